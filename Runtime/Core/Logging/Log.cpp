@@ -1,0 +1,158 @@
+#include "Runtime/Core/Logging/Log.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Runtime/Core/Threads/Thread.h"
+
+namespace
+{
+ConsolePrintHook s_ConsolePrintHook = nullptr;
+ScriptLogCallback s_ScriptLogCallback = nullptr;
+bool s_ScriptLogCallbackFromAnyThread = false;
+// A report made while this thread is already reporting (from the script log callback, say) is dropped.
+thread_local bool t_LoggingNow = false;
+
+constexpr int kErrorTypeBits = kLogModeError | kLogModeFatal | kLogModeAssetImportError | kLogModeScriptingError |
+                               kLogModeScriptCompileError | kLogModeErrorClass | kLogModeErrorClass2;
+constexpr int kWarningTypeBits = kLogModeWarningClass | kLogModeWarning | kLogModeWarningClass2;
+static_assert(kErrorTypeBits == 0x102951, "error-type bits");
+static_assert(kWarningTypeBits == 0x1280, "warning-type bits");
+}
+
+LogSeverity LogTypeForMode(int mode)
+{
+    if (mode & kLogModeManagedException)
+        return kLogTypeException;
+    if (mode & kErrorTypeBits)
+        return kLogTypeError;
+    if (mode & kLogModeAssert)
+        return kLogTypeAssert;
+    if (mode & kWarningTypeBits)
+        return kLogTypeWarning;
+    return kLogTypeLog;
+}
+
+ConsoleKind ConsoleKindForMode(int mode)
+{
+    if (mode & (kLogModeLog | kLogModeScriptingLog))
+        return kConsoleLog;
+    if (mode & (kLogModeWarningClass | kLogModeWarning))
+        return kConsoleWarning;
+    if (mode & kLogModeAssert)
+        return kConsoleAssert;
+    return kConsoleError;
+}
+
+int LogMessage(const char* message, int errorNumber, const char* file, int line, int mode, int instanceID,
+               int identifier)
+{
+    return LogMessageWithStack(message, "", "", errorNumber, file, line, mode, instanceID, identifier);
+}
+
+int LogMessageWithStack(const char* message, const char* scriptStack, const char* consoleStack, int errorNumber,
+                        const char* file, int line, int mode, int /*instanceID*/, int /*identifier*/)
+{
+    const LogSeverity logType = LogTypeForMode(mode);
+    if (t_LoggingNow)
+        return 0;
+    t_LoggingNow = true;
+
+    message = message ? message : "";
+    scriptStack = scriptStack ? scriptStack : "";
+    consoleStack = consoleStack ? consoleStack : "";
+    file = file ? file : "";
+
+    if (s_ScriptLogCallback && (s_ScriptLogCallbackFromAnyThread || Thread::CurrentThreadIsMainThread()))
+        s_ScriptLogCallback(std::string(message), std::string(scriptStack), logType);
+
+    std::string consoleText;
+    consoleText.reserve(strlen(message) + 1 + strlen(consoleStack));
+    consoleText.append(message).append("\n").append(consoleStack);
+
+    typedef int (*ConsoleWriter)(const char*, ...);
+    static const ConsoleWriter kWriters[] = {ConsoleErrorPrintf, ConsoleAssertPrintf, ConsoleWarningPrintf,
+                                             ConsoleLogPrintf};
+    const ConsoleWriter write = kWriters[ConsoleKindForMode(mode)];
+    if (errorNumber == 0)
+        write("%s \n(Filename: %s Line: %li)\n\n", consoleText.c_str(), file, static_cast<long>(line));
+    else
+        write("%s \n(Error: %li Filename: %s Line: %li)\n\n", consoleText.c_str(),
+                         static_cast<long>(errorNumber), file, static_cast<long>(line));
+
+    t_LoggingNow = false;
+    return 0;
+}
+
+void SetConsolePrintHook(ConsolePrintHook hook)
+{
+    s_ConsolePrintHook = hook;
+}
+
+void SetScriptLogCallback(ScriptLogCallback callback, bool fromAnyThread)
+{
+    s_ScriptLogCallback = callback;
+    s_ScriptLogCallbackFromAnyThread = fromAnyThread;
+}
+
+int ConsoleVPrintf(int kind, const char* format, va_list args)
+{
+    if (s_ConsolePrintHook)
+    {
+        va_list copy;
+        va_copy(copy, args);
+        int result = s_ConsolePrintHook(kind, format, copy);
+        va_end(copy);
+        if (result != 1)
+            return result;
+    }
+    static FILE* const s_Stdout = stdout;
+    if (!s_Stdout)
+        return 0;
+    int written = vfprintf(s_Stdout, format, args);
+    fflush(s_Stdout);
+    return written;
+}
+
+#define ORVUN_DEFINE_CONSOLE_WRITER(name, kind)    \
+    int name(const char* format, ...)               \
+    {                                               \
+        va_list args;                               \
+        va_start(args, format);                     \
+        int result = ConsoleVPrintf(kind, format, args); \
+        va_end(args);                               \
+        return result;                              \
+    }
+ORVUN_DEFINE_CONSOLE_WRITER(ConsolePrintf, kConsolePlain)
+ORVUN_DEFINE_CONSOLE_WRITER(ConsoleErrorPrintf, kConsoleError)
+ORVUN_DEFINE_CONSOLE_WRITER(ConsoleAssertPrintf, kConsoleAssert)
+ORVUN_DEFINE_CONSOLE_WRITER(ConsoleWarningPrintf, kConsoleWarning)
+ORVUN_DEFINE_CONSOLE_WRITER(ConsoleLogPrintf, kConsoleLog)
+#undef ORVUN_DEFINE_CONSOLE_WRITER
+
+void PrintLongConsoleText(const char* text, int maxLineLength)
+{
+    const size_t maxLength = maxLineLength == -1 ? 1023 : static_cast<size_t>(maxLineLength);
+    auto isBreak = [](char c) { return c == '\n' || c == '\r'; };
+    while (isBreak(*text))
+        ++text;
+    std::string line;
+    while (*text)
+    {
+        size_t length = strcspn(text, "\n\r");
+        const bool cut = length > maxLength;
+        if (cut)
+            length = maxLength;
+        line.assign(text, length);
+        ConsolePrintf("%s\n", line.c_str());
+        text += length;
+        if (!cut)
+            while (isBreak(*text))
+                ++text;
+    }
+}
+
+std::string GetConsoleLogPath()
+{
+    return std::string();
+}

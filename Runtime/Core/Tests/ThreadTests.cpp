@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Core/Threads/Benaphore.h"
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/Thread.h"
+
+namespace
+{
+TEST(ThreadTest, RunsEntryWithUserDataAndJoins)
+{
+    std::atomic<int> value{0};
+    Thread thread;
+    thread.Run([](void* data) -> void* {
+        static_cast<std::atomic<int>*>(data)->store(42);
+        return nullptr;
+    }, &value);
+    EXPECT_EQ(0, thread.WaitForExit());
+    EXPECT_EQ(42, value.load());
+    EXPECT_FALSE(thread.IsRunning());
+}
+
+TEST(ThreadTest, WaitForExitSignalsQuitToLoopingEntry)
+{
+    Thread thread;
+    std::atomic<int> loops{0};
+    struct Context { Thread* thread; std::atomic<int>* loops; } context{&thread, &loops};
+    thread.Run([](void* data) -> void* {
+        Context* c = static_cast<Context*>(data);
+        while (!c->thread->IsQuitSignaled())
+        {
+            c->loops->fetch_add(1);
+            Thread::Sleep(0.001);
+        }
+        return nullptr;
+    }, &context);
+    while (loops.load() == 0)
+        std::this_thread::yield();
+    thread.WaitForExit(true);
+    EXPECT_TRUE(thread.IsQuitSignaled());
+    EXPECT_FALSE(thread.IsRunning());
+}
+
+TEST(ThreadTest, CanRunAgainAfterExit)
+{
+    std::atomic<int> runs{0};
+    Thread thread;
+    for (int i = 0; i < 3; ++i)
+    {
+        thread.Run([](void* data) -> void* { static_cast<std::atomic<int>*>(data)->fetch_add(1); return nullptr; },
+                   &runs);
+        thread.WaitForExit();
+    }
+    EXPECT_EQ(3, runs.load());
+}
+
+TEST(ThreadTest, StackSizeIsHonoured)
+{
+    struct Case { size_t requested; bool platformDefault; };
+    for (Case c : {Case{524288, false}, Case{0, true}})
+    {
+        SCOPED_TRACE(c.requested);
+        size_t stackSize = 0;
+        Thread thread;
+        thread.Run([](void* data) -> void* {
+            pthread_attr_t attributes;
+            pthread_getattr_np(pthread_self(), &attributes);
+            pthread_attr_getstacksize(&attributes, static_cast<size_t*>(data));
+            pthread_attr_destroy(&attributes);
+            return nullptr;
+        }, &stackSize, c.requested);
+        thread.WaitForExit();
+        if (c.platformDefault)
+        {
+            pthread_attr_t defaults;
+            pthread_attr_init(&defaults);
+            size_t defaultSize = 0;
+            pthread_attr_getstacksize(&defaults, &defaultSize);
+            pthread_attr_destroy(&defaults);
+            EXPECT_EQ(defaultSize, stackSize);
+        }
+        else
+            EXPECT_EQ(c.requested, stackSize);
+    }
+}
+
+TEST(ThreadTest, JoiningItselfLogsAndDoesNotBlock)
+{
+    LogCapture capture;
+    Thread thread;
+    thread.SetName("Selfish");
+    std::atomic<bool> done{false};
+    struct Context { Thread* thread; std::atomic<bool>* done; } context{&thread, &done};
+    thread.Run([](void* data) -> void* {
+        Context* c = static_cast<Context*>(data);
+        c->thread->WaitForExit(false);
+        c->done->store(true);
+        return nullptr;
+    }, &context);
+    while (!done.load())
+        std::this_thread::yield();
+    EXPECT_EQ(1, capture.Count("***Thread 'Selfish' tried to join itself!***"));
+    EXPECT_EQ(1, capture.Count("Error joining threads: "));
+    // The handle was dropped by the failed self-join; the thread has ended on its own.
+    thread.WaitForExit();
+}
+
+TEST(ThreadTest, PriorityLevelTable)
+{
+    struct Case { int level, minimum, defaultPriority, maximum, expected; };
+    const Case cases[] = {
+        {0, 15, 31, 47, 15}, {1, 15, 31, 47, 23}, {1, 15, 32, 47, 23}, {2, 15, 31, 47, 31},
+        {4, 15, 31, 47, 47}, {3, 15, 31, 47, 15}, {-1, 15, 31, 47, 15},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.level);
+        EXPECT_EQ(c.expected, Thread::OSPriorityForLevel(c.level, c.minimum, c.defaultPriority, c.maximum));
+    }
+}
+
+TEST(ThreadTest, SetPriorityBeforeRunIsIgnored)
+{
+    Thread thread;
+    thread.SetPriority(Thread::kLowPriority);
+    EXPECT_EQ(Thread::kNormalPriority, thread.GetPriority());
+}
+
+TEST(ThreadTest, SleepIntervalSplitsSecondsAndMicroseconds)
+{
+    timespec interval = Thread::SleepInterval(0.2);
+    EXPECT_EQ(0, interval.tv_sec);
+    EXPECT_EQ(200000000, interval.tv_nsec);
+    interval = Thread::SleepInterval(2.5000004);
+    EXPECT_EQ(2, interval.tv_sec);
+    EXPECT_EQ(500000000, interval.tv_nsec);
+}
+
+TEST(ThreadTest, MainThreadIsTheRecordedOne)
+{
+    EXPECT_TRUE(Thread::CurrentThreadIsMainThread());
+    bool onWorker = true;
+    std::thread([&] { onWorker = Thread::CurrentThreadIsMainThread(); }).join();
+    EXPECT_FALSE(onWorker);
+}
+
+TEST(MutexTest, IsRecursiveAndIsLockedDependsOnTheAskingThread)
+{
+    Mutex mutex;
+    mutex.Lock();
+    EXPECT_TRUE(mutex.TryLock());
+    mutex.Unlock();
+    EXPECT_FALSE(mutex.IsLocked());
+    bool lockedElsewhere = false;
+    std::thread([&] { lockedElsewhere = mutex.IsLocked(); }).join();
+    EXPECT_TRUE(lockedElsewhere);
+    mutex.Unlock();
+    std::thread([&] { lockedElsewhere = mutex.IsLocked(); }).join();
+    EXPECT_FALSE(lockedElsewhere);
+}
+
+TEST(BenaphoreTest, LetsContendersInOneAtATime)
+{
+    Benaphore lock;
+    std::atomic<int> inside{0};
+    std::atomic<int> maxInside{0};
+    int counter = 0;
+    lock.Lock();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 1000; ++i)
+            {
+                lock.Lock();
+                int now = inside.fetch_add(1) + 1;
+                int seen = maxInside.load();
+                while (now > seen && !maxInside.compare_exchange_weak(seen, now)) {}
+                ++counter;
+                inside.fetch_sub(1);
+                lock.Unlock();
+            }
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(0, counter);
+    lock.Unlock();
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(3000, counter);
+    EXPECT_EQ(1, maxInside.load());
+}
+}

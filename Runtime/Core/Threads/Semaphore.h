@@ -1,0 +1,19 @@
+#pragma once
+#include <semaphore.h>
+
+// A counting semaphore starting at 0. Failures are logged and the call returns.
+class Semaphore
+{
+public:
+    Semaphore();
+    ~Semaphore();
+    Semaphore(const Semaphore&) = delete;
+    Semaphore& operator=(const Semaphore&) = delete;
+
+    // Blocks until a signal is available and consumes it.
+    void WaitForSignal();
+    void Signal();
+
+private:
+    sem_t m_Semaphore;
+};

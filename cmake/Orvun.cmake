@@ -1,0 +1,36 @@
+# Conventions shared by every module: a module folder is one static library; its tests live in
+# Tests/ beside it and build into one test binary labelled for ctest.
+
+# orvun_add_library(<target>)
+# Collects the .cpp and .h files of the current folder and its subfolders, except Tests/ and
+# Testing/ (test support shared with other modules' tests).
+function(orvun_add_library target)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER sources EXCLUDE REGEX "/(Tests|Testing)/")
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# orvun_add_tests(<library> <label> [LIBS <extra libs>...] [MAIN <main library>])
+# Builds Tests/*.cpp into <library>_tests and lets ctest discover every test case under <label>.
+function(orvun_add_tests library label)
+  cmake_parse_arguments(ARG "" "MAIN" "LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/Tests/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  if(NOT ARG_MAIN)
+    set(ARG_MAIN orvun_test_main)
+  endif()
+  set(test_target ${library}_tests)
+  add_executable(${test_target} ${sources})
+  target_include_directories(${test_target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${test_target} PRIVATE ${library} ${ARG_LIBS} ${ARG_MAIN} GTest::gtest GTest::gmock)
+  gtest_discover_tests(${test_target}
+    PROPERTIES LABELS ${label}
+    DISCOVERY_TIMEOUT 60
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
+
+include(GoogleTest)
