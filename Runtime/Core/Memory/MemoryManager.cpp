@@ -10,7 +10,7 @@ namespace
 {
 size_t RoundAlignment(size_t alignment)
 {
-    return ((alignment == 0 ? 1 : alignment) - 1 | 15) + 1;
+    return (((alignment == 0 ? 1 : alignment) - 1) | 15) + 1;
 }
 }
 
