@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Fails when a module includes a header of a module above it. Arguments: the source root, then
+# the module folders from lowest to highest (the order of ORVUN_MODULES in CMakeLists.txt).
+set -uo pipefail
+root=$1
+shift
+modules=("$@")
+status=0
+for ((i = 0; i < ${#modules[@]}; i++)); do
+  module=${modules[i]}
+  [ -d "$root/$module" ] || continue
+  for ((j = i + 1; j < ${#modules[@]}; j++)); do
+    above=${modules[j]}
+    hits=$(grep -rnE "#include [<\"]$above/" "$root/$module" --include='*.h' --include='*.cpp' 2>/dev/null)
+    if [ -n "$hits" ]; then
+      echo "$module must not include $above (it is above it):"
+      echo "$hits"
+      status=1
+    fi
+  done
+done
+[ $status -eq 0 ] && echo "layering: no module includes a module above it"
+exit $status
