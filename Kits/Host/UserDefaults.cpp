@@ -1,0 +1,190 @@
+#include "Kits/Host/UserDefaults.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace
+{
+const char kIntegerTypeCodes[] = "cCiIsSlLqQ";
+const char kFloatTypeCodes[] = "fd";
+
+bool IsTypeCodeOf(char code, const char* codes)
+{
+    return code != '\0' && strchr(codes, code) != nullptr;
+}
+}
+
+UserDefaults::UserDefaults(std::string path) : m_Path(std::move(path))
+{
+    Load();
+}
+
+bool UserDefaults::Fail(const std::string& reason)
+{
+    m_LastError = reason;
+    return false;
+}
+
+bool UserDefaults::Load()
+{
+    m_Values.clear();
+    m_Dirty = false;
+    m_LastError.clear();
+    std::ifstream file(m_Path, std::ios::binary);
+    if (!file)
+        return errno == ENOENT ? true : Fail("cannot open " + m_Path + ": " + strerror(errno));
+    std::stringstream contents;
+    contents << file.rdbuf();
+
+    nlohmann::json document = nlohmann::json::parse(contents.str(), nullptr, false);
+    if (document.is_discarded() || !document.is_object())
+        return Fail(m_Path + " is not a user-defaults file (expected a JSON object)");
+    for (auto& [key, entry] : document.items())
+    {
+        const std::string type = entry.value("type", std::string());
+        const auto value = entry.find("value");
+        if (type.size() != 1 || value == entry.end())
+        {
+            m_Values.clear();
+            return Fail(m_Path + ": entry \"" + key + "\" has no valid type and value");
+        }
+        Value stored;
+        stored.typeCode = type[0];
+        if (IsTypeCodeOf(stored.typeCode, kIntegerTypeCodes) && value->is_number_integer())
+        {
+            stored.kind = Kind::kInteger;
+            stored.integer = value->get<int64_t>();
+        }
+        else if (IsTypeCodeOf(stored.typeCode, kFloatTypeCodes) && value->is_number())
+        {
+            stored.kind = Kind::kFloat;
+            stored.number = value->get<double>();
+        }
+        else if (stored.typeCode == '@' && value->is_string())
+        {
+            stored.kind = Kind::kString;
+            stored.text = value->get<std::string>();
+        }
+        else
+        {
+            m_Values.clear();
+            return Fail(m_Path + ": entry \"" + key + "\" has type \"" + type + "\" and a value of another kind");
+        }
+        m_Values[key] = std::move(stored);
+    }
+    return true;
+}
+
+void UserDefaults::SetInteger(const std::string& key, int64_t value, char typeCode)
+{
+    Value& stored = m_Values[key];
+    stored = Value();
+    stored.kind = Kind::kInteger;
+    stored.typeCode = typeCode;
+    stored.integer = value;
+    m_Dirty = true;
+}
+
+void UserDefaults::SetNumber(const std::string& key, double value, char typeCode)
+{
+    Value& stored = m_Values[key];
+    stored = Value();
+    stored.kind = Kind::kFloat;
+    stored.typeCode = typeCode;
+    stored.number = value;
+    m_Dirty = true;
+}
+
+void UserDefaults::SetString(const std::string& key, const std::string& value)
+{
+    Value& stored = m_Values[key];
+    stored = Value();
+    stored.kind = Kind::kString;
+    stored.typeCode = '@';
+    stored.text = value;
+    m_Dirty = true;
+}
+
+const UserDefaults::Value* UserDefaults::Find(const std::string& key) const
+{
+    auto found = m_Values.find(key);
+    return found == m_Values.end() ? nullptr : &found->second;
+}
+
+void UserDefaults::Remove(const std::string& key)
+{
+    m_Dirty |= m_Values.erase(key) != 0;
+}
+
+std::vector<std::string> UserDefaults::Keys() const
+{
+    std::vector<std::string> keys;
+    keys.reserve(m_Values.size());
+    for (const auto& entry : m_Values)
+        keys.push_back(entry.first);
+    return keys;
+}
+
+bool UserDefaults::Synchronize()
+{
+    nlohmann::json document = nlohmann::json::object();
+    for (const auto& [key, value] : m_Values)
+    {
+        nlohmann::json entry;
+        entry["type"] = std::string(1, value.typeCode);
+        switch (value.kind)
+        {
+        case Kind::kInteger: entry["value"] = value.integer; break;
+        case Kind::kFloat: entry["value"] = value.number; break;
+        case Kind::kString: entry["value"] = value.text; break;
+        }
+        document[key] = std::move(entry);
+    }
+    // Invalid UTF-8 in a key or string is written replaced rather than failing the whole store.
+    const std::string text = document.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + "\n";
+
+    const std::string temporary = m_Path + ".tmp";
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return Fail("cannot write " + temporary + ": " + strerror(errno));
+    size_t written = 0;
+    while (written < text.size())
+    {
+        ssize_t n = write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            const std::string reason = "cannot write " + temporary + ": " + strerror(errno);
+            close(fd);
+            unlink(temporary.c_str());
+            return Fail(reason);
+        }
+        written += static_cast<size_t>(n);
+    }
+    const bool flushed = fsync(fd) == 0;
+    const int flushError = errno;
+    if (close(fd) != 0 || !flushed)
+    {
+        const std::string reason = "cannot flush " + temporary + ": " + strerror(flushed ? errno : flushError);
+        unlink(temporary.c_str());
+        return Fail(reason);
+    }
+    if (rename(temporary.c_str(), m_Path.c_str()) != 0)
+    {
+        const std::string reason = "cannot replace " + m_Path + ": " + strerror(errno);
+        unlink(temporary.c_str());
+        return Fail(reason);
+    }
+    m_Dirty = false;
+    m_LastError.clear();
+    return true;
+}
