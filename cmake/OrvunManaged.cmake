@@ -49,3 +49,18 @@ function(orvun_add_managed_assembly name)
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS ${output})
 endfunction()
+
+# orvun_add_managed_tests(<Assembly> <label>)
+# Registers every [Test] of a managed test assembly with ctest under <label>. The tests are
+# listed when ctest runs (the assembly is built after configuration), each run by the managed
+# test runner inside the engine host.
+function(orvun_add_managed_tests assembly label)
+  set(ASSEMBLY ${assembly})
+  set(LABEL ${label})
+  set(MANAGED_DIR ${ORVUN_MANAGED_DIR})
+  set(configured ${CMAKE_CURRENT_BINARY_DIR}/${assembly}Tests.cmake.in)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${assembly}Tests.cmake)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/ManagedTests.cmake.in ${configured} @ONLY)
+  file(GENERATE OUTPUT ${script} INPUT ${configured})
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
