@@ -42,7 +42,7 @@ void RegisterInternalCalls()
     RegisterEngineInternalCalls();
     for (const InternalCallList& list : PendingInternalCalls())
         for (size_t i = 0; i < list.count; ++i)
-            mono_add_internal_call(list.entries[i].name, list.entries[i].function);
+            mono_dangerous_add_raw_internal_call(list.entries[i].name, list.entries[i].function);
 }
 }
 

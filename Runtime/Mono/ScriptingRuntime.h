@@ -15,6 +15,9 @@ struct InternalCallEntry
 // Modules hand in their internal calls before the runtime starts: an internal call used before
 // it is registered fails with a misleading runtime message, so all are registered at start-up,
 // before the first managed call. The entries must outlive the call.
+// They are called directly, without the runtime's switch into its garbage-collection-safe state
+// (which costs some 200 ns a call here): bindings read managed objects in place and return
+// promptly, and the runtime suspends a thread that is inside one preemptively when it collects.
 void AddInternalCalls(const InternalCallEntry* entries, size_t count);
 
 // folders: the assembly folders (the engine passes its "Managed" folder); configFolder is printed
