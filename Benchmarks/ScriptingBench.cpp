@@ -1,0 +1,115 @@
+// The cost of crossing between native and managed code: one internal call (managed calling
+// native) and one ScriptingInvocation (native calling managed), each beside a plain native call
+// of the same shape.
+//
+// Ratios to read: BM_InternalCall / BM_PlainNativeCall and BM_ScriptingInvocation /
+// BM_PlainNativeCall (all per call).
+
+#include <benchmark/benchmark.h>
+#include <mono/metadata/object.h>
+
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Mono/Internal/FileStandIn.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+
+namespace
+{
+constexpr int kCallsPerLoop = 1000;
+
+__attribute__((noinline)) int PlainAdd(int a, int b)
+{
+    benchmark::ClobberMemory();
+    return a + b;
+}
+
+int NativeAdd(int a, int b)
+{
+    return a + b;
+}
+
+const InternalCallEntry kBenchInternalCalls[] = {
+    {"ScriptingBench.Calls::NativeAdd", reinterpret_cast<const void*>(NativeAdd)},
+};
+
+int Unbox(MonoObject* boxed)
+{
+    return *static_cast<int*>(mono_object_unbox(boxed));
+}
+
+void BM_PlainNativeCall(benchmark::State& state)
+{
+    int sum = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sum = PlainAdd(sum, 1));
+}
+BENCHMARK(BM_PlainNativeCall);
+
+// One managed loop of internal calls, less the same loop of managed calls, per call.
+void BM_InternalCall(benchmark::State& state)
+{
+    ScriptingMethod* internalCalls =
+        GetScriptingManager().GetScriptingMethodRegistry().GetMethod("ScriptingBench", "Calls", "InternalCalls");
+    for (auto _ : state)
+    {
+        ScriptingInvocation invocation(internalCalls);
+        invocation.Arguments().AddInt(kCallsPerLoop);
+        benchmark::DoNotOptimize(Unbox(invocation.Invoke()));
+    }
+    state.SetItemsProcessed(state.iterations() * kCallsPerLoop);
+}
+BENCHMARK(BM_InternalCall);
+
+void BM_ManagedCallLoop(benchmark::State& state)
+{
+    ScriptingMethod* managedCalls =
+        GetScriptingManager().GetScriptingMethodRegistry().GetMethod("ScriptingBench", "Calls", "ManagedCalls");
+    for (auto _ : state)
+    {
+        ScriptingInvocation invocation(managedCalls);
+        invocation.Arguments().AddInt(kCallsPerLoop);
+        benchmark::DoNotOptimize(Unbox(invocation.Invoke()));
+    }
+    state.SetItemsProcessed(state.iterations() * kCallsPerLoop);
+}
+BENCHMARK(BM_ManagedCallLoop);
+
+void BM_ScriptingInvocation(benchmark::State& state)
+{
+    ScriptingMethod* add = GetScriptingManager().GetScriptingMethodRegistry().GetMethod("ScriptingBench", "Calls", "Add");
+    int sum = 0;
+    for (auto _ : state)
+    {
+        ScriptingInvocation invocation(add);
+        invocation.Arguments().AddInt(sum);
+        invocation.Arguments().AddInt(1);
+        benchmark::DoNotOptimize(sum = Unbox(invocation.Invoke()));
+    }
+}
+BENCHMARK(BM_ScriptingInvocation);
+}
+
+int main(int argc, char** argv)
+{
+    Thread::RecordMainThread();
+    const std::string managed = ORVUN_MANAGED_DIR;
+    MonoFiles::SetBaseFolder(managed.substr(0, managed.rfind('/')));
+    AddInternalCalls(kBenchInternalCalls, 1);
+    if (!InitializeScriptingRuntime({managed}, managed))
+        return 1;
+    int result = 1;
+    {
+        MonoManager manager;
+        manager.SetAssemblyNames({"OrvunEngine.dll", "", "ScriptingBenchScripts.dll"});
+        if (manager.LoadAllAssemblies())
+        {
+            benchmark::Initialize(&argc, argv);
+            benchmark::RunSpecifiedBenchmarks();
+            benchmark::Shutdown();
+            result = 0;
+        }
+    }
+    CleanupScriptingRuntime();
+    return result;
+}

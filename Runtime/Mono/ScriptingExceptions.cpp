@@ -1,0 +1,60 @@
+#include "Runtime/Mono/ScriptingExceptions.h"
+
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/exception.h>
+#include <mono/metadata/image.h>
+#include <mono/metadata/object.h>
+
+#include <cstdio>
+
+#include "Runtime/Mono/MonoManager.h"
+
+namespace
+{
+[[noreturn]] void RaiseFromImage(MonoImage* image, const char* nameSpace, const char* name, const char* format,
+                                 va_list args)
+{
+    char message[kManagedExceptionMessageSize];
+    vsnprintf(message, sizeof(message), format, args);
+    mono_raise_exception(mono_exception_from_name_msg(image, nameSpace, name, message));
+    __builtin_unreachable();
+}
+}
+
+void RaiseManagedException(const char* nameSpace, const char* name, const char* format, va_list args)
+{
+    RaiseFromImage(mono_get_corlib(), nameSpace, name, format, args);
+}
+
+#define ORVUN_DEFINE_RAISE(function, nameSpace, name)       \
+    void function(const char* format, ...)                 \
+    {                                                      \
+        va_list args;                                      \
+        va_start(args, format);                            \
+        RaiseManagedException(nameSpace, name, format, args); \
+    }
+ORVUN_DEFINE_RAISE(RaiseNullException, "System", "NullReferenceException")
+ORVUN_DEFINE_RAISE(RaiseArgumentException, "System", "ArgumentException")
+ORVUN_DEFINE_RAISE(RaiseOutOfRangeException, "System", "IndexOutOfRangeException")
+ORVUN_DEFINE_RAISE(RaiseSecurityException, "System.Security", "SecurityException")
+#undef ORVUN_DEFINE_RAISE
+
+void RaiseOrvunException(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    RaiseFromImage(GetMonoManager().GetEngineImage(), "OrvunEngine", "OrvunException", format, args);
+}
+
+void RaiseNullExceptionNoMessage(MonoObject* /*wrapper*/)
+{
+    mono_raise_exception(mono_exception_from_name_msg(mono_get_corlib(), "System", "NullReferenceException", ""));
+    __builtin_unreachable();
+}
+
+MonoObject* CheckArgumentNotNull(MonoObject* reference)
+{
+    if (!reference)
+        RaiseNullException("(null)");
+    return reference;
+}

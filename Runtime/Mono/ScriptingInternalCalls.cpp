@@ -1,0 +1,28 @@
+#include "Runtime/Mono/ScriptingInternalCalls.h"
+
+#include <mono/metadata/loader.h>
+
+#include <cstdlib>
+
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Mono/ScriptingTypes.h"
+
+namespace
+{
+// Nobody caught the exception: on the main thread the game cannot go on, so it ends at once and
+// leaves a crash behind; other threads' exceptions end only their thread.
+void UnhandledExceptionHandler_HandleUnhandledException(MonoObject* /*sender*/, MonoObject* /*args*/)
+{
+    if (!Thread::CurrentThreadIsMainThread())
+        return;
+    ErrorString("Unhandled managed exception on the main thread; ending the process");
+    std::abort();
+}
+}
+
+void RegisterEngineInternalCalls()
+{
+    mono_add_internal_call("OrvunEngine.UnhandledExceptionHandler::HandleUnhandledException",
+                           reinterpret_cast<const void*>(UnhandledExceptionHandler_HandleUnhandledException));
+}

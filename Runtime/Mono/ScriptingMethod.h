@@ -1,0 +1,48 @@
+#pragma once
+// A managed method as native code calls it. Records are made by the method factory and stay
+// valid until the method registry is cleared (an assembly reload).
+
+#include "Runtime/Mono/ScriptingTypes.h"
+
+struct ScriptingMethod
+{
+    MonoMethod* monoMethod;
+    bool isInstance; // the signature has a "this"
+
+    const char* GetName() const;
+    int GetParameterCount() const;
+    // Null when the method returns nothing.
+    MonoClass* GetReturnClass() const;
+    // Null without parameters.
+    MonoClass* GetFirstParameterClass() const;
+    bool HasAttribute(MonoClass* attributeClass) const;
+};
+
+// Method search flags: a method passes when it matches every bit set.
+enum ScriptingMethodSearchFlags
+{
+    kScriptingMethodInstanceOnly = 1,
+    kScriptingMethodStaticOnly = 2,
+    kScriptingMethodNoParameters = 4,
+    kScriptingMethodThisClassOnly = 8,
+};
+
+bool ScriptingMethodPassesFlags(const ScriptingMethod& method, int flags);
+
+class IScriptingMethodFactory
+{
+public:
+    virtual ~IScriptingMethodFactory() = default;
+    // The first method the class itself declares with that name that passes the flags, or null.
+    virtual ScriptingMethod* FindMethod(MonoClass* klass, const char* name, int flags) = 0;
+    virtual ScriptingMethod* GetMethod(MonoMethod* method) = 0;
+    virtual void Release(ScriptingMethod* method) = 0;
+};
+
+class ScriptingMethodFactory_Mono : public IScriptingMethodFactory
+{
+public:
+    ScriptingMethod* FindMethod(MonoClass* klass, const char* name, int flags) override;
+    ScriptingMethod* GetMethod(MonoMethod* method) override;
+    void Release(ScriptingMethod* method) override;
+};

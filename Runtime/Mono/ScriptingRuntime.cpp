@@ -1,0 +1,128 @@
+#include "Runtime/Mono/ScriptingRuntime.h"
+
+#include <mono/jit/jit.h>
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/assembly.h>
+#include <mono/metadata/loader.h>
+#include <mono/metadata/mono-config.h>
+#include <mono/metadata/mono-debug.h>
+#include <mono/metadata/threads.h>
+
+#include <algorithm>
+
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Mono/ScriptingArrays.h"
+#include "Runtime/Mono/ScriptingInternalCalls.h"
+
+namespace
+{
+struct InternalCallList
+{
+    const InternalCallEntry* entries;
+    size_t count;
+};
+
+std::vector<InternalCallList>& PendingInternalCalls()
+{
+    static std::vector<InternalCallList> s_Lists;
+    return s_Lists;
+}
+
+std::vector<std::string> s_PlatformAssemblyFolders;
+enum RuntimeState
+{
+    kNotStarted,
+    kStarted,
+    kShutDown,
+};
+RuntimeState s_State = kNotStarted;
+
+void RegisterInternalCalls()
+{
+    RegisterEngineInternalCalls();
+    for (const InternalCallList& list : PendingInternalCalls())
+        for (size_t i = 0; i < list.count; ++i)
+            mono_dangerous_add_raw_internal_call(list.entries[i].name, list.entries[i].function);
+}
+}
+
+void AddInternalCalls(const InternalCallEntry* entries, size_t count)
+{
+    if (s_State != kNotStarted)
+    {
+        ErrorString("Internal calls must be added before the scripting runtime starts; these are ignored");
+        return;
+    }
+    PendingInternalCalls().push_back({entries, count});
+}
+
+bool InitializeScriptingRuntime(const std::vector<std::string>& folders, const std::string& configFolder)
+{
+    if (s_State != kNotStarted)
+    {
+        ErrorString("The scripting runtime can be started only once per process");
+        return false;
+    }
+    if (folders.empty())
+    {
+        ErrorString("The scripting runtime needs at least one assembly folder");
+        return false;
+    }
+    for (size_t i = 0; i < folders.size(); ++i)
+        ConsolePrintf("Mono path[%d] = '%s'\n", static_cast<int>(i), folders[i].c_str());
+    ConsolePrintf("Mono config path = '%s'\n", configFolder.c_str());
+
+    // The class libraries live in the installed runtime, so its own root stays in place; our
+    // folders are searched for the engine's and the game's assemblies.
+    std::string searchPath;
+    for (const std::string& folder : folders)
+        searchPath += (searchPath.empty() ? "" : ":") + folder;
+    mono_set_assemblies_path(searchPath.c_str());
+    s_PlatformAssemblyFolders = folders;
+
+    // The class libraries' native library maps (SQLite) come from the installed configuration.
+    mono_config_parse(nullptr);
+    // File and line in managed stack traces need the debug symbols read.
+    mono_debug_init(MONO_DEBUG_FORMAT_MONO);
+    MonoDomain* domain = mono_jit_init_version("Orvun Root Domain", "v4.0.30319");
+    if (!domain)
+        return false;
+    s_State = kStarted;
+    mono_thread_set_main(mono_thread_current());
+    mono_security_set_core_clr_platform_callback(IsPlatformAssembly);
+
+    InitializeManagedArrayLayout();
+    RegisterInternalCalls();
+    return true;
+}
+
+void CleanupScriptingRuntime()
+{
+    if (s_State != kStarted)
+        return;
+    // The runtime's own clean-up marks it shutting down, ends its thread pool and stops the
+    // threads it still knows before it releases the root domain.
+    mono_jit_cleanup(mono_get_root_domain());
+    s_State = kShutDown;
+    s_PlatformAssemblyFolders.clear();
+}
+
+bool IsScriptingRuntimeInitialized()
+{
+    return s_State == kStarted;
+}
+
+int IsPlatformAssembly(const char* path)
+{
+    std::string folder(path ? path : "");
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    const size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? std::string() : folder.substr(0, slash);
+    const bool platform =
+        std::find(s_PlatformAssemblyFolders.begin(), s_PlatformAssemblyFolders.end(), folder) !=
+        s_PlatformAssemblyFolders.end();
+    ConsolePrintf(platform ? "Platform assembly: %s (this message is harmless)\n"
+                           : "Non platform assembly: %s (this message is harmless)\n",
+                  path ? path : "");
+    return platform;
+}

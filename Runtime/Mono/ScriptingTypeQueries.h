@@ -1,0 +1,12 @@
+#pragma once
+// Queries on managed types shared by the serialization and reflection-style bindings.
+
+#include "Runtime/Mono/ScriptingTypes.h"
+
+// The System.Type object of the class; null for a null class.
+MonoObject* SystemTypeOf(MonoClass* klass);
+// True for a non-null boxed boolean holding true.
+bool BoxedBoolIsTrue(MonoObject* object);
+// For a List<T> of the core library (type code 21, generic instance): the field holding its item
+// array; null for anything else.
+MonoClassField* ListElementField(int typeCode, MonoType* type);

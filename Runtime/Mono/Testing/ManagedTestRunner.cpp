@@ -1,0 +1,153 @@
+// Runs the C# tests of a managed test assembly inside the engine host: the script runtime starts
+// as the engine starts it, the engine assembly and the test assembly load from a "Managed"
+// folder, and each test runs through the engine's own invocation, so a failure is logged with
+// the test's file and line like any script exception.
+//
+//   orvun-managed-tests <Managed folder> <Assembly.dll> --list     prints "TEST <name>" lines
+//   orvun-managed-tests <Managed folder> <Assembly.dll> <Namespace.Class.Method>
+
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Mono/Internal/FileStandIn.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingArrays.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+
+// Resolved by the tests through [DllImport("__Internal")]; the runner is linked to export it.
+extern "C" __attribute__((visibility("default"))) int orvun_managed_tests_add(int a, int b)
+{
+    return a + b;
+}
+
+namespace
+{
+MonoString* Natives_RoundTripString(MonoString* text)
+{
+    return StdStringToManaged(ConvertManagedString(text));
+}
+
+MonoArray* Natives_ReverseInts(MonoArray* values)
+{
+    const size_t length = GetManagedArrayLength(values);
+    MonoArray* reversed = NewManagedArray(mono_get_int32_class(), length);
+    const int* in = GetManagedArrayStart<int>(values);
+    int* out = GetManagedArrayStart<int>(reversed);
+    for (size_t i = 0; i < length; ++i)
+        out[i] = in[length - 1 - i];
+    return reversed;
+}
+
+// The message is copied before raising: nothing with a destructor may be alive then.
+char s_RaiseMessage[kManagedExceptionMessageSize];
+
+void Natives_RaiseArgument(MonoString* message)
+{
+    snprintf(s_RaiseMessage, sizeof(s_RaiseMessage), "%s", ConvertManagedString(message).c_str());
+    RaiseArgumentException("%s", s_RaiseMessage);
+}
+
+void Natives_RaiseOrvun(MonoString* message)
+{
+    snprintf(s_RaiseMessage, sizeof(s_RaiseMessage), "%s", ConvertManagedString(message).c_str());
+    RaiseOrvunException("%s", s_RaiseMessage);
+}
+
+const InternalCallEntry kRunnerInternalCalls[] = {
+    {"OrvunEngineTests.Natives::RoundTripString", reinterpret_cast<const void*>(Natives_RoundTripString)},
+    {"OrvunEngineTests.Natives::ReverseInts", reinterpret_cast<const void*>(Natives_ReverseInts)},
+    {"OrvunEngineTests.Natives::RaiseArgument", reinterpret_cast<const void*>(Natives_RaiseArgument)},
+    {"OrvunEngineTests.Natives::RaiseOrvun", reinterpret_cast<const void*>(Natives_RaiseOrvun)},
+};
+
+int ListTests(MonoManager& manager, const std::string& assembly)
+{
+    MonoClass* registry = manager.GetClassFromAssembly("TestRegistry", "OrvunEngine.Testing", assembly);
+    if (!registry)
+    {
+        ErrorString("The test assembly has no OrvunEngine.Testing.TestRegistry");
+        return 1;
+    }
+    ScriptingInvocation list(registry, "ListTests");
+    MonoArray* names = reinterpret_cast<MonoArray*>(list.Invoke());
+    if (!names)
+        return 1;
+    for (size_t i = 0; i < GetManagedArrayLength(names); ++i)
+        printf("TEST %s\n", ConvertManagedString(GetManagedStringArrayElement(names, i)).c_str());
+    return 0;
+}
+
+int RunTest(MonoManager& manager, const std::string& assembly, const std::string& test)
+{
+    const size_t methodDot = test.rfind('.');
+    const size_t classDot = methodDot == std::string::npos ? std::string::npos : test.rfind('.', methodDot - 1);
+    if (classDot == std::string::npos)
+    {
+        ErrorString("A test is named Namespace.Class.Method: " + test);
+        return 1;
+    }
+    const std::string nameSpace = test.substr(0, classDot);
+    const std::string className = test.substr(classDot + 1, methodDot - classDot - 1);
+    MonoClass* klass = manager.GetClassFromAssembly(className.c_str(), nameSpace.c_str(), assembly);
+    ScriptingMethod* method =
+        klass ? manager.GetScriptingMethodRegistry().GetMethod(klass, test.substr(methodDot + 1).c_str(),
+                                                               kScriptingMethodInstanceOnly |
+                                                                   kScriptingMethodNoParameters |
+                                                                   kScriptingMethodThisClassOnly)
+              : nullptr;
+    if (!method)
+    {
+        ErrorString("No such test: " + test);
+        return 1;
+    }
+    MonoObject* fixture = NewScriptingObject(klass);
+    CallDefaultConstructor(fixture);
+    ScriptingInvocation invocation(method);
+    invocation.object = fixture;
+    MonoObject* exception = nullptr;
+    invocation.Invoke(&exception);
+    printf("%s %s\n", exception ? "FAILED" : "PASSED", test.c_str());
+    return exception ? 1 : 0;
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 4)
+    {
+        fprintf(stderr, "usage: %s <Managed folder> <Assembly.dll> (--list | <Namespace.Class.Method>)\n", argv[0]);
+        return 2;
+    }
+    Thread::RecordMainThread();
+    const std::string managed = argv[1];
+    const std::string assembly = argv[2];
+    MonoFiles::SetBaseFolder(managed.substr(0, managed.find_last_of('/')));
+    AddInternalCalls(kRunnerInternalCalls, sizeof(kRunnerInternalCalls) / sizeof(kRunnerInternalCalls[0]));
+    if (!InitializeScriptingRuntime({managed}, managed))
+    {
+        ErrorString("The scripting runtime could not be started");
+        return 1;
+    }
+    int result = 1;
+    {
+        MonoManager manager;
+        manager.SetAssemblyNames({"OrvunEngine.dll", "", assembly});
+        if (manager.LoadAllAssemblies() &&
+            manager.GetClassFromAssembly("TestRegistry", "OrvunEngine.Testing", assembly))
+            result = std::string(argv[3]) == "--list" ? ListTests(manager, assembly) : RunTest(manager, assembly, argv[3]);
+        else
+            ErrorString("The test assembly " + assembly + " did not load");
+    }
+    CleanupScriptingRuntime();
+    return result;
+}

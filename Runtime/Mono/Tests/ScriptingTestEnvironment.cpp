@@ -1,0 +1,110 @@
+#include "ScriptingTestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <mono/metadata/class.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Mono/Internal/FileStandIn.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+
+namespace
+{
+MonoManager* s_Manager = nullptr;
+std::string s_DataFolder;
+std::string s_StartupLog;
+bool s_Started = false;
+
+void Natives_RaiseNull() { RaiseNullException("native %s", "null"); }
+void Natives_RaiseLongArgument(int length) { RaiseArgumentException("%s", std::string(length, 'x').c_str()); }
+void Natives_RaiseOutOfRange() { RaiseOutOfRangeException("index %d", 7); }
+void Natives_RaiseSecurity() { RaiseSecurityException("not allowed"); }
+void Natives_RaiseOrvun() { RaiseOrvunException("engine said %d", 3); }
+void Natives_RaiseNoMessage() { RaiseNullExceptionNoMessage(nullptr); }
+MonoObject* Natives_CheckNotNull(MonoObject* value) { return CheckArgumentNotNull(value); }
+
+const InternalCallEntry kTestInternalCalls[] = {
+    {"ScriptingTests.Natives::RaiseNull", reinterpret_cast<const void*>(Natives_RaiseNull)},
+    {"ScriptingTests.Natives::RaiseLongArgument", reinterpret_cast<const void*>(Natives_RaiseLongArgument)},
+    {"ScriptingTests.Natives::RaiseOutOfRange", reinterpret_cast<const void*>(Natives_RaiseOutOfRange)},
+    {"ScriptingTests.Natives::RaiseSecurity", reinterpret_cast<const void*>(Natives_RaiseSecurity)},
+    {"ScriptingTests.Natives::RaiseOrvun", reinterpret_cast<const void*>(Natives_RaiseOrvun)},
+    {"ScriptingTests.Natives::RaiseNoMessage", reinterpret_cast<const void*>(Natives_RaiseNoMessage)},
+    {"ScriptingTests.Natives::CheckNotNull", reinterpret_cast<const void*>(Natives_CheckNotNull)},
+};
+
+void CopyFile(const std::string& from, const std::string& to)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary);
+    out << in.rdbuf();
+}
+
+class Environment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/orvun-mono-tests-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        s_DataFolder = std::string(folder) + "/Data";
+        const std::string managed = s_DataFolder + "/Managed";
+        ASSERT_EQ(system(("mkdir -p " + managed).c_str()), 0);
+        for (const char* file : {"OrvunEngine.dll", "OrvunEngine.dll.mdb", "MonoTestScripts.dll",
+                                 "MonoTestScripts.dll.mdb"})
+            CopyFile(std::string(ORVUN_MANAGED_DIR) + "/" + file, managed + "/" + file);
+        std::ofstream(managed + "/NotAnAssembly.dll") << "these bytes are no assembly";
+
+        LogCapture capture;
+        MonoFiles::SetBaseFolder(s_DataFolder);
+        AddInternalCalls(kTestInternalCalls, sizeof(kTestInternalCalls) / sizeof(kTestInternalCalls[0]));
+        ASSERT_TRUE(InitializeScriptingRuntime({managed}, managed));
+        s_Manager = new MonoManager();
+        s_Manager->SetAssemblyNames(
+            {"OrvunEngine.dll", "NeverLoaded.dll", "MonoTestScripts.dll", "Missing.dll", "NotAnAssembly.dll"});
+        s_Started = s_Manager->LoadAllAssemblies();
+        s_StartupLog = capture.AllText();
+    }
+
+    void TearDown() override
+    {
+        delete s_Manager;
+        s_Manager = nullptr;
+        CleanupScriptingRuntime();
+        EXPECT_FALSE(IsScriptingRuntimeInitialized());
+        system(("rm -rf " + s_DataFolder.substr(0, s_DataFolder.rfind('/'))).c_str());
+    }
+};
+
+const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
+}
+
+MonoManager& ScriptingTestEnvironment::Manager()
+{
+    return *s_Manager;
+}
+
+const std::string& ScriptingTestEnvironment::DataFolder()
+{
+    return s_DataFolder;
+}
+
+const std::string& ScriptingTestEnvironment::StartupLog()
+{
+    return s_StartupLog;
+}
+
+bool ScriptingTestEnvironment::StartedCleanly()
+{
+    return s_Started;
+}
+
+MonoClass* ScriptingTestEnvironment::TestClass(const char* name)
+{
+    return s_Manager->GetClassFromAssembly(name, "ScriptingTests", "MonoTestScripts.dll");
+}

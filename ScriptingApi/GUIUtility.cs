@@ -1,0 +1,14 @@
+namespace OrvunEngine
+{
+public class GUIUtility
+{
+    // Looked up by name when scripting starts; the GUI pass gives both their work.
+    internal static void BeginGUI(int skinMode, int instanceID, int useGUILayout)
+    {
+    }
+
+    internal static void EndGUI(int layoutType)
+    {
+    }
+}
+}

@@ -1,0 +1,6 @@
+namespace OrvunEngine
+{
+public class Gradient
+{
+}
+}

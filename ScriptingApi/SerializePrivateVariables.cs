@@ -1,0 +1,8 @@
+using System;
+
+namespace OrvunEngine
+{
+public sealed class SerializePrivateVariables : Attribute
+{
+}
+}
