@@ -61,6 +61,7 @@ private:
     void* MoveToLabel(void* pointer, size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
                       int line);
     void ReportUnownedBlock(const void* pointer, MemoryLabel label) const;
+    bool IsPlatformBlockAfterShutdown(const void* pointer) const;
     void Shutdown();
     static bool OwnedByOtherThanPlatformHeap(const void* pointer);
     template <class T, class... Args>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -193,7 +194,17 @@ void AllocatorRegistry::DeallocateFromOwner(void* pointer, MemoryLabel label)
         owner->Deallocate(pointer);
     else if (IsRoutingActive())
         ReportUnownedBlock(pointer, label);
-    // Before the allocators exist and after shutdown an unowned block is left alone.
+    else if (IsPlatformBlockAfterShutdown(pointer))
+        free(pointer);
+    // Anything else unowned before the allocators exist or after shutdown is left alone.
+}
+
+// Static destructors free operator new's blocks after shutdown; they still go back to the platform
+// heap. The default allocators' filter outlives them, so their blocks are still told apart.
+bool AllocatorRegistry::IsPlatformBlockAfterShutdown(const void* pointer) const
+{
+    return m_AllocatorsCreated && !IsRoutingActive() && !m_FallbackAllocator->Contains(pointer) &&
+           !DefaultAllocator::MayOwnAnyBlock(pointer);
 }
 
 // The platform heap already declined the block, so handing it to free would corrupt that heap.
@@ -225,6 +236,8 @@ void* AllocatorRegistry::Reallocate(void* pointer, size_t size, size_t alignment
     {
         if (m_FallbackAllocator->Contains(pointer))
             return m_FallbackAllocator->Reallocate(pointer, size, alignment);
+        if (IsPlatformBlockAfterShutdown(pointer))
+            return realloc(pointer, size);
         // Its allocator is gone, so neither its size nor its owner can be known any more.
         ErrorString(FormatString("Could not reallocate memory at %p: its allocator was shut down", pointer));
         return nullptr;

@@ -51,6 +51,12 @@ public:
     size_t BlockSize(const void* pointer) const override { return BlockHeader::Size(pointer); }
     void* AllocationHeader(const void* pointer) const override { return const_cast<void*>(pointer); }
 
+    // False when no default allocator, live or destroyed, holds a live block at this pointer.
+    static bool MayOwnAnyBlock(const void* pointer)
+    {
+        return s_LiveBlockFilter[FilterSlot(pointer)].load(std::memory_order_relaxed) != 0;
+    }
+
 private:
     static size_t FilterSlot(const void* pointer);
     static size_t TableBytes(int level);
@@ -181,7 +187,7 @@ bool OrvunDefaultAllocator<LowLevel>::Contains(const void* pointer)
 {
     using namespace DefaultAllocatorPageTable;
     const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-    if (address >= kAddressLimit || s_LiveBlockFilter[FilterSlot(pointer)].load(std::memory_order_relaxed) == 0)
+    if (address >= kAddressLimit || !MayOwnAnyBlock(pointer))
         return false;
     Mutex::AutoLock lock(m_Mutex);
     uintptr_t* table = m_PageTableRoot;

@@ -500,9 +500,10 @@ TEST(AllocatorShutdownTest, AfterShutdownTheFallbackHeapServesEveryLabel)
 {
     EXPECT_EXIT(
         {
-            int* platformBlock = new int(5);
+            void* platformBlock = AllocateWithLabel(40, kMemNewDelete, 16, "", __LINE__);
             ShutdownAllocators();
             AllocatorRegistry& registry = GetAllocatorRegistry();
+            const size_t fallbackCount = registry.GetFallbackAllocator()->AllocationCount();
             bool ok = !registry.IsRoutingActive() && registry.GetAllocatorCount() == 0 &&
                       registry.GetTempAllocator() == nullptr;
             for (int label = 0; label < kMemLabelCount; ++label)
@@ -512,8 +513,11 @@ TEST(AllocatorShutdownTest, AfterShutdownTheFallbackHeapServesEveryLabel)
             block = ReallocateWithLabel(block, 5000, 16, kMemDefault, kAllocateOptionNone, "", __LINE__);
             ok = ok && registry.FindAllocatorContaining(block) == registry.GetFallbackAllocator();
             FreeWithLabel(block, kMemBaseObject);
-            // A platform-heap block is left alone: its allocator is gone.
-            delete platformBlock;
+            ok = ok && registry.GetFallbackAllocator()->AllocationCount() == fallbackCount;
+            // Operator new's blocks still go back to the platform heap.
+            platformBlock = ReallocateWithLabel(platformBlock, 400, 16, kMemNewDelete, 0, "", __LINE__);
+            ok = ok && platformBlock != nullptr;
+            FreeWithLabel(platformBlock, kMemNewDelete);
             std::string* text = new std::string(100, 's');
             delete text;
             _exit(ok ? 0 : 1);
