@@ -16,7 +16,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 
 template <class LowLevel>
-class DynamicHeapAllocator : public BaseAllocator
+class DynamicHeapAllocator final : public BaseAllocator
 {
 public:
     DynamicHeapAllocator(size_t poolChunkSize, size_t smallPoolThreshold, bool useLocking, const char* name);

@@ -131,11 +131,14 @@ BaseAllocator* AllocatorRegistry::AllocatorForLabel(MemoryLabel label) const
 
 bool AllocatorRegistry::OwnedByOtherThanPlatformHeap(const void* pointer)
 {
+    // Operator delete asks this for every block: the lock-free tests come first.
     const AllocatorRegistry& registry = GetAllocatorRegistry();
-    if (registry.m_FallbackAllocator->Contains(pointer))
+    if (registry.m_FallbackAllocator->MayContain(pointer) && registry.m_FallbackAllocator->Contains(pointer))
         return true;
     if (registry.m_TempAllocator && registry.m_TempAllocator->Contains(pointer))
         return true;
+    if (!DefaultAllocator::MayOwnAnyBlock(pointer))
+        return false;
     for (int i = 0; i < registry.m_AllocatorCount; ++i)
     {
         BaseAllocator* allocator = registry.m_Allocators[i];

@@ -37,7 +37,7 @@ constexpr size_t kFullPathBytes = InteriorTableBytes(0) + InteriorTableBytes(1) 
 }
 
 template <class LowLevel>
-class OrvunDefaultAllocator : public BaseAllocator
+class OrvunDefaultAllocator final : public BaseAllocator
 {
 public:
     explicit OrvunDefaultAllocator(const char* name);

@@ -85,12 +85,13 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
 
 void StackAllocator::Pop()
 {
+    // Field by field: a copy of the whole header would stall on the words just written.
     char* top = m_Top;
-    const Header header = *HeaderOf(top);
-    m_Top = header.previous;
-    Track(-static_cast<ptrdiff_t>(header.sizeWord >> 1), -1);
+    const Header* header = HeaderOf(top);
+    m_Top = header->previous;
+    Track(-static_cast<ptrdiff_t>(header->sizeWord >> 1), -1);
     if (!InBlock(top))
-        FreeWithLabel(header.base, kMemTempOverflow);
+        FreeWithLabel(header->base, kMemTempOverflow);
 }
 
 void StackAllocator::Deallocate(void* pointer)

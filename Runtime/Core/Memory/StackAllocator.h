@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/Memory/BaseAllocator.h"
 
-class StackAllocator : public BaseAllocator
+class StackAllocator final : public BaseAllocator
 {
 public:
     // Pointer-sized words before every allocation: size << 1 with the freed bit, previous, base.

@@ -6,7 +6,7 @@
 #include "Runtime/Core/Threads/Mutex.h"
 
 template <class Stack>
-class TLSAllocator : public BaseAllocator
+class TLSAllocator final : public BaseAllocator
 {
 public:
     static constexpr int kMaxThreads = 128;
