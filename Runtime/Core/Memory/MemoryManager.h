@@ -3,6 +3,7 @@
 // (rounded up to a multiple of 16) and the source line that asked for it.
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -22,6 +23,21 @@ void* AllocateWithOptions(size_t size, size_t alignment, MemoryLabel label, int 
 void* ReallocateWithLabel(void* pointer, size_t size, size_t alignment, MemoryLabel label, int options,
                           const char* file, int line);
 void FreeWithLabel(void* pointer, MemoryLabel label);
+
+// The calling thread's allocators: the engine's start-up calls it on the main thread once, right
+// after recording the main thread; the first call there creates every allocator.
+void ThreadInitializeAllocators();
+// Process exit, on the main thread: routing stops and every label is served by the fallback heap.
+void ShutdownAllocators();
+
+// Sums over the temporary stacks and the listed allocators (the fallback heap is not counted).
+size_t GetTotalUsedBytes();
+size_t GetTotalReservedBytes();
+size_t GetTotalUnusedReservedBytes();
+
+// Records of GPU resources, kept apart from the heaps. A null owner records the identifier itself.
+void RegisterGfxMemory(uint32_t identifier, int32_t size, const void* owner, const char* file, int line);
+void UnregisterGfxMemory(uint32_t identifier);
 
 #define ORVUN_MALLOC(label, size) AllocateWithLabel((size), (label), kDefaultMemoryAlignment, "", __LINE__)
 #define ORVUN_MALLOC_ALIGNED(label, size, alignment) AllocateWithLabel((size), (label), (alignment), "", __LINE__)

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
 
 namespace
 {
@@ -45,8 +46,11 @@ void Thread::Run(EntryFunction entry, void* userData, size_t stackSize, int proc
 void* Thread::RunThreadWrapper(void* argument)
 {
     Thread* thread = static_cast<Thread*>(argument);
+    // Every engine thread gets its own temporary stack allocator for the time it runs.
+    GetAllocatorRegistry().ThreadInitialize(0);
     void* result = thread->m_EntryPoint(thread->m_UserData);
     thread->m_Running.store(false, std::memory_order_seq_cst);
+    GetAllocatorRegistry().ThreadCleanup();
     return result;
 }
 

@@ -1,0 +1,25 @@
+#pragma once
+// Operator new and delete on the platform heap: plain malloc, realloc and free with the heap's own
+// 16-byte alignment (larger alignments are not honoured). Its counters stay 0.
+
+#include "Runtime/Core/Memory/BaseAllocator.h"
+
+class IphoneNewLabelAllocator : public BaseAllocator
+{
+public:
+    // True when one of the engine's other allocators owns the pointer.
+    typedef bool (*OtherOwnerTest)(const void* pointer);
+
+    IphoneNewLabelAllocator(const char* name, OtherOwnerTest ownedByOther);
+
+    void* Allocate(size_t size, size_t alignment) override;
+    void* Reallocate(void* pointer, size_t size, size_t alignment) override;
+    void Deallocate(void* pointer) override;
+    bool Contains(const void* pointer) override;
+    // The platform heap's size of the block, so that a block moved to another label keeps its content.
+    size_t BlockSize(const void* pointer) const override { return MallocBlockSize(pointer); }
+    virtual size_t MallocBlockSize(const void* pointer) const;
+
+private:
+    OtherOwnerTest m_OwnedByOther;
+};

@@ -1,0 +1,3 @@
+#include "Runtime/Core/Memory/OrvunDefaultAllocator.h"
+
+template class OrvunDefaultAllocator<LowLevelAllocator>;

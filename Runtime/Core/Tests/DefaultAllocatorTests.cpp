@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Core/Memory/OrvunDefaultAllocator.h"
+#include "Runtime/Core/Tests/LimitedLowLevelAllocator.h"
+
+namespace
+{
+typedef OrvunDefaultAllocator<LimitedLowLevelAllocator> TestAllocator;
+
+TEST(DefaultAllocatorTest, PageTableFiguresFor64BitAddresses)
+{
+    using namespace DefaultAllocatorPageTable;
+    EXPECT_EQ(2056u, InteriorTableBytes(0));
+    EXPECT_EQ(2056u, InteriorTableBytes(1));
+    EXPECT_EQ(1032u, InteriorTableBytes(2));
+    EXPECT_EQ(1032u, InteriorTableBytes(3));
+    EXPECT_EQ(264u, InteriorTableBytes(4));
+    EXPECT_EQ(68u, kLeafTableBytes);
+    EXPECT_EQ(23u, BlockHeader::kBookkeeping);
+}
+
+TEST(DefaultAllocatorTest, FirstBlockMakesOneTableOfEveryLevelAndTheLastFreeReleasesThem)
+{
+    TestAllocator allocator("TEST");
+    void* block = allocator.Allocate(100, 16);
+    ASSERT_NE(nullptr, block);
+    EXPECT_EQ(100u, allocator.UsedBytes());
+    EXPECT_EQ(100u + 23, allocator.ReservedBytes());
+    EXPECT_EQ(23u + 6508, allocator.BookkeepingBytes());
+    EXPECT_EQ(1u, allocator.AllocationCount());
+    allocator.Deallocate(block);
+    EXPECT_EQ(0u, allocator.UsedBytes());
+    EXPECT_EQ(0u, allocator.ReservedBytes());
+    EXPECT_EQ(0u, allocator.BookkeepingBytes());
+    EXPECT_EQ(0u, allocator.AllocationCount());
+    EXPECT_EQ(100u, allocator.PeakBytes());
+}
+
+TEST(DefaultAllocatorTest, OwnershipIsTheBlockPointerItself)
+{
+    TestAllocator allocator("TEST");
+    TestAllocator other("OTHER");
+    char* block = static_cast<char*>(allocator.Allocate(64, 16));
+    EXPECT_TRUE(allocator.Contains(block));
+    EXPECT_FALSE(allocator.Contains(block + 16));
+    EXPECT_FALSE(other.Contains(block));
+    EXPECT_FALSE(allocator.Contains(reinterpret_cast<void*>(uintptr_t(1) << 50)));
+    EXPECT_EQ(block, allocator.AllocationHeader(block));
+    allocator.Deallocate(block);
+    EXPECT_FALSE(allocator.Contains(block));
+}
+
+TEST(DefaultAllocatorTest, AlignmentIsHonouredAndTheHeaderRecordsThePad)
+{
+    TestAllocator allocator("TEST");
+    for (size_t alignment : {16u, 32u, 64u, 256u})
+    {
+        SCOPED_TRACE(alignment);
+        char* block = static_cast<char*>(allocator.Allocate(40, alignment));
+        ASSERT_NE(nullptr, block);
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % alignment);
+        const size_t headerWord = reinterpret_cast<size_t*>(block)[-1];
+        EXPECT_EQ(40u, headerWord >> 1);
+        // The low-level block is 16-aligned, so its start plus one word is never aligned: always padded.
+        EXPECT_EQ(1u, headerWord & 1);
+        const size_t pad = BlockHeader::Pad(block);
+        EXPECT_EQ(block - pad - sizeof(size_t), BlockHeader::Raw(block));
+        EXPECT_EQ(0u, (reinterpret_cast<uintptr_t>(BlockHeader::Raw(block))) % 16);
+        EXPECT_EQ(40u, allocator.BlockSize(block));
+        allocator.Deallocate(block);
+    }
+}
+
+TEST(DefaultAllocatorTest, ReallocationKeepsContentWhenTheAlignmentShrinks)
+{
+    TestAllocator allocator("TEST");
+    char* block = static_cast<char*>(allocator.Allocate(200, 256));
+    for (int i = 0; i < 200; ++i)
+        block[i] = static_cast<char>(i);
+    char* moved = static_cast<char*>(allocator.Reallocate(block, 200, 16));
+    ASSERT_NE(nullptr, moved);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(static_cast<char>(i), moved[i]) << i;
+    EXPECT_TRUE(allocator.Contains(moved));
+    EXPECT_EQ(200u, allocator.UsedBytes());
+    char* grown = static_cast<char*>(allocator.Reallocate(moved, 5000, 64));
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(grown) % 64);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(static_cast<char>(i), grown[i]) << i;
+    EXPECT_EQ(5000u, allocator.UsedBytes());
+    EXPECT_EQ(1u, allocator.AllocationCount());
+    allocator.Deallocate(grown);
+    EXPECT_EQ(0u, allocator.BookkeepingBytes());
+}
+
+TEST(DefaultAllocatorTest, FailedReallocationKeepsTheOldBlockOwnedAndIntact)
+{
+    TestAllocator allocator("TEST");
+    char* block = static_cast<char*>(allocator.Allocate(100, 16));
+    memset(block, 9, 100);
+    {
+        LimitedLowLevelAllocator::Ceiling ceiling(1 << 20);
+        EXPECT_EQ(nullptr, allocator.Reallocate(block, 2 << 20, 16));
+    }
+    EXPECT_TRUE(allocator.Contains(block));
+    EXPECT_EQ(std::vector<char>(100, 9), std::vector<char>(block, block + 100));
+    EXPECT_EQ(100u, allocator.UsedBytes());
+    EXPECT_EQ(1u, allocator.AllocationCount());
+    allocator.Deallocate(block);
+}
+
+TEST(DefaultAllocatorTest, NoBlockIsHandedOutWhenItsPageTableCannotBeMade)
+{
+    TestAllocator allocator("TEST");
+    LimitedLowLevelAllocator::Ceiling ceiling(1000);
+    EXPECT_EQ(nullptr, allocator.Allocate(16, 16));
+    EXPECT_EQ(0u, allocator.AllocationCount());
+    EXPECT_EQ(0u, allocator.BookkeepingBytes());
+}
+
+TEST(DefaultAllocatorTest, ManyBlocksAreEachOwnedUntilFreed)
+{
+    TestAllocator allocator("TEST");
+    std::vector<void*> blocks;
+    for (int i = 0; i < 2000; ++i)
+        blocks.push_back(allocator.Allocate(16 + i % 300, 16));
+    for (void* block : blocks)
+        ASSERT_TRUE(allocator.Contains(block));
+    for (size_t i = 0; i < blocks.size(); i += 2)
+        allocator.Deallocate(blocks[i]);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        ASSERT_EQ(i % 2 == 1, allocator.Contains(blocks[i])) << i;
+    for (size_t i = 1; i < blocks.size(); i += 2)
+        allocator.Deallocate(blocks[i]);
+    EXPECT_EQ(0u, allocator.BookkeepingBytes());
+    EXPECT_EQ(0u, allocator.UsedBytes());
+}
+}
