@@ -302,6 +302,7 @@ protected:
     void ResetCommonState();
     // Makes "!!GLES" program text (after the prefix) into a program of this device.
     virtual GpuProgram* CreateGLESProgram(const std::string& source, ProgramOutputRecord& output) = 0;
+    // Null goes back to the default table, in which every built-in is absent.
     void SetBuiltinParamIndices(ShaderType stage, const BuiltinShaderParamIndices* indices);
     VBOList& GetVBOList() { return m_VBOList; }
 

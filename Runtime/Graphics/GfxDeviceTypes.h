@@ -168,7 +168,7 @@ enum ShaderType
 enum GfxRendererKind
 {
     kGfxRendererOpenGLES20Mobile = 8, // the OpenGL ES 2.0 device
-    kGfxRendererOpenGLES20Desktop = 10, // takes OpenGL ES program strings too
+    kGfxRendererOpenGLESOther = 10, // another kind that takes OpenGL ES program strings
 };
 
 // Normal handling of the fixed-function pipeline, the low two bits of a transform type.

@@ -69,7 +69,7 @@ GpuProgramStringKind ClassifyGpuProgramString(const std::string& text)
 
 bool RendererTakesGLESPrograms(int rendererKind)
 {
-    return rendererKind == kGfxRendererOpenGLES20Mobile || rendererKind == kGfxRendererOpenGLES20Desktop;
+    return rendererKind == kGfxRendererOpenGLES20Mobile || rendererKind == kGfxRendererOpenGLESOther;
 }
 
 bool IsGpuProgramStringSupported(const std::string& text, int rendererKind)

@@ -259,10 +259,14 @@ void RecordingGfxDevice::SetTextureCombinersThreadable(TextureCombinersHandle, c
     Record("SetTextureCombinersThreadable");
 }
 
-void RecordingGfxDevice::SetShadersThreadable(GpuProgram*[kShaderTypeCount], const GpuProgramParameters*[kShaderTypeCount],
+void RecordingGfxDevice::SetShadersThreadable(GpuProgram*[kShaderTypeCount],
+                                              const GpuProgramParameters* params[kShaderTypeCount],
                                               const uint8_t*[kShaderTypeCount])
 {
     Record("SetShadersThreadable");
+    // As a real device does when it makes the vertex program current.
+    const GpuProgramParameters* vertex = params[kShaderVertex];
+    SetBuiltinParamIndices(kShaderVertex, vertex ? &vertex->GetBuiltinParams() : nullptr);
 }
 
 void RecordingGfxDevice::CreateShaderParameters(ShaderLab::SubProgram*, FogMode)

@@ -155,6 +155,23 @@ TEST_F(GfxDeviceTest, EveryStageReadsBuiltinsFromTheEmptyDefaultTable)
     }
 }
 
+TEST_F(GfxDeviceTest, TheVertexProgramsTableServesItsBuiltins)
+{
+    InitBuiltinParamNames();
+    GpuProgramParameters params;
+    params.AddMatrixParam(5, "glstate_matrix_mvp", 1, 4, 4, nullptr);
+    GpuProgram* programs[kShaderTypeCount] = {};
+    const GpuProgramParameters* paramsPerStage[kShaderTypeCount] = {nullptr, &params};
+    const uint8_t* buffers[kShaderTypeCount] = {};
+    device.SetShadersThreadable(programs, paramsPerStage, buffers);
+    EXPECT_EQ(5, device.GetBuiltinParamIndices(kShaderVertex).mat[kShaderMatMVP].gpuIndex);
+    EXPECT_EQ(-1, device.GetBuiltinParamIndices(kShaderFragment).mat[kShaderMatMVP].gpuIndex);
+
+    const GpuProgramParameters* none[kShaderTypeCount] = {};
+    device.SetShadersThreadable(programs, none, buffers);
+    EXPECT_EQ(-1, device.GetBuiltinParamIndices(kShaderVertex).mat[kShaderMatMVP].gpuIndex);
+}
+
 // Texture IDs count from a process-wide counter, so the first one is checked in a fresh process.
 TEST(GfxDeviceIdTest, FirstTextureAndComputeBufferIdsOfAProcess)
 {
