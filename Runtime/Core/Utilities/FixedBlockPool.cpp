@@ -101,8 +101,12 @@ namespace
 // races the runtime's own teardown at exit.
 LabelledArray<FixedBlockPool*>* s_Registry = nullptr;
 
-[[maybe_unused]] const bool s_RegistryCleanupRegistered =
-    RegisterInitCleanup(0, nullptr, DestroyRegisteredFixedBlockPools);
+void DestroyPoolRegistry()
+{
+    DestroyRegisteredFixedBlockPools();
+}
+
+[[maybe_unused]] const bool s_RegistryCleanupRegistered = RegisterInitCleanup(0, nullptr, DestroyPoolRegistry);
 }
 
 bool RegisterFixedBlockPool(FixedBlockPool* pool)
@@ -115,12 +119,14 @@ bool RegisterFixedBlockPool(FixedBlockPool* pool)
     return false;
 }
 
-void DestroyRegisteredFixedBlockPools()
+int DestroyRegisteredFixedBlockPools()
 {
     if (!s_Registry)
-        return;
-    for (size_t i = 0; i < s_Registry->Size(); ++i)
+        return 0;
+    const int count = static_cast<int>(s_Registry->Size());
+    for (int i = 0; i < count; ++i)
         ORVUN_DELETE(kMemPoolAlloc, (*s_Registry)[i]);
     ORVUN_DELETE(kMemPoolAlloc, s_Registry);
     s_Registry = nullptr;
+    return count;
 }

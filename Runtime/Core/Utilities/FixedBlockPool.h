@@ -41,5 +41,6 @@ private:
 // Hands the pool to the process's pool registry, which destroys it at shutdown. The pool must
 // have been made with ORVUN_NEW under kMemPoolAlloc.
 bool RegisterFixedBlockPool(FixedBlockPool* pool);
-// The registry's shutdown step: destroys every registered pool and empties the registry.
-void DestroyRegisteredFixedBlockPools();
+// The registry's shutdown step: destroys every registered pool, empties the registry and returns
+// how many pools it destroyed.
+int DestroyRegisteredFixedBlockPools();
