@@ -12,7 +12,7 @@ class CommandLineTest : public testing::Test
 protected:
     void TearDown() override { SetupCommandLine(0, nullptr); }
 
-    void Setup(std::vector<const char*> arguments)
+    void UseArguments(std::vector<const char*> arguments)
     {
         SetupCommandLine(static_cast<int>(arguments.size()), arguments.data());
     }
@@ -37,14 +37,14 @@ TEST_F(CommandLineTest, BatchModeAndAutomatedMakeTheSessionNonInteractive)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.arguments.back());
-        Setup(c.arguments);
+        UseArguments(c.arguments);
         EXPECT_EQ(c.interactive, IsInteractiveSession());
     }
 }
 
 TEST_F(CommandLineTest, HasArgumentIgnoresLetterCase)
 {
-    Setup({"orvun-player", "-BatchMode", "-home", "/tmp/x"});
+    UseArguments({"orvun-player", "-BatchMode", "-home", "/tmp/x"});
     EXPECT_TRUE(HasArgument("batchmode"));
     EXPECT_TRUE(HasArgument("HOME"));
     EXPECT_FALSE(HasArgument("tmp/x"));
@@ -53,7 +53,7 @@ TEST_F(CommandLineTest, HasArgumentIgnoresLetterCase)
 
 TEST_F(CommandLineTest, ValuesRunToTheNextOption)
 {
-    Setup({"orvun-player", "-scenario", "a.jsonl", "b.jsonl", "-window", "-audio-out"});
+    UseArguments({"orvun-player", "-scenario", "a.jsonl", "b.jsonl", "-window", "-audio-out"});
     EXPECT_EQ((std::vector<std::string>{"a.jsonl", "b.jsonl"}), GetValuesForArgument("scenario"));
     EXPECT_EQ("a.jsonl", GetFirstValueForArgument("SCENARIO"));
     // Directly followed by an option, or the last argument: no values.
@@ -65,7 +65,7 @@ TEST_F(CommandLineTest, ValuesRunToTheNextOption)
 
 TEST_F(CommandLineTest, OnlyTheFirstMatchingOptionCounts)
 {
-    Setup({"p", "-level", "one", "-level", "two"});
+    UseArguments({"p", "-level", "one", "-level", "two"});
     EXPECT_EQ(std::vector<std::string>{"one"}, GetValuesForArgument("level"));
 }
 }

@@ -63,5 +63,6 @@ HeadlessGLES2::~HeadlessGLES2()
     eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (m_Context)
         eglDestroyContext(m_Display, m_Context);
-    eglTerminate(m_Display);
+    // No eglTerminate: it unloads the driver, whose own allocations then look leaked to the leak
+    // checker. The process ends soon after anyway.
 }
