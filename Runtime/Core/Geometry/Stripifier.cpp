@@ -20,10 +20,12 @@ bool IsDegenerate(const Triangle& triangle)
     return v[0] == v[1] || v[0] == v[2] || v[1] == v[2];
 }
 
+// The corners of edges 0, 1 and 2.
+const int kEdgeEnds[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+
 // The number of the undirected edge {x, y} within the triangle, or -1.
 int EdgeNumber(const Triangle& triangle, uint32_t x, uint32_t y)
 {
-    static const int kEdgeEnds[3][2] = {{0, 1}, {0, 2}, {1, 2}};
     for (int edge = 0; edge < 3; ++edge)
     {
         const uint32_t p = triangle.vertex[kEdgeEnds[edge][0]];
@@ -52,6 +54,36 @@ uint32_t ThirdVertex(const Triangle& triangle, uint32_t a, uint32_t b)
     if (j == 3)
         j = (i + 1) % 3;
     return v[3 - i - j];
+}
+
+// Copies the triangles with empty links and lists their edges as (smaller, larger, owner);
+// returns the number of edges.
+uint32_t FillTriangles(Triangle* triangles, uint32_t count, const uint16_t* indices16, const uint32_t* indices32,
+                       uint32_t* smaller, uint32_t* larger, uint32_t* owner)
+{
+    uint32_t edgeCount = 0;
+    for (uint32_t t = 0; t < count; ++t)
+    {
+        Triangle& triangle = triangles[t];
+        for (int k = 0; k < 3; ++k)
+        {
+            triangle.vertex[k] = indices16 ? indices16[3 * size_t(t) + k] : indices32[3 * size_t(t) + k];
+            triangle.link[k] = TriangleAdjacency::kNoNeighbour;
+        }
+        // A triangle without area has no real edges: linking them would join it to itself and
+        // make its neighbours' edges look shared by three triangles.
+        if (IsDegenerate(triangle))
+            continue;
+        for (const int* ends : kEdgeEnds)
+        {
+            const uint32_t p = triangle.vertex[ends[0]];
+            const uint32_t q = triangle.vertex[ends[1]];
+            smaller[edgeCount] = std::min(p, q);
+            larger[edgeCount] = std::max(p, q);
+            owner[edgeCount++] = t;
+        }
+    }
+    return edgeCount;
 }
 }
 
@@ -95,29 +127,7 @@ bool Stripifier::Build(uint32_t triangleCount, const uint16_t* indices16, const 
     uint32_t* const smaller = edges;
     uint32_t* const larger = edges + 3 * size_t(triangleCount);
     uint32_t* const owner = edges + 6 * size_t(triangleCount);
-    uint32_t edgeCount = 0;
-    for (uint32_t t = 0; t < triangleCount; ++t)
-    {
-        Triangle& triangle = triangles[t];
-        for (int k = 0; k < 3; ++k)
-        {
-            triangle.vertex[k] = indices16 ? indices16[3 * size_t(t) + k] : indices32[3 * size_t(t) + k];
-            triangle.link[k] = TriangleAdjacency::kNoNeighbour;
-        }
-        // A triangle without area has no real edges: linking them would join it to itself and
-        // make its neighbours' edges look shared by three triangles.
-        if (IsDegenerate(triangle))
-            continue;
-        static const int kEdgeEnds[3][2] = {{0, 1}, {0, 2}, {1, 2}};
-        for (const int* ends : kEdgeEnds)
-        {
-            const uint32_t p = triangle.vertex[ends[0]];
-            const uint32_t q = triangle.vertex[ends[1]];
-            smaller[edgeCount] = std::min(p, q);
-            larger[edgeCount] = std::max(p, q);
-            owner[edgeCount++] = t;
-        }
-    }
+    const uint32_t edgeCount = FillTriangles(triangles, triangleCount, indices16, indices32, smaller, larger, owner);
     m_Adjacency.triangleCount = triangleCount;
     m_Adjacency.triangles = triangles;
     bool linked = true;
@@ -202,9 +212,9 @@ bool Stripifier::Run(StripResult& result)
         return false;
     for (uint32_t t = 0; t < count; ++t)
     {
-        const uint32_t* link = m_Adjacency.triangles[t].link;
-        neighbourCounts[t] = (link[0] != TriangleAdjacency::kNoNeighbour) + (link[1] != TriangleAdjacency::kNoNeighbour) +
-                             (link[2] != TriangleAdjacency::kNoNeighbour);
+        neighbourCounts[t] = 0;
+        for (uint32_t link : m_Adjacency.triangles[t].link)
+            neighbourCounts[t] += link != TriangleAdjacency::kNoNeighbour;
     }
     // Fewest neighbours first: those are the hardest to reach from a strip started elsewhere.
     RadixSorter sorter;
@@ -316,7 +326,9 @@ uint32_t Stripifier::FollowStrip(uint32_t triangle, uint32_t first, uint32_t sec
         // its facing in the slot it would take.
         const bool sameParityAsStart = ((step + parity) & 1) == 0;
         const Triangle& neighbour = m_Adjacency.triangles[next];
-        if (!(sameParityAsStart ? HasDirectedEdge(neighbour, nextEdge, c, b) : HasDirectedEdge(neighbour, nextEdge, b, c)))
+        const bool windsRight = sameParityAsStart ? HasDirectedEdge(neighbour, nextEdge, c, b)
+                                                  : HasDirectedEdge(neighbour, nextEdge, b, c);
+        if (!windsRight)
             break;
         a = b;
         b = c;

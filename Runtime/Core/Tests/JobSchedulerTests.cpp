@@ -51,8 +51,12 @@ protected:
     JobScheduler m_Scheduler{GetParam()};
 };
 
-INSTANTIATE_TEST_SUITE_P(Workers, JobSchedulerTest, testing::Values(0, 7),
-                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Workers"; });
+std::string WorkersName(const testing::TestParamInfo<int>& info)
+{
+    return std::to_string(info.param) + "Workers";
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, JobSchedulerTest, testing::Values(0, 7), WorkersName);
 
 TEST_P(JobSchedulerTest, TenThousandJobsInSixteenGroupsReturnTheirResults)
 {

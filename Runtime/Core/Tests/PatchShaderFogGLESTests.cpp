@@ -31,8 +31,9 @@ TEST(PatchShaderFogGLESTest, Version300VertexGetsOutDeclarationsAfterItsDirectiv
     std::string fragment = "void main() { gl_FragColor = vec4(1.0); }\n";
     ASSERT_TRUE(PatchShaderFogGLES(vertex, fragment, kFogExp, true));
     const std::string directives = "#version 300 es\n#define A 1\n#define B 2\n";
-    EXPECT_EQ(0u, vertex.find(directives + "uniform highp vec4 _orvun_FogParams;\nuniform lowp vec4 _orvun_FogColor;\n"
-                                           "out lowp vec4 _orvun_FogColorPreMul;\nout lowp vec4 _orvun_FogVar;\nin vec4 p;"));
+    EXPECT_EQ(0u, vertex.find(directives +
+                              "uniform highp vec4 _orvun_FogParams;\nuniform lowp vec4 _orvun_FogColor;\n"
+                              "out lowp vec4 _orvun_FogColorPreMul;\nout lowp vec4 _orvun_FogVar;\nin vec4 p;"));
     // The version came from the vertex text although the fragment text has none.
     EXPECT_EQ(0u, fragment.find("in lowp vec4 _orvun_FogColorPreMul;\nin lowp vec4 _orvun_FogVar;\n"));
     EXPECT_NE(std::string::npos, fragment.find("  _patchFragColor = _patchFragColor * _orvun_FogVar + "
