@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "Runtime/Core/Containers/StlAllocator.h"
+#include "Runtime/Core/Memory/STLAllocator.h"
 
 class CollisionPlaneCache
 {
@@ -38,7 +38,7 @@ private:
         size_t operator()(uint64_t key) const { return static_cast<size_t>(key >> 32); }
     };
     typedef std::unordered_map<uint64_t, Entry, KeyHash, std::equal_to<uint64_t>,
-                               StlAllocator<std::pair<const uint64_t, Entry>, kMemSTL>>
+                               STLAllocator<std::pair<const uint64_t, Entry>, kMemSTL>>
         EntryMap;
 
     EntryMap m_Entries;
