@@ -350,7 +350,9 @@ int AnimationCurveTpl<T>::AddKey(const Keyframe& key)
                                      [](const Keyframe& k, float t) { return k.time < t; });
     if (at != m_Curve.end() && at->time == key.time)
         return -1;
-    return static_cast<int>(m_Curve.insert(at, key) - m_Curve.begin());
+    const int index = static_cast<int>(at - m_Curve.begin());
+    m_Curve.insert(at, key);
+    return index;
 }
 
 template <class T>

@@ -1,5 +1,7 @@
 #include "Runtime/Core/Math/FrustumGeometry.h"
 
+#include <cmath>
+
 #include "Runtime/Core/Math/Matrix4x4f.h"
 
 void GetFrustumCorners(const Matrix4x4f& clipToWorld, Vector3f outCorners[8])

@@ -1,8 +1,7 @@
 #pragma once
-// Scalar helpers and constants shared by the math types. Kept free of heavy headers: every module
-// includes the math types.
-
-#include <cmath>
+// Scalar helpers and constants shared by the math types. Every module includes the math types, so
+// this stays free of library headers (<cmath> alone is some 20,000 preprocessed lines); sources that
+// need the trigonometric functions include <cmath> themselves.
 
 constexpr float kPI = 3.14159265358979323846f;
 constexpr float kTwoPI = 6.2831855f;
@@ -11,7 +10,8 @@ constexpr float kInfinity = __builtin_inff();
 constexpr float kVectorEpsilon = 0.00001f;
 
 inline float Sqr(float v) { return v * v; }
-inline float Abs(float v) { return std::fabs(v); }
+inline float Abs(float v) { return __builtin_fabsf(v); }
+inline float Sqrt(float v) { return __builtin_sqrtf(v); }
 inline float Deg2Rad(float degrees) { return degrees * (kPI / 180.0f); }
 
 // Ordered like std::min/std::max: a NaN in the second argument is ignored.

@@ -1,5 +1,7 @@
 #include "Runtime/Core/Math/Matrix3x3f.h"
 
+#include <cmath>
+
 #include "Runtime/Core/Math/Matrix4x4f.h"
 
 Matrix3x3f& Matrix3x3f::SetIdentity()

@@ -1,5 +1,7 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 
+#include <cmath>
+
 #include <cstring>
 
 #include "Runtime/Core/Math/Matrix3x3f.h"

@@ -1,5 +1,7 @@
 #include "Runtime/Core/Math/Quaternionf.h"
 
+#include <cmath>
+
 #include "Runtime/Core/Math/Matrix3x3f.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 

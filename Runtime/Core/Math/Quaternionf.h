@@ -64,7 +64,7 @@ inline Quaternionf operator*(const Quaternionf& a, const Quaternionf& b)
 
 inline float Dot(const Quaternionf& a, const Quaternionf& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 inline float SqrMagnitude(const Quaternionf& q) { return Dot(q, q); }
-inline float Magnitude(const Quaternionf& q) { return std::sqrt(SqrMagnitude(q)); }
+inline float Magnitude(const Quaternionf& q) { return Sqrt(SqrMagnitude(q)); }
 // The caller guarantees a non-zero length.
 inline Quaternionf Normalize(const Quaternionf& q) { return q / Magnitude(q); }
 inline Quaternionf Conjugate(const Quaternionf& q) { return Quaternionf(-q.x, -q.y, -q.z, q.w); }

@@ -39,6 +39,6 @@ inline Vector2f operator/(const Vector2f& v, float s) { return Vector2f(v.x / s,
 
 inline float Dot(const Vector2f& a, const Vector2f& b) { return a.x * b.x + a.y * b.y; }
 inline float SqrMagnitude(const Vector2f& v) { return Dot(v, v); }
-inline float Magnitude(const Vector2f& v) { return std::sqrt(SqrMagnitude(v)); }
+inline float Magnitude(const Vector2f& v) { return Sqrt(SqrMagnitude(v)); }
 inline Vector2f Scale(const Vector2f& a, const Vector2f& b) { return Vector2f(a.x * b.x, a.y * b.y); }
 inline Vector2f Lerp(const Vector2f& a, const Vector2f& b, float t) { return a + (b - a) * t; }

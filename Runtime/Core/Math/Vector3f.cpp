@@ -1,5 +1,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 
+#include <cmath>
+
 #include "Runtime/Core/Math/Matrix3x3f.h"
 
 namespace

@@ -58,7 +58,7 @@ inline Vector3f Cross(const Vector3f& a, const Vector3f& b)
     return Vector3f(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 inline float SqrMagnitude(const Vector3f& v) { return Dot(v, v); }
-inline float Magnitude(const Vector3f& v) { return std::sqrt(SqrMagnitude(v)); }
+inline float Magnitude(const Vector3f& v) { return Sqrt(SqrMagnitude(v)); }
 // The caller guarantees a non-zero length.
 inline Vector3f Normalize(const Vector3f& v) { return v / Magnitude(v); }
 inline Vector3f Scale(const Vector3f& a, const Vector3f& b) { return Vector3f(a.x * b.x, a.y * b.y, a.z * b.z); }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Runtime/Core/Math/Matrix3x3f.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 
@@ -186,6 +187,10 @@ TEST(QuaternionTest, MatrixToQuaternionCoversEveryBranchAndNormalises)
         const Quaternionf back = MatrixToQuaternion(m);
         EXPECT_NEAR(1.0f, Magnitude(back), 1e-6f);
         ExpectSameRotation(q, back);
+        // The 4x4 form reads the upper 3x3 and ignores the translation.
+        Matrix4x4f m4;
+        m4.SetTR(Vector3f(7, 8, 9), q);
+        ExpectSameRotation(q, Matrix4x4ToQuaternion(m4));
     }
 }
 

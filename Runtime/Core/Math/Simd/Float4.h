@@ -19,7 +19,14 @@ inline Float4 LoadFloat4(const void* source)
 inline void StoreFloat4(void* destination, Float4 v) { std::memcpy(destination, &v, sizeof(v)); }
 
 // Writes the first three lanes only (12 bytes).
-inline void StoreFloat3(void* destination, Float4 v) { std::memcpy(destination, &v, 3 * sizeof(float)); }
+inline void StoreFloat3(void* destination, Float4 v)
+{
+    typedef float Float2 __attribute__((vector_size(8)));
+    const Float2 low = {v[0], v[1]};
+    const float z = v[2];
+    std::memcpy(destination, &low, sizeof(low));
+    std::memcpy(static_cast<char*>(destination) + sizeof(low), &z, sizeof(z));
+}
 
 inline Float4 Splat(float s) { return Float4{s, s, s, s}; }
 
