@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-struct ColorRGBABytes
+// Word-aligned so that the stored word can be read in place.
+struct alignas(4) ColorRGBABytes
 {
     uint8_t r, g, b, a;
 
@@ -24,12 +25,13 @@ struct ColorRGBABytes
     }
 
     static const char* GetTypeString() { return "ColorRGBA"; }
+    // Transferred in place, so that visitors recording field addresses see the colour itself. The
+    // members are bytes (character types), which may alias the word; the platforms are
+    // little-endian, so the word's lowest byte is r.
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        uint32_t rgba = GetUInt32();
-        transfer.Transfer(rgba, "rgba");
-        SetUInt32(rgba);
+        transfer.Transfer(*reinterpret_cast<uint32_t*>(this), "rgba");
     }
 
     uint8_t& operator[](int i) { return (&r)[i]; }
@@ -38,3 +40,5 @@ struct ColorRGBABytes
     bool operator==(const ColorRGBABytes& c) const { return r == c.r && g == c.g && b == c.b && a == c.a; }
     bool operator!=(const ColorRGBABytes& c) const { return !(*this == c); }
 };
+
+static_assert(sizeof(ColorRGBABytes) == 4 && alignof(ColorRGBABytes) == 4, "stored as one 32-bit word");

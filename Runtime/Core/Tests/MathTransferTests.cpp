@@ -240,6 +240,28 @@ TEST(MathTransferTest, MatrixElementsAreStoredRowByRow)
     EXPECT_EQ(0, std::memcmp(&compact, &compactBack, sizeof(compact)));
 }
 
+// Records where each field lives, as a visitor that binds fields by address does.
+class AddressTransfer
+{
+public:
+    std::vector<const void*> addresses;
+
+    template <class T>
+    void Transfer(T& value, const char*, int = 0)
+    {
+        addresses.push_back(&value);
+    }
+};
+
+TEST(MathTransferTest, ByteColourIsTransferredInPlace)
+{
+    ColorRGBABytes color(1, 2, 3, 4);
+    AddressTransfer visitor;
+    color.Transfer(visitor);
+    ASSERT_EQ(1u, visitor.addresses.size());
+    EXPECT_EQ(static_cast<const void*>(&color), visitor.addresses[0]);
+}
+
 TEST(MathTransferTest, ValueTypesRoundTrip)
 {
     Vector2f v2(1, 2);
