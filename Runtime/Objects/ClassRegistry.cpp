@@ -5,7 +5,6 @@
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/LabelledAllocator.h"
 
 namespace
@@ -35,9 +34,7 @@ typedef std::vector<ClassCallbacks, BaseObjectAllocator<ClassCallbacks>> Callbac
 
 ClassMap* s_ClassesByID = nullptr;
 NameMap* s_ClassIDByName = nullptr;
-BitWords* s_RegisteredClasses = nullptr;
 BitWords* s_DerivedClassMatrixWords = nullptr;
-int s_ClassCount = 0;
 CallbackTable* s_ClassCallbacks = nullptr;
 
 void SetBit(BitWords& words, unsigned bit)
@@ -74,24 +71,19 @@ void ClassRegistry::StaticInitialize()
 {
     s_ClassesByID = ORVUN_NEW(kMemBaseObject, ClassMap);
     s_ClassIDByName = ORVUN_NEW(kMemBaseObject, NameMap);
-    s_RegisteredClasses = ORVUN_NEW(kMemBaseObject, BitWords);
     s_DerivedClassMatrixWords = ORVUN_NEW(kMemBaseObject, BitWords);
     s_DerivedClassMatrix = nullptr;
-    s_ClassCount = 0;
 }
 
 void ClassRegistry::StaticDestroy()
 {
     ORVUN_DELETE(kMemBaseObject, s_ClassesByID);
     ORVUN_DELETE(kMemBaseObject, s_ClassIDByName);
-    ORVUN_DELETE(kMemBaseObject, s_RegisteredClasses);
     ORVUN_DELETE(kMemBaseObject, s_DerivedClassMatrixWords);
     s_ClassesByID = nullptr;
     s_ClassIDByName = nullptr;
-    s_RegisteredClasses = nullptr;
     s_DerivedClassMatrixWords = nullptr;
     s_DerivedClassMatrix = nullptr;
-    s_ClassCount = 0;
 }
 
 void ClassRegistry::RegisterClassCallbacks(int classID, ClassCallback registerClass, ClassCallback initialize,
@@ -187,13 +179,10 @@ void ClassRegistry::InitializeAllClasses()
         return;
     CallEveryCallback(&ClassCallbacks::registerClass);
 
-    s_ClassCount = kClassCount;
-    s_RegisteredClasses->assign((kClassCount + 31) / 32, 0);
     s_DerivedClassMatrixWords->assign((kClassCount * kClassCount + 31) / 32, 0);
     for (const auto& entry : *s_ClassesByID)
     {
         unsigned derived = static_cast<unsigned>(entry.first);
-        SetBit(*s_RegisteredClasses, derived);
         // The class itself first, then every base along the chain.
         for (const ClassRecord* base = &entry.second; base; base = base->base)
             SetBit(*s_DerivedClassMatrixWords, derived * kClassCount + static_cast<unsigned>(base->classID));

@@ -120,16 +120,15 @@ public:
 private:
     friend Object* CreateObjectFromClassId(int classID, int instanceID, MemoryLabel label, ObjectCreationMode mode);
 
+    // m_ObjectBits from the lowest bit: memory label (13 bits), allocator-owned bit, a reserved
+    // bit, hide flags (4 bits), persistent bit, cached class ID (12 bits).
     static constexpr uint32_t kMemoryLabelMask = 0x1FFF;
-    static constexpr uint32_t kAllocatorOwnedBit = 1u << 13;
-    static constexpr uint32_t kReservedBit = 1u << 14;
     static constexpr int kHideFlagsShift = 15;
     static constexpr uint32_t kHideFlagsMask = 0xF;
     static constexpr uint32_t kPersistentBit = 1u << 19;
     static constexpr int kClassIDShift = 20;
 
     void CacheClassID();
-    void FreeEventEntry(EventEntry* entry);
     void SweepRemovedEvents();
     bool IsInvokingEvents() const;
 

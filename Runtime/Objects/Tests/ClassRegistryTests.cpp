@@ -7,6 +7,7 @@
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/EditorExtension.h"
+#include "Runtime/Objects/GameManagerTable.h"
 
 namespace
 {
@@ -105,6 +106,21 @@ TEST_F(ClassRegistryTest, RegisteringAClassTwiceKeepsTheFirst)
     ClassRegistry::RegisterClass(18, 0, "Other", 8, nullptr, true);
     EXPECT_STREQ("EditorExtension", ClassRegistry::ClassIdToName(18));
     EXPECT_EQ(-1, ClassRegistry::ClassNameToId("Other"));
+}
+
+// Module classes come from their own modules, so their slots stay unused with the core list alone.
+TEST_F(ClassRegistryTest, ManagerSlotsOfModuleClassesStayUnusedWithTheCoreListAlone)
+{
+    InitializeGameManagerTable();
+    const GameManagerTable& table = GetGameManagerTable();
+    EXPECT_EQ(129, table.classIDs[kPlayerSettingsSlot]);
+    EXPECT_EQ(78, table.classIDs[kTagManagerSlot]);
+    EXPECT_EQ(104, table.classIDs[kRenderSettingsSlot]);
+    for (int slot : {kAudioManagerSlot, kPhysicsManagerSlot, kNavMeshLayersSlot, kPhysics2DSettingsSlot,
+                     kNavMeshSettingsSlot})
+        EXPECT_EQ(-1, table.classIDs[slot]) << GetManagerSlotClassName(slot);
+    // Classes without their native implementation yet cannot be made.
+    EXPECT_EQ(nullptr, CreateGameManagerFromCode(78));
 }
 
 class ClassCallbackTest : public ObjectModelTest
