@@ -5,12 +5,12 @@
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Objects/LabelledAllocator.h"
+#include "Runtime/Core/Memory/STLAllocator.h"
 
 namespace
 {
 template <class T>
-using BaseObjectAllocator = LabelledAllocator<T, kMemBaseObject>;
+using BaseObjectAllocator = STLAllocator<T, kMemBaseObject>;
 
 struct NameLess
 {

@@ -8,7 +8,7 @@
 
 #include <sparsehash/dense_hash_map>
 
-#include "Runtime/Objects/LabelledAllocator.h"
+#include "Runtime/Core/Memory/STLAllocator.h"
 
 class Object;
 
@@ -32,7 +32,7 @@ class InstanceIdMap
 {
 public:
     typedef google::dense_hash_map<int, Object*, InstanceIdHash, std::equal_to<int>,
-                                   LabelledAllocator<std::pair<const int, Object*>, kMemBaseObject>>
+                                   STLAllocator<std::pair<const int, Object*>, kMemBaseObject>>
         Map;
 
     static constexpr int kEmptyKey = -1;
