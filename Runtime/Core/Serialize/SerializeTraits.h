@@ -19,6 +19,7 @@
 // record with its own transfer routine and type name.
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -194,8 +195,7 @@ void AssignFromResourceImage(dynamic_array<T>& data, const UInt8* bytes, size_t 
         data.clear();
         return;
     }
-    const T* first = reinterpret_cast<const T*>(bytes);
     data.resize_uninitialized(count);
     if (count)
-        memcpy(data.data(), first, count * sizeof(T));
+        memcpy(data.data(), bytes, count * sizeof(T));
 }

@@ -40,6 +40,9 @@ void StreamReadCursor::ReportOutOfBounds(const std::string& path, size_t end, co
                             path.c_str(), end, relation, limit).c_str(),
                0, "", __LINE__, kModeCorruptedFile, 0, 0);
     m_Failed = true;
+    // Every later read takes the slow path and yields zeros, so that no field of a damaged
+    // object is filled from bytes the walk did not expect.
+    m_BlockEnd = m_Cursor;
 }
 
 bool StreamReadCursor::BoundsCheck(size_t position, size_t size)

@@ -1,8 +1,8 @@
 #pragma once
 // Reads values from the blocks of a source within a window [start, end). The fast path is one
 // compare, one copy and one increment; block crossings and bounds checks live on the slow path.
-// A failed bounds check reports the file as corrupted, and from then on every slow-path read
-// yields zeros and leaves the cursor where it is.
+// A failed bounds check reports the file as corrupted; from then on every read yields zeros and
+// leaves the cursor where it is.
 
 #include <cstring>
 #include <string>

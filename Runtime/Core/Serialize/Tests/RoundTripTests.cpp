@@ -125,4 +125,36 @@ TEST(SerializeRoundTripTest, ReadingPastTheEndReportsCorruptionOnceAndKeepsWhatW
     EXPECT_TRUE(read.m_Ints.empty());
     EXPECT_TRUE(read.m_Bytes.empty());
 }
+
+TEST(SerializeRoundTripTest, DamagedArrayCountFailsTheReadWithoutAllocatingOrFillingLaterFields)
+{
+    SerializeTestRecord record = MakeSampleRecord(3);
+    dynamic_array<UInt8> data;
+    WriteObjectToMemory(record, data, kNoTransferOptions);
+    // The name ("abc" padded to 4) ends at 56 and the position's three floats at 68: m_Ints' count.
+    const size_t countAt = 68;
+    SInt32 count;
+    memcpy(&count, data.data() + countAt, 4);
+    ASSERT_EQ(100, count);
+    count = 0x40000000;
+    memcpy(data.data() + countAt, &count, 4);
+
+    LogCapture capture;
+    SerializeTestRecord read;
+    read.m_Texture.m_InstanceID = 5;
+    EXPECT_FALSE(ReadObjectFromMemory(read, data, kNoTransferOptions));
+    const std::string message = CorruptedMessage("MemoryStream", countAt + 4 + size_t(0x40000000) * 4, ">", data.size());
+    EXPECT_EQ(std::vector<std::string>({message, message}), capture.Messages());
+    EXPECT_EQ(record.m_Name, read.m_Name);
+    EXPECT_TRUE(read.m_Position == record.m_Position);
+    EXPECT_EQ(0u, read.m_Ints.capacity());
+    // Every field after the damaged count reads as zeros, not as the bytes that followed it.
+    EXPECT_TRUE(read.m_Floats.empty());
+    EXPECT_TRUE(read.m_Names.empty());
+    EXPECT_TRUE(read.m_Points.empty());
+    EXPECT_EQ(0, read.m_Texture.GetInstanceID());
+    EXPECT_TRUE(read.m_Textures.empty());
+    EXPECT_TRUE(read.m_Bytes.empty());
+    EXPECT_EQ(0, read.m_Tail);
+}
 }
