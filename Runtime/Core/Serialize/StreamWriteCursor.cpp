@@ -37,7 +37,9 @@ void StreamWriteCursor::WriteDirect(const void* bytes, size_t size)
 {
     if (static_cast<size_t>(m_BlockEnd - m_Cursor) > size)
     {
-        memcpy(m_Cursor, bytes, size);
+        // An empty run may come with no buffer at all.
+        if (size)
+            memcpy(m_Cursor, bytes, size);
         m_Cursor += size;
         return;
     }

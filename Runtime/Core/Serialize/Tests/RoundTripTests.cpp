@@ -77,6 +77,40 @@ TEST(SerializeRoundTripTest, EveryFieldReadsBackEqualThroughEverySource)
     EXPECT_TRUE(capture.Entries().empty()) << capture.AllText();
 }
 
+TEST(SerializeRoundTripTest, RecordInsideALargerFileReadsThroughItsWindow)
+{
+    const SerializeTestRecord written = MakeSampleRecord(33);
+    SerializeTestRecord source = written;
+    dynamic_array<UInt8> data;
+    WriteObjectToMemory(source, data, kNoTransferOptions);
+    // Objects of a file start 4-aligned, with other objects' bytes before and after them.
+    std::vector<UInt8> file(1000, 0x77);
+    file.insert(file.end(), data.begin(), data.end());
+    file.insert(file.end(), 5000, 0x66);
+    TempFile onDisk(file.data(), file.size());
+    FileCacherRead reader(onDisk.Path(), 7168, 2);
+    LogCapture capture;
+    BinaryReadTransfer transfer(kNoTransferOptions);
+    transfer.GetCursor().Init(reader, 1000, data.size());
+    SerializeTestRecord read;
+    transfer.Transfer(read, "Base");
+    EXPECT_EQ(1000 + data.size(), transfer.GetCursor().Complete());
+    EXPECT_TRUE(read == written);
+    EXPECT_TRUE(capture.Entries().empty());
+}
+
+TEST(SerializeRoundTripTest, DefaultRecordWithEmptyArraysRoundTrips)
+{
+    SerializeTestRecord empty;
+    dynamic_array<UInt8> data;
+    WriteObjectToMemory(empty, data, kNoTransferOptions);
+    // 48 bytes of values, 4 of name, 12 of position, 4 counts, 8 of reference, 4 count, 4 byte count, tail.
+    EXPECT_EQ(48u + 4 + 12 + 4 * 4 + 8 + 4 + 4 + 4, data.size());
+    SerializeTestRecord read = MakeSampleRecord(9);
+    EXPECT_TRUE(ReadObjectFromMemory(read, data, kNoTransferOptions));
+    EXPECT_TRUE(read == empty);
+}
+
 TEST(SerializeRoundTripTest, WrittenLengthIsAMultipleOfFourAndCapacityIsTrimmed)
 {
     SerializeTestRecord record = MakeSampleRecord(5);
