@@ -84,9 +84,9 @@ TEST(SerializeRoundTripTest, RecordInsideALargerFileReadsThroughItsWindow)
     dynamic_array<UInt8> data;
     WriteObjectToMemory(source, data, kNoTransferOptions);
     // Objects of a file start 4-aligned, with other objects' bytes before and after them.
-    std::vector<UInt8> file(1000, 0x77);
-    file.insert(file.end(), data.begin(), data.end());
-    file.insert(file.end(), 5000, 0x66);
+    std::vector<UInt8> file(1000 + data.size() + 5000, 0x66);
+    memset(file.data(), 0x77, 1000);
+    memcpy(file.data() + 1000, data.data(), data.size());
     TempFile onDisk(file.data(), file.size());
     FileCacherRead reader(onDisk.Path(), 7168, 2);
     LogCapture capture;
