@@ -49,37 +49,34 @@ BlitChannel FilterChannel(uint32_t mask)
     return ChannelForShift(k, mask & ShiftBy(0xFF, -k));
 }
 
-inline uint32_t Window(const BlitChannel& channel, uint32_t pixel)
-{
-    return static_cast<uint32_t>((static_cast<uint64_t>(pixel) << channel.leftShift) >> channel.rightShift) & 0xFF;
-}
-
 template <int SourceBytes, int DestinationBytes, bool LuminanceDestination, bool Nearest>
 void ConvertGenericRow(const BlitConverter& converter, const BlitSpan& span)
 {
-    const BlitChannel red = converter.red;
-    const BlitChannel green = converter.green;
-    const BlitChannel blue = converter.blue;
-    const BlitChannel alpha = converter.alpha;
-    const BlitChannel intensity = converter.intensity;
+    const ChannelShift red(converter.red);
+    const ChannelShift green(converter.green);
+    const ChannelShift blue(converter.blue);
+    const ChannelShift alpha(converter.alpha);
+    const ChannelShift intensity(converter.intensity);
     const uint32_t alphaFill = converter.alphaFill;
     const uint8_t* source = span.source;
     uint8_t* destination = span.destination;
+    // Locals: the byte stores below may alias the span as far as the compiler knows.
+    const int count = span.count;
+    const uint32_t step = span.xStep;
     uint32_t x = span.xStart;
-    for (int i = 0; i < span.count; ++i)
+    for (int i = 0; i < count; ++i)
     {
-        const uint32_t column = Nearest ? x >> 16 : static_cast<uint32_t>(i);
-        x += span.xStep;
+        const size_t column = Nearest ? static_cast<size_t>(x >> 16) : static_cast<size_t>(i);
+        x += step;
         const uint32_t p = ReadPixel<SourceBytes>(source + column * SourceBytes);
         uint32_t out;
         if constexpr (LuminanceDestination)
         {
-            const uint32_t l = LuminanceOf(ApplyChannel(red, p), ApplyChannel(green, p), ApplyChannel(blue, p));
-            out = ApplyChannel(intensity, l) | ApplyChannel(alpha, p) | alphaFill;
+            const uint32_t l = LuminanceOf(red.Apply(p), green.Apply(p), blue.Apply(p));
+            out = intensity.Apply(l) | alpha.Apply(p) | alphaFill;
         }
         else
-            out = ApplyChannel(red, p) | ApplyChannel(green, p) | ApplyChannel(blue, p) | ApplyChannel(alpha, p) |
-                  alphaFill;
+            out = red.Apply(p) | green.Apply(p) | blue.Apply(p) | alpha.Apply(p) | alphaFill;
         WritePixel<DestinationBytes>(destination + i * DestinationBytes, out);
     }
 }
@@ -90,18 +87,26 @@ void FilterGenericRow(const BlitConverter& converter, const BlitSpan& span)
     constexpr int kChannelCount = Luminance ? 2 : 4;
     const BlitChannel channels[4] = {Luminance ? converter.intensity : converter.red, converter.alpha,
                                      converter.green, converter.blue};
+    // Each channel's 8-bit window, and the way back under its mask.
+    const ChannelShift windows[4] = {ChannelShift(channels[0], 0xFF), ChannelShift(channels[1], 0xFF),
+                                     ChannelShift(channels[2], 0xFF), ChannelShift(channels[3], 0xFF)};
+    const ChannelShift places[4] = {ChannelShift::Inverse(channels[0]), ChannelShift::Inverse(channels[1]),
+                                    ChannelShift::Inverse(channels[2]), ChannelShift::Inverse(channels[3])};
     const uint32_t fy = span.yFraction;
     const uint8_t* row = span.source;
     const uint8_t* next = span.nextSource;
     uint8_t* destination = span.destination;
+    // Locals: the byte stores below may alias the span as far as the compiler knows.
+    const int count = span.count;
+    const uint32_t step = span.xStep;
     uint32_t x = span.xStart;
-    for (int i = 0; i < span.count; ++i)
+    for (int i = 0; i < count; ++i)
     {
         const uint32_t x0 = x >> 16;
         const uint32_t fx = x & 0xFFFF;
         // Only a zero fraction can sit on the last column, and then the right sample has no weight.
         const uint32_t x1 = x0 + (fx != 0);
-        x += span.xStep;
+        x += step;
         const uint32_t a = ReadPixel<Bytes>(row + x0 * Bytes);
         const uint32_t b = ReadPixel<Bytes>(row + x1 * Bytes);
         const uint32_t c = ReadPixel<Bytes>(next + x0 * Bytes);
@@ -109,11 +114,11 @@ void FilterGenericRow(const BlitConverter& converter, const BlitSpan& span)
         uint32_t out = 0;
         for (int k = 0; k < kChannelCount; ++k)
         {
-            const BlitChannel& channel = channels[k];
-            const uint32_t top = (Window(channel, a) * (0x10000 - fx) + Window(channel, b) * fx) >> 16;
-            const uint32_t bottom = (Window(channel, c) * (0x10000 - fx) + Window(channel, e) * fx) >> 16;
+            const ChannelShift& window = windows[k];
+            const uint32_t top = (window.Apply(a) * (0x10000 - fx) + window.Apply(b) * fx) >> 16;
+            const uint32_t bottom = (window.Apply(c) * (0x10000 - fx) + window.Apply(e) * fx) >> 16;
             const uint32_t v = (top * (0x10000 - fy) + bottom * fy) >> 16;
-            out |= UnapplyChannel(channel, v);
+            out |= places[k].Apply(v);
         }
         WritePixel<Bytes>(destination + i * Bytes, out);
     }

@@ -61,47 +61,61 @@ constexpr bool AllLayoutsMatch(std::index_sequence<I...>)
 static_assert(AllLayoutsMatch(std::make_index_sequence<kStandardPixelFormatCount>()),
               "channel positions must describe the standard formats");
 
-inline uint32_t Field(uint32_t pixel, int shift, int bits)
+// Channel C of a standard pixel, as a number of its own bits.
+template <int S, int C>
+inline uint32_t Field(uint32_t p)
 {
-    return (pixel >> shift) & ((1u << bits) - 1);
+    constexpr StandardLayout s = kStandardLayouts[S];
+    return (p >> s.shift[C]) & ((1u << s.bits[C]) - 1);
 }
 
 // Keeps the top bits when narrowing, puts them at the top with zeros below when widening.
-inline uint32_t Resize(uint32_t value, int from, int to)
+template <int From, int To>
+inline uint32_t Resize(uint32_t value)
 {
-    return to <= from ? value >> (from - to) : value << (to - from);
+    if constexpr (To <= From)
+        return value >> (From - To);
+    else
+        return value << (To - From);
+}
+
+template <int S, int D, int C>
+inline uint32_t ColourChannel(uint32_t p)
+{
+    constexpr StandardLayout s = kStandardLayouts[S];
+    constexpr StandardLayout d = kStandardLayouts[D];
+    return Resize<s.bits[C], d.bits[C]>(Field<S, C>(p)) << d.shift[C];
+}
+
+template <int S, int D>
+inline uint32_t AlphaChannel(uint32_t p)
+{
+    constexpr StandardLayout s = kStandardLayouts[S];
+    constexpr StandardLayout d = kStandardLayouts[D];
+    constexpr int sourceBits = s.bits[kAlpha];
+    constexpr int destinationBits = d.bits[kAlpha];
+    constexpr uint32_t destinationMax = (1u << destinationBits) - 1;
+    if constexpr (destinationBits == 0)
+        return 0;
+    else if constexpr (sourceBits == 0)
+        return destinationMax << d.shift[kAlpha];
+    else if constexpr (destinationBits <= sourceBits)
+        return (Field<S, kAlpha>(p) >> (sourceBits - destinationBits)) << d.shift[kAlpha];
+    else
+        // 1 to 4 or 8 bits, 4 to 8 bits: repeat the source bits.
+        return (Field<S, kAlpha>(p) * (destinationMax / ((1u << sourceBits) - 1))) << d.shift[kAlpha];
 }
 
 template <int S, int D>
 inline uint32_t ConvertStandardPixel(uint32_t p)
 {
     constexpr StandardLayout s = kStandardLayouts[S];
-    constexpr StandardLayout d = kStandardLayouts[D];
-    uint32_t colour[3];
-    for (int c = kRed; c <= kBlue; ++c)
-        colour[c] = Field(p, s.shift[c], s.bits[c]);
-    if constexpr (d.luminance)
-        return LuminanceOf(Resize(colour[kRed], s.bits[kRed], 8), Resize(colour[kGreen], s.bits[kGreen], 8),
-                           Resize(colour[kBlue], s.bits[kBlue], 8));
-    uint32_t out = 0;
-    for (int c = kRed; c <= kBlue; ++c)
-        out |= Resize(colour[c], s.bits[c], d.bits[c]) << d.shift[c];
-    if constexpr (d.bits[kAlpha] != 0)
-    {
-        constexpr uint32_t destinationMax = (1u << d.bits[kAlpha]) - 1;
-        if constexpr (s.bits[kAlpha] == 0)
-            out |= destinationMax << d.shift[kAlpha];
-        else
-        {
-            uint32_t a = Field(p, s.shift[kAlpha], s.bits[kAlpha]);
-            if constexpr (d.bits[kAlpha] <= s.bits[kAlpha])
-                a >>= s.bits[kAlpha] - d.bits[kAlpha];
-            else
-                a *= destinationMax / ((1u << s.bits[kAlpha]) - 1); // 1 to 4 or 8 bits, 4 to 8 bits
-            out |= a << d.shift[kAlpha];
-        }
-    }
-    return out;
+    if constexpr (kStandardLayouts[D].luminance)
+        return LuminanceOf(Resize<s.bits[kRed], 8>(Field<S, kRed>(p)), Resize<s.bits[kGreen], 8>(Field<S, kGreen>(p)),
+                           Resize<s.bits[kBlue], 8>(Field<S, kBlue>(p)));
+    else
+        return ColourChannel<S, D, kRed>(p) | ColourChannel<S, D, kGreen>(p) | ColourChannel<S, D, kBlue>(p) |
+               AlphaChannel<S, D>(p);
 }
 
 // 16-bit pairs go two pixels per 32-bit word when both rows share their alignment.
@@ -147,11 +161,14 @@ void ConvertStandardRow(const BlitConverter&, const BlitSpan& span)
     {
         const uint8_t* source = span.source;
         uint8_t* destination = span.destination;
+        // Locals: the byte stores below may alias the span as far as the compiler knows.
+        const int count = span.count;
+        const uint32_t step = span.xStep;
         uint32_t x = span.xStart;
-        for (int i = 0; i < span.count; ++i)
+        for (int i = 0; i < count; ++i)
         {
-            const uint32_t column = Nearest ? x >> 16 : static_cast<uint32_t>(i);
-            x += span.xStep;
+            const size_t column = Nearest ? static_cast<size_t>(x >> 16) : static_cast<size_t>(i);
+            x += step;
             const uint32_t p = ReadPixel<sourceBytes>(source + column * sourceBytes);
             WritePixel<destinationBytes>(destination + i * destinationBytes, ConvertStandardPixel<S, D>(p));
         }
@@ -279,14 +296,17 @@ void FilterStandardRow(const BlitConverter&, const BlitSpan& span)
     const uint8_t* row = span.source;
     const uint8_t* next = span.nextSource;
     uint8_t* destination = span.destination;
+    // Locals: the byte stores below may alias the span as far as the compiler knows.
+    const int count = span.count;
+    const uint32_t step = span.xStep;
     uint32_t x = span.xStart;
-    for (int i = 0; i < span.count; ++i)
+    for (int i = 0; i < count; ++i)
     {
         const uint32_t x0 = x >> 16;
         // Only a zero fraction can sit on the last column, and then the right sample has no weight.
         const uint32_t x1 = x0 + ((x & 0xFFFF) != 0);
         const uint32_t fx = (x >> (16 - n)) & weightMask;
-        x += span.xStep;
+        x += step;
         const uint32_t out = Layout::Blend(ReadPixel<bytes>(row + x0 * bytes), ReadPixel<bytes>(row + x1 * bytes),
                                            ReadPixel<bytes>(next + x0 * bytes), ReadPixel<bytes>(next + x1 * bytes),
                                            fx, fy);
@@ -304,8 +324,11 @@ void CopyNearestRow(const BlitConverter&, const BlitSpan& span)
 {
     const uint8_t* source = span.source;
     uint8_t* destination = span.destination;
+    // Locals: the byte stores below may alias the span as far as the compiler knows.
+    const int count = span.count;
+    const uint32_t step = span.xStep;
     uint32_t x = span.xStart;
-    for (int i = 0; i < span.count; ++i, x += span.xStep)
+    for (int i = 0; i < count; ++i, x += step)
         std::memcpy(destination + i * Bytes, source + (x >> 16) * Bytes, Bytes);
 }
 

@@ -213,6 +213,12 @@ TEST(PixelBlitterTest, ScaledPositions)
         {"filtered halving samples between pairs", alpha8, kBlitModeFiltered, 4, 1, 2, 1, {0, 100, 200, 250},
          {50, 225}},
         {"filtered 3 to 2", alpha8, kBlitModeFiltered, 3, 1, 2, 1, {10, 20, 30}, {12, 27}},
+        // The last position falls exactly on the last pixel (step 0x8000): the right sample has no
+        // weight and must not be read past the row's end.
+        {"filtered enlarging ends on the last pixel, 8-bit weights", kL8, kBlitModeFiltered, 3, 1, 5, 1, {0, 100, 200},
+         {0, 50, 100, 150, 200}},
+        {"filtered enlarging ends on the last pixel, 16-bit weights", alpha8, kBlitModeFiltered, 3, 1, 5, 1,
+         {0, 100, 200}, {0, 50, 100, 150, 200}},
         {"filtered rows end on the last row", alpha8, kBlitModeFiltered, 1, 2, 1, 3, {0, 200}, {0, 100, 200}},
         {"filtered in both directions", alpha8, kBlitModeFiltered, 2, 2, 3, 3, {0, 100, 100, 200},
          {0, 50, 100, 50, 100, 150, 100, 150, 200}},

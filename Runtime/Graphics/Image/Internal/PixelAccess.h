@@ -71,16 +71,28 @@ inline BlitChannel ChannelForShift(int k, uint32_t mask)
     return BlitChannel{static_cast<uint32_t>(k > 0 ? k : 0), static_cast<uint32_t>(k < 0 ? -k : 0), mask};
 }
 
-// Widened to 64 bits so that a right shift of 32 (an absent channel) is defined and gives 0.
-inline uint32_t ApplyChannel(const BlitChannel& channel, uint32_t pixel)
+// A channel as one multiplication: shift(p, k) is the upper half of p * 2^(32 + k) in 64 bits. A
+// multiply is one cheap instruction where variable shifts are not; k = -32 (a channel the layout
+// lacks) and k = 32 give 0, as every shift by 32 or more does.
+struct ChannelShift
 {
-    return static_cast<uint32_t>((static_cast<uint64_t>(pixel) << channel.leftShift) >> channel.rightShift) &
-           channel.mask;
-}
+    uint64_t factor;
+    uint32_t mask;
 
-// The inverse placement: puts an 8-bit window value back where the channel lives.
-inline uint32_t UnapplyChannel(const BlitChannel& channel, uint32_t value)
-{
-    return static_cast<uint32_t>((static_cast<uint64_t>(value) << channel.rightShift) >> channel.leftShift) &
-           channel.mask;
-}
+    ChannelShift(const BlitChannel& channel, uint32_t mask_)
+        : factor(FactorFor(32 + static_cast<int>(channel.leftShift) - static_cast<int>(channel.rightShift))),
+          mask(mask_)
+    {
+    }
+    explicit ChannelShift(const BlitChannel& channel) : ChannelShift(channel, channel.mask) {}
+    // Shifts the other way: puts a value back where the channel came from.
+    static ChannelShift Inverse(const BlitChannel& channel)
+    {
+        return ChannelShift(BlitChannel{channel.rightShift, channel.leftShift, channel.mask});
+    }
+
+    uint32_t Apply(uint32_t pixel) const { return static_cast<uint32_t>((pixel * factor) >> 32) & mask; }
+
+private:
+    static uint64_t FactorFor(int shift) { return shift >= 0 && shift < 64 ? uint64_t(1) << shift : 0; }
+};
