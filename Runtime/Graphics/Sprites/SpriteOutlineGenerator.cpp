@@ -22,6 +22,13 @@ void SpriteOutlineGenerator::GenerateOutlines(const uint8_t* pixels, int width, 
                                               float offset)
 {
     m_Paths.clear();
+    // An empty block has no outlines.
+    if (pixels == nullptr || width <= 0 || height <= 0)
+    {
+        m_SolidGrid = CornerGrid();
+        m_SearchGrid = CornerGrid();
+        return;
+    }
     m_SolidGrid = BuildCornerGrid(pixels, width, height, alphaTolerance, extrusion);
     m_SearchGrid = m_SolidGrid;
     m_SearchStart = 0;

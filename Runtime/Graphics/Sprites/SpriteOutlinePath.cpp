@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <set>
+#include <cstdint>
 #include <utility>
 
 const int kSpriteOutlineDirections[8][2] = {{-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}};
@@ -76,21 +76,22 @@ void SpriteOutlinePath::ReduceStaircases(float offset)
     // Runs keep to one direction and its two neighbours, and to at most two directions in all.
     std::vector<int> runStarts(1, 0);
     int runDirection = -1;
-    std::set<int> directions;
+    uint32_t directions = 0; // one bit per direction code
+
     for (int c = 0; c < n; ++c)
     {
         const int direction = NeighbourDirection(m_Points[c], m_Points[(c + 1) % n]);
         if (direction == -1)
             continue;
-        directions.insert(direction);
+        directions |= 1u << direction;
         if (runDirection == -1)
             runDirection = direction;
         else if ((direction != (runDirection + 7) % 8 && direction != runDirection &&
                   direction != (runDirection + 1) % 8) ||
-                 directions.size() >= 3)
+                 __builtin_popcount(directions) >= 3)
         {
             runStarts.push_back(c);
-            directions.clear();
+            directions = 0;
             runDirection = -1;
         }
     }

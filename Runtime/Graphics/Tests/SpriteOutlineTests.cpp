@@ -126,6 +126,14 @@ struct Mesh
     }
 };
 
+double MeshArea(const Mesh& mesh)
+{
+    double area = 0;
+    for (size_t t = 0; t < mesh.indices.size() / 3; ++t)
+        area += std::fabs(mesh.TriangleArea(t));
+    return area;
+}
+
 Mesh Triangulate(const SpriteOutlineGenerator& generator)
 {
     Mesh mesh;
@@ -149,6 +157,10 @@ void ExpectMeshCoversOutlines(const SpriteOutlineGenerator& generator, int width
     EXPECT_EQ(mesh.vertices.size(), distinct.size()) << "vertices at one point are merged";
     for (int index : mesh.indices)
         ASSERT_LT(static_cast<size_t>(index), mesh.vertices.size());
+    // Counter-clockwise like the outer outlines (the sprite mesh builder reverses them); collinear
+    // outline points may leave empty slivers, never clockwise triangles.
+    for (size_t t = 0; t < mesh.indices.size() / 3; ++t)
+        EXPECT_GE(mesh.TriangleArea(t), 0) << "triangle " << t;
 
     int coveredSamples = 0;
     const int samplesPerPixel = 4;
@@ -162,9 +174,7 @@ void ExpectMeshCoversOutlines(const SpriteOutlineGenerator& generator, int width
             ASSERT_EQ(expected, mesh.Coverage(x, y)) << "at " << x << ", " << y;
             coveredSamples += expected;
         }
-    double area = 0;
-    for (size_t t = 0; t < mesh.indices.size() / 3; ++t)
-        area += std::fabs(mesh.TriangleArea(t));
+    const double area = MeshArea(mesh);
     EXPECT_NEAR(static_cast<double>(coveredSamples) / (samplesPerPixel * samplesPerPixel), area, area * 0.1 + 1);
 }
 
@@ -272,7 +282,7 @@ TEST_F(SpriteOutlineTest, FrameWithAHole)
     EXPECT_EQ((std::set<Corner>{{2, 2}, {4, 2}, {4, 4}, {2, 4}}), CornerSet(hole.GetPoints()));
     EXPECT_DOUBLE_EQ(-8.0, SignedArea(hole.GetPoints()));
     ExpectMeshCoversOutlines(m_Generator, 6, 6);
-    EXPECT_EQ(2u, Paths().size());
+    EXPECT_DOUBLE_EQ(36.0 - 4.0, MeshArea(Triangulate(m_Generator)));
 
     SpriteOutlineRect bounds;
     ASSERT_TRUE(m_Generator.GetBounds(bounds));
@@ -326,6 +336,7 @@ TEST_F(SpriteOutlineTest, SeveralIslands)
     }
     EXPECT_EQ((std::set<Corner>{{1, 1}, {8, 2}, {3, 9}}), lowerLeftCorners);
     ExpectMeshCoversOutlines(m_Generator, 16, 14);
+    EXPECT_DOUBLE_EQ(3 * 9.0, MeshArea(Triangulate(m_Generator)));
 
     SpriteOutlineRect bounds;
     ASSERT_TRUE(m_Generator.GetBounds(bounds));
@@ -361,6 +372,17 @@ TEST_F(SpriteOutlineTest, FullyTransparentBlock)
     m_Generator.Triangulate(mesh.vertices, mesh.indices);
     EXPECT_EQ(1u, mesh.vertices.size());
     EXPECT_EQ(1u, mesh.indices.size());
+}
+
+TEST_F(SpriteOutlineTest, EmptyBlockHasNoOutlines)
+{
+    Generate(4, 4, [](int, int) { return true; });
+    ASSERT_EQ(1u, Paths().size());
+    m_Generator.GenerateOutlines(nullptr, 0, 0, -1, 0, 1, 1, 1.0f);
+    EXPECT_TRUE(Paths().empty());
+    const uint8_t pixel[4] = {255, 255, 255, 255};
+    m_Generator.GenerateOutlines(pixel, -1, 1, -1, 0, 1, 1, 1.0f);
+    EXPECT_TRUE(Paths().empty());
 }
 
 TEST_F(SpriteOutlineTest, DiagonalNeighboursFormOneOutline)
@@ -773,10 +795,7 @@ TEST(SpriteTriangulationTest, OverlappingOutlinesAreCoveredOnce)
     paths[0].Build(Points({{0, 0}, {4, 0}, {4, 4}, {0, 4}}), 8, 8, kSpriteOutlineOuter, 32, 0);
     paths[1].Build(Points({{2, 2}, {6, 2}, {6, 6}, {2, 6}}), 8, 8, kSpriteOutlineOuter, 32, 0);
     const Mesh mesh = Triangulate(generator);
-    double area = 0;
-    for (size_t t = 0; t < mesh.indices.size() / 3; ++t)
-        area += std::fabs(mesh.TriangleArea(t));
-    EXPECT_DOUBLE_EQ(28.0, area);
+    EXPECT_DOUBLE_EQ(28.0, MeshArea(mesh));
     EXPECT_EQ(1, mesh.Coverage(3.1, 3.2));
     ExpectMeshCoversOutlines(generator, 8, 8);
 }
@@ -789,10 +808,7 @@ TEST(SpriteTriangulationTest, HoleStaysEmpty)
     paths[0].Build(Points({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), 10, 10, kSpriteOutlineOuter, 200, 0);
     paths[1].Build(Points({{3, 3}, {3, 7}, {7, 7}, {7, 3}}), 10, 10, kSpriteOutlineHole, 32, 0);
     const Mesh mesh = Triangulate(generator);
-    double area = 0;
-    for (size_t t = 0; t < mesh.indices.size() / 3; ++t)
-        area += std::fabs(mesh.TriangleArea(t));
-    EXPECT_DOUBLE_EQ(84.0, area);
+    EXPECT_DOUBLE_EQ(84.0, MeshArea(mesh));
     EXPECT_EQ(0, mesh.Coverage(5.1, 5.2));
     EXPECT_EQ(8u, mesh.vertices.size());
 }
