@@ -64,8 +64,7 @@ bool Display::Present(std::string& error)
     ++m_PresentCount;
     if (!m_Window.IsOpen())
         return true;
-    RgbaImage frame;
-    return m_Framebuffer.ReadPixels(frame, error) && m_Window.Show(frame, error);
+    return m_Framebuffer.ReadPixels(m_PresentedFrame, error) && m_Window.Show(m_PresentedFrame, error);
 }
 
 bool Display::WriteScreenshot(const std::string& path, std::string& error)

@@ -56,5 +56,7 @@ private:
     EglContext m_Context;
     SystemFramebuffer m_Framebuffer;
     SdlWindow m_Window;
+    // Kept between frames so that presenting to the window does not allocate.
+    RgbaImage m_PresentedFrame;
     uint64_t m_PresentCount = 0;
 };

@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -110,8 +111,11 @@ bool SystemFramebuffer::ReadPixels(RgbaImage& image, std::string& error) const
     glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
     glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    std::vector<uint8_t> rows(static_cast<size_t>(m_Width) * m_Height * 4);
-    glReadPixels(0, 0, m_Width, m_Height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // Read in place (the caller's buffer is reused frame after frame), then turn the rows over.
+    image.width = m_Width;
+    image.height = m_Height;
+    image.pixels.resize(static_cast<size_t>(m_Width) * m_Height * 4);
+    glReadPixels(0, 0, m_Width, m_Height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
     const GLenum glError = glGetError();
     glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
@@ -121,10 +125,8 @@ bool SystemFramebuffer::ReadPixels(RgbaImage& image, std::string& error) const
         return false;
     }
     const size_t rowBytes = static_cast<size_t>(m_Width) * 4;
-    image.width = m_Width;
-    image.height = m_Height;
-    image.pixels.resize(rows.size());
-    for (int y = 0; y < m_Height; ++y)
-        memcpy(&image.pixels[y * rowBytes], &rows[(m_Height - 1 - y) * rowBytes], rowBytes);
+    for (int top = 0, bottom = m_Height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(&image.pixels[top * rowBytes], &image.pixels[top * rowBytes] + rowBytes,
+                         &image.pixels[bottom * rowBytes]);
     return true;
 }
