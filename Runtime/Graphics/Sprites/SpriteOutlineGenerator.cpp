@@ -183,7 +183,7 @@ void SpriteOutlineGenerator::RemoveTracedRegion(const std::vector<SpriteOutlineP
         m_SearchGrid.Clear(static_cast<int>(point.x), static_cast<int>(point.y));
 }
 
-bool SpriteOutlineGenerator::GetBounds(SpriteOutlineRect& bounds) const
+bool SpriteOutlineGenerator::GetBounds(Rectf& bounds) const
 {
     if (m_Paths.empty())
         return false;
@@ -196,6 +196,6 @@ bool SpriteOutlineGenerator::GetBounds(SpriteOutlineRect& bounds) const
         maxX = std::max(maxX, path.GetMaxX());
         maxY = std::max(maxY, path.GetMaxY());
     }
-    bounds = SpriteOutlineRect{minX, minY, maxX - minX, maxY - minY};
+    bounds = Rectf(minX, minY, maxX - minX, maxY - minY);
     return true;
 }

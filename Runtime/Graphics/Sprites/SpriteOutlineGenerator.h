@@ -6,22 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Core/Math/Rectf.h"
+#include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Graphics/Sprites/CornerGrid.h"
 #include "Runtime/Graphics/Sprites/SpriteOutlinePath.h"
-
-struct SpriteOutlineVertex
-{
-    float x;
-    float y;
-};
-
-struct SpriteOutlineRect
-{
-    float x;
-    float y;
-    float width;
-    float height;
-};
 
 class SpriteOutlineGenerator
 {
@@ -34,9 +22,9 @@ public:
                           int holeDetection, uint32_t extrusion, float offset);
     // Triangles covering the outlines under the non-zero winding rule, three indices per triangle.
     // Without outlines the lists are left as they are.
-    void Triangulate(std::vector<SpriteOutlineVertex>& vertices, std::vector<int>& indices) const;
+    void Triangulate(std::vector<Vector2f>& vertices, std::vector<int>& indices) const;
     // The union of the outlines' bounds as traced; false without outlines.
-    bool GetBounds(SpriteOutlineRect& bounds) const;
+    bool GetBounds(Rectf& bounds) const;
 
     std::vector<SpriteOutlinePath>& GetPaths() { return m_Paths; }
     const std::vector<SpriteOutlinePath>& GetPaths() const { return m_Paths; }

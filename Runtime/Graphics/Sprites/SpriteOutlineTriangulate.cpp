@@ -19,15 +19,15 @@ struct Tessellation
     // Vertices the tessellator makes where outlines cross; a deque keeps their addresses.
     std::deque<std::array<GLdouble, 3>> combined;
     // Corners of the triangles in order, three per triangle.
-    std::vector<SpriteOutlineVertex> corners;
+    std::vector<Vector2f> corners;
     GLenum error = 0;
 };
 
 void GLAPIENTRY OnVertex(void* vertex, void* data)
 {
     const GLdouble* position = static_cast<const GLdouble*>(vertex);
-    static_cast<Tessellation*>(data)->corners.push_back(
-        SpriteOutlineVertex{static_cast<float>(position[0]), static_cast<float>(position[1])});
+    static_cast<Tessellation*>(data)->corners.emplace_back(static_cast<float>(position[0]),
+                                                           static_cast<float>(position[1]));
 }
 
 // Having an edge-flag callback makes the tessellator emit separate triangles, never fans or strips.
@@ -60,7 +60,7 @@ uint64_t CornerKey(float x, float y)
 }
 } // namespace
 
-void SpriteOutlineGenerator::Triangulate(std::vector<SpriteOutlineVertex>& vertices, std::vector<int>& indices) const
+void SpriteOutlineGenerator::Triangulate(std::vector<Vector2f>& vertices, std::vector<int>& indices) const
 {
     if (m_Paths.empty())
         return;
@@ -112,13 +112,13 @@ void SpriteOutlineGenerator::Triangulate(std::vector<SpriteOutlineVertex>& verti
     // Corners are rounded to whole pixels, so one vertex serves every triangle that meets there.
     std::unordered_map<uint64_t, int> vertexAt;
     indices.reserve(tessellation.corners.size());
-    for (const SpriteOutlineVertex& corner : tessellation.corners)
+    for (const Vector2f& corner : tessellation.corners)
     {
         const float x = std::floor(corner.x + 0.5f);
         const float y = std::floor(corner.y + 0.5f);
         auto found = vertexAt.emplace(CornerKey(x, y), static_cast<int>(vertices.size()));
         if (found.second)
-            vertices.push_back(SpriteOutlineVertex{x, y});
+            vertices.emplace_back(x, y);
         indices.push_back(found.first->second);
     }
 }

@@ -94,14 +94,14 @@ int WindingNumber(const std::vector<SpriteOutlinePath>& paths, double x, double 
 
 struct Mesh
 {
-    std::vector<SpriteOutlineVertex> vertices;
+    std::vector<Vector2f> vertices;
     std::vector<int> indices;
 
     double TriangleArea(size_t t) const
     {
-        const SpriteOutlineVertex& a = vertices[indices[3 * t]];
-        const SpriteOutlineVertex& b = vertices[indices[3 * t + 1]];
-        const SpriteOutlineVertex& c = vertices[indices[3 * t + 2]];
+        const Vector2f& a = vertices[indices[3 * t]];
+        const Vector2f& b = vertices[indices[3 * t + 1]];
+        const Vector2f& c = vertices[indices[3 * t + 2]];
         return 0.5 * ((b.x - a.x) * static_cast<double>(c.y - a.y) - (c.x - a.x) * static_cast<double>(b.y - a.y));
     }
     int Coverage(double x, double y) const
@@ -109,13 +109,13 @@ struct Mesh
         int count = 0;
         for (size_t t = 0; t < indices.size() / 3; ++t)
         {
-            const SpriteOutlineVertex* v[3] = {&vertices[indices[3 * t]], &vertices[indices[3 * t + 1]],
+            const Vector2f* v[3] = {&vertices[indices[3 * t]], &vertices[indices[3 * t + 1]],
                                                &vertices[indices[3 * t + 2]]};
             int positive = 0, negative = 0;
             for (int k = 0; k < 3; ++k)
             {
-                const SpriteOutlineVertex& a = *v[k];
-                const SpriteOutlineVertex& b = *v[(k + 1) % 3];
+                const Vector2f& a = *v[k];
+                const Vector2f& b = *v[(k + 1) % 3];
                 const double side = (b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y);
                 positive += side > 0;
                 negative += side < 0;
@@ -148,7 +148,7 @@ void ExpectMeshCoversOutlines(const SpriteOutlineGenerator& generator, int width
     const Mesh mesh = Triangulate(generator);
     ASSERT_EQ(0u, mesh.indices.size() % 3);
     std::set<Corner> distinct;
-    for (const SpriteOutlineVertex& vertex : mesh.vertices)
+    for (const Vector2f& vertex : mesh.vertices)
     {
         EXPECT_EQ(std::floor(vertex.x), vertex.x);
         EXPECT_EQ(std::floor(vertex.y), vertex.y);
@@ -284,7 +284,7 @@ TEST_F(SpriteOutlineTest, FrameWithAHole)
     ExpectMeshCoversOutlines(m_Generator, 6, 6);
     EXPECT_DOUBLE_EQ(36.0 - 4.0, MeshArea(Triangulate(m_Generator)));
 
-    SpriteOutlineRect bounds;
+    Rectf bounds;
     ASSERT_TRUE(m_Generator.GetBounds(bounds));
     EXPECT_EQ(0, bounds.x);
     EXPECT_EQ(0, bounds.y);
@@ -338,7 +338,7 @@ TEST_F(SpriteOutlineTest, SeveralIslands)
     ExpectMeshCoversOutlines(m_Generator, 16, 14);
     EXPECT_DOUBLE_EQ(3 * 9.0, MeshArea(Triangulate(m_Generator)));
 
-    SpriteOutlineRect bounds;
+    Rectf bounds;
     ASSERT_TRUE(m_Generator.GetBounds(bounds));
     EXPECT_EQ(1, bounds.x);
     EXPECT_EQ(1, bounds.y);
@@ -364,10 +364,10 @@ TEST_F(SpriteOutlineTest, FullyTransparentBlock)
 {
     Generate(8, 8, [](int, int) { return false; }, -1, 1, 3, 1.0f);
     EXPECT_TRUE(Paths().empty());
-    SpriteOutlineRect bounds = {1, 2, 3, 4};
+    Rectf bounds(1, 2, 3, 4);
     EXPECT_FALSE(m_Generator.GetBounds(bounds));
     Mesh mesh;
-    mesh.vertices.push_back(SpriteOutlineVertex{9, 9});
+    mesh.vertices.push_back(Vector2f(9, 9));
     mesh.indices.push_back(0);
     m_Generator.Triangulate(mesh.vertices, mesh.indices);
     EXPECT_EQ(1u, mesh.vertices.size());
@@ -821,7 +821,7 @@ TEST(SpriteTriangulationTest, VerticesRoundingToOnePointAreMerged)
     paths[0].GetPoints() = Points({{0, 0}, {1.8f, 0.1f}, {2.2f, -0.1f}, {4, 0}, {4, 4}, {0, 4}});
     const Mesh mesh = Triangulate(generator);
     std::set<Corner> distinct;
-    for (const SpriteOutlineVertex& vertex : mesh.vertices)
+    for (const Vector2f& vertex : mesh.vertices)
         distinct.insert(Corner(vertex.x, vertex.y));
     EXPECT_EQ(mesh.vertices.size(), distinct.size());
     EXPECT_EQ(5u, mesh.vertices.size());
