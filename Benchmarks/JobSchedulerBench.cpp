@@ -1,0 +1,89 @@
+// The job scheduler's cost per job beside running the same work in a serial loop, for jobs of
+// several sizes, with no workers (everything on the submitting thread) and with seven.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Core/Jobs/JobScheduler.h"
+
+namespace
+{
+constexpr int kJobsPerGroup = 1000;
+
+struct Work
+{
+    uint32_t seed;
+    int iterations;
+};
+
+// A small integer hash loop: the amount of work is set by the iteration count.
+int32_t DoWork(void* userData)
+{
+    const Work* work = static_cast<const Work*>(userData);
+    uint32_t value = work->seed;
+    for (int i = 0; i < work->iterations; ++i)
+        value = (value ^ (value >> 15)) * 0x2C1B3C6Du + 0x297A2D39u;
+    return static_cast<int32_t>(value);
+}
+
+std::vector<Work> MakeWork(int iterations)
+{
+    std::vector<Work> work(kJobsPerGroup);
+    for (int i = 0; i < kJobsPerGroup; ++i)
+        work[i] = {static_cast<uint32_t>(i), iterations};
+    return work;
+}
+
+void BM_SerialLoop(benchmark::State& state)
+{
+    std::vector<Work> work = MakeWork(static_cast<int>(state.range(0)));
+    std::vector<int32_t> results(kJobsPerGroup);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kJobsPerGroup; ++i)
+            results[i] = DoWork(&work[i]);
+        benchmark::DoNotOptimize(results.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kJobsPerGroup);
+}
+
+void RunGroups(benchmark::State& state, int workers)
+{
+    JobScheduler scheduler(workers);
+    std::vector<Work> work = MakeWork(static_cast<int>(state.range(0)));
+    std::vector<int32_t> results(kJobsPerGroup);
+    for (auto _ : state)
+    {
+        const int group = scheduler.BeginGroup(kJobsPerGroup);
+        for (int i = 0; i < kJobsPerGroup; ++i)
+            scheduler.SubmitJob(group, DoWork, &work[i], &results[i]);
+        scheduler.WaitForGroup(group);
+        benchmark::DoNotOptimize(results.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kJobsPerGroup);
+}
+
+void BM_SchedulerNoWorkers(benchmark::State& state)
+{
+    RunGroups(state, 0);
+}
+
+void BM_SchedulerSevenWorkers(benchmark::State& state)
+{
+    RunGroups(state, 7);
+}
+}
+
+// Iterations per job: 0 measures the bare overhead; the others, jobs of a few hundred
+// nanoseconds to tens of microseconds.
+#define ORVUN_JOB_SIZES Arg(0)->Arg(64)->Arg(1024)->Arg(16384)
+BENCHMARK(BM_SerialLoop)->ORVUN_JOB_SIZES->UseRealTime();
+BENCHMARK(BM_SchedulerNoWorkers)->ORVUN_JOB_SIZES->UseRealTime();
+BENCHMARK(BM_SchedulerSevenWorkers)->ORVUN_JOB_SIZES->UseRealTime();
+#undef ORVUN_JOB_SIZES
+
+BENCHMARK_MAIN();

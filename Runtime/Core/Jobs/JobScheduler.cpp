@@ -1,0 +1,293 @@
+#include "Runtime/Core/Jobs/JobScheduler.h"
+
+#include <unistd.h>
+
+#include <new>
+
+#include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+
+namespace
+{
+// Job arrays grow in steps of this many jobs and never shrink, so steady use allocates nothing.
+constexpr int kJobCapacityStep = 256;
+
+JobScheduler* s_Scheduler = nullptr;
+
+int ProcessorCount()
+{
+    const long count = sysconf(_SC_NPROCESSORS_ONLN);
+    return count > 0 ? static_cast<int>(count) : 1;
+}
+}
+
+int JobScheduler::WorkerCountForProcessors(int processorCount)
+{
+    const int workers = processorCount - 1;
+    return workers < 0 ? 0 : (workers > kMaxWorkers ? kMaxWorkers : workers);
+}
+
+JobScheduler::JobScheduler(int workerCount)
+{
+    if (workerCount <= 0)
+        return;
+    const int count = workerCount > kMaxWorkers ? kMaxWorkers : workerCount;
+    m_Workers = static_cast<Thread*>(AllocateWithLabel(count * sizeof(Thread), kMemThread, alignof(Thread), "",
+                                                       __LINE__));
+    if (!m_Workers)
+    {
+        ErrorString(FormatString("JobScheduler: no memory for %d worker threads; jobs run on the submitting thread",
+                                 count));
+        return;
+    }
+    m_WorkerCount = count;
+    for (int i = 0; i < count; ++i)
+    {
+        Thread* worker = new (&m_Workers[i]) Thread();
+        worker->SetName("OrvunWorker");
+        worker->Run(WorkerLoop, this, 0, -1);
+    }
+}
+
+JobScheduler::~JobScheduler()
+{
+    if (m_WorkerCount == 0)
+        return;
+    m_Quit.store(true, std::memory_order_seq_cst);
+    for (int i = 0; i < m_WorkerCount; ++i)
+        m_WorkAvailable.Signal();
+    for (int i = 0; i < m_WorkerCount; ++i)
+        m_Workers[i].WaitForExit(true);
+    for (int i = 0; i < m_WorkerCount; ++i)
+        m_Workers[i].~Thread();
+    FreeWithLabel(m_Workers, kMemThread);
+}
+
+bool JobScheduler::IsValidGroup(int group) const
+{
+    if (group >= 0 && group < kGroupCount)
+        return true;
+    ErrorString("Invalid job group ID");
+    return false;
+}
+
+// Called under the group-list lock with the group's references already taken.
+bool JobScheduler::ReserveGroup(int index, int maxJobs)
+{
+    JobGroup& group = m_Groups[index];
+    // Workers still inside may be reading the old jobs; they move on once they get the lock.
+    while (group.workersInside != 0)
+    {
+        m_GroupListLock.Unlock();
+        m_GroupListLock.Lock();
+    }
+    group.nextJob.store(0);
+    group.queuedJobs.store(0);
+    const size_t capacity = (static_cast<size_t>(maxJobs) + kJobCapacityStep - 1) / kJobCapacityStep * kJobCapacityStep;
+    if (!group.jobs.Reserve(capacity))
+    {
+        group.announcedJobs = 0;
+        return false;
+    }
+    group.announcedJobs = maxJobs;
+    return true;
+}
+
+int JobScheduler::BeginGroup(int maxJobs)
+{
+    if (maxJobs < 0)
+    {
+        ErrorString(FormatString("JobScheduler: a job group cannot hold %d jobs", maxJobs));
+        return -1;
+    }
+    // The first pass prefers groups no worker is still inside, so reservation rarely waits.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        m_GroupListLock.Lock();
+        for (int i = 0; i < kGroupCount; ++i)
+        {
+            JobGroup& group = m_Groups[i];
+            if (group.references.load() != -1 || (pass == 0 && group.workersInside != 0))
+                continue;
+            group.references.store(1);
+            const bool reserved = ReserveGroup(i, maxJobs);
+            if (!reserved)
+                group.references.store(-1);
+            m_GroupListLock.Unlock();
+            if (!reserved)
+            {
+                ErrorString(FormatString("JobScheduler: no memory for a group of %d jobs", maxJobs));
+                return -1;
+            }
+            return i;
+        }
+        m_GroupListLock.Unlock();
+    }
+    ErrorString("JobScheduler: too many job groups");
+    return -1;
+}
+
+bool JobScheduler::SubmitJob(int group, JobFunction function, void* userData, int32_t* resultSlot)
+{
+    if (m_WorkerCount == 0)
+    {
+        const int32_t result = function(userData);
+        if (resultSlot)
+            *resultSlot = result;
+        return true;
+    }
+    if (!IsValidGroup(group))
+        return false;
+    JobGroup& jobGroup = m_Groups[group];
+    if (jobGroup.references.load() < 1)
+    {
+        ErrorString(FormatString("JobScheduler: job group %d is not reserved; call BeginGroup first", group));
+        return false;
+    }
+    // Only the owner thread submits, so the count cannot change under us.
+    const int index = jobGroup.queuedJobs.load(std::memory_order_relaxed);
+    const bool jobFitsAnnouncedCount = index < jobGroup.announcedJobs;
+    OrvunAssert(jobFitsAnnouncedCount);
+    if (!jobFitsAnnouncedCount)
+    {
+        ErrorString(FormatString("JobScheduler: job group %d was reserved for %d jobs; the job is refused", group,
+                                 jobGroup.announcedJobs));
+        return false;
+    }
+    jobGroup.references.fetch_add(1);
+    jobGroup.jobs[index] = JobInfo{function, userData, resultSlot};
+    // The job is written before it is published.
+    jobGroup.queuedJobs.fetch_add(1);
+    WakeWorkers(index + 1 - jobGroup.nextJob.load());
+    return true;
+}
+
+void JobScheduler::WakeWorkers(int count)
+{
+    for (int i = 0; i < count && m_SleepingWorkers.load() > 0; ++i)
+    {
+        if (m_SleepingWorkers.fetch_sub(1) - 1 < 0)
+        {
+            m_SleepingWorkers.fetch_add(1);
+            return;
+        }
+        m_WorkAvailable.Signal();
+    }
+}
+
+bool JobScheduler::TakeJob(JobGroup& group, int& jobIndex)
+{
+    int next = group.nextJob.load();
+    while (next < group.queuedJobs.load())
+    {
+        if (group.nextJob.compare_exchange_weak(next, next + 1))
+        {
+            jobIndex = next;
+            return true;
+        }
+    }
+    return false;
+}
+
+void JobScheduler::RunJob(JobGroup& group, int jobIndex)
+{
+    const JobInfo job = group.jobs[jobIndex];
+    const int32_t result = job.function(job.userData);
+    if (job.result)
+    {
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        *job.result = result;
+    }
+    if (group.references.fetch_sub(1) - 1 == 0)
+        group.done.Signal();
+}
+
+// True with the job's group in currentGroup; false (and no group) when none has a job.
+bool JobScheduler::SelectJob(int& currentGroup, int& jobIndex)
+{
+    // The common path: staying in the active group costs one compare-and-swap and no lock.
+    if (currentGroup >= 0 && currentGroup == m_ActiveGroup.load(std::memory_order_relaxed) &&
+        TakeJob(m_Groups[currentGroup], jobIndex))
+        return true;
+    m_GroupListLock.Lock();
+    if (currentGroup >= 0)
+        --m_Groups[currentGroup].workersInside;
+    currentGroup = -1;
+    const int active = m_ActiveGroup.load(std::memory_order_relaxed);
+    for (int k = 0; k < kGroupCount; ++k)
+    {
+        const int i = (active + k) % kGroupCount;
+        if (TakeJob(m_Groups[i], jobIndex))
+        {
+            ++m_Groups[i].workersInside;
+            m_ActiveGroup.store(i, std::memory_order_relaxed);
+            currentGroup = i;
+            break;
+        }
+    }
+    m_GroupListLock.Unlock();
+    return currentGroup >= 0;
+}
+
+void* JobScheduler::WorkerLoop(void* userData)
+{
+    JobScheduler* scheduler = static_cast<JobScheduler*>(userData);
+    int currentGroup = -1;
+    while (!scheduler->m_Quit.load())
+    {
+        int jobIndex = 0;
+        if (scheduler->SelectJob(currentGroup, jobIndex))
+        {
+            scheduler->RunJob(scheduler->m_Groups[currentGroup], jobIndex);
+            continue;
+        }
+        // A wake-up may find nothing (another worker was quicker); then this one sleeps again.
+        scheduler->m_SleepingWorkers.fetch_add(1);
+        scheduler->m_WorkAvailable.WaitForSignal();
+    }
+    return nullptr;
+}
+
+void JobScheduler::WaitForGroup(int group)
+{
+    if (!IsValidGroup(group))
+        return;
+    JobGroup& jobGroup = m_Groups[group];
+    // Waiting twice, or for a group never reserved, would wait for a signal that never comes.
+    if (jobGroup.references.load() < 1)
+    {
+        ErrorString(FormatString("JobScheduler: job group %d is not reserved; nothing to wait for", group));
+        return;
+    }
+    if (jobGroup.references.fetch_sub(1) - 1 != 0)
+    {
+        m_ActiveGroup.store(group, std::memory_order_relaxed);
+        int jobIndex = 0;
+        while (TakeJob(jobGroup, jobIndex))
+            RunJob(jobGroup, jobIndex);
+        jobGroup.done.WaitForSignal();
+    }
+    jobGroup.references.fetch_sub(1);
+}
+
+void CreateJobScheduler()
+{
+    if (s_Scheduler)
+    {
+        ErrorString("CreateJobScheduler: the job scheduler exists already");
+        return;
+    }
+    s_Scheduler = ORVUN_NEW(kMemThread, JobScheduler, JobScheduler::WorkerCountForProcessors(ProcessorCount()));
+}
+
+void DestroyJobScheduler()
+{
+    ORVUN_DELETE(kMemThread, s_Scheduler);
+    s_Scheduler = nullptr;
+}
+
+JobScheduler* GetJobScheduler()
+{
+    return s_Scheduler;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Scalar helpers and constants shared by the math types. Every module includes the math types, so
+// this stays free of library headers (<cmath> alone is some 20,000 preprocessed lines); sources that
+// need the trigonometric functions include <cmath> themselves.
+
+constexpr float kPI = 3.14159265358979323846f;
+constexpr float kTwoPI = 6.2831855f;
+constexpr float kInfinity = __builtin_inff();
+// Below this length a vector counts as zero.
+constexpr float kVectorEpsilon = 0.00001f;
+
+inline float Sqr(float v) { return v * v; }
+inline float Abs(float v) { return __builtin_fabsf(v); }
+inline float Sqrt(float v) { return __builtin_sqrtf(v); }
+inline float Deg2Rad(float degrees) { return degrees * (kPI / 180.0f); }
+
+// Ordered like std::min/std::max: a NaN in the second argument is ignored.
+inline float FloatMin(float a, float b) { return b < a ? b : a; }
+inline float FloatMax(float a, float b) { return a < b ? b : a; }
+
+inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
+
+inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+inline bool CompareApproximately(float a, float b, float tolerance = kVectorEpsilon)
+{
+    return Abs(a - b) < tolerance;
+}

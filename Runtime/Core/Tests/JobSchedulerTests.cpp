@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Core/Testing/LogCapture.h"
+
+namespace
+{
+struct SquareJob
+{
+    int32_t input;
+    std::atomic<int>* runs;
+};
+
+int32_t Square(void* userData)
+{
+    SquareJob* job = static_cast<SquareJob*>(userData);
+    job->runs->fetch_add(1);
+    return job->input * job->input;
+}
+
+struct SlowJob
+{
+    std::atomic<int>* finished;
+    std::mutex* threadsLock;
+    std::set<std::thread::id>* threads;
+};
+
+int32_t SleepThenCount(void* userData)
+{
+    SlowJob* job = static_cast<SlowJob*>(userData);
+    usleep(1000);
+    {
+        std::lock_guard<std::mutex> lock(*job->threadsLock);
+        job->threads->insert(std::this_thread::get_id());
+    }
+    return job->finished->fetch_add(1) + 1;
+}
+
+class JobSchedulerTest : public testing::TestWithParam<int>
+{
+protected:
+    JobScheduler m_Scheduler{GetParam()};
+};
+
+std::string WorkersName(const testing::TestParamInfo<int>& info)
+{
+    return std::to_string(info.param) + "Workers";
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, JobSchedulerTest, testing::Values(0, 7), WorkersName);
+
+TEST_P(JobSchedulerTest, TenThousandJobsInSixteenGroupsReturnTheirResults)
+{
+    constexpr int kGroups = 16;
+    constexpr int kJobs = 10000;
+    EXPECT_EQ(GetParam(), m_Scheduler.GetWorkerCount());
+    std::atomic<int> runs{0};
+    std::vector<SquareJob> jobs(kJobs);
+    std::vector<int32_t> results(kJobs, -1);
+    // Several rounds, so groups and their job arrays are reused.
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        int groups[kGroups];
+        for (int g = 0; g < kGroups; ++g)
+        {
+            groups[g] = m_Scheduler.BeginGroup(kJobs / kGroups);
+            ASSERT_GE(groups[g], 0);
+        }
+        for (int i = 0; i < kJobs; ++i)
+        {
+            jobs[i] = {i + round, &runs};
+            results[i] = -1;
+            ASSERT_TRUE(m_Scheduler.SubmitJob(groups[i % kGroups], Square, &jobs[i], &results[i]));
+        }
+        for (int g = 0; g < kGroups; ++g)
+            m_Scheduler.WaitForGroup(groups[g]);
+        for (int i = 0; i < kJobs; ++i)
+            ASSERT_EQ((i + round) * (i + round), results[i]) << i;
+    }
+    EXPECT_EQ(3 * kJobs, runs.load());
+}
+
+TEST_P(JobSchedulerTest, WaitReturnsOnlyAfterEveryJobFinished)
+{
+    constexpr int kJobs = 64;
+    std::atomic<int> finished{0};
+    std::mutex threadsLock;
+    std::set<std::thread::id> threads;
+    SlowJob job{&finished, &threadsLock, &threads};
+    std::vector<int32_t> results(kJobs, 0);
+    const int group = m_Scheduler.BeginGroup(kJobs);
+    ASSERT_GE(group, 0);
+    for (int i = 0; i < kJobs; ++i)
+        ASSERT_TRUE(m_Scheduler.SubmitJob(group, SleepThenCount, &job, &results[i]));
+    m_Scheduler.WaitForGroup(group);
+    EXPECT_EQ(kJobs, finished.load());
+    // Every job returned its own count: each value from 1 to kJobs exactly once.
+    std::set<int32_t> counts(results.begin(), results.end());
+    EXPECT_EQ(static_cast<size_t>(kJobs), counts.size());
+    EXPECT_EQ(1, *counts.begin());
+    EXPECT_EQ(kJobs, *counts.rbegin());
+    if (GetParam() == 0)
+        EXPECT_EQ(std::set<std::thread::id>{std::this_thread::get_id()}, threads);
+    else
+        EXPECT_GT(threads.size(), 1u);
+}
+
+TEST_P(JobSchedulerTest, SeventeenthGroupIsRefusedUntilOneIsFree)
+{
+    LogCapture capture;
+    int groups[JobScheduler::kGroupCount];
+    for (int g = 0; g < JobScheduler::kGroupCount; ++g)
+        groups[g] = m_Scheduler.BeginGroup(1);
+    EXPECT_EQ(-1, m_Scheduler.BeginGroup(1));
+    EXPECT_EQ(std::vector<std::string>{"JobScheduler: too many job groups"}, capture.Messages());
+    std::set<int> distinct(groups, groups + JobScheduler::kGroupCount);
+    EXPECT_EQ(static_cast<size_t>(JobScheduler::kGroupCount), distinct.size());
+
+    m_Scheduler.WaitForGroup(groups[5]);
+    EXPECT_EQ(groups[5], m_Scheduler.BeginGroup(1));
+    for (int g = 0; g < JobScheduler::kGroupCount; ++g)
+        m_Scheduler.WaitForGroup(groups[g]);
+}
+
+TEST_P(JobSchedulerTest, EmptyGroupIsFreeAgainAfterWaiting)
+{
+    const int group = m_Scheduler.BeginGroup(0);
+    ASSERT_EQ(0, group);
+    m_Scheduler.WaitForGroup(group);
+    EXPECT_EQ(0, m_Scheduler.BeginGroup(10));
+    EXPECT_EQ(1, m_Scheduler.BeginGroup(10));
+    m_Scheduler.WaitForGroup(0);
+    m_Scheduler.WaitForGroup(1);
+}
+
+TEST_P(JobSchedulerTest, InvalidGroupIdsAreRefused)
+{
+    LogCapture capture;
+    m_Scheduler.WaitForGroup(16);
+    m_Scheduler.WaitForGroup(-1);
+    EXPECT_EQ((std::vector<std::string>{"Invalid job group ID", "Invalid job group ID"}), capture.Messages());
+    // A valid group is untouched by the refused calls.
+    EXPECT_EQ(0, m_Scheduler.BeginGroup(1));
+    m_Scheduler.WaitForGroup(0);
+}
+
+TEST_P(JobSchedulerTest, WaitingTwiceIsRefusedInsteadOfHanging)
+{
+    const int group = m_Scheduler.BeginGroup(1);
+    m_Scheduler.WaitForGroup(group);
+    LogCapture capture;
+    m_Scheduler.WaitForGroup(group);
+    EXPECT_EQ(std::vector<std::string>{"JobScheduler: job group 0 is not reserved; nothing to wait for"},
+              capture.Messages());
+    EXPECT_EQ(group, m_Scheduler.BeginGroup(1));
+    m_Scheduler.WaitForGroup(group);
+}
+
+TEST(JobSchedulerWithWorkersTest, JobsBeyondTheAnnouncedCountAreRefused)
+{
+    JobScheduler scheduler(3);
+    std::atomic<int> runs{0};
+    SquareJob jobs[3] = {{2, &runs}, {3, &runs}, {4, &runs}};
+    int32_t results[3] = {-1, -1, -1};
+    const int group = scheduler.BeginGroup(2);
+    ASSERT_TRUE(scheduler.SubmitJob(group, Square, &jobs[0], &results[0]));
+    ASSERT_TRUE(scheduler.SubmitJob(group, Square, &jobs[1], &results[1]));
+    LogCapture capture;
+    EXPECT_FALSE(scheduler.SubmitJob(group, Square, &jobs[2], &results[2]));
+    EXPECT_EQ((std::vector<std::string>{"Assertion failed on expression: 'jobFitsAnnouncedCount'",
+                                        "JobScheduler: job group 0 was reserved for 2 jobs; the job is refused"}),
+              capture.Messages());
+    scheduler.WaitForGroup(group);
+    EXPECT_EQ(4, results[0]);
+    EXPECT_EQ(9, results[1]);
+    EXPECT_EQ(-1, results[2]);
+    EXPECT_EQ(2, runs.load());
+}
+
+TEST(JobSchedulerWithWorkersTest, SubmittingToAnInvalidOrFreeGroupIsRefused)
+{
+    JobScheduler scheduler(2);
+    std::atomic<int> runs{0};
+    SquareJob job{5, &runs};
+    LogCapture capture;
+    EXPECT_FALSE(scheduler.SubmitJob(16, Square, &job, nullptr));
+    EXPECT_FALSE(scheduler.SubmitJob(3, Square, &job, nullptr));
+    EXPECT_EQ((std::vector<std::string>{"Invalid job group ID",
+                                        "JobScheduler: job group 3 is not reserved; call BeginGroup first"}),
+              capture.Messages());
+    EXPECT_EQ(0, runs.load());
+}
+
+TEST(JobSchedulerWithoutWorkersTest, SubmitRunsTheJobAtOnce)
+{
+    JobScheduler scheduler(0);
+    std::atomic<int> runs{0};
+    SquareJob job{6, &runs};
+    int32_t result = 0;
+    const int group = scheduler.BeginGroup(1);
+    EXPECT_TRUE(scheduler.SubmitJob(group, Square, &job, &result));
+    EXPECT_EQ(36, result);
+    EXPECT_EQ(1, runs.load());
+    // Without workers the group is not even looked at.
+    EXPECT_TRUE(scheduler.SubmitJob(99, Square, &job, nullptr));
+    EXPECT_EQ(2, runs.load());
+    scheduler.WaitForGroup(group);
+}
+
+TEST(JobSchedulerProcessTest, WorkersAreOneFewerThanProcessorsUpTo128)
+{
+    struct Case
+    {
+        int processors;
+        int workers;
+    };
+    const Case cases[] = {{1, 0}, {0, 0}, {2, 1}, {8, 7}, {129, 128}, {500, 128}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.processors);
+        EXPECT_EQ(c.workers, JobScheduler::WorkerCountForProcessors(c.processors));
+    }
+    EXPECT_EQ(128, JobScheduler(1000).GetWorkerCount());
+}
+
+TEST(JobSchedulerProcessTest, CreatedAtStartAndGoneAfterShutdown)
+{
+    EXPECT_EQ(nullptr, GetJobScheduler());
+    CreateJobScheduler();
+    ASSERT_NE(nullptr, GetJobScheduler());
+    EXPECT_EQ(JobScheduler::WorkerCountForProcessors(static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN))),
+              GetJobScheduler()->GetWorkerCount());
+    LogCapture capture;
+    JobScheduler* first = GetJobScheduler();
+    CreateJobScheduler();
+    EXPECT_EQ(first, GetJobScheduler());
+    EXPECT_EQ(std::vector<std::string>{"CreateJobScheduler: the job scheduler exists already"}, capture.Messages());
+    DestroyJobScheduler();
+    EXPECT_EQ(nullptr, GetJobScheduler());
+}
+}

@@ -1,0 +1,141 @@
+#pragma once
+// Engine state that shaders read through parameters with fixed names. Each built-in is an index
+// into one of five name lists; programs recognise built-ins by looking their uniform names up
+// here, and the device, the shader runtime and the render loop write values by index.
+
+#include <cstdint>
+
+#include "Runtime/Graphics/GfxMathStandIns.h"
+
+enum BuiltinShaderVectorParam
+{
+    kShaderVecLightColor0 = 0, // eight lights
+    kShaderVecLightPosition0 = 8,
+    kShaderVecSpotDirection0 = 16,
+    kShaderVecLightAtten0 = 24,
+    kShaderVecLightModelAmbient = 32,
+    kShaderVecWorldSpaceCameraPos = 35,
+    kShaderVecProjectionParams = 36,
+    kShaderVecScreenParams = 37,
+    kShaderVecTime = 63,
+    kShaderVecFogColor = 76,
+    kShaderVecGlesFFColor = 101,
+    kShaderVecGlesTextureEnvColor0 = 102, // eight units
+    kShaderVecGlesFrontMaterialEmission = 110,
+    kShaderVecGlesFrontMaterialAmbient,
+    kShaderVecGlesFrontMaterialDiffuse,
+    kShaderVecGlesFrontMaterialSpecular,
+    kShaderVecGlesFrontMaterialShininess,
+    kShaderVecGlesAlphaTestReference,
+    kShaderVecGlesFogColor,
+    kShaderVecGlesFogParams,
+    kShaderVecCount
+};
+static_assert(kShaderVecCount == 118, "built-in vector indices are shared with the shader runtime");
+
+// Computed by the device at draw time.
+enum BuiltinShaderMatrixParam
+{
+    kShaderMatMVP = 0,
+    kShaderMatModelView,
+    kShaderMatWorld,
+    kShaderMatInvWorld,
+    kShaderMatTransMV,
+    kShaderMatInvTransMV,
+    kShaderMatTexture0, // eight units
+    kShaderMatNormalMatrix = 14,
+    kShaderMatCount
+};
+
+enum BuiltinShaderScaleParam
+{
+    kShaderScaleVector = 0,
+    kShaderScaleCount
+};
+
+// Stored in the device by whoever sets them.
+enum BuiltinShaderStoredMatrixParam
+{
+    kShaderStoredMatView = 0,
+    kShaderStoredMatProj,
+    kShaderStoredMatViewProj,
+    kShaderStoredMatWorldToCamera,
+    kShaderStoredMatCameraToWorld,
+    kShaderStoredMatWorldToShadow0,
+    kShaderStoredMatLightMatrix = 14,
+    kShaderStoredMatCount
+};
+
+enum BuiltinShaderTexEnvParam
+{
+    kShaderTexEnvWhite = 0,
+    kShaderTexEnvBlack,
+    kShaderTexEnvRandomRotation16 = 13,
+    kShaderTexEnvCount
+};
+
+// Builds the five sorted name arrays (aliases included) once at start-up; a second call keeps
+// the arrays. Lookups need it first.
+void InitBuiltinParamNames();
+void CleanupBuiltinParamNames();
+
+// True and the index when a list holds exactly this name (aliases too); case matters.
+bool FindBuiltinMatrixParam(const char* name, int& outIndex);
+bool FindBuiltinScaleParam(const char* name, int& outIndex);
+bool FindBuiltinVectorParam(const char* name, int& outIndex);
+bool FindBuiltinStoredMatrixParam(const char* name, int& outIndex);
+bool FindBuiltinTexEnvParam(const char* name, int& outIndex);
+
+// The name at a list position (never an alias); null outside the list.
+const char* GetBuiltinMatrixParamName(int index);
+const char* GetBuiltinVectorParamName(int index);
+const char* GetBuiltinStoredMatrixParamName(int index);
+const char* GetBuiltinTexEnvParamName(int index);
+
+// Where a program reads each per-draw built-in: the uniform location (-1 when the program does
+// not use it) and its declared shape.
+struct BuiltinShaderParamIndices
+{
+    struct MatrixParamData
+    {
+        int32_t gpuIndex = -1;
+        uint16_t rows = 0;
+        uint16_t cols = 0;
+    };
+    struct VectorParamData
+    {
+        int32_t gpuIndex = -1;
+        uint16_t dim = 0;
+    };
+
+    MatrixParamData mat[kShaderMatCount];
+    VectorParamData vec[kShaderScaleCount];
+};
+
+// Stores the location and shape when the name is a per-draw matrix (or the scale vector) and
+// answers true; false tells the caller to register an ordinary parameter.
+bool SetBuiltinMatrixParamLocation(BuiltinShaderParamIndices& table, const char* name, int location, int rows,
+                                   int columns);
+bool SetBuiltinScaleParamLocation(BuiltinShaderParamIndices& table, const char* name, int location, int size);
+
+// The values the device keeps for the built-ins, by index.
+class BuiltinShaderParamValues
+{
+public:
+    BuiltinShaderParamValues() { Reset(); }
+
+    // Everything zero, then the eight light positions get x = 1.
+    void Reset();
+
+    const GfxVector4f& GetVectorParam(int index) const { return m_Vectors[index]; }
+    void SetVectorParam(int index, const GfxVector4f& value) { m_Vectors[index] = value; }
+    const GfxMatrix4x4f& GetMatrixParam(int index) const { return m_Matrices[index]; }
+    void SetMatrixParam(int index, const GfxMatrix4x4f& value) { m_Matrices[index] = value; }
+    const GfxVector4f& GetScaleParam() const { return m_Scale; }
+    void SetScaleParam(const GfxVector4f& value) { m_Scale = value; }
+
+private:
+    GfxVector4f m_Vectors[kShaderVecCount];
+    GfxMatrix4x4f m_Matrices[kShaderStoredMatCount];
+    GfxVector4f m_Scale;
+};

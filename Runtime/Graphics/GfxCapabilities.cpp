@@ -1,0 +1,3 @@
+#include "Runtime/Graphics/GfxCapabilities.h"
+
+GfxCapabilities gGraphicsCaps;

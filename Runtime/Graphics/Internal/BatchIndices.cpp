@@ -1,0 +1,45 @@
+#include "Runtime/Graphics/Internal/BatchIndices.h"
+
+uint32_t BatchIndicesNeeded(uint32_t storedCount, uint32_t indexCount, bool strip)
+{
+    if (!strip)
+        return indexCount;
+    const uint32_t join = storedCount > 0 && indexCount > 0 ? 2 : 0;
+    return join + indexCount + (indexCount & 1);
+}
+
+uint32_t AppendBatchIndices(uint16_t* batch, uint32_t storedCount, const uint16_t* source, uint32_t indexCount,
+                            bool strip, uint16_t rebase)
+{
+    uint16_t* out = batch + storedCount;
+    if (strip && storedCount > 0 && indexCount > 0)
+    {
+        *out++ = batch[storedCount - 1];
+        *out++ = uint16_t(source[0] + rebase);
+    }
+    for (uint32_t i = 0; i < indexCount; ++i)
+        *out++ = uint16_t(source[i] + rebase);
+    if (strip && (indexCount & 1))
+    {
+        const uint16_t last = out[-1];
+        *out++ = last;
+    }
+    return uint32_t(out - (batch + storedCount));
+}
+
+uint32_t AppendQuadsAsTriangles(uint16_t* destination, const uint16_t* source, uint32_t indexCount, uint16_t rebase)
+{
+    const uint32_t quads = indexCount / 4;
+    for (uint32_t q = 0; q < quads; ++q)
+    {
+        const uint16_t* quad = source + 4 * q;
+        uint16_t* out = destination + 6 * q;
+        out[0] = uint16_t(quad[0] + rebase);
+        out[1] = uint16_t(quad[1] + rebase);
+        out[2] = uint16_t(quad[2] + rebase);
+        out[3] = uint16_t(quad[0] + rebase);
+        out[4] = uint16_t(quad[2] + rebase);
+        out[5] = uint16_t(quad[3] + rebase);
+    }
+    return quads * 6;
+}

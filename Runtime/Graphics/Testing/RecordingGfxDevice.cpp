@@ -1,0 +1,494 @@
+#include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
+
+#include <algorithm>
+
+RecordingGpuProgram::RecordingGpuProgram(const std::string& source)
+{
+    m_ProgramKind = kGpuProgramKindGLSL;
+    m_SourceText = source;
+}
+
+void RecordingVBO::DrawCustomIndexed(const VertexChannelBindings&, const uint16_t* indices, uint32_t indexCount,
+                                     GfxPrimitiveType topology, uint32_t firstVertex, uint32_t vertexEnd,
+                                     uint32_t vertexCount)
+{
+    m_Draws.push_back(Draw{std::vector<uint16_t>(indices, indices + indexCount), topology, firstVertex, vertexEnd,
+                           vertexCount});
+}
+
+bool RecordingDynamicVBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices,
+                                   DynamicVBORenderMode mode, void** outVertices, void** outIndices)
+{
+    m_Requests.push_back(ChunkRequest{channelMask, maxVertices, maxIndices, mode});
+    if (m_RefuseNext || m_Lent)
+    {
+        m_RefuseNext = false;
+        return false;
+    }
+    m_VertexStride = 0;
+    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+        if (channelMask & (1u << channel))
+            m_VertexStride += uint32_t(GetDefaultChannelByteSize(channel));
+    // Exactly the room asked for, so that a write past it shows under the sanitizers.
+    m_Vertices.assign(size_t(maxVertices) * m_VertexStride, 0);
+    m_Indices.assign(maxIndices, 0);
+    m_Vertices.shrink_to_fit();
+    m_Indices.shrink_to_fit();
+    *outVertices = m_Vertices.data();
+    *outIndices = m_Indices.data();
+    m_Lent = true;
+    return true;
+}
+
+void RecordingDynamicVBO::ReleaseChunk(uint32_t vertexCount, uint32_t indexCount)
+{
+    m_Lent = false;
+    m_ReleasedVertices = vertexCount;
+    m_ReleasedIndices = indexCount;
+}
+
+void RecordingDynamicVBO::DrawChunk(const VertexChannelBindings&)
+{
+    const DynamicVBORenderMode mode = m_Requests.empty() ? kDrawIndexedTriangles : m_Requests.back().mode;
+    const size_t vertexBytes = std::min(m_Vertices.size(), size_t(m_ReleasedVertices) * m_VertexStride);
+    const size_t indexCount = std::min(m_Indices.size(), size_t(m_ReleasedIndices));
+    m_Draws.push_back(Draw{std::vector<uint8_t>(m_Vertices.begin(), m_Vertices.begin() + vertexBytes),
+                           std::vector<uint16_t>(m_Indices.begin(), m_Indices.begin() + indexCount),
+                           m_ReleasedVertices, mode});
+}
+
+RecordingGfxDevice::RecordingGfxDevice(int renderer)
+{
+    m_Renderer = renderer;
+    m_UsesOpenGLConventions = true;
+}
+
+int RecordingGfxDevice::CountCalls(const std::string& name) const
+{
+    return int(std::count(m_Calls.begin(), m_Calls.end(), name));
+}
+
+void RecordingGfxDevice::SetTexGenReads(bool position, bool normal)
+{
+    m_TexGenReadsPosition = position;
+    m_TexGenReadsNormal = normal;
+}
+
+void RecordingGfxDevice::InvalidateState()
+{
+    Record("InvalidateState");
+}
+
+void RecordingGfxDevice::Clear(uint32_t, const GfxColorRGBAf&, float, int)
+{
+    Record("Clear");
+}
+
+const DeviceBlendState* RecordingGfxDevice::CreateBlendState(const BlendStateDesc& state)
+{
+    return m_BlendStates.GetOrCreate(state);
+}
+
+const DeviceDepthState* RecordingGfxDevice::CreateDepthState(const DepthStateDesc& state)
+{
+    return m_DepthStates.GetOrCreate(state);
+}
+
+const DeviceStencilState* RecordingGfxDevice::CreateStencilState(const StencilStateDesc& state)
+{
+    return m_StencilStates.GetOrCreate(state);
+}
+
+const DeviceRasterState* RecordingGfxDevice::CreateRasterState(const RasterStateDesc& state)
+{
+    return m_RasterStates.GetOrCreate(state);
+}
+
+void RecordingGfxDevice::SetBlendState(const DeviceBlendState*, float)
+{
+    Record("SetBlendState");
+}
+
+void RecordingGfxDevice::SetRasterState(const DeviceRasterState*)
+{
+    Record("SetRasterState");
+}
+
+void RecordingGfxDevice::SetDepthState(const DeviceDepthState*)
+{
+    Record("SetDepthState");
+}
+
+void RecordingGfxDevice::SetStencilState(const DeviceStencilState*, int)
+{
+    Record("SetStencilState");
+}
+
+void RecordingGfxDevice::SetUserFrontFaceFlip(bool)
+{
+    Record("SetUserFrontFaceFlip");
+}
+
+void RecordingGfxDevice::SetWorldMatrix(const GfxMatrix4x4f& matrix)
+{
+    Record("SetWorldMatrix");
+    m_World = matrix;
+}
+
+void RecordingGfxDevice::SetViewMatrix(const GfxMatrix4x4f& matrix)
+{
+    Record("SetViewMatrix");
+    m_View = matrix;
+    m_World = GfxMatrix4x4f::Identity();
+}
+
+void RecordingGfxDevice::SetProjectionMatrix(const GfxMatrix4x4f& matrix)
+{
+    Record("SetProjectionMatrix");
+    m_Projection = matrix;
+}
+
+void RecordingGfxDevice::GetWorldViewMatrix(GfxMatrix4x4f& outMatrix)
+{
+    GfxMatrix4x4f product;
+    for (int row = 0; row < 4; ++row)
+    {
+        for (int column = 0; column < 4; ++column)
+        {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k)
+                sum += m_View.Get(row, k) * m_World.Get(k, column);
+            product.m_Data[column * 4 + row] = sum;
+        }
+    }
+    outMatrix = product;
+}
+
+void RecordingGfxDevice::SetNormalModeAndFlip(NormalizationMode mode, bool backface)
+{
+    Record("SetNormalModeAndFlip");
+    m_NormalizationMode = mode;
+    m_Backface = backface;
+}
+
+void RecordingGfxDevice::SetFixedFunctionLighting(bool, bool, int)
+{
+    Record("SetFixedFunctionLighting");
+}
+
+void RecordingGfxDevice::SetMaterial(const GfxColorRGBAf&, const GfxColorRGBAf&, const GfxColorRGBAf&,
+                                     const GfxColorRGBAf&, float)
+{
+    Record("SetMaterial");
+}
+
+void RecordingGfxDevice::SetColor(const GfxColorRGBAf&)
+{
+    Record("SetColor");
+}
+
+void RecordingGfxDevice::SetViewport(int x, int y, int width, int height)
+{
+    Record("SetViewport");
+    m_Viewport = GfxRectInt{x, y, width, height};
+}
+
+void RecordingGfxDevice::SetScissorRect(int x, int y, int width, int height)
+{
+    Record("SetScissorRect");
+    m_ScissorEnabled = true;
+    m_Scissor = GfxRectInt{x, y, width, height};
+}
+
+void RecordingGfxDevice::DisableScissor()
+{
+    Record("DisableScissor");
+    m_ScissorEnabled = false;
+}
+
+TextureCombinersHandle RecordingGfxDevice::CreateTextureCombiners(int, ShaderLab::TexEnv* const*,
+                                                                  const ShaderPropertySource*, bool, bool)
+{
+    Record("CreateTextureCombiners");
+    return TextureCombinersHandle();
+}
+
+void RecordingGfxDevice::DeleteTextureCombiners(TextureCombinersHandle& combiners)
+{
+    Record("DeleteTextureCombiners");
+    combiners = TextureCombinersHandle();
+}
+
+void RecordingGfxDevice::SetTextureCombiners(TextureCombinersHandle, const ShaderPropertySource*)
+{
+    Record("SetTextureCombiners");
+}
+
+void RecordingGfxDevice::SetTexture(ShaderType, int, int, TextureID, TextureDimension, float)
+{
+    Record("SetTexture");
+}
+
+void RecordingGfxDevice::SetTextureParams(TextureID, TextureDimension, TextureFilterMode, TextureWrapMode, int, bool)
+{
+    Record("SetTextureParams");
+}
+
+void RecordingGfxDevice::SetTextureTransform(int, TextureDimension, TexGenMode, bool, const GfxMatrix4x4f&)
+{
+    Record("SetTextureTransform");
+}
+
+void RecordingGfxDevice::SetTextureName(TextureID, const char*)
+{
+    Record("SetTextureName");
+}
+
+bool RecordingGfxDevice::IsShaderActive(ShaderType) const
+{
+    return false;
+}
+
+void RecordingGfxDevice::DestroySubProgram(ShaderLab::SubProgram*)
+{
+    Record("DestroySubProgram");
+}
+
+void RecordingGfxDevice::SetTextureCombinersThreadable(TextureCombinersHandle, const TexEnvData*, const GfxVector4f*)
+{
+    Record("SetTextureCombinersThreadable");
+}
+
+void RecordingGfxDevice::SetShadersThreadable(GpuProgram*[kShaderTypeCount],
+                                              const GpuProgramParameters* params[kShaderTypeCount],
+                                              const uint8_t*[kShaderTypeCount])
+{
+    Record("SetShadersThreadable");
+    // As a real device does when it makes the vertex program current.
+    const GpuProgramParameters* vertex = params[kShaderVertex];
+    SetBuiltinParamIndices(kShaderVertex, vertex ? &vertex->GetBuiltinParams() : nullptr);
+}
+
+void RecordingGfxDevice::CreateShaderParameters(ShaderLab::SubProgram*, FogMode)
+{
+    Record("CreateShaderParameters");
+}
+
+void RecordingGfxDevice::DisableLights(int)
+{
+    Record("DisableLights");
+}
+
+void RecordingGfxDevice::SetLight(int, const GfxVertexLight&)
+{
+    Record("SetLight");
+}
+
+void RecordingGfxDevice::SetAmbient(const GfxColorRGBAf&)
+{
+    Record("SetAmbient");
+}
+
+void RecordingGfxDevice::EnableFog(const GfxFogParams& fog)
+{
+    Record("EnableFog");
+    m_FogParams = fog;
+}
+
+void RecordingGfxDevice::DisableFog()
+{
+    Record("DisableFog");
+    m_FogParams.mode = kFogDisabled;
+}
+
+VBO* RecordingGfxDevice::CreateVBO()
+{
+    Record("CreateVBO");
+    RecordingVBO* vbo = new RecordingVBO();
+    GetVBOList().Add(*vbo);
+    return vbo;
+}
+
+void RecordingGfxDevice::DeleteVBO(VBO* vbo)
+{
+    Record("DeleteVBO");
+    if (!vbo)
+        return;
+    GetVBOList().Remove(*vbo);
+    delete vbo;
+}
+
+RenderSurfaceHandle RecordingGfxDevice::CreateRenderColorSurface(TextureID, int, int, TextureDimension, uint32_t,
+                                                                 RenderTextureFormat, int)
+{
+    Record("CreateRenderColorSurface");
+    return nullptr;
+}
+
+RenderSurfaceHandle RecordingGfxDevice::CreateRenderDepthSurface(TextureID, int, int, uint32_t, DepthBufferFormat,
+                                                                 int)
+{
+    Record("CreateRenderDepthSurface");
+    return nullptr;
+}
+
+void RecordingGfxDevice::DestroyRenderSurface(RenderSurfaceHandle& surface)
+{
+    Record("DestroyRenderSurface");
+    surface = nullptr;
+}
+
+void RecordingGfxDevice::SetRenderTargets(int count, RenderSurfaceHandle* colorSurfaces,
+                                          RenderSurfaceHandle depthSurface, int, int)
+{
+    Record("SetRenderTargets");
+    m_ActiveColor = count > 0 ? colorSurfaces[0] : nullptr;
+    m_ActiveDepth = depthSurface;
+    GetFrameStats().GetCounters().renderTargetChanges += 1;
+}
+
+void RecordingGfxDevice::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle)
+{
+    Record("ResolveColorSurface");
+}
+
+void RecordingGfxDevice::DiscardContents(RenderSurfaceHandle&)
+{
+    Record("DiscardContents");
+}
+
+RenderSurfaceHandle RecordingGfxDevice::GetActiveRenderColorSurface(int index) const
+{
+    return index == 0 ? m_ActiveColor : nullptr;
+}
+
+void RecordingGfxDevice::SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t)
+{
+    Record("SetSurfaceFlags");
+}
+
+void RecordingGfxDevice::UploadTexture2D(TextureID, TextureDimension, const uint8_t*, int, int, TextureFormat, int,
+                                         uint32_t, int, TextureColorSpace)
+{
+    Record("UploadTexture2D");
+}
+
+void RecordingGfxDevice::UploadTextureSubData2D(TextureID, const uint8_t*, int, int, int, int, int, TextureFormat,
+                                                TextureColorSpace)
+{
+    Record("UploadTextureSubData2D");
+}
+
+void RecordingGfxDevice::UploadTextureCube(TextureID, const uint8_t*, int, int, TextureFormat, int, uint32_t,
+                                           TextureColorSpace)
+{
+    Record("UploadTextureCube");
+}
+
+void RecordingGfxDevice::UploadTexture3D(TextureID, const uint8_t*, int, int, int, TextureFormat, int, uint32_t)
+{
+    Record("UploadTexture3D");
+}
+
+void RecordingGfxDevice::DeleteTexture(TextureID)
+{
+    Record("DeleteTexture");
+}
+
+void RecordingGfxDevice::BeginFrame()
+{
+    Record("BeginFrame");
+    m_InsideFrame = true;
+}
+
+void RecordingGfxDevice::EndFrame()
+{
+    Record("EndFrame");
+    m_InsideFrame = false;
+}
+
+void RecordingGfxDevice::PresentFrame()
+{
+    Record("PresentFrame");
+}
+
+void RecordingGfxDevice::FinishRendering()
+{
+    Record("FinishRendering");
+}
+
+void RecordingGfxDevice::ImmediateVertex(float x, float y, float z)
+{
+    m_Immediate.vertices.push_back(GfxVector3f{x, y, z});
+    m_Immediate.normals.push_back(m_ImmediateNormal);
+}
+
+void RecordingGfxDevice::ImmediateNormal(float x, float y, float z)
+{
+    m_ImmediateNormal = GfxVector3f{x, y, z};
+}
+
+void RecordingGfxDevice::ImmediateColor(float, float, float, float)
+{
+    Record("ImmediateColor");
+}
+
+void RecordingGfxDevice::ImmediateTexCoordEveryUnit(float, float, float)
+{
+    Record("ImmediateTexCoordEveryUnit");
+}
+
+void RecordingGfxDevice::ImmediateTexCoord(int, float, float, float)
+{
+    Record("ImmediateTexCoord");
+}
+
+void RecordingGfxDevice::ImmediateBegin(GfxImmediateMode mode)
+{
+    Record("ImmediateBegin");
+    m_Immediate = ImmediateDraw{mode, {}, {}};
+    m_ImmediateOpen = true;
+}
+
+void RecordingGfxDevice::ImmediateEnd()
+{
+    Record("ImmediateEnd");
+    if (m_ImmediateOpen)
+        m_ImmediateDraws.push_back(m_Immediate);
+    m_ImmediateOpen = false;
+}
+
+bool RecordingGfxDevice::CaptureScreenshot(int, int, int, int, uint8_t*)
+{
+    Record("CaptureScreenshot");
+    return false;
+}
+
+bool RecordingGfxDevice::ReadbackImage(ImageView&, int, int, int, int, int, int)
+{
+    Record("ReadbackImage");
+    return false;
+}
+
+void RecordingGfxDevice::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int)
+{
+    Record("GrabIntoRenderTexture");
+}
+
+void RecordingGfxDevice::BeforeDrawCall(bool)
+{
+    Record("BeforeDrawCall");
+}
+
+void RecordingGfxDevice::RecreateResources()
+{
+    Record("RecreateResources");
+    NotifyVBOs();
+}
+
+GpuProgram* RecordingGfxDevice::CreateGLESProgram(const std::string& source, ProgramOutputRecord& output)
+{
+    Record("CreateGLESProgram");
+    output.SetCreated(true);
+    return new RecordingGpuProgram(source);
+}
