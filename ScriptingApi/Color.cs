@@ -88,7 +88,12 @@ public struct Color
     }
 
     public Color MultiplyRGB(float multiplier) { return new Color(r * multiplier, g * multiplier, b * multiplier, a); }
-    public Color MultiplyRGB(Color multiplier) { return new Color(r * multiplier.r, g * multiplier.g, b * multiplier.b, a); }
+
+    public Color MultiplyRGB(Color multiplier)
+    {
+        return new Color(r * multiplier.r, g * multiplier.g, b * multiplier.b, a);
+    }
+
     public Color MultiplyAlpha(float multiplier) { return new Color(r, g, b, a * multiplier); }
 
     public static Color Lerp(Color a, Color b, float t)

@@ -293,7 +293,8 @@ public struct Matrix4x4
 
     public string ToString(string format)
     {
-        return OrvunString.Format("{0}\t{1}\t{2}\t{3}\n{4}\t{5}\t{6}\t{7}\n{8}\t{9}\t{10}\t{11}\n{12}\t{13}\t{14}\t{15}\n",
+        return OrvunString.Format("{0}\t{1}\t{2}\t{3}\n{4}\t{5}\t{6}\t{7}\n" +
+                                  "{8}\t{9}\t{10}\t{11}\n{12}\t{13}\t{14}\t{15}\n",
             m00.ToString(format), m01.ToString(format), m02.ToString(format), m03.ToString(format),
             m10.ToString(format), m11.ToString(format), m12.ToString(format), m13.ToString(format),
             m20.ToString(format), m21.ToString(format), m22.ToString(format), m23.ToString(format),

@@ -205,13 +205,27 @@ public struct Quaternion
         return Internal_FromEulerRad(euler * kDegreesToRadians);
     }
 
-    public static Quaternion FromEulerRadians(float x, float y, float z) { return Internal_FromEulerRad(new Vector3(x, y, z)); }
+    public static Quaternion FromEulerRadians(float x, float y, float z)
+    {
+        return Internal_FromEulerRad(new Vector3(x, y, z));
+    }
+
     public static Quaternion FromEulerRadians(Vector3 euler) { return Internal_FromEulerRad(euler); }
-    public static Quaternion FromEulerRadiansAlias(float x, float y, float z) { return Internal_FromEulerRad(new Vector3(x, y, z)); }
+
+    public static Quaternion FromEulerRadiansAlias(float x, float y, float z)
+    {
+        return Internal_FromEulerRad(new Vector3(x, y, z));
+    }
+
     public static Quaternion FromEulerRadiansAlias(Vector3 euler) { return Internal_FromEulerRad(euler); }
     public void SetFromEulerRadians(float x, float y, float z) { this = Internal_FromEulerRad(new Vector3(x, y, z)); }
     public void SetFromEulerRadians(Vector3 euler) { this = Internal_FromEulerRad(euler); }
-    public void SetFromEulerRadiansAlias(float x, float y, float z) { this = Internal_FromEulerRad(new Vector3(x, y, z)); }
+
+    public void SetFromEulerRadiansAlias(float x, float y, float z)
+    {
+        this = Internal_FromEulerRad(new Vector3(x, y, z));
+    }
+
     public void SetFromEulerRadiansAlias(Vector3 euler) { this = Internal_FromEulerRad(euler); }
     public Vector3 ToEulerRadians() { return Internal_ToEulerRad(this); }
     public static Vector3 ToEulerRadians(Quaternion rotation) { return Internal_ToEulerRad(rotation); }

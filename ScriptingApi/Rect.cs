@@ -102,7 +102,8 @@ public struct Rect
     {
         if (!allowNegativeSize)
             return Contains(point);
-        bool xAxis = (width < 0f && point.x <= minX && point.x > maxX) || (width >= 0f && point.x >= minX && point.x < maxX);
+        bool xAxis = (width < 0f && point.x <= minX && point.x > maxX) ||
+                     (width >= 0f && point.x >= minX && point.x < maxX);
         return xAxis && ((height < 0f && point.y <= minY && point.y > maxY) ||
                          (height >= 0f && point.y >= minY && point.y < maxY));
     }
@@ -164,7 +165,8 @@ public struct Rect
     // Width takes the place a second component takes in the vector hashes.
     public override int GetHashCode()
     {
-        return FloatHash.Of(m_X) ^ (FloatHash.Of(m_Width) << 2) ^ (FloatHash.Of(m_Y) >> 2) ^ (FloatHash.Of(m_Height) >> 1);
+        return FloatHash.Of(m_X) ^ (FloatHash.Of(m_Width) << 2) ^ (FloatHash.Of(m_Y) >> 2) ^
+               (FloatHash.Of(m_Height) >> 1);
     }
 
     public override string ToString()

@@ -99,7 +99,8 @@ public struct Vector3
 
     public static Vector3 Cross(Vector3 a, Vector3 b)
     {
-        return new Vector3((float)((double)a.y * b.z - (double)a.z * b.y), (float)((double)a.z * b.x - (double)a.x * b.z),
+        return new Vector3((float)((double)a.y * b.z - (double)a.z * b.y),
+                           (float)((double)a.z * b.x - (double)a.x * b.z),
                            (float)((double)a.x * b.y - (double)a.y * b.x));
     }
 

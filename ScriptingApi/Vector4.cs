@@ -113,7 +113,10 @@ public struct Vector4
         return (float)((double)a.x * b.x + (double)a.y * b.y + (double)a.z * b.z + (double)a.w * b.w);
     }
 
-    public static Vector4 Scale(Vector4 a, Vector4 b) { return new Vector4(a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w); }
+    public static Vector4 Scale(Vector4 a, Vector4 b)
+    {
+        return new Vector4(a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w);
+    }
 
     public void Scale(Vector4 scale)
     {

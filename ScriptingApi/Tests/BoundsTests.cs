@@ -74,14 +74,15 @@ public class BoundsTests
     {
         Bounds b = UnitBox();
         float distance = 123;
-        Assert.IsTrue(b.IntersectRay(new Ray(new Vector3(0, 0, -5), new Vector3(0, 0, 1)), out distance), "from outside");
+        Ray fromOutside = new Ray(new Vector3(0, 0, -5), new Vector3(0, 0, 1));
+        Assert.IsTrue(b.IntersectRay(fromOutside, out distance), "from outside");
         Assert.AreEqual(4f, distance, "entry distance");
         Assert.IsTrue(b.IntersectRay(new Ray(Vector3.zero, new Vector3(0, 0, 1)), out distance), "from inside");
         Assert.AreEqual(-1f, distance, "negative when starting inside");
         distance = 123;
         Assert.IsTrue(!b.IntersectRay(new Ray(new Vector3(0, 0, -5), new Vector3(0, 0, -1)), out distance), "away");
         Assert.AreEqual(123f, distance, "a miss leaves the distance alone");
-        Assert.IsTrue(b.IntersectRay(new Ray(new Vector3(0, 0, -5), new Vector3(0, 0, 10))), "the direction is normalised");
+        Assert.IsTrue(b.IntersectRay(new Ray(new Vector3(0, 0, -5), new Vector3(0, 0, 10))), "a long direction");
         Assert.IsTrue(!b.IntersectRay(new Ray(new Vector3(0, 3, -5), new Vector3(0, 0, 1))), "passing above");
         Assert.IsTrue(b.IntersectRay(new Ray(new Vector3(-3, -3, -3), new Vector3(1, 1, 1)), out distance), "diagonal");
         Assert.AreNear(2f * 1.7320508f, distance, 1e-5f, "diagonal entry distance");

@@ -139,11 +139,12 @@ public class MathfTests
     public void SmoothApproachIsACriticallyDampedSpring()
     {
         float velocity = 0;
-        Assert.AreEqual(0.172634363f, Mathf.SmoothApproach(0, 10, ref velocity, 1, float.PositiveInfinity, 0.1f), "step");
+        float unlimited = float.PositiveInfinity;
+        Assert.AreEqual(0.172634363f, Mathf.SmoothApproach(0, 10, ref velocity, 1, unlimited, 0.1f), "step");
         Assert.AreEqual(3.27578855f, velocity, "velocity");
 
         velocity = 5;
-        Assert.AreEqual(10f, Mathf.SmoothApproach(9.99f, 10, ref velocity, 1, float.PositiveInfinity, 0.1f), "overshoot");
+        Assert.AreEqual(10f, Mathf.SmoothApproach(9.99f, 10, ref velocity, 1, unlimited, 0.1f), "overshoot");
         Assert.AreEqual(0f, velocity, "overshoot velocity");
 
         velocity = 2;
@@ -158,7 +159,7 @@ public class MathfTests
         Assert.AreEqual(0.172634363f, limited, "a speed limit of 10 over 1 s acts as a target 10 away");
 
         velocity = 0;
-        Assert.AreEqual(-0.172634363f, Mathf.SmoothApproachAngle(0, 350, ref velocity, 1, float.PositiveInfinity, 0.1f),
+        Assert.AreEqual(-0.172634363f, Mathf.SmoothApproachAngle(0, 350, ref velocity, 1, unlimited, 0.1f),
                         "angles take the shorter way");
     }
 
@@ -176,8 +177,8 @@ public class MathfTests
         Assert.IsTrue(!Mathf.IntersectSegments(Vector2.zero, Vector2.right, new Vector2(2, -1), new Vector2(2, 1),
                                                ref result), "segments that miss");
         Assert.AreEqual(new Vector2(7, 7), result, "result untouched");
-        Assert.IsTrue(Mathf.IntersectLines(Vector2.zero, Vector2.right, new Vector2(2, -1), new Vector2(2, 1), ref result),
-                      "though their lines meet");
+        Assert.IsTrue(Mathf.IntersectLines(Vector2.zero, Vector2.right, new Vector2(2, -1), new Vector2(2, 1),
+                                           ref result), "though their lines meet");
         Assert.AreEqual(new Vector2(2, 0), result, "meeting point");
     }
 

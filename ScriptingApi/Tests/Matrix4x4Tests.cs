@@ -51,7 +51,7 @@ public class Matrix4x4Tests
         Assert.AreEqual(Numbered(), m, "failed reads and writes change nothing");
         // Row 4 walks into the next column: the first three stores land before the fourth raises.
         Assert.Throws<IndexOutOfRangeException>(delegate { m.SetRow(4, new Vector4(-1, -2, -3, -4)); });
-        Assert.AreEqual(new Vector3(-1, -2, -3), new Vector3(m.m01, m.m02, m.m03), "elements written before the failure");
+        Assert.AreEqual(new Vector3(-1, -2, -3), new Vector3(m.m01, m.m02, m.m03), "written before the failure");
     }
 
     [Test]
@@ -95,7 +95,8 @@ public class Matrix4x4Tests
         Assert.IsTrue(!Matrix4x4.Invert(Matrix4x4.zero, out result), "Invert answers false");
         Assert.AreEqual(Matrix4x4.zero, result, "and writes zeros");
         Assert.AreEqual(Diagonal(0.5f, 0.25f, 0.125f, 1), Matrix4x4.Scaling(new Vector3(2, 4, 8)).inverse, "scaling");
-        Matrix4x4 trs = Matrix4x4.TRS(new Vector3(1, 2, 3), Quaternion.AngleAxis(30, new Vector3(1, 1, 0)), new Vector3(2, 2, 2));
+        Quaternion turn = Quaternion.AngleAxis(30, new Vector3(1, 1, 0));
+        Matrix4x4 trs = Matrix4x4.TRS(new Vector3(1, 2, 3), turn, new Vector3(2, 2, 2));
         Assert.IsTrue(Matrix4x4.Invert(trs, out result), "a TRS matrix inverts");
         Assert.IsTrue((trs * result).isIdentity, "to its inverse");
     }
@@ -107,20 +108,22 @@ public class Matrix4x4Tests
         Assert.AreEqual(m.GetRow(2), m.transpose.GetColumn(2), "transposed");
         Assert.AreEqual(m, Matrix4x4.Transpose(m.transpose), "twice");
 
-        Matrix4x4 trs = Matrix4x4.TRS(new Vector3(5, 6, 7), Quaternion.AngleAxis(90, Vector3.forward), new Vector3(2, 3, 4));
+        Quaternion quarter = Quaternion.AngleAxis(90, Vector3.forward);
+        Matrix4x4 trs = Matrix4x4.TRS(new Vector3(5, 6, 7), quarter, new Vector3(2, 3, 4));
         Assert.AreEqual(new Vector3(5, 6, 7), trs.TransformPoint(Vector3.zero), "translation in the last column");
         Vector3 p = trs.TransformPoint(new Vector3(1, 0, 0));
         Assert.AreNear(5f, p.x, 1e-5f, "x scaled by 2 then turned onto y: x");
         Assert.AreNear(8f, p.y, 1e-5f, "y");
         // (0, 0, 1, 1) is a quarter turn about z of length sqrt(2); normalised it would take x onto y.
         Matrix4x4 unnormalised = Matrix4x4.TRS(Vector3.zero, new Quaternion(0, 0, 1, 1), Vector3.one);
-        Assert.AreEqual(new Vector3(-1, 2, 0), unnormalised.TransformPoint(Vector3.right), "the rotation is used as passed");
+        Assert.AreEqual(new Vector3(-1, 2, 0), unnormalised.TransformPoint(Vector3.right), "rotation used as passed");
         Matrix4x4 set = new Matrix4x4();
-        set.SetTRS(new Vector3(5, 6, 7), Quaternion.AngleAxis(90, Vector3.forward), new Vector3(2, 3, 4));
+        set.SetTRS(new Vector3(5, 6, 7), quarter, new Vector3(2, 3, 4));
         Assert.AreEqual(trs, set, "SetTRS");
 
         Matrix4x4 ortho = Matrix4x4.Ortho(-2, 2, -1, 1, 0.5f, 10.5f);
-        Assert.AreEqual(new Vector4(0.5f, 1, -0.2f, 1), new Vector4(ortho.m00, ortho.m11, ortho.m22, ortho.m33), "ortho scale");
+        Assert.AreEqual(new Vector4(0.5f, 1, -0.2f, 1), new Vector4(ortho.m00, ortho.m11, ortho.m22, ortho.m33),
+                        "ortho scale");
         Assert.AreEqual(new Vector3(0, 0, -1.1f), new Vector3(ortho.m03, ortho.m13, ortho.m23), "ortho offset");
         Matrix4x4 perspective = Matrix4x4.Perspective(90, 2, 1, 3);
         Assert.AreNear(0.5f, perspective.m00, 1e-6f, "cot(45) / aspect");

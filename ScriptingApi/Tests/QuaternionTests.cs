@@ -82,11 +82,12 @@ public class QuaternionTests
                         "the axis is normalised");
         AreNear(new Quaternion(0, 1, 0, (float)Math.Cos(Math.PI / 2)), Quaternion.AngleAxis(180, new Vector3(0, 2, 0)),
                 "half turn");
-        AreNear(new Quaternion(0, 0, kHalfSqrt2, kHalfSqrt2), Quaternion.AxisAngle(Vector3.forward, (float)(Math.PI / 2)),
-                "radians");
+        float quarterTurn = (float)(Math.PI / 2);
+        Quaternion quarter = new Quaternion(0, 0, kHalfSqrt2, kHalfSqrt2);
+        AreNear(quarter, Quaternion.AxisAngle(Vector3.forward, quarterTurn), "radians");
         Quaternion q = new Quaternion();
-        q.SetFromAxisAngle(Vector3.forward, (float)(Math.PI / 2));
-        AreNear(new Quaternion(0, 0, kHalfSqrt2, kHalfSqrt2), q, "set from axis and angle");
+        q.SetFromAxisAngle(Vector3.forward, quarterTurn);
+        AreNear(quarter, q, "set from axis and angle");
     }
 
     [Test]
@@ -121,8 +122,8 @@ public class QuaternionTests
         AreNear(Quaternion.AngleAxis(90, Vector3.forward), q, "set_eulerDegrees");
         AreNear(new Vector3(0.5f, 1, 0.25f), Quaternion.FromEulerRadians(0.5f, 1, 0.25f).ToEulerRadians(), 1e-5f,
                 "radians");
-        AreNear(Quaternion.FromEulerRadians(new Vector3(0.5f, 1, 0.25f)), Quaternion.FromEulerRadiansAlias(0.5f, 1, 0.25f),
-                "alias");
+        Quaternion fromRadians = Quaternion.FromEulerRadians(new Vector3(0.5f, 1, 0.25f));
+        AreNear(fromRadians, Quaternion.FromEulerRadiansAlias(0.5f, 1, 0.25f), "alias");
         // z first, then x, then y.
         Quaternion zxy = Quaternion.AngleAxis(30, Vector3.up) * Quaternion.AngleAxis(20, Vector3.right) *
                          Quaternion.AngleAxis(10, Vector3.forward);
@@ -157,8 +158,8 @@ public class QuaternionTests
     public void FromToRotationTakesTheShortestArc()
     {
         Assert.AreEqual(Quaternion.identity, Quaternion.FromToRotation(Vector3.zero, Vector3.up), "zero vector");
-        AreNear(Vector3.up, Quaternion.FromToRotation(new Vector3(2, 0, 0), new Vector3(0, 5, 0)) * Vector3.right, 1e-6f,
-                "right onto up");
+        Quaternion rightToUp = Quaternion.FromToRotation(new Vector3(2, 0, 0), new Vector3(0, 5, 0));
+        AreNear(Vector3.up, rightToUp * Vector3.right, 1e-6f, "right onto up");
         Quaternion opposite = Quaternion.FromToRotation(Vector3.right, Vector3.left);
         AreNear(Vector3.left, opposite * Vector3.right, 1e-6f, "a half turn");
         Assert.AreNear(180f, Quaternion.Angle(Quaternion.identity, opposite), 1e-3f, "by 180 degrees");
@@ -180,8 +181,8 @@ public class QuaternionTests
         Quaternion exact = new Quaternion(0, 0.6f, 0, 0.8f);
         Assert.AreEqual(exact, Quaternion.RotateTowards(exact, exact, 5), "towards itself returns exactly the target");
         AreNear(Quaternion.AngleAxis(30, Vector3.up), Quaternion.RotateTowards(a, b, 10), "by at most the step");
-        Assert.AreEqual(Quaternion.UnclampedSlerp(a, b, 1), Quaternion.RotateTowards(a, b, 100), "a step beyond the angle");
-        AreNear(Quaternion.AngleAxis(10, Vector3.up), Quaternion.RotateTowards(a, b, -10), "a negative step turns away");
+        Assert.AreEqual(Quaternion.UnclampedSlerp(a, b, 1), Quaternion.RotateTowards(a, b, 100), "beyond the angle");
+        AreNear(Quaternion.AngleAxis(10, Vector3.up), Quaternion.RotateTowards(a, b, -10), "a negative step");
 
         Quaternion inverse = Quaternion.Inverse(new Quaternion(0, 0, 0, 2));
         Assert.AreEqual(unchecked((int)0x80000000), FloatBits.Of(inverse.x), "the vector part changes sign only");

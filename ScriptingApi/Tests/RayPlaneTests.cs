@@ -31,7 +31,7 @@ public class RayPlaneTests
         Assert.AreEqual(new Vector3(0, 1, 0), plane.normal, "normal");
         Assert.AreEqual(-3f, plane.distance, "distance");
         Assert.AreEqual(2f, plane.SignedDistance(new Vector3(0, 5, 0)), "above");
-        Assert.IsTrue(!plane.IsOnPositiveSide(new Vector3(0, 3, 0)), "a point on the plane is not on the positive side");
+        Assert.IsTrue(!plane.IsOnPositiveSide(new Vector3(0, 3, 0)), "a point on the plane is not positive");
         Assert.IsTrue(plane.OnSameSide(new Vector3(7, 3, 0), new Vector3(0, 1, 0)), "on the plane and behind");
         Assert.IsTrue(!plane.OnSameSide(new Vector3(7, 3, 0), new Vector3(0, 4, 0)), "on the plane and in front");
         Assert.IsTrue(!plane.OnSameSide(new Vector3(0, float.NaN, 0), new Vector3(0, 4, 0)), "NaN");

@@ -44,7 +44,7 @@ public class RectTests
             Assert.AreEqual(c.contains, c.rect.Contains(c.point), c.name);
             Assert.AreEqual(c.contains, c.rect.Contains((Vector2)c.point), c.name + " as Vector2");
             Assert.AreEqual(c.contains, c.rect.Contains(c.point, false), c.name + " without negative sizes");
-            Assert.AreEqual(c.containsAllowingNegative, c.rect.Contains(c.point, true), c.name + " with negative sizes");
+            Assert.AreEqual(c.containsAllowingNegative, c.rect.Contains(c.point, true), c.name + " allowing negative");
         }
     }
 

@@ -13,11 +13,13 @@ public static class BoundaryNatives
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static Vector2 SwapVector2(Vector2 v, ref Vector2 r);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static Vector3 SwapVector3(Vector3 v, ref Vector3 r);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static Vector4 SwapVector4(Vector4 v, ref Vector4 r);
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static Quaternion SwapQuaternion(Quaternion v, ref Quaternion r);
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static Quaternion SwapQuaternion(Quaternion v, ref Quaternion r);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static Color SwapColor(Color v, ref Color r);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static Color32 SwapColor32(Color32 v, ref Color32 r);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static Rect SwapRect(Rect v, ref Rect r);
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static Matrix4x4 SwapMatrix4x4(Matrix4x4 v, ref Matrix4x4 r);
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static Matrix4x4 SwapMatrix4x4(Matrix4x4 v, ref Matrix4x4 r);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static Bounds SwapBounds(Bounds v, ref Bounds r);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static Ray SwapRay(Ray v, ref Ray r);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static Plane SwapPlane(Plane v, ref Plane r);
@@ -104,7 +106,8 @@ public class ValueTypeBoundaryTests
             Assert.AreEqual(v3Words, Words(r3.x, r3.y, r3.z), "Vector3 written" + what);
 
             Vector4 v4 = new Vector4(Pattern(offset), Pattern(offset + 1), Pattern(offset + 2), Pattern(offset + 3));
-            Vector4 r4 = new Vector4(Pattern(offset + 4), Pattern(offset + 5), Pattern(offset + 6), Pattern(offset + 7));
+            Vector4 r4 = new Vector4(Pattern(offset + 4), Pattern(offset + 5), Pattern(offset + 6),
+                                     Pattern(offset + 7));
             string v4Words = Words(v4.x, v4.y, v4.z, v4.w);
             string r4Words = Words(r4.x, r4.y, r4.z, r4.w);
             Assert.AreEqual(v4Words, BoundaryNatives.DescribeVector4(ref v4), "Vector4 layout" + what);
@@ -112,8 +115,10 @@ public class ValueTypeBoundaryTests
             Assert.AreEqual(r4Words, Words(back4.x, back4.y, back4.z, back4.w), "Vector4 returned" + what);
             Assert.AreEqual(v4Words, Words(r4.x, r4.y, r4.z, r4.w), "Vector4 written" + what);
 
-            Quaternion q = new Quaternion(Pattern(offset + 3), Pattern(offset + 2), Pattern(offset + 1), Pattern(offset));
-            Quaternion rq = new Quaternion(Pattern(offset + 9), Pattern(offset + 10), Pattern(offset + 11), Pattern(offset + 12));
+            Quaternion q = new Quaternion(Pattern(offset + 3), Pattern(offset + 2), Pattern(offset + 1),
+                                          Pattern(offset));
+            Quaternion rq = new Quaternion(Pattern(offset + 9), Pattern(offset + 10), Pattern(offset + 11),
+                                           Pattern(offset + 12));
             string qWords = Words(q.x, q.y, q.z, q.w);
             string rqWords = Words(rq.x, rq.y, rq.z, rq.w);
             Assert.AreEqual(qWords, BoundaryNatives.DescribeQuaternion(ref q), "Quaternion layout" + what);
@@ -154,7 +159,8 @@ public class ValueTypeBoundaryTests
         {
             string what = " at pattern " + offset;
             Rect rect = new Rect(Pattern(offset), Pattern(offset + 1), Pattern(offset + 2), Pattern(offset + 3));
-            Rect otherRect = new Rect(Pattern(offset + 4), Pattern(offset + 5), Pattern(offset + 6), Pattern(offset + 7));
+            Rect otherRect = new Rect(Pattern(offset + 4), Pattern(offset + 5), Pattern(offset + 6),
+                                      Pattern(offset + 7));
             string rectWords = Words(rect.x, rect.y, rect.width, rect.height);
             string otherRectWords = Words(otherRect.x, otherRect.y, otherRect.width, otherRect.height);
             Assert.AreEqual(rectWords, BoundaryNatives.DescribeRect(ref rect), "Rect layout" + what);
@@ -193,7 +199,8 @@ public class ValueTypeBoundaryTests
             otherPlane.normal = new Vector3(Pattern(offset + 4), Pattern(offset + 5), Pattern(offset + 6));
             otherPlane.distance = Pattern(offset + 7);
             string planeWords = Words(plane.normal.x, plane.normal.y, plane.normal.z, plane.distance);
-            string otherPlaneWords = Words(otherPlane.normal.x, otherPlane.normal.y, otherPlane.normal.z, otherPlane.distance);
+            string otherPlaneWords = Words(otherPlane.normal.x, otherPlane.normal.y, otherPlane.normal.z,
+                                           otherPlane.distance);
             Assert.AreEqual(planeWords, BoundaryNatives.DescribePlane(ref plane), "Plane layout" + what);
             Plane backPlane = BoundaryNatives.SwapPlane(plane, ref otherPlane);
             Assert.AreEqual(otherPlaneWords, Words(backPlane.normal.x, backPlane.normal.y, backPlane.normal.z,
@@ -202,8 +209,10 @@ public class ValueTypeBoundaryTests
                                               otherPlane.distance), "Plane written" + what);
 
             // A ray's direction is stored normalised, so only the origin takes arbitrary patterns.
-            Ray ray = new Ray(new Vector3(Pattern(offset), Pattern(offset + 1), Pattern(offset + 2)), new Vector3(0, 0.6f, 0.8f));
-            Ray otherRay = new Ray(new Vector3(Pattern(offset + 3), Pattern(offset + 4), Pattern(offset + 5)), Vector3.left);
+            Vector3 origin = new Vector3(Pattern(offset), Pattern(offset + 1), Pattern(offset + 2));
+            Ray ray = new Ray(origin, new Vector3(0, 0.6f, 0.8f));
+            Vector3 otherOrigin = new Vector3(Pattern(offset + 3), Pattern(offset + 4), Pattern(offset + 5));
+            Ray otherRay = new Ray(otherOrigin, Vector3.left);
             string rayWords = Words(ray.origin, ray.direction);
             string otherRayWords = Words(otherRay.origin, otherRay.direction);
             Assert.AreEqual(rayWords, BoundaryNatives.DescribeRay(ref ray), "Ray layout" + what);

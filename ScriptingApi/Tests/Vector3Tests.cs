@@ -148,7 +148,7 @@ public class Vector3Tests
         Assert.AreEqual(new Vector3(-1, 1.125f, 6), Vector3.Lerp(a, b, 0.5f), "lerp half way");
         Assert.AreEqual(a, Vector3.StepTowards(a, a, 1), "step onto itself");
         Assert.AreEqual(b, Vector3.StepTowards(a, b, Vector3.Distance(a, b)), "step of exactly the distance");
-        Assert.AreEqual(new Vector3(0, 0, 2), Vector3.StepTowards(Vector3.zero, new Vector3(0, 0, 10), 2), "short step");
+        Assert.AreEqual(new Vector3(0, 0, 2), Vector3.StepTowards(Vector3.zero, new Vector3(0, 0, 10), 2), "a step");
         Assert.AreEqual(new Vector3(0, 0, -2), Vector3.StepTowards(Vector3.zero, new Vector3(0, 0, 10), -2),
                         "a negative step moves away");
     }

@@ -10,7 +10,8 @@ public static class Assert
     public static void AreEqual(object expected, object actual)
     {
         if (!Equals(expected, actual))
-            throw new AssertionException(String.Format("Expected <{0}> but was <{1}>", Describe(expected), Describe(actual)));
+            throw new AssertionException(String.Format("Expected <{0}> but was <{1}>", Describe(expected),
+                                                       Describe(actual)));
     }
 
     public static void AreEqual(object expected, object actual, string what)
