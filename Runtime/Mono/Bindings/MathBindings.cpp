@@ -134,11 +134,13 @@ Quaternionf Quaternion_FromEulerRad(const Vector3f* euler)
 void Quaternion_ToAxisAngleRad(const Quaternionf* rotation, Vector3f* axis, float* angle)
 {
     const Quaternionf q = NormalizedOrIdentity(*rotation);
-    *angle = 2.0f * std::acos(q.w);
+    // Normalising can leave w an ulp beyond 1, where the arc cosine has no answer.
+    const float w = Clamp(q.w, -1.0f, 1.0f);
+    *angle = 2.0f * std::acos(w);
     if (Abs(*angle) < kAxisEpsilon)
         *axis = Vector3f::xAxis;
     else
-        *axis = Vector3f(q.x, q.y, q.z) / std::sqrt(1.0f - q.w * q.w);
+        *axis = Vector3f(q.x, q.y, q.z) / std::sqrt(1.0f - w * w);
 }
 
 Matrix4x4f Matrix4x4_Inverse(const Matrix4x4f* m)

@@ -85,9 +85,10 @@ MonoString* DescribeByReference(const T* value)
     return Describe(*value);
 }
 
-#define VALUE_TYPE_NATIVES(managed, native)                                                                \
-    {"OrvunEngineTests.BoundaryNatives::Swap" #managed, reinterpret_cast<const void*>(Swap<native>)},       \
-    {"OrvunEngineTests.BoundaryNatives::Describe" #managed, reinterpret_cast<const void*>(DescribeByReference<native>)}
+#define VALUE_TYPE_NATIVES(managed, native)                                                      \
+    {"OrvunEngineTests.BoundaryNatives::Swap" #managed, reinterpret_cast<const void*>(Swap<native>)}, \
+    {"OrvunEngineTests.BoundaryNatives::Describe" #managed,                                         \
+     reinterpret_cast<const void*>(DescribeByReference<native>)}
 
 const InternalCallEntry kValueTypeNatives[] = {
     VALUE_TYPE_NATIVES(Vector2, Vector2f),
@@ -102,6 +103,8 @@ const InternalCallEntry kValueTypeNatives[] = {
     VALUE_TYPE_NATIVES(Ray, Ray),
     VALUE_TYPE_NATIVES(Plane, Plane),
 };
+
+#undef VALUE_TYPE_NATIVES
 }
 
 void AddValueTypeTestNatives()
