@@ -1,0 +1,152 @@
+#include "Runtime/Player/PlayerInit.h"
+
+#include <cstdlib>
+
+#include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Files/Path.h"
+#include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/RegisterInitCleanup.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/CoreClasses.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/GlobalCallbacks.h"
+#include "Runtime/Objects/GlobalManagerLoading.h"
+#include "Runtime/Player/EngineServices.h"
+
+const char* const kEngineVersion = "4.3.1f1";
+const char* const kEngineBuild = "6e5f3a9c1b27";
+
+namespace
+{
+bool s_RuntimeInitialized = false;
+bool s_EngineGraphicsInitialized = false;
+std::string s_DataFolderPath;
+EngineServices s_EngineServices;
+
+const char* const kMainDataFile = "mainData";
+
+void Call(void (*service)())
+{
+    if (service)
+        service();
+}
+}
+
+EngineServices& GetEngineServices()
+{
+    return s_EngineServices;
+}
+
+bool IsRuntimeInitialized()
+{
+    return s_RuntimeInitialized;
+}
+
+const std::string& GetDataFolderPath()
+{
+    return s_DataFolderPath;
+}
+
+void RuntimeInitialize()
+{
+    if (s_RuntimeInitialized)
+        return;
+    Thread::RecordMainThread();
+    s_RuntimeInitialized = true;
+    ThreadInitializeAllocators();
+    RunInitCallbacks();
+    atexit(&RuntimeCleanup);
+}
+
+void RuntimeCleanup()
+{
+    if (!s_RuntimeInitialized)
+        return;
+    s_RuntimeInitialized = false;
+    RunCleanupCallbacks();
+    s_DataFolderPath.clear();
+    GetAllocatorRegistry().FrameMaintenance(true);
+    ShutdownAllocators();
+}
+
+bool InitializeEngine()
+{
+    Thread::RecordMainThread();
+    RegisterCoreClasses();
+    ClassRegistry::InitializeAllClasses();
+    InitializeGameManagerTable();
+    Call(s_EngineServices.createRenderTexturePool);
+    Call(s_EngineServices.createScreenManager);
+    Call(s_EngineServices.createGUIEventDispatcher);
+    ClassRegistry::CallInitializeCallbacks();
+    return true;
+}
+
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationFolder)
+{
+    (void)applicationFolder;
+    if (!IsRegularFile(JoinPath(dataFolder, kMainDataFile)))
+    {
+        ConsolePrintf("No mainData file was found, quitting player!\n");
+        return false;
+    }
+    s_DataFolderPath = dataFolder;
+    if (!InitializeEngine())
+    {
+        ConsolePrintf("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+    const std::string error = PreloadGlobalManagers(kMainDataFile);
+    if (!error.empty())
+    {
+        ConsolePrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool InitializeEngineGraphics()
+{
+    if (s_EngineGraphicsInitialized)
+        return true;
+    ConsolePrintf("Initialize engine version: %s (%s)\n", kEngineVersion, kEngineBuild);
+    if (!GetJobScheduler())
+        CreateJobScheduler();
+    Call(s_EngineServices.initializeShaders);
+    ClassRegistry::CallInitializeAfterGraphicsCallbacks();
+    Call(s_EngineServices.createDefaultShader);
+    s_EngineGraphicsInitialized = true;
+    GetGlobalCallbacks()[kEngineStartedCallbacks].Invoke();
+    return true;
+}
+
+bool PlayerInitEngineGraphics()
+{
+    if (!InitializeEngineGraphics())
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    if (s_EngineServices.gpuUnsupportedReason)
+    {
+        const std::string reason = s_EngineServices.gpuUnsupportedReason();
+        if (!reason.empty())
+        {
+            ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", reason.c_str());
+            return false;
+        }
+    }
+    Call(s_EngineServices.submitHardwareStats);
+    const std::string error = PlayerLoadGlobalManagers(kMainDataFile);
+    if (!error.empty())
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    Call(s_EngineServices.setDefaultFontToBuiltin);
+    return true;
+}

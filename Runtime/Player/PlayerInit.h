@@ -1,0 +1,25 @@
+#pragma once
+// The engine's life cycle as the shell drives it: process start, the engine start without and
+// then with graphics, and process end. Main thread only.
+
+#include <string>
+
+// Once, before anything else; a second call does nothing.
+void RuntimeInitialize();
+// Registered with atexit and called by the shell after the player's clean-up; runs once.
+void RuntimeCleanup();
+bool IsRuntimeInitialized();
+
+// The player's data folder; relative file names such as "mainData" are opened inside it.
+const std::string& GetDataFolderPath();
+
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationFolder);
+bool InitializeEngine();
+// After the shell created the graphics device.
+bool PlayerInitEngineGraphics();
+// Runs its body once; later calls answer true at once.
+bool InitializeEngineGraphics();
+
+// The engine version and build printed at start-up.
+extern const char* const kEngineVersion;
+extern const char* const kEngineBuild;

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Core/Utilities/RegisterInitCleanup.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/EventManager.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/GlobalCallbacks.h"
+#include "Runtime/Objects/IPersistentManager.h"
+#include "Runtime/Objects/InternedNames.h"
+#include "Runtime/Objects/Object.h"
+#include "Runtime/Player/EngineServices.h"
+#include "Runtime/Player/PlayerInit.h"
+
+namespace
+{
+// A persistent manager with no file loaded: every read finds nothing.
+class EmptyPersistentManager : public IPersistentManager
+{
+public:
+    Object* ReadObject(int) override { return nullptr; }
+    Object* LoadObjectThreaded(int) override { return nullptr; }
+    bool IsObjectAvailable(int) override { return false; }
+    void MakeObjectUnpersistent(int, UnpersistMode) override {}
+    void RaiseInstanceIDFloor() override {}
+    SerializedObjectIdentifier InstanceIdToLocalIdentifier(int) override { return {}; }
+    int LocalIdentifierToInstanceId(const SerializedObjectIdentifier&) override { return 0; }
+    void ListObjectsInFile(const char*, std::vector<ObjectInFile>&) override {}
+};
+
+class PlayerInitTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/orvun-player-init-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        m_Folder = pattern;
+        Object::StaticInitialize();
+        EventManager::StaticInitialize();
+        InternedNames::StaticInitialize();
+        SetPersistentManagerInterface(&m_PersistentManager);
+    }
+    void TearDown() override
+    {
+        GetEngineServices() = EngineServices();
+        for (int slot = 0; slot < kManagerCount; ++slot)
+            SetGameManager(slot, nullptr);
+        ClassRegistry::CleanupAllClasses();
+        SetPersistentManagerInterface(nullptr);
+        InternedNames::StaticDestroy();
+        EventManager::StaticDestroy();
+        Object::StaticDestroy();
+        std::remove((m_Folder + "/mainData").c_str());
+        rmdir(m_Folder.c_str());
+    }
+
+    void WriteMainData()
+    {
+        FILE* file = std::fopen((m_Folder + "/mainData").c_str(), "wb");
+        ASSERT_NE(nullptr, file);
+        std::fclose(file);
+    }
+
+    std::string m_Folder;
+    EmptyPersistentManager m_PersistentManager;
+};
+}
+
+TEST_F(PlayerInitTest, WithoutMainDataTheStartStopsBeforeAnythingIsCreated)
+{
+    LogCapture log;
+    EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Folder, "/app"));
+    EXPECT_EQ(std::vector<std::string>{"No mainData file was found, quitting player!\n"}, log.Messages());
+    EXPECT_TRUE(GetDataFolderPath().empty());
+    EXPECT_EQ(nullptr, ClassRegistry::FindClass(0));
+}
+
+TEST_F(PlayerInitTest, AFolderNamedMainDataIsNotMainData)
+{
+    ASSERT_EQ(0, mkdir((m_Folder + "/mainData").c_str(), 0700));
+    LogCapture log;
+    EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Folder, "/app"));
+    EXPECT_EQ(1, log.Count("No mainData file was found, quitting player!"));
+    rmdir((m_Folder + "/mainData").c_str());
+}
+
+TEST_F(PlayerInitTest, UnreadableFirstManagersStopTheStartWithTheSlotAndPosition)
+{
+    WriteMainData();
+    static int s_Created = 0;
+    s_Created = 0;
+    GetEngineServices().createRenderTexturePool = [] { s_Created |= 1; };
+    GetEngineServices().createScreenManager = [] { s_Created |= 2; };
+    GetEngineServices().createGUIEventDispatcher = [] { s_Created |= 4; };
+    LogCapture log;
+    EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Folder, "/app"));
+    EXPECT_EQ(std::vector<std::string>{"PlayerInitEngineNoGraphics settings: Could..... not preload global game "
+                                       "manager #0   i=0\n"},
+              log.Messages());
+    // The engine itself was initialised before the managers were read.
+    EXPECT_EQ(m_Folder, GetDataFolderPath());
+    EXPECT_NE(nullptr, ClassRegistry::FindClass(0));
+    EXPECT_EQ(7, s_Created);
+}
+
+TEST_F(PlayerInitTest, EngineGraphicsStartOnceAndAnUnsupportedGpuStopsTheStart)
+{
+    static int s_Started = 0;
+    s_Started = 0;
+    CallbackArray::Callback started = [] { ++s_Started; };
+    GetGlobalCallbacks()[kEngineStartedCallbacks].Register(started);
+    GetEngineServices().gpuUnsupportedReason = [] { return std::string("no fragment shaders"); };
+    LogCapture log;
+    EXPECT_FALSE(PlayerInitEngineGraphics());
+    EXPECT_TRUE(InitializeEngineGraphics());
+    const std::vector<std::string> expected = {"Initialize engine version: 4.3.1f1 (6e5f3a9c1b27)\n",
+                                               "PlayerInitEngineGraphics: GPU not supported; no fragment shaders\n"};
+    EXPECT_EQ(expected, log.Messages());
+    EXPECT_EQ(1, s_Started);
+    EXPECT_NE(nullptr, GetJobScheduler());
+    GetGlobalCallbacks()[kEngineStartedCallbacks].Unregister(started);
+    DestroyJobScheduler();
+}
+
+TEST(RuntimeLifeCycleTest, InitialiseAndCleanUpRunOnceEachInTheirOrder)
+{
+    EXPECT_EXIT(
+        {
+            static std::string s_Calls;
+            RegisterInitCleanup(5, [] { s_Calls += "init5 "; }, [] { s_Calls += "cleanup5 "; });
+            RegisterInitCleanup(1, [] { s_Calls += "init1 "; }, [] { s_Calls += "cleanup1 "; });
+            RuntimeInitialize();
+            RuntimeInitialize();
+            const bool initialised = IsRuntimeInitialized();
+            RuntimeCleanup();
+            RuntimeCleanup();
+            const bool ok = initialised && !IsRuntimeInitialized() &&
+                            s_Calls == "init1 init5 cleanup5 cleanup1 ";
+            std::fprintf(stderr, "%s", s_Calls.c_str());
+            std::_Exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
