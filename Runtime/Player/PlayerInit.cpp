@@ -16,6 +16,7 @@
 #include "Runtime/Objects/GlobalCallbacks.h"
 #include "Runtime/Objects/GlobalManagerLoading.h"
 #include "Runtime/Player/EngineServices.h"
+#include "Runtime/Player/LoadingThreadScripting.h"
 
 const char* const kEngineVersion = "4.3.1f1";
 const char* const kEngineBuild = "6e5f3a9c1b27";
@@ -94,6 +95,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         ConsolePrintf("No mainData file was found, quitting player!\n");
         return false;
     }
+    ConnectLoadingThreadToScripting();
     s_DataFolderPath = dataFolder;
     if (!InitializeEngine())
     {
