@@ -1,4 +1,4 @@
-#include "HeadlessGLES2.h"
+#include "Runtime/Core/Testing/HeadlessGLES2.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
