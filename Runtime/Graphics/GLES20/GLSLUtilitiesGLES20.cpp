@@ -28,15 +28,17 @@ bool OccursAtLeast(const std::string& text, const char* word, int times)
     return found >= times;
 }
 
-void BindTangent(const std::string& vertexText, VertexChannelBindings& bindings, GLuint program)
+// The tangent takes the first free texture coordinate from the third on. A coordinate the text
+// names is taken even without a mesh channel: its location is bound to it already.
+void BindTangent(const std::string& vertexText, VertexChannelBindings& bindings, GLuint program,
+                 uint32_t namedComponents)
 {
     if (!OccursAtLeast(vertexText, "TANGENT", kTangentMentions))
         return;
-    // The tangent takes the first free texture coordinate from the third on.
     for (int k = 0; k < kTangentCandidates; ++k)
     {
         const VertexComponent component = VertexComponent(kVertexCompTexCoord2 + k);
-        if (bindings.GetSourceForTarget(component) != kShaderChannelNone)
+        if (bindings.GetSourceForTarget(component) != kShaderChannelNone || ((namedComponents >> component) & 1u))
             continue;
         bindings.Bind(kShaderChannelTangent, component);
         gGL.BindAttribLocation(program, GLuint(5 + k), "_glesTANGENT");
@@ -166,6 +168,7 @@ std::string ExtractDefineBlock(const char* name, std::string& rest)
 
 bool BindVertexAttributes(const std::string& vertexText, VertexChannelBindings& bindings, GLuint program)
 {
+    uint32_t namedComponents = 0;
     for (const GLSLAttribute& attribute : kGLSLAttributes)
     {
         if (vertexText.find(attribute.name) == std::string::npos)
@@ -176,11 +179,12 @@ bool BindVertexAttributes(const std::string& vertexText, VertexChannelBindings& 
             return false;
         }
         gGL.BindAttribLocation(program, attribute.location, attribute.name);
+        namedComponents |= 1u << attribute.component;
         const ShaderChannel channel = ParseVertexChannelName(attribute.semantic);
         if (channel != kShaderChannelNone)
             bindings.Bind(channel, VertexComponent(attribute.component));
     }
-    BindTangent(vertexText, bindings, program);
+    BindTangent(vertexText, bindings, program, namedComponents);
     return true;
 }
 
