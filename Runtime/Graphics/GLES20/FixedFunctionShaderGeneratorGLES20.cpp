@@ -86,7 +86,8 @@ void EmitVertexDeclarations(std::string& out, const FixedFunctionStateGLES20& st
         out += "uniform highp mat4 " + std::string(MV()) + ";\n";
     out += "attribute highp vec4 _glesVertex;\n";
     out += "attribute mediump vec3 _glesNormal;\n";
-    out += state.useUniformInsteadOfVertexColor ? "uniform lowp vec4 _glesFFColor;\n" : "attribute lowp vec4 _glesColor;\n";
+    out += state.useUniformInsteadOfVertexColor ? "uniform lowp vec4 _glesFFColor;\n"
+                                                : "attribute lowp vec4 _glesColor;\n";
     out += "varying lowp vec4 v_color;\n";
     if (state.fogMode > kFogDisabled)
     {
@@ -221,7 +222,8 @@ void EmitTexCoords(std::string& out, const FixedFunctionStateGLES20& state)
 
 void EmitVertexFog(std::string& out, int fogMode)
 {
-    const char* const exponential = "    _glesFogVar = vec4(clamp (exp2(-_patchFog), 0.0, 1.0)); _glesFogVar.a = 1.0;\n";
+    const char* const exponential =
+        "    _glesFogVar = vec4(clamp (exp2(-_patchFog), 0.0, 1.0)); _glesFogVar.a = 1.0;\n";
     switch (fogMode)
     {
         case kFogLinear:

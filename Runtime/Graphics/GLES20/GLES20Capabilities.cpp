@@ -147,7 +147,8 @@ void DetectTextureFormats(GfxCapabilities& caps, const ExtensionSet& extensions)
     for (int format = kTexFormatPVRTCFirst; format <= kTexFormatPVRTCLast; ++format)
         formats[format] = pvrtc;
     formats[kTexFormatETC1] = extensions.Has("GL_OES_compressed_ETC1_RGB8_texture");
-    const bool atc = extensions.Has("GL_AMD_compressed_ATC_texture") || extensions.Has("GL_ATI_texture_compression_atitc");
+    const bool atc =
+        extensions.Has("GL_AMD_compressed_ATC_texture") || extensions.Has("GL_ATI_texture_compression_atitc");
     formats[kTexFormatATCRGB] = formats[kTexFormatATCRGBA] = atc;
     formats[kTexFormatBGRA32] =
         extensions.Has("GL_APPLE_texture_format_BGRA8888") || extensions.Has("GL_EXT_texture_format_BGRA8888");

@@ -63,7 +63,8 @@ std::vector<BuiltinUniformName> BuildBuiltinUniformNames()
     matrix("gl_ModelViewMatrixInverseTranspose", kShaderMatInvTransMV);
     matrix("gl_ModelViewMatrix", kShaderMatModelView);
     for (int unit = 0; unit < 8; ++unit)
-        table.push_back({"gl_TextureMatrix" + std::to_string(unit), GetBuiltinMatrixParamName(kShaderMatTexture0 + unit)});
+        table.push_back(
+            {"gl_TextureMatrix" + std::to_string(unit), GetBuiltinMatrixParamName(kShaderMatTexture0 + unit)});
     const char* const kLightMembers[] = {"diffuse", "position", "spotDirection", "atten"};
     const int kLightVectors[] = {kShaderVecLightColor0, kShaderVecLightPosition0, kShaderVecSpotDirection0,
                                  kShaderVecLightAtten0};

@@ -227,7 +227,8 @@ void GfxDeviceGLES20::SetLight(int light, const GfxVertexLight& data)
     m_State.lightTypes[light] = data.type;
     BuiltinShaderParamValues& values = GetBuiltinParamValues();
     const Matrix4x4f& view = GetViewMatrix();
-    values.SetVectorParam(kShaderVecLightColor0 + light, Vector4f(data.color.r, data.color.g, data.color.b, data.color.a));
+    const ColorRGBA& color = data.color;
+    values.SetVectorParam(kShaderVecLightColor0 + light, Vector4f(color.r, color.g, color.b, color.a));
     if (data.type == kDirectionalLight)
     {
         const Vector3f direction = -TransformDirection(view, data.position);

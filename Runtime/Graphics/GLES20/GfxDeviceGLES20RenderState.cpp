@@ -403,7 +403,10 @@ void GfxDeviceGLES20::SetTextureParams(TextureID texture, TextureDimension dimen
     if (!target)
         return;
     if (gGraphicsCaps.hasAnisotropicFiltering)
-        gGL.TexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, float(std::min(anisoLevel, gGraphicsCaps.maxAnisotropy)));
+    {
+        const int anisotropy = std::min(anisoLevel, gGraphicsCaps.maxAnisotropy);
+        gGL.TexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, float(anisotropy));
+    }
     const GLenum wrapMode = Translate(kWrapModes, wrap);
     gGL.TexParameteri(target, GL_TEXTURE_WRAP_S, GLint(wrapMode));
     gGL.TexParameteri(target, GL_TEXTURE_WRAP_T, GLint(wrapMode));
@@ -435,8 +438,10 @@ void GfxDeviceGLES20::UpdateTexGenMasks(int unit)
 {
     const uint32_t bit = 1u << unit;
     const TextureUnitStateGLES20& state = m_State.textures[unit];
-    m_State.texGenPositionMask = state.needsPositions ? m_State.texGenPositionMask | bit : m_State.texGenPositionMask & ~bit;
-    m_State.texGenNormalMask = state.needsNormals ? m_State.texGenNormalMask | bit : m_State.texGenNormalMask & ~bit;
+    uint32_t& positions = m_State.texGenPositionMask;
+    uint32_t& normals = m_State.texGenNormalMask;
+    positions = state.needsPositions ? positions | bit : positions & ~bit;
+    normals = state.needsNormals ? normals | bit : normals & ~bit;
 }
 
 bool GfxDeviceGLES20::TexGenReadsPosition(int unit) const

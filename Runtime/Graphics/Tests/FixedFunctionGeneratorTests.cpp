@@ -97,7 +97,8 @@ TEST(TextureCombinerTest, DecodesBothPackings)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.select);
-        const DecodedTextureCombiner three = DecodeTextureCombiner(ThreeSourceCombiner(c.select, 1, 0, 3, true), c.keep);
+        const uint32_t combiner = ThreeSourceCombiner(c.select, 1, 0, 3, true);
+        const DecodedTextureCombiner three = DecodeTextureCombiner(combiner, c.keep);
         EXPECT_EQ(c.operation, three.operation);
         EXPECT_EQ(3, three.sources[2]);
         EXPECT_EQ(3, three.modifiers[2]) << "one minus alpha";
@@ -302,7 +303,8 @@ TEST(FixedFunctionGeneratorTest, CubeUnitWithoutTextureMatrixReadsItsCoordinateD
     state.SetTextureMatrixBits(0, true, false);
     const std::string withMatrix = VertexText(state);
     EXPECT_NE(std::string::npos, withMatrix.find("uniform highp mat4 glstate_matrix_texture0;"));
-    EXPECT_NE(std::string::npos, withMatrix.find("    v_texCoord0 = vec3(glstate_matrix_texture0 * _glesMultiTexCoord0);\n"));
+    EXPECT_NE(std::string::npos,
+              withMatrix.find("    v_texCoord0 = vec3(glstate_matrix_texture0 * _glesMultiTexCoord0);\n"));
 }
 
 TEST(FixedFunctionGeneratorTest, GeneratorsArePure)

@@ -57,7 +57,8 @@ TEST(GLSLPrecisionTest, DefaultPrecisionGoesAfterThePreprocessorLines)
         {"preprocessor lines first", "#version 100\n  #extension GL_OES_standard_derivatives : enable\nvoid main(){}",
          false,
          "#version 100\n  #extension GL_OES_standard_derivatives : enable\nprecision mediump float;\nvoid main(){}"},
-        {"a comment is not skipped", "/* c */\nvoid main(){}", false, "precision mediump float;\n/* c */\nvoid main(){}"},
+        {"a comment is not skipped", "/* c */\nvoid main(){}", false,
+         "precision mediump float;\n/* c */\nvoid main(){}"},
         {"empty source", "", false, "precision mediump float;\n"},
         {"high precision", "\n\nvoid main(){}", true, "\n\nprecision highp float;\nvoid main(){}"},
     };
@@ -375,8 +376,9 @@ TEST_F(GlslGpuProgramGLES20Test, ArraysAbove99ElementsAreCut)
 
 TEST_F(GlslGpuProgramGLES20Test, CompileErrorsAreReportedWithTheSource)
 {
-    const char text[] = "!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n"
-                        "#endif\n#ifdef FRAGMENT\nvoid main() { gl_FragColor = undeclared; }\n#endif\n";
+    const char text[] = "!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\n"
+                        "void main() { gl_Position = _glesVertex; }\n#endif\n"
+                        "#ifdef FRAGMENT\nvoid main() { gl_FragColor = undeclared; }\n#endif\n";
     std::unique_ptr<GlslGpuProgramGLES20> program = Create(text);
     EXPECT_FALSE(program->IsSupported());
     EXPECT_TRUE(m_Output->IsCreated());
@@ -448,7 +450,8 @@ TEST_F(GlslGpuProgramGLES20Test, EachFogVariantLinks)
         EXPECT_GE(glGetUniformLocation(variant, "_orvun_FogColor"), 0);
         EXPECT_NE(nullptr, FindValue(params, "_Color")) << "the variant's uniforms are reported";
         EXPECT_EQ(2u, params.GetTextureParams().size());
-        EXPECT_EQ(glGetAttribLocation(program->GetGLProgram(0), "_glesNormal"), glGetAttribLocation(variant, "_glesNormal"));
+        EXPECT_EQ(glGetAttribLocation(program->GetGLProgram(0), "_glesNormal"),
+                  glGetAttribLocation(variant, "_glesNormal"));
 
         GLCallCounter counter;
         EXPECT_EQ(fogMode, program->GetFogVariant(fogMode, params, bindings));
@@ -489,8 +492,9 @@ TEST_F(GlslGpuProgramGLES20Test, FogWithoutRoomForTwoVaryingsMixesInTheFragmentS
 TEST_F(GlslGpuProgramGLES20Test, AFogVariantThatCannotBePatchedFailsOnce)
 {
     // The fragment shader writes no colour for the fog to go into.
-    const char text[] = "!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n"
-                        "#endif\n#ifdef FRAGMENT\nvoid main() { discard; }\n#endif\n";
+    const char text[] = "!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\n"
+                        "void main() { gl_Position = _glesVertex; }\n#endif\n"
+                        "#ifdef FRAGMENT\nvoid main() { discard; }\n#endif\n";
     std::unique_ptr<GlslGpuProgramGLES20> program = Create(text);
     ASSERT_TRUE(program->IsSupported()) << m_Log.AllText();
     GpuProgramParameters params;
