@@ -12,20 +12,31 @@ function(orvun_add_library target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# orvun_add_tests(<library> <label> [LIBS <extra libs>...] [MAIN <main library>])
+# orvun_add_tests(<library> <label> [LIBS <extra libs>...] [MAIN <main library>]
+#                  [DIRECTORY <folder> NAME <test binary>])
 # Builds Tests/*.cpp into <library>_tests and lets ctest discover every test case under <label>.
+# With DIRECTORY and NAME, a subfolder of the module (its own Tests/ inside it) builds into a test
+# binary of that name instead.
 function(orvun_add_tests library label)
-  cmake_parse_arguments(ARG "" "MAIN" "LIBS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/Tests/*.cpp)
+  cmake_parse_arguments(ARG "" "MAIN;DIRECTORY;NAME" "LIBS" ${ARGN})
+  if((ARG_DIRECTORY AND NOT ARG_NAME) OR (ARG_NAME AND NOT ARG_DIRECTORY))
+    message(FATAL_ERROR "orvun_add_tests: DIRECTORY and NAME go together")
+  endif()
+  set(test_dir ${CMAKE_CURRENT_SOURCE_DIR})
+  set(test_target ${library}_tests)
+  if(ARG_DIRECTORY)
+    set(test_dir ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIRECTORY})
+    set(test_target ${ARG_NAME})
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${test_dir}/Tests/*.cpp)
   if(NOT sources)
     return()
   endif()
   if(NOT ARG_MAIN)
     set(ARG_MAIN orvun_test_main)
   endif()
-  set(test_target ${library}_tests)
   add_executable(${test_target} ${sources})
-  target_include_directories(${test_target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(${test_target} PRIVATE ${test_dir})
   target_link_libraries(${test_target} PRIVATE ${library} ${ARG_LIBS} ${ARG_MAIN} GTest::gtest GTest::gmock)
   gtest_discover_tests(${test_target}
     PROPERTIES LABELS ${label}

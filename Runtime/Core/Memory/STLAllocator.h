@@ -1,9 +1,11 @@
 #pragma once
-// Standard containers in labelled memory.
+// Standard containers in labelled memory. It also carries the pre-C++11 allocator members, which
+// sparsehash's containers still use.
 
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 
@@ -12,6 +14,12 @@ class STLAllocator
 {
 public:
     typedef T value_type;
+    typedef T* pointer;
+    typedef const T* const_pointer;
+    typedef T& reference;
+    typedef const T& const_reference;
+    typedef size_t size_type;
+    typedef ptrdiff_t difference_type;
     template <class U>
     struct rebind
     {
@@ -35,6 +43,19 @@ public:
         return static_cast<T*>(memory);
     }
     void deallocate(T* pointer, size_t) { FreeWithLabel(pointer, Label); }
+    size_type max_size() const { return SIZE_MAX / sizeof(T); }
+    pointer address(reference value) const { return &value; }
+    const_pointer address(const_reference value) const { return &value; }
+    template <class U, class... Args>
+    void construct(U* place, Args&&... args)
+    {
+        new (place) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    void destroy(U* place)
+    {
+        place->~U();
+    }
 
     template <class U>
     bool operator==(const STLAllocator<U, Label>&) const

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "HeadlessGLES2.h"
 #include "Runtime/Core/GLSL/PatchShaderFogGLES.h"
-#include "Runtime/Core/Testing/HeadlessGLES2.h"
 
 namespace
 {

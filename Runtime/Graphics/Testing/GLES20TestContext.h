@@ -1,41 +1,29 @@
 #pragma once
-// A true OpenGL ES 2.0 context on Mesa (no window, no surface) with a framebuffer object of our
-// own standing as the system framebuffer: RGBA8 colour and 24-bit depth with 8-bit stencil.
-// Fails loudly (never skips) when GL is not there.
-
-#include <GLES2/gl2.h>
+// The host's headless display for tests that run the OpenGL ES 2.0 device: a true ES 2.0 context
+// on Mesa (no window, no surface) and the system framebuffer it draws to (RGBA8 colour, packed
+// 24-bit depth and 8-bit stencil). Fails loudly (never skips) when GL is not there.
 
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
-class HeadlessGLES2;
+#include "Kits/Host/Display.h"
 
 class GLES20TestContext
 {
 public:
     static constexpr int kDefaultSize = 16;
 
-    explicit GLES20TestContext(int width = kDefaultSize, int height = kDefaultSize);
-    ~GLES20TestContext();
-    GLES20TestContext(const GLES20TestContext&) = delete;
-    GLES20TestContext& operator=(const GLES20TestContext&) = delete;
+    explicit GLES20TestContext(int size = kDefaultSize);
 
-    // Empty when the context is current and the framebuffer complete; else what failed.
+    // Empty when the context is current with its framebuffer; else what failed.
     const std::string& Error() const { return m_Error; }
-    GLuint GetFramebuffer() const { return m_Framebuffer; }
+    uint32_t GetFramebuffer() const { return m_Display.GetSystemFramebuffer().GetFramebuffer(); }
     // Binds the framebuffer and a viewport covering it.
-    void Bind() const;
-    // RGBA bytes of one pixel of the framebuffer, (0, 0) the bottom left.
+    void Bind();
+    // The RGBA bytes of one pixel as a word (red in the low byte), (0, 0) the bottom left.
     uint32_t ReadPixel(int x, int y) const;
 
 private:
-    std::unique_ptr<HeadlessGLES2> m_GL;
-    int m_Width;
-    int m_Height;
-    GLuint m_Framebuffer = 0;
-    GLuint m_Color = 0;
-    GLuint m_DepthStencil = 0;
+    mutable Display m_Display;
     std::string m_Error;
 };

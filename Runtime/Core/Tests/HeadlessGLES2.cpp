@@ -1,4 +1,4 @@
-#include "Runtime/Core/Testing/HeadlessGLES2.h"
+#include "HeadlessGLES2.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>

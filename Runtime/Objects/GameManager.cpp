@@ -1,0 +1,21 @@
+#include "Runtime/Objects/GameManager.h"
+
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/GameManagerTable.h"
+
+GameManager::~GameManager()
+{
+    GameManagerTable& table = GetGameManagerTable();
+    for (int slot = 0; slot < kManagerCount; ++slot)
+    {
+        if (table.managers[slot] == this)
+            table.managers[slot] = nullptr;
+    }
+}
+
+void GameManager::RegisterClass()
+{
+    if (!ClassRegistry::FindClass(Object::kClassID))
+        Object::RegisterClass();
+    ClassRegistry::RegisterClass(kClassID, Object::kClassID, "GameManager", sizeof(GameManager), nullptr, true);
+}

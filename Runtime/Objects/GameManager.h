@@ -1,0 +1,28 @@
+#pragma once
+// The base of the manager singletons reached through the manager table.
+
+#include "Runtime/Objects/Object.h"
+
+class GameManager : public Object
+{
+public:
+    typedef Object Super;
+    static constexpr int kClassID = 9;
+
+    explicit GameManager(MemoryLabel label) : Object(label) {}
+    // A destroyed manager never stays in the table.
+    ~GameManager() override;
+
+    int GetClassID() const override { return kClassID; }
+    // The network manager and master-server interface reset their connections here on quit.
+    virtual void NetworkReset() {}
+    virtual void NetworkUpdate() {}
+
+    static void RegisterClass();
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+    }
+};

@@ -1,0 +1,7 @@
+#include "Runtime/Objects/GlobalCallbacks.h"
+
+GlobalCallbacks& GetGlobalCallbacks()
+{
+    static GlobalCallbacks s_GlobalCallbacks;
+    return s_GlobalCallbacks;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The 2D physics module as the rest of the engine sees it; read inline by its users. The module
+// sets it when it is created; null means the module is absent and callers skip its work. Its
+// operations belong to the module.
+
+class IPhysics2D
+{
+public:
+    virtual ~IPhysics2D() = default;
+};
+
+extern IPhysics2D* gIPhysics2D;
+inline IPhysics2D* GetPhysics2DInterface() { return gIPhysics2D; }
+void SetPhysics2DInterface(IPhysics2D* module);

@@ -1,0 +1,40 @@
+#pragma once
+// A reference to another object by instance ID. In files it is stored as a (file ID, path ID)
+// pair, converted through the persistent manager by the transfer visitors.
+
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/IPersistentManager.h"
+#include "Runtime/Objects/Object.h"
+
+// Shared by every pointee type: 0 gives null; otherwise the map (no lock, main thread) and, for
+// an object not in memory, its file.
+Object* ResolveInstanceID(int instanceID);
+
+template <class T>
+class PPtr
+{
+public:
+    PPtr() = default;
+    explicit PPtr(int instanceID) : m_InstanceID(instanceID) {}
+    PPtr(const T* object) : m_InstanceID(object ? object->GetInstanceID() : 0) {}
+
+    int GetInstanceID() const { return m_InstanceID; }
+    void SetInstanceID(int instanceID) { m_InstanceID = instanceID; }
+
+    Object* Resolve() const { return ResolveInstanceID(m_InstanceID); }
+    // Null when the object is missing or not of class T.
+    T* Get() const { return CheckedObjectCast<T>(Resolve()); }
+    operator T*() const { return Get(); }
+    T* operator->() const { return Get(); }
+
+    bool operator==(const PPtr& other) const { return m_InstanceID == other.m_InstanceID; }
+    bool operator!=(const PPtr& other) const { return m_InstanceID != other.m_InstanceID; }
+
+private:
+    int m_InstanceID = 0;
+};
+
+// Forwarders to the persistent manager's mapping for the file being written or read; zeros and 0
+// when no persistent manager is set.
+SerializedObjectIdentifier InstanceIdToLocalIdentifier(int instanceID);
+int LocalIdentifierToInstanceId(const SerializedObjectIdentifier& identifier);
