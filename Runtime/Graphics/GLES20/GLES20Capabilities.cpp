@@ -18,15 +18,15 @@ constexpr int kTestTargetSize = 8;
 // Engine texture formats the detection decides.
 enum
 {
-    kTexFormatDXT1 = 10,
-    kTexFormatDXT3 = 11,
-    kTexFormatDXT5 = 12,
-    kTexFormatPVRTCFirst = 30,
-    kTexFormatPVRTCLast = 33,
-    kTexFormatETC1 = 34,
-    kTexFormatATCRGB = 35,
-    kTexFormatATCRGBA = 36,
-    kTexFormatBGRA32 = 37,
+    kFormatDXT1 = 10,
+    kFormatDXT3 = 11,
+    kFormatDXT5 = 12,
+    kFormatPVRTCFirst = 30,
+    kFormatPVRTCLast = 33,
+    kFormatETC1 = 34,
+    kFormatATCRGB = 35,
+    kFormatATCRGBA = 36,
+    kFormatBGRA32 = 37,
 };
 
 // Render texture formats by number.
@@ -140,17 +140,17 @@ void DetectTextureFormats(GfxCapabilities& caps, const ExtensionSet& extensions)
     bool* formats = caps.textureFormatSupported;
     formats[5] = formats[8] = formats[9] = false;
     const bool s3tc = extensions.Has("GL_EXT_texture_compression_s3tc");
-    formats[kTexFormatDXT1] = s3tc || extensions.Has("GL_EXT_texture_compression_dxt1");
-    formats[kTexFormatDXT3] = s3tc || extensions.Has("GL_CHROMIUM_texture_compression_dxt3");
-    formats[kTexFormatDXT5] = s3tc || extensions.Has("GL_CHROMIUM_texture_compression_dxt5");
+    formats[kFormatDXT1] = s3tc || extensions.Has("GL_EXT_texture_compression_dxt1");
+    formats[kFormatDXT3] = s3tc || extensions.Has("GL_CHROMIUM_texture_compression_dxt3");
+    formats[kFormatDXT5] = s3tc || extensions.Has("GL_CHROMIUM_texture_compression_dxt5");
     const bool pvrtc = extensions.Has("GL_IMG_texture_compression_pvrtc");
-    for (int format = kTexFormatPVRTCFirst; format <= kTexFormatPVRTCLast; ++format)
+    for (int format = kFormatPVRTCFirst; format <= kFormatPVRTCLast; ++format)
         formats[format] = pvrtc;
-    formats[kTexFormatETC1] = extensions.Has("GL_OES_compressed_ETC1_RGB8_texture");
+    formats[kFormatETC1] = extensions.Has("GL_OES_compressed_ETC1_RGB8_texture");
     const bool atc =
         extensions.Has("GL_AMD_compressed_ATC_texture") || extensions.Has("GL_ATI_texture_compression_atitc");
-    formats[kTexFormatATCRGB] = formats[kTexFormatATCRGBA] = atc;
-    formats[kTexFormatBGRA32] =
+    formats[kFormatATCRGB] = formats[kFormatATCRGBA] = atc;
+    formats[kFormatBGRA32] =
         extensions.Has("GL_APPLE_texture_format_BGRA8888") || extensions.Has("GL_EXT_texture_format_BGRA8888");
 }
 

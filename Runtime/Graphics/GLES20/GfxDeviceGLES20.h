@@ -2,11 +2,9 @@
 // The graphics device on OpenGL ES 2.0. It shadows the GL state it sets (DeviceStateGLES20) and
 // calls GL only when a value changes; every GL call goes through gGL.
 //
-// Built so far: creation and capabilities, render state and state objects, texture units, the
-// matrices and fixed-function state values, GLSL programs and the fixed-function program cache.
 // Drawing (BeforeDrawCall, immediate-mode draws, buffer objects), texture combiner sets, render
-// surfaces, texture uploads and presentation come with their own parts; until then those
-// operations report that they are unavailable and do nothing.
+// surfaces, texture uploads and presentation are not on this device yet: those operations report
+// that they are unavailable and do nothing.
 
 #include <memory>
 #include <vector>

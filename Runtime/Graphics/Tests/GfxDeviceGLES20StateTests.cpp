@@ -80,7 +80,7 @@ TEST_F(GfxDeviceGLES20StateTest, RepeatedIdenticalStateChangesIssueNoGLCalls)
         {"depth state", [&] { m_Device->SetDepthState(depth); }},
         {"stencil state", [&] { m_Device->SetStencilState(stencil, 3); }},
         {"raster state", [&] { m_Device->SetRasterState(raster); }},
-        {"raster state by another pointer of equal values", [&] {
+        {"raster state after a null state", [&] {
              m_Device->SetRasterState(raster);
              m_Device->SetRasterState(nullptr);
          }},
