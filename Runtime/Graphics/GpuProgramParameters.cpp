@@ -114,9 +114,9 @@ uint8_t* GpuProgramParameters::PrepareValueParam(const ValueParameter& param, co
     const void* source = nullptr;
     if (param.IsVector())
     {
-        GfxVector4f value;
+        Vector4f value;
         if (param.cols == 1)
-            value = GfxVector4f{properties.GetFloat(param.nameID, location, source), 0, 0, 0};
+            value = Vector4f{properties.GetFloat(param.nameID, location, source), 0, 0, 0};
         else
             value = properties.GetVector(param.nameID, location, source);
         std::memcpy(destination, &value, kVectorBytes);

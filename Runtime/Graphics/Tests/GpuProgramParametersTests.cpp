@@ -27,12 +27,12 @@ public:
         const Property* p = Find(nameID, outLocation, outSource);
         return p ? p->values[0] : 0.0f;
     }
-    GfxVector4f GetVector(int nameID, ShaderPropertyLocation& outLocation, const void*& outSource) const override
+    Vector4f GetVector(int nameID, ShaderPropertyLocation& outLocation, const void*& outSource) const override
     {
         const Property* p = Find(nameID, outLocation, outSource);
         if (!p)
-            return GfxVector4f{0, 0, 0, 0};
-        return GfxVector4f{p->values[0], p->values[1], p->values[2], p->values[3]};
+            return Vector4f{0, 0, 0, 0};
+        return Vector4f{p->values[0], p->values[1], p->values[2], p->values[3]};
     }
     int GetFloatArray(int nameID, float* destination, int maxCount, ShaderPropertyLocation& outLocation,
                       const void*& outSource) const override
@@ -52,7 +52,7 @@ public:
         outSource = it == textures.end() ? nullptr : &it->second;
         if (it == textures.end())
             return false;
-        outData.matrix = GfxMatrix4x4f::Identity();
+        outData.matrix = Matrix4x4f::identity;
         outData.textureID = it->second;
         outData.packedState = uint32_t(dimension) | (1u << 8);
         outData.mipBias = 0;
