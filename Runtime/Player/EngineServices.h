@@ -1,6 +1,7 @@
 #pragma once
-// What start-up asks of the subsystems above the player (rendering, shaders, GUI, text and the
-// shell). Each subsystem fills its entries when it registers; an empty entry is skipped.
+// What the engine's start, pause, quit and shut-down ask of the subsystems around the player
+// (rendering, shaders, GUI, audio, networking, the scene and the shell). Each subsystem fills its
+// entries when it registers; an empty entry is skipped.
 
 #include <string>
 
@@ -19,6 +20,27 @@ struct EngineServices
     void (*submitHardwareStats)() = nullptr;
     // The built-in "Arial.ttf" font as the GUI's default.
     void (*setDefaultFontToBuiltin)() = nullptr;
+
+    // Pausing and quitting.
+    void (*setAudioPaused)(bool paused) = nullptr;
+    void (*stopVideoTextures)() = nullptr;
+    void (*resetCursorState)() = nullptr;
+    // The network manager's and the master server interface's reset, for those that exist.
+    void (*resetNetworkManagers)() = nullptr;
+    // The time manager starts its next frame with a nominal step, so time spent paused is lost.
+    void (*resetTimeToNominalStep)() = nullptr;
+    // The input manager's quit flag.
+    void (*setQuitRequested)() = nullptr;
+    // argument is null for a message without one.
+    void (*sendMessageToActiveGameObjects)(const char* message, const bool* argument) = nullptr;
+
+    // Shut-down.
+    void (*writePlayerPreferences)() = nullptr;
+    void (*resetTouchTable)() = nullptr;
+    // Destroys every object and the engine singletons.
+    void (*cleanupEngine)() = nullptr;
+    void (*deletePersistentManager)() = nullptr;
+    void (*releaseHardwareStats)() = nullptr;
 };
 
 EngineServices& GetEngineServices();

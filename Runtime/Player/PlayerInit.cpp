@@ -10,6 +10,8 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/RegisterInitCleanup.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Objects/GameManagerTable.h"
@@ -25,6 +27,7 @@ namespace
 {
 bool s_RuntimeInitialized = false;
 bool s_EngineGraphicsInitialized = false;
+int s_PlayerPauseState = kPlayerRunning;
 std::string s_DataFolderPath;
 EngineServices s_EngineServices;
 
@@ -151,4 +154,55 @@ bool PlayerInitEngineGraphics()
     }
     Call(s_EngineServices.setDefaultFontToBuiltin);
     return true;
+}
+
+int GetPlayerPause()
+{
+    return s_PlayerPauseState;
+}
+
+void SetPlayerPause(int state)
+{
+    if (state == s_PlayerPauseState)
+        return;
+    // Before the build settings are loaded the engine has not started: nothing to pause.
+    if (!GetGameManagerIfExists(kBuildSettingsSlot))
+        return;
+    const bool paused = state != kPlayerRunning;
+    if (s_EngineServices.setAudioPaused)
+        s_EngineServices.setAudioPaused(paused);
+    Call(s_EngineServices.resetTimeToNominalStep);
+    if (state == kPlayerPaused)
+        Call(s_EngineServices.resetCursorState);
+    s_PlayerPauseState = state;
+    if (s_EngineServices.sendMessageToActiveGameObjects)
+        s_EngineServices.sendMessageToActiveGameObjects("OnApplicationPause", &paused);
+}
+
+void NotifyPlayerQuit()
+{
+    if (!GetGameManagerIfExists(kPlayerSettingsSlot))
+        return;
+    // A script that clears the flag during OnApplicationQuit no longer stops the shut-down.
+    Call(s_EngineServices.setQuitRequested);
+    if (s_EngineServices.sendMessageToActiveGameObjects)
+        s_EngineServices.sendMessageToActiveGameObjects("OnApplicationQuit", nullptr);
+    Call(s_EngineServices.stopVideoTextures);
+    Call(s_EngineServices.resetNetworkManagers);
+    Call(s_EngineServices.resetCursorState);
+    // No load may run while the objects are destroyed.
+    GetPreloadManager().StopThread();
+}
+
+void PlayerCleanup()
+{
+    s_PlayerPauseState = kPlayerPaused;
+    NotifyPlayerQuit();
+    DestroyPreloadManager();
+    Call(s_EngineServices.writePlayerPreferences);
+    Call(s_EngineServices.resetTouchTable);
+    Call(s_EngineServices.cleanupEngine);
+    CleanupScriptingRuntime();
+    Call(s_EngineServices.deletePersistentManager);
+    Call(s_EngineServices.releaseHardwareStats);
 }

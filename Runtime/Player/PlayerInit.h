@@ -20,6 +20,20 @@ bool PlayerInitEngineGraphics();
 // Runs its body once; later calls answer true at once.
 bool InitializeEngineGraphics();
 
+enum PlayerPauseState
+{
+    kPlayerRunning = 0,
+    kPlayerPaused = 2,
+};
+// No frame runs unless the state is running.
+void SetPlayerPause(int state);
+int GetPlayerPause();
+
+// Sets the quit flag and tells every game object; the loading thread is stopped.
+void NotifyPlayerQuit();
+// The one shut-down, after a frame in which a script asked to quit or on termination.
+void PlayerCleanup();
+
 // The engine version and build printed at start-up.
 extern const char* const kEngineVersion;
 extern const char* const kEngineBuild;
