@@ -6,6 +6,7 @@
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageRegistry.h"
+#include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/TagManager.h"
 
@@ -137,7 +138,7 @@ void RecordingBehaviour::LateUpdate()
 
 void RecordingBehaviour::RegisterWithManager()
 {
-    Record("RegisterWithManager");
+    Record(std::string("RegisterWithManager(") + (IsRegistered() ? "registered" : "unregistered") + ")");
     GetBehaviourManager()->AddBehaviour(m_UpdateNode, m_ExecutionOrder);
     GetFixedBehaviourManager()->AddBehaviour(m_FixedUpdateNode, m_ExecutionOrder);
     GetLateBehaviourManager()->AddBehaviour(m_LateUpdateNode, m_ExecutionOrder);
@@ -145,7 +146,7 @@ void RecordingBehaviour::RegisterWithManager()
 
 void RecordingBehaviour::UnregisterFromManager()
 {
-    Record("UnregisterFromManager");
+    Record(std::string("UnregisterFromManager(") + (IsRegistered() ? "registered" : "unregistered") + ")");
     GetBehaviourManager()->RemoveBehaviour(m_UpdateNode);
     GetFixedBehaviourManager()->RemoveBehaviour(m_FixedUpdateNode);
     GetLateBehaviourManager()->RemoveBehaviour(m_LateUpdateNode);
@@ -227,4 +228,60 @@ Orvun::Component* SceneTest::AddComponentOfClass(Orvun::GameObject& gameObject, 
 void SceneTest::Parent(Orvun::GameObject& child, Orvun::GameObject& parent)
 {
     EXPECT_TRUE(child.GetTransform()->SetParent(parent.GetTransform()));
+}
+
+Orvun::GameObject* SceneTest::ReadGameObject(const StoredBytes& bytes)
+{
+    Orvun::GameObject* gameObject = static_cast<Orvun::GameObject*>(
+        CreateObjectFromClassId(Orvun::GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    EXPECT_TRUE(ReadObjectFromMemory(*gameObject, bytes.Array(), kNoTransferOptions));
+    return gameObject;
+}
+
+// StoredBytes
+
+StoredBytes& StoredBytes::Append(const void* data, size_t size)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    m_Bytes.insert(m_Bytes.end(), bytes, bytes + size);
+    return *this;
+}
+
+StoredBytes& StoredBytes::String(const std::string& text)
+{
+    Int32(static_cast<int32_t>(text.size()));
+    Append(text.data(), text.size());
+    return Align();
+}
+
+StoredBytes& StoredBytes::Align()
+{
+    while (m_Bytes.size() % 4)
+        m_Bytes.push_back(0);
+    return *this;
+}
+
+StoredBytes& StoredBytes::GameObject(const std::vector<std::pair<int, int>>& components, uint32_t layer,
+                                     const std::string& name, uint16_t tag, bool active)
+{
+    Int32(static_cast<int32_t>(components.size()));
+    for (const auto& entry : components)
+        Int32(entry.first).Int32(entry.second).Int32(0);
+    Int32(static_cast<int32_t>(layer));
+    String(name);
+    UInt16(tag);
+    return Byte(active ? 1 : 0);
+}
+
+dynamic_array<UInt8> StoredBytes::Array() const
+{
+    dynamic_array<UInt8> array(kMemSerialization);
+    for (uint8_t byte : m_Bytes)
+        array.push_back(byte);
+    return array;
+}
+
+std::vector<uint8_t> ToVector(const dynamic_array<UInt8>& bytes)
+{
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }

@@ -102,6 +102,29 @@ public:
     int GetClassID() const override { return kClassID; }
 };
 
+// Bytes as the binary visitors store them: little-endian values, strings as a 32-bit length and
+// the bytes, aligned to 4 from the start.
+class StoredBytes
+{
+public:
+    StoredBytes& Int32(int32_t value) { return Append(&value, sizeof(value)); }
+    StoredBytes& UInt16(uint16_t value) { return Append(&value, sizeof(value)); }
+    StoredBytes& Byte(uint8_t value) { return Append(&value, sizeof(value)); }
+    StoredBytes& Float(float value) { return Append(&value, sizeof(value)); }
+    StoredBytes& String(const std::string& text);
+    StoredBytes& Align();
+    // The stored form of a game object: (class ID, reference) entries, then its own fields.
+    StoredBytes& GameObject(const std::vector<std::pair<int, int>>& components, uint32_t layer,
+                            const std::string& name, uint16_t tag, bool active);
+
+    const std::vector<uint8_t>& Bytes() const { return m_Bytes; }
+    dynamic_array<UInt8> Array() const;
+
+private:
+    StoredBytes& Append(const void* data, size_t size);
+    std::vector<uint8_t> m_Bytes;
+};
+
 class SceneTest : public ObjectModelTest
 {
 protected:
@@ -119,4 +142,8 @@ protected:
     }
     static Orvun::Component* AddComponentOfClass(Orvun::GameObject& gameObject, int classID);
     static void Parent(Orvun::GameObject& child, Orvun::GameObject& parent);
+    // A game object read from its stored form (no file conversion), not yet checked or awakened.
+    static Orvun::GameObject* ReadGameObject(const StoredBytes& bytes);
 };
+
+std::vector<uint8_t> ToVector(const dynamic_array<UInt8>& bytes);
