@@ -27,9 +27,9 @@ void Component::CheckConsistency()
     GameObject* gameObject = GetGameObject();
     if (!gameObject || gameObject->GetComponentIndex(this) != -1)
         return;
-    ErrorStringObject(FormatString("CheckConsistency: GameObject does not reference component %s. Fixing.",
-                                   GetClassName()),
-                      gameObject->GetInstanceID());
+    ErrorStringObject(
+        FormatString("CheckConsistency: GameObject does not reference component %s. Fixing.", GetClassName()),
+        gameObject->GetInstanceID());
     gameObject->AddComponentInternal(this);
 }
 

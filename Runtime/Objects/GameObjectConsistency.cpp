@@ -97,8 +97,8 @@ int GameObject::MoveExtraTransformsToOrphans()
             ++i;
             continue;
         }
-        GameObject* orphan = static_cast<GameObject*>(
-            CreateObjectFromClassId(kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        GameObject* orphan =
+            static_cast<GameObject*>(CreateObjectFromClassId(kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         if (!orphan)
         {
             ++i;  // out of memory, reported: the transform stays where it is
@@ -111,8 +111,9 @@ int GameObject::MoveExtraTransformsToOrphans()
         orphan->SetName("!! ORPHAN TRANSFORM !!");
         orphan->OnLoaded(kLoadModeCreatedByCode);
         orphan->AddComponentInternal(transform);
-        ErrorStringObject("Object has multiple transform components. Created dummy GameObject and added transform to it!",
-                          GetInstanceID());
+        ErrorStringObject(
+            "Object has multiple transform components. Created dummy GameObject and added transform to it!",
+            GetInstanceID());
     }
     return transformCount;
 }

@@ -20,7 +20,6 @@ public:
         m_Word = instanceID == 0 ? 0 : (static_cast<uintptr_t>(static_cast<uint32_t>(instanceID)) | 1u);
     }
     bool HoldsInstanceID() const { return (m_Word & 1u) != 0; }
-    bool IsNull() const { return m_Word == 0; }
     static const char* GetTypeString() { return ReferenceTypeString<T>(); }
 
     // The object, or null when the ID resolves to nothing of class T; the answer is kept.

@@ -25,7 +25,6 @@ public:
     void ClearAll();
 
     int GetItemCount(int queue) const { return static_cast<int>(m_Queues[queue].size()); }
-    int GetInstanceID(int queue, int index) const { return m_Queues[queue][index].instanceID; }
 
 private:
     struct Item

@@ -233,13 +233,15 @@ void DestroyMessageRegistry()
 void RegisterMessageCallback(int classID, const MessageIdentifier& message, MessageHandler handler,
                              int parameterClassID)
 {
+    ClassMessageTable* table = StagingTableFor(classID, "RegisterMessageCallback");
+    if (!table)
+        return;
     if (message.messageID < 0)
     {
         ErrorString(FormatString("RegisterMessageCallback: the message %s has no message ID.", message.name));
         return;
     }
-    if (ClassMessageTable* table = StagingTableFor(classID, "RegisterMessageCallback"))
-        table->SetHandler(message.messageID, handler, parameterClassID);
+    table->SetHandler(message.messageID, handler, parameterClassID);
 }
 
 void RegisterAllMessagesHandler(int classID, MessageHandler handler, CanHandleMessageFunction canHandle)

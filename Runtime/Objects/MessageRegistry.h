@@ -95,8 +95,7 @@ private:
     uint32_t m_ClassCount = 0;
     uint32_t m_MessageCount = 0;
     std::vector<MessageRecord, MessageRegistryAllocator<MessageRecord>> m_Messages;
-    std::map<const char*, int, NameLess, MessageRegistryAllocator<std::pair<const char* const, int>>>
-        m_MessageIDByName;
+    std::map<const char*, int, NameLess, MessageRegistryAllocator<std::pair<const char* const, int>>> m_MessageIDByName;
 };
 
 // Null before InitializeMessageRegistry and after DestroyMessageRegistry.

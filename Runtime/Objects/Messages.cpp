@@ -26,33 +26,51 @@ MessageIdentifier kOnDestroyedComponentMessage("OnDestroyedComponent", kMessageW
 MessageIdentifier kOnDidAddComponentMessage("OnDidAddComponent", 0, 2 /* Component */);
 MessageIdentifier kOnBecameVisibleMessage("OnBecameVisible", kMessageSendToScripts, kMessageNoParameter);
 MessageIdentifier kOnBecameInvisibleMessage("OnBecameInvisible", kMessageSendToScripts, kMessageNoParameter);
-MessageIdentifier kOnWillRenderObjectMessage("OnWillRenderObject", kMessageSendToScripts | kMessageSendToScriptsWhenEnabled, kMessageNoParameter);
-MessageIdentifier kOnPreCullMessage("OnPreCull", kMessageSendToScripts | kMessageSendToScriptsWhenEnabled, kMessageNoParameter);
-MessageIdentifier kOnPostRenderMessage("OnPostRender", kMessageSendToScripts | kMessageSendToScriptsWhenEnabled, kMessageNoParameter);
-MessageIdentifier kOnPreRenderMessage("OnPreRender", kMessageSendToScripts | kMessageSendToScriptsWhenEnabled, kMessageNoParameter);
-MessageIdentifier kOnControllerColliderHitMessage("OnControllerColliderHit", kMessageSendToScripts, kMessageManagedObjectParameter);
-MessageIdentifier kOnAnimatorMoveMessage("OnAnimatorMove", kMessageSendToScripts | kMessageSendToScriptsWhenEnabled, kMessageNoParameter);
+MessageIdentifier kOnWillRenderObjectMessage("OnWillRenderObject",
+                                             kMessageSendToScripts | kMessageSendToScriptsWhenEnabled,
+                                             kMessageNoParameter);
+MessageIdentifier kOnPreCullMessage("OnPreCull", kMessageSendToScripts | kMessageSendToScriptsWhenEnabled,
+                                    kMessageNoParameter);
+MessageIdentifier kOnPostRenderMessage("OnPostRender", kMessageSendToScripts | kMessageSendToScriptsWhenEnabled,
+                                       kMessageNoParameter);
+MessageIdentifier kOnPreRenderMessage("OnPreRender", kMessageSendToScripts | kMessageSendToScriptsWhenEnabled,
+                                      kMessageNoParameter);
+MessageIdentifier kOnControllerColliderHitMessage("OnControllerColliderHit", kMessageSendToScripts,
+                                                  kMessageManagedObjectParameter);
+MessageIdentifier kOnAnimatorMoveMessage("OnAnimatorMove", kMessageSendToScripts | kMessageSendToScriptsWhenEnabled,
+                                         kMessageNoParameter);
 MessageIdentifier kOnAnimatorMoveBuiltinMessage("OnAnimatorMoveBuiltin", 0, kMessageAnimatorMoveParameter);
-MessageIdentifier kOnAnimatorIKMessage("OnAnimatorIK", kMessageSendToScripts | kMessageSendToScriptsWhenEnabled, kMessageIntParameter);
+MessageIdentifier kOnAnimatorIKMessage("OnAnimatorIK", kMessageSendToScripts | kMessageSendToScriptsWhenEnabled,
+                                       kMessageIntParameter);
 MessageIdentifier kForceRecreateColliderMessage("ForceRecreateCollider", 0, kMessageNoParameter);
 MessageIdentifier kRecreateRigidBodyDependencies2DMessage("RecreateRigidBodyDependencies2D", 0, 50 /* Rigidbody2D */);
-MessageIdentifier kOnServerInitializedMessage("OnServerInitialized", kMessageSendToScripts, kMessageIntParameter, "NetworkPlayer");
-MessageIdentifier kOnPlayerConnectedMessage("OnPlayerConnected", kMessageSendToScripts, kMessageIntParameter, "NetworkPlayer");
+MessageIdentifier kOnServerInitializedMessage("OnServerInitialized", kMessageSendToScripts, kMessageIntParameter,
+                                              "NetworkPlayer");
+MessageIdentifier kOnPlayerConnectedMessage("OnPlayerConnected", kMessageSendToScripts, kMessageIntParameter,
+                                            "NetworkPlayer");
 MessageIdentifier kOnConnectedToServerMessage("OnConnectedToServer", kMessageSendToScripts, kMessageNoParameter);
-MessageIdentifier kOnPlayerDisconnectedMessage("OnPlayerDisconnected", kMessageSendToScripts, kMessageIntParameter, "NetworkPlayer");
-MessageIdentifier kOnDisconnectedFromServerMessage("OnDisconnectedFromServer", kMessageSendToScripts, kMessageIntParameter, "NetworkDisconnection");
-MessageIdentifier kOnFailedToConnectMessage("OnFailedToConnect", kMessageSendToScripts, kMessageIntParameter, "NetworkConnectionError");
-MessageIdentifier kOnFailedToConnectToMasterServerMessage("OnFailedToConnectToMasterServer", kMessageSendToScripts, kMessageIntParameter, "NetworkConnectionError");
-MessageIdentifier kOnDisconnectedFromMasterServerMessage("OnDisconnectedFromMasterServer", kMessageSendToScripts, kMessageIntParameter, "NetworkDisconnection");
-MessageIdentifier kOnMasterServerEventMessage("OnMasterServerEvent", kMessageSendToScripts, kMessageIntParameter, "MasterServerEvent");
+MessageIdentifier kOnPlayerDisconnectedMessage("OnPlayerDisconnected", kMessageSendToScripts, kMessageIntParameter,
+                                               "NetworkPlayer");
+MessageIdentifier kOnDisconnectedFromServerMessage("OnDisconnectedFromServer", kMessageSendToScripts,
+                                                   kMessageIntParameter, "NetworkDisconnection");
+MessageIdentifier kOnFailedToConnectMessage("OnFailedToConnect", kMessageSendToScripts, kMessageIntParameter,
+                                            "NetworkConnectionError");
+MessageIdentifier kOnFailedToConnectToMasterServerMessage("OnFailedToConnectToMasterServer", kMessageSendToScripts,
+                                                          kMessageIntParameter, "NetworkConnectionError");
+MessageIdentifier kOnDisconnectedFromMasterServerMessage("OnDisconnectedFromMasterServer", kMessageSendToScripts,
+                                                         kMessageIntParameter, "NetworkDisconnection");
+MessageIdentifier kOnMasterServerEventMessage("OnMasterServerEvent", kMessageSendToScripts, kMessageIntParameter,
+                                              "MasterServerEvent");
 MessageIdentifier kOnLevelWasLoadedMessage("OnLevelWasLoaded", kMessageSendToScripts, kMessageIntParameter);
 MessageIdentifier kOnApplicationPauseMessage("OnApplicationPause", kMessageSendToScripts, kMessageBoolParameter);
 MessageIdentifier kOnApplicationFocusMessage("OnApplicationFocus", kMessageSendToScripts, kMessageBoolParameter);
 MessageIdentifier kOnApplicationQuitMessage("OnApplicationQuit", kMessageSendToScripts, kMessageNoParameter);
-MessageIdentifier kOnTerrainChangedMessage("OnTerrainChanged", kMessageSendToScripts, kMessageIntParameter, "TerrainChangedFlags");
+MessageIdentifier kOnTerrainChangedMessage("OnTerrainChanged", kMessageSendToScripts, kMessageIntParameter,
+                                           "TerrainChangedFlags");
 MessageIdentifier kSetLightmapIndexMessage("SetLightmapIndex", kMessageSendToScripts, kMessageIntParameter);
 MessageIdentifier kShiftLightmapIndexMessage("ShiftLightmapIndex", kMessageSendToScripts, kMessageIntParameter);
 MessageIdentifier kOnDidModifyAnimatorControllerMessage("OnDidModifyAnimatorController", 0, kMessageNoParameter);
 MessageIdentifier kOnDidModifyMotionMessage("OnDidModifyMotion", 0, kMessageNoParameter);
-MessageIdentifier kOnDidVelocityChangeMessage("OnDidVelocityChange", kMessageSendToScriptsWhenEnabled, kMessageVelocityChangeParameter);
+MessageIdentifier kOnDidVelocityChangeMessage("OnDidVelocityChange", kMessageSendToScriptsWhenEnabled,
+                                              kMessageVelocityChangeParameter);
 MessageIdentifier kOnDidModifyAvatarMessage("OnDidModifyAvatar", 0, kMessageNoParameter);

@@ -40,28 +40,28 @@ void TransferSharedName(TransferFunction& transfer, SharedName& name, const char
 // The type tree's root is "Base" of the class's name; the other visitors walk the fields alone.
 // The transfer routine is instantiated for every visitor, so that subclasses in other source files
 // can run it as their base part.
-#define IMPLEMENT_OBJECT_SERIALIZE(Class)                                     \
-    template void Class::Transfer(BinaryWriteTransfer& transfer);             \
-    template void Class::Transfer(BinaryReadTransfer& transfer);              \
-    template void Class::Transfer(PPtrRemapTransfer& transfer);               \
-    template void Class::Transfer(TypeTreeTransfer& transfer);                \
-    void Class::SerializeWrite(BinaryWriteTransfer& transfer)                 \
-    {                                                                         \
-        Transfer(transfer);                                                   \
-    }                                                                         \
-    void Class::SerializeRead(BinaryReadTransfer& transfer)                   \
-    {                                                                         \
-        Transfer(transfer);                                                   \
-    }                                                                         \
-    void Class::RemapReferences(PPtrRemapTransfer& transfer)                  \
-    {                                                                         \
-        Transfer(transfer);                                                   \
-    }                                                                         \
-    void Class::BuildTypeTree(TypeTreeTransfer& transfer)                     \
-    {                                                                         \
-        transfer.BeginNode("Base", GetTypeString(), this, kNoMetaFlags);      \
-        Transfer(transfer);                                                   \
-        transfer.EndNode();                                                   \
+#define IMPLEMENT_OBJECT_SERIALIZE(Class)                                                                              \
+    template void Class::Transfer(BinaryWriteTransfer& transfer);                                                      \
+    template void Class::Transfer(BinaryReadTransfer& transfer);                                                       \
+    template void Class::Transfer(PPtrRemapTransfer& transfer);                                                        \
+    template void Class::Transfer(TypeTreeTransfer& transfer);                                                         \
+    void Class::SerializeWrite(BinaryWriteTransfer& transfer)                                                          \
+    {                                                                                                                  \
+        Transfer(transfer);                                                                                            \
+    }                                                                                                                  \
+    void Class::SerializeRead(BinaryReadTransfer& transfer)                                                            \
+    {                                                                                                                  \
+        Transfer(transfer);                                                                                            \
+    }                                                                                                                  \
+    void Class::RemapReferences(PPtrRemapTransfer& transfer)                                                           \
+    {                                                                                                                  \
+        Transfer(transfer);                                                                                            \
+    }                                                                                                                  \
+    void Class::BuildTypeTree(TypeTreeTransfer& transfer)                                                              \
+    {                                                                                                                  \
+        transfer.BeginNode("Base", GetTypeString(), this, kNoMetaFlags);                                               \
+        Transfer(transfer);                                                                                            \
+        transfer.EndNode();                                                                                            \
     }
 
 template <class T>

@@ -46,7 +46,10 @@ bool IsBeingActivated(const Transform* transform)
 }  // namespace
 
 Transform::Transform(MemoryLabel label)
-    : Super(label), m_LocalPosition(Vector3f::zero), m_LocalScale(Vector3f::zero), m_Children(kMemDynamicArray)
+    : Super(label),
+      m_LocalPosition(Vector3f::zero),
+      m_LocalScale(Vector3f::zero),
+      m_Children(kMemDynamicArray)
 {
 }
 

@@ -116,9 +116,7 @@ TEST_F(ActivationTest, AnObjectDeactivatedByAnEarlierHandlerIsToldOnce)
 
 TEST_F(ActivationTest, ANestedPassOnAnObjectBeingActivatedIsRefused)
 {
-    m_Recorders[0]->m_OnDeactivating = [](RecordingComponent& component) {
-        component.GetGameObject()->Activate();
-    };
+    m_Recorders[0]->m_OnDeactivating = [](RecordingComponent& component) { component.GetGameObject()->Activate(); };
     LogCapture capture;
     m_Parent->Deactivate(kDeactivateNormal);
     EXPECT_EQ((Log{"GameObject is already being activated or deactivated."}), capture.Messages());
@@ -175,9 +173,9 @@ TEST_F(ActivationTest, AddedComponentsAreLoadedForTheObjectsState)
     SceneLog().clear();
     Add<RecordingComponent>(*m_Parent, "late");
     // Added while inactive: mode 0, then the creation's own OnLoaded (4).
-    EXPECT_EQ((Log{"P:OnLoaded(0)", "P:OnDidAddComponent(RecordingComponent)",
-                   "P.new:OnDidAddComponent(RecordingComponent)", "P:OnDidAddComponent(RecordingComponent)",
-                   "P:OnLoaded(4)"}),
-              SceneLog());
+    EXPECT_EQ(
+        (Log{"P:OnLoaded(0)", "P:OnDidAddComponent(RecordingComponent)", "P.new:OnDidAddComponent(RecordingComponent)",
+             "P:OnDidAddComponent(RecordingComponent)", "P:OnLoaded(4)"}),
+        SceneLog());
 }
 }  // namespace

@@ -27,8 +27,7 @@ protected:
     }
 
     // Reads the object, then repairs it as loading does, capturing what the repair reports.
-    static void LoadAndCheck(GameObject* gameObject, const std::vector<std::pair<int, int>>& components,
-                             Log& messages)
+    static void LoadAndCheck(GameObject* gameObject, const std::vector<std::pair<int, int>>& components, Log& messages)
     {
         EXPECT_TRUE(ReadObjectFromMemory(*gameObject, StoredBytes().GameObject(components, 0, "A", 0, true).Array(),
                                          kNoTransferOptions));
@@ -51,8 +50,11 @@ TEST_F(ConsistencyTest, ComponentsThatCannotBeLoadedAreDropped)
     // 500 is in a file but holds no component; -9998 is nowhere.
     m_PersistentManager.AddFile("level", {{18, 500}});
     Log messages;
-    LoadAndCheck(gameObject, {{RecordingComponent::kClassID, -9998}, {Transform::kClassID, transform->GetInstanceID()},
-                  {RecordingComponent::kClassID, 500}}, messages);
+    LoadAndCheck(gameObject,
+                 {{RecordingComponent::kClassID, -9998},
+                  {Transform::kClassID, transform->GetInstanceID()},
+                  {RecordingComponent::kClassID, 500}},
+                 messages);
     EXPECT_EQ((Log{"Component RecordingComponent could not be loaded when loading game object. Cleaning up!",
                    "Failed to load component (RecordingComponent)! Removing it!"}),
               messages);
@@ -68,9 +70,11 @@ TEST_F(ConsistencyTest, OwnerLinksAreFixedOrForeignComponentsDropped)
     RecordingComponent* unowned = NewComponent<RecordingComponent>(nullptr);
     RecordingComponent* foreign = NewComponent<RecordingComponent>(other);
     Log messages;
-    LoadAndCheck(gameObject, {{Transform::kClassID, transform->GetInstanceID()},
+    LoadAndCheck(gameObject,
+                 {{Transform::kClassID, transform->GetInstanceID()},
                   {RecordingComponent::kClassID, unowned->GetInstanceID()},
-                  {RecordingComponent::kClassID, foreign->GetInstanceID()}}, messages);
+                  {RecordingComponent::kClassID, foreign->GetInstanceID()}},
+                 messages);
     EXPECT_EQ((Log{"Component (RecordingComponent) has a broken GameObject reference. Fixing!",
                    "Failed to load component (RecordingComponent)! Removing it!"}),
               messages);
@@ -86,8 +90,10 @@ TEST_F(ConsistencyTest, AnEntryListingTheWrongClassTakesTheComponentsOwn)
     Transform* transform = NewComponent<Transform>(gameObject);
     RecordingComponent* recorder = NewComponent<RecordingComponent>(gameObject);
     Log messages;
-    LoadAndCheck(gameObject, {{Transform::kClassID, transform->GetInstanceID()},
-                  {RecordingBehaviour::kClassID, recorder->GetInstanceID()}}, messages);
+    LoadAndCheck(
+        gameObject,
+        {{Transform::kClassID, transform->GetInstanceID()}, {RecordingBehaviour::kClassID, recorder->GetInstanceID()}},
+        messages);
     EXPECT_EQ((Log{"Component (RecordingComponent) is listed as class RecordingBehaviour on its game object. Fixing!"}),
               messages);
     EXPECT_EQ(RecordingComponent::kClassID, gameObject->GetComponentClassIDAtIndex(1));
@@ -113,7 +119,9 @@ TEST_F(ConsistencyTest, ASecondTransformMovesToAnOrphanKeepingItsWorldPlacement)
     const Quaternionf worldRotation = extra->GetRotation();
 
     Log messages;
-    LoadAndCheck(gameObject, {{Transform::kClassID, kept->GetInstanceID()}, {Transform::kClassID, extra->GetInstanceID()}}, messages);
+    LoadAndCheck(gameObject,
+                 {{Transform::kClassID, kept->GetInstanceID()}, {Transform::kClassID, extra->GetInstanceID()}},
+                 messages);
     EXPECT_EQ((Log{"Object has multiple transform components. Created dummy GameObject and added transform to it!"}),
               messages);
     ASSERT_EQ(1, gameObject->GetComponentCount());
@@ -141,7 +149,9 @@ TEST_F(ConsistencyTest, AStoredObjectKeepsItsExtraTransform)
     Transform* first = NewComponent<Transform>(gameObject);
     Transform* second = NewComponent<Transform>(gameObject);
     Log messages;
-    LoadAndCheck(gameObject, {{Transform::kClassID, first->GetInstanceID()}, {Transform::kClassID, second->GetInstanceID()}}, messages);
+    LoadAndCheck(gameObject,
+                 {{Transform::kClassID, first->GetInstanceID()}, {Transform::kClassID, second->GetInstanceID()}},
+                 messages);
     EXPECT_EQ((Log{"Object has multiple transform components!"}), messages);
     EXPECT_EQ(2, gameObject->GetComponentCount());
 }
@@ -177,8 +187,10 @@ TEST_F(ConsistencyTest, AConsistentObjectReportsNothingAndRefreshesItsMask)
     RecordingComponent* recorder = NewComponent<RecordingComponent>(gameObject);
     recorder->m_SupportedMask = kSupportsTransformChanged;
     Log messages;
-    LoadAndCheck(gameObject, {{Transform::kClassID, transform->GetInstanceID()},
-                  {RecordingComponent::kClassID, recorder->GetInstanceID()}}, messages);
+    LoadAndCheck(
+        gameObject,
+        {{Transform::kClassID, transform->GetInstanceID()}, {RecordingComponent::kClassID, recorder->GetInstanceID()}},
+        messages);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(kSupportsTransformChanged, gameObject->GetSupportedMessages());
 }

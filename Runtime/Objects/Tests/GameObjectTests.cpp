@@ -240,8 +240,8 @@ TEST_F(GameObjectTest, ChildComponentsAndAncestorsFollowTheHierarchy)
 
 TEST_F(GameObjectTest, AComponentIsNamedAfterItsGameObject)
 {
-    Component* unowned = static_cast<Component*>(
-        CreateObjectFromClassId(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    Component* unowned =
+        static_cast<Component*>(CreateObjectFromClassId(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     EXPECT_STREQ("Transform", unowned->GetName());
     unowned->SetName("Ignored");
     EXPECT_STREQ("Transform", unowned->GetName());

@@ -48,17 +48,24 @@ protected:
     {
         ObjectModelTest::SetUp();
         s_Calls.clear();
-        ClassRegistry::RegisterClassCallbacks(kBaseClassID, [] {
-            Orvun::Component::RegisterClass();
-            ClassRegistry::RegisterClass(kBaseClassID, Orvun::Component::kClassID, "BaseHandler", 8, nullptr, true);
-        }, nullptr, nullptr, nullptr);
-        ClassRegistry::RegisterClassCallbacks(kDerivedClassID, [] {
-            ClassRegistry::RegisterClass(kDerivedClassID, kBaseClassID, "DerivedHandler", 8, nullptr, true);
-        }, nullptr, nullptr, nullptr);
-        ClassRegistry::RegisterClassCallbacks(kScriptClassID, [] {
-            ClassRegistry::RegisterClass(kScriptClassID, Orvun::Component::kClassID, "ScriptHandler", 8, nullptr,
-                                         true);
-        }, nullptr, nullptr, nullptr);
+        ClassRegistry::RegisterClassCallbacks(
+            kBaseClassID,
+            [] {
+                Orvun::Component::RegisterClass();
+                ClassRegistry::RegisterClass(kBaseClassID, Orvun::Component::kClassID, "BaseHandler", 8, nullptr, true);
+            },
+            nullptr, nullptr, nullptr);
+        ClassRegistry::RegisterClassCallbacks(
+            kDerivedClassID,
+            [] { ClassRegistry::RegisterClass(kDerivedClassID, kBaseClassID, "DerivedHandler", 8, nullptr, true); },
+            nullptr, nullptr, nullptr);
+        ClassRegistry::RegisterClassCallbacks(
+            kScriptClassID,
+            [] {
+                ClassRegistry::RegisterClass(kScriptClassID, Orvun::Component::kClassID, "ScriptHandler", 8, nullptr,
+                                             true);
+            },
+            nullptr, nullptr, nullptr);
         RegisterCoreClassTable();
     }
 
@@ -73,26 +80,60 @@ TEST_F(MessageRegistryTest, IdsFollowTheByteOrderOfTheNames)
         int id;
     };
     const Case cases[] = {
-        {&kOnTriggerEnterMessage, 43}, {&kOnTriggerExitMessage, 45}, {&kOnTriggerStayMessage, 47},
-        {&kOnCollisionEnterMessage, 9}, {&kOnCollisionExitMessage, 11}, {&kOnCollisionStayMessage, 13},
-        {&kOnCollisionEnter2DMessage, 10}, {&kOnCollisionExit2DMessage, 12}, {&kOnCollisionStay2DMessage, 14},
-        {&kOnTriggerEnter2DMessage, 44}, {&kOnTriggerExit2DMessage, 46}, {&kOnTriggerStay2DMessage, 48},
-        {&kOnJointBreakMessage, 30}, {&kOnTransformChangedMessage, 42}, {&kOnParticleCollisionMessage, 34},
-        {&kOnDidModifyMeshValidityMessage, 23}, {&kOnDidModifyMeshDeleteMessage, 22},
-        {&kOnDidModifyMeshBoundsMessage, 21}, {&kOnDidModifyMeshMessage, 20}, {&kOnLayersChangedMessage, 31},
-        {&kOnDestroyedComponentMessage, -1}, {&kOnDidAddComponentMessage, 17}, {&kOnBecameVisibleMessage, 8},
-        {&kOnBecameInvisibleMessage, 7}, {&kOnWillRenderObjectMessage, 49}, {&kOnPreCullMessage, 38},
-        {&kOnPostRenderMessage, 37}, {&kOnPreRenderMessage, 39}, {&kOnControllerColliderHitMessage, 16},
-        {&kOnAnimatorMoveMessage, 2}, {&kOnAnimatorMoveBuiltinMessage, 3}, {&kOnAnimatorIKMessage, 1},
-        {&kForceRecreateColliderMessage, 0}, {&kRecreateRigidBodyDependencies2DMessage, 50},
-        {&kOnServerInitializedMessage, 40}, {&kOnPlayerConnectedMessage, 35}, {&kOnConnectedToServerMessage, 15},
-        {&kOnPlayerDisconnectedMessage, 36}, {&kOnDisconnectedFromServerMessage, 27},
-        {&kOnFailedToConnectMessage, 28}, {&kOnFailedToConnectToMasterServerMessage, 29},
-        {&kOnDisconnectedFromMasterServerMessage, 26}, {&kOnMasterServerEventMessage, 33},
-        {&kOnLevelWasLoadedMessage, 32}, {&kOnApplicationPauseMessage, 5}, {&kOnApplicationFocusMessage, 4},
-        {&kOnApplicationQuitMessage, 6}, {&kOnTerrainChangedMessage, 41}, {&kSetLightmapIndexMessage, 51},
-        {&kShiftLightmapIndexMessage, 52}, {&kOnDidModifyAnimatorControllerMessage, 18},
-        {&kOnDidModifyMotionMessage, 24}, {&kOnDidVelocityChangeMessage, 25}, {&kOnDidModifyAvatarMessage, 19},
+        {&kOnTriggerEnterMessage, 43},
+        {&kOnTriggerExitMessage, 45},
+        {&kOnTriggerStayMessage, 47},
+        {&kOnCollisionEnterMessage, 9},
+        {&kOnCollisionExitMessage, 11},
+        {&kOnCollisionStayMessage, 13},
+        {&kOnCollisionEnter2DMessage, 10},
+        {&kOnCollisionExit2DMessage, 12},
+        {&kOnCollisionStay2DMessage, 14},
+        {&kOnTriggerEnter2DMessage, 44},
+        {&kOnTriggerExit2DMessage, 46},
+        {&kOnTriggerStay2DMessage, 48},
+        {&kOnJointBreakMessage, 30},
+        {&kOnTransformChangedMessage, 42},
+        {&kOnParticleCollisionMessage, 34},
+        {&kOnDidModifyMeshValidityMessage, 23},
+        {&kOnDidModifyMeshDeleteMessage, 22},
+        {&kOnDidModifyMeshBoundsMessage, 21},
+        {&kOnDidModifyMeshMessage, 20},
+        {&kOnLayersChangedMessage, 31},
+        {&kOnDestroyedComponentMessage, -1},
+        {&kOnDidAddComponentMessage, 17},
+        {&kOnBecameVisibleMessage, 8},
+        {&kOnBecameInvisibleMessage, 7},
+        {&kOnWillRenderObjectMessage, 49},
+        {&kOnPreCullMessage, 38},
+        {&kOnPostRenderMessage, 37},
+        {&kOnPreRenderMessage, 39},
+        {&kOnControllerColliderHitMessage, 16},
+        {&kOnAnimatorMoveMessage, 2},
+        {&kOnAnimatorMoveBuiltinMessage, 3},
+        {&kOnAnimatorIKMessage, 1},
+        {&kForceRecreateColliderMessage, 0},
+        {&kRecreateRigidBodyDependencies2DMessage, 50},
+        {&kOnServerInitializedMessage, 40},
+        {&kOnPlayerConnectedMessage, 35},
+        {&kOnConnectedToServerMessage, 15},
+        {&kOnPlayerDisconnectedMessage, 36},
+        {&kOnDisconnectedFromServerMessage, 27},
+        {&kOnFailedToConnectMessage, 28},
+        {&kOnFailedToConnectToMasterServerMessage, 29},
+        {&kOnDisconnectedFromMasterServerMessage, 26},
+        {&kOnMasterServerEventMessage, 33},
+        {&kOnLevelWasLoadedMessage, 32},
+        {&kOnApplicationPauseMessage, 5},
+        {&kOnApplicationFocusMessage, 4},
+        {&kOnApplicationQuitMessage, 6},
+        {&kOnTerrainChangedMessage, 41},
+        {&kSetLightmapIndexMessage, 51},
+        {&kShiftLightmapIndexMessage, 52},
+        {&kOnDidModifyAnimatorControllerMessage, 18},
+        {&kOnDidModifyMotionMessage, 24},
+        {&kOnDidVelocityChangeMessage, 25},
+        {&kOnDidModifyAvatarMessage, 19},
     };
     ASSERT_EQ(54u, sizeof(cases) / sizeof(cases[0]));
 
@@ -147,8 +188,8 @@ TEST_F(MessageRegistryTest, ConflictingDeclarationsAreReportedAndTheFirstKept)
         InitializeMessageRegistry();
         EXPECT_EQ(std::vector<std::string>{c.expected}, capture.Messages());
         const int id = Registry().GetMessageID(c.name);
-        const MessageIdentifier& first = c.name == std::string("OnJointBreak") ? kOnJointBreakMessage
-                                                                                 : kOnServerInitializedMessage;
+        const MessageIdentifier& first =
+            c.name == std::string("OnJointBreak") ? kOnJointBreakMessage : kOnServerInitializedMessage;
         EXPECT_EQ(first.parameterClassID, Registry().GetParameterClassID(id));
         EXPECT_EQ(first.options, Registry().GetMessageRecord(id).options);
         EXPECT_EQ(id, second.messageID) << "every declaration of a name shares its ID";

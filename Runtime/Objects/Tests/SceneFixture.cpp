@@ -55,8 +55,7 @@ void ScriptMessage(Object* receiver, int messageID, MessageData&)
 bool ScriptHasMethod(Object*, int messageID, MessageData&)
 {
     const std::vector<std::string>& methods = ScriptLikeComponent::Methods();
-    return std::find(methods.begin(), methods.end(), GetMessageRegistry()->GetMessageName(messageID)) !=
-           methods.end();
+    return std::find(methods.begin(), methods.end(), GetMessageRegistry()->GetMessageName(messageID)) != methods.end();
 }
 
 template <class T, int kBaseClassID>

@@ -114,8 +114,8 @@ public:
     StoredBytes& String(const std::string& text);
     StoredBytes& Align();
     // The stored form of a game object: (class ID, reference) entries, then its own fields.
-    StoredBytes& GameObject(const std::vector<std::pair<int, int>>& components, uint32_t layer,
-                            const std::string& name, uint16_t tag, bool active);
+    StoredBytes& GameObject(const std::vector<std::pair<int, int>>& components, uint32_t layer, const std::string& name,
+                            uint16_t tag, bool active);
 
     const std::vector<uint8_t>& Bytes() const { return m_Bytes; }
     dynamic_array<UInt8> Array() const;

@@ -75,10 +75,10 @@ TEST_F(StoredFormTest, AGameObjectStoresItsListThenItsOwnFields)
 {
     dynamic_array<UInt8> data(kMemSerialization);
     WriteObjectToMemory(*m_Hero, data, kNoTransferOptions);
-    const StoredBytes expected = StoredBytes().GameObject(
-        {{Transform::kClassID, m_Hero->GetTransform()->GetInstanceID()},
-         {RecordingComponent::kClassID, m_Recorder->GetInstanceID()}},
-        9, "Hero", 7, true);
+    const StoredBytes expected =
+        StoredBytes().GameObject({{Transform::kClassID, m_Hero->GetTransform()->GetInstanceID()},
+                                  {RecordingComponent::kClassID, m_Recorder->GetInstanceID()}},
+                                 9, "Hero", 7, true);
     EXPECT_EQ(expected.Bytes(), ToVector(data));
 
     GameObject* copy = ReadGameObject(expected);
@@ -94,7 +94,8 @@ TEST_F(StoredFormTest, AGameObjectStoresItsListThenItsOwnFields)
 TEST_F(StoredFormTest, ReadReferencesAreResolvedOnFirstUse)
 {
     m_PersistentManager.AddFile("level", {{RecordingComponent::kClassID, 600}});
-    GameObject* loaded = ReadGameObject(StoredBytes().GameObject({{RecordingComponent::kClassID, 600}}, 0, "", 0, true));
+    GameObject* loaded =
+        ReadGameObject(StoredBytes().GameObject({{RecordingComponent::kClassID, 600}}, 0, "", 0, true));
     EXPECT_EQ(0, m_PersistentManager.ReadCount());
     Component* component = loaded->GetComponentAtIndex(0);
     ASSERT_NE(nullptr, component);
