@@ -44,11 +44,6 @@ GameObject::GameObject(MemoryLabel label)
 {
 }
 
-GameObject::~GameObject()
-{
-    m_ActiveListNode.RemoveFromList();
-}
-
 void GameObject::ResetDefaults()
 {
     m_Layer = 0;
@@ -110,13 +105,10 @@ void GameObject::Activate()
 
 void GameObject::Deactivate(int mode)
 {
-    if (!IsActive())
-    {
-        m_IsActive = false;
-        return;
-    }
+    const bool wasActive = IsActive();
     m_IsActive = false;
-    ActivateAwakeRecursively(mode);
+    if (wasActive)
+        ActivateAwakeRecursively(mode);
 }
 
 void GameObject::SetActive(bool active)

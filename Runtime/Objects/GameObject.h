@@ -40,7 +40,6 @@ public:
     static constexpr int kClassID = 1;
 
     explicit GameObject(MemoryLabel label);
-    ~GameObject() override;
 
     int GetClassID() const override { return kClassID; }
     // Refreshes the supported-message mask and files the object in its active list.
@@ -138,6 +137,7 @@ private:
     bool m_IsActivating;
     uint32_t m_SupportedMessages;
     SharedName m_Name;
+    // Leaves its list when the object goes; the components are destroyed separately.
     ListNode<GameObject> m_ActiveListNode;
 };
 

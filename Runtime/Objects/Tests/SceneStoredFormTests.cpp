@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
+#include "Runtime/Core/Serialize/MemoryCacheReader.h"
+#include "Runtime/Core/Serialize/ResourceImage.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Objects/InternedNames.h"
 #include "Runtime/Objects/NamedObject.h"
@@ -129,6 +134,35 @@ TEST_F(StoredFormTest, FileTransfersStoreFileAndPathIds)
     ASSERT_TRUE(ReadObjectFromMemory(*loaded, data, kSerializedFileTransfer));
     EXPECT_EQ(stored, loaded->GetComponentAtIndex(2));
     EXPECT_EQ(nullptr, loaded->GetComponentAtIndex(0));
+}
+
+TEST_F(StoredFormTest, AComponentListInAResourceImageLeavesTheEntriesAsTheyWere)
+{
+    // The image holds bytes that are no references; the entries must not take them.
+    char path[] = "/tmp/orvun_objects_image_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::vector<uint8_t> garbage(64, 0xEE);
+    ASSERT_EQ(static_cast<ssize_t>(garbage.size()), write(fd, garbage.data(), garbage.size()));
+    close(fd);
+    ResourceImage image(path, false);
+
+    const StoredBytes bytes = StoredBytes().Int32(2).Int32(0).Int32(5).String("Imaged").UInt16(3).Byte(1);
+    dynamic_array<UInt8> data = bytes.Array();
+    MemoryCacheReader reader(data);
+    BinaryReadTransfer transfer(kNoTransferOptions);
+    transfer.GetCursor().Init(reader, 0, data.size());
+    transfer.GetCursor().SetResourceImage(0, &image);
+    transfer.GetCursor().SetActiveResourceImage(0);
+    m_Hero->SerializeRead(transfer);
+    transfer.GetCursor().Complete();
+    unlink(path);
+
+    ASSERT_EQ(2, m_Hero->GetComponentCount());
+    EXPECT_EQ(m_Recorder, m_Hero->GetComponentAtIndex(1));
+    EXPECT_EQ(5u, m_Hero->GetLayer());
+    EXPECT_STREQ("Imaged", m_Hero->GetName());
+    EXPECT_EQ(3u, m_Hero->GetTag());
 }
 
 TEST_F(StoredFormTest, CloneTransfersLeaveOutTheHierarchyLinks)
