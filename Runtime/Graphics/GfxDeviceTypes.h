@@ -7,12 +7,12 @@
 #include "Runtime/Core/GLSL/FogMode.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Graphics/TextureFormat.h"
 
 // Engine texture identifier; 0 is no texture. Handed out by GfxDevice::CreateTextureID.
 typedef int32_t TextureID;
 typedef int32_t ComputeBufferID;
-// Engine texture format numbers 0 to 59 and render texture format numbers 0 to 16.
-typedef int32_t TextureFormat;
+// Render texture format numbers 0 to 16.
 typedef int32_t RenderTextureFormat;
 // Colour-space value of a texture upload; 1 and 2 select the sRGB forms.
 typedef int32_t TextureColorSpace;

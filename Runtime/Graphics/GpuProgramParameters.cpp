@@ -30,7 +30,9 @@ uint32_t GpuProgramArrayValueBytes(int elementCount)
 
 void GpuProgramParameters::AddToSet(PropertyNamesSet* names, int nameID, uint32_t bytes)
 {
-    if (names && nameID < kFirstBuiltinNameID && names->names.insert(nameID).second)
+    // Built-in IDs use the high bits, which are negative as int: compare them unsigned.
+    if (names && static_cast<uint32_t>(nameID) < static_cast<uint32_t>(kFirstBuiltinNameID) &&
+        names->names.insert(nameID).second)
         names->valueSize += bytes;
 }
 

@@ -129,6 +129,8 @@ TEST_F(GpuProgramParametersTest, PropertySetCountsEachNameOnceAndSkipsRuntimeBui
     params.AddTextureParam(0, -1, "_MainTex", 11, kTexDim2D, &names);
     params.AddVectorParam(2, kShaderParamFloat, 4, "_Time", GpuProgramParameters::kFirstBuiltinNameID + 63, &names);
     params.AddVectorParam(3, kShaderParamFloat, 4, "orvun_Scale", 12, &names);
+    // Matrix and texture built-ins sit at 0x80000000 and above.
+    params.AddMatrixParam(5, "_CameraToWorld", static_cast<int>(0x80000000u + 2), 4, 4, &names);
     EXPECT_EQ((std::set<int>{10, 11}), names.names);
     EXPECT_EQ(16u + 80u, names.valueSize);
 }
