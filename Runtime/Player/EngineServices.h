@@ -31,8 +31,6 @@ struct EngineServices
     void (*resetTimeToNominalStep)() = nullptr;
     // The input manager's quit flag.
     void (*setQuitRequested)() = nullptr;
-    // argument is null for a message without one.
-    void (*sendMessageToActiveGameObjects)(const char* message, const bool* argument) = nullptr;
 
     // Shut-down.
     void (*writePlayerPreferences)() = nullptr;

@@ -15,8 +15,11 @@
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GlobalCallbacks.h"
 #include "Runtime/Objects/GlobalManagerLoading.h"
+#include "Runtime/Objects/MessageRegistry.h"
+#include "Runtime/Objects/Messages.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/LoadingThreadScripting.h"
 
@@ -82,6 +85,7 @@ bool InitializeEngine()
     Thread::RecordMainThread();
     RegisterCoreClasses();
     ClassRegistry::InitializeAllClasses();
+    InitializeMessageRegistry();
     InitializeGameManagerTable();
     Call(s_EngineServices.createRenderTexturePool);
     Call(s_EngineServices.createScreenManager);
@@ -123,6 +127,7 @@ bool InitializeEngineGraphics()
         CreateJobScheduler();
     Call(s_EngineServices.initializeShaders);
     ClassRegistry::CallInitializeAfterGraphicsCallbacks();
+    BuildMessageHandlers();
     Call(s_EngineServices.createDefaultShader);
     s_EngineGraphicsInitialized = true;
     GetGlobalCallbacks()[kEngineStartedCallbacks].Invoke();
@@ -175,8 +180,8 @@ void SetPlayerPause(int state)
     if (state == kPlayerPaused)
         Call(s_EngineServices.resetCursorState);
     s_PlayerPauseState = state;
-    if (s_EngineServices.sendMessageToActiveGameObjects)
-        s_EngineServices.sendMessageToActiveGameObjects("OnApplicationPause", &paused);
+    MessageData data = MessageData::FromBool(paused);
+    Orvun::SendMessageToAllActiveGameObjects(kOnApplicationPauseMessage, data);
 }
 
 void NotifyPlayerQuit()
@@ -185,8 +190,8 @@ void NotifyPlayerQuit()
         return;
     // A script that clears the flag during OnApplicationQuit no longer stops the shut-down.
     Call(s_EngineServices.setQuitRequested);
-    if (s_EngineServices.sendMessageToActiveGameObjects)
-        s_EngineServices.sendMessageToActiveGameObjects("OnApplicationQuit", nullptr);
+    MessageData none;
+    Orvun::SendMessageToAllActiveGameObjects(kOnApplicationQuitMessage, none);
     Call(s_EngineServices.stopVideoTextures);
     Call(s_EngineServices.resetNetworkManagers);
     Call(s_EngineServices.resetCursorState);

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Player/FrameTimingCounters.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerLoopServices.h"
@@ -47,6 +48,13 @@ void RunDelayedCalls(int mask)
     s_Services.runDelayedCalls(mask);
 }
 
+// The behaviour managers exist while the Behaviour class is initialised.
+void UpdateBehaviours(BaseBehaviourManager* manager)
+{
+    if (manager)
+        manager->Update();
+}
+
 bool Query(bool (*query)())
 {
     return query && query();
@@ -63,7 +71,7 @@ void RunFixedStep(bool firstStep)
     Call(s_Services.audioFixedUpdate);
     {
         FrameTimingScope timing(counters.fixedBehaviourUpdate);
-        Call(s_Services.fixedBehaviourUpdate);
+        UpdateBehaviours(GetFixedBehaviourManager());
     }
     {
         FrameTimingScope timing(counters.animation);
@@ -117,7 +125,7 @@ void UpdateScripts()
     CallEntry(kNavigationUpdate);
     {
         FrameTimingScope timing(counters.behaviourUpdate);
-        Call(s_Services.behaviourUpdate);
+        UpdateBehaviours(GetBehaviourManager());
     }
     RunDelayedCalls(kDelayedCallsAfterUpdate);
     {
@@ -135,7 +143,7 @@ void LateUpdateAndSkin()
     Call(s_Services.beginParticleUpdate);
     {
         FrameTimingScope timing(counters.behaviourUpdate);
-        Call(s_Services.lateBehaviourUpdate);
+        UpdateBehaviours(GetLateBehaviourManager());
     }
     RunDelayedCalls(kDelayedCallsAfterUpdate);
     Call(s_Services.audioUpdate);
@@ -203,7 +211,7 @@ void PlayerLoop()
     UpdateScripts();
     LateUpdateAndSkin();
     Call(s_Services.dispatchScriptMessages);
-    Call(s_Services.runUpdateManager);
+    UpdateBehaviours(GetUpdateManager());
     RenderAndPresent();
     EndFrame(textFieldWasActive);
 

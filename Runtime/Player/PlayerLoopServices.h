@@ -21,23 +21,19 @@ struct PlayerLoopServices
     // Fixed steps: the time manager grants them one at a time.
     bool (*grantFixedStep)() = nullptr;
     void (*audioFixedUpdate)() = nullptr;
-    void (*fixedBehaviourUpdate)() = nullptr;
 
     // Scripts, animation and networking.
     bool (*isTextFieldInputActive)() = nullptr;
     void (*dispatchGUIEvents)() = nullptr;
     void (*sendMouseEvents)() = nullptr;
-    void (*behaviourUpdate)() = nullptr;
     void (*networkUpdate)() = nullptr;
     void (*beginParticleUpdate)() = nullptr;
-    void (*lateBehaviourUpdate)() = nullptr;
     void (*audioUpdate)() = nullptr;
     void (*updateLegacyParticles)() = nullptr;
     void (*endParticleUpdate)() = nullptr;
     void (*syncParticleJobs)() = nullptr;
     void (*skinMeshes)() = nullptr;
     void (*dispatchScriptMessages)() = nullptr;
-    void (*runUpdateManager)() = nullptr;
     void (*updateVideoTextures)() = nullptr;
 
     // The graphics device; without isDeviceValid there is no device and nothing is rendered.

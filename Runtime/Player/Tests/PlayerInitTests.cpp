@@ -8,36 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "ObjectModelFixture.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Core/Utilities/RegisterInitCleanup.h"
 #include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Objects/EventManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GlobalCallbacks.h"
-#include "Runtime/Objects/IPersistentManager.h"
-#include "Runtime/Objects/InternedNames.h"
-#include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/PlayerInit.h"
 
 namespace
 {
-// A persistent manager with no file loaded: every read finds nothing.
-class EmptyPersistentManager : public IPersistentManager
-{
-public:
-    Object* ReadObject(int) override { return nullptr; }
-    Object* LoadObjectThreaded(int) override { return nullptr; }
-    bool IsObjectAvailable(int) override { return false; }
-    void MakeObjectUnpersistent(int, UnpersistMode) override {}
-    void RaiseInstanceIDFloor() override {}
-    SerializedObjectIdentifier InstanceIdToLocalIdentifier(int) override { return {}; }
-    int LocalIdentifierToInstanceId(const SerializedObjectIdentifier&) override { return 0; }
-    void ListObjectsInFile(const char*, std::vector<ObjectInFile>&) override {}
-};
-
-class PlayerInitTest : public testing::Test
+// The object model with no file loaded: every manager read finds nothing.
+class PlayerInitTest : public ObjectModelTest
 {
 protected:
     void SetUp() override
@@ -45,21 +30,13 @@ protected:
         char pattern[] = "/tmp/orvun-player-init-XXXXXX";
         ASSERT_NE(nullptr, mkdtemp(pattern));
         m_Folder = pattern;
-        Object::StaticInitialize();
-        EventManager::StaticInitialize();
-        InternedNames::StaticInitialize();
-        SetPersistentManagerInterface(&m_PersistentManager);
+        ObjectModelTest::SetUp();
     }
     void TearDown() override
     {
         GetEngineServices() = EngineServices();
-        for (int slot = 0; slot < kManagerCount; ++slot)
-            SetGameManager(slot, nullptr);
-        ClassRegistry::CleanupAllClasses();
-        SetPersistentManagerInterface(nullptr);
-        InternedNames::StaticDestroy();
-        EventManager::StaticDestroy();
-        Object::StaticDestroy();
+        DestroyMessageRegistry();
+        ObjectModelTest::TearDown();
         std::remove((m_Folder + "/mainData").c_str());
         rmdir(m_Folder.c_str());
     }
@@ -72,7 +49,6 @@ protected:
     }
 
     std::string m_Folder;
-    EmptyPersistentManager m_PersistentManager;
 };
 }
 
@@ -120,6 +96,7 @@ TEST_F(PlayerInitTest, EngineGraphicsStartOnceAndAnUnsupportedGpuStopsTheStart)
     CallbackArray::Callback started = [] { ++s_Started; };
     GetGlobalCallbacks()[kEngineStartedCallbacks].Register(started);
     GetEngineServices().gpuUnsupportedReason = [] { return std::string("no fragment shaders"); };
+    ASSERT_TRUE(InitializeEngine());
     LogCapture log;
     EXPECT_FALSE(PlayerInitEngineGraphics());
     EXPECT_TRUE(InitializeEngineGraphics());

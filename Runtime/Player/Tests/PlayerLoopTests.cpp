@@ -8,6 +8,8 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/PreloadManagerOperation.h"
+#include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Player/FrameTimingCounters.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -69,29 +71,17 @@ void FillServices()
     s.dispatchShellEvents = TRACE("shellEvents");
     s.grantFixedStep = [] { return s_World.fixedStepsLeft-- > 0; };
     s.audioFixedUpdate = TRACE("audioFixedUpdate");
-    s.fixedBehaviourUpdate = TRACE("fixedBehaviourUpdate");
     s.isTextFieldInputActive = [] { return s_World.textFieldActive; };
     s.dispatchGUIEvents = TRACE("guiEvents");
     s.sendMouseEvents = TRACE("sendMouseEvents");
-    s.behaviourUpdate = [] {
-        Trace("behaviourUpdate");
-        if (s_World.turnTextFieldOnInUpdate)
-            s_World.textFieldActive = true;
-        if (s_World.reenterFromUpdate)
-            PlayerLoop();
-        if (s_World.updateSleepSeconds > 0.0)
-            Thread::Sleep(s_World.updateSleepSeconds);
-    };
     s.networkUpdate = TRACE("networkUpdate");
     s.beginParticleUpdate = TRACE("beginParticles");
-    s.lateBehaviourUpdate = TRACE("lateBehaviourUpdate");
     s.audioUpdate = TRACE("audioUpdate");
     s.updateLegacyParticles = TRACE("legacyParticles");
     s.endParticleUpdate = TRACE("endParticles");
     s.syncParticleJobs = TRACE("syncParticleJobs");
     s.skinMeshes = TRACE("skinMeshes");
     s.dispatchScriptMessages = TRACE("scriptMessages");
-    s.runUpdateManager = TRACE("updateManager");
     s.updateVideoTextures = TRACE("videoTextures");
     s.isDeviceValid = [] { return s_World.deviceValid; };
     s.isDeviceInsideFrame = [] { return s_World.insideFrame; };
@@ -123,6 +113,39 @@ void FillServices()
     s.deliverGameCenterResult = TRACE("gameCenter");
     s.presentHook = [](int presenting) { Trace("presentHook " + std::to_string(presenting)); };
 }
+
+// A behaviour in the managers the frame walks; the script one also acts on the world in Update.
+class TracingBehaviour : public Behaviour
+{
+public:
+    TracingBehaviour(const char* updateTrace, bool isScript)
+        : Behaviour(kMemBaseObject), m_UpdateTrace(updateTrace), m_IsScript(isScript)
+    {
+    }
+
+    void Update() override
+    {
+        Trace(m_UpdateTrace);
+        if (!m_IsScript)
+            return;
+        if (s_World.turnTextFieldOnInUpdate)
+            s_World.textFieldActive = true;
+        if (s_World.reenterFromUpdate)
+            PlayerLoop();
+        if (s_World.updateSleepSeconds > 0.0)
+            Thread::Sleep(s_World.updateSleepSeconds);
+    }
+    void FixedUpdate() override { Trace("fixedBehaviourUpdate"); }
+    void LateUpdate() override { Trace("lateBehaviourUpdate"); }
+
+    BehaviourListNode m_Node{this};
+    BehaviourListNode m_FixedNode{this};
+    BehaviourListNode m_LateNode{this};
+
+private:
+    const char* m_UpdateTrace;
+    bool m_IsScript;
+};
 
 // An operation the next frame must finish, so the loading step shows in the trace.
 class TracedLoad : public PreloadManagerOperation
@@ -296,9 +319,15 @@ protected:
         s_PresentedCounters.clear();
         FillEntries();
         FillServices();
+        CreateBehaviourManagers();
+        GetBehaviourManager()->AddBehaviour(m_Script.m_Node, 0);
+        GetFixedBehaviourManager()->AddBehaviour(m_Script.m_FixedNode, 0);
+        GetLateBehaviourManager()->AddBehaviour(m_Script.m_LateNode, 0);
+        GetUpdateManager()->AddBehaviour(m_Updatable.m_Node, 0);
     }
     void TearDown() override
     {
+        DestroyBehaviourManagers();
         DestroyPreloadManager();
         GetPlayerLoopCallbacks() = PlayerLoopCallbacks();
         GetPlayerLoopServices() = PlayerLoopServices();
@@ -316,6 +345,9 @@ protected:
         QueueTracedLoad();
         PlayerLoop();
     }
+
+    TracingBehaviour m_Script{"behaviourUpdate", true};
+    TracingBehaviour m_Updatable{"updateManager", false};
 };
 }
 
@@ -397,6 +429,7 @@ TEST_F(PlayerLoopTest, WithNothingAttachedAFrameRunsAndRendersNothing)
 {
     GetPlayerLoopCallbacks() = PlayerLoopCallbacks();
     GetPlayerLoopServices() = PlayerLoopServices();
+    DestroyBehaviourManagers();
     LogCapture log;
     PlayerLoop();
     PlayerLoop();

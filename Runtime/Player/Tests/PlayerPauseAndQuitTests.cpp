@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
 #include "Runtime/Loading/PreloadManager.h"
+#include "SceneFixture.h"
 #include "Runtime/Loading/PreloadManagerOperation.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GlobalGameManager.h"
@@ -32,9 +35,6 @@ void FillServices()
     s.setAudioPaused = [](bool paused) { Record(paused ? "audio paused" : "audio resumed"); };
     s.resetTimeToNominalStep = [] { Record("nominal time step"); };
     s.resetCursorState = [] { Record("cursor reset"); };
-    s.sendMessageToActiveGameObjects = [](const char* message, const bool* argument) {
-        Record(std::string(message) + (argument ? (*argument ? " true" : " false") : ""));
-    };
     s.setQuitRequested = [] { Record("quit flag"); };
     s.stopVideoTextures = [] { Record("video textures stopped"); };
     s.resetNetworkManagers = [] { Record("network reset"); };
@@ -45,13 +45,23 @@ void FillServices()
     s.releaseHardwareStats = [] { Record("hardware stats released"); };
 }
 
-class PlayerPauseTest : public testing::Test
+// A scene with one active game object whose script has OnApplicationPause and OnApplicationQuit.
+class PlayerPauseTest : public SceneTest
 {
 protected:
     void SetUp() override
     {
+        SceneTest::SetUp();
         s_Calls.clear();
         FillServices();
+        ScriptLikeComponent::Methods() = {"OnApplicationPause", "OnApplicationQuit"};
+        AddComponentOfClass(*NewGameObject("Listener"), ScriptLikeComponent::kClassID);
+        SceneLog().clear();
+    }
+
+    static int Told(const std::string& message)
+    {
+        return static_cast<int>(std::count(SceneLog().begin(), SceneLog().end(), "Listener.script:" + message));
     }
     void TearDown() override
     {
@@ -62,6 +72,7 @@ protected:
         SetGameManager(kBuildSettingsSlot, nullptr);
         SetGameManager(kPlayerSettingsSlot, nullptr);
         DestroyPreloadManager();
+        SceneTest::TearDown();
     }
 
     StandInManager m_BuildSettings;
@@ -80,6 +91,7 @@ TEST_F(PlayerPauseTest, BeforeTheEngineStartedPausingChangesNothing)
     SetPlayerPause(kPlayerPaused);
     EXPECT_EQ(kPlayerRunning, GetPlayerPause());
     EXPECT_TRUE(s_Calls.empty());
+    EXPECT_TRUE(SceneLog().empty());
 }
 
 TEST_F(PlayerPauseTest, PausingTwiceTellsOnceAndResumingTellsTheOppositeWithoutTheCursor)
@@ -91,21 +103,23 @@ TEST_F(PlayerPauseTest, PausingTwiceTellsOnceAndResumingTellsTheOppositeWithoutT
     SetPlayerPause(kPlayerPaused);
     SetPlayerPause(kPlayerPaused);
     EXPECT_EQ(kPlayerPaused, GetPlayerPause());
-    std::vector<std::string> expected = {"audio paused", "nominal time step", "cursor reset",
-                                         "OnApplicationPause true"};
+    std::vector<std::string> expected = {"audio paused", "nominal time step", "cursor reset"};
     EXPECT_EQ(expected, s_Calls);
+    EXPECT_EQ(1, Told("OnApplicationPause"));
 
     s_Calls.clear();
     SetPlayerPause(kPlayerRunning);
     EXPECT_EQ(kPlayerRunning, GetPlayerPause());
-    expected = {"audio resumed", "nominal time step", "OnApplicationPause false"};
+    expected = {"audio resumed", "nominal time step"};
     EXPECT_EQ(expected, s_Calls);
+    EXPECT_EQ(2, Told("OnApplicationPause"));
 }
 
 TEST_F(PlayerPauseTest, QuitBeforeThePlayerSettingsExistDoesNothing)
 {
     NotifyPlayerQuit();
     EXPECT_TRUE(s_Calls.empty());
+    EXPECT_TRUE(SceneLog().empty());
 }
 
 TEST_F(PlayerPauseTest, CleanupPausesTellsTheScriptsStopsLoadingAndTearsDownInOrder)
@@ -122,7 +136,6 @@ TEST_F(PlayerPauseTest, CleanupPausesTellsTheScriptsStopsLoadingAndTearsDownInOr
     PlayerCleanup();
     EXPECT_EQ(kPlayerPaused, GetPlayerPause());
     const std::vector<std::string> expected = {"quit flag",
-                                               "OnApplicationQuit",
                                                "video textures stopped",
                                                "network reset",
                                                "cursor reset",
@@ -133,4 +146,5 @@ TEST_F(PlayerPauseTest, CleanupPausesTellsTheScriptsStopsLoadingAndTearsDownInOr
                                                "hardware stats released"};
     EXPECT_EQ(expected, s_Calls);
     EXPECT_TRUE(s_DroppedCleanedUp);
+    EXPECT_EQ(std::vector<std::string>{"Listener.script:OnApplicationQuit"}, SceneLog());
 }
