@@ -185,6 +185,7 @@ TEST_F(PreloadManagerTest, IntegrationWaitsForSceneActivation)
     next->m_NeedsIntegration = false;
 
     m_Manager.UpdatePreloading(false);
+    WaitUntil(operation->m_Running);
     for (int frame = 0; frame < 20; ++frame)
     {
         m_Manager.UpdatePreloading(false);
@@ -215,8 +216,8 @@ TEST_F(PreloadManagerTest, StopThreadForcesAPendingIntegrationAndDropsTheQueue)
     TestOperation* dropped = new TestOperation(m_Journal, "dropped", &droppedDeleted);
     m_Manager.AddToQueue(dropped);
     dropped->Release();
-    // Gives the loading thread time to file its operation as pending before the stop.
-    Thread::Sleep(0.05);
+    // The thread looks for its next operation only after the pending one was integrated, which
+    // the stop forces after it raised the quit flag: the dropped one is never run.
 
     m_Manager.StopThread();
     EXPECT_FALSE(m_Manager.IsThreadRunning());
