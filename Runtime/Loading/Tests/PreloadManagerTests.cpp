@@ -51,6 +51,12 @@ public:
         char threadName[32] = {};
         pthread_getname_np(pthread_self(), threadName, sizeof(threadName));
         m_LoadingThreadName = threadName;
+        pthread_attr_t attributes;
+        if (pthread_getattr_np(pthread_self(), &attributes) == 0)
+        {
+            pthread_attr_getstacksize(&attributes, &m_StackSize);
+            pthread_attr_destroy(&attributes);
+        }
         m_RanOnMainThread = Thread::CurrentThreadIsMainThread();
         m_Journal.Add("run " + m_Name);
         m_Running.store(true);
@@ -80,6 +86,7 @@ public:
     bool m_NeedsIntegration = true;
     bool m_MustComplete = false;
     std::string m_LoadingThreadName;
+    size_t m_StackSize = 0;
     bool m_RanOnMainThread = true;
     bool m_IntegratedOnMainThread = false;
 
@@ -155,6 +162,7 @@ TEST_F(PreloadManagerTest, OperationsRunOnTheNamedLoadingThreadAndIntegrateOnThe
 
     EXPECT_TRUE(m_Manager.IsThreadRunning());
     EXPECT_EQ("OrvunPreload", operation->m_LoadingThreadName);
+    EXPECT_EQ(524288u, operation->m_StackSize);
     EXPECT_FALSE(operation->m_RanOnMainThread);
     EXPECT_TRUE(operation->m_IntegratedOnMainThread);
     EXPECT_TRUE(operation->IsDone());
