@@ -9,7 +9,7 @@
 #include <mono/metadata/object.h>
 
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Mono/Internal/FileStandIn.h"
+#include "Runtime/Mono/Testing/ScriptingHost.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -92,24 +92,16 @@ BENCHMARK(BM_ScriptingInvocation);
 
 int main(int argc, char** argv)
 {
-    Thread::RecordMainThread();
     const std::string managed = ORVUN_MANAGED_DIR;
-    MonoFiles::SetBaseFolder(managed.substr(0, managed.rfind('/')));
     AddInternalCalls(kBenchInternalCalls, 1);
-    if (!InitializeScriptingRuntime({managed}, managed))
-        return 1;
     int result = 1;
+    if (ScriptingHost::Start(managed.substr(0, managed.rfind('/')), {"OrvunEngine.dll", "", "ScriptingBenchScripts.dll"}))
     {
-        MonoManager manager;
-        manager.SetAssemblyNames({"OrvunEngine.dll", "", "ScriptingBenchScripts.dll"});
-        if (manager.LoadAllAssemblies())
-        {
-            benchmark::Initialize(&argc, argv);
-            benchmark::RunSpecifiedBenchmarks();
-            benchmark::Shutdown();
-            result = 0;
-        }
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        result = 0;
     }
-    CleanupScriptingRuntime();
+    ScriptingHost::Stop();
     return result;
 }

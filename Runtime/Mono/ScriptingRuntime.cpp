@@ -13,6 +13,8 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingInternalCalls.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Objects/IScriptingBridge.h"
 
 namespace
 {
@@ -93,6 +95,8 @@ bool InitializeScriptingRuntime(const std::vector<std::string>& folders, const s
 
     InitializeManagedArrayLayout();
     RegisterInternalCalls();
+    // From here on objects bind their wrappers through the runtime's pinned handles.
+    SetScriptingBridge(&GetMonoScriptingBridge());
     return true;
 }
 
@@ -102,6 +106,7 @@ void CleanupScriptingRuntime()
         return;
     // The runtime's own clean-up marks it shutting down, ends its thread pool and stops the
     // threads it still knows before it releases the root domain.
+    SetScriptingBridge(nullptr);
     mono_jit_cleanup(mono_get_root_domain());
     s_State = kShutDown;
     s_PlatformAssemblyFolders.clear();

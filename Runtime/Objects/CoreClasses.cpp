@@ -6,6 +6,7 @@
 #include "Runtime/Objects/GlobalGameManager.h"
 #include "Runtime/Objects/LevelGameManager.h"
 #include "Runtime/Objects/ModuleRegistration.h"
+#include "Runtime/Objects/NamedObject.h"
 
 namespace
 {
@@ -81,7 +82,7 @@ const CoreClass kCoreClasses[] = {
     {150, "PreloadData", 130, false, &RegisterDeclaredClass<150>},
     {157, "LightmapSettings", 3, false, &RegisterDeclaredClass<157>},
     {104, "RenderSettings", 3, false, &RegisterDeclaredClass<104>},
-    {130, "NamedObject", 18, true, &RegisterDeclaredClass<130>},
+    {130, "NamedObject", 18, true, &NamedObject::RegisterClass},
     {132, "GUIText", 133, false, &RegisterDeclaredClass<132>},
     {131, "GUITexture", 133, false, &RegisterDeclaredClass<131>},
     {128, "Font", 130, false, &RegisterDeclaredClass<128>},

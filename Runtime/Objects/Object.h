@@ -14,6 +14,17 @@ class TypeTreeTransfer;
 struct EventEntry;
 typedef struct _MonoObject MonoObject;
 
+// In the body of a stored class: its stored type name, its one transfer routine and the four
+// visitor entry points, which IMPLEMENT_OBJECT_SERIALIZE (ObjectSerialize.h) defines.
+#define DECLARE_OBJECT_SERIALIZE(TypeName)                          \
+    static const char* GetTypeString() { return #TypeName; }       \
+    template <class TransferFunction>                              \
+    void Transfer(TransferFunction& transfer);                     \
+    void SerializeWrite(BinaryWriteTransfer& transfer) override;   \
+    void SerializeRead(BinaryReadTransfer& transfer) override;     \
+    void RemapReferences(PPtrRemapTransfer& transfer) override;    \
+    void BuildTypeTree(TypeTreeTransfer& transfer) override;
+
 enum ObjectCreationMode
 {
     kCreateObjectDefault = 0,

@@ -2,6 +2,7 @@
 // A reference to another object by instance ID. In files it is stored as a (file ID, path ID)
 // pair, converted through the persistent manager by the transfer visitors.
 
+#include "Runtime/Core/Serialize/SerializeTraits.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/IPersistentManager.h"
 #include "Runtime/Objects/Object.h"
@@ -29,9 +30,20 @@ public:
 
     bool operator==(const PPtr& other) const { return m_InstanceID == other.m_InstanceID; }
     bool operator!=(const PPtr& other) const { return m_InstanceID != other.m_InstanceID; }
+    // Ordered by instance ID, as sets of references are kept.
+    bool operator<(const PPtr& other) const { return m_InstanceID < other.m_InstanceID; }
+
+    // The stored type name, "PPtr<" + the class name + ">"; each pointee class that is stored
+    // defines it beside its own declaration.
+    static const char* GetTypeString();
 
 private:
     int m_InstanceID = 0;
+};
+
+template <class T>
+struct IsPPtrType<PPtr<T>> : std::true_type
+{
 };
 
 // Forwarders to the persistent manager's mapping for the file being written or read; zeros and 0

@@ -8,10 +8,10 @@
 #include <fstream>
 
 #include "Runtime/Core/Testing/LogCapture.h"
-#include "Runtime/Mono/Internal/FileStandIn.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/Testing/ScriptingHost.h"
 
 namespace
 {
@@ -61,21 +61,17 @@ public:
         std::ofstream(managed + "/NotAnAssembly.dll") << "these bytes are no assembly";
 
         LogCapture capture;
-        MonoFiles::SetBaseFolder(s_DataFolder);
         AddInternalCalls(kTestInternalCalls, sizeof(kTestInternalCalls) / sizeof(kTestInternalCalls[0]));
-        ASSERT_TRUE(InitializeScriptingRuntime({managed}, managed));
-        s_Manager = new MonoManager();
-        s_Manager->SetAssemblyNames(
-            {"OrvunEngine.dll", "NeverLoaded.dll", "MonoTestScripts.dll", "Missing.dll", "NotAnAssembly.dll"});
-        s_Started = s_Manager->LoadAllAssemblies();
+        s_Started = ScriptingHost::Start(s_DataFolder, {"OrvunEngine.dll", "NeverLoaded.dll", "MonoTestScripts.dll",
+                                                        "Missing.dll", "NotAnAssembly.dll"});
+        s_Manager = &ScriptingHost::Manager();
         s_StartupLog = capture.AllText();
     }
 
     void TearDown() override
     {
-        delete s_Manager;
+        ScriptingHost::Stop();
         s_Manager = nullptr;
-        CleanupScriptingRuntime();
         EXPECT_FALSE(IsScriptingRuntimeInitialized());
         system(("rm -rf " + s_DataFolder.substr(0, s_DataFolder.rfind('/'))).c_str());
     }
