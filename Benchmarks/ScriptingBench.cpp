@@ -3,16 +3,17 @@
 // of the same shape.
 //
 // Ratios to read: BM_InternalCall / BM_PlainNativeCall and BM_ScriptingInvocation /
-// BM_PlainNativeCall (all per call).
+// BM_PlainNativeCall (all per call); BM_ManagedObjectToNative / BM_CachedPointerRead.
 
 #include <benchmark/benchmark.h>
 #include <mono/metadata/object.h>
 
-#include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Mono/Testing/ScriptingHost.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/Testing/ScriptingHost.h"
+#include "Runtime/Mono/TextAsset.h"
 
 namespace
 {
@@ -88,6 +89,31 @@ void BM_ScriptingInvocation(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ScriptingInvocation);
+
+// What every binding pays to get its native object back: the cached pointer with its class test,
+// beside reading the pointer alone.
+void ConvertWrapper(benchmark::State& state, bool classChecked)
+{
+    Object* asset = CreateObjectFromClassId(TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    MonoObject* wrapper = NativeObjectToManaged(asset);
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(wrapper);
+        benchmark::DoNotOptimize(classChecked ? ManagedObjectToNativeOrNull<TextAsset>(wrapper)
+                                              : GetManagedCachedPtr(wrapper));
+    }
+    DestroyObjectLocked(asset);
+}
+void BM_CachedPointerRead(benchmark::State& state)
+{
+    ConvertWrapper(state, false);
+}
+BENCHMARK(BM_CachedPointerRead);
+void BM_ManagedObjectToNative(benchmark::State& state)
+{
+    ConvertWrapper(state, true);
+}
+BENCHMARK(BM_ManagedObjectToNative);
 }
 
 int main(int argc, char** argv)

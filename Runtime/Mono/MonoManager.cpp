@@ -55,6 +55,8 @@ MonoManager::MonoManager(MemoryLabel label) : ScriptingManager(label, *this, new
 
 MonoManager::~MonoManager()
 {
+    // Objects that outlive the manager must not write into wrappers whose layout is forgotten.
+    DetachManagedWrappers();
     s_ScriptingVTables = nullptr;
     s_ScriptingVTableCount = 0;
     SetEngineObjectClass(nullptr);

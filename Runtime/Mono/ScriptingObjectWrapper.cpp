@@ -102,6 +102,11 @@ MonoObject* AttachManagedWrapper(MonoObject* wrapper, Object* object)
 {
     if (!object)
         return nullptr;
+    if (!s_EngineObjectClass)
+    {
+        ErrorStringObject("A managed wrapper cannot be bound before the engine assembly is loaded", object->GetInstanceID());
+        return nullptr;
+    }
     LockInstanceIdMap();
     MonoObject* bound = object->GetManagedWrapper();
     if (!bound && wrapper)

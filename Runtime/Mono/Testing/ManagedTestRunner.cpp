@@ -15,14 +15,13 @@
 #include <string>
 
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Mono/Testing/ScriptingHost.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/Testing/ScriptingHost.h"
 
 // Resolved by the tests through [DllImport("__Internal")]; the runner is linked to export it.
 extern "C" __attribute__((visibility("default"))) int orvun_managed_tests_add(int a, int b)
