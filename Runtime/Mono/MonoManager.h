@@ -91,7 +91,8 @@ MonoManager& GetMonoManager();
 MonoManager* GetMonoManagerPtr();
 
 // The scripting module registers its classes (text assets, script assets, the script manager)
-// before the class registry's passes run.
+// after RegisterCoreClasses and before ClassRegistry::InitializeAllClasses: the core list names
+// them without factories, and the first registration of a class ID is the one kept.
 void RegisterScriptingClasses();
 
 // A new managed object of the class ID's managed class without a constructor run; null when the

@@ -66,9 +66,3 @@ private:
     std::string m_AssemblyName;
     bool m_IsEditorScript = false;
 };
-
-template <>
-inline const char* PPtr<MonoScript>::GetTypeString()
-{
-    return "PPtr<MonoScript>";
-}

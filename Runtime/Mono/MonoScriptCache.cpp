@@ -93,7 +93,7 @@ private:
     ScriptingMethod* UncheckedSlot(int slot, ScriptingMethod* method);
     ScriptingMethod* CheckedSlot(int slot, ScriptingMethod* method);
     bool CheckMethodParameters(ScriptingMethod* method, const ExpectedParameter* expected, int count);
-    bool AcceptsMessageParameter(const MessageIdentifier& message, MonoType* parameterType, std::string& typeText);
+    bool AcceptsMessageParameter(const MessageRecord& message, MonoType* parameterType, std::string& typeText);
     MonoClass* ExpectedClass(const ExpectedParameter& expected) const { return m_Common.*expected.entry; }
 
     MonoScriptCache& m_Cache;
@@ -211,7 +211,7 @@ bool CacheBuilder::CheckMethodParameters(ScriptingMethod* method, const Expected
     return true;
 }
 
-bool CacheBuilder::AcceptsMessageParameter(const MessageIdentifier& message, MonoType* parameterType,
+bool CacheBuilder::AcceptsMessageParameter(const MessageRecord& message, MonoType* parameterType,
                                            std::string& typeText)
 {
     MonoClass* declared = mono_class_from_mono_type(parameterType);
@@ -230,12 +230,12 @@ bool CacheBuilder::AcceptsMessageParameter(const MessageIdentifier& message, Mon
     {
         if (declared == m_Common.systemObject)
             return true;
-        if (kind == kMessageParameterCollision2D || kind == kMessageParameterCollision)
+        if (kind == kMessageCollision2DParameter || kind == kMessageCollisionParameter)
         {
-            MonoClass* collision = kind == kMessageParameterCollision2D ? m_Common.collision2D : m_Common.collision;
+            MonoClass* collision = kind == kMessageCollision2DParameter ? m_Common.collision2D : m_Common.collision;
             if (collision && declared == collision)
                 return true;
-            typeText = kind == kMessageParameterCollision2D ? "Collision2D" : "Collision";
+            typeText = kind == kMessageCollision2DParameter ? "Collision2D" : "Collision";
         }
         else
         {
@@ -244,16 +244,16 @@ bool CacheBuilder::AcceptsMessageParameter(const MessageIdentifier& message, Mon
             if (declaredClassID != -1 && ClassRegistry::IsDerivedFrom(kind, declaredClassID))
                 return true;
             typeText = ClassRegistry::ClassIdToName(kind);
-            if (kind == kMessageParameterManagedObject)
+            if (kind == kMessageManagedObjectParameter)
                 return true;
-            if (typeCode == MONO_TYPE_BOOLEAN && kind == kMessageParameterBool)
+            if (typeCode == MONO_TYPE_BOOLEAN && kind == kMessageBoolParameter)
                 return true;
         }
     }
     if (typeCode == MONO_TYPE_R4)
-        return kind == kMessageParameterFloat;
+        return kind == kMessageFloatParameter;
     if (typeCode == MONO_TYPE_I4)
-        return kind == kMessageParameterInt;
+        return kind == kMessageIntParameter;
     return false;
 }
 
@@ -261,7 +261,7 @@ void CacheBuilder::FillMessageSlots(const MessageRegistry& registry)
 {
     for (int messageID = 0; messageID < registry.GetMessageCount(); ++messageID)
     {
-        const MessageIdentifier& message = registry.GetMessageRecord(messageID);
+        const MessageRecord& message = registry.GetMessageRecord(messageID);
         if (!(message.options & kMessageSendToScripts))
             continue;
         ScriptingMethod* method = Candidate(message.name);
@@ -276,7 +276,7 @@ void CacheBuilder::FillMessageSlots(const MessageRegistry& registry)
             LogScriptError(prefix + "The message must have 0 or 1 parameters.\n" + suffix);
         else if (parameters == 0)
             slot = method;
-        else if (message.parameterClassID == kMessageParameterNone)
+        else if (message.parameterClassID == kMessageNoParameter)
             LogScriptError(prefix + "The message may not have any parameters.\n" + suffix);
         else if (AcceptsMessageParameter(message, ParameterType(method, 0), typeText))
             slot = method;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Runtime/Core/Serialize/TransferFlags.h"
 #include "Runtime/Objects/NamedObject.h"
 
 class TextAsset : public NamedObject

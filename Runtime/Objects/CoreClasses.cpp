@@ -1,12 +1,18 @@
 #include "Runtime/Objects/CoreClasses.h"
 
+#include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/EditorExtension.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GlobalGameManager.h"
 #include "Runtime/Objects/LevelGameManager.h"
 #include "Runtime/Objects/ModuleRegistration.h"
 #include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Objects/Transform.h"
 
 namespace
 {
@@ -17,6 +23,8 @@ struct CoreClass
     int baseClassID;
     bool isAbstract;
     ClassCallback registerClass;
+    ClassCallback initialize = nullptr;
+    ClassCallback cleanup = nullptr;
 };
 
 template <int kClassID>
@@ -26,13 +34,14 @@ void RegisterDeclaredClass();
 // implementation is not part of the engine yet is registered by name, base and abstract flag
 // only: class tests answer for it, and creating it answers null.
 const CoreClass kCoreClasses[] = {
-    {1, "GameObject", 18, false, &RegisterDeclaredClass<1>},
-    {2, "Component", 18, false, &RegisterDeclaredClass<2>},
+    {1, "GameObject", 18, false, &Orvun::GameObject::RegisterClass, &Orvun::GameObject::InitializeClass,
+     &Orvun::GameObject::CleanupClass},
+    {2, "Component", 18, false, &Orvun::Component::RegisterClass},
     {3, "LevelGameManager", 9, true, &LevelGameManager::RegisterClass},
-    {4, "Transform", 2, false, &RegisterDeclaredClass<4>},
+    {4, "Transform", 2, false, &Transform::RegisterClass},
     {5, "TimeManager", 6, false, &RegisterDeclaredClass<5>},
     {6, "GlobalGameManager", 9, true, &GlobalGameManager::RegisterClass},
-    {8, "Behaviour", 2, true, &RegisterDeclaredClass<8>},
+    {8, "Behaviour", 2, true, &Behaviour::RegisterClass, &CreateBehaviourManagers, &DestroyBehaviourManagers},
     {9, "GameManager", 0, true, &GameManager::RegisterClass},
     {12, "ParticleAnimator", 2, false, &RegisterDeclaredClass<12>},
     {13, "InputManager", 6, false, &RegisterDeclaredClass<13>},
@@ -56,7 +65,7 @@ const CoreClass kCoreClasses[] = {
     {49, "TextAsset", 130, false, &RegisterDeclaredClass<49>},
     {72, "ComputeShader", 130, false, &RegisterDeclaredClass<72>},
     {76, "WorldParticleCollider", 2, false, &RegisterDeclaredClass<76>},
-    {78, "TagManager", 6, false, &RegisterDeclaredClass<78>},
+    {78, "TagManager", 6, false, &TagManager::RegisterClass},
     {84, "RenderTexture", 27, false, &RegisterDeclaredClass<84>},
     {87, "MeshParticleEmitter", 88, false, &RegisterDeclaredClass<87>},
     {88, "ParticleEmitter", 2, true, &RegisterDeclaredClass<88>},
@@ -145,6 +154,7 @@ void RegisterDeclaredClass()
 void RegisterCoreClasses()
 {
     for (const CoreClass& entry : kCoreClasses)
-        ClassRegistry::RegisterClassCallbacks(entry.classID, entry.registerClass, nullptr, nullptr, nullptr);
+        ClassRegistry::RegisterClassCallbacks(entry.classID, entry.registerClass, entry.initialize, nullptr,
+                                              entry.cleanup);
     RunModuleClassRegistrations();
 }

@@ -5,20 +5,31 @@
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
+NamedObject::NamedObject(MemoryLabel label) : Super(label)
+{
+}
+
 const char* NamedObject::GetName() const
 {
-    const char* text = m_Name.GetText();
-    return text ? text : "";
+    const char* name = m_Name.GetText();
+    return name ? name : "";
 }
 
 void NamedObject::SetName(const char* name)
 {
-    if (!name)
-        name = "";
-    if (strcmp(name, GetName()) == 0)
+    if (strcmp(GetName(), name) == 0)
         return;
     m_Name.SetText(name, GetMemoryLabel());
 }
+
+template <class TransferFunction>
+void NamedObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    TransferSharedName(transfer, m_Name, "m_Name", kMetaFlagHidden, GetMemoryLabel());
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(NamedObject)
 
 void NamedObject::RegisterClass()
 {
@@ -27,5 +38,3 @@ void NamedObject::RegisterClass()
     ClassRegistry::RegisterClass(kClassID, EditorExtension::kClassID, "NamedObject", sizeof(NamedObject), nullptr,
                                  true);
 }
-
-IMPLEMENT_OBJECT_SERIALIZE(NamedObject)

@@ -1,9 +1,8 @@
 #pragma once
-// The base of every asset that carries its own name, stored as "m_Name".
+// The base of every asset that carries its own name (textures, meshes, materials, clips and the
+// others). Scene objects keep their names elsewhere: a game object has its own, a component
+// answers its game object's.
 
-#include <string>
-
-#include "Runtime/Core/Serialize/TransferFlags.h"
 #include "Runtime/Objects/EditorExtension.h"
 #include "Runtime/Objects/SharedName.h"
 
@@ -13,29 +12,19 @@ public:
     typedef EditorExtension Super;
     static constexpr int kClassID = 130;
 
-    explicit NamedObject(MemoryLabel label) : EditorExtension(label) {}
+    // The name starts as the shared empty name.
+    explicit NamedObject(MemoryLabel label);
 
     int GetClassID() const override { return kClassID; }
     // Never null.
     const char* GetName() const override;
-    // The same text keeps the current name, so an interned name stays interned.
+    // The same text changes nothing, so an interned name stays interned; another text is interned
+    // or copied under the object's memory label.
     void SetName(const char* name) override;
+    DECLARE_OBJECT_SERIALIZE(NamedObject)
 
     static void RegisterClass();
-
-    DECLARE_OBJECT_SERIALIZE(NamedObject)
 
 private:
     SharedName m_Name;
 };
-
-template <class TransferFunction>
-void NamedObject::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-    std::string name(GetName());
-    transfer.Transfer(name, "m_Name", kMetaFlagHidden);
-    // A read name replaces the old one without the equality test.
-    if (transfer.IsReading())
-        m_Name.SetText(name.c_str(), GetMemoryLabel());
-}

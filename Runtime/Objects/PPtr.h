@@ -2,6 +2,8 @@
 // A reference to another object by instance ID. In files it is stored as a (file ID, path ID)
 // pair, converted through the persistent manager by the transfer visitors.
 
+#include <string>
+
 #include "Runtime/Core/Serialize/SerializeTraits.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/IPersistentManager.h"
@@ -10,6 +12,14 @@
 // Shared by every pointee type: 0 gives null; otherwise the map (no lock, main thread) and, for
 // an object not in memory, its file.
 Object* ResolveInstanceID(int instanceID);
+
+// "PPtr<" + the pointee's class name + ">", the stored type name of a reference to T.
+template <class T>
+const char* ReferenceTypeString()
+{
+    static const std::string s_TypeString = std::string("PPtr<") + T::GetTypeString() + ">";
+    return s_TypeString.c_str();
+}
 
 template <class T>
 class PPtr
@@ -21,6 +31,7 @@ public:
 
     int GetInstanceID() const { return m_InstanceID; }
     void SetInstanceID(int instanceID) { m_InstanceID = instanceID; }
+    static const char* GetTypeString() { return ReferenceTypeString<T>(); }
 
     Object* Resolve() const { return ResolveInstanceID(m_InstanceID); }
     // Null when the object is missing or not of class T.
@@ -32,10 +43,6 @@ public:
     bool operator!=(const PPtr& other) const { return m_InstanceID != other.m_InstanceID; }
     // Ordered by instance ID, as sets of references are kept.
     bool operator<(const PPtr& other) const { return m_InstanceID < other.m_InstanceID; }
-
-    // The stored type name, "PPtr<" + the class name + ">"; each pointee class that is stored
-    // defines it beside its own declaration.
-    static const char* GetTypeString();
 
 private:
     int m_InstanceID = 0;

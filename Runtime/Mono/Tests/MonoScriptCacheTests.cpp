@@ -13,13 +13,13 @@ namespace
 {
 // The engine messages of this test program, declared as the engine's modules declare theirs.
 const MessageIdentifier kOnTestCamera("OnTestCamera", kMessageSendToScripts, 20);
-const MessageIdentifier kOnTestFlag("OnTestFlag", kMessageSendToScripts, kMessageParameterBool);
-const MessageIdentifier kOnTestLevel("OnTestLevel", kMessageSendToScripts, kMessageParameterInt);
-const MessageIdentifier kOnTestAmount("OnTestAmount", kMessageSendToScripts, kMessageParameterFloat);
-const MessageIdentifier kOnTestCollision("OnTestCollision", kMessageSendToScripts, kMessageParameterCollision);
-const MessageIdentifier kOnTestQuit("OnTestQuit", kMessageSendToScripts);
-const MessageIdentifier kOnTestInternal("OnTestInternal", 0);
-const MessageIdentifier kOnTestPlayer("OnTestPlayer", kMessageSendToScripts, kMessageParameterInt, "NetworkPlayer");
+const MessageIdentifier kOnTestFlag("OnTestFlag", kMessageSendToScripts, kMessageBoolParameter);
+const MessageIdentifier kOnTestLevel("OnTestLevel", kMessageSendToScripts, kMessageIntParameter);
+const MessageIdentifier kOnTestAmount("OnTestAmount", kMessageSendToScripts, kMessageFloatParameter);
+const MessageIdentifier kOnTestCollision("OnTestCollision", kMessageSendToScripts, kMessageCollisionParameter);
+const MessageIdentifier kOnTestQuit("OnTestQuit", kMessageSendToScripts, kMessageNoParameter);
+const MessageIdentifier kOnTestInternal("OnTestInternal", 0, kMessageNoParameter);
+const MessageIdentifier kOnTestPlayer("OnTestPlayer", kMessageSendToScripts, kMessageIntParameter, "NetworkPlayer");
 
 class MonoScriptCacheTest : public ScriptingObjectTest
 {
@@ -34,7 +34,7 @@ protected:
 
     static ScriptingMethod* MessageSlot(MonoScript* script, const char* message)
     {
-        const int messageID = GetMessageRegistry()->FindMessageID(message);
+        const int messageID = GetMessageRegistry()->GetMessageID(message);
         return messageID < 0 ? nullptr : script->GetScriptCache()->methods[kScriptMethodSlotCount + messageID];
     }
     static ScriptingMethod* Slot(MonoScript* script, int slot) { return script->GetScriptCache()->methods[slot]; }
