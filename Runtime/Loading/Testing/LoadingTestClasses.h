@@ -100,6 +100,16 @@ public:
         TRANSFER(m_Values);
     }
 
+    void CopyFieldsFrom(const TestAsset& other)
+    {
+        m_Value = other.m_Value;
+        m_Other = other.m_Other;
+        m_Refs = other.m_Refs;
+        m_Name = other.m_Name;
+        m_Scale = other.m_Scale;
+        m_Flag = other.m_Flag;
+        m_Values = other.m_Values;
+    }
     bool SameFields(const TestAsset& other) const
     {
         return m_Value == other.m_Value && m_Other == other.m_Other && m_Refs == other.m_Refs &&
