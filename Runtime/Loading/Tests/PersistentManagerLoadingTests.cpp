@@ -2,7 +2,7 @@
 #include <chrono>
 #include <thread>
 
-#include "LoadingFixture.h"
+#include "Runtime/Loading/Testing/LoadingFixture.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Loading/LoadAwakeQueue.h"

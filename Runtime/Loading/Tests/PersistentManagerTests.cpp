@@ -1,8 +1,8 @@
 #include <map>
 #include <random>
 
-#include "LoadingFixture.h"
-#include "RawSerializedFile.h"
+#include "Runtime/Loading/Testing/LoadingFixture.h"
+#include "Runtime/Loading/Testing/RawSerializedFile.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Serialize/ResourceImage.h"
 #include "Runtime/Core/Testing/LogCapture.h"

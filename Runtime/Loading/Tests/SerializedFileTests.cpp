@@ -1,7 +1,7 @@
 #include <random>
 
-#include "LoadingFixture.h"
-#include "RawSerializedFile.h"
+#include "Runtime/Loading/Testing/LoadingFixture.h"
+#include "Runtime/Loading/Testing/RawSerializedFile.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Loading/SerializedFile.h"

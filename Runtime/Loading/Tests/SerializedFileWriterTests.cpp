@@ -1,4 +1,4 @@
-#include "LoadingFixture.h"
+#include "Runtime/Loading/Testing/LoadingFixture.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Core/Utilities/MurmurHash.h"

@@ -1,4 +1,4 @@
-#include "LoadingFixture.h"
+#include "Runtime/Loading/Testing/LoadingFixture.h"
 
 #include <cstdlib>
 
