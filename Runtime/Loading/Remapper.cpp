@@ -17,11 +17,12 @@ int Remapper::GetOrCreateInstanceId(const SerializedObjectKey& key)
         return 0;
     if (m_RangeFileIndex != -1 && key.serializedFileIndex == m_RangeFileIndex)
         return m_RangeFirst + 2 * key.pathID;
-    auto inserted = m_KeyToID.emplace(key, 0);
-    if (!inserted.second)
-        return inserted.first->second;
+    // Looked up before inserting: most keys are known, and a node made for nothing is not free.
+    auto found = m_KeyToID.lower_bound(key);
+    if (found != m_KeyToID.end() && found->first == key)
+        return found->second;
     m_HighestInstanceID += 2;
-    inserted.first->second = m_HighestInstanceID;
+    m_KeyToID.emplace_hint(found, key, m_HighestInstanceID);
     m_IDToKey.emplace(m_HighestInstanceID, key);
     return m_HighestInstanceID;
 }
