@@ -71,6 +71,11 @@ public:
     // Up to a NUL or the block's end; the position moves past the NUL.
     void ReadString(std::string& value)
     {
+        if (m_Position == m_Size)
+        {
+            value.clear();
+            return;
+        }
         const UInt8* start = m_Data + m_Position;
         const UInt8* end = static_cast<const UInt8*>(memchr(start, 0, m_Size - m_Position));
         const size_t length = end ? static_cast<size_t>(end - start) : m_Size - m_Position;
