@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/RegisterInitCleanup.h"
+#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/PPtr.h"
 
@@ -103,33 +104,30 @@ bool EntryLess(const BuiltinResourceEntry& a, const char* name, int classID)
 
 BuiltinResourceManager* s_BuiltinResourceManager = nullptr;
 
-void CreateBuiltinResourceManager()
-{
-    s_BuiltinResourceManager = new BuiltinResourceManager();
-}
-
 void DestroyBuiltinResourceManager()
 {
     delete s_BuiltinResourceManager;
     s_BuiltinResourceManager = nullptr;
 }
 
-[[maybe_unused]] const bool s_Registered =
-    RegisterInitCleanup(0, &CreateBuiltinResourceManager, &DestroyBuiltinResourceManager);
+[[maybe_unused]] const bool s_Registered = RegisterInitCleanup(0, nullptr, &DestroyBuiltinResourceManager);
 }
 
 BuiltinResourceManager& GetBuiltinResourceManager()
 {
+    if (!s_BuiltinResourceManager)
+        s_BuiltinResourceManager = new BuiltinResourceManager();
     return *s_BuiltinResourceManager;
 }
 
-void BuiltinResourceManager::BuildTable(InstanceIdForPathAndPathId instanceIdForPathAndPathId)
+void BuiltinResourceManager::BuildTable()
 {
+    PersistentManager* manager = GetPersistentManager();
     m_FileName = kResourceFileName;
     m_Entries.clear();
     auto add = [&](const char* name, const char* className, int pathID) {
         m_Entries.push_back(
-            {name, ClassRegistry::ClassNameToId(className), pathID, instanceIdForPathAndPathId(m_FileName, pathID)});
+            {name, ClassRegistry::ClassNameToId(className), pathID, manager->InstanceIdForPathAndPathId(m_FileName, pathID)});
     };
     for (const BuiltinRow& row : kBuiltinRows)
         add(row.name, row.className, row.pathID);

@@ -20,11 +20,9 @@ class BuiltinResourceManager
 {
 public:
     static constexpr const char* kResourceFileName = "Library/orvun default resources";
-    // The persistent manager's instance ID of an object in a file, without opening the file.
-    typedef int (*InstanceIdForPathAndPathId)(const std::string& path, int pathID);
-
-    // Fills the table once the persistent manager exists; sorted by name, then class ID.
-    void BuildTable(InstanceIdForPathAndPathId instanceIdForPathAndPathId);
+    // Fills the table once the persistent manager exists; sorted by name, then class ID. Asking
+    // for the instance IDs does not open the file.
+    void BuildTable();
     // Null, silently, for a pair not in the table; null with a message when the row's object
     // cannot be loaded or is not of the class asked for.
     Object* GetResource(int classID, const char* name) const;
@@ -36,4 +34,5 @@ private:
     std::vector<BuiltinResourceEntry> m_Entries;
 };
 
+// Made on first use, deleted by the process's shut-down.
 BuiltinResourceManager& GetBuiltinResourceManager();

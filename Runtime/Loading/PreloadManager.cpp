@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadManagerOperation.h"
 
 namespace
@@ -66,6 +67,8 @@ void PreloadManager::UpdatePreloading(bool force)
             m_Thread.Run(&PreloadManager::LoadingThreadEntry, this, kThreadStackSize);
         }
     }
+    if (PersistentManager* manager = GetPersistentManager())
+        manager->IntegrateThreadLoadedObjects(IntegrationBudgetSeconds(m_Thread.GetPriority()));
     IntegratePendingOperation(force);
     HandBackFinishedOperations();
 }
@@ -124,7 +127,9 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
     while (IsLoadingOrQueued())
     {
         UpdatePreloading(false);
-        Thread::Sleep(kWaitForIntegrationSleepSeconds);
+        PersistentManager* manager = GetPersistentManager();
+        if (!manager || !manager->HasObjectsToIntegrate())
+            Thread::Sleep(kWaitForIntegrationSleepSeconds);
     }
     // The last operation may have been filed as finished after the final check above.
     UpdatePreloading(false);

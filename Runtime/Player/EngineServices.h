@@ -37,7 +37,6 @@ struct EngineServices
     void (*resetTouchTable)() = nullptr;
     // Destroys every object and the engine singletons.
     void (*cleanupEngine)() = nullptr;
-    void (*deletePersistentManager)() = nullptr;
     void (*releaseHardwareStats)() = nullptr;
 };
 

@@ -10,6 +10,8 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/RegisterInitCleanup.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Loading/PathNamePersistentManager.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -31,10 +33,22 @@ namespace
 bool s_RuntimeInitialized = false;
 bool s_EngineGraphicsInitialized = false;
 int s_PlayerPauseState = kPlayerRunning;
-std::string s_DataFolderPath;
 EngineServices s_EngineServices;
 
 const char* const kMainDataFile = "mainData";
+// Blocks of a file the persistent manager keeps cached while reading it.
+constexpr int kPersistentManagerCacheBlocks = 2;
+const char* const kExtraBuiltinResourcesPath = "Resources/orvun_builtin_extra";
+
+// ASCII A-Z only, whatever the locale.
+void ToLowerAsciiInPlace(std::string& text)
+{
+    for (char& c : text)
+    {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+}
 
 void Call(void (*service)())
 {
@@ -53,9 +67,14 @@ bool IsRuntimeInitialized()
     return s_RuntimeInitialized;
 }
 
-const std::string& GetDataFolderPath()
+void SetupBuiltinResourcePaths(const std::string& applicationFolder)
 {
-    return s_DataFolderPath;
+    PersistentManager* manager = GetPersistentManager();
+    manager->SetPathRemap("library/orvun default resources", JoinPath(applicationFolder, "Data/orvun default resources"));
+    std::string extraName = kExtraBuiltinResourcesPath;
+    ToLowerAsciiInPlace(extraName);
+    // A relative path: the file is found inside the data folder.
+    manager->SetPathRemap(extraName, kExtraBuiltinResourcesPath);
 }
 
 void RuntimeInitialize()
@@ -75,7 +94,7 @@ void RuntimeCleanup()
         return;
     s_RuntimeInitialized = false;
     RunCleanupCallbacks();
-    s_DataFolderPath.clear();
+    ClearBaseFolder();
     GetAllocatorRegistry().FrameMaintenance(true);
     ShutdownAllocators();
 }
@@ -96,14 +115,15 @@ bool InitializeEngine()
 
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationFolder)
 {
-    (void)applicationFolder;
     if (!IsRegularFile(JoinPath(dataFolder, kMainDataFile)))
     {
         ConsolePrintf("No mainData file was found, quitting player!\n");
         return false;
     }
+    ORVUN_NEW(kMemManager, PathNamePersistentManager, kPersistentManagerCacheBlocks);
     ConnectLoadingThreadToScripting();
-    s_DataFolderPath = dataFolder;
+    SetBaseFolder(dataFolder);
+    SetupBuiltinResourcePaths(applicationFolder);
     if (!InitializeEngine())
     {
         ConsolePrintf("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
@@ -128,6 +148,7 @@ bool InitializeEngineGraphics()
     Call(s_EngineServices.initializeShaders);
     ClassRegistry::CallInitializeAfterGraphicsCallbacks();
     BuildMessageHandlers();
+    GetBuiltinResourceManager().BuildTable();
     Call(s_EngineServices.createDefaultShader);
     s_EngineGraphicsInitialized = true;
     GetGlobalCallbacks()[kEngineStartedCallbacks].Invoke();
@@ -208,6 +229,6 @@ void PlayerCleanup()
     Call(s_EngineServices.resetTouchTable);
     Call(s_EngineServices.cleanupEngine);
     CleanupScriptingRuntime();
-    Call(s_EngineServices.deletePersistentManager);
+    DeletePersistentManager();
     Call(s_EngineServices.releaseHardwareStats);
 }

@@ -10,11 +10,10 @@ void RuntimeInitialize();
 void RuntimeCleanup();
 bool IsRuntimeInitialized();
 
-// The player's data folder; relative file names such as "mainData" are opened inside it.
-const std::string& GetDataFolderPath();
-
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationFolder);
 bool InitializeEngine();
+// Names the two built-in resource files through the persistent manager's path remaps.
+void SetupBuiltinResourcePaths(const std::string& applicationFolder);
 // After the shell created the graphics device.
 bool PlayerInitEngineGraphics();
 // Runs its body once; later calls answer true at once.

@@ -7,6 +7,7 @@
 #include "ObjectModelFixture.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Loading/PathNamePersistentManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/NamedObject.h"
 
@@ -26,15 +27,6 @@ constexpr int kMaterialClassID = 21;
 constexpr int kShaderClassID = 48;
 constexpr int kTexture2DClassID = 28;
 
-std::string s_LookedUpFile;
-
-// Stored objects get positive even IDs; these are twice the path ID.
-int InstanceIdForPathAndPathId(const std::string& path, int pathID)
-{
-    s_LookedUpFile = path;
-    return 2 * pathID;
-}
-
 class BuiltinResourceManagerTest : public ObjectModelTest
 {
 protected:
@@ -45,11 +37,26 @@ protected:
         ClassRegistry::RegisterClass(kFontClassID, NamedObject::kClassID, "Font", sizeof(TestFont),
                                      &ProduceObject<TestFont>, false);
         RegisterCoreClassTable();
-        // The font as stored; the Material "Arial.ttf" row's object was stored as a font too.
-        m_PersistentManager.AddFile(BuiltinResourceManager::kResourceFileName,
-                                    {{kFontClassID, 2 * 10102}, {kTexture2DClassID, 2 * 10103},
-                                     {kFontClassID, 2 * 10100}});
-        m_Manager.BuildTable(&InstanceIdForPathAndPathId);
+        ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
+        m_Manager.BuildTable();
+        // The font is in memory; the Material "Arial.ttf" row's ID holds a font as well; the
+        // file itself does not exist, so nothing else can be read.
+        MakeFont(10102);
+        MakeFont(10100);
+    }
+    void TearDown() override
+    {
+        DeletePersistentManager();
+        ObjectModelTest::TearDown();
+    }
+
+    static int BuiltinId(int pathID)
+    {
+        return GetPersistentManager()->InstanceIdForPathAndPathId(BuiltinResourceManager::kResourceFileName, pathID);
+    }
+    static Object* MakeFont(int pathID)
+    {
+        return CreateObjectFromClassId(kFontClassID, BuiltinId(pathID), kMemBaseObject, kCreateObjectDefault);
     }
 
     BuiltinResourceManager m_Manager;
@@ -60,7 +67,6 @@ TEST_F(BuiltinResourceManagerTest, TableHoldsEveryRowSortedByNameThenClass)
 {
     const std::vector<BuiltinResourceEntry>& entries = m_Manager.GetEntries();
     ASSERT_EQ(69u, entries.size());
-    EXPECT_EQ("Library/orvun default resources", s_LookedUpFile);
     EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
         const int order = std::strcmp(a.name, b.name);
         return order < 0 || (order == 0 && a.classID < b.classID);
@@ -69,7 +75,7 @@ TEST_F(BuiltinResourceManagerTest, TableHoldsEveryRowSortedByNameThenClass)
     {
         SCOPED_TRACE(entry.name);
         EXPECT_NE(-1, entry.classID);
-        EXPECT_EQ(2 * entry.pathID, entry.instanceID);
+        EXPECT_EQ(BuiltinId(entry.pathID), entry.instanceID);
     }
     // The skin images run from 11001 in their listed order.
     const auto last = std::find_if(entries.begin(), entries.end(),
@@ -83,7 +89,7 @@ TEST_F(BuiltinResourceManagerTest, LookupsFindTheExactNameAndClass)
     LogCapture log;
     Object* font = m_Manager.GetResource(kFontClassID, "Arial.ttf");
     ASSERT_NE(nullptr, font);
-    EXPECT_EQ(2 * 10102, font->GetInstanceID());
+    EXPECT_EQ(BuiltinId(10102), font->GetInstanceID());
     EXPECT_EQ(kFontClassID, font->GetClassID());
     // Later lookups resolve the same object.
     EXPECT_EQ(font, m_Manager.GetResource(kFontClassID, "Arial.ttf"));

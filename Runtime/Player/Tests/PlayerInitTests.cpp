@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "ObjectModelFixture.h"
+#include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Core/Serialize/ConversionTables.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Loading/PathNamePersistentManager.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Core/Utilities/RegisterInitCleanup.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -31,10 +35,15 @@ protected:
         ASSERT_NE(nullptr, mkdtemp(pattern));
         m_Folder = pattern;
         ObjectModelTest::SetUp();
+        // The process's start-up callbacks make them; tests do not run those.
+        InitializeConversionTables();
     }
     void TearDown() override
     {
         GetEngineServices() = EngineServices();
+        DeletePersistentManager();
+        CleanupConversionTables();
+        ClearBaseFolder();
         DestroyMessageRegistry();
         ObjectModelTest::TearDown();
         std::remove((m_Folder + "/mainData").c_str());
@@ -57,8 +66,9 @@ TEST_F(PlayerInitTest, WithoutMainDataTheStartStopsBeforeAnythingIsCreated)
     LogCapture log;
     EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Folder, "/app"));
     EXPECT_EQ(std::vector<std::string>{"No mainData file was found, quitting player!\n"}, log.Messages());
-    EXPECT_TRUE(GetDataFolderPath().empty());
+    EXPECT_TRUE(GetBaseFolder().empty());
     EXPECT_EQ(nullptr, ClassRegistry::FindClass(0));
+    EXPECT_EQ(nullptr, GetPersistentManager());
 }
 
 TEST_F(PlayerInitTest, AFolderNamedMainDataIsNotMainData)
@@ -80,11 +90,14 @@ TEST_F(PlayerInitTest, UnreadableFirstManagersStopTheStartWithTheSlotAndPosition
     GetEngineServices().createGUIEventDispatcher = [] { s_Created |= 4; };
     LogCapture log;
     EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Folder, "/app"));
-    EXPECT_EQ(std::vector<std::string>{"PlayerInitEngineNoGraphics settings: Could..... not preload global game "
-                                       "manager #0   i=0\n"},
-              log.Messages());
+    // An empty file is no serialized file: the persistent manager says so, then the start stops.
+    const std::vector<std::string> expected = {
+        "Failed to read file '" + m_Folder + "/mainData' because it is corrupted.",
+        "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #0   i=0\n"};
+    EXPECT_EQ(expected, log.Messages());
     // The engine itself was initialised before the managers were read.
-    EXPECT_EQ(m_Folder, GetDataFolderPath());
+    EXPECT_EQ(m_Folder, GetBaseFolder());
+    EXPECT_NE(nullptr, GetPersistentManager());
     EXPECT_NE(nullptr, ClassRegistry::FindClass(0));
     EXPECT_EQ(7, s_Created);
 }
@@ -97,6 +110,7 @@ TEST_F(PlayerInitTest, EngineGraphicsStartOnceAndAnUnsupportedGpuStopsTheStart)
     GetGlobalCallbacks()[kEngineStartedCallbacks].Register(started);
     GetEngineServices().gpuUnsupportedReason = [] { return std::string("no fragment shaders"); };
     ASSERT_TRUE(InitializeEngine());
+    ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
     LogCapture log;
     EXPECT_FALSE(PlayerInitEngineGraphics());
     EXPECT_TRUE(InitializeEngineGraphics());
@@ -104,6 +118,7 @@ TEST_F(PlayerInitTest, EngineGraphicsStartOnceAndAnUnsupportedGpuStopsTheStart)
                                                "PlayerInitEngineGraphics: GPU not supported; no fragment shaders\n"};
     EXPECT_EQ(expected, log.Messages());
     EXPECT_EQ(1, s_Started);
+    EXPECT_EQ(69u, GetBuiltinResourceManager().GetEntries().size());
     EXPECT_NE(nullptr, GetJobScheduler());
     GetGlobalCallbacks()[kEngineStartedCallbacks].Unregister(started);
     DestroyJobScheduler();

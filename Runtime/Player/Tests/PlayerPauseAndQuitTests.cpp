@@ -41,7 +41,6 @@ void FillServices()
     s.writePlayerPreferences = [] { Record("preferences written"); };
     s.resetTouchTable = [] { Record("touch table reset"); };
     s.cleanupEngine = [] { Record("engine cleaned up"); };
-    s.deletePersistentManager = [] { Record("persistent manager deleted"); };
     s.releaseHardwareStats = [] { Record("hardware stats released"); };
 }
 
@@ -142,7 +141,6 @@ TEST_F(PlayerPauseTest, CleanupPausesTellsTheScriptsStopsLoadingAndTearsDownInOr
                                                "preferences written",
                                                "touch table reset",
                                                "engine cleaned up",
-                                               "persistent manager deleted",
                                                "hardware stats released"};
     EXPECT_EQ(expected, s_Calls);
     EXPECT_TRUE(s_DroppedCleanedUp);
