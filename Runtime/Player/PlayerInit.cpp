@@ -11,7 +11,9 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/RegisterInitCleanup.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Loading/LevelState.h"
 #include "Runtime/Loading/PathNamePersistentManager.h"
+#include "Runtime/Loading/PreloadLevelOperation.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -180,6 +182,16 @@ bool PlayerInitEngineGraphics()
     }
     Call(s_EngineServices.setDefaultFontToBuiltin);
     return true;
+}
+
+void PlayerLoadFirstLevel()
+{
+    ResetLevelState();
+    RebuildGameManagerTable();
+    PreloadLevelOperation* load =
+        QueueLevelLoad(kMainDataFile, "sharedassets0.assets", 0, PreloadLevelOperation::kMainData, true);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    load->Release();
 }
 
 int GetPlayerPause()

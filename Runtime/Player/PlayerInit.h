@@ -19,6 +19,9 @@ bool PlayerInitEngineGraphics();
 // Runs its body once; later calls answer true at once.
 bool InitializeEngineGraphics();
 
+// Reads "mainData" as the first level and waits for it, integrating on the main thread.
+void PlayerLoadFirstLevel();
+
 enum PlayerPauseState
 {
     kPlayerRunning = 0,
