@@ -71,6 +71,7 @@ TEST_F(PreloadLevelOperationTest, ALevelFileThatCannotBeOpenedIsReportedAndTheLo
     EXPECT_TRUE(load->IsDone());
     EXPECT_TRUE(load->HasFailed());
     EXPECT_EQ(1, log.Count("The level file '" + path + "' could not be opened; the level was not loaded."));
+    EXPECT_EQ(1u, log.Entries().size());
     load->Release();
 }
 
