@@ -31,6 +31,7 @@ public:
 
     // A level file that could not be opened: the load finishes without changing the world.
     bool HasFailed() const { return m_Failed.load(std::memory_order_acquire); }
+    int GetLevelIndex() const { return m_LevelIndex; }
     void SetPreloadList(std::vector<int> instanceIDs) { m_PreloadList = std::move(instanceIDs); }
 
     // Already done (progress 1), never queued.

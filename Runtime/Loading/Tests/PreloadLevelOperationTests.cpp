@@ -48,6 +48,7 @@ TEST_F(PreloadLevelOperationTest, MainDataIsReadOnTheLoadingThreadAndAwakenedAsR
     GetPreloadManager().UpdatePreloadingPerFrame();
     EXPECT_TRUE(load->IsDone());
     EXPECT_FALSE(load->HasFailed());
+    EXPECT_EQ(0, load->GetLevelIndex());
     EXPECT_FLOAT_EQ(1.0f, load->GetProgress());
     load->Release();
 
