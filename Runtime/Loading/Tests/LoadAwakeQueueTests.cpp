@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "Runtime/Loading/LoadAwakeQueue.h"
+#include "Runtime/Objects/LoadAwakeQueue.h"
 #include "Runtime/Loading/Testing/LoadingTestClasses.h"
 #include "Runtime/Objects/EventManager.h"
 #include "Runtime/Objects/InstanceIdMap.h"
@@ -46,9 +46,9 @@ void RecordAwake(Object* object, int)
     }
 }
 
-int ExecutionOrderOf(Object* behaviour)
+int ExecutionOrderOf(Object& behaviour)
 {
-    return s_ExecutionOrders[behaviour->GetInstanceID()];
+    return s_ExecutionOrders[behaviour.GetInstanceID()];
 }
 
 class LoadAwakeQueueTest : public testing::Test

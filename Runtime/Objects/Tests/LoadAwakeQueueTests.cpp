@@ -49,7 +49,7 @@ protected:
 
     void TearDown() override
     {
-        SetExecutionOrderFunction(nullptr);
+        SetScriptExecutionOrderFunction(nullptr);
         ObjectModelTest::TearDown();
     }
 
@@ -99,7 +99,7 @@ TEST_F(LoadAwakeQueueTest, EachKindHasItsQueue)
 
 TEST_F(LoadAwakeQueueTest, QueuesAwakenInKindOrderAndScriptsByExecutionOrder)
 {
-    SetExecutionOrderFunction(&TestExecutionOrder);
+    SetScriptExecutionOrderFunction(&TestExecutionOrder);
     LoadAwakeQueue queue(kMemTempAlloc);
     queue.Add(*NewScript("early zero", 0));
     queue.Add(*New<RecordingComponent>("component"));
@@ -108,10 +108,10 @@ TEST_F(LoadAwakeQueueTest, QueuesAwakenInKindOrderAndScriptsByExecutionOrder)
     queue.AwakeAllByExecutionOrder(8);
     // Equal orders: the higher (earlier) instance ID first.
     EXPECT_EQ((Log{"RecordingComponent.component:OnLoaded(8)", "first:8", "early zero:8", "late zero:8"}), SceneLog());
-    EXPECT_EQ(1, queue.GetItemCount(3));
-    EXPECT_EQ(3, queue.GetItemCount(LoadAwakeQueue::kScriptQueue));
+    EXPECT_EQ(1u, queue.Size(3));
+    EXPECT_EQ(3u, queue.Size(LoadAwakeQueue::kScriptQueue));
     queue.ClearAll();
-    EXPECT_EQ(0, queue.GetItemCount(LoadAwakeQueue::kScriptQueue));
+    EXPECT_EQ(0u, queue.Size(LoadAwakeQueue::kScriptQueue));
 }
 
 TEST_F(LoadAwakeQueueTest, WithoutTheScriptRuntimeEveryOrderIsZero)
