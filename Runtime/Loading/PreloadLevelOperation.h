@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Loading/LoadAwakeQueue.h"
+#include "Runtime/Objects/LoadAwakeQueue.h"
 #include "Runtime/Loading/PreloadManagerOperation.h"
 
 class PreloadLevelOperation : public PreloadManagerOperation
