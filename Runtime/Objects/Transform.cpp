@@ -245,6 +245,12 @@ void Transform::RemoveFromParent()
     }
 }
 
+void Transform::DetachFromParent()
+{
+    RemoveFromParent();
+    m_Father.SetObject(nullptr);
+}
+
 // Change notification
 
 void Transform::NotifyTransformChanged(int mask)

@@ -80,6 +80,8 @@ public:
     bool SetParent(Transform* parent);
     // Leaves the parent's child list; the parent link itself stays.
     void RemoveFromParent();
+    // Leaves the parent's child list and clears the parent link, keeping the local placement.
+    void DetachFromParent();
 
     // By names of the children's game objects, "/" separated; ".." is the parent and a leading "/"
     // searches from the roots. Null when nothing matches or the search nests too deep.

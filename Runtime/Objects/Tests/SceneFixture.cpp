@@ -207,6 +207,7 @@ void SceneTest::SetUp()
                                           &ScriptLikeComponent::RegisterHandlers, nullptr, nullptr);
     ClassRegistry::RegisterClassCallbacks(TransformListener::kClassID, &TransformListener::RegisterClass,
                                           &TransformListener::RegisterHandlers, nullptr, nullptr);
+    RegisterExtraClasses();
     // The camera's row of the core list only declares it; the stand-in takes its place first.
     RegisterTestClass<TestCamera, Behaviour::kClassID>(&Behaviour::RegisterClass);
     RegisterCoreClassTable();

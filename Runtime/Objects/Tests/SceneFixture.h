@@ -144,6 +144,8 @@ class SceneTest : public ObjectModelTest
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Runs before the core class list is registered, for suites that bring classes of their own.
+    virtual void RegisterExtraClasses() {}
 
     // Created as code creates game objects: reset, named, a transform, activated when asked.
     static Orvun::GameObject* NewGameObject(const char* name, bool activate = true);
