@@ -251,6 +251,14 @@ void Transform::DetachFromParent()
     m_Father.SetObject(nullptr);
 }
 
+void Transform::AppendChildWithoutNotify(Transform& child)
+{
+    LazyObjectReference<Transform> link;
+    link.SetObject(&child);
+    m_Children.push_back(link);
+    child.m_Father.SetObject(this);
+}
+
 // Change notification
 
 void Transform::NotifyTransformChanged(int mask)

@@ -82,6 +82,8 @@ public:
     void RemoveFromParent();
     // Leaves the parent's child list and clears the parent link, keeping the local placement.
     void DetachFromParent();
+    // For copies being built: links the child at the end, without placement or notification.
+    void AppendChildWithoutNotify(Transform& child);
 
     // By names of the children's game objects, "/" separated; ".." is the parent and a leading "/"
     // searches from the roots. Null when nothing matches or the search nests too deep.
