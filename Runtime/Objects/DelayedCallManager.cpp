@@ -6,11 +6,17 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/InstanceIdMap.h"
 
 namespace
 {
 constexpr size_t kPoolChunkSize = 0x8000;
+
+void DestroyDelayedObject(Object* object, void*)
+{
+    Orvun::DestroyObjectWithChecks(object);
+}
 
 void RunCleanup(const DelayedCall& call)
 {
@@ -195,4 +201,10 @@ void DelayedCallManager::RegisterClass()
 DelayedCallManager& GetDelayedCallManager()
 {
     return *static_cast<DelayedCallManager*>(GetGameManager(kDelayedCallManagerSlot));
+}
+
+void DestroyObjectDelayed(Object* object, float delay)
+{
+    GetDelayedCallManager().CallDelayed(&DestroyDelayedObject, object, delay, nullptr, 0.0f, nullptr,
+                                        kRunFixedFrameRate | kRunDynamicFrameRate);
 }

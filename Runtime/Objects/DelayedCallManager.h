@@ -127,3 +127,5 @@ private:
 };
 
 DelayedCallManager& GetDelayedCallManager();
+// Destroys the object with the immediate checks once the delay has passed.
+void DestroyObjectDelayed(Object* object, float delay);

@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/GameManagerTable.h"
 #include "SceneFixture.h"
 
 namespace
@@ -245,6 +246,20 @@ TEST_F(DelayedCallManagerTest, CancellingAndQueries)
     EXPECT_EQ(0u, m_Manager->GetQueuedCallCount());
     EXPECT_EQ(1, a.cleanups);
     EXPECT_EQ(1, c.cleanups);
+}
+
+TEST_F(DelayedCallManagerTest, DelayedDestructionWaitsForTheDelay)
+{
+    SetGameManager(kDelayedCallManagerSlot, m_Manager);
+    Orvun::GameObject* doomed = NewGameObject("Doomed");
+    const int doomedID = doomed->GetInstanceID();
+    DestroyObjectDelayed(doomed, 0.5f);
+    m_Manager->Update(2);
+    EXPECT_NE(nullptr, Object::IDToPointer(doomedID));
+    m_Clock.time += 1.0;
+    m_Manager->Update(1);
+    EXPECT_EQ(nullptr, Object::IDToPointer(doomedID));
+    SetGameManager(kDelayedCallManagerSlot, nullptr);
 }
 
 TEST_F(DelayedCallManagerTest, WithoutATimeSourceNothingIsQueued)
