@@ -9,6 +9,7 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/Matrix3x3f.h"
+#include "Runtime/Core/Math/Matrix3x4f.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
@@ -132,6 +133,12 @@ public:
     int CalculateLocalToWorldMatrix(Matrix4x4f& matrix);
     Matrix4x4f GetLocalToWorldMatrix();
     Matrix4x4f GetWorldToLocalMatrix() const;
+    // Without a non-uniform scale in the chain: the full matrix, an identity scale matrix and the
+    // product of the x scales. Otherwise the world rotation and translation, the scale left over
+    // (translation cleared) and a factor of 1. Answers the transform-type bits.
+    int GetWorldMatrixAndScale(Matrix4x4f& matrix, Matrix4x4f& scale, float& uniformScale) const;
+    // The scale left over by the world rotation and translation; identity without scale.
+    int GetWorldScaleMatrix(Matrix3x4f& scale);
     Matrix4x4f GetLocalToWorldMatrixNoScale() const;
     Matrix4x4f GetWorldToLocalMatrixNoScale() const;
 

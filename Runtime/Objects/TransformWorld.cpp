@@ -227,6 +227,58 @@ Matrix4x4f Transform::GetWorldToLocalMatrix() const
     return result;
 }
 
+namespace
+{
+// inverse(world TR) * world, with the translation cleared.
+Matrix4x4f ScaleLeftOver(const Matrix4x4f& worldTR, const Matrix4x4f& world)
+{
+    Matrix4x4f inverse;
+    Matrix4x4f::InvertAffine(worldTR, inverse);
+    Matrix4x4f scale;
+    MultiplyMatrices4x4(inverse, world, scale);
+    scale.SetPosition(Vector3f::zero);
+    return scale;
+}
+}  // namespace
+
+int Transform::GetWorldMatrixAndScale(Matrix4x4f& matrix, Matrix4x4f& scale, float& uniformScale) const
+{
+    Matrix4x4f world = LocalMatrix();
+    uniformScale = m_LocalScale.x;
+    int type = m_LocalScaleKind;
+    for (const Transform* a = GetParent(); a; a = a->GetParent())
+    {
+        Matrix4x4f product;
+        MultiplyMatrices4x4(a->LocalMatrix(), world, product);
+        world = product;
+        uniformScale *= a->m_LocalScale.x;
+        type = CombineTransformType(type, a->m_LocalScaleKind);
+    }
+    if ((type & kNonUniformScaleTransform) == 0)
+    {
+        matrix = world;
+        scale.SetIdentity();
+        return type;
+    }
+    matrix = GetLocalToWorldMatrixNoScale();
+    scale = ScaleLeftOver(matrix, world);
+    uniformScale = 1.0f;
+    return type;
+}
+
+int Transform::GetWorldScaleMatrix(Matrix3x4f& scale)
+{
+    Matrix4x4f world;
+    const int type = CalculateLocalToWorldMatrix(world);
+    Matrix4x4f result;
+    if (type & (kUniformScaleTransform | kNonUniformScaleTransform))
+        result = ScaleLeftOver(GetLocalToWorldMatrixNoScale(), world);
+    else
+        result.SetIdentity();
+    scale = Matrix3x4f(result);
+    return type;
+}
+
 Matrix4x4f Transform::GetLocalToWorldMatrixNoScale() const
 {
     Vector3f position;

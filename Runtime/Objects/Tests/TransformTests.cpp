@@ -429,4 +429,33 @@ TEST_F(TransformTest, TheWorldMatrixIsCachedAlongTheChain)
     MultiplyMatrices4x4(leaf->GetLocalToWorldMatrixNoScale(), leaf->GetWorldToLocalMatrixNoScale(), product);
     EXPECT_TRUE(product.IsIdentity(1e-3f));
 }
+
+TEST_F(TransformTest, TheWorldMatrixSplitIntoPlacementAndScale)
+{
+    Transform* parent = NewTransform("Parent");
+    parent->SetLocalTRS(Vector3f(1, 2, 3), kQuarterTurnY, Vector3f(2, 2, 2));
+    Transform* child = NewTransform("Child");
+    ASSERT_TRUE(child->SetParent(parent));
+    child->SetLocalTRS(Vector3f(0, 1, 0), Quaternionf::identity, Vector3f(3, 3, 3));
+
+    Matrix4x4f matrix, scale;
+    float factor = 0;
+    EXPECT_EQ(kUniformScaleTransform, child->GetWorldMatrixAndScale(matrix, scale, factor));
+    EXPECT_TRUE(CompareApproximately(child->GetLocalToWorldMatrix(), matrix, 1e-4f));
+    EXPECT_TRUE(scale.IsIdentity());
+    EXPECT_FLOAT_EQ(6.0f, factor);
+    Matrix3x4f scale3x4;
+    EXPECT_EQ(kUniformScaleTransform, child->GetWorldScaleMatrix(scale3x4));
+    EXPECT_NEAR(6.0f, scale3x4.Get(0, 0), 1e-4f);
+    EXPECT_NEAR(6.0f, scale3x4.Get(2, 2), 1e-4f);
+    EXPECT_NEAR(0.0f, scale3x4.Get(0, 3), 1e-4f);
+
+    child->SetLocalScale(Vector3f(1, 2, 3));
+    EXPECT_EQ(kNonUniformScaleTransform, child->GetWorldMatrixAndScale(matrix, scale, factor));
+    EXPECT_FLOAT_EQ(1.0f, factor);
+    Matrix4x4f rebuilt;
+    MultiplyMatrices4x4(matrix, scale, rebuilt);
+    EXPECT_TRUE(CompareApproximately(child->GetLocalToWorldMatrix(), rebuilt, 1e-4f));
+    EXPECT_TRUE(CompareApproximately(child->GetLocalToWorldMatrixNoScale(), matrix, 1e-5f));
+}
 }  // namespace
