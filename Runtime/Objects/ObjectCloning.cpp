@@ -4,6 +4,9 @@
 #include <string>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Serialize/BlockMemoryCacheWriter.h"
+#include "Runtime/Core/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/LoadAwakeQueue.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -111,10 +114,26 @@ void ProduceClones(Object& source, TempRemapTable& table)
         table.Insert(source.GetInstanceID(), copy->GetInstanceID());
 }
 
+// Each write starts at the writer's beginning; the read covers the recorded length.
+void CopyThroughBlocks(Object& original, Object& copy, BlockMemoryCacheWriter& writer)
+{
+    BinaryWriteTransfer write(kInMemoryCopyTransfer);
+    write.GetCursor().Init(writer);
+    original.SerializeWrite(write);
+    if (!write.GetCursor().Complete())
+        ErrorString("Error while writing serialized data.");
+    MemoryCacherReadBlocks reader(writer.GetBlocks(), writer.GetLength(), BlockMemoryCacheWriter::kBlockSize);
+    BinaryReadTransfer read(kInMemoryCopyTransfer);
+    read.GetCursor().Init(reader, 0, writer.GetLength());
+    copy.SerializeRead(read);
+    if (read.GetCursor().Complete() > writer.GetLength() || read.GetCursor().HasFailed())
+        ErrorString("Error while reading serialized data.");
+}
+
 Object* CopyObjectData(Object& source, TempRemapTable& table)
 {
     ProduceClones(source, table);
-    dynamic_array<UInt8> data(kMemTempAlloc);
+    BlockMemoryCacheWriter writer(kMemTempAlloc);
     RemapFunctorTempRemapTable functor(table);
     PPtrRemapTransfer remap(kInMemoryCopyTransfer, true);
     remap.SetGenerateIDFunctor(&functor);
@@ -124,8 +143,7 @@ Object* CopyObjectData(Object& source, TempRemapTable& table)
         Object* copy = PPtr<Object>(entry.copy).Resolve();
         if (!original || !copy)
             continue;
-        WriteObjectToMemory(*original, data, kInMemoryCopyTransfer);
-        ReadObjectFromMemory(*copy, data, kInMemoryCopyTransfer);
+        CopyThroughBlocks(*original, *copy, writer);
         copy->RemapReferences(remap);
     }
     return PPtr<Object>(table.Find(source.GetInstanceID())).Resolve();
