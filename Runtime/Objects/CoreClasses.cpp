@@ -4,6 +4,7 @@
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/EditorExtension.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
@@ -73,7 +74,7 @@ const CoreClass kCoreClasses[] = {
     {92, "GUILayer", 8, false, &RegisterDeclaredClass<92>},
     {94, "ScriptMapper", 6, false, &RegisterDeclaredClass<94>},
     {96, "TrailRenderer", 25, false, &RegisterDeclaredClass<96>},
-    {98, "DelayedCallManager", 6, false, &RegisterDeclaredClass<98>},
+    {98, "DelayedCallManager", 6, false, &DelayedCallManager::RegisterClass},
     {102, "TextMesh", 2, false, &RegisterDeclaredClass<102>},
     {108, "Light", 8, false, &RegisterDeclaredClass<108>},
     {109, "CGProgram", 49, false, &RegisterDeclaredClass<109>},

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/ComponentRequirements.h"
 #include "Runtime/Objects/LoadAwakeQueue.h"
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Messages.h"
@@ -425,6 +426,7 @@ void GameObject::InitializeClass()
 
 void GameObject::CleanupClass()
 {
+    CleanupComponentRequirementTables();
     // Destroying the lists unlinks every node still in them.
     ORVUN_DELETE(kMemBaseObject, s_ActiveGameObjectLists);
     s_ActiveGameObjectLists = nullptr;

@@ -93,6 +93,8 @@ public:
         return static_cast<T*>(GetComponent(T::kClassID));
     }
     int CountDerivedComponents(int classID) const;
+    // A component whose class conflicts with the class; null when none.
+    Component* FindConflictingComponent(int classID);
     Transform* GetTransform();
 
     uint32_t GetLayer() const { return m_Layer; }

@@ -1,35 +1,31 @@
 #include "Runtime/Objects/Transform.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/MathUtility.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Messages.h"
+#include "Runtime/Objects/ObjectSerialize.h"
 
 namespace
 {
-// Shorter quaternions are no rotation; smaller scale components are no scale.
 constexpr float kQuaternionEpsilon = 1e-5f;
-constexpr float kScaleEpsilon = 1e-5f;
-// A local reset changes position, rotation, scale and counts as a new parent.
-constexpr int kResetChangeMask = kPositionChanged | kRotationChanged | kScaleChanged | kParentChanged;
+constexpr float kScaleKindEpsilon = 0.0001f;
 constexpr int kScaleChangeMask = kPositionChanged | kRotationChanged | kScaleChanged;
+constexpr int kResetChangeMask = kScaleChangeMask | kParentChanged;
+constexpr float kDegreesToRadians = 0.017453294f;
+constexpr float kRadiansToDegrees = 57.295776f;
+// Deeper relative searches answer null; one counter for the process (main thread only).
+constexpr int kMaxFindDepth = 2000;
+int s_FindDepth = 0;
 
 Quaternionf NormalizeSafe(const Quaternionf& q)
 {
     const float length = Magnitude(q);
     return length < kQuaternionEpsilon ? Quaternionf::identity : q / length;
-}
-
-Matrix3x3f RotationAndScale(const Quaternionf& rotation, const Vector3f& scale)
-{
-    Matrix3x3f result;
-    QuaternionToMatrix3x3(rotation, result);
-    Matrix3x3f scaling;
-    scaling.SetScale(scale);
-    result *= scaling;
-    return result;
 }
 
 bool IsBeingDestroyed(const Transform* transform)
@@ -43,12 +39,84 @@ bool IsBeingActivated(const Transform* transform)
     Orvun::GameObject* gameObject = transform ? transform->GetGameObject() : nullptr;
     return gameObject && gameObject->IsActivating();
 }
+
+const char* GameObjectName(Transform& transform)
+{
+    Orvun::GameObject* gameObject = transform.GetGameObject();
+    return gameObject ? gameObject->GetName() : "";
+}
+
+bool IsActiveTransform(Transform* transform)
+{
+    Orvun::GameObject* gameObject = transform ? transform->GetGameObject() : nullptr;
+    return gameObject && gameObject->IsActive();
+}
+
+// The search behind Find, without the depth counter.
+Transform* FindRelative(Transform& from, const char* path)
+{
+    if (*path == '\0')
+        return &from;
+    if (*path == '/')
+        return FindByAbsolutePath(path);
+    const char* slash = strchr(path, '/');
+    const size_t segmentLength = slash ? static_cast<size_t>(slash - path) : strlen(path);
+    if (segmentLength == 2 && path[0] == '.' && path[1] == '.')
+    {
+        Transform* parent = from.GetParent();
+        if (!parent || !slash)
+            return parent;
+        return parent->Find(slash + 1);
+    }
+    for (int i = 0; i < from.GetChildrenCount(); ++i)
+    {
+        Transform* child = from.GetChild(i);
+        if (!child)
+            continue;
+        const char* name = GameObjectName(*child);
+        if (strlen(name) != segmentLength || strncmp(name, path, segmentLength) != 0)
+            continue;
+        if (!slash)
+            return child;
+        if (Transform* found = child->Find(slash + 1))
+            return found;
+    }
+    return nullptr;
+}
+
+bool IsFiniteFloat(float value)
+{
+    return std::isfinite(value);
+}
 }  // namespace
+
+// A child list stored in a resource image is copied into the transform's own storage, each entry
+// taken as an instance ID, so that later re-parenting never writes into or frees the image and no
+// stored word is ever taken for a pointer.
+void AssignFromResourceImage(dynamic_array<LazyObjectReference<Transform>>& children, const UInt8* bytes,
+                             size_t count)
+{
+    children.clear();
+    if (!bytes)
+        return;
+    children.resize_initialized(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        int32_t instanceID;
+        memcpy(&instanceID, bytes + i * sizeof(LazyObjectReference<Transform>), sizeof(instanceID));
+        children[i].SetInstanceID(instanceID & ~1);
+    }
+}
 
 Transform::Transform(MemoryLabel label)
     : Super(label),
       m_LocalPosition(Vector3f::zero),
       m_LocalScale(Vector3f::zero),
+      m_CachedTransformType(0),
+      m_CacheValid(false),
+      m_HasChanged(false),
+      m_LocalScaleKind(kUnitScale),
+      m_SendTransformChanged(false),
       m_Children(kMemDynamicArray)
 {
 }
@@ -58,8 +126,61 @@ void Transform::ResetDefaults()
     m_LocalRotation = Quaternionf::identity;
     m_LocalPosition = Vector3f::zero;
     m_LocalScale = Vector3f::one;
+    UpdateTransformScaleKind();
+    m_CacheValid = false;
+    m_HasChanged = true;
     if (GetGameObject())
         NotifyTransformChanged(kResetChangeMask);
+}
+
+void Transform::OnLoaded(int mode)
+{
+    Super::OnLoaded(mode);
+    MarkSubtreeChanged();
+    if ((mode & 1) == 0)
+    {
+        UpdateTransformScaleKind();
+        NotifyTransformChanged(kScaleChangeMask);
+    }
+}
+
+uint32_t Transform::GetSupportedMessageMask() const
+{
+    Orvun::GameObject* gameObject = GetGameObject();
+    return gameObject && gameObject->CanHandleMessage(kOnTransformChangedMessage) ? kSupportsTransformChanged : 0;
+}
+
+void Transform::SupportedMessagesChanged(uint32_t mask)
+{
+    m_SendTransformChanged = (mask & kSupportsTransformChanged) != 0;
+}
+
+// Hierarchy
+
+Transform* Transform::GetRoot()
+{
+    Transform* root = this;
+    while (Transform* parent = root->GetParent())
+        root = parent;
+    return root;
+}
+
+bool Transform::IsChildOf(const Transform& other) const
+{
+    for (const Transform* t = this; t; t = t->GetParent())
+    {
+        if (t == &other)
+            return true;
+    }
+    return false;
+}
+
+int Transform::GetDepth() const
+{
+    int depth = 0;
+    for (const Transform* t = GetParent(); t; t = t->GetParent())
+        ++depth;
+    return depth;
 }
 
 bool Transform::SetParent(Transform* parent)
@@ -73,11 +194,8 @@ bool Transform::SetParent(Transform* parent)
                           GetInstanceID());
         return false;
     }
-    for (const Transform* ancestor = parent; ancestor; ancestor = ancestor->GetParent())
-    {
-        if (ancestor == this)
-            return false;
-    }
+    if (parent && parent->IsChildOf(*this))
+        return false;
 
     const Vector3f worldPosition = GetPosition();
     const Quaternionf worldRotation = GetRotation();
@@ -92,11 +210,18 @@ bool Transform::SetParent(Transform* parent)
     }
     m_Father.SetObject(parent);
 
-    SetRotation(NormalizeSafe(worldRotation));
+    SetRotation(worldRotation);
     SetPosition(worldPosition);
     SetWorldRotationAndScale(worldRotationAndScale);
     NotifyTransformChanged(kParentChanged);
+    MarkSubtreeChanged();
     return true;
+}
+
+void Transform::EraseChildAt(size_t index)
+{
+    memmove(&m_Children[index], &m_Children[index + 1], (m_Children.size() - index - 1) * sizeof(m_Children[index]));
+    m_Children.resize_uninitialized(m_Children.size() - 1);
 }
 
 void Transform::RemoveFromParent()
@@ -112,13 +237,82 @@ void Transform::RemoveFromParent()
     }
     for (size_t i = 0; i < siblings.size(); ++i)
     {
-        if (siblings[i].Get() != this)
-            continue;
-        memmove(&siblings[i], &siblings[i + 1], (siblings.size() - i - 1) * sizeof(siblings[i]));
-        siblings.resize_uninitialized(siblings.size() - 1);
-        return;
+        if (siblings[i].Get() == this)
+        {
+            parent->EraseChildAt(i);
+            return;
+        }
     }
 }
+
+void Transform::DetachFromParent()
+{
+    RemoveFromParent();
+    m_Father.SetObject(nullptr);
+}
+
+void Transform::AppendChildWithoutNotify(Transform& child)
+{
+    LazyObjectReference<Transform> link;
+    link.SetObject(&child);
+    m_Children.push_back(link);
+    child.m_Father.SetObject(this);
+}
+
+// Change notification
+
+void Transform::NotifyTransformChanged(int mask)
+{
+    m_CacheValid = false;
+    m_HasChanged = true;
+    if (m_SendTransformChanged || (mask & kParentChanged))
+    {
+        if (Orvun::GameObject* gameObject = GetGameObject())
+        {
+            if (m_SendTransformChanged)
+            {
+                MessageData data = MessageData::FromInt(mask);
+                gameObject->SendMessage(kOnTransformChangedMessage, data);
+            }
+            if (mask & kParentChanged)
+                gameObject->RecheckActivation();
+        }
+    }
+    for (int i = 0; i < GetChildrenCount(); ++i)
+    {
+        if (Transform* child = GetChild(i))
+            child->NotifyTransformChanged(mask | kPositionChanged);
+    }
+}
+
+void Transform::MarkSubtreeChanged()
+{
+    m_CacheValid = false;
+    m_HasChanged = true;
+    for (int i = 0; i < GetChildrenCount(); ++i)
+    {
+        if (Transform* child = GetChild(i))
+            child->MarkSubtreeChanged();
+    }
+}
+
+void Transform::UpdateTransformScaleKind()
+{
+    const Vector3f& s = m_LocalScale;
+    if (Abs(s.x - s.y) < kScaleKindEpsilon && Abs(s.y - s.z) < kScaleKindEpsilon)
+    {
+        if (Abs(s.x - 1.0f) < kScaleKindEpsilon)
+            m_LocalScaleKind = kUnitScale;
+        else
+            m_LocalScaleKind = s.x < 0.0f ? kMirroredScale : kUniformScale;
+    }
+    else
+    {
+        m_LocalScaleKind = s.x * s.y * s.z < 0.0f ? kMirroredScale : kNonUniformScale;
+    }
+}
+
+// Local placement
 
 void Transform::SetLocalPosition(const Vector3f& position)
 {
@@ -132,86 +326,188 @@ void Transform::SetLocalRotation(const Quaternionf& rotation)
     NotifyTransformChanged(kRotationChanged);
 }
 
+void Transform::SetLocalEulerAngles(const Vector3f& degrees)
+{
+    SetLocalRotation(EulerToQuaternion(degrees * kDegreesToRadians));
+}
+
+Vector3f Transform::GetLocalEulerAngles() const
+{
+    return QuaternionToEuler(NormalizeSafe(m_LocalRotation)) * kRadiansToDegrees;
+}
+
 void Transform::SetLocalScale(const Vector3f& scale)
 {
     m_LocalScale = scale;
+    UpdateTransformScaleKind();
     NotifyTransformChanged(kScaleChangeMask);
 }
 
-Vector3f Transform::GetPosition() const
+void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
 {
-    Vector3f position = m_LocalPosition;
-    for (const Transform* ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent())
-        position = RotateVectorByQuat(ancestor->m_LocalRotation, Scale(ancestor->m_LocalScale, position)) +
-                   ancestor->m_LocalPosition;
-    return position;
-}
-
-Quaternionf Transform::GetRotation() const
-{
-    Quaternionf rotation = m_LocalRotation;
-    for (const Transform* ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent())
-        rotation = ancestor->m_LocalRotation * rotation;
-    return rotation;
-}
-
-Matrix3x3f Transform::GetWorldRotationAndScale() const
-{
-    Matrix3x3f result;
-    if (const Transform* parent = GetParent())
-        result = parent->GetWorldRotationAndScale();
-    else
-        result.SetIdentity();
-    result *= RotationAndScale(m_LocalRotation, m_LocalScale);
-    return result;
-}
-
-Vector3f Transform::InverseTransformPoint(const Vector3f& point) const
-{
-    const Transform* parent = GetParent();
-    Vector3f local = parent ? parent->InverseTransformPoint(point) : point;
-    local = RotateVectorByQuat(Conjugate(m_LocalRotation), local - m_LocalPosition);
-    for (int axis = 0; axis < 3; ++axis)
-        local[axis] = Abs(m_LocalScale[axis]) <= kScaleEpsilon ? 0.0f : local[axis] / m_LocalScale[axis];
-    return local;
-}
-
-void Transform::SetPosition(const Vector3f& position)
-{
-    const Transform* parent = GetParent();
-    m_LocalPosition = parent ? parent->InverseTransformPoint(position) : position;
-    NotifyTransformChanged(kPositionChanged);
-}
-
-void Transform::SetRotation(const Quaternionf& rotation)
-{
-    const Transform* parent = GetParent();
-    m_LocalRotation = NormalizeSafe(parent ? Conjugate(parent->GetRotation()) * rotation : rotation);
-    NotifyTransformChanged(kRotationChanged);
-}
-
-void Transform::SetWorldRotationAndScale(const Matrix3x3f& rotationAndScale)
-{
-    m_LocalScale = Vector3f::one;
-    Matrix3x3f inverse = GetWorldRotationAndScale();
-    inverse.Invert();
-    inverse *= rotationAndScale;
-    m_LocalScale = Vector3f(inverse.Get(0, 0), inverse.Get(1, 1), inverse.Get(2, 2));
+    m_LocalRotation = NormalizeSafe(rotation);
+    m_LocalPosition = position;
+    m_LocalScale = scale;
+    UpdateTransformScaleKind();
     NotifyTransformChanged(kScaleChangeMask);
 }
 
-void Transform::NotifyTransformChanged(int mask)
+// Path search
+
+Transform* Transform::Find(const char* path)
 {
-    if (mask & kParentChanged)
+    Transform* found = nullptr;
+    if (++s_FindDepth <= kMaxFindDepth)
+        found = FindRelative(*this, path);
+    --s_FindDepth;
+    return found;
+}
+
+Transform* FindByAbsolutePath(const char* path)
+{
+    const bool rootOnly = *path == '/';
+    if (rootOnly)
+        ++path;
+    if (*path == '\0')
+        return nullptr;
+    const char* slash = strchr(path, '/');
+    const size_t segmentLength = slash ? static_cast<size_t>(slash - path) : strlen(path);
+    Orvun::ActiveGameObjectLists* lists = Orvun::GetActiveGameObjectLists();
+    if (!lists)
+        return nullptr;
+    for (List<Orvun::GameObject>* list : {&lists->tagged, &lists->untagged})
     {
-        if (Orvun::GameObject* gameObject = GetGameObject())
-            gameObject->RecheckActivation();
+        for (ListNode<Orvun::GameObject>* node = list->First(); node; node = list->Next(*node))
+        {
+            Orvun::GameObject* candidate = node->GetOwner();
+            const char* name = candidate->GetName();
+            if (strlen(name) != segmentLength || strncmp(name, path, segmentLength) != 0)
+                continue;
+            Transform* transform = candidate->GetTransform();
+            if (!transform || (rootOnly && transform->GetParent()))
+                continue;
+            Transform* found = slash ? transform->Find(slash + 1) : transform;
+            if (IsActiveTransform(found))
+                return found;
+        }
     }
-    // Children move with any change of an ancestor.
+    return nullptr;
+}
+
+std::string Transform::CalculateTransformPath(const Transform* root) const
+{
+    std::string path;
+    for (const Transform* t = this; t && t != root; t = t->GetParent())
+    {
+        const char* name = GameObjectName(const_cast<Transform&>(*t));
+        path = path.empty() ? std::string(name) : std::string(name) + "/" + path;
+    }
+    return path;
+}
+
+void AppendTransformPath(std::string& path, const char* name)
+{
+    if (!path.empty())
+        path += "/";
+    path += name;
+}
+
+void Transform::BroadcastMessageDown(const MessageIdentifier& message, MessageData& data)
+{
+    if (Orvun::GameObject* gameObject = GetGameObject())
+        gameObject->SendMessage(message, data);
     for (int i = 0; i < GetChildrenCount(); ++i)
     {
         if (Transform* child = GetChild(i))
-            child->NotifyTransformChanged(mask | kPositionChanged);
+            child->BroadcastMessageDown(message, data);
+    }
+}
+
+// Stored form and repair
+
+template <class TransferFunction>
+void Transform::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    const int valueFlags = kMetaFlagScriptField | kMetaFlagVectorValueType;
+    transfer.Transfer(m_LocalRotation, "m_LocalRotation", valueFlags);
+    transfer.Transfer(m_LocalPosition, "m_LocalPosition", valueFlags);
+    transfer.Transfer(m_LocalScale, "m_LocalScale", valueFlags);
+    if (transfer.IsReading())
+        UpdateTransformScaleKind();
+    if (TransferSkipsHierarchyLinks(transfer.GetOptions()))
+        return;
+    transfer.Transfer(m_Children, "m_Children", kMetaFlagHidden | kMetaFlagStrongReference | kMetaFlagHierarchyLink);
+    transfer.Transfer(m_Father, "m_Father", kMetaFlagHidden | kMetaFlagHierarchyLink);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(Transform)
+
+void Transform::CheckConsistency()
+{
+    Super::CheckConsistency();
+    float* values[] = {&m_LocalRotation.x, &m_LocalRotation.y, &m_LocalRotation.z, &m_LocalRotation.w,
+                       &m_LocalPosition.x, &m_LocalPosition.y, &m_LocalPosition.z, &m_LocalScale.x,
+                       &m_LocalScale.y,    &m_LocalScale.z};
+    for (float* value : values)
+    {
+        if (!IsFiniteFloat(*value))
+            *value = 0.0f;
+    }
+    m_LocalRotation = NormalizeSafe(m_LocalRotation);
+
+    if (Transform* parent = GetParent())
+    {
+        bool listed = false;
+        for (int i = 0; i < parent->GetChildrenCount() && !listed; ++i)
+            listed = parent->GetChild(i) == this;
+        if (!listed)
+        {
+            LazyObjectReference<Transform> link;
+            link.SetObject(this);
+            parent->m_Children.push_back(link);
+        }
+    }
+    RepairChildLinks();
+}
+
+void Transform::RepairChildLinks()
+{
+    size_t i = 0;
+    while (i < m_Children.size())
+    {
+        Transform* child = m_Children[i].Get();
+        if (!child)
+        {
+            ErrorStringObject("CheckConsistency: Transform child can't be loaded", GetInstanceID());
+            EraseChildAt(i);
+            continue;
+        }
+        if (child->GetParent() != this)
+        {
+            ErrorStringObject("CheckConsistency: Transform child has another parent", child->GetInstanceID());
+            EraseChildAt(i);
+            continue;
+        }
+        bool erased = false;
+        for (size_t later = i + 1; later < m_Children.size();)
+        {
+            if (m_Children[later].Get() == child)
+            {
+                EraseChildAt(later);
+                erased = true;
+            }
+            else
+            {
+                ++later;
+            }
+        }
+        if (erased)
+            ErrorStringObject(
+                "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links "
+                "from parent",
+                child->GetInstanceID());
+        ++i;
     }
 }
 

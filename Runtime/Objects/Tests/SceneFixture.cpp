@@ -46,6 +46,12 @@ void OnApplicationQuit(Object* receiver, int, MessageData&)
     RecordMessage(*static_cast<RecordingComponent*>(receiver), "OnApplicationQuit");
 }
 
+void OnTransformChanged(Object* receiver, int, MessageData& data)
+{
+    const Orvun::Component& component = *static_cast<Orvun::Component*>(receiver);
+    SceneLog().push_back(Describe(component, "", "OnTransformChanged(" + std::to_string(data.GetInt()) + ")"));
+}
+
 void ScriptMessage(Object* receiver, int messageID, MessageData&)
 {
     const Orvun::Component* component = static_cast<Orvun::Component*>(receiver);
@@ -174,6 +180,18 @@ void ScriptLikeComponent::RegisterHandlers()
     RegisterAllMessagesHandler(kClassID, &ScriptMessage, &ScriptHasMethod);
 }
 
+// TransformListener
+
+void TransformListener::RegisterClass()
+{
+    RegisterTestClass<TransformListener, Orvun::Component::kClassID>(&Orvun::Component::RegisterClass);
+}
+
+void TransformListener::RegisterHandlers()
+{
+    RegisterMessageCallback(kClassID, kOnTransformChangedMessage, &OnTransformChanged, kMessageIntParameter);
+}
+
 // SceneTest
 
 void SceneTest::SetUp()
@@ -187,6 +205,9 @@ void SceneTest::SetUp()
                                           nullptr, nullptr);
     ClassRegistry::RegisterClassCallbacks(ScriptLikeComponent::kClassID, &ScriptLikeComponent::RegisterClass,
                                           &ScriptLikeComponent::RegisterHandlers, nullptr, nullptr);
+    ClassRegistry::RegisterClassCallbacks(TransformListener::kClassID, &TransformListener::RegisterClass,
+                                          &TransformListener::RegisterHandlers, nullptr, nullptr);
+    RegisterExtraClasses();
     // The camera's row of the core list only declares it; the stand-in takes its place first.
     RegisterTestClass<TestCamera, Behaviour::kClassID>(&Behaviour::RegisterClass);
     RegisterCoreClassTable();

@@ -91,6 +91,20 @@ public:
     static std::vector<std::string>& Methods();
 };
 
+// Handles "OnTransformChanged" and records it with the mask: "<game object>:OnTransformChanged(<mask>)".
+class TransformListener : public Orvun::Component
+{
+public:
+    static constexpr int kClassID = 234;
+    static const char* GetTypeString() { return "TransformListener"; }
+
+    explicit TransformListener(MemoryLabel label) : Orvun::Component(label) {}
+    int GetClassID() const override { return kClassID; }
+
+    static void RegisterClass();
+    static void RegisterHandlers();
+};
+
 // Stands for the camera component, so that main-camera lookups have something to find.
 class TestCamera : public Behaviour
 {
@@ -130,6 +144,8 @@ class SceneTest : public ObjectModelTest
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Runs before the core class list is registered, for suites that bring classes of their own.
+    virtual void RegisterExtraClasses() {}
 
     // Created as code creates game objects: reset, named, a transform, activated when asked.
     static Orvun::GameObject* NewGameObject(const char* name, bool activate = true);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Math/MatrixKernels.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "SceneFixture.h"
 
@@ -114,5 +116,346 @@ TEST_F(TransformTest, ResettingGivesTheIdentityPlacement)
     EXPECT_EQ(Vector3f::zero, transform->GetLocalPosition());
     EXPECT_EQ(Quaternionf::identity, transform->GetLocalRotation());
     EXPECT_EQ(Vector3f::one, transform->GetLocalScale());
+}
+
+TEST_F(TransformTest, AChangeReachesExactlyTheListenersOfTheSubtree)
+{
+    GameObject* parent = NewGameObject("P");
+    GameObject* child = NewGameObject("C");
+    GameObject* grandchild = NewGameObject("G");
+    Parent(*child, *parent);
+    Parent(*grandchild, *child);
+    AddComponentOfClass(*child, TransformListener::kClassID);
+    AddComponentOfClass(*NewGameObject("Elsewhere"), TransformListener::kClassID);
+    parent->GetTransform()->SetHasChanged(false);
+    grandchild->GetTransform()->SetHasChanged(false);
+    Matrix4x4f matrix;
+    grandchild->GetTransform()->CalculateLocalToWorldMatrix(matrix);
+    ASSERT_TRUE(grandchild->GetTransform()->IsMatrixCacheValid());
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> log;
+    };
+    Transform* p = parent->GetTransform();
+    const Case cases[] = {
+        {"position", [&] { p->SetLocalPosition(Vector3f(1, 0, 0)); }, {"C:OnTransformChanged(1)"}},
+        {"rotation", [&] { p->SetLocalRotation(kQuarterTurnY); }, {"C:OnTransformChanged(3)"}},
+        {"scale", [&] { p->SetLocalScale(Vector3f(2, 2, 2)); }, {"C:OnTransformChanged(11)"}},
+        {"own", [&] { child->GetTransform()->SetLocalPosition(Vector3f(0, 1, 0)); }, {"C:OnTransformChanged(1)"}},
+        {"below", [&] { grandchild->GetTransform()->SetLocalPosition(Vector3f(0, 1, 0)); }, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SceneLog().clear();
+        c.change();
+        EXPECT_EQ(c.log, SceneLog());
+    }
+    EXPECT_TRUE(grandchild->GetTransform()->GetHasChanged());
+    EXPECT_FALSE(grandchild->GetTransform()->IsMatrixCacheValid());
+}
+
+TEST_F(TransformTest, TheListenerFlagFollowsTheComponents)
+{
+    GameObject* gameObject = NewGameObject("L");
+    Transform* transform = gameObject->GetTransform();
+    EXPECT_EQ(0u, transform->GetSupportedMessageMask());
+    Orvun::Component* listener = AddComponentOfClass(*gameObject, TransformListener::kClassID);
+    EXPECT_EQ(kSupportsTransformChanged, transform->GetSupportedMessageMask());
+    SceneLog().clear();
+    transform->SetPosition(Vector3f(1, 2, 3));
+    EXPECT_EQ((std::vector<std::string>{"L:OnTransformChanged(1)"}), SceneLog());
+
+    gameObject->RemoveComponentAtIndex(gameObject->GetComponentIndex(listener));
+    DestroyAndDeleteObject(listener);
+    SceneLog().clear();
+    transform->SetPosition(Vector3f(3, 2, 1));
+    EXPECT_TRUE(SceneLog().empty());
+}
+
+TEST_F(TransformTest, ReparentingUnderAnInactiveParentDeactivatesTheComponents)
+{
+    GameObject* parent = NewGameObject("Parent");
+    parent->SetActive(false);
+    GameObject* child = NewGameObject("Child");
+    Add<RecordingComponent>(*child);
+    SceneLog().clear();
+    Parent(*child, *parent);
+    EXPECT_FALSE(child->IsActive());
+    EXPECT_EQ((std::vector<std::string>{"Child:OnDeactivating(0)"}), SceneLog());
+}
+
+TEST_F(TransformTest, TheScaleKind)
+{
+    struct Case
+    {
+        Vector3f scale;
+        int kind;
+    };
+    const Case cases[] = {
+        {Vector3f(1, 1, 1), kUnitScale},       {Vector3f(1, 1.00005f, 1), kUnitScale},
+        {Vector3f(2, 2, 2), kUniformScale},    {Vector3f(-1, -1, -1), kMirroredScale},
+        {Vector3f(1, 2, 3), kNonUniformScale}, {Vector3f(-1, 2, 3), kMirroredScale},
+        {Vector3f(-1, -2, 3), kNonUniformScale},
+    };
+    Transform* transform = NewTransform("S");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.scale.x << " " << c.scale.y << " " << c.scale.z);
+        transform->SetLocalScale(c.scale);
+        EXPECT_EQ(c.kind, transform->GetLocalScaleKind());
+    }
+}
+
+TEST_F(TransformTest, TheTreeQueries)
+{
+    GameObject* root = NewGameObject("Root");
+    GameObject* middle = NewGameObject("Middle");
+    GameObject* leaf = NewGameObject("Leaf");
+    Parent(*middle, *root);
+    Parent(*leaf, *middle);
+    Transform* t = leaf->GetTransform();
+    EXPECT_EQ(root->GetTransform(), t->GetRoot());
+    EXPECT_EQ(2, t->GetDepth());
+    EXPECT_TRUE(t->IsChildOf(*t));
+    EXPECT_TRUE(t->IsChildOf(*root->GetTransform()));
+    EXPECT_FALSE(root->GetTransform()->IsChildOf(*t));
+    EXPECT_EQ("Root/Middle/Leaf", t->CalculateTransformPath(nullptr));
+    EXPECT_EQ("Middle/Leaf", t->CalculateTransformPath(root->GetTransform()));
+    EXPECT_EQ("", t->CalculateTransformPath(t));
+    std::string path;
+    AppendTransformPath(path, "a");
+    AppendTransformPath(path, "b");
+    EXPECT_EQ("a/b", path);
+}
+
+class TransformFindTest : public TransformTest
+{
+protected:
+    void SetUp() override
+    {
+        TransformTest::SetUp();
+        // Root / a (no b) ; Root / a / b ; Root / .hidden ; Camera, Cam, a non-root "Root".
+        m_Root = NewGameObject("Root");
+        m_FirstA = NewGameObject("a");
+        m_SecondA = NewGameObject("a");
+        m_B = NewGameObject("b");
+        m_Hidden = NewGameObject(".hidden");
+        Parent(*m_FirstA, *m_Root);
+        Parent(*m_SecondA, *m_Root);
+        Parent(*m_B, *m_SecondA);
+        Parent(*m_Hidden, *m_Root);
+        m_Holder = NewGameObject("Holder");
+        m_NestedRoot = NewGameObject("Root");
+        Parent(*m_NestedRoot, *m_Holder);
+        m_Camera = NewGameObject("Camera");
+        NewGameObject("Cam");
+    }
+
+    GameObject* m_Root = nullptr;
+    GameObject* m_FirstA = nullptr;
+    GameObject* m_SecondA = nullptr;
+    GameObject* m_B = nullptr;
+    GameObject* m_Hidden = nullptr;
+    GameObject* m_Holder = nullptr;
+    GameObject* m_NestedRoot = nullptr;
+    GameObject* m_Camera = nullptr;
+};
+
+TEST_F(TransformFindTest, RelativePaths)
+{
+    Transform* root = m_Root->GetTransform();
+    struct Case
+    {
+        Transform* from;
+        const char* path;
+        GameObject* found;
+    };
+    const Case cases[] = {
+        {root, "", m_Root},           {root, "a", m_FirstA},          {root, "a/b", m_B},
+        {root, "a/c", nullptr},       {root, ".hidden", m_Hidden},    {root, "..", nullptr},
+        {root, "../x", nullptr},      {m_B->GetTransform(), "..", m_SecondA},
+        {m_B->GetTransform(), "../../a", m_FirstA},                    {root, "/Camera", m_Camera},
+        {root, "b", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        Transform* found = c.from->Find(c.path);
+        EXPECT_EQ(c.found ? c.found->GetTransform() : nullptr, found);
+    }
+}
+
+TEST_F(TransformFindTest, AbsolutePaths)
+{
+    struct Case
+    {
+        const char* path;
+        GameObject* found;
+    };
+    const Case cases[] = {
+        {"/Root", m_Root},        {"/Root/a/b", m_B}, {"Camera", m_Camera}, {"/", nullptr},
+        {"/Holder/Root", m_NestedRoot}, {"Came", nullptr},  {"Missing", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(c.found ? c.found->GetTransform() : nullptr, FindByAbsolutePath(c.path));
+    }
+
+    // Without the leading "/" a non-root object of the name may start the search.
+    GameObject* leaf = NewGameObject("Leaf");
+    Parent(*leaf, *m_NestedRoot);
+    EXPECT_EQ(leaf->GetTransform(), FindByAbsolutePath("Root/Leaf"));
+    EXPECT_EQ(nullptr, FindByAbsolutePath("/Root/Leaf"));
+    // An inactive answer is no answer.
+    m_Camera->SetActive(false);
+    EXPECT_EQ(nullptr, FindByAbsolutePath("Camera"));
+}
+
+TEST_F(TransformTest, PointsAndDirections)
+{
+    Transform* parent = NewTransform("Parent");
+    parent->SetLocalScale(Vector3f(2, 2, 2));
+    Transform* child = NewTransform("Child");
+    ASSERT_TRUE(child->SetParent(parent));
+    child->SetLocalScale(Vector3f::one);
+    EXPECT_TRUE(CompareApproximately(Vector3f(2, 0, 0), child->TransformPoint(Vector3f(1, 0, 0))));
+    EXPECT_TRUE(CompareApproximately(Vector3f(1, 0, 0), child->InverseTransformPoint(Vector3f(2, 0, 0))));
+
+    parent->SetLocalRotation(kQuarterTurnY);
+    parent->SetLocalPosition(Vector3f(0, 5, 0));
+    EXPECT_TRUE(CompareApproximately(Vector3f(0, 0, -1), child->TransformDirection(Vector3f(1, 0, 0))));
+    EXPECT_TRUE(CompareApproximately(Vector3f(1, 0, 0), child->InverseTransformDirection(Vector3f(0, 0, -1))));
+    const Vector3f point(0.25f, -1.5f, 3);
+    EXPECT_TRUE(CompareApproximately(point, child->InverseTransformPoint(child->TransformPoint(point))));
+    EXPECT_TRUE(CompareApproximately(Vector3f(2, 2, 2), child->GetWorldScaleLossy()));
+
+    // A zero scale component gives 0 rather than a division by zero.
+    parent->SetLocalScale(Vector3f(2, 0, 2));
+    const Vector3f local = parent->InverseTransformPoint(Vector3f(0, 9, 0));
+    EXPECT_EQ(0.0f, local.y);
+
+    Transform* root = NewTransform("Root");
+    root->SetPosition(Vector3f(4, 5, 6));
+    EXPECT_EQ(Vector3f(4, 5, 6), root->GetLocalPosition()) << "a root stores the world position unchanged";
+}
+
+TEST_F(TransformTest, WorldSetters)
+{
+    Transform* parent = NewTransform("Parent");
+    parent->SetLocalTRS(Vector3f(1, 2, 3), kQuarterTurnY, Vector3f(1, 2, 1));
+    Transform* child = NewTransform("Child");
+    ASSERT_TRUE(child->SetParent(parent));
+
+    child->SetPositionAndRotation(Vector3f(-3, 1, 7), Quaternionf::identity);
+    EXPECT_TRUE(CompareApproximately(Vector3f(-3, 1, 7), child->GetPosition()));
+    EXPECT_NEAR(1.0f, Abs(Dot(Quaternionf::identity, child->GetRotation())), 1e-5f);
+
+    child->SetRotation(Quaternionf(0, 0, 0, 0));
+    EXPECT_EQ(Quaternionf::identity, child->GetLocalRotation()) << "a zero quaternion is no rotation";
+
+    child->SetPositionWithLocalOffset(Vector3f(10, 10, 10), Vector3f(1, 0, 0));
+    EXPECT_TRUE(CompareApproximately(Vector3f(10, 10, 10), child->TransformPoint(Vector3f(1, 0, 0))));
+
+    Transform* spinner = NewTransform("Spinner");
+    AddComponentOfClass(*spinner->GetGameObject(), TransformListener::kClassID);
+    SceneLog().clear();
+    spinner->RotateAround(Vector3f::zero, 1.0f);
+    spinner->RotateAroundLocal(Vector3f::zero, 1.0f);
+    EXPECT_TRUE(SceneLog().empty()) << "a zero axis changes nothing";
+    EXPECT_EQ(Quaternionf::identity, spinner->GetLocalRotation());
+    spinner->RotateAround(Vector3f(0, 2, 0), kPI / 2);
+    EXPECT_NEAR(1.0f, Abs(Dot(kQuarterTurnY, spinner->GetLocalRotation())), 1e-5f);
+    EXPECT_EQ((std::vector<std::string>{"Spinner:OnTransformChanged(2)"}), SceneLog());
+    spinner->RotateAroundLocal(Vector3f(0, 1, 0), -kPI / 2);
+    EXPECT_NEAR(1.0f, Abs(Dot(Quaternionf::identity, spinner->GetLocalRotation())), 1e-5f);
+}
+
+TEST_F(TransformTest, EulerAnglesInDegrees)
+{
+    Transform* transform = NewTransform("E");
+    transform->SetLocalEulerAngles(Vector3f(0, 90, 0));
+    EXPECT_NEAR(1.0f, Abs(Dot(kQuarterTurnY, transform->GetLocalRotation())), 1e-5f);
+    EXPECT_TRUE(CompareApproximately(Vector3f(0, 90, 0), transform->GetLocalEulerAngles(), 1e-3f));
+}
+
+// The world matrix as the plain product of the local TRS matrices from the root down.
+Matrix4x4f ChainProduct(const Transform& t)
+{
+    Matrix4x4f local;
+    local.SetTRS(t.GetLocalPosition(), t.GetLocalRotation(), t.GetLocalScale());
+    if (!t.GetParent())
+        return local;
+    Matrix4x4f result;
+    MultiplyMatrices4x4(ChainProduct(*t.GetParent()), local, result);
+    return result;
+}
+
+TEST_F(TransformTest, TheWorldMatrixIsCachedAlongTheChain)
+{
+    // Longer than the cached chain, so the base beyond it is computed directly.
+    std::vector<Transform*> chain{NewTransform("0")};
+    for (int i = 1; i < 40; ++i)
+    {
+        chain.push_back(NewTransform(std::to_string(i).c_str()));
+        ASSERT_TRUE(chain[i]->SetParent(chain[i - 1]));
+        chain[i]->SetLocalTRS(Vector3f(0.1f * i, 1, 0), Quaternionf(0, 0.1f, 0, 1), Vector3f(1, 1, 1));
+    }
+    chain[3]->SetLocalScale(Vector3f(2, 2, 2));
+    chain[7]->SetLocalScale(Vector3f(1, -1, 1));
+    Transform* leaf = chain.back();
+    Matrix4x4f matrix;
+    const int type = leaf->CalculateLocalToWorldMatrix(matrix);
+    EXPECT_TRUE(CompareApproximately(ChainProduct(*leaf), matrix, 1e-3f));
+    EXPECT_EQ(kNonUniformScaleTransform | kOddNegativeScaleTransform, type);
+    for (Transform* t : chain)
+        EXPECT_TRUE(t->IsMatrixCacheValid());
+    EXPECT_EQ(kUniformScaleTransform, chain[5]->CalculateLocalToWorldMatrix(matrix));
+
+    // A change invalidates the subtree only; the next request reuses the ancestors' caches.
+    chain[20]->SetLocalPosition(Vector3f(0, 0, 1));
+    EXPECT_TRUE(chain[19]->IsMatrixCacheValid());
+    EXPECT_FALSE(chain[20]->IsMatrixCacheValid());
+    EXPECT_FALSE(leaf->IsMatrixCacheValid());
+    EXPECT_TRUE(CompareApproximately(ChainProduct(*leaf), leaf->GetLocalToWorldMatrix(), 1e-3f));
+
+    Matrix4x4f product;
+    MultiplyMatrices4x4(leaf->GetLocalToWorldMatrix(), leaf->GetWorldToLocalMatrix(), product);
+    EXPECT_TRUE(product.IsIdentity(1e-3f));
+    MultiplyMatrices4x4(leaf->GetLocalToWorldMatrixNoScale(), leaf->GetWorldToLocalMatrixNoScale(), product);
+    EXPECT_TRUE(product.IsIdentity(1e-3f));
+}
+
+TEST_F(TransformTest, TheWorldMatrixSplitIntoPlacementAndScale)
+{
+    Transform* parent = NewTransform("Parent");
+    parent->SetLocalTRS(Vector3f(1, 2, 3), kQuarterTurnY, Vector3f(2, 2, 2));
+    Transform* child = NewTransform("Child");
+    ASSERT_TRUE(child->SetParent(parent));
+    child->SetLocalTRS(Vector3f(0, 1, 0), Quaternionf::identity, Vector3f(3, 3, 3));
+
+    Matrix4x4f matrix, scale;
+    float factor = 0;
+    EXPECT_EQ(kUniformScaleTransform, child->GetWorldMatrixAndScale(matrix, scale, factor));
+    EXPECT_TRUE(CompareApproximately(child->GetLocalToWorldMatrix(), matrix, 1e-4f));
+    EXPECT_TRUE(scale.IsIdentity());
+    EXPECT_FLOAT_EQ(6.0f, factor);
+    Matrix3x4f scale3x4;
+    EXPECT_EQ(kUniformScaleTransform, child->GetWorldScaleMatrix(scale3x4));
+    EXPECT_NEAR(6.0f, scale3x4.Get(0, 0), 1e-4f);
+    EXPECT_NEAR(6.0f, scale3x4.Get(2, 2), 1e-4f);
+    EXPECT_NEAR(0.0f, scale3x4.Get(0, 3), 1e-4f);
+
+    child->SetLocalScale(Vector3f(1, 2, 3));
+    EXPECT_EQ(kNonUniformScaleTransform, child->GetWorldMatrixAndScale(matrix, scale, factor));
+    EXPECT_FLOAT_EQ(1.0f, factor);
+    Matrix4x4f rebuilt;
+    MultiplyMatrices4x4(matrix, scale, rebuilt);
+    EXPECT_TRUE(CompareApproximately(child->GetLocalToWorldMatrix(), rebuilt, 1e-4f));
+    EXPECT_TRUE(CompareApproximately(child->GetLocalToWorldMatrixNoScale(), matrix, 1e-5f));
 }
 }  // namespace
