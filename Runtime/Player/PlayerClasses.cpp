@@ -1,0 +1,29 @@
+#include "Runtime/Player/PlayerClasses.h"
+
+#include "Runtime/Objects/CoreClasses.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Player/TimeManager.h"
+
+namespace
+{
+void Announce(int classID, ClassCallback registerClass, ClassCallback initialize = nullptr,
+              ClassCallback cleanup = nullptr)
+{
+    CoreClassCallbacks callbacks;
+    callbacks.registerClass = registerClass;
+    callbacks.initialize = initialize;
+    callbacks.cleanup = cleanup;
+    SetCoreClassCallbacks(classID, callbacks);
+}
+}  // namespace
+
+void AnnouncePlayerClasses()
+{
+    Announce(TimeManager::kClassID, &TimeManager::RegisterClass);
+    Announce(InputManager::kClassID, &InputManager::RegisterClass, &InputManager::InitializeClass,
+             &InputManager::CleanupClass);
+    Announce(QualitySettings::kClassID, &QualitySettings::RegisterClass);
+    Announce(BuildSettings::kClassID, &BuildSettings::RegisterClass);
+}
