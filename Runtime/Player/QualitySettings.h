@@ -98,7 +98,8 @@ public:
     float GetCurrentShadowDistance() const { return GetCurrentQualitySetting().shadowDistance; }
     int GetCurrentIndex() const { return m_CurrentQuality; }
     int GetQualitySettingsCount() const { return static_cast<int>(m_QualitySettings.size()); }
-    const QualitySetting& GetQualityForIndex(int index) const { return m_QualitySettings[index]; }
+    const std::vector<QualitySetting>& GetLevels() const { return m_QualitySettings; }
+    std::vector<QualitySetting>& GetLevels() { return m_QualitySettings; }
     std::vector<std::string> GetQualityLevelNames() const;
 
     // Clamps the index into the levels, stores it as the player preference and applies the level.
