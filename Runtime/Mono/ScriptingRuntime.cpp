@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Mono/Bindings/MathBindings.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingInternalCalls.h"
 
@@ -40,6 +41,7 @@ RuntimeState s_State = kNotStarted;
 void RegisterInternalCalls()
 {
     RegisterEngineInternalCalls();
+    RegisterMathBindings();
     for (const InternalCallList& list : PendingInternalCalls())
         for (size_t i = 0; i < list.count; ++i)
             mono_dangerous_add_raw_internal_call(list.entries[i].name, list.entries[i].function);

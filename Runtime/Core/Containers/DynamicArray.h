@@ -1,9 +1,13 @@
 #pragma once
 // The engine's growable array of plain records, in labelled memory. An array may also view memory
 // it does not own (assign_external); such memory is never freed, and growing copies it first.
+// Growth that cannot get memory leaves the array as it was: the try_ forms answer false, the
+// others throw std::bad_alloc as the standard containers do (the memory manager has reported it).
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -79,15 +83,22 @@ public:
     // Exactly the asked capacity; never shrinks.
     void reserve(size_t count)
     {
+        if (!try_reserve(count))
+            throw std::bad_alloc();
+    }
+
+    bool try_reserve(size_t count)
+    {
         if (count > capacity() || !owns_data())
-            reallocate(count > m_Size ? count : m_Size);
+            return reallocate(count > m_Size ? count : m_Size);
+        return true;
     }
 
     // New elements are left as the memory holds them; callers overwrite them.
     void resize_uninitialized(size_t count)
     {
-        if (count > capacity() || (!owns_data() && count > m_Size))
-            reallocate(count);
+        if ((count > capacity() || (!owns_data() && count > m_Size)) && !reallocate(count))
+            throw std::bad_alloc();
         m_Size = count;
     }
 
@@ -101,9 +112,16 @@ public:
 
     void push_back(const T& value)
     {
-        if (m_Size == capacity() || !owns_data())
-            reallocate(m_Size == 0 ? 1 : m_Size * 2);
+        if (!try_push_back(value))
+            throw std::bad_alloc();
+    }
+
+    bool try_push_back(const T& value)
+    {
+        if ((m_Size == capacity() || !owns_data()) && !reallocate(m_Size == 0 ? 1 : m_Size * 2))
+            return false;
         m_Data[m_Size++] = value;
+        return true;
     }
 
     void assign(const T* first, const T* last)
@@ -111,8 +129,10 @@ public:
         size_t count = static_cast<size_t>(last - first);
         if (count > capacity() || !owns_data())
         {
-            clear();
-            reallocate(count);
+            dynamic_array grown(m_Label);
+            if (!grown.reallocate(count))
+                throw std::bad_alloc();
+            swap(grown);
         }
         if (count)
             memmove(m_Data, first, count * sizeof(T));
@@ -142,6 +162,7 @@ public:
     // Trims the capacity to the length; an external view is left as it is.
     void shrink_to_fit()
     {
+        // Keeping the larger block is harmless when the smaller one cannot be had.
         if (owns_data() && capacity() != m_Size)
             reallocate(m_Size);
     }
@@ -156,14 +177,18 @@ public:
     }
 
 private:
-    void reallocate(size_t count)
+    bool reallocate(size_t count)
     {
         T* data = nullptr;
         if (count)
         {
+            if (count > SIZE_MAX / sizeof(T))
+                return false;
             data = static_cast<T*>(AllocateWithLabel(count * sizeof(T), m_Label, alignof(T) < kDefaultMemoryAlignment
                                                                                      ? kDefaultMemoryAlignment
                                                                                      : alignof(T), "", __LINE__));
+            if (!data)
+                return false;
             if (m_Size)
                 memcpy(data, m_Data, (m_Size < count ? m_Size : count) * sizeof(T));
         }
@@ -173,6 +198,7 @@ private:
         m_OwnsData = true;
         if (m_Size > count)
             m_Size = count;
+        return true;
     }
 
     void release()

@@ -156,6 +156,14 @@ bool File::Write(int64_t offset, const void* data, size_t length)
     return false;
 }
 
+int64_t File::GetLength() const
+{
+    struct stat info;
+    if (!m_Handle || fstat(fileno(m_Handle), &info) != 0 || S_ISDIR(info.st_mode))
+        return -1;
+    return static_cast<int64_t>(info.st_size);
+}
+
 int64_t GetFileLength(const std::string& path)
 {
     FILE* stream = OpenFile(path, kFileModeRead);

@@ -43,6 +43,10 @@ public:
     bool Write(const void* data, size_t length);
     bool Write(int64_t offset, const void* data, size_t length);
 
+    // The size of the open file in bytes; -1 when nothing is open or it is a folder (which opens
+    // for reading here). Bytes written but still in the stream's buffer are not counted.
+    int64_t GetLength() const;
+
     bool IsOpen() const { return m_Handle != nullptr; }
     // The position the object believes the stream is at; -1 after a failed seek or positional
     // read or write.

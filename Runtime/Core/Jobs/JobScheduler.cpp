@@ -85,7 +85,7 @@ bool JobScheduler::ReserveGroup(int index, int maxJobs)
     group.nextJob.store(0);
     group.queuedJobs.store(0);
     const size_t capacity = (static_cast<size_t>(maxJobs) + kJobCapacityStep - 1) / kJobCapacityStep * kJobCapacityStep;
-    if (!group.jobs.Reserve(capacity))
+    if (!group.jobs.try_reserve(capacity))
     {
         group.announcedJobs = 0;
         return false;

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "Runtime/Core/Containers/LabelledArray.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Threads/Benaphore.h"
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -54,7 +54,7 @@ private:
         std::atomic<int> nextJob{0};
         std::atomic<int> queuedJobs{0};
         int announcedJobs = 0;
-        LabelledArray<JobInfo> jobs{kMemDynamicArray};
+        dynamic_array<JobInfo> jobs{kMemDynamicArray};
         Semaphore done;
     };
 

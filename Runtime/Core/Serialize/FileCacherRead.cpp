@@ -1,10 +1,6 @@
 #include "Runtime/Core/Serialize/FileCacherRead.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -19,22 +15,21 @@ constexpr int kModeFileRangeAssert = kLogModeError | kLogModeFatal | kLogModeDon
 FileCacherRead::FileCacherRead(const std::string& path, size_t blockSize, size_t maxCachedBlocks)
     : m_BlockSize(blockSize), m_MaxCachedBlocks(maxCachedBlocks), m_Path(path)
 {
-    m_File = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat status;
-    if (m_File < 0 || fstat(m_File, &status) != 0)
+    const int64_t length = m_File.Open(path, kFileModeRead, kFileOpenSilent) ? m_File.GetLength() : -1;
+    if (length < 0)
     {
+        // A folder opens but has no length: it is closed, so its reads report like a missing file's.
+        m_File.Close();
         ErrorString(FormatString("Could not open file %s for read", path.c_str()));
         return;
     }
-    m_FileSize = static_cast<size_t>(status.st_size);
+    m_FileSize = static_cast<size_t>(length);
 }
 
 FileCacherRead::~FileCacherRead()
 {
     for (CachedBlock& cached : m_Blocks)
         FreeWithLabel(cached.data, kMemSerialization);
-    if (m_File >= 0)
-        close(m_File);
 }
 
 size_t FileCacherRead::BlockBytes(size_t block) const
@@ -45,37 +40,11 @@ size_t FileCacherRead::BlockBytes(size_t block) const
     return m_FileSize - begin < m_BlockSize ? m_FileSize - begin : m_BlockSize;
 }
 
-size_t FileCacherRead::ReadFile(void* destination, size_t position, size_t size)
-{
-    if (m_File < 0)
-    {
-        ErrorString("Reading failed because the file was not opened");
-        return 0;
-    }
-    size_t done = 0;
-    while (done < size)
-    {
-        ssize_t count = pread(m_File, static_cast<UInt8*>(destination) + done, size - done,
-                              static_cast<off_t>(position + done));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-        {
-            ErrorString("Reading from file " + m_Path);
-            break;
-        }
-        if (count == 0)
-            break;
-        done += static_cast<size_t>(count);
-    }
-    return done;
-}
-
 void FileCacherRead::DirectRead(void* destination, size_t position, size_t size)
 {
     if (position > m_FileSize || m_FileSize - position < size)
         LogMessage("m_FileSize - position < size", 0, "", __LINE__, kModeFileRangeAssert, 0, 0);
-    ReadFile(destination, position, size);
+    m_File.Read(static_cast<int64_t>(position), destination, size);
 }
 
 bool FileCacherRead::IsBlockCached(size_t block) const
@@ -104,7 +73,7 @@ void FileCacherRead::LockCacheBlock(size_t block, const UInt8** start, const UIn
             EvictOne();
         UInt8* data = static_cast<UInt8*>(ORVUN_MALLOC(kMemSerialization, m_BlockSize));
         // A file cut short since it was opened reads as zeros; the cursors' checks catch the rest.
-        const size_t read = ReadFile(data, block * m_BlockSize, bytes);
+        const size_t read = m_File.Read(static_cast<int64_t>(block * m_BlockSize), data, bytes);
         memset(data + read, 0, bytes - read);
         m_Blocks.push_back({data, block, 0, 0});
         found = &m_Blocks.back();

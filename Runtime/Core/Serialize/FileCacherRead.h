@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Serialize/CacheReaderBase.h"
 
 class FileCacherRead : public CacheReaderBase
@@ -34,7 +35,6 @@ private:
     };
 
     size_t BlockBytes(size_t block) const;
-    size_t ReadFile(void* destination, size_t position, size_t size);
     void EvictOne();
 
     std::vector<CachedBlock> m_Blocks;
@@ -43,5 +43,5 @@ private:
     size_t m_FileSize = 0;
     UInt64 m_UsageCounter = 0;
     std::string m_Path;
-    int m_File = -1;
+    File m_File;
 };

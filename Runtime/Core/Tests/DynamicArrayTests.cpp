@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <new>
 #include <random>
 #include <vector>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Testing/LogCapture.h"
 
 namespace
 {
@@ -83,5 +86,28 @@ TEST(DynamicArrayTest, ReserveIsExactAndClearReleases)
     EXPECT_EQ(0u, array.capacity());
     EXPECT_EQ(nullptr, array.data());
     EXPECT_EQ(kMemSerialization, array.label());
+}
+}
+
+namespace
+{
+TEST(DynamicArrayGrowthTest, FailedGrowthLeavesTheArrayAsItWas)
+{
+    dynamic_array<int64_t> values(kMemDefault);
+    values.push_back(7);
+    values.push_back(8);
+    LogCapture capture;
+    // Representable in bytes, far beyond any heap: the memory manager reports and refuses it.
+    EXPECT_FALSE(values.try_reserve(SIZE_MAX / sizeof(int64_t) / 2));
+    // The report goes once to the console and once through the logging entry.
+    EXPECT_EQ(2, capture.Count("Could not allocate memory: System out of memory!"));
+    // Not even representable in bytes: refused before asking for memory.
+    EXPECT_FALSE(values.try_reserve(SIZE_MAX / sizeof(int64_t) + 1));
+    EXPECT_THROW(values.reserve(SIZE_MAX / sizeof(int64_t) + 1), std::bad_alloc);
+    ASSERT_EQ(2u, values.size());
+    EXPECT_EQ(7, values[0]);
+    EXPECT_EQ(8, values[1]);
+    EXPECT_TRUE(values.try_push_back(9));
+    EXPECT_EQ(3u, values.size());
 }
 }

@@ -73,6 +73,31 @@ TEST_F(FileTest, ReadingAtTheEndGivesTheShortCountWithoutAMessage)
     EXPECT_TRUE(capture.Entries().empty());
 }
 
+TEST_F(FileTest, LengthOfTheOpenFile)
+{
+    const std::string path = PathOf("length.bin");
+    ASSERT_TRUE(WriteBytesToFile("0123456789", 10, path));
+    File file;
+    EXPECT_EQ(-1, file.GetLength());
+    ASSERT_TRUE(file.Open(path, kFileModeRead, 0));
+    char buffer[4];
+    EXPECT_EQ(4u, file.Read(int64_t(3), buffer, 4));
+    EXPECT_EQ(10, file.GetLength());
+    // Asking does not move the stream.
+    EXPECT_EQ(7, file.GetPosition());
+    EXPECT_EQ(3u, file.Read(buffer, 4));
+    EXPECT_EQ("789", std::string(buffer, 3));
+
+    ASSERT_TRUE(WriteBytesToFile("", 0, PathOf("empty")));
+    ASSERT_TRUE(file.Open(PathOf("empty"), kFileModeRead, 0));
+    EXPECT_EQ(0, file.GetLength());
+    // A folder opens for reading on this system but has no length.
+    ASSERT_TRUE(file.Open(m_Folder, kFileModeRead, 0));
+    EXPECT_EQ(-1, file.GetLength());
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(-1, file.GetLength());
+}
+
 TEST_F(FileTest, AppendStartsAtTheEnd)
 {
     const std::string path = PathOf("log.txt");

@@ -34,6 +34,8 @@ void Thread::Run(EntryFunction entry, void* userData, size_t stackSize, int proc
         m_Running.store(false, std::memory_order_release);
         return;
     }
+    // The new thread waits for this, so that its entry sees the handle it may be asked about.
+    m_HandleStored.Signal();
 
     int policy = 0;
     sched_param param{};
@@ -46,6 +48,7 @@ void Thread::Run(EntryFunction entry, void* userData, size_t stackSize, int proc
 void* Thread::RunThreadWrapper(void* argument)
 {
     Thread* thread = static_cast<Thread*>(argument);
+    thread->m_HandleStored.WaitForSignal();
     // Every engine thread gets its own temporary stack allocator for the time it runs.
     GetAllocatorRegistry().ThreadInitialize(0);
     void* result = thread->m_EntryPoint(thread->m_UserData);

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <ctime>
 
+#include "Runtime/Core/Threads/Semaphore.h"
+
 typedef pthread_t ThreadId;
 
 // An engine thread over POSIX threads. It runs one entry function with one user-data pointer;
@@ -69,4 +71,5 @@ private:
     std::atomic<bool> m_QuitRequested{false};
     int m_Priority = kNormalPriority;
     const char* m_Name = nullptr;
+    Semaphore m_HandleStored;
 };

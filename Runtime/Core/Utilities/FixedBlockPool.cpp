@@ -40,7 +40,7 @@ FixedBlockPool::FixedBlockPool(size_t blockSize, size_t chunkSize, MemoryLabel l
 FixedBlockPool::~FixedBlockPool()
 {
     FreeAllChunks();
-    m_Chunks.Free();
+    m_Chunks.clear();
 }
 
 void* FixedBlockPool::Allocate(size_t size)
@@ -62,7 +62,7 @@ bool FixedBlockPool::AddChunk()
 {
     char* chunk = static_cast<char*>(AllocateWithOptions(m_ChunkSize, 16, m_Label,
                                                          kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__));
-    if (chunk && !m_Chunks.PushBack(chunk))
+    if (chunk && !m_Chunks.try_push_back(chunk))
     {
         FreeWithLabel(chunk, m_Label);
         chunk = nullptr;
@@ -89,9 +89,9 @@ void FixedBlockPool::Deallocate(void* block)
 
 void FixedBlockPool::FreeAllChunks()
 {
-    for (size_t i = 0; i < m_Chunks.Size(); ++i)
+    for (size_t i = 0; i < m_Chunks.size(); ++i)
         FreeWithLabel(m_Chunks[i], m_Label);
-    m_Chunks.Resize(0);
+    m_Chunks.resize_uninitialized(0);
     m_FreeList = nullptr;
 }
 
@@ -99,7 +99,7 @@ namespace
 {
 // Made on the first registration and gone after the shutdown step, so no static destructor
 // races the runtime's own teardown at exit.
-LabelledArray<FixedBlockPool*>* s_Registry = nullptr;
+dynamic_array<FixedBlockPool*>* s_Registry = nullptr;
 
 void DestroyPoolRegistry()
 {
@@ -112,8 +112,8 @@ void DestroyPoolRegistry()
 bool RegisterFixedBlockPool(FixedBlockPool* pool)
 {
     if (!s_Registry)
-        s_Registry = ORVUN_NEW(kMemPoolAlloc, LabelledArray<FixedBlockPool*>, kMemPoolAlloc);
-    if (s_Registry && s_Registry->PushBack(pool))
+        s_Registry = ORVUN_NEW(kMemPoolAlloc, dynamic_array<FixedBlockPool*>, kMemPoolAlloc);
+    if (s_Registry && s_Registry->try_push_back(pool))
         return true;
     ErrorString("RegisterFixedBlockPool: out of memory; the pool will not be destroyed at shutdown");
     return false;
@@ -123,7 +123,7 @@ int DestroyRegisteredFixedBlockPools()
 {
     if (!s_Registry)
         return 0;
-    const int count = static_cast<int>(s_Registry->Size());
+    const int count = static_cast<int>(s_Registry->size());
     for (int i = 0; i < count; ++i)
         ORVUN_DELETE(kMemPoolAlloc, (*s_Registry)[i]);
     ORVUN_DELETE(kMemPoolAlloc, s_Registry);

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "Runtime/Core/Containers/LabelledArray.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
 
 class FixedBlockPool
@@ -25,7 +25,7 @@ public:
 
     size_t GetBlockSize() const { return m_BlockSize; }
     size_t GetChunkSize() const { return m_ChunkSize; }
-    size_t GetChunkCount() const { return m_Chunks.Size(); }
+    size_t GetChunkCount() const { return m_Chunks.size(); }
 
 private:
     bool AddChunk();
@@ -33,7 +33,7 @@ private:
     size_t m_BlockSize;
     size_t m_ChunkSize;
     size_t m_BlocksPerChunk;
-    LabelledArray<void*> m_Chunks;
+    dynamic_array<void*> m_Chunks;
     void* m_FreeList = nullptr;
     MemoryLabel m_Label;
 };

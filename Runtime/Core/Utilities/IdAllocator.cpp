@@ -6,8 +6,8 @@
 int32_t IdAllocator::Allocate()
 {
     // Slot 0 is made on first use, so an allocator that never hands out anything costs nothing.
-    const bool grown = (!m_Slots.Empty() || m_Slots.PushBack(0)) &&
-                       (static_cast<size_t>(m_FreeHead) < m_Slots.Size() || m_Slots.PushBack(m_FreeHead + 1));
+    const bool grown = (!m_Slots.empty() || m_Slots.try_push_back(0)) &&
+                       (static_cast<size_t>(m_FreeHead) < m_Slots.size() || m_Slots.try_push_back(m_FreeHead + 1));
     if (!grown)
     {
         ErrorString("IdAllocator: out of memory");
@@ -21,7 +21,7 @@ int32_t IdAllocator::Allocate()
 void IdAllocator::Free(int32_t id)
 {
     // Only existing slots can take the link; an id outside them was never handed out.
-    if (id <= 0 || static_cast<size_t>(id) >= m_Slots.Size())
+    if (id <= 0 || static_cast<size_t>(id) >= m_Slots.size())
     {
         ErrorString(FormatString("IdAllocator: cannot free %d, it was never handed out", id));
         return;
@@ -32,6 +32,6 @@ void IdAllocator::Free(int32_t id)
 
 void IdAllocator::Clear()
 {
-    m_Slots.Free();
+    m_Slots.clear();
     m_FreeHead = 1;
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Core/Containers/LabelledArray.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
 
 class IdAllocator
 {
@@ -19,6 +19,6 @@ public:
     void Clear();
 
 private:
-    LabelledArray<int32_t> m_Slots{kMemDynamicArray};
+    dynamic_array<int32_t> m_Slots{kMemDynamicArray};
     int32_t m_FreeHead = 1;
 };

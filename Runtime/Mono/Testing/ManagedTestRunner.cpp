@@ -15,6 +15,7 @@
 #include <string>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/Internal/FileStandIn.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -23,6 +24,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/Testing/ValueTypeNatives.h"
 
 // Resolved by the tests through [DllImport("__Internal")]; the runner is linked to export it.
 extern "C" __attribute__((visibility("default"))) int orvun_managed_tests_add(int a, int b)
@@ -63,11 +65,30 @@ void Natives_RaiseOrvun(MonoString* message)
     RaiseOrvunException("%s", s_RaiseMessage);
 }
 
+// What the engine logs between the two calls, so that tests assert the messages they expect.
+LogCapture* s_LogCapture = nullptr;
+
+void Natives_BeginLogCapture()
+{
+    delete s_LogCapture;
+    s_LogCapture = new LogCapture();
+}
+
+MonoArray* Natives_EndLogCapture()
+{
+    const std::vector<std::string> messages = s_LogCapture ? s_LogCapture->Messages() : std::vector<std::string>();
+    delete s_LogCapture;
+    s_LogCapture = nullptr;
+    return StringVectorToManagedArray(messages);
+}
+
 const InternalCallEntry kRunnerInternalCalls[] = {
     {"OrvunEngineTests.Natives::RoundTripString", reinterpret_cast<const void*>(Natives_RoundTripString)},
     {"OrvunEngineTests.Natives::ReverseInts", reinterpret_cast<const void*>(Natives_ReverseInts)},
     {"OrvunEngineTests.Natives::RaiseArgument", reinterpret_cast<const void*>(Natives_RaiseArgument)},
     {"OrvunEngineTests.Natives::RaiseOrvun", reinterpret_cast<const void*>(Natives_RaiseOrvun)},
+    {"OrvunEngineTests.Natives::BeginLogCapture", reinterpret_cast<const void*>(Natives_BeginLogCapture)},
+    {"OrvunEngineTests.Natives::EndLogCapture", reinterpret_cast<const void*>(Natives_EndLogCapture)},
 };
 
 int ListTests(MonoManager& manager, const std::string& assembly)
@@ -133,6 +154,7 @@ int main(int argc, char** argv)
     const std::string assembly = argv[2];
     MonoFiles::SetBaseFolder(managed.substr(0, managed.find_last_of('/')));
     AddInternalCalls(kRunnerInternalCalls, sizeof(kRunnerInternalCalls) / sizeof(kRunnerInternalCalls[0]));
+    AddValueTypeTestNatives();
     if (!InitializeScriptingRuntime({managed}, managed))
     {
         ErrorString("The scripting runtime could not be started");

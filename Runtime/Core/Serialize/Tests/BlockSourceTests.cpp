@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <numeric>
+#include <string>
 
 #include "Runtime/Core/Serialize/FileCacherRead.h"
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
@@ -102,16 +104,50 @@ TEST_F(FileCacherReadTest, HasNoSingleMemoryRange)
               capture.Messages());
 }
 
-TEST(FileCacherReadOpenTest, MissingFileIsReportedAndReadsComeBackEmpty)
+// An empty folder in the temporary folder, removed with the object.
+class TempFolder
 {
-    LogCapture capture;
-    FileCacherRead reader("/nonexistent/orvun/file", 64, 2);
-    EXPECT_EQ(std::vector<std::string>{"Could not open file /nonexistent/orvun/file for read"}, capture.Messages());
-    EXPECT_EQ(0u, reader.GetLength());
-    const UInt8* start;
-    const UInt8* end;
-    reader.LockCacheBlock(0, &start, &end);
-    EXPECT_EQ(start, end);
+public:
+    TempFolder()
+    {
+        char path[] = "/tmp/orvun_serialize_folder_XXXXXX";
+        if (mkdtemp(path))
+            m_Path = path;
+    }
+    ~TempFolder() { rmdir(m_Path.c_str()); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& Path() const { return m_Path; }
+
+private:
+    std::string m_Path;
+};
+
+TEST(FileCacherReadOpenTest, UnopenableFileIsReportedAndReadsComeBackEmpty)
+{
+    TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    // A folder opens for reading on this system, but it is no file to read.
+    for (const std::string& path : {std::string("/nonexistent/orvun/file"), folder.Path()})
+    {
+        SCOPED_TRACE(path);
+        LogCapture capture;
+        FileCacherRead reader(path, 64, 2);
+        EXPECT_EQ(std::vector<std::string>{"Could not open file " + path + " for read"}, capture.Messages());
+        EXPECT_EQ(0u, reader.GetLength());
+        const UInt8* start;
+        const UInt8* end;
+        reader.LockCacheBlock(0, &start, &end);
+        EXPECT_EQ(start, end);
+
+        capture.Clear();
+        UInt8 out[4] = {1, 2, 3, 4};
+        reader.DirectRead(out, 0, sizeof(out));
+        EXPECT_EQ((std::vector<std::string>{"m_FileSize - position < size",
+                                            "Reading failed because the file was not opened"}),
+                  capture.Messages());
+        EXPECT_EQ(4, out[3]);
+    }
 }
 
 TEST(MemoryCacheWriterTest, CompletedLengthIsExactlyWhatWasWritten)
@@ -204,9 +240,24 @@ TEST(ResourceImageTest, StreamedImageKeepsOnlyItsPath)
 
 TEST(ResourceImageTest, UnreadableFileIsReported)
 {
+    TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    for (const std::string& path : {std::string("/nonexistent/level.resG"), folder.Path()})
+    {
+        SCOPED_TRACE(path);
+        LogCapture capture;
+        ResourceImage image(path, false);
+        EXPECT_EQ(std::vector<std::string>{"Resource image couldn't be loaded completely"}, capture.Messages());
+        EXPECT_EQ(0u, image.GetSize());
+    }
+}
+
+TEST(ResourceImageTest, EmptyFileLoadsAsAnEmptyImage)
+{
     LogCapture capture;
-    ResourceImage image("/nonexistent/level.resG", false);
-    EXPECT_EQ(std::vector<std::string>{"Resource image couldn't be loaded completely"}, capture.Messages());
+    TempFile file;
+    ResourceImage image(file.Path(), false);
     EXPECT_EQ(0u, image.GetSize());
+    EXPECT_TRUE(capture.Entries().empty());
 }
 }

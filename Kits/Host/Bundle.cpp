@@ -1,0 +1,90 @@
+#include "Kits/Host/Bundle.h"
+
+#include <sys/stat.h>
+
+#include <iterator>
+
+#include "Kits/Host/HostFiles.h"
+
+namespace
+{
+struct ShellKey
+{
+    const char* key;
+    PropertyList::Kind kind;
+    const char* expected;
+};
+
+const ShellKey kShellKeys[] = {
+    {"UISupportedInterfaceOrientations", PropertyList::Kind::kStringList, "a list of strings"},
+    {"UIStatusBarHidden", PropertyList::Kind::kBoolean, "true or false"},
+    {"UIStatusBarStyle", PropertyList::Kind::kString, "a string"},
+    {"Orvun_LoadingActivityIndicatorStyle", PropertyList::Kind::kInteger, "a whole number"},
+};
+
+bool IsFolder(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+}
+
+bool Bundle::IsValidIdentifier(const std::string& identifier)
+{
+    if (identifier.empty() || identifier[0] == '.')
+        return false;
+    for (char c : identifier)
+    {
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                             c == '-' || c == '_';
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+
+bool Bundle::Open(const std::string& folder, std::string& error)
+{
+    const std::string path = MakeAbsolutePath(folder);
+    if (!IsFolder(path))
+    {
+        error = "the bundle folder " + path + " does not exist";
+        return false;
+    }
+    const std::string infoPath = path + "/" + kInfoFileName;
+    std::string text;
+    if (!ReadTextFile(infoPath, text, error))
+        return false;
+    PropertyList info;
+    if (!info.Parse(text, error))
+    {
+        error = infoPath + " " + error;
+        return false;
+    }
+    const std::string* identifier = info.GetString(kIdentifierKey);
+    if (!identifier || !IsValidIdentifier(*identifier))
+    {
+        error = infoPath + ": \"" + kIdentifierKey +
+                "\" must be a string of letters, digits, '.', '-' and '_' that does not start with '.'";
+        return false;
+    }
+    for (const ShellKey& key : kShellKeys)
+    {
+        if (info.Has(key.key) && info.GetKind(key.key) != key.kind)
+        {
+            error = infoPath + ": \"" + key.key + "\" must be " + key.expected;
+            return false;
+        }
+    }
+    const std::string dataPath = path + "/Data";
+    if (!IsFolder(dataPath))
+    {
+        error = "the bundle " + path + " has no Data folder";
+        return false;
+    }
+    m_Path = path;
+    m_DataPath = dataPath;
+    m_Identifier = *identifier;
+    m_Info = std::move(info);
+    return true;
+}

@@ -1,0 +1,191 @@
+#include "Kits/Host/DeviceProfile.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "Kits/Host/HostFiles.h"
+
+namespace
+{
+using nlohmann::json;
+
+bool ReadText(const json& value, std::string& out)
+{
+    if (!value.is_string() || value.get_ref<const std::string&>().empty())
+        return false;
+    out = value.get<std::string>();
+    return true;
+}
+
+bool ReadPositive(const json& value, int& out)
+{
+    if (!value.is_number_integer() || value.get<int64_t>() < 1 || value.get<int64_t>() > INT32_MAX)
+        return false;
+    out = value.get<int>();
+    return true;
+}
+
+bool ReadLanguages(const json& value, std::vector<std::string>& out)
+{
+    if (!value.is_array() || value.empty())
+        return false;
+    std::vector<std::string> languages;
+    for (const json& element : value)
+    {
+        std::string language;
+        if (!ReadText(element, language))
+            return false;
+        languages.push_back(std::move(language));
+    }
+    out = std::move(languages);
+    return true;
+}
+
+bool ReadScale(const json& value, float& out)
+{
+    if (!value.is_number() || !(value.get<double>() > 0.0))
+        return false;
+    out = value.get<float>();
+    return true;
+}
+
+// Each reader checks its value and stores it into the profile through the setters.
+struct ProfileKey
+{
+    const char* key;
+    const char* expected;
+    bool (*read)(const json& value, DeviceProfile& profile);
+};
+
+template <void (DeviceProfile::*Set)(const std::string&)>
+bool ReadTextInto(const json& value, DeviceProfile& profile)
+{
+    std::string text;
+    if (!ReadText(value, text))
+        return false;
+    (profile.*Set)(text);
+    return true;
+}
+
+const ProfileKey kProfileKeys[] = {
+    {"model", "a non-empty string", ReadTextInto<&DeviceProfile::SetModel>},
+    {"deviceName", "a non-empty string", ReadTextInto<&DeviceProfile::SetDeviceName>},
+    {"systemName", "a non-empty string", ReadTextInto<&DeviceProfile::SetSystemName>},
+    {"systemVersion", "a non-empty string", ReadTextInto<&DeviceProfile::SetSystemVersion>},
+    {"languages", "a non-empty list of non-empty strings",
+     [](const json& v, DeviceProfile& p) {
+         std::vector<std::string> languages;
+         return ReadLanguages(v, languages) && p.SetLanguages(languages);
+     }},
+    {"memoryMB", "a whole number of 1 or more",
+     [](const json& v, DeviceProfile& p) {
+         int megabytes = 0;
+         if (!ReadPositive(v, megabytes))
+             return false;
+         p.SetSystemMemoryMB(megabytes);
+         return true;
+     }},
+    {"processorCount", "a whole number of 1 or more",
+     [](const json& v, DeviceProfile& p) {
+         int count = 0;
+         if (!ReadPositive(v, count))
+             return false;
+         p.SetProcessorCount(count);
+         return true;
+     }},
+    {"screenWidth", "a whole number of pixels, 1 or more",
+     [](const json& v, DeviceProfile& p) {
+         int width = 0;
+         if (!ReadPositive(v, width))
+             return false;
+         p.SetScreen(width, p.GetScreenHeight(), p.GetScreenScale());
+         return true;
+     }},
+    {"screenHeight", "a whole number of pixels, 1 or more",
+     [](const json& v, DeviceProfile& p) {
+         int height = 0;
+         if (!ReadPositive(v, height))
+             return false;
+         p.SetScreen(p.GetScreenWidth(), height, p.GetScreenScale());
+         return true;
+     }},
+    {"screenScale", "a number above 0",
+     [](const json& v, DeviceProfile& p) {
+         float scale = 0.0f;
+         if (!ReadScale(v, scale))
+             return false;
+         p.SetScreen(p.GetScreenWidth(), p.GetScreenHeight(), scale);
+         return true;
+     }},
+};
+
+const ProfileKey* FindProfileKey(const std::string& key)
+{
+    for (const ProfileKey& entry : kProfileKeys)
+    {
+        if (key == entry.key)
+            return &entry;
+    }
+    return nullptr;
+}
+}
+
+bool DeviceProfile::LoadFile(const std::string& path, std::string& error)
+{
+    std::string text;
+    if (!ReadTextFile(path, text, error))
+        return false;
+    if (LoadText(text, error))
+        return true;
+    error = path + ": " + error;
+    return false;
+}
+
+bool DeviceProfile::LoadText(const std::string& text, std::string& error)
+{
+    const json document = json::parse(text, nullptr, false);
+    if (document.is_discarded() || !document.is_object())
+    {
+        error = "a device profile must be a JSON object";
+        return false;
+    }
+    DeviceProfile updated = *this;
+    for (const auto& [key, value] : document.items())
+    {
+        const ProfileKey* entry = FindProfileKey(key);
+        if (!entry)
+        {
+            error = "unknown key \"" + key + "\"";
+            return false;
+        }
+        if (!entry->read(value, updated))
+        {
+            error = "\"" + key + "\" must be " + entry->expected;
+            return false;
+        }
+    }
+    *this = std::move(updated);
+    return true;
+}
+
+bool DeviceProfile::SetLanguages(const std::vector<std::string>& languages)
+{
+    if (languages.empty())
+        return false;
+    m_Languages = languages;
+    return true;
+}
+
+void DeviceProfile::SetPreferredLanguage(const std::string& language)
+{
+    m_Languages.erase(std::remove(m_Languages.begin(), m_Languages.end(), language), m_Languages.end());
+    m_Languages.insert(m_Languages.begin(), language);
+}
+
+void DeviceProfile::SetScreen(int width, int height, float scale)
+{
+    m_ScreenWidth = width;
+    m_ScreenHeight = height;
+    m_ScreenScale = scale;
+}

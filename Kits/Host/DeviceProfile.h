@@ -1,0 +1,55 @@
+#pragma once
+// What the device says about itself: model, names and system version, the preferred languages,
+// memory, processors and the screen. The defaults are a phone of 640 x 1136 pixels at scale 2;
+// a JSON file (--device FILE) or the setters change any of them, for example
+//   {"model":"iPad3,4","screenWidth":1536,"screenHeight":2048,"languages":["pt-BR","en"]}
+
+#include <string>
+#include <vector>
+
+class DeviceProfile
+{
+public:
+    // Applies the file's keys over the current values. False, with the reason in `error` (the
+    // file and the key), when the file cannot be read, a key is unknown or a value is invalid;
+    // nothing changes then.
+    bool LoadFile(const std::string& path, std::string& error);
+    bool LoadText(const std::string& text, std::string& error);
+
+    const std::string& GetModel() const { return m_Model; }
+    const std::string& GetDeviceName() const { return m_DeviceName; }
+    const std::string& GetSystemName() const { return m_SystemName; }
+    const std::string& GetSystemVersion() const { return m_SystemVersion; }
+    // Most preferred first; never empty.
+    const std::vector<std::string>& GetLanguages() const { return m_Languages; }
+    int GetSystemMemoryMB() const { return m_SystemMemoryMB; }
+    int GetProcessorCount() const { return m_ProcessorCount; }
+    // The screen in pixels, and the pixels per point.
+    int GetScreenWidth() const { return m_ScreenWidth; }
+    int GetScreenHeight() const { return m_ScreenHeight; }
+    float GetScreenScale() const { return m_ScreenScale; }
+
+    void SetModel(const std::string& model) { m_Model = model; }
+    void SetDeviceName(const std::string& name) { m_DeviceName = name; }
+    void SetSystemName(const std::string& name) { m_SystemName = name; }
+    void SetSystemVersion(const std::string& version) { m_SystemVersion = version; }
+    // An empty list is refused (false); the device always has a language.
+    bool SetLanguages(const std::vector<std::string>& languages);
+    // The user chose a language: it moves to the front of the list.
+    void SetPreferredLanguage(const std::string& language);
+    void SetSystemMemoryMB(int megabytes) { m_SystemMemoryMB = megabytes; }
+    void SetProcessorCount(int count) { m_ProcessorCount = count; }
+    void SetScreen(int width, int height, float scale);
+
+private:
+    std::string m_Model = "iPhone5,2";
+    std::string m_DeviceName = "Orvun Phone";
+    std::string m_SystemName = "iPhone OS";
+    std::string m_SystemVersion = "7.1";
+    std::vector<std::string> m_Languages = {"en"};
+    int m_SystemMemoryMB = 1024;
+    int m_ProcessorCount = 2;
+    int m_ScreenWidth = 640;
+    int m_ScreenHeight = 1136;
+    float m_ScreenScale = 2.0f;
+};

@@ -1,0 +1,155 @@
+#include "Kits/Host/Host.h"
+
+#include "Kits/Host/HostFiles.h"
+#include "Kits/Host/ScenarioParser.h"
+
+Host::Host() : m_NotificationCenter(m_MainQueue)
+{
+}
+
+bool Host::Start(const HostOptions& options, std::string& error)
+{
+    if (m_Started)
+    {
+        error = "the host has already started";
+        return false;
+    }
+    m_Options = options;
+    if (!options.devicePath.empty() && !m_DeviceProfile.LoadFile(options.devicePath, error))
+        return false;
+    if (!m_Bundle.Open(options.bundlePath, error) || !StartSandbox(error) || !StartScenario(error))
+        return false;
+
+    Display::Settings settings;
+    settings.width = m_DeviceProfile.GetScreenWidth();
+    settings.height = m_DeviceProfile.GetScreenHeight();
+    settings.scale = m_DeviceProfile.GetScreenScale();
+    settings.window = options.window;
+    settings.title = m_Bundle.GetIdentifier();
+    if (!m_Display.Open(settings, error))
+        return false;
+    m_FrameClock = std::make_unique<FrameClock>(options.window ? FrameClock::Mode::kRealTime : FrameClock::Mode::kVirtual);
+    m_Started = true;
+    return true;
+}
+
+bool Host::StartSandbox(std::string& error)
+{
+    std::string home = m_Options.home;
+    if (home.empty() && !Sandbox::GetDefaultHome(m_Bundle.GetIdentifier(), home, error))
+        return false;
+    m_Sandbox = std::make_unique<Sandbox>(home);
+    const std::string library = m_Sandbox->GetLibraryDirectory();
+    if (library.empty())
+    {
+        error = m_Sandbox->LastError();
+        return false;
+    }
+    const std::string preferences = library + "/Preferences";
+    if (!CreateFolders(preferences, error))
+        return false;
+    m_UserDefaults = std::make_unique<UserDefaults>(preferences + "/" + m_Bundle.GetIdentifier() + ".json");
+    return true;
+}
+
+bool Host::StartScenario(std::string& error)
+{
+    if (!m_Options.scenarioPath.empty())
+    {
+        ScenarioParser parser;
+        if (!parser.ParseFile(m_Options.scenarioPath))
+        {
+            error = "the scenario cannot be played:\n" + parser.FormatErrors(m_Options.scenarioPath);
+            error.pop_back();
+            return false;
+        }
+        m_Feed.Add(parser.GetEvents());
+    }
+    for (const ScreenshotRequest& request : m_Options.screenshots)
+    {
+        ScenarioEvent event;
+        event.kind = ScenarioEventKind::kScreenshot;
+        event.frame = request.frame;
+        event.text = request.path;
+        m_Feed.Add(event);
+    }
+    return true;
+}
+
+bool Host::IsRunEnding() const
+{
+    const bool budgetSpent = m_Options.frames > 0 && m_FrameClock->GetFrameCount() >= static_cast<uint64_t>(m_Options.frames);
+    return m_QuitRequested || budgetSpent || m_Application.IsTerminated();
+}
+
+bool Host::BeginFrame(const EventHandler& deliver)
+{
+    if (!m_Started || m_RunOver)
+        return false;
+    if (IsRunEnding())
+    {
+        m_Application.Terminate();
+        m_RunOver = true;
+        return false;
+    }
+    const double time = m_FrameClock->NextFrame();
+    const int64_t frame = static_cast<int64_t>(m_FrameClock->GetFrameCount());
+    m_MainQueue.RunPending();
+
+    std::vector<ScenarioEvent> events;
+    if (SdlWindow* window = m_Display.GetWindow())
+    {
+        window->PollEvents(events);
+        for (ScenarioEvent& event : events)
+        {
+            event.frame = frame;
+            event.time = time;
+        }
+    }
+    m_Feed.TakeDue(frame, time, events);
+    for (const ScenarioEvent& event : events)
+    {
+        if (!Dispatch(event, deliver))
+        {
+            m_RunOver = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Host::Dispatch(const ScenarioEvent& event, const EventHandler& deliver)
+{
+    switch (event.kind)
+    {
+    case ScenarioEventKind::kLifecycle:
+        m_Application.HandleLifecycleEvent(event.lifecycle);
+        return !m_Application.IsTerminated();
+    case ScenarioEventKind::kLanguage:
+        m_DeviceProfile.SetPreferredLanguage(event.text);
+        return true;
+    case ScenarioEventKind::kScreenshot:
+        m_DueScreenshots.push_back(event.text);
+        return true;
+    case ScenarioEventKind::kQuit:
+        m_QuitRequested = true;
+        return true;
+    default:
+        if (deliver)
+            deliver(event);
+        return true;
+    }
+}
+
+bool Host::EndFrame(std::string& error)
+{
+    error.clear();
+    for (const std::string& path : m_DueScreenshots)
+    {
+        std::string reason;
+        if (!m_Display.WriteScreenshot(path, reason))
+            error += (error.empty() ? "" : "\n") + reason;
+    }
+    m_DueScreenshots.clear();
+    return error.empty();
+}

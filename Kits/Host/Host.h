@@ -1,0 +1,89 @@
+#pragma once
+// The host of one run: everything the phone's operating system gave the application, wired
+// together from the command line. The shell drives it once per display-link tick:
+//
+//   host.GetApplication().Launch(controller);
+//   while (host.BeginFrame(deliver)) { ...run the frame...; host.EndFrame(error); }
+//
+// BeginFrame steps the clock, runs the main queue and hands out the tick's input in order. The
+// host acts on what is its own: life-cycle events go to the application (and so to its
+// delegate), a language becomes the device's preferred one, screenshots are taken by EndFrame
+// after the frame is drawn, and a quit ends the run after its frame. Every other event (touches,
+// sensors, keyboard, orientation, alert answers, web pages) goes to `deliver`.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Kits/Host/Application.h"
+#include "Kits/Host/Bundle.h"
+#include "Kits/Host/DeviceProfile.h"
+#include "Kits/Host/Display.h"
+#include "Kits/Host/FrameClock.h"
+#include "Kits/Host/HostOptions.h"
+#include "Kits/Host/MainQueue.h"
+#include "Kits/Host/NotificationCenter.h"
+#include "Kits/Host/Sandbox.h"
+#include "Kits/Host/ScenarioFeed.h"
+#include "Kits/Host/UserDefaults.h"
+
+class Host
+{
+public:
+    using EventHandler = std::function<void(const ScenarioEvent&)>;
+
+    // The thread that makes the host is the main thread.
+    Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // Reads the device profile, opens the bundle and the sandbox (with its user-defaults file
+    // "Library/Preferences/<bundle identifier>.json"), reads the scenario and opens the display.
+    // False, with the reason in `error`, when any of them fails. A damaged user-defaults file
+    // does not stop the run: its reason is in GetUserDefaults().LastError() for the caller to
+    // report.
+    bool Start(const HostOptions& options, std::string& error);
+
+    // The next tick. False once the run is over: the application terminated, a quit or the
+    // window's closing was handled in the last frame, or the frame budget (--frames) is spent;
+    // the application has been told it terminates then, and no frame should run.
+    bool BeginFrame(const EventHandler& deliver);
+    // Writes the screenshots due at this frame. False, with every failure in `error`, when any
+    // cannot be written; the others are still written.
+    bool EndFrame(std::string& error);
+
+    const HostOptions& GetOptions() const { return m_Options; }
+    DeviceProfile& GetDeviceProfile() { return m_DeviceProfile; }
+    Bundle& GetBundle() { return m_Bundle; }
+    Sandbox& GetSandbox() { return *m_Sandbox; }
+    UserDefaults& GetUserDefaults() { return *m_UserDefaults; }
+    Application& GetApplication() { return m_Application; }
+    MainQueue& GetMainQueue() { return m_MainQueue; }
+    NotificationCenter& GetNotificationCenter() { return m_NotificationCenter; }
+    FrameClock& GetFrameClock() { return *m_FrameClock; }
+    Display& GetDisplay() { return m_Display; }
+
+private:
+    bool StartSandbox(std::string& error);
+    bool StartScenario(std::string& error);
+    bool IsRunEnding() const;
+    // False when the event ended the run.
+    bool Dispatch(const ScenarioEvent& event, const EventHandler& deliver);
+
+    HostOptions m_Options;
+    DeviceProfile m_DeviceProfile;
+    Bundle m_Bundle;
+    std::unique_ptr<Sandbox> m_Sandbox;
+    std::unique_ptr<UserDefaults> m_UserDefaults;
+    Application m_Application;
+    MainQueue m_MainQueue;
+    NotificationCenter m_NotificationCenter;
+    std::unique_ptr<FrameClock> m_FrameClock;
+    Display m_Display;
+    ScenarioFeed m_Feed;
+    std::vector<std::string> m_DueScreenshots;
+    bool m_Started = false;
+    bool m_QuitRequested = false;
+    bool m_RunOver = false;
+};

@@ -1,0 +1,14 @@
+#pragma once
+// File helpers for the host's small inputs and its folders.
+
+#include <string>
+
+// False, with the reason in `error` (naming the path), when the file cannot be read.
+bool ReadTextFile(const std::string& path, std::string& text, std::string& error);
+
+// A relative path is taken from the current folder; trailing slashes are dropped.
+std::string MakeAbsolutePath(const std::string& path);
+
+// Makes the folder and any missing parents. False, with the reason in `error`, when one cannot
+// be made or a part of the path is not a folder.
+bool CreateFolders(const std::string& path, std::string& error);

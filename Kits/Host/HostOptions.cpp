@@ -1,0 +1,109 @@
+#include "Kits/Host/HostOptions.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace
+{
+bool ParseCount(const std::string& text, int64_t minimum, int64_t& out)
+{
+    int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    if (text.empty() || result.ec != std::errc() || result.ptr != end || value < minimum)
+        return false;
+    out = value;
+    return true;
+}
+
+bool ParseScreenshot(const std::string& text, ScreenshotRequest& request)
+{
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos || colon + 1 == text.size() || !ParseCount(text.substr(0, colon), 0, request.frame))
+        return false;
+    request.path = text.substr(colon + 1);
+    return true;
+}
+}
+
+const char* HostOptions::Usage()
+{
+    return "usage: orvun-player [--home DIR] [--scenario FILE] [--device FILE] [--window] [--frames N]\n"
+           "                    [--screenshot FRAME:FILE]... [-batchmode] [-automated] BUNDLE\n"
+           "  BUNDLE                  the bundle folder, holding Info.json and the Data folder\n"
+           "  --home DIR              the sandbox folder (default: a folder per bundle identifier under\n"
+           "                          $XDG_DATA_HOME, or ~/.local/share)\n"
+           "  --scenario FILE         JSON Lines of input events, each stamped with a frame or a time\n"
+           "  --device FILE           JSON overriding the device profile (model, screen, languages, ...)\n"
+           "  --window                show the frames in a window and run in real time (headless and\n"
+           "                          at a virtual 60 Hz otherwise)\n"
+           "  --frames N              end the run after N frames\n"
+           "  --screenshot FRAME:FILE write the picture of frame FRAME as a PNG file\n";
+}
+
+bool HostOptions::Parse(int argc, const char* const* argv, std::string& error)
+{
+    *this = HostOptions();
+    bool hasBundle = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string argument = argv[i];
+        const bool takesValue = argument == "--home" || argument == "--scenario" || argument == "--device" ||
+                                argument == "--frames" || argument == "--screenshot";
+        if (takesValue && (i + 1 >= argc || argv[i + 1][0] == '\0'))
+        {
+            error = argument + " needs a value";
+            return false;
+        }
+        const std::string value = takesValue ? argv[++i] : std::string();
+        if (argument == "--home")
+            home = value;
+        else if (argument == "--scenario")
+            scenarioPath = value;
+        else if (argument == "--device")
+            devicePath = value;
+        else if (argument == "--window")
+            window = true;
+        else if (argument == "--frames")
+        {
+            if (!ParseCount(value, 1, frames))
+            {
+                error = "--frames needs a whole number of 1 or more, not \"" + value + "\"";
+                return false;
+            }
+        }
+        else if (argument == "--screenshot")
+        {
+            ScreenshotRequest request;
+            if (!ParseScreenshot(value, request))
+            {
+                error = "--screenshot needs FRAME:FILE with a frame number of 0 or more, not \"" + value + "\"";
+                return false;
+            }
+            screenshots.push_back(request);
+        }
+        else if (argument == "-batchmode" || argument == "-automated")
+            engineArguments.push_back(argument);
+        else if (argument.empty() || argument[0] == '-')
+        {
+            error = argument.empty() ? "an empty argument is no bundle folder" : "unknown option " + argument;
+            return false;
+        }
+        else if (hasBundle)
+        {
+            error = "one bundle folder only: \"" + bundlePath + "\" and \"" + argument + "\"";
+            return false;
+        }
+        else
+        {
+            bundlePath = argument;
+            hasBundle = true;
+        }
+    }
+    if (!hasBundle)
+    {
+        error = "no bundle folder given";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The player's command line:
+//   orvun-player [--home DIR] [--scenario FILE] [--device FILE] [--window] [--frames N]
+//                [--screenshot FRAME:FILE]... [-batchmode] [-automated] BUNDLE
+// BUNDLE is the bundle folder (Info.json and the Data folder). "-batchmode" and "-automated"
+// are the engine's own flags and are passed on to it in order.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ScreenshotRequest
+{
+    int64_t frame = 0;
+    std::string path;
+};
+
+struct HostOptions
+{
+    std::string bundlePath;
+    // Empty: the bundle's default sandbox folder.
+    std::string home;
+    std::string scenarioPath;
+    std::string devicePath;
+    bool window = false;
+    // 0: no limit.
+    int64_t frames = 0;
+    std::vector<ScreenshotRequest> screenshots;
+    std::vector<std::string> engineArguments;
+
+    // False, with the reason in `error`, for an unknown option, a missing or bad value, or a
+    // missing or second bundle folder.
+    bool Parse(int argc, const char* const* argv, std::string& error);
+
+    static const char* Usage();
+};

@@ -1,0 +1,137 @@
+#pragma once
+// One input event of a run: read from a scenario line or made from the window's mouse and
+// keyboard. Only the reading of `kind` is meaningful; the others keep their defaults.
+
+#include <cstdint>
+#include <string>
+
+enum class ScenarioEventKind
+{
+    kTouch,
+    kAccelerometer,
+    kGyroscope,
+    kLocation,
+    kHeading,
+    kLanguage,
+    kKeyboard,
+    kLifecycle,
+    kOrientation,
+    kAlert,
+    kWebPage,
+    kScreenshot,
+    kQuit,
+    kCount
+};
+
+// The platform's touch-phase values.
+enum class TouchPhase
+{
+    kBegan = 0,
+    kMoved = 1,
+    kStationary = 2,
+    kEnded = 3,
+    kCancelled = 4,
+};
+
+enum class LifecycleEvent
+{
+    kResignActive,
+    kBecomeActive,
+    kEnterBackground,
+    kEnterForeground,
+    kMemoryWarning,
+    kTerminate,
+};
+
+enum class KeyboardAction
+{
+    kNone,
+    kDone,
+    kCancel,
+};
+
+enum class WebPageEvent
+{
+    kLoaded,
+    kFailed,
+    kClosed,
+};
+
+struct HostVector3
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+};
+
+struct HostQuaternion
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float w = 1.0f;
+};
+
+struct TouchReading
+{
+    TouchPhase phase = TouchPhase::kBegan;
+    // Identifies the finger across its events (the platform's touch object), not a slot.
+    int finger = 0;
+    // In the rendering view's points, origin at the top left, as the platform reports them.
+    float x = 0.0f;
+    float y = 0.0f;
+    int tapCount = 1;
+};
+
+struct MotionReading
+{
+    HostVector3 rotationRate;
+    HostVector3 gravity;
+    HostVector3 userAcceleration;
+    HostQuaternion attitude;
+};
+
+struct LocationReading
+{
+    double latitude = 0.0;
+    double longitude = 0.0;
+    double altitude = 0.0;
+    double horizontalAccuracy = 0.0;
+    double verticalAccuracy = 0.0;
+    // Seconds since 1970.
+    double timestamp = 0.0;
+};
+
+struct HeadingReading
+{
+    double magneticHeading = 0.0;
+    double trueHeading = 0.0;
+    HostVector3 raw;
+    double timestamp = 0.0;
+};
+
+struct ScenarioEvent
+{
+    ScenarioEventKind kind = ScenarioEventKind::kQuit;
+    // Due at the first frame whose number is at least `frame`, or whose time is at least `time`.
+    bool stampedByTime = false;
+    int64_t frame = 0;
+    double time = 0.0;
+    // Scenario line the event came from; 0 for events made by the host itself.
+    int line = 0;
+
+    TouchReading touch;
+    HostVector3 acceleration;
+    MotionReading motion;
+    LocationReading location;
+    HeadingReading heading;
+    LifecycleEvent lifecycle = LifecycleEvent::kBecomeActive;
+    KeyboardAction keyboardAction = KeyboardAction::kNone;
+    WebPageEvent webPage = WebPageEvent::kLoaded;
+    // Device orientation code: 1 portrait, 2 upside down, 3 and 4 the landscapes, 5 face up, 6 face down.
+    int orientation = 0;
+    int alertButton = 0;
+    // The language code, the typed keyboard text, the web page's body or load error, or the
+    // screenshot's file.
+    std::string text;
+};

@@ -1,0 +1,504 @@
+#include "Kits/Host/ScenarioParser.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <iterator>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "Kits/Host/HostFiles.h"
+
+namespace
+{
+using nlohmann::json;
+
+template <class T>
+struct NamedValue
+{
+    const char* name;
+    T value;
+};
+
+const NamedValue<TouchPhase> kTouchPhases[] = {
+    {"began", TouchPhase::kBegan},
+    {"moved", TouchPhase::kMoved},
+    {"stationary", TouchPhase::kStationary},
+    {"ended", TouchPhase::kEnded},
+    {"cancelled", TouchPhase::kCancelled},
+};
+
+const NamedValue<LifecycleEvent> kLifecycleEvents[] = {
+    {"resignActive", LifecycleEvent::kResignActive},
+    {"becomeActive", LifecycleEvent::kBecomeActive},
+    {"enterBackground", LifecycleEvent::kEnterBackground},
+    {"enterForeground", LifecycleEvent::kEnterForeground},
+    {"memoryWarning", LifecycleEvent::kMemoryWarning},
+    {"terminate", LifecycleEvent::kTerminate},
+};
+
+const NamedValue<int> kOrientations[] = {
+    {"portrait", 1},
+    {"portraitUpsideDown", 2},
+    {"landscapeLeft", 3},
+    {"landscapeRight", 4},
+    {"faceUp", 5},
+    {"faceDown", 6},
+};
+
+const NamedValue<KeyboardAction> kKeyboardActions[] = {
+    {"done", KeyboardAction::kDone},
+    {"cancel", KeyboardAction::kCancel},
+};
+
+template <class T, size_t N>
+std::string ListNames(const NamedValue<T> (&table)[N])
+{
+    std::string names;
+    for (size_t i = 0; i < N; ++i)
+        names += (i == 0 ? "" : ", ") + std::string(table[i].name);
+    return names;
+}
+
+template <class T, size_t N>
+bool FindNamed(const json& value, const NamedValue<T> (&table)[N], T& out)
+{
+    if (!value.is_string())
+        return false;
+    for (const NamedValue<T>& entry : table)
+    {
+        if (value.get_ref<const std::string&>() == entry.name)
+        {
+            out = entry.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Reads the members of one event's object; every reason names the event.
+class FieldReader
+{
+public:
+    FieldReader(const json& object, const char* event, std::string& reason)
+        : m_Object(object), m_Event(event), m_Reason(reason)
+    {
+    }
+
+    bool Fail(const std::string& text)
+    {
+        m_Reason = std::string(m_Event) + ": " + text;
+        return false;
+    }
+
+    bool IsObjectWithOnly(std::initializer_list<const char*> keys)
+    {
+        if (!m_Object.is_object())
+            return Fail("must be an object");
+        for (const auto& item : m_Object.items())
+        {
+            bool known = false;
+            for (const char* key : keys)
+                known |= item.key() == key;
+            if (!known)
+                return Fail("unknown key \"" + item.key() + "\"");
+        }
+        return true;
+    }
+
+    bool Has(const char* key) const { return m_Object.contains(key); }
+
+    bool Number(const char* key, double& out, bool required)
+    {
+        if (!Has(key))
+            return !required || Fail(std::string("needs \"") + key + "\"");
+        const json& value = m_Object[key];
+        if (!value.is_number())
+            return Fail(std::string("\"") + key + "\" must be a number");
+        out = value.get<double>();
+        return true;
+    }
+
+    bool Integer(const char* key, int& out, bool required)
+    {
+        if (!Has(key))
+            return !required || Fail(std::string("needs \"") + key + "\"");
+        const json& value = m_Object[key];
+        if (!value.is_number_integer() || value.get<int64_t>() < 0 || value.get<int64_t>() > INT32_MAX)
+            return Fail(std::string("\"") + key + "\" must be a whole number of 0 or more");
+        out = value.get<int>();
+        return true;
+    }
+
+    bool Float(const char* key, float& out, bool required)
+    {
+        double number = out;
+        if (!Number(key, number, required))
+            return false;
+        out = static_cast<float>(number);
+        return true;
+    }
+
+    bool String(const char* key, std::string& out)
+    {
+        const json& value = m_Object[key];
+        if (!value.is_string())
+            return Fail(std::string("\"") + key + "\" must be a string");
+        out = value.get<std::string>();
+        return true;
+    }
+
+    bool Floats(const char* key, float* out, size_t count)
+    {
+        return !Has(key) || ReadFloats(m_Object[key], out, count, key);
+    }
+
+    bool ReadFloats(const json& value, float* out, size_t count, const char* key)
+    {
+        const std::string name = key ? "\"" + std::string(key) + "\"" : std::string("the reading");
+        if (!value.is_array() || value.size() != count)
+            return Fail(name + " must be an array of " + std::to_string(count) + " numbers");
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (!value[i].is_number())
+                return Fail(name + " must be an array of " + std::to_string(count) + " numbers");
+            out[i] = value[i].get<float>();
+        }
+        return true;
+    }
+
+private:
+    const json& m_Object;
+    const char* m_Event;
+    std::string& m_Reason;
+};
+
+bool ParseTouch(const json& value, ScenarioEvent& event, std::string& reason)
+{
+    FieldReader reader(value, "touch", reason);
+    TouchReading& touch = event.touch;
+    if (!reader.IsObjectWithOnly({"phase", "finger", "x", "y", "taps"}))
+        return false;
+    if (!reader.Has("phase") || !FindNamed(value["phase"], kTouchPhases, touch.phase))
+        return reader.Fail("\"phase\" must be one of " + ListNames(kTouchPhases));
+    return reader.Integer("finger", touch.finger, false) && reader.Float("x", touch.x, true) &&
+           reader.Float("y", touch.y, true) && reader.Integer("taps", touch.tapCount, false);
+}
+
+bool ParseAccelerometer(const json& value, ScenarioEvent& event, std::string& reason)
+{
+    float xyz[3];
+    if (!FieldReader(value, "accelerometer", reason).ReadFloats(value, xyz, 3, nullptr))
+        return false;
+    event.acceleration = {xyz[0], xyz[1], xyz[2]};
+    return true;
+}
+
+bool ParseGyroscope(const json& value, ScenarioEvent& event, std::string& reason)
+{
+    FieldReader reader(value, "gyroscope", reason);
+    MotionReading& motion = event.motion;
+    if (!reader.IsObjectWithOnly({"rotationRate", "gravity", "userAcceleration", "attitude"}))
+        return false;
+    if (value.empty())
+        return reader.Fail("needs at least one of rotationRate, gravity, userAcceleration, attitude");
+    return reader.Floats("rotationRate", &motion.rotationRate.x, 3) && reader.Floats("gravity", &motion.gravity.x, 3) &&
+           reader.Floats("userAcceleration", &motion.userAcceleration.x, 3) &&
+           reader.Floats("attitude", &motion.attitude.x, 4);
+}
+
+bool ParseLocation(const json& value, ScenarioEvent& event, std::string& reason)
+{
+    FieldReader reader(value, "location", reason);
+    LocationReading& location = event.location;
+    if (!reader.IsObjectWithOnly(
+            {"latitude", "longitude", "altitude", "horizontalAccuracy", "verticalAccuracy", "timestamp"}))
+        return false;
+    return reader.Number("latitude", location.latitude, true) && reader.Number("longitude", location.longitude, true) &&
+           reader.Number("altitude", location.altitude, false) &&
+           reader.Number("horizontalAccuracy", location.horizontalAccuracy, false) &&
+           reader.Number("verticalAccuracy", location.verticalAccuracy, false) &&
+           reader.Number("timestamp", location.timestamp, false);
+}
+
+bool ParseHeading(const json& value, ScenarioEvent& event, std::string& reason)
+{
+    FieldReader reader(value, "heading", reason);
+    HeadingReading& heading = event.heading;
+    if (!reader.IsObjectWithOnly({"magnetic", "true", "raw", "timestamp"}) ||
+        !reader.Number("magnetic", heading.magneticHeading, true))
+        return false;
+    heading.trueHeading = heading.magneticHeading;
+    return reader.Number("true", heading.trueHeading, false) && reader.Floats("raw", &heading.raw.x, 3) &&
+           reader.Number("timestamp", heading.timestamp, false);
+}
+
+bool ParseNonEmptyText(const json& value, const char* name, std::string& out, std::string& reason)
+{
+    if (!value.is_string() || value.get_ref<const std::string&>().empty())
+    {
+        reason = std::string(name) + " must be a non-empty string";
+        return false;
+    }
+    out = value.get<std::string>();
+    return true;
+}
+
+bool ParseLanguage(const json& value, ScenarioEvent& event, std::string& reason)
+{
+    return ParseNonEmptyText(value, "language", event.text, reason);
+}
+
+bool ParseKeyboard(const json& value, ScenarioEvent& event, std::string& reason)
+{
+    FieldReader reader(value, "keyboard", reason);
+    if (!reader.IsObjectWithOnly({"text", "action"}))
+        return false;
+    if (value.empty())
+        return reader.Fail("needs \"text\", \"action\" or both");
+    if (reader.Has("text") && !reader.String("text", event.text))
+        return false;
+    if (reader.Has("action") && !FindNamed(value["action"], kKeyboardActions, event.keyboardAction))
+        return reader.Fail("\"action\" must be one of " + ListNames(kKeyboardActions));
+    return true;
+}
+
+bool ParseLifecycle(const json& value, ScenarioEvent& event, std::string& reason)
+{
+    if (FindNamed(value, kLifecycleEvents, event.lifecycle))
+        return true;
+    reason = "lifecycle must be one of " + ListNames(kLifecycleEvents);
+    return false;
+}
+
+bool ParseOrientation(const json& value, ScenarioEvent& event, std::string& reason)
+{
+    if (FindNamed(value, kOrientations, event.orientation))
+        return true;
+    reason = "orientation must be one of " + ListNames(kOrientations);
+    return false;
+}
+
+bool ParseAlert(const json& value, ScenarioEvent& event, std::string& reason)
+{
+    FieldReader reader(value, "alert", reason);
+    return reader.IsObjectWithOnly({"button"}) && reader.Integer("button", event.alertButton, true);
+}
+
+bool ParseWebPage(const json& value, ScenarioEvent& event, std::string& reason)
+{
+    FieldReader reader(value, "webPage", reason);
+    if (!reader.IsObjectWithOnly({"body", "error", "close"}))
+        return false;
+    if (value.size() != 1)
+        return reader.Fail("needs exactly one of \"body\" (a page loaded), \"error\" (a page failed) or \"close\"");
+    if (reader.Has("body"))
+    {
+        event.webPage = WebPageEvent::kLoaded;
+        return reader.String("body", event.text);
+    }
+    if (reader.Has("error"))
+    {
+        event.webPage = WebPageEvent::kFailed;
+        return reader.String("error", event.text);
+    }
+    event.webPage = WebPageEvent::kClosed;
+    return value["close"] == true || reader.Fail("\"close\" must be true");
+}
+
+bool ParseScreenshot(const json& value, ScenarioEvent& event, std::string& reason)
+{
+    return ParseNonEmptyText(value, "screenshot", event.text, reason);
+}
+
+bool ParseQuit(const json& value, ScenarioEvent&, std::string& reason)
+{
+    if (value == true)
+        return true;
+    reason = "quit must be true";
+    return false;
+}
+
+using PayloadParser = bool (*)(const json& value, ScenarioEvent& event, std::string& reason);
+
+struct PayloadKind
+{
+    const char* key;
+    ScenarioEventKind kind;
+    PayloadParser parse;
+};
+
+// In the order of ScenarioEventKind.
+const PayloadKind kPayloadKinds[] = {
+    {"touch", ScenarioEventKind::kTouch, ParseTouch},
+    {"accelerometer", ScenarioEventKind::kAccelerometer, ParseAccelerometer},
+    {"gyroscope", ScenarioEventKind::kGyroscope, ParseGyroscope},
+    {"location", ScenarioEventKind::kLocation, ParseLocation},
+    {"heading", ScenarioEventKind::kHeading, ParseHeading},
+    {"language", ScenarioEventKind::kLanguage, ParseLanguage},
+    {"keyboard", ScenarioEventKind::kKeyboard, ParseKeyboard},
+    {"lifecycle", ScenarioEventKind::kLifecycle, ParseLifecycle},
+    {"orientation", ScenarioEventKind::kOrientation, ParseOrientation},
+    {"alert", ScenarioEventKind::kAlert, ParseAlert},
+    {"webPage", ScenarioEventKind::kWebPage, ParseWebPage},
+    {"screenshot", ScenarioEventKind::kScreenshot, ParseScreenshot},
+    {"quit", ScenarioEventKind::kQuit, ParseQuit},
+};
+static_assert(std::size(kPayloadKinds) == static_cast<size_t>(ScenarioEventKind::kCount),
+              "every event kind needs its scenario key");
+
+const PayloadKind* FindPayloadKind(const std::string& key)
+{
+    for (const PayloadKind& kind : kPayloadKinds)
+    {
+        if (key == kind.key)
+            return &kind;
+    }
+    return nullptr;
+}
+
+std::string PayloadKeyList()
+{
+    std::string keys;
+    for (const PayloadKind& kind : kPayloadKinds)
+        keys += (keys.empty() ? "" : ", ") + std::string(kind.key);
+    return keys;
+}
+
+bool ParseStamp(const json& object, ScenarioEvent& event, std::string& reason)
+{
+    const bool hasFrame = object.contains("frame");
+    const bool hasTime = object.contains("time");
+    if (hasFrame == hasTime)
+    {
+        reason = hasFrame ? "has both a \"frame\" and a \"time\" stamp" : "needs a \"frame\" or a \"time\" stamp";
+        return false;
+    }
+    if (hasFrame)
+    {
+        const json& frame = object["frame"];
+        if (!frame.is_number_integer() || frame.get<int64_t>() < 0)
+        {
+            reason = "\"frame\" must be a whole number of 0 or more";
+            return false;
+        }
+        event.frame = frame.get<int64_t>();
+        return true;
+    }
+    const json& time = object["time"];
+    if (!time.is_number() || !(time.get<double>() >= 0.0))
+    {
+        reason = "\"time\" must be a number of seconds, 0 or more";
+        return false;
+    }
+    event.stampedByTime = true;
+    event.time = time.get<double>();
+    return true;
+}
+
+std::string DescribeSyntaxError(const json::parse_error& error)
+{
+    // The library's text starts with its own id and "line 1, column N", which here is the column.
+    std::string text = error.what();
+    const size_t detail = text.find(": ");
+    text = detail == std::string::npos ? text : text.substr(detail + 2);
+    return "not valid JSON at column " + std::to_string(error.byte) + ": " + text;
+}
+
+bool IsBlank(const std::string& line)
+{
+    return line.find_first_not_of(" \t\r") == std::string::npos;
+}
+}
+
+bool ScenarioParser::ParseLine(const std::string& line, int lineNumber, ScenarioEvent& event, std::string& reason)
+{
+    json object;
+    try
+    {
+        object = json::parse(line);
+    }
+    catch (const json::parse_error& error)
+    {
+        reason = DescribeSyntaxError(error);
+        return false;
+    }
+    if (!object.is_object())
+    {
+        reason = "an event must be a JSON object";
+        return false;
+    }
+    event = ScenarioEvent();
+    event.line = lineNumber;
+    if (!ParseStamp(object, event, reason))
+        return false;
+
+    const PayloadKind* payload = nullptr;
+    std::string payloadKey;
+    for (const auto& item : object.items())
+    {
+        if (item.key() == "frame" || item.key() == "time")
+            continue;
+        const PayloadKind* kind = FindPayloadKind(item.key());
+        if (!kind)
+        {
+            reason = "unknown key \"" + item.key() + "\" (events are " + PayloadKeyList() + ")";
+            return false;
+        }
+        if (payload)
+        {
+            reason = "has two events, \"" + payloadKey + "\" and \"" + item.key() + "\"; write one per line";
+            return false;
+        }
+        payload = kind;
+        payloadKey = item.key();
+    }
+    if (!payload)
+    {
+        reason = "has no event (events are " + PayloadKeyList() + ")";
+        return false;
+    }
+    event.kind = payload->kind;
+    return payload->parse(object[payloadKey], event, reason);
+}
+
+bool ScenarioParser::Parse(const std::string& text)
+{
+    m_Events.clear();
+    m_Errors.clear();
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number)
+    {
+        if (IsBlank(line))
+            continue;
+        ScenarioEvent event;
+        std::string reason;
+        if (ParseLine(line, number, event, reason))
+            m_Events.push_back(std::move(event));
+        else
+            m_Errors.push_back({number, std::move(reason)});
+    }
+    return m_Errors.empty();
+}
+
+bool ScenarioParser::ParseFile(const std::string& path)
+{
+    std::string text;
+    std::string error;
+    if (!ReadTextFile(path, text, error))
+    {
+        m_Events.clear();
+        m_Errors.assign(1, {0, error});
+        return false;
+    }
+    return Parse(text);
+}
+
+std::string ScenarioParser::FormatErrors(const std::string& source) const
+{
+    std::string text;
+    for (const ScenarioError& error : m_Errors)
+        text += (error.line > 0 ? source + ":" + std::to_string(error.line) + ": " : std::string()) + error.reason + "\n";
+    return text;
+}

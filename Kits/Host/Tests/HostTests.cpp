@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <GLES2/gl2.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Kits/Host/Host.h"
+#include "Tests/ReadPng.h"
+#include "Tests/RecordingDelegate.h"
+#include "Tests/TempFolder.h"
+
+namespace
+{
+struct Delivered
+{
+    int64_t frame;
+    ScenarioEvent event;
+};
+
+class HostTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Folder.Write("Game.app/Info.json", "{\"CFBundleIdentifier\":\"com.orvun.dance\"}");
+        m_Folder.MakeFolder("Game.app/Data");
+        m_Folder.Write("device.json", "{\"screenWidth\":32,\"screenHeight\":48}");
+        m_Options.bundlePath = m_Folder / "Game.app";
+        m_Options.home = m_Folder / "home";
+        m_Options.devicePath = m_Folder / "device.json";
+    }
+
+    bool Start(const std::string& scenario)
+    {
+        m_Folder.Write("scenario.jsonl", scenario);
+        m_Options.scenarioPath = m_Folder / "scenario.jsonl";
+        std::string error;
+        const bool started = m_Host.Start(m_Options, error);
+        m_StartError = error;
+        return started;
+    }
+
+    // Runs frames until the host ends the run (at most `limit`); each frame clears the screen to
+    // a colour of its own, so screenshots show which frame they caught.
+    int Run(int limit = 100)
+    {
+        m_Host.GetApplication().Launch(m_Delegate);
+        int frames = 0;
+        auto deliver = [this](const ScenarioEvent& event) {
+            m_Delivered.push_back({static_cast<int64_t>(m_Host.GetFrameClock().GetFrameCount()), event});
+        };
+        while (frames < limit && m_Host.BeginFrame(deliver))
+        {
+            ++frames;
+            glClearColor(frames / 255.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            std::string error;
+            EXPECT_TRUE(m_Host.EndFrame(error)) << error;
+        }
+        return frames;
+    }
+
+    TempFolder m_Folder;
+    HostOptions m_Options;
+    Host m_Host;
+    RecordingDelegate m_Delegate;
+    std::vector<Delivered> m_Delivered;
+    std::string m_StartError;
+};
+
+TEST_F(HostTest, StartsTheRunFromItsOptions)
+{
+    ASSERT_TRUE(Start("")) << m_StartError;
+    EXPECT_EQ("com.orvun.dance", m_Host.GetBundle().GetIdentifier());
+    EXPECT_EQ(m_Folder / "home", m_Host.GetSandbox().GetHome());
+    EXPECT_EQ(m_Folder / "home/Library/Preferences/com.orvun.dance.json", m_Host.GetUserDefaults().GetPath());
+    EXPECT_TRUE(m_Host.GetUserDefaults().LastError().empty());
+    EXPECT_EQ(32, m_Host.GetDisplay().GetSystemFramebuffer().GetWidth());
+    EXPECT_EQ(48, m_Host.GetDisplay().GetSystemFramebuffer().GetHeight());
+    EXPECT_FALSE(m_Host.GetDisplay().IsWindowed());
+    EXPECT_EQ(FrameClock::Mode::kVirtual, m_Host.GetFrameClock().GetMode());
+
+    std::string error;
+    EXPECT_FALSE(m_Host.Start(m_Options, error));
+    EXPECT_EQ("the host has already started", error);
+}
+
+TEST_F(HostTest, EachFrameGetsItsEventsAndTheHostActsOnItsOwn)
+{
+    ASSERT_TRUE(Start("{\"frame\":1,\"touch\":{\"phase\":\"began\",\"x\":5,\"y\":6}}\n"
+                      "{\"frame\":2,\"screenshot\":\"" + (m_Folder / "two.png") + "\"}\n"
+                      "{\"frame\":2,\"language\":\"vi\"}\n"
+                      "{\"time\":0.05,\"touch\":{\"phase\":\"ended\",\"x\":5,\"y\":6}}\n"
+                      "{\"frame\":3,\"orientation\":\"landscapeRight\"}\n"
+                      "{\"frame\":4,\"lifecycle\":\"resignActive\"}\n"
+                      "{\"frame\":5,\"lifecycle\":\"becomeActive\"}\n"
+                      "{\"frame\":6,\"quit\":true}\n"
+                      "{\"frame\":6,\"alert\":{\"button\":0}}\n"
+                      "{\"frame\":7,\"alert\":{\"button\":1}}\n"))
+        << m_StartError;
+    // The quit ends the run after its own frame.
+    EXPECT_EQ(6, Run());
+
+    ASSERT_EQ(4u, m_Delivered.size());
+    EXPECT_EQ(1, m_Delivered[0].frame);
+    EXPECT_EQ(TouchPhase::kBegan, m_Delivered[0].event.touch.phase);
+    // 0.05 s is the time of frame 3.
+    EXPECT_EQ(3, m_Delivered[1].frame);
+    EXPECT_EQ(TouchPhase::kEnded, m_Delivered[1].event.touch.phase);
+    EXPECT_EQ(3, m_Delivered[2].frame);
+    EXPECT_EQ(4, m_Delivered[2].event.orientation);
+    EXPECT_EQ(6, m_Delivered[3].frame);
+    EXPECT_EQ(ScenarioEventKind::kAlert, m_Delivered[3].event.kind);
+
+    EXPECT_EQ((std::vector<std::string>{"DidFinishLaunching", "DidBecomeActive", "WillResignActive", "DidBecomeActive",
+                                        "WillTerminate"}),
+              m_Delegate.calls);
+    EXPECT_TRUE(m_Host.GetApplication().IsTerminated());
+    EXPECT_EQ("vi", m_Host.GetDeviceProfile().GetLanguages().front());
+    RgbaImage shot;
+    ASSERT_TRUE(ReadPng(m_Folder / "two.png", shot));
+    EXPECT_EQ(2, shot.PixelAt(0, 0)[0]);
+    EXPECT_FALSE(m_Host.BeginFrame(nullptr));
+}
+
+TEST_F(HostTest, AScreenshotCatchesItsOwnFrame)
+{
+    m_Options.screenshots.push_back({3, m_Folder / "three.png"});
+    m_Options.frames = 4;
+    ASSERT_TRUE(Start("{\"frame\":2,\"screenshot\":\"" + (m_Folder / "two.png") + "\"}\n")) << m_StartError;
+    EXPECT_EQ(4, Run());
+    // Frame N clears to red N; its picture is written before frame N + 1 draws.
+    const struct
+    {
+        const char* name;
+        int red;
+    } shots[] = {{"two.png", 2}, {"three.png", 3}};
+    for (const auto& shot : shots)
+    {
+        SCOPED_TRACE(shot.name);
+        RgbaImage image;
+        ASSERT_TRUE(ReadPng(m_Folder / shot.name, image));
+        EXPECT_EQ(32, image.width);
+        EXPECT_EQ(48, image.height);
+        EXPECT_EQ(shot.red, image.PixelAt(31, 47)[0]);
+    }
+    EXPECT_EQ((std::vector<std::string>{"DidFinishLaunching", "DidBecomeActive", "WillTerminate"}), m_Delegate.calls);
+}
+
+TEST_F(HostTest, ATerminateEventEndsTheRunBeforeItsFrame)
+{
+    ASSERT_TRUE(Start("{\"frame\":2,\"touch\":{\"phase\":\"began\",\"x\":1,\"y\":1}}\n"
+                      "{\"frame\":2,\"lifecycle\":\"terminate\"}\n"
+                      "{\"frame\":2,\"touch\":{\"phase\":\"ended\",\"x\":1,\"y\":1}}\n"))
+        << m_StartError;
+    EXPECT_EQ(1, Run());
+    ASSERT_EQ(1u, m_Delivered.size());
+    EXPECT_EQ(TouchPhase::kBegan, m_Delivered[0].event.touch.phase);
+    EXPECT_EQ("WillTerminate", m_Delegate.calls.back());
+    EXPECT_EQ(3u, m_Delegate.calls.size());
+}
+
+TEST_F(HostTest, WorkPostedFromAnotherThreadRunsBeforeTheNextFrame)
+{
+    m_Options.frames = 2;
+    ASSERT_TRUE(Start("{\"frame\":1,\"keyboard\":{\"text\":\"a\"}}\n")) << m_StartError;
+    std::vector<std::string> order;
+    std::thread other([&] { m_Host.GetMainQueue().Post([&] { order.push_back("work"); }); });
+    other.join();
+    m_Host.GetApplication().Launch(m_Delegate);
+    ASSERT_TRUE(m_Host.BeginFrame([&](const ScenarioEvent& event) { order.push_back(event.text); }));
+    EXPECT_EQ((std::vector<std::string>{"work", "a"}), order);
+}
+
+TEST_F(HostTest, ScreenshotsThatFailAreReportedAndTheOthersWritten)
+{
+    m_Options.frames = 1;
+    m_Options.screenshots.push_back({1, m_Folder / "missing/a.png"});
+    m_Options.screenshots.push_back({1, m_Folder / "b.png"});
+    ASSERT_TRUE(Start("")) << m_StartError;
+    m_Host.GetApplication().Launch(m_Delegate);
+    ASSERT_TRUE(m_Host.BeginFrame(nullptr));
+    std::string error;
+    EXPECT_FALSE(m_Host.EndFrame(error));
+    EXPECT_EQ(0u, error.find("cannot write " + (m_Folder / "missing/a.png") + ": ")) << error;
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_Folder / "b.png"));
+    EXPECT_TRUE(m_Host.EndFrame(error)) << error;
+    EXPECT_FALSE(m_Host.BeginFrame(nullptr));
+}
+
+TEST_F(HostTest, ABadScenarioStopsTheStartWithEveryBadLine)
+{
+    EXPECT_FALSE(Start("{\"frame\":1,\"quit\":true}\n{\"frame\":1}\n\n{\"time\":-1,\"quit\":true}\n"));
+    const std::string path = m_Folder / "scenario.jsonl";
+    EXPECT_EQ("the scenario cannot be played:\n" + path +
+                  ":2: has no event (events are touch, accelerometer, gyroscope, location, heading, language, "
+                  "keyboard, lifecycle, orientation, alert, webPage, screenshot, quit)\n" +
+                  path + ":4: \"time\" must be a number of seconds, 0 or more",
+              m_StartError);
+    EXPECT_FALSE(m_Host.BeginFrame(nullptr));
+}
+
+TEST_F(HostTest, OtherStartFailuresNameTheirCause)
+{
+    m_Options.devicePath = m_Folder / "absent.json";
+    EXPECT_FALSE(Start(""));
+    EXPECT_EQ("cannot open " + (m_Folder / "absent.json") + ": No such file or directory", m_StartError);
+
+    Host other;
+    HostOptions options = m_Options;
+    options.devicePath.clear();
+    options.bundlePath = m_Folder / "Absent.app";
+    std::string error;
+    EXPECT_FALSE(other.Start(options, error));
+    EXPECT_EQ("the bundle folder " + (m_Folder / "Absent.app") + " does not exist", error);
+
+    Host third;
+    m_Folder.Write("file", "");
+    options.bundlePath = m_Folder / "Game.app";
+    options.home = m_Folder / "file";
+    EXPECT_FALSE(third.Start(options, error));
+    EXPECT_EQ("cannot make the folder " + (m_Folder / "file/Library") + ": " + (m_Folder / "file") + " is not a folder",
+              error);
+}
+
+TEST_F(HostTest, ADamagedUserDefaultsFileIsLeftForTheCallerToReport)
+{
+    m_Folder.Write("home/Library/Preferences/com.orvun.dance.json", "not json");
+    ASSERT_TRUE(Start("")) << m_StartError;
+    EXPECT_NE(std::string::npos, m_Host.GetUserDefaults().LastError().find("is not a user-defaults file"));
+}
+
+TEST_F(HostTest, WithoutAHomeTheSandboxIsUnderTheDataHome)
+{
+    const char* previous = getenv("XDG_DATA_HOME");
+    const std::string saved = previous ? previous : "";
+    setenv("XDG_DATA_HOME", (m_Folder / "data").c_str(), 1);
+    m_Options.home.clear();
+    const bool started = Start("");
+    previous ? setenv("XDG_DATA_HOME", saved.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    ASSERT_TRUE(started) << m_StartError;
+    EXPECT_EQ(m_Folder / "data/com.orvun.dance", m_Host.GetSandbox().GetHome());
+    EXPECT_TRUE(TempFolder::IsFolder(m_Folder / "data/com.orvun.dance/Library/Preferences"));
+}
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Texture format numbers as stored in assets and passed by scripts. Only the layouts the software
+// blitter can describe are listed here.
+
+enum TextureFormat
+{
+    kTexFormatAlpha8 = 1,
+    kTexFormatARGB4444 = 2,
+    kTexFormatRGB24 = 3,
+    kTexFormatRGBA32 = 4,
+    kTexFormatARGB32 = 5,
+    kTexFormatARGBFloat = 6,
+    kTexFormatRGB565 = 7,
+    kTexFormatRGB24Alt = 8,
+    kTexFormatRGBA4444 = 13,
+    kTexFormatBGRA32 = 37,
+};
