@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Core/Utilities/ElapsedRealtime.h"
 #include "Runtime/Objects/CoreClasses.h"
@@ -33,6 +34,7 @@ void PlayerTest::SetUp()
     RegisterCoreClasses();
     ClassRegistry::InitializeAllClasses();
     InitializeGameManagerTable();
+    InitializeConversionTables();
     ClassRegistry::CallInitializeCallbacks();
 }
 
@@ -46,6 +48,7 @@ void PlayerTest::TearDown()
     for (int slot = 0; slot < kManagerCount; ++slot)
         SetGameManager(slot, nullptr);
     ClassRegistry::CleanupAllClasses();
+    CleanupConversionTables();
     InternedNames::StaticDestroy();
     EventManager::StaticDestroy();
     Object::StaticDestroy();
