@@ -24,13 +24,16 @@ struct ManagerClass
 };
 
 const ManagerClass kManagerClasses[] = {
-    {5, "TimeManager", kTimeManagerSlot, sizeof(TimeManager), []() -> GameManager* { return GetTimeManagerPtr(); }},
-    {13, "InputManager", kInputManagerSlot, sizeof(InputManager), []() -> GameManager* { return GetInputManagerPtr(); }},
+    {5, "TimeManager", kTimeManagerSlot, sizeof(TimeManager),
+     []() -> GameManager* { return GetTimeManagerPtr(); }},
+    {13, "InputManager", kInputManagerSlot, sizeof(InputManager),
+     []() -> GameManager* { return GetInputManagerPtr(); }},
     {47, "QualitySettings", kQualitySettingsSlot, sizeof(QualitySettings),
      []() -> GameManager* { return GetQualitySettingsPtr(); }},
     {129, "PlayerSettings", kPlayerSettingsSlot, sizeof(PlayerSettings),
      []() -> GameManager* { return GetPlayerSettingsPtr(); }},
-    {141, "BuildSettings", kBuildSettingsSlot, sizeof(BuildSettings), []() -> GameManager* { return FindBuildSettings(); }},
+    {141, "BuildSettings", kBuildSettingsSlot, sizeof(BuildSettings),
+     []() -> GameManager* { return FindBuildSettings(); }},
 };
 
 TEST_F(PlayerClassesTest, EachManagerIsAGlobalManagerMadeByItsFactory)

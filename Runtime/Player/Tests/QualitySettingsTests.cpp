@@ -97,64 +97,62 @@ TEST_F(QualitySettingsTest, DefaultsAreTheSixBuiltInLevelsWithGoodCurrent)
     ExpectLevel(kBuiltinLevels[0], QualitySetting());
 }
 
+template <class T>
 struct ClampCase
 {
     const char* name;
-    void (*damage)(QualitySetting&);
-    bool (*check)(const QualitySetting&);
+    T QualitySetting::*field;
+    T stored;
+    T expected;
 };
 
-const ClampCase kClampCases[] = {
-    {"negative light count becomes 0", [](QualitySetting& l) { l.pixelLightCount = -2; },
-     [](const QualitySetting& l) { return l.pixelLightCount == 0; }},
-    {"shadows above 2", [](QualitySetting& l) { l.shadows = 7; }, [](const QualitySetting& l) { return l.shadows == 2; }},
-    {"shadow resolution below 0", [](QualitySetting& l) { l.shadowResolution = -1; },
-     [](const QualitySetting& l) { return l.shadowResolution == 0; }},
-    {"shadow projection above 1", [](QualitySetting& l) { l.shadowProjection = 4; },
-     [](const QualitySetting& l) { return l.shadowProjection == 1; }},
-    {"3 cascades become 2", [](QualitySetting& l) { l.shadowCascades = 3; },
-     [](const QualitySetting& l) { return l.shadowCascades == 2; }},
-    {"9 cascades become 4", [](QualitySetting& l) { l.shadowCascades = 9; },
-     [](const QualitySetting& l) { return l.shadowCascades == 4; }},
-    {"3 blend weights become 2", [](QualitySetting& l) { l.blendWeights = 3; },
-     [](const QualitySetting& l) { return l.blendWeights == 2; }},
-    {"0 blend weights become 1", [](QualitySetting& l) { l.blendWeights = 0; },
-     [](const QualitySetting& l) { return l.blendWeights == 1; }},
-    {"anti-aliasing 1 becomes 0", [](QualitySetting& l) { l.antiAliasing = 1; },
-     [](const QualitySetting& l) { return l.antiAliasing == 0; }},
-    {"anti-aliasing 3 becomes 2", [](QualitySetting& l) { l.antiAliasing = 3; },
-     [](const QualitySetting& l) { return l.antiAliasing == 2; }},
-    {"anti-aliasing 5 becomes 4", [](QualitySetting& l) { l.antiAliasing = 5; },
-     [](const QualitySetting& l) { return l.antiAliasing == 4; }},
-    {"anti-aliasing 16 becomes 8", [](QualitySetting& l) { l.antiAliasing = 16; },
-     [](const QualitySetting& l) { return l.antiAliasing == 8; }},
-    {"negative shadow distance becomes 0", [](QualitySetting& l) { l.shadowDistance = -5; },
-     [](const QualitySetting& l) { return l.shadowDistance == 0; }},
-    {"texture quality above 10", [](QualitySetting& l) { l.textureQuality = 11; },
-     [](const QualitySetting& l) { return l.textureQuality == 10; }},
-    {"anisotropic above 3", [](QualitySetting& l) { l.anisotropicTextures = 4; },
-     [](const QualitySetting& l) { return l.anisotropicTextures == 3; }},
-    {"vertical sync above 2", [](QualitySetting& l) { l.vSyncCount = 3; },
-     [](const QualitySetting& l) { return l.vSyncCount == 2; }},
-    {"negative LOD bias becomes 0", [](QualitySetting& l) { l.lodBias = -1; },
-     [](const QualitySetting& l) { return l.lodBias == 0; }},
-    {"maximum LOD level above 7", [](QualitySetting& l) { l.maximumLODLevel = 9; },
-     [](const QualitySetting& l) { return l.maximumLODLevel == 7; }},
-    {"the raycast budget is kept", [](QualitySetting& l) { l.particleRaycastBudget = -5; },
-     [](const QualitySetting& l) { return l.particleRaycastBudget == -5; }},
+const ClampCase<int> kIntClampCases[] = {
+    {"negative light count becomes 0", &QualitySetting::pixelLightCount, -2, 0},
+    {"shadows above 2", &QualitySetting::shadows, 7, 2},
+    {"shadow resolution below 0", &QualitySetting::shadowResolution, -1, 0},
+    {"shadow projection above 1", &QualitySetting::shadowProjection, 4, 1},
+    {"3 cascades become 2", &QualitySetting::shadowCascades, 3, 2},
+    {"9 cascades become 4", &QualitySetting::shadowCascades, 9, 4},
+    {"3 blend weights become 2", &QualitySetting::blendWeights, 3, 2},
+    {"0 blend weights become 1", &QualitySetting::blendWeights, 0, 1},
+    {"anti-aliasing 1 becomes 0", &QualitySetting::antiAliasing, 1, 0},
+    {"anti-aliasing 3 becomes 2", &QualitySetting::antiAliasing, 3, 2},
+    {"anti-aliasing 5 becomes 4", &QualitySetting::antiAliasing, 5, 4},
+    {"anti-aliasing 16 becomes 8", &QualitySetting::antiAliasing, 16, 8},
+    {"texture quality above 10", &QualitySetting::textureQuality, 11, 10},
+    {"anisotropic above 3", &QualitySetting::anisotropicTextures, 4, 3},
+    {"vertical sync above 2", &QualitySetting::vSyncCount, 3, 2},
+    {"maximum LOD level above 7", &QualitySetting::maximumLODLevel, 9, 7},
+    {"the raycast budget is kept", &QualitySetting::particleRaycastBudget, -5, -5},
 };
+
+const ClampCase<float> kFloatClampCases[] = {
+    {"negative shadow distance becomes 0", &QualitySetting::shadowDistance, -5.0f, 0.0f},
+    {"negative LOD bias becomes 0", &QualitySetting::lodBias, -1.0f, 0.0f},
+    {"a LOD bias of 0 stays 0", &QualitySetting::lodBias, 0.0f, 0.0f},
+    {"a small LOD bias is kept", &QualitySetting::lodBias, 0.01f, 0.01f},
+};
+
+template <class T, size_t kCount>
+void ExpectClamped(const ClampCase<T> (&cases)[kCount], QualitySettings& settings)
+{
+    for (const ClampCase<T>& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        settings.ResetDefaults();
+        settings.GetLevels()[5].*c.field = c.stored;
+        settings.CheckConsistency();
+        EXPECT_EQ(c.expected, settings.GetLevels()[5].*c.field);
+    }
+}
 
 TEST_F(QualitySettingsTest, CheckConsistencyClampsEveryLevel)
 {
-    for (const ClampCase& c : kClampCases)
-    {
-        SCOPED_TRACE(c.name);
-        QualitySettings& settings = Defaults();
-        c.damage(settings.GetLevels()[5]);
-        settings.CheckConsistency();
-        EXPECT_TRUE(c.check(settings.GetLevels()[5]));
-    }
+    QualitySettings& settings = Defaults();
+    ExpectClamped(kIntClampCases, settings);
+    ExpectClamped(kFloatClampCases, settings);
 }
+
 TEST_F(QualitySettingsTest, TheCurrentIndexIsKeptWithinTheLevels)
 {
     QualitySettings& settings = Defaults();
