@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Graphics/GfxMathStandIns.h"
+#include "Runtime/Core/Math/ColorRGBABytes.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
 
 class MeshBatchSource
 {
@@ -13,7 +14,7 @@ public:
 
     // Positions as points, normals and tangents as directions, other channels copied; only the
     // channels in channelMask are written, each vertex `stride` bytes after the previous one.
-    virtual void TransformVertices(const GfxMatrix4x4f& matrix, uint32_t firstVertex, uint32_t vertexCount,
+    virtual void TransformVertices(const Matrix4x4f& matrix, uint32_t firstVertex, uint32_t vertexCount,
                                    uint32_t channelMask, uint32_t stride, uint8_t* destination) const = 0;
 };
 
@@ -26,6 +27,6 @@ public:
     virtual uint32_t GetIndexCount() const = 0;
     virtual const uint16_t* GetIndices() const = 0;
     // Writes every vertex (position, colour, first texture coordinate) transformed and tinted.
-    virtual void TransformVertices(const GfxMatrix4x4f& matrix, GfxColorRGBA32 color, uint32_t stride,
+    virtual void TransformVertices(const Matrix4x4f& matrix, ColorRGBABytes color, uint32_t stride,
                                    uint8_t* destination) const = 0;
 };

@@ -239,11 +239,11 @@ bool SetBuiltinScaleParamLocation(BuiltinShaderParamIndices& table, const char* 
 
 void BuiltinShaderParamValues::Reset()
 {
-    for (GfxVector4f& vector : m_Vectors)
-        vector = GfxVector4f{0, 0, 0, 0};
-    for (GfxMatrix4x4f& matrix : m_Matrices)
-        matrix = GfxMatrix4x4f{};
-    m_Scale = GfxVector4f{0, 0, 0, 0};
+    for (Vector4f& vector : m_Vectors)
+        vector = Vector4f{0, 0, 0, 0};
+    for (Matrix4x4f& matrix : m_Matrices)
+        matrix = Matrix4x4f().SetZero();
+    m_Scale = Vector4f{0, 0, 0, 0};
     for (int light = 0; light < 8; ++light)
         m_Vectors[kShaderVecLightPosition0 + light].x = 1.0f;
 }

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Graphics/GfxMathStandIns.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Vector4f.h"
 
 enum BuiltinShaderVectorParam
 {
@@ -127,15 +128,15 @@ public:
     // Everything zero, then the eight light positions get x = 1.
     void Reset();
 
-    const GfxVector4f& GetVectorParam(int index) const { return m_Vectors[index]; }
-    void SetVectorParam(int index, const GfxVector4f& value) { m_Vectors[index] = value; }
-    const GfxMatrix4x4f& GetMatrixParam(int index) const { return m_Matrices[index]; }
-    void SetMatrixParam(int index, const GfxMatrix4x4f& value) { m_Matrices[index] = value; }
-    const GfxVector4f& GetScaleParam() const { return m_Scale; }
-    void SetScaleParam(const GfxVector4f& value) { m_Scale = value; }
+    const Vector4f& GetVectorParam(int index) const { return m_Vectors[index]; }
+    void SetVectorParam(int index, const Vector4f& value) { m_Vectors[index] = value; }
+    const Matrix4x4f& GetMatrixParam(int index) const { return m_Matrices[index]; }
+    void SetMatrixParam(int index, const Matrix4x4f& value) { m_Matrices[index] = value; }
+    const Vector4f& GetScaleParam() const { return m_Scale; }
+    void SetScaleParam(const Vector4f& value) { m_Scale = value; }
 
 private:
-    GfxVector4f m_Vectors[kShaderVecCount];
-    GfxMatrix4x4f m_Matrices[kShaderStoredMatCount];
-    GfxVector4f m_Scale;
+    Vector4f m_Vectors[kShaderVecCount];
+    Matrix4x4f m_Matrices[kShaderStoredMatCount];
+    Vector4f m_Scale;
 };

@@ -94,7 +94,7 @@ void GfxDevice::SetBuiltinParamIndices(ShaderType stage, const BuiltinShaderPara
     m_BuiltinParamIndices[stage] = indices ? indices : &m_DefaultBuiltinParamIndices;
 }
 
-void GfxDevice::SetWorldMatrixAndType(const GfxMatrix4x4f& matrix, int transformType)
+void GfxDevice::SetWorldMatrixAndType(const Matrix4x4f& matrix, int transformType)
 {
     SetWorldMatrix(matrix);
     SetNormalModeAndFlip(NormalizationMode(transformType & 3), ((transformType >> 2) & 1) != 0);
@@ -102,7 +102,7 @@ void GfxDevice::SetWorldMatrixAndType(const GfxMatrix4x4f& matrix, int transform
 
 void GfxDevice::SetScaleVector(float scale)
 {
-    m_BuiltinParamValues.SetScaleParam(GfxVector4f{0, 0, 0, scale});
+    m_BuiltinParamValues.SetScaleParam(Vector4f{0, 0, 0, scale});
 }
 
 GpuProgram* GfxDevice::CreateGpuProgram(const std::string& source, ProgramOutputRecord& output)

@@ -15,7 +15,9 @@
 #include "Runtime/Graphics/BuiltinShaderParams.h"
 #include "Runtime/Graphics/GfxDeviceStats.h"
 #include "Runtime/Graphics/GfxDeviceTypes.h"
-#include "Runtime/Graphics/GfxMathStandIns.h"
+#include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Core/Math/ColorRGBABytes.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/VBO.h"
 #include "Runtime/Graphics/VertexChannelBindings.h"
@@ -53,7 +55,7 @@ public:
     virtual void SetMaxBufferedFrames(int frames) { m_MaxBufferedFrames = frames; }
     int GetMaxBufferedFrames() const { return m_MaxBufferedFrames; }
 
-    virtual void Clear(uint32_t clearFlags, const GfxColorRGBAf& color, float depth, int stencil) = 0;
+    virtual void Clear(uint32_t clearFlags, const ColorRGBA& color, float depth, int stencil) = 0;
     virtual void SetFlipProjection(bool flip) = 0;
     virtual bool GetFlipProjection() const = 0;
 
@@ -74,26 +76,26 @@ public:
     virtual bool GetWireframe() const = 0;
 
     // SetWorldMatrix, then SetNormalModeAndFlip with (type & 3, (type >> 2) & 1).
-    virtual void SetWorldMatrixAndType(const GfxMatrix4x4f& matrix, int transformType);
-    virtual void SetWorldMatrix(const GfxMatrix4x4f& matrix) = 0;
+    virtual void SetWorldMatrixAndType(const Matrix4x4f& matrix, int transformType);
+    virtual void SetWorldMatrix(const Matrix4x4f& matrix) = 0;
     // Setting the view makes the world matrix the identity.
-    virtual void SetViewMatrix(const GfxMatrix4x4f& matrix) = 0;
-    virtual void SetProjectionMatrix(const GfxMatrix4x4f& matrix) = 0;
-    virtual void GetWorldViewMatrix(GfxMatrix4x4f& outMatrix) = 0;
-    virtual const GfxMatrix4x4f& GetWorldMatrix() const = 0;
-    virtual const GfxMatrix4x4f& GetViewMatrix() const = 0;
-    virtual const GfxMatrix4x4f& GetProjectionMatrix() const = 0;
+    virtual void SetViewMatrix(const Matrix4x4f& matrix) = 0;
+    virtual void SetProjectionMatrix(const Matrix4x4f& matrix) = 0;
+    virtual void GetWorldViewMatrix(Matrix4x4f& outMatrix) = 0;
+    virtual const Matrix4x4f& GetWorldMatrix() const = 0;
+    virtual const Matrix4x4f& GetViewMatrix() const = 0;
+    virtual const Matrix4x4f& GetProjectionMatrix() const = 0;
     // The projection in the form the device uses.
-    virtual const GfxMatrix4x4f& GetDeviceFormProjection() = 0;
+    virtual const Matrix4x4f& GetDeviceFormProjection() = 0;
     // orvun_Scale := (0, 0, 0, scale); batching and image effects pass 1.
     virtual void SetScaleVector(float scale);
     virtual void SetNormalModeAndFlip(NormalizationMode mode, bool backface) = 0;
 
     // Fixed-function state.
     virtual void SetFixedFunctionLighting(bool on, bool separateSpecular, int colorMaterial) = 0;
-    virtual void SetMaterial(const GfxColorRGBAf& ambient, const GfxColorRGBAf& diffuse,
-                             const GfxColorRGBAf& specular, const GfxColorRGBAf& emissive, float shininess) = 0;
-    virtual void SetColor(const GfxColorRGBAf& color) = 0;
+    virtual void SetMaterial(const ColorRGBA& ambient, const ColorRGBA& diffuse,
+                             const ColorRGBA& specular, const ColorRGBA& emissive, float shininess) = 0;
+    virtual void SetColor(const ColorRGBA& color) = 0;
     virtual void SetViewport(int x, int y, int width, int height) = 0;
     virtual GfxRectInt GetViewport() const = 0;
     virtual void SetScissorRect(int x, int y, int width, int height) = 0;
@@ -114,7 +116,7 @@ public:
     virtual void SetTextureParams(TextureID texture, TextureDimension dimension, TextureFilterMode filter,
                                   TextureWrapMode wrap, int anisoLevel, bool hasMipMap) = 0;
     virtual void SetTextureTransform(int unit, TextureDimension dimension, TexGenMode texGen, bool identity,
-                                     const GfxMatrix4x4f& matrix) = 0;
+                                     const Matrix4x4f& matrix) = 0;
     virtual void SetTextureName(TextureID texture, const char* name) = 0;
 
     // Turns a program string into a program the device runs, or null with the reason printed or
@@ -127,7 +129,7 @@ public:
 
     virtual void DisableLights(int startLight) = 0;
     virtual void SetLight(int light, const GfxVertexLight& data) = 0;
-    virtual void SetAmbient(const GfxColorRGBAf& ambient) = 0;
+    virtual void SetAmbient(const ColorRGBA& ambient) = 0;
     virtual void EnableFog(const GfxFogParams& fog) = 0;
     virtual void DisableFog() = 0;
 
@@ -141,17 +143,17 @@ public:
     // indices + firstByte is the mesh's first index. Answers the batch's object count.
     uint32_t StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices, uint32_t firstByte,
                              uint32_t indexCount);
-    void EndStaticBatching(VBO& vbo, const GfxMatrix4x4f& matrix, int transformType);
+    void EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, int transformType);
 
     // Dynamic batching: vertices transformed to world space on the CPU into one dynamic chunk.
     // False when the dynamic buffer gives no chunk; the caller then draws its objects one by one.
     bool BeginDynamicBatching(const VertexChannelBindings& bindings, uint32_t channelMask, uint32_t maxVertices,
                               uint32_t maxIndices, GfxPrimitiveType topology);
-    uint32_t DynamicBatchMesh(const GfxMatrix4x4f& matrix, const MeshBatchSource& vertices, uint32_t firstVertex,
+    uint32_t DynamicBatchMesh(const Matrix4x4f& matrix, const MeshBatchSource& vertices, uint32_t firstVertex,
                               uint32_t vertexCount, const uint16_t* indices, uint32_t firstByte,
                               uint32_t indexCount);
     // A null matrix is the identity.
-    uint32_t DynamicBatchSprite(const GfxMatrix4x4f* matrix, const SpriteBatchSource& sprite, GfxColorRGBA32 color);
+    uint32_t DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteBatchSource& sprite, ColorRGBABytes color);
     void EndDynamicBatching(int transformType);
     void AddBatchingStats(uint32_t triangles, uint32_t vertices, uint32_t drawCalls);
 

@@ -103,7 +103,7 @@ uint32_t GfxDevice::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, 
     return ++batch.objectCount;
 }
 
-void GfxDevice::EndStaticBatching(VBO& vbo, const GfxMatrix4x4f& matrix, int transformType)
+void GfxDevice::EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, int transformType)
 {
     StaticBatch& batch = m_StaticBatch;
     if (!batch.active)
@@ -165,7 +165,7 @@ bool GfxDevice::ReserveDynamicBatchRoom(uint32_t vertexCount, uint32_t indexCoun
     return false;
 }
 
-uint32_t GfxDevice::DynamicBatchMesh(const GfxMatrix4x4f& matrix, const MeshBatchSource& vertices,
+uint32_t GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const MeshBatchSource& vertices,
                                      uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
                                      uint32_t firstByte, uint32_t indexCount)
 {
@@ -189,8 +189,8 @@ uint32_t GfxDevice::DynamicBatchMesh(const GfxMatrix4x4f& matrix, const MeshBatc
     return ++batch.objectCount;
 }
 
-uint32_t GfxDevice::DynamicBatchSprite(const GfxMatrix4x4f* matrix, const SpriteBatchSource& sprite,
-                                       GfxColorRGBA32 color)
+uint32_t GfxDevice::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteBatchSource& sprite,
+                                       ColorRGBABytes color)
 {
     DynamicBatch& batch = m_DynamicBatch;
     const bool strip = batch.topology == kPrimitiveTriangleStrip;
@@ -199,7 +199,7 @@ uint32_t GfxDevice::DynamicBatchSprite(const GfxMatrix4x4f* matrix, const Sprite
     if (!ReserveDynamicBatchRoom(vertexCount, BatchIndicesNeeded(batch.indexCount, indexCount, strip)))
         return batch.objectCount;
 
-    sprite.TransformVertices(matrix ? *matrix : GfxMatrix4x4f::Identity(), color, batch.vertexStride,
+    sprite.TransformVertices(matrix ? *matrix : Matrix4x4f::identity, color, batch.vertexStride,
                              batch.vertexWrite);
     batch.indexCount += AppendBatchIndices(batch.indices, batch.indexCount, sprite.GetIndices(), indexCount, strip,
                                            uint16_t(batch.vertexCount));
@@ -218,7 +218,7 @@ void GfxDevice::EndDynamicBatching(int transformType)
     }
     DynamicVBO& vbo = GetDynamicVBO();
     vbo.ReleaseChunk(batch.vertexCount, batch.indexCount);
-    SetWorldMatrixAndType(GfxMatrix4x4f::Identity(), transformType);
+    SetWorldMatrixAndType(Matrix4x4f::identity, transformType);
     vbo.DrawChunk(batch.bindings);
     // Quads were split into triangles when they were appended.
     const GfxPrimitiveType countedAs = batch.topology == kPrimitiveQuads ? kPrimitiveTriangles : batch.topology;

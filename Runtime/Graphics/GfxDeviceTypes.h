@@ -4,13 +4,15 @@
 
 #include <cstdint>
 
-#include "Runtime/Graphics/GfxMathStandIns.h"
+#include "Runtime/Core/GLSL/FogMode.h"
+#include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Graphics/TextureFormat.h"
 
 // Engine texture identifier; 0 is no texture. Handed out by GfxDevice::CreateTextureID.
 typedef int32_t TextureID;
 typedef int32_t ComputeBufferID;
-// Engine texture format numbers 0 to 59 and render texture format numbers 0 to 16.
-typedef int32_t TextureFormat;
+// Render texture format numbers 0 to 16.
 typedef int32_t RenderTextureFormat;
 // Colour-space value of a texture upload; 1 and 2 select the sRGB forms.
 typedef int32_t TextureColorSpace;
@@ -143,16 +145,6 @@ enum GfxImmediateMode
     kImmediateModeCount
 };
 
-enum FogMode
-{
-    kFogUnknown = -1, // after a state reset, so that the next fog setting is applied
-    kFogDisabled = 0,
-    kFogLinear,
-    kFogExp,
-    kFogExp2,
-    kFogModeCount
-};
-
 // Programs and their parameters are passed as arrays indexed by stage.
 enum ShaderType
 {
@@ -267,7 +259,7 @@ struct DeviceRasterState
 struct GfxFogParams
 {
     int32_t mode = kFogUnknown;
-    GfxColorRGBAf color = {0, 0, 0, 0};
+    ColorRGBA color = {0, 0, 0, 0};
     float start = 0.0f;
     float end = 0.0f;
     float density = 0.0f;
@@ -276,9 +268,9 @@ struct GfxFogParams
 // A fixed-function light as the render loop passes it to SetLight.
 struct GfxVertexLight
 {
-    GfxVector3f position; // direction for a directional light
-    GfxVector3f spotDirection;
-    GfxColorRGBAf color;
+    Vector3f position; // direction for a directional light
+    Vector3f spotDirection;
+    ColorRGBA color;
     float range;
     float quadAtten;
     float spotAngle; // degrees; 0 or less is no spot

@@ -17,7 +17,7 @@ public:
 
     // SetTextureCombiners with the texture records and colours already taken from the sheet.
     virtual void SetTextureCombinersThreadable(TextureCombinersHandle combiners, const TexEnvData* textures,
-                                               const GfxVector4f* colors) = 0;
+                                               const Vector4f* colors) = 0;
     virtual void SetShadersThreadable(GpuProgram* programs[kShaderTypeCount],
                                       const GpuProgramParameters* params[kShaderTypeCount],
                                       const uint8_t* paramsBuffer[kShaderTypeCount]) = 0;

@@ -30,7 +30,9 @@ uint32_t GpuProgramArrayValueBytes(int elementCount)
 
 void GpuProgramParameters::AddToSet(PropertyNamesSet* names, int nameID, uint32_t bytes)
 {
-    if (names && nameID < kFirstBuiltinNameID && names->names.insert(nameID).second)
+    // Built-in IDs use the high bits, which are negative as int: compare them unsigned.
+    if (names && static_cast<uint32_t>(nameID) < static_cast<uint32_t>(kFirstBuiltinNameID) &&
+        names->names.insert(nameID).second)
         names->valueSize += bytes;
 }
 
@@ -114,9 +116,9 @@ uint8_t* GpuProgramParameters::PrepareValueParam(const ValueParameter& param, co
     const void* source = nullptr;
     if (param.IsVector())
     {
-        GfxVector4f value;
+        Vector4f value;
         if (param.cols == 1)
-            value = GfxVector4f{properties.GetFloat(param.nameID, location, source), 0, 0, 0};
+            value = Vector4f{properties.GetFloat(param.nameID, location, source), 0, 0, 0};
         else
             value = properties.GetVector(param.nameID, location, source);
         std::memcpy(destination, &value, kVectorBytes);

@@ -9,7 +9,7 @@ namespace
 constexpr size_t kReservedEntries = 128;
 
 void RenderNow(BatchableRenderer& renderer, int subsetIndex, const VertexChannelBindings& bindings,
-               const GfxMatrix4x4f& matrix, int transformType)
+               const Matrix4x4f& matrix, int transformType)
 {
     CurrentGfxDevice()->SetWorldMatrixAndType(matrix, transformType);
     renderer.Render(subsetIndex, bindings);
@@ -41,7 +41,7 @@ RenderBatcher::~RenderBatcher()
 }
 
 void RenderBatcher::Add(BatchableRenderer* renderer, int subsetIndex, const VertexChannelBindings* bindings,
-                        const GfxMatrix4x4f& matrix, int transformType)
+                        const Matrix4x4f& matrix, int transformType)
 {
     const BatchRendererKind kind = renderer->GetBatchRendererKind();
     if (bindings != m_Bindings || kind != m_Kind)

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "Runtime/Graphics/GfxMathStandIns.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
 
 class VertexChannelBindings;
 
@@ -37,7 +37,7 @@ class RenderBatcher
 public:
     struct Entry
     {
-        GfxMatrix4x4f matrix;
+        Matrix4x4f matrix;
         BatchableRenderer* renderer;
         int subsetIndex;
         int transformType;
@@ -59,7 +59,7 @@ public:
     RenderBatcher& operator=(const RenderBatcher&) = delete;
 
     void Add(BatchableRenderer* renderer, int subsetIndex, const VertexChannelBindings* bindings,
-             const GfxMatrix4x4f& matrix, int transformType);
+             const Matrix4x4f& matrix, int transformType);
     void Flush();
 
     size_t GetPendingCount() const { return m_Entries.size(); }

@@ -6,7 +6,8 @@
 #include <set>
 
 #include "Runtime/Graphics/GfxDeviceTypes.h"
-#include "Runtime/Graphics/GfxMathStandIns.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Vector4f.h"
 
 // Where a property's value came from; usage records keep only found properties.
 enum ShaderPropertyLocation
@@ -21,7 +22,7 @@ enum ShaderPropertyLocation
 // parameter value buffer.
 struct TexEnvData
 {
-    GfxMatrix4x4f matrix;
+    Matrix4x4f matrix;
     TextureID textureID;
     uint32_t packedState; // bits 0-3 dimension, bits 4-7 texture generation mode, bit 8 identity matrix
     float mipBias;
@@ -37,7 +38,7 @@ public:
     // Each getter answers the value (the source's default when the property is missing) and sets
     // outLocation; outSource is the value's address in the sheet or material, null otherwise.
     virtual float GetFloat(int nameID, ShaderPropertyLocation& outLocation, const void*& outSource) const = 0;
-    virtual GfxVector4f GetVector(int nameID, ShaderPropertyLocation& outLocation,
+    virtual Vector4f GetVector(int nameID, ShaderPropertyLocation& outLocation,
                                   const void*& outSource) const = 0;
     // Writes at most maxCount values and answers how many it wrote.
     virtual int GetFloatArray(int nameID, float* destination, int maxCount, ShaderPropertyLocation& outLocation,

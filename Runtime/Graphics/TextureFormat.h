@@ -1,8 +1,12 @@
 #pragma once
-// Texture format numbers as stored in assets and passed by scripts. Only the layouts the software
-// blitter can describe are listed here.
+// Texture format numbers as stored in assets and passed by scripts (0 to 59). The named ones are
+// the layouts the software blitter can describe.
 
-enum TextureFormat
+#include <cstdint>
+
+typedef int32_t TextureFormat;
+
+enum : TextureFormat
 {
     kTexFormatAlpha8 = 1,
     kTexFormatARGB4444 = 2,

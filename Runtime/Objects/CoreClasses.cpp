@@ -2,12 +2,19 @@
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/EditorExtension.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GlobalGameManager.h"
 #include "Runtime/Objects/LevelGameManager.h"
 #include "Runtime/Objects/ModuleRegistration.h"
+#include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Objects/Transform.h"
 
 namespace
 {
@@ -18,6 +25,8 @@ struct CoreClass
     int baseClassID;
     bool isAbstract;
     ClassCallback registerClass;
+    ClassCallback initialize = nullptr;
+    ClassCallback cleanup = nullptr;
 };
 
 template <int kClassID>
@@ -27,13 +36,14 @@ void RegisterDeclaredClass();
 // implementation is not part of the engine yet is registered by name, base and abstract flag
 // only: class tests answer for it, and creating it answers null.
 const CoreClass kCoreClasses[] = {
-    {1, "GameObject", 18, false, &RegisterDeclaredClass<1>},
-    {2, "Component", 18, false, &RegisterDeclaredClass<2>},
+    {1, "GameObject", 18, false, &Orvun::GameObject::RegisterClass, &Orvun::GameObject::InitializeClass,
+     &Orvun::GameObject::CleanupClass},
+    {2, "Component", 18, false, &Orvun::Component::RegisterClass},
     {3, "LevelGameManager", 9, true, &LevelGameManager::RegisterClass},
-    {4, "Transform", 2, false, &RegisterDeclaredClass<4>},
+    {4, "Transform", 2, false, &Transform::RegisterClass},
     {5, "TimeManager", 6, false, &RegisterDeclaredClass<5>},
     {6, "GlobalGameManager", 9, true, &GlobalGameManager::RegisterClass},
-    {8, "Behaviour", 2, true, &RegisterDeclaredClass<8>},
+    {8, "Behaviour", 2, true, &Behaviour::RegisterClass, &CreateBehaviourManagers, &DestroyBehaviourManagers},
     {9, "GameManager", 0, true, &GameManager::RegisterClass},
     {12, "ParticleAnimator", 2, false, &RegisterDeclaredClass<12>},
     {13, "InputManager", 6, false, &RegisterDeclaredClass<13>},
@@ -57,7 +67,7 @@ const CoreClass kCoreClasses[] = {
     {49, "TextAsset", 130, false, &RegisterDeclaredClass<49>},
     {72, "ComputeShader", 130, false, &RegisterDeclaredClass<72>},
     {76, "WorldParticleCollider", 2, false, &RegisterDeclaredClass<76>},
-    {78, "TagManager", 6, false, &RegisterDeclaredClass<78>},
+    {78, "TagManager", 6, false, &TagManager::RegisterClass},
     {84, "RenderTexture", 27, false, &RegisterDeclaredClass<84>},
     {87, "MeshParticleEmitter", 88, false, &RegisterDeclaredClass<87>},
     {88, "ParticleEmitter", 2, true, &RegisterDeclaredClass<88>},
@@ -83,7 +93,7 @@ const CoreClass kCoreClasses[] = {
     {150, "PreloadData", 130, false, &RegisterDeclaredClass<150>},
     {157, "LightmapSettings", 3, false, &RegisterDeclaredClass<157>},
     {104, "RenderSettings", 3, false, &RegisterDeclaredClass<104>},
-    {130, "NamedObject", 18, true, &RegisterDeclaredClass<130>},
+    {130, "NamedObject", 18, true, &NamedObject::RegisterClass},
     {132, "GUIText", 133, false, &RegisterDeclaredClass<132>},
     {131, "GUITexture", 133, false, &RegisterDeclaredClass<131>},
     {128, "Font", 130, false, &RegisterDeclaredClass<128>},
@@ -139,6 +149,8 @@ CoreClassCallbacks CallbacksOf(int index)
         return s_Implementations[index];
     CoreClassCallbacks declared;
     declared.registerClass = kCoreClasses[index].registerClass;
+    declared.initialize = kCoreClasses[index].initialize;
+    declared.cleanup = kCoreClasses[index].cleanup;
     return declared;
 }
 

@@ -1,57 +1,31 @@
 #include "Runtime/Objects/EventManager.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/RegisterInitCleanup.h"
 
 namespace
 {
 EventManager* s_EventManager = nullptr;
-}
 
-EventManager::~EventManager()
+[[maybe_unused]] const bool s_EventManagerStartUpRegistered =
+    RegisterInitCleanup(0, &EventManager::StaticInitialize, &EventManager::StaticDestroy);
+}  // namespace
+
+EventManager::EventManager() : m_Pool(sizeof(EventEntry), kChunkSize, kMemPoolAlloc)
 {
-    while (m_Chunks)
-    {
-        Chunk* next = m_Chunks->next;
-        FreeWithLabel(m_Chunks, kMemPoolAlloc);
-        m_Chunks = next;
-    }
-}
-
-void EventManager::Grow()
-{
-    void* memory = AllocateWithLabel(kChunkSize, kMemPoolAlloc, 16, "", __LINE__);
-    if (!memory)
-        return;  // the memory manager reported it
-    Chunk* chunk = static_cast<Chunk*>(memory);
-    chunk->next = m_Chunks;
-    m_Chunks = chunk;
-    ++m_ChunkCount;
-
-    Block* blocks = reinterpret_cast<Block*>(chunk + 1);
-    for (size_t i = 0; i < kBlocksPerChunk; ++i)
-    {
-        blocks[i].nextFree = m_FreeBlocks;
-        m_FreeBlocks = &blocks[i];
-    }
 }
 
 EventEntry* EventManager::AllocateEntry()
 {
-    if (!m_FreeBlocks)
-        Grow();
-    if (!m_FreeBlocks)
-        return nullptr;
-    Block* block = m_FreeBlocks;
-    m_FreeBlocks = block->nextFree;
-    ++m_LiveEntries;
-    return &block->entry;
+    EventEntry* entry = static_cast<EventEntry*>(m_Pool.Allocate());
+    if (entry)
+        ++m_LiveEntries;
+    return entry;
 }
 
 void EventManager::FreeEntry(EventEntry* entry)
 {
-    Block* block = reinterpret_cast<Block*>(entry);
-    block->nextFree = m_FreeBlocks;
-    m_FreeBlocks = block;
+    m_Pool.Deallocate(entry);
     --m_LiveEntries;
 }
 

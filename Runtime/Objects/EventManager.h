@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "Runtime/Core/Utilities/FixedBlockPool.h"
 #include "Runtime/Objects/Object.h"
 
 struct EventEntry
@@ -18,40 +19,25 @@ class EventManager
 public:
     static constexpr size_t kChunkSize = 4096;
 
-    EventManager() = default;
-    ~EventManager();
+    EventManager();
     EventManager(const EventManager&) = delete;
     EventManager& operator=(const EventManager&) = delete;
 
+    // Null when the pool could not grow (reported by the pool).
     EventEntry* AllocateEntry();
     void FreeEntry(EventEntry* entry);
     // Returns every entry of a list to the pool.
     void FreeEventList(EventEntry* first);
 
     size_t GetLiveEntryCount() const { return m_LiveEntries; }
-    size_t GetChunkCount() const { return m_ChunkCount; }
+    size_t GetChunkCount() const { return m_Pool.GetChunkCount(); }
 
     // Runtime initialise and clean-up callbacks.
     static void StaticInitialize();
     static void StaticDestroy();
 
 private:
-    union Block
-    {
-        EventEntry entry;
-        Block* nextFree;
-    };
-    struct Chunk
-    {
-        Chunk* next;
-    };
-    static constexpr size_t kBlocksPerChunk = (kChunkSize - sizeof(Chunk)) / sizeof(Block);
-
-    void Grow();
-
-    Chunk* m_Chunks = nullptr;
-    Block* m_FreeBlocks = nullptr;
-    size_t m_ChunkCount = 0;
+    FixedBlockPool m_Pool;
     size_t m_LiveEntries = 0;
 };
 

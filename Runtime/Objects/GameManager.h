@@ -8,6 +8,7 @@ class GameManager : public Object
 public:
     typedef Object Super;
     static constexpr int kClassID = 9;
+    static const char* GetTypeString() { return "GameManager"; }
 
     explicit GameManager(MemoryLabel label) : Object(label) {}
     // A destroyed manager never stays in the table.

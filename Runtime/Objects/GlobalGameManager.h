@@ -8,6 +8,7 @@ class GlobalGameManager : public GameManager
 public:
     typedef GameManager Super;
     static constexpr int kClassID = 6;
+    static const char* GetTypeString() { return "GlobalGameManager"; }
 
     explicit GlobalGameManager(MemoryLabel label) : GameManager(label) {}
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/RegisterInitCleanup.h"
 
 namespace
 {
@@ -10,6 +11,9 @@ const char* const kInternedTexts[] = {"", "TextMesh"};
 constexpr int kInternedCount = sizeof(kInternedTexts) / sizeof(kInternedTexts[0]);
 
 char** s_Entries = nullptr;
+
+[[maybe_unused]] const bool s_InternedNamesStartUpRegistered =
+    RegisterInitCleanup(0, &InternedNames::StaticInitialize, &InternedNames::StaticDestroy);
 
 char* CopyStaticText(const char* text)
 {

@@ -2,6 +2,7 @@
 // A pointer-sized word holding either a pointer to the live object (lowest bit clear) or the
 // object's instance ID with the lowest bit set. Instance IDs are even, so the bit is free. The
 // first read resolves the ID and stores the answer back, so loading never chases references.
+// Stored like a PPtr: reading leaves the ID form, so nothing is resolved before it is used.
 
 #include <cstdint>
 
@@ -19,6 +20,7 @@ public:
         m_Word = instanceID == 0 ? 0 : (static_cast<uintptr_t>(static_cast<uint32_t>(instanceID)) | 1u);
     }
     bool HoldsInstanceID() const { return (m_Word & 1u) != 0; }
+    static const char* GetTypeString() { return ReferenceTypeString<T>(); }
 
     // The object, or null when the ID resolves to nothing of class T; the answer is kept.
     T* Get()
@@ -40,4 +42,9 @@ public:
 
 private:
     uintptr_t m_Word = 0;
+};
+
+template <class T>
+struct IsPPtrType<LazyObjectReference<T>> : std::true_type
+{
 };

@@ -4,8 +4,10 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Serialize/LocalIdentifierConversion.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/RegisterInitCleanup.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/EventManager.h"
 #include "Runtime/Objects/IPersistentManager.h"
@@ -36,6 +38,25 @@ struct InvocationFrame
     InvocationFrame* outer;
 };
 thread_local InvocationFrame* s_InvocationFrames = nullptr;
+
+// The serialization visitors reach the persistent manager's file mapping through these.
+void ConvertInstanceIdToLocalIdentifier(SInt32 instanceID, SInt32& fileID, SInt32& pathID)
+{
+    SerializedObjectIdentifier identifier = InstanceIdToLocalIdentifier(instanceID);
+    fileID = identifier.fileID;
+    pathID = identifier.pathID;
+}
+
+SInt32 ConvertLocalIdentifierToInstanceId(SInt32 fileID, SInt32 pathID)
+{
+    SerializedObjectIdentifier identifier;
+    identifier.fileID = fileID;
+    identifier.pathID = pathID;
+    return LocalIdentifierToInstanceId(identifier);
+}
+
+[[maybe_unused]] const bool s_ObjectModelStartUpRegistered =
+    RegisterInitCleanup(0, &Object::StaticInitialize, &Object::StaticDestroy);
 }  // namespace
 
 InstanceIdMap* GetInstanceIdMap()
@@ -517,6 +538,7 @@ void Object::StaticInitialize()
     ClassRegistry::StaticInitialize();
     s_InstanceIdMap = ORVUN_NEW(kMemBaseObject, InstanceIdMap);
     s_NextRuntimeInstanceID = kFirstRuntimeInstanceIDCounter;
+    SetLocalIdentifierConversion(&ConvertInstanceIdToLocalIdentifier, &ConvertLocalIdentifierToInstanceId);
 }
 
 void Object::StaticDestroy()
@@ -526,5 +548,6 @@ void Object::StaticDestroy()
         ORVUN_DELETE(kMemBaseObject, s_InstanceIdMap);
         s_InstanceIdMap = nullptr;
     }
+    SetLocalIdentifierConversion(nullptr, nullptr);
     ClassRegistry::StaticDestroy();
 }

@@ -23,6 +23,14 @@ enum ObjectCreationMode
     kCreateObjectDefaultNoLock = 2,
 };
 
+// Modes passed to OnLoaded. Bit 0 tells a transform not to notify its change again.
+enum LoadMode
+{
+    kLoadModeDefault = 0,
+    kLoadModeCreatedByCode = 4,
+    kLoadModeActivation = 8,
+};
+
 // Event types observers are told about.
 enum ObjectEventType
 {
@@ -31,6 +39,17 @@ enum ObjectEventType
     kWillDestroyEvent = 2,
     kAnimatorClearEvent = 3,
 };
+
+// Declares a class's one transfer routine and the four serialisation slots that run it; the
+// slots are defined by IMPLEMENT_OBJECT_SERIALIZE (ObjectSerialize.h) in the class's source file.
+#define DECLARE_OBJECT_SERIALIZE(ClassName)                           \
+    static const char* GetTypeString() { return #ClassName; }         \
+    void SerializeWrite(BinaryWriteTransfer& transfer) override;      \
+    void SerializeRead(BinaryReadTransfer& transfer) override;        \
+    void RemapReferences(PPtrRemapTransfer& transfer) override;       \
+    void BuildTypeTree(TypeTreeTransfer& transfer) override;          \
+    template <class TransferFunction>                                 \
+    void Transfer(TransferFunction& transfer);
 
 class Object
 {
@@ -63,6 +82,8 @@ public:
 
     static constexpr int kClassID = 0;
     static void RegisterClass();
+    // The class name a stored reference type names ("PPtr<Object>").
+    static const char* GetTypeString() { return "Object"; }
 
     // Object itself stores nothing.
     template <class TransferFunction>

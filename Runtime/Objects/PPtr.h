@@ -2,6 +2,9 @@
 // A reference to another object by instance ID. In files it is stored as a (file ID, path ID)
 // pair, converted through the persistent manager by the transfer visitors.
 
+#include <string>
+
+#include "Runtime/Core/Serialize/SerializeTraits.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/IPersistentManager.h"
 #include "Runtime/Objects/Object.h"
@@ -9,6 +12,14 @@
 // Shared by every pointee type: 0 gives null; otherwise the map (no lock, main thread) and, for
 // an object not in memory, its file.
 Object* ResolveInstanceID(int instanceID);
+
+// "PPtr<" + the pointee's class name + ">", the stored type name of a reference to T.
+template <class T>
+const char* ReferenceTypeString()
+{
+    static const std::string s_TypeString = std::string("PPtr<") + T::GetTypeString() + ">";
+    return s_TypeString.c_str();
+}
 
 template <class T>
 class PPtr
@@ -20,6 +31,7 @@ public:
 
     int GetInstanceID() const { return m_InstanceID; }
     void SetInstanceID(int instanceID) { m_InstanceID = instanceID; }
+    static const char* GetTypeString() { return ReferenceTypeString<T>(); }
 
     Object* Resolve() const { return ResolveInstanceID(m_InstanceID); }
     // Null when the object is missing or not of class T.
@@ -32,6 +44,11 @@ public:
 
 private:
     int m_InstanceID = 0;
+};
+
+template <class T>
+struct IsPPtrType<PPtr<T>> : std::true_type
+{
 };
 
 // Forwarders to the persistent manager's mapping for the file being written or read; zeros and 0

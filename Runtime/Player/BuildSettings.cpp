@@ -7,7 +7,7 @@
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
-#include "Runtime/Player/ManagerSerialize.h"
+#include "Runtime/Objects/ObjectSerialize.h"
 
 namespace
 {
@@ -17,7 +17,35 @@ bool ByClassID(const RuntimeClassHash& a, const RuntimeClassHash& b)
 }
 }  // namespace
 
-IMPLEMENT_MANAGER_SERIALIZE(BuildSettings)
+template <class TransferFunction>
+void BuildSettings::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    TRANSFER(levels);
+    TRANSFER(hasRenderTexture);
+    transfer.Transfer(m_ReservedFlags[0], "reservedFlag0");
+    transfer.Transfer(m_ReservedFlags[1], "reservedFlag1");
+    transfer.Transfer(m_ReservedFlags[2], "reservedFlag2");
+    transfer.Transfer(m_ReservedFlags[3], "reservedFlag3");
+    TRANSFER(isEmbedded);
+    transfer.Transfer(m_ReservedFlags[4], "reservedFlag4");
+    TRANSFER(hasShadows);
+    TRANSFER(hasSoftShadows);
+    TRANSFER(hasLocalLightShadows);
+    transfer.Transfer(m_ReservedFlags[5], "reservedFlag5");
+    TRANSFER(enableDynamicBatching);
+    TRANSFER(isDebugBuild);
+    TRANSFER(usesOnMouseEvents);
+    transfer.Align();
+    TRANSFER(m_Version);
+    transfer.Align();
+    transfer.Transfer(m_ReservedString, "reservedString");
+    transfer.Align();
+    TRANSFER(runtimeClassHashes);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(BuildSettings)
 
 BuildSettings::BuildSettings(MemoryLabel label) : GlobalGameManager(label)
 {

@@ -58,14 +58,7 @@ public:
     // Derives the file name of every level and the numeric version.
     void OnLoaded(int mode) override;
     int GetClassID() const override { return kClassID; }
-    void SerializeWrite(BinaryWriteTransfer& transfer) override;
-    void SerializeRead(BinaryReadTransfer& transfer) override;
-    void RemapReferences(PPtrRemapTransfer& transfer) override;
-    void BuildTypeTree(TypeTreeTransfer& transfer) override;
-
-    static const char* GetTypeString() { return "BuildSettings"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    DECLARE_OBJECT_SERIALIZE(BuildSettings)
 
     static void RegisterClass();
 
@@ -103,33 +96,6 @@ private:
     std::string m_ReservedString;
 };
 
-template <class TransferFunction>
-void BuildSettings::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-    transfer.SetVersion(2);
-    TRANSFER(levels);
-    TRANSFER(hasRenderTexture);
-    transfer.Transfer(m_ReservedFlags[0], "reservedFlag0");
-    transfer.Transfer(m_ReservedFlags[1], "reservedFlag1");
-    transfer.Transfer(m_ReservedFlags[2], "reservedFlag2");
-    transfer.Transfer(m_ReservedFlags[3], "reservedFlag3");
-    TRANSFER(isEmbedded);
-    transfer.Transfer(m_ReservedFlags[4], "reservedFlag4");
-    TRANSFER(hasShadows);
-    TRANSFER(hasSoftShadows);
-    TRANSFER(hasLocalLightShadows);
-    transfer.Transfer(m_ReservedFlags[5], "reservedFlag5");
-    TRANSFER(enableDynamicBatching);
-    TRANSFER(isDebugBuild);
-    TRANSFER(usesOnMouseEvents);
-    transfer.Align();
-    TRANSFER(m_Version);
-    transfer.Align();
-    transfer.Transfer(m_ReservedString, "reservedString");
-    transfer.Align();
-    TRANSFER(runtimeClassHashes);
-}
 
 BuildSettings& GetBuildSettings();
 BuildSettings* FindBuildSettings();

@@ -6,7 +6,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
-#include "Runtime/Player/ManagerSerialize.h"
+#include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Player/SettingsHooks.h"
 #include "Runtime/Player/TimeManager.h"
 
@@ -60,7 +60,19 @@ InputAxis JoystickAxis(const char* name, int index)
 }
 }  // namespace
 
-IMPLEMENT_MANAGER_SERIALIZE(InputManager)
+template <class TransferFunction>
+void InputManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    // A stored list replaces the axes wholesale; new axes start from the axis defaults.
+    if (transfer.IsReading())
+        m_Axes.clear();
+    transfer.Transfer(m_Axes, "m_Axes", kMetaFlagScriptField);
+    if (transfer.IsReading())
+        m_Axes.shrink_to_fit();
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(InputManager)
 
 InputManager::InputManager(MemoryLabel label)
     : GlobalGameManager(label),

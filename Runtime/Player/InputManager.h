@@ -27,14 +27,7 @@ public:
     void CheckConsistency() override;
     void ResetDefaults() override;
     int GetClassID() const override { return kClassID; }
-    void SerializeWrite(BinaryWriteTransfer& transfer) override;
-    void SerializeRead(BinaryReadTransfer& transfer) override;
-    void RemapReferences(PPtrRemapTransfer& transfer) override;
-    void BuildTypeTree(TypeTreeTransfer& transfer) override;
-
-    static const char* GetTypeString() { return "InputManager"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    DECLARE_OBJECT_SERIALIZE(InputManager)
 
     static void RegisterClass();
     // Class initialisation and clean-up: the key-name tables.
@@ -117,17 +110,6 @@ private:
     bool m_SimulateMouseWithTouches = true;
 };
 
-template <class TransferFunction>
-void InputManager::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-    // A stored list replaces the axes wholesale; new axes start from the axis defaults.
-    if (transfer.IsReading())
-        m_Axes.clear();
-    transfer.Transfer(m_Axes, "m_Axes", kMetaFlagScriptField);
-    if (transfer.IsReading())
-        m_Axes.shrink_to_fit();
-}
 
 InputManager& GetInputManager();
 InputManager* GetInputManagerPtr();

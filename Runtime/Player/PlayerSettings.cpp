@@ -7,8 +7,7 @@
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/CursorState.h"
 #include "Runtime/Objects/GameManagerTable.h"
-#include "Runtime/Objects/PPtr.h"
-#include "Runtime/Player/ManagerSerialize.h"
+#include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Player/SettingsHooks.h"
 
 namespace
@@ -24,7 +23,89 @@ bool HasGfxDevice()
 }
 }  // namespace
 
-IMPLEMENT_MANAGER_SERIALIZE(PlayerSettings)
+template <class TransferFunction>
+void PlayerSettings::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    TRANSFER(AndroidProfiler);
+    transfer.Align();
+    TRANSFER(defaultScreenOrientation);
+    TRANSFER(targetDevice);
+    TRANSFER(targetGlesGraphics);
+    TRANSFER(targetResolution);
+    // Older resolution codes, whichever way the fields go.
+    if (targetResolution == 1)
+        targetResolution = 6;
+    else if (targetResolution == 2)
+        targetResolution = 0;
+    TRANSFER(accelerometerFrequency);
+    transfer.Align();
+    TRANSFER(companyName);
+    transfer.Align();
+    TRANSFER(productName);
+    transfer.Align();
+    TRANSFER(defaultCursor);
+    transfer.Transfer(cursorHotspot, "cursorHotspot", kMetaFlagVectorValueType);
+    TRANSFER(defaultScreenWidth);
+    TRANSFER(defaultScreenHeight);
+    TRANSFER(defaultScreenWidthWeb);
+    TRANSFER(defaultScreenHeightWeb);
+    TRANSFER(m_RenderingPath);
+    TRANSFER(m_MobileRenderingPath);
+    TRANSFER(m_ActiveColorSpace);
+    TRANSFER(m_MTRendering);
+    TRANSFER(m_MobileMTRendering);
+    TRANSFER(m_UseDX11);
+    transfer.Align();
+    TRANSFER(iosShowActivityIndicatorOnLoading);
+    TRANSFER(androidShowActivityIndicatorOnLoading);
+    TRANSFER(displayResolutionDialog);
+    TRANSFER(allowedAutorotateToPortrait);
+    TRANSFER(allowedAutorotateToPortraitUpsideDown);
+    TRANSFER(allowedAutorotateToLandscapeRight);
+    TRANSFER(allowedAutorotateToLandscapeLeft);
+    TRANSFER(useOSAutorotation);
+    TRANSFER(use32BitDisplayBuffer);
+    TRANSFER(use24BitDepthBuffer);
+    transfer.Align();
+    TRANSFER(defaultIsFullScreen);
+    TRANSFER(defaultIsNativeResolution);
+    TRANSFER(runInBackground);
+    TRANSFER(captureSingleScreen);
+    transfer.Transfer(overrideIPodMusic, "Override IPod Music");
+    transfer.Transfer(prepareIOSForRecording, "Prepare IOS For Recording");
+    TRANSFER(enableHWStatistics);
+    TRANSFER(usePlayerLog);
+    TRANSFER(stripPhysics);
+    TRANSFER(forceSingleInstance);
+    TRANSFER(resizableWindow);
+    TRANSFER(reservedFlag);
+    TRANSFER(gpuSkinning);
+    TRANSFER(xboxPIXTextureCapture);
+    TRANSFER(xboxEnableAvatar);
+    TRANSFER(xboxEnableKinect);
+    TRANSFER(xboxEnableKinectAutoTracking);
+    TRANSFER(xboxEnableFitness);
+    transfer.Align();
+    TRANSFER(macFullscreenMode);
+    TRANSFER(xboxSpeechDB);
+    TRANSFER(xboxEnableHeadOrientation);
+    TRANSFER(xboxEnableGuest);
+    transfer.Align();
+    TRANSFER(wiiHio2Usage);
+    TRANSFER(wiiLoadingScreenRectPlacement);
+    transfer.Transfer(wiiLoadingScreenBackground, "wiiLoadingScreenBackground", kMetaFlagVectorValueType);
+    TRANSFER(wiiLoadingScreenPeriod);
+    TRANSFER(wiiLoadingScreenFileName);
+    transfer.Align();
+    TRANSFER(wiiLoadingScreenRect);
+    TRANSFER(m_SupportedAspectRatios);
+    TRANSFER(iPhoneBundleIdentifier);
+    transfer.Align();
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(PlayerSettings)
 
 void PlayerSettings::RegisterClass()
 {
@@ -84,8 +165,8 @@ int PlayerSettings::GetEffectiveColorSpace() const
 
 void PlayerSettings::InstallDefaultCursor() const
 {
-    Object* texture = ResolveInstanceID(defaultCursor.GetInstanceID());
-    if (!texture || !texture->IsDerivedFrom(CursorTextureReference::kTexture2DClassID))
+    Object* texture = defaultCursor.Resolve();
+    if (!texture || !texture->IsDerivedFrom(CursorTexture::kClassID))
         return;
     GetCursorState().SetDefaultCursor(texture->GetInstanceID(), cursorHotspot.x, cursorHotspot.y);
 }

@@ -5,32 +5,20 @@
 // Other subsystems read the fields directly.
 
 #include <string>
-#include <type_traits>
 
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Serialize/SerializeTraits.h"
 #include "Runtime/Objects/GlobalGameManager.h"
+#include "Runtime/Objects/PPtr.h"
 
-// The default cursor's texture by instance ID, stored as a reference to a "Texture2D". The texture
-// class lives in the graphics module above this one, so only its class ID is known here.
-class CursorTextureReference
+// The class of the default cursor's texture. Texture2D lives in the graphics module above this one;
+// a reference to it needs only the class ID and the stored name.
+struct CursorTexture
 {
-public:
-    static constexpr int kTexture2DClassID = 28;
-
-    SInt32 GetInstanceID() const { return m_InstanceID; }
-    void SetInstanceID(SInt32 instanceID) { m_InstanceID = instanceID; }
-    static const char* GetTypeString() { return "PPtr<Texture2D>"; }
-
-private:
-    SInt32 m_InstanceID = 0;
-};
-
-template <>
-struct IsPPtrType<CursorTextureReference> : std::true_type
-{
+    static constexpr int kClassID = 28;
+    static const char* GetTypeString() { return "Texture2D"; }
 };
 
 // The supported aspect ratios. In memory "Others" comes first; the stored form lists it last.
@@ -75,14 +63,7 @@ public:
     // Clamps the rendering path to 0..2 and the colour space to 0..1.
     void CheckConsistency() override;
     int GetClassID() const override { return kClassID; }
-    void SerializeWrite(BinaryWriteTransfer& transfer) override;
-    void SerializeRead(BinaryReadTransfer& transfer) override;
-    void RemapReferences(PPtrRemapTransfer& transfer) override;
-    void BuildTypeTree(TypeTreeTransfer& transfer) override;
-
-    static const char* GetTypeString() { return "PlayerSettings"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    DECLARE_OBJECT_SERIALIZE(PlayerSettings)
 
     static void RegisterClass();
     // Records the two older names of the web screen sizes.
@@ -111,7 +92,7 @@ public:
     int accelerometerFrequency = 60;
     std::string companyName;
     std::string productName;
-    CursorTextureReference defaultCursor;
+    PPtr<CursorTexture> defaultCursor;
     Vector2f cursorHotspot;
     int defaultScreenWidth = 1024;
     int defaultScreenHeight = 768;
@@ -171,87 +152,6 @@ private:
     std::string m_SrcValue;
 };
 
-template <class TransferFunction>
-void PlayerSettings::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-    transfer.SetVersion(2);
-    TRANSFER(AndroidProfiler);
-    transfer.Align();
-    TRANSFER(defaultScreenOrientation);
-    TRANSFER(targetDevice);
-    TRANSFER(targetGlesGraphics);
-    TRANSFER(targetResolution);
-    // Older resolution codes, whichever way the fields go.
-    if (targetResolution == 1)
-        targetResolution = 6;
-    else if (targetResolution == 2)
-        targetResolution = 0;
-    TRANSFER(accelerometerFrequency);
-    transfer.Align();
-    TRANSFER(companyName);
-    transfer.Align();
-    TRANSFER(productName);
-    transfer.Align();
-    TRANSFER(defaultCursor);
-    transfer.Transfer(cursorHotspot, "cursorHotspot", kMetaFlagVectorValueType);
-    TRANSFER(defaultScreenWidth);
-    TRANSFER(defaultScreenHeight);
-    TRANSFER(defaultScreenWidthWeb);
-    TRANSFER(defaultScreenHeightWeb);
-    TRANSFER(m_RenderingPath);
-    TRANSFER(m_MobileRenderingPath);
-    TRANSFER(m_ActiveColorSpace);
-    TRANSFER(m_MTRendering);
-    TRANSFER(m_MobileMTRendering);
-    TRANSFER(m_UseDX11);
-    transfer.Align();
-    TRANSFER(iosShowActivityIndicatorOnLoading);
-    TRANSFER(androidShowActivityIndicatorOnLoading);
-    TRANSFER(displayResolutionDialog);
-    TRANSFER(allowedAutorotateToPortrait);
-    TRANSFER(allowedAutorotateToPortraitUpsideDown);
-    TRANSFER(allowedAutorotateToLandscapeRight);
-    TRANSFER(allowedAutorotateToLandscapeLeft);
-    TRANSFER(useOSAutorotation);
-    TRANSFER(use32BitDisplayBuffer);
-    TRANSFER(use24BitDepthBuffer);
-    transfer.Align();
-    TRANSFER(defaultIsFullScreen);
-    TRANSFER(defaultIsNativeResolution);
-    TRANSFER(runInBackground);
-    TRANSFER(captureSingleScreen);
-    transfer.Transfer(overrideIPodMusic, "Override IPod Music");
-    transfer.Transfer(prepareIOSForRecording, "Prepare IOS For Recording");
-    TRANSFER(enableHWStatistics);
-    TRANSFER(usePlayerLog);
-    TRANSFER(stripPhysics);
-    TRANSFER(forceSingleInstance);
-    TRANSFER(resizableWindow);
-    TRANSFER(reservedFlag);
-    TRANSFER(gpuSkinning);
-    TRANSFER(xboxPIXTextureCapture);
-    TRANSFER(xboxEnableAvatar);
-    TRANSFER(xboxEnableKinect);
-    TRANSFER(xboxEnableKinectAutoTracking);
-    TRANSFER(xboxEnableFitness);
-    transfer.Align();
-    TRANSFER(macFullscreenMode);
-    TRANSFER(xboxSpeechDB);
-    TRANSFER(xboxEnableHeadOrientation);
-    TRANSFER(xboxEnableGuest);
-    transfer.Align();
-    TRANSFER(wiiHio2Usage);
-    TRANSFER(wiiLoadingScreenRectPlacement);
-    transfer.Transfer(wiiLoadingScreenBackground, "wiiLoadingScreenBackground", kMetaFlagVectorValueType);
-    TRANSFER(wiiLoadingScreenPeriod);
-    TRANSFER(wiiLoadingScreenFileName);
-    transfer.Align();
-    TRANSFER(wiiLoadingScreenRect);
-    TRANSFER(m_SupportedAspectRatios);
-    TRANSFER(iPhoneBundleIdentifier);
-    transfer.Align();
-}
 
 PlayerSettings& GetPlayerSettings();
 PlayerSettings* GetPlayerSettingsPtr();

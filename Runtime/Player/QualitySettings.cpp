@@ -5,7 +5,7 @@
 #include "Runtime/Core/Utilities/Preferences.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
-#include "Runtime/Player/ManagerSerialize.h"
+#include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Player/SettingsHooks.h"
 
 namespace
@@ -81,7 +81,22 @@ QualitySetting MakeBuiltinLevel(int index)
 }
 }  // namespace
 
-IMPLEMENT_MANAGER_SERIALIZE(QualitySettings)
+template <class TransferFunction>
+void QualitySettings::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(5);
+    transfer.Transfer(m_CurrentQuality, "m_CurrentQuality", kMetaFlagScriptField);
+    // A stored list replaces the levels wholesale; new levels start from the defaults.
+    if (transfer.IsReading())
+        m_QualitySettings.clear();
+    transfer.Transfer(m_QualitySettings, "m_QualitySettings", kMetaFlagScriptField);
+    if (transfer.IsReading())
+        m_QualitySettings.shrink_to_fit();
+    TRANSFER(m_StrippedMaximumLODLevel);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(QualitySettings)
 
 void QualitySetting::Clamp()
 {

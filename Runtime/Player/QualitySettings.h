@@ -83,14 +83,7 @@ public:
     // The six built-in levels with "Good" current.
     void ResetDefaults() override;
     int GetClassID() const override { return kClassID; }
-    void SerializeWrite(BinaryWriteTransfer& transfer) override;
-    void SerializeRead(BinaryReadTransfer& transfer) override;
-    void RemapReferences(PPtrRemapTransfer& transfer) override;
-    void BuildTypeTree(TypeTreeTransfer& transfer) override;
-
-    static const char* GetTypeString() { return "QualitySettings"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    DECLARE_OBJECT_SERIALIZE(QualitySettings)
 
     static void RegisterClass();
 
@@ -136,20 +129,6 @@ private:
     int m_CurrentQuality = 0;
 };
 
-template <class TransferFunction>
-void QualitySettings::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-    transfer.SetVersion(5);
-    transfer.Transfer(m_CurrentQuality, "m_CurrentQuality", kMetaFlagScriptField);
-    // A stored list replaces the levels wholesale; new levels start from the defaults.
-    if (transfer.IsReading())
-        m_QualitySettings.clear();
-    transfer.Transfer(m_QualitySettings, "m_QualitySettings", kMetaFlagScriptField);
-    if (transfer.IsReading())
-        m_QualitySettings.shrink_to_fit();
-    TRANSFER(m_StrippedMaximumLODLevel);
-}
 
 QualitySettings& GetQualitySettings();
 QualitySettings* GetQualitySettingsPtr();

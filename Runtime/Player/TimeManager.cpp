@@ -7,7 +7,7 @@
 #include "Runtime/Core/Utilities/ElapsedRealtime.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
-#include "Runtime/Player/ManagerSerialize.h"
+#include "Runtime/Objects/ObjectSerialize.h"
 
 namespace
 {
@@ -27,7 +27,16 @@ float ClampFixedStep(float step)
 }
 }  // namespace
 
-IMPLEMENT_MANAGER_SERIALIZE(TimeManager)
+template <class TransferFunction>
+void TimeManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_FixedTime.deltaTime, "Fixed Timestep", kMetaFlagScriptField);
+    transfer.Transfer(m_MaximumTimestep, "Maximum Allowed Timestep", kMetaFlagScriptField);
+    transfer.Transfer(m_TimeScale, "m_TimeScale", kMetaFlagScriptField);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(TimeManager)
 
 TimeManager::TimeManager(MemoryLabel label) : GlobalGameManager(label)
 {

@@ -31,14 +31,7 @@ public:
     // Clamps the stored settings into the ranges their setters keep.
     void CheckConsistency() override;
     int GetClassID() const override { return kClassID; }
-    void SerializeWrite(BinaryWriteTransfer& transfer) override;
-    void SerializeRead(BinaryReadTransfer& transfer) override;
-    void RemapReferences(PPtrRemapTransfer& transfer) override;
-    void BuildTypeTree(TypeTreeTransfer& transfer) override;
-
-    static const char* GetTypeString() { return "TimeManager"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    DECLARE_OBJECT_SERIALIZE(TimeManager)
 
     static void RegisterClass();
 
@@ -100,14 +93,6 @@ private:
     float m_MaximumTimestep = 1.0f / 3.0f;
 };
 
-template <class TransferFunction>
-void TimeManager::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-    transfer.Transfer(m_FixedTime.deltaTime, "Fixed Timestep", kMetaFlagScriptField);
-    transfer.Transfer(m_MaximumTimestep, "Maximum Allowed Timestep", kMetaFlagScriptField);
-    transfer.Transfer(m_TimeScale, "m_TimeScale", kMetaFlagScriptField);
-}
 
 TimeManager& GetTimeManager();
 TimeManager* GetTimeManagerPtr();

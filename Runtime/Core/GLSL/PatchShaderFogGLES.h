@@ -6,13 +6,7 @@
 
 #include <string>
 
-enum FogMode
-{
-    kFogDisabled = 0,
-    kFogLinear = 1,
-    kFogExp = 2,
-    kFogExp2 = 3,
-};
+#include "Runtime/Core/GLSL/FogMode.h"
 
 // Rewrites both texts in place. The premultiplied variant moves the colour arithmetic to the
 // vertex shader at the cost of two vector varyings. False when the texts could not be patched

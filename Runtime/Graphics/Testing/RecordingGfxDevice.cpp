@@ -79,7 +79,7 @@ void RecordingGfxDevice::InvalidateState()
     Record("InvalidateState");
 }
 
-void RecordingGfxDevice::Clear(uint32_t, const GfxColorRGBAf&, float, int)
+void RecordingGfxDevice::Clear(uint32_t, const ColorRGBA&, float, int)
 {
     Record("Clear");
 }
@@ -129,28 +129,28 @@ void RecordingGfxDevice::SetUserFrontFaceFlip(bool)
     Record("SetUserFrontFaceFlip");
 }
 
-void RecordingGfxDevice::SetWorldMatrix(const GfxMatrix4x4f& matrix)
+void RecordingGfxDevice::SetWorldMatrix(const Matrix4x4f& matrix)
 {
     Record("SetWorldMatrix");
     m_World = matrix;
 }
 
-void RecordingGfxDevice::SetViewMatrix(const GfxMatrix4x4f& matrix)
+void RecordingGfxDevice::SetViewMatrix(const Matrix4x4f& matrix)
 {
     Record("SetViewMatrix");
     m_View = matrix;
-    m_World = GfxMatrix4x4f::Identity();
+    m_World = Matrix4x4f::identity;
 }
 
-void RecordingGfxDevice::SetProjectionMatrix(const GfxMatrix4x4f& matrix)
+void RecordingGfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
     Record("SetProjectionMatrix");
     m_Projection = matrix;
 }
 
-void RecordingGfxDevice::GetWorldViewMatrix(GfxMatrix4x4f& outMatrix)
+void RecordingGfxDevice::GetWorldViewMatrix(Matrix4x4f& outMatrix)
 {
-    GfxMatrix4x4f product;
+    Matrix4x4f product;
     for (int row = 0; row < 4; ++row)
     {
         for (int column = 0; column < 4; ++column)
@@ -176,13 +176,13 @@ void RecordingGfxDevice::SetFixedFunctionLighting(bool, bool, int)
     Record("SetFixedFunctionLighting");
 }
 
-void RecordingGfxDevice::SetMaterial(const GfxColorRGBAf&, const GfxColorRGBAf&, const GfxColorRGBAf&,
-                                     const GfxColorRGBAf&, float)
+void RecordingGfxDevice::SetMaterial(const ColorRGBA&, const ColorRGBA&, const ColorRGBA&,
+                                     const ColorRGBA&, float)
 {
     Record("SetMaterial");
 }
 
-void RecordingGfxDevice::SetColor(const GfxColorRGBAf&)
+void RecordingGfxDevice::SetColor(const ColorRGBA&)
 {
     Record("SetColor");
 }
@@ -234,7 +234,7 @@ void RecordingGfxDevice::SetTextureParams(TextureID, TextureDimension, TextureFi
     Record("SetTextureParams");
 }
 
-void RecordingGfxDevice::SetTextureTransform(int, TextureDimension, TexGenMode, bool, const GfxMatrix4x4f&)
+void RecordingGfxDevice::SetTextureTransform(int, TextureDimension, TexGenMode, bool, const Matrix4x4f&)
 {
     Record("SetTextureTransform");
 }
@@ -254,7 +254,7 @@ void RecordingGfxDevice::DestroySubProgram(ShaderLab::SubProgram*)
     Record("DestroySubProgram");
 }
 
-void RecordingGfxDevice::SetTextureCombinersThreadable(TextureCombinersHandle, const TexEnvData*, const GfxVector4f*)
+void RecordingGfxDevice::SetTextureCombinersThreadable(TextureCombinersHandle, const TexEnvData*, const Vector4f*)
 {
     Record("SetTextureCombinersThreadable");
 }
@@ -284,7 +284,7 @@ void RecordingGfxDevice::SetLight(int, const GfxVertexLight&)
     Record("SetLight");
 }
 
-void RecordingGfxDevice::SetAmbient(const GfxColorRGBAf&)
+void RecordingGfxDevice::SetAmbient(const ColorRGBA&)
 {
     Record("SetAmbient");
 }
@@ -419,13 +419,13 @@ void RecordingGfxDevice::FinishRendering()
 
 void RecordingGfxDevice::ImmediateVertex(float x, float y, float z)
 {
-    m_Immediate.vertices.push_back(GfxVector3f{x, y, z});
+    m_Immediate.vertices.push_back(Vector3f{x, y, z});
     m_Immediate.normals.push_back(m_ImmediateNormal);
 }
 
 void RecordingGfxDevice::ImmediateNormal(float x, float y, float z)
 {
-    m_ImmediateNormal = GfxVector3f{x, y, z};
+    m_ImmediateNormal = Vector3f{x, y, z};
 }
 
 void RecordingGfxDevice::ImmediateColor(float, float, float, float)

@@ -90,8 +90,8 @@ public:
     struct ImmediateDraw
     {
         GfxImmediateMode mode;
-        std::vector<GfxVector3f> vertices;
-        std::vector<GfxVector3f> normals; // the current normal of each vertex
+        std::vector<Vector3f> vertices;
+        std::vector<Vector3f> normals; // the current normal of each vertex
     };
 
     explicit RecordingGfxDevice(int renderer = kGfxRendererOpenGLES20Mobile);
@@ -109,7 +109,7 @@ public:
     size_t GetBlendStateCount() const { return m_BlendStates.Size(); }
 
     void InvalidateState() override;
-    void Clear(uint32_t clearFlags, const GfxColorRGBAf& color, float depth, int stencil) override;
+    void Clear(uint32_t clearFlags, const ColorRGBA& color, float depth, int stencil) override;
     void SetFlipProjection(bool flip) override { m_FlipProjection = flip; }
     bool GetFlipProjection() const override { return m_FlipProjection; }
     const DeviceBlendState* CreateBlendState(const BlendStateDesc& state) override;
@@ -126,20 +126,20 @@ public:
     void SetWireframe(bool wire) override { m_Wireframe = wire; }
     bool GetWireframe() const override { return m_Wireframe; }
 
-    void SetWorldMatrix(const GfxMatrix4x4f& matrix) override;
-    void SetViewMatrix(const GfxMatrix4x4f& matrix) override;
-    void SetProjectionMatrix(const GfxMatrix4x4f& matrix) override;
-    void GetWorldViewMatrix(GfxMatrix4x4f& outMatrix) override;
-    const GfxMatrix4x4f& GetWorldMatrix() const override { return m_World; }
-    const GfxMatrix4x4f& GetViewMatrix() const override { return m_View; }
-    const GfxMatrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
-    const GfxMatrix4x4f& GetDeviceFormProjection() override { return m_Projection; }
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    void GetWorldViewMatrix(Matrix4x4f& outMatrix) override;
+    const Matrix4x4f& GetWorldMatrix() const override { return m_World; }
+    const Matrix4x4f& GetViewMatrix() const override { return m_View; }
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
+    const Matrix4x4f& GetDeviceFormProjection() override { return m_Projection; }
     void SetNormalModeAndFlip(NormalizationMode mode, bool backface) override;
 
     void SetFixedFunctionLighting(bool on, bool separateSpecular, int colorMaterial) override;
-    void SetMaterial(const GfxColorRGBAf& ambient, const GfxColorRGBAf& diffuse, const GfxColorRGBAf& specular,
-                     const GfxColorRGBAf& emissive, float shininess) override;
-    void SetColor(const GfxColorRGBAf& color) override;
+    void SetMaterial(const ColorRGBA& ambient, const ColorRGBA& diffuse, const ColorRGBA& specular,
+                     const ColorRGBA& emissive, float shininess) override;
+    void SetColor(const ColorRGBA& color) override;
     void SetViewport(int x, int y, int width, int height) override;
     GfxRectInt GetViewport() const override { return m_Viewport; }
     void SetScissorRect(int x, int y, int width, int height) override;
@@ -157,13 +157,13 @@ public:
     void SetTextureParams(TextureID texture, TextureDimension dimension, TextureFilterMode filter,
                           TextureWrapMode wrap, int anisoLevel, bool hasMipMap) override;
     void SetTextureTransform(int unit, TextureDimension dimension, TexGenMode texGen, bool identity,
-                             const GfxMatrix4x4f& matrix) override;
+                             const Matrix4x4f& matrix) override;
     void SetTextureName(TextureID texture, const char* name) override;
 
     bool IsShaderActive(ShaderType stage) const override;
     void DestroySubProgram(ShaderLab::SubProgram* subProgram) override;
     void SetTextureCombinersThreadable(TextureCombinersHandle combiners, const TexEnvData* textures,
-                                       const GfxVector4f* colors) override;
+                                       const Vector4f* colors) override;
     void SetShadersThreadable(GpuProgram* programs[kShaderTypeCount],
                               const GpuProgramParameters* params[kShaderTypeCount],
                               const uint8_t* paramsBuffer[kShaderTypeCount]) override;
@@ -171,7 +171,7 @@ public:
 
     void DisableLights(int startLight) override;
     void SetLight(int light, const GfxVertexLight& data) override;
-    void SetAmbient(const GfxColorRGBAf& ambient) override;
+    void SetAmbient(const ColorRGBA& ambient) override;
     void EnableFog(const GfxFogParams& fog) override;
     void DisableFog() override;
 
@@ -244,9 +244,9 @@ private:
     GfxStateCache<DepthStateDesc, DeviceDepthState> m_DepthStates;
     GfxStateCache<StencilStateDesc, DeviceStencilState> m_StencilStates;
     GfxStateCache<RasterStateDesc, DeviceRasterState> m_RasterStates;
-    GfxMatrix4x4f m_World = GfxMatrix4x4f::Identity();
-    GfxMatrix4x4f m_View = GfxMatrix4x4f::Identity();
-    GfxMatrix4x4f m_Projection = GfxMatrix4x4f::Identity();
+    Matrix4x4f m_World = Matrix4x4f::identity;
+    Matrix4x4f m_View = Matrix4x4f::identity;
+    Matrix4x4f m_Projection = Matrix4x4f::identity;
     NormalizationMode m_NormalizationMode = kNormalizationDisabled;
     bool m_Backface = false;
     bool m_FlipProjection = false;
@@ -262,6 +262,6 @@ private:
     RecordingDynamicVBO m_DynamicVBO;
     std::vector<ImmediateDraw> m_ImmediateDraws;
     ImmediateDraw m_Immediate;
-    GfxVector3f m_ImmediateNormal = {0, 0, 0};
+    Vector3f m_ImmediateNormal = {0, 0, 0};
     bool m_ImmediateOpen = false;
 };

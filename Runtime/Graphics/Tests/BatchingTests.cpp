@@ -14,7 +14,7 @@ namespace
 class FakeMeshSource : public MeshBatchSource
 {
 public:
-    void TransformVertices(const GfxMatrix4x4f& matrix, uint32_t firstVertex, uint32_t vertexCount, uint32_t,
+    void TransformVertices(const Matrix4x4f& matrix, uint32_t firstVertex, uint32_t vertexCount, uint32_t,
                            uint32_t stride, uint8_t* destination) const override
     {
         for (uint32_t i = 0; i < vertexCount; ++i)
@@ -33,7 +33,7 @@ public:
     uint32_t GetVertexCount() const override { return 4; }
     uint32_t GetIndexCount() const override { return uint32_t(indices.size()); }
     const uint16_t* GetIndices() const override { return indices.data(); }
-    void TransformVertices(const GfxMatrix4x4f& matrix, GfxColorRGBA32 color, uint32_t stride,
+    void TransformVertices(const Matrix4x4f& matrix, ColorRGBABytes color, uint32_t stride,
                            uint8_t* destination) const override
     {
         for (uint32_t i = 0; i < 4; ++i)
@@ -82,7 +82,7 @@ TEST_F(BatchingTest, StaticStripJoinsMeshesWithDegenerateIndices)
     ASSERT_TRUE(device.BeginStaticBatching(bindings, kPrimitiveTriangleStrip));
     EXPECT_EQ(1u, device.StaticBatchMesh(0, 4, first, 0, 4));
     EXPECT_EQ(2u, device.StaticBatchMesh(4, 3, second, 4, 3));
-    GfxMatrix4x4f matrix = GfxMatrix4x4f::Identity();
+    Matrix4x4f matrix = Matrix4x4f::identity;
     device.EndStaticBatching(vbo, matrix, kTransformOddNegativeScale);
 
     ASSERT_EQ(1u, vbo.GetDraws().size());
@@ -107,7 +107,7 @@ TEST_F(BatchingTest, StaticTrianglesKeepTheirIndicesAndVertexRange)
     device.BeginStaticBatching(bindings, kPrimitiveTriangles);
     device.StaticBatchMesh(20, 3, indices, 6, 3);
     device.StaticBatchMesh(10, 3, indices, 0, 3);
-    device.EndStaticBatching(vbo, GfxMatrix4x4f::Identity(), 0);
+    device.EndStaticBatching(vbo, Matrix4x4f::identity, 0);
     ASSERT_EQ(1u, vbo.GetDraws().size());
     EXPECT_EQ((std::vector<uint16_t>{20, 21, 22, 10, 11, 12}), vbo.GetDraws()[0].indices);
     EXPECT_EQ(10u, vbo.GetDraws()[0].firstVertex);
@@ -127,7 +127,7 @@ TEST_F(BatchingTest, StaticMeshThatDoesNotFitIsDrawnOnItsOwn)
     EXPECT_EQ(1u, device.StaticBatchMesh(0, 100, indices.data(), 0, large - 1)); // stores large indices
     EXPECT_EQ(1u, device.StaticBatchMesh(5, 3, indices.data(), 0, 3)); // needs 2 + 3 + 1 > 4 left
     EXPECT_EQ(2u, device.StaticBatchMesh(9, 1, indices.data(), 6, 1)); // 2 + 1 + 1 fits exactly
-    device.EndStaticBatching(vbo, GfxMatrix4x4f::Identity(), 0);
+    device.EndStaticBatching(vbo, Matrix4x4f::identity, 0);
 
     ASSERT_EQ(2u, vbo.GetDraws().size());
     const RecordingVBO::Draw& batch = vbo.GetDraws()[0];
@@ -148,7 +148,7 @@ TEST_F(BatchingTest, StaticBatchOfOnlyOversizedMeshesDrawsThemAlone)
     std::vector<uint16_t> indices(GfxDevice::kStaticBatchIndexCapacity + 3, 1);
     device.BeginStaticBatching(bindings, kPrimitiveTriangles);
     EXPECT_EQ(0u, device.StaticBatchMesh(0, 2, indices.data(), 0, uint32_t(indices.size())));
-    device.EndStaticBatching(vbo, GfxMatrix4x4f::Identity(), 0);
+    device.EndStaticBatching(vbo, Matrix4x4f::identity, 0);
     ASSERT_EQ(1u, vbo.GetDraws().size());
     EXPECT_EQ(indices.size(), vbo.GetDraws()[0].indices.size());
     EXPECT_EQ(0u, device.GetFrameStats().GetCounters().batches);
@@ -159,7 +159,7 @@ TEST_F(BatchingTest, StaticBatchCallsOutsideABatchAreRefused)
     LogCapture capture;
     const uint16_t indices[] = {0, 1, 2};
     EXPECT_EQ(0u, device.StaticBatchMesh(0, 3, indices, 0, 3));
-    device.EndStaticBatching(vbo, GfxMatrix4x4f::Identity(), 0);
+    device.EndStaticBatching(vbo, Matrix4x4f::identity, 0);
     EXPECT_TRUE(vbo.GetDraws().empty());
     EXPECT_EQ((std::vector<std::string>{"StaticBatchMesh called outside BeginStaticBatching and EndStaticBatching",
                                         "EndStaticBatching called without BeginStaticBatching"}),
@@ -173,7 +173,7 @@ TEST_F(BatchingTest, DynamicQuadsBecomeRebasedTriangles)
     const RecordingDynamicVBO::ChunkRequest& request = device.GetRecordingDynamicVBO().GetRequests().back();
     EXPECT_EQ(12u, request.maxIndices);
     EXPECT_EQ(kDrawIndexedQuadsAsTriangles, request.mode);
-    GfxMatrix4x4f matrix = GfxMatrix4x4f::Identity();
+    Matrix4x4f matrix = Matrix4x4f::identity;
     EXPECT_EQ(1u, device.DynamicBatchMesh(matrix, mesh, 0, 4, quad, 0, 4));
     EXPECT_EQ(2u, device.DynamicBatchMesh(matrix, mesh, 0, 4, quad, 0, 4));
     device.EndDynamicBatching(kTransformUniformScale);
@@ -192,9 +192,9 @@ TEST_F(BatchingTest, DynamicMeshesAreTransformedAndRebased)
 {
     const uint16_t indices[] = {5, 6, 7, 7, 6, 8};
     ASSERT_TRUE(device.BeginDynamicBatching(bindings, kPositionColorUV, 16, 16, kPrimitiveTriangles));
-    GfxMatrix4x4f moved = GfxMatrix4x4f::Identity();
+    Matrix4x4f moved = Matrix4x4f::identity;
     moved.m_Data[12] = 100.0f;
-    device.DynamicBatchMesh(GfxMatrix4x4f::Identity(), mesh, 5, 4, indices, 0, 6);
+    device.DynamicBatchMesh(Matrix4x4f::identity, mesh, 5, 4, indices, 0, 6);
     device.DynamicBatchMesh(moved, mesh, 6, 3, indices, 2, 3);
     device.EndDynamicBatching(0);
 
@@ -217,8 +217,8 @@ TEST_F(BatchingTest, DynamicStripsJoinLikeStaticOnes)
     const uint16_t b[] = {0, 1, 2};
     ASSERT_TRUE(device.BeginDynamicBatching(bindings, 1u << kShaderChannelVertex, 8, 10, kPrimitiveTriangleStrip));
     EXPECT_EQ(kDrawIndexedTriangleStrip, device.GetRecordingDynamicVBO().GetRequests().back().mode);
-    device.DynamicBatchMesh(GfxMatrix4x4f::Identity(), mesh, 0, 4, a, 0, 4);
-    device.DynamicBatchMesh(GfxMatrix4x4f::Identity(), mesh, 0, 3, b, 0, 3);
+    device.DynamicBatchMesh(Matrix4x4f::identity, mesh, 0, 4, a, 0, 4);
+    device.DynamicBatchMesh(Matrix4x4f::identity, mesh, 0, 3, b, 0, 3);
     device.EndDynamicBatching(0);
     EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 3, 3, 4, 4, 5, 6, 6}),
               device.GetRecordingDynamicVBO().GetDraws().at(0).indices);
@@ -228,9 +228,9 @@ TEST_F(BatchingTest, DynamicSpritesAreTintedAndRebased)
 {
     FakeSpriteSource sprite;
     ASSERT_TRUE(device.BeginDynamicBatching(bindings, kPositionColorUV, 8, 12, kPrimitiveTriangles));
-    GfxMatrix4x4f moved = GfxMatrix4x4f::Identity();
+    Matrix4x4f moved = Matrix4x4f::identity;
     moved.m_Data[12] = 10.0f;
-    const GfxColorRGBA32 red = {255, 0, 0, 255};
+    const ColorRGBABytes red = {255, 0, 0, 255};
     EXPECT_EQ(1u, device.DynamicBatchSprite(nullptr, sprite, red));
     EXPECT_EQ(2u, device.DynamicBatchSprite(&moved, sprite, red));
     device.EndDynamicBatching(0);
@@ -257,10 +257,10 @@ TEST_F(BatchingTest, DynamicObjectThatDoesNotFitIsRefused)
     LogCapture capture;
     const uint16_t indices[] = {0, 1, 2, 3, 4, 5};
     ASSERT_TRUE(device.BeginDynamicBatching(bindings, kPositionColorUV, 5, 6, kPrimitiveTriangles));
-    EXPECT_EQ(1u, device.DynamicBatchMesh(GfxMatrix4x4f::Identity(), mesh, 0, 3, indices, 0, 3));
-    EXPECT_EQ(1u, device.DynamicBatchMesh(GfxMatrix4x4f::Identity(), mesh, 0, 3, indices, 0, 3)); // 6 vertices
-    EXPECT_EQ(1u, device.DynamicBatchMesh(GfxMatrix4x4f::Identity(), mesh, 0, 2, indices, 0, 6)); // 9 indices
-    EXPECT_EQ(2u, device.DynamicBatchMesh(GfxMatrix4x4f::Identity(), mesh, 0, 2, indices, 0, 3));
+    EXPECT_EQ(1u, device.DynamicBatchMesh(Matrix4x4f::identity, mesh, 0, 3, indices, 0, 3));
+    EXPECT_EQ(1u, device.DynamicBatchMesh(Matrix4x4f::identity, mesh, 0, 3, indices, 0, 3)); // 6 vertices
+    EXPECT_EQ(1u, device.DynamicBatchMesh(Matrix4x4f::identity, mesh, 0, 2, indices, 0, 6)); // 9 indices
+    EXPECT_EQ(2u, device.DynamicBatchMesh(Matrix4x4f::identity, mesh, 0, 2, indices, 0, 3));
     device.EndDynamicBatching(0);
     EXPECT_EQ(5u, device.GetRecordingDynamicVBO().GetDraws().at(0).vertexCount);
     EXPECT_EQ(6u, device.GetRecordingDynamicVBO().GetDraws().at(0).indices.size());
@@ -278,7 +278,7 @@ TEST_F(BatchingTest, DynamicCallsWithoutABatchAreRefused)
     const uint16_t indices[] = {0, 1, 2};
     device.GetRecordingDynamicVBO().RefuseNextChunk();
     EXPECT_FALSE(device.BeginDynamicBatching(bindings, kPositionColorUV, 8, 8, kPrimitiveTriangles));
-    EXPECT_EQ(0u, device.DynamicBatchMesh(GfxMatrix4x4f::Identity(), mesh, 0, 3, indices, 0, 3));
+    EXPECT_EQ(0u, device.DynamicBatchMesh(Matrix4x4f::identity, mesh, 0, 3, indices, 0, 3));
     device.EndDynamicBatching(0);
     EXPECT_TRUE(device.GetRecordingDynamicVBO().GetDraws().empty());
     EXPECT_EQ((std::vector<std::string>{"Dynamic batching call outside BeginDynamicBatching and EndDynamicBatching",

@@ -104,7 +104,7 @@ TEST_F(GfxDeviceTest, WorldMatrixAndTypeSplitsNormalModeAndFlip)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.type);
-        GfxMatrix4x4f matrix = GfxMatrix4x4f::Identity();
+        Matrix4x4f matrix = Matrix4x4f::identity;
         matrix.m_Data[12] = float(c.type);
         device.SetWorldMatrixAndType(matrix, c.type);
         EXPECT_EQ(float(c.type), device.GetWorldMatrix().m_Data[12]);
@@ -118,7 +118,7 @@ TEST_F(GfxDeviceTest, WorldMatrixAndTypeSplitsNormalModeAndFlip)
 TEST_F(GfxDeviceTest, ScaleVectorIsTheFourthComponent)
 {
     device.SetScaleVector(1.0f);
-    const GfxVector4f& scale = device.GetBuiltinParamValues().GetScaleParam();
+    const Vector4f& scale = device.GetBuiltinParamValues().GetScaleParam();
     EXPECT_EQ(0.0f, scale.x);
     EXPECT_EQ(0.0f, scale.y);
     EXPECT_EQ(0.0f, scale.z);
@@ -131,7 +131,7 @@ TEST_F(GfxDeviceTest, BuiltinValuesStartZeroWithLightPositionsOnX)
     for (int i = 0; i < kShaderVecCount; ++i)
     {
         SCOPED_TRACE(i);
-        const GfxVector4f& v = values.GetVectorParam(i);
+        const Vector4f& v = values.GetVectorParam(i);
         const bool lightPosition = i >= kShaderVecLightPosition0 && i < kShaderVecLightPosition0 + 8;
         EXPECT_EQ(lightPosition ? 1.0f : 0.0f, v.x);
         EXPECT_EQ(0.0f, v.y);

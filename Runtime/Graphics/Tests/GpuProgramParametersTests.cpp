@@ -27,12 +27,12 @@ public:
         const Property* p = Find(nameID, outLocation, outSource);
         return p ? p->values[0] : 0.0f;
     }
-    GfxVector4f GetVector(int nameID, ShaderPropertyLocation& outLocation, const void*& outSource) const override
+    Vector4f GetVector(int nameID, ShaderPropertyLocation& outLocation, const void*& outSource) const override
     {
         const Property* p = Find(nameID, outLocation, outSource);
         if (!p)
-            return GfxVector4f{0, 0, 0, 0};
-        return GfxVector4f{p->values[0], p->values[1], p->values[2], p->values[3]};
+            return Vector4f{0, 0, 0, 0};
+        return Vector4f{p->values[0], p->values[1], p->values[2], p->values[3]};
     }
     int GetFloatArray(int nameID, float* destination, int maxCount, ShaderPropertyLocation& outLocation,
                       const void*& outSource) const override
@@ -52,7 +52,7 @@ public:
         outSource = it == textures.end() ? nullptr : &it->second;
         if (it == textures.end())
             return false;
-        outData.matrix = GfxMatrix4x4f::Identity();
+        outData.matrix = Matrix4x4f::identity;
         outData.textureID = it->second;
         outData.packedState = uint32_t(dimension) | (1u << 8);
         outData.mipBias = 0;
@@ -129,6 +129,8 @@ TEST_F(GpuProgramParametersTest, PropertySetCountsEachNameOnceAndSkipsRuntimeBui
     params.AddTextureParam(0, -1, "_MainTex", 11, kTexDim2D, &names);
     params.AddVectorParam(2, kShaderParamFloat, 4, "_Time", GpuProgramParameters::kFirstBuiltinNameID + 63, &names);
     params.AddVectorParam(3, kShaderParamFloat, 4, "orvun_Scale", 12, &names);
+    // Matrix and texture built-ins sit at 0x80000000 and above.
+    params.AddMatrixParam(5, "_CameraToWorld", static_cast<int>(0x80000000u + 2), 4, 4, &names);
     EXPECT_EQ((std::set<int>{10, 11}), names.names);
     EXPECT_EQ(16u + 80u, names.valueSize);
 }

@@ -34,7 +34,7 @@ TEST_F(ImmediateShapeTest, SphereIsThirtySixTrianglesAroundTheCentre)
 
     for (size_t i = 0; i < draw.vertices.size(); ++i)
     {
-        const GfxVector3f& v = draw.vertices[i];
+        const Vector3f& v = draw.vertices[i];
         const float distance = std::sqrt((v.x - 1) * (v.x - 1) + (v.y - 2) * (v.y - 2) + (v.z - 3) * (v.z - 3));
         EXPECT_NEAR(radius, distance, radius * 0.002f) << i;
         EXPECT_EQ(0.0f, draw.normals[i].x);
@@ -57,7 +57,7 @@ TEST_F(ImmediateShapeTest, CubeIsSixQuadsOfCornersAtCentrePlusOrMinusSize)
     EXPECT_EQ(2.0f, draw.vertices[7].z);
     EXPECT_EQ(2.0f, draw.vertices[23].x);
     EXPECT_EQ(12.0f, draw.vertices[23].y);
-    for (const GfxVector3f& v : draw.vertices)
+    for (const Vector3f& v : draw.vertices)
     {
         EXPECT_EQ(2.0f, std::fabs(v.x));
         EXPECT_EQ(2.0f, std::fabs(v.y - 10.0f));

@@ -51,9 +51,9 @@ void RecordBatch(const RenderBatcher::Entry* entries, size_t count, const Vertex
 const RenderBatcher::BatchDrawers kDrawers = {RecordBatch<kBatchRendererMesh>, RecordBatch<kBatchRendererSprite>,
                                               RecordBatch<kBatchRendererParticleSystem>};
 
-GfxMatrix4x4f Translation(float x)
+Matrix4x4f Translation(float x)
 {
-    GfxMatrix4x4f matrix = GfxMatrix4x4f::Identity();
+    Matrix4x4f matrix = Matrix4x4f::identity;
     matrix.m_Data[12] = x;
     return matrix;
 }

@@ -139,7 +139,7 @@ TEST_F(ClassRegistryTest, ManagerSlotsOfModuleClassesStayUnusedWithTheCoreListAl
                      kNavMeshSettingsSlot})
         EXPECT_EQ(-1, table.classIDs[slot]) << GetManagerSlotClassName(slot);
     // Classes without their native implementation yet cannot be made.
-    EXPECT_EQ(nullptr, CreateGameManagerFromCode(78));
+    EXPECT_EQ(nullptr, CreateGameManagerFromCode(5));
 }
 
 class ClassCallbackTest : public ObjectModelTest

@@ -153,8 +153,8 @@ TEST_F(EventListTest, PoolGrowsByOneChunkWhenFull)
     EXPECT_EQ(1u, pool.GetChunkCount());
     while (pool.GetChunkCount() == 1)
         entries.push_back(pool.AllocateEntry());
-    // A 4096-byte chunk holds this many entries beside its link.
-    EXPECT_EQ((4096 - sizeof(void*)) / sizeof(EventEntry) + 1, entries.size());
+    // A 4096-byte chunk holds this many entries; the next one starts the second chunk.
+    EXPECT_EQ(4096 / sizeof(EventEntry) + 1, entries.size());
     for (EventEntry* entry : entries)
         pool.FreeEntry(entry);
     EXPECT_EQ(0u, pool.GetLiveEntryCount());

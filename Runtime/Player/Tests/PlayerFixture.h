@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Core/Testing/TestPreferenceStore.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/ObjectSerialize.h"
 
 class PlayerTest : public testing::Test
 {

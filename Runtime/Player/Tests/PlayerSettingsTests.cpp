@@ -20,7 +20,7 @@ class TestTexture2D : public Object
 {
 public:
     explicit TestTexture2D(MemoryLabel label) : Object(label) {}
-    int GetClassID() const override { return CursorTextureReference::kTexture2DClassID; }
+    int GetClassID() const override { return CursorTexture::kClassID; }
 };
 
 bool s_HasDevice = false;

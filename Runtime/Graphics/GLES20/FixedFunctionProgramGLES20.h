@@ -1,0 +1,38 @@
+#pragma once
+// A program linked from a generated fixed-function vertex and fragment shader. It reads only the
+// device's built-in shader parameters.
+
+#include <GLES2/gl2.h>
+
+#include "Runtime/Graphics/GLES20/UniformValueCache.h"
+#include "Runtime/Graphics/GpuProgramParameters.h"
+
+class BuiltinShaderParamValues;
+class GfxDeviceGLES20;
+
+class FixedFunctionProgramGLES20
+{
+public:
+    // Links at once; the shaders belong to the caller. A failed link is reported and leaves the
+    // program name 0.
+    FixedFunctionProgramGLES20(GfxDeviceGLES20& device, GLuint vertexShader, GLuint fragmentShader);
+    ~FixedFunctionProgramGLES20();
+    FixedFunctionProgramGLES20(const FixedFunctionProgramGLES20&) = delete;
+    FixedFunctionProgramGLES20& operator=(const FixedFunctionProgramGLES20&) = delete;
+
+    GLuint GetGLProgram() const { return m_Program; }
+    const GpuProgramParameters& GetParameters() const { return m_Parameters; }
+
+    // Makes the program current and uploads the built-in values its uniforms name.
+    void ApplyParameters(const BuiltinShaderParamValues& values);
+
+private:
+    void FillParameters();
+
+    GfxDeviceGLES20& m_Device;
+    UniformValueCache m_UniformCache;
+    GLuint m_Program = 0;
+    GLuint m_VertexShader;
+    GLuint m_FragmentShader;
+    GpuProgramParameters m_Parameters;
+};

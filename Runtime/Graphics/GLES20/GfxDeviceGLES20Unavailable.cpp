@@ -1,0 +1,176 @@
+// Operations of the OpenGL ES 2.0 device that need parts not built yet: buffer objects and
+// drawing, texture combiner sets, render surfaces, texture uploads and read-back, presentation.
+// Each reports that it is unavailable and leaves the device unchanged.
+
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
+
+namespace
+{
+void ReportUnavailable(const char* operation)
+{
+    ErrorString(std::string("GfxDeviceGLES20::") + operation + " is not available on this device yet");
+}
+
+class UnavailableDynamicVBO : public DynamicVBO
+{
+public:
+    bool GetChunk(uint32_t, uint32_t, uint32_t, DynamicVBORenderMode, void**, void**) override
+    {
+        ReportUnavailable("GetDynamicVBO");
+        return false;
+    }
+    void ReleaseChunk(uint32_t, uint32_t) override {}
+    void DrawChunk(const VertexChannelBindings&) override {}
+};
+}
+
+DynamicVBO* CreateUnavailableDynamicVBO()
+{
+    return new UnavailableDynamicVBO();
+}
+
+TextureCombinersHandle GfxDeviceGLES20::CreateTextureCombiners(int, ShaderLab::TexEnv* const*,
+                                                               const ShaderPropertySource*, bool, bool)
+{
+    ReportUnavailable("CreateTextureCombiners");
+    return TextureCombinersHandle();
+}
+
+void GfxDeviceGLES20::DeleteTextureCombiners(TextureCombinersHandle& combiners)
+{
+    combiners = TextureCombinersHandle();
+}
+
+void GfxDeviceGLES20::SetTextureCombiners(TextureCombinersHandle, const ShaderPropertySource*)
+{
+    ReportUnavailable("SetTextureCombiners");
+}
+
+void GfxDeviceGLES20::SetTextureCombinersThreadable(TextureCombinersHandle, const TexEnvData*, const Vector4f*)
+{
+    ReportUnavailable("SetTextureCombinersThreadable");
+}
+
+void GfxDeviceGLES20::DestroySubProgram(ShaderLab::SubProgram*)
+{
+    ReportUnavailable("DestroySubProgram");
+}
+
+void GfxDeviceGLES20::CreateShaderParameters(ShaderLab::SubProgram*, FogMode)
+{
+    ReportUnavailable("CreateShaderParameters");
+}
+
+VBO* GfxDeviceGLES20::CreateVBO()
+{
+    ReportUnavailable("CreateVBO");
+    return nullptr;
+}
+
+void GfxDeviceGLES20::DeleteVBO(VBO* vbo)
+{
+    if (vbo)
+        ReportUnavailable("DeleteVBO");
+}
+
+DynamicVBO& GfxDeviceGLES20::GetDynamicVBO()
+{
+    return *m_UnavailableDynamicVBO;
+}
+
+RenderSurfaceHandle GfxDeviceGLES20::CreateRenderColorSurface(TextureID, int, int, TextureDimension, uint32_t,
+                                                              RenderTextureFormat, int)
+{
+    ReportUnavailable("CreateRenderColorSurface");
+    return nullptr;
+}
+
+RenderSurfaceHandle GfxDeviceGLES20::CreateRenderDepthSurface(TextureID, int, int, uint32_t, DepthBufferFormat, int)
+{
+    ReportUnavailable("CreateRenderDepthSurface");
+    return nullptr;
+}
+
+void GfxDeviceGLES20::DestroyRenderSurface(RenderSurfaceHandle& surface)
+{
+    if (surface)
+        ReportUnavailable("DestroyRenderSurface");
+    surface = nullptr;
+}
+
+void GfxDeviceGLES20::SetRenderTargets(int, RenderSurfaceHandle*, RenderSurfaceHandle, int, int)
+{
+    ReportUnavailable("SetRenderTargets");
+}
+
+void GfxDeviceGLES20::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle)
+{
+    ReportUnavailable("ResolveColorSurface");
+}
+
+void GfxDeviceGLES20::DiscardContents(RenderSurfaceHandle&)
+{
+    ReportUnavailable("DiscardContents");
+}
+
+RenderSurfaceHandle GfxDeviceGLES20::GetActiveRenderColorSurface(int) const
+{
+    return nullptr;
+}
+
+RenderSurfaceHandle GfxDeviceGLES20::GetActiveRenderDepthSurface() const
+{
+    return nullptr;
+}
+
+void GfxDeviceGLES20::UploadTexture2D(TextureID, TextureDimension, const uint8_t*, int, int, TextureFormat, int,
+                                      uint32_t, int, TextureColorSpace)
+{
+    ReportUnavailable("UploadTexture2D");
+}
+
+void GfxDeviceGLES20::UploadTextureSubData2D(TextureID, const uint8_t*, int, int, int, int, int, TextureFormat,
+                                             TextureColorSpace)
+{
+    ReportUnavailable("UploadTextureSubData2D");
+}
+
+void GfxDeviceGLES20::UploadTextureCube(TextureID, const uint8_t*, int, int, TextureFormat, int, uint32_t,
+                                        TextureColorSpace)
+{
+    ReportUnavailable("UploadTextureCube");
+}
+
+bool GfxDeviceGLES20::ReadbackImage(ImageView&, int, int, int, int, int, int)
+{
+    ReportUnavailable("ReadbackImage");
+    return false;
+}
+
+void GfxDeviceGLES20::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int)
+{
+    ReportUnavailable("GrabIntoRenderTexture");
+}
+
+void GfxDeviceGLES20::ImmediateEnd()
+{
+    if (!m_ImmediateVertices.empty())
+        ReportUnavailable("ImmediateEnd");
+    m_ImmediateVertices.clear();
+}
+
+void GfxDeviceGLES20::BeforeDrawCall(bool)
+{
+    ReportUnavailable("BeforeDrawCall");
+}
+
+void GfxDeviceGLES20::PresentFrame()
+{
+    ReportUnavailable("PresentFrame");
+}
+
+void GfxDeviceGLES20::RecreateResources()
+{
+    ReportUnavailable("RecreateResources");
+}

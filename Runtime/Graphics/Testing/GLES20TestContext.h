@@ -1,0 +1,29 @@
+#pragma once
+// The host's headless display for tests that run the OpenGL ES 2.0 device: a true ES 2.0 context
+// on Mesa (no window, no surface) and the system framebuffer it draws to (RGBA8 colour, packed
+// 24-bit depth and 8-bit stencil). Fails loudly (never skips) when GL is not there.
+
+#include <cstdint>
+#include <string>
+
+#include "Kits/Host/Display.h"
+
+class GLES20TestContext
+{
+public:
+    static constexpr int kDefaultSize = 16;
+
+    explicit GLES20TestContext(int size = kDefaultSize);
+
+    // Empty when the context is current with its framebuffer; else what failed.
+    const std::string& Error() const { return m_Error; }
+    uint32_t GetFramebuffer() const { return m_Display.GetSystemFramebuffer().GetFramebuffer(); }
+    // Binds the framebuffer and a viewport covering it.
+    void Bind();
+    // The RGBA bytes of one pixel as a word (red in the low byte), (0, 0) the bottom left.
+    uint32_t ReadPixel(int x, int y) const;
+
+private:
+    mutable Display m_Display;
+    std::string m_Error;
+};

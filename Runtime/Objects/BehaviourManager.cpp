@@ -1,0 +1,130 @@
+#include "Runtime/Objects/BehaviourManager.h"
+
+#include "Runtime/Objects/Behaviour.h"
+
+namespace
+{
+BaseBehaviourManager* s_BehaviourManager = nullptr;
+BaseBehaviourManager* s_FixedBehaviourManager = nullptr;
+BaseBehaviourManager* s_LateBehaviourManager = nullptr;
+BaseBehaviourManager* s_UpdateManager = nullptr;
+
+template <class Manager>
+void Create(BaseBehaviourManager*& manager)
+{
+    if (!manager)
+        manager = ORVUN_NEW(kMemManager, Manager);
+}
+
+void Destroy(BaseBehaviourManager*& manager)
+{
+    ORVUN_DELETE(kMemManager, manager);
+    manager = nullptr;
+}
+}  // namespace
+
+BaseBehaviourManager::~BaseBehaviourManager()
+{
+    for (auto& entry : m_Buckets)
+    {
+        ORVUN_DELETE(kMemManager, entry.second.active);
+        ORVUN_DELETE(kMemManager, entry.second.pending);
+    }
+}
+
+void BaseBehaviourManager::AddBehaviour(BehaviourListNode& node, int executionOrder)
+{
+    auto found = m_Buckets.find(executionOrder);
+    if (found == m_Buckets.end())
+    {
+        Bucket bucket{ORVUN_NEW(kMemManager, List<Behaviour>), ORVUN_NEW(kMemManager, List<Behaviour>)};
+        found = m_Buckets.emplace(executionOrder, bucket).first;
+    }
+    found->second.pending->PushBack(node);
+}
+
+void BaseBehaviourManager::RemoveBehaviour(BehaviourListNode& node)
+{
+    node.RemoveFromList();
+}
+
+void BaseBehaviourManager::MergePending()
+{
+    for (auto& entry : m_Buckets)
+        entry.second.active->SpliceToEnd(*entry.second.pending);
+}
+
+void BaseBehaviourManager::UpdateMembers(void (Behaviour::*operation)())
+{
+    MergePending();
+    // Buckets made during the walk start with an empty active list, so nothing in them runs now.
+    for (auto& entry : m_Buckets)
+    {
+        List<Behaviour>& active = *entry.second.active;
+        List<Behaviour> walk;
+        walk.SpliceToEnd(active);
+        // Each member goes back to the active list before it is called: one that unregisters
+        // simply leaves it, one still waiting on the walk is skipped when it is unlinked.
+        while (BehaviourListNode* node = walk.First())
+        {
+            active.PushBack(*node);
+            (node->GetOwner()->*operation)();
+        }
+    }
+}
+
+void BehaviourManager::Update()
+{
+    UpdateMembers(&Behaviour::Update);
+}
+
+void FixedBehaviourManager::Update()
+{
+    UpdateMembers(&Behaviour::FixedUpdate);
+}
+
+void LateBehaviourManager::Update()
+{
+    UpdateMembers(&Behaviour::LateUpdate);
+}
+
+void UpdateManager::Update()
+{
+    UpdateMembers(&Behaviour::Update);
+}
+
+BaseBehaviourManager* GetBehaviourManager()
+{
+    return s_BehaviourManager;
+}
+
+BaseBehaviourManager* GetFixedBehaviourManager()
+{
+    return s_FixedBehaviourManager;
+}
+
+BaseBehaviourManager* GetLateBehaviourManager()
+{
+    return s_LateBehaviourManager;
+}
+
+BaseBehaviourManager* GetUpdateManager()
+{
+    return s_UpdateManager;
+}
+
+void CreateBehaviourManagers()
+{
+    Create<BehaviourManager>(s_BehaviourManager);
+    Create<FixedBehaviourManager>(s_FixedBehaviourManager);
+    Create<LateBehaviourManager>(s_LateBehaviourManager);
+    Create<UpdateManager>(s_UpdateManager);
+}
+
+void DestroyBehaviourManagers()
+{
+    Destroy(s_BehaviourManager);
+    Destroy(s_FixedBehaviourManager);
+    Destroy(s_LateBehaviourManager);
+    Destroy(s_UpdateManager);
+}
