@@ -3,16 +3,17 @@
 // of the same shape.
 //
 // Ratios to read: BM_InternalCall / BM_PlainNativeCall and BM_ScriptingInvocation /
-// BM_PlainNativeCall (all per call).
+// BM_PlainNativeCall (all per call); BM_ManagedObjectToNative / BM_CachedPointerRead.
 
 #include <benchmark/benchmark.h>
 #include <mono/metadata/object.h>
 
-#include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Mono/Internal/FileStandIn.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/Testing/ScriptingHost.h"
+#include "Runtime/Mono/TextAsset.h"
 
 namespace
 {
@@ -88,28 +89,45 @@ void BM_ScriptingInvocation(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ScriptingInvocation);
+
+// What every binding pays to get its native object back: the cached pointer with its class test,
+// beside reading the pointer alone.
+void ConvertWrapper(benchmark::State& state, bool classChecked)
+{
+    Object* asset = CreateObjectFromClassId(TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    MonoObject* wrapper = NativeObjectToManaged(asset);
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(wrapper);
+        benchmark::DoNotOptimize(classChecked ? ManagedObjectToNativeOrNull<TextAsset>(wrapper)
+                                              : GetManagedCachedPtr(wrapper));
+    }
+    DestroyObjectLocked(asset);
+}
+void BM_CachedPointerRead(benchmark::State& state)
+{
+    ConvertWrapper(state, false);
+}
+BENCHMARK(BM_CachedPointerRead);
+void BM_ManagedObjectToNative(benchmark::State& state)
+{
+    ConvertWrapper(state, true);
+}
+BENCHMARK(BM_ManagedObjectToNative);
 }
 
 int main(int argc, char** argv)
 {
-    Thread::RecordMainThread();
     const std::string managed = ORVUN_MANAGED_DIR;
-    MonoFiles::SetBaseFolder(managed.substr(0, managed.rfind('/')));
     AddInternalCalls(kBenchInternalCalls, 1);
-    if (!InitializeScriptingRuntime({managed}, managed))
-        return 1;
     int result = 1;
+    if (ScriptingHost::Start(managed.substr(0, managed.rfind('/')), {"OrvunEngine.dll", "", "ScriptingBenchScripts.dll"}))
     {
-        MonoManager manager;
-        manager.SetAssemblyNames({"OrvunEngine.dll", "", "ScriptingBenchScripts.dll"});
-        if (manager.LoadAllAssemblies())
-        {
-            benchmark::Initialize(&argc, argv);
-            benchmark::RunSpecifiedBenchmarks();
-            benchmark::Shutdown();
-            result = 0;
-        }
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        result = 0;
     }
-    CleanupScriptingRuntime();
+    ScriptingHost::Stop();
     return result;
 }

@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 
 namespace OrvunEngine
 {
@@ -10,5 +11,9 @@ public class Object
     int m_InstanceID;
     IntPtr m_CachedPtr;
 #pragma warning restore 169
+
+    // Null and destroyed objects are equal; live ones are equal when they are the same object.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    extern static bool CompareBaseObjectsInternal(Object lhs, Object rhs);
 }
 }

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Mono/Internal/FileStandIn.h"
+#include "Runtime/Core/Files/Path.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingMethod.h"
@@ -53,7 +53,7 @@ bool ParseStackTraceLocation(const std::string& trace, int& line, std::string& f
         return false;
     file = location.file;
     line = location.line;
-    const std::string& baseFolder = MonoFiles::GetBaseFolder();
+    const std::string& baseFolder = GetBaseFolder();
     if (location.file.compare(0, baseFolder.size(), baseFolder) == 0 || !IsAbsolute(location.file))
         return false;
     while (FindLocation(trace, location.end, location))

@@ -5,18 +5,32 @@
 #include <mono/metadata/class.h>
 #include <mono/metadata/image.h>
 #include <mono/metadata/mono-gc.h>
+#include <mono/metadata/object.h>
 
 #include <algorithm>
 #include <chrono>
 
+#include "Runtime/Core/Files/File.h"
+#include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Mono/Internal/FileStandIn.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Objects/InstanceIdMap.h"
+#include "Runtime/Objects/ObjectSerialize.h"
 
 namespace
 {
+constexpr int kMonoBehaviourClassID = 114;
+
+// The manager's vtable list, for NewInstanceForClassID; empty while there is no list.
+MonoVTable* const* s_ScriptingVTables = nullptr;
+size_t s_ScriptingVTableCount = 0;
+LoadingThreadDrainFunction s_LoadingThreadDrain = nullptr;
+
 double MonotonicSeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -24,15 +38,54 @@ double MonotonicSeconds()
 
 std::string ManagedRelativePath(const std::string& assemblyName)
 {
-    return MonoFiles::JoinPath("Managed", assemblyName);
-}
+    return JoinPath("Managed", assemblyName);
 }
 
-MonoManager::MonoManager() : ScriptingManager(*this, new ScriptingMethodFactory_Mono())
+std::vector<bool> SelectionOfTwo(bool engineAssembly)
+{
+    std::vector<bool> selection(2, false);
+    selection[MonoManager::kEngineAssembly] = engineAssembly;
+    return selection;
+}
+}  // namespace
+
+MonoManager::MonoManager(MemoryLabel label) : ScriptingManager(label, *this, new ScriptingMethodFactory_Mono())
 {
 }
 
-MonoManager::~MonoManager() = default;
+MonoManager::~MonoManager()
+{
+    // Objects that outlive the manager must not write into wrappers whose layout is forgotten.
+    DetachManagedWrappers();
+    s_ScriptingVTables = nullptr;
+    s_ScriptingVTableCount = 0;
+    SetEngineObjectClass(nullptr);
+}
+
+template <class TransferFunction>
+void MonoManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    TRANSFER(m_Scripts);
+    TRANSFER(m_AssemblyNames);
+    // The loaded images and vtables belong to this run only.
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(MonoManager)
+
+void MonoManager::RegisterClass()
+{
+    if (!ClassRegistry::FindClass(GlobalGameManager::kClassID))
+        GlobalGameManager::RegisterClass();
+    ClassRegistry::RegisterClass(kClassID, GlobalGameManager::kClassID, "MonoManager", sizeof(MonoManager),
+                                 &ProduceObject<MonoManager>, false);
+}
+
+void MonoManager::OnLoaded(int)
+{
+    LoadAllAssemblies();
+}
 
 bool MonoManager::LoadAllAssemblies()
 {
@@ -40,39 +93,78 @@ bool MonoManager::LoadAllAssemblies()
     if (!selection.empty())
         selection[kEngineAssembly] = true;
     for (size_t i = kFirstScriptAssembly; i < m_AssemblyNames.size(); ++i)
-        selection[i] = MonoFiles::IsRegularFile(ManagedRelativePath(m_AssemblyNames[i]));
+        selection[i] = IsRegularFile(ManagedRelativePath(m_AssemblyNames[i]));
 
     if (ReloadAssembly() == kReloadFailed)
         return false;
     LoadAssemblies(selection);
+    RebuildClassIDToScriptingClass();
     RebuildCommonClasses();
+    CheckNoScriptObjectsExist();
     ConsolePrintf("- Completed reload, in %6.3f seconds\n", MonotonicSeconds() - m_ReloadStartTime);
     return true;
+}
+
+void MonoManager::CheckNoScriptObjectsExist()
+{
+    if (Object::FindAllDerivedObjects(kMonoBehaviourClassID, nullptr, false) != 0)
+        ErrorString("Object::FindAllDerivedObjects (ClassID(MonoBehaviour), NULL) != 0");
+    if (Object::FindAllDerivedObjects(MonoScript::kClassID, nullptr, false) != 0)
+        ErrorString("Object::FindAllDerivedObjects (ClassID(MonoScript), NULL) != 0");
 }
 
 MonoManager::ReloadResult MonoManager::ReloadAssembly()
 {
     ConsolePrintf("Begin MonoManager ReloadAssembly\n");
+    if (s_LoadingThreadDrain)
+        s_LoadingThreadDrain();
     m_ReloadStartTime = MonotonicSeconds();
     if (!m_AssemblyImages.empty())
         ErrorString("Reload Assembly may not be called multiple times in the player");
 
+    // Script components release their script instances first, in execution order, once the
+    // engine has them; every other wrapper is unbound here.
+    DetachManagedWrappers();
     m_CommonClasses = CommonScriptingClasses();
     GetScriptingMethodRegistry().Clear();
     GetScriptingTypeRegistry().Clear();
 
-    LoadAssemblies(std::vector<bool>(2, false));
-    std::vector<bool> engineOnly(2, false);
-    engineOnly[kEngineAssembly] = true;
-    const bool failed = LoadAssemblies(engineOnly);
+    LoadAssemblies(SelectionOfTwo(false));
+    const bool failed = LoadAssemblies(SelectionOfTwo(true));
     mono_gc_collect(mono_gc_max_generation());
     if (failed)
     {
         std::fill(m_AssemblyImages.begin(), m_AssemblyImages.end(), nullptr);
-        m_CommonClasses = CommonScriptingClasses();
+        ForgetScriptingClasses();
         return kReloadFailed;
     }
+    SetEngineObjectClass(mono_class_from_name(GetEngineImage(), "OrvunEngine", "Object"));
     return kReloadSucceeded;
+}
+
+void MonoManager::DetachManagedWrappers()
+{
+    LockInstanceIdMap();
+    if (InstanceIdMap* map = GetInstanceIdMap())
+    {
+        for (const auto& entry : *map)
+        {
+            if (entry.second && entry.second->GetManagedWrapper())
+                entry.second->SetManagedWrapper(nullptr);
+        }
+    }
+    UnlockInstanceIdMap();
+}
+
+void MonoManager::ForgetScriptingClasses()
+{
+    m_ClassesByID.clear();
+    m_ClassIDsByClass.clear();
+    m_ScriptingVTables.clear();
+    s_ScriptingVTables = m_ScriptingVTables.data();
+    s_ScriptingVTableCount = 0;
+    SetEngineObjectClass(nullptr);
+    m_CommonClasses = CommonScriptingClasses();
 }
 
 bool MonoManager::LoadAssemblies(const std::vector<bool>& selection)
@@ -96,8 +188,7 @@ bool MonoManager::LoadAssemblies(const std::vector<bool>& selection)
             engineAssemblyAttempted = true;
         if (!LoadAssembly(i))
         {
-            LogMessage(("Loading script assembly \"" + ManagedRelativePath(m_AssemblyNames[i]) + "\" failed!").c_str(),
-                       0, "Runtime/Mono/MonoManager", __LINE__, kModeEngineError, 0, 0);
+            LogLoadFailure(ManagedRelativePath(m_AssemblyNames[i]));
             failed = true;
         }
     }
@@ -106,13 +197,20 @@ bool MonoManager::LoadAssemblies(const std::vector<bool>& selection)
     return failed;
 }
 
+void MonoManager::LogLoadFailure(const std::string& relativePath)
+{
+    // The manager's instance ID lets the failure be withdrawn with the manager's other messages.
+    LogMessage(("Loading script assembly \"" + relativePath + "\" failed!").c_str(), 0, "Runtime/Mono/MonoManager",
+               __LINE__, kModeEngineError, 0, GetInstanceID());
+}
+
 bool MonoManager::LoadAssembly(size_t index)
 {
     const std::string relativePath = ManagedRelativePath(m_AssemblyNames[index]);
     m_AssemblyImages[index] = nullptr;
-    const std::string fullPath = MonoFiles::MakeAbsolutePath(relativePath);
+    const std::string fullPath = MakeAbsolutePath(relativePath);
     std::string bytes;
-    if (!MonoFiles::ReadWholeFile(bytes, fullPath))
+    if (!ReadWholeFile(bytes, fullPath))
         return false;
 
     MonoImageOpenStatus status = MONO_IMAGE_OK;
@@ -136,12 +234,25 @@ bool MonoManager::LoadAssembly(size_t index)
     return m_AssemblyImages[index] != nullptr;
 }
 
+void MonoManager::RebuildClassIDToScriptingClass()
+{
+    Super::RebuildClassIDToScriptingClass();
+    m_ScriptingVTables.assign(m_ClassesByID.size(), nullptr);
+    s_ScriptingVTables = m_ScriptingVTables.data();
+    s_ScriptingVTableCount = m_ScriptingVTables.size();
+    for (size_t classID = 0; classID < m_ClassesByID.size(); ++classID)
+    {
+        if (m_ClassesByID[classID])
+            m_ScriptingVTables[classID] = mono_class_vtable(mono_domain_get(), m_ClassesByID[classID]);
+    }
+}
+
 void MonoManager::RebuildCommonClasses()
 {
     FillCommonScriptingClasses(m_CommonClasses, *this);
     if (!m_CommonClasses.setProjectFolder)
         return;
-    std::string folder = MonoFiles::GetBaseFolder();
+    std::string folder = GetBaseFolder();
     if (!folder.empty())
         folder += "/";
     ScriptingInvocation invocation(m_CommonClasses.setProjectFolder);
@@ -183,7 +294,9 @@ MonoClass* MonoManager::GetClassFromAssembly(const char* className, const char* 
     {
         MonoAssembly* assembly = mono_assembly_loaded(parsed);
         image = assembly ? mono_assembly_get_image(assembly) : nullptr;
+        // Freeing a name releases its parts only.
         mono_assembly_name_free(parsed);
+        mono_free(parsed);
     }
     return image ? mono_class_from_name(image, nameSpace, className) : nullptr;
 }
@@ -201,6 +314,78 @@ MonoImage* MonoManager::GetEngineImage() const
     return m_AssemblyImages.empty() ? nullptr : m_AssemblyImages[kEngineAssembly];
 }
 
+// Script assets
+
+template <class Matches>
+MonoScript* MonoManager::FindScriptWhere(Matches matches)
+{
+    for (auto entry = m_Scripts.begin(); entry != m_Scripts.end();)
+    {
+        Object* object = entry->Resolve();
+        if (!object)
+        {
+            entry = m_Scripts.erase(entry);
+            continue;
+        }
+        MonoScript* script = CheckedObjectCast<MonoScript>(object);
+        if (script && matches(*script))
+            return script;
+        ++entry;
+    }
+    return nullptr;
+}
+
+MonoScript* MonoManager::FindRuntimeScript(const std::string& className)
+{
+    return FindScriptWhere([&](const MonoScript& script) { return script.GetScriptClassName() == className; });
+}
+
+MonoScript* MonoManager::FindScript(const std::string& className, const std::string& nameSpace,
+                                    const std::string& assemblyName)
+{
+    return FindScriptWhere([&](const MonoScript& script) {
+        return script.GetScriptClassName() == className && script.GetNameSpace() == nameSpace &&
+               script.GetAssemblyName() == assemblyName;
+    });
+}
+
+MonoScript* MonoManager::FindMonoScriptForClass(MonoClass* klass)
+{
+    return FindScriptWhere([&](const MonoScript& script) {
+        return script.GetScriptCache() && script.GetScriptCache()->klass == klass;
+    });
+}
+
+void MonoManager::RegisterScript(MonoScript* script)
+{
+    m_Scripts.insert(PPtr<MonoScript>(script));
+}
+
+MonoScript* MonoManager::CreateMonoScriptForClass(MonoClass* klass)
+{
+    MonoScript* script = CheckedObjectCast<MonoScript>(
+        CreateObjectFromClassId(MonoScript::kClassID, 0, kMemScriptManager, kCreateObjectDefault));
+    if (!script)
+    {
+        ErrorString("A script asset cannot be created: the script asset class is not registered");
+        return nullptr;
+    }
+    script->ResetDefaults();
+    std::string assemblyName = script->GetAssemblyName();
+    if (MonoAssembly* assembly = mono_image_get_assembly(mono_class_get_image(klass)))
+    {
+        char* displayName = mono_stringify_assembly_name(mono_assembly_get_name(assembly));
+        assemblyName = displayName;
+        mono_free(displayName);
+    }
+    script->Init(mono_class_get_name(klass), mono_class_get_namespace(klass), assemblyName, false);
+    RegisterScript(script);
+    script->OnLoaded(MonoScript::kLoadedFromCode);
+    return script;
+}
+
+// Process-wide services
+
 MonoManager& GetMonoManager()
 {
     return static_cast<MonoManager&>(GetScriptingManager());
@@ -211,6 +396,30 @@ MonoManager* GetMonoManagerPtr()
     return static_cast<MonoManager*>(GetScriptingManagerPtr());
 }
 
+void RegisterScriptingClasses()
+{
+    TextAsset::RegisterClass();
+    MonoScript::RegisterClass();
+    MonoManager::RegisterClass();
+    // A class the core list already registered by name has no factory; scripts could then never
+    // get their assets or manager.
+    for (int classID : {TextAsset::kClassID, MonoScript::kClassID, MonoManager::kClassID})
+    {
+        const ClassRecord* record = ClassRegistry::FindClass(classID);
+        if (!record || !record->factory)
+            ErrorString(FormatString("The scripting class %s (%d) was registered before the scripting module "
+                                     "could register it; it cannot be created",
+                                     ClassRegistry::ClassIdToName(classID), classID));
+    }
+}
+
+MonoObject* NewInstanceForClassID(int classID)
+{
+    if (classID < 0 || static_cast<size_t>(classID) >= s_ScriptingVTableCount || !s_ScriptingVTables[classID])
+        return nullptr;
+    return mono_object_new_alloc_specific(s_ScriptingVTables[classID]);
+}
+
 MonoMethod* FindEngineMethod(const char* className, const char* methodName)
 {
     MonoManager& manager = GetMonoManager();
@@ -218,4 +427,9 @@ MonoMethod* FindEngineMethod(const char* className, const char* methodName)
         if (MonoClass* klass = manager.FindClass(nameSpace, className))
             return mono_class_get_method_from_name(klass, methodName, -1);
     return nullptr;
+}
+
+void SetLoadingThreadDrain(LoadingThreadDrainFunction drain)
+{
+    s_LoadingThreadDrain = drain;
 }

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 
 namespace
@@ -25,4 +26,5 @@ void RegisterEngineInternalCalls()
 {
     mono_add_internal_call("OrvunEngine.UnhandledExceptionHandler::HandleUnhandledException",
                            reinterpret_cast<const void*>(UnhandledExceptionHandler_HandleUnhandledException));
+    RegisterObjectWrapperInternalCalls();
 }

@@ -14,6 +14,8 @@
 #include "Runtime/Mono/Bindings/MathBindings.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingInternalCalls.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Objects/IScriptingBridge.h"
 
 namespace
 {
@@ -95,6 +97,8 @@ bool InitializeScriptingRuntime(const std::vector<std::string>& folders, const s
 
     InitializeManagedArrayLayout();
     RegisterInternalCalls();
+    // From here on objects bind their wrappers through the runtime's pinned handles.
+    SetScriptingBridge(&GetMonoScriptingBridge());
     return true;
 }
 
@@ -104,6 +108,7 @@ void CleanupScriptingRuntime()
         return;
     // The runtime's own clean-up marks it shutting down, ends its thread pool and stops the
     // threads it still knows before it releases the root domain.
+    SetScriptingBridge(nullptr);
     mono_jit_cleanup(mono_get_root_domain());
     s_State = kShutDown;
     s_PlatformAssemblyFolders.clear();

@@ -41,6 +41,8 @@ public:
 
     bool operator==(const PPtr& other) const { return m_InstanceID == other.m_InstanceID; }
     bool operator!=(const PPtr& other) const { return m_InstanceID != other.m_InstanceID; }
+    // Ordered by instance ID, as sets of references are kept.
+    bool operator<(const PPtr& other) const { return m_InstanceID < other.m_InstanceID; }
 
 private:
     int m_InstanceID = 0;

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -131,6 +132,29 @@ struct SerializeTraits<std::vector<T, Allocator>> : SerializeTraitsArray<std::ve
 template <class T>
 struct SerializeTraits<dynamic_array<T>> : SerializeTraitsArray<dynamic_array<T>>
 {
+};
+
+// A set is stored as an array of its elements; reading empties it and inserts each element, so
+// duplicates in the stream are dropped. The walk goes over a copy because set elements cannot be
+// changed in place; what the visitor leaves in the copy (read values, remapped references) is
+// put back.
+template <class T, class Compare, class Allocator>
+struct SerializeTraits<std::set<T, Compare, Allocator>>
+{
+    static const char* GetTypeString() { return "set"; }
+    template <class TransferFunction>
+    static void Transfer(std::set<T, Compare, Allocator>& data, TransferFunction& transfer)
+    {
+        std::vector<T> elements(data.begin(), data.end());
+        transfer.TransferSTLStyleArray(elements, kNoMetaFlags);
+        if (transfer.IsWriting())
+            return;
+        data.clear();
+        data.insert(elements.begin(), elements.end());
+    }
+    static constexpr bool kIsBasicType = false;
+    static constexpr bool kMayContainReferences = SerializeTraits<T>::kMayContainReferences;
+    static constexpr size_t kMinimumStoredSize = sizeof(SInt32);
 };
 
 template <class T>

@@ -19,6 +19,7 @@ enum TransferMetaFlags
 {
     kNoMetaFlags = 0,
     kMetaFlagHidden = 0x1,
+    kMetaFlagNotEditable = 0x10,
     kMetaFlagStrongReference = 0x40,
     // A "UInt8" that holds a boolean.
     kMetaFlagBoolean = 0x100,

@@ -16,14 +16,13 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Testing/LogCapture.h"
-#include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Mono/Internal/FileStandIn.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/Testing/ScriptingHost.h"
 #include "Runtime/Mono/Testing/ValueTypeNatives.h"
 
 // Resolved by the tests through [DllImport("__Internal")]; the runner is linked to export it.
@@ -149,27 +148,19 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: %s <Managed folder> <Assembly.dll> (--list | <Namespace.Class.Method>)\n", argv[0]);
         return 2;
     }
-    Thread::RecordMainThread();
     const std::string managed = argv[1];
     const std::string assembly = argv[2];
-    MonoFiles::SetBaseFolder(managed.substr(0, managed.find_last_of('/')));
     AddInternalCalls(kRunnerInternalCalls, sizeof(kRunnerInternalCalls) / sizeof(kRunnerInternalCalls[0]));
     AddValueTypeTestNatives();
-    if (!InitializeScriptingRuntime({managed}, managed))
-    {
-        ErrorString("The scripting runtime could not be started");
-        return 1;
-    }
     int result = 1;
+    if (ScriptingHost::Start(managed.substr(0, managed.find_last_of('/')), {"OrvunEngine.dll", "", assembly}) &&
+        ScriptingHost::Manager().GetClassFromAssembly("TestRegistry", "OrvunEngine.Testing", assembly))
     {
-        MonoManager manager;
-        manager.SetAssemblyNames({"OrvunEngine.dll", "", assembly});
-        if (manager.LoadAllAssemblies() &&
-            manager.GetClassFromAssembly("TestRegistry", "OrvunEngine.Testing", assembly))
-            result = std::string(argv[3]) == "--list" ? ListTests(manager, assembly) : RunTest(manager, assembly, argv[3]);
-        else
-            ErrorString("The test assembly " + assembly + " did not load");
+        MonoManager& manager = ScriptingHost::Manager();
+        result = std::string(argv[3]) == "--list" ? ListTests(manager, assembly) : RunTest(manager, assembly, argv[3]);
     }
-    CleanupScriptingRuntime();
+    else
+        ErrorString("The test assembly " + assembly + " did not load");
+    ScriptingHost::Stop();
     return result;
 }

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "Runtime/Core/Testing/LogCapture.h"
-#include "Runtime/Mono/Internal/FileStandIn.h"
+#include "Runtime/Core/Files/Path.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -105,7 +105,7 @@ TEST_F(ManagedExceptionLogTest, LocatesAnExceptionOfAScriptCallbackRunByTheEngin
 
 TEST(ParseStackTraceLocationTest, PrefersTheFirstFrameOfTheGameScripts)
 {
-    const std::string base = MonoFiles::GetBaseFolder();
+    const std::string base = GetBaseFolder();
     struct Case
     {
         const char* name;

@@ -8,10 +8,12 @@
 #include <fstream>
 
 #include "Runtime/Core/Testing/LogCapture.h"
-#include "Runtime/Mono/Internal/FileStandIn.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/Testing/ScriptingHost.h"
 
 namespace
 {
@@ -27,6 +29,8 @@ void Natives_RaiseSecurity() { RaiseSecurityException("not allowed"); }
 void Natives_RaiseOrvun() { RaiseOrvunException("engine said %d", 3); }
 void Natives_RaiseNoMessage() { RaiseNullExceptionNoMessage(nullptr); }
 MonoObject* Natives_CheckNotNull(MonoObject* value) { return CheckArgumentNotNull(value); }
+int Natives_TextAssetID(MonoObject* wrapper) { return ManagedObjectToNative<TextAsset>(wrapper)->GetInstanceID(); }
+int Natives_MonoScriptID(MonoObject* wrapper) { return ManagedObjectToNative<MonoScript>(wrapper)->GetInstanceID(); }
 
 const InternalCallEntry kTestInternalCalls[] = {
     {"ScriptingTests.Natives::RaiseNull", reinterpret_cast<const void*>(Natives_RaiseNull)},
@@ -36,6 +40,8 @@ const InternalCallEntry kTestInternalCalls[] = {
     {"ScriptingTests.Natives::RaiseOrvun", reinterpret_cast<const void*>(Natives_RaiseOrvun)},
     {"ScriptingTests.Natives::RaiseNoMessage", reinterpret_cast<const void*>(Natives_RaiseNoMessage)},
     {"ScriptingTests.Natives::CheckNotNull", reinterpret_cast<const void*>(Natives_CheckNotNull)},
+    {"ScriptingTests.Natives::TextAssetID", reinterpret_cast<const void*>(Natives_TextAssetID)},
+    {"ScriptingTests.Natives::MonoScriptID", reinterpret_cast<const void*>(Natives_MonoScriptID)},
 };
 
 void CopyFile(const std::string& from, const std::string& to)
@@ -61,21 +67,17 @@ public:
         std::ofstream(managed + "/NotAnAssembly.dll") << "these bytes are no assembly";
 
         LogCapture capture;
-        MonoFiles::SetBaseFolder(s_DataFolder);
         AddInternalCalls(kTestInternalCalls, sizeof(kTestInternalCalls) / sizeof(kTestInternalCalls[0]));
-        ASSERT_TRUE(InitializeScriptingRuntime({managed}, managed));
-        s_Manager = new MonoManager();
-        s_Manager->SetAssemblyNames(
-            {"OrvunEngine.dll", "NeverLoaded.dll", "MonoTestScripts.dll", "Missing.dll", "NotAnAssembly.dll"});
-        s_Started = s_Manager->LoadAllAssemblies();
+        s_Started = ScriptingHost::Start(s_DataFolder, {"OrvunEngine.dll", "NeverLoaded.dll", "MonoTestScripts.dll",
+                                                        "Missing.dll", "NotAnAssembly.dll"});
+        s_Manager = &ScriptingHost::Manager();
         s_StartupLog = capture.AllText();
     }
 
     void TearDown() override
     {
-        delete s_Manager;
+        ScriptingHost::Stop();
         s_Manager = nullptr;
-        CleanupScriptingRuntime();
         EXPECT_FALSE(IsScriptingRuntimeInitialized());
         system(("rm -rf " + s_DataFolder.substr(0, s_DataFolder.rfind('/'))).c_str());
     }

@@ -60,7 +60,9 @@ TEST(ScriptingStartupTest, SkipsMissingScriptAssembliesAndReportsBrokenOnes)
     EXPECT_EQ(log.find("Missing.dll"), std::string::npos);
     EXPECT_EQ(log.find("NeverLoaded.dll"), std::string::npos);
     EXPECT_NE(log.find("Failed loading assembly Managed/NotAnAssembly.dll\n"), std::string::npos);
-    EXPECT_NE(log.find("Loading script assembly \"Managed/NotAnAssembly.dll\" failed!"), std::string::npos);
+    EXPECT_NE(log.find("Loading script assembly \"Managed/NotAnAssembly.dll\" failed!\n \n(Filename: "
+                       "Runtime/Mono/MonoManager Line:"),
+              std::string::npos);
     EXPECT_NE(ScriptingTestEnvironment::TestClass("Methods"), nullptr);
 }
 

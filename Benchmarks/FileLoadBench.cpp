@@ -1,0 +1,153 @@
+// Loading a serialized file of 10,000 small objects through the persistent manager, on demand on
+// the main thread and as one batch on a loading thread, beside the baseline of reading the same
+// bytes with the file layer in the same run. Objects per second are the items processed.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Core/Files/File.h"
+#include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Serialize/ConversionTables.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Loading/FileCacherWrite.h"
+#include "Runtime/Loading/PathNamePersistentManager.h"
+#include "Runtime/Loading/SerializedFileWriter.h"
+#include "Runtime/Loading/Testing/LoadingTestClasses.h"
+#include "Runtime/Objects/EventManager.h"
+#include "Runtime/Objects/InstanceIdMap.h"
+
+namespace
+{
+constexpr int kObjectCount = 10000;
+
+void UnloadAllObjects()
+{
+    std::vector<Object*> live;
+    for (const auto& entry : *GetInstanceIdMap())
+        live.push_back(entry.second);
+    for (Object* object : live)
+        DestroyObjectLocked(object);
+}
+
+// The object model, a manager and the written file, made once for the whole run.
+struct LoadFixture
+{
+    std::string folder;
+    std::string path;
+    size_t fileSize = 0;
+    std::vector<int> ids;
+
+    LoadFixture()
+    {
+        char pattern[] = "/tmp/orvun-bench-XXXXXX";
+        folder = mkdtemp(pattern);
+        path = folder + "/objects.assets";
+        Object::StaticInitialize();
+        EventManager::StaticInitialize();
+        RegisterLoadingTestClasses();
+        ClassRegistry::InitializeAllClasses();
+        InitializeConversionTables();
+        PersistentManager& manager = *ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
+        std::vector<Object*> objects;
+        for (int pathID = 1; pathID <= kObjectCount; ++pathID)
+        {
+            const int id = manager.InstanceIdForPathAndPathId(path, pathID);
+            TestAsset* asset = static_cast<TestAsset*>(
+                CreateObjectFromClassId(TestAsset::kClassID, id, kMemBaseObject, kCreateObjectDefault));
+            asset->m_Value = pathID;
+            asset->m_Name = "object " + std::to_string(pathID);
+            asset->m_Values = {pathID, pathID + 1};
+            asset->m_Other = TestRef(manager.InstanceIdForPathAndPathId(path, pathID % kObjectCount + 1));
+            objects.push_back(asset);
+            ids.push_back(id);
+        }
+        FileCacherWrite sink(path, kFileCacheBlockSize);
+        SerializedFileWriter(manager, 9).WriteFile(path, objects, sink);
+        UnloadAllObjects();
+        fileSize = static_cast<size_t>(GetFileLength(path));
+    }
+    ~LoadFixture()
+    {
+        UnloadAllObjects();
+        DeletePersistentManager();
+        DeleteFileOrDirectory(folder);
+    }
+};
+
+LoadFixture& Fixture()
+{
+    static LoadFixture fixture;
+    return fixture;
+}
+
+void Report(benchmark::State& state)
+{
+    state.SetItemsProcessed(state.iterations() * kObjectCount);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Fixture().fileSize));
+}
+
+// Each round starts from a closed file and no objects in memory.
+void StartRound(benchmark::State& state)
+{
+    state.PauseTiming();
+    UnloadAllObjects();
+    GetPersistentManager()->CloseFile(Fixture().path);
+    state.ResumeTiming();
+}
+
+void BM_LoadOnDemand(benchmark::State& state)
+{
+    LoadFixture& fixture = Fixture();
+    for (auto _ : state)
+    {
+        StartRound(state);
+        for (int id : fixture.ids)
+            benchmark::DoNotOptimize(ReadObjectByInstanceId(id));
+    }
+    Report(state);
+}
+BENCHMARK(BM_LoadOnDemand)->Unit(benchmark::kMillisecond);
+
+void BM_LoadWholeFileOnLoadingThread(benchmark::State& state)
+{
+    LoadFixture& fixture = Fixture();
+    for (auto _ : state)
+    {
+        StartRound(state);
+        std::thread loader([&] {
+            std::vector<int> ids;
+            GetPersistentManager()->LoadWholeFileThreaded(fixture.path, nullptr, ids, false, nullptr);
+        });
+        loader.join();
+        GetPersistentManager()->IntegrateAllThreadLoadedObjects();
+        benchmark::DoNotOptimize(Object::IDToPointer(fixture.ids.back()));
+    }
+    Report(state);
+}
+BENCHMARK(BM_LoadWholeFileOnLoadingThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The baseline: the same bytes read whole through the file layer.
+void BM_ReadFileBytesBaseline(benchmark::State& state)
+{
+    LoadFixture& fixture = Fixture();
+    std::vector<UInt8> buffer(fixture.fileSize);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadFileBytes(fixture.path, buffer.data(), buffer.size()));
+    Report(state);
+}
+BENCHMARK(BM_ReadFileBytesBaseline)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Thread::RecordMainThread();
+    ThreadInitializeAllocators();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,117 @@
+// Feeds arbitrary bytes to the serialized-file reader as a file held in memory, then reads every
+// object it lists. Whatever the bytes, opening and reading must end cleanly (a reported failure
+// at worst). Half the inputs are raw files; the other half damage a valid written file, so that
+// the run reaches past the header checks without a seed corpus.
+//
+// Build and run:
+//   cmake --preset fuzz && cmake --build --preset fuzz --target SerializedFileFuzz
+//   mkdir -p build/fuzz/corpus-files && build/fuzz/Fuzz/SerializedFileFuzz build/fuzz/corpus-files -max_total_time=600
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Serialize/ConversionTables.h"
+#include "Runtime/Core/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Loading/PathNamePersistentManager.h"
+#include "Runtime/Loading/SerializedFileWriter.h"
+#include "Runtime/Loading/Testing/LoadingTestClasses.h"
+#include "Runtime/Objects/EventManager.h"
+#include "Runtime/Objects/InstanceIdMap.h"
+
+namespace
+{
+const char kName[] = "fuzz.assets";
+std::vector<UInt8> s_ValidFile;
+
+// Corruption reports are expected by the thousand; printing them would only slow the run.
+int DiscardConsole(int, const char*, va_list)
+{
+    return 0;
+}
+
+void UnloadAllObjects()
+{
+    std::vector<Object*> live;
+    for (const auto& entry : *GetInstanceIdMap())
+        live.push_back(entry.second);
+    for (Object* object : live)
+        DestroyObjectLocked(object);
+}
+
+// Assets that refer to each other and to another file, and a manager.
+std::vector<UInt8> WriteValidFile()
+{
+    PersistentManager& manager = *ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
+    std::vector<Object*> objects;
+    for (int pathID = 1; pathID <= 4; ++pathID)
+    {
+        const int id = manager.InstanceIdForPathAndPathId(kName, pathID);
+        TestAsset* asset = static_cast<TestAsset*>(
+            CreateObjectFromClassId(TestAsset::kClassID, id, kMemBaseObject, kCreateObjectDefault));
+        asset->m_Value = pathID;
+        asset->m_Name = "asset";
+        asset->m_Values.assign(pathID * 3, pathID);
+        asset->m_Other = TestRef(manager.InstanceIdForPathAndPathId("other.assets", pathID));
+        asset->m_Refs = {TestRef(id), TestRef(manager.InstanceIdForPathAndPathId(kName, 5))};
+        objects.push_back(asset);
+    }
+    objects.push_back(CreateObjectFromClassId(TestManager::kClassID, manager.InstanceIdForPathAndPathId(kName, 5),
+                                              kMemBaseObject, kCreateObjectDefault));
+    dynamic_array<UInt8> bytes;
+    MemoryCacheWriter sink(bytes);
+    SerializedFileWriter(manager, 9).WriteFile(kName, objects, sink);
+    UnloadAllObjects();
+    DeletePersistentManager();
+    return std::vector<UInt8>(bytes.begin(), bytes.end());
+}
+
+// Damage: the input's bytes XORed into the valid file from an offset its first two bytes give.
+std::vector<UInt8> Damage(const uint8_t* data, size_t size)
+{
+    std::vector<UInt8> bytes = s_ValidFile;
+    const size_t offset = size >= 2 ? (size_t(data[0]) << 8 | data[1]) % bytes.size() : 0;
+    for (size_t i = 2; i < size && offset + i - 2 < bytes.size(); ++i)
+        bytes[offset + i - 2] ^= data[i];
+    return bytes;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SetConsolePrintHook(DiscardConsole);
+    Thread::RecordMainThread();
+    ThreadInitializeAllocators();
+    Object::StaticInitialize();
+    EventManager::StaticInitialize();
+    RegisterLoadingTestClasses();
+    ClassRegistry::InitializeAllClasses();
+    InitializeConversionTables();
+    s_ValidFile = WriteValidFile();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<UInt8> bytes = size > 0 && (data[0] & 1) ? Damage(data + 1, size - 1)
+                                                         : std::vector<UInt8>(data, data + size);
+    // A fresh manager per input, so that names listed by damaged files do not pile up.
+    PersistentManager& manager = *ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
+    if (bytes.empty())
+        bytes.push_back(0);
+    UInt8* blocks[] = {bytes.data()};
+    if (bytes.size() <= kMemoryFileBlockSize && manager.AddMemoryFile(kName, blocks, bytes.size(), 0))
+    {
+        manager.Lock();
+        const std::vector<ObjectEntry> entries = manager.OpenFileByName(kName)->GetObjects();
+        for (const ObjectEntry& entry : entries)
+            manager.LoadObjectNow(manager.InstanceIdForPathAndPathId(kName, entry.pathID));
+        manager.Unlock();
+    }
+    UnloadAllObjects();
+    DeletePersistentManager();
+    return 0;
+}

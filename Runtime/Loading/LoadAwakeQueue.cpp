@@ -1,0 +1,143 @@
+#include "Runtime/Loading/LoadAwakeQueue.h"
+
+#include <algorithm>
+
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/PPtr.h"
+
+namespace
+{
+constexpr int kGameObjectClassID = 1;
+constexpr int kComponentClassID = 2;
+constexpr int kGameManagerClassID = 9;
+constexpr int kRigidbody2DClassID = 50;
+constexpr int kRigidbodyClassID = 54;
+constexpr int kAnimatorClassID = 95;
+constexpr int kMonoBehaviourClassID = 114;
+constexpr int kTerrainDataClassID = 156;
+
+ScriptExecutionOrderFunction s_ExecutionOrder = nullptr;
+
+int ExecutionOrderOf(int instanceID)
+{
+    Object* object = ResolveInstanceID(instanceID);
+    if (!object || !s_ExecutionOrder || !object->IsDerivedFrom(kMonoBehaviourClassID))
+        return 0;
+    return s_ExecutionOrder(object);
+}
+}  // namespace
+
+void SetScriptExecutionOrderFunction(ScriptExecutionOrderFunction function)
+{
+    s_ExecutionOrder = function;
+}
+
+bool CompareByExecutionOrder(int instanceIDA, int instanceIDB)
+{
+    const int orderA = ExecutionOrderOf(instanceIDA);
+    const int orderB = ExecutionOrderOf(instanceIDB);
+    return orderA != orderB ? orderA < orderB : instanceIDA < instanceIDB;
+}
+
+LoadAwakeQueue::LoadAwakeQueue(MemoryLabel label)
+    : m_Queues{dynamic_array<Item>(label), dynamic_array<Item>(label), dynamic_array<Item>(label),
+               dynamic_array<Item>(label), dynamic_array<Item>(label), dynamic_array<Item>(label),
+               dynamic_array<Item>(label)}
+{
+}
+
+int LoadAwakeQueue::QueueForClass(int classID)
+{
+    if (classID == kAnimatorClassID)
+        return 4;
+    if (classID == kMonoBehaviourClassID)
+        return 6;
+    if (classID == kTerrainDataClassID)
+        return 5;
+    if (classID == kGameObjectClassID)
+        return 3;
+    if (classID == kRigidbody2DClassID || classID == kRigidbodyClassID)
+        return 2;
+    if (ClassRegistry::IsDerivedFrom(classID, kComponentClassID))
+        return 3;
+    if (ClassRegistry::IsDerivedFrom(classID, kGameManagerClassID))
+        return kManagerQueue;
+    return 1;
+}
+
+void LoadAwakeQueue::Reserve(size_t count)
+{
+    for (int queue = 1; queue < kQueueCount; ++queue)
+        m_Queues[queue].reserve(count);
+}
+
+void LoadAwakeQueue::Add(Object& object)
+{
+    const int classID = object.GetCachedClassID();
+    m_Queues[QueueForClass(classID)].push_back(Item{&object, object.GetInstanceID(), classID});
+}
+
+void LoadAwakeQueue::RegisterAll()
+{
+    LockInstanceIdMap();
+    for (const dynamic_array<Item>& queue : m_Queues)
+        for (const Item& item : queue)
+            Object::RegisterInstanceIdNoLock(item.object);
+    UnlockInstanceIdMap();
+}
+
+void LoadAwakeQueue::SortById(int queue)
+{
+    std::sort(m_Queues[queue].begin(), m_Queues[queue].end(),
+              [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+}
+
+// Each object is looked up again: an earlier OnLoaded may have destroyed it.
+void LoadAwakeQueue::AwakeQueue(int queue, int mode)
+{
+    for (const Item& item : m_Queues[queue])
+    {
+        if (Object* object = ResolveInstanceID(item.instanceID))
+            object->OnLoaded(mode);
+    }
+}
+
+void LoadAwakeQueue::AwakeQueueSortedById(int queue, int mode)
+{
+    SortById(queue);
+    AwakeQueue(queue, mode);
+}
+
+void LoadAwakeQueue::AwakeAllSortedById(int mode)
+{
+    for (int queue = 0; queue < kQueueCount; ++queue)
+        AwakeQueueSortedById(queue, mode);
+}
+
+void LoadAwakeQueue::AwakeAllByExecutionOrder(int mode)
+{
+    dynamic_array<Item>& scripts = m_Queues[QueueForClass(kMonoBehaviourClassID)];
+    // The orders are looked up once, not on every comparison.
+    std::vector<std::pair<int, Item>> keyed;
+    keyed.reserve(scripts.size());
+    for (const Item& item : scripts)
+        keyed.emplace_back(ExecutionOrderOf(item.instanceID), item);
+    std::sort(keyed.begin(), keyed.end(), [](const std::pair<int, Item>& a, const std::pair<int, Item>& b) {
+        return a.first != b.first ? a.first < b.first : a.second.instanceID > b.second.instanceID;
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        scripts[i] = keyed[i].second;
+    for (int queue = 0; queue < kQueueCount; ++queue)
+        AwakeQueue(queue, mode);
+}
+
+void LoadAwakeQueue::ClearQueue(int queue)
+{
+    m_Queues[queue].clear();
+}
+
+void LoadAwakeQueue::ClearAll()
+{
+    for (int queue = 0; queue < kQueueCount; ++queue)
+        ClearQueue(queue);
+}

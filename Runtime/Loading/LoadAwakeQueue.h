@@ -1,0 +1,60 @@
+#pragma once
+// Objects that were read or created together are told they are ready (OnLoaded) in an order by
+// kind: managers, then assets, rigid bodies, game objects and components, animators, terrain data
+// and scripts last. The queue sorts them into seven buckets and awakens bucket by bucket.
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+
+class Object;
+
+// A script component's execution order; the script runtime installs it when it starts. Without
+// it every order is 0.
+typedef int (*ScriptExecutionOrderFunction)(Object* behaviour);
+void SetScriptExecutionOrderFunction(ScriptExecutionOrderFunction function);
+
+// True when a runs before b: lower execution order, or equal order and lower instance ID.
+bool CompareByExecutionOrder(int instanceIDA, int instanceIDB);
+
+class LoadAwakeQueue
+{
+public:
+    static constexpr int kQueueCount = 7;
+    static constexpr int kManagerQueue = 0;
+
+    struct Item
+    {
+        Object* object;  // not owned
+        int instanceID;
+        int classID;
+    };
+
+    explicit LoadAwakeQueue(MemoryLabel label);
+    LoadAwakeQueue(const LoadAwakeQueue&) = delete;
+    LoadAwakeQueue& operator=(const LoadAwakeQueue&) = delete;
+
+    static int QueueForClass(int classID);
+
+    // Room for n items in each queue but the managers' one.
+    void Reserve(size_t count);
+    void Add(Object& object);
+    // Enters every queued object into the instance-ID map, under its lock. Objects read on the
+    // loading thread become visible to lookups only here.
+    void RegisterAll();
+
+    void AwakeAllSortedById(int mode);
+    void AwakeQueueSortedById(int queue, int mode);
+    // Scripts by execution order (ties: higher instance ID first); every other queue as added.
+    void AwakeAllByExecutionOrder(int mode);
+
+    void ClearQueue(int queue);
+    void ClearAll();
+
+    size_t Size(int queue) const { return m_Queues[queue].size(); }
+    const Item& At(int queue, size_t index) const { return m_Queues[queue][index]; }
+
+private:
+    void SortById(int queue);
+    void AwakeQueue(int queue, int mode);
+
+    dynamic_array<Item> m_Queues[kQueueCount];
+};

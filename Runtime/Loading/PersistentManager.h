@@ -1,0 +1,228 @@
+#pragma once
+// The owner of everything loaded from stored content. Each path name gets a file index and a slot
+// whose serialized file is opened on demand; (file index, path ID) keys get instance IDs through
+// the remapper; references stored in a file are converted relative to the file being read or
+// written (the top of the active-file stack). Objects are read on the main thread, or on the
+// loading thread and parked until the main thread integrates them.
+//
+// Locks, always in this order: the main lock (every read and every table), the integration lock
+// (the parked records), the instance-ID map lock. The main thread only try-locks the integration
+// lock.
+
+#include <atomic>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Utilities/FixedBlockPool.h"
+#include "Runtime/Loading/FixedBlockPoolAllocator.h"
+#include "Runtime/Loading/Remapper.h"
+#include "Runtime/Loading/SerializedFile.h"
+#include "Runtime/Objects/IPersistentManager.h"
+
+class BinaryWriteTransfer;
+class LoadAwakeQueue;
+class ResourceImage;
+
+// The load modes the manager passes to OnLoaded.
+enum LoadedMode
+{
+    kLoadedOnMainThread = 1,     // read (or reloaded) on the main thread
+    kLoadedOnLoadingThread = 3,  // read on the loading thread, then integrated
+};
+
+// A caller's progress counter: every object read or skipped adds one step.
+struct LoadProgress
+{
+    float* output = nullptr;
+    float scale = 1.0f;
+    int total = 0;
+    int done = 0;
+
+    void Step();
+};
+
+// An object read on the loading thread, waiting for the main thread.
+struct ThreadAwakeRecord
+{
+    int instanceID;
+    Object* object;  // null when the read produced nothing
+    bool completed;
+};
+
+class PersistentManager : public IPersistentManager
+{
+public:
+    // Objects of these files are marked as built-in resources.
+    static bool IsBuiltinResourceFileName(const std::string& path);
+
+    explicit PersistentManager(int cacheBlockCount);
+    ~PersistentManager() override;
+    PersistentManager(const PersistentManager&) = delete;
+    PersistentManager& operator=(const PersistentManager&) = delete;
+
+    // The path table.
+    virtual int IndexForExternalRef(const ExternalReference& reference, bool create) = 0;
+    // -1 for an unknown path when create is false.
+    virtual int IndexForPath(const std::string& path, bool create) = 0;
+    virtual std::string PathForIndex(int index) const = 0;
+    virtual ExternalReference ExternalRefForIndex(int index) const = 0;
+
+    // For callers that chain several operations; every operation takes the lock itself too.
+    void Lock() { m_MainLock.Lock(); }
+    void Unlock() { m_MainLock.Unlock(); }
+
+    // Identifiers. Neither of the first two reads an object.
+    int InstanceIdForPathAndPathId(const std::string& path, int pathID);
+    int ClassIdForPathAndPathId(const std::string& path, int pathID);
+    // A reference stored in the active file, as an instance ID; 0 for path ID 0 or an unknown file ID.
+    int LocalRefToInstanceId(int fileID, int pathID);
+    // An instance ID as a reference from the active file, which gets an external reference to the
+    // object's file when it has none yet; (0, 0) for an ID that maps to no stored object.
+    void InstanceIdToLocalRef(int instanceID, int& fileID, int& pathID);
+    void ReserveLowInstanceIds();
+    // Callers hold the main lock.
+    Remapper& GetRemapper() { return m_Remapper; }
+
+    // Files. The first two take no lock: callers hold the main lock.
+    // The slot's file, opened on demand; null when there is none.
+    SerializedFile* GetStreamSlot(int index);
+    SerializedFile* OpenFileByName(const std::string& path);
+    bool IsFileOpen(const std::string& path);
+    bool IsExternalStream(const std::string& name);
+    bool AddFileUnderName(const std::string& name, const std::string& realPath);
+    // The block table stays owned by the caller and must outlive the file.
+    bool AddMemoryFile(const std::string& name, UInt8* const* blocks, size_t size, UInt32 baseOffset);
+    bool AddFileRegion(const std::string& name, const std::string& path, int options, UInt32 baseOffset);
+    // Instance ID mappings stay.
+    void CloseFile(const std::string& name);
+    // Closes every file that was opened on demand.
+    void UnloadUnusedStreams();
+    bool ForgetFileObjectIds(const std::string& path);
+    void CollectLoadedIdsOfFile(const std::string& path, std::set<int>& instanceIDs);
+    // An empty real path removes the name's remap; a name that has one keeps it.
+    void SetPathRemap(const std::string& name, const std::string& realPath);
+
+    // Main thread.
+    Object* LoadObjectNow(int instanceID);
+    bool ReloadFromDisk(Object* object);
+    void MakeObjectUnpersistent(int instanceID, UnpersistMode mode) override;
+    bool CanLoadObject(int instanceID);
+    // Integrates ready records within the budget, only while the loading thread waits for it.
+    void IntegrateThreadLoadedObjects(double budgetSeconds);
+    void IntegrateAllThreadLoadedObjects();
+    bool HasObjectsToIntegrate();
+
+    // The loading thread (or any thread but the main one).
+    Object* LoadObjectThreaded(int instanceID) override;
+    void LoadObjectListThreaded(const int* instanceIDs, int count, LoadProgress* progress);
+    // Null path IDs load every object of the file. With preallocate the objects take a run of IDs
+    // that never enters the maps, and are not persistent. False when the file cannot be opened.
+    bool LoadWholeFileThreaded(const std::string& path, const std::vector<SInt32>* pathIDs,
+                               std::vector<int>& instanceIDs, bool preallocate, LoadProgress* progress);
+    // Returns once the main thread has integrated every record. Called without the main lock.
+    void WaitUntilIntegrated();
+    void MoveThreadLoadedObjectsToQueue(LoadAwakeQueue& queue);
+    // Registers the queued objects (a no-op for registered ones), then awakens them with mode 3.
+    void AwakeThreadLoadedQueue(LoadAwakeQueue& queue);
+
+    // Writing mode. While a file is written its slot holds an empty file, so that references to
+    // objects of other files become its external references. -1 (reported) when the path's file
+    // is open or being written. Callers hold the main lock from begin to end.
+    int BeginWritingFile(const std::string& path);
+    // Runs the object's write walk with the file being written active.
+    void WriteObject(int fileIndex, Object& object, BinaryWriteTransfer& transfer);
+    const SerializedFile* GetFileBeingWritten(int fileIndex) const;
+    void EndWritingFile(int fileIndex);
+
+    // The object model's view.
+    Object* ReadObject(int instanceID) override { return LoadObjectNow(instanceID); }
+    bool IsObjectAvailable(int instanceID) override { return CanLoadObject(instanceID); }
+    void RaiseInstanceIDFloor() override { ReserveLowInstanceIds(); }
+    SerializedObjectIdentifier InstanceIdToLocalIdentifier(int instanceID) override;
+    int LocalIdentifierToInstanceId(const SerializedObjectIdentifier& identifier) override;
+    // Opens the file on demand.
+    void ListObjectsInFile(const char* path, std::vector<ObjectInFile>& objects) override;
+
+protected:
+    // A new file index with an empty slot and empty index maps.
+    int AddFileSlot();
+
+private:
+    // A sorted vector map between file indices and local file IDs.
+    class FileIndexMap
+    {
+    public:
+        // False when the key is missing.
+        bool Find(int key, int& value) const;
+        void Set(int key, int value);
+        void Clear() { m_Pairs.clear(); }
+
+    private:
+        std::vector<std::pair<int, int>> m_Pairs;
+    };
+
+    struct StreamSlot
+    {
+        SerializedFile* file = nullptr;
+        ResourceImage* images[kResourceImageCount] = {};
+        bool isRegisteredUnderName = false;
+        bool isBeingWritten = false;
+    };
+
+    typedef std::list<ThreadAwakeRecord, FixedBlockPoolAllocator<ThreadAwakeRecord>> RecordList;
+    typedef std::map<int, RecordList::iterator, std::less<int>,
+                     FixedBlockPoolAllocator<std::pair<const int, RecordList::iterator>>>
+        RecordIndex;
+
+    std::string ResolvePath(const std::string& path) const;
+    SerializedFile* OpenSlotFromDisk(int index);
+    void RegisterExternalReferences(int index);
+    // Deletes the slot's file and images and empties its index maps.
+    void CloseSlot(int index);
+    bool FinishAddingFile(int index, SerializedFile* file, bool opened, bool underName, const std::string& name);
+    void PushActiveFile(int index) { m_ActiveFiles.push_back(index); }
+    void PopActiveFile() { m_ActiveFiles.pop_back(); }
+    // The file of an ID's key; null when the ID maps to no file that can be opened.
+    SerializedFile* FileOfInstanceId(int instanceID, SerializedObjectKey& key);
+    void MarkObjectDeletedInFile(int instanceID);
+
+    // Loading-thread reads and the records (PersistentManagerLoading.cpp).
+    Object* TakeThreadLoadedObject(int instanceID);
+    // Called with the integration lock held; releases it.
+    void IntegrateRecord(const ThreadAwakeRecord& record);
+    void RemoveRecord(RecordList::iterator record);
+    RecordList::iterator AddThreadAwakeRecord(int instanceID);
+    void CompleteRecord(RecordList::iterator record, Object* object);
+    Object* ReadThreadedIntoRecord(SerializedFile& file, int pathID, int instanceID, bool persistent);
+    void SkipLoadedIds(std::vector<int>& instanceIDs);
+    bool IsBeingLoadedOnThread(int instanceID);
+    void ClearThreadLoadingIds();
+
+    std::vector<StreamSlot> m_Streams;
+    std::vector<FileIndexMap> m_GlobalToLocal;
+    std::vector<FileIndexMap> m_LocalToGlobal;
+    Remapper m_Remapper;
+    std::vector<std::pair<std::string, std::string>> m_PathRemap;  // sorted ignoring case
+    int m_CacheBlockCount;
+    std::vector<int> m_ActiveFiles;
+    std::set<std::string> m_ExternalStreamNames;
+    Mutex m_MainLock;
+    Mutex m_IntegrationLock;
+    Mutex m_StreamNameLock;
+
+    std::atomic<bool> m_IsWaitingForIntegration{false};
+    FixedBlockPool m_RecordPool;       // "Remapper pool": record list nodes
+    FixedBlockPool m_RecordIndexPool;  // "RemapperMap pool": record index nodes
+    RecordList m_Records;
+    RecordIndex m_RecordIndex;
+    std::set<int> m_ThreadLoadingIds;
+};
+
+// The one manager; null before it is made and after it is deleted.
+PersistentManager* GetPersistentManager();
+void DeletePersistentManager();

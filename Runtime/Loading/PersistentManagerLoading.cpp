@@ -1,0 +1,377 @@
+// Reading stored objects on demand and on the loading thread, and handing thread-loaded objects
+// over to the main thread.
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+
+#include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Loading/LoadAwakeQueue.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Objects/ClassRegistry.h"
+
+namespace
+{
+// How often the waiting loading thread looks whether the main thread is done.
+constexpr double kIntegrationPollSeconds = 0.1;
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+}  // namespace
+
+// Records
+
+PersistentManager::RecordList::iterator PersistentManager::AddThreadAwakeRecord(int instanceID)
+{
+    Mutex::AutoLock lock(m_IntegrationLock);
+    RecordList::iterator record = m_Records.insert(m_Records.end(), ThreadAwakeRecord{instanceID, nullptr, false});
+    m_RecordIndex[instanceID] = record;
+    return record;
+}
+
+void PersistentManager::CompleteRecord(RecordList::iterator record, Object* object)
+{
+    Mutex::AutoLock lock(m_IntegrationLock);
+    record->object = object;
+    record->completed = true;
+}
+
+void PersistentManager::RemoveRecord(RecordList::iterator record)
+{
+    m_RecordIndex.erase(record->instanceID);
+    m_Records.erase(record);
+}
+
+void PersistentManager::IntegrateRecord(const ThreadAwakeRecord& record)
+{
+    if (record.object)
+        Object::RegisterInstanceId(record.object);
+    m_IntegrationLock.Unlock();
+    // Unlocked first, so that the hook may load further objects.
+    if (record.object)
+        record.object->OnLoaded(kLoadedOnLoadingThread);
+}
+
+Object* PersistentManager::TakeThreadLoadedObject(int instanceID)
+{
+    m_IntegrationLock.Lock();
+    RecordIndex::iterator found = m_RecordIndex.find(instanceID);
+    if (found == m_RecordIndex.end())
+    {
+        m_IntegrationLock.Unlock();
+        return nullptr;
+    }
+    const ThreadAwakeRecord record = *found->second;
+    if (!record.completed)
+    {
+        m_IntegrationLock.Unlock();
+        ErrorString("Internal thread activation error. Activating object that has not been fully thread loaded.");
+        return nullptr;
+    }
+    RemoveRecord(found->second);
+    IntegrateRecord(record);
+    return record.object;
+}
+
+bool PersistentManager::IsBeingLoadedOnThread(int instanceID)
+{
+    Mutex::AutoLock lock(m_IntegrationLock);
+    return m_RecordIndex.count(instanceID) != 0 || m_ThreadLoadingIds.count(instanceID) != 0;
+}
+
+void PersistentManager::ClearThreadLoadingIds()
+{
+    Mutex::AutoLock lock(m_IntegrationLock);
+    m_ThreadLoadingIds.clear();
+}
+
+bool PersistentManager::HasObjectsToIntegrate()
+{
+    Mutex::AutoLock lock(m_IntegrationLock);
+    return !m_Records.empty();
+}
+
+void PersistentManager::SkipLoadedIds(std::vector<int>& instanceIDs)
+{
+    {
+        Mutex::AutoLock lock(m_IntegrationLock);
+        for (int& instanceID : instanceIDs)
+            if (m_RecordIndex.count(instanceID))
+                instanceID = 0;
+    }
+    ClearLoadedInstanceIds(instanceIDs.data(), static_cast<int>(instanceIDs.size()));
+}
+
+SerializedFile* PersistentManager::FileOfInstanceId(int instanceID, SerializedObjectKey& key)
+{
+    if (!m_Remapper.InstanceIdToKey(instanceID, key) || key.serializedFileIndex == -1)
+        return nullptr;
+    return GetStreamSlot(key.serializedFileIndex);
+}
+
+// Main thread
+
+Object* PersistentManager::LoadObjectNow(int instanceID)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    if (Object* object = TakeThreadLoadedObject(instanceID))
+        return object;
+    // An object already in memory is never read a second time under the same ID.
+    if (Object* object = Object::IDToPointer(instanceID))
+        return object;
+    SerializedObjectKey key;
+    SerializedFile* file = FileOfInstanceId(instanceID, key);
+    if (!file)
+        return nullptr;
+    PushActiveFile(key.serializedFileIndex);
+    Object* object = file->ReadObject(key.pathID, instanceID, kCreateObjectDefault, true, nullptr);
+    PopActiveFile();
+    if (object)
+        object->OnLoaded(kLoadedOnMainThread);
+    return object;
+}
+
+bool PersistentManager::ReloadFromDisk(Object* object)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    SerializedObjectKey key;
+    if (!object || !m_Remapper.InstanceIdToKey(object->GetInstanceID(), key))
+    {
+        ErrorString("Trying to reload asset from disk that is not stored on disk");
+        return false;
+    }
+    SerializedFile* file = key.serializedFileIndex == -1 ? nullptr : m_Streams[key.serializedFileIndex].file;
+    Object* read = nullptr;
+    if (file)
+    {
+        PushActiveFile(key.serializedFileIndex);
+        read = file->ReadObject(key.pathID, object->GetInstanceID(), kCreateObjectDefault, true, object);
+        PopActiveFile();
+    }
+    if (!read)
+    {
+        ErrorString("Trying to reload asset but can't find object on disk");
+        return false;
+    }
+    object->OnLoaded(kLoadedOnMainThread);
+    return true;
+}
+
+void PersistentManager::MarkObjectDeletedInFile(int instanceID)
+{
+    SerializedObjectKey key;
+    if (SerializedFile* file = FileOfInstanceId(instanceID, key))
+        file->MarkDestroyed(key.pathID);
+}
+
+void PersistentManager::MakeObjectUnpersistent(int instanceID, UnpersistMode mode)
+{
+    Object* object = Object::IDToPointer(instanceID);
+    if (object && !object->IsPersistent())
+        return;
+    Mutex::AutoLock lock(m_MainLock);
+    if (mode == kUnpersistRemoveFromFile)
+        MarkObjectDeletedInFile(instanceID);
+    m_Remapper.RemoveInstanceId(instanceID);
+    if (object)
+        object->SetIsPersistent(false);
+}
+
+bool PersistentManager::CanLoadObject(int instanceID)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    if (IsBeingLoadedOnThread(instanceID))
+        return true;
+    SerializedObjectKey key;
+    SerializedFile* file = FileOfInstanceId(instanceID, key);
+    if (!file || !file->IsAvailable(key.pathID))
+        return false;
+    const ClassRecord* record = ClassRegistry::FindClass(file->GetClassID(key.pathID));
+    return record && !record->isAbstract;
+}
+
+void PersistentManager::IntegrateThreadLoadedObjects(double budgetSeconds)
+{
+    if (!m_IsWaitingForIntegration.load() || !m_IntegrationLock.TryLock())
+        return;
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    bool locked = true;
+    while (!m_Records.empty())
+    {
+        RecordList::iterator first = m_Records.begin();
+        if (!first->completed)
+        {
+            ErrorString("Stalling Integration because ThreadAwake for object is not completed");
+            break;
+        }
+        const ThreadAwakeRecord record = *first;
+        RemoveRecord(first);
+        IntegrateRecord(record);
+        locked = m_IsWaitingForIntegration.load() && m_IntegrationLock.TryLock();
+        if (!locked || SecondsSince(start) > budgetSeconds)
+            break;
+    }
+    if (locked)
+        m_IntegrationLock.Unlock();
+}
+
+void PersistentManager::IntegrateAllThreadLoadedObjects()
+{
+    LoadAwakeQueue queue(kMemTempAlloc);
+    MoveThreadLoadedObjectsToQueue(queue);
+    AwakeThreadLoadedQueue(queue);
+}
+
+// Loading thread
+
+Object* PersistentManager::ReadThreadedIntoRecord(SerializedFile& file, int pathID, int instanceID, bool persistent)
+{
+    RecordList::iterator record = AddThreadAwakeRecord(instanceID);
+    Object* object = file.ReadObject(pathID, instanceID, kCreateObjectFromNonMainThread, persistent, nullptr);
+    if (object)
+        object->OnLoadedOnWorkerThread();
+    // Completed also when nothing was read, so that integration never stalls on it.
+    CompleteRecord(record, object);
+    return object;
+}
+
+Object* PersistentManager::LoadObjectThreaded(int instanceID)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    {
+        Mutex::AutoLock integrationLock(m_IntegrationLock);
+        RecordIndex::iterator found = m_RecordIndex.find(instanceID);
+        if (found != m_RecordIndex.end())
+            return found->second->object;
+    }
+    if (Object* object = Object::IDToPointer(instanceID))
+        return object;
+    SerializedObjectKey key;
+    SerializedFile* file = FileOfInstanceId(instanceID, key);
+    if (!file)
+        return nullptr;
+    {
+        Mutex::AutoLock integrationLock(m_IntegrationLock);
+        m_ThreadLoadingIds.insert(instanceID);
+    }
+    PushActiveFile(key.serializedFileIndex);
+    Object* object = ReadThreadedIntoRecord(*file, key.pathID, instanceID, !m_Remapper.IsInPreallocatedRange(instanceID));
+    PopActiveFile();
+    return object;
+}
+
+void PersistentManager::LoadObjectListThreaded(const int* instanceIDs, int count, LoadProgress* progress)
+{
+    if (count <= 0)
+        return;
+    Mutex::AutoLock lock(m_MainLock);
+    std::vector<int> ids(instanceIDs, instanceIDs + count);
+    SkipLoadedIds(ids);
+    for (int instanceID : ids)
+    {
+        // An ID listed twice, or already covered by another read, is read once.
+        SerializedObjectKey key;
+        SerializedFile* file = instanceID != 0 && !IsBeingLoadedOnThread(instanceID)
+                                   ? FileOfInstanceId(instanceID, key)
+                                   : nullptr;
+        if (file)
+        {
+            PushActiveFile(key.serializedFileIndex);
+            ReadThreadedIntoRecord(*file, key.pathID, instanceID, true);
+            PopActiveFile();
+        }
+        if (progress)
+            progress->Step();
+    }
+    ClearThreadLoadingIds();
+}
+
+bool PersistentManager::LoadWholeFileThreaded(const std::string& path, const std::vector<SInt32>* pathIDs,
+                                              std::vector<int>& instanceIDs, bool preallocate, LoadProgress* progress)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    const int index = IndexForPath(path, true);
+    SerializedFile* file = GetStreamSlot(index);
+    if (!file)
+        return false;
+    std::vector<SInt32> allIDs;
+    if (!pathIDs)
+    {
+        file->GetAllObjectIDs(allIDs);
+        pathIDs = &allIDs;
+        if (progress)
+            progress->total += static_cast<int>(allIDs.size());
+    }
+    const std::vector<SInt32>& ids = *pathIDs;
+    instanceIDs.assign(ids.size(), 0);
+    if (preallocate)
+    {
+        const SInt64 largest = ids.empty() ? 0 : *std::max_element(ids.begin(), ids.end());
+        const SInt64 first = SInt64(m_Remapper.GetHighestInstanceId()) + 2;
+        if (first + 2 * largest > INT_MAX)
+        {
+            ErrorString(FormatString("The file '%s' has path IDs too large to load it as a whole.", path.c_str()));
+            return false;
+        }
+        m_Remapper.SetPreallocatedRange(static_cast<int>(first), static_cast<int>(first + 2 * largest), index);
+        for (size_t k = 0; k < ids.size(); ++k)
+            instanceIDs[k] = static_cast<int>(first + 2 * SInt64(ids[k]));
+    }
+    else
+    {
+        for (size_t k = 0; k < ids.size(); ++k)
+            instanceIDs[k] = m_Remapper.GetOrCreateInstanceId(SerializedObjectKey{index, ids[k]});
+        SkipLoadedIds(instanceIDs);
+    }
+
+    PushActiveFile(index);
+    for (size_t k = 0; k < ids.size(); ++k)
+    {
+        if (instanceIDs[k] != 0 && !IsBeingLoadedOnThread(instanceIDs[k]))
+            ReadThreadedIntoRecord(*file, ids[k], instanceIDs[k], !preallocate);
+        if (progress)
+            progress->Step();
+    }
+    PopActiveFile();
+    ClearThreadLoadingIds();
+    if (preallocate)
+        m_Remapper.ClearPreallocatedRange();
+    return true;
+}
+
+void PersistentManager::WaitUntilIntegrated()
+{
+    m_IsWaitingForIntegration.store(true);
+    while (HasObjectsToIntegrate())
+        Thread::Sleep(kIntegrationPollSeconds);
+    m_IsWaitingForIntegration.store(false);
+}
+
+void PersistentManager::MoveThreadLoadedObjectsToQueue(LoadAwakeQueue& queue)
+{
+    Mutex::AutoLock lock(m_IntegrationLock);
+    queue.Reserve(m_Records.size());
+    // A record still being read stays; it is handed over by a later call.
+    RecordList::iterator record = m_Records.begin();
+    while (record != m_Records.end())
+    {
+        RecordList::iterator next = std::next(record);
+        if (record->completed)
+        {
+            if (record->object)
+                queue.Add(*record->object);
+            RemoveRecord(record);
+        }
+        record = next;
+    }
+}
+
+void PersistentManager::AwakeThreadLoadedQueue(LoadAwakeQueue& queue)
+{
+    queue.RegisterAll();
+    queue.AwakeAllSortedById(kLoadedOnLoadingThread);
+}

@@ -1,0 +1,168 @@
+#pragma once
+// Small object classes with stored fields of every common kind, registered under class IDs the
+// engine leaves free, for the loading tests, the fuzz target and the benchmark. Their four
+// serialisation slots run their one transfer routine.
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "Runtime/Core/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Core/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
+#include "Runtime/Core/Serialize/SerializeTraits.h"
+#include "Runtime/Core/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/Object.h"
+
+// A reference to another object, stored as the engine stores object references.
+struct TestRef
+{
+    SInt32 m_InstanceID = 0;
+
+    TestRef() = default;
+    explicit TestRef(SInt32 instanceID) : m_InstanceID(instanceID) {}
+    SInt32 GetInstanceID() const { return m_InstanceID; }
+    void SetInstanceID(SInt32 instanceID) { m_InstanceID = instanceID; }
+    static const char* GetTypeString() { return "PPtr<Object>"; }
+    bool operator==(const TestRef& other) const { return m_InstanceID == other.m_InstanceID; }
+};
+
+template <>
+struct IsPPtrType<TestRef> : std::true_type
+{
+};
+
+// What the tests observe of an object's life: the OnLoaded modes in order, worker-thread hooks,
+// and optional hooks that run inside them.
+struct TestObjectHooks
+{
+    static void (*onLoaded)(Object* object, int mode);
+    static void (*onLoadedOnWorkerThread)(Object* object);
+};
+
+template <class Derived, int kID, int kBaseID>
+class TestObjectBase : public Object
+{
+public:
+    static constexpr int kClassID = kID;
+
+    explicit TestObjectBase(MemoryLabel label) : Object(label) {}
+
+    int GetClassID() const override { return kClassID; }
+    void SerializeWrite(BinaryWriteTransfer& transfer) override { Self().Transfer(transfer); }
+    void SerializeRead(BinaryReadTransfer& transfer) override { Self().Transfer(transfer); }
+    void RemapReferences(PPtrRemapTransfer& transfer) override { Self().Transfer(transfer); }
+    void BuildTypeTree(TypeTreeTransfer& transfer) override { Self().Transfer(transfer); }
+    void OnLoaded(int mode) override
+    {
+        m_LoadedModes.push_back(mode);
+        if (TestObjectHooks::onLoaded)
+            TestObjectHooks::onLoaded(this, mode);
+    }
+    void OnLoadedOnWorkerThread() override
+    {
+        ++m_WorkerLoadedCount;
+        if (TestObjectHooks::onLoadedOnWorkerThread)
+            TestObjectHooks::onLoadedOnWorkerThread(this);
+    }
+
+    static void RegisterClass()
+    {
+        ClassRegistry::RegisterClass(kClassID, kBaseID, Derived::kClassName, sizeof(Derived), &ProduceObject<Derived>,
+                                     false);
+    }
+
+    std::vector<int> m_LoadedModes;
+    int m_WorkerLoadedCount = 0;
+
+private:
+    Derived& Self() { return static_cast<Derived&>(*this); }
+};
+
+// An asset: every kind of field, references to other objects among them.
+class TestAsset : public TestObjectBase<TestAsset, 230, 0>
+{
+public:
+    static constexpr const char* kClassName = "TestAsset";
+    explicit TestAsset(MemoryLabel label) : TestObjectBase(label) {}
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Value);
+        TRANSFER(m_Other);
+        TRANSFER(m_Refs);
+        TRANSFER(m_Name);
+        TRANSFER(m_Scale);
+        TRANSFER(m_Flag);
+        transfer.Align();
+        TRANSFER(m_Values);
+    }
+
+    void CopyFieldsFrom(const TestAsset& other)
+    {
+        m_Value = other.m_Value;
+        m_Other = other.m_Other;
+        m_Refs = other.m_Refs;
+        m_Name = other.m_Name;
+        m_Scale = other.m_Scale;
+        m_Flag = other.m_Flag;
+        m_Values = other.m_Values;
+    }
+    bool SameFields(const TestAsset& other) const
+    {
+        return m_Value == other.m_Value && m_Other == other.m_Other && m_Refs == other.m_Refs &&
+               m_Name == other.m_Name && m_Scale == other.m_Scale && m_Flag == other.m_Flag &&
+               m_Values == other.m_Values;
+    }
+
+    SInt32 m_Value = 0;
+    TestRef m_Other;
+    std::vector<TestRef> m_Refs;
+    std::string m_Name;
+    float m_Scale = 1.0f;
+    bool m_Flag = false;
+    std::vector<SInt32> m_Values;
+};
+
+// A component: it is awakened with the game objects, after assets.
+class TestComponent : public TestObjectBase<TestComponent, 231, 2>
+{
+public:
+    static constexpr const char* kClassName = "TestComponent";
+    explicit TestComponent(MemoryLabel label) : TestObjectBase(label) {}
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_GameObject);
+        TRANSFER(m_Enabled);
+        transfer.Align();
+        TRANSFER(m_Position);
+    }
+
+    TestRef m_GameObject;
+    UInt8 m_Enabled = 1;
+    float m_Position = 0;
+};
+
+// A manager: it is awakened first.
+class TestManager : public TestObjectBase<TestManager, 232, 9>
+{
+public:
+    static constexpr const char* kClassName = "TestManager";
+    explicit TestManager(MemoryLabel label) : TestObjectBase(label) {}
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Setting);
+    }
+
+    SInt32 m_Setting = 0;
+};
+
+// Records the callbacks of the test classes and of the bases they need (Object, Component and
+// GameManager, abstract here). The class registry's passes still have to run.
+void RegisterLoadingTestClasses();

@@ -1,0 +1,98 @@
+#include "Tools/Dump/SerializedFileDump.h"
+
+#include <vector>
+
+#include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Serialize/TypeTree.h"
+#include "Runtime/Core/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Tools/Dump/TypeTreeValuePrinter.h"
+
+namespace
+{
+void PrintSummary(const SerializedFile& file, const std::string& path, std::string& out)
+{
+    const SerializedFileHeader& header = file.GetHeader();
+    out += FormatString("Serialized file '%s'\n", path.c_str());
+    out += FormatString("Format version %u, metadata %u bytes, file %u bytes, data at %u, %s\n", header.version,
+                        header.metadataSize, header.fileSize, header.dataOffset,
+                        header.endianness ? "big-endian" : "little-endian");
+    out += FormatString("Engine version \"%s\", target platform %d\n", file.GetEngineVersion().c_str(),
+                        file.GetTargetPlatform());
+    out += FormatString("Objects: %zu\n", file.GetObjects().size());
+    for (const ObjectEntry& entry : file.GetObjects())
+        out += FormatString("  path ID %d: %s (class %d, type %d), %d bytes at %d%s\n", entry.pathID,
+                            ClassRegistry::ClassIdToName(entry.classID), entry.classID, entry.typeID, entry.byteSize,
+                            entry.byteStart, entry.isDestroyed ? ", destroyed" : "");
+    const ExternalReferenceList& externals = file.GetExternals();
+    out += FormatString("External references: %zu\n", externals.Size());
+    for (size_t i = 0; i < externals.Size(); ++i)
+    {
+        const ExternalReference& reference = externals[i];
+        out += FormatString("  file ID %zu: \"%s\" (type %d, GUID %08x%08x%08x%08x)\n", i + 1,
+                            reference.pathName.c_str(), reference.type, reference.guid[0], reference.guid[1],
+                            reference.guid[2], reference.guid[3]);
+    }
+}
+
+bool DumpObject(PersistentManager& manager, SerializedFile& file, const std::string& path, const ObjectEntry& entry,
+                std::string& out)
+{
+    out += FormatString("\nObject path ID %d: %s\n", entry.pathID, ClassRegistry::ClassIdToName(entry.classID));
+    const ClassRecord* record = ClassRegistry::FindClass(entry.classID);
+    if (entry.isDestroyed)
+    {
+        out += "  (destroyed)\n";
+        return true;
+    }
+    if (!record || !record->factory)
+    {
+        out += FormatString("  (class %d has no native class in this program: its %d bytes are not shown)\n",
+                            entry.classID, entry.byteSize);
+        return true;
+    }
+    Object* object = manager.LoadObjectNow(manager.InstanceIdForPathAndPathId(path, entry.pathID));
+    if (!object)
+    {
+        out += "  error: the object could not be read\n";
+        return false;
+    }
+    // The layout comes from the class's own transfer routine, the values from the stored bytes.
+    TypeTree tree;
+    TypeTreeTransfer transfer(tree, kNoTransferOptions, object, record->size);
+    transfer.BeginNode("Base", record->className, object, kNoMetaFlags);
+    object->BuildTypeTree(transfer);
+    transfer.EndNode();
+    std::vector<UInt8> bytes(static_cast<size_t>(entry.byteSize));
+    ReadFromCache(*file.GetSource(), bytes.data(), size_t(entry.byteStart) + file.GetBaseOffset(), bytes.size());
+    TypeTreeValuePrinter printer(bytes.data(), bytes.size(), out);
+    return printer.PrintFields(tree, 1);
+}
+}  // namespace
+
+bool DumpSerializedFile(PersistentManager& manager, const std::string& path, std::string& out)
+{
+    manager.Lock();
+    SerializedFile* file = manager.OpenFileByName(path);
+    bool dumped = file != nullptr;
+    if (!file)
+    {
+        const std::string message = IsRegularFile(path)
+                                        ? FormatString("'%s' is not a readable serialized file.", path.c_str())
+                                        : FormatString("'%s' does not exist.", path.c_str());
+        ErrorString(message);
+    }
+    else
+    {
+        PrintSummary(*file, path, out);
+        // Reading an object may add mappings but never changes the table.
+        const std::vector<ObjectEntry> entries = file->GetObjects();
+        for (const ObjectEntry& entry : entries)
+            dumped = DumpObject(manager, *file, path, entry, out) && dumped;
+    }
+    manager.Unlock();
+    return dumped;
+}

@@ -1,0 +1,151 @@
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Loading/Testing/LoadingFixture.h"
+#include "Runtime/Loading/Testing/RawSerializedFile.h"
+#include "Tools/Dump/SerializedFileDump.h"
+
+namespace
+{
+class SerializedFileDumpTest : public LoadingTest
+{
+protected:
+    // Two files: the level refers to an asset of the shared file.
+    void WriteFiles()
+    {
+        m_Shared = PathOf("shared.assets");
+        m_Level = PathOf("level.assets");
+        TestAsset* shared = MakeAsset(m_Shared, 1, 8);
+        TestAsset* asset = MakeAsset(m_Level, 1, 3);
+        TestManager* manager = Make<TestManager>(m_Level, 2);
+        manager->m_Setting = -6;
+        asset->m_Other = TestRef(manager->GetInstanceID());
+        asset->m_Refs = {TestRef(shared->GetInstanceID()), TestRef(0)};
+        asset->m_Name = "say \"hi\"";
+        ASSERT_TRUE(WriteToDisk(m_Shared, {shared}));
+        ASSERT_TRUE(WriteToDisk(m_Level, {asset, manager}));
+        UnloadAllObjects();
+    }
+
+    struct Run
+    {
+        int status;
+        std::string output;
+    };
+    // The program itself, with its standard output and error.
+    static Run RunDump(const std::string& path)
+    {
+        Run run{-1, std::string()};
+        const std::string command = std::string(ORVUN_DUMP_PROGRAM) + " '" + path + "' 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe)
+            return run;
+        char buffer[4096];
+        size_t count;
+        while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+            run.output.append(buffer, count);
+        const int status = pclose(pipe);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run;
+    }
+
+    std::string m_Shared;
+    std::string m_Level;
+};
+}  // namespace
+
+TEST_F(SerializedFileDumpTest, PrintsTheTablesAndEveryField)
+{
+    WriteFiles();
+    std::string text;
+    ASSERT_TRUE(DumpSerializedFile(Manager(), m_Level, text));
+    const std::string expected = FormatString(
+        "Serialized file '%s'\n"
+        "Format version 9, metadata 130 bytes, file 224 bytes, data at 152, little-endian\n"
+        "Engine version \"4.3.1f1\", target platform 9\n"
+        "Objects: 2\n"
+        "  path ID 1: TestAsset (class 230, type 230), 68 bytes at 152\n"
+        "  path ID 2: TestManager (class 232, type 232), 4 bytes at 220\n"
+        "External references: 1\n"
+        "  file ID 1: \"%s\" (type 0, GUID 00000000000000000000000000000000)\n"
+        "\n"
+        "Object path ID 1: TestAsset\n"
+        "  m_Value (int) = 3\n"
+        "  m_Other (PPtr<Object>)\n"
+        "    m_FileID (int) = 0\n"
+        "    m_PathID (int) = 2\n"
+        "  m_Refs (vector) size 2\n"
+        "    [0] (PPtr<Object>)\n"
+        "      m_FileID (int) = 1\n"
+        "      m_PathID (int) = 1\n"
+        "    [1] (PPtr<Object>)\n"
+        "      m_FileID (int) = 0\n"
+        "      m_PathID (int) = 0\n"
+        "  m_Name (string) = \"say \\\"hi\\\"\"\n"
+        "  m_Scale (float) = 1.5\n"
+        "  m_Flag (bool) = true\n"
+        "  m_Values (vector) size 3\n"
+        "    30 31 32\n"
+        "\n"
+        "Object path ID 2: TestManager\n"
+        "  m_Setting (int) = -6\n",
+        m_Level.c_str(), m_Shared.c_str());
+    EXPECT_EQ(expected, text);
+}
+
+TEST_F(SerializedFileDumpTest, ReportsObjectsWhoseBytesDoNotMatchTheirClass)
+{
+    RawSerializedFile raw;
+    raw.data = TestAssetBytes(5, 0, 0);
+    raw.data.resize(raw.data.size() + 4, 0);
+    raw.entries.push_back(RawEntry{1, 0, SInt32(raw.data.size()), TestAsset::kClassID, TestAsset::kClassID, 0});
+    const std::string path = PathOf("long.assets");
+    WriteBytes(path, raw.Build());
+    std::string text;
+    LogCapture log;
+    EXPECT_FALSE(DumpSerializedFile(Manager(), path, text));
+    EXPECT_TRUE(log.Contains("Mismatched serialization in the builtin class 'TestAsset'. (Read 32 bytes but expected "
+                             "36 bytes)"));
+    EXPECT_NE(std::string::npos, text.find("  error at byte 32 of 36: 4 stored bytes are left over after the last "
+                                           "field\n"));
+}
+
+TEST_F(SerializedFileDumpTest, ProgramPrintsWrittenFiles)
+{
+    WriteFiles();
+    const Run run = RunDump(m_Level);
+    EXPECT_EQ(0, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("Objects: 2\n"));
+    EXPECT_NE(std::string::npos, run.output.find(FormatString("  file ID 1: \"%s\"", m_Shared.c_str())));
+    // The program registers the engine's classes only.
+    EXPECT_NE(std::string::npos,
+              run.output.find("Object path ID 1: \n  (class 230 has no native class in this program: its 68 bytes "
+                              "are not shown)\n"));
+}
+
+TEST_F(SerializedFileDumpTest, ProgramFailsOnDamagedFiles)
+{
+    WriteFiles();
+    std::vector<UInt8> bytes = ReadBytes(m_Level);
+    bytes.resize(bytes.size() - 10);
+    const std::string damaged = PathOf("damaged.assets");
+    WriteBytes(damaged, bytes);
+    const struct
+    {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {damaged, FormatString("Failed to read file '%s' because it is corrupted.", damaged.c_str())},
+        {PathOf("missing.assets"), FormatString("'%s' does not exist.", PathOf("missing.assets").c_str())},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        const Run run = RunDump(c.path);
+        EXPECT_EQ(1, run.status) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find(c.message)) << run.output;
+    }
+}
