@@ -60,12 +60,11 @@ bool DumpObject(PersistentManager& manager, SerializedFile& file, const std::str
         out += "  error: the object could not be read\n";
         return false;
     }
-    // The layout comes from the class's own transfer routine, the values from the stored bytes.
+    // The layout comes from the class's own transfer routine, the values from the stored bytes. The
+    // class's type-tree slot opens the root "Base" itself.
     TypeTree tree;
     TypeTreeTransfer transfer(tree, kNoTransferOptions, object, record->size);
-    transfer.BeginNode("Base", record->className, object, kNoMetaFlags);
     object->BuildTypeTree(transfer);
-    transfer.EndNode();
     std::vector<UInt8> bytes(static_cast<size_t>(entry.byteSize));
     ReadFromCache(*file.GetSource(), bytes.data(), size_t(entry.byteStart) + file.GetBaseOffset(), bytes.size());
     TypeTreeValuePrinter printer(bytes.data(), bytes.size(), out);

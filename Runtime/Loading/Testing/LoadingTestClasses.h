@@ -53,7 +53,13 @@ public:
     void SerializeWrite(BinaryWriteTransfer& transfer) override { Self().Transfer(transfer); }
     void SerializeRead(BinaryReadTransfer& transfer) override { Self().Transfer(transfer); }
     void RemapReferences(PPtrRemapTransfer& transfer) override { Self().Transfer(transfer); }
-    void BuildTypeTree(TypeTreeTransfer& transfer) override { Self().Transfer(transfer); }
+    // Opens the root "Base" itself, as every class's type-tree slot does.
+    void BuildTypeTree(TypeTreeTransfer& transfer) override
+    {
+        transfer.BeginNode("Base", Derived::kClassName, this, kNoMetaFlags);
+        Self().Transfer(transfer);
+        transfer.EndNode();
+    }
     void OnLoaded(int mode) override
     {
         m_LoadedModes.push_back(mode);

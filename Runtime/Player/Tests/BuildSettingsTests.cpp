@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "PlayerFixture.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/Testing/PlayerFixture.h"
 
 namespace
 {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "PlayerFixture.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/SettingsHooks.h"
+#include "Runtime/Player/Testing/PlayerFixture.h"
 #include "Runtime/Player/TimeManager.h"
 
 namespace

@@ -3,9 +3,9 @@
 #include <set>
 #include <string>
 
-#include "PlayerFixture.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Player/KeyNames.h"
+#include "Runtime/Player/Testing/PlayerFixture.h"
 
 namespace
 {

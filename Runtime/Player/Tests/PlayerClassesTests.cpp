@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "PlayerFixture.h"
 #include "Runtime/Objects/GlobalGameManager.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Player/Testing/PlayerFixture.h"
 #include "Runtime/Player/TimeManager.h"
 
 namespace

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "PlayerFixture.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Objects/CursorState.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/SettingsHooks.h"
+#include "Runtime/Player/Testing/PlayerFixture.h"
 #include "Runtime/Player/TimeManager.h"
 
 namespace

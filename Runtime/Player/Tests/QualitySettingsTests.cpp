@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "PlayerFixture.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/SettingsHooks.h"
+#include "Runtime/Player/Testing/PlayerFixture.h"
 
 namespace
 {

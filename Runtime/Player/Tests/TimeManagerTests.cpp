@@ -4,8 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#include "PlayerFixture.h"
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Player/Testing/PlayerFixture.h"
 #include "Runtime/Player/TimeManager.h"
 
 namespace

@@ -1,10 +1,15 @@
-#include "PlayerFixture.h"
+#include "Runtime/Player/Testing/PlayerFixture.h"
 
 #include <cstdio>
+#include <cstdlib>
 
+#include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Core/Utilities/ElapsedRealtime.h"
+#include "Runtime/Loading/FileCacherWrite.h"
+#include "Runtime/Loading/PathNamePersistentManager.h"
+#include "Runtime/Loading/SerializedFileWriter.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Objects/EventManager.h"
 #include "Runtime/Objects/InstanceIdMap.h"
@@ -24,6 +29,9 @@ double ReadTestClock()
 
 void PlayerTest::SetUp()
 {
+    char pattern[] = "/tmp/orvun-player-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    m_Folder = pattern;
     s_Realtime = 100.0;
     SetElapsedRealtimeSource(&ReadTestClock);
     SetPreferenceStore(&m_Preferences);
@@ -36,17 +44,15 @@ void PlayerTest::SetUp()
     InitializeGameManagerTable();
     InitializeConversionTables();
     ClassRegistry::CallInitializeCallbacks();
+    ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
 }
 
 void PlayerTest::TearDown()
 {
-    std::vector<Object*> live;
-    for (const auto& entry : *GetInstanceIdMap())
-        live.push_back(entry.second);
-    for (Object* object : live)
-        DeleteObject(object);
+    UnloadAllObjects();
     for (int slot = 0; slot < kManagerCount; ++slot)
         SetGameManager(slot, nullptr);
+    DeletePersistentManager();
     ClassRegistry::CleanupAllClasses();
     CleanupConversionTables();
     InternedNames::StaticDestroy();
@@ -55,6 +61,22 @@ void PlayerTest::TearDown()
     GetSettingsHooks() = SettingsHooks();
     SetPreferenceStore(nullptr);
     SetElapsedRealtimeSource(nullptr);
+    EXPECT_TRUE(DeleteFileOrDirectory(m_Folder));
+}
+
+bool PlayerTest::WriteToDisk(const std::string& path, const std::vector<Object*>& objects)
+{
+    FileCacherWrite sink(path, kFileCacheBlockSize);
+    return SerializedFileWriter(*GetPersistentManager()).WriteFile(path, objects, sink);
+}
+
+void PlayerTest::UnloadAllObjects()
+{
+    std::vector<Object*> live;
+    for (const auto& entry : *GetInstanceIdMap())
+        live.push_back(entry.second);
+    for (Object* object : live)
+        DestroyObjectLocked(object);
 }
 
 namespace

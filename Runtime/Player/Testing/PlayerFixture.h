@@ -1,7 +1,7 @@
 #pragma once
 // A fresh object model with the settings managers registered through the core class list and
-// their class initialisation run, a player-preferences store in memory, a real-time clock the test
-// moves by hand and recording settings hooks.
+// their class initialisation run, a persistent manager over a temporary folder, player preferences
+// in memory and a real-time clock the test moves by hand. Settings hooks are emptied afterwards.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Core/Testing/TestPreferenceStore.h"
+#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
@@ -32,6 +33,13 @@ protected:
     {
         return static_cast<T*>(CreateObjectFromClassId(T::kClassID, 0, kMemManager, kCreateObjectDefault));
     }
+    // A new object of the class under the instance ID the persistent manager gives (path, path ID).
+    template <class T>
+    T* MakeInFile(const std::string& path, int pathID)
+    {
+        const int instanceID = GetPersistentManager()->InstanceIdForPathAndPathId(path, pathID);
+        return static_cast<T*>(CreateObjectFromClassId(T::kClassID, instanceID, kMemManager, kCreateObjectDefault));
+    }
     // A manager made from code (defaults, then OnLoaded) and set into its slot.
     template <class T>
     T& Install(int slot)
@@ -41,7 +49,15 @@ protected:
         return *manager;
     }
 
+    std::string PathOf(const std::string& name) const { return m_Folder + "/" + name; }
+    // Through the serialized-file writer into a file at the path.
+    bool WriteToDisk(const std::string& path, const std::vector<Object*>& objects);
+    // Deletes every object in memory; the persistent manager keeps their file mappings.
+    void UnloadAllObjects();
+
     TestPreferenceStore m_Preferences;
+    // A temporary folder, deleted after the test.
+    std::string m_Folder;
 };
 
 // The tree's nodes in walk order, one line each: indent, "name: type", then " size=N", and
