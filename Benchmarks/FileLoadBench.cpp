@@ -61,7 +61,7 @@ struct LoadFixture
             asset->m_Value = pathID;
             asset->m_Name = "object " + std::to_string(pathID);
             asset->m_Values = {pathID, pathID + 1};
-            asset->m_Other = TestRef(manager.InstanceIdForPathAndPathId(path, pathID % kObjectCount + 1));
+            asset->m_Other = PPtr<Object>(manager.InstanceIdForPathAndPathId(path, pathID % kObjectCount + 1));
             objects.push_back(asset);
             ids.push_back(id);
         }

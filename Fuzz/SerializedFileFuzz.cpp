@@ -55,8 +55,8 @@ std::vector<UInt8> WriteValidFile()
         asset->m_Value = pathID;
         asset->m_Name = "asset";
         asset->m_Values.assign(pathID * 3, pathID);
-        asset->m_Other = TestRef(manager.InstanceIdForPathAndPathId("other.assets", pathID));
-        asset->m_Refs = {TestRef(id), TestRef(manager.InstanceIdForPathAndPathId(kName, 5))};
+        asset->m_Other = PPtr<Object>(manager.InstanceIdForPathAndPathId("other.assets", pathID));
+        asset->m_Refs = {PPtr<Object>(id), PPtr<Object>(manager.InstanceIdForPathAndPathId(kName, 5))};
         objects.push_back(asset);
     }
     objects.push_back(CreateObjectFromClassId(TestManager::kClassID, manager.InstanceIdForPathAndPathId(kName, 5),

@@ -45,7 +45,7 @@ bool Bundle::IsValidIdentifier(const std::string& identifier)
 
 bool Bundle::Open(const std::string& folder, std::string& error)
 {
-    const std::string path = MakeAbsolutePath(folder);
+    const std::string path = HostFiles::MakeAbsolutePath(folder);
     if (!IsFolder(path))
     {
         error = "the bundle folder " + path + " does not exist";
@@ -53,7 +53,7 @@ bool Bundle::Open(const std::string& folder, std::string& error)
     }
     const std::string infoPath = path + "/" + kInfoFileName;
     std::string text;
-    if (!ReadTextFile(infoPath, text, error))
+    if (!HostFiles::ReadTextFile(infoPath, text, error))
         return false;
     PropertyList info;
     if (!info.Parse(text, error))

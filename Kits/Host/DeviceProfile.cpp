@@ -134,7 +134,7 @@ const ProfileKey* FindProfileKey(const std::string& key)
 bool DeviceProfile::LoadFile(const std::string& path, std::string& error)
 {
     std::string text;
-    if (!ReadTextFile(path, text, error))
+    if (!HostFiles::ReadTextFile(path, text, error))
         return false;
     if (LoadText(text, error))
         return true;

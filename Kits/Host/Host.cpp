@@ -46,7 +46,7 @@ bool Host::StartSandbox(std::string& error)
         return false;
     }
     const std::string preferences = library + "/Preferences";
-    if (!CreateFolders(preferences, error))
+    if (!HostFiles::CreateFolders(preferences, error))
         return false;
     m_UserDefaults = std::make_unique<UserDefaults>(preferences + "/" + m_Bundle.GetIdentifier() + ".json");
     return true;

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace HostFiles
+{
 bool ReadTextFile(const std::string& path, std::string& text, std::string& error)
 {
     text.clear();
@@ -80,4 +82,5 @@ bool CreateFolders(const std::string& path, std::string& error)
         if (end == std::string::npos)
             return true;
     }
+}
 }

@@ -4,7 +4,7 @@
 
 #include "Kits/Host/HostFiles.h"
 
-Sandbox::Sandbox(const std::string& home) : m_Home(MakeAbsolutePath(home))
+Sandbox::Sandbox(const std::string& home) : m_Home(HostFiles::MakeAbsolutePath(home))
 {
 }
 
@@ -14,13 +14,13 @@ bool Sandbox::GetDefaultHome(const std::string& bundleIdentifier, std::string& h
     const char* dataHome = getenv("XDG_DATA_HOME");
     if (dataHome && dataHome[0] == '/')
     {
-        home = MakeAbsolutePath(dataHome) + "/" + bundleIdentifier;
+        home = HostFiles::MakeAbsolutePath(dataHome) + "/" + bundleIdentifier;
         return true;
     }
     const char* userHome = getenv("HOME");
     if (userHome && userHome[0] == '/')
     {
-        home = MakeAbsolutePath(userHome) + "/.local/share/" + bundleIdentifier;
+        home = HostFiles::MakeAbsolutePath(userHome) + "/.local/share/" + bundleIdentifier;
         return true;
     }
     error = "no sandbox folder: neither XDG_DATA_HOME nor HOME names an absolute folder; pass --home DIR";
@@ -30,7 +30,7 @@ bool Sandbox::GetDefaultHome(const std::string& bundleIdentifier, std::string& h
 std::string Sandbox::Ensure(const char* relative)
 {
     const std::string path = m_Home + relative;
-    if (!CreateFolders(path, m_LastError))
+    if (!HostFiles::CreateFolders(path, m_LastError))
         return std::string();
     return path;
 }

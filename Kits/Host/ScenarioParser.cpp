@@ -486,7 +486,7 @@ bool ScenarioParser::ParseFile(const std::string& path)
 {
     std::string text;
     std::string error;
-    if (!ReadTextFile(path, text, error))
+    if (!HostFiles::ReadTextFile(path, text, error))
     {
         m_Events.clear();
         m_Errors.assign(1, {0, error});

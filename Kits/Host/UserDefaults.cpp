@@ -49,8 +49,11 @@ bool UserDefaults::Load()
         return Fail(m_Path + " is not a user-defaults file (expected a JSON object)");
     for (auto& [key, entry] : document.items())
     {
-        const std::string type = entry.value("type", std::string());
-        const auto value = entry.find("value");
+        // A damaged file may hold anything here; value() and get() would throw on the wrong kind.
+        const auto typeEntry = entry.is_object() ? entry.find("type") : entry.end();
+        const auto value = entry.is_object() ? entry.find("value") : entry.end();
+        const std::string type =
+            typeEntry != entry.end() && typeEntry->is_string() ? typeEntry->get<std::string>() : std::string();
         if (type.size() != 1 || value == entry.end())
         {
             m_Values.clear();

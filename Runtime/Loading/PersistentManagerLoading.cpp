@@ -8,7 +8,7 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Loading/LoadAwakeQueue.h"
+#include "Runtime/Objects/LoadAwakeQueue.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
 

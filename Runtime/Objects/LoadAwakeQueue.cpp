@@ -1,6 +1,8 @@
 #include "Runtime/Objects/LoadAwakeQueue.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/PPtr.h"
@@ -16,24 +18,34 @@ constexpr int kAnimatorClassID = 95;
 constexpr int kMonoBehaviourClassID = 114;
 constexpr int kTerrainDataClassID = 156;
 
-ExecutionOrderFunction s_ExecutionOrder = nullptr;
+ScriptExecutionOrderFunction s_ExecutionOrder = nullptr;
 
 int ExecutionOrderOf(int instanceID)
 {
     Object* object = ResolveInstanceID(instanceID);
-    return object && s_ExecutionOrder ? s_ExecutionOrder(*object) : 0;
+    if (!object || !s_ExecutionOrder || !object->IsDerivedFrom(kMonoBehaviourClassID))
+        return 0;
+    return s_ExecutionOrder(*object);
 }
 }  // namespace
 
-void SetExecutionOrderFunction(ExecutionOrderFunction function)
+void SetScriptExecutionOrderFunction(ScriptExecutionOrderFunction function)
 {
     s_ExecutionOrder = function;
 }
 
-LoadAwakeQueue::LoadAwakeQueue(MemoryLabel label)
+bool CompareByExecutionOrder(int instanceIDA, int instanceIDB)
 {
-    for (dynamic_array<Item>& queue : m_Queues)
-        queue = dynamic_array<Item>(label);
+    const int orderA = ExecutionOrderOf(instanceIDA);
+    const int orderB = ExecutionOrderOf(instanceIDB);
+    return orderA != orderB ? orderA < orderB : instanceIDA < instanceIDB;
+}
+
+LoadAwakeQueue::LoadAwakeQueue(MemoryLabel label)
+    : m_Queues{dynamic_array<Item>(label), dynamic_array<Item>(label), dynamic_array<Item>(label),
+               dynamic_array<Item>(label), dynamic_array<Item>(label), dynamic_array<Item>(label),
+               dynamic_array<Item>(label)}
+{
 }
 
 int LoadAwakeQueue::QueueForClass(int classID)
@@ -51,8 +63,14 @@ int LoadAwakeQueue::QueueForClass(int classID)
     if (ClassRegistry::IsDerivedFrom(classID, kComponentClassID))
         return 3;
     if (ClassRegistry::IsDerivedFrom(classID, kGameManagerClassID))
-        return 0;
+        return kManagerQueue;
     return 1;
+}
+
+void LoadAwakeQueue::Reserve(size_t count)
+{
+    for (int queue = kManagerQueue + 1; queue < kQueueCount; ++queue)
+        m_Queues[queue].reserve(count);
 }
 
 void LoadAwakeQueue::Add(Object& object)
@@ -61,29 +79,72 @@ void LoadAwakeQueue::Add(Object& object)
     m_Queues[QueueForClass(classID)].push_back(Item{&object, object.GetInstanceID(), classID});
 }
 
-void LoadAwakeQueue::AwakeAllByExecutionOrder(int mode)
+void LoadAwakeQueue::RegisterAll()
 {
-    dynamic_array<Item>& scripts = m_Queues[kScriptQueue];
-    std::sort(scripts.begin(), scripts.end(), [](const Item& a, const Item& b) {
-        const int orderA = ExecutionOrderOf(a.instanceID);
-        const int orderB = ExecutionOrderOf(b.instanceID);
-        return orderA != orderB ? orderA < orderB : a.instanceID > b.instanceID;
-    });
-    for (int queue = 0; queue < kQueueCount; ++queue)
-        AwakeQueue(queue, mode);
+    LockInstanceIdMap();
+    for (const dynamic_array<Item>& queue : m_Queues)
+        for (const Item& item : queue)
+            Object::RegisterInstanceIdNoLock(item.object);
+    UnlockInstanceIdMap();
 }
 
+void LoadAwakeQueue::SortById(int queue)
+{
+    std::sort(m_Queues[queue].begin(), m_Queues[queue].end(),
+              [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+}
+
+void LoadAwakeQueue::SortScriptsByExecutionOrder()
+{
+    dynamic_array<Item>& scripts = m_Queues[kScriptQueue];
+    // The orders are looked up once, not on every comparison.
+    std::vector<std::pair<int, Item>> keyed;
+    keyed.reserve(scripts.size());
+    for (const Item& item : scripts)
+        keyed.emplace_back(ExecutionOrderOf(item.instanceID), item);
+    std::sort(keyed.begin(), keyed.end(), [](const std::pair<int, Item>& a, const std::pair<int, Item>& b) {
+        return a.first != b.first ? a.first < b.first : a.second.instanceID > b.second.instanceID;
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        scripts[i] = keyed[i].second;
+}
+
+// Each object is looked up again: an earlier OnLoaded may have destroyed it.
 void LoadAwakeQueue::AwakeQueue(int queue, int mode)
 {
-    for (size_t i = 0; i < m_Queues[queue].size(); ++i)
+    for (const Item& item : m_Queues[queue])
     {
-        if (Object* object = ResolveInstanceID(m_Queues[queue][i].instanceID))
+        if (Object* object = ResolveInstanceID(item.instanceID))
             object->OnLoaded(mode);
     }
 }
 
+void LoadAwakeQueue::AwakeQueueSortedById(int queue, int mode)
+{
+    SortById(queue);
+    AwakeQueue(queue, mode);
+}
+
+void LoadAwakeQueue::AwakeAllSortedById(int mode)
+{
+    for (int queue = 0; queue < kQueueCount; ++queue)
+        AwakeQueueSortedById(queue, mode);
+}
+
+void LoadAwakeQueue::AwakeAllByExecutionOrder(int mode)
+{
+    SortScriptsByExecutionOrder();
+    for (int queue = 0; queue < kQueueCount; ++queue)
+        AwakeQueue(queue, mode);
+}
+
+void LoadAwakeQueue::ClearQueue(int queue)
+{
+    m_Queues[queue].clear();
+}
+
 void LoadAwakeQueue::ClearAll()
 {
-    for (dynamic_array<Item>& queue : m_Queues)
-        queue.clear();
+    for (int queue = 0; queue < kQueueCount; ++queue)
+        ClearQueue(queue);
 }

@@ -1,16 +1,34 @@
 #pragma once
-// Objects that were read or activated together are told that they are ready (OnLoaded) in an
-// order by kind: managers, assets, rigid bodies, game objects and components, animators, terrain
-// data, scripts. Each kind has its own queue of (object, instance ID, class ID) records.
+// Objects that were read or created together (a load, a scene, an activation) are told they are
+// ready (OnLoaded) in an order by kind: managers, then assets, rigid bodies, game objects and
+// components, animators, terrain data and scripts last. Each kind has its own queue of
+// (object, instance ID, class ID) records, awakened queue by queue.
 
 #include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/Objects/Object.h"
+
+class Object;
+
+// A script component's execution order; the script runtime installs it when it starts. Only
+// script components are asked; without it every order is 0.
+typedef int (*ScriptExecutionOrderFunction)(Object& behaviour);
+void SetScriptExecutionOrderFunction(ScriptExecutionOrderFunction function);
+
+// True when a runs before b: lower execution order, or equal order and lower instance ID.
+bool CompareByExecutionOrder(int instanceIDA, int instanceIDB);
 
 class LoadAwakeQueue
 {
 public:
     static constexpr int kQueueCount = 7;
+    static constexpr int kManagerQueue = 0;
     static constexpr int kScriptQueue = 6;
+
+    struct Item
+    {
+        Object* object;  // not owned
+        int instanceID;
+        int classID;
+    };
 
     explicit LoadAwakeQueue(MemoryLabel label);
     LoadAwakeQueue(const LoadAwakeQueue&) = delete;
@@ -18,27 +36,29 @@ public:
 
     static int QueueForClass(int classID);
 
+    // Room for n items in each queue but the managers' one.
+    void Reserve(size_t count);
     void Add(Object& object);
-    // Queue by queue; only the script queue is sorted, by execution order and, for equal orders,
-    // higher instance ID first. An object destroyed by an earlier OnLoaded is skipped.
+    // Enters every queued object into the instance-ID map, under its lock. Objects read on the
+    // loading thread become visible to lookups only here.
+    void RegisterAll();
+
+    // Each awakening looks the object up again and skips one an earlier OnLoaded destroyed.
+    void AwakeAllSortedById(int mode);
+    void AwakeQueueSortedById(int queue, int mode);
+    // Scripts by execution order (ties: higher instance ID first); every other queue as added.
     void AwakeAllByExecutionOrder(int mode);
+
+    void ClearQueue(int queue);
     void ClearAll();
 
-    int GetItemCount(int queue) const { return static_cast<int>(m_Queues[queue].size()); }
+    size_t Size(int queue) const { return m_Queues[queue].size(); }
+    const Item& At(int queue, size_t index) const { return m_Queues[queue][index]; }
 
 private:
-    struct Item
-    {
-        Object* object;
-        int instanceID;
-        int classID;
-    };
-
+    void SortById(int queue);
+    void SortScriptsByExecutionOrder();
     void AwakeQueue(int queue, int mode);
 
     dynamic_array<Item> m_Queues[kQueueCount];
 };
-
-// The script runtime answers a script component's execution order; without it every order is 0.
-typedef int (*ExecutionOrderFunction)(Object& object);
-void SetExecutionOrderFunction(ExecutionOrderFunction function);

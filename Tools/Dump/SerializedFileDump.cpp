@@ -6,9 +6,9 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
-#include "Runtime/Core/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/ObjectSerialize.h"
 #include "Tools/Dump/TypeTreeValuePrinter.h"
 
 namespace
@@ -60,11 +60,10 @@ bool DumpObject(PersistentManager& manager, SerializedFile& file, const std::str
         out += "  error: the object could not be read\n";
         return false;
     }
-    // The layout comes from the class's own transfer routine, the values from the stored bytes. The
-    // class's type-tree slot opens the root "Base" itself.
+    // The layout comes from the class's own transfer routine, which makes the "Base" root; the
+    // values come from the stored bytes.
     TypeTree tree;
-    TypeTreeTransfer transfer(tree, kNoTransferOptions, object, record->size);
-    object->BuildTypeTree(transfer);
+    BuildObjectTypeTree(*object, tree, kNoTransferOptions);
     std::vector<UInt8> bytes(static_cast<size_t>(entry.byteSize));
     ReadFromCache(*file.GetSource(), bytes.data(), size_t(entry.byteStart) + file.GetBaseOffset(), bytes.size());
     TypeTreeValuePrinter printer(bytes.data(), bytes.size(), out);

@@ -2,6 +2,10 @@
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Loading/Testing/LoadingFixture.h"
 #include "Runtime/Loading/Testing/RawSerializedFile.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/InternedNames.h"
+#include "Runtime/Objects/MessageRegistry.h"
+#include "Runtime/Objects/Transform.h"
 #include "Tools/Dump/SerializedFileDump.h"
 #include "Tools/Tests/DumpProgram.h"
 
@@ -19,8 +23,8 @@ protected:
         TestAsset* asset = MakeAsset(m_Level, 1, 3);
         TestManager* manager = Make<TestManager>(m_Level, 2);
         manager->m_Setting = -6;
-        asset->m_Other = TestRef(manager->GetInstanceID());
-        asset->m_Refs = {TestRef(shared->GetInstanceID()), TestRef(0)};
+        asset->m_Other = PPtr<Object>(manager->GetInstanceID());
+        asset->m_Refs = {PPtr<Object>(shared->GetInstanceID()), PPtr<Object>(0)};
         asset->m_Name = "say \"hi\"";
         ASSERT_TRUE(WriteToDisk(m_Shared, {shared}));
         ASSERT_TRUE(WriteToDisk(m_Level, {asset, manager}));
@@ -29,6 +33,33 @@ protected:
 
     std::string m_Shared;
     std::string m_Level;
+};
+
+// The engine's own scene classes beside the test classes.
+class SceneFileDumpTest : public SerializedFileDumpTest
+{
+protected:
+    void SetUp() override
+    {
+        InternedNames::StaticInitialize();
+        SerializedFileDumpTest::SetUp();
+        InitializeMessageRegistry();
+        BuildMessageHandlers();
+    }
+    void TearDown() override
+    {
+        SerializedFileDumpTest::TearDown();
+        InternedNames::StaticDestroy();
+    }
+    void RegisterClasses() override
+    {
+        SerializedFileDumpTest::RegisterClasses();
+        ClassRegistry::RegisterClassCallbacks(Orvun::GameObject::kClassID, &Orvun::GameObject::RegisterClass,
+                                              &Orvun::GameObject::InitializeClass, nullptr,
+                                              &Orvun::GameObject::CleanupClass);
+        ClassRegistry::RegisterClassCallbacks(Transform::kClassID, &Transform::RegisterClass, nullptr, nullptr,
+                                              nullptr);
+    }
 };
 }  // namespace
 
@@ -123,4 +154,54 @@ TEST_F(SerializedFileDumpTest, ProgramFailsOnDamagedFiles)
         EXPECT_EQ(1, run.status) << run.output;
         EXPECT_NE(std::string::npos, run.output.find(c.message)) << run.output;
     }
+}
+
+TEST_F(SceneFileDumpTest, PrintsAGameObjectAndItsTransform)
+{
+    const std::string path = PathOf("scene.assets");
+    Orvun::GameObject* hero = Make<Orvun::GameObject>(path, 1);
+    hero->ResetDefaults();
+    hero->SetName("Hero");
+    hero->SetLayer(9);
+    Transform* transform = Make<Transform>(path, 2);
+    transform->ResetDefaults();
+    hero->AddComponentInternal(transform);
+    ASSERT_TRUE(WriteToDisk(path, {hero, transform}));
+    UnloadAllObjects();
+
+    std::string text;
+    ASSERT_TRUE(DumpSerializedFile(Manager(), path, text));
+    const std::string objects =
+        "Object path ID 1: GameObject\n"
+        "  m_Component (vector) size 1\n"
+        "    [0] (pair)\n"
+        "      first (int) = 4\n"
+        "      second (PPtr<Component>)\n"
+        "        m_FileID (int) = 0\n"
+        "        m_PathID (int) = 2\n"
+        "  m_Layer (unsigned int) = 9\n"
+        "  m_Name (string) = \"Hero\"\n"
+        "  m_Tag (UInt16) = 0\n"
+        "  m_IsActive (bool) = false\n"
+        "\n"
+        "Object path ID 2: Transform\n"
+        "  m_GameObject (PPtr<GameObject>)\n"
+        "    m_FileID (int) = 0\n"
+        "    m_PathID (int) = 1\n";
+    const std::string expected = FormatString("Serialized file '%s'\n"
+                                              "Format version 9, metadata 69 bytes, file 132 bytes, data at 92, "
+                                              "little-endian\n"
+                                              "Engine version \"4.3.1f1\", target platform 9\n"
+                                              "Objects: 2\n"
+                                              "  path ID 1: GameObject (class 1, type 1), 31 bytes at 92\n"
+                                              "  path ID 2: Transform (class 4, type 4), 8 bytes at 124\n"
+                                              "External references: 0\n"
+                                              "\n",
+                                              path.c_str()) +
+                                 objects;
+    EXPECT_EQ(expected, text);
+    // The program, with the engine's whole class list, prints the same.
+    const DumpRun run = RunDump(path);
+    EXPECT_EQ(0, run.status) << run.output;
+    EXPECT_EQ(expected, run.output);
 }

@@ -133,6 +133,8 @@ TEST_F(UserDefaultsTest, DamagedFilesLoadEmptyWithAReason)
         {"not json", "{ nope", "is not a user-defaults file"},
         {"not an object", "[1, 2]", "is not a user-defaults file"},
         {"no type", "{\"a\": {\"value\": 1}}", "has no valid type and value"},
+        {"entry not an object", "{\"a\": 5}", "has no valid type and value"},
+        {"type not a string", "{\"a\": {\"type\": 5, \"value\": 1}}", "has no valid type and value"},
         {"kind mismatch", "{\"a\": {\"type\": \"i\", \"value\": \"x\"}}", "a value of another kind"},
         {"unknown type", "{\"a\": {\"type\": \"z\", \"value\": 1}}", "a value of another kind"},
     };

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/RegisterInitCleanup.h"
 
 namespace
 {

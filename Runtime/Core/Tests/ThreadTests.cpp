@@ -89,6 +89,18 @@ TEST(ThreadTest, StackSizeIsHonoured)
     }
 }
 
+TEST(ThreadTest, AThreadThatCannotStartIsReported)
+{
+    LogCapture capture;
+    Thread thread;
+    thread.SetName("Oversized");
+    // No address space holds a stack this large, so the platform refuses to create the thread.
+    thread.Run([](void*) -> void* { return nullptr; }, nullptr, size_t(1) << 50);
+    EXPECT_FALSE(thread.IsRunning());
+    EXPECT_EQ(1, capture.Count("Could not start thread 'Oversized' (error "));
+    EXPECT_EQ(0, thread.WaitForExit());
+}
+
 TEST(ThreadTest, JoiningItselfLogsAndDoesNotBlock)
 {
     LogCapture capture;

@@ -26,12 +26,14 @@ void Thread::Run(EntryFunction entry, void* userData, size_t stackSize, int proc
     pthread_attr_init(&attributes);
     if (stackSize != 0)
         pthread_attr_setstacksize(&attributes, stackSize);
-    m_Thread.exists = pthread_create(&m_Thread.handle, &attributes, RunThreadWrapper, this) == 0;
+    const int error = pthread_create(&m_Thread.handle, &attributes, RunThreadWrapper, this);
     pthread_attr_destroy(&attributes);
+    m_Thread.exists = error == 0;
     if (!m_Thread.exists)
     {
         // The thread never runs; a later WaitForExit must not join a handle that does not exist.
         m_Running.store(false, std::memory_order_release);
+        ErrorString(FormatString("Could not start thread '%s' (error %d)", m_Name ? m_Name : "", error));
         return;
     }
     // The new thread waits for this, so that its entry sees the handle it may be asked about.

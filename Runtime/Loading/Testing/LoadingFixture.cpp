@@ -18,7 +18,7 @@ void LoadingTest::SetUp()
     m_Folder = pattern;
     Object::StaticInitialize();
     EventManager::StaticInitialize();
-    RegisterLoadingTestClasses();
+    RegisterClasses();
     ClassRegistry::InitializeAllClasses();
     InitializeConversionTables();
     ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);

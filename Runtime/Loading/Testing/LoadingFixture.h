@@ -16,6 +16,8 @@ class LoadingTest : public testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Records the class callbacks before the registry's passes run: the test classes by default.
+    virtual void RegisterClasses() { RegisterLoadingTestClasses(); }
 
     std::string PathOf(const std::string& name) const { return m_Folder + "/" + name; }
     PersistentManager& Manager() { return *GetPersistentManager(); }

@@ -4,7 +4,6 @@
 // serialisation slots run their one transfer routine.
 
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "Runtime/Core/Serialize/BinaryReadTransfer.h"
@@ -14,24 +13,7 @@
 #include "Runtime/Core/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/Object.h"
-
-// A reference to another object, stored as the engine stores object references.
-struct TestRef
-{
-    SInt32 m_InstanceID = 0;
-
-    TestRef() = default;
-    explicit TestRef(SInt32 instanceID) : m_InstanceID(instanceID) {}
-    SInt32 GetInstanceID() const { return m_InstanceID; }
-    void SetInstanceID(SInt32 instanceID) { m_InstanceID = instanceID; }
-    static const char* GetTypeString() { return "PPtr<Object>"; }
-    bool operator==(const TestRef& other) const { return m_InstanceID == other.m_InstanceID; }
-};
-
-template <>
-struct IsPPtrType<TestRef> : std::true_type
-{
-};
+#include "Runtime/Objects/PPtr.h"
 
 // What the tests observe of an object's life: the OnLoaded modes in order, worker-thread hooks,
 // and optional hooks that run inside them.
@@ -53,7 +35,7 @@ public:
     void SerializeWrite(BinaryWriteTransfer& transfer) override { Self().Transfer(transfer); }
     void SerializeRead(BinaryReadTransfer& transfer) override { Self().Transfer(transfer); }
     void RemapReferences(PPtrRemapTransfer& transfer) override { Self().Transfer(transfer); }
-    // Opens the root "Base" itself, as every class's type-tree slot does.
+    // Rooted at "Base" of the class's name, as the engine's classes are.
     void BuildTypeTree(TypeTreeTransfer& transfer) override
     {
         transfer.BeginNode("Base", Derived::kClassName, this, kNoMetaFlags);
@@ -124,8 +106,8 @@ public:
     }
 
     SInt32 m_Value = 0;
-    TestRef m_Other;
-    std::vector<TestRef> m_Refs;
+    PPtr<Object> m_Other;
+    std::vector<PPtr<Object>> m_Refs;
     std::string m_Name;
     float m_Scale = 1.0f;
     bool m_Flag = false;
@@ -148,7 +130,7 @@ public:
         TRANSFER(m_Position);
     }
 
-    TestRef m_GameObject;
+    PPtr<Object> m_GameObject;
     UInt8 m_Enabled = 1;
     float m_Position = 0;
 };

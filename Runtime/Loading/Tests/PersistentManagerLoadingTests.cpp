@@ -5,7 +5,7 @@
 #include "Runtime/Loading/Testing/LoadingFixture.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Core/Threads/Semaphore.h"
-#include "Runtime/Loading/LoadAwakeQueue.h"
+#include "Runtime/Objects/LoadAwakeQueue.h"
 #include "Runtime/Objects/InstanceIdMap.h"
 
 namespace

@@ -177,8 +177,8 @@ TEST_F(PersistentManagerTest, WritingAddsOneExternalPerReferencedFile)
     TestAsset* c = MakeAsset(PathOf("c.assets"), 4, 2);
     TestAsset* first = MakeAsset(path, 1, 3);
     TestAsset* second = MakeAsset(path, 2, 4);
-    first->m_Refs = {TestRef(b->GetInstanceID()), TestRef(second->GetInstanceID())};
-    second->m_Refs = {TestRef(b->GetInstanceID()), TestRef(c->GetInstanceID()), TestRef(b->GetInstanceID())};
+    first->m_Refs = {PPtr<Object>(b->GetInstanceID()), PPtr<Object>(second->GetInstanceID())};
+    second->m_Refs = {PPtr<Object>(b->GetInstanceID()), PPtr<Object>(c->GetInstanceID()), PPtr<Object>(b->GetInstanceID())};
     ASSERT_TRUE(WriteToDisk(path, {first, second}));
     SerializedFile* file = Manager().OpenFileByName(path);
     ASSERT_NE(nullptr, file);

@@ -312,7 +312,7 @@ TEST_F(SerializedFileTest, SurvivesBitFlips)
 {
     TestAsset* a = MakeAsset(PathOf("flip.assets"), 1, 7);
     TestAsset* b = MakeAsset(PathOf("flip.assets"), 2, 12);
-    a->m_Refs = {TestRef(b->GetInstanceID())};
+    a->m_Refs = {PPtr<Object>(b->GetInstanceID())};
     dynamic_array<UInt8> written;
     ASSERT_TRUE(WriteToMemory(PathOf("flip.assets"), {a, b}, written));
     const std::vector<UInt8> original(written.begin(), written.end());

@@ -21,10 +21,10 @@ protected:
         TestAsset* second = MakeAsset(m_Level, 2, 24);
         TestComponent* component = Make<TestComponent>(m_Level, 7);
         TestManager* manager = Make<TestManager>(m_Level, 9);
-        first->m_Other = TestRef(second->GetInstanceID());
-        first->m_Refs = {TestRef(shared->GetInstanceID()), TestRef(0), TestRef(first->GetInstanceID())};
-        second->m_Other = TestRef(shared->GetInstanceID());
-        component->m_GameObject = TestRef(first->GetInstanceID());
+        first->m_Other = PPtr<Object>(second->GetInstanceID());
+        first->m_Refs = {PPtr<Object>(shared->GetInstanceID()), PPtr<Object>(0), PPtr<Object>(first->GetInstanceID())};
+        second->m_Other = PPtr<Object>(shared->GetInstanceID());
+        component->m_GameObject = PPtr<Object>(first->GetInstanceID());
         component->m_Position = -2.5f;
         component->m_Enabled = 0;
         manager->m_Setting = 77;

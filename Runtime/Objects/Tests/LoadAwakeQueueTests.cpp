@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,7 +51,7 @@ protected:
 
     void TearDown() override
     {
-        SetExecutionOrderFunction(nullptr);
+        SetScriptExecutionOrderFunction(nullptr);
         ObjectModelTest::TearDown();
     }
 
@@ -99,7 +101,7 @@ TEST_F(LoadAwakeQueueTest, EachKindHasItsQueue)
 
 TEST_F(LoadAwakeQueueTest, QueuesAwakenInKindOrderAndScriptsByExecutionOrder)
 {
-    SetExecutionOrderFunction(&TestExecutionOrder);
+    SetScriptExecutionOrderFunction(&TestExecutionOrder);
     LoadAwakeQueue queue(kMemTempAlloc);
     queue.Add(*NewScript("early zero", 0));
     queue.Add(*New<RecordingComponent>("component"));
@@ -108,10 +110,10 @@ TEST_F(LoadAwakeQueueTest, QueuesAwakenInKindOrderAndScriptsByExecutionOrder)
     queue.AwakeAllByExecutionOrder(8);
     // Equal orders: the higher (earlier) instance ID first.
     EXPECT_EQ((Log{"RecordingComponent.component:OnLoaded(8)", "first:8", "early zero:8", "late zero:8"}), SceneLog());
-    EXPECT_EQ(1, queue.GetItemCount(3));
-    EXPECT_EQ(3, queue.GetItemCount(LoadAwakeQueue::kScriptQueue));
+    EXPECT_EQ(1u, queue.Size(3));
+    EXPECT_EQ(3u, queue.Size(LoadAwakeQueue::kScriptQueue));
     queue.ClearAll();
-    EXPECT_EQ(0, queue.GetItemCount(LoadAwakeQueue::kScriptQueue));
+    EXPECT_EQ(0u, queue.Size(LoadAwakeQueue::kScriptQueue));
 }
 
 TEST_F(LoadAwakeQueueTest, WithoutTheScriptRuntimeEveryOrderIsZero)
@@ -133,5 +135,170 @@ TEST_F(LoadAwakeQueueTest, AnObjectDestroyedByAnEarlierOnLoadedIsSkipped)
     queue.Add(*component);
     queue.AwakeAllByExecutionOrder(3);
     EXPECT_EQ((Log{"RecordingComponent.component:OnLoaded(3)"}), SceneLog());
+}
+
+// Stands for an engine class the queue sorts by class ID; records the order it is awakened in.
+std::vector<int> s_AwakeOrder;
+std::map<int, int> s_ExecutionOrders;
+int s_DestroyOnAwake = 0;
+
+template <int kID, int kBaseID>
+class Probe : public Object
+{
+public:
+    static constexpr int kClassID = kID;
+    explicit Probe(MemoryLabel label) : Object(label) {}
+    int GetClassID() const override { return kClassID; }
+    void OnLoaded(int mode) override
+    {
+        m_LoadedModes.push_back(mode);
+        s_AwakeOrder.push_back(GetInstanceID());
+        if (Object* victim = s_DestroyOnAwake ? Object::IDToPointer(s_DestroyOnAwake) : nullptr)
+            DestroyAndDeleteObject(victim);
+        s_DestroyOnAwake = 0;
+    }
+    static void RegisterClass()
+    {
+        ClassRegistry::RegisterClass(kClassID, kBaseID, "Probe", sizeof(Probe), &ProduceObject<Probe>, false);
+    }
+
+    std::vector<int> m_LoadedModes;
+};
+
+typedef Probe<1, 0> GameObjectProbe;
+typedef Probe<54, 2> RigidbodyProbe;
+typedef Probe<95, 2> AnimatorProbe;
+typedef Probe<114, 2> BehaviourProbe;
+typedef Probe<156, 0> TerrainDataProbe;
+typedef Probe<230, 0> AssetProbe;
+typedef Probe<231, 2> ComponentProbe;
+typedef Probe<232, 9> ManagerProbe;
+
+void RegisterAbstractBases()
+{
+    Object::RegisterClass();
+    ClassRegistry::RegisterClass(2, 0, "Component", 0, nullptr, true);
+    ClassRegistry::RegisterClass(9, 0, "GameManager", 0, nullptr, true);
+}
+
+int ProbeExecutionOrder(Object& behaviour)
+{
+    return s_ExecutionOrders[behaviour.GetInstanceID()];
+}
+
+// One probe class per kind, so that the order of awakening across all seven queues shows.
+class LoadAwakeQueueOrderTest : public ObjectModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ObjectModelTest::SetUp();
+        s_AwakeOrder.clear();
+        s_ExecutionOrders.clear();
+        s_DestroyOnAwake = 0;
+        ClassRegistry::RegisterClassCallbacks(0, &RegisterAbstractBases, nullptr, nullptr, nullptr);
+        Record<GameObjectProbe>();
+        Record<RigidbodyProbe>();
+        Record<AnimatorProbe>();
+        Record<BehaviourProbe>();
+        Record<TerrainDataProbe>();
+        Record<AssetProbe>();
+        Record<ComponentProbe>();
+        Record<ManagerProbe>();
+        ClassRegistry::InitializeAllClasses();
+    }
+    void TearDown() override
+    {
+        SetScriptExecutionOrderFunction(nullptr);
+        ObjectModelTest::TearDown();
+    }
+
+    template <class T>
+    static void Record()
+    {
+        ClassRegistry::RegisterClassCallbacks(T::kClassID, &T::RegisterClass, nullptr, nullptr, nullptr);
+    }
+    // A registered object of the class, added to the queue.
+    static Object* Add(LoadAwakeQueue& queue, int classID)
+    {
+        Object* object = CreateObjectFromClassId(classID, 0, kMemBaseObject, kCreateObjectDefault);
+        queue.Add(*object);
+        return object;
+    }
+};
+
+TEST_F(LoadAwakeQueueOrderTest, AwakensByKindThenByAscendingID)
+{
+    LoadAwakeQueue queue(kMemTempAlloc);
+    queue.Reserve(8);
+    Object* behaviour = Add(queue, BehaviourProbe::kClassID);
+    Object* component = Add(queue, ComponentProbe::kClassID);
+    Object* rigidbody = Add(queue, RigidbodyProbe::kClassID);
+    Object* gameObject = Add(queue, GameObjectProbe::kClassID);
+    Object* asset = Add(queue, AssetProbe::kClassID);
+    Object* terrain = Add(queue, TerrainDataProbe::kClassID);
+    Object* animator = Add(queue, AnimatorProbe::kClassID);
+    Object* manager = Add(queue, ManagerProbe::kClassID);
+    Object* laterAsset = Add(queue, AssetProbe::kClassID);
+    queue.AwakeAllSortedById(3);
+    // Runtime IDs go down, so within a queue the later object has the lower ID and comes first.
+    const std::vector<int> expected = {manager->GetInstanceID(),   laterAsset->GetInstanceID(),
+                                       asset->GetInstanceID(),     rigidbody->GetInstanceID(),
+                                       gameObject->GetInstanceID(), component->GetInstanceID(),
+                                       animator->GetInstanceID(),  terrain->GetInstanceID(),
+                                       behaviour->GetInstanceID()};
+    EXPECT_EQ(expected, s_AwakeOrder);
+    EXPECT_EQ(std::vector<int>{3}, static_cast<AssetProbe*>(asset)->m_LoadedModes);
+}
+
+TEST_F(LoadAwakeQueueOrderTest, ExecutionOrderAwakensScriptsLast)
+{
+    SetScriptExecutionOrderFunction(&ProbeExecutionOrder);
+    LoadAwakeQueue queue(kMemTempAlloc);
+    Object* first = Add(queue, BehaviourProbe::kClassID);
+    Object* second = Add(queue, BehaviourProbe::kClassID);
+    Object* early = Add(queue, BehaviourProbe::kClassID);
+    Object* asset = Add(queue, AssetProbe::kClassID);
+    Object* laterAsset = Add(queue, AssetProbe::kClassID);
+    s_ExecutionOrders[early->GetInstanceID()] = -100;
+    queue.AwakeAllByExecutionOrder(0);
+    // Assets in insertion order; scripts by order, equal orders with the higher ID first.
+    const int higher = std::max(first->GetInstanceID(), second->GetInstanceID());
+    const int lower = std::min(first->GetInstanceID(), second->GetInstanceID());
+    EXPECT_EQ((std::vector<int>{asset->GetInstanceID(), laterAsset->GetInstanceID(), early->GetInstanceID(), higher,
+                                lower}),
+              s_AwakeOrder);
+    // The comparison used outside the queue breaks ties the other way.
+    EXPECT_TRUE(CompareByExecutionOrder(early->GetInstanceID(), lower));
+    EXPECT_TRUE(CompareByExecutionOrder(lower, higher));
+    EXPECT_FALSE(CompareByExecutionOrder(higher, lower));
+}
+
+TEST_F(LoadAwakeQueueOrderTest, SkipsObjectsDestroyedByAnEarlierAwakening)
+{
+    LoadAwakeQueue queue(kMemTempAlloc);
+    Object* manager = Add(queue, ManagerProbe::kClassID);
+    Object* victim = Add(queue, AssetProbe::kClassID);
+    Object* survivor = Add(queue, AssetProbe::kClassID);
+    s_DestroyOnAwake = victim->GetInstanceID();
+    queue.AwakeAllSortedById(3);
+    EXPECT_EQ((std::vector<int>{manager->GetInstanceID(), survivor->GetInstanceID()}), s_AwakeOrder);
+}
+
+TEST_F(LoadAwakeQueueOrderTest, RegistersObjectsMadeOffTheMap)
+{
+    LoadAwakeQueue queue(kMemTempAlloc);
+    Object* hidden = CreateObjectFromClassId(AssetProbe::kClassID, 40, kMemBaseObject, kCreateObjectFromNonMainThread);
+    ASSERT_NE(nullptr, hidden);
+    EXPECT_EQ(nullptr, Object::IDToPointer(40));
+    queue.Add(*hidden);
+    queue.AwakeQueueSortedById(1, 3);
+    EXPECT_TRUE(s_AwakeOrder.empty());  // not visible yet, so not awakened
+    queue.RegisterAll();
+    EXPECT_EQ(hidden, Object::IDToPointer(40));
+    queue.AwakeQueueSortedById(1, 3);
+    EXPECT_EQ(std::vector<int>{40}, s_AwakeOrder);
+    queue.ClearAll();
+    EXPECT_EQ(0u, queue.Size(1));
 }
 }  // namespace

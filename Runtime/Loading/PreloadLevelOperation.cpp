@@ -1,0 +1,126 @@
+#include "Runtime/Loading/PreloadLevelOperation.h"
+
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Loading/SerializedFile.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/GlobalGameManager.h"
+#include "Runtime/Objects/LevelGameManager.h"
+
+namespace
+{
+// Reading the objects is nine tenths of a load; integrating them the last tenth.
+constexpr float kLoadingThreadShare = 0.9f;
+}
+
+PreloadLevelOperation::PreloadLevelOperation(const std::string& levelPath, const std::string& preloadPath,
+                                             int levelIndex, Kind kind, bool mustCompleteNextFrame)
+    : m_LevelIndex(levelIndex),
+      m_LevelPath(levelPath),
+      m_PreloadPath(preloadPath),
+      m_Kind(kind),
+      m_MustCompleteNextFrame(mustCompleteNextFrame),
+      m_AwakeQueue(kMemManager)
+{
+}
+
+PreloadLevelOperation* PreloadLevelOperation::CreateDone()
+{
+    PreloadLevelOperation* operation = new PreloadLevelOperation("", "", -1, kAssetBundlePreload, false);
+    operation->SetProgress(1.0f);
+    operation->SetDone();
+    return operation;
+}
+
+void PreloadLevelOperation::SelectLevelObjects(std::vector<int>& selected)
+{
+    PersistentManager& manager = *GetPersistentManager();
+    manager.Lock();
+    SerializedFile* file = manager.OpenFileByName(m_LevelPath);
+    if (file)
+    {
+        std::vector<SInt32> pathIDs;
+        file->GetAllObjectIDs(pathIDs);
+        for (SInt32 pathID : pathIDs)
+        {
+            // Global managers live for the whole run; they are never part of a level.
+            if (!ClassRegistry::IsDerivedFrom(file->GetClassID(pathID), GlobalGameManager::kClassID))
+                selected.push_back(pathID);
+        }
+    }
+    manager.Unlock();
+    if (!file)
+    {
+        ErrorString("The level file '" + m_LevelPath + "' could not be opened; the level was not loaded.");
+        m_Failed.store(true, std::memory_order_release);
+    }
+}
+
+void PreloadLevelOperation::RunOnLoadingThread()
+{
+    PersistentManager& manager = *GetPersistentManager();
+    std::vector<int> selected;
+    if (!m_LevelPath.empty())
+        SelectLevelObjects(selected);
+
+    float progress = 0.0f;
+    LoadProgress record;
+    record.output = &progress;
+    record.scale = kLoadingThreadShare;
+    record.total = static_cast<int>(m_PreloadList.size() + selected.size());
+    manager.LoadObjectListThreaded(m_PreloadList.data(), static_cast<int>(m_PreloadList.size()), &record);
+    SetProgress(progress);
+
+    if (m_LevelPath.empty() || HasFailed())
+    {
+        manager.WaitUntilIntegrated();
+        SetProgress(1.0f);
+        SetDone();
+        return;
+    }
+    std::vector<int> preloaded;
+    if (!m_PreloadPath.empty())
+        manager.LoadWholeFileThreaded(m_PreloadPath, nullptr, preloaded, false, &record);
+    manager.WaitUntilIntegrated();
+    manager.Lock();
+    std::vector<int> levelObjects;
+    manager.LoadWholeFileThreaded(m_LevelPath, &selected, levelObjects, true, &record);
+    manager.MoveThreadLoadedObjectsToQueue(m_AwakeQueue);
+    manager.Unlock();
+    SetProgress(kLoadingThreadShare);
+}
+
+void PreloadLevelOperation::LoadMainData()
+{
+    DestroyLevelGameManagers();
+    m_AwakeQueue.RegisterAll();
+    RebuildGameManagerTable();
+    PersistentManager& manager = *GetPersistentManager();
+    if (!manager.IsExternalStream(m_LevelPath))
+        manager.CloseFile(m_LevelPath);
+    manager.AwakeThreadLoadedQueue(m_AwakeQueue);
+    if (GameManager* physics = GetGameManagerIfExists(kPhysicsManagerSlot))
+        physics->OnLoaded(0);
+}
+
+void PreloadLevelOperation::IntegrateOnMainThread()
+{
+    if (!HasFailed() && m_Kind == kMainData)
+        LoadMainData();
+    m_PreloadList.clear();
+    m_AwakeQueue.ClearAll();
+    SetProgress(1.0f);
+    SetDone();
+}
+
+PreloadLevelOperation* QueueLevelLoad(const std::string& levelPath, const std::string& preloadPath, int levelIndex,
+                                      PreloadLevelOperation::Kind kind, bool mustCompleteNextFrame)
+{
+    PreloadLevelOperation* operation =
+        new PreloadLevelOperation(levelPath, preloadPath, levelIndex, kind, mustCompleteNextFrame);
+    GetPreloadManager().AddToQueue(operation);
+    return operation;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The loading queue's operation for stored scenes: the level's objects are read on the loading
+// thread and integrated on the main thread. Today it forms the engine's first data ("mainData"
+// at start-up) and preloads an asset-bundle asset's list; single and additive level changes join
+// it with the scene destruction they need.
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Objects/LoadAwakeQueue.h"
+#include "Runtime/Loading/PreloadManagerOperation.h"
+
+class PreloadLevelOperation : public PreloadManagerOperation
+{
+public:
+    enum Kind
+    {
+        kMainData = 2,
+        kAssetBundlePreload = 3,
+    };
+
+    PreloadLevelOperation(const std::string& levelPath, const std::string& preloadPath, int levelIndex, Kind kind,
+                          bool mustCompleteNextFrame);
+
+    bool GetAllowSceneActivation() override { return m_AllowSceneActivation.load(std::memory_order_acquire); }
+    void SetAllowSceneActivation(bool allow) override { m_AllowSceneActivation.store(allow, std::memory_order_release); }
+    void RunOnLoadingThread() override;
+    void IntegrateOnMainThread() override;
+    bool NeedsMainThreadIntegration() override { return !m_LevelPath.empty(); }
+    bool MustCompleteNextFrame() override { return m_MustCompleteNextFrame; }
+
+    // A level file that could not be opened: the load finishes without changing the world.
+    bool HasFailed() const { return m_Failed.load(std::memory_order_acquire); }
+    int GetLevelIndex() const { return m_LevelIndex; }
+    void SetPreloadList(std::vector<int> instanceIDs) { m_PreloadList = std::move(instanceIDs); }
+
+    // Already done (progress 1), never queued.
+    static PreloadLevelOperation* CreateDone();
+
+private:
+    void SelectLevelObjects(std::vector<int>& selected);
+    void LoadMainData();
+
+    std::atomic<bool> m_AllowSceneActivation{true};
+    std::atomic<bool> m_Failed{false};
+    std::vector<int> m_PreloadList;
+    int m_LevelIndex;
+    std::string m_LevelPath;
+    std::string m_PreloadPath;
+    Kind m_Kind;
+    bool m_MustCompleteNextFrame;
+    LoadAwakeQueue m_AwakeQueue;
+};
+
+// Queues the load and answers it with the caller's reference.
+PreloadLevelOperation* QueueLevelLoad(const std::string& levelPath, const std::string& preloadPath, int levelIndex,
+                                      PreloadLevelOperation::Kind kind, bool mustCompleteNextFrame);

@@ -1,0 +1,261 @@
+#include "Runtime/Loading/PreloadManager.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Loading/PreloadManagerOperation.h"
+
+namespace
+{
+PreloadThreadScripting s_Scripting;
+PreloadManager* s_PreloadManager = nullptr;
+
+constexpr double kIdlePollSeconds = 0.1;
+constexpr double kWaitForIntegrationSleepSeconds = 0.02;
+constexpr double kLockPreloadingSleepSeconds = 0.004;
+constexpr double kStopThreadSleepSeconds = 0.01;
+}
+
+void SetPreloadThreadScripting(const PreloadThreadScripting& scripting)
+{
+    s_Scripting = scripting;
+}
+
+PreloadManager::PreloadManager()
+{
+    m_Thread.SetName(kThreadName);
+}
+
+PreloadManager::~PreloadManager()
+{
+    StopThread();
+}
+
+void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
+{
+    operation->Retain();
+    Mutex::AutoLock lock(m_QueueMutex);
+    m_Queue.push_back(operation);
+}
+
+double PreloadManager::IntegrationBudgetSeconds(int threadPriority)
+{
+    switch (threadPriority)
+    {
+    case Thread::kLowPriority: return 0.002;
+    case Thread::kBelowNormalPriority: return 0.004;
+    case Thread::kNormalPriority: return 0.010;
+    case Thread::kHighPriority: return 0.050;
+    default: return 0.004;
+    }
+}
+
+void PreloadManager::UpdatePreloading(bool force)
+{
+    if (!m_Thread.IsRunning() && !m_QuitRequested.load(std::memory_order_acquire))
+    {
+        bool queued = false;
+        {
+            Mutex::AutoLock lock(m_QueueMutex);
+            queued = !m_Queue.empty();
+        }
+        if (queued)
+        {
+            m_ScriptingDomain = s_Scripting.currentDomain ? s_Scripting.currentDomain() : nullptr;
+            m_Thread.Run(&PreloadManager::LoadingThreadEntry, this, kThreadStackSize);
+        }
+    }
+    if (PersistentManager* manager = GetPersistentManager())
+        manager->IntegrateThreadLoadedObjects(IntegrationBudgetSeconds(m_Thread.GetPriority()));
+    IntegratePendingOperation(force);
+    HandBackFinishedOperations();
+}
+
+void PreloadManager::IntegratePendingOperation(bool force)
+{
+    PreloadManagerOperation* pending = m_IntegrationPending.load(std::memory_order_acquire);
+    if (!pending || !(pending->GetAllowSceneActivation() || force))
+        return;
+    m_IntegrationPending.store(nullptr, std::memory_order_release);
+    pending->IntegrateOnMainThread();
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    m_IntegrationSemaphore.Signal();
+}
+
+void PreloadManager::HandBackFinishedOperations()
+{
+    std::vector<PreloadManagerOperation*> finished;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        finished.swap(m_Finished);
+    }
+    for (PreloadManagerOperation* operation : finished)
+    {
+        operation->InvokeCoroutine();
+        operation->Release();
+    }
+}
+
+void PreloadManager::UpdatePreloadingPerFrame()
+{
+    bool mustComplete = false;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        for (PreloadManagerOperation* operation : m_Queue)
+            mustComplete = mustComplete || operation->MustCompleteNextFrame();
+        if (m_CurrentOperation)
+            mustComplete = mustComplete || m_CurrentOperation->MustCompleteNextFrame();
+    }
+    if (mustComplete)
+        WaitForAllAsyncOperationsToComplete();
+    else
+        UpdatePreloading(false);
+}
+
+bool PreloadManager::IsLoadingOrQueued()
+{
+    if (m_RunMutexHeldByThread.load(std::memory_order_acquire))
+        return true;
+    Mutex::AutoLock lock(m_QueueMutex);
+    return m_CurrentOperation != nullptr || !m_Queue.empty();
+}
+
+void PreloadManager::WaitForAllAsyncOperationsToComplete()
+{
+    while (IsLoadingOrQueued())
+    {
+        UpdatePreloading(false);
+        PersistentManager* manager = GetPersistentManager();
+        if (!manager || !manager->HasObjectsToIntegrate())
+            Thread::Sleep(kWaitForIntegrationSleepSeconds);
+    }
+    // The last operation may have been filed as finished after the final check above.
+    UpdatePreloading(false);
+}
+
+void PreloadManager::LockPreloading()
+{
+    while (!m_RunMutex.TryLock())
+    {
+        UpdatePreloading(false);
+        Thread::Sleep(kLockPreloadingSleepSeconds);
+    }
+}
+
+void PreloadManager::UnlockPreloading()
+{
+    m_RunMutex.Unlock();
+}
+
+void PreloadManager::SetThreadPriority(int priority)
+{
+    m_Thread.SetPriority(priority);
+}
+
+void PreloadManager::StopThread()
+{
+    m_QuitRequested.store(true, std::memory_order_release);
+    while (m_Thread.IsRunning())
+    {
+        // Forced integration, so an operation waiting for scene activation cannot block the exit.
+        UpdatePreloading(true);
+        Thread::Sleep(kStopThreadSleepSeconds);
+    }
+    m_Thread.WaitForExit(false);
+    HandBackFinishedOperations();
+    std::vector<PreloadManagerOperation*> dropped;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        dropped.swap(m_Queue);
+    }
+    for (PreloadManagerOperation* operation : dropped)
+    {
+        operation->CleanCoroutine();
+        operation->Release();
+    }
+    m_ScriptingDomain = nullptr;
+    m_QuitRequested.store(false, std::memory_order_release);
+}
+
+void* PreloadManager::LoadingThreadEntry(void* manager)
+{
+    pthread_setname_np(pthread_self(), kThreadName);
+    static_cast<PreloadManager*>(manager)->RunLoadingThread();
+    return nullptr;
+}
+
+PreloadManagerOperation* PreloadManager::TakeHighestPriorityOperation()
+{
+    Mutex::AutoLock lock(m_QueueMutex);
+    if (m_Queue.empty())
+        return nullptr;
+    // Only a strictly greater priority replaces the first, so equal priorities keep queue order.
+    auto chosen = m_Queue.begin();
+    for (auto it = m_Queue.begin() + 1; it != m_Queue.end(); ++it)
+    {
+        if ((*it)->GetPriority() > (*chosen)->GetPriority())
+            chosen = it;
+    }
+    PreloadManagerOperation* operation = *chosen;
+    m_Queue.erase(chosen);
+    m_CurrentOperation = operation;
+    return operation;
+}
+
+void PreloadManager::RunLoadingThread()
+{
+    void* domain = m_ScriptingDomain;
+    const bool attached = domain && s_Scripting.attachThread;
+    if (attached)
+        s_Scripting.attachThread(domain);
+
+    while (!m_QuitRequested.load(std::memory_order_acquire))
+    {
+        PreloadManagerOperation* operation = TakeHighestPriorityOperation();
+        if (!operation)
+        {
+            Thread::Sleep(kIdlePollSeconds);
+            continue;
+        }
+        m_RunMutex.Lock();
+        m_RunMutexHeldByThread.store(true, std::memory_order_release);
+        operation->RunOnLoadingThread();
+        if (operation->NeedsMainThreadIntegration())
+        {
+            m_IntegrationPending.store(operation, std::memory_order_seq_cst);
+            m_RunMutexHeldByThread.store(false, std::memory_order_release);
+            m_RunMutex.Unlock();
+            m_IntegrationSemaphore.WaitForSignal();
+            m_RunMutex.Lock();
+            m_RunMutexHeldByThread.store(true, std::memory_order_release);
+        }
+        {
+            Mutex::AutoLock lock(m_QueueMutex);
+            m_Finished.push_back(operation);
+            m_CurrentOperation = nullptr;
+        }
+        m_RunMutexHeldByThread.store(false, std::memory_order_release);
+        m_RunMutex.Unlock();
+    }
+
+    if (attached && s_Scripting.detachThread)
+        s_Scripting.detachThread();
+}
+
+PreloadManager& GetPreloadManager()
+{
+    if (!s_PreloadManager)
+        s_PreloadManager = new PreloadManager();
+    return *s_PreloadManager;
+}
+
+void DestroyPreloadManager()
+{
+    if (!s_PreloadManager)
+        return;
+    s_PreloadManager->StopThread();
+    delete s_PreloadManager;
+    s_PreloadManager = nullptr;
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The loading queue and its thread "OrvunPreload". The thread runs one queued operation at a
+// time, highest priority first; the main thread integrates what it read and hands finished
+// operations back to the coroutines that wait on them.
+
+#include <atomic>
+#include <vector>
+
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/Semaphore.h"
+#include "Runtime/Core/Threads/Thread.h"
+
+class PreloadManagerOperation;
+
+// How the loading thread joins the scripting runtime, so that it may read script fields and make
+// managed objects. The scripting runtime sits above this module; start-up fills these.
+struct PreloadThreadScripting
+{
+    void* (*currentDomain)() = nullptr;    // the main thread's current domain, or null
+    void (*attachThread)(void* domain) = nullptr;
+    void (*detachThread)() = nullptr;
+};
+void SetPreloadThreadScripting(const PreloadThreadScripting& scripting);
+
+class PreloadManager
+{
+public:
+    static constexpr size_t kThreadStackSize = 0x80000;
+    static constexpr const char* kThreadName = "OrvunPreload";
+
+    PreloadManager();
+    ~PreloadManager();
+    PreloadManager(const PreloadManager&) = delete;
+    PreloadManager& operator=(const PreloadManager&) = delete;
+
+    // Retains the operation; the thread starts at the next UpdatePreloading.
+    void AddToQueue(PreloadManagerOperation* operation);
+    void UpdatePreloading(bool force);
+    void UpdatePreloadingPerFrame();
+    bool IsLoadingOrQueued();
+    void WaitForAllAsyncOperationsToComplete();
+
+    // Keeps the loading thread out while the caller works; the main thread integrates meanwhile.
+    void LockPreloading();
+    void UnlockPreloading();
+
+    int GetThreadPriority() const { return m_Thread.GetPriority(); }
+    void SetThreadPriority(int priority);
+
+    // Drops the queued operations (their coroutines are not resumed) and ends the thread.
+    void StopThread();
+
+    bool IsThreadRunning() const { return m_Thread.IsRunning(); }
+
+    // The main thread's integration time per call, by thread priority.
+    static double IntegrationBudgetSeconds(int threadPriority);
+
+private:
+    static void* LoadingThreadEntry(void* manager);
+    void RunLoadingThread();
+    PreloadManagerOperation* TakeHighestPriorityOperation();
+    void IntegratePendingOperation(bool force);
+    void HandBackFinishedOperations();
+
+    Thread m_Thread;
+    Semaphore m_IntegrationSemaphore;
+    Mutex m_QueueMutex;
+    Mutex m_RunMutex;
+    std::vector<PreloadManagerOperation*> m_Queue;
+    std::vector<PreloadManagerOperation*> m_Finished;
+    PreloadManagerOperation* m_CurrentOperation = nullptr;
+    std::atomic<PreloadManagerOperation*> m_IntegrationPending{nullptr};
+    std::atomic<bool> m_RunMutexHeldByThread{false};
+    std::atomic<bool> m_QuitRequested{false};
+    void* m_ScriptingDomain = nullptr;
+};
+
+PreloadManager& GetPreloadManager();
+void DestroyPreloadManager();

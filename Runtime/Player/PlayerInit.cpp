@@ -1,0 +1,248 @@
+#include "Runtime/Player/PlayerInit.h"
+
+#include <cstdlib>
+
+#include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Files/Path.h"
+#include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/RegisterInitCleanup.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Loading/LevelState.h"
+#include "Runtime/Loading/PathNamePersistentManager.h"
+#include "Runtime/Loading/PreloadLevelOperation.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/CoreClasses.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GlobalCallbacks.h"
+#include "Runtime/Objects/GlobalManagerLoading.h"
+#include "Runtime/Objects/MessageRegistry.h"
+#include "Runtime/Objects/Messages.h"
+#include "Runtime/Player/EngineServices.h"
+#include "Runtime/Player/LoadingThreadScripting.h"
+#include "Runtime/Player/PlayerClasses.h"
+
+const char* const kEngineVersion = "4.3.1f1";
+const char* const kEngineBuild = "6e5f3a9c1b27";
+
+namespace
+{
+bool s_RuntimeInitialized = false;
+bool s_EngineGraphicsInitialized = false;
+int s_PlayerPauseState = kPlayerRunning;
+EngineServices s_EngineServices;
+
+const char* const kMainDataFile = "mainData";
+// Blocks of a file the persistent manager keeps cached while reading it.
+constexpr int kPersistentManagerCacheBlocks = 2;
+const char* const kExtraBuiltinResourcesPath = "Resources/orvun_builtin_extra";
+
+// ASCII A-Z only, whatever the locale.
+void ToLowerAsciiInPlace(std::string& text)
+{
+    for (char& c : text)
+    {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+}
+
+void Call(void (*service)())
+{
+    if (service)
+        service();
+}
+}
+
+EngineServices& GetEngineServices()
+{
+    return s_EngineServices;
+}
+
+bool IsRuntimeInitialized()
+{
+    return s_RuntimeInitialized;
+}
+
+void SetupBuiltinResourcePaths(const std::string& applicationFolder)
+{
+    PersistentManager* manager = GetPersistentManager();
+    manager->SetPathRemap("library/orvun default resources", JoinPath(applicationFolder, "Data/orvun default resources"));
+    std::string extraName = kExtraBuiltinResourcesPath;
+    ToLowerAsciiInPlace(extraName);
+    // A relative path: the file is found inside the data folder.
+    manager->SetPathRemap(extraName, kExtraBuiltinResourcesPath);
+}
+
+void RuntimeInitialize()
+{
+    if (s_RuntimeInitialized)
+        return;
+    Thread::RecordMainThread();
+    s_RuntimeInitialized = true;
+    ThreadInitializeAllocators();
+    RunInitCallbacks();
+    atexit(&RuntimeCleanup);
+}
+
+void RuntimeCleanup()
+{
+    if (!s_RuntimeInitialized)
+        return;
+    s_RuntimeInitialized = false;
+    RunCleanupCallbacks();
+    ClearBaseFolder();
+    GetAllocatorRegistry().FrameMaintenance(true);
+    ShutdownAllocators();
+}
+
+bool InitializeEngine()
+{
+    Thread::RecordMainThread();
+    AnnouncePlayerClasses();
+    RegisterCoreClasses();
+    ClassRegistry::InitializeAllClasses();
+    InitializeMessageRegistry();
+    InitializeGameManagerTable();
+    Call(s_EngineServices.createRenderTexturePool);
+    Call(s_EngineServices.createScreenManager);
+    Call(s_EngineServices.createGUIEventDispatcher);
+    ClassRegistry::CallInitializeCallbacks();
+    return true;
+}
+
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationFolder)
+{
+    if (!IsRegularFile(JoinPath(dataFolder, kMainDataFile)))
+    {
+        ConsolePrintf("No mainData file was found, quitting player!\n");
+        return false;
+    }
+    ORVUN_NEW(kMemManager, PathNamePersistentManager, kPersistentManagerCacheBlocks);
+    ConnectLoadingThreadToScripting();
+    SetBaseFolder(dataFolder);
+    SetupBuiltinResourcePaths(applicationFolder);
+    if (!InitializeEngine())
+    {
+        ConsolePrintf("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+    const std::string error = PreloadGlobalManagers(kMainDataFile);
+    if (!error.empty())
+    {
+        ConsolePrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool InitializeEngineGraphics()
+{
+    if (s_EngineGraphicsInitialized)
+        return true;
+    ConsolePrintf("Initialize engine version: %s (%s)\n", kEngineVersion, kEngineBuild);
+    if (!GetJobScheduler())
+        CreateJobScheduler();
+    Call(s_EngineServices.initializeShaders);
+    ClassRegistry::CallInitializeAfterGraphicsCallbacks();
+    BuildMessageHandlers();
+    GetBuiltinResourceManager().BuildTable();
+    Call(s_EngineServices.createDefaultShader);
+    s_EngineGraphicsInitialized = true;
+    GetGlobalCallbacks()[kEngineStartedCallbacks].Invoke();
+    return true;
+}
+
+bool PlayerInitEngineGraphics()
+{
+    if (!InitializeEngineGraphics())
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    if (s_EngineServices.gpuUnsupportedReason)
+    {
+        const std::string reason = s_EngineServices.gpuUnsupportedReason();
+        if (!reason.empty())
+        {
+            ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", reason.c_str());
+            return false;
+        }
+    }
+    Call(s_EngineServices.submitHardwareStats);
+    const std::string error = PlayerLoadGlobalManagers(kMainDataFile);
+    if (!error.empty())
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    Call(s_EngineServices.setDefaultFontToBuiltin);
+    return true;
+}
+
+void PlayerLoadFirstLevel()
+{
+    ResetLevelState();
+    RebuildGameManagerTable();
+    PreloadLevelOperation* load =
+        QueueLevelLoad(kMainDataFile, "sharedassets0.assets", 0, PreloadLevelOperation::kMainData, true);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    load->Release();
+}
+
+int GetPlayerPause()
+{
+    return s_PlayerPauseState;
+}
+
+void SetPlayerPause(int state)
+{
+    if (state == s_PlayerPauseState)
+        return;
+    // Before the build settings are loaded the engine has not started: nothing to pause.
+    if (!GetGameManagerIfExists(kBuildSettingsSlot))
+        return;
+    const bool paused = state != kPlayerRunning;
+    if (s_EngineServices.setAudioPaused)
+        s_EngineServices.setAudioPaused(paused);
+    Call(s_EngineServices.resetTimeToNominalStep);
+    if (state == kPlayerPaused)
+        Call(s_EngineServices.resetCursorState);
+    s_PlayerPauseState = state;
+    MessageData data = MessageData::FromBool(paused);
+    Orvun::SendMessageToAllActiveGameObjects(kOnApplicationPauseMessage, data);
+}
+
+void NotifyPlayerQuit()
+{
+    if (!GetGameManagerIfExists(kPlayerSettingsSlot))
+        return;
+    // A script that clears the flag during OnApplicationQuit no longer stops the shut-down.
+    Call(s_EngineServices.setQuitRequested);
+    MessageData none;
+    Orvun::SendMessageToAllActiveGameObjects(kOnApplicationQuitMessage, none);
+    Call(s_EngineServices.stopVideoTextures);
+    Call(s_EngineServices.resetNetworkManagers);
+    Call(s_EngineServices.resetCursorState);
+    // No load may run while the objects are destroyed.
+    GetPreloadManager().StopThread();
+}
+
+void PlayerCleanup()
+{
+    s_PlayerPauseState = kPlayerPaused;
+    NotifyPlayerQuit();
+    DestroyPreloadManager();
+    Call(s_EngineServices.writePlayerPreferences);
+    Call(s_EngineServices.resetTouchTable);
+    Call(s_EngineServices.cleanupEngine);
+    CleanupScriptingRuntime();
+    DeletePersistentManager();
+    Call(s_EngineServices.releaseHardwareStats);
+}
