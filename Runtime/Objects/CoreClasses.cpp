@@ -1,5 +1,7 @@
 #include "Runtime/Objects/CoreClasses.h"
 
+#include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -123,14 +125,34 @@ const CoreClass kCoreClasses[] = {
 constexpr int kCoreClassCount = sizeof(kCoreClasses) / sizeof(kCoreClasses[0]);
 static_assert(kCoreClassCount == 83, "the core module records 83 classes");
 
+// Parallel to kCoreClasses: the callbacks handed over by the modules that implement a class.
+CoreClassCallbacks s_Implementations[kCoreClassCount];
+
+int FindCoreClassIndex(int classID)
+{
+    for (int index = 0; index < kCoreClassCount; ++index)
+    {
+        if (kCoreClasses[index].classID == classID)
+            return index;
+    }
+    return -1;
+}
+
 const CoreClass* FindCoreClass(int classID)
 {
-    for (const CoreClass& entry : kCoreClasses)
-    {
-        if (entry.classID == classID)
-            return &entry;
-    }
-    return nullptr;
+    const int index = FindCoreClassIndex(classID);
+    return index < 0 ? nullptr : &kCoreClasses[index];
+}
+
+CoreClassCallbacks CallbacksOf(int index)
+{
+    if (s_Implementations[index].registerClass)
+        return s_Implementations[index];
+    CoreClassCallbacks declared;
+    declared.registerClass = kCoreClasses[index].registerClass;
+    declared.initialize = kCoreClasses[index].initialize;
+    declared.cleanup = kCoreClasses[index].cleanup;
+    return declared;
 }
 
 void RegisterBaseWhenMissing(int baseClassID)
@@ -139,8 +161,8 @@ void RegisterBaseWhenMissing(int baseClassID)
         return;
     if (baseClassID == Object::kClassID)
         Object::RegisterClass();
-    else if (const CoreClass* base = FindCoreClass(baseClassID))
-        base->registerClass();
+    else if (const int index = FindCoreClassIndex(baseClassID); index >= 0)
+        CallbacksOf(index).registerClass();
 }
 
 template <int kClassID>
@@ -152,10 +174,27 @@ void RegisterDeclaredClass()
 }
 }  // namespace
 
+bool SetCoreClassCallbacks(int classID, const CoreClassCallbacks& callbacks)
+{
+    const int index = FindCoreClassIndex(classID);
+    if (index < 0 || !callbacks.registerClass)
+    {
+        ErrorString(FormatString("Class ID %d cannot take callbacks: %s.", classID,
+                                 index < 0 ? "it is not in the core class list" : "its registration is missing"));
+        return false;
+    }
+    s_Implementations[index] = callbacks;
+    return true;
+}
+
 void RegisterCoreClasses()
 {
-    for (const CoreClass& entry : kCoreClasses)
-        ClassRegistry::RegisterClassCallbacks(entry.classID, entry.registerClass, entry.initialize, nullptr,
-                                              entry.cleanup);
+    for (int index = 0; index < kCoreClassCount; ++index)
+    {
+        const CoreClassCallbacks callbacks = CallbacksOf(index);
+        ClassRegistry::RegisterClassCallbacks(kCoreClasses[index].classID, callbacks.registerClass,
+                                              callbacks.initialize, callbacks.initializeAfterGraphics,
+                                              callbacks.cleanup);
+    }
     RunModuleClassRegistrations();
 }

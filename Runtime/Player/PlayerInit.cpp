@@ -26,6 +26,7 @@
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/LoadingThreadScripting.h"
+#include "Runtime/Player/PlayerClasses.h"
 
 const char* const kEngineVersion = "4.3.1f1";
 const char* const kEngineBuild = "6e5f3a9c1b27";
@@ -104,6 +105,7 @@ void RuntimeCleanup()
 bool InitializeEngine()
 {
     Thread::RecordMainThread();
+    AnnouncePlayerClasses();
     RegisterCoreClasses();
     ClassRegistry::InitializeAllClasses();
     InitializeMessageRegistry();

@@ -1,7 +1,3 @@
-#include <sys/wait.h>
-
-#include <cstdio>
-
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Loading/Testing/LoadingFixture.h"
@@ -11,6 +7,7 @@
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Transform.h"
 #include "Tools/Dump/SerializedFileDump.h"
+#include "Tools/Tests/DumpProgram.h"
 
 namespace
 {
@@ -32,28 +29,6 @@ protected:
         ASSERT_TRUE(WriteToDisk(m_Shared, {shared}));
         ASSERT_TRUE(WriteToDisk(m_Level, {asset, manager}));
         UnloadAllObjects();
-    }
-
-    struct Run
-    {
-        int status;
-        std::string output;
-    };
-    // The program itself, with its standard output and error.
-    static Run RunDump(const std::string& path)
-    {
-        Run run{-1, std::string()};
-        const std::string command = std::string(ORVUN_DUMP_PROGRAM) + " '" + path + "' 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe)
-            return run;
-        char buffer[4096];
-        size_t count;
-        while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-            run.output.append(buffer, count);
-        const int status = pclose(pipe);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
     }
 
     std::string m_Shared;
@@ -147,7 +122,7 @@ TEST_F(SerializedFileDumpTest, ReportsObjectsWhoseBytesDoNotMatchTheirClass)
 TEST_F(SerializedFileDumpTest, ProgramPrintsWrittenFiles)
 {
     WriteFiles();
-    const Run run = RunDump(m_Level);
+    const DumpRun run = RunDump(m_Level);
     EXPECT_EQ(0, run.status) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("Objects: 2\n"));
     EXPECT_NE(std::string::npos, run.output.find(FormatString("  file ID 1: \"%s\"", m_Shared.c_str())));
@@ -175,7 +150,7 @@ TEST_F(SerializedFileDumpTest, ProgramFailsOnDamagedFiles)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.path);
-        const Run run = RunDump(c.path);
+        const DumpRun run = RunDump(c.path);
         EXPECT_EQ(1, run.status) << run.output;
         EXPECT_NE(std::string::npos, run.output.find(c.message)) << run.output;
     }
@@ -243,7 +218,7 @@ TEST_F(SceneFileDumpTest, PrintsAGameObjectAndItsTransform)
                                  objects;
     EXPECT_EQ(expected, text);
     // The program, with the engine's whole class list, prints the same.
-    const Run run = RunDump(path);
+    const DumpRun run = RunDump(path);
     EXPECT_EQ(0, run.status) << run.output;
     EXPECT_EQ(expected, run.output);
 }

@@ -2,6 +2,7 @@
 // Float colour (r, g, b, a).
 
 #include "Runtime/Core/Math/MathUtility.h"
+#include "Runtime/Core/Serialize/TransferFlags.h"
 
 struct ColorRGBA
 {
@@ -14,10 +15,10 @@ struct ColorRGBA
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(r, "r");
-        transfer.Transfer(g, "g");
-        transfer.Transfer(b, "b");
-        transfer.Transfer(a, "a");
+        transfer.Transfer(r, "r", kMetaFlagHidden);
+        transfer.Transfer(g, "g", kMetaFlagHidden);
+        transfer.Transfer(b, "b", kMetaFlagHidden);
+        transfer.Transfer(a, "a", kMetaFlagHidden);
     }
 
     float& operator[](int i) { return (&r)[i]; }

@@ -286,9 +286,12 @@ TEST(MathTransferTest, ValueTypesRoundTrip)
                                                "    y: float",   "    z: float",         "  m_Extent: Vector3f",
                                                "    x: float",   "    y: float",         "    z: float"};
     EXPECT_EQ(boxLines, Layout(box));
-    EXPECT_EQ((std::vector<std::string>{"Base: Rectf", "  x: float", "  y: float", "  width: float",
+    EXPECT_EQ((std::vector<std::string>{"Base: Rectf version=2", "  x: float", "  y: float", "  width: float",
                                         "  height: float"}),
               Layout(rect));
+    EXPECT_EQ((std::vector<std::string>{"Base: ColorRGBA", "  r: float flags=1", "  g: float flags=1",
+                                        "  b: float flags=1", "  a: float flags=1"}),
+              Layout(color));
     EXPECT_EQ((std::vector<std::string>{"Base: ColorRGBA", "  rgba: unsigned int"}), Layout(bytesColor));
     EXPECT_EQ(0x04030201u, bytesColor.GetUInt32());
 }

@@ -44,6 +44,18 @@ bool SetStringPreference(const std::string& key, const std::string& value)
     return store && store->SetString(key, value);
 }
 
+int GetIntPreference(const std::string& key, int defaultValue)
+{
+    PreferenceStore* store = Store(key);
+    return store ? store->GetInt(key, defaultValue) : defaultValue;
+}
+
+bool SetIntPreference(const std::string& key, int value)
+{
+    PreferenceStore* store = Store(key);
+    return store && store->SetInt(key, value);
+}
+
 bool SetBoolPreference(const std::string& key, bool value)
 {
     return SetStringPreference(key, value ? "yes" : "no");

@@ -6,6 +6,7 @@
 #include "ObjectModelFixture.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Objects/EditorExtension.h"
 #include "Runtime/Objects/GameManagerTable.h"
 
@@ -78,6 +79,24 @@ TEST_F(ClassRegistryTest, NamesAndIdsMapExactly)
     EXPECT_STREQ("", ClassRegistry::ClassIdToName(7));
     EXPECT_EQ(27, ClassRegistry::GetSuperClassId(28));
     EXPECT_EQ(0, ClassRegistry::GetSuperClassId(0));
+}
+
+void RegisterNothing()
+{
+}
+
+TEST_F(ClassRegistryTest, OnlyCoreListClassesWithARegistrationTakeCallbacks)
+{
+    LogCapture capture;
+    CoreClassCallbacks callbacks;
+    EXPECT_FALSE(SetCoreClassCallbacks(5, callbacks));
+    callbacks.registerClass = &RegisterNothing;
+    EXPECT_FALSE(SetCoreClassCallbacks(7, callbacks));
+    EXPECT_EQ((std::vector<std::string>{"Class ID 5 cannot take callbacks: its registration is missing.",
+                                        "Class ID 7 cannot take callbacks: it is not in the core class list."}),
+              capture.Messages());
+    // Nothing was handed over, so the time manager is still a declared class without a factory.
+    EXPECT_EQ(nullptr, CreateObjectFromClassId(5, 0, kMemBaseObject, kCreateObjectDefault));
 }
 
 TEST_F(ClassRegistryTest, CreatingAbstractOrUnknownClassesAnswersNull)
