@@ -1,5 +1,7 @@
 #include "Runtime/Mono/ScriptingRuntime.h"
 
+#include <cstdlib>
+
 #include <mono/jit/jit.h>
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/assembly.h>
@@ -84,6 +86,9 @@ bool InitializeScriptingRuntime(const std::vector<std::string>& folders, const s
     mono_set_assemblies_path(searchPath.c_str());
     s_PlatformAssemblyFolders = folders;
 
+    // The engine calls into the runtime from threads in any state (internal calls are raw), as the
+    // classic runtime allowed; the hybrid policy's state checks abort start-up under load instead.
+    setenv("MONO_THREADS_SUSPEND", "preemptive", 0);
     // The class libraries' native library maps (SQLite) come from the installed configuration.
     mono_config_parse(nullptr);
     // File and line in managed stack traces need the debug symbols read.
