@@ -82,10 +82,13 @@ const UserDefaults::Value* Lookup(const std::string& key)
     return store ? store->Find(PlayerPrefs::EscapeKey(key)) : nullptr;
 }
 
-// The core's text and yes/no preferences live among the player preferences.
+// The core's preferences (text, yes/no, and integers such as the quality level) live among the
+// player preferences.
 class PlayerPrefsPreferenceStore : public PreferenceStore
 {
 public:
+    int GetInt(const std::string& key, int defaultValue) override { return PlayerPrefs::GetInt(key, defaultValue); }
+    bool SetInt(const std::string& key, int value) override { return PlayerPrefs::SetInt(key, value); }
     std::string GetString(const std::string& key, const std::string& defaultValue) override
     {
         return PlayerPrefs::GetString(key, defaultValue);

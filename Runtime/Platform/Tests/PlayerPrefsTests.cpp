@@ -167,5 +167,10 @@ TEST_F(PlayerPrefsTest, CorePreferencesLiveAmongThePlayerPreferences)
     EXPECT_TRUE(GetBoolPreference("Show_Hints", false));
     PlayerPrefs::SetInt("count", 3);
     EXPECT_EQ("", GetStringPreference("count"));
+    // The quality level is such an integer preference.
+    EXPECT_TRUE(SetIntPreference("OrvunGraphicsQuality", 2));
+    EXPECT_EQ(2, PlayerPrefs::GetInt("OrvunGraphicsQuality", -1));
+    EXPECT_EQ(2, GetIntPreference("OrvunGraphicsQuality", -1));
+    EXPECT_EQ(-1, GetIntPreference("Show_Hints", -1));
 }
 }
