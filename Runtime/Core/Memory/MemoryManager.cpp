@@ -1,6 +1,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,17 @@
 #include "Runtime/Core/Memory/StackAllocator.h"
 #include "Runtime/Core/Memory/TLSAllocator.h"
 #include "Runtime/Core/Threads/Thread.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVUN_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVUN_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if ORVUN_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace
 {
@@ -453,6 +465,18 @@ void* NewWithLabel(size_t size, const char* file)
     return AllocateWithOptions(size == 0 ? 4 : size, kDefaultMemoryAlignment, kMemNewDelete, kAllocateOptionNone,
                                file, 0);
 }
+
+// AddressSanitizer poisons the element count that new[] stores in front of an array of objects
+// with destructors and leaves it poisoned after delete[], since it expects its own free to repaint
+// the block. Our heaps keep their free-list links exactly there, so the count is unpoisoned first.
+void DeleteArray(void* pointer)
+{
+#if ORVUN_ADDRESS_SANITIZER
+    if (pointer != nullptr)
+        __asan_unpoison_memory_region(pointer, alignof(std::max_align_t));
+#endif
+    FreeWithLabel(pointer, kMemNewDelete);
+}
 }
 
 void* operator new(size_t size)
@@ -486,7 +510,7 @@ void operator delete(void* pointer) noexcept
 
 void operator delete[](void* pointer) noexcept
 {
-    FreeWithLabel(pointer, kMemNewDelete);
+    DeleteArray(pointer);
 }
 
 void operator delete(void* pointer, const std::nothrow_t&) noexcept
@@ -496,7 +520,7 @@ void operator delete(void* pointer, const std::nothrow_t&) noexcept
 
 void operator delete[](void* pointer, const std::nothrow_t&) noexcept
 {
-    FreeWithLabel(pointer, kMemNewDelete);
+    DeleteArray(pointer);
 }
 
 void operator delete(void* pointer, size_t) noexcept
@@ -506,5 +530,5 @@ void operator delete(void* pointer, size_t) noexcept
 
 void operator delete[](void* pointer, size_t) noexcept
 {
-    FreeWithLabel(pointer, kMemNewDelete);
+    DeleteArray(pointer);
 }
