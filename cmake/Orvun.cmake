@@ -38,6 +38,8 @@ function(orvun_add_tests library label)
   add_executable(${test_target} ${sources})
   target_include_directories(${test_target} PRIVATE ${test_dir})
   target_link_libraries(${test_target} PRIVATE ${library} ${ARG_LIBS} ${ARG_MAIN} GTest::gtest GTest::gmock)
+  # The test framework's header is most of a test file's compile time: parse it once a binary.
+  target_precompile_headers(${test_target} PRIVATE <gtest/gtest.h>)
   gtest_discover_tests(${test_target}
     PROPERTIES LABELS ${label}
     DISCOVERY_TIMEOUT 60
