@@ -3,6 +3,7 @@
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -22,11 +23,15 @@ void StartObjectModel()
     Object::StaticInitialize();
     EventManager::StaticInitialize();
     InternedNames::StaticInitialize();
+    AnnounceScriptingClasses();
     RegisterCoreClasses();
     RegisterScriptingClasses();
     ClassRegistry::InitializeAllClasses();
     InitializeMessageRegistry();
     InitializeGameManagerTable();
+    // The behaviour managers and the script components' message handlers.
+    ClassRegistry::CallInitializeCallbacks();
+    BuildMessageHandlers();
 }
 
 void DestroyAllObjects()
