@@ -12,6 +12,7 @@
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/InternedNames.h"
 #include "Runtime/Objects/MessageRegistry.h"
+#include "Runtime/Objects/TagManager.h"
 
 namespace
 {
@@ -27,6 +28,10 @@ void StartObjectModel()
     ClassRegistry::InitializeAllClasses();
     InitializeMessageRegistry();
     InitializeGameManagerTable();
+    TagManager::StaticInitialize();
+    // Scenes need the classes' own start-up (the active lists, the behaviour managers).
+    ClassRegistry::CallInitializeCallbacks();
+    BuildMessageHandlers();
 }
 
 void DestroyAllObjects()
@@ -64,6 +69,7 @@ void ScriptingHost::Stop()
     s_Manager = nullptr;
     CleanupScriptingRuntime();
     ClassRegistry::CleanupAllClasses();
+    TagManager::StaticDestroy();
     DestroyMessageRegistry();
     DestroyMessageIdentifierList();
     InternedNames::StaticDestroy();
