@@ -20,10 +20,18 @@
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/Testing/ScriptingHost.h"
 #include "Runtime/Mono/Testing/ValueTypeNatives.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Objects/Transform.h"
 
 // Resolved by the tests through [DllImport("__Internal")]; the runner is linked to export it.
 extern "C" __attribute__((visibility("default"))) int orvun_managed_tests_add(int a, int b)
@@ -81,7 +89,74 @@ MonoArray* Natives_EndLogCapture()
     return StringVectorToManagedArray(messages);
 }
 
+// The delayed calls' clock: tests move it on by hand.
+class TestClock : public DelayedCallClock
+{
+public:
+    double GetCurTime() const override { return time; }
+    int GetFrameCount() const override { return frame; }
+
+    double time = 0.0;
+    int frame = 0;
+};
+TestClock s_Clock;
+
+void StartDelayedCalls()
+{
+    DelayedCallManager* manager = CheckedObjectCast<DelayedCallManager>(
+        CreateObjectFromClassId(DelayedCallManager::kClassID, 0, kMemManager, kCreateObjectDefault));
+    manager->SetClock(&s_Clock);
+    SetGameManager(kDelayedCallManagerSlot, manager);
+    RegisterDefaultTagsAndLayers();
+}
+
+// One frame later by the given time: the calls due by then run as after Update.
+void Natives_RunDelayedCalls(float seconds)
+{
+    s_Clock.time += seconds;
+    ++s_Clock.frame;
+    GetDelayedCallManager().Update(kRunDynamicFrameRate);
+}
+
+MonoObject* Natives_NewGameObject(MonoString* name)
+{
+    return NativeObjectToManaged(Orvun::CreateGameObject(ConvertManagedString(name).c_str(), "Transform", nullptr));
+}
+
+void Natives_SetParent(MonoObject* child, MonoObject* parent)
+{
+    ManagedObjectToNative<Orvun::GameObject>(child)->GetTransform()->SetParent(
+        ManagedObjectToNative<Orvun::GameObject>(parent)->GetTransform());
+}
+
+void Natives_SetSelfActive(MonoObject* gameObject, bool active)
+{
+    ManagedObjectToNative<Orvun::GameObject>(gameObject)->SetActive(active);
+}
+
+// A text asset as if loaded from a content file when persistent.
+MonoObject* Natives_NewTextAsset(MonoString* name, MonoString* text, bool persistent)
+{
+    TextAsset* asset =
+        CheckedObjectCast<TextAsset>(CreateObjectFromClassId(TextAsset::kClassID, 0, kMemTextAsset, kCreateObjectDefault));
+    asset->SetName(ConvertManagedString(name).c_str());
+    asset->SetScriptBytes(ConvertManagedString(text));
+    asset->SetIsPersistent(persistent);
+    return NativeObjectToManaged(asset);
+}
+
+void Natives_SetTag(MonoObject* gameObject, int tag)
+{
+    ManagedObjectToNative<Orvun::GameObject>(gameObject)->SetTag(static_cast<uint16_t>(tag));
+}
+
 const InternalCallEntry kRunnerInternalCalls[] = {
+    {"OrvunEngineTests.SceneNatives::RunDelayedCalls", reinterpret_cast<const void*>(Natives_RunDelayedCalls)},
+    {"OrvunEngineTests.SceneNatives::NewGameObject", reinterpret_cast<const void*>(Natives_NewGameObject)},
+    {"OrvunEngineTests.SceneNatives::SetParent", reinterpret_cast<const void*>(Natives_SetParent)},
+    {"OrvunEngineTests.SceneNatives::SetSelfActive", reinterpret_cast<const void*>(Natives_SetSelfActive)},
+    {"OrvunEngineTests.SceneNatives::NewTextAsset", reinterpret_cast<const void*>(Natives_NewTextAsset)},
+    {"OrvunEngineTests.SceneNatives::SetTag", reinterpret_cast<const void*>(Natives_SetTag)},
     {"OrvunEngineTests.Natives::RoundTripString", reinterpret_cast<const void*>(Natives_RoundTripString)},
     {"OrvunEngineTests.Natives::ReverseInts", reinterpret_cast<const void*>(Natives_ReverseInts)},
     {"OrvunEngineTests.Natives::RaiseArgument", reinterpret_cast<const void*>(Natives_RaiseArgument)},
@@ -157,6 +232,7 @@ int main(int argc, char** argv)
         ScriptingHost::Manager().GetClassFromAssembly("TestRegistry", "OrvunEngine.Testing", assembly))
     {
         MonoManager& manager = ScriptingHost::Manager();
+        StartDelayedCalls();
         result = std::string(argv[3]) == "--list" ? ListTests(manager, assembly) : RunTest(manager, assembly, argv[3]);
     }
     else

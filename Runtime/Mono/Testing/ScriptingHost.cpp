@@ -13,6 +13,7 @@
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/InternedNames.h"
 #include "Runtime/Objects/MessageRegistry.h"
+#include "Runtime/Objects/TagManager.h"
 
 namespace
 {
@@ -29,7 +30,8 @@ void StartObjectModel()
     ClassRegistry::InitializeAllClasses();
     InitializeMessageRegistry();
     InitializeGameManagerTable();
-    // The behaviour managers and the script components' message handlers.
+    TagManager::StaticInitialize();
+    // Scenes need the classes' own start-up (the active lists, the behaviour managers).
     ClassRegistry::CallInitializeCallbacks();
     BuildMessageHandlers();
 }
@@ -69,6 +71,7 @@ void ScriptingHost::Stop()
     s_Manager = nullptr;
     CleanupScriptingRuntime();
     ClassRegistry::CleanupAllClasses();
+    TagManager::StaticDestroy();
     DestroyMessageRegistry();
     DestroyMessageIdentifierList();
     InternedNames::StaticDestroy();
