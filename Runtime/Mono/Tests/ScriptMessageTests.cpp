@@ -1,4 +1,5 @@
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Objects/ComponentRequirements.h"
@@ -180,6 +181,10 @@ TEST_F(ScriptMessageTest, AnInvokeOfAMissingMethodOrADestroyedScriptDoesNothing)
 
 TEST_F(ScriptMessageTest, ARemovedComponentThatAScriptRequiresIsRefusedNamingTheScript)
 {
+    // A required script class is added through its script asset.
+    MonoClass* receiverClass = ScriptingTestEnvironment::TestClass("Receiver");
+    if (!GetMonoManager().FindMonoScriptForClass(receiverClass))
+        GetMonoManager().CreateMonoScriptForClass(receiverClass);
     Orvun::GameObject& gameObject = MakeGameObject("Needy");
     MonoBehaviour* needy = AddScript(gameObject, "NeedsReceiver");
     ASSERT_NE(needy, nullptr);
