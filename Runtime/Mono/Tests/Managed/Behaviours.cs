@@ -115,6 +115,13 @@ public class Receiver : MonoBehaviour
 public class Routines : MonoBehaviour
 {
     public Coroutine kept;
+    public static object toYield;
+
+    IEnumerator YieldStatic()
+    {
+        yield return toYield;
+        Events.Add("static resumed");
+    }
 
     void Update() { Events.Add("Update"); }
 
