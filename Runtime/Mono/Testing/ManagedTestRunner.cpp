@@ -23,7 +23,9 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/Testing/ScriptFrames.h"
 #include "Runtime/Mono/Testing/ScriptingHost.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/Testing/ValueTypeNatives.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -90,16 +92,7 @@ MonoArray* Natives_EndLogCapture()
 }
 
 // The delayed calls' clock: tests move it on by hand.
-class TestClock : public DelayedCallClock
-{
-public:
-    double GetCurTime() const override { return time; }
-    int GetFrameCount() const override { return frame; }
-
-    double time = 0.0;
-    int frame = 0;
-};
-TestClock s_Clock;
+ScriptFrameClock s_Clock;
 
 void StartDelayedCalls()
 {
@@ -116,6 +109,20 @@ void Natives_RunDelayedCalls(float seconds)
     s_Clock.time += seconds;
     ++s_Clock.frame;
     GetDelayedCallManager().Update(kRunDynamicFrameRate);
+}
+
+// One frame in the player loop's script order, later by the time, with the fixed steps given.
+void Natives_RunFrame(float seconds, int fixedSteps)
+{
+    RunScriptFrame(GetDelayedCallManager(), s_Clock, seconds, fixedSteps);
+}
+
+// A script component of the type added through the component rules; null when it was refused.
+MonoObject* Natives_AddScript(MonoObject* gameObject, MonoReflectionType* type)
+{
+    MonoClass* klass = ScriptingClassFromSystemType(GetScriptingManager().GetScriptingTypeRegistry(), type);
+    MonoBehaviour* behaviour = AddScriptComponent(*ManagedObjectToNative<Orvun::GameObject>(gameObject), klass);
+    return behaviour ? behaviour->GetInstance() : nullptr;
 }
 
 MonoObject* Natives_NewGameObject(MonoString* name)
@@ -153,6 +160,8 @@ void Natives_SetTag(MonoObject* gameObject, int tag)
 const InternalCallEntry kRunnerInternalCalls[] = {
     {"OrvunEngineTests.SceneNatives::RunDelayedCalls", reinterpret_cast<const void*>(Natives_RunDelayedCalls)},
     {"OrvunEngineTests.SceneNatives::NewGameObject", reinterpret_cast<const void*>(Natives_NewGameObject)},
+    {"OrvunEngineTests.SceneNatives::RunFrame", reinterpret_cast<const void*>(Natives_RunFrame)},
+    {"OrvunEngineTests.SceneNatives::AddScript", reinterpret_cast<const void*>(Natives_AddScript)},
     {"OrvunEngineTests.SceneNatives::SetParent", reinterpret_cast<const void*>(Natives_SetParent)},
     {"OrvunEngineTests.SceneNatives::SetSelfActive", reinterpret_cast<const void*>(Natives_SetSelfActive)},
     {"OrvunEngineTests.SceneNatives::NewTextAsset", reinterpret_cast<const void*>(Natives_NewTextAsset)},
