@@ -4,6 +4,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
+#include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/ObjectCloning.h"
 #include "ScriptComponentFixture.h"
@@ -46,6 +47,40 @@ TEST_F(EngineMessageTest, AHandlerWrittenAsACoroutineStartsOneEachTime)
     EXPECT_EQ(TakeEvents(), "quit,quit");
     Frame();
     EXPECT_EQ(TakeEvents(), "quit resumed,quit resumed");
+}
+
+TEST_F(EngineMessageTest, AManagedArgumentOfAnotherClassIsReportedAndNotPassed)
+{
+    Orvun::GameObject& gameObject = MakeGameObject("Hit");
+    AddScript(gameObject, "HitTaker");
+    MonoBehaviour* receiver = AddScript(gameObject, "Receiver");
+    MessageData hit(kMessageManagedObjectParameter, 0);
+    hit.managedObject = reinterpret_cast<MonoObject*>(NewManagedStringOrEmpty("not a hit"));
+    LogCapture capture;
+    gameObject.SendMessage(kOnControllerColliderHitMessage, hit);
+    EXPECT_EQ(capture.Messages(), std::vector<std::string>{"OnControllerColliderHit couldn't be called because the "
+                                                           "expected parameter Receiver doesn't match String."});
+    hit.managedObject = receiver->GetInstance();
+    gameObject.SendMessage(kOnControllerColliderHitMessage, hit);
+    EXPECT_EQ(TakeEvents(), "hit");
+}
+
+TEST_F(EngineMessageTest, AScriptObjectAwakesAndEnablesAtLoadAndDisablesBeforeItGoes)
+{
+    MonoClass* klass = ScriptingTestEnvironment::TestClass("Settings");
+    MonoScript* asset = GetMonoManager().FindMonoScriptForClass(klass);
+    if (!asset)
+        asset = GetMonoManager().CreateMonoScriptForClass(klass);
+    MonoBehaviour* settings = CheckedObjectCast<MonoBehaviour>(
+        CreateObjectFromClassId(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    settings->SetScript(asset);
+    settings->OnLoaded(kLoadModeDefault);
+    EXPECT_EQ(TakeEvents(), "Awake,OnEnable");
+    EXPECT_TRUE(settings->PrepareForUnload());
+    EXPECT_EQ(TakeEvents(), "OnDisable");
+    settings->OnOwnerDestroying();
+    EXPECT_EQ(TakeEvents(), "OnDisable,OnDestroy");
+    DestroyObjectLocked(settings);
 }
 
 // Stand-ins for the GUI, render and audio modules, which come later.

@@ -252,3 +252,19 @@ public class Hooked : MonoBehaviour
     void OnAudioFilterRead(float[] data, int channels) { }
 }
 }
+
+namespace ScriptingTests
+{
+public class HitTaker : MonoBehaviour
+{
+    void OnControllerColliderHit(Receiver hit) { Events.Add("hit"); }
+}
+
+public class Settings : ScriptableObject
+{
+    void Awake() { Events.Add("Awake"); }
+    void OnEnable() { Events.Add("OnEnable"); }
+    void OnDisable() { Events.Add("OnDisable"); }
+    void OnDestroy() { Events.Add("OnDestroy"); }
+}
+}
