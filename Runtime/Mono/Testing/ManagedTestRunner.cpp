@@ -23,6 +23,7 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/Testing/ManagedTestHost.h"
 #include "Runtime/Mono/Testing/ScriptingHost.h"
 #include "Runtime/Mono/Testing/ValueTypeNatives.h"
 #include "Runtime/Mono/TextAsset.h"
@@ -150,7 +151,18 @@ void Natives_SetTag(MonoObject* gameObject, int tag)
     ManagedObjectToNative<Orvun::GameObject>(gameObject)->SetTag(static_cast<uint16_t>(tag));
 }
 
+// The entries captured so far as "<console kind>:<text with its file and line>".
+MonoArray* Natives_CapturedLogEntries()
+{
+    std::vector<std::string> entries;
+    if (s_LogCapture)
+        for (const LogCapture::Entry& entry : s_LogCapture->Entries())
+            entries.push_back(std::to_string(entry.kind) + ":" + entry.text);
+    return StringVectorToManagedArray(entries);
+}
+
 const InternalCallEntry kRunnerInternalCalls[] = {
+    {"OrvunEngineTests.SceneNatives::CapturedLogEntries", reinterpret_cast<const void*>(Natives_CapturedLogEntries)},
     {"OrvunEngineTests.SceneNatives::RunDelayedCalls", reinterpret_cast<const void*>(Natives_RunDelayedCalls)},
     {"OrvunEngineTests.SceneNatives::NewGameObject", reinterpret_cast<const void*>(Natives_NewGameObject)},
     {"OrvunEngineTests.SceneNatives::SetParent", reinterpret_cast<const void*>(Natives_SetParent)},
@@ -227,12 +239,15 @@ int main(int argc, char** argv)
     const std::string assembly = argv[2];
     AddInternalCalls(kRunnerInternalCalls, sizeof(kRunnerInternalCalls) / sizeof(kRunnerInternalCalls[0]));
     AddValueTypeTestNatives();
+    ManagedTestHost::AddBindings();
     int result = 1;
-    if (ScriptingHost::Start(managed.substr(0, managed.find_last_of('/')), {"OrvunEngine.dll", "", assembly}) &&
+    if (ScriptingHost::Start(managed.substr(0, managed.find_last_of('/')), {"OrvunEngine.dll", "", assembly},
+                             &ManagedTestHost::AnnounceClasses) &&
         ScriptingHost::Manager().GetClassFromAssembly("TestRegistry", "OrvunEngine.Testing", assembly))
     {
         MonoManager& manager = ScriptingHost::Manager();
         StartDelayedCalls();
+        ManagedTestHost::StartManagers();
         result = std::string(argv[3]) == "--list" ? ListTests(manager, assembly) : RunTest(manager, assembly, argv[3]);
     }
     else
