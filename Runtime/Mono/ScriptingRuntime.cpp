@@ -16,6 +16,7 @@
 #include "Runtime/Mono/Bindings/AsyncOperationBindings.h"
 #include "Runtime/Mono/Bindings/DebugBindings.h"
 #include "Runtime/Mono/Bindings/MathBindings.h"
+#include "Runtime/Mono/Bindings/MonoBehaviourBindings.h"
 #include "Runtime/Mono/Bindings/ObjectBindings.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingInternalCalls.h"
@@ -53,6 +54,7 @@ void RegisterInternalCalls()
     RegisterAsyncOperationBindings();
     RegisterDebugBindings();
     RegisterTextAssetBindings();
+    RegisterMonoBehaviourBindings();
     for (const InternalCallList& list : PendingInternalCalls())
         for (size_t i = 0; i < list.count; ++i)
             mono_dangerous_add_raw_internal_call(list.entries[i].name, list.entries[i].function);

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -25,6 +26,7 @@ void StartObjectModel(void (*announceClasses)())
     EventManager::StaticInitialize();
     InternedNames::StaticInitialize();
     InitializeConversionTables();
+    AnnounceScriptingClasses();
     if (announceClasses)
         announceClasses();
     RegisterCoreClasses();
