@@ -17,6 +17,8 @@ public static class SceneNatives
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern static TextAsset NewTextAsset(string name, string text, bool persistent);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void SetTag(GameObject gameObject, int tag);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RegisterScript(Type type);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static Component AddScript(GameObject gameObject, Type type);
     // While a log capture runs: "<console kind>:<text with its file and line>" per entry.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static string[] CapturedLogEntries();
 

@@ -9,6 +9,7 @@
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
+#include <mono/metadata/reflection.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,7 +17,9 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -151,6 +154,25 @@ void Natives_SetTag(MonoObject* gameObject, int tag)
     ManagedObjectToNative<Orvun::GameObject>(gameObject)->SetTag(static_cast<uint16_t>(tag));
 }
 
+// A script asset for the test class, as a game's content would bring it.
+void Natives_RegisterScript(MonoReflectionType* type)
+{
+    ScriptingHost::Manager().CreateMonoScriptForClass(mono_class_from_mono_type(mono_reflection_type_get_type(type)));
+}
+
+// A script component of the registered test class on the game object; answers its instance.
+MonoObject* Natives_AddScript(MonoObject* gameObject, MonoReflectionType* type)
+{
+    MonoScript* script = ScriptingHost::Manager().FindMonoScriptForClass(
+        mono_class_from_mono_type(mono_reflection_type_get_type(type)));
+    Orvun::Component* component =
+        Orvun::ProduceAndAddComponent(*ManagedObjectToNative<Orvun::GameObject>(gameObject), MonoBehaviour::kClassID,
+                                      nullptr);
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(component);
+    behaviour->SetScript(PPtr<MonoScript>(script ? script->GetInstanceID() : 0));
+    return behaviour->GetInstance();
+}
+
 // The entries captured so far as "<console kind>:<text with its file and line>".
 MonoArray* Natives_CapturedLogEntries()
 {
@@ -162,6 +184,8 @@ MonoArray* Natives_CapturedLogEntries()
 }
 
 const InternalCallEntry kRunnerInternalCalls[] = {
+    {"OrvunEngineTests.SceneNatives::RegisterScript", reinterpret_cast<const void*>(Natives_RegisterScript)},
+    {"OrvunEngineTests.SceneNatives::AddScript", reinterpret_cast<const void*>(Natives_AddScript)},
     {"OrvunEngineTests.SceneNatives::CapturedLogEntries", reinterpret_cast<const void*>(Natives_CapturedLogEntries)},
     {"OrvunEngineTests.SceneNatives::RunDelayedCalls", reinterpret_cast<const void*>(Natives_RunDelayedCalls)},
     {"OrvunEngineTests.SceneNatives::NewGameObject", reinterpret_cast<const void*>(Natives_NewGameObject)},
