@@ -314,6 +314,13 @@ TEST_F(ObjectsFromScriptsTest, TheManagedOperationHoldsOneReferenceAndChecksTheP
     EXPECT_EQ("NullReferenceException|", ExceptionText(exception).substr(0, 23)) << "a handle without its operation";
     CallMember(klass, managed, "InternalDestroy", 0, nullptr, &exception);
     EXPECT_EQ(1, operation->GetRefCount()) << "released once only";
+
+    MonoClass* request = EngineClass("AssetBundleRequest");
+    MonoObject* subclass = AsyncOperationToManaged(operation, request);
+    EXPECT_EQ(request, mono_object_get_class(subclass));
+    EXPECT_EQ(0.25f, *static_cast<float*>(mono_object_unbox(CallMember(klass, subclass, "get_progress", 0, nullptr,
+                                                                          &exception))));
+    CallMember(klass, subclass, "InternalDestroy", 0, nullptr, &exception);
     operation->Release();
 }
 }  // namespace
