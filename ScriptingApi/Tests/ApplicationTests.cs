@@ -181,6 +181,9 @@ public class ApplicationTests
         Application.runInBackground = true;
         Assert.IsTrue(Application.runInBackground, "stored");
         Application.runInBackground = false;
+        // The loading thread takes a priority only while it runs; here it has not started.
+        Application.backgroundLoadingPriority = ThreadPriority.High;
+        Assert.IsTrue(Application.backgroundLoadingPriority == ThreadPriority.Normal, "the thread's own priority");
         Assert.AreEqual(Application.GetNumericOrvunVersion("4.3.1f1"), Application.GetNumericOrvunVersion("4.3.1f1"));
         Assert.IsTrue(Application.GetNumericOrvunVersion("4.3.1f1") > Application.GetNumericOrvunVersion("3.5.0f1"),
                       "later versions are larger numbers");

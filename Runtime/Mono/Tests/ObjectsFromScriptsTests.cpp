@@ -9,6 +9,7 @@
 
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Loading/AsyncOperation.h"
+#include "Runtime/Loading/LevelState.h"
 #include "Runtime/Mono/Bindings/AsyncOperationBindings.h"
 #include "Runtime/Mono/ComponentQueries.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -272,6 +273,28 @@ TEST_F(ObjectsFromScriptsTest, ADetachedComponentRaisesWhereItNeedsItsGameObject
     void* type[] = {TypeOf(EngineClass("Transform"))};
     CallMember(component, detached, "GetComponent", 1, type, &exception);
     EXPECT_EQ("OrvunException|The component is not attached to any game object!", ExceptionText(exception));
+}
+
+TEST_F(ObjectsFromScriptsTest, KeptObjectsAreListedOncePerCallAndNullOrDestroyedOnesNotAtAll)
+{
+    std::vector<int>& kept = GetLevelState().keptObjects;
+    const size_t before = kept.size();
+    TextAsset* asset = Make<TextAsset>();
+    TextAsset* doomed = Make<TextAsset>();
+    MonoObject* wrapper = NativeObjectToManaged(asset);
+    MonoObject* doomedWrapper = NativeObjectToManaged(doomed);
+    DestroyObjectLocked(doomed);
+    MonoObject* exception = nullptr;
+    for (MonoObject* target : {wrapper, wrapper, static_cast<MonoObject*>(nullptr), doomedWrapper})
+    {
+        void* arguments[] = {target};
+        CallMember(EngineClass("Object"), nullptr, "DontDestroyOnLoad", 1, arguments, &exception);
+        EXPECT_EQ("none", ExceptionText(exception));
+    }
+    ASSERT_EQ(before + 2, kept.size());
+    EXPECT_EQ(asset->GetInstanceID(), kept[before]);
+    EXPECT_EQ(asset->GetInstanceID(), kept[before + 1]);
+    kept.resize(before);
 }
 
 // An operation whose state the test sets.
