@@ -61,6 +61,11 @@ public class MonoBehaviour : Behaviour
     public extern void StopAllCoroutines();
 
 
+    public static void LogToConsole(object message)
+    {
+        Debug.Log(message);
+    }
+
     public extern bool useGUILayout
     {
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
+#include "Runtime/Mono/MonoBehaviourRules.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
@@ -123,13 +124,17 @@ void MonoBehaviour::RegisterClass()
 
 void MonoBehaviour::InitializeClass()
 {
-    RegisterAllMessagesHandler(kClassID, &HandleNotifyMessageOfScript, &CanHandleNotifyMessageOfScript);
+    // Programs that only read files (the dump tool) start no message registry and send no messages.
+    if (GetMessageRegistry())
+        RegisterAllMessagesHandler(kClassID, &HandleNotifyMessageOfScript, &CanHandleNotifyMessageOfScript);
     SetScriptExecutionOrderFunction(&ScriptExecutionOrderOf);
+    InstallScriptComponentRules();
 }
 
 void MonoBehaviour::CleanupClass()
 {
     SetScriptExecutionOrderFunction(nullptr);
+    RemoveScriptComponentRules();
 }
 
 // The managed instance
@@ -498,6 +503,19 @@ void MonoBehaviour::SetName(const char* name)
 
 void AnnounceScriptingClasses()
 {
+    const struct
+    {
+        int classID;
+        ClassCallback registerClass;
+    } assets[] = {{TextAsset::kClassID, &TextAsset::RegisterClass},
+                  {MonoScript::kClassID, &MonoScript::RegisterClass},
+                  {MonoManager::kClassID, &MonoManager::RegisterClass}};
+    for (const auto& asset : assets)
+    {
+        CoreClassCallbacks callbacks;
+        callbacks.registerClass = asset.registerClass;
+        SetCoreClassCallbacks(asset.classID, callbacks);
+    }
     CoreClassCallbacks callbacks;
     callbacks.registerClass = &MonoBehaviour::RegisterClass;
     callbacks.initialize = &MonoBehaviour::InitializeClass;

@@ -102,13 +102,14 @@ public:
 
     // The first Start (and Main), once.
     void CallStart();
+    // Unbinds the instance and drops the method table and script cache.
+    void ReleaseMonoInstance();
 
     ListNode<MonoBehaviour>& GetGUINode() { return m_GUINode; }
     ListNode<MonoBehaviour>& GetRenderObjectNode() { return m_RenderObjectNode; }
 
 private:
     void CreateMonoInstance(MonoObject* instance);
-    void ReleaseMonoInstance();
     void RebuildMonoInstance(MonoObject* instance);
     void CallAwake();
     void CallUpdateMethod(int slot);

@@ -11,14 +11,16 @@ public static class SceneNatives
 {
     // Moves the delayed calls' clock on by the time and runs what is due, as after Update.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RunDelayedCalls(float seconds);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RunFrame(float seconds, int fixedSteps);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static GameObject NewGameObject(string name);
+    // A script component of the type added through the component rules; null when refused.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static MonoBehaviour AddScript(GameObject gameObject, Type type);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void SetParent(GameObject child, GameObject parent);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void SetSelfActive(GameObject gameObject, bool active);
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern static TextAsset NewTextAsset(string name, string text, bool persistent);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void SetTag(GameObject gameObject, int tag);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RegisterScript(Type type);
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static Component AddScript(GameObject gameObject, Type type);
     // While a log capture runs: "<console kind>:<text with its file and line>" per entry.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static string[] CapturedLogEntries();
 

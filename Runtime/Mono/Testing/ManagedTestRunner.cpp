@@ -27,6 +27,7 @@
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/Testing/ManagedTestHost.h"
+#include "Runtime/Mono/Testing/ScriptFrames.h"
 #include "Runtime/Mono/Testing/ScriptingHost.h"
 #include "Runtime/Mono/Testing/ValueTypeNatives.h"
 #include "Runtime/Mono/TextAsset.h"
@@ -94,16 +95,7 @@ MonoArray* Natives_EndLogCapture()
 }
 
 // The delayed calls' clock: tests move it on by hand.
-class TestClock : public DelayedCallClock
-{
-public:
-    double GetCurTime() const override { return time; }
-    int GetFrameCount() const override { return frame; }
-
-    double time = 0.0;
-    int frame = 0;
-};
-TestClock s_Clock;
+ScriptFrameClock s_Clock;
 
 void StartDelayedCalls()
 {
@@ -120,6 +112,20 @@ void Natives_RunDelayedCalls(float seconds)
     s_Clock.time += seconds;
     ++s_Clock.frame;
     GetDelayedCallManager().Update(kRunDynamicFrameRate);
+}
+
+// One frame in the player loop's script order, later by the time, with the fixed steps given.
+void Natives_RunFrame(float seconds, int fixedSteps)
+{
+    RunScriptFrame(GetDelayedCallManager(), s_Clock, seconds, fixedSteps);
+}
+
+// A script component of the type added through the component rules; null when it was refused.
+MonoObject* Natives_AddScript(MonoObject* gameObject, MonoReflectionType* type)
+{
+    MonoClass* klass = ScriptingClassFromSystemType(GetScriptingManager().GetScriptingTypeRegistry(), type);
+    MonoBehaviour* behaviour = AddScriptComponent(*ManagedObjectToNative<Orvun::GameObject>(gameObject), klass);
+    return behaviour ? behaviour->GetInstance() : nullptr;
 }
 
 MonoObject* Natives_NewGameObject(MonoString* name)
@@ -160,19 +166,6 @@ void Natives_RegisterScript(MonoReflectionType* type)
     ScriptingHost::Manager().CreateMonoScriptForClass(mono_class_from_mono_type(mono_reflection_type_get_type(type)));
 }
 
-// A script component of the registered test class on the game object; answers its instance.
-MonoObject* Natives_AddScript(MonoObject* gameObject, MonoReflectionType* type)
-{
-    MonoScript* script = ScriptingHost::Manager().FindMonoScriptForClass(
-        mono_class_from_mono_type(mono_reflection_type_get_type(type)));
-    Orvun::Component* component =
-        Orvun::ProduceAndAddComponent(*ManagedObjectToNative<Orvun::GameObject>(gameObject), MonoBehaviour::kClassID,
-                                      nullptr);
-    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(component);
-    behaviour->SetScript(PPtr<MonoScript>(script ? script->GetInstanceID() : 0));
-    return behaviour->GetInstance();
-}
-
 // The entries captured so far as "<console kind>:<text with its file and line>".
 MonoArray* Natives_CapturedLogEntries()
 {
@@ -185,10 +178,11 @@ MonoArray* Natives_CapturedLogEntries()
 
 const InternalCallEntry kRunnerInternalCalls[] = {
     {"OrvunEngineTests.SceneNatives::RegisterScript", reinterpret_cast<const void*>(Natives_RegisterScript)},
-    {"OrvunEngineTests.SceneNatives::AddScript", reinterpret_cast<const void*>(Natives_AddScript)},
     {"OrvunEngineTests.SceneNatives::CapturedLogEntries", reinterpret_cast<const void*>(Natives_CapturedLogEntries)},
     {"OrvunEngineTests.SceneNatives::RunDelayedCalls", reinterpret_cast<const void*>(Natives_RunDelayedCalls)},
     {"OrvunEngineTests.SceneNatives::NewGameObject", reinterpret_cast<const void*>(Natives_NewGameObject)},
+    {"OrvunEngineTests.SceneNatives::RunFrame", reinterpret_cast<const void*>(Natives_RunFrame)},
+    {"OrvunEngineTests.SceneNatives::AddScript", reinterpret_cast<const void*>(Natives_AddScript)},
     {"OrvunEngineTests.SceneNatives::SetParent", reinterpret_cast<const void*>(Natives_SetParent)},
     {"OrvunEngineTests.SceneNatives::SetSelfActive", reinterpret_cast<const void*>(Natives_SetSelfActive)},
     {"OrvunEngineTests.SceneNatives::NewTextAsset", reinterpret_cast<const void*>(Natives_NewTextAsset)},
