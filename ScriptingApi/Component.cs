@@ -74,5 +74,61 @@ public class Component : Object
     // An unknown tag name raises instead of answering false.
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern bool CompareTag(string tag);
+
+    // The scripts of this game object (and its ancestors, or its children) whose method of that name
+    // takes the value, while the game object is active.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern void SendMessageUpwards(string methodName, object value, SendMessageOptions options);
+
+    public void SendMessageUpwards(string methodName, object value)
+    {
+        SendMessageUpwards(methodName, value, SendMessageOptions.RequireReceiver);
+    }
+
+    public void SendMessageUpwards(string methodName)
+    {
+        SendMessageUpwards(methodName, null, SendMessageOptions.RequireReceiver);
+    }
+
+    public void SendMessageUpwards(string methodName, SendMessageOptions options)
+    {
+        SendMessageUpwards(methodName, null, options);
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern void SendMessage(string methodName, object value, SendMessageOptions options);
+
+    public void SendMessage(string methodName, object value)
+    {
+        SendMessage(methodName, value, SendMessageOptions.RequireReceiver);
+    }
+
+    public void SendMessage(string methodName)
+    {
+        SendMessage(methodName, null, SendMessageOptions.RequireReceiver);
+    }
+
+    public void SendMessage(string methodName, SendMessageOptions options)
+    {
+        SendMessage(methodName, null, options);
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern void BroadcastMessage(string methodName, object value, SendMessageOptions options);
+
+    public void BroadcastMessage(string methodName, object value)
+    {
+        BroadcastMessage(methodName, value, SendMessageOptions.RequireReceiver);
+    }
+
+    public void BroadcastMessage(string methodName)
+    {
+        BroadcastMessage(methodName, null, SendMessageOptions.RequireReceiver);
+    }
+
+    public void BroadcastMessage(string methodName, SendMessageOptions options)
+    {
+        BroadcastMessage(methodName, null, options);
+    }
 }
 }

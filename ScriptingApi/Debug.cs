@@ -122,6 +122,6 @@ public sealed class Debug
     }
 
     [MethodImpl(MethodImplOptions.InternalCall)]
-    internal extern static void OpenConsoleFile();
+    public extern static void OpenConsoleFile();
 }
 }

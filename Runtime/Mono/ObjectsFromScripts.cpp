@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
@@ -45,6 +49,13 @@ void DisableBehavioursOfObjectAndChildren(Orvun::GameObject& gameObject)
     }
 }
 
+// Script objects (script type 1) have no game object and still belong to the scene.
+bool IsScriptObject(Object& object)
+{
+    MonoBehaviour* behaviour = CheckedObjectCast<MonoBehaviour>(&object);
+    return behaviour && behaviour->GetScriptType() == kScriptTypeScriptableObject;
+}
+
 // A scene search keeps live, non-persistent objects that are active in the hierarchy.
 bool IsInScene(Object& object)
 {
@@ -55,9 +66,29 @@ bool IsInScene(Object& object)
     if (Orvun::Component* component = CheckedObjectCast<Orvun::Component>(&object))
     {
         Orvun::GameObject* owner = component->GetGameObject();
-        return owner && owner->IsActive();
+        return owner ? owner->IsActive() : IsScriptObject(object);
     }
     return true;
+}
+
+const char* kNoScriptMessage = "Instance of %s couldn't be created because there is no script with that name.";
+const char* kNotCompiledMessage = "Instance of %s couldn't be created. All script needs to successfully compile first!";
+const char* kNotScriptableMessage =
+    "Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.";
+
+bool HasScriptClass(MonoScript& script)
+{
+    return script.GetScriptCache() && script.GetScriptCache()->klass;
+}
+
+// A script object for the asset, bound to the instance or to a new constructed one.
+MonoBehaviour* CreateScriptObject(MonoScript& script, MonoObject* instance)
+{
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(
+        CreateObjectFromClassId(MonoBehaviour::kClassID, 0, kMemScriptManager, kCreateObjectDefault));
+    behaviour->SetScript(PPtr<MonoScript>(script.GetInstanceID()), instance);
+    behaviour->SmartReset();
+    return behaviour;
 }
 
 // Script components and cubemaps share a native class with objects of other managed classes.
@@ -140,4 +171,75 @@ MonoArray* FindAllObjectsOfType(MonoReflectionType* type, FindObjectsMode mode)
     for (size_t i = 0; i < found.size(); ++i)
         SetManagedObjectArrayElement(array, i, found[i]);
     return array;
+}
+
+MonoScript* FindScriptForScriptableObjectClass(MonoClass* klass)
+{
+    if (!klass)
+    {
+        ErrorString("Instance couldn't be created because type was null.");
+        return nullptr;
+    }
+    const char* className = mono_class_get_name(klass);
+    MonoScript* script = GetMonoManager().FindMonoScriptForClass(klass);
+    if (!script)
+    {
+        ErrorString(FormatString(kNoScriptMessage, className));
+        return nullptr;
+    }
+    if (script->GetScriptType() != kScriptTypeScriptableObject)
+    {
+        ErrorString(FormatString(kNotScriptableMessage, className));
+        return nullptr;
+    }
+    if (!HasScriptClass(*script))
+    {
+        ErrorString(FormatString(kNotCompiledMessage, className));
+        return nullptr;
+    }
+    return script;
+}
+
+MonoObject* CreateScriptableObjectFromType(MonoReflectionType* type)
+{
+    MonoClass* klass = ScriptingClassFromSystemType(GetScriptingManager().GetScriptingTypeRegistry(), type);
+    if (!klass)
+        return nullptr;
+    MonoScript* script = FindScriptForScriptableObjectClass(klass);
+    return script ? CreateScriptObject(*script, nullptr)->GetInstance() : nullptr;
+}
+
+MonoObject* CreateScriptableObjectByName(const std::string& className)
+{
+    MonoScript* script = GetMonoManager().FindRuntimeScript(className);
+    if (!script)
+    {
+        ErrorString(FormatString(kNoScriptMessage, className.c_str()));
+        return nullptr;
+    }
+    if (script->GetScriptType() != kScriptTypeScriptableObject)
+    {
+        ErrorString(FormatString(kNotScriptableMessage, className.c_str()));
+        return nullptr;
+    }
+    if (!HasScriptClass(*script))
+    {
+        ErrorString(FormatString(kNotCompiledMessage, className.c_str()));
+        return nullptr;
+    }
+    return CreateScriptObject(*script, nullptr)->GetInstance();
+}
+
+void CreateScriptableObjectForManagedObject(MonoObject* instance)
+{
+    if (!instance || GetManagedInstanceID(instance) != 0)
+        return;
+    MonoClass* klass = mono_object_get_class(instance);
+    const char* nameSpace = mono_class_get_namespace(klass);
+    const char* className = mono_class_get_name(klass);
+    WarningString(FormatString("%s%s%s must be instantiated using the ScriptableObject.CreateInstance method instead of "
+                               "new %s.",
+                               nameSpace, *nameSpace ? "." : "", className, className));
+    if (MonoScript* script = FindScriptForScriptableObjectClass(klass))
+        CreateScriptObject(*script, instance);
 }

@@ -1,9 +1,13 @@
 #pragma once
-// What scripts do to whole objects: destroy them later or at once, unload assets, and list the
-// loaded objects of a managed type.
+// What scripts do to whole objects: create script objects (ScriptableObject classes, which live in
+// a script component without a game object), destroy objects later or at once, unload assets, and
+// list the loaded objects of a managed type.
+
+#include <string>
 
 #include "Runtime/Mono/ScriptingTypes.h"
 
+class MonoScript;
 class Object;
 
 // Which objects FindAllObjectsOfType answers.
@@ -27,3 +31,14 @@ void UnloadAssetFromScripting(Object* object);
 // An array of the requested type in ascending instance-ID order; null, reported, for a type that
 // is no engine object type.
 MonoArray* FindAllObjectsOfType(MonoReflectionType* type, FindObjectsMode mode);
+
+// The script asset of a ScriptableObject class; null, reported, for a null class, a class without
+// a script, one that did not compile or one that is no ScriptableObject.
+MonoScript* FindScriptForScriptableObjectClass(MonoClass* klass);
+// New script objects and their constructed managed instances; null, reported, as above. A type
+// without a managed class gives null silently.
+MonoObject* CreateScriptableObjectFromType(MonoReflectionType* type);
+MonoObject* CreateScriptableObjectByName(const std::string& className);
+// The managed constructor's hook: an instance made with new (not bound yet) is warned about and
+// still gets its native object.
+void CreateScriptableObjectForManagedObject(MonoObject* instance);

@@ -20,6 +20,9 @@ public static class SceneNatives
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern static TextAsset NewTextAsset(string name, string text, bool persistent);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void SetTag(GameObject gameObject, int tag);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RegisterScript(Type type);
+    // While a log capture runs: "<console kind>:<text with its file and line>" per entry.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static string[] CapturedLogEntries();
 
     public static Transform TransformOf(GameObject gameObject)
     {

@@ -12,11 +12,11 @@
 
 namespace
 {
-// The field's place is asked of the runtime: the collector's object header comes first.
+// The field's place is asked of the runtime (the collector's object header comes first) through
+// the object's own class: finalizers may run after the script manager is gone.
 AsyncOperation** NativeOperationSlot(MonoObject* self)
 {
-    MonoClassField* field = mono_class_get_field_from_name(GetScriptingManager().GetCommonClasses().asyncOperation,
-                                                           "nativeOperation");
+    MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(self), "nativeOperation");
     return reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(self) + mono_field_get_offset(field));
 }
 

@@ -12,6 +12,7 @@
 #include "Runtime/Loading/LevelState.h"
 #include "Runtime/Mono/ComponentQueries.h"
 #include "Runtime/Mono/ObjectsFromScripts.h"
+#include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -121,6 +122,21 @@ MonoString* Object_ToString(MonoObject* self)
     return StdStringToManaged(FormatObjectNameAndType(ManagedObjectToNativeOrNull<Object>(self)));
 }
 
+MonoObject* ScriptableObject_CreateInstance(MonoString* className)
+{
+    return CreateScriptableObjectByName(ConvertManagedString(className));
+}
+
+MonoObject* ScriptableObject_CreateInstanceFromType(MonoReflectionType* type)
+{
+    return CreateScriptableObjectFromType(type);
+}
+
+void ScriptableObject_Internal_CreateScriptableObject(MonoObject* self)
+{
+    CreateScriptableObjectForManagedObject(self);
+}
+
 Orvun::GameObject& GameObjectOfComponent(MonoObject* self)
 {
     Orvun::GameObject* gameObject = ManagedObjectToNative<Orvun::Component>(self)->GetGameObject();
@@ -211,6 +227,14 @@ MonoBoolean Component_CompareTag(MonoObject* self, MonoString* name)
     return StringToTagOrRaise(name) == gameObject.GetTag();
 }
 
+// The options are accepted and have no effect.
+template <bool (*Send)(Orvun::GameObject&, const char*, MonoObject*)>
+void Component_SendMessageVariant(MonoObject* self, MonoString* methodName, MonoObject* value, int /*options*/)
+{
+    Orvun::GameObject& gameObject = GameObjectOfComponent(self);
+    Send(gameObject, ConvertManagedString(methodName).c_str(), value);
+}
+
 template <class Function>
 const void* Entry(Function function)
 {
@@ -236,6 +260,10 @@ const InternalCallEntry kObjectBindings[] = {
     {"OrvunEngine.Object::ToString", Entry(Object_ToString)},
     {"OrvunEngine.Resources::FindObjectsOfTypeAll", Entry(Resources_FindObjectsOfTypeAll)},
     {"OrvunEngine.Resources::UnloadAsset", Entry(Resources_UnloadAsset)},
+    {"OrvunEngine.ScriptableObject::CreateInstance", Entry(ScriptableObject_CreateInstance)},
+    {"OrvunEngine.ScriptableObject::CreateInstanceFromType", Entry(ScriptableObject_CreateInstanceFromType)},
+    {"OrvunEngine.ScriptableObject::Internal_CreateScriptableObject",
+     Entry(ScriptableObject_Internal_CreateScriptableObject)},
     {"OrvunEngine.Component::InternalGetTransform", Entry(Component_GetExactComponent<4>)},
     {"OrvunEngine.Component::get_camera", Entry(Component_GetExactComponent<20>)},
     {"OrvunEngine.Component::get_light", Entry(Component_GetExactComponent<108>)},
@@ -263,6 +291,9 @@ const InternalCallEntry kObjectBindings[] = {
     {"OrvunEngine.Component::get_tag", Entry(Component_get_tag)},
     {"OrvunEngine.Component::set_tag", Entry(Component_set_tag)},
     {"OrvunEngine.Component::CompareTag", Entry(Component_CompareTag)},
+    {"OrvunEngine.Component::SendMessage", Entry(Component_SendMessageVariant<&SendScriptMessage>)},
+    {"OrvunEngine.Component::SendMessageUpwards", Entry(Component_SendMessageVariant<&SendScriptMessageUpwards>)},
+    {"OrvunEngine.Component::BroadcastMessage", Entry(Component_SendMessageVariant<&BroadcastScriptMessage>)},
 };
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
+#include <mono/metadata/reflection.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,16 +17,18 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/Testing/ManagedTestHost.h"
 #include "Runtime/Mono/Testing/ScriptFrames.h"
 #include "Runtime/Mono/Testing/ScriptingHost.h"
-#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/Testing/ValueTypeNatives.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -157,7 +160,25 @@ void Natives_SetTag(MonoObject* gameObject, int tag)
     ManagedObjectToNative<Orvun::GameObject>(gameObject)->SetTag(static_cast<uint16_t>(tag));
 }
 
+// A script asset for the test class, as a game's content would bring it.
+void Natives_RegisterScript(MonoReflectionType* type)
+{
+    ScriptingHost::Manager().CreateMonoScriptForClass(mono_class_from_mono_type(mono_reflection_type_get_type(type)));
+}
+
+// The entries captured so far as "<console kind>:<text with its file and line>".
+MonoArray* Natives_CapturedLogEntries()
+{
+    std::vector<std::string> entries;
+    if (s_LogCapture)
+        for (const LogCapture::Entry& entry : s_LogCapture->Entries())
+            entries.push_back(std::to_string(entry.kind) + ":" + entry.text);
+    return StringVectorToManagedArray(entries);
+}
+
 const InternalCallEntry kRunnerInternalCalls[] = {
+    {"OrvunEngineTests.SceneNatives::RegisterScript", reinterpret_cast<const void*>(Natives_RegisterScript)},
+    {"OrvunEngineTests.SceneNatives::CapturedLogEntries", reinterpret_cast<const void*>(Natives_CapturedLogEntries)},
     {"OrvunEngineTests.SceneNatives::RunDelayedCalls", reinterpret_cast<const void*>(Natives_RunDelayedCalls)},
     {"OrvunEngineTests.SceneNatives::NewGameObject", reinterpret_cast<const void*>(Natives_NewGameObject)},
     {"OrvunEngineTests.SceneNatives::RunFrame", reinterpret_cast<const void*>(Natives_RunFrame)},
@@ -236,12 +257,15 @@ int main(int argc, char** argv)
     const std::string assembly = argv[2];
     AddInternalCalls(kRunnerInternalCalls, sizeof(kRunnerInternalCalls) / sizeof(kRunnerInternalCalls[0]));
     AddValueTypeTestNatives();
+    ManagedTestHost::AddBindings();
     int result = 1;
-    if (ScriptingHost::Start(managed.substr(0, managed.find_last_of('/')), {"OrvunEngine.dll", "", assembly}) &&
+    if (ScriptingHost::Start(managed.substr(0, managed.find_last_of('/')), {"OrvunEngine.dll", "", assembly},
+                             &ManagedTestHost::AnnounceClasses) &&
         ScriptingHost::Manager().GetClassFromAssembly("TestRegistry", "OrvunEngine.Testing", assembly))
     {
         MonoManager& manager = ScriptingHost::Manager();
         StartDelayedCalls();
+        ManagedTestHost::StartManagers();
         result = std::string(argv[3]) == "--list" ? ListTests(manager, assembly) : RunTest(manager, assembly, argv[3]);
     }
     else

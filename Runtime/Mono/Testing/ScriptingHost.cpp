@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -19,12 +20,15 @@ namespace
 {
 MonoManager* s_Manager = nullptr;
 
-void StartObjectModel()
+void StartObjectModel(void (*announceClasses)())
 {
     Object::StaticInitialize();
     EventManager::StaticInitialize();
     InternedNames::StaticInitialize();
+    InitializeConversionTables();
     AnnounceScriptingClasses();
+    if (announceClasses)
+        announceClasses();
     RegisterCoreClasses();
     RegisterScriptingClasses();
     ClassRegistry::InitializeAllClasses();
@@ -46,10 +50,11 @@ void DestroyAllObjects()
 }
 }  // namespace
 
-bool ScriptingHost::Start(const std::string& dataFolder, const std::vector<std::string>& assemblyNames)
+bool ScriptingHost::Start(const std::string& dataFolder, const std::vector<std::string>& assemblyNames,
+                          void (*announceClasses)())
 {
     Thread::RecordMainThread();
-    StartObjectModel();
+    StartObjectModel(announceClasses);
     SetBaseFolder(dataFolder);
     const std::string managed = JoinPath(dataFolder, "Managed");
     if (!InitializeScriptingRuntime({managed}, managed))
@@ -72,6 +77,7 @@ void ScriptingHost::Stop()
     CleanupScriptingRuntime();
     ClassRegistry::CleanupAllClasses();
     TagManager::StaticDestroy();
+    CleanupConversionTables();
     DestroyMessageRegistry();
     DestroyMessageIdentifierList();
     InternedNames::StaticDestroy();
