@@ -1,6 +1,16 @@
+using System.Runtime.CompilerServices;
+
 namespace OrvunEngine
 {
+// A component that can be switched on and off; the state lives in the native behaviour.
 public class Behaviour : Component
 {
+    public extern bool enabled
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
 }
 }

@@ -1,6 +1,7 @@
 namespace OrvunEngine
 {
-public class WaitForEndOfFrame
+// Resumes the coroutine once the frame has been rendered.
+public sealed class WaitForEndOfFrame : YieldInstruction
 {
 }
 }

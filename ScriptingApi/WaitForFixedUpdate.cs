@@ -1,6 +1,7 @@
 namespace OrvunEngine
 {
-public class WaitForFixedUpdate
+// Resumes the coroutine after the next fixed step.
+public sealed class WaitForFixedUpdate : YieldInstruction
 {
 }
 }

@@ -1,12 +1,11 @@
 #include "Runtime/Loading/PreloadLevelOperation.h"
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Loading/LevelLoading.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/SerializedFile.h"
 #include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Objects/GameManager.h"
-#include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GlobalGameManager.h"
 #include "Runtime/Objects/LevelGameManager.h"
 
@@ -14,6 +13,8 @@ namespace
 {
 // Reading the objects is nine tenths of a load; integrating them the last tenth.
 constexpr float kLoadingThreadShare = 0.9f;
+// The level manager whose lightmaps an additive level brings along.
+constexpr int kLightmapSettingsClassID = 157;
 }
 
 PreloadLevelOperation::PreloadLevelOperation(const std::string& levelPath, const std::string& preloadPath,
@@ -46,8 +47,7 @@ void PreloadLevelOperation::SelectLevelObjects(std::vector<int>& selected)
         file->GetAllObjectIDs(pathIDs);
         for (SInt32 pathID : pathIDs)
         {
-            // Global managers live for the whole run; they are never part of a level.
-            if (!ClassRegistry::IsDerivedFrom(file->GetClassID(pathID), GlobalGameManager::kClassID))
+            if (IsSelected(file->GetClassID(pathID)))
                 selected.push_back(pathID);
         }
     }
@@ -57,6 +57,17 @@ void PreloadLevelOperation::SelectLevelObjects(std::vector<int>& selected)
         ErrorString("The level file '" + m_LevelPath + "' could not be opened; the level was not loaded.");
         m_Failed.store(true, std::memory_order_release);
     }
+}
+
+bool PreloadLevelOperation::IsSelected(int classID) const
+{
+    // Global managers live for the whole run; they are never part of a level.
+    if (ClassRegistry::IsDerivedFrom(classID, GlobalGameManager::kClassID))
+        return false;
+    // An additive level keeps the current level's managers; only its lightmaps join them.
+    if (m_Kind == kAdditiveLevel && ClassRegistry::IsDerivedFrom(classID, LevelGameManager::kClassID))
+        return classID == kLightmapSettingsClassID;
+    return true;
 }
 
 void PreloadLevelOperation::RunOnLoadingThread()
@@ -93,23 +104,25 @@ void PreloadLevelOperation::RunOnLoadingThread()
     SetProgress(kLoadingThreadShare);
 }
 
-void PreloadLevelOperation::LoadMainData()
-{
-    DestroyLevelGameManagers();
-    m_AwakeQueue.RegisterAll();
-    RebuildGameManagerTable();
-    PersistentManager& manager = *GetPersistentManager();
-    if (!manager.IsExternalStream(m_LevelPath))
-        manager.CloseFile(m_LevelPath);
-    manager.AwakeThreadLoadedQueue(m_AwakeQueue);
-    if (GameManager* physics = GetGameManagerIfExists(kPhysicsManagerSlot))
-        physics->OnLoaded(0);
-}
-
 void PreloadLevelOperation::IntegrateOnMainThread()
 {
-    if (!HasFailed() && m_Kind == kMainData)
-        LoadMainData();
+    if (!HasFailed())
+    {
+        switch (m_Kind)
+        {
+        case kSingleLevel:
+            LoadLevel(m_LevelIndex, m_LevelPath, m_AwakeQueue);
+            break;
+        case kAdditiveLevel:
+            LoadLevelAdditive(m_LevelPath, m_AwakeQueue);
+            break;
+        case kMainData:
+            LoadMainData(m_LevelPath, m_AwakeQueue);
+            break;
+        case kAssetBundlePreload:
+            break;
+        }
+    }
     m_PreloadList.clear();
     m_AwakeQueue.ClearAll();
     SetProgress(1.0f);

@@ -1,8 +1,8 @@
 #pragma once
 // The loading queue's operation for stored scenes: the level's objects are read on the loading
-// thread and integrated on the main thread. Today it forms the engine's first data ("mainData"
-// at start-up) and preloads an asset-bundle asset's list; single and additive level changes join
-// it with the scene destruction they need.
+// thread and integrated on the main thread, where they replace the current level (a single
+// load), join it (an additive load) or form the engine's first data ("mainData" at start-up).
+// Without a level path it only preloads a list (an asset-bundle asset's dependencies).
 
 #include <string>
 #include <vector>
@@ -15,6 +15,8 @@ class PreloadLevelOperation : public PreloadManagerOperation
 public:
     enum Kind
     {
+        kSingleLevel = 0,
+        kAdditiveLevel = 1,
         kMainData = 2,
         kAssetBundlePreload = 3,
     };
@@ -39,7 +41,7 @@ public:
 
 private:
     void SelectLevelObjects(std::vector<int>& selected);
-    void LoadMainData();
+    bool IsSelected(int classID) const;
 
     std::atomic<bool> m_AllowSceneActivation{true};
     std::atomic<bool> m_Failed{false};

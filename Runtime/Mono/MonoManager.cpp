@@ -15,11 +15,13 @@
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Objects/InstanceIdMap.h"
+#include "Runtime/Objects/LoadAwakeQueue.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
 namespace
@@ -122,8 +124,7 @@ MonoManager::ReloadResult MonoManager::ReloadAssembly()
     if (!m_AssemblyImages.empty())
         ErrorString("Reload Assembly may not be called multiple times in the player");
 
-    // Script components release their script instances first, in execution order, once the
-    // engine has them; every other wrapper is unbound here.
+    ReleaseScriptComponentInstances();
     DetachManagedWrappers();
     m_CommonClasses = CommonScriptingClasses();
     GetScriptingMethodRegistry().Clear();
@@ -140,6 +141,18 @@ MonoManager::ReloadResult MonoManager::ReloadAssembly()
     }
     SetEngineObjectClass(mono_class_from_name(GetEngineImage(), "OrvunEngine", "Object"));
     return kReloadSucceeded;
+}
+
+void MonoManager::ReleaseScriptComponentInstances()
+{
+    std::vector<int> instanceIDs;
+    Object::FindAllDerivedObjects(MonoBehaviour::kClassID, &instanceIDs, false);
+    std::sort(instanceIDs.begin(), instanceIDs.end(), &CompareByExecutionOrder);
+    for (int instanceID : instanceIDs)
+    {
+        if (MonoBehaviour* behaviour = CheckedObjectCast<MonoBehaviour>(PPtr<Object>(instanceID).Resolve()))
+            behaviour->ReleaseMonoInstance();
+    }
 }
 
 void MonoManager::DetachManagedWrappers()

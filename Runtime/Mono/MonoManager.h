@@ -75,6 +75,8 @@ public:
 private:
     bool LoadAssembly(size_t index);
     void LogLoadFailure(const std::string& relativePath);
+    // In script execution order: each releases its managed instance and script cache.
+    void ReleaseScriptComponentInstances();
     void DetachManagedWrappers();
     void ForgetScriptingClasses();
     void CheckNoScriptObjectsExist();

@@ -6,7 +6,6 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 
 namespace
@@ -26,5 +25,4 @@ void RegisterEngineInternalCalls()
 {
     mono_add_internal_call("OrvunEngine.UnhandledExceptionHandler::HandleUnhandledException",
                            reinterpret_cast<const void*>(UnhandledExceptionHandler_HandleUnhandledException));
-    RegisterObjectWrapperInternalCalls();
 }

@@ -50,10 +50,6 @@ size_t FirstInstanceFieldOffset(MonoClass* klass)
     return 0;
 }
 
-MonoBoolean Object_CompareBaseObjectsInternal(MonoObject* lhs, MonoObject* rhs)
-{
-    return CompareBaseObjects(lhs, rhs);
-}
 }  // namespace
 
 bool SetEngineObjectClass(MonoClass* klass)
@@ -63,10 +59,10 @@ bool SetEngineObjectClass(MonoClass* klass)
     if (!klass)
         return true;
     ManagedObjectLayout layout;
-    if (!FieldOffset(klass, "m_InstanceID", layout.instanceIDOffset) ||
-        !FieldOffset(klass, "m_CachedPtr", layout.cachedPtrOffset))
+    if (!FieldOffset(klass, "instanceId", layout.instanceIDOffset) ||
+        !FieldOffset(klass, "nativeObject", layout.cachedPtrOffset))
     {
-        ErrorString("OrvunEngine.Object lacks its fields m_InstanceID and m_CachedPtr; no engine object can have a "
+        ErrorString("OrvunEngine.Object lacks its fields instanceId and nativeObject; no engine object can have a "
                     "managed wrapper");
         return false;
     }
@@ -195,8 +191,3 @@ MonoClass* ClassIDToScriptingClass(int classID)
     return GetScriptingManager().ClassIDToScriptingClass(classID);
 }
 
-void RegisterObjectWrapperInternalCalls()
-{
-    mono_add_internal_call("OrvunEngine.Object::CompareBaseObjectsInternal",
-                           reinterpret_cast<const void*>(Object_CompareBaseObjectsInternal));
-}

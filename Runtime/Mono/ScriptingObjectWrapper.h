@@ -105,5 +105,3 @@ bool CompareBaseObjects(MonoObject* lhs, MonoObject* rhs);
 int ClassIDFromScriptingClass(MonoClass* klass);
 MonoClass* ClassIDToScriptingClass(int classID);
 
-// The internal calls of this file.
-void RegisterObjectWrapperInternalCalls();

@@ -13,7 +13,11 @@
 #include <algorithm>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Mono/Bindings/AsyncOperationBindings.h"
+#include "Runtime/Mono/Bindings/DebugBindings.h"
 #include "Runtime/Mono/Bindings/MathBindings.h"
+#include "Runtime/Mono/Bindings/MonoBehaviourBindings.h"
+#include "Runtime/Mono/Bindings/ObjectBindings.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingInternalCalls.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
@@ -46,6 +50,11 @@ void RegisterInternalCalls()
 {
     RegisterEngineInternalCalls();
     RegisterMathBindings();
+    RegisterObjectBindings();
+    RegisterAsyncOperationBindings();
+    RegisterDebugBindings();
+    RegisterTextAssetBindings();
+    RegisterMonoBehaviourBindings();
     for (const InternalCallList& list : PendingInternalCalls())
         for (size_t i = 0; i < list.count; ++i)
             mono_dangerous_add_raw_internal_call(list.entries[i].name, list.entries[i].function);

@@ -10,6 +10,7 @@
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ScriptComponentRules.h"
 #include "Runtime/Objects/Transform.h"
 
 namespace Orvun
@@ -80,6 +81,8 @@ struct Tables
 };
 
 Tables* s_Tables = nullptr;
+ScriptComponentRules s_ScriptRules;
+constexpr int kScriptComponentClassID = 114;
 
 // For the class and every registered class derived from it; unregistered names are skipped.
 void AddRow(std::map<int, std::vector<int>>& table, const char* component, const char* other)
@@ -139,9 +142,7 @@ bool IsAbstractClass(int classID)
     return !record || record->isAbstract;
 }
 
-Component* AddComponentRecursive(GameObject& gameObject, int classID, std::string* errorText);
-
-bool AddRequiredComponents(GameObject& gameObject, int classID)
+bool AddRequiredComponents(GameObject& gameObject, int classID, ScriptClassSet& visited)
 {
     for (int required : FindRequiredComponents(classID))
     {
@@ -149,7 +150,7 @@ bool AddRequiredComponents(GameObject& gameObject, int classID)
             continue;
         std::string error;
         if (!CheckRequiredComponentClass(gameObject, required, &error) ||
-            !AddComponentRecursive(gameObject, required, &error))
+            !AddComponentWithRequirements(gameObject, required, nullptr, visited, &error))
         {
             ErrorString(error.c_str());
             return false;
@@ -158,7 +159,25 @@ bool AddRequiredComponents(GameObject& gameObject, int classID)
     return true;
 }
 
-Component* AddComponentRecursive(GameObject& gameObject, int classID, std::string* errorText)
+// The script checks and the script's own requirements; false with the reason.
+bool PrepareScriptComponent(GameObject& gameObject, Object* scriptAsset, ScriptClassSet& visited,
+                            std::string* errorText)
+{
+    if (!scriptAsset)
+    {
+        SetError(errorText, "Can't add script behaviour because the script couldn't be found.");
+        return false;
+    }
+    if (s_ScriptRules.checkScript && !s_ScriptRules.checkScript(scriptAsset, errorText))
+        return false;
+    if (s_ScriptRules.addRequiredComponents)
+        s_ScriptRules.addRequiredComponents(gameObject, *scriptAsset, visited);
+    return true;
+}
+}  // namespace
+
+Component* AddComponentWithRequirements(GameObject& gameObject, int classID, Object* scriptAsset,
+                                        ScriptClassSet& visited, std::string* errorText)
 {
     const char* className = ClassRegistry::ClassIdToName(classID);
     if (!ClassRegistry::IsDerivedFrom(classID, Component::kClassID))
@@ -189,7 +208,9 @@ Component* AddComponentRecursive(GameObject& gameObject, int classID, std::strin
                               className, gameObject.GetName()));
         return nullptr;
     }
-    if (!AddRequiredComponents(gameObject, classID))
+    if (!AddRequiredComponents(gameObject, classID, visited))
+        return nullptr;
+    if (classID == kScriptComponentClassID && !PrepareScriptComponent(gameObject, scriptAsset, visited, errorText))
         return nullptr;
     if (IsAbstractClass(classID))
     {
@@ -198,9 +219,8 @@ Component* AddComponentRecursive(GameObject& gameObject, int classID, std::strin
                                          className, className));
         return nullptr;
     }
-    return ProduceAndAddComponent(gameObject, classID, errorText);
+    return ProduceAndAddComponent(gameObject, classID, scriptAsset, errorText);
 }
-}  // namespace
 
 const std::vector<int>& FindRequiredComponents(int classID)
 {
@@ -240,9 +260,15 @@ bool CanAddComponent(GameObject& gameObject, int classID)
     return gameObject.FindConflictingComponent(classID) == nullptr;
 }
 
-Component* AddComponentWithChecks(GameObject& gameObject, int classID, std::string* errorText)
+ScriptComponentRules& GetScriptComponentRules()
 {
-    return AddComponentRecursive(gameObject, classID, errorText);
+    return s_ScriptRules;
+}
+
+Component* AddComponentWithChecks(GameObject& gameObject, int classID, Object* scriptAsset, std::string* errorText)
+{
+    ScriptClassSet visited;
+    return AddComponentWithRequirements(gameObject, classID, scriptAsset, visited, errorText);
 }
 
 Component* AddComponentByName(GameObject& gameObject, const char* name, std::string* errorText)
@@ -261,7 +287,7 @@ Component* AddComponentByName(GameObject& gameObject, const char* name, std::str
         SetError(errorText, FormatString("Can't add component because '%s' is not derived from Component.", name));
         return nullptr;
     }
-    return AddComponentWithChecks(gameObject, classID, errorText);
+    return AddComponentWithChecks(gameObject, classID, nullptr, errorText);
 }
 
 bool CheckRequiredComponentClass(GameObject& gameObject, int classID, std::string* errorText)
@@ -283,7 +309,34 @@ bool CheckRequiredComponentClass(GameObject& gameObject, int classID, std::strin
     return false;
 }
 
-bool CanRemoveComponent(Component& component, int, std::string* errorText)
+namespace
+{
+bool IsScriptComponent(int classID)
+{
+    return classID == kScriptComponentClassID;
+}
+
+std::string ScriptName(Component& component)
+{
+    return s_ScriptRules.scriptClassName ? s_ScriptRules.scriptClassName(component) : std::string();
+}
+
+// "Name (Script)" for a script component with a script, else the class name.
+std::string RefusalName(Component& component)
+{
+    const std::string script = IsScriptComponent(component.GetClassID()) ? ScriptName(component) : std::string();
+    return script.empty() ? std::string(component.GetClassName()) : script + " (Script)";
+}
+
+void AppendName(std::string& names, const std::string& name)
+{
+    if (!names.empty())
+        names += ", ";
+    names += name;
+}
+}  // namespace
+
+bool CanRemoveComponent(Component& component, int replacementClassID, std::string* errorText)
 {
     GameObject* gameObject = component.GetGameObject();
     if (!gameObject || gameObject->GetComponentIndex(&component) == -1)
@@ -297,23 +350,28 @@ bool CanRemoveComponent(Component& component, int, std::string* errorText)
                                          gameObject->GetName()));
         return false;
     }
+    const std::string removedScript = IsScriptComponent(classID) ? ScriptName(component) : std::string();
     std::string dependents;
     int sameKind = 0;
     for (int i = 0; i < gameObject->GetComponentCount(); ++i)
     {
         const int entryClassID = gameObject->GetComponentClassIDAtIndex(i);
-        if (entryClassID == classID)
+        Component* entry = IsScriptComponent(entryClassID) || IsScriptComponent(classID)
+                               ? gameObject->GetComponentAtIndex(i)
+                               : nullptr;
+        if (IsScriptComponent(classID) ? entry && IsScriptComponent(entryClassID) && ScriptName(*entry) == removedScript
+                                       : entryClassID == classID)
             ++sameKind;
         const std::vector<int>& required = FindRequiredComponents(entryClassID);
-        if (std::find(required.begin(), required.end(), classID) == required.end())
-            continue;
-        if (!dependents.empty())
-            dependents += ", ";
-        dependents += ClassRegistry::ClassIdToName(entryClassID);
+        if (std::find(required.begin(), required.end(), classID) != required.end())
+            AppendName(dependents, ClassRegistry::ClassIdToName(entryClassID));
+        if (entry && entry != &component && IsScriptComponent(entryClassID) && s_ScriptRules.dependsOn &&
+            s_ScriptRules.dependsOn(*entry, component, replacementClassID))
+            AppendName(dependents, ScriptName(*entry) + " (Script)");
     }
     if (sameKind < 2 && !dependents.empty())
     {
-        SetError(errorText, FormatString("Can't remove %s because %s depends on it", component.GetClassName(),
+        SetError(errorText, FormatString("Can't remove %s because %s depends on it", RefusalName(component).c_str(),
                                          dependents.c_str()));
         return false;
     }

@@ -91,6 +91,7 @@ public:
     int GetClassID() const override { return kClassID; }
 
     void SetClock(const DelayedCallClock* clock) { m_Clock = clock; }
+    const DelayedCallClock* GetClock() const { return m_Clock; }
 
     // Due at the current time plus delay (a delay of 0 counts as -1); a repeat rate other than 0
     // repeats. cleanup, when given, receives userData once the call leaves the queue for good.

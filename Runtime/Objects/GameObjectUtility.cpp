@@ -10,6 +10,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/IPersistentManager.h"
 #include "Runtime/Objects/InstanceIdMap.h"
+#include "Runtime/Objects/ScriptComponentRules.h"
 #include "Runtime/Objects/Transform.h"
 
 namespace Orvun
@@ -17,6 +18,7 @@ namespace Orvun
 namespace
 {
 constexpr int kAssetBundleClassID = 142;
+constexpr int kScriptComponentClassID = 114;
 const char kDestroyedTwice[] =
     "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
 const char kDestroyWhileActivating[] = "Cannot destroy GameObject while it is being activated or deactivated.";
@@ -51,6 +53,12 @@ GameObject* CreateGameObjectWithList(const char* name, bool activate, int hideFl
 
 void DestroyComponentWithChecks(Component& component, bool skipDependencyCheck)
 {
+    const ScriptComponentRules& rules = GetScriptComponentRules();
+    if (component.GetClassID() == kScriptComponentClassID && rules.isDestroying && rules.isDestroying(component))
+    {
+        ErrorString(kDestroyedTwice);
+        return;
+    }
     GameObject* gameObject = component.GetGameObject();
     if (!gameObject)
     {
@@ -200,7 +208,7 @@ void ResetAndCallOnLoaded(Object& object)
     object.OnLoaded(kLoadModeDefault);
 }
 
-Component* ProduceAndAddComponent(GameObject& gameObject, int classID, std::string* errorText)
+Component* ProduceAndAddComponent(GameObject& gameObject, int classID, Object* scriptAsset, std::string* errorText)
 {
     Object* object = CreateObjectFromClassId(classID, 0, kMemBaseObject, kCreateObjectDefault);
     Component* component = CheckedObjectCast<Component>(object);
@@ -215,6 +223,13 @@ Component* ProduceAndAddComponent(GameObject& gameObject, int classID, std::stri
     }
     component->ResetDefaults();
     gameObject.AddComponentInternal(component);
+    if (classID == kScriptComponentClassID && GetScriptComponentRules().setScript)
+    {
+        const int instanceID = component->GetInstanceID();
+        GetScriptComponentRules().setScript(*component, scriptAsset);
+        if (!StillExists(instanceID))
+            return nullptr;
+    }
     component->ResetDefaults();
     component->Reset();
     component->OnLoaded(kLoadModeCreatedByCode);

@@ -11,9 +11,14 @@ class Component;
 class GameObject;
 
 // Creates a component of the class and adds it without any requirement or conflict check:
-// ResetDefaults, added with full notification, then ResetDefaults, Reset and OnLoaded as made by
-// code. Null, with the reason in errorText (when given), when the class makes no component.
-Component* ProduceAndAddComponent(GameObject& gameObject, int classID, std::string* errorText);
+// ResetDefaults, added with full notification, a script component's script set, then
+// ResetDefaults, Reset and OnLoaded as made by code. Null, with the reason in errorText (when
+// given), when the class makes no component, and null when the script destroyed the component.
+Component* ProduceAndAddComponent(GameObject& gameObject, int classID, Object* scriptAsset, std::string* errorText);
+inline Component* ProduceAndAddComponent(GameObject& gameObject, int classID, std::string* errorText)
+{
+    return ProduceAndAddComponent(gameObject, classID, nullptr, errorText);
+}
 
 // An active game object with the named components added in order (null ends the list); each
 // failure is logged.

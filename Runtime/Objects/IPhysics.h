@@ -2,10 +2,17 @@
 // The 3D physics module as the rest of the engine sees it. The module sets it when it is created;
 // null means the module is absent and callers skip its work. Its operations belong to the module.
 
+namespace Orvun
+{
+class Component;
+}
+
 class IPhysics
 {
 public:
     virtual ~IPhysics() = default;
+    // The capsule collider's height along its axis.
+    virtual void SetCapsuleColliderHeight(Orvun::Component& collider, float height) = 0;
 };
 
 IPhysics* GetPhysicsInterface();

@@ -11,11 +11,13 @@
 #include "Runtime/Objects/LoadAwakeQueue.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Objects/ScriptComponentRules.h"
 #include "Runtime/Objects/Transform.h"
 
 namespace
 {
 constexpr size_t kReservedEntries = 64;
+constexpr int kScriptComponentClassID = 114;
 
 // Source ID to copy ID, sorted by source, one entry per source.
 class TempRemapTable
@@ -68,7 +70,11 @@ private:
 
 Object* CloneShell(Object& object)
 {
-    return CreateObjectFromClassId(object.GetClassID(), 0, kMemBaseObject, kCreateObjectDefault);
+    Object* copy = CreateObjectFromClassId(object.GetClassID(), 0, kMemBaseObject, kCreateObjectDefault);
+    // A script component reads its stored data in its script's layout, so it needs the script first.
+    if (copy && object.GetClassID() == kScriptComponentClassID && Orvun::GetScriptComponentRules().copyScript)
+        Orvun::GetScriptComponentRules().copyScript(*copy, object);
+    return copy;
 }
 
 Transform* CloneHierarchy(Orvun::GameObject& gameObject, Transform* transform, TempRemapTable& table)

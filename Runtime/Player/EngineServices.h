@@ -35,9 +35,18 @@ struct EngineServices
     // Shut-down.
     void (*writePlayerPreferences)() = nullptr;
     void (*resetTouchTable)() = nullptr;
-    // Destroys every object and the engine singletons.
+    // Destroys every object and the engine singletons: CleanupEngine, filled by InitializeEngine.
     void (*cleanupEngine)() = nullptr;
     void (*releaseHardwareStats)() = nullptr;
+
+    // The engine singletons CleanupEngine takes down after the world, in this order.
+    void (*finishGpuWork)() = nullptr;  // when a graphics device exists
+    // The default shader's program, then the global shader state.
+    void (*cleanupShaders)() = nullptr;
+    void (*destroyRenderTexturePool)() = nullptr;
+    // The GUI state, then the GUI event dispatcher.
+    void (*destroyGUIEventDispatcher)() = nullptr;
+    void (*destroyScreenManager)() = nullptr;
 };
 
 EngineServices& GetEngineServices();

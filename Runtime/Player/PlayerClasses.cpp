@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerClasses.h"
 
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/InputManager.h"
@@ -30,4 +31,5 @@ void AnnouncePlayerClasses()
     Announce(BuildSettings::kClassID, &BuildSettings::RegisterClass);
     Announce(PlayerSettings::kClassID, &PlayerSettings::RegisterClass, &PlayerSettings::InitializeClass, nullptr,
              &PlayerSettings::InitializeClassAfterGraphics);
+    AnnounceScriptingClasses();
 }

@@ -11,22 +11,28 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/RegisterInitCleanup.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Loading/LevelLoading.h"
 #include "Runtime/Loading/LevelState.h"
 #include "Runtime/Loading/PathNamePersistentManager.h"
 #include "Runtime/Loading/PreloadLevelOperation.h"
 #include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Loading/WorldServices.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/CursorState.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GlobalCallbacks.h"
 #include "Runtime/Objects/GlobalManagerLoading.h"
 #include "Runtime/Objects/MessageRegistry.h"
+#include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/LoadingThreadScripting.h"
+#include "Runtime/Player/ManagerServices.h"
 #include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/TimeManager.h"
 
 const char* const kEngineVersion = "4.3.1f1";
 const char* const kEngineBuild = "6e5f3a9c1b27";
@@ -108,6 +114,8 @@ bool InitializeEngine()
     AnnouncePlayerClasses();
     RegisterCoreClasses();
     ClassRegistry::InitializeAllClasses();
+    ConnectManagerServices();
+    s_EngineServices.cleanupEngine = &CleanupEngine;
     InitializeMessageRegistry();
     InitializeGameManagerTable();
     Call(s_EngineServices.createRenderTexturePool);
@@ -182,6 +190,7 @@ bool PlayerInitEngineGraphics()
         ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    ConnectDelayedCallClock();
     Call(s_EngineServices.setDefaultFontToBuiltin);
     return true;
 }
@@ -194,6 +203,10 @@ void PlayerLoadFirstLevel()
         QueueLevelLoad(kMainDataFile, "sharedassets0.assets", 0, PreloadLevelOperation::kMainData, true);
     GetPreloadManager().WaitForAllAsyncOperationsToComplete();
     load->Release();
+    ConnectDelayedCallClock();
+    // The load's time is not part of the game: the first frame starts at 0.
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->ResetTime();
 }
 
 int GetPlayerPause()
@@ -245,4 +258,25 @@ void PlayerCleanup()
     CleanupScriptingRuntime();
     DeletePersistentManager();
     Call(s_EngineServices.releaseHardwareStats);
+}
+
+void CleanupEngine()
+{
+    const WorldServices& world = GetWorldServices();
+    Call(s_EngineServices.finishGpuWork);
+    Call(world.clearTextCache);
+    DestroyWorld();
+    DestroyMessageIdentifierList();
+    ClassRegistry::CleanupAllClasses();
+    DestroyMessageRegistry();
+    Call(s_EngineServices.cleanupShaders);
+    Call(s_EngineServices.destroyRenderTexturePool);
+    Call(s_EngineServices.destroyGUIEventDispatcher);
+    if (GetJobScheduler())
+        DestroyJobScheduler();
+    DestroyCursorState();
+    Call(s_EngineServices.destroyScreenManager);
+    // The script runtime goes next: no log line may reach it any more.
+    SetScriptLogCallback(nullptr, false);
+    s_EngineGraphicsInitialized = false;
 }

@@ -35,6 +35,9 @@ int GetPlayerPause();
 void NotifyPlayerQuit();
 // The one shut-down, after a frame in which a script asked to quit or on termination.
 void PlayerCleanup();
+// Destroys every object (DestroyWorld), then the engine singletons; the scripting runtime and the
+// persistent manager are left to PlayerCleanup.
+void CleanupEngine();
 
 // The engine version and build printed at start-up.
 extern const char* const kEngineVersion;

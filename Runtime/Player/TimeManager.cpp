@@ -45,6 +45,13 @@ TimeManager::TimeManager(MemoryLabel label) : GlobalGameManager(label)
     ResetTime();
 }
 
+TimeManager::~TimeManager()
+{
+    GameManager* delayedCalls = GetGameManagerIfExists(kDelayedCallManagerSlot);
+    if (delayedCalls && static_cast<DelayedCallManager*>(delayedCalls)->GetClock() == this)
+        static_cast<DelayedCallManager*>(delayedCalls)->SetClock(nullptr);
+}
+
 void TimeManager::RegisterClass()
 {
     if (!ClassRegistry::FindClass(Super::kClassID))
@@ -213,4 +220,11 @@ TimeManager& GetTimeManager()
 TimeManager* GetTimeManagerPtr()
 {
     return static_cast<TimeManager*>(GetGameManagerIfExists(kTimeManagerSlot));
+}
+
+void ConnectDelayedCallClock()
+{
+    GameManager* delayedCalls = GetGameManagerIfExists(kDelayedCallManagerSlot);
+    if (delayedCalls)
+        static_cast<DelayedCallManager*>(delayedCalls)->SetClock(GetTimeManagerPtr());
 }

@@ -4,6 +4,7 @@
 // start-up and time since the last level load. Main thread only.
 
 #include "Runtime/Core/Serialize/SerializeTraits.h"
+#include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GlobalGameManager.h"
 
 // One clock reading.
@@ -18,14 +19,16 @@ struct TimeHolder
     float invDeltaTime = 0.0f;
 };
 
-class TimeManager : public GlobalGameManager
+// It is also the clock of the delayed calls: they are due by game time and frame count.
+class TimeManager : public GlobalGameManager, public DelayedCallClock
 {
 public:
     typedef GlobalGameManager Super;
     static constexpr int kClassID = 5;
 
     explicit TimeManager(MemoryLabel label);
-    ~TimeManager() override = default;
+    // Takes itself away from the delayed calls it drives.
+    ~TimeManager() override;
 
     void OnLoaded(int mode) override;
     // Clamps the stored settings into the ranges their setters keep.
@@ -54,7 +57,7 @@ public:
 
     // Seconds of real time since the last reset.
     double GetRealtime() const;
-    double GetCurTime() const { return m_ActiveTime.curFrameTime; }
+    double GetCurTime() const override { return m_ActiveTime.curFrameTime; }
     double GetTimeSinceLevelLoad() const { return m_ActiveTime.curFrameTime + m_LevelLoadTimeOffset; }
     float GetDeltaTime() const { return m_ActiveTime.deltaTime; }
     float GetSmoothDeltaTime() const { return m_ActiveTime.smoothDeltaTime; }
@@ -63,7 +66,7 @@ public:
     float GetFixedDeltaTime() const { return m_FixedTime.deltaTime; }
     float GetMaximumDeltaTime() const { return m_MaximumTimestep; }
     float GetTimeScale() const { return m_TimeScale; }
-    int GetFrameCount() const { return m_FrameCount; }
+    int GetFrameCount() const override { return m_FrameCount; }
     int GetRenderedFrameCount() const { return m_RenderedFrameCount; }
     int GetCaptureFramerate() const { return m_CaptureFramerate; }
     bool IsUsingFixedTimeStep() const { return m_InFixedStep; }
@@ -96,3 +99,5 @@ private:
 
 TimeManager& GetTimeManager();
 TimeManager* GetTimeManagerPtr();
+// Makes the time manager the delayed-call manager's clock when both are in the manager table.
+void ConnectDelayedCallClock();

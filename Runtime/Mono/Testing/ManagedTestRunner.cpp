@@ -9,6 +9,7 @@
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
+#include <mono/metadata/reflection.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,14 +17,26 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/Testing/ManagedTestHost.h"
+#include "Runtime/Mono/Testing/ScriptFrames.h"
 #include "Runtime/Mono/Testing/ScriptingHost.h"
 #include "Runtime/Mono/Testing/ValueTypeNatives.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Objects/Transform.h"
 
 // Resolved by the tests through [DllImport("__Internal")]; the runner is linked to export it.
 extern "C" __attribute__((visibility("default"))) int orvun_managed_tests_add(int a, int b)
@@ -81,7 +94,99 @@ MonoArray* Natives_EndLogCapture()
     return StringVectorToManagedArray(messages);
 }
 
+// The delayed calls' clock: tests move it on by hand.
+ScriptFrameClock s_Clock;
+
+void StartDelayedCalls()
+{
+    DelayedCallManager* manager = CheckedObjectCast<DelayedCallManager>(
+        CreateObjectFromClassId(DelayedCallManager::kClassID, 0, kMemManager, kCreateObjectDefault));
+    manager->SetClock(&s_Clock);
+    SetGameManager(kDelayedCallManagerSlot, manager);
+    RegisterDefaultTagsAndLayers();
+}
+
+// One frame later by the given time: the calls due by then run as after Update.
+void Natives_RunDelayedCalls(float seconds)
+{
+    s_Clock.time += seconds;
+    ++s_Clock.frame;
+    GetDelayedCallManager().Update(kRunDynamicFrameRate);
+}
+
+// One frame in the player loop's script order, later by the time, with the fixed steps given.
+void Natives_RunFrame(float seconds, int fixedSteps)
+{
+    RunScriptFrame(GetDelayedCallManager(), s_Clock, seconds, fixedSteps);
+}
+
+// A script component of the type added through the component rules; null when it was refused.
+MonoObject* Natives_AddScript(MonoObject* gameObject, MonoReflectionType* type)
+{
+    MonoClass* klass = ScriptingClassFromSystemType(GetScriptingManager().GetScriptingTypeRegistry(), type);
+    MonoBehaviour* behaviour = AddScriptComponent(*ManagedObjectToNative<Orvun::GameObject>(gameObject), klass);
+    return behaviour ? behaviour->GetInstance() : nullptr;
+}
+
+MonoObject* Natives_NewGameObject(MonoString* name)
+{
+    return NativeObjectToManaged(Orvun::CreateGameObject(ConvertManagedString(name).c_str(), "Transform", nullptr));
+}
+
+void Natives_SetParent(MonoObject* child, MonoObject* parent)
+{
+    ManagedObjectToNative<Orvun::GameObject>(child)->GetTransform()->SetParent(
+        ManagedObjectToNative<Orvun::GameObject>(parent)->GetTransform());
+}
+
+void Natives_SetSelfActive(MonoObject* gameObject, bool active)
+{
+    ManagedObjectToNative<Orvun::GameObject>(gameObject)->SetActive(active);
+}
+
+// A text asset as if loaded from a content file when persistent.
+MonoObject* Natives_NewTextAsset(MonoString* name, MonoString* text, bool persistent)
+{
+    TextAsset* asset =
+        CheckedObjectCast<TextAsset>(CreateObjectFromClassId(TextAsset::kClassID, 0, kMemTextAsset, kCreateObjectDefault));
+    asset->SetName(ConvertManagedString(name).c_str());
+    asset->SetScriptBytes(ConvertManagedString(text));
+    asset->SetIsPersistent(persistent);
+    return NativeObjectToManaged(asset);
+}
+
+void Natives_SetTag(MonoObject* gameObject, int tag)
+{
+    ManagedObjectToNative<Orvun::GameObject>(gameObject)->SetTag(static_cast<uint16_t>(tag));
+}
+
+// A script asset for the test class, as a game's content would bring it.
+void Natives_RegisterScript(MonoReflectionType* type)
+{
+    ScriptingHost::Manager().CreateMonoScriptForClass(mono_class_from_mono_type(mono_reflection_type_get_type(type)));
+}
+
+// The entries captured so far as "<console kind>:<text with its file and line>".
+MonoArray* Natives_CapturedLogEntries()
+{
+    std::vector<std::string> entries;
+    if (s_LogCapture)
+        for (const LogCapture::Entry& entry : s_LogCapture->Entries())
+            entries.push_back(std::to_string(entry.kind) + ":" + entry.text);
+    return StringVectorToManagedArray(entries);
+}
+
 const InternalCallEntry kRunnerInternalCalls[] = {
+    {"OrvunEngineTests.SceneNatives::RegisterScript", reinterpret_cast<const void*>(Natives_RegisterScript)},
+    {"OrvunEngineTests.SceneNatives::CapturedLogEntries", reinterpret_cast<const void*>(Natives_CapturedLogEntries)},
+    {"OrvunEngineTests.SceneNatives::RunDelayedCalls", reinterpret_cast<const void*>(Natives_RunDelayedCalls)},
+    {"OrvunEngineTests.SceneNatives::NewGameObject", reinterpret_cast<const void*>(Natives_NewGameObject)},
+    {"OrvunEngineTests.SceneNatives::RunFrame", reinterpret_cast<const void*>(Natives_RunFrame)},
+    {"OrvunEngineTests.SceneNatives::AddScript", reinterpret_cast<const void*>(Natives_AddScript)},
+    {"OrvunEngineTests.SceneNatives::SetParent", reinterpret_cast<const void*>(Natives_SetParent)},
+    {"OrvunEngineTests.SceneNatives::SetSelfActive", reinterpret_cast<const void*>(Natives_SetSelfActive)},
+    {"OrvunEngineTests.SceneNatives::NewTextAsset", reinterpret_cast<const void*>(Natives_NewTextAsset)},
+    {"OrvunEngineTests.SceneNatives::SetTag", reinterpret_cast<const void*>(Natives_SetTag)},
     {"OrvunEngineTests.Natives::RoundTripString", reinterpret_cast<const void*>(Natives_RoundTripString)},
     {"OrvunEngineTests.Natives::ReverseInts", reinterpret_cast<const void*>(Natives_ReverseInts)},
     {"OrvunEngineTests.Natives::RaiseArgument", reinterpret_cast<const void*>(Natives_RaiseArgument)},
@@ -152,11 +257,15 @@ int main(int argc, char** argv)
     const std::string assembly = argv[2];
     AddInternalCalls(kRunnerInternalCalls, sizeof(kRunnerInternalCalls) / sizeof(kRunnerInternalCalls[0]));
     AddValueTypeTestNatives();
+    ManagedTestHost::AddBindings();
     int result = 1;
-    if (ScriptingHost::Start(managed.substr(0, managed.find_last_of('/')), {"OrvunEngine.dll", "", assembly}) &&
+    if (ScriptingHost::Start(managed.substr(0, managed.find_last_of('/')), {"OrvunEngine.dll", "", assembly},
+                             &ManagedTestHost::AnnounceClasses) &&
         ScriptingHost::Manager().GetClassFromAssembly("TestRegistry", "OrvunEngine.Testing", assembly))
     {
         MonoManager& manager = ScriptingHost::Manager();
+        StartDelayedCalls();
+        ManagedTestHost::StartManagers();
         result = std::string(argv[3]) == "--list" ? ListTests(manager, assembly) : RunTest(manager, assembly, argv[3]);
     }
     else

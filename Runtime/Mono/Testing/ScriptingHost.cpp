@@ -2,7 +2,9 @@
 
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -12,21 +14,30 @@
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/InternedNames.h"
 #include "Runtime/Objects/MessageRegistry.h"
+#include "Runtime/Objects/TagManager.h"
 
 namespace
 {
 MonoManager* s_Manager = nullptr;
 
-void StartObjectModel()
+void StartObjectModel(void (*announceClasses)())
 {
     Object::StaticInitialize();
     EventManager::StaticInitialize();
     InternedNames::StaticInitialize();
+    InitializeConversionTables();
+    AnnounceScriptingClasses();
+    if (announceClasses)
+        announceClasses();
     RegisterCoreClasses();
     RegisterScriptingClasses();
     ClassRegistry::InitializeAllClasses();
     InitializeMessageRegistry();
     InitializeGameManagerTable();
+    TagManager::StaticInitialize();
+    // Scenes need the classes' own start-up (the active lists, the behaviour managers).
+    ClassRegistry::CallInitializeCallbacks();
+    BuildMessageHandlers();
 }
 
 void DestroyAllObjects()
@@ -39,10 +50,11 @@ void DestroyAllObjects()
 }
 }  // namespace
 
-bool ScriptingHost::Start(const std::string& dataFolder, const std::vector<std::string>& assemblyNames)
+bool ScriptingHost::Start(const std::string& dataFolder, const std::vector<std::string>& assemblyNames,
+                          void (*announceClasses)())
 {
     Thread::RecordMainThread();
-    StartObjectModel();
+    StartObjectModel(announceClasses);
     SetBaseFolder(dataFolder);
     const std::string managed = JoinPath(dataFolder, "Managed");
     if (!InitializeScriptingRuntime({managed}, managed))
@@ -64,6 +76,8 @@ void ScriptingHost::Stop()
     s_Manager = nullptr;
     CleanupScriptingRuntime();
     ClassRegistry::CleanupAllClasses();
+    TagManager::StaticDestroy();
+    CleanupConversionTables();
     DestroyMessageRegistry();
     DestroyMessageIdentifierList();
     InternedNames::StaticDestroy();

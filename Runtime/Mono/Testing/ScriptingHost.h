@@ -11,9 +11,11 @@ class MonoManager;
 
 namespace ScriptingHost
 {
-// Internal calls are added before. False, reported, when the runtime or the engine assembly
-// could not be started or loaded; Stop is still needed then.
-bool Start(const std::string& dataFolder, const std::vector<std::string>& assemblyNames);
+// Internal calls are added before. announceClasses, when given, hands the object model the class
+// callbacks of higher modules before the core class list is registered. False, reported, when
+// the runtime or the engine assembly could not be started or loaded; Stop is still needed then.
+bool Start(const std::string& dataFolder, const std::vector<std::string>& assemblyNames,
+           void (*announceClasses)() = nullptr);
 // Destroys every remaining object, then shuts the runtime and the object model down.
 void Stop();
 MonoManager& Manager();

@@ -49,8 +49,8 @@ TEST_F(ManagedWrapperTest, TheRuntimeGivesTheOffsetsOfTheTwoWrapperFields)
 {
     MonoClass* engineObject = EngineClass("Object");
     ASSERT_EQ(GetEngineObjectClass(), engineObject);
-    const size_t instanceID = mono_field_get_offset(mono_class_get_field_from_name(engineObject, "m_InstanceID"));
-    const size_t cachedPtr = mono_field_get_offset(mono_class_get_field_from_name(engineObject, "m_CachedPtr"));
+    const size_t instanceID = mono_field_get_offset(mono_class_get_field_from_name(engineObject, "instanceId"));
+    const size_t cachedPtr = mono_field_get_offset(mono_class_get_field_from_name(engineObject, "nativeObject"));
     EXPECT_EQ(g_ManagedObjectLayout.instanceIDOffset, instanceID);
     EXPECT_EQ(g_ManagedObjectLayout.cachedPtrOffset, cachedPtr);
     EXPECT_GE(instanceID, sizeof(void*) * 2) << "the collector's object header comes first";
@@ -69,8 +69,7 @@ TEST_F(ManagedWrapperTest, AnObjectKeepsOneWrapperBoundThroughAPinnedHandle)
     EXPECT_EQ(InstanceIDToManaged(asset->GetInstanceID()), wrapper);
     EXPECT_EQ(GetManagedInstanceID(wrapper), asset->GetInstanceID());
     EXPECT_EQ(GetManagedCachedPtr(wrapper), asset);
-    // A text asset has no managed class of its own: its nearest ancestor with one is Object.
-    EXPECT_EQ(mono_object_get_class(wrapper), EngineClass("Object"));
+    EXPECT_EQ(mono_object_get_class(wrapper), EngineClass("TextAsset"));
     ASSERT_NE(asset->GetGCHandle(), 0u);
     EXPECT_EQ(mono_gchandle_get_target(asset->GetGCHandle()), wrapper);
     mono_gc_collect(mono_gc_max_generation());
@@ -234,7 +233,8 @@ TEST_F(ManagedWrapperTest, MapsManagedClassesToClassIDsAndBack)
         {"own class of a texture", EngineClass("RenderTexture"), 84},
         {"a renderer shown as its nearest ancestor, Component", EngineClass("Component"), 23},
         {"a 2D texture shown as Texture", EngineClass("Texture"), 28},
-        {"a text asset shown as Object", EngineClass("Object"), 49},
+        {"own class of a text asset", EngineClass("TextAsset"), 49},
+        {"a material shown as Object", EngineClass("Object"), 21},
         {"past the table", nullptr, 100000},
         {"negative", nullptr, -1},
     };

@@ -1,0 +1,111 @@
+#include "Runtime/Mono/Bindings/AsyncOperationBindings.h"
+
+#include <mono/metadata/class.h>
+#include <mono/metadata/loader.h>
+#include <mono/metadata/object.h>
+
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Loading/AsyncOperation.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+
+namespace
+{
+// The field's place is asked of the runtime (the collector's object header comes first) through
+// the object's own class: finalizers may run after the script manager is gone.
+AsyncOperation** NativeOperationSlot(MonoObject* self)
+{
+    MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(self), "nativeOperation");
+    return reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(self) + mono_field_get_offset(field));
+}
+
+AsyncOperation& NativeOperation(MonoObject* self)
+{
+    AsyncOperation* operation = *NativeOperationSlot(self);
+    if (!operation)
+        RaiseNullExceptionNoMessage(self);
+    return *operation;
+}
+
+void AsyncOperation_InternalDestroy(MonoObject* self)
+{
+    AsyncOperation** slot = NativeOperationSlot(self);
+    if (AsyncOperation* operation = *slot)
+    {
+        *slot = nullptr;
+        operation->Release();
+    }
+}
+
+MonoBoolean AsyncOperation_get_isDone(MonoObject* self)
+{
+    return NativeOperation(self).IsDone();
+}
+
+float AsyncOperation_get_progress(MonoObject* self)
+{
+    return NativeOperation(self).GetProgress();
+}
+
+int AsyncOperation_get_priority(MonoObject* self)
+{
+    return NativeOperation(self).GetPriority();
+}
+
+void AsyncOperation_set_priority(MonoObject* self, int priority)
+{
+    AsyncOperation& operation = NativeOperation(self);
+    if (priority < 0)
+    {
+        ErrorString("Priority can't be set to negative value");
+        priority = 0;
+    }
+    operation.SetPriority(priority);
+}
+
+MonoBoolean AsyncOperation_get_allowSceneActivation(MonoObject* self)
+{
+    return NativeOperation(self).GetAllowSceneActivation();
+}
+
+void AsyncOperation_set_allowSceneActivation(MonoObject* self, MonoBoolean allow)
+{
+    NativeOperation(self).SetAllowSceneActivation(allow);
+}
+
+template <class Function>
+const void* Entry(Function function)
+{
+    return reinterpret_cast<const void*>(function);
+}
+
+const InternalCallEntry kAsyncOperationBindings[] = {
+    {"OrvunEngine.AsyncOperation::InternalDestroy", Entry(AsyncOperation_InternalDestroy)},
+    {"OrvunEngine.AsyncOperation::get_isDone", Entry(AsyncOperation_get_isDone)},
+    {"OrvunEngine.AsyncOperation::get_progress", Entry(AsyncOperation_get_progress)},
+    {"OrvunEngine.AsyncOperation::get_priority", Entry(AsyncOperation_get_priority)},
+    {"OrvunEngine.AsyncOperation::set_priority", Entry(AsyncOperation_set_priority)},
+    {"OrvunEngine.AsyncOperation::get_allowSceneActivation", Entry(AsyncOperation_get_allowSceneActivation)},
+    {"OrvunEngine.AsyncOperation::set_allowSceneActivation", Entry(AsyncOperation_set_allowSceneActivation)},
+};
+}  // namespace
+
+MonoObject* AsyncOperationToManaged(AsyncOperation* operation, MonoClass* klass)
+{
+    if (!operation)
+        return nullptr;
+    MonoObject* instance = NewScriptingObject(klass ? klass : GetScriptingManager().GetCommonClasses().asyncOperation);
+    if (!instance)
+        return nullptr;
+    operation->Retain();
+    // Native memory to the collector, so no write barrier is needed.
+    *NativeOperationSlot(instance) = operation;
+    return instance;
+}
+
+void RegisterAsyncOperationBindings()
+{
+    for (const InternalCallEntry& entry : kAsyncOperationBindings)
+        mono_dangerous_add_raw_internal_call(entry.name, entry.function);
+}

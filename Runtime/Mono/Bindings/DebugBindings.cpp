@@ -1,0 +1,118 @@
+#include "Runtime/Mono/Bindings/DebugBindings.h"
+
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/loader.h>
+#include <mono/metadata/object.h>
+
+#include <cstring>
+
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Mono/ManagedExceptionLog.h"
+#include "Runtime/Mono/ScriptingArrays.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/TextAsset.h"
+
+namespace
+{
+// Script messages name the binding as their source.
+constexpr const char* kDebugBindingFile = "OrvunEngineDebug";
+constexpr int kDebugBindingLine = 53;
+
+int ContextInstanceID(MonoObject* context)
+{
+    Object* object = ManagedObjectToNativeOrNull<Object>(context);
+    return object ? object->GetInstanceID() : 0;
+}
+
+void Debug_Internal_Log(int level, MonoString* message, MonoObject* context)
+{
+    const int mode = level == 0   ? kLogModeFromScriptDebugLog | kLogModeScriptingLog
+                     : level == 1 ? kLogModeFromScriptDebugLog | kLogModeWarning
+                                  : kLogModeFromScriptDebugLog | kLogModeScriptingError;
+    LogMessage(ConvertManagedString(message).c_str(), 0, kDebugBindingFile, kDebugBindingLine, mode,
+               ContextInstanceID(context), 0);
+}
+
+void Debug_Internal_LogException(MonoObject* exception, MonoObject* context)
+{
+    LogManagedException(exception, ContextInstanceID(context), nullptr);
+}
+
+void Debug_OpenConsoleFile()
+{
+    ErrorString("Opening Console File is not supported on this platform.");
+}
+
+MonoBoolean Debug_get_developerConsoleVisible()
+{
+    return false;
+}
+
+// The player has no lines to draw, no debugger to break into and no developer console.
+void Debug_INTERNAL_CALL_DrawLine(const void*, const void*, const void*, float, MonoBoolean)
+{
+}
+void Debug_Break()
+{
+}
+void Debug_DebugBreak()
+{
+}
+void Debug_ClearDeveloperConsole()
+{
+}
+void Debug_set_developerConsoleVisible(MonoBoolean)
+{
+}
+
+MonoString* TextAsset_get_text(MonoObject* self)
+{
+    return NewManagedStringOrEmpty(ManagedObjectToNative<TextAsset>(self)->GetScript().c_str());
+}
+
+MonoArray* TextAsset_get_bytes(MonoObject* self)
+{
+    const std::string& bytes = ManagedObjectToNative<TextAsset>(self)->GetScript();
+    MonoArray* array = NewManagedArray(mono_get_byte_class(), bytes.size());
+    if (!bytes.empty())
+        memcpy(GetManagedArrayStart<char>(array), bytes.data(), bytes.size());
+    return array;
+}
+
+template <class Function>
+const void* Entry(Function function)
+{
+    return reinterpret_cast<const void*>(function);
+}
+
+const InternalCallEntry kDebugBindings[] = {
+    {"OrvunEngine.Debug::Internal_Log", Entry(Debug_Internal_Log)},
+    {"OrvunEngine.Debug::Internal_LogException", Entry(Debug_Internal_LogException)},
+    {"OrvunEngine.Debug::OpenConsoleFile", Entry(Debug_OpenConsoleFile)},
+    {"OrvunEngine.Debug::get_developerConsoleVisible", Entry(Debug_get_developerConsoleVisible)},
+    {"OrvunEngine.Debug::INTERNAL_CALL_DrawLine", Entry(Debug_INTERNAL_CALL_DrawLine)},
+    {"OrvunEngine.Debug::Break", Entry(Debug_Break)},
+    {"OrvunEngine.Debug::DebugBreak", Entry(Debug_DebugBreak)},
+    {"OrvunEngine.Debug::ClearDeveloperConsole", Entry(Debug_ClearDeveloperConsole)},
+    {"OrvunEngine.Debug::set_developerConsoleVisible", Entry(Debug_set_developerConsoleVisible)},
+};
+
+const InternalCallEntry kTextAssetBindings[] = {
+    {"OrvunEngine.TextAsset::get_text", Entry(TextAsset_get_text)},
+    {"OrvunEngine.TextAsset::get_bytes", Entry(TextAsset_get_bytes)},
+};
+}  // namespace
+
+void RegisterDebugBindings()
+{
+    for (const InternalCallEntry& entry : kDebugBindings)
+        mono_dangerous_add_raw_internal_call(entry.name, entry.function);
+}
+
+void RegisterTextAssetBindings()
+{
+    for (const InternalCallEntry& entry : kTextAssetBindings)
+        mono_dangerous_add_raw_internal_call(entry.name, entry.function);
+}

@@ -1,0 +1,304 @@
+#include "Runtime/Mono/Bindings/ObjectBindings.h"
+
+#include <mono/metadata/class.h>
+#include <mono/metadata/loader.h>
+#include <mono/metadata/object.h>
+
+#include <cstdio>
+#include <string>
+
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Loading/LevelState.h"
+#include "Runtime/Mono/ComponentQueries.h"
+#include "Runtime/Mono/ObjectsFromScripts.h"
+#include "Runtime/Mono/ScriptMessages.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectCloning.h"
+#include "Runtime/Objects/TagManager.h"
+
+namespace
+{
+constexpr int kMonoBehaviourClassID = 114;
+
+// Raising skips destructors, so texts that go into a message are copied here first.
+thread_local char s_RaiseText[kManagedExceptionMessageSize];
+
+MonoBoolean Object_CompareBaseObjectsInternal(MonoObject* lhs, MonoObject* rhs)
+{
+    return CompareBaseObjects(lhs, rhs);
+}
+
+MonoObject* Object_Internal_CloneSingle(MonoObject* source)
+{
+    return NativeObjectToManaged(DuplicateObject(ManagedObjectToNative<Object>(source)));
+}
+
+MonoObject* Object_INTERNAL_CALL_Internal_InstantiateSingle(MonoObject* source, const Vector3f* position,
+                                                            const Quaternionf* rotation)
+{
+    return NativeObjectToManaged(InstantiateAt(ManagedObjectToNative<Object>(source), *position, *rotation));
+}
+
+void Object_Destroy(MonoObject* object, float delay)
+{
+    DestroyObjectFromScripting(GetManagedInstanceID(object), delay);
+}
+
+void Object_DestroyImmediate(MonoObject* object, MonoBoolean allowDestroyingAssets)
+{
+    DestroyObjectImmediateFromScripting(ManagedObjectToNativeOrNull<Object>(object), allowDestroyingAssets);
+}
+
+MonoArray* Object_FindObjectsOfType(MonoReflectionType* type)
+{
+    return FindAllObjectsOfType(type, kFindSceneObjects);
+}
+
+MonoArray* Object_FindObjectsOfTypeIncludingAssets(MonoReflectionType* type)
+{
+    return FindAllObjectsOfType(type, kFindIncludingAssets);
+}
+
+MonoArray* Resources_FindObjectsOfTypeAll(MonoReflectionType* type)
+{
+    return FindAllObjectsOfType(type, kFindAllObjects);
+}
+
+void Resources_UnloadAsset(MonoObject* asset)
+{
+    UnloadAssetFromScripting(ManagedObjectToNativeOrNull<Object>(asset));
+}
+
+MonoString* Object_get_name(MonoObject* self)
+{
+    return NewManagedStringOrEmpty(ManagedObjectToNative<Object>(self)->GetName());
+}
+
+void Object_set_name(MonoObject* self, MonoString* name)
+{
+    Object* object = ManagedObjectToNative<Object>(self);
+    object->SetName(ConvertManagedString(name).c_str());
+}
+
+void Object_DontDestroyOnLoad(MonoObject* target)
+{
+    if (Object* object = ManagedObjectToNativeOrNull<Object>(target))
+        DontDestroyOnLoad(object);
+}
+
+int Object_get_hideFlags(MonoObject* self)
+{
+    return ManagedObjectToNative<Object>(self)->GetHideFlags();
+}
+
+void Object_set_hideFlags(MonoObject* self, int flags)
+{
+    ManagedObjectToNative<Object>(self)->SetHideFlags(flags);
+}
+
+// A script component is named by its script's class: the class of its script instance.
+std::string FormatObjectNameAndType(Object* object)
+{
+    if (!object)
+        return "null";
+    std::string type;
+    if (object->GetCachedClassID() == kMonoBehaviourClassID)
+    {
+        if (MonoObject* instance = object->GetManagedWrapper())
+            type = mono_class_get_name(mono_object_get_class(instance));
+    }
+    else
+        type = std::string("OrvunEngine.") + object->GetClassName();
+    return std::string(object->GetName()) + " (" + type + ")";
+}
+
+MonoString* Object_ToString(MonoObject* self)
+{
+    return StdStringToManaged(FormatObjectNameAndType(ManagedObjectToNativeOrNull<Object>(self)));
+}
+
+MonoObject* ScriptableObject_CreateInstance(MonoString* className)
+{
+    return CreateScriptableObjectByName(ConvertManagedString(className));
+}
+
+MonoObject* ScriptableObject_CreateInstanceFromType(MonoReflectionType* type)
+{
+    return CreateScriptableObjectFromType(type);
+}
+
+void ScriptableObject_Internal_CreateScriptableObject(MonoObject* self)
+{
+    CreateScriptableObjectForManagedObject(self);
+}
+
+Orvun::GameObject& GameObjectOfComponent(MonoObject* self)
+{
+    Orvun::GameObject* gameObject = ManagedObjectToNative<Orvun::Component>(self)->GetGameObject();
+    if (!gameObject)
+        RaiseOrvunException("The component is not attached to any game object!");
+    return *gameObject;
+}
+
+template <int ClassID>
+MonoObject* Component_GetExactComponent(MonoObject* self)
+{
+    return NativeObjectToManaged(GameObjectOfComponent(self).GetComponentExactType(ClassID));
+}
+
+template <int ClassID>
+MonoObject* Component_GetDerivedComponent(MonoObject* self)
+{
+    return NativeObjectToManaged(GameObjectOfComponent(self).GetComponent(ClassID));
+}
+
+MonoObject* Component_InternalGetGameObject(MonoObject* self)
+{
+    return NativeObjectToManaged(ManagedObjectToNative<Orvun::Component>(self)->GetGameObject());
+}
+
+MonoObject* Component_GetComponent(MonoObject* self, MonoReflectionType* type)
+{
+    return GetComponentBySystemType(GameObjectOfComponent(self), type);
+}
+
+MonoArray* Component_GetComponents(MonoObject* self, MonoReflectionType* type)
+{
+    return GetComponentsBySystemType(GameObjectOfComponent(self), type, false, false, true);
+}
+
+MonoArray* Component_GetComponentsWithCorrectReturnType(MonoObject* self, MonoReflectionType* type)
+{
+    return GetComponentsBySystemType(GameObjectOfComponent(self), type, true, false, true);
+}
+
+MonoBoolean Component_get_active(MonoObject* self)
+{
+    Orvun::GameObject* gameObject = ManagedObjectToNative<Orvun::Component>(self)->GetGameObject();
+    return gameObject && gameObject->IsActive();
+}
+
+void Component_set_active(MonoObject* self, MonoBoolean active)
+{
+    Orvun::GameObject& gameObject = GameObjectOfComponent(self);
+    if (active)
+        gameObject.Activate();
+    else
+        gameObject.Deactivate(0);
+}
+
+MonoString* Component_get_tag(MonoObject* self)
+{
+    const std::string& name = TagToString(GameObjectOfComponent(self).GetTag());
+    if (name.empty())
+        RaiseOrvunException("GameObject has undefined tag!");
+    return StdStringToManaged(name);
+}
+
+// The tag number of the name; an unregistered name raises OrvunException.
+int StringToTagOrRaise(MonoString* managedName)
+{
+    int tag;
+    {
+        const std::string name = ConvertManagedString(managedName);
+        tag = StringToTag(name);
+        if (tag == -1)
+            snprintf(s_RaiseText, sizeof(s_RaiseText), "%s", name.c_str());
+    }
+    if (tag == -1)
+        RaiseOrvunException("Tag: %s is not defined!", s_RaiseText);
+    return tag;
+}
+
+void Component_set_tag(MonoObject* self, MonoString* name)
+{
+    Orvun::GameObject& gameObject = GameObjectOfComponent(self);
+    gameObject.SetTag(static_cast<uint16_t>(StringToTagOrRaise(name)));
+}
+
+MonoBoolean Component_CompareTag(MonoObject* self, MonoString* name)
+{
+    Orvun::GameObject& gameObject = GameObjectOfComponent(self);
+    return StringToTagOrRaise(name) == gameObject.GetTag();
+}
+
+// The options are accepted and have no effect.
+template <bool (*Send)(Orvun::GameObject&, const char*, MonoObject*)>
+void Component_SendMessageVariant(MonoObject* self, MonoString* methodName, MonoObject* value, int /*options*/)
+{
+    Orvun::GameObject& gameObject = GameObjectOfComponent(self);
+    Send(gameObject, ConvertManagedString(methodName).c_str(), value);
+}
+
+template <class Function>
+const void* Entry(Function function)
+{
+    return reinterpret_cast<const void*>(function);
+}
+
+const InternalCallEntry kObjectBindings[] = {
+    {"OrvunEngine.Object::CompareBaseObjectsInternal", Entry(Object_CompareBaseObjectsInternal)},
+    {"OrvunEngine.Object::Internal_CloneSingle", Entry(Object_Internal_CloneSingle)},
+    {"OrvunEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle",
+     Entry(Object_INTERNAL_CALL_Internal_InstantiateSingle)},
+    {"OrvunEngine.Object::Destroy", Entry(Object_Destroy)},
+    {"OrvunEngine.Object::DestroyObject", Entry(Object_Destroy)},
+    {"OrvunEngine.Object::DestroyImmediate", Entry(Object_DestroyImmediate)},
+    {"OrvunEngine.Object::FindObjectsOfType", Entry(Object_FindObjectsOfType)},
+    {"OrvunEngine.Object::FindSceneObjectsOfType", Entry(Object_FindObjectsOfType)},
+    {"OrvunEngine.Object::FindObjectsOfTypeIncludingAssets", Entry(Object_FindObjectsOfTypeIncludingAssets)},
+    {"OrvunEngine.Object::get_name", Entry(Object_get_name)},
+    {"OrvunEngine.Object::set_name", Entry(Object_set_name)},
+    {"OrvunEngine.Object::DontDestroyOnLoad", Entry(Object_DontDestroyOnLoad)},
+    {"OrvunEngine.Object::get_hideFlags", Entry(Object_get_hideFlags)},
+    {"OrvunEngine.Object::set_hideFlags", Entry(Object_set_hideFlags)},
+    {"OrvunEngine.Object::ToString", Entry(Object_ToString)},
+    {"OrvunEngine.Resources::FindObjectsOfTypeAll", Entry(Resources_FindObjectsOfTypeAll)},
+    {"OrvunEngine.Resources::UnloadAsset", Entry(Resources_UnloadAsset)},
+    {"OrvunEngine.ScriptableObject::CreateInstance", Entry(ScriptableObject_CreateInstance)},
+    {"OrvunEngine.ScriptableObject::CreateInstanceFromType", Entry(ScriptableObject_CreateInstanceFromType)},
+    {"OrvunEngine.ScriptableObject::Internal_CreateScriptableObject",
+     Entry(ScriptableObject_Internal_CreateScriptableObject)},
+    {"OrvunEngine.Component::InternalGetTransform", Entry(Component_GetExactComponent<4>)},
+    {"OrvunEngine.Component::get_camera", Entry(Component_GetExactComponent<20>)},
+    {"OrvunEngine.Component::get_light", Entry(Component_GetExactComponent<108>)},
+    {"OrvunEngine.Component::get_animation", Entry(Component_GetExactComponent<111>)},
+    {"OrvunEngine.Component::get_rigidbody", Entry(Component_GetDerivedComponent<54>)},
+    {"OrvunEngine.Component::get_rigidbody2D", Entry(Component_GetDerivedComponent<50>)},
+    {"OrvunEngine.Component::get_constantForce", Entry(Component_GetDerivedComponent<75>)},
+    {"OrvunEngine.Component::get_renderer", Entry(Component_GetDerivedComponent<25>)},
+    {"OrvunEngine.Component::get_audio", Entry(Component_GetDerivedComponent<82>)},
+    {"OrvunEngine.Component::get_guiText", Entry(Component_GetDerivedComponent<132>)},
+    {"OrvunEngine.Component::get_networkView", Entry(Component_GetDerivedComponent<148>)},
+    {"OrvunEngine.Component::get_guiElement", Entry(Component_GetDerivedComponent<133>)},
+    {"OrvunEngine.Component::get_guiTexture", Entry(Component_GetDerivedComponent<131>)},
+    {"OrvunEngine.Component::get_collider", Entry(Component_GetDerivedComponent<56>)},
+    {"OrvunEngine.Component::get_collider2D", Entry(Component_GetDerivedComponent<53>)},
+    {"OrvunEngine.Component::get_hingeJoint", Entry(Component_GetDerivedComponent<59>)},
+    {"OrvunEngine.Component::get_particleEmitter", Entry(Component_GetDerivedComponent<88>)},
+    {"OrvunEngine.Component::get_particleSystem", Entry(Component_GetDerivedComponent<198>)},
+    {"OrvunEngine.Component::InternalGetGameObject", Entry(Component_InternalGetGameObject)},
+    {"OrvunEngine.Component::GetComponent", Entry(Component_GetComponent)},
+    {"OrvunEngine.Component::GetComponents", Entry(Component_GetComponents)},
+    {"OrvunEngine.Component::GetComponentsWithCorrectReturnType", Entry(Component_GetComponentsWithCorrectReturnType)},
+    {"OrvunEngine.Component::get_active", Entry(Component_get_active)},
+    {"OrvunEngine.Component::set_active", Entry(Component_set_active)},
+    {"OrvunEngine.Component::get_tag", Entry(Component_get_tag)},
+    {"OrvunEngine.Component::set_tag", Entry(Component_set_tag)},
+    {"OrvunEngine.Component::CompareTag", Entry(Component_CompareTag)},
+    {"OrvunEngine.Component::SendMessage", Entry(Component_SendMessageVariant<&SendScriptMessage>)},
+    {"OrvunEngine.Component::SendMessageUpwards", Entry(Component_SendMessageVariant<&SendScriptMessageUpwards>)},
+    {"OrvunEngine.Component::BroadcastMessage", Entry(Component_SendMessageVariant<&BroadcastScriptMessage>)},
+};
+}  // namespace
+
+void RegisterObjectBindings()
+{
+    for (const InternalCallEntry& entry : kObjectBindings)
+        mono_dangerous_add_raw_internal_call(entry.name, entry.function);
+}

@@ -1,0 +1,245 @@
+#include "Runtime/Mono/ObjectsFromScripts.h"
+
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
+
+#include <vector>
+
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingArrays.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/ScriptingTypeRegistry.h"
+#include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Transform.h"
+
+namespace
+{
+constexpr int kMonoBehaviourClassID = 114;
+constexpr int kCubemapClassID = 89;
+constexpr int kHideFlagDontSave = 4;
+
+void DisableBehaviours(Orvun::GameObject& gameObject)
+{
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        if (Behaviour* behaviour = CheckedObjectCast<Behaviour>(gameObject.GetComponentAtIndex(i)))
+            behaviour->SetEnabled(false);
+}
+
+// The behaviours of the object and of its direct children; the children's own children keep theirs.
+void DisableBehavioursOfObjectAndChildren(Orvun::GameObject& gameObject)
+{
+    DisableBehaviours(gameObject);
+    Transform* transform = gameObject.GetTransform();
+    if (!transform)
+        return;
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+    {
+        Transform* child = transform->GetChild(i);
+        if (Orvun::GameObject* childObject = child ? child->GetGameObject() : nullptr)
+            DisableBehaviours(*childObject);
+    }
+}
+
+// Script objects (script type 1) have no game object and still belong to the scene.
+bool IsScriptObject(Object& object)
+{
+    MonoBehaviour* behaviour = CheckedObjectCast<MonoBehaviour>(&object);
+    return behaviour && behaviour->GetScriptType() == kScriptTypeScriptableObject;
+}
+
+// A scene search keeps live, non-persistent objects that are active in the hierarchy.
+bool IsInScene(Object& object)
+{
+    if (object.IsPersistent())
+        return false;
+    if (Orvun::GameObject* gameObject = CheckedObjectCast<Orvun::GameObject>(&object))
+        return gameObject->IsActive();
+    if (Orvun::Component* component = CheckedObjectCast<Orvun::Component>(&object))
+    {
+        Orvun::GameObject* owner = component->GetGameObject();
+        return owner ? owner->IsActive() : IsScriptObject(object);
+    }
+    return true;
+}
+
+const char* kNoScriptMessage = "Instance of %s couldn't be created because there is no script with that name.";
+const char* kNotCompiledMessage = "Instance of %s couldn't be created. All script needs to successfully compile first!";
+const char* kNotScriptableMessage =
+    "Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.";
+
+bool HasScriptClass(MonoScript& script)
+{
+    return script.GetScriptCache() && script.GetScriptCache()->klass;
+}
+
+// A script object for the asset, bound to the instance or to a new constructed one.
+MonoBehaviour* CreateScriptObject(MonoScript& script, MonoObject* instance)
+{
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(
+        CreateObjectFromClassId(MonoBehaviour::kClassID, 0, kMemScriptManager, kCreateObjectDefault));
+    behaviour->SetScript(PPtr<MonoScript>(script.GetInstanceID()), instance);
+    behaviour->SmartReset();
+    return behaviour;
+}
+
+// Script components and cubemaps share a native class with objects of other managed classes.
+bool WrapperMatchesClass(Object& object, MonoObject* wrapper, MonoClass* klass)
+{
+    if (!object.IsDerivedFrom(kMonoBehaviourClassID) && !object.IsDerivedFrom(kCubemapClassID))
+        return true;
+    MonoClass* wrapperClass = mono_object_get_class(wrapper);
+    return wrapperClass == klass || mono_class_is_subclass_of(wrapperClass, klass, true);
+}
+}  // namespace
+
+void DestroyObjectFromScripting(int instanceID, float delay)
+{
+    if (!IsWorldPlaying())
+    {
+        ErrorString("Destroy may not be called from edit mode! Use DestroyImmediate instead.\nAlso think twice if you "
+                    "really want to destroy something in edit mode. Since this will destroy objects permanently.");
+        return;
+    }
+    Object* object = PPtr<Object>(instanceID).Resolve();
+    if (!object)
+        return;
+    if (!(delay > 0.0f))
+    {
+        if (Behaviour* behaviour = CheckedObjectCast<Behaviour>(object))
+            behaviour->SetEnabled(false);
+        else if (Orvun::GameObject* gameObject = CheckedObjectCast<Orvun::GameObject>(object))
+            DisableBehavioursOfObjectAndChildren(*gameObject);
+    }
+    DestroyObjectDelayed(object, delay);
+}
+
+void DestroyObjectImmediateFromScripting(Object* object, bool /*allowDestroyingAssets*/)
+{
+    Orvun::DestroyObjectWithChecks(object, false);
+}
+
+void UnloadAssetFromScripting(Object* object)
+{
+    if (object)
+        UnloadObject(object->GetInstanceID());
+}
+
+MonoArray* FindAllObjectsOfType(MonoReflectionType* type, FindObjectsMode mode)
+{
+    MonoClass* klass = ScriptingClassFromSystemType(GetScriptingManager().GetScriptingTypeRegistry(), type);
+    if (!klass)
+    {
+        ErrorString("FindAllObjectsOfType: Invalid Type");
+        return nullptr;
+    }
+    const int classID = ClassIDFromScriptingClass(klass);
+    if (classID == -1)
+    {
+        ErrorString(std::string("FindAllObjectsOfType: The type has to be derived from OrvunEngine.Object. Type is ") +
+                    mono_class_get_name(klass) + ".");
+        return nullptr;
+    }
+    std::vector<int> instanceIDs;
+    Object::FindAllDerivedObjects(classID, &instanceIDs, true);
+    // The wrappers are held by their objects' pinned handles, so a native list may hold them.
+    std::vector<MonoObject*> found;
+    found.reserve(instanceIDs.size());
+    for (int instanceID : instanceIDs)
+    {
+        Object* object = PPtr<Object>(instanceID).Resolve();
+        if (!object)
+            continue;
+        if ((object->GetHideFlags() & kHideFlagDontSave) && mode != kFindAllObjects)
+            continue;
+        if (mode == kFindSceneObjects && !IsInScene(*object))
+            continue;
+        MonoObject* wrapper = NativeObjectToManaged(object);
+        if (!wrapper || !WrapperMatchesClass(*object, wrapper, klass))
+            continue;
+        found.push_back(wrapper);
+    }
+    MonoArray* array = NewManagedArray(klass, found.size());
+    for (size_t i = 0; i < found.size(); ++i)
+        SetManagedObjectArrayElement(array, i, found[i]);
+    return array;
+}
+
+MonoScript* FindScriptForScriptableObjectClass(MonoClass* klass)
+{
+    if (!klass)
+    {
+        ErrorString("Instance couldn't be created because type was null.");
+        return nullptr;
+    }
+    const char* className = mono_class_get_name(klass);
+    MonoScript* script = GetMonoManager().FindMonoScriptForClass(klass);
+    if (!script)
+    {
+        ErrorString(FormatString(kNoScriptMessage, className));
+        return nullptr;
+    }
+    if (script->GetScriptType() != kScriptTypeScriptableObject)
+    {
+        ErrorString(FormatString(kNotScriptableMessage, className));
+        return nullptr;
+    }
+    if (!HasScriptClass(*script))
+    {
+        ErrorString(FormatString(kNotCompiledMessage, className));
+        return nullptr;
+    }
+    return script;
+}
+
+MonoObject* CreateScriptableObjectFromType(MonoReflectionType* type)
+{
+    MonoClass* klass = ScriptingClassFromSystemType(GetScriptingManager().GetScriptingTypeRegistry(), type);
+    if (!klass)
+        return nullptr;
+    MonoScript* script = FindScriptForScriptableObjectClass(klass);
+    return script ? CreateScriptObject(*script, nullptr)->GetInstance() : nullptr;
+}
+
+MonoObject* CreateScriptableObjectByName(const std::string& className)
+{
+    MonoScript* script = GetMonoManager().FindRuntimeScript(className);
+    if (!script)
+    {
+        ErrorString(FormatString(kNoScriptMessage, className.c_str()));
+        return nullptr;
+    }
+    if (script->GetScriptType() != kScriptTypeScriptableObject)
+    {
+        ErrorString(FormatString(kNotScriptableMessage, className.c_str()));
+        return nullptr;
+    }
+    if (!HasScriptClass(*script))
+    {
+        ErrorString(FormatString(kNotCompiledMessage, className.c_str()));
+        return nullptr;
+    }
+    return CreateScriptObject(*script, nullptr)->GetInstance();
+}
+
+void CreateScriptableObjectForManagedObject(MonoObject* instance)
+{
+    if (!instance || GetManagedInstanceID(instance) != 0)
+        return;
+    MonoClass* klass = mono_object_get_class(instance);
+    const char* nameSpace = mono_class_get_namespace(klass);
+    const char* className = mono_class_get_name(klass);
+    WarningString(FormatString("%s%s%s must be instantiated using the ScriptableObject.CreateInstance method instead of "
+                               "new %s.",
+                               nameSpace, *nameSpace ? "." : "", className, className));
+    if (MonoScript* script = FindScriptForScriptableObjectClass(klass))
+        CreateScriptObject(*script, instance);
+}

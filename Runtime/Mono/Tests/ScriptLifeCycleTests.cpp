@@ -1,0 +1,209 @@
+#include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "ScriptComponentFixture.h"
+
+namespace
+{
+class ScriptLifeCycleTest : public ScriptComponentTest
+{
+};
+
+TEST_F(ScriptLifeCycleTest, AnAddedScriptAwakesAndEnablesAtOnceAndStartsBeforeItsFirstFrame)
+{
+    Orvun::GameObject& gameObject = MakeGameObject("Player");
+    MonoBehaviour* script = AddScript(gameObject, "LifeCycle");
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(TakeEvents(), "Awake,OnEnable");
+    EXPECT_TRUE(script->IsInstanceAlive());
+    EXPECT_STREQ(script->GetName(), "Player");
+
+    Frame();
+    EXPECT_EQ(TakeEvents(), "Start,FixedUpdate,Update,LateUpdate");
+    Frame(0.02f, 2);
+    EXPECT_EQ(TakeEvents(), "FixedUpdate,FixedUpdate,Update,LateUpdate");
+
+    script->SetEnabled(false);
+    EXPECT_EQ(TakeEvents(), "OnDisable");
+    Frame();
+    EXPECT_EQ(TakeEvents(), "");
+    script->SetEnabled(true);
+    EXPECT_EQ(TakeEvents(), "OnEnable") << "Awake and Start run once";
+    Orvun::DestroyObjectWithChecks(&gameObject);
+    EXPECT_EQ(TakeEvents(), "OnDisable,OnDestroy");
+}
+
+TEST_F(ScriptLifeCycleTest, AScriptWithStartAndNoUpdateStartsAtTheNextDispatch)
+{
+    Orvun::GameObject& gameObject = MakeGameObject("Starter");
+    ASSERT_NE(AddScript(gameObject, "StartOnly"), nullptr);
+    EXPECT_EQ(TakeEvents(), "");
+    m_Calls->Update(kEndOfFrame);
+    EXPECT_EQ(TakeEvents(), "") << "the end-of-frame pass is not one of Start's";
+    m_Calls->Update(kRunStartupFrame);
+    EXPECT_EQ(TakeEvents(), "Start");
+    Frame();
+    EXPECT_EQ(TakeEvents(), "");
+}
+
+TEST_F(ScriptLifeCycleTest, EnabledAndDisabledBeforeAnyDispatchNeverStarts)
+{
+    Orvun::GameObject& gameObject = MakeGameObject("Blink");
+    MonoBehaviour* script = AddScript(gameObject, "LifeCycle");
+    script->SetEnabled(false);
+    EXPECT_EQ(TakeEvents(), "Awake,OnEnable,OnDisable");
+    Frame();
+    EXPECT_EQ(TakeEvents(), "");
+    EXPECT_FALSE(script->DidStart());
+}
+
+TEST_F(ScriptLifeCycleTest, AScriptWhoseAwakeThrowsIsDisabledAndGetsOnlyOnDisable)
+{
+    SetFlag("LifeCycle", "throwInAwake", true);
+    Orvun::GameObject& gameObject = MakeGameObject("Thrower");
+    LogCapture capture;
+    MonoBehaviour* script = AddScript(gameObject, "LifeCycle");
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(capture.Count("Awake failed"), 1);
+    EXPECT_FALSE(script->GetEnabled());
+    EXPECT_EQ(TakeEvents(), "Awake,OnDisable");
+    Frame();
+    Frame();
+    EXPECT_EQ(TakeEvents(), "");
+}
+
+// A script read from a file: made without a game object, given its script and its stored
+// enabled flag, attached, then loaded.
+struct LoadCase
+{
+    const char* name;
+    bool enabled;
+    bool active;
+    bool enableInAwake;
+    const char* atLoad;
+    const char* firstFrame;
+};
+
+class ScriptLoadTest : public ScriptComponentTest, public testing::WithParamInterface<LoadCase>
+{
+};
+
+TEST_P(ScriptLoadTest, LoadedScriptsFollowTheirEnabledFlagAndGameObject)
+{
+    const LoadCase& c = GetParam();
+    SetFlag("LifeCycle", "enableInAwake", c.enableInAwake);
+    Orvun::GameObject& gameObject = MakeGameObject("Loaded");
+    gameObject.SetActive(c.active);
+    MonoBehaviour* script = CheckedObjectCast<MonoBehaviour>(
+        CreateObjectFromClassId(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    MonoClass* klass = ScriptingTestEnvironment::TestClass("LifeCycle");
+    MonoScript* asset = GetMonoManager().FindMonoScriptForClass(klass);
+    script->SetScript(asset ? asset : GetMonoManager().CreateMonoScriptForClass(klass));
+    script->SetEnabled(c.enabled);
+    gameObject.AttachComponent(script);
+    script->OnLoaded(kLoadModeDefault);
+    EXPECT_EQ(TakeEvents(), c.atLoad);
+    Frame();
+    EXPECT_EQ(TakeEvents(), c.firstFrame);
+    if (!c.active)
+    {
+        gameObject.SetActive(true);
+        EXPECT_EQ(TakeEvents(), c.enabled ? "Awake,OnEnable" : "Awake");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptLoadTest,
+    testing::Values(LoadCase{"Enabled", true, true, false, "Awake,OnEnable", "Start,FixedUpdate,Update,LateUpdate"},
+                    LoadCase{"DisabledAwakesOnly", false, true, false, "Awake", ""},
+                    LoadCase{"EnabledInAwake", false, true, true, "Awake,OnEnable",
+                             "Start,FixedUpdate,Update,LateUpdate"},
+                    LoadCase{"InactiveGetsNothing", true, false, false, "", ""},
+                    LoadCase{"InactiveAndDisabled", false, false, false, "", ""}),
+    [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ScriptLifeCycleTest, AScriptThatDestroysItsObjectInStartGetsNoUpdate)
+{
+    SetFlag("LifeCycle", "destroyInStart", true);
+    Orvun::GameObject& gameObject = MakeGameObject("Short");
+    const int instanceID = gameObject.GetInstanceID();
+    AddScript(gameObject, "LifeCycle");
+    TakeEvents();
+    Frame();
+    EXPECT_EQ(TakeEvents(), "Start,OnDisable,OnDestroy");
+    EXPECT_FALSE(Exists(instanceID));
+    Frame();
+    EXPECT_EQ(TakeEvents(), "");
+}
+
+TEST_F(ScriptLifeCycleTest, AScriptThatDestroysItsObjectInUpdateIsNotCalledAgain)
+{
+    SetFlag("LifeCycle", "destroyInUpdate", true);
+    Orvun::GameObject& gameObject = MakeGameObject("Once");
+    AddScript(gameObject, "LifeCycle");
+    TakeEvents();
+    Frame();
+    EXPECT_EQ(TakeEvents(), "Start,FixedUpdate,Update,OnDisable,OnDestroy");
+    Frame();
+    EXPECT_EQ(TakeEvents(), "");
+}
+
+TEST_F(ScriptLifeCycleTest, DestroyingFromOnDestroyIsRefusedOnce)
+{
+    SetFlag("LifeCycle", "destroyInOnDestroy", true);
+    Orvun::GameObject& gameObject = MakeGameObject("Again");
+    AddScript(gameObject, "LifeCycle");
+    TakeEvents();
+    LogCapture capture;
+    Orvun::DestroyObjectWithChecks(&gameObject);
+    EXPECT_EQ(TakeEvents(), "OnDisable,OnDestroy");
+    EXPECT_EQ(capture.Count("Destroying object multiple times."), 1) << capture.AllText();
+}
+
+TEST_F(ScriptLifeCycleTest, AScriptAddedAtRunTimeJoinsTheNextFrame)
+{
+    Orvun::GameObject& gameObject = MakeGameObject("Late");
+    AddScript(gameObject, "StartOnly");
+    Frame();
+    EXPECT_EQ(TakeEvents(), "Start");
+    AddScript(gameObject, "LifeCycle");
+    EXPECT_EQ(TakeEvents(), "Awake,OnEnable");
+    Frame();
+    EXPECT_EQ(TakeEvents(), "Start,FixedUpdate,Update,LateUpdate");
+}
+
+TEST_F(ScriptLifeCycleTest, DeactivatingTheGameObjectDisablesAndActivatingEnablesAgain)
+{
+    Orvun::GameObject& gameObject = MakeGameObject("Toggle");
+    MonoBehaviour* script = AddScript(gameObject, "LifeCycle");
+    Frame();
+    TakeEvents();
+    gameObject.SetActive(false);
+    EXPECT_EQ(TakeEvents(), "OnDisable");
+    EXPECT_FALSE(script->IsRegistered());
+    gameObject.SetActive(true);
+    EXPECT_EQ(TakeEvents(), "OnEnable");
+}
+
+TEST_F(ScriptLifeCycleTest, AMissingScriptWarnsAndLeavesTheComponentWithoutInstance)
+{
+    Orvun::GameObject& gameObject = MakeGameObject("Empty");
+    MonoBehaviour* script = CheckedObjectCast<MonoBehaviour>(
+        CreateObjectFromClassId(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject.AttachComponent(script);
+    LogCapture capture;
+    script->SetScript(PPtr<MonoScript>());
+    EXPECT_EQ(capture.Messages(), std::vector<std::string>{"The referenced script on this Behaviour is missing!"});
+    EXPECT_EQ(script->GetInstance(), nullptr);
+    script->OnLoaded(kLoadModeDefault);
+    Frame();
+    EXPECT_EQ(TakeEvents(), "");
+}
+
+TEST_F(ScriptLifeCycleTest, TheSupportedMessageMaskNamesTheCollisionHandlers)
+{
+    Orvun::GameObject& gameObject = MakeGameObject("Mask");
+    MonoBehaviour* script = AddScript(gameObject, "LifeCycle");
+    EXPECT_EQ(script->GetSupportedMessageMask(), 0u);
+}
+}  // namespace

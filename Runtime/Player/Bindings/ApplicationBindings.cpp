@@ -1,0 +1,289 @@
+#include "Runtime/Player/Bindings/ApplicationBindings.h"
+
+#include <mono/metadata/object.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Runtime/Core/Files/Path.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Mono/Bindings/AsyncOperationBindings.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/LevelRequests.h"
+#include "Runtime/Player/PlayerInit.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerSettings.h"
+
+namespace
+{
+constexpr int kPlatformCode = 8;
+constexpr const char* kEngineVersion = "4.3.1f1";
+
+void Application_Quit()
+{
+    GetInputManager().SetShouldQuit(true);
+}
+
+void Application_CancelQuit()
+{
+    GetInputManager().SetShouldQuit(false);
+}
+
+int Application_get_loadedLevel()
+{
+    return GetLoadedLevelIndex();
+}
+
+MonoString* Application_get_loadedLevelName()
+{
+    return StdStringToManaged(GetLoadedLevelName());
+}
+
+MonoObject* Application_LoadLevelAsync(MonoString* name, int index, MonoBoolean additive,
+                                       MonoBoolean mustCompleteNextFrame)
+{
+    PreloadLevelOperation* operation = LoadLevelAsync(ConvertManagedString(name), index,
+                                                      additive ? kLoadLevelAdditive : kLoadLevelSingle,
+                                                      mustCompleteNextFrame);
+    if (!operation)
+        return nullptr;
+    // The managed operation takes its own reference; the caller's is dropped.
+    MonoObject* managed = AsyncOperationToManaged(operation);
+    operation->Release();
+    return managed;
+}
+
+MonoBoolean Application_get_isLoadingLevel()
+{
+    return IsLoadingLevel();
+}
+
+int Application_get_levelCount()
+{
+    return GetLevelCount();
+}
+
+float Application_GetStreamProgressForLevelByName(MonoString*)
+{
+    return 1.0f;
+}
+
+float Application_GetStreamProgressForLevel(int index)
+{
+    return index >= 0 && index < GetLevelCount() ? 1.0f : 0.0f;
+}
+
+int Application_get_streamedBytes()
+{
+    return 0;
+}
+
+MonoBoolean Application_CanStreamedLevelBeLoadedByName(MonoString* name)
+{
+    const std::string levelName = ConvertManagedString(name);
+    return GetBuildSettings().GetLevelIndexByName(levelName) != -1 || CanStreamedLevelBeLoaded(levelName);
+}
+
+MonoBoolean Application_CanStreamedLevelBeLoaded(int index)
+{
+    return index >= 0 && index < GetLevelCount();
+}
+
+MonoBoolean Application_get_isPlaying()
+{
+    return IsWorldPlaying();
+}
+
+MonoBoolean Application_get_false()
+{
+    return false;
+}
+
+int Application_get_platform()
+{
+    return kPlatformCode;
+}
+
+MonoBoolean Application_get_runInBackground()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings && settings->runInBackground;
+}
+
+void Application_set_runInBackground(MonoBoolean value)
+{
+    PlayerSettings& settings = GetPlayerSettings();
+    if (settings.runInBackground == static_cast<bool>(value))
+        return;
+    settings.runInBackground = value;
+    if (value)
+        SetPlayerPause(kPlayerRunning);
+}
+
+void Application_DontDestroyOnLoad(MonoObject* target)
+{
+    if (Object* object = ManagedObjectToNativeOrNull<Object>(target))
+        DontDestroyOnLoad(object);
+}
+
+MonoString* Application_get_dataPath()
+{
+    return StdStringToManaged(GetBaseFolder());
+}
+
+MonoString* Application_get_streamingAssetsPath()
+{
+    return StdStringToManaged(JoinPath(GetBaseFolder(), "Raw"));
+}
+
+MonoString* Application_get_srcValue()
+{
+    return StdStringToManaged(GetPlayerSettings().GetSrcValue());
+}
+
+MonoString* Application_get_absoluteURL()
+{
+    return StdStringToManaged(GetPlayerSettings().GetAbsoluteURL());
+}
+
+void Application_Internal_ExternalCall(MonoString* script)
+{
+    LogMessage(("External Call: " + ConvertManagedString(script)).c_str(), 0, "", 0, kLogModeLog, 0, 0);
+}
+
+MonoString* Application_get_orvunVersion()
+{
+    return NewManagedStringOrEmpty(kEngineVersion);
+}
+
+int Application_GetBuildOrvunVersion()
+{
+    return GetBuildSettings().GetNumericVersion();
+}
+
+int Application_GetNumericOrvunVersion(MonoString* version)
+{
+    return static_cast<int>(ParseNumericVersion(ConvertManagedString(version).c_str()));
+}
+
+MonoString* Application_get_webSecurityHostUrl()
+{
+    return NewManagedStringOrEmpty("");
+}
+
+// Deliberate crashes for testing crash reporting.
+void Application_CommitSuicide(int mode)
+{
+    if (mode == 0)
+    {
+        ConsolePrintf("Committing suicide -- Intentionally Dereferencing NULL pointer\n");
+        std::abort();
+    }
+    if (mode == 1)
+        FatalErrorString("Intentionally caused fatal error");
+    else if (mode == 2)
+        std::abort();
+}
+
+int Application_get_targetFrameRate()
+{
+    return GetTargetFrameRate();
+}
+
+void Application_set_targetFrameRate(int rate)
+{
+    SetTargetFrameRate(rate);
+}
+
+// Every logged message goes to the script's handler while the runtime is up.
+void ForwardLogToScripts(const std::string& message, const std::string& stack, int logType)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    if (!IsScriptingRuntimeInitialized() || !manager || !manager->GetCommonClasses().callLogCallback)
+        return;
+    ScriptingInvocation invocation(manager->GetCommonClasses().callLogCallback);
+    invocation.Arguments().AddString(message.c_str());
+    invocation.Arguments().AddString(stack.c_str());
+    invocation.Arguments().AddInt(logType);
+    invocation.Invoke();
+}
+
+void Application_SetLogCallbackDefined(MonoBoolean defined, MonoBoolean threaded)
+{
+    SetScriptLogCallback(defined ? &ForwardLogToScripts : nullptr, threaded);
+}
+
+int Application_get_backgroundLoadingPriority()
+{
+    return GetPreloadManager().GetThreadPriority();
+}
+
+void Application_set_backgroundLoadingPriority(int priority)
+{
+    GetPreloadManager().SetThreadPriority(priority);
+}
+
+MonoBoolean Debug_get_isDebugBuild()
+{
+    return GetBuildSettings().isDebugBuild;
+}
+
+template <class Function>
+const void* Entry(Function function)
+{
+    return reinterpret_cast<const void*>(function);
+}
+
+const InternalCallEntry kApplicationBindings[] = {
+    {"OrvunEngine.Application::Quit", Entry(Application_Quit)},
+    {"OrvunEngine.Application::CancelQuit", Entry(Application_CancelQuit)},
+    {"OrvunEngine.Application::get_loadedLevel", Entry(Application_get_loadedLevel)},
+    {"OrvunEngine.Application::get_loadedLevelName", Entry(Application_get_loadedLevelName)},
+    {"OrvunEngine.Application::LoadLevelAsync", Entry(Application_LoadLevelAsync)},
+    {"OrvunEngine.Application::get_isLoadingLevel", Entry(Application_get_isLoadingLevel)},
+    {"OrvunEngine.Application::get_levelCount", Entry(Application_get_levelCount)},
+    {"OrvunEngine.Application::GetStreamProgressForLevelByName", Entry(Application_GetStreamProgressForLevelByName)},
+    {"OrvunEngine.Application::GetStreamProgressForLevel", Entry(Application_GetStreamProgressForLevel)},
+    {"OrvunEngine.Application::get_streamedBytes", Entry(Application_get_streamedBytes)},
+    {"OrvunEngine.Application::CanStreamedLevelBeLoadedByName", Entry(Application_CanStreamedLevelBeLoadedByName)},
+    {"OrvunEngine.Application::CanStreamedLevelBeLoaded", Entry(Application_CanStreamedLevelBeLoaded)},
+    {"OrvunEngine.Application::get_isPlaying", Entry(Application_get_isPlaying)},
+    {"OrvunEngine.Application::get_isEditor", Entry(Application_get_false)},
+    {"OrvunEngine.Application::get_isWebPlayer", Entry(Application_get_false)},
+    {"OrvunEngine.Application::get_platform", Entry(Application_get_platform)},
+    {"OrvunEngine.Application::get_runInBackground", Entry(Application_get_runInBackground)},
+    {"OrvunEngine.Application::set_runInBackground", Entry(Application_set_runInBackground)},
+    {"OrvunEngine.Application::DontDestroyOnLoad", Entry(Application_DontDestroyOnLoad)},
+    {"OrvunEngine.Application::get_dataPath", Entry(Application_get_dataPath)},
+    {"OrvunEngine.Application::get_streamingAssetsPath", Entry(Application_get_streamingAssetsPath)},
+    {"OrvunEngine.Application::get_srcValue", Entry(Application_get_srcValue)},
+    {"OrvunEngine.Application::get_absoluteURL", Entry(Application_get_absoluteURL)},
+    {"OrvunEngine.Application::Internal_ExternalCall", Entry(Application_Internal_ExternalCall)},
+    {"OrvunEngine.Application::get_orvunVersion", Entry(Application_get_orvunVersion)},
+    {"OrvunEngine.Application::GetBuildOrvunVersion", Entry(Application_GetBuildOrvunVersion)},
+    {"OrvunEngine.Application::GetNumericOrvunVersion", Entry(Application_GetNumericOrvunVersion)},
+    {"OrvunEngine.Application::get_webSecurityEnabled", Entry(Application_get_false)},
+    {"OrvunEngine.Application::get_webSecurityHostUrl", Entry(Application_get_webSecurityHostUrl)},
+    {"OrvunEngine.Application::CommitSuicide", Entry(Application_CommitSuicide)},
+    {"OrvunEngine.Application::get_targetFrameRate", Entry(Application_get_targetFrameRate)},
+    {"OrvunEngine.Application::set_targetFrameRate", Entry(Application_set_targetFrameRate)},
+    {"OrvunEngine.Application::SetLogCallbackDefined", Entry(Application_SetLogCallbackDefined)},
+    {"OrvunEngine.Application::get_backgroundLoadingPriority", Entry(Application_get_backgroundLoadingPriority)},
+    {"OrvunEngine.Application::set_backgroundLoadingPriority", Entry(Application_set_backgroundLoadingPriority)},
+    {"OrvunEngine.Debug::get_isDebugBuild", Entry(Debug_get_isDebugBuild)},
+};
+}  // namespace
+
+void RegisterApplicationBindings()
+{
+    AddInternalCalls(kApplicationBindings, sizeof(kApplicationBindings) / sizeof(kApplicationBindings[0]));
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Merges vertices that are exactly alike (the collision mesh's preparation): equal positions and,
+// when given, equal skin weights (within 0.000001) and bone indices.
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Math/Vector3f.h"
+
+// The skin of one vertex: four weights, then four bone indices.
+struct VertexWeights
+{
+    float weight[4];
+    int boneIndex[4];
+};
+
+// Keeps the first of each group of alike vertices in order, cuts the arrays to the kept ones and
+// rewrites the indices. False, changing nothing, when every vertex is unique.
+bool WeldVertices(dynamic_array<Vector3f>& positions, dynamic_array<VertexWeights>* weights,
+                  dynamic_array<uint16_t>& indices);
