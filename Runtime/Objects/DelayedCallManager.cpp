@@ -80,6 +80,7 @@ void DelayedCallManager::CallDelayed(DelayedCallback* callback, Object* object, 
     call.frame = (mode & kWaitForNextFrame) ? m_Clock->GetFrameCount() + 1 : -1;
     call.repeatRate = repeatRate;
     call.repeat = repeatRate != 0.0f;
+    call.startedEarly = delay == 0.0f;
     call.userData = userData;
     call.callback = callback;
     call.cleanup = cleanup;
@@ -165,7 +166,10 @@ void DelayedCallManager::Update(int mask)
         DelayedCall call = *i;
         if (call.repeat)
         {
-            call.time += call.repeatRate;
+            // The next run counts from when the call really started: from one second early, a
+            // zero-delay repeat would catch up a second's worth of runs at once.
+            call.time += call.repeatRate + (call.startedEarly ? 1.0f : 0.0f);
+            call.startedEarly = false;
             if (call.mode & kWaitForNextFrame)
                 call.frame = m_Clock->GetFrameCount() + 1;
             m_Calls.insert(call);

@@ -39,6 +39,8 @@ struct DelayedCall
     int frame;
     float repeatRate;
     bool repeat;
+    // Queued with a delay of 0, so its time is one second before it really started.
+    bool startedEarly;
     void* userData;
     DelayedCallback* callback;
     CleanupUserData* cleanup;

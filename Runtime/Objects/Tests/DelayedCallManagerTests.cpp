@@ -216,6 +216,15 @@ TEST_F(DelayedCallManagerTest, RepeatingCalls)
     m_Clock.time += 1.0;
     EXPECT_EQ((Labels{"repeating"}), Pass(1));
 
+    // Started at once (delay 0), it repeats from now, not from the second it sorts ahead by.
+    m_Manager->ClearAll();
+    Probe immediate{"immediate"};
+    Queue(immediate, 0, 3, 0.25f);
+    EXPECT_EQ((Labels{"immediate"}), Pass(2));
+    EXPECT_TRUE(Pass(2).empty());
+    m_Clock.time += 0.25;
+    EXPECT_EQ((Labels{"immediate"}), Pass(2));
+
     // A negative rate stays due; with the next-frame bit it runs once a frame.
     m_Manager->ClearAll();
     EXPECT_EQ(1, repeating.cleanups);
