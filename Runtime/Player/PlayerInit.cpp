@@ -10,6 +10,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/RegisterInitCleanup.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Loading/LevelLoading.h"
 #include "Runtime/Loading/LevelState.h"
@@ -49,16 +50,6 @@ const char* const kMainDataFile = "mainData";
 constexpr int kPersistentManagerCacheBlocks = 2;
 const char* const kExtraBuiltinResourcesPath = "Resources/orvun_builtin_extra";
 
-// ASCII A-Z only, whatever the locale.
-void ToLowerAsciiInPlace(std::string& text)
-{
-    for (char& c : text)
-    {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-}
-
 void Call(void (*service)())
 {
     if (service)
@@ -80,10 +71,8 @@ void SetupBuiltinResourcePaths(const std::string& applicationFolder)
 {
     PersistentManager* manager = GetPersistentManager();
     manager->SetPathRemap("library/orvun default resources", JoinPath(applicationFolder, "Data/orvun default resources"));
-    std::string extraName = kExtraBuiltinResourcesPath;
-    ToLowerAsciiInPlace(extraName);
     // A relative path: the file is found inside the data folder.
-    manager->SetPathRemap(extraName, kExtraBuiltinResourcesPath);
+    manager->SetPathRemap(ToLower(kExtraBuiltinResourcesPath), kExtraBuiltinResourcesPath);
 }
 
 void RuntimeInitialize()
