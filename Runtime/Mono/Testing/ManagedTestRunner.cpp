@@ -16,12 +16,14 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Mono/Bindings/ResourcesBindings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/Testing/ResourcesTestNatives.h"
 #include "Runtime/Mono/Testing/ScriptingHost.h"
 #include "Runtime/Mono/Testing/ValueTypeNatives.h"
 
@@ -152,6 +154,8 @@ int main(int argc, char** argv)
     const std::string assembly = argv[2];
     AddInternalCalls(kRunnerInternalCalls, sizeof(kRunnerInternalCalls) / sizeof(kRunnerInternalCalls[0]));
     AddValueTypeTestNatives();
+    RegisterResourcesBindings();
+    AddResourcesTestNatives();
     int result = 1;
     if (ScriptingHost::Start(managed.substr(0, managed.find_last_of('/')), {"OrvunEngine.dll", "", assembly}) &&
         ScriptingHost::Manager().GetClassFromAssembly("TestRegistry", "OrvunEngine.Testing", assembly))
