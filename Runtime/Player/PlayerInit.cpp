@@ -33,6 +33,7 @@
 #include "Runtime/Player/LoadingThreadScripting.h"
 #include "Runtime/Player/ManagerServices.h"
 #include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/TimeManager.h"
 
 const char* const kEngineVersion = "4.3.1f1";
@@ -219,6 +220,22 @@ void SetPlayerPause(int state)
     s_PlayerPauseState = state;
     MessageData data = MessageData::FromBool(paused);
     Orvun::SendMessageToAllActiveGameObjects(kOnApplicationPauseMessage, data);
+}
+
+bool GetRunInBackground()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings && settings->runInBackground;
+}
+
+void SetRunInBackground(bool runInBackground)
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (!settings || settings->runInBackground == runInBackground)
+        return;
+    settings->runInBackground = runInBackground;
+    if (runInBackground)
+        SetPlayerPause(kPlayerRunning);
 }
 
 void NotifyPlayerQuit()

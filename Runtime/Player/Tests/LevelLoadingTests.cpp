@@ -22,6 +22,7 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/InstanceIdMap.h"
+#include "Runtime/Objects/LevelGameManager.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/LevelRequests.h"
@@ -39,13 +40,34 @@
 
 namespace
 {
+// Stands for the scene settings, a per-level manager with a slot in the manager table.
+class TestSceneSettings : public LevelGameManager
+{
+public:
+    static constexpr int kClassID = 29;
+    explicit TestSceneSettings(MemoryLabel label) : LevelGameManager(label) {}
+    int GetClassID() const override { return kClassID; }
+
+    // The core list only declares the class; the stand-in takes its place first.
+    static void RegisterClass()
+    {
+        LevelGameManager::RegisterClass();
+        ClassRegistry::RegisterClass(kClassID, LevelGameManager::kClassID, "SceneSettings", sizeof(TestSceneSettings),
+                                     &ProduceObject<TestSceneSettings>, false);
+    }
+};
+
 // A scene with the settings managers made from code, a real persistent manager over a temporary
 // data folder, and three levels in the build settings: "First" in "mainData", "Second" in
 // "level0", "Third" in "level1".
 class LevelLoadingTest : public SceneTest
 {
 protected:
-    void RegisterExtraClasses() override { AnnouncePlayerClasses(); }
+    void RegisterExtraClasses() override
+    {
+        AnnouncePlayerClasses();
+        TestSceneSettings::RegisterClass();
+    }
 
     void SetUp() override
     {
@@ -138,15 +160,21 @@ protected:
             DestroyObjectLocked(object);
     }
 
-    // "Second" holds "A" and "B", "Third" holds "C".
+    // "Second" holds "A" and "B", "Third" holds "C"; each has its own scene settings.
     void WriteLevels()
     {
         std::vector<Object*> second = StoredGameObject(PathOf("level0"), 1, "A");
         std::vector<Object*> b = StoredGameObject(PathOf("level0"), 5, "B");
         second.insert(second.end(), b.begin(), b.end());
+        second.push_back(MakeInFile<TestSceneSettings>(PathOf("level0"), 9));
+        m_SceneSettingsIDs[0] = second.back()->GetInstanceID();
         WriteLevelFile("level0", second);
-        WriteLevelFile("level1", StoredGameObject(PathOf("level1"), 1, "C"));
+        std::vector<Object*> third = StoredGameObject(PathOf("level1"), 1, "C");
+        third.push_back(MakeInFile<TestSceneSettings>(PathOf("level1"), 5));
+        m_SceneSettingsIDs[1] = third.back()->GetInstanceID();
+        WriteLevelFile("level1", third);
     }
+    static int LiveSceneSettingsCount() { return Object::FindObjectsOfType(TestSceneSettings::kClassID, nullptr, false); }
 
     std::string PathOf(const std::string& name) const { return JoinPath(m_Folder, name); }
 
@@ -180,6 +208,7 @@ protected:
     static void RunLoadingStep() { GetPreloadManager().UpdatePreloadingPerFrame(); }
 
     static int s_QualityApplied;
+    int m_SceneSettingsIDs[2] = {};
     TestPreferenceStore m_Preferences;
     std::string m_Folder;
     TimeManager* m_Time = nullptr;
@@ -260,6 +289,10 @@ TEST_F(LevelLoadingTest, AnAdditiveLoadJoinsTheLevelWithoutDestroyingOrTellingAn
     EXPECT_EQ(1, GetLoadedLevelIndex());
     EXPECT_EQ("Second", GetLoadedLevelName());
     EXPECT_EQ(std::vector<std::string>{"C:OnLoaded(3)"}, SceneLog());
+    // The current level's managers stay; the added level's are not even read.
+    EXPECT_EQ(1, LiveSceneSettingsCount());
+    ASSERT_NE(nullptr, GetGameManagerIfExists(kSceneSettingsSlot));
+    EXPECT_FALSE(GetGameManagerIfExists(kSceneSettingsSlot)->IsPersistent());
 }
 
 TEST_F(LevelLoadingTest, ASecondSingleLoadDestroysTheFirstLevelsObjects)
@@ -275,6 +308,9 @@ TEST_F(LevelLoadingTest, ASecondSingleLoadDestroysTheFirstLevelsObjects)
     EXPECT_EQ(2, GetLoadedLevelIndex());
     EXPECT_EQ("Third", GetLoadedLevelName());
     EXPECT_EQ(3, GetLevelCount());
+    // The level managers went with their level: the table holds the new level's.
+    EXPECT_EQ(1, LiveSceneSettingsCount());
+    EXPECT_NE(nullptr, GetGameManagerIfExists(kSceneSettingsSlot));
 }
 
 TEST_F(LevelLoadingTest, ADestroyedKeptObjectIsDroppedAndReferencedObjectsSurvive)
@@ -624,4 +660,25 @@ TEST_F(EngineLifeCycleTest, TheShutDownTellsTheScriptsWithTheQuitFlagSetAndDestr
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::_Exit(ShutDownLeavesNothing() ? 0 : 1), testing::ExitedWithCode(0),
                 "told with the quit flag\ncleanup\n");
+}
+
+TEST_F(EngineLifeCycleTest, RunningInBackgroundResumesAPausedPlayerOnce)
+{
+    EXPECT_FALSE(GetRunInBackground());
+    SetRunInBackground(true);  // no player settings yet: nothing to change
+    EXPECT_FALSE(GetRunInBackground());
+    SetGameManager(kPlayerSettingsSlot, CreateGameManagerFromCode(PlayerSettings::kClassID));
+    Listener("Listener");
+    ScriptLikeComponent::Methods() = {"OnApplicationPause"};
+    SetPlayerPause(kPlayerPaused);
+    SceneLog().clear();
+
+    SetRunInBackground(true);
+    EXPECT_TRUE(GetRunInBackground());
+    EXPECT_EQ(kPlayerRunning, GetPlayerPause());
+    EXPECT_EQ(std::vector<std::string>{"Listener.script:OnApplicationPause"}, SceneLog());
+    SetRunInBackground(true);
+    SetRunInBackground(false);
+    EXPECT_FALSE(GetRunInBackground());
+    EXPECT_EQ(1u, SceneLog().size());
 }
