@@ -284,5 +284,6 @@ void CleanupEngine()
     Call(s_EngineServices.destroyScreenManager);
     // The script runtime goes next: no log line may reach it any more.
     SetScriptLogCallback(nullptr, false);
+    // The job scheduler and the graphics-side state are gone: a new start makes them again.
     s_EngineGraphicsInitialized = false;
 }
