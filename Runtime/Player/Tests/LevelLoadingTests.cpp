@@ -682,3 +682,29 @@ TEST_F(EngineLifeCycleTest, RunningInBackgroundResumesAPausedPlayerOnce)
     EXPECT_FALSE(GetRunInBackground());
     EXPECT_EQ(1u, SceneLog().size());
 }
+
+TEST_F(EngineLifeCycleTest, ASynchronousLoadIsInPlaceBeforeTheNextFramesScriptsRun)
+{
+    WriteMainData();
+    WriteLevels();
+    PlayerLoadFirstLevel();
+    Orvun::GameObject* player = NewGameObject("Player");
+    DontDestroyOnLoad(player);
+    RecordingBehaviour* behaviour = Add<RecordingBehaviour>(*player);
+    behaviour->m_OnUpdate = [](RecordingBehaviour&) { TraceStep(Find("A") ? "Update with A" : "Update"); };
+    PlayerLoop();
+    PlayerLoop();
+
+    // The frame's loading step waits for the level, after the frame's time step and before its
+    // scripts; the next frame stands still and the one after is nominal.
+    ASSERT_TRUE(LoadLevel("Second", kLoadLevelSingle));
+    PlayerLoop();
+    EXPECT_EQ(nullptr, Find("Menu"));
+    const double loadFrameTime = m_Time->GetCurTime();
+    PlayerLoop();
+    EXPECT_EQ(loadFrameTime, m_Time->GetCurTime());
+    PlayerLoop();
+    EXPECT_EQ(loadFrameTime + static_cast<double>(0.02f), m_Time->GetCurTime());
+    const std::vector<std::string> expected = {"Update", "Update", "Update with A", "Update with A", "Update with A"};
+    EXPECT_EQ(expected, s_Trace);
+}
