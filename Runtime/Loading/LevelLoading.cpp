@@ -107,6 +107,7 @@ void UpdateLevelStateForLoad(int levelIndex)
         state.pendingLevelName.clear();
     }
 }
+
 void DestroyGameObjectsWithChecks(bool keepDontSave)
 {
     std::vector<int> gameObjects;
