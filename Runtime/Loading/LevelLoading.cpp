@@ -107,41 +107,7 @@ void UpdateLevelStateForLoad(int levelIndex)
         state.pendingLevelName.clear();
     }
 }
-}  // namespace
 
-WorldServices& GetWorldServices()
-{
-    return s_WorldServices;
-}
-
-void DestroyLevelObjects()
-{
-    const auto start = std::chrono::steady_clock::now();
-    std::vector<Object*> gameObjects;
-    Object::FindObjectsOfType(Orvun::GameObject::kClassID, &gameObjects, true);
-    std::vector<int> levelObjects;
-    for (Object* object : gameObjects)
-    {
-        if (IsLevelObject(*object))
-            levelObjects.push_back(object->GetInstanceID());
-    }
-    // Root objects take their children with them; what is left after them was not below a root.
-    for (int instanceID : levelObjects)
-    {
-        Orvun::GameObject* gameObject = static_cast<Orvun::GameObject*>(Object::IDToPointer(instanceID));
-        if (gameObject && IsRootGameObject(*gameObject))
-            Orvun::DestroyObjectWithChecks(gameObject);
-    }
-    for (int instanceID : levelObjects)
-        Orvun::DestroyObjectWithChecks(Object::IDToPointer(instanceID));
-    DestroyLevelManagersWithChecks();
-    GetGlobalCallbacks()[kLevelObjectsDestroyedCallbacks].Invoke();
-    const std::chrono::duration<float, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    ConsolePrintf("UnloadTime: %f ms\n", static_cast<double>(elapsed.count()));
-}
-
-namespace
-{
 void DestroyGameObjectsWithChecks(bool keepDontSave)
 {
     std::vector<int> gameObjects;
@@ -186,6 +152,37 @@ void DeleteManagersFromLastSlot(PersistentManager* manager)
     }
 }
 }  // namespace
+
+WorldServices& GetWorldServices()
+{
+    return s_WorldServices;
+}
+
+void DestroyLevelObjects()
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<Object*> gameObjects;
+    Object::FindObjectsOfType(Orvun::GameObject::kClassID, &gameObjects, true);
+    std::vector<int> levelObjects;
+    for (Object* object : gameObjects)
+    {
+        if (IsLevelObject(*object))
+            levelObjects.push_back(object->GetInstanceID());
+    }
+    // Root objects take their children with them; what is left after them was not below a root.
+    for (int instanceID : levelObjects)
+    {
+        Orvun::GameObject* gameObject = static_cast<Orvun::GameObject*>(Object::IDToPointer(instanceID));
+        if (gameObject && IsRootGameObject(*gameObject))
+            Orvun::DestroyObjectWithChecks(gameObject);
+    }
+    for (int instanceID : levelObjects)
+        Orvun::DestroyObjectWithChecks(Object::IDToPointer(instanceID));
+    DestroyLevelManagersWithChecks();
+    GetGlobalCallbacks()[kLevelObjectsDestroyedCallbacks].Invoke();
+    const std::chrono::duration<float, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+    ConsolePrintf("UnloadTime: %f ms\n", static_cast<double>(elapsed.count()));
+}
 
 void DestroyWorld()
 {

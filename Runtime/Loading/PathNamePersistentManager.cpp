@@ -1,16 +1,6 @@
 #include "Runtime/Loading/PathNamePersistentManager.h"
 
-namespace
-{
-std::string ToLowerAscii(const std::string& text)
-{
-    std::string lower = text;
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
-}  // namespace
+#include "Runtime/Core/Utilities/StringUtilities.h"
 
 int PathNamePersistentManager::IndexForExternalRef(const ExternalReference& reference, bool create)
 {
@@ -20,7 +10,7 @@ int PathNamePersistentManager::IndexForExternalRef(const ExternalReference& refe
 int PathNamePersistentManager::IndexForPath(const std::string& path, bool create)
 {
     Lock();
-    const std::string key = ToLowerAscii(path);
+    const std::string key = ToLower(path);
     auto found = m_IndexByLowerCasePath.find(key);
     int index = -1;
     if (found != m_IndexByLowerCasePath.end())

@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerClasses.h"
 
+#include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -29,6 +30,7 @@ void AnnouncePlayerClasses()
              &InputManager::CleanupClass);
     Announce(QualitySettings::kClassID, &QualitySettings::RegisterClass);
     Announce(BuildSettings::kClassID, &BuildSettings::RegisterClass);
+    Announce(ResourceManager::kClassID, &ResourceManager::RegisterClass);
     Announce(PlayerSettings::kClassID, &PlayerSettings::RegisterClass, &PlayerSettings::InitializeClass, nullptr,
              &PlayerSettings::InitializeClassAfterGraphics);
     AnnounceScriptingClasses();

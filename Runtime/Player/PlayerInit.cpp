@@ -10,6 +10,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/RegisterInitCleanup.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Loading/LevelLoading.h"
 #include "Runtime/Loading/LevelState.h"
@@ -32,6 +33,7 @@
 #include "Runtime/Player/LoadingThreadScripting.h"
 #include "Runtime/Player/ManagerServices.h"
 #include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/TimeManager.h"
 
 const char* const kEngineVersion = "4.3.1f1";
@@ -48,16 +50,6 @@ const char* const kMainDataFile = "mainData";
 // Blocks of a file the persistent manager keeps cached while reading it.
 constexpr int kPersistentManagerCacheBlocks = 2;
 const char* const kExtraBuiltinResourcesPath = "Resources/orvun_builtin_extra";
-
-// ASCII A-Z only, whatever the locale.
-void ToLowerAsciiInPlace(std::string& text)
-{
-    for (char& c : text)
-    {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-}
 
 void Call(void (*service)())
 {
@@ -80,10 +72,8 @@ void SetupBuiltinResourcePaths(const std::string& applicationFolder)
 {
     PersistentManager* manager = GetPersistentManager();
     manager->SetPathRemap("library/orvun default resources", JoinPath(applicationFolder, "Data/orvun default resources"));
-    std::string extraName = kExtraBuiltinResourcesPath;
-    ToLowerAsciiInPlace(extraName);
     // A relative path: the file is found inside the data folder.
-    manager->SetPathRemap(extraName, kExtraBuiltinResourcesPath);
+    manager->SetPathRemap(ToLower(kExtraBuiltinResourcesPath), kExtraBuiltinResourcesPath);
 }
 
 void RuntimeInitialize()
@@ -232,6 +222,22 @@ void SetPlayerPause(int state)
     Orvun::SendMessageToAllActiveGameObjects(kOnApplicationPauseMessage, data);
 }
 
+bool GetRunInBackground()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings && settings->runInBackground;
+}
+
+void SetRunInBackground(bool runInBackground)
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (!settings || settings->runInBackground == runInBackground)
+        return;
+    settings->runInBackground = runInBackground;
+    if (runInBackground)
+        SetPlayerPause(kPlayerRunning);
+}
+
 void NotifyPlayerQuit()
 {
     if (!GetGameManagerIfExists(kPlayerSettingsSlot))
@@ -278,5 +284,6 @@ void CleanupEngine()
     Call(s_EngineServices.destroyScreenManager);
     // The script runtime goes next: no log line may reach it any more.
     SetScriptLogCallback(nullptr, false);
+    // The job scheduler and the graphics-side state are gone: a new start makes them again.
     s_EngineGraphicsInitialized = false;
 }

@@ -31,6 +31,11 @@ enum PlayerPauseState
 void SetPlayerPause(int state);
 int GetPlayerPause();
 
+// The player settings' run-in-background flag; false before they are loaded. Turning it on
+// resumes a paused player.
+bool GetRunInBackground();
+void SetRunInBackground(bool runInBackground);
+
 // Sets the quit flag and tells every game object; the loading thread is stopped.
 void NotifyPlayerQuit();
 // The one shut-down, after a frame in which a script asked to quit or on termination.

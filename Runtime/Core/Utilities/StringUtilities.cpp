@@ -117,6 +117,17 @@ std::string ConcatCStrings(const char* a, const char* b)
     return std::string(a).append(b);
 }
 
+std::string ToLower(const std::string& text)
+{
+    std::string lower = text;
+    for (char& c : lower)
+    {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
 void BytesToHex(const uint8_t* bytes, size_t count, char* out)
 {
     static const char kDigits[] = "0123456789abcdef";

@@ -21,6 +21,8 @@ std::string IntToDecimalString(int value);
 float ParseFloat(const char* text, int* consumed);
 
 std::string ConcatCStrings(const char* a, const char* b);
+// A copy with "A" to "Z" folded to lower case, whatever the locale.
+std::string ToLower(const std::string& text);
 
 // 2 * count lowercase hexadecimal characters, high nibble first; out gets no terminator.
 void BytesToHex(const uint8_t* bytes, size_t count, char* out);

@@ -17,6 +17,7 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Mono/Bindings/ResourcesBindings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -28,6 +29,7 @@
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/Testing/ManagedTestHost.h"
 #include "Runtime/Mono/Testing/ScriptFrames.h"
+#include "Runtime/Mono/Testing/ResourcesTestNatives.h"
 #include "Runtime/Mono/Testing/ScriptingHost.h"
 #include "Runtime/Mono/Testing/ValueTypeNatives.h"
 #include "Runtime/Mono/TextAsset.h"
@@ -258,6 +260,8 @@ int main(int argc, char** argv)
     AddInternalCalls(kRunnerInternalCalls, sizeof(kRunnerInternalCalls) / sizeof(kRunnerInternalCalls[0]));
     AddValueTypeTestNatives();
     ManagedTestHost::AddBindings();
+    RegisterResourcesBindings();
+    AddResourcesTestNatives();
     int result = 1;
     if (ScriptingHost::Start(managed.substr(0, managed.find_last_of('/')), {"OrvunEngine.dll", "", assembly},
                              &ManagedTestHost::AnnounceClasses) &&

@@ -1,0 +1,119 @@
+#include "Runtime/Mono/Bindings/ResourcesBindings.h"
+
+#include <mono/metadata/object.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Files/Path.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Loading/ResourceManager.h"
+#include "Runtime/Mono/ScriptingArrays.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/ScriptingTypeRegistry.h"
+#include "Runtime/Objects/GameObject.h"
+
+namespace
+{
+MonoClass* ManagedClassOf(MonoReflectionType* type)
+{
+    return ScriptingClassFromSystemType(GetScriptingManager().GetScriptingTypeRegistry(), type);
+}
+
+// The game object's first component whose wrapper is of the class.
+Object* FindComponentOfClass(Orvun::GameObject& gameObject, MonoClass* klass)
+{
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Orvun::Component* component = gameObject.GetComponentAtIndex(i);
+        MonoObject* wrapper = NativeObjectToManaged(component);
+        if (wrapper && mono_object_isinst(wrapper, klass))
+            return component;
+    }
+    return nullptr;
+}
+
+// The entry's object when its wrapper is of the class, else a component of that class when the
+// object is a game object; null when the entry cannot be loaded or matches neither way.
+Object* MatchEntry(ResourceManager& catalogue, const ResourceContainerEntry& entry, MonoClass* klass)
+{
+    Object* object = entry.second.Resolve();
+    if (!object)
+        return nullptr;
+    catalogue.PreloadDependencies(object->GetInstanceID());
+    MonoObject* wrapper = NativeObjectToManaged(object);
+    if (wrapper && mono_object_isinst(wrapper, klass))
+        return object;
+    Orvun::GameObject* gameObject = CheckedObjectCast<Orvun::GameObject>(object);
+    return gameObject ? FindComponentOfClass(*gameObject, klass) : nullptr;
+}
+
+MonoObject* Resources_Load(MonoString* path, MonoReflectionType* type)
+{
+    CheckArgumentNotNull(reinterpret_cast<MonoObject*>(type));
+    MonoClass* klass = ManagedClassOf(type);
+    ResourceManager* catalogue = GetResourceManagerPtr();
+    if (!klass || !catalogue)
+        return nullptr;
+    const ResourceManager::range range = catalogue->GetPathRange(ConvertManagedString(path));
+    for (ResourceManager::iterator i = range.first; i != range.second; ++i)
+    {
+        if (Object* found = MatchEntry(*catalogue, *i, klass))
+            return NativeObjectToManaged(found);
+    }
+    return nullptr;
+}
+
+MonoArray* Resources_LoadAll(MonoString* path, MonoReflectionType* type)
+{
+    CheckArgumentNotNull(reinterpret_cast<MonoObject*>(type));
+    MonoClass* klass = ManagedClassOf(type);
+    ResourceManager* catalogue = GetResourceManagerPtr();
+    std::vector<Object*> found;
+    if (klass && catalogue)
+    {
+        const std::string folder = ConvertManagedString(path);
+        const ResourceManager::range all = catalogue->GetAllEntries();
+        for (ResourceManager::iterator i = all.first; i != all.second; ++i)
+        {
+            if (!StartsWithPathNoCase(i->first, folder))
+                continue;
+            if (Object* object = MatchEntry(*catalogue, *i, klass))
+                found.push_back(object);
+        }
+    }
+    MonoArray* array = NewManagedArray(GetEngineObjectClass(), found.size());
+    for (size_t i = 0; i < found.size(); ++i)
+        SetManagedObjectArrayElement(array, i, NativeObjectToManaged(found[i]));
+    return array;
+}
+
+MonoObject* Resources_GetBuiltinResource(MonoReflectionType* type, MonoString* path)
+{
+    if (!path || ManagedStringLength(path) == 0)
+        RaiseArgumentException("Invalid path");
+    CheckArgumentNotNull(reinterpret_cast<MonoObject*>(type));
+    MonoClass* klass = ManagedClassOf(type);
+    if (!klass)
+        return nullptr;
+    const int classID = ClassIDFromScriptingClass(klass);
+    Object* object = GetBuiltinResourceManager().GetResource(classID, ConvertManagedString(path).c_str());
+    MonoObject* wrapper = NativeObjectToManaged(object);
+    return wrapper && mono_object_isinst(wrapper, klass) ? wrapper : nullptr;
+}
+
+const InternalCallEntry kResourcesBindings[] = {
+    {"OrvunEngine.Resources::Load", reinterpret_cast<const void*>(Resources_Load)},
+    {"OrvunEngine.Resources::LoadAll", reinterpret_cast<const void*>(Resources_LoadAll)},
+    {"OrvunEngine.Resources::GetBuiltinResource", reinterpret_cast<const void*>(Resources_GetBuiltinResource)},
+};
+}  // namespace
+
+void RegisterResourcesBindings()
+{
+    AddInternalCalls(kResourcesBindings, sizeof(kResourcesBindings) / sizeof(kResourcesBindings[0]));
+}

@@ -1,0 +1,146 @@
+#include "Runtime/Mono/Testing/ResourcesTestNatives.h"
+
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Files/Path.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Serialize/ConversionTables.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Loading/FileCacherWrite.h"
+#include "Runtime/Loading/PathNamePersistentManager.h"
+#include "Runtime/Loading/ResourceManager.h"
+#include "Runtime/Loading/SerializedFileWriter.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Objects/CoreClasses.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/InstanceIdMap.h"
+#include "Runtime/Objects/Transform.h"
+
+namespace
+{
+std::string s_Folder;
+
+template <class T>
+T* MakeInFile(const std::string& path, int pathID)
+{
+    const int instanceID = GetPersistentManager()->InstanceIdForPathAndPathId(path, pathID);
+    T* object = static_cast<T*>(CreateObjectFromClassId(T::kClassID, instanceID, kMemBaseObject, kCreateObjectDefault));
+    object->ResetDefaults();
+    return object;
+}
+
+TextAsset* MakeText(const std::string& path, int pathID, const char* name)
+{
+    TextAsset* text = MakeInFile<TextAsset>(path, pathID);
+    text->SetName(name);
+    return text;
+}
+
+bool WriteAndForget(const std::string& name, const std::string& realPath, const std::vector<Object*>& objects)
+{
+    FileCacherWrite sink(realPath, kFileCacheBlockSize);
+    const bool written = SerializedFileWriter(*GetPersistentManager()).WriteFile(name, objects, sink);
+    for (Object* object : objects)
+        DestroyObjectLocked(object);
+    return written;
+}
+
+// "Characters/Hero" is the game object "Hero" with its transform, then the text "hero notes";
+// "characters/hero/one", "characters/heroes" ("other") and "levels/map" are texts; "levels/map"
+// needs the text "tiles", which has no path of its own.
+bool WriteCatalogueFile(const std::string& path)
+{
+    Orvun::GameObject* hero = MakeInFile<Orvun::GameObject>(path, 1);
+    hero->SetName("Hero");
+    Transform* transform = MakeInFile<Transform>(path, 2);
+    hero->AddComponentInternal(transform);
+    TextAsset* notes = MakeText(path, 3, "hero notes");
+    TextAsset* one = MakeText(path, 4, "one");
+    TextAsset* other = MakeText(path, 5, "other");
+    TextAsset* map = MakeText(path, 6, "map");
+    TextAsset* tiles = MakeText(path, 7, "tiles");
+    ResourceManager* catalogue = MakeInFile<ResourceManager>(path, 8);
+    catalogue->AddResource("Characters/Hero", hero);
+    catalogue->AddResource("characters/hero", notes);
+    catalogue->AddResource("characters/hero/one", one);
+    catalogue->AddResource("characters/heroes", other);
+    catalogue->AddResource("levels/map", map);
+    catalogue->SetDependencies(map, {tiles->GetInstanceID()});
+    const int catalogueID = catalogue->GetInstanceID();
+    if (!WriteAndForget(path, path, {hero, transform, notes, one, other, map, tiles, catalogue}))
+        return false;
+    Object* loaded = GetPersistentManager()->LoadObjectNow(catalogueID);
+    SetGameManager(kResourceManagerSlot, CheckedObjectCast<ResourceManager>(loaded));
+    return GetResourceManagerPtr() != nullptr;
+}
+
+// The built-in "Arial.ttf" font row holds a text instead of a font.
+bool WriteBuiltinFile()
+{
+    const std::string name = BuiltinResourceManager::kResourceFileName;
+    const std::string realPath = JoinPath(s_Folder, "orvun default resources");
+    GetPersistentManager()->SetPathRemap(name, realPath);
+    if (!WriteAndForget(name, realPath, {MakeText(name, 10102, "Arial.ttf")}))
+        return false;
+    GetBuiltinResourceManager().BuildTable();
+    return true;
+}
+
+bool ResourcesNatives_WriteFiles()
+{
+    char folder[] = "/tmp/orvun-resources-XXXXXX";
+    if (!mkdtemp(folder))
+        return false;
+    s_Folder = folder;
+    InitializeConversionTables();
+    ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
+    return WriteCatalogueFile(JoinPath(s_Folder, "resources.assets")) && WriteBuiltinFile();
+}
+
+// The native object's name and class name; empty for null.
+MonoString* ResourcesNatives_Describe(MonoObject* wrapper)
+{
+    Object* object = ManagedObjectToNativeOrNull<Object>(wrapper);
+    return StdStringToManaged(object ? std::string(object->GetName()) + " (" + object->GetClassName() + ")" : "");
+}
+
+bool ResourcesNatives_IsTextLoaded(MonoString* name)
+{
+    const std::string wanted = ConvertManagedString(name);
+    for (const auto& entry : *GetInstanceIdMap())
+    {
+        if (entry.second->GetClassID() == TextAsset::kClassID && wanted == entry.second->GetName())
+            return true;
+    }
+    return false;
+}
+
+const InternalCallEntry kResourcesTestNatives[] = {
+    {"OrvunEngineTests.ResourcesNatives::WriteFiles", reinterpret_cast<const void*>(ResourcesNatives_WriteFiles)},
+    {"OrvunEngineTests.ResourcesNatives::Describe", reinterpret_cast<const void*>(ResourcesNatives_Describe)},
+    {"OrvunEngineTests.ResourcesNatives::IsTextLoaded", reinterpret_cast<const void*>(ResourcesNatives_IsTextLoaded)},
+};
+
+void RemoveFiles()
+{
+    if (!s_Folder.empty())
+        DeleteFileOrDirectory(s_Folder);
+}
+}  // namespace
+
+void AddResourcesTestNatives()
+{
+    CoreClassCallbacks callbacks;
+    callbacks.registerClass = &ResourceManager::RegisterClass;
+    SetCoreClassCallbacks(ResourceManager::kClassID, callbacks);
+    AddInternalCalls(kResourcesTestNatives, sizeof(kResourcesTestNatives) / sizeof(kResourcesTestNatives[0]));
+    atexit(&RemoveFiles);
+}

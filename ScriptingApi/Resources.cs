@@ -1,0 +1,22 @@
+using System;
+using System.Runtime.CompilerServices;
+
+namespace OrvunEngine
+{
+// Assets of the game's Resources folder by path (without extension, any letter case), and the
+// engine's own built-in assets by name.
+public sealed class Resources
+{
+    // The first asset at the path of the type, or the first component of the type on a game
+    // object there; null when there is none. A null type raises NullReferenceException.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static Object Load(string path, Type systemTypeInstance);
+    public static Object Load(string path) { return Load(path, typeof(Object)); }
+
+    // Every asset of the type (or component of the type) at the path and in the folders below it.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static Object[] LoadAll(string path, Type systemTypeInstance);
+    public static Object[] LoadAll(string path) { return LoadAll(path, typeof(Object)); }
+
+    // An empty path raises ArgumentException.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static Object GetBuiltinResource(Type type, string path);
+}
+}
