@@ -19,6 +19,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/LoadAwakeQueue.h"
@@ -91,6 +92,14 @@ void MonoManager::OnLoaded(int)
 
 bool MonoManager::LoadAllAssemblies()
 {
+    // A script manager made from code, because no data named one, has no scripts to load.
+    if (m_AssemblyNames.empty())
+        return true;
+    if (!IsScriptingRuntimeInitialized())
+    {
+        ErrorString("The script runtime is not running, so the script assemblies cannot be loaded.");
+        return false;
+    }
     std::vector<bool> selection(m_AssemblyNames.size(), false);
     if (!selection.empty())
         selection[kEngineAssembly] = true;
