@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerClasses.h"
 
+#include "Runtime/Loading/LoadingClasses.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/InputManager.h"
@@ -23,6 +24,8 @@ void Announce(int classID, ClassCallback registerClass, ClassCallback initialize
 
 void AnnouncePlayerClasses()
 {
+    // The player starts the modules below it too.
+    AnnounceLoadingClasses();
     Announce(TimeManager::kClassID, &TimeManager::RegisterClass);
     Announce(InputManager::kClassID, &InputManager::RegisterClass, &InputManager::InitializeClass,
              &InputManager::CleanupClass);

@@ -1,5 +1,6 @@
 #pragma once
-// Hands the object model the callbacks of the settings managers this module implements, so that
-// the core class list registers them with their factories. Runs before RegisterCoreClasses.
+// Hands the object model the callbacks of the settings managers this module implements, and of
+// the loading module's classes, so that the core class list registers them with their factories.
+// Runs before RegisterCoreClasses.
 
 void AnnouncePlayerClasses();

@@ -1,0 +1,11 @@
+#include "Runtime/Loading/LoadingClasses.h"
+
+#include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Objects/CoreClasses.h"
+
+void AnnounceLoadingClasses()
+{
+    CoreClassCallbacks callbacks;
+    callbacks.registerClass = &PreloadData::RegisterClass;
+    SetCoreClassCallbacks(PreloadData::kClassID, callbacks);
+}
