@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Classes/DisplayLink.h"
+#include "Classes/ProcessEntry.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/ScriptMessageQueue.h"
 #include "Classes/ShellState.h"
@@ -20,7 +21,6 @@
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Objects/CoreClasses.h"
-#include "Runtime/Platform/Bindings/PlayerPrefsBindings.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/InputManager.h"
@@ -180,7 +180,7 @@ void InitEngine(const std::string& appPath, const std::string& dataPath)
     InstallShellServices();
     AnnounceScriptingClasses();
     // The bindings and the store they write to exist before the first script runs.
-    RegisterPlayerPrefsBindings();
+    RegisterModuleInternalCalls();
     PlayerPrefs::SetUserDefaults(&s_Host->GetUserDefaults());
     if (s_Host->GetFrameClock().GetMode() == FrameClock::Mode::kVirtual)
         SetElapsedRealtimeSource(&ReadHostClock);

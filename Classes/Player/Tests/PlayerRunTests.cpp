@@ -7,11 +7,14 @@
 
 #include "Classes/DisplayLink.h"
 #include "Classes/LibEntryPoints.h"
+#include "Classes/OrvunAppController.h"
 #include "Classes/OrvunPlayer.h"
 #include "Classes/ShellState.h"
 #include "Kits/Host/Host.h"
 #include "Kits/Host/Tests/ReadPng.h"
 #include "Kits/Host/UserDefaults.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Core/Utilities/ElapsedRealtime.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Platform/PlayerPrefs.h"
@@ -109,8 +112,16 @@ TEST_F(PlayerRunTest, StartsThenRunsDisplayLinkFramesAndTerminatesCleanly)
     EXPECT_EQ(1u, host.GetDisplay().GetPresentCount());
     EXPECT_TRUE(HasDisplayLink());
     EXPECT_EQ(2, host.GetFrameClock().GetFrameInterval());
+    EXPECT_FALSE(IsInteractiveSession());
 
-    int frames = 0;
+    // The engine's real-time clock is the host's virtual one: it stands still within a frame and
+    // moves by exactly one frame interval per frame.
+    const double started = GetElapsedRealtime();
+    EXPECT_EQ(started, GetElapsedRealtime());
+    ASSERT_TRUE(player.RunFrame());
+    EXPECT_DOUBLE_EQ(started + 2.0 / 60.0, GetElapsedRealtime());
+
+    int frames = 1;
     while (player.RunFrame())
         ++frames;
     EXPECT_EQ(3, frames);
@@ -121,6 +132,26 @@ TEST_F(PlayerRunTest, StartsThenRunsDisplayLinkFramesAndTerminatesCleanly)
     EXPECT_FALSE(IsScriptingRuntimeInitialized());
     EXPECT_EQ(nullptr, GetPersistentManager());
     EXPECT_FALSE(IsRuntimeInitialized());
+    EXPECT_EQ(0, player.Finish());
+}
+
+TEST_F(PlayerRunTest, AWindowedRunShowsEveryPresentedFrameInRealTime)
+{
+    // SDL's offscreen driver gives the window without an X server.
+    if (!InChild("SDL_VIDEODRIVER=offscreen"))
+    {
+        ExpectChildPassed();
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--window", "--frames", "3"});
+    Host& host = player.GetHost();
+    EXPECT_TRUE(host.GetDisplay().IsWindowed());
+    EXPECT_EQ(FrameClock::Mode::kRealTime, host.GetFrameClock().GetMode());
+    while (player.RunFrame())
+    {
+    }
+    EXPECT_EQ(4u, host.GetDisplay().GetPresentCount());
     EXPECT_EQ(0, player.Finish());
 }
 
@@ -136,6 +167,13 @@ TEST_F(PlayerRunTest, ResigningActivePausesTheLoopAndFlushesPreferencesUntilActi
         return;
     }
     WriteScenario("{\"frame\":2,\"lifecycle\":\"resignActive\"}\n{\"frame\":4,\"lifecycle\":\"becomeActive\"}\n");
+    // The disconnect notice goes out first, with its bounded wait, while the engine still runs.
+    static double s_NoticeTimeout = 0.0;
+    static int s_PauseAtNotice = -1;
+    SetDisconnectNotice([](double timeoutSeconds) {
+        s_NoticeTimeout = timeoutSeconds;
+        s_PauseAtNotice = GetPlayerPause();
+    });
     OrvunPlayer player;
     Start(player, {"--frames", "6", "--scenario", GetChildFolder() + "/scenario.jsonl"});
     Host& host = player.GetHost();
@@ -150,6 +188,8 @@ TEST_F(PlayerRunTest, ResigningActivePausesTheLoopAndFlushesPreferencesUntilActi
     EXPECT_TRUE(GetShellState().appPaused);
     EXPECT_EQ(kPlayerPaused, GetPlayerPause());
     EXPECT_EQ(3, StoredInteger(GetChildFolder(), "level"));
+    EXPECT_EQ(kDisconnectNoticeTimeoutSeconds, s_NoticeTimeout);
+    EXPECT_EQ(kPlayerRunning, s_PauseAtNotice);
     ASSERT_TRUE(player.RunFrame());
     EXPECT_EQ(2u, host.GetDisplay().GetPresentCount());
 
