@@ -61,3 +61,22 @@ TEST_F(PlayerProgramTest, AGivenDataFolderIsTheOneTheEngineStartsFrom)
     EXPECT_NE(std::string::npos, m_Output.find("Mono path[0] = '" + data + "/Managed'")) << m_Output;
     EXPECT_NE(std::string::npos, m_Output.find("No mainData file was found, quitting player!\n")) << m_Output;
 }
+
+TEST_F(PlayerProgramTest, ConsoleLinesReachThePlatformLogOnlyWhenStandardOutputIsNoFile)
+{
+    const std::string bundle = m_Folder + "/Empty.app";
+    std::filesystem::create_directories(bundle + "/Data/Managed");
+    std::ofstream(bundle + "/Info.json") << "{\"CFBundleIdentifier\":\"com.orvun.empty\"}";
+    const std::vector<std::string> arguments = {"--home", m_Folder + "/home", bundle};
+    const std::string line = "No mainData file was found, quitting player!";
+    for (const bool throughPipe : {false, true})
+    {
+        SCOPED_TRACE(throughPipe ? "through a pipe" : "into a file");
+        // Through a pipe the status is the pipe's last command's.
+        const int status = RunPlayerProgram(arguments, m_Folder + "/out.txt", m_Folder + "/log.txt", throughPipe);
+        EXPECT_EQ(throughPipe ? 0 : 1, status);
+        EXPECT_NE(std::string::npos, ReadTextFile(m_Folder + "/out.txt").find(line));
+        EXPECT_EQ(throughPipe, ReadTextFile(m_Folder + "/log.txt").find(line) != std::string::npos)
+            << ReadTextFile(m_Folder + "/log.txt");
+    }
+}

@@ -143,12 +143,14 @@ int RunThisTestInChild(const std::string& environment, const std::string& output
     return StatusOf(std::system(command.c_str()));
 }
 
-int RunPlayerProgram(const std::vector<std::string>& arguments, const std::string& outputPath)
+int RunPlayerProgram(const std::vector<std::string>& arguments, const std::string& outputPath,
+                     const std::string& errorPath, bool throughPipe)
 {
     std::string command = std::string("'") + ORVUN_PLAYER + "'";
     for (const std::string& argument : arguments)
         command += " '" + argument + "'";
-    command += " > '" + outputPath + "' 2>&1";
+    const std::string errors = errorPath.empty() ? " 2>&1" : " 2> '" + errorPath + "'";
+    command += throughPipe ? errors + " | cat > '" + outputPath + "'" : " > '" + outputPath + "'" + errors;
     return StatusOf(std::system(command.c_str()));
 }
 

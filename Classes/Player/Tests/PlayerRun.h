@@ -48,8 +48,10 @@ bool IsTestChild();
 // Runs the current test again in a child with the environment assignments ("NAME=value ...");
 // its standard output and error go to outputPath. The child's exit status.
 int RunThisTestInChild(const std::string& environment, const std::string& outputPath);
-// The player program itself.
-int RunPlayerProgram(const std::vector<std::string>& arguments, const std::string& outputPath);
+// The player program itself, its standard output and error into one file, or each into its own
+// (errorPath given), or its standard output through a pipe (throughPipe).
+int RunPlayerProgram(const std::vector<std::string>& arguments, const std::string& outputPath,
+                     const std::string& errorPath = "", bool throughPipe = false);
 
 std::string ReadTextFile(const std::string& path);
 // A fresh temporary folder, deleted by the parent at the end of the test binary.

@@ -190,6 +190,10 @@ TEST_F(PlayerRunTest, ResigningActivePausesTheLoopAndFlushesPreferencesUntilActi
     EXPECT_EQ(3, StoredInteger(GetChildFolder(), "level"));
     EXPECT_EQ(kDisconnectNoticeTimeoutSeconds, s_NoticeTimeout);
     EXPECT_EQ(kPlayerRunning, s_PauseAtNotice);
+    // While inactive neither a frame nor a present goes through.
+    PlayerLoopStep();
+    PresentMainDisplay();
+    EXPECT_EQ(2u, host.GetDisplay().GetPresentCount());
     ASSERT_TRUE(player.RunFrame());
     EXPECT_EQ(2u, host.GetDisplay().GetPresentCount());
 
