@@ -74,7 +74,7 @@ void DestroyScreenManager()
 
 // The scripting module's classes, handed to the core class list before the engine registers it,
 // so that the script manager and script assets can be made at start-up.
-void AnnounceScriptingClasses()
+void AnnounceScriptManagerClasses()
 {
     for (auto entry : {std::make_pair(TextAsset::kClassID, &TextAsset::RegisterClass),
                        std::make_pair(MonoScript::kClassID, &MonoScript::RegisterClass),
@@ -178,7 +178,7 @@ void InitEngine(const std::string& appPath, const std::string& dataPath)
 {
     const std::string managedPath = JoinPath(dataPath, "Managed");
     InstallShellServices();
-    AnnounceScriptingClasses();
+    AnnounceScriptManagerClasses();
     // The bindings and the store they write to exist before the first script runs.
     RegisterModuleInternalCalls();
     PlayerPrefs::SetUserDefaults(&s_Host->GetUserDefaults());

@@ -80,3 +80,20 @@ TEST_F(PlayerProgramTest, ConsoleLinesReachThePlatformLogOnlyWhenStandardOutputI
             << ReadTextFile(m_Folder + "/log.txt");
     }
 }
+
+TEST_F(PlayerProgramTest, TheBuiltSampleWithoutItsMainDataStopsWithItsLine)
+{
+    // The sample's Data folder as the content tool built it, less the first scene.
+    const std::string data = m_Folder + "/Data";
+    std::filesystem::copy(std::string(ORVUN_SAMPLE_BUNDLE) + "/Data", data, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(std::filesystem::remove(data + "/mainData"));
+    EXPECT_EQ(1, Run({"--home", m_Folder + "/home", "--frames", "3", "--data", data, ORVUN_SAMPLE_BUNDLE}));
+    const size_t runtime = m_Output.find("Mono path[0] = '" + data + "/Managed'");
+    const size_t missing = m_Output.find("No mainData file was found, quitting player!\n");
+    const size_t stage = m_Output.find("   engine intialization failed\n");
+    ASSERT_NE(std::string::npos, runtime) << m_Output;
+    ASSERT_NE(std::string::npos, missing) << m_Output;
+    ASSERT_NE(std::string::npos, stage) << m_Output;
+    EXPECT_LT(runtime, missing);
+    EXPECT_LT(missing, stage);
+}
