@@ -361,3 +361,19 @@ TEST_F(PlayerRunTest, AScreenshotHoldsTheFrameOfTheSystemFramebuffer)
         wrong += image.pixels[i] != 0 || image.pixels[i + 1] != 0 || image.pixels[i + 2] != 0 || image.pixels[i + 3] != 255;
     EXPECT_EQ(0u, wrong);
 }
+
+TEST_F(PlayerRunTest, AScreenshotThatCannotBeWrittenFailsTheRun)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        EXPECT_NE(std::string::npos, Find(m_Output, "The screenshot could not be written: ")) << m_Output;
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--frames", "2", "--screenshot", "1:" + GetChildFolder() + "/missing/frame.png"});
+    while (player.RunFrame())
+    {
+    }
+    EXPECT_EQ(1, player.Finish());
+}
