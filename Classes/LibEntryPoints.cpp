@@ -12,6 +12,7 @@
 #include "Kits/Host/Host.h"
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/ElapsedRealtime.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
@@ -61,14 +62,14 @@ void WritePlayerPreferences()
 
 void CreateScreenManager()
 {
-    s_ScreenManager = new ScreenManagerIPhone(s_Host->GetApplication());
+    s_ScreenManager = ORVUN_NEW(kMemManager, ScreenManagerIPhone, s_Host->GetApplication());
     SetScreenManager(s_ScreenManager);
 }
 
 void DestroyScreenManager()
 {
     SetScreenManager(nullptr);
-    delete s_ScreenManager;
+    ORVUN_DELETE(kMemManager, s_ScreenManager);
     s_ScreenManager = nullptr;
 }
 
