@@ -15,6 +15,14 @@ namespace
 {
 constexpr int kMaxArgumentNesting = 10;
 
+// One queued call; it owns copies of everything it holds.
+struct ScriptMessage
+{
+    std::string objectName;
+    std::string methodName;
+    ScriptMessageArgument argument;
+};
+
 struct ScriptMessageQueue
 {
     // Recursive: delivery runs scripts with the lock held, and they may send again.
@@ -93,11 +101,6 @@ void SendScriptMessage(const char* objectName, const char* methodName, const cha
     message.methodName = methodName ? methodName : "";
     message.argument.kind = ScriptMessageArgument::kText;
     message.argument.text = argument ? argument : "";
-    QueueScriptMessage(std::move(message));
-}
-
-void QueueScriptMessage(ScriptMessage message)
-{
     ScriptMessageQueue& queue = GetQueue();
     Mutex::AutoLock lock(queue.mutex);
     queue.messages.push_back(std::move(message));

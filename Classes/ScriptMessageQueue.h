@@ -33,13 +33,6 @@ struct ScriptMessageArgument
     std::vector<ScriptMessageArgument> children;
 };
 
-struct ScriptMessage
-{
-    std::string objectName;
-    std::string methodName;
-    ScriptMessageArgument argument;
-};
-
 // Delivers one message to the scripts of a found, active game object; true when at least one
 // script method received it. The script bridge's message sending fills it; while nothing does,
 // no object has a receiver.
@@ -49,8 +42,6 @@ void SetScriptMessageReceiver(ScriptMessageReceiver receiver);
 // Copies the three texts before it takes the queue's lock, so the caller's buffers may go as soon
 // as it returns. Any thread; never calls into the script runtime.
 void SendScriptMessage(const char* objectName, const char* methodName, const char* argument);
-// Queues a message as it stands (for arguments other than text).
-void QueueScriptMessage(ScriptMessage message);
 
 // Main thread, once per frame. Messages queued during the walk (by a script answering at once)
 // are delivered in the same walk, after those queued before them.

@@ -286,30 +286,24 @@ TEST_F(ScriptMessageQueueTest, AnEmptyTextArrivesAsAnEmptyStringAndAbsentNamesRe
 
 TEST_F(ScriptMessageQueueTest, EveryArgumentKindConverts)
 {
-    ScriptMessage message;
-    message.objectName = "ScriptTarget";
-    message.methodName = "OnValues";
-    message.argument.kind = ScriptMessageArgument::kList;
-    message.argument.children.resize(5);
-    message.argument.children[0].kind = ScriptMessageArgument::kInteger;
-    message.argument.children[0].integer = 7;
-    message.argument.children[1].kind = ScriptMessageArgument::kFloat;
-    message.argument.children[1].number = 1.5f;
-    message.argument.children[2].kind = ScriptMessageArgument::kText;
-    message.argument.children[2].text = "h\xC3\xA9";
+    ScriptMessageArgument list;
+    list.kind = ScriptMessageArgument::kList;
+    list.children.resize(5);
+    list.children[0].kind = ScriptMessageArgument::kInteger;
+    list.children[0].integer = 7;
+    list.children[1].kind = ScriptMessageArgument::kFloat;
+    list.children[1].number = 1.5f;
+    list.children[2].kind = ScriptMessageArgument::kText;
+    list.children[2].text = "h\xC3\xA9";
     // children[3] keeps the kind a fresh child has: none.
-    message.argument.children[4].kind = static_cast<ScriptMessageArgument::Kind>(9);
-    QueueScriptMessage(message);
-    DispatchScriptMessages();
-    EXPECT_EQ((std::vector<std::string>{"OnValues([int:7, float:1.500000, \"h\xC3\xA9\", null, null])"}), Values());
+    list.children[4].kind = static_cast<ScriptMessageArgument::Kind>(9);
+    EXPECT_EQ("[int:7, float:1.500000, \"h\xC3\xA9\", null, null]", Describe(ConvertScriptMessageArgument(list)));
 }
 
 TEST_F(ScriptMessageQueueTest, ListsNestedElevenDeepHoldNullAtTheEleventhLevel)
 {
-    ScriptMessage message;
-    message.objectName = "ScriptTarget";
-    message.methodName = "OnNested";
-    ScriptMessageArgument* level = &message.argument;
+    ScriptMessageArgument outer;
+    ScriptMessageArgument* level = &outer;
     for (int depth = 1; depth <= 11; ++depth)
     {
         level->kind = ScriptMessageArgument::kList;
@@ -318,8 +312,8 @@ TEST_F(ScriptMessageQueueTest, ListsNestedElevenDeepHoldNullAtTheEleventhLevel)
     }
     level->kind = ScriptMessageArgument::kText;
     level->text = "deep";
-    QueueScriptMessage(message);
-    DispatchScriptMessages();
     // Ten arrays, the tenth holding null where the eleventh list was.
-    EXPECT_EQ((std::vector<std::string>{"OnNested([[[[[[[[[[null]]]]]]]]]])"}), Values());
+    EXPECT_EQ("[[[[[[[[[[null]]]]]]]]]]", Describe(ConvertScriptMessageArgument(outer)));
+    // The counter is back at zero: the next conversion nests as deep again.
+    EXPECT_EQ("[[[[[[[[[[null]]]]]]]]]]", Describe(ConvertScriptMessageArgument(outer)));
 }
