@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Classes/EngineForwarders.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/SystemInfo.h"
 #include "Classes/SystemVersion.h"
@@ -118,4 +119,20 @@ TEST_F(ScreenManagerTest, TheSleepTimeoutIsTheApplicationsIdleTimer)
     m_Screen.SetSleepTimeout(0);
     EXPECT_EQ(15, m_Screen.GetSleepTimeout());
     EXPECT_FALSE(m_Application.IsIdleTimerDisabled());
+}
+
+TEST(EngineForwardersTest, WithoutTheEnginesManagersTheAnswersAreNeutral)
+{
+    int width = -1;
+    int height = -1;
+    GetRequestedRenderingSize(width, height);
+    EXPECT_EQ(0, width);
+    EXPECT_EQ(0, height);
+    EXPECT_EQ(0, GetQualityAntiAliasing());
+    EXPECT_EQ(0, IsOrientationEnabled(15));
+    EXPECT_EQ(-1, GetActivityIndicatorStyle());
+    EXPECT_FALSE(Use32BitDisplayBuffer());
+    EXPECT_TRUE(IsGLESApiSupported(2));
+    EXPECT_FALSE(IsGLESApiSupported(1));
+    EXPECT_FALSE(IsGLESApiSupported(3));
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes/DisplayLink.h"
+#include "Classes/EngineForwarders.h"
 #include "Classes/LibEntryPoints.h"
 #include "Classes/OrvunAppController.h"
 #include "Classes/OrvunPlayer.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerInit.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Tests/PlayerRun.h"
 
 namespace
@@ -132,6 +134,49 @@ TEST_F(PlayerRunTest, StartsThenRunsDisplayLinkFramesAndTerminatesCleanly)
     EXPECT_FALSE(IsScriptingRuntimeInitialized());
     EXPECT_EQ(nullptr, GetPersistentManager());
     EXPECT_FALSE(IsRuntimeInitialized());
+    EXPECT_EQ(0, player.Finish());
+}
+
+TEST_F(PlayerRunTest, TheShellReadsTheEnginesSettingsThroughItsForwarders)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--frames", "1"});
+    int width = 0;
+    int height = 0;
+    GetRequestedRenderingSize(width, height);
+    EXPECT_EQ(640, width);
+    EXPECT_EQ(1136, height);
+    // The stored player settings allow every orientation and start in portrait.
+    EXPECT_EQ(15, IsOrientationEnabled(15));
+    EXPECT_EQ(1, GetRequestedOrientation());
+    EXPECT_TRUE(Use32BitDisplayBuffer());
+    EXPECT_EQ(-1, GetActivityIndicatorStyle());
+    EXPECT_EQ(60, GetAccelerometerFrequency());
+
+    // Anti-aliasing is clamped to what the surface can resolve.
+    for (const auto& c : {std::make_pair(8, 4), std::make_pair(-1, 0), std::make_pair(2, 2)})
+    {
+        GetQualitySettings().GetLevels()[GetQualitySettings().GetCurrentIndex()].antiAliasing = c.first;
+        EXPECT_EQ(c.second, GetQualityAntiAliasing()) << c.first;
+    }
+
+    // A resolution request is applied in the orientation the content takes.
+    testing::internal::CaptureStdout();
+    RequestMainResolution(320, 568);
+    EXPECT_EQ("Requesting Resolution: 320x568\n", testing::internal::GetCapturedStdout());
+    SetScreenOrientation(3);
+    GetRequestedRenderingSize(width, height);
+    EXPECT_EQ(568, width);
+    EXPECT_EQ(320, height);
+    FinishRendering();
+    while (player.RunFrame())
+    {
+    }
     EXPECT_EQ(0, player.Finish());
 }
 
