@@ -20,7 +20,9 @@
 #include "Runtime/Loading/SerializedFileWriter.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectSerialize.h"
+#include "Runtime/Objects/TagManager.h"
 #include "Tools/Content/ContentPlan.h"
 #include "Tools/Content/DescriptionError.h"
 #include "Tools/Content/FieldOverlay.h"
@@ -66,6 +68,7 @@ public:
 private:
     int ResolveDeclared(const json& value, const std::string& path) const;
     void CreateObjects();
+    nlohmann::json FieldsWithNamesLookedUp(const PlannedObject& planned) const;
     void SetFields(size_t index);
     bool WriteFiles(const std::string& folder);
     bool CopyAssemblies(const std::string& folder);
@@ -166,6 +169,31 @@ void ContentBuilder::CreateObjects()
     }
 }
 
+json ContentBuilder::FieldsWithNamesLookedUp(const PlannedObject& planned) const
+{
+    json fields = planned.fields;
+    if (planned.classID != Orvun::GameObject::kClassID)
+        return fields;
+    // The tag manager was set before any game object, so its tags and layers are registered.
+    if (fields["m_Tag"].is_string())
+    {
+        const std::string name = fields["m_Tag"].get<std::string>();
+        const int tag = StringToTag(name);
+        if (tag < 0)
+            FailAt(planned.jsonPath + ".tag", "no tag is named '" + name + "'");
+        fields["m_Tag"] = tag;
+    }
+    if (fields["m_Layer"].is_string())
+    {
+        const std::string name = fields["m_Layer"].get<std::string>();
+        const int layer = name.empty() ? -1 : LayerNameToIndex(name);
+        if (layer < 0)
+            FailAt(planned.jsonPath + ".layer", "no layer is named '" + name + "'");
+        fields["m_Layer"] = layer;
+    }
+    return fields;
+}
+
 void ContentBuilder::SetFields(size_t index)
 {
     const PlannedObject& planned = m_Plan.GetObjects()[index];
@@ -177,7 +205,7 @@ void ContentBuilder::SetFields(size_t index)
     WriteObjectToMemory(object, defaults, kNoTransferOptions);
     std::vector<UInt8> stored(defaults.begin(), defaults.end());
     std::vector<UInt8> updated;
-    FieldOverlay(*this, stored, updated).Apply(tree, planned.fields, planned.jsonPath);
+    FieldOverlay(*this, stored, updated).Apply(tree, FieldsWithNamesLookedUp(planned), planned.jsonPath);
 
     // The class reads the new bytes through its own routine; it may normalise what it keeps
     // (the tag list ends in an empty name), but it must take exactly the bytes its layout gave.

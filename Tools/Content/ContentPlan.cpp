@@ -277,16 +277,19 @@ int ContentPlan::ReadGameObject(const json& object, const std::string& file, int
             FailAt(path + ".active", "must be true or false");
         gameObject.fields["m_IsActive"] = *active;
     }
+    // Names of tags and layers are looked up once the tag manager's tables hold them.
     if (const json* layer = Find(object, "layer"))
     {
-        if (!layer->is_number_integer() || layer->get<long long>() < 0 || layer->get<long long>() > 31)
-            FailAt(path + ".layer", "must be an integer from 0 to 31");
+        if (!layer->is_string() &&
+            (!layer->is_number_integer() || layer->get<long long>() < 0 || layer->get<long long>() > 31))
+            FailAt(path + ".layer", "must be a layer name or an integer from 0 to 31");
         gameObject.fields["m_Layer"] = *layer;
     }
     if (const json* tag = Find(object, "tag"))
     {
-        if (!tag->is_number_integer() || tag->get<long long>() < 0 || tag->get<long long>() > 65535)
-            FailAt(path + ".tag", "must be an integer from 0 to 65535");
+        if (!tag->is_string() &&
+            (!tag->is_number_integer() || tag->get<long long>() < 0 || tag->get<long long>() > 65535))
+            FailAt(path + ".tag", "must be a tag name or an integer from 0 to 65535");
         gameObject.fields["m_Tag"] = *tag;
     }
     const int index = Add(std::move(gameObject), object);

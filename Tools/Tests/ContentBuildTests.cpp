@@ -11,7 +11,9 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Objects/TagManager.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tools/Dump/SerializedFileDump.h"
@@ -206,6 +208,49 @@ TEST_F(ContentTest, TheScriptManagerListsTheDeclaredScripts)
     EXPECT_EQ(3, WordAt(bytes, at + 12));
     EXPECT_EQ(15, WordAt(bytes, at + 16));
     EXPECT_EQ("OrvunEngine.dll", bytes.substr(at + 20, 15));
+}
+
+TEST_F(ContentTest, TagsAndLayersMayBeGivenByName)
+{
+    json description = MinimalDescription();
+    description["managers"] = json::parse(R"({"TagManager": {"tags": ["Dancer"], "User Layer 9": "Stage"}})");
+    description["levels"][0]["objects"] = json::parse(R"([
+        {"name": "Camera", "tag": "MainCamera", "layer": "Water"},
+        {"name": "Dancer", "tag": "Dancer", "layer": "Stage"}
+    ])");
+    ASSERT_TRUE(Build(description));
+    const int dancerTag = StringToTag("Dancer");
+    ASSERT_GE(dancerTag, 0);
+    Orvun::GameObject* camera = CheckedObjectCast<Orvun::GameObject>(Load("mainData", 9));
+    Orvun::GameObject* dancer = CheckedObjectCast<Orvun::GameObject>(Load("mainData", 11));
+    ASSERT_NE(nullptr, camera);
+    ASSERT_NE(nullptr, dancer);
+    EXPECT_EQ(5, camera->GetTag());
+    EXPECT_EQ(4u, camera->GetLayer());
+    EXPECT_EQ(dancerTag, dancer->GetTag());
+    EXPECT_EQ(9u, dancer->GetLayer());
+}
+
+TEST_F(ContentTest, AnArrayTakesTheGivenLengthAndKeepsWhatItsElementsDoNotGive)
+{
+    json description = MinimalDescription();
+    json axes = json::array({json{{"m_Name", "Dance"}, {"gravity", 5}}, json::object()});
+    for (int i = 0; i < 14; ++i)
+        axes.push_back(json::object());
+    description["managers"]["InputManager"]["m_Axes"] = axes;
+    ASSERT_TRUE(Build(description));
+    InputManager* input = CheckedObjectCast<InputManager>(Load("mainData", 2));
+    ASSERT_NE(nullptr, input);
+    const std::vector<InputAxis>& stored = input->GetAxes();
+    // The defaults hold fifteen axes; the sixteenth is new and starts from zero.
+    ASSERT_EQ(16u, stored.size());
+    EXPECT_EQ("Dance", stored[0].m_Name);
+    EXPECT_FLOAT_EQ(5.0f, stored[0].gravity);
+    EXPECT_FLOAT_EQ(3.0f, stored[0].sensitivity);
+    EXPECT_EQ("Vertical", stored[1].m_Name);
+    EXPECT_EQ("", stored[15].m_Name);
+    EXPECT_FLOAT_EQ(0.0f, stored[15].sensitivity);
+    EXPECT_FLOAT_EQ(0.0f, stored[15].dead);
 }
 
 TEST_F(ContentTest, AnotherBuildReplacesTheWholeFolder)
