@@ -156,10 +156,12 @@ void ContentBuilder::CreateObjects()
         if (Object::IDToPointer(instanceID))
             FailAt(planned.jsonPath, "an object of '" + planned.file + "' is loaded already; content is built only "
                                      "from files that have no loaded objects");
-        // Without its own class a script component is written through the part every script
-        // component stores.
-        const ClassRecord* record = ClassRegistry::FindClass(planned.classID);
-        const int madeAs = record && record->factory ? planned.classID : ScriptComponentStandIn::kClassID;
+        // Without a scripting runtime a script component has no script instance, so what it
+        // stores is the part every script component stores; the stand-in writes exactly that,
+        // whether or not this build can make script components.
+        const int madeAs = planned.classID == ScriptComponentStandIn::kScriptComponentClassID
+                               ? ScriptComponentStandIn::kClassID
+                               : planned.classID;
         Object* object = CreateObjectFromClassId(madeAs, instanceID, kMemBaseObject, kCreateObjectDefault);
         if (!object)
             FailAt(planned.jsonPath, std::string("the class '") + ClassRegistry::ClassIdToName(planned.classID) +
@@ -321,8 +323,12 @@ void RegisterContentClasses()
 }
 
 bool BuildContentFromText(const std::string& description, const ContentSources& sources,
-                          const std::string& dataFolder)
+                          const std::string& folder)
 {
+    // The folders beside it are named after it.
+    std::string dataFolder = folder;
+    while (dataFolder.size() > 1 && dataFolder.back() == '/')
+        dataFolder.pop_back();
     json parsed;
     try
     {

@@ -257,7 +257,8 @@ TEST_F(ContentTest, AnotherBuildReplacesTheWholeFolder)
 {
     ASSERT_TRUE(Build(TwoLevels()));
     ASSERT_TRUE(WriteBytesToFile("x", 1, DataPath("stale")));
-    ASSERT_TRUE(Build(MinimalDescription()));
+    // A folder named with a trailing slash is the same folder.
+    ASSERT_TRUE(BuildContentFromText(MinimalDescription().dump(), m_Sources, m_Data + "/"));
     EXPECT_EQ((std::vector<std::string>{"mainData", "sharedassets0.assets"}), List(m_Data));
     EXPECT_EQ((std::vector<std::string>{"Data"}), List(m_Folder + "/Bundle"));
 }
