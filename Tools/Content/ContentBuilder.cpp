@@ -154,7 +154,7 @@ void ContentBuilder::CreateObjects()
     {
         const int instanceID = manager.InstanceIdForPathAndPathId(planned.file, planned.pathID);
         if (Object::IDToPointer(instanceID))
-            FailAt(planned.jsonPath, "an object of '" + planned.file + "' is loaded already; content is built only "
+            FailAt(planned.declaredAt, "an object of '" + planned.file + "' is loaded already; content is built only "
                                      "from files that have no loaded objects");
         // Without a scripting runtime a script component has no script instance, so what it
         // stores is the part every script component stores; the stand-in writes exactly that,
@@ -164,7 +164,7 @@ void ContentBuilder::CreateObjects()
                                : planned.classID;
         Object* object = CreateObjectFromClassId(madeAs, instanceID, kMemBaseObject, kCreateObjectDefault);
         if (!object)
-            FailAt(planned.jsonPath, std::string("the class '") + ClassRegistry::ClassIdToName(planned.classID) +
+            FailAt(planned.declaredAt, std::string("the class '") + ClassRegistry::ClassIdToName(planned.classID) +
                                          "' could not make an object");
         object->ResetDefaults();
         m_Objects.push_back(object);
@@ -182,7 +182,7 @@ json ContentBuilder::FieldsWithNamesLookedUp(const PlannedObject& planned) const
         const std::string name = fields["m_Tag"].get<std::string>();
         const int tag = StringToTag(name);
         if (tag < 0)
-            FailAt(planned.jsonPath + ".tag", "no tag is named '" + name + "'");
+            FailAt(planned.declaredAt + ".tag", "no tag is named '" + name + "'");
         fields["m_Tag"] = tag;
     }
     if (fields["m_Layer"].is_string())
@@ -190,7 +190,7 @@ json ContentBuilder::FieldsWithNamesLookedUp(const PlannedObject& planned) const
         const std::string name = fields["m_Layer"].get<std::string>();
         const int layer = name.empty() ? -1 : LayerNameToIndex(name);
         if (layer < 0)
-            FailAt(planned.jsonPath + ".layer", "no layer is named '" + name + "'");
+            FailAt(planned.declaredAt + ".layer", "no layer is named '" + name + "'");
         fields["m_Layer"] = layer;
     }
     return fields;
@@ -207,7 +207,7 @@ void ContentBuilder::SetFields(size_t index)
     WriteObjectToMemory(object, defaults, kNoTransferOptions);
     std::vector<UInt8> stored(defaults.begin(), defaults.end());
     std::vector<UInt8> updated;
-    FieldOverlay(*this, stored, updated).Apply(tree, FieldsWithNamesLookedUp(planned), planned.jsonPath);
+    FieldOverlay(*this, stored, updated).Apply(tree, FieldsWithNamesLookedUp(planned), planned.fieldsPath);
 
     // The class reads the new bytes through its own routine; it may normalise what it keeps
     // (the tag list ends in an empty name), but it must take exactly the bytes its layout gave.
@@ -219,7 +219,7 @@ void ContentBuilder::SetFields(size_t index)
     object.SerializeRead(transfer);
     const size_t read = transfer.GetCursor().Complete();
     if (transfer.GetCursor().HasFailed() || read != bytes.size())
-        FailAt(planned.jsonPath, FormatString("the class '%s' read %zu of the %zu bytes its layout gave",
+        FailAt(planned.declaredAt, FormatString("the class '%s' read %zu of the %zu bytes its layout gave",
                                               ClassRegistry::ClassIdToName(planned.classID), read, bytes.size()));
 }
 
