@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,35 @@ TEST_F(PreloadDataTest, RoundTripKeepsReferencesToOtherFilesAndItsOwn)
     const TestAsset* second = CheckedObjectCast<TestAsset>(data->GetAssets()[0].Resolve());
     ASSERT_NE(nullptr, second);
     EXPECT_EQ(22, second->m_Value);
+}
+
+TEST_F(PreloadDataTest, RemappingHandsOverEveryAssetAndStoresWhatTheFunctorGives)
+{
+    class Shift : public GenerateIDFunctor
+    {
+    public:
+        SInt32 GenerateInstanceID(SInt32 instanceID, int) override
+        {
+            seen.push_back(instanceID);
+            return instanceID + 100;
+        }
+        std::vector<SInt32> seen;
+    };
+    PreloadData* data = Make<PreloadData>(PathOf("shared"), 1);
+    data->GetAssets() = {PPtr<Object>(4), PPtr<Object>(0), PPtr<Object>(8)};
+    Shift shift;
+    PPtrRemapTransfer observe(kNoTransferOptions, false);
+    observe.SetGenerateIDFunctor(&shift);
+    data->RemapReferences(observe);
+    EXPECT_EQ((std::vector<SInt32>{4, 0, 8}), shift.seen);
+    EXPECT_EQ(4, data->GetAssets()[0].GetInstanceID());
+
+    PPtrRemapTransfer remap(kNoTransferOptions, true);
+    remap.SetGenerateIDFunctor(&shift);
+    data->RemapReferences(remap);
+    EXPECT_EQ(104, data->GetAssets()[0].GetInstanceID());
+    EXPECT_EQ(100, data->GetAssets()[1].GetInstanceID());
+    EXPECT_EQ(108, data->GetAssets()[2].GetInstanceID());
 }
 
 TEST_F(PreloadDataTest, LevelLoadReadsTheListedAssetsBeforeTheLevel)
