@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -7,7 +8,10 @@
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Core/Files/Path.h"
 #include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Loading/PreloadLevelOperation.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
@@ -16,6 +20,7 @@
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Tools/Common/ToolObjectModel.h"
 #include "Tools/Dump/SerializedFileDump.h"
 #include "Tools/Tests/ContentFixture.h"
 
@@ -300,4 +305,35 @@ TEST_F(ContentTest, TheDumpShowsTheBuiltFiles)
                                            "    [0] (PPtr<Object>)\n"
                                            "      m_FileID (int) = 0\n"
                                            "      m_PathID (int) = 2\n"));
+}
+
+TEST_F(ContentTest, ABuiltLevelLoadsWithItsPreloadedAssets)
+{
+    ASSERT_TRUE(Build(TwoLevels()));
+    // As a player without a scripting runtime: the manager table, rebuilt by the load, makes the
+    // managers that no file holds, and a script manager would start the runtime. Text assets stay.
+    StopToolObjectModel();
+    StartToolObjectModel([] { TextAsset::RegisterClass(); });
+    SetBaseFolder(m_Data);
+    LogCapture log;
+    PreloadLevelOperation* load =
+        QueueLevelLoad("level0", "sharedassets1.assets", 1, PreloadLevelOperation::kMainData, true);
+    GetPreloadManager().UpdatePreloadingPerFrame();
+    ASSERT_TRUE(load->IsDone());
+    EXPECT_FALSE(load->HasFailed());
+    load->Release();
+    DestroyPreloadManager();
+    EXPECT_EQ(std::vector<std::string>{}, log.Messages());
+
+    std::vector<Object*> objects;
+    Object::FindObjectsOfType(Orvun::GameObject::kClassID, &objects, true);
+    std::vector<std::string> names;
+    for (Object* object : objects)
+        names.push_back(object->GetName());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"Dancer", "Floor", "Stage"}), names);
+    objects.clear();
+    Object::FindObjectsOfType(TextAsset::kClassID, &objects, true);
+    ASSERT_EQ(1u, objects.size());
+    EXPECT_STREQ("Chart", objects[0]->GetName());
 }
