@@ -20,7 +20,9 @@
 #include "Runtime/Loading/SerializedFileWriter.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectSerialize.h"
+#include "Runtime/Objects/TagManager.h"
 #include "Tools/Content/ContentPlan.h"
 #include "Tools/Content/DescriptionError.h"
 #include "Tools/Content/FieldOverlay.h"
@@ -66,6 +68,7 @@ public:
 private:
     int ResolveDeclared(const json& value, const std::string& path) const;
     void CreateObjects();
+    nlohmann::json FieldsWithNamesLookedUp(const PlannedObject& planned) const;
     void SetFields(size_t index);
     bool WriteFiles(const std::string& folder);
     bool CopyAssemblies(const std::string& folder);
@@ -151,19 +154,46 @@ void ContentBuilder::CreateObjects()
     {
         const int instanceID = manager.InstanceIdForPathAndPathId(planned.file, planned.pathID);
         if (Object::IDToPointer(instanceID))
-            FailAt(planned.jsonPath, "an object of '" + planned.file + "' is loaded already; content is built only "
+            FailAt(planned.declaredAt, "an object of '" + planned.file + "' is loaded already; content is built only "
                                      "from files that have no loaded objects");
-        // Without its own class a script component is written through the part every script
-        // component stores.
-        const ClassRecord* record = ClassRegistry::FindClass(planned.classID);
-        const int madeAs = record && record->factory ? planned.classID : ScriptComponentStandIn::kClassID;
+        // Without a scripting runtime a script component has no script instance, so what it
+        // stores is the part every script component stores; the stand-in writes exactly that,
+        // whether or not this build can make script components.
+        const int madeAs = planned.classID == ScriptComponentStandIn::kScriptComponentClassID
+                               ? ScriptComponentStandIn::kClassID
+                               : planned.classID;
         Object* object = CreateObjectFromClassId(madeAs, instanceID, kMemBaseObject, kCreateObjectDefault);
         if (!object)
-            FailAt(planned.jsonPath, std::string("the class '") + ClassRegistry::ClassIdToName(planned.classID) +
+            FailAt(planned.declaredAt, std::string("the class '") + ClassRegistry::ClassIdToName(planned.classID) +
                                          "' could not make an object");
         object->ResetDefaults();
         m_Objects.push_back(object);
     }
+}
+
+json ContentBuilder::FieldsWithNamesLookedUp(const PlannedObject& planned) const
+{
+    json fields = planned.fields;
+    if (planned.classID != Orvun::GameObject::kClassID)
+        return fields;
+    // The tag manager was set before any game object, so its tags and layers are registered.
+    if (fields["m_Tag"].is_string())
+    {
+        const std::string name = fields["m_Tag"].get<std::string>();
+        const int tag = StringToTag(name);
+        if (tag < 0)
+            FailAt(planned.declaredAt + ".tag", "no tag is named '" + name + "'");
+        fields["m_Tag"] = tag;
+    }
+    if (fields["m_Layer"].is_string())
+    {
+        const std::string name = fields["m_Layer"].get<std::string>();
+        const int layer = name.empty() ? -1 : LayerNameToIndex(name);
+        if (layer < 0)
+            FailAt(planned.declaredAt + ".layer", "no layer is named '" + name + "'");
+        fields["m_Layer"] = layer;
+    }
+    return fields;
 }
 
 void ContentBuilder::SetFields(size_t index)
@@ -177,7 +207,7 @@ void ContentBuilder::SetFields(size_t index)
     WriteObjectToMemory(object, defaults, kNoTransferOptions);
     std::vector<UInt8> stored(defaults.begin(), defaults.end());
     std::vector<UInt8> updated;
-    FieldOverlay(*this, stored, updated).Apply(tree, planned.fields, planned.jsonPath);
+    FieldOverlay(*this, stored, updated).Apply(tree, FieldsWithNamesLookedUp(planned), planned.fieldsPath);
 
     // The class reads the new bytes through its own routine; it may normalise what it keeps
     // (the tag list ends in an empty name), but it must take exactly the bytes its layout gave.
@@ -189,7 +219,7 @@ void ContentBuilder::SetFields(size_t index)
     object.SerializeRead(transfer);
     const size_t read = transfer.GetCursor().Complete();
     if (transfer.GetCursor().HasFailed() || read != bytes.size())
-        FailAt(planned.jsonPath, FormatString("the class '%s' read %zu of the %zu bytes its layout gave",
+        FailAt(planned.declaredAt, FormatString("the class '%s' read %zu of the %zu bytes its layout gave",
                                               ClassRegistry::ClassIdToName(planned.classID), read, bytes.size()));
 }
 
@@ -293,8 +323,12 @@ void RegisterContentClasses()
 }
 
 bool BuildContentFromText(const std::string& description, const ContentSources& sources,
-                          const std::string& dataFolder)
+                          const std::string& folder)
 {
+    // The folders beside it are named after it.
+    std::string dataFolder = folder;
+    while (dataFolder.size() > 1 && dataFolder.back() == '/')
+        dataFolder.pop_back();
     json parsed;
     try
     {

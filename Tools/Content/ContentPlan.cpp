@@ -115,7 +115,7 @@ json FieldsOf(const json& object, const std::string& path, std::initializer_list
 int ContentPlan::Add(PlannedObject object, const json& declaration)
 {
     const int index = static_cast<int>(m_Objects.size());
-    const std::string path = object.jsonPath.substr(0, object.jsonPath.rfind(".fields"));
+    const std::string& path = object.declaredAt;
     if (const json* pathID = Find(declaration, "pathID"))
     {
         if (!pathID->is_number_integer() || pathID->get<long long>() < 1 || pathID->get<long long>() > INT_MAX)
@@ -192,7 +192,8 @@ void ContentPlan::ReadManagers(const json& managers, const std::string& path)
         manager.file = "mainData";
         manager.classID = classID;
         manager.level = 0;
-        manager.jsonPath = path + "." + name;
+        manager.declaredAt = path + "." + name;
+        manager.fieldsPath = manager.declaredAt;
         if (const json* fields = Find(managers, name))
             manager.fields = *fields;
         const int index = Add(std::move(manager), json::object());
@@ -210,7 +211,8 @@ int ContentPlan::ReadObject(const json& object, const std::string& file, int lev
     planned.file = file;
     planned.classID = ClassOf(object, path);
     planned.level = level;
-    planned.jsonPath = path + ".fields";
+    planned.declaredAt = path;
+    planned.fieldsPath = path + ".fields";
     const char* name = ClassRegistry::ClassIdToName(planned.classID);
     if (ClassRegistry::IsDerivedFrom(planned.classID, GlobalGameManager::kClassID))
         FailAt(path + ".class", std::string("the global manager '") + name + "' belongs in \"managers\"");
@@ -238,7 +240,8 @@ void ContentPlan::ReadComponents(const json& object, int gameObject, const std::
         component.file = file;
         component.classID = ClassOf(entry, entryPath);
         component.level = level;
-        component.jsonPath = entryPath + ".fields";
+        component.declaredAt = entryPath;
+        component.fieldsPath = entryPath + ".fields";
         const char* name = ClassRegistry::ClassIdToName(component.classID);
         if (!ClassRegistry::IsDerivedFrom(component.classID, Orvun::Component::kClassID))
             FailAt(entryPath + ".class", std::string("'") + name + "' is not a component class");
@@ -252,69 +255,82 @@ void ContentPlan::ReadComponents(const json& object, int gameObject, const std::
     }
 }
 
-int ContentPlan::ReadGameObject(const json& object, const std::string& file, int level, const std::string& parentPath,
-                                int parentTransform, const std::string& path)
+json ContentPlan::GameObjectFields(const json& object, const std::string& path)
 {
-    CheckKeys(object, path, {"name", "id", "pathID", "active", "layer", "tag", "transform", "components", "children"});
     const json* nameValue = Find(object, "name");
     if (!nameValue)
         FailAt(path, "needs a \"name\"");
     const std::string name = RequireString(*nameValue, path + ".name");
     if (name.empty() || name.find('/') != std::string::npos)
         FailAt(path + ".name", "must be a non-empty name without '/'");
-    PlannedObject gameObject;
-    gameObject.file = file;
-    gameObject.classID = Orvun::GameObject::kClassID;
-    gameObject.level = level;
-    gameObject.jsonPath = path;
-    gameObject.fields["m_Name"] = name;
-    gameObject.fields["m_IsActive"] = true;
-    gameObject.fields["m_Layer"] = 0;
-    gameObject.fields["m_Tag"] = 0;
+    json fields = {{"m_Name", name}, {"m_IsActive", true}, {"m_Layer", 0}, {"m_Tag", 0}};
     if (const json* active = Find(object, "active"))
     {
         if (!active->is_boolean())
             FailAt(path + ".active", "must be true or false");
-        gameObject.fields["m_IsActive"] = *active;
+        fields["m_IsActive"] = *active;
     }
+    // Names of tags and layers are looked up once the tag manager's tables hold them.
     if (const json* layer = Find(object, "layer"))
     {
-        if (!layer->is_number_integer() || layer->get<long long>() < 0 || layer->get<long long>() > 31)
-            FailAt(path + ".layer", "must be an integer from 0 to 31");
-        gameObject.fields["m_Layer"] = *layer;
+        if (!layer->is_string() &&
+            (!layer->is_number_integer() || layer->get<long long>() < 0 || layer->get<long long>() > 31))
+            FailAt(path + ".layer", "must be a layer name or an integer from 0 to 31");
+        fields["m_Layer"] = *layer;
     }
     if (const json* tag = Find(object, "tag"))
     {
-        if (!tag->is_number_integer() || tag->get<long long>() < 0 || tag->get<long long>() > 65535)
-            FailAt(path + ".tag", "must be an integer from 0 to 65535");
-        gameObject.fields["m_Tag"] = *tag;
+        if (!tag->is_string() &&
+            (!tag->is_number_integer() || tag->get<long long>() < 0 || tag->get<long long>() > 65535))
+            FailAt(path + ".tag", "must be a tag name or an integer from 0 to 65535");
+        fields["m_Tag"] = *tag;
     }
+    return fields;
+}
+
+int ContentPlan::ReadTransform(const json& object, int gameObject, int parentTransform, const std::string& path)
+{
+    const std::string transformPath = path + ".transform";
+    const json* declared = Find(object, "transform");
+    const json declaration = declared ? *declared : json::object();
+    CheckKeys(declaration, transformPath, {"id", "pathID", "fields"});
+    PlannedObject transform;
+    transform.file = m_Objects[gameObject].file;
+    transform.classID = Transform::kClassID;
+    transform.level = m_Objects[gameObject].level;
+    transform.declaredAt = transformPath;
+    transform.fieldsPath = transformPath + ".fields";
+    transform.fields =
+        FieldsOf(declaration, transformPath, {"m_GameObject", "m_Father", "m_Children"}, "the hierarchy");
+    transform.fields["m_GameObject"] = Ref(m_Objects[gameObject].id);
+    transform.fields["m_Father"] = parentTransform < 0 ? json(nullptr) : Ref(m_Objects[parentTransform].id);
+    transform.fields["m_Children"] = json::array();
+    const int index = Add(std::move(transform), declaration);
+    m_ComponentsOf[gameObject].push_back(index);
+    return index;
+}
+
+int ContentPlan::ReadGameObject(const json& object, const std::string& file, int level, const std::string& parentPath,
+                                int parentTransform, const std::string& path)
+{
+    CheckKeys(object, path, {"name", "id", "pathID", "active", "layer", "tag", "transform", "components", "children"});
+    PlannedObject gameObject;
+    gameObject.file = file;
+    gameObject.classID = Orvun::GameObject::kClassID;
+    gameObject.level = level;
+    gameObject.declaredAt = path;
+    gameObject.fieldsPath = path;
+    gameObject.fields = GameObjectFields(object, path);
+    const std::string name = gameObject.fields["m_Name"].get<std::string>();
     const int index = Add(std::move(gameObject), object);
     const std::string scenePath = parentPath.empty() ? name : parentPath + "/" + name;
     const auto key = std::make_pair(level, scenePath);
     // A path that names two game objects refers to neither.
     m_GameObjectsByPath[key] = m_GameObjectsByPath.count(key) ? -2 : index;
 
-    const std::string transformPath = path + ".transform";
-    const json emptyTransform = json::object();
-    const json* transformValue = Find(object, "transform");
-    const json& transformDeclaration = transformValue ? *transformValue : emptyTransform;
-    CheckKeys(transformDeclaration, transformPath, {"id", "pathID", "fields"});
-    PlannedObject transform;
-    transform.file = file;
-    transform.classID = Transform::kClassID;
-    transform.level = level;
-    transform.jsonPath = transformPath + ".fields";
-    transform.fields = FieldsOf(transformDeclaration, transformPath, {"m_GameObject", "m_Father", "m_Children"},
-                                "the hierarchy");
-    transform.fields["m_GameObject"] = Ref(m_Objects[index].id);
-    transform.fields["m_Father"] = parentTransform < 0 ? json(nullptr) : Ref(m_Objects[parentTransform].id);
-    transform.fields["m_Children"] = json::array();
-    const int transformIndex = Add(std::move(transform), transformDeclaration);
-    m_ComponentsOf[index].push_back(transformIndex);
-
+    const int transform = ReadTransform(object, index, parentTransform, path);
     json componentList = json::array();
-    componentList.push_back(json{{"first", Transform::kClassID}, {"second", Ref(m_Objects[transformIndex].id)}});
+    componentList.push_back(json{{"first", Transform::kClassID}, {"second", Ref(m_Objects[transform].id)}});
     ReadComponents(object, index, file, level, path, componentList);
     m_Objects[index].fields["m_Component"] = componentList;
 
@@ -323,10 +339,10 @@ int ContentPlan::ReadGameObject(const json& object, const std::string& file, int
         RequireArray(*children, path + ".children");
         for (size_t i = 0; i < children->size(); ++i)
         {
-            const int child = ReadGameObject((*children)[i], file, level, scenePath, transformIndex,
-                                             Index(path + ".children", i));
+            const int child =
+                ReadGameObject((*children)[i], file, level, scenePath, transform, Index(path + ".children", i));
             const int childTransform = m_ComponentsOf[child].front();
-            m_Objects[transformIndex].fields["m_Children"].push_back(Ref(m_Objects[childTransform].id));
+            m_Objects[transform].fields["m_Children"].push_back(Ref(m_Objects[childTransform].id));
         }
     }
     return index;
@@ -380,7 +396,8 @@ void ContentPlan::ReadLevel(const json& level, int index, const std::string& pat
     preloadData.pathID = 1;  // where the level load looks for it
     preloadData.classID = kPreloadDataClassID;
     preloadData.level = index;
-    preloadData.jsonPath = path + ".preload";
+    preloadData.declaredAt = path + ".preload";
+    preloadData.fieldsPath = preloadData.declaredAt;
     const int preloadIndex = Add(std::move(preloadData), json::object());
     const size_t firstAsset = m_Objects.size();
     if (const json* assets = Find(level, "assets"))
@@ -436,7 +453,7 @@ void ContentPlan::AssignPathIDs()
             continue;
         if (!used[object.file].insert(object.pathID).second)
         {
-            const std::string path = object.jsonPath.substr(0, object.jsonPath.rfind(".fields"));
+            const std::string& path = object.declaredAt;
             FailAt(path + ".pathID",
                    "the path ID " + std::to_string(object.pathID) + " is used twice in '" + object.file + "'");
         }

@@ -17,7 +17,8 @@ struct PlannedObject
     int pathID = 0;        // explicit or assigned
     int classID = 0;
     std::string id;        // the description's ID, or "#N"
-    std::string jsonPath;  // where the description declares it
+    std::string declaredAt;  // the JSON path of its declaration
+    std::string fieldsPath;  // the JSON path its fields are named under
     nlohmann::json fields = nlohmann::json::object();
     int level = -1;        // the level whose files hold it; -1 for the built-in resources
 };
@@ -57,6 +58,9 @@ private:
     int Add(PlannedObject object, const nlohmann::json& declaration);
     void ReadManagers(const nlohmann::json& managers, const std::string& path);
     void ReadLevel(const nlohmann::json& level, int index, const std::string& path);
+    static nlohmann::json GameObjectFields(const nlohmann::json& object, const std::string& path);
+    // The game object's transform, its first component.
+    int ReadTransform(const nlohmann::json& object, int gameObject, int parentTransform, const std::string& path);
     int ReadGameObject(const nlohmann::json& object, const std::string& file, int level, const std::string& parentPath,
                        int parentTransform, const std::string& path);
     void ReadComponents(const nlohmann::json& object, int gameObject, const std::string& file, int level,

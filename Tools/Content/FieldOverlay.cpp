@@ -251,7 +251,7 @@ void FieldOverlay::Node(const TypeTree& node, Step step, const std::string& path
 {
     if (node.m_IsArray)
         Array(node, step, path, false);
-    else if (const TypeTree* array = SoleArrayChild(node); array && !(step.value && step.value->is_object()))
+    else if (const TypeTree* array = SoleArrayChild(node))
     {
         // Containers ("vector", "string", "map") are given as their array.
         Array(*array, step, path, node.m_Type == "string" && IsCharArray(*array));

@@ -3,8 +3,9 @@
 // memory form (references as instance IDs) come from the class's own transfer routine; the
 // overlay walks both and writes new bytes where every field the description names takes the
 // given value and every other field keeps the object's own. Fields are matched by their stored
-// names, nested structures by JSON objects, arrays by JSON arrays; a structure of plain values
-// may also be given as an array of those values in field order ("m_LocalPosition": [0, 1, 0]).
+// names, nested structures by JSON objects, arrays and containers (a node whose one child is an
+// array: "vector", "map", "string") by JSON arrays or, for strings, JSON strings; a structure may
+// also be given as an array of its fields' values in field order ("m_LocalPosition": [0, 1, 0]).
 
 #include <string>
 #include <vector>

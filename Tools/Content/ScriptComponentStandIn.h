@@ -1,9 +1,9 @@
 #pragma once
 // The stored part every script component shares (the Behaviour part, the script asset and the
-// name), for builds in which the script component class itself cannot be created: the content
-// tool writes script components through it, under the script component's class ID, so that
-// their stored form is the one the script component reads. A build that has the class writes
-// through the class instead.
+// name). The content tool runs no scripts, so a script component it writes has no script
+// instance and stores exactly this part; the tool writes script components through this class,
+// under the script component's class ID, so that their stored form is the one the script
+// component reads.
 
 #include <string>
 
