@@ -43,7 +43,7 @@ bool Bundle::IsValidIdentifier(const std::string& identifier)
     return true;
 }
 
-bool Bundle::Open(const std::string& folder, std::string& error)
+bool Bundle::Open(const std::string& folder, const std::string& dataFolder, std::string& error)
 {
     const std::string path = HostFiles::MakeAbsolutePath(folder);
     if (!IsFolder(path))
@@ -76,10 +76,11 @@ bool Bundle::Open(const std::string& folder, std::string& error)
             return false;
         }
     }
-    const std::string dataPath = path + "/Data";
+    const std::string dataPath = dataFolder.empty() ? path + "/Data" : HostFiles::MakeAbsolutePath(dataFolder);
     if (!IsFolder(dataPath))
     {
-        error = "the bundle " + path + " has no Data folder";
+        error = dataFolder.empty() ? "the bundle " + path + " has no Data folder"
+                                   : "the data folder " + dataPath + " does not exist";
         return false;
     }
     m_Path = path;

@@ -15,8 +15,10 @@ public:
     static constexpr const char* kIdentifierKey = "CFBundleIdentifier";
 
     // False, with the reason in `error`, when the folder, its property list or its Data folder
-    // is missing or unusable. Paths are kept absolute.
-    bool Open(const std::string& folder, std::string& error);
+    // is missing or unusable. Paths are kept absolute. A data folder given stands for the
+    // bundle's own "Data" folder (content built elsewhere).
+    bool Open(const std::string& folder, std::string& error) { return Open(folder, std::string(), error); }
+    bool Open(const std::string& folder, const std::string& dataFolder, std::string& error);
 
     const std::string& GetPath() const { return m_Path; }
     const std::string& GetDataPath() const { return m_DataPath; }

@@ -17,7 +17,7 @@ bool Host::Start(const HostOptions& options, std::string& error)
     m_Options = options;
     if (!options.devicePath.empty() && !m_DeviceProfile.LoadFile(options.devicePath, error))
         return false;
-    if (!m_Bundle.Open(options.bundlePath, error) || !StartSandbox(error) || !StartScenario(error))
+    if (!m_Bundle.Open(options.bundlePath, options.dataPath, error) || !StartSandbox(error) || !StartScenario(error))
         return false;
 
     Display::Settings settings;

@@ -1,6 +1,8 @@
 #include "Kits/Host/HostOptions.h"
 
 #include <charconv>
+#include <strings.h>
+
 #include <cstring>
 
 namespace
@@ -16,6 +18,12 @@ bool ParseCount(const std::string& text, int64_t minimum, int64_t& out)
     return true;
 }
 
+// The engine's flags, written with their dash in any letter case.
+bool IsEngineFlag(const std::string& argument)
+{
+    return strcasecmp(argument.c_str(), "-batchmode") == 0 || strcasecmp(argument.c_str(), "-automated") == 0;
+}
+
 bool ParseScreenshot(const std::string& text, ScreenshotRequest& request)
 {
     const size_t colon = text.find(':');
@@ -28,9 +36,10 @@ bool ParseScreenshot(const std::string& text, ScreenshotRequest& request)
 
 const char* HostOptions::Usage()
 {
-    return "usage: orvun-player [--home DIR] [--scenario FILE] [--device FILE] [--window] [--frames N]\n"
-           "                    [--screenshot FRAME:FILE]... [-batchmode] [-automated] BUNDLE\n"
+    return "usage: orvun-player [--data DIR] [--home DIR] [--scenario FILE] [--device FILE] [--window]\n"
+           "                    [--frames N] [--screenshot FRAME:FILE]... [-batchmode] [-automated] BUNDLE\n"
            "  BUNDLE                  the bundle folder, holding Info.json and the Data folder\n"
+           "  --data DIR              the Data folder to run instead of the bundle's own\n"
            "  --home DIR              the sandbox folder (default: a folder per bundle identifier under\n"
            "                          $XDG_DATA_HOME, or ~/.local/share)\n"
            "  --scenario FILE         JSON Lines of input events, each stamped with a frame or a time\n"
@@ -48,7 +57,7 @@ bool HostOptions::Parse(int argc, const char* const* argv, std::string& error)
     for (int i = 1; i < argc; ++i)
     {
         const std::string argument = argv[i];
-        const bool takesValue = argument == "--home" || argument == "--scenario" || argument == "--device" ||
+        const bool takesValue = argument == "--data" || argument == "--home" || argument == "--scenario" || argument == "--device" ||
                                 argument == "--frames" || argument == "--screenshot";
         if (takesValue && (i + 1 >= argc || argv[i + 1][0] == '\0'))
         {
@@ -56,7 +65,9 @@ bool HostOptions::Parse(int argc, const char* const* argv, std::string& error)
             return false;
         }
         const std::string value = takesValue ? argv[++i] : std::string();
-        if (argument == "--home")
+        if (argument == "--data")
+            dataPath = value;
+        else if (argument == "--home")
             home = value;
         else if (argument == "--scenario")
             scenarioPath = value;
@@ -82,7 +93,7 @@ bool HostOptions::Parse(int argc, const char* const* argv, std::string& error)
             }
             screenshots.push_back(request);
         }
-        else if (argument == "-batchmode" || argument == "-automated")
+        else if (IsEngineFlag(argument))
             engineArguments.push_back(argument);
         else if (argument.empty() || argument[0] == '-')
         {

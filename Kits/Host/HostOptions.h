@@ -1,9 +1,10 @@
 #pragma once
 // The player's command line:
-//   orvun-player [--home DIR] [--scenario FILE] [--device FILE] [--window] [--frames N]
-//                [--screenshot FRAME:FILE]... [-batchmode] [-automated] BUNDLE
-// BUNDLE is the bundle folder (Info.json and the Data folder). "-batchmode" and "-automated"
-// are the engine's own flags and are passed on to it in order.
+//   orvun-player [--data DIR] [--home DIR] [--scenario FILE] [--device FILE] [--window]
+//                [--frames N] [--screenshot FRAME:FILE]... [-batchmode] [-automated] BUNDLE
+// BUNDLE is the bundle folder (Info.json and the Data folder; --data names a Data folder kept
+// elsewhere). "-batchmode" and "-automated" (letter case ignored) are the engine's own flags and
+// are passed on to it in order.
 
 #include <cstdint>
 #include <string>
@@ -18,6 +19,8 @@ struct ScreenshotRequest
 struct HostOptions
 {
     std::string bundlePath;
+    // Empty: the bundle's own Data folder.
+    std::string dataPath;
     // Empty: the bundle's default sandbox folder.
     std::string home;
     std::string scenarioPath;

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Loading/LevelLoading.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/SerializedFile.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -70,9 +71,26 @@ bool PreloadLevelOperation::IsSelected(int classID) const
     return true;
 }
 
+void PreloadLevelOperation::ReadPreloadData()
+{
+    // The shared-assets file keeps its list of what the level needs at path ID 1.
+    PersistentManager& manager = *GetPersistentManager();
+    const int instanceID = manager.InstanceIdForPathAndPathId(m_PreloadPath, 1);
+    Object* object = Object::InstanceIdToObjectThreadSafe(instanceID);
+    if (!object)
+        object = manager.LoadObjectThreaded(instanceID);
+    PreloadData* data = CheckedObjectCast<PreloadData>(object);
+    if (!data)
+        return;
+    for (const PPtr<Object>& asset : data->GetAssets())
+        m_PreloadList.push_back(asset.GetInstanceID());
+}
+
 void PreloadLevelOperation::RunOnLoadingThread()
 {
     PersistentManager& manager = *GetPersistentManager();
+    if (!m_PreloadPath.empty())
+        ReadPreloadData();
     std::vector<int> selected;
     if (!m_LevelPath.empty())
         SelectLevelObjects(selected);

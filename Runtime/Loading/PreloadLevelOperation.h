@@ -40,6 +40,8 @@ public:
     static PreloadLevelOperation* CreateDone();
 
 private:
+    // Appends the assets listed by the shared-assets file's preload data to the preload list.
+    void ReadPreloadData();
     void SelectLevelObjects(std::vector<int>& selected);
     bool IsSelected(int classID) const;
 

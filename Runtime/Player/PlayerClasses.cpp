@@ -1,6 +1,6 @@
 #include "Runtime/Player/PlayerClasses.h"
 
-#include "Runtime/Loading/ResourceManager.h"
+#include "Runtime/Loading/LoadingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -25,12 +25,13 @@ void Announce(int classID, ClassCallback registerClass, ClassCallback initialize
 
 void AnnouncePlayerClasses()
 {
+    // The player starts the modules below it too.
+    AnnounceLoadingClasses();
     Announce(TimeManager::kClassID, &TimeManager::RegisterClass);
     Announce(InputManager::kClassID, &InputManager::RegisterClass, &InputManager::InitializeClass,
              &InputManager::CleanupClass);
     Announce(QualitySettings::kClassID, &QualitySettings::RegisterClass);
     Announce(BuildSettings::kClassID, &BuildSettings::RegisterClass);
-    Announce(ResourceManager::kClassID, &ResourceManager::RegisterClass);
     Announce(PlayerSettings::kClassID, &PlayerSettings::RegisterClass, &PlayerSettings::InitializeClass, nullptr,
              &PlayerSettings::InitializeClassAfterGraphics);
     AnnounceScriptingClasses();

@@ -1,6 +1,7 @@
 #pragma once
-// Hands the object model the callbacks of the settings managers this module implements, so that
-// the core class list registers them with their factories, together with the script classes.
+// Hands the object model the callbacks of the settings managers this module implements, of the
+// loading module's classes and of the script classes, so that the core class list registers them
+// with their factories.
 // Runs before RegisterCoreClasses.
 
 void AnnouncePlayerClasses();

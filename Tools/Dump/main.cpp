@@ -3,61 +3,22 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "Runtime/Core/Files/Path.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Serialize/ConversionTables.h"
-#include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Core/Utilities/Preferences.h"
-#include "Runtime/Loading/PathNamePersistentManager.h"
-#include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Objects/CoreClasses.h"
-#include "Runtime/Objects/EventManager.h"
-#include "Runtime/Objects/InstanceIdMap.h"
-#include "Runtime/Objects/InternedNames.h"
-#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Tools/Common/ToolObjectModel.h"
 #include "Tools/Dump/SerializedFileDump.h"
 
 namespace
 {
-// A tool has no player preferences: reads give their defaults and nothing is kept.
-class NoPreferences : public PreferenceStore
+int Dump(void* context)
 {
-public:
-    std::string GetString(const std::string&, const std::string& defaultValue) override { return defaultValue; }
-    bool SetString(const std::string&, const std::string&) override { return false; }
-    int GetInt(const std::string&, int defaultValue) override { return defaultValue; }
-    bool SetInt(const std::string&, int) override { return false; }
-};
-
-void StartObjectModel()
-{
-    Object::StaticInitialize();
-    EventManager::StaticInitialize();
-    InternedNames::StaticInitialize();
-    AnnouncePlayerClasses();
-    RegisterCoreClasses();
-    ClassRegistry::InitializeAllClasses();
-    InitializeConversionTables();
-    // The settings managers need their class set-up to read (key names, older field names).
-    ClassRegistry::CallInitializeCallbacks();
-    ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
-}
-
-void StopObjectModel()
-{
-    std::vector<Object*> live;
-    for (const auto& entry : *GetInstanceIdMap())
-        live.push_back(entry.second);
-    for (Object* object : live)
-        DestroyObjectLocked(object);
-    DeletePersistentManager();
-    CleanupConversionTables();
-    ClassRegistry::CleanupAllClasses();
-    InternedNames::StaticDestroy();
-    EventManager::StaticDestroy();
-    Object::StaticDestroy();
+    const char* path = static_cast<const char*>(context);
+    std::string text;
+    const bool dumped = DumpSerializedFile(*GetPersistentManager(), MakeAbsolutePath(path), text);
+    fwrite(text.data(), 1, text.size(), stdout);
+    fflush(stdout);
+    return dumped ? 0 : 1;
 }
 }  // namespace
 
@@ -68,17 +29,5 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: orvun-dump FILE\n");
         return 2;
     }
-    Thread::RecordMainThread();
-    ThreadInitializeAllocators();
-    NoPreferences preferences;
-    SetPreferenceStore(&preferences);
-    StartObjectModel();
-    std::string text;
-    const bool dumped = DumpSerializedFile(*GetPersistentManager(), MakeAbsolutePath(argv[1]), text);
-    fwrite(text.data(), 1, text.size(), stdout);
-    fflush(stdout);
-    StopObjectModel();
-    SetPreferenceStore(nullptr);
-    ShutdownAllocators();
-    return dumped ? 0 : 1;
+    return RunToolProgram(nullptr, &Dump, argv[1]);
 }

@@ -7,7 +7,7 @@
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Transform.h"
 #include "Tools/Dump/SerializedFileDump.h"
-#include "Tools/Tests/DumpProgram.h"
+#include "Tools/Tests/ToolPrograms.h"
 
 namespace
 {
@@ -122,7 +122,7 @@ TEST_F(SerializedFileDumpTest, ReportsObjectsWhoseBytesDoNotMatchTheirClass)
 TEST_F(SerializedFileDumpTest, ProgramPrintsWrittenFiles)
 {
     WriteFiles();
-    const DumpRun run = RunDump(m_Level);
+    const ProgramRun run = RunDump(m_Level);
     EXPECT_EQ(0, run.status) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("Objects: 2\n"));
     EXPECT_NE(std::string::npos, run.output.find(FormatString("  file ID 1: \"%s\"", m_Shared.c_str())));
@@ -150,7 +150,7 @@ TEST_F(SerializedFileDumpTest, ProgramFailsOnDamagedFiles)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.path);
-        const DumpRun run = RunDump(c.path);
+        const ProgramRun run = RunDump(c.path);
         EXPECT_EQ(1, run.status) << run.output;
         EXPECT_NE(std::string::npos, run.output.find(c.message)) << run.output;
     }
@@ -218,7 +218,7 @@ TEST_F(SceneFileDumpTest, PrintsAGameObjectAndItsTransform)
                                  objects;
     EXPECT_EQ(expected, text);
     // The program, with the engine's whole class list, prints the same.
-    const DumpRun run = RunDump(path);
+    const ProgramRun run = RunDump(path);
     EXPECT_EQ(0, run.status) << run.output;
     EXPECT_EQ(expected, run.output);
 }

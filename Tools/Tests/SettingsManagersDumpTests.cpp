@@ -9,7 +9,7 @@
 #include "Runtime/Player/Testing/PlayerFixture.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tools/Dump/SerializedFileDump.h"
-#include "Tools/Tests/DumpProgram.h"
+#include "Tools/Tests/ToolPrograms.h"
 
 namespace
 {
@@ -228,7 +228,7 @@ TEST_F(SettingsManagersDumpTest, PrintsEveryManagersFieldsByName)
 TEST_F(SettingsManagersDumpTest, TheProgramPrintsTheSameFields)
 {
     WriteManagers();
-    const DumpRun run = RunDump(m_Path);
+    const ProgramRun run = RunDump(m_Path);
     EXPECT_EQ(0, run.status) << run.output;
     EXPECT_EQ("Serialized file '" + m_Path + "'\n" + kExpectedDump, run.output);
 }

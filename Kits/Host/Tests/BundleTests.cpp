@@ -56,6 +56,18 @@ TEST_F(BundleTest, OpensTheFolderWithItsPropertyListAndData)
     EXPECT_EQ(2, info.GetInteger("Orvun_LoadingActivityIndicatorStyle", -1));
 }
 
+TEST_F(BundleTest, AGivenDataFolderStandsForTheBundlesOwn)
+{
+    m_Folder.MakeFolder("built/Data");
+    std::string error;
+    ASSERT_TRUE(m_Bundle.Open(m_Folder / "Game.app", m_Folder / "built/Data", error)) << error;
+    EXPECT_EQ(m_Folder / "built/Data", m_Bundle.GetDataPath());
+    EXPECT_EQ(m_Folder / "Game.app", m_Bundle.GetPath());
+
+    EXPECT_FALSE(m_Bundle.Open(m_Folder / "Game.app", m_Folder / "missing", error));
+    EXPECT_EQ("the data folder " + (m_Folder / "missing") + " does not exist", error);
+}
+
 TEST_F(BundleTest, LookupsOfAbsentOrOtherKindsGiveTheFallback)
 {
     ASSERT_EQ("", Open(m_Folder / "Game.app"));

@@ -19,10 +19,11 @@ TEST(HostOptionsTest, ReadsEveryOption)
     std::string error;
     ASSERT_TRUE(Parse({"--home", "/tmp/h", "--scenario", "walk.jsonl", "-batchmode", "--device", "ipad.json",
                        "--window", "--frames", "600", "--screenshot", "120:a.png", "--screenshot", "0:dir/b:c.png",
-                       "-automated", "Game.app"},
+                       "-AUTOMATED", "--data", "built/Data", "Game.app"},
                       options, error))
         << error;
     EXPECT_EQ("Game.app", options.bundlePath);
+    EXPECT_EQ("built/Data", options.dataPath);
     EXPECT_EQ("/tmp/h", options.home);
     EXPECT_EQ("walk.jsonl", options.scenarioPath);
     EXPECT_EQ("ipad.json", options.devicePath);
@@ -33,7 +34,8 @@ TEST(HostOptionsTest, ReadsEveryOption)
     EXPECT_EQ("a.png", options.screenshots[0].path);
     EXPECT_EQ(0, options.screenshots[1].frame);
     EXPECT_EQ("dir/b:c.png", options.screenshots[1].path);
-    EXPECT_EQ((std::vector<std::string>{"-batchmode", "-automated"}), options.engineArguments);
+    // The engine's flags keep the letter case they were given in.
+    EXPECT_EQ((std::vector<std::string>{"-batchmode", "-AUTOMATED"}), options.engineArguments);
 }
 
 TEST(HostOptionsTest, OnlyTheBundleIsRequired)
@@ -62,6 +64,7 @@ TEST(HostOptionsTest, BadCommandLinesAreRefusedWithTheReason)
         {{"--window"}, "no bundle folder given"},
         {{"A.app", "B.app"}, "one bundle folder only: \"A.app\" and \"B.app\""},
         {{"A.app", ""}, "an empty argument is no bundle folder"},
+        {{"A.app", "--data"}, "--data needs a value"},
         {{"A.app", "--home"}, "--home needs a value"},
         {{"A.app", "--home", ""}, "--home needs a value"},
         {{"--scenario"}, "--scenario needs a value"},
@@ -90,7 +93,7 @@ TEST(HostOptionsTest, BadCommandLinesAreRefusedWithTheReason)
 TEST(HostOptionsTest, TheUsageNamesEveryOption)
 {
     const std::string usage = HostOptions::Usage();
-    for (const char* option : {"--home", "--scenario", "--device", "--window", "--frames", "--screenshot", "BUNDLE"})
+    for (const char* option : {"--data", "--home", "--scenario", "--device", "--window", "--frames", "--screenshot", "BUNDLE"})
         EXPECT_NE(std::string::npos, usage.find(option)) << option;
 }
 }

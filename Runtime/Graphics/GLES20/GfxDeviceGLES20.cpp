@@ -24,6 +24,8 @@ constexpr int kMaxDeviceLights = 4;
 constexpr size_t kMaxImmediateVertices = 2044;
 constexpr int kDirectionalLight = 1;
 
+void (*s_PlatformPresent)() = nullptr;
+
 uint32_t PackImmediateChannel(float value)
 {
     if (value < 0.0f)
@@ -38,6 +40,11 @@ Vector3f TransformDirection(const Matrix4x4f& m, const Vector3f& v)
 {
     return m.MultiplyVector3(v);
 }
+}
+
+void SetGLES20PlatformPresent(void (*present)())
+{
+    s_PlatformPresent = present;
 }
 
 GfxDeviceGLES20* CreateGLES20Device(const GLES20PlatformInfo& platform)
@@ -305,6 +312,16 @@ void GfxDeviceGLES20::BeginFrame()
     // Tiled renderers load the previous contents unless the frame starts with a full clear.
     if (gGraphicsCaps.isTiledRenderer)
         Clear(kGfxClearAll, ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+}
+
+void GfxDeviceGLES20::PresentFrame()
+{
+    if (!s_PlatformPresent)
+    {
+        ErrorString("GfxDeviceGLES20::PresentFrame: the platform has no present for this device");
+        return;
+    }
+    s_PlatformPresent();
 }
 
 void GfxDeviceGLES20::FinishRendering()

@@ -3,7 +3,7 @@
 // calls GL only when a value changes; every GL call goes through gGL.
 //
 // Drawing (BeforeDrawCall, immediate-mode draws, buffer objects), texture combiner sets, render
-// surfaces, texture uploads and presentation are not on this device yet: those operations report
+// surfaces and texture uploads are not on this device yet: those operations report
 // that they are unavailable and do nothing.
 
 #include <memory>
@@ -226,6 +226,10 @@ private:
 
 // A dynamic buffer that gives no chunks, standing in until the buffer objects exist.
 DynamicVBO* CreateUnavailableDynamicVBO();
+
+// The platform layer's present, which the device's PresentFrame calls; set before the device is
+// made. Without one, presenting reports that it is unavailable.
+void SetGLES20PlatformPresent(void (*present)());
 
 // Fills gGraphicsCaps from the current OpenGL ES 2.0 context and makes the device. The platform
 // layer calls it once its context is current.

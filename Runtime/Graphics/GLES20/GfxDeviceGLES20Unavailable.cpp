@@ -1,5 +1,5 @@
 // Operations of the OpenGL ES 2.0 device that need parts not built yet: buffer objects and
-// drawing, texture combiner sets, render surfaces, texture uploads and read-back, presentation.
+// drawing, texture combiner sets, render surfaces, texture uploads and read-back.
 // Each reports that it is unavailable and leaves the device unchanged.
 
 #include "Runtime/Core/Logging/Log.h"
@@ -163,11 +163,6 @@ void GfxDeviceGLES20::ImmediateEnd()
 void GfxDeviceGLES20::BeforeDrawCall(bool)
 {
     ReportUnavailable("BeforeDrawCall");
-}
-
-void GfxDeviceGLES20::PresentFrame()
-{
-    ReportUnavailable("PresentFrame");
 }
 
 void GfxDeviceGLES20::RecreateResources()

@@ -1,0 +1,102 @@
+#include "Classes/EngineForwarders.h"
+
+#include <algorithm>
+
+#include "Classes/ScreenManagerIPhone.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
+
+namespace
+{
+constexpr int kGLES20Api = 2;
+constexpr int kMaxAntiAliasing = 4;
+}  // namespace
+
+bool IsGLESApiSupported(int api)
+{
+    return api == kGLES20Api;
+}
+
+void FinishRendering()
+{
+    if (GfxDevice* device = CurrentGfxDevice())
+        device->FinishRendering();
+}
+
+void RequestMainResolution(int width, int height)
+{
+    ConsolePrintf("Requesting Resolution: %ux%u\n", static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (ScreenManagerIPhone* screen = GetScreenManagerPtr())
+        screen->RequestResolution(width, height);
+}
+
+void GetRequestedRenderingSize(int& width, int& height)
+{
+    const ScreenManagerIPhone* screen = GetScreenManagerPtr();
+    width = screen ? screen->GetWidth() : 0;
+    height = screen ? screen->GetHeight() : 0;
+}
+
+int IsOrientationEnabled(int mask)
+{
+    const ScreenManagerIPhone* screen = GetScreenManagerPtr();
+    return screen ? mask & screen->GetEnabledOrientations() : 0;
+}
+
+int GetRequestedOrientation()
+{
+    const ScreenManagerIPhone* screen = GetScreenManagerPtr();
+    return screen ? screen->GetRequestedOrientation() : kPortrait;
+}
+
+void SetScreenOrientation(int orientation)
+{
+    if (ScreenManagerIPhone* screen = GetScreenManagerPtr())
+        screen->SetScreenOrientation(orientation);
+}
+
+bool Use32BitDisplayBuffer()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings && settings->use32BitDisplayBuffer;
+}
+
+bool Use24BitDepthBuffer()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings && settings->use24BitDepthBuffer;
+}
+
+bool UseOSAutorotation()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings && settings->useOSAutorotation;
+}
+
+int GetTargetResolution()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings ? settings->targetResolution : 0;
+}
+
+int GetActivityIndicatorStyle()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings ? settings->iosShowActivityIndicatorOnLoading : -1;
+}
+
+int GetAccelerometerFrequency()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings ? settings->accelerometerFrequency : 0;
+}
+
+int GetQualityAntiAliasing()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    if (!quality || quality->GetQualitySettingsCount() == 0)
+        return 0;
+    return std::clamp(quality->GetCurrentQualitySetting().antiAliasing, 0, kMaxAntiAliasing);
+}

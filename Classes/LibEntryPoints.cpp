@@ -1,0 +1,272 @@
+#include "Classes/LibEntryPoints.h"
+
+#include <cstdlib>
+
+#include "Classes/DisplayLink.h"
+#include "Classes/ProcessEntry.h"
+#include "Classes/ScreenManagerIPhone.h"
+#include "Classes/ScriptMessageQueue.h"
+#include "Classes/ShellState.h"
+#include "Classes/SystemInfo.h"
+#include "Classes/SystemVersion.h"
+#include "Kits/Host/Host.h"
+#include "Runtime/Core/Files/Path.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/ElapsedRealtime.h"
+#include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
+#include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Mono/ScriptMessages.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Platform/PlayerPrefs.h"
+#include "Runtime/Player/EngineServices.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/PlayerInit.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerLoopServices.h"
+#include "Runtime/Player/PlayerSettings.h"
+
+namespace
+{
+Host* s_Host = nullptr;
+bool s_RunFailed = false;
+// Set when the shut-down's write of the preferences failed.
+bool s_PreferencesFailed = false;
+ScreenManagerIPhone* s_ScreenManager = nullptr;
+
+// The colour a frame starts from until cameras draw: what the device clears a new frame to.
+const ColorRGBA kSurfaceClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+
+[[noreturn]] void FailInitialization(const char* stage)
+{
+    ConsolePrintf("   %s\n", stage);
+    std::exit(1);
+}
+
+double ReadHostClock()
+{
+    return s_Host->GetFrameClock().GetTimestamp();
+}
+
+void WritePlayerPreferences()
+{
+    if (PlayerPrefs::Sync())
+        return;
+    s_PreferencesFailed = true;
+    ReportRunFailure();
+}
+
+void CreateScreenManager()
+{
+    s_ScreenManager = ORVUN_NEW(kMemManager, ScreenManagerIPhone, s_Host->GetApplication());
+    SetScreenManager(s_ScreenManager);
+}
+
+void DestroyScreenManager()
+{
+    SetScreenManager(nullptr);
+    ORVUN_DELETE(kMemManager, s_ScreenManager);
+    s_ScreenManager = nullptr;
+}
+
+GfxDevice* Device()
+{
+    return CurrentGfxDevice();
+}
+
+// The loop's device steps, filled once the device exists.
+void InstallDeviceServices()
+{
+    PlayerLoopServices& services = GetPlayerLoopServices();
+    services.isDeviceValid = [] { return Device()->IsValidState(); };
+    services.isDeviceInsideFrame = [] { return Device()->IsInsideFrame(); };
+    services.beginDeviceFrame = [] { Device()->BeginFrame(); };
+    services.handleDeviceInvalidState = [] { return Device()->HandleInvalidState(); };
+    services.endDeviceFrame = [] { Device()->EndFrame(); };
+    services.presentDevice = [] { Device()->PresentFrame(); };
+    services.resetDeviceFrameStats = [] { Device()->ResetFrameStats(); };
+    // The device presents what is bound: the main display's framebuffer.
+    services.presentHook = [](int presenting) {
+        if (presenting)
+            s_Host->GetDisplay().GetSystemFramebuffer().Bind();
+    };
+}
+
+void RemoveDeviceServices()
+{
+    PlayerLoopServices& services = GetPlayerLoopServices();
+    services.isDeviceValid = nullptr;
+    services.isDeviceInsideFrame = nullptr;
+    services.beginDeviceFrame = nullptr;
+    services.handleDeviceInvalidState = nullptr;
+    services.endDeviceFrame = nullptr;
+    services.presentDevice = nullptr;
+    services.resetDeviceFrameStats = nullptr;
+    services.presentHook = nullptr;
+}
+
+void InstallShellServices()
+{
+    EngineServices& engine = GetEngineServices();
+    engine.createScreenManager = &CreateScreenManager;
+    engine.writePlayerPreferences = &WritePlayerPreferences;
+    PlayerLoopServices& loop = GetPlayerLoopServices();
+    loop.dispatchScriptMessages = &DispatchScriptMessages;
+    SetScriptMessageReceiver(&SendScriptMessage);
+    loop.setDisplayLinkFrameRate = &SetDisplayLinkFrameRate;
+}
+
+// The player settings' orientations: the permitted ones, and the one to start in (4 is
+// automatic rotation; 0 to 3 are portrait, upside down and the two landscapes).
+void ApplyOrientationSettings()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (!settings || !s_ScreenManager)
+        return;
+    int mask = 0;
+    mask |= settings->allowedAutorotateToPortrait ? kAutorotateToPortrait : 0;
+    mask |= settings->allowedAutorotateToPortraitUpsideDown ? kAutorotateToPortraitUpsideDown : 0;
+    mask |= settings->allowedAutorotateToLandscapeRight ? kAutorotateToLandscapeRight : 0;
+    mask |= settings->allowedAutorotateToLandscapeLeft ? kAutorotateToLandscapeLeft : 0;
+    s_ScreenManager->SetEnabledOrientations(mask);
+    static const int kStartOrientations[] = {kPortrait, kPortraitUpsideDown, kLandscapeRight, kLandscapeLeft};
+    const int start = settings->defaultScreenOrientation;
+    if (start == 4)
+        s_ScreenManager->SetRequestedOrientation(kAutoRotation);
+    else if (start >= 0 && start < 4)
+        s_ScreenManager->SetRequestedOrientation(kStartOrientations[start]);
+}
+}  // namespace
+
+void SetShellHost(Host* host)
+{
+    s_Host = host;
+}
+
+Host& GetShellHost()
+{
+    return *s_Host;
+}
+
+bool HasRunFailed()
+{
+    return s_RunFailed;
+}
+
+void ReportRunFailure()
+{
+    s_RunFailed = true;
+}
+
+void InitEngine(const std::string& appPath, const std::string& dataPath)
+{
+    const std::string managedPath = JoinPath(dataPath, "Managed");
+    InstallShellServices();
+    // The bindings and the store they write to exist before the first script runs.
+    RegisterModuleInternalCalls();
+    PlayerPrefs::SetUserDefaults(&s_Host->GetUserDefaults());
+    if (s_Host->GetFrameClock().GetMode() == FrameClock::Mode::kVirtual)
+        SetElapsedRealtimeSource(&ReadHostClock);
+    SetSystemInfoProfile(&s_Host->GetDeviceProfile());
+
+    if (!InitializeScriptingRuntime({managedPath}, managedPath))
+        FailInitialization("mono intialization failed");
+    if (!PlayerInitEngineNoGraphics(dataPath, appPath))
+        FailInitialization("engine intialization failed");
+    ApplyOrientationSettings();
+    GfxDevice* device = CreateRenderingDevice();
+    if (!device)
+        FailInitialization("gfx device intialization failed");
+    SetCurrentGfxDevice(device);
+    OnGfxDeviceCreated();
+    if (!PlayerInitEngineGraphics())
+        FailInitialization("gfx intialization failed");
+}
+
+void StartEngine()
+{
+    PlayerLoadFirstLevel();
+    if (GfxDevice* device = CurrentGfxDevice())
+        device->ResetFrameStats();
+}
+
+void PlayerLoopStep()
+{
+    if (GetPlayerPause() != kPlayerRunning)
+        return;
+    PlayerLoop();
+    const InputManager* input = GetInputManagerPtr();
+    if (!input || !input->GetShouldQuit())
+        return;
+    // A script asked to quit: it cannot cancel now.
+    ShutdownEngine();
+    std::exit(HasRunFailed() ? 1 : 0);
+}
+
+bool PauseEngine(bool pause)
+{
+    SetPlayerPause(pause ? kPlayerPaused : kPlayerRunning);
+    const bool saved = PlayerPrefs::Sync();
+    if (!saved)
+        ReportRunFailure();
+    return saved;
+}
+
+bool ShutdownEngine()
+{
+    s_PreferencesFailed = false;
+    PlayerCleanup();
+    // The device's GL objects go while their context is still current.
+    GfxDevice* device = CurrentGfxDevice();
+    SetCurrentGfxDevice(nullptr);
+    RemoveDeviceServices();
+    delete device;
+    GetShellState().deviceCreated = false;
+    DestroyScreenManager();
+    DestroyDisplayLink();
+    PlayerPrefs::SetUserDefaults(nullptr);
+    SetElapsedRealtimeSource(nullptr);
+    RuntimeCleanup();
+    return !s_PreferencesFailed;
+}
+
+GfxDevice* CreateRenderingDevice()
+{
+    Display& display = s_Host->GetDisplay();
+    if (!display.IsOpen() || !display.GetContext().MakeCurrent())
+        return nullptr;
+    SystemFramebuffer& framebuffer = display.GetSystemFramebuffer();
+    if (s_ScreenManager)
+        s_ScreenManager->SetScreenSize(framebuffer.GetWidth(), framebuffer.GetHeight());
+    GLES20PlatformInfo platform;
+    platform.systemMemoryMB = GetSystemMemoryMB();
+    platform.isSystemVersionInRange = &IsSystemVersionInRange;
+    // The host makes only OpenGL ES 2.0 contexts.
+    SetGLES20PlatformPresent(&PresentMainDisplay);
+    return CreateGLES20Device(platform);
+}
+
+void OnGfxDeviceCreated()
+{
+    GetShellState().deviceCreated = true;
+    InstallDeviceServices();
+    SystemFramebuffer& framebuffer = s_Host->GetDisplay().GetSystemFramebuffer();
+    framebuffer.Bind();
+    GfxDevice* device = CurrentGfxDevice();
+    device->SetViewport(0, 0, framebuffer.GetWidth(), framebuffer.GetHeight());
+    device->Clear(kGfxClearAll, kSurfaceClearColor, 1.0f, 0);
+}
+
+void PresentMainDisplay()
+{
+    const ShellState& state = GetShellState();
+    if (state.presentSuppressed || state.appPaused)
+        return;
+    std::string error;
+    if (!s_Host->GetDisplay().Present(error))
+    {
+        ErrorString("The frame could not be shown: " + error);
+        ReportRunFailure();
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Where the shell and the engine meet: the life-cycle entries the application controller calls,
+// and the hooks through which the engine creates its graphics device on the shell's context and
+// presents a frame. Main thread only; the order of the steps is the program's start-up, frame
+// and shut-down order.
+
+#include <string>
+
+class GfxDevice;
+class Host;
+
+// The host of the run; set by the player before the application launches.
+void SetShellHost(Host* host);
+Host& GetShellHost();
+
+// Binds player preferences to the host's user defaults, installs the host's virtual clock as the
+// engine's real-time clock, starts the script runtime, the engine without graphics, the graphics
+// device and the engine's graphics. Returns only on success: each failing stage prints its line
+// ("   mono intialization failed" and the like) and ends the process with status 1.
+void InitEngine(const std::string& appPath, const std::string& dataPath);
+// Loads the first level and waits for it.
+void StartEngine();
+// One engine frame unless the engine is paused. A script's quit request runs the shut-down and
+// ends the process with status 0 (1 when the preferences could not be saved).
+void PlayerLoopStep();
+// Pauses (true) or resumes the engine, then writes the player preferences; false, reported, when
+// they could not be written.
+bool PauseEngine(bool pause);
+// The engine's shut-down at application termination; the process goes on. False when the
+// preferences could not be written on the way.
+bool ShutdownEngine();
+
+// The engine's device creation: the main display's context current, its size given to the screen
+// manager, and a new OpenGL ES 2.0 device; null when there is no ES 2.0 context.
+GfxDevice* CreateRenderingDevice();
+// After the device exists: the main display's framebuffer bound, cleared and its viewport set.
+void OnGfxDeviceCreated();
+// The body of the device's present: shows the main display unless presentation is suppressed or the
+// application is inactive.
+void PresentMainDisplay();
+
+// Set when any part of the run failed to write what it was asked to (preferences, screenshots),
+// so that the process does not end with success.
+bool HasRunFailed();
+void ReportRunFailure();

@@ -1,0 +1,79 @@
+#include "Classes/OrvunPlayer.h"
+
+#include <cstdio>
+
+#include "Classes/DisplayLink.h"
+#include "Classes/LibEntryPoints.h"
+#include "Classes/OrvunAppController.h"
+#include "Classes/ProcessEntry.h"
+#include "Kits/Host/Host.h"
+#include "Runtime/Core/Logging/Log.h"
+
+OrvunPlayer::OrvunPlayer() : m_Host(new Host())
+{
+}
+
+OrvunPlayer::~OrvunPlayer() = default;
+
+int OrvunPlayer::Start(int argc, const char* const* argv)
+{
+    HostOptions options;
+    std::string error;
+    if (!options.Parse(argc, argv, error))
+    {
+        std::fprintf(stderr, "orvun-player: %s\n%s", error.c_str(), HostOptions::Usage());
+        return 2;
+    }
+    if (!m_Host->Start(options, error))
+    {
+        std::fprintf(stderr, "orvun-player: %s\n", error.c_str());
+        return 1;
+    }
+    DetectOSVersion(m_Host->GetDeviceProfile().GetSystemVersion());
+    SetCommandLine(argc, argv);
+    if (!m_Host->GetUserDefaults().LastError().empty())
+        ErrorString("The player preferences could not be read and start empty: " +
+                    m_Host->GetUserDefaults().LastError());
+
+    SetShellHost(m_Host.get());
+    m_Controller.reset(new OrvunAppController(*m_Host, m_Host->GetBundle().GetDataPath()));
+    m_Host->GetApplication().Launch(*m_Controller);
+    // The next turn of the main queue: the engine start the launch scheduled.
+    m_Host->GetMainQueue().RunPending();
+    return kContinue;
+}
+
+bool OrvunPlayer::RunFrame()
+{
+    // Input events reach the engine with the touch and sensor parts; the host acts on the
+    // life-cycle, language, screenshot and quit events itself.
+    if (!m_Host->BeginFrame(nullptr))
+        return false;
+    if (HasDisplayLink())
+        m_Controller->RepaintDisplayLink();
+    std::string error;
+    if (!m_Host->EndFrame(error))
+    {
+        ErrorString("The screenshot could not be written: " + error);
+        ReportRunFailure();
+    }
+    return true;
+}
+
+int OrvunPlayer::Finish()
+{
+    SetShellHost(nullptr);
+    return HasRunFailed() ? 1 : 0;
+}
+
+int OrvunPlayer::Main(int argc, const char* const* argv)
+{
+    OrvunPlayer player;
+    const int status = player.Start(argc, argv);
+    if (status != kContinue)
+        return status;
+    while (player.RunFrame())
+    {
+    }
+    return player.Finish();
+}

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Tests/PlayerRun.h"
+
+namespace
+{
+class PlayerProgramTest : public testing::Test
+{
+protected:
+    void SetUp() override { m_Folder = MakeTemporaryFolder(); }
+
+    int Run(const std::vector<std::string>& arguments)
+    {
+        const int status = RunPlayerProgram(arguments, m_Folder + "/output.txt");
+        m_Output = ReadTextFile(m_Folder + "/output.txt");
+        return status;
+    }
+
+    std::string m_Folder;
+    std::string m_Output;
+};
+}  // namespace
+
+TEST_F(PlayerProgramTest, ABadCommandLineShowsTheUsage)
+{
+    EXPECT_EQ(2, Run({"--frames", "none", "Game.app"}));
+    EXPECT_NE(std::string::npos, m_Output.find("orvun-player: --frames needs a whole number of 1 or more")) << m_Output;
+    EXPECT_NE(std::string::npos, m_Output.find("usage: orvun-player")) << m_Output;
+}
+
+TEST_F(PlayerProgramTest, AMissingBundleStopsTheRun)
+{
+    EXPECT_EQ(1, Run({"--home", m_Folder + "/home", m_Folder + "/Missing.app"}));
+    EXPECT_EQ("orvun-player: the bundle folder " + m_Folder + "/Missing.app does not exist\n", m_Output);
+}
+
+TEST_F(PlayerProgramTest, WithoutMainDataTheEngineStartFailsWithItsLine)
+{
+    const std::string bundle = m_Folder + "/Empty.app";
+    std::filesystem::create_directories(bundle + "/Data/Managed");
+    std::ofstream(bundle + "/Info.json") << "{\"CFBundleIdentifier\":\"com.orvun.empty\"}";
+    EXPECT_EQ(1, Run({"--home", m_Folder + "/home", "--frames", "3", bundle}));
+    const size_t missing = m_Output.find("No mainData file was found, quitting player!\n");
+    const size_t stage = m_Output.find("   engine intialization failed\n");
+    ASSERT_NE(std::string::npos, missing) << m_Output;
+    ASSERT_NE(std::string::npos, stage) << m_Output;
+    EXPECT_LT(missing, stage);
+    // The start failed before any frame ran.
+    EXPECT_EQ(std::string::npos, m_Output.find("Creating OpenGLES2.0 graphics device")) << m_Output;
+}
+
+TEST_F(PlayerProgramTest, AGivenDataFolderIsTheOneTheEngineStartsFrom)
+{
+    const std::string data = m_Folder + "/built/Data";
+    std::filesystem::create_directories(data + "/Managed");
+    EXPECT_EQ(1, Run({"--home", m_Folder + "/home", "--data", data, GetTestBundlePath()}));
+    EXPECT_NE(std::string::npos, m_Output.find("Mono path[0] = '" + data + "/Managed'")) << m_Output;
+    EXPECT_NE(std::string::npos, m_Output.find("No mainData file was found, quitting player!\n")) << m_Output;
+}
+
+TEST_F(PlayerProgramTest, ConsoleLinesReachThePlatformLogOnlyWhenStandardOutputIsNoFile)
+{
+    const std::string bundle = m_Folder + "/Empty.app";
+    std::filesystem::create_directories(bundle + "/Data/Managed");
+    std::ofstream(bundle + "/Info.json") << "{\"CFBundleIdentifier\":\"com.orvun.empty\"}";
+    const std::vector<std::string> arguments = {"--home", m_Folder + "/home", bundle};
+    const std::string line = "No mainData file was found, quitting player!";
+    for (const bool throughPipe : {false, true})
+    {
+        SCOPED_TRACE(throughPipe ? "through a pipe" : "into a file");
+        // Through a pipe the status is the pipe's last command's.
+        const int status = RunPlayerProgram(arguments, m_Folder + "/out.txt", m_Folder + "/log.txt", throughPipe);
+        EXPECT_EQ(throughPipe ? 0 : 1, status);
+        EXPECT_NE(std::string::npos, ReadTextFile(m_Folder + "/out.txt").find(line));
+        EXPECT_EQ(throughPipe, ReadTextFile(m_Folder + "/log.txt").find(line) != std::string::npos)
+            << ReadTextFile(m_Folder + "/log.txt");
+    }
+}
+
+TEST_F(PlayerProgramTest, TheBuiltSampleWithoutItsMainDataStopsWithItsLine)
+{
+    // The sample's Data folder as the content tool built it, less the first scene.
+    const std::string data = m_Folder + "/Data";
+    std::filesystem::copy(std::string(ORVUN_SAMPLE_BUNDLE) + "/Data", data, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(std::filesystem::remove(data + "/mainData"));
+    EXPECT_EQ(1, Run({"--home", m_Folder + "/home", "--frames", "3", "--data", data, ORVUN_SAMPLE_BUNDLE}));
+    const size_t runtime = m_Output.find("Mono path[0] = '" + data + "/Managed'");
+    const size_t missing = m_Output.find("No mainData file was found, quitting player!\n");
+    const size_t stage = m_Output.find("   engine intialization failed\n");
+    ASSERT_NE(std::string::npos, runtime) << m_Output;
+    ASSERT_NE(std::string::npos, missing) << m_Output;
+    ASSERT_NE(std::string::npos, stage) << m_Output;
+    EXPECT_LT(runtime, missing);
+    EXPECT_LT(missing, stage);
+}

@@ -1,0 +1,46 @@
+#include "Classes/ProcessEntry.h"
+
+#include <cstdio>
+
+#include "Classes/SystemVersion.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Serialize/ConversionTables.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Core/Utilities/RegisterInitCleanup.h"
+#include "Runtime/Mono/Bindings/ResourcesBindings.h"
+#include "Runtime/Platform/Bindings/PlayerPrefsBindings.h"
+#include "Runtime/Player/PlayerInit.h"
+
+void DetectOSVersion(const std::string& systemVersion)
+{
+    SetOSVersionFlags(systemVersion);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    // A console, a pipe or a closed stream has no position.
+    if (std::ftell(stdout) < 0)
+        SetConsolePrintHook(&NSLogConsoleHook);
+}
+
+int NSLogConsoleHook(int, const char* format, va_list args)
+{
+    std::vfprintf(stderr, format, args);
+    return 1;
+}
+
+int SetCommandLine(int argc, const char* const* argv)
+{
+    // The serialized-file readers' type and field name conversions live from the runtime's
+    // start-up to its teardown.
+    static const bool s_ConversionTablesRegistered =
+        RegisterInitCleanup(0, &InitializeConversionTables, &CleanupConversionTables);
+    (void)s_ConversionTablesRegistered;
+    RuntimeInitialize();
+    SetupCommandLine(argc, argv);
+    return 1;
+}
+
+void RegisterModuleInternalCalls()
+{
+    RegisterPlayerPrefsBindings();
+    RegisterResourcesBindings();
+}

@@ -1,0 +1,78 @@
+#include "Classes/ScreenManagerIPhone.h"
+
+#include <algorithm>
+
+#include "Kits/Host/Application.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Graphics/GfxCapabilities.h"
+
+namespace
+{
+constexpr int kSleepTimeoutSeconds = 15;
+
+ScreenManagerIPhone* s_ScreenManager = nullptr;
+}  // namespace
+
+ScreenManagerIPhone* GetScreenManagerPtr()
+{
+    return s_ScreenManager;
+}
+
+void SetScreenManager(ScreenManagerIPhone* manager)
+{
+    s_ScreenManager = manager;
+}
+
+void ScreenManagerIPhone::SetScreenSize(int width, int height)
+{
+    m_NativeWidth = m_Width = width;
+    m_NativeHeight = m_Height = height;
+}
+
+bool ScreenManagerIPhone::SetResolution(int width, int height, bool, int)
+{
+    const bool native = width == m_NativeWidth && height == m_NativeHeight;
+    if (!native && gGraphicsCaps.npotRenderTargetSupport == kNPOTNone)
+    {
+        ConsolePrintf("NPOT RTs are not supported: ignoring SetResolution\n");
+        return false;
+    }
+    const int longSide = std::max(width, height);
+    const int shortSide = std::min(width, height);
+    if (m_Orientation == kLandscapeLeft || m_Orientation == kLandscapeRight)
+    {
+        m_Width = longSide;
+        m_Height = shortSide;
+    }
+    else if (m_Orientation == kPortrait || m_Orientation == kPortraitUpsideDown)
+    {
+        m_Width = shortSide;
+        m_Height = longSide;
+    }
+    return true;
+}
+
+void ScreenManagerIPhone::RequestResolution(int width, int height)
+{
+    m_RequestedWidth = width;
+    m_RequestedHeight = height;
+}
+
+void ScreenManagerIPhone::SetScreenOrientation(int orientation)
+{
+    if (orientation == m_Orientation || orientation > kAutoRotation)
+        return;
+    m_Orientation = orientation;
+    SetResolution(m_RequestedWidth != -1 ? m_RequestedWidth : GetWidth(),
+                  m_RequestedHeight != -1 ? m_RequestedHeight : GetHeight(), true, 60);
+}
+
+int ScreenManagerIPhone::GetSleepTimeout() const
+{
+    return m_Application.IsIdleTimerDisabled() ? -1 : kSleepTimeoutSeconds;
+}
+
+void ScreenManagerIPhone::SetSleepTimeout(int timeout)
+{
+    m_Application.SetIdleTimerDisabled(timeout == -1);
+}

@@ -1,0 +1,7 @@
+#include "Classes/ShellState.h"
+
+ShellState& GetShellState()
+{
+    static ShellState s_State;
+    return s_State;
+}

@@ -1,0 +1,78 @@
+#include "Tools/Common/ToolObjectModel.h"
+
+#include <vector>
+
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Serialize/ConversionTables.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/Preferences.h"
+#include "Runtime/Loading/PathNamePersistentManager.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/CoreClasses.h"
+#include "Runtime/Objects/EventManager.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/InstanceIdMap.h"
+#include "Runtime/Objects/InternedNames.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Player/PlayerClasses.h"
+
+namespace
+{
+// A tool has no player preferences: reads give their defaults and nothing is kept.
+class NoPreferences : public PreferenceStore
+{
+public:
+    std::string GetString(const std::string&, const std::string& defaultValue) override { return defaultValue; }
+    bool SetString(const std::string&, const std::string&) override { return false; }
+    int GetInt(const std::string&, int defaultValue) override { return defaultValue; }
+    bool SetInt(const std::string&, int) override { return false; }
+};
+}  // namespace
+
+void StartToolObjectModel(void (*registerToolClasses)())
+{
+    Object::StaticInitialize();
+    EventManager::StaticInitialize();
+    InternedNames::StaticInitialize();
+    TagManager::StaticInitialize();
+    AnnouncePlayerClasses();
+    RegisterCoreClasses();
+    if (registerToolClasses)
+        registerToolClasses();
+    ClassRegistry::InitializeAllClasses();
+    InitializeGameManagerTable();
+    InitializeConversionTables();
+    // The settings managers need their class set-up to read (key names, older field names).
+    ClassRegistry::CallInitializeCallbacks();
+    ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
+}
+
+void StopToolObjectModel()
+{
+    std::vector<Object*> live;
+    for (const auto& entry : *GetInstanceIdMap())
+        live.push_back(entry.second);
+    for (Object* object : live)
+        DestroyObjectLocked(object);
+    DeletePersistentManager();
+    CleanupConversionTables();
+    ClassRegistry::CleanupAllClasses();
+    TagManager::StaticDestroy();
+    InternedNames::StaticDestroy();
+    EventManager::StaticDestroy();
+    Object::StaticDestroy();
+}
+
+int RunToolProgram(void (*registerToolClasses)(), int (*body)(void* context), void* context)
+{
+    Thread::RecordMainThread();
+    ThreadInitializeAllocators();
+    NoPreferences preferences;
+    SetPreferenceStore(&preferences);
+    StartToolObjectModel(registerToolClasses);
+    const int result = body(context);
+    StopToolObjectModel();
+    SetPreferenceStore(nullptr);
+    ShutdownAllocators();
+    return result;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The object model the content tools run on: the engine classes of the object model and of the
+// loading and player modules, their class set-up, the tag tables and a persistent manager over
+// path names. No scripting runtime, graphics or player loop.
+
+// Extra class registrations (a tool's own, the scripting module's) run before the registry's
+// passes; null for none.
+void StartToolObjectModel(void (*registerToolClasses)());
+// Deletes every live object, the persistent manager and the class registry.
+void StopToolObjectModel();
+
+// A tool program's whole run: the main thread and allocators, player preferences that keep
+// nothing, the object model above around the body, whose result is returned.
+int RunToolProgram(void (*registerToolClasses)(), int (*body)(void* context), void* context);

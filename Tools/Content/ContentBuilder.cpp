@@ -1,0 +1,391 @@
+#include "Tools/Content/ContentBuilder.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Files/File.h"
+#include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Files/Path.h"
+#include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Serialize/MemoryCacheReader.h"
+#include "Runtime/Core/Serialize/TypeTree.h"
+#include "Runtime/Loading/FileCacherWrite.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Loading/SerializedFileWriter.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectSerialize.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Tools/Content/ContentPlan.h"
+#include "Tools/Content/DescriptionError.h"
+#include "Tools/Content/FieldOverlay.h"
+#include "Tools/Content/ScriptComponentStandIn.h"
+
+using nlohmann::json;
+
+namespace
+{
+// The class a reference type names ("PPtr<MonoScript>" names MonoScript); -1 when it names none.
+int ReferencedClass(const std::string& referenceType)
+{
+    if (referenceType.size() < 6 || referenceType.back() != '>')
+        return -1;
+    return ClassRegistry::ClassNameToId(referenceType.substr(5, referenceType.size() - 6));
+}
+
+// A folder beside the target with a unique name; empty when it cannot be made.
+std::string MakeSiblingFolder(const std::string& target, const char* purpose)
+{
+    std::string pattern = target + "." + purpose + "-XXXXXX";
+    if (!mkdtemp(&pattern[0]))
+        return std::string();
+    // mkdtemp makes it private; the finished folder gets the permissions of any new folder.
+    const mode_t mask = umask(0);
+    umask(mask);
+    chmod(pattern.c_str(), 0777 & ~mask);
+    return pattern;
+}
+
+class ContentBuilder : public ReferenceResolver
+{
+public:
+    ContentBuilder(const ContentPlan& plan, const ContentSources& sources) : m_Plan(plan), m_Sources(sources) {}
+    ~ContentBuilder() override;
+
+    // Throws DescriptionError for faults of the description; false for a file that could not be
+    // written (reported).
+    bool Build(const std::string& folder);
+
+    int Resolve(const json& value, const std::string& referenceType, const std::string& path) const override;
+
+private:
+    int ResolveDeclared(const json& value, const std::string& path) const;
+    void CreateObjects();
+    nlohmann::json FieldsWithNamesLookedUp(const PlannedObject& planned) const;
+    void SetFields(size_t index);
+    bool WriteFiles(const std::string& folder);
+    bool CopyAssemblies(const std::string& folder);
+    std::string FindSource(const PlannedAssembly& assembly) const;
+
+    const ContentPlan& m_Plan;
+    const ContentSources& m_Sources;
+    std::vector<Object*> m_Objects;
+    int m_Level = -1;  // the level of the object whose fields are being set
+};
+
+ContentBuilder::~ContentBuilder()
+{
+    for (Object* object : m_Objects)
+        if (object)
+            DestroyObjectLocked(object);
+}
+
+int ContentBuilder::ResolveDeclared(const json& value, const std::string& path) const
+{
+    for (auto it = value.begin(); it != value.end(); ++it)
+        if (it.key() != "ref" && it.key() != "component")
+            FailAt(path, "a reference has no key '" + it.key() + "'; its keys are ref, component");
+    if (!value["ref"].is_string())
+        FailAt(path + ".ref", "must be a string");
+    const std::string name = value["ref"].get<std::string>();
+    int target = m_Plan.FindById(name);
+    if (target < 0)
+        target = m_Plan.FindGameObject(m_Level, name);
+    if (target == -2)
+        FailAt(path + ".ref", "the path '" + name + "' names more than one game object");
+    if (target < 0)
+        FailAt(path + ".ref", "no object has the ID '" + name + "' and no game object of this level has that path");
+    if (const json* component = value.contains("component") ? &value["component"] : nullptr)
+    {
+        if (!component->is_string())
+            FailAt(path + ".component", "must be a class name");
+        const int classID = ClassRegistry::ClassNameToId(component->get<std::string>());
+        if (classID < 0)
+            FailAt(path + ".component", "no class is named '" + component->get<std::string>() + "'");
+        const int found = m_Plan.FindComponent(target, classID);
+        if (found < 0)
+            FailAt(path + ".component",
+                   "'" + name + "' has no " + component->get<std::string>() + " component");
+        target = found;
+    }
+    return target;
+}
+
+int ContentBuilder::Resolve(const json& value, const std::string& referenceType, const std::string& path) const
+{
+    if (value.is_null())
+        return 0;
+    if (value.is_object() && value.contains("file"))
+    {
+        // An object of a file the description does not declare, such as a built-in resource.
+        for (auto it = value.begin(); it != value.end(); ++it)
+            if (it.key() != "file" && it.key() != "pathID")
+                FailAt(path, "a file reference has no key '" + it.key() + "'; its keys are file, pathID");
+        const json& file = value["file"];
+        const json pathID = value.value("pathID", json());
+        if (!file.is_string() || file.get<std::string>().empty())
+            FailAt(path + ".file", "must be a file name");
+        if (!pathID.is_number_integer() || pathID.get<long long>() < 1 || pathID.get<long long>() > 0x7FFFFFFF)
+            FailAt(path + ".pathID", "must be an integer from 1 to 2147483647");
+        return GetPersistentManager()->InstanceIdForPathAndPathId(file.get<std::string>(), pathID.get<int>());
+    }
+    if (!value.is_object() || !value.contains("ref"))
+        FailAt(path, "a reference must be null, {\"ref\": ID or path} or {\"file\": name, \"pathID\": number}");
+    const int target = ResolveDeclared(value, path);
+    const int expected = ReferencedClass(referenceType);
+    const int actual = m_Plan.GetObjects()[static_cast<size_t>(target)].classID;
+    if (expected >= 0 && !ClassRegistry::IsDerivedFrom(actual, expected))
+        FailAt(path, std::string("refers to a ") + ClassRegistry::ClassIdToName(actual) + " where a " +
+                         ClassRegistry::ClassIdToName(expected) + " is expected");
+    return m_Objects[static_cast<size_t>(target)]->GetInstanceID();
+}
+
+void ContentBuilder::CreateObjects()
+{
+    PersistentManager& manager = *GetPersistentManager();
+    for (const PlannedObject& planned : m_Plan.GetObjects())
+    {
+        const int instanceID = manager.InstanceIdForPathAndPathId(planned.file, planned.pathID);
+        if (Object::IDToPointer(instanceID))
+            FailAt(planned.declaredAt, "an object of '" + planned.file + "' is loaded already; content is built only "
+                                     "from files that have no loaded objects");
+        // Without a scripting runtime a script component has no script instance, so what it
+        // stores is the part every script component stores; the stand-in writes exactly that,
+        // whether or not this build can make script components.
+        const int madeAs = planned.classID == ScriptComponentStandIn::kScriptComponentClassID
+                               ? ScriptComponentStandIn::kClassID
+                               : planned.classID;
+        Object* object = CreateObjectFromClassId(madeAs, instanceID, kMemBaseObject, kCreateObjectDefault);
+        if (!object)
+            FailAt(planned.declaredAt, std::string("the class '") + ClassRegistry::ClassIdToName(planned.classID) +
+                                         "' could not make an object");
+        object->ResetDefaults();
+        m_Objects.push_back(object);
+    }
+}
+
+json ContentBuilder::FieldsWithNamesLookedUp(const PlannedObject& planned) const
+{
+    json fields = planned.fields;
+    if (planned.classID != Orvun::GameObject::kClassID)
+        return fields;
+    // The tag manager was set before any game object, so its tags and layers are registered.
+    if (fields["m_Tag"].is_string())
+    {
+        const std::string name = fields["m_Tag"].get<std::string>();
+        const int tag = StringToTag(name);
+        if (tag < 0)
+            FailAt(planned.declaredAt + ".tag", "no tag is named '" + name + "'");
+        fields["m_Tag"] = tag;
+    }
+    if (fields["m_Layer"].is_string())
+    {
+        const std::string name = fields["m_Layer"].get<std::string>();
+        const int layer = name.empty() ? -1 : LayerNameToIndex(name);
+        if (layer < 0)
+            FailAt(planned.declaredAt + ".layer", "no layer is named '" + name + "'");
+        fields["m_Layer"] = layer;
+    }
+    return fields;
+}
+
+void ContentBuilder::SetFields(size_t index)
+{
+    const PlannedObject& planned = m_Plan.GetObjects()[index];
+    Object& object = *m_Objects[index];
+    m_Level = planned.level;
+    TypeTree tree;
+    BuildObjectTypeTree(object, tree, kNoTransferOptions);
+    dynamic_array<UInt8> defaults(kMemSerialization);
+    WriteObjectToMemory(object, defaults, kNoTransferOptions);
+    std::vector<UInt8> stored(defaults.begin(), defaults.end());
+    std::vector<UInt8> updated;
+    FieldOverlay(*this, stored, updated).Apply(tree, FieldsWithNamesLookedUp(planned), planned.fieldsPath);
+
+    // The class reads the new bytes through its own routine; it may normalise what it keeps
+    // (the tag list ends in an empty name), but it must take exactly the bytes its layout gave.
+    dynamic_array<UInt8> bytes(kMemSerialization);
+    bytes.assign(updated.data(), updated.data() + updated.size());
+    MemoryCacheReader reader(bytes);
+    BinaryReadTransfer transfer(kNoTransferOptions);
+    transfer.GetCursor().Init(reader, 0, bytes.size());
+    object.SerializeRead(transfer);
+    const size_t read = transfer.GetCursor().Complete();
+    if (transfer.GetCursor().HasFailed() || read != bytes.size())
+        FailAt(planned.declaredAt, FormatString("the class '%s' read %zu of the %zu bytes its layout gave",
+                                              ClassRegistry::ClassIdToName(planned.classID), read, bytes.size()));
+}
+
+bool ContentBuilder::WriteFiles(const std::string& folder)
+{
+    for (const PlannedFile& file : m_Plan.GetFiles())
+    {
+        std::vector<Object*> objects;
+        for (size_t i = 0; i < m_Objects.size(); ++i)
+            if (m_Plan.GetObjects()[i].file == file.name)
+                objects.push_back(m_Objects[i]);
+        FileCacherWrite sink(JoinPath(folder, file.fileName), kFileCacheBlockSize);
+        if (!SerializedFileWriter(*GetPersistentManager()).WriteFile(file.name, objects, sink))
+            return false;
+    }
+    return true;
+}
+
+std::string ContentBuilder::FindSource(const PlannedAssembly& assembly) const
+{
+    if (IsAbsolutePath(assembly.source))
+        return IsRegularFile(assembly.source) ? assembly.source : std::string();
+    std::vector<std::string> folders{m_Sources.descriptionFolder};
+    folders.insert(folders.end(), m_Sources.searchFolders.begin(), m_Sources.searchFolders.end());
+    for (const std::string& folder : folders)
+    {
+        const std::string candidate = JoinPath(folder, assembly.source);
+        if (IsRegularFile(candidate))
+            return candidate;
+    }
+    return std::string();
+}
+
+bool ContentBuilder::CopyAssemblies(const std::string& folder)
+{
+    if (m_Plan.GetAssemblies().empty())
+        return true;
+    const std::string managed = JoinPath(folder, "Managed");
+    if (!CreateDirectory(managed))
+    {
+        ErrorString("Could not create the folder '" + managed + "'.");
+        return false;
+    }
+    for (const PlannedAssembly& assembly : m_Plan.GetAssemblies())
+    {
+        const std::string source = FindSource(assembly);
+        if (source.empty())
+            FailAt(assembly.jsonPath + ".source", "the file '" + assembly.source + "' was not found");
+        std::string bytes;
+        const std::string target = JoinPath(managed, assembly.fileName);
+        if (!ReadWholeFile(bytes, source) || !WriteBytesToFile(bytes.data(), bytes.size(), target))
+        {
+            ErrorString("Could not copy '" + source + "' to '" + target + "'.");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ContentBuilder::Build(const std::string& folder)
+{
+    CreateObjects();
+    for (size_t i = 0; i < m_Objects.size(); ++i)
+        SetFields(i);
+    return CopyAssemblies(folder) && WriteFiles(folder);
+}
+
+// Moves the built folder to the destination, replacing what was there.
+bool MoveIntoPlace(const std::string& built, const std::string& dataFolder)
+{
+    std::string previous;
+    if (IsDirectory(dataFolder))
+    {
+        previous = MakeSiblingFolder(dataFolder, "previous");
+        if (previous.empty() || rename(dataFolder.c_str(), previous.c_str()) != 0)
+        {
+            ErrorString("Could not move the old '" + dataFolder + "' aside.");
+            return false;
+        }
+    }
+    if (rename(built.c_str(), dataFolder.c_str()) != 0)
+    {
+        ErrorString("Could not move the built folder to '" + dataFolder + "'.");
+        if (!previous.empty())
+            rename(previous.c_str(), dataFolder.c_str());
+        return false;
+    }
+    if (!previous.empty())
+        DeleteFileOrDirectory(previous);
+    return true;
+}
+}  // namespace
+
+void RegisterContentClasses()
+{
+    // Script assets and the script manager are written without a scripting runtime: nothing
+    // here awakens them.
+    RegisterScriptingClasses();
+    ClassRegistry::RegisterClassCallbacks(ScriptComponentStandIn::kClassID, &ScriptComponentStandIn::RegisterClass,
+                                          nullptr, nullptr, nullptr);
+}
+
+bool BuildContentFromText(const std::string& description, const ContentSources& sources,
+                          const std::string& folder)
+{
+    // The folders beside it are named after it.
+    std::string dataFolder = folder;
+    while (dataFolder.size() > 1 && dataFolder.back() == '/')
+        dataFolder.pop_back();
+    json parsed;
+    try
+    {
+        parsed = json::parse(description);
+    }
+    catch (const json::parse_error& error)
+    {
+        // The library's text after its "[json.exception...]" tag says where and what.
+        const std::string what = error.what();
+        const size_t tag = what.find("] ");
+        ErrorString("Invalid content description: it is not JSON (" +
+                    (tag == std::string::npos ? what : what.substr(tag + 2)) + ").");
+        return false;
+    }
+    const std::string parent = GetParentPath(dataFolder);
+    if (!parent.empty() && !IsDirectory(parent) && !CreateDirectoryRecursive(parent))
+    {
+        ErrorString("Could not create the folder '" + parent + "'.");
+        return false;
+    }
+    const std::string built = MakeSiblingFolder(dataFolder, "building");
+    if (built.empty())
+    {
+        ErrorString("Could not create a folder beside '" + dataFolder + "' to build in.");
+        return false;
+    }
+    bool done = false;
+    try
+    {
+        ContentPlan plan;
+        plan.Read(parsed);
+        done = ContentBuilder(plan, sources).Build(built) && MoveIntoPlace(built, dataFolder);
+    }
+    catch (const DescriptionError& error)
+    {
+        ErrorString(error.Message());
+    }
+    catch (const json::exception& error)
+    {
+        ErrorString(std::string("Invalid content description: ") + error.what());
+    }
+    if (!done)
+        DeleteFileOrDirectory(built);
+    return done;
+}
+
+bool BuildContentFromFile(const std::string& descriptionPath, const std::vector<std::string>& searchFolders,
+                          const std::string& dataFolder)
+{
+    std::string text;
+    if (!ReadWholeFile(text, descriptionPath))
+    {
+        ErrorString("Could not read the content description '" + descriptionPath + "'.");
+        return false;
+    }
+    ContentSources sources;
+    sources.descriptionFolder = GetParentPath(MakeAbsolutePath(descriptionPath));
+    sources.searchFolders = searchFolders;
+    return BuildContentFromText(text, sources, dataFolder);
+}

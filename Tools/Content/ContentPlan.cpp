@@ -1,0 +1,500 @@
+#include "Tools/Content/ContentPlan.h"
+
+#include <climits>
+#include <set>
+
+#include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GlobalGameManager.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Tools/Content/DescriptionError.h"
+#include "Tools/Content/ScriptComponentStandIn.h"
+
+using nlohmann::json;
+
+const char* const ContentPlan::kBuiltinFileName = "Library/orvun default resources";
+
+namespace
+{
+const int kPreloadDataClassID = 150;
+
+json Ref(const std::string& id)
+{
+    return json{{"ref", id}};
+}
+
+std::string Join(std::initializer_list<const char*> names)
+{
+    std::string text;
+    for (const char* name : names)
+        text += (text.empty() ? "" : ", ") + std::string(name);
+    return text;
+}
+
+void CheckKeys(const json& value, const std::string& path, std::initializer_list<const char*> allowed)
+{
+    if (!value.is_object())
+        FailAt(path, "must be an object with the keys " + Join(allowed));
+    for (auto it = value.begin(); it != value.end(); ++it)
+    {
+        bool known = false;
+        for (const char* name : allowed)
+            known = known || it.key() == name;
+        if (!known)
+            FailAt(path, "has no key '" + it.key() + "'; its keys are " + Join(allowed));
+    }
+}
+
+const json* Find(const json& value, const char* key)
+{
+    auto found = value.find(key);
+    return found == value.end() ? nullptr : &*found;
+}
+
+const json& RequireArray(const json& value, const std::string& path)
+{
+    if (!value.is_array())
+        FailAt(path, "must be an array");
+    return value;
+}
+
+std::string RequireString(const json& value, const std::string& path)
+{
+    if (!value.is_string())
+        FailAt(path, "must be a string");
+    return value.get<std::string>();
+}
+
+std::string Index(const std::string& path, size_t index)
+{
+    return path + "[" + std::to_string(index) + "]";
+}
+
+bool CanWrite(int classID)
+{
+    const ClassRecord* record = ClassRegistry::FindClass(classID);
+    return record && (record->factory || classID == ScriptComponentStandIn::kScriptComponentClassID);
+}
+
+int ClassOf(const json& object, const std::string& path)
+{
+    const json* name = Find(object, "class");
+    if (!name)
+        FailAt(path, "needs a \"class\"");
+    const std::string className = RequireString(*name, path + ".class");
+    const int classID = ClassRegistry::ClassNameToId(className);
+    if (classID < 0)
+        FailAt(path + ".class", "no class is named '" + className + "'");
+    if (!CanWrite(classID))
+        FailAt(path + ".class", "the class '" + className + "' cannot be written: this build has no native class for it");
+    return classID;
+}
+
+// The description's fields; the keys the tool sets itself may not be among them.
+json FieldsOf(const json& object, const std::string& path, std::initializer_list<const char*> owned,
+              const char* owner)
+{
+    const json* fields = Find(object, "fields");
+    if (!fields)
+        return json::object();
+    if (!fields->is_object())
+        FailAt(path + ".fields", "must be an object of stored field names and values");
+    for (const char* name : owned)
+        if (fields->contains(name))
+            FailAt(path + ".fields." + name, std::string("is set by ") + owner + " and cannot be given");
+    return *fields;
+}
+}  // namespace
+
+int ContentPlan::Add(PlannedObject object, const json& declaration)
+{
+    const int index = static_cast<int>(m_Objects.size());
+    const std::string& path = object.declaredAt;
+    if (const json* pathID = Find(declaration, "pathID"))
+    {
+        if (!pathID->is_number_integer() || pathID->get<long long>() < 1 || pathID->get<long long>() > INT_MAX)
+            FailAt(path + ".pathID", "must be an integer from 1 to " + std::to_string(INT_MAX));
+        object.pathID = pathID->get<int>();
+    }
+    if (const json* id = Find(declaration, "id"))
+    {
+        object.id = RequireString(*id, path + ".id");
+        if (object.id.empty() || object.id[0] == '#')
+            FailAt(path + ".id", "must be a non-empty name that does not start with '#'");
+        if (m_ById.count(object.id))
+            FailAt(path + ".id", "the ID '" + object.id + "' is declared twice");
+    }
+    else
+        object.id = "#" + std::to_string(index);
+    m_ById[object.id] = index;
+    m_Objects.push_back(std::move(object));
+    return index;
+}
+
+int ContentPlan::FindById(const std::string& id) const
+{
+    auto found = m_ById.find(id);
+    return found == m_ById.end() ? -1 : found->second;
+}
+
+int ContentPlan::FindGameObject(int level, const std::string& path) const
+{
+    auto found = m_GameObjectsByPath.find(std::make_pair(level, path));
+    return found == m_GameObjectsByPath.end() ? -1 : found->second;
+}
+
+int ContentPlan::FindComponent(int gameObject, int classID) const
+{
+    auto found = m_ComponentsOf.find(gameObject);
+    if (found == m_ComponentsOf.end())
+        return -1;
+    for (int component : found->second)
+        if (ClassRegistry::IsDerivedFrom(m_Objects[component].classID, classID))
+            return component;
+    return -1;
+}
+
+void ContentPlan::ReadManagers(const json& managers, const std::string& path)
+{
+    if (!managers.is_object())
+        FailAt(path, "must be an object of global manager class names and their fields");
+    for (auto it = managers.begin(); it != managers.end(); ++it)
+    {
+        const std::string entryPath = path + "." + it.key();
+        const int classID = ClassRegistry::ClassNameToId(it.key());
+        if (classID < 0 || !ClassRegistry::IsDerivedFrom(classID, GlobalGameManager::kClassID))
+            FailAt(entryPath, "'" + it.key() + "' is not a global manager class");
+        if (!CanWrite(classID))
+            FailAt(entryPath, "the class '" + it.key() + "' cannot be written: this build has no native class for it");
+        if (!it.value().is_object())
+            FailAt(entryPath, "must be an object of stored field names and values");
+    }
+    if (const json* build = Find(managers, "BuildSettings"); build && build->contains("levels"))
+        FailAt(path + ".BuildSettings.levels", "is set from the level list and cannot be given");
+    if (const json* scripts = Find(managers, "MonoManager"); scripts && scripts->contains("m_Scripts"))
+        FailAt(path + ".MonoManager.m_Scripts", "is set from the scripts the description declares and cannot be given");
+
+    // Every global manager this build can make is stored, with its defaults unless described.
+    const GameManagerTable& table = GetGameManagerTable();
+    for (int slot = 0; slot < kGlobalManagerCount; ++slot)
+    {
+        const int classID = table.classIDs[slot];
+        if (classID < 0 || !CanWrite(classID))
+            continue;
+        const char* name = ClassRegistry::ClassIdToName(classID);
+        PlannedObject manager;
+        manager.file = "mainData";
+        manager.classID = classID;
+        manager.level = 0;
+        manager.declaredAt = path + "." + name;
+        manager.fieldsPath = manager.declaredAt;
+        if (const json* fields = Find(managers, name))
+            manager.fields = *fields;
+        const int index = Add(std::move(manager), json::object());
+        if (classID == BuildSettings::kClassID)
+            m_BuildSettings = index;
+        else if (classID == MonoManager::kClassID)
+            m_ScriptManager = index;
+    }
+}
+
+int ContentPlan::ReadObject(const json& object, const std::string& file, int level, const std::string& path)
+{
+    CheckKeys(object, path, {"class", "id", "pathID", "fields"});
+    PlannedObject planned;
+    planned.file = file;
+    planned.classID = ClassOf(object, path);
+    planned.level = level;
+    planned.declaredAt = path;
+    planned.fieldsPath = path + ".fields";
+    const char* name = ClassRegistry::ClassIdToName(planned.classID);
+    if (ClassRegistry::IsDerivedFrom(planned.classID, GlobalGameManager::kClassID))
+        FailAt(path + ".class", std::string("the global manager '") + name + "' belongs in \"managers\"");
+    if (ClassRegistry::IsDerivedFrom(planned.classID, Orvun::Component::kClassID))
+        FailAt(path + ".class", std::string("the component '") + name + "' belongs in a game object's \"components\"");
+    if (planned.classID == Orvun::GameObject::kClassID)
+        FailAt(path + ".class", "a game object is described without \"class\"");
+    planned.fields = FieldsOf(object, path, {}, "");
+    return Add(std::move(planned), object);
+}
+
+void ContentPlan::ReadComponents(const json& object, int gameObject, const std::string& file, int level,
+                                 const std::string& path, json& componentList)
+{
+    const json* components = Find(object, "components");
+    if (!components)
+        return;
+    RequireArray(*components, path + ".components");
+    for (size_t i = 0; i < components->size(); ++i)
+    {
+        const json& entry = (*components)[i];
+        const std::string entryPath = Index(path + ".components", i);
+        CheckKeys(entry, entryPath, {"class", "id", "pathID", "fields"});
+        PlannedObject component;
+        component.file = file;
+        component.classID = ClassOf(entry, entryPath);
+        component.level = level;
+        component.declaredAt = entryPath;
+        component.fieldsPath = entryPath + ".fields";
+        const char* name = ClassRegistry::ClassIdToName(component.classID);
+        if (!ClassRegistry::IsDerivedFrom(component.classID, Orvun::Component::kClassID))
+            FailAt(entryPath + ".class", std::string("'") + name + "' is not a component class");
+        if (component.classID == Transform::kClassID)
+            FailAt(entryPath + ".class", "a game object has one Transform: give its fields under \"transform\"");
+        component.fields = FieldsOf(entry, entryPath, {"m_GameObject"}, "the game object");
+        component.fields["m_GameObject"] = Ref(m_Objects[gameObject].id);
+        const int index = Add(std::move(component), entry);
+        m_ComponentsOf[gameObject].push_back(index);
+        componentList.push_back(json{{"first", m_Objects[index].classID}, {"second", Ref(m_Objects[index].id)}});
+    }
+}
+
+json ContentPlan::GameObjectFields(const json& object, const std::string& path)
+{
+    const json* nameValue = Find(object, "name");
+    if (!nameValue)
+        FailAt(path, "needs a \"name\"");
+    const std::string name = RequireString(*nameValue, path + ".name");
+    if (name.empty() || name.find('/') != std::string::npos)
+        FailAt(path + ".name", "must be a non-empty name without '/'");
+    json fields = {{"m_Name", name}, {"m_IsActive", true}, {"m_Layer", 0}, {"m_Tag", 0}};
+    if (const json* active = Find(object, "active"))
+    {
+        if (!active->is_boolean())
+            FailAt(path + ".active", "must be true or false");
+        fields["m_IsActive"] = *active;
+    }
+    // Names of tags and layers are looked up once the tag manager's tables hold them.
+    if (const json* layer = Find(object, "layer"))
+    {
+        if (!layer->is_string() &&
+            (!layer->is_number_integer() || layer->get<long long>() < 0 || layer->get<long long>() > 31))
+            FailAt(path + ".layer", "must be a layer name or an integer from 0 to 31");
+        fields["m_Layer"] = *layer;
+    }
+    if (const json* tag = Find(object, "tag"))
+    {
+        if (!tag->is_string() &&
+            (!tag->is_number_integer() || tag->get<long long>() < 0 || tag->get<long long>() > 65535))
+            FailAt(path + ".tag", "must be a tag name or an integer from 0 to 65535");
+        fields["m_Tag"] = *tag;
+    }
+    return fields;
+}
+
+int ContentPlan::ReadTransform(const json& object, int gameObject, int parentTransform, const std::string& path)
+{
+    const std::string transformPath = path + ".transform";
+    const json* declared = Find(object, "transform");
+    const json declaration = declared ? *declared : json::object();
+    CheckKeys(declaration, transformPath, {"id", "pathID", "fields"});
+    PlannedObject transform;
+    transform.file = m_Objects[gameObject].file;
+    transform.classID = Transform::kClassID;
+    transform.level = m_Objects[gameObject].level;
+    transform.declaredAt = transformPath;
+    transform.fieldsPath = transformPath + ".fields";
+    transform.fields =
+        FieldsOf(declaration, transformPath, {"m_GameObject", "m_Father", "m_Children"}, "the hierarchy");
+    transform.fields["m_GameObject"] = Ref(m_Objects[gameObject].id);
+    transform.fields["m_Father"] = parentTransform < 0 ? json(nullptr) : Ref(m_Objects[parentTransform].id);
+    transform.fields["m_Children"] = json::array();
+    const int index = Add(std::move(transform), declaration);
+    m_ComponentsOf[gameObject].push_back(index);
+    return index;
+}
+
+int ContentPlan::ReadGameObject(const json& object, const std::string& file, int level, const std::string& parentPath,
+                                int parentTransform, const std::string& path)
+{
+    CheckKeys(object, path, {"name", "id", "pathID", "active", "layer", "tag", "transform", "components", "children"});
+    PlannedObject gameObject;
+    gameObject.file = file;
+    gameObject.classID = Orvun::GameObject::kClassID;
+    gameObject.level = level;
+    gameObject.declaredAt = path;
+    gameObject.fieldsPath = path;
+    gameObject.fields = GameObjectFields(object, path);
+    const std::string name = gameObject.fields["m_Name"].get<std::string>();
+    const int index = Add(std::move(gameObject), object);
+    const std::string scenePath = parentPath.empty() ? name : parentPath + "/" + name;
+    const auto key = std::make_pair(level, scenePath);
+    // A path that names two game objects refers to neither.
+    m_GameObjectsByPath[key] = m_GameObjectsByPath.count(key) ? -2 : index;
+
+    const int transform = ReadTransform(object, index, parentTransform, path);
+    json componentList = json::array();
+    componentList.push_back(json{{"first", Transform::kClassID}, {"second", Ref(m_Objects[transform].id)}});
+    ReadComponents(object, index, file, level, path, componentList);
+    m_Objects[index].fields["m_Component"] = componentList;
+
+    if (const json* children = Find(object, "children"))
+    {
+        RequireArray(*children, path + ".children");
+        for (size_t i = 0; i < children->size(); ++i)
+        {
+            const int child =
+                ReadGameObject((*children)[i], file, level, scenePath, transform, Index(path + ".children", i));
+            const int childTransform = m_ComponentsOf[child].front();
+            m_Objects[transform].fields["m_Children"].push_back(Ref(m_Objects[childTransform].id));
+        }
+    }
+    return index;
+}
+
+void ContentPlan::ReadPreloadData(const json* preload, int preloadData, size_t firstAsset, const std::string& path)
+{
+    json assets = json::array();
+    if (preload)
+        assets = RequireArray(*preload, path);
+    else
+    {
+        // By default the level preloads everything its shared-assets file holds.
+        for (size_t i = firstAsset; i < m_Objects.size(); ++i)
+            if (m_Objects[i].file == m_Objects[preloadData].file)
+                assets.push_back(Ref(m_Objects[i].id));
+    }
+    m_Objects[preloadData].fields["m_Assets"] = assets;
+}
+
+void ContentPlan::ReadLevel(const json& level, int index, const std::string& path)
+{
+    CheckKeys(level, path, {"scene", "objects", "assets", "preload"});
+    const json* scene = Find(level, "scene");
+    if (!scene)
+        FailAt(path, "needs a \"scene\"");
+    m_SceneNames.push_back(RequireString(*scene, path + ".scene"));
+
+    const std::string file = index == 0 ? "mainData" : FormatString("level%d", index - 1);
+    const std::string shared = FormatString("sharedassets%d.assets", index);
+    if (index > 0)
+        m_Files.push_back(PlannedFile{file, file});
+    m_Files.push_back(PlannedFile{shared, shared});
+
+    if (const json* objects = Find(level, "objects"))
+    {
+        RequireArray(*objects, path + ".objects");
+        for (size_t i = 0; i < objects->size(); ++i)
+        {
+            const json& entry = (*objects)[i];
+            const std::string entryPath = Index(path + ".objects", i);
+            if (entry.is_object() && entry.contains("class"))
+                ReadObject(entry, file, index, entryPath);
+            else
+                ReadGameObject(entry, file, index, "", -1, entryPath);
+        }
+    }
+
+    PlannedObject preloadData;
+    preloadData.file = shared;
+    preloadData.pathID = 1;  // where the level load looks for it
+    preloadData.classID = kPreloadDataClassID;
+    preloadData.level = index;
+    preloadData.declaredAt = path + ".preload";
+    preloadData.fieldsPath = preloadData.declaredAt;
+    const int preloadIndex = Add(std::move(preloadData), json::object());
+    const size_t firstAsset = m_Objects.size();
+    if (const json* assets = Find(level, "assets"))
+    {
+        RequireArray(*assets, path + ".assets");
+        for (size_t i = 0; i < assets->size(); ++i)
+            ReadObject((*assets)[i], shared, index, Index(path + ".assets", i));
+    }
+    ReadPreloadData(Find(level, "preload"), preloadIndex, firstAsset, path + ".preload");
+}
+
+void ContentPlan::ReadAssemblies(const json& managed, const std::string& path)
+{
+    RequireArray(managed, path);
+    std::set<std::string> names;
+    for (size_t i = 0; i < managed.size(); ++i)
+    {
+        const std::string entryPath = Index(path, i);
+        CheckKeys(managed[i], entryPath, {"file", "source"});
+        if (!managed[i].contains("file") || !managed[i].contains("source"))
+            FailAt(entryPath, "needs a \"file\" and a \"source\"");
+        PlannedAssembly assembly;
+        assembly.fileName = RequireString(managed[i]["file"], entryPath + ".file");
+        assembly.source = RequireString(managed[i]["source"], entryPath + ".source");
+        assembly.jsonPath = entryPath;
+        // The name stays inside "Managed".
+        if (assembly.fileName.empty() || assembly.fileName == "." || assembly.fileName == ".." ||
+            assembly.fileName.find('/') != std::string::npos)
+            FailAt(entryPath + ".file", "must be a file name without folders");
+        if (!names.insert(assembly.fileName).second)
+            FailAt(entryPath + ".file", "the file '" + assembly.fileName + "' is listed twice");
+        m_Assemblies.push_back(assembly);
+    }
+}
+
+void ContentPlan::FillScriptManager()
+{
+    if (m_ScriptManager < 0)
+        return;
+    json scripts = json::array();
+    for (const PlannedObject& object : m_Objects)
+        if (object.classID == MonoScript::kClassID && object.level >= 0)
+            scripts.push_back(Ref(object.id));
+    m_Objects[m_ScriptManager].fields["m_Scripts"] = scripts;
+}
+
+void ContentPlan::AssignPathIDs()
+{
+    std::map<std::string, std::set<int>> used;
+    for (const PlannedObject& object : m_Objects)
+    {
+        if (object.pathID == 0)
+            continue;
+        if (!used[object.file].insert(object.pathID).second)
+        {
+            const std::string& path = object.declaredAt;
+            FailAt(path + ".pathID",
+                   "the path ID " + std::to_string(object.pathID) + " is used twice in '" + object.file + "'");
+        }
+    }
+    std::map<std::string, int> next;
+    for (PlannedObject& object : m_Objects)
+    {
+        if (object.pathID != 0)
+            continue;
+        int& candidate = next[object.file];
+        std::set<int>& taken = used[object.file];
+        do
+            ++candidate;
+        while (taken.count(candidate));
+        object.pathID = candidate;
+        taken.insert(candidate);
+    }
+}
+
+void ContentPlan::Read(const json& description)
+{
+    CheckKeys(description, "", {"managed", "managers", "levels", "builtin"});
+    const json* levels = Find(description, "levels");
+    if (!levels || !levels->is_array() || levels->empty())
+        FailAt("levels", "must list at least one level: the first is stored in \"mainData\"");
+    m_Files.push_back(PlannedFile{"mainData", "mainData"});
+    const json* managers = Find(description, "managers");
+    ReadManagers(managers ? *managers : json::object(), "managers");
+    for (size_t i = 0; i < levels->size(); ++i)
+        ReadLevel((*levels)[i], static_cast<int>(i), Index("levels", i));
+    if (m_BuildSettings >= 0)
+        m_Objects[m_BuildSettings].fields["levels"] = m_SceneNames;
+    if (const json* builtin = Find(description, "builtin"))
+    {
+        RequireArray(*builtin, "builtin");
+        m_Files.push_back(PlannedFile{kBuiltinFileName, "orvun default resources"});
+        for (size_t i = 0; i < builtin->size(); ++i)
+            ReadObject((*builtin)[i], kBuiltinFileName, -1, Index("builtin", i));
+    }
+    FillScriptManager();
+    if (const json* managed = Find(description, "managed"))
+        ReadAssemblies(*managed, "managed");
+    AssignPathIDs();
+}

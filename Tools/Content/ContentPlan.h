@@ -1,0 +1,83 @@
+#pragma once
+// What a content description asks for, checked and laid out: every object with its file, path
+// ID, class and fields (the description's, plus the links the tool owns: hierarchy, component
+// lists, the build settings' levels, the script manager's scripts, the preload lists), and the
+// managed assemblies to copy. Objects are referred to by ID: the description's own IDs, and "#N"
+// for objects it declares without one.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+struct PlannedObject
+{
+    std::string file;      // the file's name as the player opens it ("mainData", "level0")
+    int pathID = 0;        // explicit or assigned
+    int classID = 0;
+    std::string id;        // the description's ID, or "#N"
+    std::string declaredAt;  // the JSON path of its declaration
+    std::string fieldsPath;  // the JSON path its fields are named under
+    nlohmann::json fields = nlohmann::json::object();
+    int level = -1;        // the level whose files hold it; -1 for the built-in resources
+};
+
+struct PlannedFile
+{
+    std::string name;      // as the persistent manager and the player name it
+    std::string fileName;  // inside the data folder
+};
+
+struct PlannedAssembly
+{
+    std::string fileName;  // inside "Managed"
+    std::string source;
+    std::string jsonPath;
+};
+
+class ContentPlan
+{
+public:
+    static const char* const kBuiltinFileName;
+
+    // Throws DescriptionError.
+    void Read(const nlohmann::json& description);
+
+    const std::vector<PlannedFile>& GetFiles() const { return m_Files; }
+    const std::vector<PlannedObject>& GetObjects() const { return m_Objects; }
+    const std::vector<PlannedAssembly>& GetAssemblies() const { return m_Assemblies; }
+    // -1 when no object has the ID.
+    int FindById(const std::string& id) const;
+    // The game object at a slash-separated path of names from the level's roots; -1 when none.
+    int FindGameObject(int level, const std::string& path) const;
+    // The first component of the game object whose class derives from the class; -1 when none.
+    int FindComponent(int gameObject, int classID) const;
+
+private:
+    int Add(PlannedObject object, const nlohmann::json& declaration);
+    void ReadManagers(const nlohmann::json& managers, const std::string& path);
+    void ReadLevel(const nlohmann::json& level, int index, const std::string& path);
+    static nlohmann::json GameObjectFields(const nlohmann::json& object, const std::string& path);
+    // The game object's transform, its first component.
+    int ReadTransform(const nlohmann::json& object, int gameObject, int parentTransform, const std::string& path);
+    int ReadGameObject(const nlohmann::json& object, const std::string& file, int level, const std::string& parentPath,
+                       int parentTransform, const std::string& path);
+    void ReadComponents(const nlohmann::json& object, int gameObject, const std::string& file, int level,
+                        const std::string& path, nlohmann::json& componentList);
+    int ReadObject(const nlohmann::json& object, const std::string& file, int level, const std::string& path);
+    void ReadPreloadData(const nlohmann::json* preload, int preloadData, size_t firstAsset, const std::string& path);
+    void ReadAssemblies(const nlohmann::json& managed, const std::string& path);
+    void FillScriptManager();
+    void AssignPathIDs();
+
+    std::vector<PlannedFile> m_Files;
+    std::vector<PlannedObject> m_Objects;
+    std::vector<PlannedAssembly> m_Assemblies;
+    std::map<std::string, int> m_ById;
+    std::map<std::pair<int, std::string>, int> m_GameObjectsByPath;
+    std::map<int, std::vector<int>> m_ComponentsOf;
+    std::vector<std::string> m_SceneNames;
+    int m_ScriptManager = -1;
+    int m_BuildSettings = -1;
+};

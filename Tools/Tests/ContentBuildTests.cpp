@@ -1,0 +1,339 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Files/File.h"
+#include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Core/Files/Path.h"
+#include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Loading/PreloadLevelOperation.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Tools/Common/ToolObjectModel.h"
+#include "Tools/Dump/SerializedFileDump.h"
+#include "Tools/Tests/ContentFixture.h"
+
+using nlohmann::json;
+
+namespace
+{
+// Two levels: the first in "mainData" with the managers and a game object with a script
+// component, the second with a small hierarchy and a shared asset.
+json TwoLevels()
+{
+    return json::parse(R"({
+        "managers": {
+            "PlayerSettings": {"productName": "Floor"},
+            "TimeManager": {"m_TimeScale": 0.5}
+        },
+        "levels": [
+            {
+                "scene": "Assets/Scenes/Boot.scene",
+                "objects": [{"name": "Session", "id": "session", "components": [
+                    {"class": "MonoBehaviour", "fields": {"m_Script": {"ref": "dancerScript"}}}
+                ]}],
+                "assets": [
+                    {"class": "MonoScript", "id": "dancerScript",
+                     "fields": {"m_Name": "Dancer", "m_ClassName": "Dancer", "m_Namespace": "Game",
+                                "m_AssemblyName": "Game.dll"}}
+                ]
+            },
+            {
+                "scene": "Assets/Scenes/Stage.scene",
+                "objects": [
+                    {"name": "Stage", "layer": 3, "children": [
+                        {"name": "Dancer", "id": "dancer",
+                         "transform": {"fields": {"m_LocalPosition": [1, 2, 3]}}},
+                        {"name": "Floor", "active": false}
+                    ]}
+                ],
+                "assets": [
+                    {"class": "TextAsset", "id": "chart", "fields": {"m_Name": "Chart", "m_Script": "steps"}}
+                ]
+            }
+        ]
+    })");
+}
+
+SInt32 WordAt(const std::string& bytes, size_t offset)
+{
+    SInt32 value = 0;
+    memcpy(&value, bytes.data() + offset, sizeof(value));
+    return value;
+}
+}  // namespace
+
+TEST_F(ContentTest, LevelsReadBackWithTheirHierarchyThroughThePersistentManager)
+{
+    ASSERT_TRUE(Build(TwoLevels()));
+    Orvun::GameObject* stage = CheckedObjectCast<Orvun::GameObject>(Load("level0", 1));
+    ASSERT_NE(nullptr, stage);
+    EXPECT_STREQ("Stage", stage->GetName());
+    EXPECT_EQ(3u, stage->GetLayer());
+    Transform* root = stage->QueryComponent<Transform>();
+    ASSERT_NE(nullptr, root);
+    EXPECT_EQ(nullptr, root->GetParent());
+    ASSERT_EQ(2, root->GetChildrenCount());
+    Transform* dancer = root->GetChild(0);
+    ASSERT_NE(nullptr, dancer);
+    EXPECT_EQ(root, dancer->GetParent());
+    EXPECT_STREQ("Dancer", dancer->GetGameObject()->GetName());
+    EXPECT_FLOAT_EQ(1.0f, dancer->GetLocalPosition().x);
+    EXPECT_FLOAT_EQ(2.0f, dancer->GetLocalPosition().y);
+    EXPECT_FLOAT_EQ(3.0f, dancer->GetLocalPosition().z);
+    EXPECT_EQ(1, dancer->GetGameObject()->GetComponentCount());
+    Orvun::GameObject* floor = root->GetChild(1)->GetGameObject();
+    EXPECT_STREQ("Floor", floor->GetName());
+    EXPECT_FALSE(floor->IsSelfActive());
+    EXPECT_TRUE(stage->IsSelfActive());
+}
+
+TEST_F(ContentTest, MainDataHoldsTheGlobalManagersAndTheFirstLevel)
+{
+    ASSERT_TRUE(Build(TwoLevels()));
+    SerializedFile* file = Open("mainData");
+    ASSERT_NE(nullptr, file);
+    std::vector<int> classes;
+    for (const ObjectEntry& entry : file->GetObjects())
+        classes.push_back(entry.classID);
+    // The managers in slot order, then the level's game object and its transform.
+    EXPECT_EQ((std::vector<int>{129, 13, 78, 116, 5, 98, 141, 47, 1, 4, 114}), classes);
+
+    PlayerSettings* player = CheckedObjectCast<PlayerSettings>(Load("mainData", 1));
+    ASSERT_NE(nullptr, player);
+    EXPECT_EQ("Floor", player->productName);
+    TimeManager* time = CheckedObjectCast<TimeManager>(Load("mainData", 5));
+    ASSERT_NE(nullptr, time);
+    EXPECT_FLOAT_EQ(0.5f, time->GetTimeScale());
+    BuildSettings* build = CheckedObjectCast<BuildSettings>(Load("mainData", 7));
+    ASSERT_NE(nullptr, build);
+    EXPECT_EQ((std::vector<std::string>{"Assets/Scenes/Boot.scene", "Assets/Scenes/Stage.scene"}), build->levels);
+    EXPECT_EQ("level0", build->GetLevelPathName(1));
+    for (const char* name : {"mainData", "sharedassets0.assets", "level0", "sharedassets1.assets"})
+        EXPECT_TRUE(IsRegularFile(DataPath(name))) << name;
+}
+
+TEST_F(ContentTest, SharedAssetsStartWithTheirPreloadData)
+{
+    ASSERT_TRUE(Build(TwoLevels()));
+    PreloadData* data = CheckedObjectCast<PreloadData>(Load("sharedassets1.assets", 1));
+    ASSERT_NE(nullptr, data);
+    ASSERT_EQ(1u, data->GetAssets().size());
+    TextAsset* chart = CheckedObjectCast<TextAsset>(data->GetAssets()[0].Resolve());
+    ASSERT_NE(nullptr, chart);
+    EXPECT_STREQ("Chart", chart->GetName());
+    EXPECT_EQ("steps", chart->GetScript());
+}
+
+TEST_F(ContentTest, ReferencesToOtherFilesBecomeExternalReferences)
+{
+    json description = TwoLevels();
+    // The level's preload list names an asset of the first level's shared file, and the chart
+    // names a built-in resource.
+    description["levels"][1]["preload"] = json::array({json{{"ref", "chart"}}, json{{"ref", "dancerScript"}}});
+    description["builtin"] = json::parse(R"([{"class": "TextAsset", "pathID": 12000, "fields": {"m_Name": "Terrain"}}])");
+    description["levels"][1]["assets"].push_back(json::parse(R"({"class": "PreloadData", "fields": {"m_Assets": [
+        {"file": "Library/orvun default resources", "pathID": 12000}, {"ref": "Stage", "component": "Transform"}]}})"));
+    ASSERT_TRUE(Build(description));
+
+    SerializedFile* shared = Open("sharedassets1.assets");
+    ASSERT_NE(nullptr, shared);
+    ASSERT_EQ(3u, shared->GetExternals().Size());
+    EXPECT_EQ("sharedassets0.assets", shared->GetExternals()[0].pathName);
+    EXPECT_EQ("Library/orvun default resources", shared->GetExternals()[1].pathName);
+    EXPECT_EQ("level0", shared->GetExternals()[2].pathName);
+
+    PreloadData* data = CheckedObjectCast<PreloadData>(Load("sharedassets1.assets", 1));
+    ASSERT_NE(nullptr, data);
+    ASSERT_EQ(2u, data->GetAssets().size());
+    EXPECT_EQ(Manager().InstanceIdForPathAndPathId("sharedassets0.assets", 2), data->GetAssets()[1].GetInstanceID());
+    PreloadData* other = CheckedObjectCast<PreloadData>(Load("sharedassets1.assets", 3));
+    ASSERT_NE(nullptr, other);
+    ASSERT_EQ(2u, other->GetAssets().size());
+    EXPECT_EQ(Manager().InstanceIdForPathAndPathId("Library/orvun default resources", 12000),
+              other->GetAssets()[0].GetInstanceID());
+    EXPECT_EQ(Manager().InstanceIdForPathAndPathId("level0", 2), other->GetAssets()[1].GetInstanceID());
+    EXPECT_TRUE(IsRegularFile(DataPath("orvun default resources")));
+}
+
+TEST_F(ContentTest, ScriptComponentsStoreTheirBehaviourPartScriptAndName)
+{
+    json description = TwoLevels();
+    json& fields = description["levels"][0]["objects"][0]["components"][0]["fields"];
+    fields["m_Enabled"] = false;
+    fields["m_Name"] = "Moves";
+    ASSERT_TRUE(Build(description));
+    SerializedFile* file = Open("mainData");
+    ASSERT_NE(nullptr, file);
+    const ObjectEntry& component = file->GetObjects().back();
+    ASSERT_EQ(114, component.classID);
+    ASSERT_EQ(11, component.pathID);
+    EXPECT_EQ("sharedassets0.assets", file->GetExternals()[0].pathName);
+    // Game object (0, 9), enabled 0 and padding, script (file 1, path 2), name "Moves" padded.
+    ASSERT_EQ(32, component.byteSize);
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(bytes, DataPath("mainData")));
+    const size_t at = static_cast<size_t>(component.byteStart);
+    EXPECT_EQ(0, WordAt(bytes, at));
+    EXPECT_EQ(9, WordAt(bytes, at + 4));
+    EXPECT_EQ(0, bytes[at + 8]);
+    EXPECT_EQ(1, WordAt(bytes, at + 12));
+    EXPECT_EQ(2, WordAt(bytes, at + 16));
+    EXPECT_EQ(5, WordAt(bytes, at + 20));
+    EXPECT_EQ("Moves", bytes.substr(at + 24, 5));
+}
+
+TEST_F(ContentTest, TheScriptManagerListsTheDeclaredScripts)
+{
+    json description = TwoLevels();
+    description["managers"]["MonoManager"] = json::parse(R"({"m_AssemblyNames": ["OrvunEngine.dll", "", "Game.dll"]})");
+    ASSERT_TRUE(Build(description));
+    SerializedFile* file = Open("mainData");
+    ASSERT_NE(nullptr, file);
+    const ObjectEntry& manager = file->GetObjects()[3];
+    ASSERT_EQ(116, manager.classID);
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(bytes, DataPath("mainData")));
+    const size_t at = static_cast<size_t>(manager.byteStart);
+    // The one script, in the first shared file (file ID 1) after its preload data; then the names.
+    EXPECT_EQ(1, WordAt(bytes, at));
+    EXPECT_EQ(1, WordAt(bytes, at + 4));
+    EXPECT_EQ(2, WordAt(bytes, at + 8));
+    EXPECT_EQ(3, WordAt(bytes, at + 12));
+    EXPECT_EQ(15, WordAt(bytes, at + 16));
+    EXPECT_EQ("OrvunEngine.dll", bytes.substr(at + 20, 15));
+}
+
+TEST_F(ContentTest, TagsAndLayersMayBeGivenByName)
+{
+    json description = MinimalDescription();
+    description["managers"] = json::parse(R"({"TagManager": {"tags": ["Dancer"], "User Layer 9": "Stage"}})");
+    description["levels"][0]["objects"] = json::parse(R"([
+        {"name": "Camera", "tag": "MainCamera", "layer": "Water"},
+        {"name": "Dancer", "tag": "Dancer", "layer": "Stage"}
+    ])");
+    ASSERT_TRUE(Build(description));
+    const int dancerTag = StringToTag("Dancer");
+    ASSERT_GE(dancerTag, 0);
+    Orvun::GameObject* camera = CheckedObjectCast<Orvun::GameObject>(Load("mainData", 9));
+    Orvun::GameObject* dancer = CheckedObjectCast<Orvun::GameObject>(Load("mainData", 11));
+    ASSERT_NE(nullptr, camera);
+    ASSERT_NE(nullptr, dancer);
+    EXPECT_EQ(5, camera->GetTag());
+    EXPECT_EQ(4u, camera->GetLayer());
+    EXPECT_EQ(dancerTag, dancer->GetTag());
+    EXPECT_EQ(9u, dancer->GetLayer());
+}
+
+TEST_F(ContentTest, AnArrayTakesTheGivenLengthAndKeepsWhatItsElementsDoNotGive)
+{
+    json description = MinimalDescription();
+    json axes = json::array({json{{"m_Name", "Dance"}, {"gravity", 5}}, json::object()});
+    for (int i = 0; i < 14; ++i)
+        axes.push_back(json::object());
+    description["managers"]["InputManager"]["m_Axes"] = axes;
+    ASSERT_TRUE(Build(description));
+    InputManager* input = CheckedObjectCast<InputManager>(Load("mainData", 2));
+    ASSERT_NE(nullptr, input);
+    const std::vector<InputAxis>& stored = input->GetAxes();
+    // The defaults hold fifteen axes; the sixteenth is new and starts from zero.
+    ASSERT_EQ(16u, stored.size());
+    EXPECT_EQ("Dance", stored[0].m_Name);
+    EXPECT_FLOAT_EQ(5.0f, stored[0].gravity);
+    EXPECT_FLOAT_EQ(3.0f, stored[0].sensitivity);
+    EXPECT_EQ("Vertical", stored[1].m_Name);
+    EXPECT_EQ("", stored[15].m_Name);
+    EXPECT_FLOAT_EQ(0.0f, stored[15].sensitivity);
+    EXPECT_FLOAT_EQ(0.0f, stored[15].dead);
+}
+
+TEST_F(ContentTest, AnotherBuildReplacesTheWholeFolder)
+{
+    ASSERT_TRUE(Build(TwoLevels()));
+    ASSERT_TRUE(WriteBytesToFile("x", 1, DataPath("stale")));
+    // A folder named with a trailing slash is the same folder.
+    ASSERT_TRUE(BuildContentFromText(MinimalDescription().dump(), m_Sources, m_Data + "/"));
+    EXPECT_EQ((std::vector<std::string>{"mainData", "sharedassets0.assets"}), List(m_Data));
+    EXPECT_EQ((std::vector<std::string>{"Data"}), List(m_Folder + "/Bundle"));
+}
+
+TEST_F(ContentTest, ManagedAssembliesAreCopiedFromTheSearchFolders)
+{
+    const std::string library = m_Folder + "/lib";
+    ASSERT_TRUE(CreateDirectory(library));
+    ASSERT_TRUE(WriteBytesToFile("MZ-engine", 9, library + "/Engine.dll"));
+    ASSERT_TRUE(WriteBytesToFile("MZ-game", 7, m_Folder + "/Game.dll"));
+    m_Sources.searchFolders = {library};
+    json description = MinimalDescription();
+    description["managed"] = json::parse(R"([{"file": "OrvunEngine.dll", "source": "Engine.dll"},
+                                             {"file": "Game.dll", "source": "Game.dll"}])");
+    ASSERT_TRUE(Build(description));
+    std::string engine;
+    std::string game;
+    ASSERT_TRUE(ReadWholeFile(engine, DataPath("Managed/OrvunEngine.dll")));
+    ASSERT_TRUE(ReadWholeFile(game, DataPath("Managed/Game.dll")));
+    EXPECT_EQ("MZ-engine", engine);
+    EXPECT_EQ("MZ-game", game);
+}
+
+TEST_F(ContentTest, TheDumpShowsTheBuiltFiles)
+{
+    ASSERT_TRUE(Build(TwoLevels()));
+    std::string text;
+    ASSERT_TRUE(DumpSerializedFile(Manager(), DataPath("level0"), text));
+    EXPECT_NE(std::string::npos, text.find("  path ID 3: GameObject (class 1, type 1)"));
+    EXPECT_NE(std::string::npos, text.find("  m_Name (string) = \"Dancer\"\n"));
+    EXPECT_NE(std::string::npos, text.find("  m_Father (PPtr<Transform>)\n"
+                                           "    m_FileID (int) = 0\n"
+                                           "    m_PathID (int) = 2\n"));
+    text.clear();
+    ASSERT_TRUE(DumpSerializedFile(Manager(), DataPath("sharedassets1.assets"), text));
+    EXPECT_NE(std::string::npos, text.find("Object path ID 1: PreloadData\n"
+                                           "  m_Name (string) = \"\"\n"
+                                           "  m_Assets (vector) size 1\n"
+                                           "    [0] (PPtr<Object>)\n"
+                                           "      m_FileID (int) = 0\n"
+                                           "      m_PathID (int) = 2\n"));
+}
+
+TEST_F(ContentTest, ABuiltLevelLoadsWithItsPreloadedAssets)
+{
+    ASSERT_TRUE(Build(TwoLevels()));
+    // As a player without a scripting runtime: the manager table, rebuilt by the load, makes the
+    // managers that no file holds, and a script manager would start the runtime. Text assets stay.
+    StopToolObjectModel();
+    StartToolObjectModel([] { TextAsset::RegisterClass(); });
+    SetBaseFolder(m_Data);
+    LogCapture log;
+    PreloadLevelOperation* load =
+        QueueLevelLoad("level0", "sharedassets1.assets", 1, PreloadLevelOperation::kMainData, true);
+    GetPreloadManager().UpdatePreloadingPerFrame();
+    ASSERT_TRUE(load->IsDone());
+    EXPECT_FALSE(load->HasFailed());
+    load->Release();
+    DestroyPreloadManager();
+    EXPECT_EQ(std::vector<std::string>{}, log.Messages());
+
+    std::vector<Object*> objects;
+    Object::FindObjectsOfType(Orvun::GameObject::kClassID, &objects, true);
+    std::vector<std::string> names;
+    for (Object* object : objects)
+        names.push_back(object->GetName());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"Dancer", "Floor", "Stage"}), names);
+    objects.clear();
+    Object::FindObjectsOfType(TextAsset::kClassID, &objects, true);
+    ASSERT_EQ(1u, objects.size());
+    EXPECT_STREQ("Chart", objects[0]->GetName());
+}

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Files/File.h"
+#include "Runtime/Core/Testing/LogCapture.h"
+#include "Tools/Tests/ContentFixture.h"
+
+namespace
+{
+struct BadDescription
+{
+    const char* name;
+    const char* description;
+    const char* message;
+};
+
+// A level to put faults into: "Root" with a script component, and a script asset.
+#define LEVEL_WITH(objects, assets) \
+    "{\"levels\": [{\"scene\": \"Start\", \"objects\": [" objects "], \"assets\": [" assets "]}]}"
+#define SCRIPT "{\"class\": \"MonoScript\", \"id\": \"script\"}"
+
+const BadDescription kBadDescriptions[] = {
+    {"not JSON", "{\"levels\": [",
+     "Invalid content description: it is not JSON (parse error at line 1, column 13: syntax error while parsing "
+     "value - unexpected end of input; expected '[', '{', or a literal)."},
+    {"not an object", "[]",
+     "Invalid content description: must be an object with the keys managed, managers, levels, builtin"},
+    {"unknown key", "{\"levels\": [{\"scene\": \"A\"}], \"scenes\": []}",
+     "Invalid content description: has no key 'scenes'; its keys are managed, managers, levels, builtin"},
+    {"no level", "{\"levels\": []}",
+     "Invalid content description at levels: must list at least one level: the first is stored in \"mainData\""},
+    {"level without scene", "{\"levels\": [{}]}", "Invalid content description at levels[0]: needs a \"scene\""},
+    {"scene not a string", "{\"levels\": [{\"scene\": 3}]}",
+     "Invalid content description at levels[0].scene: must be a string"},
+    {"unknown level key", "{\"levels\": [{\"scene\": \"A\", \"object\": []}]}",
+     "Invalid content description at levels[0]: has no key 'object'; its keys are scene, objects, assets, preload"},
+    {"game object without name", LEVEL_WITH("{}", ""),
+     "Invalid content description at levels[0].objects[0]: needs a \"name\""},
+    {"name with a slash", LEVEL_WITH("{\"name\": \"a/b\"}", ""),
+     "Invalid content description at levels[0].objects[0].name: must be a non-empty name without '/'"},
+    {"layer out of range", LEVEL_WITH("{\"name\": \"Root\", \"layer\": 32}", ""),
+     "Invalid content description at levels[0].objects[0].layer: must be a layer name or an integer from 0 to 31"},
+    {"unknown tag", LEVEL_WITH("{\"name\": \"Root\", \"tag\": \"Hero\"}", ""),
+     "Invalid content description at levels[0].objects[0].tag: no tag is named 'Hero'"},
+    {"unknown layer", LEVEL_WITH("{\"name\": \"Root\", \"layer\": \"Lava\"}", ""),
+     "Invalid content description at levels[0].objects[0].layer: no layer is named 'Lava'"},
+    {"active not a bool", LEVEL_WITH("{\"name\": \"Root\", \"active\": 1}", ""),
+     "Invalid content description at levels[0].objects[0].active: must be true or false"},
+    {"unknown class", LEVEL_WITH("{\"name\": \"Root\", \"components\": [{\"class\": \"Camra\"}]}", ""),
+     "Invalid content description at levels[0].objects[0].components[0].class: no class is named 'Camra'"},
+    {"class without native code", LEVEL_WITH("{\"name\": \"Root\", \"components\": [{\"class\": \"Camera\"}]}", ""),
+     "Invalid content description at levels[0].objects[0].components[0].class: the class 'Camera' cannot be "
+     "written: this build has no native class for it"},
+    {"asset as a component", LEVEL_WITH("{\"name\": \"Root\", \"components\": [{\"class\": \"TextAsset\"}]}", ""),
+     "Invalid content description at levels[0].objects[0].components[0].class: 'TextAsset' is not a component "
+     "class"},
+    {"second transform", LEVEL_WITH("{\"name\": \"Root\", \"components\": [{\"class\": \"Transform\"}]}", ""),
+     "Invalid content description at levels[0].objects[0].components[0].class: a game object has one Transform: "
+     "give its fields under \"transform\""},
+    {"component as an asset", LEVEL_WITH("", "{\"class\": \"Transform\"}"),
+     "Invalid content description at levels[0].assets[0].class: the component 'Transform' belongs in a game "
+     "object's \"components\""},
+    {"manager as an asset", LEVEL_WITH("", "{\"class\": \"TimeManager\"}"),
+     "Invalid content description at levels[0].assets[0].class: the global manager 'TimeManager' belongs in "
+     "\"managers\""},
+    {"fields not an object", LEVEL_WITH("", "{\"class\": \"TextAsset\", \"fields\": []}"),
+     "Invalid content description at levels[0].assets[0].fields: must be an object of stored field names and "
+     "values"},
+    {"unknown field", LEVEL_WITH("{\"name\": \"Root\", \"transform\": {\"fields\": {\"m_Position\": [0, 0, 0]}}}", ""),
+     "Invalid content description at levels[0].objects[0].transform.fields: has no field 'm_Position'; its fields "
+     "are m_GameObject, m_LocalRotation, m_LocalPosition, m_LocalScale, m_Children, m_Father"},
+    {"structure of the wrong kind", LEVEL_WITH("{\"name\": \"Root\", \"transform\": {\"fields\": {\"m_LocalPosition\": \"up\"}}}", ""),
+     "Invalid content description at levels[0].objects[0].transform.fields.m_LocalPosition: must be an object with "
+     "the fields x, y, z"},
+    {"too few values", LEVEL_WITH("{\"name\": \"Root\", \"transform\": {\"fields\": {\"m_LocalScale\": [1, 2]}}}", ""),
+     "Invalid content description at levels[0].objects[0].transform.fields.m_LocalScale: takes 3 values in the "
+     "order x, y, z; 2 were given"},
+    {"number expected", LEVEL_WITH("{\"name\": \"Root\", \"transform\": {\"fields\": {\"m_LocalScale\": [1, \"2\", 3]}}}", ""),
+     "Invalid content description at levels[0].objects[0].transform.fields.m_LocalScale.y: must be a number"},
+    {"hierarchy link given", LEVEL_WITH("{\"name\": \"Root\", \"transform\": {\"fields\": {\"m_Father\": null}}}", ""),
+     "Invalid content description at levels[0].objects[0].transform.fields.m_Father: is set by the hierarchy and "
+     "cannot be given"},
+    {"owner given", LEVEL_WITH("{\"name\": \"Root\", \"components\": [{\"class\": \"MonoBehaviour\", \"fields\": {\"m_GameObject\": null}}]}", ""),
+     "Invalid content description at levels[0].objects[0].components[0].fields.m_GameObject: is set by the game "
+     "object and cannot be given"},
+    {"boolean expected", LEVEL_WITH("{\"name\": \"Root\", \"components\": [{\"class\": \"MonoBehaviour\", \"fields\": {\"m_Enabled\": 1}}]}", ""),
+     "Invalid content description at levels[0].objects[0].components[0].fields.m_Enabled: must be true or false"},
+    {"string expected", LEVEL_WITH("", "{\"class\": \"TextAsset\", \"fields\": {\"m_Script\": 5}}"),
+     "Invalid content description at levels[0].assets[0].fields.m_Script: must be a string"},
+    {"array expected", LEVEL_WITH("", "{\"class\": \"PreloadData\", \"fields\": {\"m_Assets\": {}}}"),
+     "Invalid content description at levels[0].assets[0].fields.m_Assets: must be an array"},
+    {"integer out of range", "{\"managers\": {\"PlayerSettings\": {\"defaultScreenWidth\": 3000000000}}, \"levels\": [{\"scene\": \"A\"}]}",
+     "Invalid content description at managers.PlayerSettings.defaultScreenWidth: must be an integer from "
+     "-2147483648 to 2147483647"},
+    {"unknown reference", LEVEL_WITH("{\"name\": \"Root\", \"components\": [{\"class\": \"MonoBehaviour\", \"fields\": {\"m_Script\": {\"ref\": \"nothing\"}}}]}", SCRIPT),
+     "Invalid content description at levels[0].objects[0].components[0].fields.m_Script.ref: no object has the ID "
+     "'nothing' and no game object of this level has that path"},
+    {"reference of the wrong class", LEVEL_WITH("{\"name\": \"Root\", \"components\": [{\"class\": \"MonoBehaviour\", \"fields\": {\"m_Script\": {\"ref\": \"Root\"}}}]}", SCRIPT),
+     "Invalid content description at levels[0].objects[0].components[0].fields.m_Script: refers to a GameObject "
+     "where a MonoScript is expected"},
+    {"reference of the wrong form", LEVEL_WITH("{\"name\": \"Root\", \"components\": [{\"class\": \"MonoBehaviour\", \"fields\": {\"m_Script\": 5}}]}", SCRIPT),
+     "Invalid content description at levels[0].objects[0].components[0].fields.m_Script: a reference must be null, "
+     "{\"ref\": ID or path} or {\"file\": name, \"pathID\": number}"},
+    {"unknown reference key", LEVEL_WITH("{\"name\": \"Root\"}", "{\"class\": \"PreloadData\", \"fields\": {\"m_Assets\": [{\"ref\": \"Root\", \"kind\": 1}]}}"),
+     "Invalid content description at levels[0].assets[0].fields.m_Assets[0]: a reference has no key 'kind'; its "
+     "keys are ref, component"},
+    {"missing component", "{\"levels\": [{\"scene\": \"A\", \"objects\": [{\"name\": \"Root\"}], \"preload\": [{\"ref\": \"Root\", \"component\": \"MonoBehaviour\"}]}]}",
+     "Invalid content description at levels[0].preload.m_Assets[0].component: 'Root' has no MonoBehaviour "
+     "component"},
+    {"ambiguous path", "{\"levels\": [{\"scene\": \"A\", \"objects\": [{\"name\": \"Root\"}, {\"name\": \"Root\"}], \"preload\": [{\"ref\": \"Root\"}]}]}",
+     "Invalid content description at levels[0].preload.m_Assets[0].ref: the path 'Root' names more than one game "
+     "object"},
+    {"file reference without path ID", "{\"levels\": [{\"scene\": \"A\", \"preload\": [{\"file\": \"mainData\"}]}]}",
+     "Invalid content description at levels[0].preload.m_Assets[0].pathID: must be an integer from 1 to "
+     "2147483647"},
+    {"ID declared twice", LEVEL_WITH("{\"name\": \"A\", \"id\": \"x\"}, {\"name\": \"B\", \"id\": \"x\"}", ""),
+     "Invalid content description at levels[0].objects[1].id: the ID 'x' is declared twice"},
+    {"reserved ID", LEVEL_WITH("{\"name\": \"A\", \"id\": \"#1\"}", ""),
+     "Invalid content description at levels[0].objects[0].id: must be a non-empty name that does not start with "
+     "'#'"},
+    {"path ID used twice", LEVEL_WITH("{\"name\": \"A\", \"pathID\": 50}, {\"name\": \"B\", \"pathID\": 50}", ""),
+     "Invalid content description at levels[0].objects[1].pathID: the path ID 50 is used twice in 'mainData'"},
+    {"preload data's path ID taken", LEVEL_WITH("", "{\"class\": \"TextAsset\", \"pathID\": 1}"),
+     "Invalid content description at levels[0].assets[0].pathID: the path ID 1 is used twice in "
+     "'sharedassets0.assets'"},
+    {"path ID out of range", LEVEL_WITH("{\"name\": \"A\", \"pathID\": 0}", ""),
+     "Invalid content description at levels[0].objects[0].pathID: must be an integer from 1 to 2147483647"},
+    {"unknown manager", "{\"managers\": {\"Foo\": {}}, \"levels\": [{\"scene\": \"A\"}]}",
+     "Invalid content description at managers.Foo: 'Foo' is not a global manager class"},
+    {"level list given", "{\"managers\": {\"BuildSettings\": {\"levels\": []}}, \"levels\": [{\"scene\": \"A\"}]}",
+     "Invalid content description at managers.BuildSettings.levels: is set from the level list and cannot be given"},
+    {"script list given", "{\"managers\": {\"MonoManager\": {\"m_Scripts\": []}}, \"levels\": [{\"scene\": \"A\"}]}",
+     "Invalid content description at managers.MonoManager.m_Scripts: is set from the scripts the description "
+     "declares and cannot be given"},
+    {"manager field of the wrong type", "{\"managers\": {\"PlayerSettings\": {\"productName\": 5}}, \"levels\": [{\"scene\": \"A\"}]}",
+     "Invalid content description at managers.PlayerSettings.productName: must be a string"},
+    {"assembly in a folder", "{\"managed\": [{\"file\": \"../Game.dll\", \"source\": \"Game.dll\"}], \"levels\": [{\"scene\": \"A\"}]}",
+     "Invalid content description at managed[0].file: must be a file name without folders"},
+    {"assembly listed twice", "{\"managed\": [{\"file\": \"Game.dll\", \"source\": \"a\"}, {\"file\": \"Game.dll\", \"source\": \"b\"}], \"levels\": [{\"scene\": \"A\"}]}",
+     "Invalid content description at managed[1].file: the file 'Game.dll' is listed twice"},
+    {"assembly without source", "{\"managed\": [{\"file\": \"Game.dll\"}], \"levels\": [{\"scene\": \"A\"}]}",
+     "Invalid content description at managed[0]: needs a \"file\" and a \"source\""},
+    {"assembly not found", "{\"managed\": [{\"file\": \"Game.dll\", \"source\": \"missing.dll\"}], \"levels\": [{\"scene\": \"A\"}]}",
+     "Invalid content description at managed[0].source: the file 'missing.dll' was not found"},
+};
+}  // namespace
+
+TEST_F(ContentTest, BadDescriptionsAreReportedAndLeaveTheFolderAsItWas)
+{
+    ASSERT_TRUE(Build(MinimalDescription()));
+    std::string before;
+    ASSERT_TRUE(ReadWholeFile(before, DataPath("mainData")));
+    for (const BadDescription& bad : kBadDescriptions)
+    {
+        SCOPED_TRACE(bad.name);
+        LogCapture log;
+        EXPECT_FALSE(BuildContentFromText(bad.description, m_Sources, m_Data));
+        EXPECT_EQ(std::vector<std::string>{bad.message}, log.Messages());
+        // Nothing half-built is left beside the folder, and the folder keeps the last good build.
+        EXPECT_EQ((std::vector<std::string>{"Data"}), List(m_Folder + "/Bundle"));
+        std::string after;
+        ASSERT_TRUE(ReadWholeFile(after, DataPath("mainData")));
+        EXPECT_TRUE(before == after) << "the last good build was changed";
+    }
+}

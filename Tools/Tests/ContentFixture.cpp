@@ -1,0 +1,76 @@
+#include "Tools/Tests/ContentFixture.h"
+
+#include <cstdlib>
+#include <set>
+
+#include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Files/Path.h"
+#include "Runtime/Objects/InstanceIdMap.h"
+#include "Tools/Common/ToolObjectModel.h"
+
+void ContentTest::SetUp()
+{
+    char pattern[] = "/tmp/orvun-content-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    m_Folder = pattern;
+    m_Data = m_Folder + "/Bundle/Data";
+    m_Sources.descriptionFolder = m_Folder;
+    SetPreferenceStore(&m_Preferences);
+    StartToolObjectModel(&RegisterContentClasses);
+}
+
+void ContentTest::TearDown()
+{
+    StopToolObjectModel();
+    SetPreferenceStore(nullptr);
+    ClearBaseFolder();
+    EXPECT_TRUE(DeleteFileOrDirectory(m_Folder));
+}
+
+bool ContentTest::Build(const nlohmann::json& description)
+{
+    return BuildContentFromText(description.dump(), m_Sources, m_Data);
+}
+
+Object* ContentTest::Load(const std::string& file, int pathID)
+{
+    SetBaseFolder(m_Data);
+    return Manager().LoadObjectNow(Manager().InstanceIdForPathAndPathId(file, pathID));
+}
+
+SerializedFile* ContentTest::Open(const std::string& file)
+{
+    SetBaseFolder(m_Data);
+    Manager().Lock();
+    SerializedFile* opened = Manager().OpenFileByName(file);
+    Manager().Unlock();
+    return opened;
+}
+
+void ContentTest::UnloadAllObjects()
+{
+    std::vector<Object*> live;
+    for (const auto& entry : *GetInstanceIdMap())
+        live.push_back(entry.second);
+    for (Object* object : live)
+        DestroyObjectLocked(object);
+}
+
+std::vector<std::string> ContentTest::List(const std::string& folder) const
+{
+    std::set<std::string> paths;
+    ListDirectory(folder, paths);
+    std::vector<std::string> names;
+    for (const std::string& path : paths)
+        names.push_back(GetFileNameFromPath(path));
+    return names;
+}
+
+nlohmann::json MinimalDescription()
+{
+    return nlohmann::json::parse(R"({
+        "levels": [
+            {"scene": "Assets/Start.scene", "objects": [{"name": "Root"}]}
+        ]
+    })");
+}

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Files/File.h"
+#include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Tools/Tests/ContentFixture.h"
+#include "Tools/Tests/ToolPrograms.h"
+
+namespace
+{
+ProgramRun RunContent(const std::string& arguments)
+{
+    return RunProgram(std::string(ORVUN_CONTENT_PROGRAM) + " " + arguments);
+}
+
+class ContentProgramTest : public ContentTest
+{
+protected:
+    std::string WriteDescription(const std::string& text)
+    {
+        const std::string path = m_Folder + "/game.json";
+        EXPECT_TRUE(WriteBytesToFile(text.data(), text.size(), path));
+        return path;
+    }
+};
+}  // namespace
+
+TEST_F(ContentProgramTest, BuildsTheFolderThatTheDumpThenShows)
+{
+    const std::string description = WriteDescription(R"({"levels": [
+        {"scene": "Assets/Boot.scene"},
+        {"scene": "Assets/Stage.scene", "objects": [{"name": "Stage", "children": [{"name": "Dancer"}]}]}
+    ]})");
+    const ProgramRun built = RunContent("'" + description + "' '" + m_Data + "'");
+    ASSERT_EQ(0, built.status) << built.output;
+    EXPECT_EQ("", built.output);
+    const ProgramRun dumped = RunDump(DataPath("level0"));
+    EXPECT_EQ(0, dumped.status) << dumped.output;
+    EXPECT_NE(std::string::npos, dumped.output.find("Objects: 4\n"));
+    EXPECT_NE(std::string::npos, dumped.output.find("  m_Name (string) = \"Dancer\"\n"));
+    EXPECT_NE(std::string::npos, dumped.output.find("  m_Father (PPtr<Transform>)\n"
+                                                    "    m_FileID (int) = 0\n"
+                                                    "    m_PathID (int) = 2\n"));
+}
+
+TEST_F(ContentProgramTest, ABadDescriptionExitsWithItsReason)
+{
+    const std::string description = WriteDescription(R"({"levels": [{"scene": "A", "objects": [{"name": 3}]}]})");
+    const ProgramRun run = RunContent("'" + description + "' '" + m_Data + "'");
+    EXPECT_EQ(1, run.status);
+    EXPECT_NE(std::string::npos,
+              run.output.find("Invalid content description at levels[0].objects[0].name: must be a string"))
+        << run.output;
+    // The bundle folder was made to build in; nothing is left in it.
+    EXPECT_TRUE(List(m_Folder + "/Bundle").empty());
+}
+
+TEST_F(ContentProgramTest, AMissingDescriptionAndBadArgumentsAreReported)
+{
+    const ProgramRun missing = RunContent("'" + m_Folder + "/none.json' '" + m_Data + "'");
+    EXPECT_EQ(1, missing.status);
+    EXPECT_NE(std::string::npos,
+              missing.output.find("Could not read the content description '" + m_Folder + "/none.json'."))
+        << missing.output;
+    const ProgramRun usage = RunContent("--fast a b");
+    EXPECT_EQ(2, usage.status);
+    EXPECT_EQ("usage: orvun-content DESCRIPTION DATA_FOLDER [--search FOLDER]...\n", usage.output);
+}
+
+TEST_F(ContentProgramTest, TheSampleBuildsIntoAPlayableDataFolder)
+{
+    const ProgramRun run = RunContent(std::string("'") + ORVUN_SAMPLE_DESCRIPTION + "' '" + m_Data + "' --search '" +
+                                      ORVUN_MANAGED_DIR + "'");
+    ASSERT_EQ(0, run.status) << run.output;
+    for (const char* name : {"mainData", "sharedassets0.assets", "level0", "sharedassets1.assets", "level1",
+                             "sharedassets2.assets", "orvun default resources", "Managed/OrvunEngine.dll"})
+        EXPECT_TRUE(IsRegularFile(DataPath(name))) << name;
+
+    SerializedFile* mainData = Open("mainData");
+    ASSERT_NE(nullptr, mainData);
+    int buildSettings = 0;
+    for (const ObjectEntry& entry : mainData->GetObjects())
+        if (entry.classID == BuildSettings::kClassID)
+            buildSettings = entry.pathID;
+    // The object the game keeps across level loads starts in the first level.
+    const ProgramRun dumped = RunDump(DataPath("mainData"));
+    EXPECT_EQ(0, dumped.status) << dumped.output;
+    EXPECT_NE(std::string::npos, dumped.output.find("  m_Name (string) = \"Session\"\n"));
+    BuildSettings* build = CheckedObjectCast<BuildSettings>(Load("mainData", buildSettings));
+    ASSERT_NE(nullptr, build);
+    EXPECT_EQ(3, build->GetLevelCount());
+    EXPECT_EQ("level1", build->GetLevelPathName(2));
+    EXPECT_EQ(2, build->GetLevelIndexByName("stage"));
+
+    PreloadData* stagePreload = CheckedObjectCast<PreloadData>(Load("sharedassets2.assets", 1));
+    ASSERT_NE(nullptr, stagePreload);
+    EXPECT_EQ(2u, stagePreload->GetAssets().size());
+    // As the player finds the built-in resource file.
+    Manager().SetPathRemap("library/orvun default resources", DataPath("orvun default resources"));
+    MonoScript* terrain = CheckedObjectCast<MonoScript>(Load("Library/orvun default resources", 12000));
+    ASSERT_NE(nullptr, terrain);
+    EXPECT_EQ("Terrain", terrain->GetScriptClassName());
+}
