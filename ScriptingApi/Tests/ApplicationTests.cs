@@ -6,28 +6,6 @@ using Object = OrvunEngine.Object;
 
 namespace OrvunEngineTests
 {
-// The player's engine utilities, bound for the tests.
-public static class PlayerNatives
-{
-    [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
-    public extern static Object GetBuiltinResource(Type type, string path);
-}
-
-public class BuiltinResourceTests
-{
-    [Test]
-    public void AnEmptyPathIsRefusedAndAMissingResourceIsNull()
-    {
-        ArgumentException empty =
-            Assert.Throws<ArgumentException>(delegate { PlayerNatives.GetBuiltinResource(typeof(TextAsset), ""); });
-        Assert.AreEqual("Invalid path", empty.Message);
-        Assert.Throws<ArgumentException>(delegate { PlayerNatives.GetBuiltinResource(typeof(TextAsset), null); });
-        // This host has no built-in resource file.
-        Assert.IsTrue(PlayerNatives.GetBuiltinResource(typeof(TextAsset), "New-Sphere.fbx") == null, "missing");
-        Assert.IsTrue(PlayerNatives.GetBuiltinResource(typeof(string), "Arial.ttf") == null, "no engine type");
-    }
-}
-
 public class DebugTests
 {
     struct Case

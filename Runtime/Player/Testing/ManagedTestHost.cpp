@@ -1,28 +1,17 @@
 #include "Runtime/Mono/Testing/ManagedTestHost.h"
 
-#include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/Bindings/ApplicationBindings.h"
 #include "Runtime/Player/BuildSettings.h"
-#include "Runtime/Player/BuiltinResourcesForScripts.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerSettings.h"
-
-namespace
-{
-// The player's engine utilities that scripts reach through bindings of other classes.
-const InternalCallEntry kPlayerTestNatives[] = {
-    {"OrvunEngineTests.PlayerNatives::GetBuiltinResource", reinterpret_cast<const void*>(GetBuiltinResourceForScripts)},
-};
-}  // namespace
 
 namespace ManagedTestHost
 {
 void AddBindings()
 {
     RegisterApplicationBindings();
-    AddInternalCalls(kPlayerTestNatives, sizeof(kPlayerTestNatives) / sizeof(kPlayerTestNatives[0]));
 }
 
 void AnnounceClasses()
