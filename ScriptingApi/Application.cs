@@ -169,6 +169,29 @@ public sealed class Application
         get;
     }
 
+    // The documents folder, kept between runs.
+    public extern static string persistentDataPath
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+    }
+
+    // The caches folder, which the system may empty.
+    public extern static string temporaryCachePath
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+    }
+
+    public extern static ReachabilityState internetReachability
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static void OpenURL(string url);
+
     public extern static string srcValue
     {
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -118,6 +118,19 @@ public class ApplicationTests
     }
 
     [Test]
+    public void TheShellGivesFoldersAndReachability()
+    {
+        Assert.AreEqual("/home/player/Documents", Application.persistentDataPath);
+        Assert.AreEqual("/home/player/Library/Caches", Application.temporaryCachePath);
+        Assert.AreEqual(ReachabilityState.LocalNetwork, Application.internetReachability);
+        Natives.BeginLogCapture();
+        Application.OpenURL("http://localhost/");
+        string[] messages = Natives.EndLogCapture();
+        Assert.AreEqual(1, messages.Length);
+        Assert.AreEqual("The application shell cannot open URLs", messages[0]);
+    }
+
+    [Test]
     public void LevelsComeFromTheBuildSettings()
     {
         Assert.AreEqual(2, Application.levelCount);

@@ -146,6 +146,41 @@ MonoString* Application_get_streamingAssetsPath()
     return StdStringToManaged(JoinPath(GetBaseFolder(), "Raw"));
 }
 
+// The shell's answer, or the empty text after reporting that the shell gives none.
+std::string AskShell(std::string (*service)(), const char* what)
+{
+    if (service)
+        return service();
+    ErrorString(std::string("The application shell gives no ") + what);
+    return std::string();
+}
+
+MonoString* Application_get_persistentDataPath()
+{
+    return StdStringToManaged(AskShell(GetApplicationServices().documentsPath, "documents folder"));
+}
+
+MonoString* Application_get_temporaryCachePath()
+{
+    return StdStringToManaged(AskShell(GetApplicationServices().cachesPath, "caches folder"));
+}
+
+int Application_get_internetReachability()
+{
+    if (int (*reachability)() = GetApplicationServices().internetReachability)
+        return reachability();
+    ErrorString("The application shell gives no network reachability");
+    return 0;
+}
+
+void Application_OpenURL(MonoString* url)
+{
+    if (void (*openURL)(const std::string&) = GetApplicationServices().openURL)
+        openURL(ConvertManagedString(url));
+    else
+        ErrorString("The application shell cannot open URLs");
+}
+
 MonoString* Application_get_srcValue()
 {
     return StdStringToManaged(GetPlayerSettings().GetSrcValue());
@@ -260,6 +295,10 @@ const InternalCallEntry kApplicationBindings[] = {
     {"OrvunEngine.Application::DontDestroyOnLoad", BindingFunction(Application_DontDestroyOnLoad)},
     {"OrvunEngine.Application::get_dataPath", BindingFunction(Application_get_dataPath)},
     {"OrvunEngine.Application::get_streamingAssetsPath", BindingFunction(Application_get_streamingAssetsPath)},
+    {"OrvunEngine.Application::get_persistentDataPath", BindingFunction(Application_get_persistentDataPath)},
+    {"OrvunEngine.Application::get_temporaryCachePath", BindingFunction(Application_get_temporaryCachePath)},
+    {"OrvunEngine.Application::get_internetReachability", BindingFunction(Application_get_internetReachability)},
+    {"OrvunEngine.Application::OpenURL", BindingFunction(Application_OpenURL)},
     {"OrvunEngine.Application::get_srcValue", BindingFunction(Application_get_srcValue)},
     {"OrvunEngine.Application::get_absoluteURL", BindingFunction(Application_get_absoluteURL)},
     {"OrvunEngine.Application::Internal_ExternalCall", BindingFunction(Application_Internal_ExternalCall)},
@@ -277,6 +316,12 @@ const InternalCallEntry kApplicationBindings[] = {
     {"OrvunEngine.Debug::get_isDebugBuild", BindingFunction(Debug_get_isDebugBuild)},
 };
 }  // namespace
+
+ApplicationServices& GetApplicationServices()
+{
+    static ApplicationServices s_Services;
+    return s_Services;
+}
 
 void RegisterApplicationBindings()
 {
