@@ -183,6 +183,12 @@ public sealed class Application
         get;
     }
 
+    public extern static DeviceLanguage systemLanguage
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+    }
+
     public extern static ReachabilityState internetReachability
     {
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -118,16 +118,18 @@ public class ApplicationTests
     }
 
     [Test]
-    public void TheShellGivesFoldersAndReachability()
+    public void TheShellGivesFoldersAndReachabilityAndWhatItLacksIsReported()
     {
         Assert.AreEqual("/home/player/Documents", Application.persistentDataPath);
         Assert.AreEqual("/home/player/Library/Caches", Application.temporaryCachePath);
         Assert.AreEqual(ReachabilityState.LocalNetwork, Application.internetReachability);
         Natives.BeginLogCapture();
         Application.OpenURL("http://localhost/");
+        Assert.AreEqual(DeviceLanguage.Unknown, Application.systemLanguage);
         string[] messages = Natives.EndLogCapture();
-        Assert.AreEqual(1, messages.Length);
+        Assert.AreEqual(2, messages.Length);
         Assert.AreEqual("The application shell cannot open URLs", messages[0]);
+        Assert.AreEqual("The application shell gives no system language", messages[1]);
     }
 
     [Test]

@@ -28,6 +28,7 @@ namespace
 {
 constexpr int kPlatformCode = 8;
 constexpr const char* kEngineVersion = "4.3.1f1";
+constexpr int kUnknownLanguage = 40;
 
 void Application_Quit()
 {
@@ -165,6 +166,14 @@ MonoString* Application_get_temporaryCachePath()
     return StdStringToManaged(AskShell(GetApplicationServices().cachesPath, "caches folder"));
 }
 
+int Application_get_systemLanguage()
+{
+    if (int (*language)() = GetApplicationServices().systemLanguage)
+        return language();
+    ErrorString("The application shell gives no system language");
+    return kUnknownLanguage;
+}
+
 int Application_get_internetReachability()
 {
     if (int (*reachability)() = GetApplicationServices().internetReachability)
@@ -297,6 +306,7 @@ const InternalCallEntry kApplicationBindings[] = {
     {"OrvunEngine.Application::get_streamingAssetsPath", BindingFunction(Application_get_streamingAssetsPath)},
     {"OrvunEngine.Application::get_persistentDataPath", BindingFunction(Application_get_persistentDataPath)},
     {"OrvunEngine.Application::get_temporaryCachePath", BindingFunction(Application_get_temporaryCachePath)},
+    {"OrvunEngine.Application::get_systemLanguage", BindingFunction(Application_get_systemLanguage)},
     {"OrvunEngine.Application::get_internetReachability", BindingFunction(Application_get_internetReachability)},
     {"OrvunEngine.Application::OpenURL", BindingFunction(Application_OpenURL)},
     {"OrvunEngine.Application::get_srcValue", BindingFunction(Application_get_srcValue)},

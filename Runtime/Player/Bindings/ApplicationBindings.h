@@ -11,6 +11,8 @@ struct ApplicationServices
     // The documents and caches folders, created when missing; empty when that fails.
     std::string (*documentsPath)() = nullptr;
     std::string (*cachesPath)() = nullptr;
+    // The device language's number, 40 for any other language.
+    int (*systemLanguage)() = nullptr;
     // 0 none, 1 carrier data, 2 local network.
     int (*internetReachability)() = nullptr;
     void (*openURL)(const std::string& url) = nullptr;
