@@ -146,6 +146,15 @@ public sealed class Application
         get;
     }
 
+    // Into the documents folder at the end of the frame, the screen size times superSize (0 to 16).
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static void CaptureScreenshot(string filename, int superSize);
+
+    public static void CaptureScreenshot(string filename)
+    {
+        CaptureScreenshot(filename, 0);
+    }
+
     public extern static bool runInBackground
     {
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -6,6 +6,13 @@ using Object = OrvunEngine.Object;
 
 namespace OrvunEngineTests
 {
+// What the test host's shell services recorded.
+public static class PlayerNatives
+{
+    [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+    public extern static string LastScreenshot();
+}
+
 public class DebugTests
 {
     struct Case
@@ -120,7 +127,7 @@ public class ApplicationTests
     [Test]
     public void TheShellGivesFoldersAndReachabilityAndWhatItLacksIsReported()
     {
-        Assert.AreEqual("/home/player/Documents", Application.persistentDataPath);
+        Assert.AreEqual("/home/player/Documents/", Application.persistentDataPath);
         Assert.AreEqual("/home/player/Library/Caches", Application.temporaryCachePath);
         Assert.AreEqual(ReachabilityState.LocalNetwork, Application.internetReachability);
         Natives.BeginLogCapture();
@@ -130,6 +137,22 @@ public class ApplicationTests
         Assert.AreEqual(2, messages.Length);
         Assert.AreEqual("The application shell cannot open URLs", messages[0]);
         Assert.AreEqual("The application shell gives no system language", messages[1]);
+    }
+
+    [Test]
+    public void ScreenshotsGoToTheDocumentsFolderWithAClampedFactor()
+    {
+        string[] cases = { "shot.png", "0", "/home/player/Documents/shot.png x0",
+                           "/shot.png", "40", "/home/player/Documents/shot.png x16",
+                           "sub/shot.png", "-3", "/home/player/Documents/sub/shot.png x0",
+                           "big.png", "4", "/home/player/Documents/big.png x4" };
+        for (int i = 0; i < cases.Length; i += 3)
+        {
+            Application.CaptureScreenshot(cases[i], int.Parse(cases[i + 1]));
+            Assert.AreEqual(cases[i + 2], PlayerNatives.LastScreenshot(), cases[i]);
+        }
+        Application.CaptureScreenshot("plain.png");
+        Assert.AreEqual("/home/player/Documents/plain.png x0", PlayerNatives.LastScreenshot());
     }
 
     [Test]

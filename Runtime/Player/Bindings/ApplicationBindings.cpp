@@ -190,6 +190,31 @@ void Application_OpenURL(MonoString* url)
         ErrorString("The application shell cannot open URLs");
 }
 
+// The documents folder and the file name with exactly one "/" between them.
+std::string JoinWithOneSlash(const std::string& folder, const std::string& name)
+{
+    std::string left = folder;
+    while (!left.empty() && left.back() == '/')
+        left.pop_back();
+    size_t start = 0;
+    while (start < name.size() && name[start] == '/')
+        ++start;
+    return left + "/" + name.substr(start);
+}
+
+void Application_CaptureScreenshot(MonoString* fileName, int sizeFactor)
+{
+    const ApplicationServices& shell = GetApplicationServices();
+    if (!shell.requestScreenshot)
+    {
+        ErrorString("The player takes no screenshots without its screenshot service");
+        return;
+    }
+    const std::string path =
+        JoinWithOneSlash(AskShell(shell.documentsPath, "documents folder"), ConvertManagedString(fileName));
+    shell.requestScreenshot(path, sizeFactor < 0 ? 0 : (sizeFactor > 16 ? 16 : sizeFactor));
+}
+
 MonoString* Application_get_srcValue()
 {
     return StdStringToManaged(GetPlayerSettings().GetSrcValue());
@@ -309,6 +334,7 @@ const InternalCallEntry kApplicationBindings[] = {
     {"OrvunEngine.Application::get_systemLanguage", BindingFunction(Application_get_systemLanguage)},
     {"OrvunEngine.Application::get_internetReachability", BindingFunction(Application_get_internetReachability)},
     {"OrvunEngine.Application::OpenURL", BindingFunction(Application_OpenURL)},
+    {"OrvunEngine.Application::CaptureScreenshot", BindingFunction(Application_CaptureScreenshot)},
     {"OrvunEngine.Application::get_srcValue", BindingFunction(Application_get_srcValue)},
     {"OrvunEngine.Application::get_absoluteURL", BindingFunction(Application_get_absoluteURL)},
     {"OrvunEngine.Application::Internal_ExternalCall", BindingFunction(Application_Internal_ExternalCall)},

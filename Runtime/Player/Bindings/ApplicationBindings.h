@@ -16,6 +16,8 @@ struct ApplicationServices
     // 0 none, 1 carrier data, 2 local network.
     int (*internetReachability)() = nullptr;
     void (*openURL)(const std::string& url) = nullptr;
+    // Records the screenshot taken at the end of the frame; a later request replaces it.
+    void (*requestScreenshot)(const std::string& path, int sizeFactor) = nullptr;
 };
 
 ApplicationServices& GetApplicationServices();
