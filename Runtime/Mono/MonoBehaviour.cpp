@@ -107,8 +107,9 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
     PPtr<MonoScript> script = m_Script;
     transfer.Transfer(script, "m_Script");
     transfer.Transfer(m_Name, "m_Name", kMetaFlagHidden);
-    // A new script rebuilds the managed instance; the script's own fields are not stored here.
-    if (script != m_Script)
+    // Reading hands the script over (a new one rebuilds the managed instance); the script's own
+    // fields are not stored here.
+    if (transfer.IsReading() || script != m_Script)
         SetScript(script);
 }
 

@@ -11,7 +11,8 @@ namespace Orvun
 class GameObject;
 }
 
-// True when some script method was called. value may be null (no argument).
+// True when some script method was called. value may be null (no argument). A receiver that
+// destroys the game object it was called on ends the walk there.
 bool SendScriptMessage(Orvun::GameObject& gameObject, const char* name, MonoObject* value);
 bool BroadcastScriptMessage(Orvun::GameObject& gameObject, const char* name, MonoObject* value);
 bool SendScriptMessageUpwards(Orvun::GameObject& gameObject, const char* name, MonoObject* value);

@@ -277,6 +277,25 @@ public class MonoBehaviourTests
     }
 
     [Test]
+    public void HandlesFinalisedOnTheCollectorsThreadLeaveTheRunningCoroutinesIntact()
+    {
+        Stepper stepper = Frames.Add<Stepper>(MakeObject("Collected"));
+        for (int i = 0; i < 100; ++i)
+            stepper.StartCoroutine(stepper.Yields(null, "done"));
+        stepper.StartCoroutine(stepper.Counting());
+        Calls.Take();
+        Frames.Run(1);
+        GC.Collect();
+        GC.WaitForPendingFinalizers();
+        Frames.Run(1);
+        stepper.StartCoroutine(stepper.Yields(null, "later"));
+        Frames.Run(1);
+        string calls = Calls.Take();
+        Assert.AreEqual(100, calls.Split(',').Length - 7, "every short coroutine ended");
+        Assert.IsTrue(calls.EndsWith(",done,count 1,Update,count 2,Update,count 3,later"), calls);
+    }
+
+    [Test]
     public void TheGUILayoutFlagIsStoredOnTheBehaviour()
     {
         Stepper stepper = Frames.Add<Stepper>(MakeObject("Layout"));

@@ -226,3 +226,45 @@ public class NeedsReceiver : MonoBehaviour
 {
 }
 }
+
+namespace ScriptingTests
+{
+public class MessageTaker : MonoBehaviour
+{
+    void OnApplicationPause(bool paused) { Events.Add("pause " + paused); }
+    void OnLevelWasLoaded(int level) { Events.Add("level " + level); }
+    void OnWillRenderObject() { Events.Add("will render"); }
+    void OnCollisionEnter(object collision) { Events.Add("collision"); }
+
+    IEnumerator OnApplicationQuit()
+    {
+        Events.Add("quit");
+        yield return null;
+        Events.Add("quit resumed");
+    }
+}
+
+public class Hooked : MonoBehaviour
+{
+    void OnGUI() { Events.Add("OnGUI"); }
+    void OnRenderObject() { Events.Add("OnRenderObject"); }
+    void OnRenderImage(RenderTexture source, RenderTexture destination) { Events.Add("OnRenderImage"); }
+    void OnAudioFilterRead(float[] data, int channels) { }
+}
+}
+
+namespace ScriptingTests
+{
+public class HitTaker : MonoBehaviour
+{
+    void OnControllerColliderHit(Receiver hit) { Events.Add("hit"); }
+}
+
+public class Settings : ScriptableObject
+{
+    void Awake() { Events.Add("Awake"); }
+    void OnEnable() { Events.Add("OnEnable"); }
+    void OnDisable() { Events.Add("OnDisable"); }
+    void OnDestroy() { Events.Add("OnDestroy"); }
+}
+}
