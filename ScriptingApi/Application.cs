@@ -146,6 +146,15 @@ public sealed class Application
         get;
     }
 
+    // Into the documents folder at the end of the frame, the screen size times superSize (0 to 16).
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static void CaptureScreenshot(string filename, int superSize);
+
+    public static void CaptureScreenshot(string filename)
+    {
+        CaptureScreenshot(filename, 0);
+    }
+
     public extern static bool runInBackground
     {
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -168,6 +177,35 @@ public sealed class Application
         [MethodImpl(MethodImplOptions.InternalCall)]
         get;
     }
+
+    // The documents folder, kept between runs.
+    public extern static string persistentDataPath
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+    }
+
+    // The caches folder, which the system may empty.
+    public extern static string temporaryCachePath
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+    }
+
+    public extern static DeviceLanguage systemLanguage
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+    }
+
+    public extern static ReachabilityState internetReachability
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static void OpenURL(string url);
 
     public extern static string srcValue
     {

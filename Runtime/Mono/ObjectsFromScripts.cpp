@@ -27,26 +27,29 @@ constexpr int kMonoBehaviourClassID = 114;
 constexpr int kCubemapClassID = 89;
 constexpr int kHideFlagDontSave = 4;
 
-void DisableBehaviours(Orvun::GameObject& gameObject)
+void CollectBehaviours(Orvun::GameObject& gameObject, std::vector<int>& behaviours)
 {
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
         if (Behaviour* behaviour = CheckedObjectCast<Behaviour>(gameObject.GetComponentAtIndex(i)))
-            behaviour->SetEnabled(false);
+            behaviours.push_back(behaviour->GetInstanceID());
 }
 
 // The behaviours of the object and of its direct children; the children's own children keep theirs.
+// Disabling runs scripts, which may destroy any of them, so each is found again by its ID.
 void DisableBehavioursOfObjectAndChildren(Orvun::GameObject& gameObject)
 {
-    DisableBehaviours(gameObject);
+    std::vector<int> behaviours;
+    CollectBehaviours(gameObject, behaviours);
     Transform* transform = gameObject.GetTransform();
-    if (!transform)
-        return;
-    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+    for (int i = 0; transform && i < transform->GetChildrenCount(); ++i)
     {
         Transform* child = transform->GetChild(i);
         if (Orvun::GameObject* childObject = child ? child->GetGameObject() : nullptr)
-            DisableBehaviours(*childObject);
+            CollectBehaviours(*childObject, behaviours);
     }
+    for (int instanceID : behaviours)
+        if (Behaviour* behaviour = CheckedObjectCast<Behaviour>(Object::IDToPointer(instanceID)))
+            behaviour->SetEnabled(false);
 }
 
 // Script objects (script type 1) have no game object and still belong to the scene.
@@ -118,6 +121,10 @@ void DestroyObjectFromScripting(int instanceID, float delay)
             behaviour->SetEnabled(false);
         else if (Orvun::GameObject* gameObject = CheckedObjectCast<Orvun::GameObject>(object))
             DisableBehavioursOfObjectAndChildren(*gameObject);
+        // A script told of its disabling may have destroyed the object already.
+        object = Object::IDToPointer(instanceID);
+        if (!object)
+            return;
     }
     DestroyObjectDelayed(object, delay);
 }

@@ -56,9 +56,14 @@ void RegisterInternalCalls()
     RegisterTextAssetBindings();
     RegisterMonoBehaviourBindings();
     for (const InternalCallList& list : PendingInternalCalls())
-        for (size_t i = 0; i < list.count; ++i)
-            mono_dangerous_add_raw_internal_call(list.entries[i].name, list.entries[i].function);
+        RegisterInternalCallList(list.entries, list.count);
 }
+}
+
+void RegisterInternalCallList(const InternalCallEntry* entries, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        mono_dangerous_add_raw_internal_call(entries[i].name, entries[i].function);
 }
 
 void AddInternalCalls(const InternalCallEntry* entries, size_t count)

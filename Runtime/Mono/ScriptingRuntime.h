@@ -12,6 +12,13 @@ struct InternalCallEntry
     const void* function;
 };
 
+// A binding function as an entry's function.
+template <class Function>
+const void* BindingFunction(Function function)
+{
+    return reinterpret_cast<const void*>(function);
+}
+
 // Modules hand in their internal calls before the runtime starts: an internal call used before
 // it is registered fails with a misleading runtime message, so all are registered at start-up,
 // before the first managed call. The entries must outlive the call.
@@ -19,6 +26,8 @@ struct InternalCallEntry
 // (which costs some 200 ns a call here): bindings read managed objects in place and return
 // promptly, and the runtime suspends a thread that is inside one preemptively when it collects.
 void AddInternalCalls(const InternalCallEntry* entries, size_t count);
+// For the script bridge's own bindings, which the start-up registers itself.
+void RegisterInternalCallList(const InternalCallEntry* entries, size_t count);
 
 // folders: the assembly folders (the engine passes its "Managed" folder); configFolder is printed
 // only, as the class libraries and their configuration come from the installed runtime. The

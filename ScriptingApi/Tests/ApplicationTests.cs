@@ -6,26 +6,11 @@ using Object = OrvunEngine.Object;
 
 namespace OrvunEngineTests
 {
-// The player's engine utilities, bound for the tests.
+// What the test host's shell services recorded.
 public static class PlayerNatives
 {
     [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
-    public extern static Object GetBuiltinResource(Type type, string path);
-}
-
-public class BuiltinResourceTests
-{
-    [Test]
-    public void AnEmptyPathIsRefusedAndAMissingResourceIsNull()
-    {
-        ArgumentException empty =
-            Assert.Throws<ArgumentException>(delegate { PlayerNatives.GetBuiltinResource(typeof(TextAsset), ""); });
-        Assert.AreEqual("Invalid path", empty.Message);
-        Assert.Throws<ArgumentException>(delegate { PlayerNatives.GetBuiltinResource(typeof(TextAsset), null); });
-        // This host has no built-in resource file.
-        Assert.IsTrue(PlayerNatives.GetBuiltinResource(typeof(TextAsset), "New-Sphere.fbx") == null, "missing");
-        Assert.IsTrue(PlayerNatives.GetBuiltinResource(typeof(string), "Arial.ttf") == null, "no engine type");
-    }
+    public extern static string LastScreenshot();
 }
 
 public class DebugTests
@@ -137,6 +122,37 @@ public class ApplicationTests
         Assert.AreEqual(Application.dataPath + "/Raw", Application.streamingAssetsPath);
         Assert.AreEqual(Application.absoluteURL, Application.absoluteURLAlias);
         Assert.AreEqual("", Application.srcValue);
+    }
+
+    [Test]
+    public void TheShellGivesFoldersAndReachabilityAndWhatItLacksIsReported()
+    {
+        Assert.AreEqual("/home/player/Documents/", Application.persistentDataPath);
+        Assert.AreEqual("/home/player/Library/Caches", Application.temporaryCachePath);
+        Assert.AreEqual(ReachabilityState.LocalNetwork, Application.internetReachability);
+        Natives.BeginLogCapture();
+        Application.OpenURL("http://localhost/");
+        Assert.AreEqual(DeviceLanguage.Unknown, Application.systemLanguage);
+        string[] messages = Natives.EndLogCapture();
+        Assert.AreEqual(2, messages.Length);
+        Assert.AreEqual("The application shell cannot open URLs", messages[0]);
+        Assert.AreEqual("The application shell gives no system language", messages[1]);
+    }
+
+    [Test]
+    public void ScreenshotsGoToTheDocumentsFolderWithAClampedFactor()
+    {
+        string[] cases = { "shot.png", "0", "/home/player/Documents/shot.png x0",
+                           "/shot.png", "40", "/home/player/Documents/shot.png x16",
+                           "sub/shot.png", "-3", "/home/player/Documents/sub/shot.png x0",
+                           "big.png", "4", "/home/player/Documents/big.png x4" };
+        for (int i = 0; i < cases.Length; i += 3)
+        {
+            Application.CaptureScreenshot(cases[i], int.Parse(cases[i + 1]));
+            Assert.AreEqual(cases[i + 2], PlayerNatives.LastScreenshot(), cases[i]);
+        }
+        Application.CaptureScreenshot("plain.png");
+        Assert.AreEqual("/home/player/Documents/plain.png x0", PlayerNatives.LastScreenshot());
     }
 
     [Test]

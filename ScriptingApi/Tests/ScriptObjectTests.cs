@@ -28,6 +28,15 @@ public class SubCounter : Counter
 {
 }
 
+// Takes its whole game object along when it is switched off.
+public class SelfDestroyer : MonoBehaviour
+{
+    void OnDisable()
+    {
+        Object.DestroyImmediate(gameObject);
+    }
+}
+
 public class ScriptObjectTests
 {
     static bool s_Registered;
@@ -126,6 +135,20 @@ public class ScriptObjectTests
         Assert.IsTrue(root == null && grandchild == null && onGrandchild == null, "the hierarchy is gone");
         Assert.IsTrue(delayed != null, "not due yet");
         Object.DestroyImmediate(other);
+    }
+
+    [Test]
+    public void AnObjectDestroyedWhileItsBehavioursAreDisabledIsNotDestroyedAgain()
+    {
+        GameObject root = SceneNatives.NewGameObject("SelfDestroying");
+        GameObject child = SceneNatives.NewGameObject("SelfDestroyingChild");
+        SceneNatives.SetParent(child, root);
+        SceneNatives.AddScript(root, typeof(SelfDestroyer));
+        Counter onChild = (Counter)SceneNatives.AddScript(child, typeof(Counter));
+        Object.Destroy(root);
+        Assert.IsTrue(root == null && onChild == null, "the disabling script destroyed the hierarchy");
+        SceneNatives.RunDelayedCalls(0.1f);
+        Assert.IsTrue(root == null, "still gone");
     }
 
     [Test]

@@ -1,8 +1,9 @@
 #include "Runtime/Mono/Bindings/AsyncOperationBindings.h"
 
 #include <mono/metadata/class.h>
-#include <mono/metadata/loader.h>
 #include <mono/metadata/object.h>
+
+#include <iterator>
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Loading/AsyncOperation.h"
@@ -74,20 +75,14 @@ void AsyncOperation_set_allowSceneActivation(MonoObject* self, MonoBoolean allow
     NativeOperation(self).SetAllowSceneActivation(allow);
 }
 
-template <class Function>
-const void* Entry(Function function)
-{
-    return reinterpret_cast<const void*>(function);
-}
-
 const InternalCallEntry kAsyncOperationBindings[] = {
-    {"OrvunEngine.AsyncOperation::InternalDestroy", Entry(AsyncOperation_InternalDestroy)},
-    {"OrvunEngine.AsyncOperation::get_isDone", Entry(AsyncOperation_get_isDone)},
-    {"OrvunEngine.AsyncOperation::get_progress", Entry(AsyncOperation_get_progress)},
-    {"OrvunEngine.AsyncOperation::get_priority", Entry(AsyncOperation_get_priority)},
-    {"OrvunEngine.AsyncOperation::set_priority", Entry(AsyncOperation_set_priority)},
-    {"OrvunEngine.AsyncOperation::get_allowSceneActivation", Entry(AsyncOperation_get_allowSceneActivation)},
-    {"OrvunEngine.AsyncOperation::set_allowSceneActivation", Entry(AsyncOperation_set_allowSceneActivation)},
+    {"OrvunEngine.AsyncOperation::InternalDestroy", BindingFunction(AsyncOperation_InternalDestroy)},
+    {"OrvunEngine.AsyncOperation::get_isDone", BindingFunction(AsyncOperation_get_isDone)},
+    {"OrvunEngine.AsyncOperation::get_progress", BindingFunction(AsyncOperation_get_progress)},
+    {"OrvunEngine.AsyncOperation::get_priority", BindingFunction(AsyncOperation_get_priority)},
+    {"OrvunEngine.AsyncOperation::set_priority", BindingFunction(AsyncOperation_set_priority)},
+    {"OrvunEngine.AsyncOperation::get_allowSceneActivation", BindingFunction(AsyncOperation_get_allowSceneActivation)},
+    {"OrvunEngine.AsyncOperation::set_allowSceneActivation", BindingFunction(AsyncOperation_set_allowSceneActivation)},
 };
 }  // namespace
 
@@ -106,6 +101,5 @@ MonoObject* AsyncOperationToManaged(AsyncOperation* operation, MonoClass* klass)
 
 void RegisterAsyncOperationBindings()
 {
-    for (const InternalCallEntry& entry : kAsyncOperationBindings)
-        mono_dangerous_add_raw_internal_call(entry.name, entry.function);
+    RegisterInternalCallList(kAsyncOperationBindings, std::size(kAsyncOperationBindings));
 }

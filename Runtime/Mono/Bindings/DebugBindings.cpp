@@ -1,10 +1,10 @@
 #include "Runtime/Mono/Bindings/DebugBindings.h"
 
 #include <mono/metadata/appdomain.h>
-#include <mono/metadata/loader.h>
 #include <mono/metadata/object.h>
 
 #include <cstring>
+#include <iterator>
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
@@ -81,38 +81,30 @@ MonoArray* TextAsset_get_bytes(MonoObject* self)
     return array;
 }
 
-template <class Function>
-const void* Entry(Function function)
-{
-    return reinterpret_cast<const void*>(function);
-}
-
 const InternalCallEntry kDebugBindings[] = {
-    {"OrvunEngine.Debug::Internal_Log", Entry(Debug_Internal_Log)},
-    {"OrvunEngine.Debug::Internal_LogException", Entry(Debug_Internal_LogException)},
-    {"OrvunEngine.Debug::OpenConsoleFile", Entry(Debug_OpenConsoleFile)},
-    {"OrvunEngine.Debug::get_developerConsoleVisible", Entry(Debug_get_developerConsoleVisible)},
-    {"OrvunEngine.Debug::INTERNAL_CALL_DrawLine", Entry(Debug_INTERNAL_CALL_DrawLine)},
-    {"OrvunEngine.Debug::Break", Entry(Debug_Break)},
-    {"OrvunEngine.Debug::DebugBreak", Entry(Debug_DebugBreak)},
-    {"OrvunEngine.Debug::ClearDeveloperConsole", Entry(Debug_ClearDeveloperConsole)},
-    {"OrvunEngine.Debug::set_developerConsoleVisible", Entry(Debug_set_developerConsoleVisible)},
+    {"OrvunEngine.Debug::Internal_Log", BindingFunction(Debug_Internal_Log)},
+    {"OrvunEngine.Debug::Internal_LogException", BindingFunction(Debug_Internal_LogException)},
+    {"OrvunEngine.Debug::OpenConsoleFile", BindingFunction(Debug_OpenConsoleFile)},
+    {"OrvunEngine.Debug::get_developerConsoleVisible", BindingFunction(Debug_get_developerConsoleVisible)},
+    {"OrvunEngine.Debug::INTERNAL_CALL_DrawLine", BindingFunction(Debug_INTERNAL_CALL_DrawLine)},
+    {"OrvunEngine.Debug::Break", BindingFunction(Debug_Break)},
+    {"OrvunEngine.Debug::DebugBreak", BindingFunction(Debug_DebugBreak)},
+    {"OrvunEngine.Debug::ClearDeveloperConsole", BindingFunction(Debug_ClearDeveloperConsole)},
+    {"OrvunEngine.Debug::set_developerConsoleVisible", BindingFunction(Debug_set_developerConsoleVisible)},
 };
 
 const InternalCallEntry kTextAssetBindings[] = {
-    {"OrvunEngine.TextAsset::get_text", Entry(TextAsset_get_text)},
-    {"OrvunEngine.TextAsset::get_bytes", Entry(TextAsset_get_bytes)},
+    {"OrvunEngine.TextAsset::get_text", BindingFunction(TextAsset_get_text)},
+    {"OrvunEngine.TextAsset::get_bytes", BindingFunction(TextAsset_get_bytes)},
 };
 }  // namespace
 
 void RegisterDebugBindings()
 {
-    for (const InternalCallEntry& entry : kDebugBindings)
-        mono_dangerous_add_raw_internal_call(entry.name, entry.function);
+    RegisterInternalCallList(kDebugBindings, std::size(kDebugBindings));
 }
 
 void RegisterTextAssetBindings()
 {
-    for (const InternalCallEntry& entry : kTextAssetBindings)
-        mono_dangerous_add_raw_internal_call(entry.name, entry.function);
+    RegisterInternalCallList(kTextAssetBindings, std::size(kTextAssetBindings));
 }

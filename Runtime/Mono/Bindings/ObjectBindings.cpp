@@ -1,10 +1,10 @@
 #include "Runtime/Mono/Bindings/ObjectBindings.h"
 
 #include <mono/metadata/class.h>
-#include <mono/metadata/loader.h>
 #include <mono/metadata/object.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "Runtime/Core/Math/Quaternionf.h"
@@ -235,70 +235,63 @@ void Component_SendMessageVariant(MonoObject* self, MonoString* methodName, Mono
     Send(gameObject, ConvertManagedString(methodName).c_str(), value);
 }
 
-template <class Function>
-const void* Entry(Function function)
-{
-    return reinterpret_cast<const void*>(function);
-}
-
 const InternalCallEntry kObjectBindings[] = {
-    {"OrvunEngine.Object::CompareBaseObjectsInternal", Entry(Object_CompareBaseObjectsInternal)},
-    {"OrvunEngine.Object::Internal_CloneSingle", Entry(Object_Internal_CloneSingle)},
+    {"OrvunEngine.Object::CompareBaseObjectsInternal", BindingFunction(Object_CompareBaseObjectsInternal)},
+    {"OrvunEngine.Object::Internal_CloneSingle", BindingFunction(Object_Internal_CloneSingle)},
     {"OrvunEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle",
-     Entry(Object_INTERNAL_CALL_Internal_InstantiateSingle)},
-    {"OrvunEngine.Object::Destroy", Entry(Object_Destroy)},
-    {"OrvunEngine.Object::DestroyObject", Entry(Object_Destroy)},
-    {"OrvunEngine.Object::DestroyImmediate", Entry(Object_DestroyImmediate)},
-    {"OrvunEngine.Object::FindObjectsOfType", Entry(Object_FindObjectsOfType)},
-    {"OrvunEngine.Object::FindSceneObjectsOfType", Entry(Object_FindObjectsOfType)},
-    {"OrvunEngine.Object::FindObjectsOfTypeIncludingAssets", Entry(Object_FindObjectsOfTypeIncludingAssets)},
-    {"OrvunEngine.Object::get_name", Entry(Object_get_name)},
-    {"OrvunEngine.Object::set_name", Entry(Object_set_name)},
-    {"OrvunEngine.Object::DontDestroyOnLoad", Entry(Object_DontDestroyOnLoad)},
-    {"OrvunEngine.Object::get_hideFlags", Entry(Object_get_hideFlags)},
-    {"OrvunEngine.Object::set_hideFlags", Entry(Object_set_hideFlags)},
-    {"OrvunEngine.Object::ToString", Entry(Object_ToString)},
-    {"OrvunEngine.Resources::FindObjectsOfTypeAll", Entry(Resources_FindObjectsOfTypeAll)},
-    {"OrvunEngine.Resources::UnloadAsset", Entry(Resources_UnloadAsset)},
-    {"OrvunEngine.ScriptableObject::CreateInstance", Entry(ScriptableObject_CreateInstance)},
-    {"OrvunEngine.ScriptableObject::CreateInstanceFromType", Entry(ScriptableObject_CreateInstanceFromType)},
+     BindingFunction(Object_INTERNAL_CALL_Internal_InstantiateSingle)},
+    {"OrvunEngine.Object::Destroy", BindingFunction(Object_Destroy)},
+    {"OrvunEngine.Object::DestroyObject", BindingFunction(Object_Destroy)},
+    {"OrvunEngine.Object::DestroyImmediate", BindingFunction(Object_DestroyImmediate)},
+    {"OrvunEngine.Object::FindObjectsOfType", BindingFunction(Object_FindObjectsOfType)},
+    {"OrvunEngine.Object::FindSceneObjectsOfType", BindingFunction(Object_FindObjectsOfType)},
+    {"OrvunEngine.Object::FindObjectsOfTypeIncludingAssets", BindingFunction(Object_FindObjectsOfTypeIncludingAssets)},
+    {"OrvunEngine.Object::get_name", BindingFunction(Object_get_name)},
+    {"OrvunEngine.Object::set_name", BindingFunction(Object_set_name)},
+    {"OrvunEngine.Object::DontDestroyOnLoad", BindingFunction(Object_DontDestroyOnLoad)},
+    {"OrvunEngine.Object::get_hideFlags", BindingFunction(Object_get_hideFlags)},
+    {"OrvunEngine.Object::set_hideFlags", BindingFunction(Object_set_hideFlags)},
+    {"OrvunEngine.Object::ToString", BindingFunction(Object_ToString)},
+    {"OrvunEngine.Resources::FindObjectsOfTypeAll", BindingFunction(Resources_FindObjectsOfTypeAll)},
+    {"OrvunEngine.Resources::UnloadAsset", BindingFunction(Resources_UnloadAsset)},
+    {"OrvunEngine.ScriptableObject::CreateInstance", BindingFunction(ScriptableObject_CreateInstance)},
+    {"OrvunEngine.ScriptableObject::CreateInstanceFromType", BindingFunction(ScriptableObject_CreateInstanceFromType)},
     {"OrvunEngine.ScriptableObject::Internal_CreateScriptableObject",
-     Entry(ScriptableObject_Internal_CreateScriptableObject)},
-    {"OrvunEngine.Component::InternalGetTransform", Entry(Component_GetExactComponent<4>)},
-    {"OrvunEngine.Component::get_camera", Entry(Component_GetExactComponent<20>)},
-    {"OrvunEngine.Component::get_light", Entry(Component_GetExactComponent<108>)},
-    {"OrvunEngine.Component::get_animation", Entry(Component_GetExactComponent<111>)},
-    {"OrvunEngine.Component::get_rigidbody", Entry(Component_GetDerivedComponent<54>)},
-    {"OrvunEngine.Component::get_rigidbody2D", Entry(Component_GetDerivedComponent<50>)},
-    {"OrvunEngine.Component::get_constantForce", Entry(Component_GetDerivedComponent<75>)},
-    {"OrvunEngine.Component::get_renderer", Entry(Component_GetDerivedComponent<25>)},
-    {"OrvunEngine.Component::get_audio", Entry(Component_GetDerivedComponent<82>)},
-    {"OrvunEngine.Component::get_guiText", Entry(Component_GetDerivedComponent<132>)},
-    {"OrvunEngine.Component::get_networkView", Entry(Component_GetDerivedComponent<148>)},
-    {"OrvunEngine.Component::get_guiElement", Entry(Component_GetDerivedComponent<133>)},
-    {"OrvunEngine.Component::get_guiTexture", Entry(Component_GetDerivedComponent<131>)},
-    {"OrvunEngine.Component::get_collider", Entry(Component_GetDerivedComponent<56>)},
-    {"OrvunEngine.Component::get_collider2D", Entry(Component_GetDerivedComponent<53>)},
-    {"OrvunEngine.Component::get_hingeJoint", Entry(Component_GetDerivedComponent<59>)},
-    {"OrvunEngine.Component::get_particleEmitter", Entry(Component_GetDerivedComponent<88>)},
-    {"OrvunEngine.Component::get_particleSystem", Entry(Component_GetDerivedComponent<198>)},
-    {"OrvunEngine.Component::InternalGetGameObject", Entry(Component_InternalGetGameObject)},
-    {"OrvunEngine.Component::GetComponent", Entry(Component_GetComponent)},
-    {"OrvunEngine.Component::GetComponents", Entry(Component_GetComponents)},
-    {"OrvunEngine.Component::GetComponentsWithCorrectReturnType", Entry(Component_GetComponentsWithCorrectReturnType)},
-    {"OrvunEngine.Component::get_active", Entry(Component_get_active)},
-    {"OrvunEngine.Component::set_active", Entry(Component_set_active)},
-    {"OrvunEngine.Component::get_tag", Entry(Component_get_tag)},
-    {"OrvunEngine.Component::set_tag", Entry(Component_set_tag)},
-    {"OrvunEngine.Component::CompareTag", Entry(Component_CompareTag)},
-    {"OrvunEngine.Component::SendMessage", Entry(Component_SendMessageVariant<&SendScriptMessage>)},
-    {"OrvunEngine.Component::SendMessageUpwards", Entry(Component_SendMessageVariant<&SendScriptMessageUpwards>)},
-    {"OrvunEngine.Component::BroadcastMessage", Entry(Component_SendMessageVariant<&BroadcastScriptMessage>)},
+     BindingFunction(ScriptableObject_Internal_CreateScriptableObject)},
+    {"OrvunEngine.Component::InternalGetTransform", BindingFunction(Component_GetExactComponent<4>)},
+    {"OrvunEngine.Component::get_camera", BindingFunction(Component_GetExactComponent<20>)},
+    {"OrvunEngine.Component::get_light", BindingFunction(Component_GetExactComponent<108>)},
+    {"OrvunEngine.Component::get_animation", BindingFunction(Component_GetExactComponent<111>)},
+    {"OrvunEngine.Component::get_rigidbody", BindingFunction(Component_GetDerivedComponent<54>)},
+    {"OrvunEngine.Component::get_rigidbody2D", BindingFunction(Component_GetDerivedComponent<50>)},
+    {"OrvunEngine.Component::get_constantForce", BindingFunction(Component_GetDerivedComponent<75>)},
+    {"OrvunEngine.Component::get_renderer", BindingFunction(Component_GetDerivedComponent<25>)},
+    {"OrvunEngine.Component::get_audio", BindingFunction(Component_GetDerivedComponent<82>)},
+    {"OrvunEngine.Component::get_guiText", BindingFunction(Component_GetDerivedComponent<132>)},
+    {"OrvunEngine.Component::get_networkView", BindingFunction(Component_GetDerivedComponent<148>)},
+    {"OrvunEngine.Component::get_guiElement", BindingFunction(Component_GetDerivedComponent<133>)},
+    {"OrvunEngine.Component::get_guiTexture", BindingFunction(Component_GetDerivedComponent<131>)},
+    {"OrvunEngine.Component::get_collider", BindingFunction(Component_GetDerivedComponent<56>)},
+    {"OrvunEngine.Component::get_collider2D", BindingFunction(Component_GetDerivedComponent<53>)},
+    {"OrvunEngine.Component::get_hingeJoint", BindingFunction(Component_GetDerivedComponent<59>)},
+    {"OrvunEngine.Component::get_particleEmitter", BindingFunction(Component_GetDerivedComponent<88>)},
+    {"OrvunEngine.Component::get_particleSystem", BindingFunction(Component_GetDerivedComponent<198>)},
+    {"OrvunEngine.Component::InternalGetGameObject", BindingFunction(Component_InternalGetGameObject)},
+    {"OrvunEngine.Component::GetComponent", BindingFunction(Component_GetComponent)},
+    {"OrvunEngine.Component::GetComponents", BindingFunction(Component_GetComponents)},
+    {"OrvunEngine.Component::GetComponentsWithCorrectReturnType", BindingFunction(Component_GetComponentsWithCorrectReturnType)},
+    {"OrvunEngine.Component::get_active", BindingFunction(Component_get_active)},
+    {"OrvunEngine.Component::set_active", BindingFunction(Component_set_active)},
+    {"OrvunEngine.Component::get_tag", BindingFunction(Component_get_tag)},
+    {"OrvunEngine.Component::set_tag", BindingFunction(Component_set_tag)},
+    {"OrvunEngine.Component::CompareTag", BindingFunction(Component_CompareTag)},
+    {"OrvunEngine.Component::SendMessage", BindingFunction(Component_SendMessageVariant<&SendScriptMessage>)},
+    {"OrvunEngine.Component::SendMessageUpwards", BindingFunction(Component_SendMessageVariant<&SendScriptMessageUpwards>)},
+    {"OrvunEngine.Component::BroadcastMessage", BindingFunction(Component_SendMessageVariant<&BroadcastScriptMessage>)},
 };
 }  // namespace
 
 void RegisterObjectBindings()
 {
-    for (const InternalCallEntry& entry : kObjectBindings)
-        mono_dangerous_add_raw_internal_call(entry.name, entry.function);
+    RegisterInternalCallList(kObjectBindings, std::size(kObjectBindings));
 }

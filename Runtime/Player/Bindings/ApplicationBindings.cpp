@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -27,6 +28,7 @@ namespace
 {
 constexpr int kPlatformCode = 8;
 constexpr const char* kEngineVersion = "4.3.1f1";
+constexpr int kUnknownLanguage = 40;
 
 void Application_Quit()
 {
@@ -145,6 +147,74 @@ MonoString* Application_get_streamingAssetsPath()
     return StdStringToManaged(JoinPath(GetBaseFolder(), "Raw"));
 }
 
+// The shell's answer, or the empty text after reporting that the shell gives none.
+std::string AskShell(std::string (*service)(), const char* what)
+{
+    if (service)
+        return service();
+    ErrorString(std::string("The application shell gives no ") + what);
+    return std::string();
+}
+
+MonoString* Application_get_persistentDataPath()
+{
+    return StdStringToManaged(AskShell(GetApplicationServices().documentsPath, "documents folder"));
+}
+
+MonoString* Application_get_temporaryCachePath()
+{
+    return StdStringToManaged(AskShell(GetApplicationServices().cachesPath, "caches folder"));
+}
+
+int Application_get_systemLanguage()
+{
+    if (int (*language)() = GetApplicationServices().systemLanguage)
+        return language();
+    ErrorString("The application shell gives no system language");
+    return kUnknownLanguage;
+}
+
+int Application_get_internetReachability()
+{
+    if (int (*reachability)() = GetApplicationServices().internetReachability)
+        return reachability();
+    ErrorString("The application shell gives no network reachability");
+    return 0;
+}
+
+void Application_OpenURL(MonoString* url)
+{
+    if (void (*openURL)(const std::string&) = GetApplicationServices().openURL)
+        openURL(ConvertManagedString(url));
+    else
+        ErrorString("The application shell cannot open URLs");
+}
+
+// The documents folder and the file name with exactly one "/" between them.
+std::string JoinWithOneSlash(const std::string& folder, const std::string& name)
+{
+    std::string left = folder;
+    while (!left.empty() && left.back() == '/')
+        left.pop_back();
+    size_t start = 0;
+    while (start < name.size() && name[start] == '/')
+        ++start;
+    return left + "/" + name.substr(start);
+}
+
+void Application_CaptureScreenshot(MonoString* fileName, int sizeFactor)
+{
+    const ApplicationServices& shell = GetApplicationServices();
+    if (!shell.requestScreenshot)
+    {
+        ErrorString("The player takes no screenshots without its screenshot service");
+        return;
+    }
+    const std::string path =
+        JoinWithOneSlash(AskShell(shell.documentsPath, "documents folder"), ConvertManagedString(fileName));
+    shell.requestScreenshot(path, sizeFactor < 0 ? 0 : (sizeFactor > 16 ? 16 : sizeFactor));
+}
+
 MonoString* Application_get_srcValue()
 {
     return StdStringToManaged(GetPlayerSettings().GetSrcValue());
@@ -237,53 +307,59 @@ MonoBoolean Debug_get_isDebugBuild()
     return GetBuildSettings().isDebugBuild;
 }
 
-template <class Function>
-const void* Entry(Function function)
-{
-    return reinterpret_cast<const void*>(function);
-}
-
 const InternalCallEntry kApplicationBindings[] = {
-    {"OrvunEngine.Application::Quit", Entry(Application_Quit)},
-    {"OrvunEngine.Application::CancelQuit", Entry(Application_CancelQuit)},
-    {"OrvunEngine.Application::get_loadedLevel", Entry(Application_get_loadedLevel)},
-    {"OrvunEngine.Application::get_loadedLevelName", Entry(Application_get_loadedLevelName)},
-    {"OrvunEngine.Application::LoadLevelAsync", Entry(Application_LoadLevelAsync)},
-    {"OrvunEngine.Application::get_isLoadingLevel", Entry(Application_get_isLoadingLevel)},
-    {"OrvunEngine.Application::get_levelCount", Entry(Application_get_levelCount)},
-    {"OrvunEngine.Application::GetStreamProgressForLevelByName", Entry(Application_GetStreamProgressForLevelByName)},
-    {"OrvunEngine.Application::GetStreamProgressForLevel", Entry(Application_GetStreamProgressForLevel)},
-    {"OrvunEngine.Application::get_streamedBytes", Entry(Application_get_streamedBytes)},
-    {"OrvunEngine.Application::CanStreamedLevelBeLoadedByName", Entry(Application_CanStreamedLevelBeLoadedByName)},
-    {"OrvunEngine.Application::CanStreamedLevelBeLoaded", Entry(Application_CanStreamedLevelBeLoaded)},
-    {"OrvunEngine.Application::get_isPlaying", Entry(Application_get_isPlaying)},
-    {"OrvunEngine.Application::get_isEditor", Entry(Application_get_false)},
-    {"OrvunEngine.Application::get_isWebPlayer", Entry(Application_get_false)},
-    {"OrvunEngine.Application::get_platform", Entry(Application_get_platform)},
-    {"OrvunEngine.Application::get_runInBackground", Entry(Application_get_runInBackground)},
-    {"OrvunEngine.Application::set_runInBackground", Entry(Application_set_runInBackground)},
-    {"OrvunEngine.Application::DontDestroyOnLoad", Entry(Application_DontDestroyOnLoad)},
-    {"OrvunEngine.Application::get_dataPath", Entry(Application_get_dataPath)},
-    {"OrvunEngine.Application::get_streamingAssetsPath", Entry(Application_get_streamingAssetsPath)},
-    {"OrvunEngine.Application::get_srcValue", Entry(Application_get_srcValue)},
-    {"OrvunEngine.Application::get_absoluteURL", Entry(Application_get_absoluteURL)},
-    {"OrvunEngine.Application::Internal_ExternalCall", Entry(Application_Internal_ExternalCall)},
-    {"OrvunEngine.Application::get_orvunVersion", Entry(Application_get_orvunVersion)},
-    {"OrvunEngine.Application::GetBuildOrvunVersion", Entry(Application_GetBuildOrvunVersion)},
-    {"OrvunEngine.Application::GetNumericOrvunVersion", Entry(Application_GetNumericOrvunVersion)},
-    {"OrvunEngine.Application::get_webSecurityEnabled", Entry(Application_get_false)},
-    {"OrvunEngine.Application::get_webSecurityHostUrl", Entry(Application_get_webSecurityHostUrl)},
-    {"OrvunEngine.Application::CommitSuicide", Entry(Application_CommitSuicide)},
-    {"OrvunEngine.Application::get_targetFrameRate", Entry(Application_get_targetFrameRate)},
-    {"OrvunEngine.Application::set_targetFrameRate", Entry(Application_set_targetFrameRate)},
-    {"OrvunEngine.Application::SetLogCallbackDefined", Entry(Application_SetLogCallbackDefined)},
-    {"OrvunEngine.Application::get_backgroundLoadingPriority", Entry(Application_get_backgroundLoadingPriority)},
-    {"OrvunEngine.Application::set_backgroundLoadingPriority", Entry(Application_set_backgroundLoadingPriority)},
-    {"OrvunEngine.Debug::get_isDebugBuild", Entry(Debug_get_isDebugBuild)},
+    {"OrvunEngine.Application::Quit", BindingFunction(Application_Quit)},
+    {"OrvunEngine.Application::CancelQuit", BindingFunction(Application_CancelQuit)},
+    {"OrvunEngine.Application::get_loadedLevel", BindingFunction(Application_get_loadedLevel)},
+    {"OrvunEngine.Application::get_loadedLevelName", BindingFunction(Application_get_loadedLevelName)},
+    {"OrvunEngine.Application::LoadLevelAsync", BindingFunction(Application_LoadLevelAsync)},
+    {"OrvunEngine.Application::get_isLoadingLevel", BindingFunction(Application_get_isLoadingLevel)},
+    {"OrvunEngine.Application::get_levelCount", BindingFunction(Application_get_levelCount)},
+    {"OrvunEngine.Application::GetStreamProgressForLevelByName", BindingFunction(Application_GetStreamProgressForLevelByName)},
+    {"OrvunEngine.Application::GetStreamProgressForLevel", BindingFunction(Application_GetStreamProgressForLevel)},
+    {"OrvunEngine.Application::get_streamedBytes", BindingFunction(Application_get_streamedBytes)},
+    {"OrvunEngine.Application::CanStreamedLevelBeLoadedByName", BindingFunction(Application_CanStreamedLevelBeLoadedByName)},
+    {"OrvunEngine.Application::CanStreamedLevelBeLoaded", BindingFunction(Application_CanStreamedLevelBeLoaded)},
+    {"OrvunEngine.Application::get_isPlaying", BindingFunction(Application_get_isPlaying)},
+    {"OrvunEngine.Application::get_isEditor", BindingFunction(Application_get_false)},
+    {"OrvunEngine.Application::get_isWebPlayer", BindingFunction(Application_get_false)},
+    {"OrvunEngine.Application::get_platform", BindingFunction(Application_get_platform)},
+    {"OrvunEngine.Application::get_runInBackground", BindingFunction(Application_get_runInBackground)},
+    {"OrvunEngine.Application::set_runInBackground", BindingFunction(Application_set_runInBackground)},
+    {"OrvunEngine.Application::DontDestroyOnLoad", BindingFunction(Application_DontDestroyOnLoad)},
+    {"OrvunEngine.Application::get_dataPath", BindingFunction(Application_get_dataPath)},
+    {"OrvunEngine.Application::get_streamingAssetsPath", BindingFunction(Application_get_streamingAssetsPath)},
+    {"OrvunEngine.Application::get_persistentDataPath", BindingFunction(Application_get_persistentDataPath)},
+    {"OrvunEngine.Application::get_temporaryCachePath", BindingFunction(Application_get_temporaryCachePath)},
+    {"OrvunEngine.Application::get_systemLanguage", BindingFunction(Application_get_systemLanguage)},
+    {"OrvunEngine.Application::get_internetReachability", BindingFunction(Application_get_internetReachability)},
+    {"OrvunEngine.Application::OpenURL", BindingFunction(Application_OpenURL)},
+    {"OrvunEngine.Application::CaptureScreenshot", BindingFunction(Application_CaptureScreenshot)},
+    {"OrvunEngine.Application::get_srcValue", BindingFunction(Application_get_srcValue)},
+    {"OrvunEngine.Application::get_absoluteURL", BindingFunction(Application_get_absoluteURL)},
+    {"OrvunEngine.Application::Internal_ExternalCall", BindingFunction(Application_Internal_ExternalCall)},
+    {"OrvunEngine.Application::get_orvunVersion", BindingFunction(Application_get_orvunVersion)},
+    {"OrvunEngine.Application::GetBuildOrvunVersion", BindingFunction(Application_GetBuildOrvunVersion)},
+    {"OrvunEngine.Application::GetNumericOrvunVersion", BindingFunction(Application_GetNumericOrvunVersion)},
+    {"OrvunEngine.Application::get_webSecurityEnabled", BindingFunction(Application_get_false)},
+    {"OrvunEngine.Application::get_webSecurityHostUrl", BindingFunction(Application_get_webSecurityHostUrl)},
+    {"OrvunEngine.Application::CommitSuicide", BindingFunction(Application_CommitSuicide)},
+    {"OrvunEngine.Application::get_targetFrameRate", BindingFunction(Application_get_targetFrameRate)},
+    {"OrvunEngine.Application::set_targetFrameRate", BindingFunction(Application_set_targetFrameRate)},
+    {"OrvunEngine.Application::SetLogCallbackDefined", BindingFunction(Application_SetLogCallbackDefined)},
+    {"OrvunEngine.Application::get_backgroundLoadingPriority", BindingFunction(Application_get_backgroundLoadingPriority)},
+    {"OrvunEngine.Application::set_backgroundLoadingPriority", BindingFunction(Application_set_backgroundLoadingPriority)},
+    {"OrvunEngine.Debug::get_isDebugBuild", BindingFunction(Debug_get_isDebugBuild)},
 };
 }  // namespace
 
+ApplicationServices& GetApplicationServices()
+{
+    static ApplicationServices s_Services;
+    return s_Services;
+}
+
 void RegisterApplicationBindings()
 {
-    AddInternalCalls(kApplicationBindings, sizeof(kApplicationBindings) / sizeof(kApplicationBindings[0]));
+    AddInternalCalls(kApplicationBindings, std::size(kApplicationBindings));
 }

@@ -1,19 +1,29 @@
 #include "Runtime/Mono/Testing/ManagedTestHost.h"
 
+#include <iterator>
+#include <string>
+
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/Bindings/ApplicationBindings.h"
 #include "Runtime/Player/BuildSettings.h"
-#include "Runtime/Player/BuiltinResourcesForScripts.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerSettings.h"
 
 namespace
 {
-// The player's engine utilities that scripts reach through bindings of other classes.
-const InternalCallEntry kPlayerTestNatives[] = {
-    {"OrvunEngineTests.PlayerNatives::GetBuiltinResource", reinterpret_cast<const void*>(GetBuiltinResourceForScripts)},
+std::string s_Screenshot;
+
+// The last screenshot request, as "<path> x<factor>".
+MonoString* PlayerNatives_LastScreenshot()
+{
+    return StdStringToManaged(s_Screenshot);
+}
+
+const InternalCallEntry kHostNatives[] = {
+    {"OrvunEngineTests.PlayerNatives::LastScreenshot", BindingFunction(PlayerNatives_LastScreenshot)},
 };
 }  // namespace
 
@@ -22,7 +32,7 @@ namespace ManagedTestHost
 void AddBindings()
 {
     RegisterApplicationBindings();
-    AddInternalCalls(kPlayerTestNatives, sizeof(kPlayerTestNatives) / sizeof(kPlayerTestNatives[0]));
+    AddInternalCalls(kHostNatives, std::size(kHostNatives));
 }
 
 void AnnounceClasses()
@@ -30,9 +40,17 @@ void AnnounceClasses()
     AnnouncePlayerClasses();
 }
 
-// A build of two levels whose files are not there, so nothing can load.
+// A build of two levels whose files are not there, so nothing can load; a shell with fixed folders
+// on a local network that records screenshots and cannot open URLs or tell its language.
 void StartManagers()
 {
+    ApplicationServices& shell = GetApplicationServices();
+    shell.documentsPath = []() { return std::string("/home/player/Documents/"); };
+    shell.cachesPath = []() { return std::string("/home/player/Library/Caches"); };
+    shell.internetReachability = []() { return 2; };
+    shell.requestScreenshot = [](const std::string& path, int factor) {
+        s_Screenshot = path + " x" + std::to_string(factor);
+    };
     SetGameManager(kPlayerSettingsSlot, CreateGameManagerFromCode(PlayerSettings::kClassID));
     SetGameManager(kInputManagerSlot, CreateGameManagerFromCode(InputManager::kClassID));
     GameManager* buildSettings = CreateGameManagerFromCode(BuildSettings::kClassID);

@@ -6,6 +6,7 @@
 
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Messages.h"
+#include "Runtime/Player/InputEvent.h"
 #include "Runtime/Player/UTF8.h"
 #include "Runtime/Player/UserList.h"
 #include "Runtime/Player/WeldVertices.h"
@@ -173,5 +174,39 @@ TEST(ConvertUTF8ToUTF16Test, SequencesAreValidatedAndAstralCharactersBecomePairs
     int length = 7;
     EXPECT_FALSE(ConvertUTF8ToUTF16("\xC3\x28", 2, buffer, length));
     EXPECT_EQ(0, length);
+}
+TEST(InputEventTest, CopiesOwnTheirCommandName)
+{
+    InputEvent event;
+    EXPECT_EQ(InputEvent::kIgnore, event.type);
+    EXPECT_EQ(nullptr, event.GetCommandName());
+    EXPECT_EQ(0, event.button);
+    event.type = 4;
+    event.mousePosition = Vector2f(3, 4);
+    event.keyCode = 27;
+    event.SetCommandName("Copy");
+
+    InputEvent copy(event);
+    EXPECT_EQ(4, copy.type);
+    EXPECT_EQ(27, copy.keyCode);
+    EXPECT_EQ(4.0f, copy.mousePosition.y);
+    ASSERT_NE(nullptr, copy.GetCommandName());
+    EXPECT_STREQ("Copy", copy.GetCommandName());
+    EXPECT_NE(event.GetCommandName(), copy.GetCommandName());
+
+    InputEvent assigned;
+    assigned.SetCommandName("Paste");
+    assigned = event;
+    EXPECT_STREQ("Copy", assigned.GetCommandName());
+    EXPECT_NE(event.GetCommandName(), assigned.GetCommandName());
+    const InputEvent& same = assigned;
+    assigned = same;
+    EXPECT_STREQ("Copy", assigned.GetCommandName());
+
+    event.Init();
+    EXPECT_EQ(InputEvent::kIgnore, event.type);
+    EXPECT_EQ(nullptr, event.GetCommandName());
+    EXPECT_EQ(0.0f, event.mousePosition.x);
+    EXPECT_STREQ("Copy", copy.GetCommandName()) << "the copies keep their own names";
 }
 }  // namespace
