@@ -146,6 +146,12 @@ public class Object
         return (T)FindFirstObjectOfType(typeof(T));
     }
 
+    // Every loaded object of the type, hidden ones included.
+    public static Object[] FindObjectsOfTypeAll(Type type)
+    {
+        return Resources.FindObjectsOfTypeAll(type);
+    }
+
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern static Object[] FindSceneObjectsOfType(Type type);
 

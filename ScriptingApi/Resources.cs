@@ -16,6 +16,12 @@ public sealed class Resources
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static Object[] LoadAll(string path, Type systemTypeInstance);
     public static Object[] LoadAll(string path) { return LoadAll(path, typeof(Object)); }
 
+    // Every loaded object of the type, hidden ones included.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static Object[] FindObjectsOfTypeAll(Type type);
+
+    // Drops the asset's native data; it is read again from its file when next referenced.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void UnloadAsset(Object assetToUnload);
+
     // An empty path raises ArgumentException.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static Object GetBuiltinResource(Type type, string path);
 }

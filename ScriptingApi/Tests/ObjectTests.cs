@@ -174,6 +174,8 @@ public class ObjectTests
         Assert.AreEqual(3, Object.FindObjectsOfTypeIncludingAssets(typeof(GameObject)).Length);
         Assert.AreEqual(1, Object.FindObjectsOfType(typeof(TextAsset)).Length);
         Assert.AreEqual(2, Object.FindObjectsOfTypeIncludingAssets(typeof(TextAsset)).Length);
+        Assert.AreEqual(4, Object.FindObjectsOfTypeAll(typeof(GameObject)).Length, "hidden and inactive too");
+        Assert.AreEqual(2, Resources.FindObjectsOfTypeAll(typeof(TextAsset)).Length);
         Assert.IsTrue(Object.FindFirstObjectOfType<TextAsset>() == made, "the first scene text asset");
         Assert.IsTrue(Object.FindFirstObjectOfType(typeof(Camera)) == null, "no camera is loaded");
 
