@@ -391,7 +391,13 @@ void MonoBehaviour::UnregisterFromManager()
         return;
     RemoveImageEffect();
     if (m_DidAwake)
+    {
+        // OnDisable may destroy this script's game object, and this script with it.
+        const int instanceID = GetInstanceID();
         CallDisableMethods();
+        if (!Object::IDToPointer(instanceID))
+            return;
+    }
     if (!IsInstanceAlive())
         return;
     if (GetMethod(kStartSlot) || GetMethod(kMainSlot))

@@ -152,6 +152,17 @@ public class ScriptObjectTests
     }
 
     [Test]
+    public void AScriptThatDestroysItsObjectWhenSwitchedOffLeavesNothingBehind()
+    {
+        GameObject holder = SceneNatives.NewGameObject("SwitchedOff");
+        SelfDestroyer destroyer = (SelfDestroyer)SceneNatives.AddScript(holder, typeof(SelfDestroyer));
+        destroyer.enabled = false;
+        Assert.IsTrue(holder == null && destroyer == null, "OnDisable destroyed the object and the script");
+        SceneNatives.RunDelayedCalls(0.1f);
+        Assert.AreEqual(0, Object.FindObjectsOfTypeAll(typeof(SelfDestroyer)).Length);
+    }
+
+    [Test]
     public void ScriptComponentsAreFoundByTheirScriptClass()
     {
         RegisterScripts();
