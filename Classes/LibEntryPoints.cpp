@@ -11,6 +11,7 @@
 #include "Classes/SystemVersion.h"
 #include "Kits/Host/Host.h"
 #include "Runtime/Core/Files/Path.h"
+#include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/ElapsedRealtime.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Platform/PlayerPrefs.h"
+#include "Runtime/Player/Bindings/ApplicationBindings.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerInit.h"
@@ -106,8 +108,22 @@ void RemoveDeviceServices()
     services.presentHook = nullptr;
 }
 
+// Application.CaptureScreenshot: the host writes the frame once it is drawn.
+void RequestScreenshot(const std::string& path, int sizeFactor)
+{
+    if (sizeFactor > 1)
+        WarningString(FormatString("The screenshot '%s' is written at the screen's own size; the size factor %d is "
+                                   "not applied.",
+                                   path.c_str(), sizeFactor));
+    s_Host->RequestScreenshot(path);
+}
+
 void InstallShellServices()
 {
+    ApplicationServices& application = GetApplicationServices();
+    application.documentsPath = [] { return s_Host->GetSandbox().GetDocumentsDirectory(); };
+    application.cachesPath = [] { return s_Host->GetSandbox().GetCachesDirectory(); };
+    application.requestScreenshot = &RequestScreenshot;
     EngineServices& engine = GetEngineServices();
     engine.createScreenManager = &CreateScreenManager;
     engine.writePlayerPreferences = &WritePlayerPreferences;

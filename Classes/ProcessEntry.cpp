@@ -7,8 +7,8 @@
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/RegisterInitCleanup.h"
-#include "Runtime/Mono/Bindings/ResourcesBindings.h"
 #include "Runtime/Platform/Bindings/PlayerPrefsBindings.h"
+#include "Runtime/Player/Bindings/ApplicationBindings.h"
 #include "Runtime/Player/PlayerInit.h"
 
 void DetectOSVersion(const std::string& systemVersion)
@@ -42,5 +42,5 @@ int SetCommandLine(int argc, const char* const* argv)
 void RegisterModuleInternalCalls()
 {
     RegisterPlayerPrefsBindings();
-    RegisterResourcesBindings();
+    RegisterApplicationBindings();
 }

@@ -52,6 +52,8 @@ public:
     // Writes the screenshots due at this frame. False, with every failure in `error`, when any
     // cannot be written; the others are still written.
     bool EndFrame(std::string& error);
+    // A screenshot of this frame, written by EndFrame with those the scenario asked for.
+    void RequestScreenshot(const std::string& path) { m_DueScreenshots.push_back(path); }
 
     const HostOptions& GetOptions() const { return m_Options; }
     DeviceProfile& GetDeviceProfile() { return m_DeviceProfile; }

@@ -18,6 +18,7 @@
 #include "Runtime/Mono/Bindings/MathBindings.h"
 #include "Runtime/Mono/Bindings/MonoBehaviourBindings.h"
 #include "Runtime/Mono/Bindings/ObjectBindings.h"
+#include "Runtime/Mono/Bindings/ResourcesBindings.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingInternalCalls.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
@@ -55,6 +56,7 @@ void RegisterInternalCalls()
     RegisterDebugBindings();
     RegisterTextAssetBindings();
     RegisterMonoBehaviourBindings();
+    RegisterResourcesBindings();
     for (const InternalCallList& list : PendingInternalCalls())
         RegisterInternalCallList(list.entries, list.count);
 }

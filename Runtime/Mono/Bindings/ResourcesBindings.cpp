@@ -2,6 +2,7 @@
 
 #include <mono/metadata/object.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -115,5 +116,5 @@ const InternalCallEntry kResourcesBindings[] = {
 
 void RegisterResourcesBindings()
 {
-    AddInternalCalls(kResourcesBindings, sizeof(kResourcesBindings) / sizeof(kResourcesBindings[0]));
+    RegisterInternalCallList(kResourcesBindings, std::size(kResourcesBindings));
 }

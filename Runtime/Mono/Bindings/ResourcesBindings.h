@@ -3,5 +3,5 @@
 // path ("OrvunEngine.Resources::Load", "::LoadAll") through the resource catalogue, and the
 // engine's own assets by class and name ("::GetBuiltinResource").
 
-// Hands them to the script runtime; called before the runtime starts.
+// Hands them to the script runtime; called by its start.
 void RegisterResourcesBindings();

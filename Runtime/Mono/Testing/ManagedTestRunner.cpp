@@ -17,7 +17,6 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Testing/LogCapture.h"
-#include "Runtime/Mono/Bindings/ResourcesBindings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -260,7 +259,6 @@ int main(int argc, char** argv)
     AddInternalCalls(kRunnerInternalCalls, sizeof(kRunnerInternalCalls) / sizeof(kRunnerInternalCalls[0]));
     AddValueTypeTestNatives();
     ManagedTestHost::AddBindings();
-    RegisterResourcesBindings();
     AddResourcesTestNatives();
     int result = 1;
     if (ScriptingHost::Start(managed.substr(0, managed.find_last_of('/')), {"OrvunEngine.dll", "", assembly},
