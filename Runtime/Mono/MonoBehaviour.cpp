@@ -376,12 +376,23 @@ void MonoBehaviour::UnlinkAllNodes()
     m_RenderObjectNode.RemoveFromList();
 }
 
-void MonoBehaviour::CallDisableMethods()
+bool MonoBehaviour::CallDisableMethods()
 {
+    // OnDisable may destroy this script's game object, and this script with it.
+    const int instanceID = GetInstanceID();
     if (GetMethod(kDisableSlot) && IsInstanceAlive())
+    {
         CallMethodNoArgs(GetMethod(kDisableSlot));
+        if (!Object::IDToPointer(instanceID))
+            return false;
+    }
     if (GetMethod(kDisableInternalSlot) && IsInstanceAlive())
+    {
         CallMethodNoArgs(GetMethod(kDisableInternalSlot));
+        if (!Object::IDToPointer(instanceID))
+            return false;
+    }
+    return true;
 }
 
 void MonoBehaviour::UnregisterFromManager()
@@ -390,14 +401,8 @@ void MonoBehaviour::UnregisterFromManager()
     if (!m_Methods)
         return;
     RemoveImageEffect();
-    if (m_DidAwake)
-    {
-        // OnDisable may destroy this script's game object, and this script with it.
-        const int instanceID = GetInstanceID();
-        CallDisableMethods();
-        if (!Object::IDToPointer(instanceID))
-            return;
-    }
+    if (m_DidAwake && !CallDisableMethods())
+        return;
     if (!IsInstanceAlive())
         return;
     if (GetMethod(kStartSlot) || GetMethod(kMainSlot))

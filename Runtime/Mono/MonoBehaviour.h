@@ -113,8 +113,9 @@ private:
     void RebuildMonoInstance(MonoObject* instance);
     void CallAwake();
     void CallUpdateMethod(int slot);
-    // OnDisable then OnDisableINTERNAL, each when present and the instance still alive.
-    void CallDisableMethods();
+    // OnDisable then OnDisableINTERNAL, each when present and the instance still alive. False
+    // when one of them destroyed this script.
+    bool CallDisableMethods();
     void UnlinkAllNodes();
     void DeleteHookObjects();
     bool IsOwnerActive() const;

@@ -7,17 +7,28 @@
 
 #include <cstdio>
 
+#include "Runtime/Core/Memory/AddressSanitizer.h"
 #include "Runtime/Mono/MonoManager.h"
 
 namespace
 {
+[[noreturn]] void Raise(MonoException* exception)
+{
+#if ORVUN_ADDRESS_SANITIZER
+    // The runtime unwinds past our frames without returning through them; their stack poisoning
+    // must go first or later frames at those addresses are reported as overflows.
+    __asan_handle_no_return();
+#endif
+    mono_raise_exception(exception);
+    __builtin_unreachable();
+}
+
 [[noreturn]] void RaiseFromImage(MonoImage* image, const char* nameSpace, const char* name, const char* format,
                                  va_list args)
 {
     char message[kManagedExceptionMessageSize];
     vsnprintf(message, sizeof(message), format, args);
-    mono_raise_exception(mono_exception_from_name_msg(image, nameSpace, name, message));
-    __builtin_unreachable();
+    Raise(mono_exception_from_name_msg(image, nameSpace, name, message));
 }
 }
 
@@ -48,8 +59,7 @@ void RaiseOrvunException(const char* format, ...)
 
 void RaiseNullExceptionNoMessage(MonoObject* /*wrapper*/)
 {
-    mono_raise_exception(mono_exception_from_name_msg(mono_get_corlib(), "System", "NullReferenceException", ""));
-    __builtin_unreachable();
+    Raise(mono_exception_from_name_msg(mono_get_corlib(), "System", "NullReferenceException", ""));
 }
 
 MonoObject* CheckArgumentNotNull(MonoObject* reference)
