@@ -179,6 +179,7 @@ void InitEngine(const std::string& appPath, const std::string& dataPath)
 {
     const std::string managedPath = JoinPath(dataPath, "Managed");
     InstallShellServices();
+    AnnounceModuleClasses();
     // The bindings and the store they write to exist before the first script runs.
     RegisterModuleInternalCalls();
     PlayerPrefs::SetUserDefaults(&s_Host->GetUserDefaults());

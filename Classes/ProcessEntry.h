@@ -23,3 +23,6 @@ int SetCommandLine(int argc, const char* const* argv);
 
 // The internal calls of the binding modules, handed to the script runtime before it starts.
 void RegisterModuleInternalCalls();
+// The classes of the modules above the player, announced to the core class list before the
+// engine registers it.
+void AnnounceModuleClasses();

@@ -14,7 +14,10 @@
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/InternedNames.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Rendering/RenderingClasses.h"
+#include "Runtime/Shaders/ShaderClasses.h"
 
 namespace
 {
@@ -36,6 +39,9 @@ void StartToolObjectModel(void (*registerToolClasses)())
     InternedNames::StaticInitialize();
     TagManager::StaticInitialize();
     AnnouncePlayerClasses();
+    AnnounceShaderClasses();
+    AnnounceRenderingClasses();
+    AnnounceNetworkClasses();
     RegisterCoreClasses();
     if (registerToolClasses)
         registerToolClasses();

@@ -97,3 +97,22 @@ TEST_F(PlayerProgramTest, TheBuiltSampleWithoutItsMainDataStopsWithItsLine)
     EXPECT_LT(runtime, missing);
     EXPECT_LT(missing, stage);
 }
+
+TEST_F(PlayerProgramTest, TheBuiltSampleStartsRunsItsFramesAndEndsWell)
+{
+    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "3", "--screenshot", "3:" + m_Folder + "/frame3.png",
+                      ORVUN_SAMPLE_BUNDLE}))
+        << m_Output;
+    const size_t device = m_Output.find("Creating OpenGLES2.0 graphics device");
+    const size_t engine = m_Output.find("Initialize engine version: 4.3.1f1");
+    const size_t scripts = m_Output.find("- Completed reload");
+    const size_t end = m_Output.find("-> applicationWillTerminate()");
+    ASSERT_NE(std::string::npos, device) << m_Output;
+    ASSERT_NE(std::string::npos, engine) << m_Output;
+    ASSERT_NE(std::string::npos, scripts) << m_Output;
+    ASSERT_NE(std::string::npos, end) << m_Output;
+    EXPECT_LT(device, engine);
+    EXPECT_LT(engine, scripts);
+    EXPECT_LT(scripts, end);
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_Folder + "/frame3.png"));
+}

@@ -9,37 +9,20 @@
 #include <fstream>
 #include <sstream>
 
+#include "Classes/ProcessEntry.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/Testing/PlayerFixture.h"
-
-template <int kID>
-const char* StandInManager<kID>::ClassName()
-{
-    return kID == kGraphicsSettingsClassID ? "GraphicsSettings"
-           : kID == 94                     ? "ScriptMapper"
-           : kID == 147                    ? "ResourceManager"
-           : kID == 149                    ? "NetworkManager"
-                                                : "MasterServerInterface";
-}
+#include "Runtime/Rendering/GraphicsSettings.h"
 
 namespace
 {
 constexpr const char* kBundleIdentifier = "com.orvun.shelltest";
 std::string s_BundlePath;
 std::vector<std::string> s_TemporaryFolders;
-
-template <int kClassID>
-void Announce()
-{
-    CoreClassCallbacks callbacks;
-    callbacks.registerClass = &StandInManager<kClassID>::RegisterClass;
-    SetCoreClassCallbacks(kClassID, callbacks);
-}
 
 // The player fixture's object model, used once outside a test to write the main data file.
 class MainDataWriter : public PlayerTest
@@ -49,19 +32,16 @@ public:
 
     void Write(const std::string& destination)
     {
-        // The script manager names the assemblies the engine loads.
-        CoreClassCallbacks scripting;
-        scripting.registerClass = &MonoManager::RegisterClass;
-        SetCoreClassCallbacks(MonoManager::kClassID, scripting);
         SetUp();
         const std::string path = PathOf("mainData");
+        // The script manager names the assemblies the engine loads.
         MonoManager* scripts = MakeInFile<MonoManager>(path, 6);
         scripts->SetAssemblyNames({"OrvunEngine.dll"});
         QualitySettings* quality = MakeInFile<QualitySettings>(path, 5);
         quality->ResetDefaults();
         const std::vector<Object*> managers = {MakeInFile<PlayerSettings>(path, 1), MakeInFile<InputManager>(path, 2),
                                                MakeInFile<BuildSettings>(path, 3),
-                                               MakeInFile<StandInManager<kGraphicsSettingsClassID>>(path, 4), quality,
+                                               MakeInFile<GraphicsSettings>(path, 4), quality,
                                                scripts};
         ASSERT_TRUE(WriteToDisk(path, managers));
         std::filesystem::copy_file(path, destination);
@@ -74,7 +54,7 @@ class BundleEnvironment : public testing::Environment
 public:
     void SetUp() override
     {
-        AnnounceStandInManagers();
+        AnnounceModuleClasses();
         if (IsTestChild())
         {
             const char* bundle = getenv("ORVUN_TEST_BUNDLE");
@@ -106,15 +86,6 @@ int StatusOf(int result)
     return WIFEXITED(result) ? WEXITSTATUS(result) : -1;
 }
 }  // namespace
-
-void AnnounceStandInManagers()
-{
-    Announce<kGraphicsSettingsClassID>();
-    Announce<94>();
-    Announce<147>();
-    Announce<149>();
-    Announce<155>();
-}
 
 std::string GetTestBundlePath()
 {

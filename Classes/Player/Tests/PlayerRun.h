@@ -9,37 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Objects/GameManagerTable.h"
-#include "Runtime/Objects/GlobalGameManager.h"
-
-// A global manager with nothing stored of its own, standing in for the managers whose classes
-// later parts of the engine build (graphics settings, the script mapper, resources, networking).
-template <int kID>
-class StandInManager : public GlobalGameManager
-{
-public:
-    static constexpr int kClassID = kID;
-
-    explicit StandInManager(MemoryLabel label) : GlobalGameManager(label) {}
-    int GetClassID() const override { return kClassID; }
-
-    static void RegisterClass()
-    {
-        if (!ClassRegistry::FindClass(GlobalGameManager::kClassID))
-            GlobalGameManager::RegisterClass();
-        ClassRegistry::RegisterClass(kClassID, GlobalGameManager::kClassID, ClassName(), sizeof(StandInManager),
-                                     &ProduceObject<StandInManager>, false);
-    }
-
-private:
-    static const char* ClassName();
-};
-
-constexpr int kGraphicsSettingsClassID = 30;
-// Before the engine registers its classes, in the parent and in every child.
-void AnnounceStandInManagers();
-
 // The bundle of the runs (read-only; each run has its own home).
 std::string GetTestBundlePath();
 std::string GetTestBundleIdentifier();

@@ -1,0 +1,22 @@
+#pragma once
+// The global manager that registers hosts on the master server and fetches host lists. It
+// stores no fields.
+
+#include "Runtime/Objects/GlobalGameManager.h"
+
+class MasterServerInterface : public GlobalGameManager
+{
+public:
+    typedef GlobalGameManager Super;
+    static constexpr int kClassID = 155;
+
+    explicit MasterServerInterface(MemoryLabel label) : GlobalGameManager(label) {}
+
+    int GetClassID() const override { return kClassID; }
+    DECLARE_OBJECT_SERIALIZE(MasterServerInterface)
+
+    static void RegisterClass();
+};
+
+MasterServerInterface& GetMasterServerInterface();
+MasterServerInterface* GetMasterServerInterfaceIfExists();

@@ -1,0 +1,21 @@
+#include "Runtime/Rendering/GraphicsSettings.h"
+
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/ObjectSerialize.h"
+
+template <class TransferFunction>
+void GraphicsSettings::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    TRANSFER(m_AlwaysIncludedShaders);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(GraphicsSettings)
+
+void GraphicsSettings::RegisterClass()
+{
+    if (!ClassRegistry::FindClass(Super::kClassID))
+        Super::RegisterClass();
+    ClassRegistry::RegisterClass(kClassID, Super::kClassID, "GraphicsSettings", sizeof(GraphicsSettings),
+                                 &ProduceObject<GraphicsSettings>, false);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The global manager listing shaders that every build keeps loaded, used by a material or not.
+
+#include <vector>
+
+#include "Runtime/Objects/GlobalGameManager.h"
+#include "Runtime/Shaders/ShaderReference.h"
+
+class GraphicsSettings : public GlobalGameManager
+{
+public:
+    typedef GlobalGameManager Super;
+    static constexpr int kClassID = 30;
+
+    explicit GraphicsSettings(MemoryLabel label) : GlobalGameManager(label) {}
+
+    int GetClassID() const override { return kClassID; }
+    DECLARE_OBJECT_SERIALIZE(GraphicsSettings)
+
+    static void RegisterClass();
+
+    std::vector<ShaderReference>& GetAlwaysIncludedShaders() { return m_AlwaysIncludedShaders; }
+
+private:
+    std::vector<ShaderReference> m_AlwaysIncludedShaders;
+};

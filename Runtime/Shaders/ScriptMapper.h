@@ -1,0 +1,78 @@
+#pragma once
+// The global manager that names the shaders scripts may look up by name. Stored as a map from
+// shader to name; the reverse lookup, by name, is kept beside it.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Serialize/SerializeTraits.h"
+#include "Runtime/Objects/GlobalGameManager.h"
+#include "Runtime/Shaders/ShaderReference.h"
+
+struct ShaderNameEntry
+{
+    ShaderReference first;
+    std::string second;
+
+    static const char* GetTypeString() { return "pair"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(first);
+        TRANSFER(second);
+    }
+};
+
+// Ordered by the shader's instance ID, one name per shader.
+class ShaderToNameMap : public std::vector<ShaderNameEntry>
+{
+};
+template <>
+struct SerializeTraits<ShaderToNameMap> : SerializeTraitsArray<ShaderToNameMap>
+{
+    static const char* GetTypeString() { return "map"; }
+};
+
+struct NameToObjectMap
+{
+    ShaderToNameMap m_ObjectToName;
+
+    static const char* GetTypeString() { return "NameToObjectMap"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_ObjectToName);
+    }
+};
+
+class ScriptMapper : public GlobalGameManager
+{
+public:
+    typedef GlobalGameManager Super;
+    static constexpr int kClassID = 94;
+
+    explicit ScriptMapper(MemoryLabel label) : GlobalGameManager(label) {}
+
+    int GetClassID() const override { return kClassID; }
+    DECLARE_OBJECT_SERIALIZE(ScriptMapper)
+
+    static void RegisterClass();
+
+    // Names the shader; a shader already named is renamed.
+    void AddShader(ShaderReference shader, const std::string& name);
+    // The shader first given that name (names compared byte by byte), or a null reference.
+    ShaderReference FindShader(const std::string& name) const;
+    const ShaderToNameMap& GetShaders() const { return m_Shaders.m_ObjectToName; }
+
+private:
+    // Stored files are not trusted to keep the map sorted or free of repeated shaders.
+    void RebuildLookups();
+
+    NameToObjectMap m_Shaders;
+    // Name to shader, equal names in the order they were added.
+    std::multimap<std::string, ShaderReference> m_NameToShader;
+};
+
+// The manager of its slot, which start-up guarantees.
+ScriptMapper& GetScriptMapper();

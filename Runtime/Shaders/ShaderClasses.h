@@ -1,0 +1,5 @@
+#pragma once
+// Hands the object model the callbacks of the classes this module implements, so that the core
+// class list registers them with their factories. Runs before RegisterCoreClasses.
+
+void AnnounceShaderClasses();
