@@ -12,6 +12,7 @@
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/PreloadLevelOperation.h"
 #include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
@@ -20,7 +21,6 @@
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Tools/Common/ToolObjectModel.h"
 #include "Tools/Dump/SerializedFileDump.h"
 #include "Tools/Tests/ContentFixture.h"
 
@@ -310,10 +310,10 @@ TEST_F(ContentTest, TheDumpShowsTheBuiltFiles)
 TEST_F(ContentTest, ABuiltLevelLoadsWithItsPreloadedAssets)
 {
     ASSERT_TRUE(Build(TwoLevels()));
-    // As a player without a scripting runtime: the manager table, rebuilt by the load, makes the
-    // managers that no file holds, and a script manager would start the runtime. Text assets stay.
-    StopToolObjectModel();
-    StartToolObjectModel([] { TextAsset::RegisterClass(); });
+    // The load rebuilds the manager table, making from code the managers that are not in memory;
+    // a script manager made so would load the script assemblies, which needs the scripting runtime
+    // this test does not run. One that is never awakened stands in.
+    ASSERT_NE(nullptr, CreateObjectFromClassId(MonoManager::kClassID, 0, kMemManager, kCreateObjectDefault));
     SetBaseFolder(m_Data);
     LogCapture log;
     PreloadLevelOperation* load =
