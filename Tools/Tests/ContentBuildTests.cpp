@@ -101,7 +101,11 @@ TEST_F(ContentTest, LevelsReadBackWithTheirHierarchyThroughThePersistentManager)
 
 TEST_F(ContentTest, MainDataHoldsTheGlobalManagersAndTheFirstLevel)
 {
-    ASSERT_TRUE(Build(TwoLevels()));
+    json description = TwoLevels();
+    // A map is given as its pairs.
+    description["managers"]["BuildSettings"] =
+        json::parse(R"({"runtimeClassHashes": [{"first": 1, "second": 123}, {"first": 4, "second": 456}]})");
+    ASSERT_TRUE(Build(description));
     SerializedFile* file = Open("mainData");
     ASSERT_NE(nullptr, file);
     std::vector<int> classes;
@@ -120,6 +124,8 @@ TEST_F(ContentTest, MainDataHoldsTheGlobalManagersAndTheFirstLevel)
     ASSERT_NE(nullptr, build);
     EXPECT_EQ((std::vector<std::string>{"Assets/Scenes/Boot.scene", "Assets/Scenes/Stage.scene"}), build->levels);
     EXPECT_EQ("level0", build->GetLevelPathName(1));
+    EXPECT_EQ(123u, build->GetRuntimeClassHash(1));
+    EXPECT_EQ(456u, build->GetRuntimeClassHash(4));
     for (const char* name : {"mainData", "sharedassets0.assets", "level0", "sharedassets1.assets"})
         EXPECT_TRUE(IsRegularFile(DataPath(name))) << name;
 }
