@@ -89,10 +89,9 @@ TEST_F(ContentProgramTest, TheSampleBuildsIntoAPlayableDataFolder)
         if (entry.classID == BuildSettings::kClassID)
             buildSettings = entry.pathID;
     // The object the game keeps across level loads starts in the first level.
-    // (Its stored name, read from the file: reading the game object would read its script component.)
-    std::string bytes;
-    ASSERT_TRUE(ReadWholeFile(bytes, DataPath("mainData")));
-    EXPECT_NE(std::string::npos, bytes.find(std::string("\x07\0\0\0Session", 11)));
+    const ProgramRun dumped = RunDump(DataPath("mainData"));
+    EXPECT_EQ(0, dumped.status) << dumped.output;
+    EXPECT_NE(std::string::npos, dumped.output.find("  m_Name (string) = \"Session\"\n"));
     BuildSettings* build = CheckedObjectCast<BuildSettings>(Load("mainData", buildSettings));
     ASSERT_NE(nullptr, build);
     EXPECT_EQ(3, build->GetLevelCount());
