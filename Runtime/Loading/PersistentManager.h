@@ -109,6 +109,10 @@ public:
 
     // Main thread.
     Object* LoadObjectNow(int instanceID);
+    // Reads as LoadObjectNow does but does not awaken the object, for tools that inspect files:
+    // awakening may start what they do not run (a script manager loads the script assemblies).
+    // Null for an object the loading thread is reading.
+    Object* ReadObjectWithoutAwakening(int instanceID);
     bool ReloadFromDisk(Object* object);
     void MakeObjectUnpersistent(int instanceID, UnpersistMode mode) override;
     bool CanLoadObject(int instanceID);
@@ -191,6 +195,8 @@ private:
     SerializedFile* FileOfInstanceId(int instanceID, SerializedObjectKey& key);
     void MarkObjectDeletedInFile(int instanceID);
 
+    // Reads the ID's object from its file, with the file active; not awakened. Main lock held.
+    Object* ReadObjectFromItsFile(int instanceID);
     // Loading-thread reads and the records (PersistentManagerLoading.cpp).
     Object* TakeThreadLoadedObject(int instanceID);
     // Called with the integration lock held; releases it.

@@ -115,6 +115,18 @@ SerializedFile* PersistentManager::FileOfInstanceId(int instanceID, SerializedOb
 
 // Main thread
 
+Object* PersistentManager::ReadObjectFromItsFile(int instanceID)
+{
+    SerializedObjectKey key;
+    SerializedFile* file = FileOfInstanceId(instanceID, key);
+    if (!file)
+        return nullptr;
+    PushActiveFile(key.serializedFileIndex);
+    Object* object = file->ReadObject(key.pathID, instanceID, kCreateObjectDefault, true, nullptr);
+    PopActiveFile();
+    return object;
+}
+
 Object* PersistentManager::LoadObjectNow(int instanceID)
 {
     Mutex::AutoLock lock(m_MainLock);
@@ -123,16 +135,18 @@ Object* PersistentManager::LoadObjectNow(int instanceID)
     // An object already in memory is never read a second time under the same ID.
     if (Object* object = Object::IDToPointer(instanceID))
         return object;
-    SerializedObjectKey key;
-    SerializedFile* file = FileOfInstanceId(instanceID, key);
-    if (!file)
-        return nullptr;
-    PushActiveFile(key.serializedFileIndex);
-    Object* object = file->ReadObject(key.pathID, instanceID, kCreateObjectDefault, true, nullptr);
-    PopActiveFile();
+    Object* object = ReadObjectFromItsFile(instanceID);
     if (object)
         object->OnLoaded(kLoadedOnMainThread);
     return object;
+}
+
+Object* PersistentManager::ReadObjectWithoutAwakening(int instanceID)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    if (Object* object = Object::IDToPointer(instanceID))
+        return object;
+    return IsBeingLoadedOnThread(instanceID) ? nullptr : ReadObjectFromItsFile(instanceID);
 }
 
 bool PersistentManager::ReloadFromDisk(Object* object)

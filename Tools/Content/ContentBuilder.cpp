@@ -67,7 +67,7 @@ public:
 
 private:
     int ResolveDeclared(const json& value, const std::string& path) const;
-    void CreateObjects();
+    bool CreateObjects();
     nlohmann::json FieldsWithNamesLookedUp(const PlannedObject& planned) const;
     void SetFields(size_t index);
     bool WriteFiles(const std::string& folder);
@@ -147,15 +147,19 @@ int ContentBuilder::Resolve(const json& value, const std::string& referenceType,
     return m_Objects[static_cast<size_t>(target)]->GetInstanceID();
 }
 
-void ContentBuilder::CreateObjects()
+bool ContentBuilder::CreateObjects()
 {
     PersistentManager& manager = *GetPersistentManager();
     for (const PlannedObject& planned : m_Plan.GetObjects())
     {
         const int instanceID = manager.InstanceIdForPathAndPathId(planned.file, planned.pathID);
+        // The file's objects would take the IDs of the loaded ones.
         if (Object::IDToPointer(instanceID))
-            FailAt(planned.declaredAt, "an object of '" + planned.file + "' is loaded already; content is built only "
-                                     "from files that have no loaded objects");
+        {
+            ErrorString(FormatString("Cannot build '%s' while its object of path ID %d is loaded.",
+                                     planned.file.c_str(), planned.pathID));
+            return false;
+        }
         // Without a scripting runtime a script component has no script instance, so what it
         // stores is the part every script component stores; the stand-in writes exactly that,
         // whether or not this build can make script components.
@@ -169,6 +173,7 @@ void ContentBuilder::CreateObjects()
         object->ResetDefaults();
         m_Objects.push_back(object);
     }
+    return true;
 }
 
 json ContentBuilder::FieldsWithNamesLookedUp(const PlannedObject& planned) const
@@ -281,7 +286,8 @@ bool ContentBuilder::CopyAssemblies(const std::string& folder)
 
 bool ContentBuilder::Build(const std::string& folder)
 {
-    CreateObjects();
+    if (!CreateObjects())
+        return false;
     for (size_t i = 0; i < m_Objects.size(); ++i)
         SetFields(i);
     return CopyAssemblies(folder) && WriteFiles(folder);

@@ -54,7 +54,8 @@ bool DumpObject(PersistentManager& manager, SerializedFile& file, const std::str
                             entry.classID, entry.byteSize);
         return true;
     }
-    Object* object = manager.LoadObjectNow(manager.InstanceIdForPathAndPathId(path, entry.pathID));
+    // Read but not awakened: a dump starts nothing that awakening an object would.
+    Object* object = manager.ReadObjectWithoutAwakening(manager.InstanceIdForPathAndPathId(path, entry.pathID));
     if (!object)
     {
         out += "  error: the object could not be read\n";

@@ -2,7 +2,7 @@
 // A serialized file as readable text: its header, object table and external references, then
 // every object's fields, laid out by the type tree its class's transfer routine builds and valued
 // from the object's stored bytes. The file is opened and every object read by the engine's own
-// reader first, so a damaged file fails as it would in the player.
+// reader first, so a damaged file fails as it would in the player; objects are not awakened.
 
 #include <string>
 

@@ -165,3 +165,19 @@ TEST_F(ContentTest, BadDescriptionsAreReportedAndLeaveTheFolderAsItWas)
         EXPECT_TRUE(before == after) << "the last good build was changed";
     }
 }
+
+TEST_F(ContentTest, FilesWithLoadedObjectsAreNotRebuilt)
+{
+    ASSERT_TRUE(Build(MinimalDescription()));
+    std::string before;
+    ASSERT_TRUE(ReadWholeFile(before, DataPath("mainData")));
+    ASSERT_NE(nullptr, Load("mainData", 1));
+    LogCapture log;
+    EXPECT_FALSE(Build(MinimalDescription()));
+    EXPECT_EQ(std::vector<std::string>{"Cannot build 'mainData' while its object of path ID 1 is loaded."},
+              log.Messages());
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(after, DataPath("mainData")));
+    EXPECT_TRUE(before == after);
+    EXPECT_EQ((std::vector<std::string>{"Data"}), List(m_Folder + "/Bundle"));
+}

@@ -63,6 +63,22 @@ TEST_F(ThreadedLoadingTest, LoadsOnDemandOnTheMainThread)
     EXPECT_EQ(nullptr, Manager().LoadObjectNow(123456));
 }
 
+TEST_F(ThreadedLoadingTest, ReadsWithoutAwakeningForTools)
+{
+    WriteFileOf(3);
+    TestAsset* asset = dynamic_cast<TestAsset*>(Manager().ReadObjectWithoutAwakening(m_IDs[1]));
+    ASSERT_NE(nullptr, asset);
+    EXPECT_EQ(2, asset->m_Value);
+    EXPECT_TRUE(asset->IsPersistent());
+    EXPECT_TRUE(asset->m_LoadedModes.empty());
+    EXPECT_EQ(asset, Object::IDToPointer(m_IDs[1]));
+    // In memory now: neither way reads or awakens it again.
+    EXPECT_EQ(asset, Manager().ReadObjectWithoutAwakening(m_IDs[1]));
+    EXPECT_EQ(asset, Manager().LoadObjectNow(m_IDs[1]));
+    EXPECT_TRUE(asset->m_LoadedModes.empty());
+    EXPECT_EQ(nullptr, Manager().ReadObjectWithoutAwakening(123456));
+}
+
 TEST_F(ThreadedLoadingTest, ThreadLoadedObjectsStayHiddenUntilIntegrated)
 {
     WriteFileOf(3);
