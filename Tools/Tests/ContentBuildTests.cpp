@@ -74,6 +74,9 @@ SInt32 WordAt(const std::string& bytes, size_t offset)
 }
 }  // namespace
 
+// The global managers this build can create fill mainData's first path IDs, in slot order.
+constexpr int kManagerCount = 13;
+
 TEST_F(ContentTest, LevelsReadBackWithTheirHierarchyThroughThePersistentManager)
 {
     ASSERT_TRUE(Build(TwoLevels()));
@@ -112,15 +115,15 @@ TEST_F(ContentTest, MainDataHoldsTheGlobalManagersAndTheFirstLevel)
     for (const ObjectEntry& entry : file->GetObjects())
         classes.push_back(entry.classID);
     // The managers in slot order, then the level's game object and its transform.
-    EXPECT_EQ((std::vector<int>{129, 13, 78, 116, 5, 98, 141, 47, 1, 4, 114}), classes);
+    EXPECT_EQ((std::vector<int>{129, 13, 78, 94, 116, 30, 5, 98, 141, 47, 147, 149, 155, 1, 4, 114}), classes);
 
     PlayerSettings* player = CheckedObjectCast<PlayerSettings>(Load("mainData", 1));
     ASSERT_NE(nullptr, player);
     EXPECT_EQ("Floor", player->productName);
-    TimeManager* time = CheckedObjectCast<TimeManager>(Load("mainData", 5));
+    TimeManager* time = CheckedObjectCast<TimeManager>(Load("mainData", 7));
     ASSERT_NE(nullptr, time);
     EXPECT_FLOAT_EQ(0.5f, time->GetTimeScale());
-    BuildSettings* build = CheckedObjectCast<BuildSettings>(Load("mainData", 7));
+    BuildSettings* build = CheckedObjectCast<BuildSettings>(Load("mainData", 9));
     ASSERT_NE(nullptr, build);
     EXPECT_EQ((std::vector<std::string>{"Assets/Scenes/Boot.scene", "Assets/Scenes/Stage.scene"}), build->levels);
     EXPECT_EQ("level0", build->GetLevelPathName(1));
@@ -184,15 +187,15 @@ TEST_F(ContentTest, ScriptComponentsStoreTheirBehaviourPartScriptAndName)
     ASSERT_NE(nullptr, file);
     const ObjectEntry& component = file->GetObjects().back();
     ASSERT_EQ(114, component.classID);
-    ASSERT_EQ(11, component.pathID);
+    ASSERT_EQ(kManagerCount + 3, component.pathID);
     EXPECT_EQ("sharedassets0.assets", file->GetExternals()[0].pathName);
-    // Game object (0, 9), enabled 0 and padding, script (file 1, path 2), name "Moves" padded.
+    // Game object (0, its path ID), enabled 0 and padding, script (file 1, path 2), name "Moves" padded.
     ASSERT_EQ(32, component.byteSize);
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(bytes, DataPath("mainData")));
     const size_t at = static_cast<size_t>(component.byteStart);
     EXPECT_EQ(0, WordAt(bytes, at));
-    EXPECT_EQ(9, WordAt(bytes, at + 4));
+    EXPECT_EQ(kManagerCount + 1, WordAt(bytes, at + 4));
     EXPECT_EQ(0, bytes[at + 8]);
     EXPECT_EQ(1, WordAt(bytes, at + 12));
     EXPECT_EQ(2, WordAt(bytes, at + 16));
@@ -207,7 +210,7 @@ TEST_F(ContentTest, TheScriptManagerListsTheDeclaredScripts)
     ASSERT_TRUE(Build(description));
     SerializedFile* file = Open("mainData");
     ASSERT_NE(nullptr, file);
-    const ObjectEntry& manager = file->GetObjects()[3];
+    const ObjectEntry& manager = file->GetObjects()[4];
     ASSERT_EQ(116, manager.classID);
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(bytes, DataPath("mainData")));
@@ -232,8 +235,8 @@ TEST_F(ContentTest, TagsAndLayersMayBeGivenByName)
     ASSERT_TRUE(Build(description));
     const int dancerTag = StringToTag("Dancer");
     ASSERT_GE(dancerTag, 0);
-    Orvun::GameObject* camera = CheckedObjectCast<Orvun::GameObject>(Load("mainData", 9));
-    Orvun::GameObject* dancer = CheckedObjectCast<Orvun::GameObject>(Load("mainData", 11));
+    Orvun::GameObject* camera = CheckedObjectCast<Orvun::GameObject>(Load("mainData", kManagerCount + 1));
+    Orvun::GameObject* dancer = CheckedObjectCast<Orvun::GameObject>(Load("mainData", kManagerCount + 3));
     ASSERT_NE(nullptr, camera);
     ASSERT_NE(nullptr, dancer);
     EXPECT_EQ(5, camera->GetTag());
