@@ -332,7 +332,7 @@ void MonoBehaviour::RegisterWithManager()
 {
     if (!m_Methods)
         return;
-    if (GetMethod(kStartSlot) || GetMethod(kMainSlot))
+    if (GetMethod(kCoroutineStartSlot) || GetMethod(kCoroutineMainSlot))
     {
         if (DelayedCallManager* manager = FindDelayedCallManager())
             manager->CallDelayed(&CallStartCallback, this, kStartDelay, nullptr, 0.0f, nullptr, kStartModes);
@@ -405,7 +405,7 @@ void MonoBehaviour::UnregisterFromManager()
         return;
     if (!IsInstanceAlive())
         return;
-    if (GetMethod(kStartSlot) || GetMethod(kMainSlot))
+    if (GetMethod(kCoroutineStartSlot) || GetMethod(kCoroutineMainSlot))
     {
         if (DelayedCallManager* manager = FindDelayedCallManager())
             manager->CancelCallDelayed(GetInstanceID(), &CallStartCallback, nullptr, nullptr);
@@ -418,9 +418,9 @@ void MonoBehaviour::CallStart()
     if (m_DidStart)
         return;
     m_DidStart = true;
-    if (ScriptingMethod* main = GetMethod(kMainSlot))
+    if (ScriptingMethod* main = GetMethod(kCoroutineMainSlot))
         CallMethodAndStartCoroutine(main, nullptr);
-    if (ScriptingMethod* start = GetMethod(kStartSlot); start && IsInstanceAlive())
+    if (ScriptingMethod* start = GetMethod(kCoroutineStartSlot); start && IsInstanceAlive())
         CallMethodAndStartCoroutine(start, nullptr);
 }
 

@@ -62,6 +62,19 @@ public class Recorder : MonoBehaviour
     void Tick() { Calls.Add("Tick"); }
 }
 
+// Its Start is a coroutine.
+public class CoroutineStarter : MonoBehaviour
+{
+    IEnumerator Start()
+    {
+        Calls.Add("Start");
+        yield return null;
+        Calls.Add("Start resumed");
+    }
+
+    void Update() { Calls.Add("Update"); }
+}
+
 public class Stepper : MonoBehaviour
 {
     public Coroutine kept;
@@ -134,6 +147,16 @@ public class MonoBehaviourTests
         Object.DestroyImmediate(gameObject);
         Assert.AreEqual("OnEnable,OnDisable,OnDestroy", Calls.Take());
         Assert.IsTrue(recorder == null, "a destroyed script equals null");
+    }
+
+    [Test]
+    public void AStartWrittenAsACoroutineRunsAsOne()
+    {
+        GameObject gameObject = MakeObject("CoroutineStarter");
+        Frames.Add<CoroutineStarter>(gameObject);
+        Frames.Run(2);
+        Assert.AreEqual("Start,Update,Update,Start resumed", Calls.Take());
+        Object.DestroyImmediate(gameObject);
     }
 
     [Test]

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "Tests/PlayerRun.h"
 
@@ -115,4 +117,29 @@ TEST_F(PlayerProgramTest, TheBuiltSampleStartsRunsItsFramesAndEndsWell)
     EXPECT_LT(engine, scripts);
     EXPECT_LT(scripts, end);
     EXPECT_TRUE(std::filesystem::is_regular_file(m_Folder + "/frame3.png"));
+}
+
+TEST_F(PlayerProgramTest, AScriptedGameRunsItsScriptsThroughTheirLifeCycleAcrossALevelLoad)
+{
+    // The game's last script quits the run on its first frame in the second level.
+    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "60", ORVUN_SCRIPTED_GAME_BUNDLE})) << m_Output;
+    std::vector<std::string> lines;
+    std::istringstream output(m_Output);
+    for (std::string line; std::getline(output, line);)
+    {
+        if (line.rfind("script: ", 0) == 0)
+            lines.push_back(line.substr(8));
+    }
+    const std::vector<std::string> expected = {
+        "Player Awake", "Player OnEnable", "Sleeper Awake while disabled", "Session Awake",
+        // The first frame: Start (a coroutine here) before the first fixed step.
+        "Player Start", "Player FixedUpdate", "Player Update", "Player LateUpdate",
+        // One yield of each kind, each resuming in its own phase.
+        "Player after null", "Player after WaitForFixedUpdate", "Player after WaitForEndOfFrame", "Player nested",
+        "Session loads Second", "Player nested after WaitForSeconds", "Player after nested",
+        // The single load destroys the first level but what DontDestroyOnLoad keeps.
+        "Player OnDisable", "Player OnDestroy", "Session OnLevelWasLoaded 1", "Exit Start in level 1", "Exit quits",
+        // Shut-down destroys the rest.
+        "Session OnDestroy"};
+    EXPECT_EQ(expected, lines) << m_Output;
 }
