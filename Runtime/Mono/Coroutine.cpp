@@ -104,6 +104,19 @@ void WaitForCoroutine(Coroutine& record, MonoObject* current)
     record.waitingFor = other;
 }
 
+// An operation resumes its waiter once: the record lets go of it before the step, which may wait
+// on another operation or stop the coroutine, and must not find this finished wait.
+void ContinueAfterOperation(Object* object, void* userData)
+{
+    Coroutine* record = static_cast<Coroutine*>(userData);
+    if (AsyncOperation* operation = record->asyncOperation)
+    {
+        record->asyncOperation = nullptr;
+        operation->Release();
+    }
+    ContinueCoroutine(object, userData);
+}
+
 void WaitForOperation(Coroutine& record, AsyncOperation& operation)
 {
     if (operation.IsDone())
@@ -119,7 +132,7 @@ void WaitForOperation(Coroutine& record, AsyncOperation& operation)
         return;
     }
     ++record.refCount;
-    operation.SetCoroutineCallback(&ContinueCoroutine, record.behaviour, &record, &ReleaseCoroutine);
+    operation.SetCoroutineCallback(&ContinueAfterOperation, record.behaviour, &record, &ReleaseCoroutine);
     record.asyncOperation = &operation;
     operation.Retain();
 }

@@ -239,6 +239,22 @@ TEST_F(CoroutineOperationTest, AWaitOnAnOperationHoldsItAndResumesWhenItComplete
     operation->Release();
 }
 
+TEST_F(CoroutineOperationTest, AResumedWaitLetsTheOperationGoSoALaterStopReleasesNothingTwice)
+{
+    TestOperation* operation = new TestOperation();
+    SetYielded(Handle(*operation));
+    Start("YieldStaticThenStopItself");
+    operation->done = true;
+    operation->InvokeCoroutine();
+    EXPECT_EQ(TakeEvents(), "static resumed");
+    EXPECT_EQ(operation->GetRefCount(), 2) << "the maker and the managed handle; the wait is over";
+    Frame();
+    EXPECT_EQ(TakeEvents(), "Update,stopped itself");
+    EXPECT_TRUE(m_Script->GetActiveCoroutines().IsEmpty());
+    EXPECT_EQ(m_Calls->GetQueuedCallCount(), 0u);
+    operation->Release();
+}
+
 TEST_F(CoroutineOperationTest, ADoneOrAlreadyYieldedOperationResumesTheNextFrame)
 {
     TestOperation* operation = new TestOperation();

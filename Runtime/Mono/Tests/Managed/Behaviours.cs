@@ -123,6 +123,16 @@ public class Routines : MonoBehaviour
         Events.Add("static resumed");
     }
 
+    IEnumerator YieldStaticThenStopItself()
+    {
+        yield return toYield;
+        Events.Add("static resumed");
+        yield return null;
+        StopAllCoroutines();
+        Events.Add("stopped itself");
+        yield return null;
+    }
+
     void Update() { Events.Add("Update"); }
 
     IEnumerator YieldNull()
