@@ -146,6 +146,12 @@ bool MonoBehaviour::IsInstanceAlive() const
     return m_Methods && wrapper && GetManagedCachedPtr(wrapper) == this;
 }
 
+bool MonoBehaviour::IsAliveAfterCall(int instanceID)
+{
+    MonoBehaviour* behaviour = CheckedObjectCast<MonoBehaviour>(Object::IDToPointer(instanceID));
+    return behaviour && behaviour->IsInstanceAlive();
+}
+
 MonoScript* MonoBehaviour::GetScriptAsset() const
 {
     return CheckedObjectCast<MonoScript>(Object::InstanceIdToObjectThreadSafe(m_Script.GetInstanceID()));
@@ -275,8 +281,8 @@ bool MonoBehaviour::PrepareForUnload()
 {
     if (!m_Methods || m_Script.GetInstanceID() == 0)
         return true;
-    if (IsScriptObjectType(GetScriptType()))
-        CallDisableMethods();
+    if (IsScriptObjectType(GetScriptType()) && !CallDisableMethods())
+        return false;
     return IsInstanceAlive();
 }
 
@@ -300,18 +306,19 @@ void MonoBehaviour::OnLoaded(int mode)
         gameObject->RefreshSupportedMessages();
     if (m_Methods && !(GetEnabled() && IsOwnerActive()))
     {
+        const int instanceID = GetInstanceID();
         const bool callAwake = !m_DidAwake && IsOwnerActive();
         const bool scriptObject = !m_DidAwake && IsScriptObjectType(GetScriptType());
         if (callAwake || scriptObject)
         {
             CallAwake();
-            if (!IsInstanceAlive())
+            if (!IsAliveAfterCall(instanceID))
                 return;
         }
         if (scriptObject && GetMethod(kEnableSlot))
         {
             CallMethodNoArgs(GetMethod(kEnableSlot));
-            if (!IsInstanceAlive())
+            if (!IsAliveAfterCall(instanceID))
                 return;
         }
     }
@@ -321,9 +328,10 @@ void MonoBehaviour::OnLoaded(int mode)
 void MonoBehaviour::CallAwake()
 {
     m_DidAwake = true;
+    const int instanceID = GetInstanceID();
     if (ScriptingMethod* awake = GetMethod(kAwakeSlot))
     {
-        if (!CallMethodNoArgs(awake) && IsInstanceAlive())
+        if (!CallMethodNoArgs(awake) && IsAliveAfterCall(instanceID))
             SetEnabled(false);
     }
 }
@@ -352,15 +360,16 @@ void MonoBehaviour::RegisterWithManager()
         if (List<MonoBehaviour>* list = services.guiScripts())
             list->PushBack(m_GUINode);
 
+    const int instanceID = GetInstanceID();
     if (!m_DidAwake)
     {
         CallAwake();
-        if (!IsInstanceAlive() || !GetEnabled())
+        if (!IsAliveAfterCall(instanceID) || !GetEnabled())
             return;
     }
     if (GetMethod(kEnableSlot) && IsOwnerActive())
         CallMethodNoArgs(GetMethod(kEnableSlot));
-    if (IsInstanceAlive() && GetEnabled())
+    if (IsAliveAfterCall(instanceID) && GetEnabled())
     {
         AddImageEffect();
         SetAudioFilterBypass(false);
@@ -418,9 +427,12 @@ void MonoBehaviour::CallStart()
     if (m_DidStart)
         return;
     m_DidStart = true;
+    const int instanceID = GetInstanceID();
     if (ScriptingMethod* main = GetMethod(kCoroutineMainSlot))
         CallMethodAndStartCoroutine(main, nullptr);
-    if (ScriptingMethod* start = GetMethod(kCoroutineStartSlot); start && IsInstanceAlive())
+    if (!IsAliveAfterCall(instanceID))
+        return;
+    if (ScriptingMethod* start = GetMethod(kCoroutineStartSlot))
         CallMethodAndStartCoroutine(start, nullptr);
 }
 
@@ -428,9 +440,10 @@ void MonoBehaviour::CallUpdateMethod(int slot)
 {
     if (!m_Methods)
         return;
+    const int instanceID = GetInstanceID();
     if (!m_DidStart)
         CallStart();
-    if (!IsInstanceAlive() || !GetMethod(slot) || !IsOwnerActive())
+    if (!IsAliveAfterCall(instanceID) || !GetMethod(slot) || !IsOwnerActive())
         return;
     CallMethodNoArgs(GetMethod(slot));
 }
@@ -478,8 +491,8 @@ void MonoBehaviour::OnOwnerDestroying()
     m_IsDestroying = true;
     if (!m_Methods || !m_DidAwake)
         return;
-    if (IsScriptObjectType(GetScriptType()))
-        CallDisableMethods();
+    if (IsScriptObjectType(GetScriptType()) && !CallDisableMethods())
+        return;
     if (GetMethod(kDestroySlot) && IsInstanceAlive())
         CallMethodNoArgs(GetMethod(kDestroySlot));
 }

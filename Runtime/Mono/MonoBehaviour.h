@@ -66,6 +66,8 @@ public:
 
     // The instance exists and still points back at this object.
     bool IsInstanceAlive() const;
+    // After a script call, which may have deleted the behaviour: whether the one with this ID lives.
+    static bool IsAliveAfterCall(int instanceID);
     MonoObject* GetInstance() const { return m_Methods ? GetManagedWrapper() : nullptr; }
     ScriptingMethod* GetMethod(int slot) const { return m_Methods ? m_Methods[slot] : nullptr; }
     bool IsDestroying() const { return m_IsDestroying; }

@@ -158,14 +158,16 @@ MonoObject* MonoBehaviour::CallMethod(ScriptingMethod* method, MonoObject* argum
 
 Coroutine* MonoBehaviour::CallMethodAndStartCoroutine(ScriptingMethod* method, MonoObject* argument)
 {
+    // The method may delete this behaviour.
+    const int instanceID = GetInstanceID();
     MonoObject* exception = nullptr;
     MonoObject* result = CallMethod(method, argument, &exception);
     if (exception)
     {
-        LogManagedException(exception, GetInstanceID(), "");
+        LogManagedException(exception, instanceID, "");
         return nullptr;
     }
-    return result ? HandleCoroutineReturnValue(method, result) : nullptr;
+    return result && IsAliveAfterCall(instanceID) ? HandleCoroutineReturnValue(method, result) : nullptr;
 }
 
 Coroutine* MonoBehaviour::HandleCoroutineReturnValue(ScriptingMethod* method, MonoObject* returned)
@@ -232,9 +234,10 @@ void MonoBehaviour::HandleNotifyMessage(int messageIndex, MessageData& data)
     }
     // Handlers without a parameter take no argument.
     invocation.AdjustArgumentCount();
+    const int instanceID = GetInstanceID();
     MonoObject* exception = nullptr;
     MonoObject* result = invocation.Invoke(&exception);
-    if (!exception && result)
+    if (!exception && result && IsAliveAfterCall(instanceID))
         HandleCoroutineReturnValue(handler, result);
 }
 

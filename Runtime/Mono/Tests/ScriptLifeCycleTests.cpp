@@ -136,6 +136,36 @@ TEST_F(ScriptLifeCycleTest, AScriptThatDestroysItsObjectInStartGetsNoUpdate)
     EXPECT_EQ(TakeEvents(), "");
 }
 
+TEST_F(ScriptLifeCycleTest, AScriptThatDestroysItsObjectInAStartRunByItsFirstUpdateGetsNoUpdate)
+{
+    SetFlag("LifeCycle", "destroyInStart", true);
+    Orvun::GameObject& gameObject = MakeGameObject("Early");
+    const int instanceID = gameObject.GetInstanceID();
+    MonoBehaviour* script = AddScript(gameObject, "LifeCycle");
+    TakeEvents();
+    // As for a script added during the update pass: its Update comes before the delayed Start.
+    script->Update();
+    EXPECT_EQ(TakeEvents(), "Start,OnDisable,OnDestroy");
+    EXPECT_FALSE(Exists(instanceID));
+    Frame();
+    EXPECT_EQ(TakeEvents(), "");
+}
+
+TEST_F(ScriptLifeCycleTest, AScriptThatDestroysItsObjectInOnEnableIsNotTouchedAfterwards)
+{
+    Orvun::GameObject& gameObject = MakeGameObject("Flicker");
+    const int instanceID = gameObject.GetInstanceID();
+    MonoBehaviour* script = AddScript(gameObject, "LifeCycle");
+    script->SetEnabled(false);
+    SetFlag("LifeCycle", "destroyInOnEnable", true);
+    TakeEvents();
+    script->SetEnabled(true);
+    EXPECT_EQ(TakeEvents(), "OnEnable,OnDisable,OnDestroy");
+    EXPECT_FALSE(Exists(instanceID));
+    Frame();
+    EXPECT_EQ(TakeEvents(), "");
+}
+
 TEST_F(ScriptLifeCycleTest, AScriptThatDestroysItsObjectInUpdateIsNotCalledAgain)
 {
     SetFlag("LifeCycle", "destroyInUpdate", true);

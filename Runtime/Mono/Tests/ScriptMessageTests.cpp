@@ -117,6 +117,26 @@ TEST_F(ScriptMessageTest, AReceiverThatDestroysItsObjectEndsTheWalk)
     EXPECT_FALSE(Exists(rootID));
 }
 
+TEST_F(ScriptMessageTest, AHandlerThatDestroysItsOwnObjectStartsNoCoroutineAndStillHasItsExceptionLogged)
+{
+    Orvun::GameObject& first = MakeGameObject("First");
+    const int firstID = first.GetInstanceID();
+    AddScript(first, "Receiver");
+    EXPECT_TRUE(SendScriptMessage(first, "DestroySelfAndReturnRoutine", nullptr));
+    EXPECT_EQ(TakeEvents(), "DestroySelfAndReturnRoutine") << "a deleted behaviour runs no coroutine";
+    EXPECT_FALSE(Exists(firstID));
+
+    Orvun::GameObject& second = MakeGameObject("Second");
+    const int secondID = second.GetInstanceID();
+    AddScript(second, "Receiver");
+    LogCapture capture;
+    EXPECT_TRUE(SendScriptMessage(second, "DestroySelfAndThrow", nullptr));
+    EXPECT_EQ(capture.Count("gone"), 1) << capture.AllText();
+    EXPECT_FALSE(Exists(secondID));
+    Frame();
+    EXPECT_EQ(TakeEvents(), "");
+}
+
 TEST_F(ScriptMessageTest, AMessageHandlerReturningAnEnumeratorStartsACoroutine)
 {
     Orvun::GameObject& gameObject = MakeGameObject("Target");

@@ -33,10 +33,11 @@ public class LifeCycle : MonoBehaviour
     public static bool destroyInStart;
     public static bool destroyInUpdate;
     public static bool destroyInOnDestroy;
+    public static bool destroyInOnEnable;
 
     public static void ResetFlags()
     {
-        throwInAwake = enableInAwake = destroyInStart = destroyInUpdate = destroyInOnDestroy = false;
+        throwInAwake = enableInAwake = destroyInStart = destroyInUpdate = destroyInOnDestroy = destroyInOnEnable = false;
     }
 
     void Awake()
@@ -48,7 +49,12 @@ public class LifeCycle : MonoBehaviour
             enabled = true;
     }
 
-    void OnEnable() { Events.Add("OnEnable"); }
+    void OnEnable()
+    {
+        Events.Add("OnEnable");
+        if (destroyInOnEnable)
+            Object.DestroyImmediate(gameObject);
+    }
 
     void Start()
     {
@@ -102,6 +108,19 @@ public class Receiver : MonoBehaviour
     {
         Events.Add("DestroySelf " + name);
         Object.DestroyImmediate(gameObject);
+    }
+
+    IEnumerator DestroySelfAndReturnRoutine()
+    {
+        Events.Add("DestroySelfAndReturnRoutine");
+        Object.DestroyImmediate(gameObject);
+        return Routine();
+    }
+
+    void DestroySelfAndThrow()
+    {
+        Object.DestroyImmediate(gameObject);
+        throw new InvalidOperationException("gone");
     }
 
     IEnumerator Routine()
