@@ -73,9 +73,11 @@ bool MonoBehaviour::DoGUI(int layoutMode, int skinMode)
     ScriptingMethod* onGUI = GetMethod(kGUISlot);
     if (!m_Methods || !onGUI)
         return false;
+    // Start and OnGUI may delete this behaviour, and its GUI state with it.
+    const int instanceID = GetInstanceID();
     if (!m_DidStart)
         CallStart();
-    if (!IsInstanceAlive())
+    if (!IsAliveAfterCall(instanceID))
         return false;
     void* objectState = GetObjectGUIState();
     void* saved = s_Services.enterObjectGUIState ? s_Services.enterObjectGUIState(objectState) : nullptr;
@@ -87,6 +89,8 @@ bool MonoBehaviour::DoGUI(int layoutMode, int skinMode)
     invocation.logException = false;
     MonoObject* exception = nullptr;
     invocation.Invoke(&exception);
+    if (!IsAliveAfterCall(instanceID))
+        objectState = nullptr;
     if (exception)
     {
         void* arguments[] = {exception};
@@ -95,10 +99,10 @@ bool MonoBehaviour::DoGUI(int layoutMode, int skinMode)
             s_Services.leaveObjectGUIState(saved, objectState);
         if (BoxedBoolIsTrue(handled))
             return EventWasUsed();
-        LogManagedException(exception, GetInstanceID(), "");
+        LogManagedException(exception, instanceID, "");
         return false;
     }
-    CallGUIUtility(common.endGUI, layoutMode, 0, 0, 1, GetInstanceID());
+    CallGUIUtility(common.endGUI, layoutMode, 0, 0, 1, instanceID);
     if (s_Services.leaveObjectGUIState)
         s_Services.leaveObjectGUIState(saved, objectState);
     return EventWasUsed();
@@ -108,9 +112,10 @@ void MonoBehaviour::CallOnRenderObject()
 {
     if (!m_Methods)
         return;
+    const int instanceID = GetInstanceID();
     if (!m_DidStart)
         CallStart();
-    if (!IsInstanceAlive() || !GetMethod(kRenderObjectSlot) || !IsActiveInHierarchy(*this))
+    if (!IsAliveAfterCall(instanceID) || !GetMethod(kRenderObjectSlot) || !IsActiveInHierarchy(*this))
         return;
     CallMethodNoArgs(GetMethod(kRenderObjectSlot));
 }
@@ -119,10 +124,13 @@ void MonoBehaviour::CallOnRenderImage(Object* source, Object* destination)
 {
     if (!m_Methods)
         return;
+    const int instanceID = GetInstanceID();
     if (!m_DidStart)
         CallStart();
+    if (!IsAliveAfterCall(instanceID))
+        return;
     ScriptingMethod* method = GetMethod(kRenderImageSlot);
-    if (!method || !IsInstanceAlive())
+    if (!method)
         return;
     ScriptingInvocation invocation(method);
     invocation.object = GetInstance();

@@ -30,6 +30,7 @@ struct ScriptComponentServices
     // Saves the GUI state of the current event and switches to the script's; the answer is the
     // saved state, handed back to restore it.
     void* (*enterObjectGUIState)(void* objectState) = nullptr;
+    // objectState is null when the script's OnGUI deleted the script, and its state with it.
     void (*leaveObjectGUIState)(void* saved, void* objectState) = nullptr;
     // The type of the GUI's current event (12: used).
     int (*currentEventType)() = nullptr;

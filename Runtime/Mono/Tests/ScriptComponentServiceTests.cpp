@@ -99,7 +99,10 @@ protected:
             s_Entered = state;
             return static_cast<void*>(&s_SavedState);
         };
-        services.leaveObjectGUIState = [](void* saved, void*) { s_Restored = saved; };
+        services.leaveObjectGUIState = [](void* saved, void* state) {
+            s_Restored = saved;
+            s_LeftState = state;
+        };
         services.currentEventType = [] { return s_EventType; };
         services.newScriptFilter = [](MonoBehaviour*) {
             ++s_Filters;
@@ -108,7 +111,8 @@ protected:
         services.deleteScriptFilter = [](void*) { --s_Filters; };
         services.filterDsp = [](void*) { return static_cast<void*>(&s_Dsp); };
         services.setDspBypass = [](void*, bool bypass) { s_Bypass = bypass ? 1 : 0; };
-        s_Entered = s_Restored = nullptr;
+        s_Entered = s_Restored = s_LeftState = nullptr;
+        SetFlag("Hooked", "destroyInOnGUI", false);
         s_Filters = s_DestroyedStates = 0;
         s_Bypass = -1;
         s_EventType = 0;
@@ -125,6 +129,7 @@ protected:
     static int s_ObjectState, s_SavedState, s_Filter, s_Dsp, s_Filters, s_DestroyedStates, s_Bypass, s_EventType;
     static void* s_Entered;
     static void* s_Restored;
+    static void* s_LeftState;
 };
 
 List<MonoBehaviour> ScriptServicesTest::s_GUIScripts;
@@ -134,6 +139,7 @@ int ScriptServicesTest::s_ObjectState, ScriptServicesTest::s_SavedState, ScriptS
     ScriptServicesTest::s_Bypass, ScriptServicesTest::s_EventType;
 void* ScriptServicesTest::s_Entered;
 void* ScriptServicesTest::s_Restored;
+void* ScriptServicesTest::s_LeftState;
 
 TEST_F(ScriptServicesTest, ScriptsWithOnGUIAndOnRenderObjectJoinTheirListsAndAreCalled)
 {
@@ -154,6 +160,21 @@ TEST_F(ScriptServicesTest, ScriptsWithOnGUIAndOnRenderObjectJoinTheirListsAndAre
     EXPECT_TRUE(s_RenderScripts.IsEmpty());
     Orvun::DestroyObjectWithChecks(&gameObject);
     EXPECT_EQ(s_DestroyedStates, 1) << "the GUI state goes with the script";
+}
+
+TEST_F(ScriptServicesTest, AnOnGUIThatDestroysItsObjectRestoresTheEventStateWithoutTheFreedScriptState)
+{
+    Orvun::GameObject& gameObject = MakeGameObject("Closer");
+    const int instanceID = gameObject.GetInstanceID();
+    MonoBehaviour* hooked = AddScript(gameObject, "Hooked");
+    SetFlag("Hooked", "destroyInOnGUI", true);
+    s_EventType = 12;
+    EXPECT_TRUE(hooked->DoGUI(1, 0));
+    EXPECT_EQ(TakeEvents(), "OnGUI");
+    EXPECT_FALSE(Exists(instanceID));
+    EXPECT_EQ(s_DestroyedStates, 1);
+    EXPECT_EQ(s_Restored, &s_SavedState) << "the event's own state comes back";
+    EXPECT_EQ(s_LeftState, nullptr) << "the script's freed state is not handed on";
 }
 
 TEST_F(ScriptServicesTest, DoGUIWithoutOnGUIAnswersFalseAndLeavesTheGUIStateAlone)

@@ -275,7 +275,15 @@ public class MessageTaker : MonoBehaviour
 
 public class Hooked : MonoBehaviour
 {
-    void OnGUI() { Events.Add("OnGUI"); }
+    public static bool destroyInOnGUI;
+
+    void OnGUI()
+    {
+        Events.Add("OnGUI");
+        if (destroyInOnGUI)
+            Object.DestroyImmediate(gameObject);
+    }
+
     void OnRenderObject() { Events.Add("OnRenderObject"); }
     void OnRenderImage(RenderTexture source, RenderTexture destination) { Events.Add("OnRenderImage"); }
     void OnAudioFilterRead(float[] data, int channels) { }
