@@ -84,14 +84,16 @@ bool HasScriptClass(MonoScript& script)
     return script.GetScriptCache() && script.GetScriptCache()->klass;
 }
 
-// A script object for the asset, bound to the instance or to a new constructed one.
-MonoBehaviour* CreateScriptObject(MonoScript& script, MonoObject* instance)
+// A script object for the asset, bound to the instance or to a new constructed one; its managed
+// instance, null when its own Awake or OnEnable destroyed it.
+MonoObject* CreateScriptObject(MonoScript& script, MonoObject* instance)
 {
     MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(
         CreateObjectFromClassId(MonoBehaviour::kClassID, 0, kMemScriptManager, kCreateObjectDefault));
+    const int instanceID = behaviour->GetInstanceID();
     behaviour->SetScript(PPtr<MonoScript>(script.GetInstanceID()), instance);
     behaviour->SmartReset();
-    return behaviour;
+    return MonoBehaviour::IsAliveAfterCall(instanceID) ? behaviour->GetInstance() : nullptr;
 }
 
 // Script components and cubemaps share a native class with objects of other managed classes.
@@ -213,7 +215,7 @@ MonoObject* CreateScriptableObjectFromType(MonoReflectionType* type)
     if (!klass)
         return nullptr;
     MonoScript* script = FindScriptForScriptableObjectClass(klass);
-    return script ? CreateScriptObject(*script, nullptr)->GetInstance() : nullptr;
+    return script ? CreateScriptObject(*script, nullptr) : nullptr;
 }
 
 MonoObject* CreateScriptableObjectByName(const std::string& className)
@@ -234,7 +236,7 @@ MonoObject* CreateScriptableObjectByName(const std::string& className)
         ErrorString(FormatString(kNotCompiledMessage, className.c_str()));
         return nullptr;
     }
-    return CreateScriptObject(*script, nullptr)->GetInstance();
+    return CreateScriptObject(*script, nullptr);
 }
 
 void CreateScriptableObjectForManagedObject(MonoObject* instance)

@@ -14,6 +14,17 @@ public class UnregisteredData : ScriptableObject
 {
 }
 
+public class SelfDestroyingData : ScriptableObject
+{
+    public static int awakened;
+
+    void Awake()
+    {
+        ++awakened;
+        Object.DestroyImmediate(this);
+    }
+}
+
 public class Counter : MonoBehaviour
 {
     public int received;
@@ -49,6 +60,7 @@ public class ScriptObjectTests
         SceneNatives.RegisterScript(typeof(TestData));
         SceneNatives.RegisterScript(typeof(Counter));
         SceneNatives.RegisterScript(typeof(SubCounter));
+        SceneNatives.RegisterScript(typeof(SelfDestroyingData));
     }
 
     [Test]
@@ -89,6 +101,16 @@ public class ScriptObjectTests
         Assert.AreEqual("Instance of UnregisteredData couldn't be created because there is no script with that name.",
                         messages[2]);
         Assert.AreEqual(messages[0], messages[3]);
+    }
+
+    [Test]
+    public void AScriptObjectThatDestroysItselfInAwakeIsNotHandedOut()
+    {
+        RegisterScripts();
+        Assert.IsTrue(ScriptableObject.CreateInstance<SelfDestroyingData>() == null, "by type");
+        Assert.IsTrue(ScriptableObject.CreateInstance("SelfDestroyingData") == null, "by name");
+        Assert.AreEqual(2, SelfDestroyingData.awakened, "each one awoke");
+        Assert.AreEqual(0, Object.FindObjectsOfType(typeof(SelfDestroyingData)).Length, "nothing is left behind");
     }
 
     [Test]
