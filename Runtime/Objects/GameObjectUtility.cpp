@@ -230,10 +230,12 @@ Component* ProduceAndAddComponent(GameObject& gameObject, int classID, Object* s
         if (!StillExists(instanceID))
             return nullptr;
     }
+    const int instanceID = component->GetInstanceID();
     component->ResetDefaults();
     component->Reset();
     component->OnLoaded(kLoadModeCreatedByCode);
-    return component;
+    // A script's Awake may destroy what was just added.
+    return StillExists(instanceID) ? component : nullptr;
 }
 
 void DestroyObjectWithChecks(Object* object, bool skipDependencyCheck)

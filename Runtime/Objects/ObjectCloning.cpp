@@ -184,8 +184,10 @@ Object* DuplicateObject(Object* source)
     Object* copy = CopyObjectData(*source, table);
     if (copy)
         AppendCloneSuffix(*copy);
+    const int copyID = copy ? copy->GetInstanceID() : 0;
     AwakeClones(table);
-    return copy;
+    // A clone's Awake may destroy the copy.
+    return copyID ? Object::IDToPointer(copyID) : nullptr;
 }
 
 Object* InstantiateAt(Object* source, const Vector3f& position, const Quaternionf& rotation)
@@ -208,6 +210,8 @@ Object* InstantiateAt(Object* source, const Vector3f& position, const Quaternion
             transform->SetRotation(rotation);
         }
     }
+    const int copyID = copy ? copy->GetInstanceID() : 0;
     AwakeClones(table);
-    return copy;
+    // A clone's Awake may destroy the copy.
+    return copyID ? Object::IDToPointer(copyID) : nullptr;
 }

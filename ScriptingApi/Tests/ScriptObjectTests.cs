@@ -25,6 +25,18 @@ public class SelfDestroyingData : ScriptableObject
     }
 }
 
+// Destroys itself in Awake once armed: its copies do, the original does not.
+public class ArmedSelfDestroyingData : ScriptableObject
+{
+    public static bool armed;
+
+    void Awake()
+    {
+        if (armed)
+            Object.DestroyImmediate(this);
+    }
+}
+
 public class Counter : MonoBehaviour
 {
     public int received;
@@ -61,6 +73,7 @@ public class ScriptObjectTests
         SceneNatives.RegisterScript(typeof(Counter));
         SceneNatives.RegisterScript(typeof(SubCounter));
         SceneNatives.RegisterScript(typeof(SelfDestroyingData));
+        SceneNatives.RegisterScript(typeof(ArmedSelfDestroyingData));
     }
 
     [Test]
@@ -111,6 +124,20 @@ public class ScriptObjectTests
         Assert.IsTrue(ScriptableObject.CreateInstance("SelfDestroyingData") == null, "by name");
         Assert.AreEqual(2, SelfDestroyingData.awakened, "each one awoke");
         Assert.AreEqual(0, Object.FindObjectsOfType(typeof(SelfDestroyingData)).Length, "nothing is left behind");
+    }
+
+    [Test]
+    public void ACopyThatDestroysItselfInAwakeIsNotHandedOut()
+    {
+        RegisterScripts();
+        ArmedSelfDestroyingData.armed = false;
+        ArmedSelfDestroyingData original = ScriptableObject.CreateInstance<ArmedSelfDestroyingData>();
+        ArmedSelfDestroyingData.armed = true;
+        Object copy = Object.Instantiate(original);
+        ArmedSelfDestroyingData.armed = false;
+        Assert.IsTrue(original != null && copy == null, "the copy destroyed itself");
+        Assert.AreEqual(1, Object.FindObjectsOfType(typeof(ArmedSelfDestroyingData)).Length, "the original alone");
+        Object.DestroyImmediate(original);
     }
 
     [Test]
