@@ -94,6 +94,9 @@ const BadDescription kBadDescriptions[] = {
     {"integer out of range", "{\"managers\": {\"PlayerSettings\": {\"defaultScreenWidth\": 3000000000}}, \"levels\": [{\"scene\": \"A\"}]}",
      "Invalid content description at managers.PlayerSettings.defaultScreenWidth: must be an integer from "
      "-2147483648 to 2147483647"},
+    {"float out of range", LEVEL_WITH("{\"name\": \"Root\", \"transform\": {\"fields\": {\"m_LocalScale\": [1, 1e39, 1]}}}", ""),
+     "Invalid content description at levels[0].objects[0].transform.fields.m_LocalScale.y: must be a number from "
+     "-3.40282347e+38 to 3.40282347e+38"},
     {"unknown reference", LEVEL_WITH("{\"name\": \"Root\", \"components\": [{\"class\": \"MonoBehaviour\", \"fields\": {\"m_Script\": {\"ref\": \"nothing\"}}}]}", SCRIPT),
      "Invalid content description at levels[0].objects[0].components[0].fields.m_Script.ref: no object has the ID "
      "'nothing' and no game object of this level has that path"},
