@@ -57,7 +57,8 @@ void EncodeInteger(const json& value, const std::string& path, UInt8* out)
     if (value.is_number_unsigned())
         fits = value.get<unsigned long long>() <= high;
     else if (value.is_number_integer())
-        fits = value.get<long long>() >= low;
+        fits = value.get<long long>() >= low &&
+               (value.get<long long>() < 0 || static_cast<unsigned long long>(value.get<long long>()) <= high);
     if (!fits)
         FailAt(path, "must be an integer from " + std::to_string(low) + " to " + std::to_string(high));
     const T stored = value.is_number_unsigned() ? static_cast<T>(value.get<unsigned long long>())

@@ -3,8 +3,13 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "Runtime/Core/Files/File.h"
+#include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Tools/Content/DescriptionError.h"
+#include "Tools/Content/FieldOverlay.h"
 #include "Tools/Tests/ContentFixture.h"
 
 namespace
@@ -183,4 +188,52 @@ TEST_F(ContentTest, FilesWithLoadedObjectsAreNotRebuilt)
     ASSERT_TRUE(ReadWholeFile(after, DataPath("mainData")));
     EXPECT_TRUE(before == after);
     EXPECT_EQ((std::vector<std::string>{"Data"}), List(m_Folder + "/Bundle"));
+}
+
+namespace
+{
+struct NoReferences : ReferenceResolver
+{
+    int Resolve(const nlohmann::json&, const std::string&, const std::string&) const override { return 0; }
+};
+}  // namespace
+
+// Values the tool makes itself (tag and layer numbers looked up by name) are signed JSON integers;
+// they are range-checked at both ends like the parsed ones.
+TEST(FieldOverlayTest, SignedIntegersAboveTheFieldsRangeAreRefused)
+{
+    TypeTree root;
+    root.m_Type = "Base";
+    root.m_Name = "Base";
+    TypeTree& field = root.AddChild();
+    field.m_Type = "UInt8";
+    field.m_Name = "m_Value";
+    field.m_ByteSize = 1;
+    const std::vector<UInt8> stored{7};
+    NoReferences resolver;
+    struct Case
+    {
+        nlohmann::json value;
+        int expected;  // -1: refused
+    };
+    const Case cases[] = {{nlohmann::json(std::int64_t{255}), 255},
+                          {nlohmann::json(std::int64_t{300}), -1},
+                          {nlohmann::json(std::int64_t{-1}), -1},
+                          {nlohmann::json(std::uint64_t{300}), -1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value.dump());
+        std::vector<UInt8> out;
+        try
+        {
+            FieldOverlay(resolver, stored, out).Apply(root, nlohmann::json{{"m_Value", c.value}}, "fields");
+            EXPECT_EQ(std::vector<UInt8>{static_cast<UInt8>(c.expected)}, out);
+            EXPECT_NE(-1, c.expected);
+        }
+        catch (const DescriptionError& error)
+        {
+            EXPECT_EQ(-1, c.expected);
+            EXPECT_EQ("Invalid content description at fields.m_Value: must be an integer from 0 to 255", error.Message());
+        }
+    }
 }
