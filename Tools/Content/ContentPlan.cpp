@@ -425,7 +425,7 @@ void ContentPlan::ReadAssemblies(const json& managed, const std::string& path)
         assembly.jsonPath = entryPath;
         // The name stays inside "Managed".
         if (assembly.fileName.empty() || assembly.fileName == "." || assembly.fileName == ".." ||
-            assembly.fileName.find('/') != std::string::npos)
+            assembly.fileName.find_first_of(std::string("/\0", 2)) != std::string::npos)
             FailAt(entryPath + ".file", "must be a file name without folders");
         if (!names.insert(assembly.fileName).second)
             FailAt(entryPath + ".file", "the file '" + assembly.fileName + "' is listed twice");

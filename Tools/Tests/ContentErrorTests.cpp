@@ -146,6 +146,9 @@ const BadDescription kBadDescriptions[] = {
      "Invalid content description at managers.PlayerSettings.productName: must be a string"},
     {"assembly in a folder", "{\"managed\": [{\"file\": \"../Game.dll\", \"source\": \"Game.dll\"}], \"levels\": [{\"scene\": \"A\"}]}",
      "Invalid content description at managed[0].file: must be a file name without folders"},
+    // Cut at the NUL it would name a parent folder, or the same file as another entry.
+    {"assembly name with a NUL", "{\"managed\": [{\"file\": \"..\\u0000\", \"source\": \"Game.dll\"}], \"levels\": [{\"scene\": \"A\"}]}",
+     "Invalid content description at managed[0].file: must be a file name without folders"},
     {"assembly listed twice", "{\"managed\": [{\"file\": \"Game.dll\", \"source\": \"a\"}, {\"file\": \"Game.dll\", \"source\": \"b\"}], \"levels\": [{\"scene\": \"A\"}]}",
      "Invalid content description at managed[1].file: the file 'Game.dll' is listed twice"},
     {"assembly without source", "{\"managed\": [{\"file\": \"Game.dll\"}], \"levels\": [{\"scene\": \"A\"}]}",
