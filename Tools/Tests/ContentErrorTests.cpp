@@ -177,6 +177,40 @@ TEST_F(ContentTest, BadDescriptionsAreReportedAndLeaveTheFolderAsItWas)
     }
 }
 
+// Read one nested call per level, a deep hierarchy would overflow the stack.
+TEST_F(ContentTest, HierarchiesNestedTooDeeplyAreRefused)
+{
+    struct Case
+    {
+        size_t depth;
+        bool builds;
+    };
+    for (const Case& c : {Case{500, true}, Case{501, false}, Case{50000, false}})
+    {
+        SCOPED_TRACE(c.depth);
+        // Written as text: the JSON library writes nested values by nested calls too.
+        std::string description = "{\"levels\": [{\"scene\": \"A\", \"objects\": [";
+        for (size_t i = 1; i < c.depth; ++i)
+            description += "{\"name\": \"a\", \"children\": [";
+        description += "{\"name\": \"a\"}";
+        for (size_t i = 1; i < c.depth; ++i)
+            description += "]}";
+        description += "]}]}";
+        LogCapture log;
+        EXPECT_EQ(c.builds, BuildContentFromText(description, m_Sources, m_Data));
+        std::vector<std::string> expected;
+        if (!c.builds)
+        {
+            std::string path = "levels[0].objects[0]";
+            for (int i = 0; i < 500; ++i)
+                path += ".children[0]";
+            expected.push_back("Invalid content description at " + path +
+                               ": is nested below 500 levels of game objects");
+        }
+        EXPECT_EQ(expected, log.Messages());
+    }
+}
+
 TEST_F(ContentTest, FilesWithLoadedObjectsAreNotRebuilt)
 {
     ASSERT_TRUE(Build(MinimalDescription()));
