@@ -31,11 +31,12 @@ struct ScriptMessageQueue
 };
 
 // Made on first use by whichever thread comes first; the language makes that one-time creation
-// safe when two threads arrive at once.
+// safe when two threads arrive at once. Never destroyed: a plug-in thread may still send while
+// the process exits and runs its static destructors.
 ScriptMessageQueue& GetQueue()
 {
-    static ScriptMessageQueue s_Queue;
-    return s_Queue;
+    static ScriptMessageQueue* s_Queue = new ScriptMessageQueue();
+    return *s_Queue;
 }
 
 ScriptMessageReceiver s_Receiver = nullptr;

@@ -317,3 +317,30 @@ TEST_F(ScriptMessageQueueTest, ListsNestedElevenDeepHoldNullAtTheEleventhLevel)
     // The counter is back at zero: the next conversion nests as deep again.
     EXPECT_EQ("[[[[[[[[[[null]]]]]]]]]]", Describe(ConvertScriptMessageArgument(outer)));
 }
+
+namespace
+{
+// Runs after the static destructors of everything made after it was registered.
+void SendAfterStaticDestruction()
+{
+    // Enough to make the array grow several times.
+    for (int i = 0; i < 64; ++i)
+        SendScriptMessage("Late", "OnLate", "after exit");
+}
+}  // namespace
+
+// A native thread can answer while the process exits; the queue outlives the static destructors.
+// A destroyed queue shows as a use of freed memory in the asan build.
+TEST(ScriptMessageQueueLifetimeTest, SendingWorksWhileTheProcessExits)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit(&SendAfterStaticDestruction);
+            // The queue is first made after the handler is registered, so it would be destroyed
+            // before the handler runs.
+            SendScriptMessage("Early", "OnEarly", "");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}

@@ -1,5 +1,6 @@
 #include "Tools/Content/ContentPlan.h"
 
+#include <algorithm>
 #include <climits>
 #include <set>
 
@@ -23,6 +24,9 @@ const char* const ContentPlan::kBuiltinFileName = "Library/orvun default resourc
 namespace
 {
 const int kPreloadDataClassID = 150;
+// Each level of a hierarchy is read by one more nested call: far below what the stack holds, and
+// the path of the object at fault still fits in one log message.
+const size_t kMaxHierarchyDepth = 500;
 
 json Ref(const std::string& id)
 {
@@ -314,6 +318,10 @@ int ContentPlan::ReadGameObject(const json& object, const std::string& file, int
                                 int parentTransform, const std::string& path)
 {
     CheckKeys(object, path, {"name", "id", "pathID", "active", "layer", "tag", "transform", "components", "children"});
+    // Names hold no '/', so the parent's path counts the ancestors.
+    const size_t depth = parentPath.empty() ? 0 : std::count(parentPath.begin(), parentPath.end(), '/') + 1;
+    if (depth >= kMaxHierarchyDepth)
+        FailAt(path, "is nested below " + std::to_string(kMaxHierarchyDepth) + " levels of game objects");
     PlannedObject gameObject;
     gameObject.file = file;
     gameObject.classID = Orvun::GameObject::kClassID;
@@ -425,7 +433,7 @@ void ContentPlan::ReadAssemblies(const json& managed, const std::string& path)
         assembly.jsonPath = entryPath;
         // The name stays inside "Managed".
         if (assembly.fileName.empty() || assembly.fileName == "." || assembly.fileName == ".." ||
-            assembly.fileName.find('/') != std::string::npos)
+            assembly.fileName.find_first_of(std::string("/\0", 2)) != std::string::npos)
             FailAt(entryPath + ".file", "must be a file name without folders");
         if (!names.insert(assembly.fileName).second)
             FailAt(entryPath + ".file", "the file '" + assembly.fileName + "' is listed twice");

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Serialize/TransferFlags.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "Tools/Content/DescriptionError.h"
@@ -56,7 +57,8 @@ void EncodeInteger(const json& value, const std::string& path, UInt8* out)
     if (value.is_number_unsigned())
         fits = value.get<unsigned long long>() <= high;
     else if (value.is_number_integer())
-        fits = value.get<long long>() >= low;
+        fits = value.get<long long>() >= low &&
+               (value.get<long long>() < 0 || static_cast<unsigned long long>(value.get<long long>()) <= high);
     if (!fits)
         FailAt(path, "must be an integer from " + std::to_string(low) + " to " + std::to_string(high));
     const T stored = value.is_number_unsigned() ? static_cast<T>(value.get<unsigned long long>())
@@ -69,7 +71,12 @@ void EncodeFloat(const json& value, const std::string& path, UInt8* out)
 {
     if (!value.is_number())
         FailAt(path, "must be a number");
-    const T stored = value.get<T>();
+    // A number beyond the type's range would be stored as an infinity.
+    const double number = value.get<double>();
+    if (number < -std::numeric_limits<T>::max() || number > std::numeric_limits<T>::max())
+        FailAt(path, FormatString("must be a number from %.9g to %.9g", -double(std::numeric_limits<T>::max()),
+                                  double(std::numeric_limits<T>::max())));
+    const T stored = static_cast<T>(number);
     memcpy(out, &stored, sizeof(T));
 }
 

@@ -3,8 +3,13 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "Runtime/Core/Files/File.h"
+#include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Tools/Content/DescriptionError.h"
+#include "Tools/Content/FieldOverlay.h"
 #include "Tools/Tests/ContentFixture.h"
 
 namespace
@@ -94,6 +99,9 @@ const BadDescription kBadDescriptions[] = {
     {"integer out of range", "{\"managers\": {\"PlayerSettings\": {\"defaultScreenWidth\": 3000000000}}, \"levels\": [{\"scene\": \"A\"}]}",
      "Invalid content description at managers.PlayerSettings.defaultScreenWidth: must be an integer from "
      "-2147483648 to 2147483647"},
+    {"float out of range", LEVEL_WITH("{\"name\": \"Root\", \"transform\": {\"fields\": {\"m_LocalScale\": [1, 1e39, 1]}}}", ""),
+     "Invalid content description at levels[0].objects[0].transform.fields.m_LocalScale.y: must be a number from "
+     "-3.40282347e+38 to 3.40282347e+38"},
     {"unknown reference", LEVEL_WITH("{\"name\": \"Root\", \"components\": [{\"class\": \"MonoBehaviour\", \"fields\": {\"m_Script\": {\"ref\": \"nothing\"}}}]}", SCRIPT),
      "Invalid content description at levels[0].objects[0].components[0].fields.m_Script.ref: no object has the ID "
      "'nothing' and no game object of this level has that path"},
@@ -138,6 +146,9 @@ const BadDescription kBadDescriptions[] = {
      "Invalid content description at managers.PlayerSettings.productName: must be a string"},
     {"assembly in a folder", "{\"managed\": [{\"file\": \"../Game.dll\", \"source\": \"Game.dll\"}], \"levels\": [{\"scene\": \"A\"}]}",
      "Invalid content description at managed[0].file: must be a file name without folders"},
+    // Cut at the NUL it would name a parent folder, or the same file as another entry.
+    {"assembly name with a NUL", "{\"managed\": [{\"file\": \"..\\u0000\", \"source\": \"Game.dll\"}], \"levels\": [{\"scene\": \"A\"}]}",
+     "Invalid content description at managed[0].file: must be a file name without folders"},
     {"assembly listed twice", "{\"managed\": [{\"file\": \"Game.dll\", \"source\": \"a\"}, {\"file\": \"Game.dll\", \"source\": \"b\"}], \"levels\": [{\"scene\": \"A\"}]}",
      "Invalid content description at managed[1].file: the file 'Game.dll' is listed twice"},
     {"assembly without source", "{\"managed\": [{\"file\": \"Game.dll\"}], \"levels\": [{\"scene\": \"A\"}]}",
@@ -166,6 +177,40 @@ TEST_F(ContentTest, BadDescriptionsAreReportedAndLeaveTheFolderAsItWas)
     }
 }
 
+// Read one nested call per level, a deep hierarchy would overflow the stack.
+TEST_F(ContentTest, HierarchiesNestedTooDeeplyAreRefused)
+{
+    struct Case
+    {
+        size_t depth;
+        bool builds;
+    };
+    for (const Case& c : {Case{500, true}, Case{501, false}, Case{50000, false}})
+    {
+        SCOPED_TRACE(c.depth);
+        // Written as text: the JSON library writes nested values by nested calls too.
+        std::string description = "{\"levels\": [{\"scene\": \"A\", \"objects\": [";
+        for (size_t i = 1; i < c.depth; ++i)
+            description += "{\"name\": \"a\", \"children\": [";
+        description += "{\"name\": \"a\"}";
+        for (size_t i = 1; i < c.depth; ++i)
+            description += "]}";
+        description += "]}]}";
+        LogCapture log;
+        EXPECT_EQ(c.builds, BuildContentFromText(description, m_Sources, m_Data));
+        std::vector<std::string> expected;
+        if (!c.builds)
+        {
+            std::string path = "levels[0].objects[0]";
+            for (int i = 0; i < 500; ++i)
+                path += ".children[0]";
+            expected.push_back("Invalid content description at " + path +
+                               ": is nested below 500 levels of game objects");
+        }
+        EXPECT_EQ(expected, log.Messages());
+    }
+}
+
 TEST_F(ContentTest, FilesWithLoadedObjectsAreNotRebuilt)
 {
     ASSERT_TRUE(Build(MinimalDescription()));
@@ -180,4 +225,52 @@ TEST_F(ContentTest, FilesWithLoadedObjectsAreNotRebuilt)
     ASSERT_TRUE(ReadWholeFile(after, DataPath("mainData")));
     EXPECT_TRUE(before == after);
     EXPECT_EQ((std::vector<std::string>{"Data"}), List(m_Folder + "/Bundle"));
+}
+
+namespace
+{
+struct NoReferences : ReferenceResolver
+{
+    int Resolve(const nlohmann::json&, const std::string&, const std::string&) const override { return 0; }
+};
+}  // namespace
+
+// Values the tool makes itself (tag and layer numbers looked up by name) are signed JSON integers;
+// they are range-checked at both ends like the parsed ones.
+TEST(FieldOverlayTest, SignedIntegersAboveTheFieldsRangeAreRefused)
+{
+    TypeTree root;
+    root.m_Type = "Base";
+    root.m_Name = "Base";
+    TypeTree& field = root.AddChild();
+    field.m_Type = "UInt8";
+    field.m_Name = "m_Value";
+    field.m_ByteSize = 1;
+    const std::vector<UInt8> stored{7};
+    NoReferences resolver;
+    struct Case
+    {
+        nlohmann::json value;
+        int expected;  // -1: refused
+    };
+    const Case cases[] = {{nlohmann::json(std::int64_t{255}), 255},
+                          {nlohmann::json(std::int64_t{300}), -1},
+                          {nlohmann::json(std::int64_t{-1}), -1},
+                          {nlohmann::json(std::uint64_t{300}), -1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value.dump());
+        std::vector<UInt8> out;
+        try
+        {
+            FieldOverlay(resolver, stored, out).Apply(root, nlohmann::json{{"m_Value", c.value}}, "fields");
+            EXPECT_EQ(std::vector<UInt8>{static_cast<UInt8>(c.expected)}, out);
+            EXPECT_NE(-1, c.expected);
+        }
+        catch (const DescriptionError& error)
+        {
+            EXPECT_EQ(-1, c.expected);
+            EXPECT_EQ("Invalid content description at fields.m_Value: must be an integer from 0 to 255", error.Message());
+        }
+    }
 }
