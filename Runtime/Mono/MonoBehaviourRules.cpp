@@ -125,6 +125,8 @@ void AddRequiredComponents(Orvun::GameObject& gameObject, Object& scriptAsset, O
 {
     MonoClass* scriptClass = static_cast<MonoScript&>(scriptAsset).GetClass();
     visited.push_back(scriptClass);
+    // A required script's Awake may destroy the game object.
+    const int gameObjectID = gameObject.GetInstanceID();
     for (MonoClass* required : RequiredClasses(scriptClass))
     {
         if (!required || std::find(visited.begin(), visited.end(), required) != visited.end())
@@ -136,8 +138,11 @@ void AddRequiredComponents(Orvun::GameObject& gameObject, Object& scriptAsset, O
         if (!ResolveRequirement(required, classID, requiredScript))
             continue;
         std::string error;
-        if (!Orvun::CheckRequiredComponentClass(gameObject, classID, &error) ||
-            !Orvun::AddComponentWithRequirements(gameObject, classID, requiredScript, visited, &error))
+        const bool added = Orvun::CheckRequiredComponentClass(gameObject, classID, &error) &&
+                           Orvun::AddComponentWithRequirements(gameObject, classID, requiredScript, visited, &error);
+        if (!Object::IDToPointer(gameObjectID))
+            return;
+        if (!added)
             ErrorString(error);
     }
 }

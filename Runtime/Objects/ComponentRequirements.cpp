@@ -171,7 +171,16 @@ bool PrepareScriptComponent(GameObject& gameObject, Object* scriptAsset, ScriptC
     if (s_ScriptRules.checkScript && !s_ScriptRules.checkScript(scriptAsset, errorText))
         return false;
     if (s_ScriptRules.addRequiredComponents)
+    {
+        const int gameObjectID = gameObject.GetInstanceID();
         s_ScriptRules.addRequiredComponents(gameObject, *scriptAsset, visited);
+        if (!Object::IDToPointer(gameObjectID))
+        {
+            SetError(errorText, "Can't add script behaviour because its game object was destroyed while its required "
+                                "components were added.");
+            return false;
+        }
+    }
     return true;
 }
 }  // namespace

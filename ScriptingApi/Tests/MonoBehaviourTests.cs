@@ -123,6 +123,23 @@ public class RequiresRecorder : MonoBehaviour
 {
 }
 
+public class DestroysItsObjectInAwake : MonoBehaviour
+{
+    public static bool armed;
+
+    void Awake()
+    {
+        if (armed)
+            Object.DestroyImmediate(gameObject);
+    }
+}
+
+[ComponentRequirement(typeof(DestroysItsObjectInAwake))]
+public class RequiresADestroyer : MonoBehaviour
+{
+    void Awake() { Calls.Add("RequiresADestroyer Awake"); }
+}
+
 public class MonoBehaviourTests
 {
     static GameObject MakeObject(string name)
@@ -192,6 +209,26 @@ public class MonoBehaviourTests
         Assert.IsTrue(needy != null, "the script is added");
         Assert.AreEqual("Awake,OnEnable", Calls.Take());
         Assert.IsTrue(needy.GetComponent<Recorder>() != null, "the required script is there");
+    }
+
+    [Test]
+    public void ARequirementThatDestroysTheGameObjectEndsTheAdding()
+    {
+        DestroysItsObjectInAwake.armed = false;
+        GameObject first = MakeObject("MakesTheScriptAsset");
+        Frames.Add<DestroysItsObjectInAwake>(first);
+        GameObject doomed = MakeObject("Doomed");
+        DestroysItsObjectInAwake.armed = true;
+        Natives.BeginLogCapture();
+        RequiresADestroyer needy = Frames.Add<RequiresADestroyer>(doomed);
+        string[] messages = Natives.EndLogCapture();
+        DestroysItsObjectInAwake.armed = false;
+        Assert.IsTrue(needy == null && doomed == null, "nothing is added to the destroyed object");
+        Assert.AreEqual(1, messages.Length);
+        Assert.AreEqual("Can't add script behaviour because its game object was destroyed while its required " +
+                        "components were added.", messages[0]);
+        Assert.AreEqual("", Calls.Take());
+        Object.DestroyImmediate(first);
     }
 
     [Test]

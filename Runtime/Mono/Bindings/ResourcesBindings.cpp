@@ -74,7 +74,8 @@ MonoArray* Resources_LoadAll(MonoString* path, MonoReflectionType* type)
     CheckArgumentNotNull(reinterpret_cast<MonoObject*>(type));
     MonoClass* klass = ManagedClassOf(type);
     ResourceManager* catalogue = GetResourceManagerPtr();
-    std::vector<Object*> found;
+    // By instance ID: loading a later match runs awakenings that may destroy an earlier one.
+    std::vector<int> matches;
     if (klass && catalogue)
     {
         const std::string folder = ConvertManagedString(path);
@@ -84,8 +85,14 @@ MonoArray* Resources_LoadAll(MonoString* path, MonoReflectionType* type)
             if (!StartsWithPathNoCase(i->first, folder))
                 continue;
             if (Object* object = MatchEntry(*catalogue, *i, klass))
-                found.push_back(object);
+                matches.push_back(object->GetInstanceID());
         }
+    }
+    std::vector<Object*> found;
+    for (int instanceID : matches)
+    {
+        if (Object* object = Object::IDToPointer(instanceID))
+            found.push_back(object);
     }
     MonoArray* array = NewManagedArray(GetEngineObjectClass(), found.size());
     for (size_t i = 0; i < found.size(); ++i)
