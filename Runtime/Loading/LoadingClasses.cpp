@@ -6,9 +6,6 @@
 
 void AnnounceLoadingClasses()
 {
-    CoreClassCallbacks callbacks;
-    callbacks.registerClass = &PreloadData::RegisterClass;
-    SetCoreClassCallbacks(PreloadData::kClassID, callbacks);
-    callbacks.registerClass = &ResourceManager::RegisterClass;
-    SetCoreClassCallbacks(ResourceManager::kClassID, callbacks);
+    SetCoreClassCallbacks(PreloadData::kClassID, {&PreloadData::RegisterClass});
+    SetCoreClassCallbacks(ResourceManager::kClassID, {&ResourceManager::RegisterClass});
 }

@@ -528,22 +528,10 @@ void MonoBehaviour::SetName(const char* name)
 
 void AnnounceScriptingClasses()
 {
-    const struct
-    {
-        int classID;
-        ClassCallback registerClass;
-    } assets[] = {{TextAsset::kClassID, &TextAsset::RegisterClass},
-                  {MonoScript::kClassID, &MonoScript::RegisterClass},
-                  {MonoManager::kClassID, &MonoManager::RegisterClass}};
-    for (const auto& asset : assets)
-    {
-        CoreClassCallbacks callbacks;
-        callbacks.registerClass = asset.registerClass;
-        SetCoreClassCallbacks(asset.classID, callbacks);
-    }
-    CoreClassCallbacks callbacks;
-    callbacks.registerClass = &MonoBehaviour::RegisterClass;
-    callbacks.initialize = &MonoBehaviour::InitializeClass;
-    callbacks.cleanup = &MonoBehaviour::CleanupClass;
-    SetCoreClassCallbacks(MonoBehaviour::kClassID, callbacks);
+    SetCoreClassCallbacks(TextAsset::kClassID, {&TextAsset::RegisterClass});
+    SetCoreClassCallbacks(MonoScript::kClassID, {&MonoScript::RegisterClass});
+    SetCoreClassCallbacks(MonoManager::kClassID, {&MonoManager::RegisterClass});
+    SetCoreClassCallbacks(MonoBehaviour::kClassID,
+                          {&MonoBehaviour::RegisterClass, &MonoBehaviour::InitializeClass, nullptr,
+                           &MonoBehaviour::CleanupClass});
 }

@@ -6,9 +6,6 @@
 
 void AnnounceNetworkClasses()
 {
-    CoreClassCallbacks callbacks;
-    callbacks.registerClass = &NetworkManager::RegisterClass;
-    SetCoreClassCallbacks(NetworkManager::kClassID, callbacks);
-    callbacks.registerClass = &MasterServerInterface::RegisterClass;
-    SetCoreClassCallbacks(MasterServerInterface::kClassID, callbacks);
+    SetCoreClassCallbacks(NetworkManager::kClassID, {&NetworkManager::RegisterClass});
+    SetCoreClassCallbacks(MasterServerInterface::kClassID, {&MasterServerInterface::RegisterClass});
 }

@@ -15,7 +15,8 @@ struct CoreClassCallbacks
     ClassCallback cleanup = nullptr;
 };
 
-// False, with an error, for a class ID that is not in the core list or a missing registration.
+// Given in member order, e.g. {&Class::RegisterClass, &Class::InitializeClass}. False, with an
+// error, for a class ID that is not in the core list or a missing registration.
 bool SetCoreClassCallbacks(int classID, const CoreClassCallbacks& callbacks);
 
 void RegisterCoreClasses();

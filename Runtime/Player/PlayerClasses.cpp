@@ -9,30 +9,16 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
 
-namespace
-{
-void Announce(int classID, ClassCallback registerClass, ClassCallback initialize = nullptr,
-              ClassCallback cleanup = nullptr, ClassCallback initializeAfterGraphics = nullptr)
-{
-    CoreClassCallbacks callbacks;
-    callbacks.registerClass = registerClass;
-    callbacks.initialize = initialize;
-    callbacks.initializeAfterGraphics = initializeAfterGraphics;
-    callbacks.cleanup = cleanup;
-    SetCoreClassCallbacks(classID, callbacks);
-}
-}  // namespace
-
 void AnnouncePlayerClasses()
 {
     // The player starts the modules below it too.
     AnnounceLoadingClasses();
-    Announce(TimeManager::kClassID, &TimeManager::RegisterClass);
-    Announce(InputManager::kClassID, &InputManager::RegisterClass, &InputManager::InitializeClass,
-             &InputManager::CleanupClass);
-    Announce(QualitySettings::kClassID, &QualitySettings::RegisterClass);
-    Announce(BuildSettings::kClassID, &BuildSettings::RegisterClass);
-    Announce(PlayerSettings::kClassID, &PlayerSettings::RegisterClass, &PlayerSettings::InitializeClass, nullptr,
-             &PlayerSettings::InitializeClassAfterGraphics);
+    SetCoreClassCallbacks(TimeManager::kClassID, {&TimeManager::RegisterClass});
+    SetCoreClassCallbacks(InputManager::kClassID, {&InputManager::RegisterClass, &InputManager::InitializeClass,
+                                                   nullptr, &InputManager::CleanupClass});
+    SetCoreClassCallbacks(QualitySettings::kClassID, {&QualitySettings::RegisterClass});
+    SetCoreClassCallbacks(BuildSettings::kClassID, {&BuildSettings::RegisterClass});
+    SetCoreClassCallbacks(PlayerSettings::kClassID, {&PlayerSettings::RegisterClass, &PlayerSettings::InitializeClass,
+                                                     &PlayerSettings::InitializeClassAfterGraphics});
     AnnounceScriptingClasses();
 }

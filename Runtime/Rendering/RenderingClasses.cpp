@@ -5,7 +5,5 @@
 
 void AnnounceRenderingClasses()
 {
-    CoreClassCallbacks callbacks;
-    callbacks.registerClass = &GraphicsSettings::RegisterClass;
-    SetCoreClassCallbacks(GraphicsSettings::kClassID, callbacks);
+    SetCoreClassCallbacks(GraphicsSettings::kClassID, {&GraphicsSettings::RegisterClass});
 }

@@ -5,7 +5,5 @@
 
 void AnnounceShaderClasses()
 {
-    CoreClassCallbacks callbacks;
-    callbacks.registerClass = &ScriptMapper::RegisterClass;
-    SetCoreClassCallbacks(ScriptMapper::kClassID, callbacks);
+    SetCoreClassCallbacks(ScriptMapper::kClassID, {&ScriptMapper::RegisterClass});
 }

@@ -18,7 +18,6 @@
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/TextAsset.h"
-#include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIdMap.h"
@@ -138,9 +137,6 @@ void RemoveFiles()
 
 void AddResourcesTestNatives()
 {
-    CoreClassCallbacks callbacks;
-    callbacks.registerClass = &ResourceManager::RegisterClass;
-    SetCoreClassCallbacks(ResourceManager::kClassID, callbacks);
     AddInternalCalls(kResourcesTestNatives, sizeof(kResourcesTestNatives) / sizeof(kResourcesTestNatives[0]));
     atexit(&RemoveFiles);
 }
