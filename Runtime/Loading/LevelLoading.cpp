@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Loading/LevelState.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/WorldServices.h"
@@ -24,12 +25,6 @@ namespace
 constexpr int kDelayedCallsAfterLevelLoad = 16;
 
 WorldServices s_WorldServices;
-
-void Call(void (*service)())
-{
-    if (service)
-        service();
-}
 
 bool IsLevelObject(const Object& object)
 {
@@ -75,16 +70,15 @@ void AwakeLevelObjects(const std::string& levelPath, LoadAwakeQueue& queue)
 void PostLevelLoadCleanup()
 {
     const WorldServices& s = s_WorldServices;
-    Call(s.unloadUnusedAssets);
-    Call(s.clearTextCache);
-    if (s.releaseIdleRenderTextures)
-        s.releaseIdleRenderTextures(0);
-    Call(s.invalidateDeviceState);
-    Call(s.collectManagedGarbage);
-    Call(s.updateParticlesAfterLoad);
+    CallService(s.unloadUnusedAssets);
+    CallService(s.clearTextCache);
+    CallService(s.releaseIdleRenderTextures, 0);
+    CallService(s.invalidateDeviceState);
+    CallService(s.collectManagedGarbage);
+    CallService(s.updateParticlesAfterLoad);
     ReapplyPhysicsSettings();
     RunDelayedCallsAfterLevelLoad();
-    Call(s.applyQualitySettings);
+    CallService(s.applyQualitySettings);
 }
 
 void LoadLevelObjects(const std::string& levelPath, LoadAwakeQueue& queue)
@@ -195,9 +189,9 @@ void DestroyWorld()
         manager->Lock();
     LockInstanceIdMap();
     const WorldServices& s = s_WorldServices;
-    Call(s.clearTextCache);
-    Call(s.releaseAllRenderTextures);
-    Call(s.forgetBlitRenderTextures);
+    CallService(s.clearTextCache);
+    CallService(s.releaseAllRenderTextures);
+    CallService(s.forgetBlitRenderTextures);
     DeleteObjectsExceptManagers(true);
     DeleteObjectsExceptManagers(false);
     DeleteManagersFromLastSlot(manager);
@@ -205,8 +199,8 @@ void DestroyWorld()
     Object::FindAllDerivedObjects(Object::kClassID, &remaining, true);
     for (int instanceID : remaining)
         DeleteObject(Object::IDToPointerNoLock(instanceID));
-    Call(s.releaseMaterialSharedData);
-    Call(s.waitForScreenshotWriter);
+    CallService(s.releaseMaterialSharedData);
+    CallService(s.waitForScreenshotWriter);
     UnlockInstanceIdMap();
     if (manager)
         manager->Unlock();
@@ -214,9 +208,9 @@ void DestroyWorld()
 
 void LoadLevel(int levelIndex, const std::string& levelPath, LoadAwakeQueue& queue)
 {
-    Call(s_WorldServices.hideOnScreenKeyboard);
+    CallService(s_WorldServices.hideOnScreenKeyboard);
     const std::vector<int> protectedObjects = ProtectKeptObjectsForLevelLoad();
-    Call(s_WorldServices.pauseVideoTextures);
+    CallService(s_WorldServices.pauseVideoTextures);
     DestroyLevelObjects();
     UnprotectKeptObjects(protectedObjects);
     UpdateLevelStateForLoad(levelIndex);
@@ -224,7 +218,7 @@ void LoadLevel(int levelIndex, const std::string& levelPath, LoadAwakeQueue& que
     MessageData data = MessageData::FromInt(levelIndex);
     Orvun::SendMessageToAllActiveGameObjects(kOnLevelWasLoadedMessage, data);
     GetGlobalCallbacks()[kLevelWasLoadedCallbacks].Invoke();
-    Call(s_WorldServices.didLoadLevel);
+    CallService(s_WorldServices.didLoadLevel);
 }
 
 void LoadLevelAdditive(const std::string& levelPath, LoadAwakeQueue& queue)
@@ -243,5 +237,5 @@ void LoadMainData(const std::string& levelPath, LoadAwakeQueue& queue)
     AwakeLevelObjects(levelPath, queue);
     ReapplyPhysicsSettings();
     RunDelayedCallsAfterLevelLoad();
-    Call(s_WorldServices.applyQualitySettings);
+    CallService(s_WorldServices.applyQualitySettings);
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Core/Utilities/RegisterInitCleanup.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
@@ -51,11 +52,6 @@ const char* const kMainDataFile = "mainData";
 constexpr int kPersistentManagerCacheBlocks = 2;
 const char* const kExtraBuiltinResourcesPath = "Resources/orvun_builtin_extra";
 
-void Call(void (*service)())
-{
-    if (service)
-        service();
-}
 }
 
 EngineServices& GetEngineServices()
@@ -108,9 +104,9 @@ bool InitializeEngine()
     s_EngineServices.cleanupEngine = &CleanupEngine;
     InitializeMessageRegistry();
     InitializeGameManagerTable();
-    Call(s_EngineServices.createRenderTexturePool);
-    Call(s_EngineServices.createScreenManager);
-    Call(s_EngineServices.createGUIEventDispatcher);
+    CallService(s_EngineServices.createRenderTexturePool);
+    CallService(s_EngineServices.createScreenManager);
+    CallService(s_EngineServices.createGUIEventDispatcher);
     ClassRegistry::CallInitializeCallbacks();
     return true;
 }
@@ -147,11 +143,11 @@ bool InitializeEngineGraphics()
     ConsolePrintf("Initialize engine version: %s (%s)\n", kEngineVersion, kEngineBuild);
     if (!GetJobScheduler())
         CreateJobScheduler();
-    Call(s_EngineServices.initializeShaders);
+    CallService(s_EngineServices.initializeShaders);
     ClassRegistry::CallInitializeAfterGraphicsCallbacks();
     BuildMessageHandlers();
     GetBuiltinResourceManager().BuildTable();
-    Call(s_EngineServices.createDefaultShader);
+    CallService(s_EngineServices.createDefaultShader);
     s_EngineGraphicsInitialized = true;
     GetGlobalCallbacks()[kEngineStartedCallbacks].Invoke();
     return true;
@@ -173,7 +169,7 @@ bool PlayerInitEngineGraphics()
             return false;
         }
     }
-    Call(s_EngineServices.submitHardwareStats);
+    CallService(s_EngineServices.submitHardwareStats);
     const std::string error = PlayerLoadGlobalManagers(kMainDataFile);
     if (!error.empty())
     {
@@ -181,7 +177,7 @@ bool PlayerInitEngineGraphics()
         return false;
     }
     ConnectDelayedCallClock();
-    Call(s_EngineServices.setDefaultFontToBuiltin);
+    CallService(s_EngineServices.setDefaultFontToBuiltin);
     return true;
 }
 
@@ -214,9 +210,9 @@ void SetPlayerPause(int state)
     const bool paused = state != kPlayerRunning;
     if (s_EngineServices.setAudioPaused)
         s_EngineServices.setAudioPaused(paused);
-    Call(s_EngineServices.resetTimeToNominalStep);
+    CallService(s_EngineServices.resetTimeToNominalStep);
     if (state == kPlayerPaused)
-        Call(s_EngineServices.resetCursorState);
+        CallService(s_EngineServices.resetCursorState);
     s_PlayerPauseState = state;
     MessageData data = MessageData::FromBool(paused);
     Orvun::SendMessageToAllActiveGameObjects(kOnApplicationPauseMessage, data);
@@ -243,12 +239,12 @@ void NotifyPlayerQuit()
     if (!GetGameManagerIfExists(kPlayerSettingsSlot))
         return;
     // A script that clears the flag during OnApplicationQuit no longer stops the shut-down.
-    Call(s_EngineServices.setQuitRequested);
+    CallService(s_EngineServices.setQuitRequested);
     MessageData none;
     Orvun::SendMessageToAllActiveGameObjects(kOnApplicationQuitMessage, none);
-    Call(s_EngineServices.stopVideoTextures);
-    Call(s_EngineServices.resetNetworkManagers);
-    Call(s_EngineServices.resetCursorState);
+    CallService(s_EngineServices.stopVideoTextures);
+    CallService(s_EngineServices.resetNetworkManagers);
+    CallService(s_EngineServices.resetCursorState);
     // No load may run while the objects are destroyed.
     GetPreloadManager().StopThread();
 }
@@ -258,30 +254,30 @@ void PlayerCleanup()
     s_PlayerPauseState = kPlayerPaused;
     NotifyPlayerQuit();
     DestroyPreloadManager();
-    Call(s_EngineServices.writePlayerPreferences);
-    Call(s_EngineServices.resetTouchTable);
-    Call(s_EngineServices.cleanupEngine);
+    CallService(s_EngineServices.writePlayerPreferences);
+    CallService(s_EngineServices.resetTouchTable);
+    CallService(s_EngineServices.cleanupEngine);
     CleanupScriptingRuntime();
     DeletePersistentManager();
-    Call(s_EngineServices.releaseHardwareStats);
+    CallService(s_EngineServices.releaseHardwareStats);
 }
 
 void CleanupEngine()
 {
     const WorldServices& world = GetWorldServices();
-    Call(s_EngineServices.finishGpuWork);
-    Call(world.clearTextCache);
+    CallService(s_EngineServices.finishGpuWork);
+    CallService(world.clearTextCache);
     DestroyWorld();
     DestroyMessageIdentifierList();
     ClassRegistry::CleanupAllClasses();
     DestroyMessageRegistry();
-    Call(s_EngineServices.cleanupShaders);
-    Call(s_EngineServices.destroyRenderTexturePool);
-    Call(s_EngineServices.destroyGUIEventDispatcher);
+    CallService(s_EngineServices.cleanupShaders);
+    CallService(s_EngineServices.destroyRenderTexturePool);
+    CallService(s_EngineServices.destroyGUIEventDispatcher);
     if (GetJobScheduler())
         DestroyJobScheduler();
     DestroyCursorState();
-    Call(s_EngineServices.destroyScreenManager);
+    CallService(s_EngineServices.destroyScreenManager);
     // The script runtime goes next: no log line may reach it any more.
     SetScriptLogCallback(nullptr, false);
     // The job scheduler and the graphics-side state are gone: a new start makes them again.

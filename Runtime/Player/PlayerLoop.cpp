@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Player/FrameTimingCounters.h"
@@ -27,12 +28,6 @@ constexpr int kRenderTextureIdleFrames = 15;
 constexpr int kTextCacheIdleFrames = 5;
 // Below this the game clock stands still, so a zero-length physics step applies the changes.
 constexpr float kZeroTimeScale = 1e-6f;
-
-void Call(void (*service)())
-{
-    if (service)
-        service();
-}
 
 void CallEntry(int index)
 {
@@ -68,7 +63,7 @@ void RunFixedStep(bool firstStep)
         CallEntry(kPhysicsResetInterpolation);
         CallEntry(kPhysics2DResetInterpolation);
     }
-    Call(s_Services.audioFixedUpdate);
+    CallService(s_Services.audioFixedUpdate);
     {
         FrameTimingScope timing(counters.fixedBehaviourUpdate);
         UpdateBehaviours(GetFixedBehaviourManager());
@@ -100,28 +95,28 @@ void RunFixedSteps()
 
 void StartFrame()
 {
-    Call(s_Services.integrateProceduralMaterials);
-    Call(s_Services.updateCursorInsideWindow);
-    Call(s_Services.advanceFrameTime);
-    Call(s_Services.updateWebArchiveStreams);
+    CallService(s_Services.integrateProceduralMaterials);
+    CallService(s_Services.updateCursorInsideWindow);
+    CallService(s_Services.advanceFrameTime);
+    CallService(s_Services.updateWebArchiveStreams);
     GetPreloadManager().UpdatePreloadingPerFrame();
-    Call(s_Services.updateChangedRenderers);
+    CallService(s_Services.updateChangedRenderers);
     if (s_Services.releaseIdleRenderTextures)
         s_Services.releaseIdleRenderTextures(kRenderTextureIdleFrames);
     if (s_Services.cleanupTextCache)
         s_Services.cleanupTextCache(kTextCacheIdleFrames);
-    Call(s_Services.processInput);
+    CallService(s_Services.processInput);
     RunDelayedCalls(kDelayedCallsAfterInput);
     if (s_Services.getTimeScale && std::fabs(s_Services.getTimeScale()) < kZeroTimeScale)
         CallEntry(kPhysicsZeroTimeStep);
-    Call(s_Services.dispatchShellEvents);
+    CallService(s_Services.dispatchShellEvents);
 }
 
 void UpdateScripts()
 {
     FrameTimingCounters& counters = GetFrameTimingCounters();
-    Call(s_Services.dispatchGUIEvents);
-    Call(s_Services.sendMouseEvents);
+    CallService(s_Services.dispatchGUIEvents);
+    CallService(s_Services.sendMouseEvents);
     CallEntry(kNavigationUpdate);
     {
         FrameTimingScope timing(counters.behaviourUpdate);
@@ -134,53 +129,53 @@ void UpdateScripts()
         CallEntry(kLegacyAnimationUpdate);
         CallEntry(kAnimatorFrameSecondPass);
     }
-    Call(s_Services.networkUpdate);
+    CallService(s_Services.networkUpdate);
 }
 
 void LateUpdateAndSkin()
 {
     FrameTimingCounters& counters = GetFrameTimingCounters();
-    Call(s_Services.beginParticleUpdate);
+    CallService(s_Services.beginParticleUpdate);
     {
         FrameTimingScope timing(counters.behaviourUpdate);
         UpdateBehaviours(GetLateBehaviourManager());
     }
     RunDelayedCalls(kDelayedCallsAfterUpdate);
-    Call(s_Services.audioUpdate);
-    Call(s_Services.updateLegacyParticles);
+    CallService(s_Services.audioUpdate);
+    CallService(s_Services.updateLegacyParticles);
     if (Query(s_Services.isDeviceValid))
         CallEntry(kPhysicsCloth);
-    Call(s_Services.endParticleUpdate);
-    Call(s_Services.syncParticleJobs);
+    CallService(s_Services.endParticleUpdate);
+    CallService(s_Services.syncParticleJobs);
     if (Query(s_Services.isDeviceValid))
     {
         FrameTimingScope timing(counters.skinning);
-        Call(s_Services.skinMeshes);
+        CallService(s_Services.skinMeshes);
     }
 }
 
 void RenderAndPresent()
 {
     if (Query(s_Services.isDeviceValid))
-        Call(s_Services.updateVideoTextures);
+        CallService(s_Services.updateVideoTextures);
     FrameTimingScope timing(GetFrameTimingCounters().rendering);
     RenderFrame();
     RunDelayedCalls(kDelayedCallsEndOfFrame);
-    Call(s_Services.endDeviceFrame);
+    CallService(s_Services.endDeviceFrame);
     PresentFrame();
 }
 
 void EndFrame(bool textFieldWasActive)
 {
-    Call(s_Services.clearIntermediateRenderers);
-    Call(s_Services.applyScreenChanges);
-    Call(s_Services.inputEndFrame);
+    CallService(s_Services.clearIntermediateRenderers);
+    CallService(s_Services.applyScreenChanges);
+    CallService(s_Services.inputEndFrame);
     // Keys typed into a text field that just got focus must not move the game as well.
     if (!textFieldWasActive && Query(s_Services.isTextFieldInputActive))
-        Call(s_Services.resetInputAxes);
+        CallService(s_Services.resetInputAxes);
     GetAllocatorRegistry().FrameMaintenance(false);
-    Call(s_Services.deliverGameCenterResult);
-    Call(s_Services.resetDeviceFrameStats);
+    CallService(s_Services.deliverGameCenterResult);
+    CallService(s_Services.resetDeviceFrameStats);
 }
 }
 
@@ -210,7 +205,7 @@ void PlayerLoop()
     const bool textFieldWasActive = Query(s_Services.isTextFieldInputActive);
     UpdateScripts();
     LateUpdateAndSkin();
-    Call(s_Services.dispatchScriptMessages);
+    CallService(s_Services.dispatchScriptMessages);
     UpdateBehaviours(GetUpdateManager());
     RenderAndPresent();
     EndFrame(textFieldWasActive);
@@ -225,7 +220,7 @@ void RenderFrame()
     for (;;)
     {
         if (!Query(s_Services.isDeviceInsideFrame))
-            Call(s_Services.beginDeviceFrame);
+            CallService(s_Services.beginDeviceFrame);
         if (s_Services.isDeviceValid())
             break;
         if (!Query(s_Services.handleDeviceInvalidState))
@@ -234,15 +229,15 @@ void RenderFrame()
             return;
         }
     }
-    Call(s_Services.renderCameras);
-    Call(s_Services.repaintGUI);
+    CallService(s_Services.renderCameras);
+    CallService(s_Services.repaintGUI);
 }
 
 void PresentFrame()
 {
     if (s_Services.presentHook)
         s_Services.presentHook(1);
-    Call(s_Services.presentDevice);
+    CallService(s_Services.presentDevice);
     if (s_Services.presentHook)
         s_Services.presentHook(0);
     GetFrameTimingCounters() = FrameTimingCounters();
