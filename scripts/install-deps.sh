@@ -26,12 +26,14 @@ packages=(
   libbenchmark-dev valgrind
 )
 
-# One dpkg-query for all; a package dpkg has never heard of prints no line at all.
-installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null \
+# One dpkg-query for all. It exits non-zero as soon as one package is unknown or absent, which must
+# not end the script: the missing ones are exactly what it is here to install. A package dpkg has
+# never heard of prints no line at all.
+installed=$( { dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true; } \
   | awk '$2 == "installed" { print $1 }' | sed 's/:.*//')
 missing=()
 for p in "${packages[@]}"; do
-  grep -qx "$p" <<<"$installed" || missing+=("$p")
+  grep -qx -- "$p" <<<"$installed" || missing+=("$p")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
@@ -43,5 +45,12 @@ echo "install-deps: installing ${#missing[@]} packages: ${missing[*]}"
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if ! "${sudo_cmd[@]}" apt-get update -qq; then
+  echo "install-deps: apt-get update failed; not installed: ${missing[*]}" >&2
+  exit 1
+fi
+if ! "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+  echo "install-deps: apt-get install failed for: ${missing[*]}" >&2
+  exit 1
+fi
+echo "install-deps: installed ${#missing[@]} packages"
