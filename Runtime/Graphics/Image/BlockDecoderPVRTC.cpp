@@ -1,0 +1,264 @@
+// PVRTC at 2 and 4 bits a pixel: every 64-bit block holds a modulation word and a colour word
+// with colours A and B; both colours are interpolated bilinearly between the four blocks around
+// a pixel (wrapping at the texture's edges) and blended by the pixel's modulation weight.
+// Images smaller than 2 x 2 blocks are decoded over the 2 x 2 blocks they are stored in, so the
+// wrap-around runs between those blocks as it does on the device.
+
+#include <algorithm>
+#include <vector>
+
+#include "Runtime/Graphics/Image/Internal/BlockDecoders.h"
+
+namespace
+{
+struct Colour
+{
+    int r, g, b, a;
+};
+
+struct Block
+{
+    uint32_t modulation;
+    uint32_t colour;
+};
+
+uint32_t Read32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+int Log2(int value)
+{
+    int bits = 0;
+    while ((1 << bits) < value)
+        ++bits;
+    return bits;
+}
+
+// Row bits at the even positions, column bits at the odd ones, the larger side's rest above.
+uint32_t TwiddledIndex(int column, int row, int blocksX, int blocksY)
+{
+    const int n = Log2(blocksX < blocksY ? blocksX : blocksY);
+    uint32_t index = 0;
+    for (int bit = 0; bit < n; ++bit)
+    {
+        index |= uint32_t((row >> bit) & 1) << (2 * bit);
+        index |= uint32_t((column >> bit) & 1) << (2 * bit + 1);
+    }
+    const int rest = blocksX > blocksY ? column >> n : row >> n;
+    return index | (uint32_t(rest) << (2 * n));
+}
+
+// Colour B in the high half, colour A in the low half; 5-bit colour channels, 4-bit alpha.
+Colour ColourB(uint32_t word)
+{
+    if (word & 0x80000000u)
+        return {int((word >> 26) & 31), int((word >> 21) & 31), int((word >> 16) & 31), 15};
+    const int r = (word >> 24) & 15;
+    const int g = (word >> 20) & 15;
+    const int b = (word >> 16) & 15;
+    return {(r << 1) | (r >> 3), (g << 1) | (g >> 3), (b << 1) | (b >> 3), int((word >> 28) & 7) * 2};
+}
+
+Colour ColourA(uint32_t word)
+{
+    if (word & 0x8000u)
+    {
+        const int b = (word >> 1) & 15;
+        return {int((word >> 10) & 31), int((word >> 5) & 31), (b << 1) | (b >> 3), 15};
+    }
+    const int r = (word >> 8) & 15;
+    const int g = (word >> 4) & 15;
+    const int b = (word >> 1) & 7;
+    return {(r << 1) | (r >> 3), (g << 1) | (g >> 3), (b << 2) | (b >> 1), int((word >> 12) & 7) * 2};
+}
+
+enum : uint8_t
+{
+    kFourNeighbours,
+    kHorizontalOnly,
+    kVerticalOnly
+};
+
+class PVRTCImage
+{
+public:
+    PVRTCImage(const uint8_t* source, int width, int height, bool twoBits)
+        : m_TwoBits(twoBits), m_BlockWidth(twoBits ? 8 : 4), m_BlocksX(std::max(width / m_BlockWidth, 2)),
+          m_BlocksY(std::max(height / 4, 2)), m_Width(m_BlocksX * m_BlockWidth), m_Height(m_BlocksY * 4),
+          m_Blocks(size_t(m_BlocksX) * m_BlocksY), m_Weights(size_t(m_Width) * m_Height),
+          m_PunchThrough(size_t(m_Width) * m_Height), m_Modes(m_Blocks.size(), kFourNeighbours)
+    {
+        for (int by = 0; by < m_BlocksY; ++by)
+            for (int bx = 0; bx < m_BlocksX; ++bx)
+            {
+                const uint8_t* p = source + 8 * size_t(TwiddledIndex(bx, by, m_BlocksX, m_BlocksY));
+                m_Blocks[size_t(by) * m_BlocksX + bx] = {Read32(p), Read32(p + 4)};
+            }
+        for (int by = 0; by < m_BlocksY; ++by)
+            for (int bx = 0; bx < m_BlocksX; ++bx)
+                UnpackModulation(bx, by);
+        if (m_TwoBits)
+            for (int by = 0; by < m_BlocksY; ++by)
+                for (int bx = 0; bx < m_BlocksX; ++bx)
+                    FillInterpolatedWeights(bx, by);
+    }
+
+    void Decode(int width, int height, uint8_t* destination, int pitchPixels) const
+    {
+        const int shiftColour = m_TwoBits ? 2 : 1;
+        const int shiftAlpha = m_TwoBits ? 1 : 0;
+        const int half = m_BlockWidth / 2;
+        for (int y = 0; y < height; ++y)
+        {
+            const int by0 = ((y - 2) & (m_Height - 1)) / 4;
+            const int by1 = (by0 + 1) & (m_BlocksY - 1);
+            const int wy = (y + 2) % 4;
+            for (int x = 0; x < width; ++x)
+            {
+                const int bx0 = ((x - half) & (m_Width - 1)) / m_BlockWidth;
+                const int bx1 = (bx0 + 1) & (m_BlocksX - 1);
+                const int wx = (x + half) % m_BlockWidth;
+                Colour a[4];
+                Colour b[4];
+                const int corners[4][2] = {{bx0, by0}, {bx1, by0}, {bx0, by1}, {bx1, by1}};
+                for (int k = 0; k < 4; ++k)
+                {
+                    const uint32_t word = BlockAt(corners[k][0], corners[k][1]).colour;
+                    a[k] = ColourA(word);
+                    b[k] = ColourB(word);
+                }
+                const Colour ca = Interpolate(a, wx, wy, shiftColour, shiftAlpha);
+                const Colour cb = Interpolate(b, wx, wy, shiftColour, shiftAlpha);
+                const size_t at = size_t(y) * m_Width + x;
+                const int w = m_Weights[at];
+                uint8_t* out = destination + (size_t(y) * pitchPixels + x) * 4;
+                out[0] = uint8_t(((cb.r - ca.r) * w + ca.r * 8) >> 3);
+                out[1] = uint8_t(((cb.g - ca.g) * w + ca.g * 8) >> 3);
+                out[2] = uint8_t(((cb.b - ca.b) * w + ca.b * 8) >> 3);
+                out[3] = m_PunchThrough[at] ? 0 : uint8_t(((cb.a - ca.a) * w + ca.a * 8) >> 3);
+            }
+        }
+    }
+
+private:
+    const Block& BlockAt(int bx, int by) const { return m_Blocks[size_t(by) * m_BlocksX + bx]; }
+
+    Colour Interpolate(const Colour c[4], int wx, int wy, int shiftColour, int shiftAlpha) const
+    {
+        const auto channel = [&](int Colour::*field, int shift) {
+            const int top = m_BlockWidth * (c[0].*field) + wx * ((c[1].*field) - (c[0].*field));
+            const int bottom = m_BlockWidth * (c[2].*field) + wx * ((c[3].*field) - (c[2].*field));
+            return (4 * top + wy * (bottom - top)) >> shift;
+        };
+        Colour result = {channel(&Colour::r, shiftColour), channel(&Colour::g, shiftColour),
+                         channel(&Colour::b, shiftColour), channel(&Colour::a, shiftAlpha)};
+        result.r += result.r >> 5;
+        result.g += result.g >> 5;
+        result.b += result.b >> 5;
+        result.a += result.a >> 4;
+        return result;
+    }
+
+    // Weights in eighths; in 2-bit interpolated blocks the pixels that store no bits get -1 here
+    // and their weight from their neighbours afterwards.
+    void UnpackModulation(int bx, int by)
+    {
+        static const int kStandard[4] = {0, 3, 5, 8};
+        static const int kPunchThrough[4] = {0, 4, 4, 8};
+        const Block& block = BlockAt(bx, by);
+        uint32_t bits = block.modulation;
+        const bool mode = block.colour & 1;
+        const int x0 = bx * m_BlockWidth;
+        const int y0 = by * 4;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < m_BlockWidth; ++x)
+            {
+                const size_t at = size_t(y0 + y) * m_Width + x0 + x;
+                if (!m_TwoBits)
+                {
+                    const int value = (bits >> (2 * (4 * y + x))) & 3;
+                    m_Weights[at] = int8_t(mode ? kPunchThrough[value] : kStandard[value]);
+                    m_PunchThrough[at] = mode && value == 2;
+                }
+                else if (!mode)
+                    m_Weights[at] = int8_t(((bits >> (8 * y + x)) & 1) ? 8 : 0);
+                else
+                    m_Weights[at] = -1;
+            }
+        if (!m_TwoBits || !mode)
+            return;
+        // Bit 0 chooses between the four-neighbour mode and the one-axis modes, which the centre
+        // pixel's low bit then tells apart; both flag bits are lost to their pixels' values.
+        if (bits & 1)
+        {
+            m_Modes[size_t(by) * m_BlocksX + bx] = (bits & (1u << 20)) ? kVerticalOnly : kHorizontalOnly;
+            bits = (bits & (1u << 21)) ? (bits | (1u << 20)) : (bits & ~(1u << 20));
+        }
+        bits = (bits & 2) ? (bits | 1) : (bits & ~1u);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x)
+                if (((x ^ y) & 1) == 0)
+                {
+                    m_Weights[size_t(y0 + y) * m_Width + x0 + x] = int8_t(kStandard[bits & 3]);
+                    bits >>= 2;
+                }
+    }
+
+    int WeightAt(int x, int y) const
+    {
+        return m_Weights[size_t(y & (m_Height - 1)) * m_Width + (x & (m_Width - 1))];
+    }
+
+    void FillInterpolatedWeights(int bx, int by)
+    {
+        const Block& block = BlockAt(bx, by);
+        if (!(block.colour & 1))
+            return;
+        const int mode = m_Modes[size_t(by) * m_BlocksX + bx];
+        const int x0 = bx * 8;
+        const int y0 = by * 4;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x)
+            {
+                if (((x ^ y) & 1) == 0)
+                    continue;
+                const int px = x0 + x;
+                const int py = y0 + y;
+                int weight;
+                if (mode == kHorizontalOnly)
+                    weight = (WeightAt(px - 1, py) + WeightAt(px + 1, py) + 1) / 2;
+                else if (mode == kVerticalOnly)
+                    weight = (WeightAt(px, py - 1) + WeightAt(px, py + 1) + 1) / 2;
+                else
+                    weight = (WeightAt(px - 1, py) + WeightAt(px + 1, py) + WeightAt(px, py - 1) +
+                              WeightAt(px, py + 1) + 2) / 4;
+                m_Weights[size_t(py) * m_Width + px] = int8_t(weight);
+            }
+    }
+
+    bool m_TwoBits;
+    int m_BlockWidth;
+    int m_BlocksX;
+    int m_BlocksY;
+    int m_Width;
+    int m_Height;
+    std::vector<Block> m_Blocks;
+    std::vector<int8_t> m_Weights;
+    std::vector<bool> m_PunchThrough;
+    std::vector<uint8_t> m_Modes; // how the 2-bit interpolated blocks fill their unstored pixels
+};
+}  // namespace
+
+size_t PVRTCImageBytes(int width, int height, bool twoBitsPerPixel)
+{
+    const int blocksX = std::max(width / (twoBitsPerPixel ? 8 : 4), 2);
+    const int blocksY = std::max(height / 4, 2);
+    return size_t(blocksX) * size_t(blocksY) * 8;
+}
+
+void DecodePVRTCImage(const uint8_t* source, int width, int height, bool twoBitsPerPixel, uint8_t* destination,
+                      int pitchPixels)
+{
+    PVRTCImage(source, width, height, twoBitsPerPixel).Decode(width, height, destination, pitchPixels);
+}
