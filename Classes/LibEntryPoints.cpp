@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Platform/PlayerPrefs.h"
@@ -180,6 +181,7 @@ void InitEngine(const std::string& appPath, const std::string& dataPath)
     const std::string managedPath = JoinPath(dataPath, "Managed");
     InstallShellServices();
     AnnounceModuleClasses();
+    ConnectGraphics();
     // The bindings and the store they write to exist before the first script runs.
     RegisterModuleInternalCalls();
     PlayerPrefs::SetUserDefaults(&s_Host->GetUserDefaults());

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/RegisterInitCleanup.h"
+#include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Platform/Bindings/PlayerPrefsBindings.h"
 #include "Runtime/Player/Bindings/ApplicationBindings.h"
@@ -44,6 +45,7 @@ int SetCommandLine(int argc, const char* const* argv)
 
 void AnnounceModuleClasses()
 {
+    AnnounceGraphicsClasses();
     AnnounceShaderClasses();
     AnnounceRenderingClasses();
     AnnounceNetworkClasses();

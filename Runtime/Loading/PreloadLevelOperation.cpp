@@ -124,6 +124,7 @@ void PreloadLevelOperation::RunOnLoadingThread()
 
 void PreloadLevelOperation::IntegrateOnMainThread()
 {
+    UploadTexturesFinishedOnLoadingThread();
     if (!HasFailed())
     {
         switch (m_Kind)

@@ -52,6 +52,18 @@ double PreloadManager::IntegrationBudgetSeconds(int threadPriority)
     }
 }
 
+PreloadIntegrationHooks& GetPreloadIntegrationHooks()
+{
+    static PreloadIntegrationHooks s_Hooks;
+    return s_Hooks;
+}
+
+void UploadTexturesFinishedOnLoadingThread()
+{
+    if (void (*upload)() = GetPreloadIntegrationHooks().uploadPendingTextures)
+        upload();
+}
+
 void PreloadManager::UpdatePreloading(bool force)
 {
     if (!m_Thread.IsRunning() && !m_QuitRequested.load(std::memory_order_acquire))
@@ -67,6 +79,7 @@ void PreloadManager::UpdatePreloading(bool force)
             m_Thread.Run(&PreloadManager::LoadingThreadEntry, this, kThreadStackSize);
         }
     }
+    UploadTexturesFinishedOnLoadingThread();
     if (PersistentManager* manager = GetPersistentManager())
         manager->IntegrateThreadLoadedObjects(IntegrationBudgetSeconds(m_Thread.GetPriority()));
     IntegratePendingOperation(force);
