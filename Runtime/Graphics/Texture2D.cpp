@@ -245,7 +245,7 @@ bool Texture2D::InitTexture(int width, int height, TextureFormat format, int fla
         if (device)
             device->RegisterNativeTexture(m_TexID, nativeTexture);
     }
-    else
+    else if (total + extra > 0)
     {
         data = AllocateImageData(total + extra);
         if (!data)
