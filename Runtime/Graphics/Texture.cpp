@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/GfxDeviceTypes.h"
 #include "Runtime/Graphics/TextureEnvironmentLink.h"
 #include "Runtime/Graphics/TextureObjectMap.h"
 #include "Runtime/Objects/ObjectSerialize.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Graphics/GfxDeviceTypes.h"
+#include "Runtime/Graphics/TextureID.h"
 #include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Objects/NamedObject.h"
 

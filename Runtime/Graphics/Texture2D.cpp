@@ -11,6 +11,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Image/ImageView.h"
 #include "Runtime/Graphics/Image/PixelBlitter.h"
 #include "Runtime/Graphics/Image/TextureDecoders.h"

@@ -3,7 +3,7 @@
 // back into texture objects. Main thread only. A texture enters on each upload (an existing
 // entry stays) and leaves when its device resources are released.
 
-#include "Runtime/Graphics/GfxDeviceTypes.h"
+#include "Runtime/Graphics/TextureID.h"
 
 class Texture;
 

@@ -2,14 +2,14 @@
 // The four sampler settings every texture stores ("GLTextureSettings") and their push to the
 // device. The mip bias goes to the texture environments, not to the device.
 
-#include "Runtime/Graphics/GfxDeviceTypes.h"
+#include "Runtime/Graphics/TextureID.h"
 
 struct TextureSettings
 {
-    int m_FilterMode = kTexFilterBilinear;
+    int m_FilterMode = 1; // 0 point, 1 bilinear, 2 trilinear
     int m_Aniso = 1; // 0, or point filtering, means none
     float m_MipBias = 0.0f;
-    int m_WrapMode = kTexWrapRepeat;
+    int m_WrapMode = 0; // 0 repeat, 1 clamp
 
     // Filter into 0..2, wrap into 0..1; anisotropy and bias are left as they are.
     void CheckConsistency();
