@@ -95,6 +95,13 @@ public:
                 const uint8_t* p = source + 8 * size_t(TwiddledIndex(bx, by, m_BlocksX, m_BlocksY));
                 m_Blocks[size_t(by) * m_BlocksX + bx] = {Read32(p), Read32(p + 4)};
             }
+        m_ColoursA.reserve(m_Blocks.size());
+        m_ColoursB.reserve(m_Blocks.size());
+        for (const Block& block : m_Blocks)
+        {
+            m_ColoursA.push_back(ColourA(block.colour));
+            m_ColoursB.push_back(ColourB(block.colour));
+        }
         for (int by = 0; by < m_BlocksY; ++by)
             for (int bx = 0; bx < m_BlocksX; ++bx)
                 UnpackModulation(bx, by);
@@ -119,14 +126,14 @@ public:
                 const int bx0 = ((x - half) & (m_Width - 1)) / m_BlockWidth;
                 const int bx1 = (bx0 + 1) & (m_BlocksX - 1);
                 const int wx = (x + half) % m_BlockWidth;
+                const size_t corners[4] = {size_t(by0) * m_BlocksX + bx0, size_t(by0) * m_BlocksX + bx1,
+                                           size_t(by1) * m_BlocksX + bx0, size_t(by1) * m_BlocksX + bx1};
                 Colour a[4];
                 Colour b[4];
-                const int corners[4][2] = {{bx0, by0}, {bx1, by0}, {bx0, by1}, {bx1, by1}};
                 for (int k = 0; k < 4; ++k)
                 {
-                    const uint32_t word = BlockAt(corners[k][0], corners[k][1]).colour;
-                    a[k] = ColourA(word);
-                    b[k] = ColourB(word);
+                    a[k] = m_ColoursA[corners[k]];
+                    b[k] = m_ColoursB[corners[k]];
                 }
                 const Colour ca = Interpolate(a, wx, wy, shiftColour, shiftAlpha);
                 const Colour cb = Interpolate(b, wx, wy, shiftColour, shiftAlpha);
@@ -244,8 +251,10 @@ private:
     int m_Width;
     int m_Height;
     std::vector<Block> m_Blocks;
+    std::vector<Colour> m_ColoursA; // unpacked once per block, read by four pixels' blends each
+    std::vector<Colour> m_ColoursB;
     std::vector<int8_t> m_Weights;
-    std::vector<bool> m_PunchThrough;
+    std::vector<uint8_t> m_PunchThrough;
     std::vector<uint8_t> m_Modes; // how the 2-bit interpolated blocks fill their unstored pixels
 };
 }  // namespace
