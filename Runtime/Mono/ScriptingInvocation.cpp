@@ -60,8 +60,29 @@ MonoObject* ScriptingInvocationNoArgs::InvokeWith(ScriptingArguments& arguments,
 
 MonoObject* ScriptingInvocationNoArgs::Invoke(MonoObject** exceptionSlot)
 {
-    ScriptingArguments none;
-    return InvokeWith(none, exceptionSlot);
+    void* thunk = method ? method->noArgsThunk.load(std::memory_order_acquire) : nullptr;
+    if (!thunk || !object)
+    {
+        ScriptingArguments none;
+        return InvokeWith(none, exceptionSlot);
+    }
+    *exceptionSlot = nullptr;
+    if (!IsCurrentThreadAttachedToScripting())
+    {
+        ErrorString(kThreadNotAttachedMessage);
+        return nullptr;
+    }
+    MonoObject* result = nullptr;
+    if (method->thunkReturnsObject.load(std::memory_order_relaxed))
+        result = reinterpret_cast<ScriptingNoArgsObjectThunk>(thunk)(object, exceptionSlot);
+    else
+        reinterpret_cast<ScriptingNoArgsThunk>(thunk)(object, exceptionSlot);
+    if (!*exceptionSlot)
+        return result;
+    exception = *exceptionSlot;
+    if (logException)
+        LogManagedException(exception, logInstanceID, "");
+    return nullptr;
 }
 
 MonoObject* ScriptingInvocationNoArgs::Invoke()
