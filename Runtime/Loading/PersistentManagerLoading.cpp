@@ -7,7 +7,6 @@
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Objects/LoadAwakeQueue.h"
 #include "Runtime/Loading/LoadingProgress.h"
 #include "Runtime/Loading/PersistentManager.h"
