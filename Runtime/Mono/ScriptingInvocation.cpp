@@ -49,7 +49,11 @@ MonoObject* ScriptingInvocationNoArgs::InvokeWith(ScriptingArguments& arguments,
     *exceptionSlot = nullptr;
     if (arguments.HasOverflowed())
         return nullptr;
-    MonoObject* result = InvokeScriptingMethod(method, object, arguments, exceptionSlot);
+    return Finish(InvokeScriptingMethod(method, object, arguments, exceptionSlot), exceptionSlot);
+}
+
+MonoObject* ScriptingInvocationNoArgs::Finish(MonoObject* result, MonoObject** exceptionSlot)
+{
     if (!*exceptionSlot)
         return result;
     exception = *exceptionSlot;
@@ -77,12 +81,7 @@ MonoObject* ScriptingInvocationNoArgs::Invoke(MonoObject** exceptionSlot)
         result = reinterpret_cast<ScriptingNoArgsObjectThunk>(thunk)(object, exceptionSlot);
     else
         reinterpret_cast<ScriptingNoArgsThunk>(thunk)(object, exceptionSlot);
-    if (!*exceptionSlot)
-        return result;
-    exception = *exceptionSlot;
-    if (logException)
-        LogManagedException(exception, logInstanceID, "");
-    return nullptr;
+    return Finish(result, exceptionSlot);
 }
 
 MonoObject* ScriptingInvocationNoArgs::Invoke()
