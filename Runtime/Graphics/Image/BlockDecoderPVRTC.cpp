@@ -11,9 +11,10 @@
 
 namespace
 {
+// Red, green, blue (5 bits) and alpha (4 bits).
 struct Colour
 {
-    int r, g, b, a;
+    int c[4];
 };
 
 struct Block
@@ -111,61 +112,66 @@ public:
                     FillInterpolatedWeights(bx, by);
     }
 
+    // 4 x top + wy x (bottom - top), with top and bottom each blending two blocks by wx, is
+    // base + wx x step for the pixels between the same four blocks: both are set once per run.
     void Decode(int width, int height, uint8_t* destination, int pitchPixels) const
     {
-        const int shiftColour = m_TwoBits ? 2 : 1;
-        const int shiftAlpha = m_TwoBits ? 1 : 0;
+        const int shifts[4] = {m_TwoBits ? 2 : 1, m_TwoBits ? 2 : 1, m_TwoBits ? 2 : 1, m_TwoBits ? 1 : 0};
+        const int widen[4] = {5, 5, 5, 4};
         const int half = m_BlockWidth / 2;
+        const int blockShift = m_TwoBits ? 3 : 2;
         for (int y = 0; y < height; ++y)
         {
             const int by0 = ((y - 2) & (m_Height - 1)) / 4;
             const int by1 = (by0 + 1) & (m_BlocksY - 1);
             const int wy = (y + 2) % 4;
+            int runBlock = -1;
+            int base[2][4];
+            int step[2][4];
             for (int x = 0; x < width; ++x)
             {
-                const int bx0 = ((x - half) & (m_Width - 1)) / m_BlockWidth;
-                const int bx1 = (bx0 + 1) & (m_BlocksX - 1);
-                const int wx = (x + half) % m_BlockWidth;
-                const size_t corners[4] = {size_t(by0) * m_BlocksX + bx0, size_t(by0) * m_BlocksX + bx1,
-                                           size_t(by1) * m_BlocksX + bx0, size_t(by1) * m_BlocksX + bx1};
-                Colour a[4];
-                Colour b[4];
-                for (int k = 0; k < 4; ++k)
+                const int bx0 = ((x - half) & (m_Width - 1)) >> blockShift;
+                if (bx0 != runBlock)
                 {
-                    a[k] = m_ColoursA[corners[k]];
-                    b[k] = m_ColoursB[corners[k]];
+                    runBlock = bx0;
+                    const int bx1 = (bx0 + 1) & (m_BlocksX - 1);
+                    const size_t corners[4] = {size_t(by0) * m_BlocksX + bx0, size_t(by0) * m_BlocksX + bx1,
+                                               size_t(by1) * m_BlocksX + bx0, size_t(by1) * m_BlocksX + bx1};
+                    const std::vector<Colour>* colours[2] = {&m_ColoursA, &m_ColoursB};
+                    for (int which = 0; which < 2; ++which)
+                    {
+                        const std::vector<Colour>& c = *colours[which];
+                        for (int k = 0; k < 4; ++k)
+                        {
+                            const int c0 = c[corners[0]].c[k];
+                            const int c1 = c[corners[1]].c[k];
+                            const int c2 = c[corners[2]].c[k];
+                            const int c3 = c[corners[3]].c[k];
+                            base[which][k] = m_BlockWidth * ((4 - wy) * c0 + wy * c2);
+                            step[which][k] = (4 - wy) * (c1 - c0) + wy * (c3 - c2);
+                        }
+                    }
                 }
-                const Colour ca = Interpolate(a, wx, wy, shiftColour, shiftAlpha);
-                const Colour cb = Interpolate(b, wx, wy, shiftColour, shiftAlpha);
+                const int wx = (x + half) & (m_BlockWidth - 1);
                 const size_t at = size_t(y) * m_Width + x;
                 const int w = m_Weights[at];
                 uint8_t* out = destination + (size_t(y) * pitchPixels + x) * 4;
-                out[0] = uint8_t(((cb.r - ca.r) * w + ca.r * 8) >> 3);
-                out[1] = uint8_t(((cb.g - ca.g) * w + ca.g * 8) >> 3);
-                out[2] = uint8_t(((cb.b - ca.b) * w + ca.b * 8) >> 3);
-                out[3] = m_PunchThrough[at] ? 0 : uint8_t(((cb.a - ca.a) * w + ca.a * 8) >> 3);
+                for (int k = 0; k < 4; ++k)
+                {
+                    int a = (base[0][k] + wx * step[0][k]) >> shifts[k];
+                    int b = (base[1][k] + wx * step[1][k]) >> shifts[k];
+                    a += a >> widen[k];
+                    b += b >> widen[k];
+                    out[k] = uint8_t(((b - a) * w + a * 8) >> 3);
+                }
+                if (m_PunchThrough[at])
+                    out[3] = 0;
             }
         }
     }
 
 private:
     const Block& BlockAt(int bx, int by) const { return m_Blocks[size_t(by) * m_BlocksX + bx]; }
-
-    Colour Interpolate(const Colour c[4], int wx, int wy, int shiftColour, int shiftAlpha) const
-    {
-        const auto channel = [&](int Colour::*field, int shift) {
-            const int top = m_BlockWidth * (c[0].*field) + wx * ((c[1].*field) - (c[0].*field));
-            const int bottom = m_BlockWidth * (c[2].*field) + wx * ((c[3].*field) - (c[2].*field));
-            return (4 * top + wy * (bottom - top)) >> shift;
-        };
-        Colour result = {channel(&Colour::r, shiftColour), channel(&Colour::g, shiftColour),
-                         channel(&Colour::b, shiftColour), channel(&Colour::a, shiftAlpha)};
-        result.r += result.r >> 5;
-        result.g += result.g >> 5;
-        result.b += result.b >> 5;
-        result.a += result.a >> 4;
-        return result;
-    }
 
     // Weights in eighths; in 2-bit interpolated blocks the pixels that store no bits get -1 here
     // and their weight from their neighbours afterwards.
