@@ -163,35 +163,11 @@ void Decode(benchmark::State& state, TextureFormat format)
     ReportPixels(state, kPixels, pixels.size());
 }
 
-void BM_DecompressDXT5(benchmark::State& state)
-{
-    Decode(state, kTexFormatDXT5);
-}
-BENCHMARK(BM_DecompressDXT5);
-
-void BM_DecompressETC2RGBA8(benchmark::State& state)
-{
-    Decode(state, kTexFormatETC2_RGBA8);
-}
-BENCHMARK(BM_DecompressETC2RGBA8);
-
-void BM_DecompressETC2RGB(benchmark::State& state)
-{
-    Decode(state, kTexFormatETC2_RGB4);
-}
-BENCHMARK(BM_DecompressETC2RGB);
-
-void BM_DecompressPVRTC4(benchmark::State& state)
-{
-    Decode(state, kTexFormatPVRTC_RGBA4);
-}
-BENCHMARK(BM_DecompressPVRTC4);
-
-void BM_DecompressPVRTC2(benchmark::State& state)
-{
-    Decode(state, kTexFormatPVRTC_RGBA2);
-}
-BENCHMARK(BM_DecompressPVRTC2);
+BENCHMARK_CAPTURE(Decode, DXT5, kTexFormatDXT5);
+BENCHMARK_CAPTURE(Decode, ETC2_RGBA8, kTexFormatETC2_RGBA8);
+BENCHMARK_CAPTURE(Decode, ETC2_RGB, kTexFormatETC2_RGB4);
+BENCHMARK_CAPTURE(Decode, PVRTC_RGBA4, kTexFormatPVRTC_RGBA4);
+BENCHMARK_CAPTURE(Decode, PVRTC_RGBA2, kTexFormatPVRTC_RGBA2);
 }  // namespace
 
 BENCHMARK_MAIN();
