@@ -61,6 +61,8 @@ TEST_F(TextureTest, PowerOfTwoUploadsTheDataItself)
 {
     Texture2D* texture = MakeTexture(8, 4, kTexFormatRGBA32, Texture2D::kMipMapFlag);
     FillRGBA(*texture, 1, 2, 3, 4);
+    // Without player settings the project counts as gamma: the stored space is not passed on.
+    texture->SetStoredColorSpaceNoDirty(1);
     texture->Apply(true, false);
     ASSERT_EQ(1u, m_Device->GetTextureUploads().size());
     const RecordingGfxDevice::TextureUpload& upload = m_Device->GetTextureUploads()[0];
@@ -69,6 +71,8 @@ TEST_F(TextureTest, PowerOfTwoUploadsTheDataItself)
     EXPECT_EQ(4, upload.mipCount);
     EXPECT_EQ(1u, upload.uploadFlags);
     EXPECT_EQ(0, upload.skipMipLevels);
+    EXPECT_EQ(0, upload.colorSpace);
+    EXPECT_EQ(-1, GetActiveColorSpace());
     ASSERT_EQ(size_t(texture->GetCompleteImageSize()), upload.data.size());
     // The rebuilt smallest level holds the same colour.
     EXPECT_EQ(4, upload.data[upload.data.size() - 1]);
