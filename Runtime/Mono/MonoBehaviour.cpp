@@ -15,8 +15,8 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingTypeQueries.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
@@ -117,10 +117,7 @@ IMPLEMENT_OBJECT_SERIALIZE(MonoBehaviour)
 
 void MonoBehaviour::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(Behaviour::kClassID))
-        Behaviour::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, Behaviour::kClassID, "MonoBehaviour", sizeof(MonoBehaviour),
-                                 &ProduceObject<MonoBehaviour>, false);
+    RegisterObjectClass<MonoBehaviour, Behaviour>();
 }
 
 void MonoBehaviour::InitializeClass()
@@ -524,14 +521,4 @@ void MonoBehaviour::SetName(const char* name)
         gameObject->SetName(name);
     else
         m_Name = name ? name : "";
-}
-
-void AnnounceScriptingClasses()
-{
-    SetCoreClassCallbacks(TextAsset::kClassID, {&TextAsset::RegisterClass});
-    SetCoreClassCallbacks(MonoScript::kClassID, {&MonoScript::RegisterClass});
-    SetCoreClassCallbacks(MonoManager::kClassID, {&MonoManager::RegisterClass});
-    SetCoreClassCallbacks(MonoBehaviour::kClassID,
-                          {&MonoBehaviour::RegisterClass, &MonoBehaviour::InitializeClass, nullptr,
-                           &MonoBehaviour::CleanupClass});
 }

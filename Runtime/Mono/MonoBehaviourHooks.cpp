@@ -16,7 +16,6 @@
 
 namespace
 {
-constexpr int kCameraClassID = 20;
 constexpr int kUsedEventType = 12;
 
 ScriptComponentServices s_Services;
@@ -34,7 +33,7 @@ void RenderImageCallback(MonoBehaviour* behaviour, Object* source, Object* desti
 Object* CameraOf(MonoBehaviour& behaviour)
 {
     Orvun::GameObject* gameObject = behaviour.GetGameObject();
-    return gameObject ? gameObject->GetComponentExactType(kCameraClassID) : nullptr;
+    return gameObject ? gameObject->GetComponentExactType(ClassID::Camera) : nullptr;
 }
 
 bool IsActiveInHierarchy(const MonoBehaviour& behaviour)

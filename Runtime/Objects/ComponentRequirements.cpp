@@ -82,7 +82,6 @@ struct Tables
 
 Tables* s_Tables = nullptr;
 ScriptComponentRules s_ScriptRules;
-constexpr int kScriptComponentClassID = 114;
 
 // For the class and every registered class derived from it; unregistered names are skipped.
 void AddRow(std::map<int, std::vector<int>>& table, const char* component, const char* other)
@@ -219,7 +218,7 @@ Component* AddComponentWithRequirements(GameObject& gameObject, int classID, Obj
     }
     if (!AddRequiredComponents(gameObject, classID, visited))
         return nullptr;
-    if (classID == kScriptComponentClassID && !PrepareScriptComponent(gameObject, scriptAsset, visited, errorText))
+    if (classID == ClassID::MonoBehaviour && !PrepareScriptComponent(gameObject, scriptAsset, visited, errorText))
         return nullptr;
     if (IsAbstractClass(classID))
     {
@@ -322,7 +321,7 @@ namespace
 {
 bool IsScriptComponent(int classID)
 {
-    return classID == kScriptComponentClassID;
+    return classID == ClassID::MonoBehaviour;
 }
 
 std::string ScriptName(Component& component)

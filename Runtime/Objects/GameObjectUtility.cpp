@@ -17,8 +17,6 @@ namespace Orvun
 {
 namespace
 {
-constexpr int kAssetBundleClassID = 142;
-constexpr int kScriptComponentClassID = 114;
 const char kDestroyedTwice[] =
     "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
 const char kDestroyWhileActivating[] = "Cannot destroy GameObject while it is being activated or deactivated.";
@@ -54,7 +52,7 @@ GameObject* CreateGameObjectWithList(const char* name, bool activate, int hideFl
 void DestroyComponentWithChecks(Component& component, bool skipDependencyCheck)
 {
     const ScriptComponentRules& rules = GetScriptComponentRules();
-    if (component.GetClassID() == kScriptComponentClassID && rules.isDestroying && rules.isDestroying(component))
+    if (component.GetClassID() == ClassID::MonoBehaviour && rules.isDestroying && rules.isDestroying(component))
     {
         ErrorString(kDestroyedTwice);
         return;
@@ -223,7 +221,7 @@ Component* ProduceAndAddComponent(GameObject& gameObject, int classID, Object* s
     }
     component->ResetDefaults();
     gameObject.AddComponentInternal(component);
-    if (classID == kScriptComponentClassID && GetScriptComponentRules().setScript)
+    if (classID == ClassID::MonoBehaviour && GetScriptComponentRules().setScript)
     {
         const int instanceID = component->GetInstanceID();
         GetScriptComponentRules().setScript(*component, scriptAsset);
@@ -250,7 +248,7 @@ void DestroyObjectWithChecks(Object* object, bool skipDependencyCheck)
     GameObject* gameObject = CheckedObjectCast<GameObject>(object);
     if (!gameObject)
     {
-        if (ClassRegistry::IsDerivedFrom(object->GetCachedClassID(), kAssetBundleClassID))
+        if (ClassRegistry::IsDerivedFrom(object->GetCachedClassID(), ClassID::AssetBundle))
             ErrorStringObject("Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to "
                               "destroy an asset bundle.",
                               object->GetInstanceID());

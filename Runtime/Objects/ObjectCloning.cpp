@@ -17,7 +17,6 @@
 namespace
 {
 constexpr size_t kReservedEntries = 64;
-constexpr int kScriptComponentClassID = 114;
 
 // Source ID to copy ID, sorted by source, one entry per source.
 class TempRemapTable
@@ -72,7 +71,7 @@ Object* CloneShell(Object& object)
 {
     Object* copy = CreateObjectFromClassId(object.GetClassID(), 0, kMemBaseObject, kCreateObjectDefault);
     // A script component reads its stored data in its script's layout, so it needs the script first.
-    if (copy && object.GetClassID() == kScriptComponentClassID && Orvun::GetScriptComponentRules().copyScript)
+    if (copy && object.GetClassID() == ClassID::MonoBehaviour && Orvun::GetScriptComponentRules().copyScript)
         Orvun::GetScriptComponentRules().copyScript(*copy, object);
     return copy;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/Utilities/Preferences.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -118,10 +119,7 @@ void QualitySetting::Clamp()
 
 void QualitySettings::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(Super::kClassID))
-        Super::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, Super::kClassID, "QualitySettings", sizeof(QualitySettings),
-                                 &ProduceObject<QualitySettings>, false);
+    RegisterObjectClass<QualitySettings, GlobalGameManager>();
 }
 
 void QualitySettings::ResetDefaults()

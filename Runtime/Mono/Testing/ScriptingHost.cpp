@@ -5,6 +5,7 @@
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -26,7 +27,7 @@ void StartObjectModel(void (*announceClasses)())
     EventManager::StaticInitialize();
     InternedNames::StaticInitialize();
     InitializeConversionTables();
-    AnnounceScriptingClasses();
+    AnnounceMonoClasses();
     if (announceClasses)
         announceClasses();
     RegisterCoreClasses();
