@@ -9,6 +9,10 @@
 class GfxDevice;
 class Host;
 
+// The shell's own upward entries (one line of ConnectModules): the folders, screenshots, screen
+// manager, preferences, script messages and display link.
+void ConnectShell();
+
 // The host of the run; set by the player before the application launches.
 void SetShellHost(Host* host);
 Host& GetShellHost();

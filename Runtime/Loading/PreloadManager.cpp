@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadManagerOperation.h"
 
@@ -63,7 +64,7 @@ void PreloadManager::UpdatePreloading(bool force)
         }
         if (queued)
         {
-            m_ScriptingDomain = s_Scripting.currentDomain ? s_Scripting.currentDomain() : nullptr;
+            m_ScriptingDomain = QueryService(s_Scripting.currentDomain, nullptr);
             m_Thread.Run(&PreloadManager::LoadingThreadEntry, this, kThreadStackSize);
         }
     }

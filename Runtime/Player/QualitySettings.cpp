@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Core/Utilities/Preferences.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -170,12 +171,9 @@ void QualitySettings::ApplySettings(int previousIndex, bool applyExpensiveChange
 {
     const SettingsHooks& hooks = GetSettingsHooks();
     const QualitySetting& level = GetCurrentQualitySetting();
-    if (hooks.setAnisoFilteringMode)
-        hooks.setAnisoFilteringMode(level.anisotropicTextures);
-    if (hooks.setMasterTextureLimit)
-        hooks.setMasterTextureLimit(level.textureQuality, true);
-    if (hooks.setLODParameters)
-        hooks.setLODParameters(level.lodBias, std::max(level.maximumLODLevel, m_StrippedMaximumLODLevel));
+    CallService(hooks.setAnisoFilteringMode, level.anisotropicTextures);
+    CallService(hooks.setMasterTextureLimit, level.textureQuality, true);
+    CallService(hooks.setLODParameters, level.lodBias, std::max(level.maximumLODLevel, m_StrippedMaximumLODLevel));
     if (!applyExpensiveChanges)
         return;
     // The display surface only changes with anti-aliasing or vertical sync.
@@ -185,8 +183,7 @@ void QualitySettings::ApplySettings(int previousIndex, bool applyExpensiveChange
         if (previous.antiAliasing == level.antiAliasing && previous.vSyncCount == level.vSyncCount)
             return;
     }
-    if (hooks.requestCurrentResolution)
-        hooks.requestCurrentResolution();
+    CallService(hooks.requestCurrentResolution);
 }
 
 template <class T>
@@ -201,9 +198,7 @@ void QualitySettings::ChangeCurrent(T QualitySetting::*field, T value, bool affe
         ApplySettings(-1, false);
         return;
     }
-    const SettingsHooks& hooks = GetSettingsHooks();
-    if (hooks.requestCurrentResolution)
-        hooks.requestCurrentResolution();
+    CallService(GetSettingsHooks().requestCurrentResolution);
 }
 
 void QualitySettings::SetPixelLightCount(int count)

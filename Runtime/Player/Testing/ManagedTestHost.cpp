@@ -10,6 +10,7 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/PlayerSettings.h"
 
 namespace
@@ -31,7 +32,7 @@ namespace ManagedTestHost
 {
 void AddBindings()
 {
-    RegisterApplicationBindings();
+    ConnectPlayer();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
 }
 
