@@ -4,6 +4,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoClasses.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -28,8 +29,7 @@ void StartObjectModel(void (*announceClasses)())
     InternedNames::StaticInitialize();
     InitializeConversionTables();
     AnnounceMonoClasses();
-    if (announceClasses)
-        announceClasses();
+    CallService(announceClasses);
     RegisterCoreClasses();
     RegisterScriptingClasses();
     ClassRegistry::InitializeAllClasses();

@@ -5,7 +5,7 @@
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ObjectCloning.h"
 #include "Runtime/Objects/ObjectSerialize.h"
-#include "SceneFixture.h"
+#include "Runtime/Objects/Testing/SceneFixture.h"
 
 using Orvun::GameObject;
 

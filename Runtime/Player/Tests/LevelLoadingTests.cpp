@@ -36,7 +36,7 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/SettingsHooks.h"
 #include "Runtime/Player/TimeManager.h"
-#include "SceneFixture.h"
+#include "Runtime/Objects/Testing/SceneFixture.h"
 
 namespace
 {

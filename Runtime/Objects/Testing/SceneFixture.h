@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ObjectModelFixture.h"
+#include "Runtime/Objects/Testing/ObjectModelFixture.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/GameObject.h"

@@ -1,4 +1,4 @@
-#include "SceneFixture.h"
+#include "Runtime/Objects/Testing/SceneFixture.h"
 
 #include <algorithm>
 
