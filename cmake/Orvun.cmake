@@ -2,23 +2,23 @@
 # Tests/ beside it and build into one test binary labelled for ctest.
 
 # orvun_add_library(<target>)
-# Collects the .cpp and .h files of the current folder and its subfolders, except Tests/ and
-# Testing/ (test support shared with other modules' tests) and a program's main.cpp (it goes into
+# Collects the .cpp and .h files of the current folder and its subfolders, except test folders
+# (Tests/, or a name ending in "Tests"), Testing/ (test support shared with other modules' tests) and a program's main.cpp (it goes into
 # the program's executable).
 function(orvun_add_library target)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  list(FILTER sources EXCLUDE REGEX "/(Tests|Testing)/")
+  list(FILTER sources EXCLUDE REGEX "/([A-Za-z]*Tests|Testing)/")
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
 # orvun_add_tests(<library> <label> [LIBS <extra libs>...] [MAIN <main library>]
-#                  [NAME <test binary>] [DIRECTORY <folder>])
+#                  [NAME <test binary>] [DIRECTORY <tests folder>])
 # Builds Tests/*.cpp into <library>_tests (or NAME) and lets ctest discover every test case under
-# <label>. With DIRECTORY, a subfolder of the module (its own Tests/ inside it) builds into the
-# test binary NAME instead.
+# <label>. With DIRECTORY, another folder of tests in the module builds into the test binary NAME
+# instead.
 function(orvun_add_tests library label)
   cmake_parse_arguments(ARG "" "MAIN;DIRECTORY;NAME" "LIBS" ${ARGN})
   if(ARG_DIRECTORY AND NOT ARG_NAME)
@@ -32,7 +32,11 @@ function(orvun_add_tests library label)
   if(ARG_DIRECTORY)
     set(test_dir ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIRECTORY})
   endif()
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${test_dir}/Tests/*.cpp)
+  set(sources_dir ${test_dir}/Tests)
+  if(ARG_DIRECTORY)
+    set(sources_dir ${test_dir})
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${sources_dir}/*.cpp)
   if(NOT sources)
     return()
   endif()

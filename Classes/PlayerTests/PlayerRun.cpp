@@ -1,4 +1,4 @@
-#include "Tests/PlayerRun.h"
+#include "Classes/PlayerTests/PlayerRun.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
