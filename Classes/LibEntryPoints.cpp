@@ -180,7 +180,7 @@ void ReportRunFailure()
     s_RunFailed = true;
 }
 
-void InitEngine(const std::string& appPath, const std::string& dataPath)
+void InitEngine(const std::string& dataPath, const std::string& appPath)
 {
     const std::string managedPath = JoinPath(dataPath, "Managed");
     // The bindings and the store they write to exist before the first script runs.
