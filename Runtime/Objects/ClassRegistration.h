@@ -32,6 +32,13 @@ constexpr int FindListedClass(int classID)
     return -1;
 }
 
+template <class Base>
+void RegisterBaseWhenMissing()
+{
+    if (!ClassRegistry::FindClass(Base::kClassID))
+        Base::RegisterClass();
+}
+
 // A class of the list.
 template <class T, class Base, ClassKind kKind = kConcreteClass>
 void RegisterObjectClass()
@@ -46,8 +53,7 @@ void RegisterObjectClass()
     ObjectFactory factory = nullptr;
     if constexpr (kKind == kConcreteClass)
         factory = &ProduceObject<T>;
-    if (!ClassRegistry::FindClass(Base::kClassID))
-        Base::RegisterClass();
+    RegisterBaseWhenMissing<Base>();
     ClassRegistry::RegisterClass(T::kClassID, Base::kClassID, listed.name, sizeof(T), factory,
                                  kKind == kAbstractClass);
 }
@@ -56,7 +62,6 @@ void RegisterObjectClass()
 template <class T, class Base>
 void RegisterObjectClass(const char* name)
 {
-    if (!ClassRegistry::FindClass(Base::kClassID))
-        Base::RegisterClass();
+    RegisterBaseWhenMissing<Base>();
     ClassRegistry::RegisterClass(T::kClassID, Base::kClassID, name, sizeof(T), &ProduceObject<T>, false);
 }
