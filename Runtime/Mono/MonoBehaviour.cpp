@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/MonoBehaviourRules.h"
@@ -350,11 +351,11 @@ void MonoBehaviour::RegisterWithManager()
     if (GetMethod(kLateUpdateSlot) && GetLateBehaviourManager())
         GetLateBehaviourManager()->AddBehaviour(m_LateUpdateNode, order);
     const ScriptComponentServices& services = GetScriptComponentServices();
-    if (GetMethod(kRenderObjectSlot) && services.renderObjectScripts)
-        if (List<MonoBehaviour>* list = services.renderObjectScripts())
+    if (GetMethod(kRenderObjectSlot))
+        if (List<MonoBehaviour>* list = QueryService(services.renderObjectScripts, nullptr))
             list->PushBack(m_RenderObjectNode);
-    if (GetMethod(kGUISlot) && services.guiScripts)
-        if (List<MonoBehaviour>* list = services.guiScripts())
+    if (GetMethod(kGUISlot))
+        if (List<MonoBehaviour>* list = QueryService(services.guiScripts, nullptr))
             list->PushBack(m_GUINode);
 
     const int instanceID = GetInstanceID();

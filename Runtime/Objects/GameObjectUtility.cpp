@@ -5,6 +5,7 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ComponentRequirements.h"
 #include "Runtime/Objects/GameObject.h"
@@ -52,7 +53,7 @@ GameObject* CreateGameObjectWithList(const char* name, bool activate, int hideFl
 void DestroyComponentWithChecks(Component& component, bool skipDependencyCheck)
 {
     const ScriptComponentRules& rules = GetScriptComponentRules();
-    if (component.GetClassID() == ClassID::MonoBehaviour && rules.isDestroying && rules.isDestroying(component))
+    if (component.GetClassID() == ClassID::MonoBehaviour && QueryService(rules.isDestroying, false, component))
     {
         ErrorString(kDestroyedTwice);
         return;
