@@ -7,10 +7,13 @@
 // registered base, abstract or not). The core registers every one of them; a class whose code
 // is not built yet is registered by name, base and kind only, and creating it answers null.
 //
-// Adding a class is one line: its row here, if the class is new to the engine, and in its
-// source file the registration that the row is checked against,
+// Adding a class with native code is one registration line in its source file, checked at compile
+// time against its row here:
 //     void Texture2D::RegisterClass() { RegisterObjectClass<Texture2D, Texture>(); }
-// (ClassRegistration.h); its module's <Module>Classes.cpp hands the callbacks over.
+// (ClassRegistration.h), and one line in its module's <Module>Classes.cpp handing it to the core
+// list: SetCoreClassCallbacks(Texture2D::kClassID, {&Texture2D::RegisterClass}). A class the engine
+// has no row for yet also gets its row: in the core list, or in the module list below when its
+// module registers it itself.
 
 enum ClassKind
 {
