@@ -16,6 +16,7 @@ void AnnounceGraphicsClasses()
 
 void ConnectGraphics()
 {
+    AnnounceGraphicsClasses();
     SettingsHooks& settings = GetSettingsHooks();
     settings.hasGfxDevice = &IsGfxDeviceCreated;
     settings.hasSRGBSupport = [] { return IsGfxDeviceCreated() && gGraphicsCaps.hasSRGB; };

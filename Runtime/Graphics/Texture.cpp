@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/GfxDeviceTypes.h"
 #include "Runtime/Graphics/TextureEnvironmentLink.h"
 #include "Runtime/Graphics/TextureObjectMap.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Player/PlayerSettings.h"
 
@@ -98,9 +99,7 @@ IMPLEMENT_OBJECT_SERIALIZE(Texture)
 
 void Texture::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(NamedObject::kClassID))
-        NamedObject::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, NamedObject::kClassID, "Texture", sizeof(Texture), nullptr, true);
+    RegisterObjectClass<Texture, NamedObject, kAbstractClass>();
 }
 
 bool Texture::ReleaseMainThreadResources()

@@ -20,7 +20,7 @@ class Texture : public NamedObject
 {
 public:
     typedef NamedObject Super;
-    static constexpr int kClassID = 27;
+    static constexpr int kClassID = ClassID::Texture;
 
     explicit Texture(MemoryLabel label);
     ~Texture() override;

@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/Image/TextureDecoders.h"
 #include "Runtime/Graphics/TextureObjectMap.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
 namespace
@@ -85,10 +86,7 @@ Texture2D::~Texture2D()
 
 void Texture2D::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(Texture::kClassID))
-        Texture::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, Texture::kClassID, "Texture2D", sizeof(Texture2D),
-                                 &ProduceObject<Texture2D>, false);
+    RegisterObjectClass<Texture2D, Texture>();
 }
 
 Mutex& Texture2D::GetPendingUploadMutex()

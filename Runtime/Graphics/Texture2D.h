@@ -18,7 +18,7 @@ class Texture2D : public Texture
 {
 public:
     typedef Texture Super;
-    static constexpr int kClassID = 28;
+    static constexpr int kClassID = ClassID::Texture2D;
     static constexpr int kMaxSide = 10000;
 
     // InitTexture flags.
