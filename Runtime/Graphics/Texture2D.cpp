@@ -570,11 +570,12 @@ void UploadPendingTextures()
 
 bool Texture2D::IsStoredFormValid(uint32_t byteCount) const
 {
-    if (byteCount == 0 && m_CompleteImageSize == 0)
-        return true;
     if (!IsValidTextureFormat(m_TextureFormat) || m_Width < 0 || m_Width > kMaxSide || m_Height < 0 ||
         m_Height > kMaxSide || m_ImageCount < 0)
         return false;
+    // A non-readable texture stored after its upload keeps no pixels.
+    if (byteCount == 0 && m_CompleteImageSize == 0)
+        return true;
     const int64_t expected = m_MipMap ? CalculateMipChainSize(m_Width, m_Height, m_TextureFormat)
                                       : CalculateImageSize(m_Width, m_Height, m_TextureFormat);
     const int64_t total = int64_t(m_CompleteImageSize) * m_ImageCount;

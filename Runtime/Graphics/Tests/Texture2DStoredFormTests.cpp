@@ -120,6 +120,18 @@ TEST_F(TextureTest, DamagedStoredTexturesAreLeftWithoutPixels)
         {"more images than bytes", kImageCountAt, 2},
         {"compressed format whose size differs", kFormatAt, kTexFormatDXT1},
     };
+    // Damaged fields are refused even when no pixels are stored.
+    Texture2D* empty = Create<Texture2D>();
+    empty->SetName("abc");
+    dynamic_array<UInt8> withoutPixels(kMemSerialization);
+    WriteObjectToMemory(*empty, withoutPixels, 0);
+    const int32_t invalidFormat = 20;
+    std::memcpy(&withoutPixels[kFormatAt], &invalidFormat, 4);
+    {
+        LogCapture log;
+        ReadObjectFromMemory(*empty, withoutPixels, 0);
+        EXPECT_EQ(1u, log.Messages().size()) << log.AllText();
+    }
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
