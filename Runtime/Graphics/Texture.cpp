@@ -142,52 +142,43 @@ void Texture::ApplySamplerSettings()
     NotifyMipBiasChanged();
 }
 
+template <class T>
+void Texture::ChangeSetting(T& field, T value)
+{
+    if (field == value)
+        return;
+    field = value;
+    ApplySamplerSettings();
+}
+
 void Texture::SetFilterMode(int mode)
 {
-    if (mode == m_TextureSettings.m_FilterMode)
-        return;
-    m_TextureSettings.m_FilterMode = mode;
-    ApplySamplerSettings();
+    ChangeSetting(m_TextureSettings.m_FilterMode, mode);
 }
 
 void Texture::SetWrapMode(int mode)
 {
-    if (mode == m_TextureSettings.m_WrapMode)
-        return;
-    m_TextureSettings.m_WrapMode = mode;
-    ApplySamplerSettings();
+    ChangeSetting(m_TextureSettings.m_WrapMode, mode);
 }
 
 void Texture::SetAnisoLevel(int level)
 {
-    if (level == m_TextureSettings.m_Aniso)
-        return;
-    m_TextureSettings.m_Aniso = level;
-    ApplySamplerSettings();
+    ChangeSetting(m_TextureSettings.m_Aniso, level);
 }
 
 void Texture::SetMipMapBias(float bias)
 {
-    if (bias == m_TextureSettings.m_MipBias)
-        return;
-    m_TextureSettings.m_MipBias = bias;
-    ApplySamplerSettings();
+    ChangeSetting(m_TextureSettings.m_MipBias, bias);
 }
 
 void Texture::SetLightmapFormat(int format)
 {
-    if (format == m_LightmapFormat)
-        return;
-    m_LightmapFormat = format;
-    ApplySamplerSettings();
+    ChangeSetting(m_LightmapFormat, format);
 }
 
 void Texture::SetStoredColorSpace(int space)
 {
-    if (space == m_ColorSpace)
-        return;
-    m_ColorSpace = space;
-    ApplySamplerSettings();
+    ChangeSetting(m_ColorSpace, space);
 }
 
 void Texture::NotifyUVScaleChanged()

@@ -125,6 +125,9 @@ protected:
     float m_TexelSizeY = 1.0f;
 
 private:
+    // Stores the value and re-applies the sampler settings when it differs.
+    template <class T>
+    void ChangeSetting(T& field, T value);
     static void ApplyToAllTextures();
 
     std::vector<TextureEnvironmentLink*> m_TexEnvs;
