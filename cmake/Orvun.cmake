@@ -15,6 +15,7 @@ endfunction()
 # orvun_add_tests(<library> <label> [LIBS <extra libs>...] [MAIN <main library>]
 #                  [DIRECTORY <folder> NAME <test binary>])
 # Builds Tests/*.cpp into <library>_tests and lets ctest discover every test case under <label>.
+# Every test binary links orvun_testing (Testing/TempFolder.h).
 # With DIRECTORY and NAME, a subfolder of the module (its own Tests/ inside it) builds into a test
 # binary of that name instead.
 function(orvun_add_tests library label)
@@ -37,7 +38,8 @@ function(orvun_add_tests library label)
   endif()
   add_executable(${test_target} ${sources})
   target_include_directories(${test_target} PRIVATE ${test_dir})
-  target_link_libraries(${test_target} PRIVATE ${library} ${ARG_LIBS} ${ARG_MAIN} GTest::gtest GTest::gmock)
+  target_link_libraries(${test_target} PRIVATE ${library} ${ARG_LIBS} ${ARG_MAIN} orvun_testing GTest::gtest
+                                               GTest::gmock)
   # The test framework's header is most of a test file's compile time: parse it once a binary.
   target_precompile_headers(${test_target} PRIVATE <gtest/gtest.h>)
   # Line tables are enough for a test's backtraces; full debug information is a third of its

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,10 +19,13 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
+#include "Testing/TempFolder.h"
 
 namespace
 {
-std::string s_Folder;
+// Static, so that a child that re-runs the binary for a death test and ends with exit removes its
+// own folder too.
+std::unique_ptr<TempFolder> s_Folder;
 
 // One script runtime for the binary: the messages' arguments become managed values.
 class Environment : public testing::Environment
@@ -29,14 +33,12 @@ class Environment : public testing::Environment
 public:
     void SetUp() override
     {
-        char folder[] = "/tmp/orvun-shell-tests-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(folder));
-        s_Folder = folder;
-        const std::filesystem::path managed = s_Folder + "/Data/Managed";
+        s_Folder = std::make_unique<TempFolder>("shell-tests");
+        const std::filesystem::path managed = *s_Folder / "Data/Managed";
         std::filesystem::create_directories(managed);
         std::filesystem::copy_file(std::string(ORVUN_MANAGED_DIR) + "/OrvunEngine.dll", managed / "OrvunEngine.dll");
         LogCapture capture;
-        ASSERT_TRUE(ScriptingHost::Start(s_Folder + "/Data", {"OrvunEngine.dll"})) << capture.AllText();
+        ASSERT_TRUE(ScriptingHost::Start(*s_Folder / "Data", {"OrvunEngine.dll"})) << capture.AllText();
         // The active game object lists the scene lookup walks.
         ClassRegistry::CallInitializeCallbacks();
     }
@@ -44,7 +46,7 @@ public:
     void TearDown() override
     {
         ScriptingHost::Stop();
-        std::filesystem::remove_all(s_Folder);
+        s_Folder.reset();
     }
 };
 

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <mono/metadata/class.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
+#include <memory>
 
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -14,10 +13,13 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/Testing/ScriptingHost.h"
+#include "Testing/TempFolder.h"
 
 namespace
 {
 MonoManager* s_Manager = nullptr;
+// Static, so that it goes at exit too when the environment's tear-down is never reached.
+std::unique_ptr<TempFolder> s_Folder;
 std::string s_DataFolder;
 std::string s_StartupLog;
 bool s_Started = false;
@@ -56,11 +58,10 @@ class Environment : public testing::Environment
 public:
     void SetUp() override
     {
-        char folder[] = "/tmp/orvun-mono-tests-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        s_DataFolder = std::string(folder) + "/Data";
+        s_Folder = std::make_unique<TempFolder>("mono-tests");
+        s_DataFolder = *s_Folder / "Data";
         const std::string managed = s_DataFolder + "/Managed";
-        ASSERT_EQ(system(("mkdir -p " + managed).c_str()), 0);
+        ASSERT_TRUE(s_Folder->MakeFolder("Data/Managed"));
         for (const char* file : {"OrvunEngine.dll", "OrvunEngine.dll.mdb", "MonoTestScripts.dll",
                                  "MonoTestScripts.dll.mdb"})
             CopyFile(std::string(ORVUN_MANAGED_DIR) + "/" + file, managed + "/" + file);
@@ -79,7 +80,7 @@ public:
         ScriptingHost::Stop();
         s_Manager = nullptr;
         EXPECT_FALSE(IsScriptingRuntimeInitialized());
-        system(("rm -rf " + s_DataFolder.substr(0, s_DataFolder.rfind('/'))).c_str());
+        s_Folder.reset();
     }
 };
 

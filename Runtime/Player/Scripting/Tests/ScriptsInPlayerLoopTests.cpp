@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "Runtime/Core/Testing/LogCapture.h"
@@ -25,10 +26,12 @@
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Testing/TempFolder.h"
 
 namespace
 {
-std::string s_Folder;
+// Static, so that it goes at exit too when the environment's tear-down is never reached.
+std::unique_ptr<TempFolder> s_Folder;
 double s_Realtime = 10.0;
 
 double ReadClock()
@@ -42,17 +45,15 @@ class Environment : public testing::Environment
 public:
     void SetUp() override
     {
-        char folder[] = "/tmp/orvun-player-scripts-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(folder));
-        s_Folder = folder;
-        const std::filesystem::path managed = s_Folder + "/Data/Managed";
+        s_Folder = std::make_unique<TempFolder>("player-scripts");
+        const std::filesystem::path managed = *s_Folder / "Data/Managed";
         std::filesystem::create_directories(managed);
         for (const char* file : {"OrvunEngine.dll", "MonoTestScripts.dll"})
             std::filesystem::copy_file(std::string(ORVUN_MANAGED_DIR) + "/" + file, managed / file);
         SetElapsedRealtimeSource(&ReadClock);
         AnnouncePlayerClasses();
         LogCapture capture;
-        ASSERT_TRUE(ScriptingHost::Start(s_Folder + "/Data", {"OrvunEngine.dll", "", "MonoTestScripts.dll"}))
+        ASSERT_TRUE(ScriptingHost::Start(*s_Folder / "Data", {"OrvunEngine.dll", "", "MonoTestScripts.dll"}))
             << capture.AllText();
         ConnectManagerServices();
     }
@@ -60,7 +61,7 @@ public:
     void TearDown() override
     {
         ScriptingHost::Stop();
-        std::filesystem::remove_all(s_Folder);
+        s_Folder.reset();
     }
 };
 
