@@ -9,9 +9,9 @@
 namespace
 {
 ConsolePrintHook s_ConsolePrintHook = nullptr;
-// The callback and its thread rule are set together on the main thread and read by every thread
-// that logs, so they are only ever read and written together. std::mutex needs no constructor to
-// run, so a report made during static construction finds it ready.
+// The callback and its thread rule are set on the main thread and read by every thread that logs:
+// under one lock, so that no reader sees the new callback with the old rule. std::mutex needs no
+// constructor to run, so a report made during static construction finds it ready.
 struct ScriptLogRoute
 {
     ScriptLogCallback callback = nullptr;

@@ -3,7 +3,6 @@
 #include <sched.h>
 
 #include <cerrno>
-
 #include <cmath>
 
 #include "Runtime/Core/Logging/FormatString.h"
