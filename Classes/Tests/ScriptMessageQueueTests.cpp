@@ -5,8 +5,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,35 +17,23 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
-#include "Testing/TempFolder.h"
 
 namespace
 {
-// Static, so that a child that re-runs the binary for a death test and ends with exit removes its
-// own folder too.
-std::unique_ptr<TempFolder> s_Folder;
-
 // One script runtime for the binary: the messages' arguments become managed values.
 class Environment : public testing::Environment
 {
 public:
     void SetUp() override
     {
-        s_Folder = std::make_unique<TempFolder>("shell-tests");
-        const std::filesystem::path managed = *s_Folder / "Data/Managed";
-        std::filesystem::create_directories(managed);
-        std::filesystem::copy_file(std::string(ORVUN_MANAGED_DIR) + "/OrvunEngine.dll", managed / "OrvunEngine.dll");
         LogCapture capture;
-        ASSERT_TRUE(ScriptingHost::Start(*s_Folder / "Data", {"OrvunEngine.dll"})) << capture.AllText();
+        const std::string data = ScriptingHost::MakeTemporaryDataFolder({"OrvunEngine.dll"});
+        ASSERT_TRUE(ScriptingHost::Start(data, {"OrvunEngine.dll"})) << capture.AllText();
         // The active game object lists the scene lookup walks.
         ClassRegistry::CallInitializeCallbacks();
     }
 
-    void TearDown() override
-    {
-        ScriptingHost::Stop();
-        s_Folder.reset();
-    }
+    void TearDown() override { ScriptingHost::Stop(); }
 };
 
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);

@@ -4,7 +4,6 @@
 #include <mono/metadata/class.h>
 
 #include <fstream>
-#include <memory>
 
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -13,13 +12,10 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/Testing/ScriptingHost.h"
-#include "Testing/TempFolder.h"
 
 namespace
 {
 MonoManager* s_Manager = nullptr;
-// Static, so that it goes at exit too when the environment's tear-down is never reached.
-std::unique_ptr<TempFolder> s_Folder;
 std::string s_DataFolder;
 std::string s_StartupLog;
 bool s_Started = false;
@@ -46,26 +42,15 @@ const InternalCallEntry kTestInternalCalls[] = {
     {"ScriptingTests.Natives::MonoScriptID", reinterpret_cast<const void*>(Natives_MonoScriptID)},
 };
 
-void CopyFile(const std::string& from, const std::string& to)
-{
-    std::ifstream in(from, std::ios::binary);
-    std::ofstream out(to, std::ios::binary);
-    out << in.rdbuf();
-}
-
 class Environment : public testing::Environment
 {
 public:
     void SetUp() override
     {
-        s_Folder = std::make_unique<TempFolder>("mono-tests");
-        s_DataFolder = *s_Folder / "Data";
-        const std::string managed = s_DataFolder + "/Managed";
-        ASSERT_TRUE(s_Folder->MakeFolder("Data/Managed"));
-        for (const char* file : {"OrvunEngine.dll", "OrvunEngine.dll.mdb", "MonoTestScripts.dll",
-                                 "MonoTestScripts.dll.mdb"})
-            CopyFile(std::string(ORVUN_MANAGED_DIR) + "/" + file, managed + "/" + file);
-        std::ofstream(managed + "/NotAnAssembly.dll") << "these bytes are no assembly";
+        s_DataFolder = ScriptingHost::MakeTemporaryDataFolder(
+            {"OrvunEngine.dll", "OrvunEngine.dll.mdb", "MonoTestScripts.dll", "MonoTestScripts.dll.mdb"});
+        ASSERT_FALSE(s_DataFolder.empty());
+        std::ofstream(s_DataFolder + "/Managed/NotAnAssembly.dll") << "these bytes are no assembly";
 
         LogCapture capture;
         AddInternalCalls(kTestInternalCalls, sizeof(kTestInternalCalls) / sizeof(kTestInternalCalls[0]));
@@ -80,7 +65,6 @@ public:
         ScriptingHost::Stop();
         s_Manager = nullptr;
         EXPECT_FALSE(IsScriptingRuntimeInitialized());
-        s_Folder.reset();
     }
 };
 

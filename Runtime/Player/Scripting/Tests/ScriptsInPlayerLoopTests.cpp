@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 
 #include "Runtime/Core/Testing/LogCapture.h"
@@ -26,12 +24,9 @@
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Testing/TempFolder.h"
 
 namespace
 {
-// Static, so that it goes at exit too when the environment's tear-down is never reached.
-std::unique_ptr<TempFolder> s_Folder;
 double s_Realtime = 10.0;
 
 double ReadClock()
@@ -45,24 +40,15 @@ class Environment : public testing::Environment
 public:
     void SetUp() override
     {
-        s_Folder = std::make_unique<TempFolder>("player-scripts");
-        const std::filesystem::path managed = *s_Folder / "Data/Managed";
-        std::filesystem::create_directories(managed);
-        for (const char* file : {"OrvunEngine.dll", "MonoTestScripts.dll"})
-            std::filesystem::copy_file(std::string(ORVUN_MANAGED_DIR) + "/" + file, managed / file);
         SetElapsedRealtimeSource(&ReadClock);
         AnnouncePlayerClasses();
         LogCapture capture;
-        ASSERT_TRUE(ScriptingHost::Start(*s_Folder / "Data", {"OrvunEngine.dll", "", "MonoTestScripts.dll"}))
-            << capture.AllText();
+        const std::string data = ScriptingHost::MakeTemporaryDataFolder({"OrvunEngine.dll", "MonoTestScripts.dll"});
+        ASSERT_TRUE(ScriptingHost::Start(data, {"OrvunEngine.dll", "", "MonoTestScripts.dll"})) << capture.AllText();
         ConnectManagerServices();
     }
 
-    void TearDown() override
-    {
-        ScriptingHost::Stop();
-        s_Folder.reset();
-    }
+    void TearDown() override { ScriptingHost::Stop(); }
 };
 
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
