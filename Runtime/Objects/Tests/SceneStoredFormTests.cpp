@@ -11,8 +11,8 @@
 #include "Runtime/Objects/InternedNames.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ObjectSerialize.h"
+#include "Runtime/Objects/Testing/SceneFixture.h"
 #include "Testing/TempFolder.h"
-#include "SceneFixture.h"
 
 using Orvun::Component;
 using Orvun::GameObject;

@@ -9,8 +9,8 @@
 #include "Runtime/Core/Serialize/ResourceImage.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Objects/ObjectSerialize.h"
+#include "Runtime/Objects/Testing/SceneFixture.h"
 #include "Testing/TempFolder.h"
-#include "SceneFixture.h"
 
 using Orvun::GameObject;
 

@@ -26,7 +26,7 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/LevelRequests.h"
-#include "Runtime/Player/ManagerServices.h"
+#include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerInit.h"
@@ -36,8 +36,8 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/SettingsHooks.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Objects/Testing/SceneFixture.h"
 #include "Testing/TempFolder.h"
-#include "SceneFixture.h"
 
 namespace
 {
@@ -84,7 +84,7 @@ protected:
         m_Time = &Install<TimeManager>(kTimeManagerSlot);
         Install<DelayedCallManager>(kDelayedCallManagerSlot);
         Install<QualitySettings>(kQualitySettingsSlot);
-        ConnectManagerServices();
+        ConnectPlayer();
         ConnectDelayedCallClock();
         ResetLevelState();
         ScriptLikeComponent::Methods() = {"OnLevelWasLoaded"};

@@ -20,7 +20,7 @@
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
-#include "Runtime/Player/ManagerServices.h"
+#include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
@@ -42,10 +42,10 @@ public:
     {
         SetElapsedRealtimeSource(&ReadClock);
         AnnouncePlayerClasses();
+        ConnectPlayer();
         LogCapture capture;
         const std::string data = ScriptingHost::MakeTemporaryDataFolder({"OrvunEngine.dll", "MonoTestScripts.dll"});
         ASSERT_TRUE(ScriptingHost::Start(data, {"OrvunEngine.dll", "", "MonoTestScripts.dll"})) << capture.AllText();
-        ConnectManagerServices();
     }
 
     void TearDown() override { ScriptingHost::Stop(); }

@@ -1,4 +1,4 @@
-#include "Tests/PlayerRun.h"
+#include "Classes/PlayerTests/PlayerRun.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -10,7 +10,6 @@
 #include <memory>
 #include <sstream>
 
-#include "Classes/ProcessEntry.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/InputManager.h"
@@ -18,6 +17,7 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/Testing/PlayerFixture.h"
 #include "Runtime/Rendering/GraphicsSettings.h"
+#include "Runtime/Rendering/RenderingClasses.h"
 #include "Testing/TempFolder.h"
 
 namespace
@@ -57,7 +57,8 @@ class BundleEnvironment : public testing::Environment
 public:
     void SetUp() override
     {
-        AnnounceModuleClasses();
+        // The main data holds the graphics settings, a class of a module above the player.
+        AnnounceRenderingClasses();
         if (IsTestChild())
         {
             const char* bundle = getenv("ORVUN_TEST_BUNDLE");
