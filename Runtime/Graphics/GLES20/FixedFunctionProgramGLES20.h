@@ -23,6 +23,7 @@ public:
 
     GLuint GetGLProgram() const { return m_Program; }
     const GpuProgramParameters& GetParameters() const { return m_Parameters; }
+    UniformValueCache& GetUniformCache() { return m_UniformCache; }
 
     // Makes the program current and uploads the built-in values its uniforms name.
     void ApplyParameters(const BuiltinShaderParamValues& values);

@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/GLES20/GLES2ExtensionFunctions.h"
 #include "Runtime/Graphics/GLES20/GlslGpuProgramGLES20.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
+#include "Runtime/Graphics/GLES20/VBOGLES20.h"
 #include "Runtime/Graphics/TextureIdMap.h"
 
 namespace
@@ -55,8 +56,7 @@ GfxDeviceGLES20* CreateGLES20Device(const GLES20PlatformInfo& platform)
 }
 
 GfxDeviceGLES20::GfxDeviceGLES20()
-    : m_FixedFunctionPrograms(new FixedFunctionProgramCacheGLES20(m_State)),
-      m_UnavailableDynamicVBO(CreateUnavailableDynamicVBO())
+    : m_FixedFunctionPrograms(new FixedFunctionProgramCacheGLES20(m_State))
 {
     ConsolePrintf("Creating OpenGLES2.0 graphics device\n");
     if (!GetTextureIdMap().IsPrepared())
@@ -71,8 +71,9 @@ GfxDeviceGLES20::GfxDeviceGLES20()
 
 GfxDeviceGLES20::~GfxDeviceGLES20()
 {
-    // The programs and shaders go while the context that owns them is still current.
+    // The programs, shaders and buffers go while the context that owns them is still current.
     m_FixedFunctionPrograms.reset();
+    m_DynamicVBO.reset();
 }
 
 void* GfxDeviceGLES20::operator new(size_t size)
@@ -338,8 +339,14 @@ void GfxDeviceGLES20::ImmediateVertex(float x, float y, float z)
     const size_t primitive = m_ImmediateMode == kImmediateTriangles ? 3 : 4;
     if (m_ImmediateVertices.size() >= kMaxImmediateVertices && m_ImmediateVertices.size() % primitive == 0)
     {
+        // A strip goes on from its last edge; an even count drawn keeps the winding of the rest.
+        const size_t count = m_ImmediateVertices.size();
+        const bool strip = m_ImmediateMode == kImmediateTriangleStrip;
+        const ImmediateVertexGLES20 edge[2] = {m_ImmediateVertices[count - 2], m_ImmediateVertices[count - 1]};
         ImmediateEnd();
         ImmediateBegin(m_ImmediateMode);
+        if (strip)
+            m_ImmediateVertices.assign(edge, edge + 2);
     }
     m_ImmediateCurrent.position = Vector3f(x, y, z);
     m_ImmediateVertices.push_back(m_ImmediateCurrent);
@@ -371,12 +378,6 @@ void GfxDeviceGLES20::ImmediateTexCoord(int unit, float x, float y, float z)
         return;
     }
     m_ImmediateCurrent.texCoords[unit] = Vector3f(x, y, z);
-}
-
-bool GfxDeviceGLES20::CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba32)
-{
-    gGL.ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
-    return true;
 }
 
 void GfxDeviceGLES20::UploadTexture3D(TextureID, const uint8_t*, int, int, int, TextureFormat, int, uint32_t)

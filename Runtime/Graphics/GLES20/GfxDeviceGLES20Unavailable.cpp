@@ -11,23 +11,6 @@ void ReportUnavailable(const char* operation)
 {
     ErrorString(std::string("GfxDeviceGLES20::") + operation + " is not available on this device yet");
 }
-
-class UnavailableDynamicVBO : public DynamicVBO
-{
-public:
-    bool GetChunk(uint32_t, uint32_t, uint32_t, DynamicVBORenderMode, void**, void**) override
-    {
-        ReportUnavailable("GetDynamicVBO");
-        return false;
-    }
-    void ReleaseChunk(uint32_t, uint32_t) override {}
-    void DrawChunk(const VertexChannelBindings&) override {}
-};
-}
-
-DynamicVBO* CreateUnavailableDynamicVBO()
-{
-    return new UnavailableDynamicVBO();
 }
 
 TextureCombinersHandle GfxDeviceGLES20::CreateTextureCombiners(int, ShaderLab::TexEnv* const*,
@@ -60,23 +43,6 @@ void GfxDeviceGLES20::DestroySubProgram(ShaderLab::SubProgram*)
 void GfxDeviceGLES20::CreateShaderParameters(ShaderLab::SubProgram*, FogMode)
 {
     ReportUnavailable("CreateShaderParameters");
-}
-
-VBO* GfxDeviceGLES20::CreateVBO()
-{
-    ReportUnavailable("CreateVBO");
-    return nullptr;
-}
-
-void GfxDeviceGLES20::DeleteVBO(VBO* vbo)
-{
-    if (vbo)
-        ReportUnavailable("DeleteVBO");
-}
-
-DynamicVBO& GfxDeviceGLES20::GetDynamicVBO()
-{
-    return *m_UnavailableDynamicVBO;
 }
 
 RenderSurfaceHandle GfxDeviceGLES20::CreateRenderColorSurface(TextureID, int, int, TextureDimension, uint32_t,
@@ -153,19 +119,3 @@ void GfxDeviceGLES20::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHa
     ReportUnavailable("GrabIntoRenderTexture");
 }
 
-void GfxDeviceGLES20::ImmediateEnd()
-{
-    if (!m_ImmediateVertices.empty())
-        ReportUnavailable("ImmediateEnd");
-    m_ImmediateVertices.clear();
-}
-
-void GfxDeviceGLES20::BeforeDrawCall(bool)
-{
-    ReportUnavailable("BeforeDrawCall");
-}
-
-void GfxDeviceGLES20::RecreateResources()
-{
-    ReportUnavailable("RecreateResources");
-}
