@@ -1,0 +1,436 @@
+// Drawing on Mesa's OpenGL ES 2.0: meshes through GLES2VBO with a generated fixed-function program
+// and with a GLSL program, dynamic chunks, immediate geometry; pixels read back, GL calls counted.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "GLES20DeviceTest.h"
+#include "Runtime/Graphics/GLES20/FixedFunctionProgramCacheGLES20.h"
+#include "Runtime/Graphics/GLES20/GLES20Functions.h"
+#include "Runtime/Graphics/GLES20/GlslGpuProgramGLES20.h"
+#include "Runtime/Graphics/GLES20/VBOGLES20.h"
+#include "Runtime/Graphics/Testing/GLCallCounter.h"
+
+namespace
+{
+constexpr uint32_t kRed = 0xFF0000FFu;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kBlue = 0xFFFF0000u;
+constexpr uint32_t kBlack = 0xFF000000u;
+
+// Position (3 floats) and colour (4 bytes) in one stream.
+struct ColoredVertex
+{
+    float x, y, z;
+    uint32_t color;
+};
+
+VertexData ColoredVertices(const std::vector<ColoredVertex>& vertices)
+{
+    VertexData data;
+    data.vertexCount = uint32_t(vertices.size());
+    data.data = reinterpret_cast<const uint8_t*>(vertices.data());
+    data.streams[0] = {(1u << kShaderChannelVertex) | (1u << kShaderChannelColor), 0, sizeof(ColoredVertex)};
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 1};
+    return data;
+}
+
+// A quad from (x0, y0) to (x1, y1) in clip space, counter-clockwise.
+void AddQuad(std::vector<ColoredVertex>& vertices, float x0, float y0, float x1, float y1, uint32_t color)
+{
+    vertices.push_back({x0, y0, 0, color});
+    vertices.push_back({x1, y0, 0, color});
+    vertices.push_back({x1, y1, 0, color});
+    vertices.push_back({x0, y1, 0, color});
+}
+
+VertexChannelBindings PositionAndColor()
+{
+    VertexChannelBindings bindings;
+    bindings.Bind(kShaderChannelVertex, kVertexCompVertex);
+    bindings.Bind(kShaderChannelColor, kVertexCompColor);
+    return bindings;
+}
+
+const char kVertexColorProgram[] = R"(!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+uniform mat4 glstate_matrix_mvp;
+varying lowp vec4 color;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    color = _glesColor.bgra;
+}
+#endif
+#ifdef FRAGMENT
+varying lowp vec4 color;
+void main()
+{
+    gl_FragColor = color;
+}
+#endif
+)";
+
+class DrawGLES20Test : public GLES20DeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        GLES20DeviceTest::SetUp();
+        m_Device->Clear(kGfxClearAll, ColorRGBA(0, 0, 0, 1), 1.0f, 0);
+        DepthStateDesc noDepth;
+        noDepth.depthFunc = kFuncAlways;
+        noDepth.depthWrite = false;
+        m_Device->SetDepthState(m_Device->CreateDepthState(noDepth));
+        RasterStateDesc noCull;
+        noCull.cullMode = kCullOff;
+        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    }
+
+    void TearDown() override
+    {
+        for (VBO* vbo : m_VBOs)
+            m_Device->DeleteVBO(vbo);
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+        GLES20DeviceTest::TearDown();
+    }
+
+    GLES2VBO& MakeMesh(const std::vector<ColoredVertex>& vertices, const std::vector<uint16_t>& indices)
+    {
+        VBO* vbo = m_Device->CreateVBO();
+        m_VBOs.push_back(vbo);
+        vbo->UpdateVertexData(ColoredVertices(vertices));
+        IndexData indexData;
+        indexData.indices = indices.data();
+        indexData.count = uint32_t(indices.size());
+        vbo->UpdateIndexData(indexData);
+        return static_cast<GLES2VBO&>(*vbo);
+    }
+
+    uint32_t Pixel(int x, int y) const { return Context().ReadPixel(x, y); }
+
+    std::vector<VBO*> m_VBOs;
+};
+
+TEST_F(DrawGLES20Test, AMeshDrawsThroughTheGeneratedFixedFunctionProgram)
+{
+    std::vector<ColoredVertex> vertices;
+    AddQuad(vertices, -1, -1, 0, 0, kRed);
+    AddQuad(vertices, 0, 0, 1, 1, kGreen);
+    const std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    GLES2VBO& mesh = MakeMesh(vertices, indices);
+    EXPECT_TRUE(mesh.UsesGLVertexBuffers());
+    EXPECT_EQ(0u, mesh.GetRuntimeMemorySize()) << "a static mesh drops its CPU copy after upload";
+
+    mesh.DrawVBO(PositionAndColor(), 0, 12, kPrimitiveTriangles, 0, 8);
+    EXPECT_EQ(kRed, Pixel(2, 2));
+    EXPECT_EQ(kGreen, Pixel(13, 13));
+    EXPECT_EQ(kBlack, Pixel(13, 2));
+    EXPECT_EQ(1u, m_Device->GetFrameStats().GetCounters().drawCalls);
+    EXPECT_EQ(4u, m_Device->GetFrameStats().GetCounters().triangles);
+    EXPECT_EQ(1u, m_Device->GetFixedFunctionPrograms().GetProgramCount());
+
+    // A range of the index data: only the second quad.
+    m_Device->Clear(kGfxClearColor, ColorRGBA(0, 0, 0, 1), 1.0f, 0);
+    mesh.DrawVBO(PositionAndColor(), 12, 6, kPrimitiveTriangles, 0, 8);
+    EXPECT_EQ(kBlack, Pixel(2, 2));
+    EXPECT_EQ(kGreen, Pixel(13, 13));
+}
+
+TEST_F(DrawGLES20Test, AMeshDrawsThroughAGLSLProgramWithTheBuiltInMatrices)
+{
+    ProgramOutputRecord output;
+    std::unique_ptr<GpuProgram> program(m_Device->CreateGpuProgram(kVertexColorProgram, output));
+    ASSERT_TRUE(program && program->IsSupported());
+    std::vector<ColoredVertex> vertices;
+    // Colour bytes as the program reads them swizzled: blue in the low byte shows red.
+    AddQuad(vertices, 0, 0, 1, 1, 0xFFFF0000u);
+    GLES2VBO& mesh = MakeMesh(vertices, {0, 1, 2, 0, 2, 3});
+
+    GpuProgram* programs[kShaderTypeCount] = {nullptr, program.get()};
+    const GpuProgramParameters* params[kShaderTypeCount] = {nullptr, output.FindParameters()};
+    const uint8_t* buffers[kShaderTypeCount] = {};
+    m_Device->SetShadersThreadable(programs, params, buffers);
+    // The world matrix moves the quad to the lower left quarter.
+    Matrix4x4f world;
+    world.SetIdentity();
+    world.SetPosition(Vector3f(-1, -1, 0));
+    m_Device->SetWorldMatrix(world);
+    mesh.DrawVBO(*output.FindChannelBindings(), 0, 6, kPrimitiveTriangles, 0, 4);
+    EXPECT_EQ(kRed, Pixel(2, 2));
+    EXPECT_EQ(kBlack, Pixel(13, 13));
+    EXPECT_EQ(0u, m_Device->GetFixedFunctionPrograms().GetProgramCount());
+}
+
+TEST_F(DrawGLES20Test, QuadsDrawAsTrianglesAndCountTwoEach)
+{
+    std::vector<ColoredVertex> vertices;
+    AddQuad(vertices, -1, -1, 0, 0, kRed);
+    AddQuad(vertices, 0, -1, 1, 0, kGreen);
+    AddQuad(vertices, 0, 0, 1, 1, kBlue);
+    GLES2VBO& mesh = MakeMesh(vertices, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    GLCallCounter counter;
+    GLsizei drawn = 0;
+    static GLsizei* s_Drawn;
+    s_Drawn = &drawn;
+    counter.GetForwardTable().DrawElements = [](GLenum mode, GLsizei count, GLenum type, const void* indices) {
+        *s_Drawn = count;
+        GetLibraryGLES20Functions().DrawElements(mode, count, type, indices);
+    };
+    mesh.DrawVBO(PositionAndColor(), 0, 12, kPrimitiveQuads, 0, 12);
+    EXPECT_EQ(18, drawn);
+    EXPECT_EQ(6u, m_Device->GetFrameStats().GetCounters().triangles);
+    EXPECT_EQ(kRed, Pixel(2, 2));
+    EXPECT_EQ(kGreen, Pixel(13, 2));
+    EXPECT_EQ(kBlue, Pixel(13, 13));
+}
+
+TEST_F(DrawGLES20Test, AttributeArraysChangeOnlyWhenTheWantedSetDoes)
+{
+    std::vector<ColoredVertex> vertices;
+    AddQuad(vertices, -1, -1, 1, 1, kRed);
+    GLES2VBO& mesh = MakeMesh(vertices, {0, 1, 2, 0, 2, 3});
+    mesh.DrawVBO(PositionAndColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+    GLCallCounter counter;
+    mesh.DrawVBO(PositionAndColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+    EXPECT_EQ(0, counter.Count(kGLES20_EnableVertexAttribArray) + counter.Count(kGLES20_DisableVertexAttribArray))
+        << counter.Describe();
+
+    // A shader that also reads a tangent the mesh does not have: that array stays off.
+    VertexChannelBindings withTangent = PositionAndColor();
+    withTangent.Bind(kShaderChannelTangent, VertexComponent(kVertexCompTexCoord0 + 2));
+    mesh.DrawVBO(withTangent, 0, 6, kPrimitiveTriangles, 0, 4);
+    EXPECT_EQ(0, counter.Count(kGLES20_EnableVertexAttribArray));
+    const uint32_t expected = (1u << kVertexCompVertex) | (1u << kVertexCompColor);
+    EXPECT_EQ(expected, GetEnabledVertexAttribArrays());
+
+    VertexChannelBindings positionOnly;
+    positionOnly.Bind(kShaderChannelVertex, kVertexCompVertex);
+    mesh.DrawVBO(positionOnly, 0, 6, kPrimitiveTriangles, 0, 4);
+    EXPECT_EQ(1, counter.Count(kGLES20_DisableVertexAttribArray));
+}
+
+TEST_F(DrawGLES20Test, DynamicVerticesGainAndLoseTheirExtraBuffers)
+{
+    std::vector<ColoredVertex> vertices;
+    AddQuad(vertices, -1, -1, 1, 1, kRed);
+    GLES2VBO& mesh = MakeMesh(vertices, {0, 1, 2, 0, 2, 3});
+    EXPECT_EQ(0u, mesh.GetVertexBuffer(1));
+    mesh.SetVertexStreamMode(0, kStreamModeDynamic);
+    mesh.UpdateVertexData(ColoredVertices(vertices));
+    EXPECT_NE(0u, mesh.GetVertexBuffer(1));
+    EXPECT_NE(0u, mesh.GetVertexBuffer(2));
+
+    // Writing through a mapped stream changes what is drawn.
+    VertexStreamData stream;
+    ASSERT_TRUE(mesh.MapVertexStream(stream, 0));
+    for (uint32_t vertex = 0; vertex < stream.vertexCount; ++vertex)
+        reinterpret_cast<ColoredVertex*>(stream.buffer)[vertex] = {vertices[vertex].x, vertices[vertex].y, 0, kGreen};
+    mesh.UnmapVertexStream(0);
+    mesh.DrawVBO(PositionAndColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+    EXPECT_EQ(kGreen, Pixel(8, 8));
+
+    mesh.SetVertexStreamMode(0, kStreamModeStatic);
+    mesh.UpdateVertexData(ColoredVertices(vertices));
+    EXPECT_EQ(0u, mesh.GetVertexBuffer(1));
+    EXPECT_EQ(0u, mesh.GetVertexBuffer(2));
+}
+
+TEST_F(DrawGLES20Test, DynamicChunksDrawEachMode)
+{
+    DynamicVBO& dynamic = m_Device->GetDynamicVBO();
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    ASSERT_TRUE(dynamic.GetChunk(mask, 8, 0, kDrawQuads, &vertices, &indices));
+    EXPECT_TRUE(dynamic.IsChunkLent());
+    EXPECT_EQ(16u, dynamic.GetChunkStride());
+    std::vector<ColoredVertex> quads;
+    AddQuad(quads, -1, -1, 0, 0, kRed);
+    AddQuad(quads, 0, 0, 1, 1, kGreen);
+    std::memcpy(vertices, quads.data(), quads.size() * sizeof(ColoredVertex));
+    dynamic.ReleaseChunk(8, 0);
+    GLCallCounter counter;
+    GLsizei drawn = 0;
+    static GLsizei* s_Drawn;
+    s_Drawn = &drawn;
+    counter.GetForwardTable().DrawElements = [](GLenum mode, GLsizei count, GLenum type, const void* data) {
+        *s_Drawn = count;
+        GetLibraryGLES20Functions().DrawElements(mode, count, type, data);
+    };
+    dynamic.DrawChunk(PositionAndColor());
+    EXPECT_EQ(12, drawn) << "a mode-2 chunk of 8 vertices";
+    EXPECT_EQ(kRed, Pixel(2, 2));
+    EXPECT_EQ(kGreen, Pixel(13, 13));
+
+    // Indexed triangles over the whole target.
+    ASSERT_TRUE(dynamic.GetChunk(mask, 4, 6, kDrawIndexedTriangles, &vertices, &indices));
+    std::vector<ColoredVertex> full;
+    AddQuad(full, -1, -1, 1, 1, kBlue);
+    std::memcpy(vertices, full.data(), full.size() * sizeof(ColoredVertex));
+    const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    std::memcpy(indices, triangles, sizeof(triangles));
+    dynamic.ReleaseChunk(4, 6);
+    dynamic.DrawChunk(PositionAndColor());
+    EXPECT_EQ(6, drawn);
+    EXPECT_EQ(kBlue, Pixel(2, 13));
+
+    // Nothing written: nothing drawn, nothing counted.
+    const uint32_t drawCalls = m_Device->GetFrameStats().GetCounters().drawCalls;
+    ASSERT_TRUE(dynamic.GetChunk(mask, 0, 0, kDrawIndexedTriangles, &vertices, &indices));
+    dynamic.ReleaseChunk(0, 0);
+    counter.Reset();
+    dynamic.DrawChunk(PositionAndColor());
+    EXPECT_EQ(0, counter.Total());
+    EXPECT_EQ(drawCalls, m_Device->GetFrameStats().GetCounters().drawCalls);
+}
+
+TEST_F(DrawGLES20Test, ChunksLargerThanTheirIndicesReachAreRefused)
+{
+    DynamicVBO& dynamic = m_Device->GetDynamicVBO();
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    const struct
+    {
+        DynamicVBORenderMode mode;
+        uint32_t allowed;
+    } cases[] = {{kDrawQuads, 65520}, {kDrawIndexedTriangles, 65536}, {kDrawIndexedLines, 65536}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        EXPECT_FALSE(dynamic.GetChunk(1, c.allowed + 1, 3, c.mode, &vertices, &indices));
+        EXPECT_FALSE(dynamic.IsChunkLent());
+        ASSERT_TRUE(dynamic.GetChunk(1, c.allowed, 3, c.mode, &vertices, &indices));
+        dynamic.ReleaseChunk(0, 0);
+    }
+    EXPECT_EQ(3, m_Log.Count("a chunk of this kind can draw"));
+    EXPECT_TRUE(dynamic.GetChunk(1, 100000, 0, kDrawTriangleStrip, &vertices, &indices)) << "strips index nothing";
+    dynamic.ReleaseChunk(0, 0);
+}
+
+TEST_F(DrawGLES20Test, ClientArrayDevicesDrawChunksFromMemory)
+{
+    gGraphicsCaps.isTiledForBuffers = true;
+    DynamicGLES2VBO dynamic(*m_Device);
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    GLCallCounter counter;
+    ASSERT_TRUE(dynamic.GetChunk(1u << kShaderChannelVertex | 1u << kShaderChannelColor, 4, 6, kDrawIndexedTriangles,
+                                 &vertices, &indices));
+    std::vector<ColoredVertex> full;
+    AddQuad(full, -1, -1, 1, 1, kGreen);
+    std::memcpy(vertices, full.data(), full.size() * sizeof(ColoredVertex));
+    const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    std::memcpy(indices, triangles, sizeof(triangles));
+    dynamic.ReleaseChunk(4, 6);
+    dynamic.DrawChunk(PositionAndColor());
+    EXPECT_EQ(0, counter.Count(kGLES20_BufferData) + counter.Count(kGLES20_BufferSubData))
+        << "no GL buffer is written";
+    EXPECT_EQ(kGreen, Pixel(8, 8));
+}
+
+// Immediate geometry ------------------------------------------------------------------------
+
+class ImmediateGLES20Test : public DrawGLES20Test
+{
+protected:
+    void Vertex(float x, float y) { m_Device->ImmediateVertex(x, y, 0); }
+    void Color(float r, float g, float b) { m_Device->ImmediateColor(r, g, b, 1); }
+};
+
+TEST_F(ImmediateGLES20Test, TrianglesQuadsAndLinesDraw)
+{
+    m_Device->ImmediateBegin(kImmediateTriangles);
+    Color(1, 0, 0);
+    Vertex(-1, -1);
+    Vertex(0, -1);
+    Vertex(-1, 0);
+    m_Device->ImmediateEnd();
+    EXPECT_EQ(kRed, Pixel(1, 1));
+    EXPECT_EQ(kBlack, Pixel(7, 7));
+
+    // Five vertices: one whole quad drawn, the partial one left out.
+    m_Device->ImmediateBegin(kImmediateQuads);
+    Color(0, 1, 0);
+    Vertex(0, 0);
+    Vertex(1, 0);
+    Vertex(1, 1);
+    Vertex(0, 1);
+    Vertex(-1, 1);
+    m_Device->ImmediateEnd();
+    EXPECT_EQ(kGreen, Pixel(12, 12));
+    EXPECT_EQ(2u, m_Device->GetFrameStats().GetCounters().drawCalls);
+    EXPECT_EQ(1u + 2u, m_Device->GetFrameStats().GetCounters().triangles);
+
+    m_Device->ImmediateBegin(kImmediateLines);
+    Color(0, 0, 1);
+    Vertex(-1, -0.4f);
+    Vertex(1, -0.4f);
+    m_Device->ImmediateEnd();
+    int blue = 0;
+    for (int x = 0; x < 16; ++x)
+        blue += Pixel(x, 5) == kBlue || Pixel(x, 4) == kBlue;
+    EXPECT_GE(blue, 14) << "the line crosses the target";
+}
+
+TEST_F(ImmediateGLES20Test, TwoThousandFortyEightTrianglesVerticesDrawIn682ThenTheRest)
+{
+    GLCallCounter counter;
+    std::vector<GLsizei> draws;
+    static std::vector<GLsizei>* s_Draws;
+    s_Draws = &draws;
+    counter.GetForwardTable().DrawArrays = [](GLenum mode, GLint first, GLsizei count) {
+        s_Draws->push_back(count);
+        GetLibraryGLES20Functions().DrawArrays(mode, first, count);
+    };
+    m_Device->ImmediateBegin(kImmediateTriangles);
+    for (int vertex = 0; vertex < 2048; ++vertex)
+        Vertex(-1, -1);
+    m_Device->ImmediateEnd();
+    ASSERT_EQ(2u, draws.size());
+    EXPECT_EQ(2046, draws[0]);
+    EXPECT_EQ(2, draws[1]);
+    EXPECT_EQ(682u, m_Device->GetFrameStats().GetCounters().triangles) << "the last two vertices make none";
+}
+
+TEST_F(ImmediateGLES20Test, AStripKeepsItsTrianglesAcrossTheBatchBreak)
+{
+    // A strip of degenerate zigzags at the left, then at vertex 2044 onwards a quad over the
+    // right half: the break falls inside the quad.
+    m_Device->ImmediateBegin(kImmediateTriangleStrip);
+    Color(1, 0, 0);
+    for (int vertex = 0; vertex < 2042; ++vertex)
+        Vertex(-1, -1);
+    Vertex(0, -1);
+    Vertex(1, -1);
+    Vertex(0, 1); // vertex 2044: the batch is drawn before it
+    Vertex(1, 1);
+    m_Device->ImmediateEnd();
+    EXPECT_EQ(2u, m_Device->GetFrameStats().GetCounters().drawCalls);
+    EXPECT_EQ(kRed, Pixel(12, 12)) << "the triangle across the break is drawn";
+    EXPECT_EQ(kRed, Pixel(9, 3));
+}
+
+TEST_F(DrawGLES20Test, ScreenshotsReportWhatFailed)
+{
+    std::vector<uint8_t> pixels(4 * 4);
+    m_Device->Clear(kGfxClearColor, ColorRGBA(0, 1, 0, 1), 1.0f, 0);
+    ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, 2, 2, pixels.data()));
+    EXPECT_EQ(255, pixels[1]);
+    EXPECT_FALSE(m_Device->CaptureScreenshot(0, 0, -2, 2, pixels.data()));
+
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    EXPECT_FALSE(m_Device->CaptureScreenshot(0, 0, 2, 2, pixels.data()));
+    EXPECT_EQ(1, m_Log.Count("the framebuffer is incomplete"));
+    glBindFramebuffer(GL_FRAMEBUFFER, Context().GetFramebuffer());
+    glDeleteFramebuffers(1, &framebuffer);
+}
+}
