@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/GLES20/GLES2ExtensionFunctions.h"
 #include "Runtime/Graphics/GLES20/GlslGpuProgramGLES20.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
+#include "Runtime/Graphics/GLES20/TexturesGLES20.h"
 #include "Runtime/Graphics/GLES20/VBOGLES20.h"
 #include "Runtime/Graphics/TextureIdMap.h"
 
@@ -378,6 +379,33 @@ void GfxDeviceGLES20::ImmediateTexCoord(int unit, float x, float y, float z)
         return;
     }
     m_ImmediateCurrent.texCoords[unit] = Vector3f(x, y, z);
+}
+
+void GfxDeviceGLES20::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, int width,
+                                      int height, TextureFormat format, int mipCount, uint32_t, int skipMipLevels,
+                                      TextureColorSpace colorSpace)
+{
+    UploadTexture2DGLES20(*this, texture, dimension, data, width, height, format, mipCount, skipMipLevels,
+                          colorSpace);
+}
+
+void GfxDeviceGLES20::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x, int y,
+                                             int width, int height, TextureFormat format,
+                                             TextureColorSpace colorSpace)
+{
+    UploadTextureSubData2DGLES20(*this, texture, data, mipLevel, x, y, width, height, format, colorSpace);
+}
+
+void GfxDeviceGLES20::UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size,
+                                        TextureFormat format, int mipCount, uint32_t, TextureColorSpace colorSpace)
+{
+    UploadTextureCubeGLES20(*this, texture, data, faceDataSize, size, format, mipCount, colorSpace);
+}
+
+bool GfxDeviceGLES20::ReadbackImage(ImageView& image, int left, int bottom, int width, int height, int destX,
+                                    int destY)
+{
+    return ReadbackImageGLES20(image, left, bottom, width, height, destX, destY);
 }
 
 void GfxDeviceGLES20::UploadTexture3D(TextureID, const uint8_t*, int, int, int, TextureFormat, int, uint32_t)

@@ -90,30 +90,6 @@ RenderSurfaceHandle GfxDeviceGLES20::GetActiveRenderDepthSurface() const
     return nullptr;
 }
 
-void GfxDeviceGLES20::UploadTexture2D(TextureID, TextureDimension, const uint8_t*, int, int, TextureFormat, int,
-                                      uint32_t, int, TextureColorSpace)
-{
-    ReportUnavailable("UploadTexture2D");
-}
-
-void GfxDeviceGLES20::UploadTextureSubData2D(TextureID, const uint8_t*, int, int, int, int, int, TextureFormat,
-                                             TextureColorSpace)
-{
-    ReportUnavailable("UploadTextureSubData2D");
-}
-
-void GfxDeviceGLES20::UploadTextureCube(TextureID, const uint8_t*, int, int, TextureFormat, int, uint32_t,
-                                        TextureColorSpace)
-{
-    ReportUnavailable("UploadTextureCube");
-}
-
-bool GfxDeviceGLES20::ReadbackImage(ImageView&, int, int, int, int, int, int)
-{
-    ReportUnavailable("ReadbackImage");
-    return false;
-}
-
 void GfxDeviceGLES20::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int)
 {
     ReportUnavailable("GrabIntoRenderTexture");
