@@ -111,6 +111,9 @@ public:
     ListNode<MonoBehaviour>& GetRenderObjectNode() { return m_RenderObjectNode; }
 
 private:
+    // The fixed fields, then the managed instance's fields when there is an instance.
+    template <class TransferFunction>
+    void TransferWithScriptFields(TransferFunction& transfer);
     void CreateMonoInstance(MonoObject* instance);
     void RebuildMonoInstance(MonoObject* instance);
     void CallAwake();

@@ -17,6 +17,7 @@
 #include "Runtime/Mono/Bindings/DebugBindings.h"
 #include "Runtime/Mono/Bindings/MathBindings.h"
 #include "Runtime/Mono/Bindings/MonoBehaviourBindings.h"
+#include "Runtime/Mono/Bindings/NativeWrapperBindings.h"
 #include "Runtime/Mono/Bindings/ObjectBindings.h"
 #include "Runtime/Mono/Bindings/ResourcesBindings.h"
 #include "Runtime/Mono/ScriptingArrays.h"
@@ -57,6 +58,7 @@ void RegisterInternalCalls()
     RegisterTextAssetBindings();
     RegisterMonoBehaviourBindings();
     RegisterResourcesBindings();
+    RegisterNativeWrapperBindings();
     for (const InternalCallList& list : PendingInternalCalls())
         RegisterInternalCallList(list.entries, list.count);
 }
