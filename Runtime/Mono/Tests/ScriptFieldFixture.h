@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "Runtime/Core/Serialize/TypeTree.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/ScriptingArrays.h"
+#include "Runtime/Mono/ScriptingManager.h"
 #include "ScriptComponentFixture.h"
 #include "StoredForm.h"
 

@@ -163,8 +163,13 @@ public class ArrayKinds : MonoBehaviour
     public double[] doubles;
     public int[][] jagged;
     public Dictionary<int, int> lookup;
-    public LongKind[] wideKinds;
     public int after = 12;
+}
+
+public class WideEnumArray : MonoBehaviour
+{
+    public LongKind[] wideKinds;
+    public int after = 13;
 }
 
 public class ClassLists : MonoBehaviour
