@@ -118,7 +118,13 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
 template <class TransferFunction>
 void MonoBehaviour::TransferWithScriptFields(TransferFunction& transfer)
 {
+    // Replacing the script of a registered component runs the old script's OnDisable, which may
+    // destroy this component. Only registered components (main thread) can get there.
+    const bool registered = IsRegistered();
+    const int instanceID = GetInstanceID();
     Transfer(transfer);
+    if (registered && !Object::IDToPointer(instanceID))
+        return;
     MonoObject* instance = GetInstance();
     ScriptingManager* manager = GetScriptingManagerPtr();
     if (!instance || !manager || !GetClass())
@@ -254,8 +260,14 @@ void MonoBehaviour::CreateMonoInstance(MonoObject* instance)
 
 void MonoBehaviour::RebuildMonoInstance(MonoObject* instance)
 {
+    const int instanceID = GetInstanceID();
     if (IsRegistered())
+    {
+        // The old script's OnDisable may destroy its game object, and this component with it.
         UnregisterFromManager();
+        if (!Object::IDToPointer(instanceID))
+            return;
+    }
     CreateMonoInstance(instance);
     if (IsRegistered())
         RegisterWithManager();
