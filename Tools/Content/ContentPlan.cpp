@@ -15,7 +15,6 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Tools/Content/DescriptionError.h"
-#include "Tools/Content/ScriptComponentStandIn.h"
 
 using nlohmann::json;
 
@@ -83,7 +82,7 @@ std::string Index(const std::string& path, size_t index)
 bool CanWrite(int classID)
 {
     const ClassRecord* record = ClassRegistry::FindClass(classID);
-    return record && (record->factory || classID == ScriptComponentStandIn::kScriptComponentClassID);
+    return record && record->factory;
 }
 
 int ClassOf(const json& object, const std::string& path)

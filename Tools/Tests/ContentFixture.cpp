@@ -15,6 +15,8 @@ void ContentTest::SetUp()
     m_Folder = pattern;
     m_Data = m_Folder + "/Bundle/Data";
     m_Sources.descriptionFolder = m_Folder;
+    // The engine assembly and the tests' scripts.
+    m_Sources.searchFolders = {ORVUN_MANAGED_DIR};
     SetPreferenceStore(&m_Preferences);
     StartToolObjectModel(&RegisterContentClasses);
 }
