@@ -78,7 +78,7 @@ private:
     void SetFields(size_t index, bool storedOnly = false);
     bool IsScriptObject(size_t index) const { return m_Plan.GetObjects()[index].classID == MonoBehaviour::kClassID; }
     std::vector<std::string> ScriptAssemblyNames() const;
-    void SetScriptObjectFields();
+    void SetScriptObjectFields(bool runsScripts);
     void CheckScriptClass(size_t index) const;
     bool WriteFiles(const std::string& folder);
     bool CopyAssemblies(const std::string& folder);
@@ -334,7 +334,7 @@ void ContentBuilder::CheckScriptClass(size_t index) const
     MonoScript* asset = script.GetScriptAsset();
     if (!asset || IsUsableScriptType(asset->GetScriptType()))
         return;
-    if (asset->GetScriptType() == kScriptTypeClassNotFound)
+    if (asset->GetScriptType() == kScriptTypeClassNotFound || asset->GetScriptType() == kScriptTypeNotInitialized)
         FailAt(m_Plan.GetObjects()[index].declaredAt,
                "the script class '" + asset->GetFullClassName() + "' was not found in the assembly '" +
                    asset->GetAssemblyName() + "'");
@@ -343,10 +343,11 @@ void ContentBuilder::CheckScriptClass(size_t index) const
     FailAt(m_Plan.GetObjects()[index].declaredAt, warning);
 }
 
-void ContentBuilder::SetScriptObjectFields()
+void ContentBuilder::SetScriptObjectFields(bool runsScripts)
 {
+    // Without the runtime the script assets stay without classes.
     for (Object* object : m_Objects)
-        if (MonoScript* asset = CheckedObjectCast<MonoScript>(object))
+        if (MonoScript* asset = CheckedObjectCast<MonoScript>(object); asset && runsScripts)
             asset->Rebuild();
     // Every script object gets its instance before any script field is set, so that references
     // between script objects find their instances.
@@ -383,7 +384,7 @@ bool ContentBuilder::Build(const std::string& folder)
         if (!IsScriptObject(i))
             SetFields(i);
     if (hasScriptObjects)
-        SetScriptObjectFields();
+        SetScriptObjectFields(runsScripts);
     return WriteFiles(folder);
 }
 
