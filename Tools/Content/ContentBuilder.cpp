@@ -73,9 +73,7 @@ private:
     void CheckManagedClass(int target, const std::string& referenceType, const std::string& path) const;
     bool CreateObjects();
     nlohmann::json FieldsWithNamesLookedUp(const PlannedObject& planned) const;
-    // With storedOnly the description's fields that the object does not store yet are left for a
-    // later pass (a script component stores its script fields once it has its script).
-    void SetFields(size_t index, bool storedOnly = false);
+    void SetFields(size_t index);
     bool IsScriptObject(size_t index) const { return m_Plan.GetObjects()[index].classID == MonoBehaviour::kClassID; }
     std::vector<std::string> ScriptAssemblyNames() const;
     void SetScriptObjectFields(bool runsScripts);
@@ -222,22 +220,14 @@ json ContentBuilder::FieldsWithNamesLookedUp(const PlannedObject& planned) const
     return fields;
 }
 
-void ContentBuilder::SetFields(size_t index, bool storedOnly)
+void ContentBuilder::SetFields(size_t index)
 {
     const PlannedObject& planned = m_Plan.GetObjects()[index];
     Object& object = *m_Objects[index];
     m_Level = planned.level;
     TypeTree tree;
     BuildObjectTypeTree(object, tree, kNoTransferOptions);
-    json fields = FieldsWithNamesLookedUp(planned);
-    if (storedOnly)
-    {
-        json stored = json::object();
-        for (const TypeTree* child : tree.m_Children)
-            if (fields.contains(child->m_Name))
-                stored[child->m_Name] = fields[child->m_Name];
-        fields = stored;
-    }
+    const json fields = FieldsWithNamesLookedUp(planned);
     dynamic_array<UInt8> defaults(kMemSerialization);
     WriteObjectToMemory(object, defaults, kNoTransferOptions);
     std::vector<UInt8> stored(defaults.begin(), defaults.end());
@@ -332,15 +322,23 @@ void ContentBuilder::CheckScriptClass(size_t index) const
 {
     MonoBehaviour& script = static_cast<MonoBehaviour&>(*m_Objects[index]);
     MonoScript* asset = script.GetScriptAsset();
-    if (!asset || IsUsableScriptType(asset->GetScriptType()))
+    if (!asset)
+        return;
+    const PlannedObject& planned = m_Plan.GetObjects()[index];
+    const std::string& at = planned.declaredAt;
+    const bool component = planned.fields.contains("m_GameObject");
+    if (asset->GetScriptType() == kScriptTypeMonoBehaviour && !component)
+        FailAt(at, "the script class '" + asset->GetFullClassName() + "' is a component's and needs a game object");
+    if (asset->GetScriptType() == kScriptTypeScriptableObject && component)
+        FailAt(at, "the script class '" + asset->GetFullClassName() + "' is a script object's, which is no component");
+    if (IsUsableScriptType(asset->GetScriptType()))
         return;
     if (asset->GetScriptType() == kScriptTypeClassNotFound || asset->GetScriptType() == kScriptTypeNotInitialized)
-        FailAt(m_Plan.GetObjects()[index].declaredAt,
-               "the script class '" + asset->GetFullClassName() + "' was not found in the assembly '" +
-                   asset->GetAssemblyName() + "'");
+        FailAt(at, "the script class '" + asset->GetFullClassName() + "' was not found in the assembly '" +
+                       asset->GetAssemblyName() + "'");
     std::string warning;
     GetScriptTypeWarning(warning, asset->GetScriptType(), asset->GetFullClassName());
-    FailAt(m_Plan.GetObjects()[index].declaredAt, warning);
+    FailAt(at, warning);
 }
 
 void ContentBuilder::SetScriptObjectFields(bool runsScripts)
@@ -349,13 +347,21 @@ void ContentBuilder::SetScriptObjectFields(bool runsScripts)
     for (Object* object : m_Objects)
         if (MonoScript* asset = CheckedObjectCast<MonoScript>(object); asset && runsScripts)
             asset->Rebuild();
-    // Every script object gets its instance before any script field is set, so that references
-    // between script objects find their instances.
+    // Every script object gets its script, and so its instance, before any script field is set:
+    // its stored fields follow from its class, and references between script objects need the
+    // instances.
     for (size_t i = 0; i < m_Objects.size(); ++i)
     {
         if (!IsScriptObject(i))
             continue;
-        SetFields(i, true);
+        const PlannedObject& planned = m_Plan.GetObjects()[i];
+        if (const json* script = planned.fields.contains("m_Script") ? &planned.fields["m_Script"] : nullptr)
+        {
+            m_Level = planned.level;
+            static_cast<MonoBehaviour*>(m_Objects[i])
+                ->SetScript(PPtr<MonoScript>(Resolve(*script, PPtr<MonoScript>::GetTypeString(),
+                                                     planned.fieldsPath + ".m_Script")));
+        }
         CheckScriptClass(i);
     }
     for (size_t i = 0; i < m_Objects.size(); ++i)

@@ -79,6 +79,8 @@ std::string Index(const std::string& path, size_t index)
     return path + "[" + std::to_string(index) + "]";
 }
 
+constexpr int kScriptComponentClassID = 114;
+
 bool CanWrite(int classID)
 {
     const ClassRecord* record = ClassRegistry::FindClass(classID);
@@ -219,7 +221,9 @@ int ContentPlan::ReadObject(const json& object, const std::string& file, int lev
     const char* name = ClassRegistry::ClassIdToName(planned.classID);
     if (ClassRegistry::IsDerivedFrom(planned.classID, GlobalGameManager::kClassID))
         FailAt(path + ".class", std::string("the global manager '") + name + "' belongs in \"managers\"");
-    if (ClassRegistry::IsDerivedFrom(planned.classID, Orvun::Component::kClassID))
+    // Script objects are script components without a game object.
+    if (ClassRegistry::IsDerivedFrom(planned.classID, Orvun::Component::kClassID) &&
+        planned.classID != kScriptComponentClassID)
         FailAt(path + ".class", std::string("the component '") + name + "' belongs in a game object's \"components\"");
     if (planned.classID == Orvun::GameObject::kClassID)
         FailAt(path + ".class", "a game object is described without \"class\"");

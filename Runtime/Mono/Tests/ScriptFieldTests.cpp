@@ -46,7 +46,8 @@ TEST_F(ScriptFieldTest, BoolsAndBytesAreAlignedAndDoublesAreNot)
     memcpy(&amount, bytes.data() + 4, sizeof(amount));
     EXPECT_EQ(amount, 2.5) << "the double starts at offset 4";
 
-    const std::vector<const TypeTree*> nodes = FieldNodes(StoredTypeTree(mixed));
+    const TypeTree tree = StoredTypeTree(mixed);
+    const std::vector<const TypeTree*> nodes = FieldNodes(tree);
     ASSERT_EQ(nodes.size(), 2u);
     EXPECT_EQ(nodes[0]->m_Type, "UInt8");
     EXPECT_EQ(nodes[0]->m_MetaFlag & 0x900, 0x900);
