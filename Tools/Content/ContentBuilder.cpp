@@ -29,7 +29,7 @@
 #include "Tools/Content/ContentPlan.h"
 #include "Tools/Content/DescriptionError.h"
 #include "Tools/Content/FieldOverlay.h"
-#include "Tools/Content/ContentScripting.h"
+#include "Tools/Common/ToolScripting.h"
 
 using nlohmann::json;
 
@@ -85,7 +85,7 @@ private:
     const ContentPlan& m_Plan;
     const ContentSources& m_Sources;
     // Outlives the objects, whose script instances it hosts.
-    ContentScripting m_Scripting;
+    ToolScripting m_Scripting;
     std::vector<Object*> m_Objects;
     int m_Level = -1;  // the level of the object whose fields are being set
 };
@@ -166,8 +166,8 @@ void ContentBuilder::CheckManagedClass(int target, const std::string& referenceT
     if (referenceType.compare(0, prefix.size(), prefix) != 0 || referenceType.back() != '>')
         return;
     const std::string expected = referenceType.substr(prefix.size(), referenceType.size() - prefix.size() - 1);
-    MonoClass* actual = ContentScripting::ManagedClassOf(*m_Objects[static_cast<size_t>(target)]);
-    if (!ContentScripting::DerivesFromClassNamed(actual, expected))
+    MonoClass* actual = ToolScripting::ManagedClassOf(*m_Objects[static_cast<size_t>(target)]);
+    if (!ToolScripting::DerivesFromClassNamed(actual, expected))
         FailAt(path, "refers to a " + std::string(actual ? mono_class_get_name(actual) : "object without a managed class") +
                          " where a " + expected + " is expected");
 }

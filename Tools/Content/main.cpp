@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Logging/Log.h"
 #include "Tools/Common/ToolObjectModel.h"
 #include "Tools/Content/ContentBuilder.h"
 
@@ -28,12 +27,6 @@ std::string Absolute(const std::string& path)
         return path;
     char folder[4096];
     return getcwd(folder, sizeof(folder)) ? std::string(folder) + "/" + path : path;
-}
-
-// Only what went wrong is printed: the script runtime's progress lines are not.
-int DropPlainConsoleText(int kind, const char*, va_list)
-{
-    return kind == kConsolePlain ? 0 : 1;
 }
 
 int Build(void* context)
@@ -64,6 +57,5 @@ int main(int argc, char** argv)
     }
     arguments.description = Absolute(positional[0]);
     arguments.dataFolder = Absolute(positional[1]);
-    SetConsolePrintHook(&DropPlainConsoleText);
     return RunToolProgram(&RegisterContentClasses, &Build, &arguments);
 }

@@ -11,7 +11,7 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Tools/Content/ContentScripting.h"
+#include "Tools/Common/ToolScripting.h"
 #include "Tools/Tests/ContentFixture.h"
 
 using nlohmann::json;
@@ -79,7 +79,7 @@ protected:
 
     // The built level read back with the game's scripts running: script assets first, as the
     // preload data has them read.
-    MonoBehaviour* LoadScript(ContentScripting& scripting, int pathID)
+    MonoBehaviour* LoadScript(ToolScripting& scripting, int pathID)
     {
         if (!scripting.Start(m_Data, {"OrvunEngine.dll", "", "ContentTestScripts.dll"}))
             return nullptr;
@@ -95,7 +95,7 @@ constexpr int kPerformerPathID = 13 + 3;
 TEST_F(ContentScriptTest, ScriptFieldsAreSetByTheirStoredNamesAndReadBack)
 {
     ASSERT_TRUE(Build(Performers()));
-    ContentScripting scripting;
+    ToolScripting scripting;
     MonoBehaviour* performer = LoadScript(scripting, kPerformerPathID);
     ASSERT_NE(performer, nullptr);
     MonoObject* instance = performer->GetInstance();
