@@ -92,6 +92,10 @@ TEST_F(ContentProgramTest, TheSampleBuildsIntoAPlayableDataFolder)
     const ProgramRun dumped = RunDump(DataPath("mainData"));
     EXPECT_EQ(0, dumped.status) << dumped.output;
     EXPECT_NE(std::string::npos, dumped.output.find("  m_Name (string) = \"Session\"\n"));
+    // The boot script's fields, by name, from the folder's own scripts.
+    EXPECT_NE(std::string::npos, dumped.output.find("  m_Name (string) = \"\"\n  seconds (int) = 1\n"
+                                                    "  nextLevel (string) = \"Menu\"\n  session (PPtr<$GameObject>)\n"))
+        << dumped.output;
     BuildSettings* build = CheckedObjectCast<BuildSettings>(Load("mainData", buildSettings));
     ASSERT_NE(nullptr, build);
     EXPECT_EQ(3, build->GetLevelCount());
