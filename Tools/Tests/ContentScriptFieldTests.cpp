@@ -1,7 +1,9 @@
+#include <mono/metadata/appdomain.h>
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
 
 #include <functional>
+#include <thread>
 
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Testing/LogCapture.h"
@@ -10,6 +12,7 @@
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/ScriptingThreads.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Tools/Common/ToolScripting.h"
 #include "Tools/Tests/ContentFixture.h"
@@ -128,6 +131,36 @@ TEST_F(ContentScriptTest, ScriptFieldsAreSetByTheirStoredNamesAndReadBack)
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(Text(settings, "label"), "easy");
     EXPECT_EQ(Get<SInt32>(settings, "level"), 2);
+}
+
+TEST_F(ContentScriptTest, AReferenceReadOnTheLoadingThreadLoadsItsTargetThere)
+{
+    ASSERT_TRUE(Build(Performers()));
+    ToolScripting scripting;
+    ASSERT_TRUE(scripting.Start(m_Data, {"OrvunEngine.dll", "", "ContentTestScripts.dll"}));
+    for (int asset = 2; asset <= 4; ++asset)
+        Load("sharedassets0.assets", asset);
+    const int performerID = Manager().InstanceIdForPathAndPathId("mainData", kPerformerPathID);
+    const int settingsID = Manager().InstanceIdForPathAndPathId("sharedassets0.assets", 5);
+    ASSERT_EQ(Object::IDToPointer(settingsID), nullptr);
+    MonoBehaviour* performer = nullptr;
+    bool resolvedWhileParked = false;
+    std::thread loading([&] {
+        AttachCurrentThreadToScripting(mono_get_root_domain());
+        performer = CheckedObjectCast<MonoBehaviour>(Manager().LoadObjectThreaded(performerID));
+        // The target was read on this thread: the field holds it, the map does not yet.
+        resolvedWhileParked = performer && GetObject(performer->GetInstance(), "settings") &&
+                              !Object::IDToPointer(settingsID);
+        DetachCurrentThreadFromScripting();
+    });
+    loading.join();
+    ASSERT_NE(performer, nullptr);
+    EXPECT_TRUE(resolvedWhileParked);
+    Manager().IntegrateAllThreadLoadedObjects();
+    MonoObject* settings = GetObject(performer->GetInstance(), "settings");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(Text(settings, "label"), "easy");
+    EXPECT_EQ(GetManagedCachedPtr(settings), Object::IDToPointer(settingsID));
 }
 
 TEST_F(ContentScriptTest, ScriptFaultsNameWhatIsWrong)
