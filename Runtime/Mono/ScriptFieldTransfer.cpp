@@ -245,7 +245,8 @@ bool TransferScriptField(const ScriptFieldContext& context, MonoClassField* fiel
 {
     MonoType* type = mono_field_get_type(field);
     const char* name = mono_field_get_name(field);
-    alignas(16) UInt8 scratch[kScratchSize] = {};
+    // Only type trees of element classes, which read nothing from it, use the scratch bytes.
+    alignas(16) UInt8 scratch[kScratchSize];
     switch (mono_type_get_type(type))
     {
     case MONO_TYPE_BOOLEAN:
@@ -339,22 +340,29 @@ template void TransferScriptFields(const ScriptFieldContext&, TypeTreeTransfer&)
 
 ScriptValueKind ScriptValueKindOf(MonoClass* klass, const CommonScriptingClasses& classes)
 {
+    // Most frequent first; asked for every value-type field on every pass.
     if (!klass)
         return kScriptValueNone;
-    const struct
-    {
-        MonoClass* klass;
-        ScriptValueKind kind;
-    } kinds[] = {
-        {classes.vector3, kScriptValueVector3},       {classes.vector2, kScriptValueVector2},
-        {classes.vector4, kScriptValueVector4},       {classes.rect, kScriptValueRect},
-        {classes.quaternion, kScriptValueQuaternion}, {classes.matrix4x4, kScriptValueMatrix4x4},
-        {classes.bounds, kScriptValueBounds},         {classes.color, kScriptValueColor},
-        {classes.color32, kScriptValueColor32},       {classes.layerMask, kScriptValueLayerMask},
-    };
-    for (const auto& entry : kinds)
-        if (entry.klass == klass)
-            return entry.kind;
+    if (klass == classes.vector3)
+        return kScriptValueVector3;
+    if (klass == classes.vector2)
+        return kScriptValueVector2;
+    if (klass == classes.quaternion)
+        return kScriptValueQuaternion;
+    if (klass == classes.color)
+        return kScriptValueColor;
+    if (klass == classes.vector4)
+        return kScriptValueVector4;
+    if (klass == classes.rect)
+        return kScriptValueRect;
+    if (klass == classes.matrix4x4)
+        return kScriptValueMatrix4x4;
+    if (klass == classes.bounds)
+        return kScriptValueBounds;
+    if (klass == classes.color32)
+        return kScriptValueColor32;
+    if (klass == classes.layerMask)
+        return kScriptValueLayerMask;
     return kScriptValueNone;
 }
 

@@ -194,6 +194,51 @@ public class Wrappers : MonoBehaviour
     public List<GUIStyle> styles;
 }
 
+// Every kind of stored field at once, for the fuzzer that reads damaged stored bytes into it.
+public class AllKinds : MonoBehaviour
+{
+    public bool flag;
+    public byte small;
+    public int number;
+    public float ratio;
+    public double precise;
+    public string text;
+    public ByteKind byteKind;
+    public IntKind intKind;
+    public Vector2 v2;
+    public Vector3 v3;
+    public Vector4 v4;
+    public Quaternion rotation;
+    public Rect area;
+    public Matrix4x4 matrix;
+    public Bounds box;
+    public Color tint;
+    public Color32 tint32;
+    public LayerMask layers;
+    public GUIStyle style;
+    public RectOffset offset;
+    public AnimationCurve curve;
+    public Gradient gradient;
+    public Item item;
+    public Chain1 chain;
+    public GameObject target;
+    public AllKinds peer;
+    public int[] ints;
+    public List<int> intList;
+    public List<Vector3> points;
+    public bool[] flags;
+    public string[] names;
+    public List<Item> items;
+    public Item[] itemArray;
+    public GameObject[] objects;
+    public List<TextAsset> notes;
+    public RectOffset[] offsets;
+    public List<GUIStyle> styles;
+    public byte[] bytes;
+    public List<Color32> colors;
+    public Matrix4x4[] matrices;
+}
+
 public class StoredAsset : ScriptableObject
 {
     public int number = 4;
