@@ -8,6 +8,7 @@
 //   mkdir -p build/fuzz/corpus-scriptfields && build/fuzz/Fuzz/ScriptFieldFuzz build/fuzz/corpus-scriptfields -max_total_time=600
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "Runtime/Core/Logging/Log.h"
@@ -63,8 +64,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     dynamic_array<UInt8> stored(kMemSerialization);
-    stored.assign(s_FixedPart->begin(), s_FixedPart->end());
-    stored.insert(stored.end(), data, data + size);
+    stored.resize_uninitialized(s_FixedPart->size() + size);
+    memcpy(stored.data(), s_FixedPart->data(), s_FixedPart->size());
+    if (size)
+        memcpy(stored.data() + s_FixedPart->size(), data, size);
     {
         MemoryCacheReader reader(stored);
         BinaryReadTransfer transfer(kNoTransferOptions);
