@@ -163,6 +163,27 @@ TEST_F(ContentScriptTest, AReferenceReadOnTheLoadingThreadLoadsItsTargetThere)
     EXPECT_EQ(GetManagedCachedPtr(settings), Object::IDToPointer(settingsID));
 }
 
+// The script changed since the level was built: its stored fields no longer match the class.
+TEST_F(ContentScriptTest, AStoredLayoutThatNoLongerMatchesItsScriptIsReported)
+{
+    ASSERT_TRUE(Build(Performers()));
+    ToolScripting scripting;
+    ASSERT_TRUE(scripting.Start(m_Data, {"OrvunEngine.dll", "", "ContentTestScripts.dll"}));
+    for (int asset = 2; asset <= 4; ++asset)
+        Load("sharedassets0.assets", asset);
+    MonoScript* performerScript = CheckedObjectCast<MonoScript>(Load("sharedassets0.assets", 2));
+    ASSERT_NE(performerScript, nullptr);
+    performerScript->Renew(CheckedObjectCast<MonoScript>(Load("sharedassets0.assets", 3))->GetClass());
+    const int stored = Open("mainData")->GetObjects()[kPerformerPathID - 1].byteSize;
+    LogCapture log;
+    MonoBehaviour* performer = CheckedObjectCast<MonoBehaviour>(Load("mainData", kPerformerPathID));
+    ASSERT_NE(performer, nullptr) << "the object is kept";
+    EXPECT_EQ(log.Count("A script behaviour has a different serialization layout when loading. (Read 24 bytes but "
+                        "expected " + std::to_string(stored) + " bytes)"),
+              1)
+        << log.AllText();
+}
+
 TEST_F(ContentScriptTest, ScriptFaultsNameWhatIsWrong)
 {
     struct Case
