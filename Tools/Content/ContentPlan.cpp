@@ -22,7 +22,6 @@ const char* const ContentPlan::kBuiltinFileName = "Library/orvun default resourc
 
 namespace
 {
-const int kPreloadDataClassID = 150;
 // Each level of a hierarchy is read by one more nested call: far below what the stack holds, and
 // the path of the object at fault still fits in one log message.
 const size_t kMaxHierarchyDepth = 500;
@@ -78,8 +77,6 @@ std::string Index(const std::string& path, size_t index)
 {
     return path + "[" + std::to_string(index) + "]";
 }
-
-constexpr int kScriptComponentClassID = 114;
 
 bool CanWrite(int classID)
 {
@@ -223,7 +220,7 @@ int ContentPlan::ReadObject(const json& object, const std::string& file, int lev
         FailAt(path + ".class", std::string("the global manager '") + name + "' belongs in \"managers\"");
     // Script objects are script components without a game object.
     if (ClassRegistry::IsDerivedFrom(planned.classID, Orvun::Component::kClassID) &&
-        planned.classID != kScriptComponentClassID)
+        planned.classID != ClassID::MonoBehaviour)
         FailAt(path + ".class", std::string("the component '") + name + "' belongs in a game object's \"components\"");
     if (planned.classID == Orvun::GameObject::kClassID)
         FailAt(path + ".class", "a game object is described without \"class\"");
@@ -405,7 +402,7 @@ void ContentPlan::ReadLevel(const json& level, int index, const std::string& pat
     PlannedObject preloadData;
     preloadData.file = shared;
     preloadData.pathID = 1;  // where the level load looks for it
-    preloadData.classID = kPreloadDataClassID;
+    preloadData.classID = ClassID::PreloadData;
     preloadData.level = index;
     preloadData.declaredAt = path + ".preload";
     preloadData.fieldsPath = preloadData.declaredAt;
