@@ -1,6 +1,6 @@
 #include "Runtime/Mono/Bindings/NativeWrapperBindings.h"
 
-#include <mono/metadata/loader.h>
+#include <iterator>
 
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/GradientNEW.h"
@@ -45,6 +45,5 @@ const InternalCallEntry kNativeWrapperBindings[] = {
 
 void RegisterNativeWrapperBindings()
 {
-    for (const InternalCallEntry& entry : kNativeWrapperBindings)
-        mono_dangerous_add_raw_internal_call(entry.name, entry.function);
+    RegisterInternalCallList(kNativeWrapperBindings, std::size(kNativeWrapperBindings));
 }
