@@ -325,6 +325,20 @@ TEST_F(ScriptReferenceFieldTest, RemappingSeesScriptReferencesAndWritesThemBack)
     EXPECT_EQ(GetObject(instance, "note"), nullptr) << "a game object cannot stand in a text asset field";
 }
 
+TEST_F(ScriptFieldTest, CopyingCopiesScriptFieldsOnlyBetweenTheSameLayout)
+{
+    MonoBehaviour& source = Script("PrivateAll");
+    MonoBehaviour& same = Script("PrivateAll");
+    MonoBehaviour& other = Script("TwoBools");
+    Set<SInt32>(source.GetInstance(), "basePublic", 77);
+    LogCapture log;
+    CopySerialized(source, same);
+    EXPECT_EQ(Get<SInt32>(same.GetInstance(), "basePublic"), 77);
+    CopySerialized(source, other);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Source and Destination Types do not match"});
+    EXPECT_FALSE(Get<bool>(other.GetInstance(), "first"));
+}
+
 TEST_F(ScriptFieldTest, ScriptObjectsStoreTheirFieldsAlike)
 {
     MonoScript* script = ScriptingTestEnvironment::Manager().CreateMonoScriptForClass(
