@@ -11,8 +11,6 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
-#include "Runtime/Core/Serialize/MemoryCacheReader.h"
-#include "Runtime/Core/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -77,26 +75,6 @@ void AnnounceBenchClasses()
                                           nullptr);
 }
 
-dynamic_array<UInt8> Write(Object& object)
-{
-    dynamic_array<UInt8> data(kMemSerialization);
-    MemoryCacheWriter writer(data);
-    BinaryWriteTransfer transfer(kNoTransferOptions);
-    transfer.GetCursor().Init(writer);
-    object.SerializeWrite(transfer);
-    transfer.GetCursor().Complete();
-    return data;
-}
-
-void Read(Object& object, const dynamic_array<UInt8>& data)
-{
-    MemoryCacheReader reader(data);
-    BinaryReadTransfer transfer(kNoTransferOptions);
-    transfer.GetCursor().Init(reader, 0, data.size());
-    object.SerializeRead(transfer);
-    transfer.GetCursor().Complete();
-}
-
 struct Components
 {
     std::vector<Object*> objects;
@@ -116,7 +94,7 @@ Components& ScriptComponents()
             component->SetScript(PPtr<MonoScript>(script));
             made.objects.push_back(component);
         }
-        made.bytes = Write(*made.objects[0]);
+        WriteObjectToMemory(*made.objects[0], made.bytes, kNoTransferOptions);
         return made;
     }();
     return s_Components;
@@ -128,7 +106,7 @@ Components& NativeComponents()
         Components made;
         for (int i = 0; i < kComponentCount; ++i)
             made.objects.push_back(CreateObjectFromClassId(NativeMover::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        made.bytes = Write(*made.objects[0]);
+        WriteObjectToMemory(*made.objects[0], made.bytes, kNoTransferOptions);
         return made;
     }();
     return s_Components;
@@ -138,7 +116,7 @@ void ReadAll(benchmark::State& state, Components& components)
 {
     for (auto _ : state)
         for (Object* object : components.objects)
-            Read(*object, components.bytes);
+            ReadObjectFromMemory(*object, components.bytes, kNoTransferOptions);
     state.SetItemsProcessed(state.iterations() * kComponentCount);
     state.counters["bytes"] = static_cast<double>(components.bytes.size());
 }

@@ -12,8 +12,6 @@
 #include <string>
 
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Core/Serialize/MemoryCacheReader.h"
-#include "Runtime/Core/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/Testing/ScriptFrames.h"
@@ -52,11 +50,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         abort();
     // The Behaviour part, the script reference and the empty name.
     s_FixedPart = new dynamic_array<UInt8>(kMemSerialization);
-    MemoryCacheWriter writer(*s_FixedPart);
-    BinaryWriteTransfer transfer(kNoTransferOptions);
-    transfer.GetCursor().Init(writer);
-    s_Script->SerializeWrite(transfer);
-    transfer.GetCursor().Complete();
+    WriteObjectToMemory(*s_Script, *s_FixedPart, kNoTransferOptions);
     s_FixedPart->resize_uninitialized(12 + 8 + 4);
     return 0;
 }
@@ -68,13 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     memcpy(stored.data(), s_FixedPart->data(), s_FixedPart->size());
     if (size)
         memcpy(stored.data() + s_FixedPart->size(), data, size);
-    {
-        MemoryCacheReader reader(stored);
-        BinaryReadTransfer transfer(kNoTransferOptions);
-        transfer.GetCursor().Init(reader, 0, stored.size());
-        s_Script->SerializeRead(transfer);
-        transfer.GetCursor().Complete();
-    }
+    ReadObjectFromMemory(*s_Script, stored, kNoTransferOptions);
     dynamic_array<UInt8> written(kMemSerialization);
     WriteObjectToMemory(*s_Script, written, kNoTransferOptions);
     TypeTree tree;

@@ -80,15 +80,15 @@ protected:
         return ConvertManagedString(reinterpret_cast<MonoString*>(GetObject(object, name)));
     }
 
-    // The built level read back with the game's scripts running: script assets first, as the
-    // preload data has them read.
-    MonoBehaviour* LoadScript(ToolScripting& scripting, int pathID)
+    // The built folder's scripts running, with the script assets read, as the preload data has
+    // them read before the level.
+    bool StartScripts(ToolScripting& scripting)
     {
         if (!scripting.Start(m_Data, {"OrvunEngine.dll", "", "ContentTestScripts.dll"}))
-            return nullptr;
+            return false;
         for (int asset = 2; asset <= 4; ++asset)
             Load("sharedassets0.assets", asset);
-        return CheckedObjectCast<MonoBehaviour>(Load("mainData", pathID));
+        return true;
     }
 };
 
@@ -99,7 +99,8 @@ TEST_F(ContentScriptTest, ScriptFieldsAreSetByTheirStoredNamesAndReadBack)
 {
     ASSERT_TRUE(Build(Performers()));
     ToolScripting scripting;
-    MonoBehaviour* performer = LoadScript(scripting, kPerformerPathID);
+    ASSERT_TRUE(StartScripts(scripting));
+    MonoBehaviour* performer = CheckedObjectCast<MonoBehaviour>(Load("mainData", kPerformerPathID));
     ASSERT_NE(performer, nullptr);
     MonoObject* instance = performer->GetInstance();
     ASSERT_NE(instance, nullptr);
@@ -137,9 +138,7 @@ TEST_F(ContentScriptTest, AReferenceReadOnTheLoadingThreadLoadsItsTargetThere)
 {
     ASSERT_TRUE(Build(Performers()));
     ToolScripting scripting;
-    ASSERT_TRUE(scripting.Start(m_Data, {"OrvunEngine.dll", "", "ContentTestScripts.dll"}));
-    for (int asset = 2; asset <= 4; ++asset)
-        Load("sharedassets0.assets", asset);
+    ASSERT_TRUE(StartScripts(scripting));
     const int performerID = Manager().InstanceIdForPathAndPathId("mainData", kPerformerPathID);
     const int settingsID = Manager().InstanceIdForPathAndPathId("sharedassets0.assets", 5);
     ASSERT_EQ(Object::IDToPointer(settingsID), nullptr);
@@ -168,9 +167,7 @@ TEST_F(ContentScriptTest, AStoredLayoutThatNoLongerMatchesItsScriptIsReported)
 {
     ASSERT_TRUE(Build(Performers()));
     ToolScripting scripting;
-    ASSERT_TRUE(scripting.Start(m_Data, {"OrvunEngine.dll", "", "ContentTestScripts.dll"}));
-    for (int asset = 2; asset <= 4; ++asset)
-        Load("sharedassets0.assets", asset);
+    ASSERT_TRUE(StartScripts(scripting));
     MonoScript* performerScript = CheckedObjectCast<MonoScript>(Load("sharedassets0.assets", 2));
     ASSERT_NE(performerScript, nullptr);
     performerScript->Renew(CheckedObjectCast<MonoScript>(Load("sharedassets0.assets", 3))->GetClass());
