@@ -64,6 +64,13 @@ void RegisterInternalCalls()
 }
 }
 
+// The runtime keeps what it allocates for its types and images until the process ends, also after
+// its clean-up; the leak checker of sanitized builds is told so.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libmonosgen-2.0.so\n";
+}
+
 void RegisterInternalCallList(const InternalCallEntry* entries, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
