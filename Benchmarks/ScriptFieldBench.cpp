@@ -15,6 +15,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/Testing/ScriptingHost.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
 namespace
@@ -33,11 +34,7 @@ public:
     int GetClassID() const override { return kClassID; }
     DECLARE_OBJECT_SERIALIZE(NativeMover)
 
-    static void RegisterClass()
-    {
-        ClassRegistry::RegisterClass(kClassID, Behaviour::kClassID, "NativeMover", sizeof(NativeMover),
-                                     &ProduceObject<NativeMover>, false);
-    }
+    static void RegisterClass() { RegisterObjectClass<NativeMover, Behaviour>(GetTypeString()); }
 
     PPtr<MonoScript> m_Script;
     std::string m_Name;
