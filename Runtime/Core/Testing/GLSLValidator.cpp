@@ -1,0 +1,60 @@
+#include "Runtime/Core/Testing/GLSLValidator.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+std::string ValidateGLSL(const std::vector<GLSLShaderText>& shaders)
+{
+    char folder[] = "/tmp/orvun-glsl-XXXXXX";
+    if (!mkdtemp(folder))
+        return "cannot make a folder for the shader files";
+    std::map<std::string, const GLSLShaderText*> byFile;
+    std::string command = "glslangValidator";
+    for (size_t i = 0; i < shaders.size(); ++i)
+    {
+        const std::string file = std::string(folder) + "/" + std::to_string(i) + (shaders[i].fragment ? ".frag" : ".vert");
+        std::ofstream(file) << shaders[i].text;
+        byFile[file] = &shaders[i];
+        command += " " + file;
+    }
+    command += " 2>&1";
+    std::string errors;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        errors = "cannot run glslangValidator";
+    else
+    {
+        // The validator names each file before its errors, if any.
+        const GLSLShaderText* current = nullptr;
+        const GLSLShaderText* reported = nullptr;
+        char line[1024];
+        while (fgets(line, sizeof(line), pipe))
+        {
+            std::string text = line;
+            if (!text.empty() && text.back() == '\n')
+                text.pop_back();
+            const auto named = byFile.find(text);
+            if (named != byFile.end())
+                current = named->second;
+            else if (text.find("ERROR") != std::string::npos && current)
+            {
+                if (reported != current)
+                    errors += "---- " + current->label + ":\n" + current->text;
+                reported = current;
+                errors += text + "\n";
+            }
+        }
+        const int status = pclose(pipe);
+        if (errors.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            errors = "glslangValidator failed with status " + std::to_string(status);
+    }
+    for (const auto& entry : byFile)
+        std::remove(entry.first.c_str());
+    rmdir(folder);
+    return errors;
+}
