@@ -289,9 +289,12 @@ bool PatchVertexFog(std::string& vertex, int fogMode, bool premultiplied)
     const SourceMap map(vertex);
     if (map.FindName("gl_Position", 0) == std::string::npos)
         return false;
+    // In a block of its own, so that its temporary never meets one of the shader's own.
     const bool computes = fogMode >= kFogLinear && fogMode <= kFogExp2;
+    const std::string computation =
+        computes ? std::string("  {\n") + kVertexFogComputation[fogMode - 1][premultiplied] + "  }\n" : "";
     TextEdits edits;
-    if (!AppendToMain(map, computes ? kVertexFogComputation[fogMode - 1][premultiplied] : "", edits))
+    if (!AppendToMain(map, computation, edits))
         return false;
     edits.ApplyTo(vertex);
     return true;

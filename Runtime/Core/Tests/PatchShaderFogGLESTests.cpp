@@ -18,7 +18,7 @@ TEST(PatchShaderFogGLESTest, SimpleLinearFogGivesTheExactTexts)
     ASSERT_TRUE(PatchShaderFogGLES(vertex, fragment, kFogLinear, false));
     EXPECT_EQ("uniform highp vec4 _orvun_FogParams;\nvarying lowp float _orvun_FogVar;\n"
               "attribute vec4 _glesVertex;\nvoid main()\n{\n  gl_Position = _glesVertex;\n"
-              "  _orvun_FogVar = clamp (_orvun_FogParams.z * gl_Position.z + _orvun_FogParams.w, 0.0, 1.0);\n}\n",
+              "  {\n  _orvun_FogVar = clamp (_orvun_FogParams.z * gl_Position.z + _orvun_FogParams.w, 0.0, 1.0);\n  }\n}\n",
               vertex);
     EXPECT_EQ("uniform lowp vec4 _orvun_FogColor;\nvarying lowp float _orvun_FogVar;\nlowp vec4 _patchFragColor;\n"
               "uniform lowp vec4 _Color;\nvoid main()\n{\n  _patchFragColor = _Color;\n"
@@ -120,6 +120,9 @@ TEST(PatchShaderFogGLESTest, PatchedShadersCompileWheneverTheirInputsDo)
          "  gl_Position = a;\n}\n",
          "#version 100\n#extension GL_OES_standard_derivatives : enable\n#ifdef GL_ES\nprecision mediump float;\n"
          "#endif\nvoid main()\n{\n  gl_FragColor = vec4(dFdx(1.0));\n}\n"},
+        {"the shader has a temporary of the patch's name",
+         "attribute vec4 a;\nvoid main()\n{\n  gl_Position = a;\n  float _patchFog = 1.0;\n  gl_Position.x *= _patchFog;\n}\n",
+         "precision mediump float;\nvoid main() { gl_FragColor = vec4(1.0); }\n"},
         {"a helper writes the output and main has a prototype", "void main();\nattribute vec4 a;\nvoid main() { gl_Position = a; }",
          "precision mediump float;\nvoid write() { gl_FragData[0] = vec4(1.0); }\nvoid main()\n{\n  write();\n}\n"},
     };
