@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -147,6 +148,31 @@ TEST_F(HostTest, AScreenshotCatchesItsOwnFrame)
         EXPECT_EQ(shot.red, image.PixelAt(31, 47)[0]);
     }
     EXPECT_EQ((std::vector<std::string>{"DidFinishLaunching", "DidBecomeActive", "WillTerminate"}), m_Delegate.calls);
+}
+
+TEST_F(HostTest, ScreenshotsOfFramesTheRunNeverReachesAreReported)
+{
+    m_Options.screenshots.push_back({10, m_Folder / "ten.png"});
+    m_Options.screenshots.push_back({2, m_Folder / "two.png"});
+    m_Options.frames = 3;
+    ASSERT_TRUE(Start("{\"time\":100,\"screenshot\":\"late.png\"}\n")) << m_StartError;
+    EXPECT_EQ(3, Run());
+    EXPECT_EQ("the screenshot \"late.png\" of second 100 was not taken: the run ended after frame 3\n"
+              "the screenshot \"" + (m_Folder / "ten.png") + "\" of frame 10 was not taken: the run ended after frame 3\n",
+              m_Host.DescribeMissedScreenshots());
+    EXPECT_TRUE(ReadPng(m_Folder / "two.png", *std::make_unique<RgbaImage>()));
+}
+
+TEST_F(HostTest, AScreenshotAfterATerminateInItsFrameIsMissed)
+{
+    ASSERT_TRUE(Start("{\"frame\":1,\"screenshot\":\"one.png\"}\n"
+                      "{\"frame\":2,\"lifecycle\":\"terminate\"}\n"
+                      "{\"frame\":2,\"screenshot\":\"two.png\"}\n"))
+        << m_StartError;
+    m_Options.frames = 0;
+    EXPECT_EQ(1, Run());
+    EXPECT_EQ("the screenshot \"two.png\" of frame 2 was not taken: the run ended after frame 2\n",
+              m_Host.DescribeMissedScreenshots());
 }
 
 TEST_F(HostTest, ATerminateEventEndsTheRunBeforeItsFrame)
