@@ -13,7 +13,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/LoadAwakeQueue.h"
 #include "Runtime/Objects/ObjectSerialize.h"
-#include "SceneFixture.h"
+#include "Runtime/Objects/Testing/SceneFixture.h"
 
 using Orvun::GameObject;
 
