@@ -116,11 +116,11 @@ void LoadAwakeQueue::RepairHierarchy()
             transform->RepairHierarchyLinks();
     });
     each([](Object& object) {
-        if (object.IsDerivedFrom(kComponentClassID))
+        if (object.IsDerivedFrom(ClassID::Component))
             object.CheckConsistency();
     });
     each([](Object& object) {
-        if (object.IsDerivedFrom(kGameObjectClassID))
+        if (object.IsDerivedFrom(ClassID::GameObject))
             object.CheckConsistency();
     });
 }
