@@ -190,7 +190,7 @@ TEST_F(ContentTest, BadDescriptionsAreReportedAndLeaveTheFolderAsItWas)
         EXPECT_FALSE(BuildContentFromText(bad.description, m_Sources, m_Data));
         EXPECT_EQ(std::vector<std::string>{bad.message}, log.Messages());
         // Nothing half-built is left beside the folder, and the folder keeps the last good build.
-        EXPECT_EQ((std::vector<std::string>{"Data"}), List(m_Folder + "/Bundle"));
+        EXPECT_EQ((std::vector<std::string>{"Data"}), List(m_Folder / "Bundle"));
         std::string after;
         ASSERT_TRUE(ReadWholeFile(after, DataPath("mainData")));
         EXPECT_TRUE(before == after) << "the last good build was changed";
@@ -258,26 +258,26 @@ TEST_F(ContentTest, ValuesNestedTooDeeplyAnywhereAreRefusedWithTheirPlace)
 
 TEST_F(ContentTest, AMissingSearchFolderIsReported)
 {
-    m_Sources.searchFolders = {m_Folder + "/none"};
+    m_Sources.searchFolders = {m_Folder / "none"};
     LogCapture log;
     EXPECT_FALSE(Build(MinimalDescription()));
-    EXPECT_EQ(std::vector<std::string>{"The search folder '" + m_Folder + "/none' given with --search does not exist."},
+    EXPECT_EQ(std::vector<std::string>{"The search folder '" + m_Folder / "none' given with --search does not exist."},
               log.Messages());
-    EXPECT_FALSE(IsDirectory(m_Folder + "/Bundle")) << "nothing was made";
+    EXPECT_FALSE(IsDirectory(m_Folder / "Bundle")) << "nothing was made";
 }
 
 // Building replaces the destination and deletes what it held: only a new folder, an empty one or
 // one an earlier build made is built into. Whatever is refused is left exactly as it was.
 TEST_F(ContentTest, DestinationsTheToolMayNotReplaceAreRefused)
 {
-    const std::string working = m_Folder + "/work";
+    const std::string working = m_Folder / "work";
     ASSERT_TRUE(CreateDirectory(working));
     ASSERT_TRUE(WriteBytesToFile("keep", 4, working + "/notes.txt"));
-    const std::string user = m_Folder + "/user";
+    const std::string user = m_Folder / "user";
     ASSERT_TRUE(CreateDirectory(user));
     ASSERT_TRUE(WriteBytesToFile("keep", 4, user + "/.hidden"));
-    ASSERT_TRUE(WriteBytesToFile("keep", 4, m_Folder + "/file"));
-    const std::string earlier = m_Folder + "/earlier";
+    ASSERT_TRUE(WriteBytesToFile("keep", 4, m_Folder / "file"));
+    const std::string earlier = m_Folder / "earlier";
     ASSERT_TRUE(BuildContentFromText(MinimalDescription().dump(), m_Sources, earlier));
     ASSERT_TRUE(WriteBytesToFile("mine", 4, earlier + "/level7.txt"));
     const std::string previous = std::filesystem::current_path().string();
@@ -292,12 +292,12 @@ TEST_F(ContentTest, DestinationsTheToolMayNotReplaceAreRefused)
         {".", "The destination '.' must name a folder, not '.' or '..'."},
         {working + "/..", "The destination '" + working + "/..' must name a folder, not '.' or '..'."},
         {working, "The destination '" + working + "' is the working folder or holds it; it is left as it is."},
-        {m_Folder, "The destination '" + m_Folder + "' is the working folder or holds it; it is left as it is."},
+        {m_Folder.Path(), "The destination '" + m_Folder.Path() + "' is the working folder or holds it; it is left as it is."},
         {user, "The destination '" + user +
                    "' holds what this tool did not build; it is left as it is (give a new or empty folder)."},
         {earlier, "The destination '" + earlier +
                       "' holds what this tool did not build; it is left as it is (give a new or empty folder)."},
-        {m_Folder + "/file", "The destination '" + m_Folder + "/file' exists and is no folder; it is left as it is."},
+        {m_Folder / "file", "The destination '" + m_Folder / "file' exists and is no folder; it is left as it is."},
     };
     for (const Case& c : cases)
     {
@@ -317,13 +317,13 @@ TEST_F(ContentTest, DestinationsTheToolMayNotReplaceAreRefused)
                                            "' holds the content description; it is left as it is."},
                   log.Messages());
     }
-    EXPECT_EQ((std::vector<std::string>{"earlier", "file", "user", "work"}), List(m_Folder)) << "nothing was added";
+    EXPECT_EQ((std::vector<std::string>{"earlier", "file", "user", "work"}), List(m_Folder.Path())) << "nothing was added";
     EXPECT_EQ((std::vector<std::string>{"notes.txt"}), List(working));
     EXPECT_TRUE(IsRegularFile(user + "/.hidden"));
     EXPECT_EQ((std::vector<std::string>{"level7.txt", "mainData", "sharedassets0.assets"}), List(earlier));
     // An empty folder is built into.
-    ASSERT_TRUE(CreateDirectory(m_Folder + "/empty"));
-    EXPECT_TRUE(BuildContentFromText(MinimalDescription().dump(), m_Sources, m_Folder + "/empty"));
+    ASSERT_TRUE(CreateDirectory(m_Folder / "empty"));
+    EXPECT_TRUE(BuildContentFromText(MinimalDescription().dump(), m_Sources, m_Folder / "empty"));
 }
 
 TEST_F(ContentTest, FilesWithLoadedObjectsAreNotRebuilt)
@@ -339,7 +339,7 @@ TEST_F(ContentTest, FilesWithLoadedObjectsAreNotRebuilt)
     std::string after;
     ASSERT_TRUE(ReadWholeFile(after, DataPath("mainData")));
     EXPECT_TRUE(before == after);
-    EXPECT_EQ((std::vector<std::string>{"Data"}), List(m_Folder + "/Bundle"));
+    EXPECT_EQ((std::vector<std::string>{"Data"}), List(m_Folder / "Bundle"));
 }
 
 namespace

@@ -24,7 +24,7 @@ class ContentProgramTest : public ContentTest
 protected:
     std::string WriteDescription(const std::string& text)
     {
-        const std::string path = m_Folder + "/game.json";
+        const std::string path = m_Folder / "game.json";
         EXPECT_TRUE(WriteBytesToFile(text.data(), text.size(), path));
         return path;
     }
@@ -58,23 +58,23 @@ TEST_F(ContentProgramTest, ABadDescriptionExitsWithItsReason)
               run.output.find("Invalid content description at levels[0].objects[0].name: must be a string"))
         << run.output;
     // The bundle folder was made to build in; nothing is left in it.
-    EXPECT_TRUE(List(m_Folder + "/Bundle").empty());
+    EXPECT_TRUE(List(m_Folder / "Bundle").empty());
 }
 
 TEST_F(ContentProgramTest, AMissingDescriptionAndBadArgumentsAreReported)
 {
-    const ProgramRun missing = RunContent("'" + m_Folder + "/none.json' '" + m_Data + "'");
+    const ProgramRun missing = RunContent("'" + m_Folder / "none.json' '" + m_Data + "'");
     EXPECT_EQ(1, missing.status);
     EXPECT_NE(std::string::npos,
-              missing.output.find("Could not read the content description '" + m_Folder + "/none.json'."))
+              missing.output.find("Could not read the content description '" + m_Folder / "none.json'."))
         << missing.output;
     // An empty destination names no folder: the working folder is never taken for it.
     const std::string description = WriteDescription(R"({"levels": [{"scene": "A"}]})");
     const ProgramRun empty =
-        RunProgram("cd '" + m_Folder + "' && " + ORVUN_CONTENT_PROGRAM + " '" + description + "' ''");
+        RunProgram("cd '" + m_Folder.Path() + "' && " + ORVUN_CONTENT_PROGRAM + " '" + description + "' ''");
     EXPECT_EQ(1, empty.status);
     EXPECT_NE(std::string::npos, empty.output.find("No destination folder was given: the path is empty.")) << empty.output;
-    EXPECT_EQ((std::vector<std::string>{"game.json"}), List(m_Folder));
+    EXPECT_EQ((std::vector<std::string>{"game.json"}), List(m_Folder.Path()));
     const ProgramRun usage = RunContent("--fast a b");
     EXPECT_EQ(2, usage.status);
     EXPECT_EQ("usage: orvun-content DESCRIPTION DATA_FOLDER [--search FOLDER]...\n", usage.output);

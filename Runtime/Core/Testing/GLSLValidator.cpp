@@ -1,12 +1,13 @@
 #include "Runtime/Core/Testing/GLSLValidator.h"
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+
+#include "Testing/TempFolder.h"
 
 namespace
 {
@@ -52,15 +53,13 @@ std::string ValidateGLSL(const std::vector<GLSLShaderText>& shaders)
 {
     // Files go to the validator in batches that keep its command line short.
     constexpr size_t kFilesPerRun = 200;
-    char folder[] = "/tmp/orvun-glsl-XXXXXX";
-    if (!mkdtemp(folder))
-        return "cannot make a folder for the shader files";
+    TempFolder folder("glsl");
     std::map<std::string, const GLSLShaderText*> byFile;
     std::vector<std::string> batch;
     std::string errors;
     for (size_t i = 0; i < shaders.size(); ++i)
     {
-        const std::string file = std::string(folder) + "/" + std::to_string(i) + (shaders[i].fragment ? ".frag" : ".vert");
+        const std::string file = folder / (std::to_string(i) + (shaders[i].fragment ? ".frag" : ".vert"));
         std::ofstream(file) << shaders[i].text;
         byFile[file] = &shaders[i];
         batch.push_back(file);
@@ -70,8 +69,5 @@ std::string ValidateGLSL(const std::vector<GLSLShaderText>& shaders)
             batch.clear();
         }
     }
-    for (const auto& entry : byFile)
-        std::remove(entry.first.c_str());
-    rmdir(folder);
     return errors;
 }
