@@ -10,6 +10,11 @@
 class BuiltinShaderParamValues;
 struct DeviceStateGLES20;
 
+class Matrix4x4f;
+
+// A built-in matrix to its uniform: a 3x3 one takes the upper left of the matrix.
+void UploadBuiltinMatrixUniform(GLint location, int rows, int columns, const Matrix4x4f& matrix);
+
 class FixedFunctionProgramGLES20
 {
 public:

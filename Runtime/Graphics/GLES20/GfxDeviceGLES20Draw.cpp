@@ -64,16 +64,8 @@ float ColumnLength(const Matrix4x4f& m)
 
 void UploadMatrix(const BuiltinShaderParamIndices::MatrixParamData& param, const Matrix4x4f& matrix)
 {
-    if (param.gpuIndex < 0)
-        return;
-    if (param.rows == 3 && param.cols == 3)
-    {
-        const float upper[9] = {matrix[0], matrix[1], matrix[2], matrix[4], matrix[5],
-                                matrix[6], matrix[8], matrix[9], matrix[10]};
-        gGL.UniformMatrix3fv(param.gpuIndex, 1, GL_FALSE, upper);
-    }
-    else
-        gGL.UniformMatrix4fv(param.gpuIndex, 1, GL_FALSE, matrix.m_Data);
+    if (param.gpuIndex >= 0)
+        UploadBuiltinMatrixUniform(param.gpuIndex, param.rows, param.cols, matrix);
 }
 }
 

@@ -115,6 +115,17 @@ protected:
 
     uint32_t Pixel(int x, int y) const { return Context().ReadPixel(x, y); }
 
+    // The index count of each glDrawElements lands in `drawn`; the draw still happens.
+    static void RecordIndexCounts(GLCallCounter& counter, GLsizei& drawn)
+    {
+        static GLsizei* s_Drawn;
+        s_Drawn = &drawn;
+        counter.GetForwardTable().DrawElements = [](GLenum mode, GLsizei count, GLenum type, const void* indices) {
+            *s_Drawn = count;
+            GetLibraryGLES20Functions().DrawElements(mode, count, type, indices);
+        };
+    }
+
     std::vector<VBO*> m_VBOs;
 };
 
@@ -177,12 +188,7 @@ TEST_F(DrawGLES20Test, QuadsDrawAsTrianglesAndCountTwoEach)
     GLES2VBO& mesh = MakeMesh(vertices, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
     GLCallCounter counter;
     GLsizei drawn = 0;
-    static GLsizei* s_Drawn;
-    s_Drawn = &drawn;
-    counter.GetForwardTable().DrawElements = [](GLenum mode, GLsizei count, GLenum type, const void* indices) {
-        *s_Drawn = count;
-        GetLibraryGLES20Functions().DrawElements(mode, count, type, indices);
-    };
+    RecordIndexCounts(counter, drawn);
     mesh.DrawVBO(PositionAndColor(), 0, 12, kPrimitiveQuads, 0, 12);
     EXPECT_EQ(18, drawn);
     EXPECT_EQ(6u, m_Device->GetFrameStats().GetCounters().triangles);
@@ -258,12 +264,7 @@ TEST_F(DrawGLES20Test, DynamicChunksDrawEachMode)
     dynamic.ReleaseChunk(8, 0);
     GLCallCounter counter;
     GLsizei drawn = 0;
-    static GLsizei* s_Drawn;
-    s_Drawn = &drawn;
-    counter.GetForwardTable().DrawElements = [](GLenum mode, GLsizei count, GLenum type, const void* data) {
-        *s_Drawn = count;
-        GetLibraryGLES20Functions().DrawElements(mode, count, type, data);
-    };
+    RecordIndexCounts(counter, drawn);
     dynamic.DrawChunk(PositionAndColor());
     EXPECT_EQ(12, drawn) << "a mode-2 chunk of 8 vertices";
     EXPECT_EQ(kRed, Pixel(2, 2));
