@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/GLES20/GLES2ExtensionFunctions.h"
 #include "Runtime/Graphics/GLES20/GlslGpuProgramGLES20.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
+#include "Runtime/Graphics/GLES20/RenderSurfacesGLES20.h"
 #include "Runtime/Graphics/GLES20/TexturesGLES20.h"
 #include "Runtime/Graphics/GLES20/VBOGLES20.h"
 #include "Runtime/Graphics/TextureIdMap.h"
@@ -57,7 +58,7 @@ GfxDeviceGLES20* CreateGLES20Device(const GLES20PlatformInfo& platform)
 }
 
 GfxDeviceGLES20::GfxDeviceGLES20()
-    : m_FixedFunctionPrograms(new FixedFunctionProgramCacheGLES20(m_State))
+    : m_FixedFunctionPrograms(new FixedFunctionProgramCacheGLES20(m_State)), m_Surfaces(new RenderSurfacesGLES20(*this))
 {
     ConsolePrintf("Creating OpenGLES2.0 graphics device\n");
     if (!GetTextureIdMap().IsPrepared())
@@ -75,6 +76,8 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
     // The programs, shaders and buffers go while the context that owns them is still current.
     m_FixedFunctionPrograms.reset();
     m_DynamicVBO.reset();
+    m_Surfaces.reset();
+    gGL.DeleteFramebuffers(2, m_HelperFramebuffers);
 }
 
 void* GfxDeviceGLES20::operator new(size_t size)
@@ -310,7 +313,10 @@ void GfxDeviceGLES20::BeginFrame()
     m_InsideFrame = true;
     // Tiled renderers load the previous contents unless the frame starts with a full clear.
     if (gGraphicsCaps.isTiledRenderer)
+    {
+        m_Surfaces->SetBackBufferActive();
         Clear(kGfxClearAll, ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    }
 }
 
 void GfxDeviceGLES20::PresentFrame()

@@ -13,6 +13,7 @@
 struct GLES20PlatformInfo;
 class FixedFunctionProgramCacheGLES20;
 class DynamicGLES2VBO;
+class RenderSurfacesGLES20;
 class GlslGpuProgramGLES20;
 
 // The translated GL values kept with each state object.
@@ -166,6 +167,13 @@ public:
     void RecreateResources() override;
 
     DynamicGLES2VBO& GetDynamicGLES2VBO();
+    RenderSurfacesGLES20& GetRenderSurfaces() { return *m_Surfaces; }
+    // The bound framebuffer, with an RGBA8 colour and a packed depth-stencil renderbuffer, becomes
+    // the back buffer.
+    void UseBoundFramebufferAsBackBuffer(GLuint colorRenderbuffer, GLuint depthStencilRenderbuffer, int width,
+                                         int height);
+    RenderTextureFormat GetDefaultRTFormat() const override;
+    RenderTextureFormat GetDefaultHDRRTFormat() const override;
     // What the buffer object about to draw tells the fixed-function key.
     void SetDrawPrimitiveType(GfxPrimitiveType type) { m_DrawPrimitive = type; }
     void SetDrawColorFormatFlag(bool fromColorChannel) { m_DrawColorFromChannel = fromColorChannel; }
@@ -201,10 +209,10 @@ private:
     void SetAlphaTest(int function, float alphaRef);
     void UpdateTexGenMasks(int unit);
     Matrix4x4f GetTextureMatrix(int unit, const Matrix4x4f& worldView) const;
-    // Render surfaces arrive with their own part; until then the target is the back buffer, which
-    // has colour and one sample.
-    bool ActiveTargetHasColor() const { return true; }
-    bool ActiveTargetIsMultisampled() const { return false; }
+    bool ActiveTargetHasColor() const;
+    bool ActiveTargetIsMultisampled() const;
+    // The framebuffers used for resolves and grabs, made on first use.
+    GLuint GetHelperFramebuffer(int index);
 
     DeviceStateGLES20 m_State;
 
@@ -228,6 +236,8 @@ private:
 
     std::unique_ptr<FixedFunctionProgramCacheGLES20> m_FixedFunctionPrograms;
     std::unique_ptr<DynamicGLES2VBO> m_DynamicVBO;
+    std::unique_ptr<RenderSurfacesGLES20> m_Surfaces;
+    GLuint m_HelperFramebuffers[2] = {}; // draw, read
     GfxPrimitiveType m_DrawPrimitive = kPrimitiveTriangles;
     bool m_DrawColorFromChannel = false;
 };

@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/GLES20/GLES20Functions.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GLES20/GlslGpuProgramGLES20.h"
+#include "Runtime/Graphics/GLES20/RenderSurfacesGLES20.h"
 #include "Runtime/Graphics/GLES20/VBOGLES20.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/GfxTimer.h"
@@ -372,5 +373,7 @@ void GfxDeviceGLES20::RecreateResources()
     ReloadGPUResources();
     m_FixedFunctionPrograms->Clear();
     ResetVertexAttribArrays();
+    m_HelperFramebuffers[0] = m_HelperFramebuffers[1] = 0;
+    m_Surfaces->ResetFramebufferCache();
     InvalidateState();
 }
