@@ -29,6 +29,8 @@ public:
     GLuint GetGLProgram() const { return m_Program; }
     const GpuProgramParameters& GetParameters() const { return m_Parameters; }
     UniformValueCache& GetUniformCache() { return m_UniformCache; }
+    // The program went with its context: nothing is deleted.
+    void ForgetProgram() { m_Program = 0; }
 
     // Makes the program current and uploads the built-in values its uniforms name.
     void ApplyParameters(const BuiltinShaderParamValues& values);

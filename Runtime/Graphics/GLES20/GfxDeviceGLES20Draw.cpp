@@ -371,7 +371,9 @@ void GfxDeviceGLES20::RecreateResources()
     NotifyVBOs();
     GetDynamicGLES2VBO().Recreate();
     ReloadGPUResources();
-    m_FixedFunctionPrograms->Clear();
+    // The generated shaders and programs went with the old context; deleting their names in
+    // the new one would be an error there.
+    m_FixedFunctionPrograms->Forget();
     ResetVertexAttribArrays();
     m_HelperFramebuffers[0] = m_HelperFramebuffers[1] = 0;
     m_Surfaces->ResetFramebufferCache();

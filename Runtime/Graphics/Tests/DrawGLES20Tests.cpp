@@ -435,3 +435,92 @@ TEST_F(DrawGLES20Test, ScreenshotsReportWhatFailed)
     glDeleteFramebuffers(1, &framebuffer);
 }
 }
+
+namespace
+{
+// The device moved to a new GL context: every GPU object of the old one is gone.
+class ReplacedContextTest : public DrawGLES20Test
+{
+protected:
+    void TearDown() override
+    {
+        // The device's objects live in the replacement: they go while it is current.
+        for (VBO* vbo : m_VBOs)
+            m_Device->DeleteVBO(vbo);
+        m_VBOs.clear();
+        m_Device.reset();
+        m_Replacement.reset();
+        Context().Bind();
+        DrawGLES20Test::TearDown();
+    }
+
+    // A mesh quad at the lower left, immediate quads at the upper right and a line.
+    std::vector<uint32_t> DrawFrame(GLES2VBO& mesh)
+    {
+        m_Device->Clear(kGfxClearAll, ColorRGBA(0, 0, 0, 1), 1.0f, 0);
+        mesh.DrawVBO(PositionAndColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+        m_Device->ImmediateBegin(kImmediateQuads);
+        m_Device->ImmediateColor(0, 0, 1, 1);
+        m_Device->ImmediateVertex(0, 0, 0);
+        m_Device->ImmediateVertex(1, 0, 0);
+        m_Device->ImmediateVertex(1, 1, 0);
+        m_Device->ImmediateVertex(0, 1, 0);
+        m_Device->ImmediateEnd();
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        DynamicVBO& dynamic = m_Device->GetDynamicVBO();
+        EXPECT_TRUE(dynamic.GetChunk(1u << kShaderChannelVertex | 1u << kShaderChannelColor, 3, 3,
+                                     kDrawIndexedTriangles, &vertices, &indices));
+        const ColoredVertex triangle[3] = {{0, -1, 0, kGreen}, {1, -1, 0, kGreen}, {1, -0.5f, 0, kGreen}};
+        std::memcpy(vertices, triangle, sizeof(triangle));
+        const uint16_t order[3] = {0, 1, 2};
+        std::memcpy(indices, order, sizeof(order));
+        dynamic.ReleaseChunk(3, 3);
+        dynamic.DrawChunk(PositionAndColor());
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                pixels.push_back(Pixel(x, y));
+        return pixels;
+    }
+
+    std::unique_ptr<GLES20TestContext> m_Replacement;
+};
+
+TEST_F(ReplacedContextTest, RecreatedResourcesDrawTheSameFrame)
+{
+    std::vector<ColoredVertex> vertices;
+    AddQuad(vertices, -1, -1, 0, 0, kRed);
+    GLES2VBO& mesh = MakeMesh(vertices, {0, 1, 2, 0, 2, 3});
+    const std::vector<uint32_t> before = DrawFrame(mesh);
+    ASSERT_EQ(kRed, before[2 * 16 + 2]);
+    ASSERT_EQ(kBlue, before[12 * 16 + 12]);
+
+    m_Replacement.reset(new GLES20TestContext());
+    ASSERT_EQ("", m_Replacement->Error());
+    m_Replacement->Bind();
+    m_Device->RecreateResources();
+    EXPECT_EQ(0u, m_Device->GetFixedFunctionPrograms().GetProgramCount());
+    EXPECT_TRUE(mesh.IsVertexBufferLost()) << "a static mesh kept no copy: its owner sends it again";
+    mesh.UpdateVertexData(ColoredVertices(vertices));
+    IndexData indices;
+    const std::vector<uint16_t> order = {0, 1, 2, 0, 2, 3};
+    indices.indices = order.data();
+    indices.count = 6;
+    mesh.UpdateIndexData(indices);
+    DepthStateDesc noDepth;
+    noDepth.depthFunc = kFuncAlways;
+    noDepth.depthWrite = false;
+    m_Device->SetDepthState(m_Device->CreateDepthState(noDepth));
+    RasterStateDesc noCull;
+    noCull.cullMode = kCullOff;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+
+    const std::vector<uint32_t> after = DrawFrame(mesh);
+    int differences = 0;
+    for (size_t pixel = 0; pixel < before.size(); ++pixel)
+        differences += before[pixel] != after[pixel];
+    EXPECT_EQ(0, differences);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+}
