@@ -179,6 +179,83 @@ TEST_F(DrawGLES20Test, AMeshDrawsThroughAGLSLProgramWithTheBuiltInMatrices)
     EXPECT_EQ(0u, m_Device->GetFixedFunctionPrograms().GetProgramCount());
 }
 
+const char kTexturedProgram[] = R"(!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+varying mediump vec2 uv;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+varying mediump vec2 uv;
+void main()
+{
+    gl_FragColor = texture2D(_MainTex, uv);
+}
+#endif
+)";
+
+TEST_F(DrawGLES20Test, ATexturedMeshSamplesItsUploadedTexture)
+{
+    // 2 x 2 texels: red, green / blue, white (rows bottom up), nearest filtering.
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    const TextureID texture = m_Device->CreateTextureID();
+    m_Device->UploadTexture2D(texture, kTexDim2D, texels, 2, 2, kTexFormatRGBA32, 1, 0, 0, 0);
+    m_Device->SetTextureParams(texture, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, false);
+
+    ProgramOutputRecord output;
+    std::unique_ptr<GpuProgram> program(m_Device->CreateGpuProgram(kTexturedProgram, output));
+    ASSERT_TRUE(program && program->IsSupported());
+    ASSERT_EQ(1u, output.FindParameters()->GetTextureParams().size());
+
+    // Position and one texture coordinate, two streams.
+    struct Position
+    {
+        float x, y, z;
+    };
+    const Position positions[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    const float uvs[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    std::vector<uint8_t> bytes(sizeof(positions) + sizeof(uvs));
+    std::memcpy(bytes.data(), positions, sizeof(positions));
+    std::memcpy(bytes.data() + sizeof(positions), uvs, sizeof(uvs));
+    VertexData data;
+    data.vertexCount = 4;
+    data.data = bytes.data();
+    data.streams[0] = {1u << kShaderChannelVertex, 0, sizeof(Position)};
+    data.streams[1] = {1u << kShaderChannelTexCoord0, uint32_t(sizeof(positions)), 8};
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.channels[kShaderChannelTexCoord0] = {1, 0, kChannelFormatFloat, 2};
+    VBO* vbo = m_Device->CreateVBO();
+    m_VBOs.push_back(vbo);
+    vbo->UpdateVertexData(data);
+    const uint16_t order[6] = {0, 1, 2, 0, 2, 3};
+    IndexData indices;
+    indices.indices = order;
+    indices.count = 6;
+    vbo->UpdateIndexData(indices);
+
+    TexEnvData environment = {};
+    environment.matrix = Matrix4x4f::identity;
+    environment.textureID = texture;
+    environment.packedState = kTexDim2D | (1u << 8);
+    GpuProgram* programs[kShaderTypeCount] = {nullptr, program.get()};
+    const GpuProgramParameters* params[kShaderTypeCount] = {nullptr, output.FindParameters()};
+    const uint8_t* buffers[kShaderTypeCount] = {nullptr, reinterpret_cast<const uint8_t*>(&environment)};
+    m_Device->SetShadersThreadable(programs, params, buffers);
+    vbo->DrawVBO(*output.FindChannelBindings(), 0, 6, kPrimitiveTriangles, 0, 4);
+    EXPECT_EQ(kRed, Pixel(3, 3));
+    EXPECT_EQ(kGreen, Pixel(12, 3));
+    EXPECT_EQ(kBlue, Pixel(3, 12));
+    EXPECT_EQ(0xFFFFFFFFu, Pixel(12, 12));
+    m_Device->DeleteTexture(texture);
+}
+
 TEST_F(DrawGLES20Test, QuadsDrawAsTrianglesAndCountTwoEach)
 {
     std::vector<ColoredVertex> vertices;
