@@ -14,6 +14,7 @@ struct GLES20PlatformInfo;
 class FixedFunctionProgramCacheGLES20;
 class DynamicGLES2VBO;
 class RenderSurfacesGLES20;
+class UniformValueCache;
 class GlslGpuProgramGLES20;
 
 // The translated GL values kept with each state object.
@@ -209,6 +210,7 @@ private:
     void SetAlphaTest(int function, float alphaRef);
     void UpdateTexGenMasks(int unit);
     Matrix4x4f GetTextureMatrix(int unit, const Matrix4x4f& worldView) const;
+    void ApplyMaterialProperties(UniformValueCache& cache);
     bool ActiveTargetHasColor() const;
     bool ActiveTargetIsMultisampled() const;
     // The framebuffers used for resolves and grabs, made on first use.

@@ -183,6 +183,7 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
         if (!program)
         {
             SetBuiltinParamIndices(kShaderVertex, nullptr);
+            ClearMaterialProperties();
             return;
         }
         program->ApplyParameters(values);
@@ -221,6 +222,46 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
         if (param.gpuIndex < 0)
             continue;
         UploadMatrix(param, GetTextureMatrix(unit, worldView));
+    }
+    if (m_ActiveProgram)
+        ApplyMaterialProperties(*cache);
+    ClearMaterialProperties();
+}
+
+// The renderer's block over the program's values; names the program lacks are skipped, as are
+// entries whose values lie outside the block.
+void GfxDeviceGLES20::ApplyMaterialProperties(UniformValueCache& cache)
+{
+    const std::vector<float>& values = GetMaterialPropertyValues();
+    for (const MaterialPropertyEntry& entry : GetMaterialPropertyEntries())
+    {
+        const size_t words = size_t(entry.rows) * entry.cols * size_t(std::max(entry.count, 1));
+        if (entry.valueOffset < 0 || size_t(entry.valueOffset) + words > values.size())
+            continue;
+        const float* value = &values[size_t(entry.valueOffset)];
+        if (entry.textureDimension)
+        {
+            for (const GpuProgramParameters::TextureParameter& texture : m_ActiveParameters->GetTextureParams())
+                if (texture.nameID == entry.nameID)
+                {
+                    TextureID id = 0;
+                    std::memcpy(&id, value, sizeof(id));
+                    SetTexture(kShaderFragment, texture.index, texture.index, id,
+                               TextureDimension(entry.textureDimension), INFINITY);
+                    break;
+                }
+            continue;
+        }
+        for (const GpuProgramParameters::ValueParameter& param : m_ActiveParameters->GetValueParams())
+        {
+            if (param.nameID != entry.nameID)
+                continue;
+            if (entry.rows == 4 && entry.cols == 4)
+                gGL.UniformMatrix4fv(param.index, 1, GL_FALSE, value);
+            else if (entry.rows == 1 && entry.cols >= 1 && entry.cols <= 4)
+                cache.Set(param.index, entry.cols, value, param.type != kShaderParamFloat);
+            break;
+        }
     }
 }
 

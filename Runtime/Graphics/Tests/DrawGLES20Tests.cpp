@@ -256,6 +256,52 @@ TEST_F(DrawGLES20Test, ATexturedMeshSamplesItsUploadedTexture)
     m_Device->DeleteTexture(texture);
 }
 
+const char kUniformColorProgram[] = R"(!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+void main()
+{
+    gl_Position = _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+uniform lowp vec4 _Color;
+void main()
+{
+    gl_FragColor = _Color;
+}
+#endif
+)";
+
+TEST_F(DrawGLES20Test, AMaterialPropertyBlockOverridesTheProgramsValuesForOneDraw)
+{
+    ProgramOutputRecord output;
+    std::unique_ptr<GpuProgram> program(m_Device->CreateGpuProgram(kUniformColorProgram, output));
+    ASSERT_TRUE(program && program->IsSupported());
+    std::vector<ColoredVertex> vertices;
+    AddQuad(vertices, -1, -1, 1, 1, 0);
+    GLES2VBO& mesh = MakeMesh(vertices, {0, 1, 2, 0, 2, 3});
+    const float red[4] = {1, 0, 0, 1};
+    GpuProgram* programs[kShaderTypeCount] = {nullptr, program.get()};
+    const GpuProgramParameters* params[kShaderTypeCount] = {nullptr, output.FindParameters()};
+    const uint8_t* buffers[kShaderTypeCount] = {nullptr, reinterpret_cast<const uint8_t*>(red)};
+    m_Device->SetShadersThreadable(programs, params, buffers);
+
+    const float values[5] = {0, 1, 0, 1, 7};
+    const MaterialPropertyEntry entries[3] = {
+        {m_Names.Find("_Color"), 1, 4, 0, 0, 1, 0},
+        {m_Names.Find("_Missing"), 1, 1, 0, 0, 1, 4},
+        {m_Names.Find("_Color"), 1, 4, 0, 0, 1, 3}, // reaches past the values: skipped
+    };
+    m_Device->SetMaterialProperties(entries, 3, values, 5);
+    mesh.DrawVBO(PositionAndColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+    EXPECT_EQ(kGreen, Pixel(8, 8));
+    EXPECT_TRUE(m_Device->GetMaterialPropertyEntries().empty()) << "a block lasts one draw";
+
+    mesh.DrawVBO(PositionAndColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+    EXPECT_EQ(kRed, Pixel(8, 8));
+}
+
 TEST_F(DrawGLES20Test, QuadsDrawAsTrianglesAndCountTwoEach)
 {
     std::vector<ColoredVertex> vertices;
