@@ -12,7 +12,19 @@
 #include "Runtime/Graphics/GLES20/GLES20Functions.h"
 #include "Runtime/Graphics/GLES20/GlslGpuProgramGLES20.h"
 #include "Runtime/Graphics/GLES20/VBOGLES20.h"
+#include "Runtime/Graphics/ShaderPropertySource.h"
+#include "Runtime/Graphics/ShaderRuntimeHooks.h"
 #include "Runtime/Graphics/Testing/GLCallCounter.h"
+
+// The shader runtime's texture environment, as these tests stand in for it.
+namespace ShaderLab
+{
+class TexEnv
+{
+public:
+    TextureStageDesc desc;
+};
+}
 
 namespace
 {
@@ -300,6 +312,132 @@ TEST_F(DrawGLES20Test, AMaterialPropertyBlockOverridesTheProgramsValuesForOneDra
 
     mesh.DrawVBO(PositionAndColor(), 0, 6, kPrimitiveTriangles, 0, 4);
     EXPECT_EQ(kRed, Pixel(8, 8));
+}
+
+// One texture by name and one colour, as a property sheet gives them.
+class OneTextureSheet : public ShaderPropertySource
+{
+public:
+    OneTextureSheet(int nameID, TextureID texture) : m_NameID(nameID), m_Texture(texture) {}
+
+    float GetFloat(int, ShaderPropertyLocation& location, const void*& source) const override
+    {
+        location = kShaderPropertyNotFound;
+        source = nullptr;
+        return 0.0f;
+    }
+    Vector4f GetVector(int, ShaderPropertyLocation& location, const void*& source) const override
+    {
+        location = kShaderPropertyInSheet;
+        source = nullptr;
+        return Vector4f(0.0f, 0.0f, 1.0f, 1.0f);
+    }
+    int GetFloatArray(int, float*, int, ShaderPropertyLocation& location, const void*& source) const override
+    {
+        location = kShaderPropertyNotFound;
+        source = nullptr;
+        return 0;
+    }
+    bool ResolveTexEnv(int nameID, TextureDimension dimension, TexEnvData& outData, ShaderPropertyLocation& location,
+                       const void*& source) const override
+    {
+        source = nullptr;
+        location = nameID == m_NameID ? kShaderPropertyInSheet : kShaderPropertyNotFound;
+        if (nameID != m_NameID)
+            return false;
+        outData = TexEnvData();
+        outData.matrix = Matrix4x4f::identity;
+        outData.textureID = m_Texture;
+        outData.packedState = uint32_t(dimension) | (1u << 8);
+        return true;
+    }
+    ComputeBufferID GetBuffer(int, ShaderPropertyLocation& location, const void*& source) const override
+    {
+        location = kShaderPropertyNotFound;
+        source = nullptr;
+        return 0;
+    }
+
+private:
+    int m_NameID;
+    TextureID m_Texture;
+};
+
+// Packed combiners: source 0 in bits 16-17, source 1 in bits 0-1, the operation in bits 8-15,
+// the scale in bits 24-31.
+constexpr uint32_t kReplaceWithTexture = (1u << 24) | (1u << 16);
+constexpr uint32_t kTextureTimesConstant = (1u << 24) | (1u << 16) | (1u << 8) | 2u;
+
+TEST_F(DrawGLES20Test, ATexturedMeshDrawsThroughAFixedFunctionPass)
+{
+    ShaderRuntimeHooks& hooks = GetShaderRuntimeHooks();
+    const ShaderRuntimeHooks saved = hooks;
+    hooks.describeTextureStage = [](const ShaderLab::TexEnv* stage, TextureStageDesc& out) {
+        out = stage->desc;
+        return true;
+    };
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    const TextureID texture = m_Device->CreateTextureID();
+    m_Device->UploadTexture2D(texture, kTexDim2D, texels, 2, 2, kTexFormatRGBA32, 1, 0, 0, 0);
+    m_Device->SetTextureParams(texture, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, false);
+
+    struct TexturedVertex
+    {
+        float x, y, z, u, v;
+    };
+    const TexturedVertex quad[4] = {{-1, -1, 0, 0, 0}, {1, -1, 0, 1, 0}, {1, 1, 0, 1, 1}, {-1, 1, 0, 0, 1}};
+    VertexData data;
+    data.vertexCount = 4;
+    data.data = reinterpret_cast<const uint8_t*>(quad);
+    data.streams[0] = {(1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0), 0, sizeof(TexturedVertex)};
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.channels[kShaderChannelTexCoord0] = {0, 12, kChannelFormatFloat, 2};
+    VBO* vbo = m_Device->CreateVBO();
+    m_VBOs.push_back(vbo);
+    vbo->UpdateVertexData(data);
+    const uint16_t order[6] = {0, 1, 2, 0, 2, 3};
+    vbo->UpdateIndexData(IndexData{order, 6});
+    VertexChannelBindings bindings;
+    bindings.Bind(kShaderChannelVertex, kVertexCompVertex);
+    bindings.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
+
+    const int nameID = m_Names.Find("_MainTex");
+    OneTextureSheet sheet(nameID, texture);
+    const struct
+    {
+        const char* name;
+        uint32_t combiner;
+        uint32_t bottomRight, topLeft;
+    } cases[] = {
+        {"the texture as it is", kReplaceWithTexture, kGreen, kBlue},
+        {"the texture times the stage's constant blue", kTextureTimesConstant, kBlack, kBlue},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ShaderLab::TexEnv stage;
+        stage.desc.textureNameID = nameID;
+        stage.desc.constantColorNameID = nameID + 1; // any property: the sheet answers blue
+        stage.desc.colorCombiner = stage.desc.alphaCombiner = c.combiner;
+        ShaderLab::TexEnv* stages[1] = {&stage};
+        TextureCombinersHandle combiners = m_Device->CreateTextureCombiners(1, stages, &sheet, false, false);
+        ASSERT_TRUE(combiners.IsValid());
+        m_Device->SetTextureCombiners(combiners, &sheet);
+        vbo->DrawVBO(bindings, 0, 6, kPrimitiveTriangles, 0, 4);
+        EXPECT_EQ(c.bottomRight, Pixel(12, 3));
+        EXPECT_EQ(c.topLeft, Pixel(3, 12));
+        m_Device->DeleteTextureCombiners(combiners);
+        EXPECT_FALSE(combiners.IsValid());
+    }
+    EXPECT_EQ(2u, m_Device->GetFixedFunctionPrograms().GetProgramCount()) << "one generated program per combiner";
+
+    gGraphicsCaps.maxVertexAttribs = 4;
+    ShaderLab::TexEnv stage;
+    ShaderLab::TexEnv* stages[1] = {&stage};
+    EXPECT_FALSE(m_Device->CreateTextureCombiners(1, stages, &sheet, false, false).IsValid())
+        << "a stage more than the attributes hold";
+    hooks = saved;
+    m_Device->DeleteTexture(texture);
 }
 
 TEST_F(DrawGLES20Test, QuadsDrawAsTrianglesAndCountTwoEach)
