@@ -458,6 +458,27 @@ TEST_F(DrawGLES20Test, QuadsDrawAsTrianglesAndCountTwoEach)
     EXPECT_EQ(kBlue, Pixel(13, 13));
 }
 
+TEST_F(DrawGLES20Test, CustomIndicesGoThroughAGLBufferWithoutClientIndexArrays)
+{
+    std::vector<ColoredVertex> vertices;
+    AddQuad(vertices, -1, -1, 0, 0, kRed);
+    AddQuad(vertices, 0, 0, 1, 1, kGreen);
+    GLES2VBO& mesh = MakeMesh(vertices, {0, 1, 2, 0, 2, 3});
+    const uint16_t second[6] = {4, 5, 6, 4, 6, 7};
+    m_Device->GetDynamicVBO(); // its rings are made on first use
+    for (bool clientIndices : {true, false})
+    {
+        SCOPED_TRACE(clientIndices);
+        gGraphicsCaps.hasClientIndexArrays = clientIndices;
+        m_Device->Clear(kGfxClearColor, ColorRGBA(0, 0, 0, 1), 1.0f, 0);
+        GLCallCounter counter;
+        mesh.DrawCustomIndexed(PositionAndColor(), second, 6, kPrimitiveTriangles, 4, 8, 4);
+        EXPECT_EQ(kGreen, Pixel(12, 12));
+        EXPECT_EQ(kBlack, Pixel(2, 2));
+        EXPECT_EQ(clientIndices ? 0 : 1, counter.Count(kGLES20_BufferSubData) + counter.Count(kGLES20_BufferData));
+    }
+}
+
 TEST_F(DrawGLES20Test, AttributeArraysChangeOnlyWhenTheWantedSetDoes)
 {
     std::vector<ColoredVertex> vertices;

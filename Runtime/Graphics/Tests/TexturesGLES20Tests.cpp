@@ -265,11 +265,59 @@ TEST_F(TextureUploadCallsTest, CompressedSizesAndRefusals)
     EXPECT_EQ(1, m_Log.Count("Incorrect texture dimension! (dimension = 4)"));
     EXPECT_TRUE(m_Levels.empty());
 
+    // ETC1 is stored at 4 bits a pixel, but the GL reads whole blocks: 18 bytes stored, 32 read.
+    m_Levels.clear();
+    m_Device->UploadTexture2D(texture, kTexDim2D, data.data(), 6, 6, kTexFormatETC_RGB4, 1, 0, 0, 0);
+    EXPECT_TRUE(m_Levels.empty());
+    EXPECT_EQ(1, m_Log.Count("holds 18 bytes, the GL reads 32: refused"));
+
     m_Device->UploadTexture2D(texture, kTexDim2D, data.data(), 4, 4, kTexFormatRGBA32, 1, 0, 0, 0);
     m_Device->UploadTextureSubData2D(texture, data.data(), 0, 0, 0, 4, 4, kTexFormatDXT1, 0);
     EXPECT_EQ(1, m_Log.Count("cannot be replaced in the compressed format 10"));
     EXPECT_EQ(0, m_Counter->Count(kGLES20_TexSubImage2D));
     m_Device->DeleteTexture(texture);
+}
+
+TEST_F(TextureUploadCallsTest, CubesUploadEveryLevelOfEveryFace)
+{
+    const int faceBytes = CalculateMipChainSize(4, 4, kTexFormatRGBA32);
+    std::vector<uint8_t> data(size_t(faceBytes) * 6);
+    const TextureID texture = m_Device->CreateTextureID();
+    static std::vector<GLenum>* s_Targets;
+    std::vector<GLenum> targets;
+    s_Targets = &targets;
+    m_Counter->GetForwardTable().TexImage2D = [](GLenum target, GLint, GLint, GLsizei, GLsizei, GLint, GLenum,
+                                                 GLenum, const void*) { s_Targets->push_back(target); };
+    m_Device->UploadTextureCube(texture, data.data(), faceBytes, 4, kTexFormatRGBA32, 3, 0, 0);
+    ASSERT_EQ(18u, targets.size());
+    for (int face = 0; face < 6; ++face)
+        for (int level = 0; level < 3; ++level)
+            EXPECT_EQ(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), targets[size_t(face * 3 + level)]);
+    EXPECT_EQ(0, m_Counter->Count(kGLES20_CompressedTexImage2D));
+    m_Device->DeleteTexture(texture);
+}
+
+TEST_F(TexturesGLES20Test, ANarrowReadGoesThroughAnRGBACopy)
+{
+    std::vector<uint8_t> image(16 * 4 * 4 + 16);
+    ImageView view(16, 4, 64, kTexFormatRGBA32, image.data());
+    m_Device->Clear(kGfxClearColor, ColorRGBA(0, 1, 0, 1), 1.0f, 0);
+    GLCallCounter counter;
+    static std::vector<GLsizei>* s_Widths;
+    std::vector<GLsizei> widths;
+    s_Widths = &widths;
+    counter.GetForwardTable().ReadPixels = [](GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
+                                              GLenum type, void* pixels) {
+        s_Widths->push_back(width);
+        GetLibraryGLES20Functions().ReadPixels(x, y, width, height, format, type, pixels);
+    };
+    EXPECT_TRUE(m_Device->ReadbackImage(view, 0, 0, 10, 4, 0, 0));
+    ASSERT_EQ(1u, widths.size());
+    EXPECT_EQ(255, image[1]) << "green";
+    EXPECT_EQ(0, image[10 * 4 + 1]) << "columns past the read stay";
+    EXPECT_TRUE(m_Device->ReadbackImage(view, 0, 0, 16, 4, 0, 0));
+    EXPECT_EQ(2u, widths.size());
+    EXPECT_EQ(255, image[15 * 4 + 1]);
 }
 
 TEST_F(TexturesGLES20Test, ARectangleIsReplacedAndReadBackClipped)
