@@ -16,8 +16,12 @@
     X(void, BindFramebuffer, (GLenum target, GLuint framebuffer), (target, framebuffer))                          \
     X(void, BindRenderbuffer, (GLenum target, GLuint renderbuffer), (target, renderbuffer))                       \
     X(void, BindTexture, (GLenum target, GLuint texture), (target, texture))                                      \
-    X(void, BufferData, (GLenum target, GLsizeiptr size, const void* data, GLenum usage), (target, size, data, usage))\
-    X(void, BufferSubData, (GLenum target, GLintptr offset, GLsizeiptr size, const void* data), (target, offset, size, data))\
+    X(void, BufferData,                                                                                           \
+      (GLenum target, GLsizeiptr size, const void* data, GLenum usage),                                           \
+      (target, size, data, usage))                                                                                \
+    X(void, BufferSubData,                                                                                        \
+      (GLenum target, GLintptr offset, GLsizeiptr size, const void* data),                                        \
+      (target, offset, size, data))                                                                               \
     X(void, BlendEquationSeparate, (GLenum modeRGB, GLenum modeAlpha), (modeRGB, modeAlpha))                      \
     X(void, BlendFuncSeparate, (GLenum srcRGB, GLenum dstRGB, GLenum srcAlpha, GLenum dstAlpha),                  \
       (srcRGB, dstRGB, srcAlpha, dstAlpha))                                                                       \
@@ -29,8 +33,13 @@
     X(void, ColorMask, (GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha),                         \
       (red, green, blue, alpha))                                                                                  \
     X(void, CompileShader, (GLuint shader), (shader))                                                             \
-    X(void, CompressedTexImage2D, (GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height, GLint border, GLsizei imageSize, const void* data), (target, level, internalformat, width, height, border, imageSize, data))\
-    X(void, CopyTexSubImage2D, (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei width, GLsizei height), (target, level, xoffset, yoffset, x, y, width, height))\
+    X(void, CompressedTexImage2D,                                                                                 \
+      (GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height, GLint border,            \
+       GLsizei imageSize, const void* data),                                                                      \
+      (target, level, internalformat, width, height, border, imageSize, data))                                    \
+    X(void, CopyTexSubImage2D,                                                                                    \
+      (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei width, GLsizei height),\
+      (target, level, xoffset, yoffset, x, y, width, height))                                                     \
     X(GLuint, CreateProgram, (), ())                                                                              \
     X(GLuint, CreateShader, (GLenum type), (type))                                                                \
     X(void, CullFace, (GLenum mode), (mode))                                                                      \
@@ -45,7 +54,9 @@
     X(void, Disable, (GLenum cap), (cap))                                                                         \
     X(void, DisableVertexAttribArray, (GLuint index), (index))                                                     \
     X(void, DrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))                           \
-    X(void, DrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices), (mode, count, type, indices))\
+    X(void, DrawElements,                                                                                         \
+      (GLenum mode, GLsizei count, GLenum type, const void* indices),                                             \
+      (mode, count, type, indices))                                                                               \
     X(void, Enable, (GLenum cap), (cap))                                                                          \
     X(void, EnableVertexAttribArray, (GLuint index), (index))                                                      \
     X(void, Finish, (), ())                                                                                       \
@@ -102,7 +113,10 @@
       (target, level, internalformat, width, height, border, format, type, pixels))                               \
     X(void, TexParameterf, (GLenum target, GLenum pname, GLfloat param), (target, pname, param))                  \
     X(void, TexParameteri, (GLenum target, GLenum pname, GLint param), (target, pname, param))                    \
-    X(void, TexSubImage2D, (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLenum type, const void* pixels), (target, level, xoffset, yoffset, width, height, format, type, pixels))\
+    X(void, TexSubImage2D,                                                                                        \
+      (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format,    \
+       GLenum type, const void* pixels),                                                                          \
+      (target, level, xoffset, yoffset, width, height, format, type, pixels))                                     \
     X(void, Uniform1fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value))          \
     X(void, Uniform2fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value))          \
     X(void, Uniform3fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value))          \
@@ -117,7 +131,9 @@
     X(void, UniformMatrix4fv, (GLint location, GLsizei count, GLboolean transpose, const GLfloat* value),         \
       (location, count, transpose, value))                                                                        \
     X(void, UseProgram, (GLuint program), (program))                                                              \
-    X(void, VertexAttribPointer, (GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void* pointer), (index, size, type, normalized, stride, pointer))\
+    X(void, VertexAttribPointer,                                                                                  \
+      (GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void* pointer),         \
+      (index, size, type, normalized, stride, pointer))                                                           \
     X(void, Viewport, (GLint x, GLint y, GLsizei width, GLsizei height), (x, y, width, height))
 
 struct GLES20Functions

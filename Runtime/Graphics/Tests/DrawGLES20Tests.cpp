@@ -700,6 +700,51 @@ TEST_F(ImmediateGLES20Test, AStripKeepsItsTrianglesAcrossTheBatchBreak)
     EXPECT_EQ(kRed, Pixel(9, 3));
 }
 
+TEST_F(DrawGLES20Test, TheFixedFunctionKeyFollowsTheDeviceState)
+{
+    m_Device->SetFixedFunctionLighting(true, true, 2);
+    m_Device->DisableLights(2);
+    GfxVertexLight light;
+    light.type = kFFLightDirectional;
+    m_Device->SetLight(0, light);
+    m_Device->SetLight(1, light);
+    m_Device->SetDrawColorFormatFlag(false);
+    m_Device->SetDrawPrimitiveType(kPrimitivePoints);
+    FixedFunctionStateGLES20 key = m_Device->MakeFixedFunctionState();
+    EXPECT_TRUE(key.lightingEnabled);
+    EXPECT_EQ(2, key.lightCount);
+    EXPECT_TRUE(key.onlyDirectionalLights);
+    EXPECT_TRUE(key.specularEnabled);
+    EXPECT_TRUE(key.colorMaterialAmbientAndDiffuse);
+    EXPECT_FALSE(key.colorMaterialEmission);
+    EXPECT_TRUE(key.useUniformInsteadOfVertexColor);
+    EXPECT_TRUE(key.pointSize);
+
+    m_Device->SetFixedFunctionLighting(true, false, 3);
+    m_Device->MakeFixedFunctionState();
+    EXPECT_EQ(1, m_Log.Count("Unsupported color material mode"));
+
+    // Alpha tests: "never" must still discard; off and "always" need no code.
+    const struct
+    {
+        CompareFunction function;
+        bool qcom;
+        int expected;
+    } cases[] = {{kFuncNever, false, kFuncNever}, {kFuncGreater, false, kFuncGreater}, {kFuncAlways, false, 0},
+                 {kFuncDisabled, false, 0}, {kFuncGreater, true, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.function);
+        gGraphicsCaps.hasAlphaTestQCOM = false;
+        BlendStateDesc blend;
+        blend.alphaTest = c.function;
+        m_Device->SetBlendState(m_Device->CreateBlendState(blend), 0.5f);
+        gGraphicsCaps.hasAlphaTestQCOM = c.qcom;
+        EXPECT_EQ(c.expected, m_Device->MakeFixedFunctionState().alphaTestFunction);
+    }
+    gGraphicsCaps.hasAlphaTestQCOM = false;
+}
+
 TEST_F(DrawGLES20Test, ScreenshotsReportWhatFailed)
 {
     std::vector<uint8_t> pixels(4 * 4);
