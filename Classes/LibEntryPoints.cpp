@@ -2,14 +2,18 @@
 
 #include <cstdlib>
 
+#include "Classes/DeviceInfo.h"
 #include "Classes/DisplayLink.h"
 #include "Classes/ModuleConnections.h"
+#include "Classes/OpenURL.h"
 #include "Classes/ProcessEntry.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/ScriptMessageQueue.h"
 #include "Classes/ShellState.h"
 #include "Classes/SystemInfo.h"
 #include "Classes/SystemVersion.h"
+#include "Classes/UI/Keyboard.h"
+#include "Kits/Host/CrashReporter.h"
 #include "Kits/Host/Host.h"
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Logging/FormatString.h"
@@ -19,7 +23,9 @@
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Loading/WorldServices.h"
 #include "Runtime/Mono/ScriptMessages.h"
+#include "Runtime/Mono/ScriptingInternalCalls.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/Bindings/ApplicationBindings.h"
@@ -94,6 +100,7 @@ void ConnectDevice()
         if (presenting)
             s_Host->GetDisplay().GetSystemFramebuffer().Bind();
     };
+    GetWorldServices().invalidateDeviceState = [] { Device()->InvalidateState(); };
 }
 
 void DisconnectDevice()
@@ -107,6 +114,7 @@ void DisconnectDevice()
     services.presentDevice = nullptr;
     services.resetDeviceFrameStats = nullptr;
     services.presentHook = nullptr;
+    GetWorldServices().invalidateDeviceState = nullptr;
 }
 
 // Application.CaptureScreenshot: the host writes the frame once it is drawn.
@@ -127,6 +135,13 @@ void ConnectShell()
     application.documentsPath = [] { return s_Host->GetSandbox().GetDocumentsDirectory(); };
     application.cachesPath = [] { return s_Host->GetSandbox().GetCachesDirectory(); };
     application.requestScreenshot = &RequestScreenshot;
+    application.systemLanguage = &GetSystemLanguage;
+    application.internetReachability = &GetInternetReachability;
+    application.openURL = &OpenURL;
+    WorldServices& world = GetWorldServices();
+    world.collectManagedGarbage = &CollectManagedGarbage;
+    world.hideOnScreenKeyboard = &KeyboardHide;
+    GetScriptingCrashServices().forceCrash = &ForceCrash;
     EngineServices& engine = GetEngineServices();
     engine.createScreenManager = &CreateScreenManager;
     engine.writePlayerPreferences = &WritePlayerPreferences;
@@ -160,6 +175,11 @@ void ApplyOrientationSettings()
 }
 }  // namespace
 
+void ForceCrash()
+{
+    CrashReporter::ForceCrash();
+}
+
 void SetShellHost(Host* host)
 {
     s_Host = host;
@@ -189,6 +209,7 @@ void InitEngine(const std::string& dataPath, const std::string& appPath)
     if (s_Host->GetFrameClock().GetMode() == FrameClock::Mode::kVirtual)
         SetElapsedRealtimeSource(&ReadHostClock);
     SetSystemInfoProfile(&s_Host->GetDeviceProfile());
+    SetDeviceInfoHost(s_Host);
 
     if (!InitializeScriptingRuntime({managedPath}, managedPath))
         FailInitialization("mono intialization failed");

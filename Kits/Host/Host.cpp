@@ -3,8 +3,9 @@
 #include "Kits/Host/HostFiles.h"
 #include "Kits/Host/ScenarioParser.h"
 
-Host::Host() : m_NotificationCenter(m_MainQueue)
+Host::Host() : m_NotificationCenter(m_MainQueue), m_Keyboard(m_NotificationCenter)
 {
+    m_Application.SetNotificationCenter(&m_NotificationCenter);
 }
 
 bool Host::Start(const HostOptions& options, std::string& error)
@@ -28,6 +29,7 @@ bool Host::Start(const HostOptions& options, std::string& error)
     settings.title = m_Bundle.GetIdentifier();
     if (!m_Display.Open(settings, error))
         return false;
+    m_Keyboard.SetViewSize(settings.width / settings.scale, settings.height / settings.scale);
     m_FrameClock = std::make_unique<FrameClock>(options.window ? FrameClock::Mode::kRealTime : FrameClock::Mode::kVirtual);
     m_Started = true;
     return true;
@@ -127,6 +129,12 @@ bool Host::Dispatch(const ScenarioEvent& event, const EventHandler& deliver)
         return !m_Application.IsTerminated();
     case ScenarioEventKind::kLanguage:
         m_DeviceProfile.SetPreferredLanguage(event.text);
+        return true;
+    case ScenarioEventKind::kOrientation:
+        m_RootViewController.SetDeviceOrientation(event.orientation);
+        return true;
+    case ScenarioEventKind::kKeyboard:
+        m_Keyboard.HandleScenarioEvent(event);
         return true;
     case ScenarioEventKind::kScreenshot:
         m_DueScreenshots.push_back(event.text);

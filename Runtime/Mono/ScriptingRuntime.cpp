@@ -8,6 +8,7 @@
 #include <mono/metadata/loader.h>
 #include <mono/metadata/mono-config.h>
 #include <mono/metadata/mono-debug.h>
+#include <mono/metadata/mono-gc.h>
 #include <mono/metadata/threads.h>
 
 #include <algorithm>
@@ -138,6 +139,12 @@ void CleanupScriptingRuntime()
 bool IsScriptingRuntimeInitialized()
 {
     return s_State == kStarted;
+}
+
+void CollectManagedGarbage()
+{
+    if (s_State == kStarted)
+        mono_gc_collect(mono_gc_max_generation());
 }
 
 int IsPlatformAssembly(const char* path)
