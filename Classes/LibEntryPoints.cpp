@@ -5,14 +5,17 @@
 #include "Classes/DeviceInfo.h"
 #include "Classes/DisplayLink.h"
 #include "Classes/ModuleConnections.h"
+#include "Classes/Orvun/DisplayManager.h"
 #include "Classes/OpenURL.h"
 #include "Classes/ProcessEntry.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/ScriptMessageQueue.h"
+#include "Classes/ShellEvents.h"
 #include "Classes/ShellState.h"
 #include "Classes/SystemInfo.h"
 #include "Classes/SystemVersion.h"
 #include "Classes/UI/Keyboard.h"
+#include "Classes/UI/OrvunView.h"
 #include "Kits/Host/CrashReporter.h"
 #include "Kits/Host/Host.h"
 #include "Runtime/Core/Files/Path.h"
@@ -66,6 +69,15 @@ void WritePlayerPreferences()
     ReportRunFailure();
 }
 
+// The main display's rendering framebuffer once the shell's surface exists, else the host's.
+void BindMainRenderingFramebuffer()
+{
+    if (OrvunRenderingSurface* surface = GetMainDisplaySurface())
+        BindRenderingFramebuffer(*surface);
+    else
+        s_Host->GetDisplay().GetSystemFramebuffer().Bind();
+}
+
 void CreateScreenManager()
 {
     s_ScreenManager = ORVUN_NEW(kMemManager, ScreenManagerIPhone, s_Host->GetApplication());
@@ -98,7 +110,7 @@ void ConnectDevice()
     // The device presents what is bound: the main display's framebuffer.
     services.presentHook = [](int presenting) {
         if (presenting)
-            s_Host->GetDisplay().GetSystemFramebuffer().Bind();
+            BindMainRenderingFramebuffer();
     };
     GetWorldServices().invalidateDeviceState = [] { Device()->InvalidateState(); };
 }
@@ -149,6 +161,7 @@ void ConnectShell()
     loop.dispatchScriptMessages = &DispatchScriptMessages;
     SetScriptMessageReceiver(&SendScriptMessage);
     loop.setDisplayLinkFrameRate = &SetDisplayLinkFrameRate;
+    loop.dispatchShellEvents = &DeliverShellEvents;
 }
 
 namespace
@@ -266,6 +279,8 @@ bool ShutdownEngine()
     GetShellState().deviceCreated = false;
     DestroyScreenManager();
     DestroyDisplayLink();
+    DisplayManager::Destroy();
+    KeyboardDelegate::Destroy();
     PlayerPrefs::SetUserDefaults(nullptr);
     SetElapsedRealtimeSource(nullptr);
     RuntimeCleanup();
@@ -292,8 +307,12 @@ void OnGfxDeviceCreated()
 {
     GetShellState().deviceCreated = true;
     ConnectDevice();
+    InitGLExtensionFlags();
+    // The main display's surface, made by the shell over the host's drawable.
+    if (OrvunView* view = GetMainOrvunView())
+        view->RecreateGLESSurface();
+    BindMainRenderingFramebuffer();
     SystemFramebuffer& framebuffer = s_Host->GetDisplay().GetSystemFramebuffer();
-    framebuffer.Bind();
     GfxDevice* device = CurrentGfxDevice();
     device->SetViewport(0, 0, framebuffer.GetWidth(), framebuffer.GetHeight());
     device->Clear(kGfxClearAll, kSurfaceClearColor, 1.0f, 0);
@@ -304,10 +323,12 @@ void PresentMainDisplay()
     const ShellState& state = GetShellState();
     if (state.presentSuppressed || state.appPaused)
         return;
+    DisplayConnection* main = DisplayManager::Instance() ? DisplayManager::Instance()->MainDisplay() : nullptr;
     std::string error;
-    if (!s_Host->GetDisplay().Present(error))
+    if (main ? !main->Present() : !s_Host->GetDisplay().Present(error))
     {
-        ErrorString("The frame could not be shown: " + error);
+        if (!main)
+            ErrorString("The frame could not be shown: " + error);
         ReportRunFailure();
     }
 }

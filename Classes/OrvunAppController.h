@@ -4,9 +4,12 @@
 // resume and shut-down. Each callback first prints its line ("-> applicationWillResignActive()").
 // Main thread only.
 
+#include <memory>
+
 #include "Kits/Host/ApplicationDelegate.h"
 
 class Host;
+class OrvunView;
 
 // Sends the game's disconnect notice to its server when the application resigns active. It runs
 // on the main thread before the engine pauses, so it must give up after its time-out: a server
@@ -20,6 +23,7 @@ class OrvunAppController : public ApplicationDelegate
 public:
     // The engine starts from the bundle's data folder (its "Data" unless the player was given one).
     explicit OrvunAppController(Host& host);
+    ~OrvunAppController() override;
 
     void DidFinishLaunching(Application& application) override;
     void WillResignActive(Application& application) override;
@@ -38,5 +42,9 @@ public:
     void Repaint();
 
 private:
+    // The keyboard, the root controller's rotation answers, the main view and the displays.
+    void CreateViewHierarchy();
+
     Host& m_Host;
+    std::unique_ptr<OrvunView> m_MainView;
 };

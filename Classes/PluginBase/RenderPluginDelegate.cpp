@@ -10,6 +10,8 @@ void RenderPluginDelegate::MainDisplayInited(OrvunRenderingSurface* surface)
 
 namespace
 {
+RenderPluginDelegate* s_RenderDelegate = nullptr;
+
 template <class Call>
 void Notify(RenderPluginDelegate* delegate, RenderPluginDelegate::Message message, Call call)
 {
@@ -17,6 +19,16 @@ void Notify(RenderPluginDelegate* delegate, RenderPluginDelegate::Message messag
         call(*delegate);
 }
 }  // namespace
+
+RenderPluginDelegate* GetRenderDelegate()
+{
+    return s_RenderDelegate;
+}
+
+void SetRenderDelegate(RenderPluginDelegate* delegate)
+{
+    s_RenderDelegate = delegate;
+}
 
 void NotifyRenderDelegate(RenderPluginDelegate* delegate, RenderPluginDelegate::Message message)
 {

@@ -53,6 +53,10 @@ private:
     OrvunRenderingSurface* m_MainDisplaySurface = nullptr;
 };
 
+// The application controller's render delegate (not owned); null when none is attached.
+RenderPluginDelegate* GetRenderDelegate();
+void SetRenderDelegate(RenderPluginDelegate* delegate);
+
 // Sends a message to a delegate only when it answers it; a null delegate hears nothing.
 void NotifyRenderDelegate(RenderPluginDelegate* delegate, RenderPluginDelegate::Message message);
 void NotifyRenderDelegateWithArg(RenderPluginDelegate* delegate, RenderPluginDelegate::Message message, int value);

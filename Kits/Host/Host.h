@@ -28,6 +28,7 @@
 #include "Kits/Host/NotificationCenter.h"
 #include "Kits/Host/RootViewController.h"
 #include "Kits/Host/Sandbox.h"
+#include "Kits/Host/Screen.h"
 #include "Kits/Host/ScenarioFeed.h"
 #include "Kits/Host/UserDefaults.h"
 
@@ -68,6 +69,13 @@ public:
     NotificationCenter& GetNotificationCenter() { return m_NotificationCenter; }
     FrameClock& GetFrameClock() { return *m_FrameClock; }
     Display& GetDisplay() { return m_Display; }
+    // The main screen first; it exists once Start succeeded.
+    const std::vector<std::unique_ptr<Screen>>& GetScreens() const { return m_Screens; }
+    Screen& GetMainScreen() { return *m_Screens.front(); }
+    // An external headless screen of that size; posts its connection.
+    Screen& ConnectScreen(int widthPixels, int heightPixels, float scale);
+    // Posts the disconnection of an external screen, then removes it; the main screen stays.
+    void DisconnectScreen(Screen& screen);
     RootViewController& GetRootViewController() { return m_RootViewController; }
     KeyboardService& GetKeyboard() { return m_Keyboard; }
 
@@ -88,6 +96,7 @@ private:
     NotificationCenter m_NotificationCenter;
     std::unique_ptr<FrameClock> m_FrameClock;
     Display m_Display;
+    std::vector<std::unique_ptr<Screen>> m_Screens;
     RootViewController m_RootViewController;
     KeyboardService m_Keyboard;
     ScenarioFeed m_Feed;
