@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <GLES2/gl2.h>
+#include <sys/wait.h>
+
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/class.h>
+#include <mono/metadata/mono-gc.h>
+#include <mono/metadata/threads.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Classes/Orvun/DisplayManager.h"
+#include "Classes/PlayerTests/PlayerRunTest.h"
+#include "Classes/ScreenManagerIPhone.h"
+#include "Classes/UI/OrvunViewController.h"
+#include "Kits/Host/CrashReporter.h"
+#include "Kits/Host/Host.h"
+#include "Kits/Host/Tests/ReadPng.h"
+#include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Graphics/Testing/GLCallCounter.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Player/LevelRequests.h"
+
+namespace
+{
+using DisplayRunTest = PlayerRunTest;
+
+// The framebuffer the engine renders to has the surface's depth buffer attached.
+GLuint AttachedDepth(const OrvunRenderingSurface& surface)
+{
+    BindRenderingFramebuffer(surface);
+    GLint name = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
+                                          &name);
+    return static_cast<GLuint>(name);
+}
+
+RenderingSurfaceParams ParamsOf(const OrvunRenderingSurface& surface)
+{
+    RenderingSurfaceParams params;
+    params.renderW = static_cast<int>(surface.targetW);
+    params.renderH = static_cast<int>(surface.targetH);
+    params.use32bitColor = surface.use32bitColor;
+    params.use24bitDepth = surface.use24bitDepth;
+    return params;
+}
+}  // namespace
+
+TEST_F(DisplayRunTest, TurningTheDeviceUnderAutomaticRotationGivesALandscapePicture)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    WriteScenario("{\"frame\":3,\"orientation\":\"landscapeRight\"}\n"
+                  "{\"frame\":6,\"screenshot\":\"" + GetChildFolder() + "/landscape.png\"}\n");
+    OrvunPlayer player;
+    Start(player, {"--frames", "8", "--scenario", GetChildFolder() + "/scenario.jsonl"});
+    Host& host = player.GetHost();
+    EXPECT_EQ(1, GetContentOrientation());
+    GetScreenManagerPtr()->SetRequestedOrientation(kAutoRotation);
+    const int screenFramebuffers = host.GetDisplay().GetSystemFramebuffer().GetCreationCount();
+    while (player.RunFrame())
+    {
+        if (host.GetRootViewController().GetRotationCount() == 1)
+            break;
+    }
+    ASSERT_EQ(1, host.GetRootViewController().GetRotationCount());
+    EXPECT_EQ(4, host.GetRootViewController().GetInterfaceOrientation());
+    EXPECT_EQ(4, GetContentOrientation());
+    EXPECT_EQ(kLandscapeRight, GetScreenManagerPtr()->GetScreenOrientation());
+    const OrvunRenderingSurface& surface = *GetMainDisplaySurface();
+    EXPECT_EQ(1136u, surface.systemW);
+    EXPECT_EQ(640u, surface.systemH);
+    EXPECT_EQ(0u, surface.targetFB);
+    EXPECT_EQ(screenFramebuffers + 1, host.GetDisplay().GetSystemFramebuffer().GetCreationCount());
+    EXPECT_NE(0u, AttachedDepth(surface));
+    while (player.RunFrame())
+    {
+    }
+    RgbaImage shot;
+    ASSERT_TRUE(ReadPng(GetChildFolder() + "/landscape.png", shot));
+    EXPECT_EQ(1136, shot.width);
+    EXPECT_EQ(640, shot.height);
+    EXPECT_EQ(0, player.Finish());
+}
+
+TEST_F(DisplayRunTest, AFixedOrientationIsForcedAtTheNextFrame)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--frames", "3"});
+    Host& host = player.GetHost();
+    std::vector<std::string> posted;
+    for (const char* name : {"kOrvunViewWillRotate", "kOrvunViewDidRotate"})
+        host.GetNotificationCenter().AddObserver(name, [&](const Notification& n) { posted.push_back(n.name); });
+    GetScreenManagerPtr()->SetRequestedOrientation(kLandscapeLeft);
+    EXPECT_EQ(8u, SupportedInterfaceOrientations());
+    EXPECT_FALSE(ShouldAutorotate());
+    // The device turning does not rotate a fixed orientation.
+    host.GetRootViewController().SetDeviceOrientation(4);
+    EXPECT_EQ(0, host.GetRootViewController().GetRotationCount());
+    ASSERT_TRUE(player.RunFrame());
+    EXPECT_EQ(3, GetContentOrientation());
+    EXPECT_EQ(3, host.GetRootViewController().GetInterfaceOrientation());
+    EXPECT_EQ(3, host.GetRootViewController().GetStatusBarOrientation());
+    EXPECT_EQ(1136u, GetMainDisplaySurface()->systemW);
+    // A forced rotation is the shell's own: the controllers post nothing.
+    EXPECT_TRUE(posted.empty());
+    // A pending orientation equal to the content's is cleared without a rotation.
+    const int framebuffers = host.GetDisplay().GetSystemFramebuffer().GetCreationCount();
+    SetPendingOrientation(3);
+    ASSERT_TRUE(player.RunFrame());
+    EXPECT_EQ(framebuffers, host.GetDisplay().GetSystemFramebuffer().GetCreationCount());
+    while (player.RunFrame())
+    {
+    }
+    EXPECT_EQ(0, player.Finish());
+}
+
+TEST_F(DisplayRunTest, EachChangeOfTheSurfaceRebuildsOnlyWhatDependsOnIt)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--frames", "2"});
+    Host& host = player.GetHost();
+    DisplayConnection& main = *DisplayManager::Instance()->MainDisplay();
+    OrvunRenderingSurface& surface = main.GetSurface();
+    const SystemFramebuffer& drawable = host.GetDisplay().GetSystemFramebuffer();
+    ASSERT_NE(0u, surface.systemFB);
+    EXPECT_EQ(640u, surface.systemW);
+    EXPECT_EQ(0u, surface.targetFB);
+    EXPECT_FALSE(drawable.GetFormat().depthStencil);
+    EXPECT_FALSE(GetGLExtensionFlags().hasAppleMultisample);
+    EXPECT_TRUE(GetGLExtensionFlags().hasPackedDepthStencil);
+    EXPECT_EQ(surface.depthRB, AttachedDepth(surface));
+
+    GLCallCounter counter;
+    const int layers = drawable.GetCreationCount();
+    // The same parameters again: nothing is made.
+    main.RecreateSurface(ParamsOf(surface));
+    EXPECT_EQ(0, counter.Total()) << counter.Describe();
+    EXPECT_EQ(layers, drawable.GetCreationCount());
+
+    // 16-bit colour without a target: the screen's framebuffer is rebuilt, and as it owned the
+    // depth buffer, a new one is made and attached.
+    RenderingSurfaceParams params = ParamsOf(surface);
+    params.use32bitColor = false;
+    main.RecreateSurface(params);
+    EXPECT_EQ(layers + 1, drawable.GetCreationCount());
+    EXPECT_EQ(static_cast<uint32_t>(GL_RGB565), surface.colorFormat);
+    ASSERT_NE(0u, surface.depthRB);
+    EXPECT_EQ(surface.depthRB, AttachedDepth(surface));
+    EXPECT_EQ(static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+
+    // A lower rendering size: an off-screen target with the depth buffer at its size.
+    params = ParamsOf(surface);
+    params.renderW = 320;
+    params.renderH = 480;
+    counter.Reset();
+    main.RecreateSurface(params);
+    EXPECT_EQ(1, counter.Count(kGLES20_GenTextures));
+    ASSERT_NE(0u, surface.targetFB);
+    EXPECT_EQ(320u, surface.targetW);
+    EXPECT_EQ(640u, surface.systemW);
+    EXPECT_EQ(surface.depthRB, AttachedDepth(surface));
+
+    // 32-bit colour back with the target: screen and target rebuilt, the depth buffer kept and
+    // attached to the new target.
+    const uint32_t depth = surface.depthRB;
+    params.use32bitColor = true;
+    counter.Reset();
+    main.RecreateSurface(params);
+    EXPECT_EQ(1, counter.Count(kGLES20_GenTextures));
+    EXPECT_EQ(0, counter.Count(kGLES20_GenRenderbuffers));
+    EXPECT_EQ(depth, surface.depthRB);
+    EXPECT_EQ(depth, AttachedDepth(surface));
+
+    // 16-bit depth: only the depth buffer.
+    params.use24bitDepth = false;
+    counter.Reset();
+    const int layersNow = drawable.GetCreationCount();
+    main.RecreateSurface(params);
+    EXPECT_EQ(1, counter.Count(kGLES20_GenRenderbuffers));
+    EXPECT_EQ(0, counter.Count(kGLES20_GenTextures));
+    EXPECT_EQ(0, counter.Count(kGLES20_GenFramebuffers));
+    EXPECT_EQ(layersNow, drawable.GetCreationCount());
+    EXPECT_EQ(static_cast<uint32_t>(GL_DEPTH_COMPONENT16), surface.depthFormat);
+
+    // Multisampling is not offered here: the request is stored as 0.
+    params.msaaSamples = 4;
+    main.RecreateSurface(params);
+    EXPECT_EQ(0, surface.msaaSamples);
+    EXPECT_EQ(0u, surface.msaaFB);
+
+    // The screen's own size: the target goes.
+    params.renderW = -1;
+    params.renderH = -1;
+    main.RecreateSurface(params);
+    EXPECT_EQ(0u, surface.targetFB);
+    EXPECT_EQ(0u, surface.targetColorRT);
+    EXPECT_EQ(surface.depthRB, AttachedDepth(surface));
+    while (player.RunFrame())
+    {
+    }
+    EXPECT_EQ(0, player.Finish());
+}
+
+TEST_F(DisplayRunTest, ASecondScreenAppliesItsResolutionAfterItsPresentAndLeavesWhenDisconnected)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--frames", "2"});
+    Host& host = player.GetHost();
+    DisplayManager& displays = *DisplayManager::Instance();
+    Screen& external = host.ConnectScreen(800, 600, 1.0f);
+    EXPECT_EQ(2, displays.DisplayCount());
+    EXPECT_TRUE(IsDisplayAvailable(&external));
+    int width = 0;
+    int height = 0;
+    GetDisplaySystemSize(&external, width, height);
+    EXPECT_EQ(800, width);
+    EXPECT_EQ(600, height);
+    DisplayConnection& connection = *displays.Display(&external);
+    EXPECT_EQ(connection.GetSurface().depthRB, AttachedDepth(connection.GetSurface()));
+
+    SetDisplayRenderingResolution(&external, 400, 300);
+    EXPECT_EQ(800u, connection.GetSurface().targetW);
+    LogCapture log;
+    ASSERT_TRUE(connection.Present());
+    EXPECT_EQ(400u, connection.GetSurface().targetW);
+    EXPECT_EQ(300u, connection.GetSurface().targetH);
+    EXPECT_EQ(400.0f, connection.GetRequestedWidth());
+    EXPECT_EQ(300.0f, connection.GetRequestedHeight());
+    EXPECT_EQ(1u, external.GetPresentCount());
+    ASSERT_TRUE(connection.Present());
+    // The up-scaling blit waits for render textures and the blit shader, and says so once.
+    EXPECT_EQ(1, log.Count("cannot be shown on the 800 x 600 screen yet"));
+
+    host.DisconnectScreen(external);
+    EXPECT_EQ(1, displays.DisplayCount());
+    while (player.RunFrame())
+    {
+    }
+    EXPECT_EQ(0, player.Finish());
+}
