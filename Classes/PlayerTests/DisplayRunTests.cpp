@@ -260,3 +260,76 @@ TEST_F(DisplayRunTest, ASecondScreenAppliesItsResolutionAfterItsPresentAndLeaves
     }
     EXPECT_EQ(0, player.Finish());
 }
+
+namespace
+{
+// The managed binding itself, as the runtime calls it for an exception nobody caught.
+void CallUnhandledExceptionHandler()
+{
+    MonoClass* handler =
+        mono_class_from_name(GetMonoManager().GetEngineImage(), "OrvunEngine", "UnhandledExceptionHandler");
+    ASSERT_NE(nullptr, handler);
+    MonoMethod* method = mono_class_get_method_from_name(handler, "HandleUnhandledException", 2);
+    ASSERT_NE(nullptr, method);
+    void* arguments[] = {nullptr, nullptr};
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(method, nullptr, arguments, &exception);
+    EXPECT_EQ(nullptr, exception);
+}
+}  // namespace
+
+TEST_F(DisplayRunTest, AnUnhandledExceptionOnTheMainThreadLeavesACrashReport)
+{
+    if (!InChild())
+    {
+        // The child ended by the abort signal, after the worker thread's call returned.
+        EXPECT_NE(std::string::npos, m_Output.find("worker thread returned")) << m_Output;
+        const std::string reports = m_Folder + "/home/Library/Caches/CrashReports";
+        const std::vector<std::string> names = CrashReporter::ListReports(reports);
+        ASSERT_EQ(1u, names.size()) << m_Output;
+        CrashReport report;
+        std::string error;
+        ASSERT_TRUE(CrashReporter::ReadReport(reports + "/" + names[0], report, error)) << error;
+        EXPECT_EQ(SIGABRT, report.signal);
+        // Nothing is logged on the way: the report holds the state.
+        EXPECT_EQ(std::string::npos, m_Output.find("Unhandled managed exception")) << m_Output;
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--frames", "2"});
+    std::thread worker([] {
+        mono_thread_attach(mono_get_root_domain());
+        CallUnhandledExceptionHandler();
+        mono_thread_detach(mono_thread_current());
+    });
+    worker.join();
+    std::printf("worker thread returned\n");
+    std::fflush(stdout);
+    CallUnhandledExceptionHandler();
+    ADD_FAILURE() << "the process went on after an unhandled exception on the main thread";
+}
+
+TEST_F(DisplayRunTest, ALevelLoadInvalidatesTheDeviceStateAndCollectsOnce)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--frames", "4"});
+    GLCallCounter counter;
+    ASSERT_TRUE(player.RunFrame());
+    const int frameFrontFaces = counter.Count(kGLES20_FrontFace);
+    const int collections = mono_gc_collection_count(mono_gc_max_generation());
+    counter.Reset();
+    ASSERT_TRUE(LoadLevel(0, kLoadLevelSingle));
+    ASSERT_TRUE(player.RunFrame());
+    // The device's state reset sets the front face again.
+    EXPECT_EQ(frameFrontFaces + 1, counter.Count(kGLES20_FrontFace)) << counter.Describe();
+    EXPECT_EQ(collections + 1, mono_gc_collection_count(mono_gc_max_generation()));
+    while (player.RunFrame())
+    {
+    }
+    EXPECT_EQ(0, player.Finish());
+}

@@ -89,8 +89,14 @@ int OpenReportFile(time_t now)
     return open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
 }
 
+// Set by the first crash: a handler that chained to this one may call it again.
+volatile sig_atomic_t s_Reported = 0;
+
 void HandleCrashSignal(int signal, siginfo_t*, void*)
 {
+    if (s_Reported)
+        return;
+    s_Reported = 1;
     const time_t now = time(nullptr);
     const int fd = OpenReportFile(now);
     if (fd >= 0)
@@ -112,7 +118,12 @@ void HandleCrashSignal(int signal, siginfo_t*, void*)
         WriteText(fd, "end\n");
         close(fd);
     }
-    // The handler was reset on entry: the signal now ends the process as it would have.
+    // Handlers installed later (the script runtime's) chain to this one and stay installed: the
+    // default action, once this handler and theirs return, ends the process as it would have.
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
     raise(signal);
 }
 }  // namespace

@@ -108,6 +108,8 @@ bool InitializeScriptingRuntime(const std::vector<std::string>& folders, const s
     setenv("MONO_THREADS_SUSPEND", "preemptive", 0);
     // The class libraries' native library maps (SQLite) come from the installed configuration.
     mono_config_parse(nullptr);
+    // Crashes outside managed code reach the crash handlers installed before the runtime.
+    mono_set_signal_chaining(1);
     // File and line in managed stack traces need the debug symbols read.
     mono_debug_init(MONO_DEBUG_FORMAT_MONO);
     MonoDomain* domain = mono_jit_init_version("Orvun Root Domain", "v4.0.30319");
