@@ -8,6 +8,7 @@
 #include "Classes/Orvun/DisplayManager.h"
 #include "Classes/OpenURL.h"
 #include "Classes/ProcessEntry.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/ScriptMessageQueue.h"
 #include "Classes/ShellEvents.h"
@@ -312,6 +313,9 @@ void OnGfxDeviceCreated()
     if (OrvunView* view = GetMainOrvunView())
         view->RecreateGLESSurface();
     BindMainRenderingFramebuffer();
+    RenderPluginDelegate* delegate = GetRenderDelegate();
+    if (delegate && GetMainDisplaySurface())
+        delegate->MainDisplayInited(GetMainDisplaySurface());
     SystemFramebuffer& framebuffer = s_Host->GetDisplay().GetSystemFramebuffer();
     GfxDevice* device = CurrentGfxDevice();
     device->SetViewport(0, 0, framebuffer.GetWidth(), framebuffer.GetHeight());

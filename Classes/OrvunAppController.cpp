@@ -126,3 +126,46 @@ void OrvunAppController::WillTerminate(Application&)
     PrintCallback("-> applicationWillTerminate()");
     ShutdownEngine();
 }
+
+void OrvunAppController::Post(const char* name, const ApplicationPayload& userInfo)
+{
+    Notification notification;
+    notification.name = name;
+    notification.object = this;
+    notification.userInfo = userInfo;
+    m_Host.GetNotificationCenter().Post(notification);
+}
+
+void OrvunAppController::DidReceiveLocalNotification(Application&, const ApplicationPayload& notification)
+{
+    Post("kOrvunDidReceiveLocalNotification", notification);
+}
+
+void OrvunAppController::DidReceiveRemoteNotification(Application&, const ApplicationPayload& notification)
+{
+    Post("kOrvunDidReceiveRemoteNotification", notification);
+}
+
+void OrvunAppController::DidRegisterForRemoteNotifications(Application&, const ApplicationPayload& token)
+{
+    Post("kOrvunDidRegisterForRemoteNotificationsWithDeviceToken", token);
+}
+
+void OrvunAppController::DidFailToRegisterForRemoteNotifications(Application&, const ApplicationPayload& error)
+{
+    Post("kOrvunDidFailToRegisterForRemoteNotificationsWithError", error);
+}
+
+bool OrvunAppController::OpenURL(Application&, const std::string* url, const std::string* sourceApplication,
+                                 const std::string* annotation)
+{
+    ApplicationPayload keys;
+    if (url)
+        keys["url"] = *url;
+    if (sourceApplication)
+        keys["sourceApplication"] = *sourceApplication;
+    if (annotation)
+        keys["annotation"] = *annotation;
+    Post("kOrvunOnOpenURL", keys);
+    return true;
+}

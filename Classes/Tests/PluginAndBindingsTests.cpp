@@ -6,6 +6,7 @@
 
 #include "Classes/LibEntryPoints.h"
 #include "Classes/OpenURL.h"
+#include "Classes/OrvunAppController.h"
 #include "Classes/Orvun/GlesHelper.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/SystemCopyBuffer.h"
@@ -110,5 +111,33 @@ TEST(SmallBindingsTest, TheCopyBufferKeepsItsTextAndOpenURLIsRecorded)
     EXPECT_EQ("Open URL: orvun://store\n", testing::internal::GetCapturedStdout());
     EXPECT_EQ(std::vector<std::string>{"orvun://store"}, host.GetApplication().GetOpenedURLs());
     SetShellHost(nullptr);
+}
+}  // namespace
+
+namespace
+{
+TEST(AppControllerNotificationsTest, CallbacksPostTheirNotificationsWithOnlyTheGivenKeys)
+{
+    Host host;
+    OrvunAppController controller(host);
+    std::vector<Notification> posted;
+    for (const char* name : {"kOrvunOnOpenURL", "kOrvunDidReceiveLocalNotification", "kOrvunDidReceiveRemoteNotification",
+                             "kOrvunDidRegisterForRemoteNotificationsWithDeviceToken",
+                             "kOrvunDidFailToRegisterForRemoteNotificationsWithError"})
+        host.GetNotificationCenter().AddObserver(name, [&](const Notification& n) { posted.push_back(n); });
+    const std::string url = "orvun://open";
+    const std::string annotation = "note";
+    EXPECT_TRUE(controller.OpenURL(host.GetApplication(), &url, nullptr, &annotation));
+    controller.DidReceiveLocalNotification(host.GetApplication(), {{"alertBody", "hi"}});
+    controller.DidReceiveRemoteNotification(host.GetApplication(), {{"aps", "{}"}});
+    controller.DidRegisterForRemoteNotifications(host.GetApplication(), {{"token", "ab12"}});
+    controller.DidFailToRegisterForRemoteNotifications(host.GetApplication(), {{"error", "no network"}});
+    ASSERT_EQ(5u, posted.size());
+    EXPECT_EQ((std::map<std::string, std::string>{{"url", url}, {"annotation", annotation}}), posted[0].userInfo);
+    EXPECT_EQ(&controller, posted[0].object);
+    EXPECT_EQ("hi", posted[1].userInfo.at("alertBody"));
+    EXPECT_EQ("kOrvunDidReceiveRemoteNotification", posted[2].name);
+    EXPECT_EQ("ab12", posted[3].userInfo.at("token"));
+    EXPECT_EQ("no network", posted[4].userInfo.at("error"));
 }
 }  // namespace
