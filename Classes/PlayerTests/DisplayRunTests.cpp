@@ -64,12 +64,14 @@ TEST_F(DisplayRunTest, TurningTheDeviceUnderAutomaticRotationGivesALandscapePict
     EXPECT_EQ(1, GetContentOrientation());
     GetScreenManagerPtr()->SetRequestedOrientation(kAutoRotation);
     const int screenFramebuffers = host.GetDisplay().GetSystemFramebuffer().GetCreationCount();
-    while (player.RunFrame())
-    {
-        if (host.GetRootViewController().GetRotationCount() == 1)
-            break;
-    }
+    uint64_t presentsBefore = 0;
+    do
+        presentsBefore = host.GetDisplay().GetPresentCount();
+    while (player.RunFrame() && host.GetRootViewController().GetRotationCount() == 0);
     ASSERT_EQ(1, host.GetRootViewController().GetRotationCount());
+    // The turn redrew at the new size twice: once not shown (the surface's refresh), once shown
+    // (the rotation's own), before the frame's own shown one.
+    EXPECT_EQ(presentsBefore + 2, host.GetDisplay().GetPresentCount());
     EXPECT_EQ(4, host.GetRootViewController().GetInterfaceOrientation());
     EXPECT_EQ(4, GetContentOrientation());
     EXPECT_EQ(kLandscapeRight, GetScreenManagerPtr()->GetScreenOrientation());

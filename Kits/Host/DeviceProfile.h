@@ -3,7 +3,9 @@
 // memory, processors and the screen, its identifiers and network. The defaults are a phone of
 // 640 x 1136 pixels at scale 2 on a local network, with a vendor identifier and no advertising one;
 // a JSON file (--device FILE) or the setters change any of them, for example
-//   {"model":"iPad3,4","screenWidth":1536,"screenHeight":2048,"languages":["pt-BR","en"]}
+//   {"model":"iPad3,4","screenWidth":1536,"screenHeight":2048,"languages":["pt-BR","en"],
+//    "vendorIdentifier":"","advertisingIdentifier":"0F1E2D3C-...","advertisingTracking":true,
+//    "interfaceAddress":"00:1B:63:84:45:E6","reachabilityFlags":262146}
 
 #include <cstdint>
 #include <string>
