@@ -11,6 +11,7 @@
 #include "Classes/SystemInfo.h"
 #include "Classes/SystemVersion.h"
 #include "Kits/Host/Host.h"
+#include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -119,13 +120,23 @@ void RequestScreenshot(const std::string& path, int sizeFactor)
     s_Host->RequestScreenshot(path);
 }
 
+// The sandbox's folder, or the empty text after saying why it could not be made.
+std::string SandboxFolder(const std::string& folder)
+{
+    if (folder.empty())
+        ErrorString("The sandbox folder could not be made: " + s_Host->GetSandbox().LastError());
+    return folder;
+}
 }  // namespace
 
 void ConnectShell()
 {
+    PlatformFolders& folders = GetPlatformFolders();
+    folders.bundlePath = [] { return s_Host->GetBundle().GetPath(); };
+    folders.contentFolder = [] { return s_Host->GetBundle().GetDataPath(); };
+    folders.documentsDirectory = [] { return SandboxFolder(s_Host->GetSandbox().GetDocumentsDirectory()); };
+    folders.cachesDirectory = [] { return SandboxFolder(s_Host->GetSandbox().GetCachesDirectory()); };
     ApplicationServices& application = GetApplicationServices();
-    application.documentsPath = [] { return s_Host->GetSandbox().GetDocumentsDirectory(); };
-    application.cachesPath = [] { return s_Host->GetSandbox().GetCachesDirectory(); };
     application.requestScreenshot = &RequestScreenshot;
     EngineServices& engine = GetEngineServices();
     engine.createScreenManager = &CreateScreenManager;

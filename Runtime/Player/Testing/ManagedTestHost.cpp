@@ -1,7 +1,11 @@
 // The managed test runner's program: the runner with the player's bindings, classes and managers.
 
+#include <cstdlib>
 #include <iterator>
 #include <string>
+
+#include "Runtime/Core/Files/ApplicationFolders.h"
+#include "Runtime/Core/Files/FileSystem.h"
 
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
@@ -17,6 +21,8 @@
 namespace
 {
 std::string s_Screenshot;
+// The run's own sandbox home, deleted at the end.
+std::string s_Home;
 
 // The last screenshot request, as "<path> x<factor>".
 MonoString* PlayerNatives_LastScreenshot()
@@ -39,13 +45,16 @@ void AnnounceClasses()
     AnnouncePlayerClasses();
 }
 
-// A build of two levels whose files are not there, so nothing can load; a shell with fixed folders
-// on a local network that records screenshots and cannot open URLs or tell its language.
+// A build of two levels whose files are not there, so nothing can load; a shell with a sandbox of
+// its own (its folders not made yet) on a local network that records screenshots and cannot open
+// URLs or tell its language.
 void StartManagers()
 {
+    PlatformFolders& folders = GetPlatformFolders();
+    folders.bundlePath = []() { return s_Home + "/Game.app"; };
+    folders.documentsDirectory = []() { return s_Home + "/Documents/"; };
+    folders.cachesDirectory = []() { return s_Home + "/Library/Caches"; };
     ApplicationServices& shell = GetApplicationServices();
-    shell.documentsPath = []() { return std::string("/home/player/Documents/"); };
-    shell.cachesPath = []() { return std::string("/home/player/Library/Caches"); };
     shell.internetReachability = []() { return 2; };
     shell.requestScreenshot = [](const std::string& path, int factor) {
         s_Screenshot = path + " x" + std::to_string(factor);
@@ -64,5 +73,11 @@ int main(int argc, char** argv)
     host.addBindings = &AddBindings;
     host.announceClasses = &AnnounceClasses;
     host.startManagers = &StartManagers;
-    return RunManagedTests(argc, argv, host);
+    char home[] = "/tmp/orvun-managed-home-XXXXXX";
+    if (!mkdtemp(home))
+        return 1;
+    s_Home = home;
+    const int status = RunManagedTests(argc, argv, host);
+    DeleteFileOrDirectory(s_Home);
+    return status;
 }
