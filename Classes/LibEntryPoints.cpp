@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Classes/DisplayLink.h"
+#include "Classes/EngineForwarders.h"
 #include "Classes/ModuleConnections.h"
 #include "Classes/ProcessEntry.h"
 #include "Classes/ScreenManagerIPhone.h"
@@ -18,7 +19,9 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/ElapsedRealtime.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
+#include "Runtime/Graphics/BuiltinShaderParams.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -30,6 +33,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/SettingsHooks.h"
 
 namespace
 {
@@ -65,10 +69,15 @@ void CreateScreenManager()
 {
     s_ScreenManager = ORVUN_NEW(kMemManager, ScreenManagerIPhone, s_Host->GetApplication());
     SetScreenManager(s_ScreenManager);
+    // A new anti-aliasing or vertical sync takes a new display surface of the same size.
+    GetSettingsHooks().requestCurrentResolution = [] {
+        RequestMainResolution(s_ScreenManager->GetPendingOrCurrentWidth(), s_ScreenManager->GetPendingOrCurrentHeight());
+    };
 }
 
 void DestroyScreenManager()
 {
+    GetSettingsHooks().requestCurrentResolution = nullptr;
     SetScreenManager(nullptr);
     ORVUN_DELETE(kMemManager, s_ScreenManager);
     s_ScreenManager = nullptr;
@@ -79,9 +88,12 @@ GfxDevice* Device()
     return CurrentGfxDevice();
 }
 
-// The loop's device steps, filled once the device exists.
+// The loop's device steps and what the settings ask of the device, filled once the device exists.
 void ConnectDevice()
 {
+    SettingsHooks& settings = GetSettingsHooks();
+    settings.hasGfxDevice = [] { return Device() != nullptr; };
+    settings.hasSRGBSupport = [] { return gGraphicsCaps.hasSRGB; };
     PlayerLoopServices& services = GetPlayerLoopServices();
     services.isDeviceValid = [] { return Device()->IsValidState(); };
     services.isDeviceInsideFrame = [] { return Device()->IsInsideFrame(); };
@@ -99,6 +111,9 @@ void ConnectDevice()
 
 void DisconnectDevice()
 {
+    SettingsHooks& settings = GetSettingsHooks();
+    settings.hasGfxDevice = nullptr;
+    settings.hasSRGBSupport = nullptr;
     PlayerLoopServices& services = GetPlayerLoopServices();
     services.isDeviceValid = nullptr;
     services.isDeviceInsideFrame = nullptr;
@@ -206,6 +221,8 @@ void InitEngine(const std::string& dataPath, const std::string& appPath)
     if (!PlayerInitEngineNoGraphics(dataPath, appPath))
         FailInitialization("engine intialization failed");
     ApplyOrientationSettings();
+    // Shaders look their built-in parameters up from the moment they load.
+    InitBuiltinParamNames();
     GfxDevice* device = CreateRenderingDevice();
     if (!device)
         FailInitialization("gfx device intialization failed");
@@ -253,6 +270,7 @@ bool ShutdownEngine()
     SetCurrentGfxDevice(nullptr);
     DisconnectDevice();
     delete device;
+    CleanupBuiltinParamNames();
     GetShellState().deviceCreated = false;
     DestroyScreenManager();
     DestroyDisplayLink();
