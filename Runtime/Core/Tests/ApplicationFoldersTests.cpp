@@ -4,7 +4,9 @@
 
 #include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Core/Files/File.h"
-#include "TempFolder.h"
+#include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Files/Path.h"
+#include "Testing/TempFolder.h"
 
 namespace
 {
@@ -13,12 +15,11 @@ std::string s_Bundle;
 std::string s_Documents;
 std::string s_Caches;
 
-class ApplicationFoldersTest : public TempFolderTest
+class ApplicationFoldersTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        TempFolderTest::SetUp();
         PlatformFolders& folders = GetPlatformFolders();
         folders.bundlePath = [] { return s_Bundle; };
         folders.documentsDirectory = [] { return s_Documents; };
@@ -27,8 +28,10 @@ protected:
     void TearDown() override
     {
         GetPlatformFolders() = PlatformFolders();
-        TempFolderTest::TearDown();
+        ClearBaseFolder();
     }
+
+    TempFolder m_Folder{"core"};
 };
 
 struct DataPathCase
@@ -83,13 +86,13 @@ const WritableFolderCase kWritableFolderCases[] = {
 
 TEST_F(ApplicationFoldersTest, PersistentAndCacheFoldersExistWhenAnswered)
 {
-    ASSERT_TRUE(CreateDirectory(PathOf("home")));
+    ASSERT_TRUE(CreateDirectory(m_Folder / "home"));
     const std::string blocker = "x";
-    ASSERT_TRUE(WriteBytesToFile(blocker.data(), blocker.size(), PathOf("blocked")));
+    ASSERT_TRUE(WriteBytesToFile(blocker.data(), blocker.size(), m_Folder / "blocked"));
     for (const WritableFolderCase& c : kWritableFolderCases)
     {
         SCOPED_TRACE(c.name);
-        const std::string folder = c.folder ? PathOf(c.folder) : std::string();
+        const std::string folder = c.folder ? m_Folder / c.folder : std::string();
         s_Documents = folder;
         s_Caches = folder;
         const std::string expected = c.expectFolder ? folder : std::string();

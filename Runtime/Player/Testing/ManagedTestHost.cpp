@@ -1,12 +1,9 @@
 // The managed test runner's program: the runner with the player's bindings, classes and managers.
 
-#include <cstdlib>
 #include <iterator>
 #include <string>
 
 #include "Runtime/Core/Files/ApplicationFolders.h"
-#include "Runtime/Core/Files/FileSystem.h"
-
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
@@ -17,6 +14,7 @@
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Testing/TempFolder.h"
 
 namespace
 {
@@ -73,11 +71,7 @@ int main(int argc, char** argv)
     host.addBindings = &AddBindings;
     host.announceClasses = &AnnounceClasses;
     host.startManagers = &StartManagers;
-    char home[] = "/tmp/orvun-managed-home-XXXXXX";
-    if (!mkdtemp(home))
-        return 1;
-    s_Home = home;
-    const int status = RunManagedTests(argc, argv, host);
-    DeleteFileOrDirectory(s_Home);
-    return status;
+    const TempFolder home("managed-home");
+    s_Home = home.Path();
+    return RunManagedTests(argc, argv, host);
 }
