@@ -14,6 +14,7 @@
 #include "Kits/Host/Host.h"
 #include "Kits/Host/Tests/ReadPng.h"
 #include "Kits/Host/UserDefaults.h"
+#include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Graphics/BuiltinShaderParams.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
@@ -496,6 +497,11 @@ TEST_F(PlayerRunTest, TheStartRepairsStoredSettingsAndWiresTheEnginesHooks)
     testing::internal::CaptureStdout();
     GetQualitySettings().SetAntiAliasing(4);
     EXPECT_EQ("Requesting Resolution: 640x1136\n", testing::internal::GetCapturedStdout());
+
+    // The application's folders are the bundle's and the sandbox's.
+    EXPECT_EQ(std::string(getenv("ORVUN_TEST_REPAIR_BUNDLE")) + "/Data", GetDataPath());
+    EXPECT_EQ(GetChildFolder() + "/home/Documents", GetPersistentDataPath());
+    EXPECT_EQ(GetChildFolder() + "/home/Library/Caches", GetTemporaryCachePath());
 
     int index = -1;
     EXPECT_TRUE(FindBuiltinVectorParam("glstate_light2_position", index));
