@@ -21,7 +21,6 @@
 #include "Runtime/Graphics/BuiltinShaderParams.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
-#include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -88,12 +87,9 @@ GfxDevice* Device()
     return CurrentGfxDevice();
 }
 
-// The loop's device steps and what the settings ask of the device, filled once the device exists.
+// The loop's device steps, filled once the device exists.
 void ConnectDevice()
 {
-    SettingsHooks& settings = GetSettingsHooks();
-    settings.hasGfxDevice = [] { return Device() != nullptr; };
-    settings.hasSRGBSupport = [] { return gGraphicsCaps.hasSRGB; };
     PlayerLoopServices& services = GetPlayerLoopServices();
     services.isDeviceValid = [] { return Device()->IsValidState(); };
     services.isDeviceInsideFrame = [] { return Device()->IsInsideFrame(); };
@@ -111,9 +107,6 @@ void ConnectDevice()
 
 void DisconnectDevice()
 {
-    SettingsHooks& settings = GetSettingsHooks();
-    settings.hasGfxDevice = nullptr;
-    settings.hasSRGBSupport = nullptr;
     PlayerLoopServices& services = GetPlayerLoopServices();
     services.isDeviceValid = nullptr;
     services.isDeviceInsideFrame = nullptr;
