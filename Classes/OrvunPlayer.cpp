@@ -31,6 +31,7 @@ int OrvunPlayer::Start(int argc, const char* const* argv)
     }
     DetectOSVersion(m_Host->GetDeviceProfile().GetSystemVersion());
     SetCommandLine(argc, argv);
+    LogRegisteredScriptModules();
     if (!m_Host->GetUserDefaults().LastError().empty())
         ErrorString("The player preferences could not be read and start empty: " +
                     m_Host->GetUserDefaults().LastError());

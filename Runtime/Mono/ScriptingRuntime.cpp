@@ -24,6 +24,7 @@
 #include "Runtime/Mono/ScriptingInternalCalls.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Objects/IScriptingBridge.h"
+#include "Runtime/Objects/ModuleRegistration.h"
 
 namespace
 {
@@ -61,6 +62,8 @@ void RegisterInternalCalls()
     RegisterNativeWrapperBindings();
     for (const InternalCallList& list : PendingInternalCalls())
         RegisterInternalCallList(list.entries, list.count);
+    // The optional modules' own bindings come right after the engine's list.
+    RunModuleBindingRegistrations();
 }
 }
 
