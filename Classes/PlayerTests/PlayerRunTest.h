@@ -36,9 +36,9 @@ protected:
     }
 
     // The child's side: starts a player on the test bundle.
-    void Start(OrvunPlayer& player, const std::vector<std::string>& extra)
+    void Start(OrvunPlayer& player, const std::vector<std::string>& extra, const std::string& bundlePath = "")
     {
-        const std::vector<std::string> arguments = PlayerArguments(GetChildFolder(), extra);
+        const std::vector<std::string> arguments = PlayerArguments(GetChildFolder(), extra, bundlePath);
         std::vector<const char*> argv;
         for (const std::string& argument : arguments)
             argv.push_back(argument.c_str());

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Core/Files/Path.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/PreloadLevelOperation.h"
 #include "Runtime/Loading/PreloadManager.h"
@@ -33,9 +34,12 @@ namespace
 json TwoLevels()
 {
     return json::parse(R"({
+        "managed": [{"file": "OrvunEngine.dll", "source": "OrvunEngine.dll"},
+                    {"file": "ContentTestScripts.dll", "source": "ContentTestScripts.dll"}],
         "managers": {
             "PlayerSettings": {"productName": "Floor"},
-            "TimeManager": {"m_TimeScale": 0.5}
+            "TimeManager": {"m_TimeScale": 0.5},
+            "MonoManager": {"m_AssemblyNames": ["OrvunEngine.dll", "", "ContentTestScripts.dll"]}
         },
         "levels": [
             {
@@ -46,7 +50,7 @@ json TwoLevels()
                 "assets": [
                     {"class": "MonoScript", "id": "dancerScript",
                      "fields": {"m_Name": "Dancer", "m_ClassName": "Dancer", "m_Namespace": "Game",
-                                "m_AssemblyName": "Game.dll"}}
+                                "m_AssemblyName": "ContentTestScripts.dll"}}
                 ]
             },
             {
@@ -206,7 +210,6 @@ TEST_F(ContentTest, ScriptComponentsStoreTheirBehaviourPartScriptAndName)
 TEST_F(ContentTest, TheScriptManagerListsTheDeclaredScripts)
 {
     json description = TwoLevels();
-    description["managers"]["MonoManager"] = json::parse(R"({"m_AssemblyNames": ["OrvunEngine.dll", "", "Game.dll"]})");
     ASSERT_TRUE(Build(description));
     SerializedFile* file = Open("mainData");
     ASSERT_NE(nullptr, file);
@@ -267,14 +270,18 @@ TEST_F(ContentTest, AnArrayTakesTheGivenLengthAndKeepsWhatItsElementsDoNotGive)
     EXPECT_FLOAT_EQ(0.0f, stored[15].dead);
 }
 
-TEST_F(ContentTest, AnotherBuildReplacesTheWholeFolder)
+TEST_F(ContentTest, AnotherBuildReplacesTheWholeFolderOfAnEarlierBuild)
 {
     ASSERT_TRUE(Build(TwoLevels()));
-    ASSERT_TRUE(WriteBytesToFile("x", 1, DataPath("stale")));
     // A folder named with a trailing slash is the same folder.
     ASSERT_TRUE(BuildContentFromText(MinimalDescription().dump(), m_Sources, m_Data + "/"));
     EXPECT_EQ((std::vector<std::string>{"mainData", "sharedassets0.assets"}), List(m_Data));
     EXPECT_EQ((std::vector<std::string>{"Data"}), List(m_Folder / "Bundle"));
+    // A file the tool did not make is never deleted with the folder.
+    ASSERT_TRUE(WriteBytesToFile("x", 1, DataPath("notes")));
+    LogCapture log;
+    EXPECT_FALSE(Build(TwoLevels()));
+    EXPECT_EQ((std::vector<std::string>{"mainData", "notes", "sharedassets0.assets"}), List(m_Data));
 }
 
 TEST_F(ContentTest, ManagedAssembliesAreCopiedFromTheSearchFolders)
@@ -348,4 +355,34 @@ TEST_F(ContentTest, ABuiltLevelLoadsWithItsPreloadedAssets)
     Object::FindObjectsOfType(TextAsset::kClassID, &objects, true);
     ASSERT_EQ(1u, objects.size());
     EXPECT_STREQ("Chart", objects[0]->GetName());
+}
+
+TEST_F(ContentTest, TexturesAreWrittenWithTheirPixelsAndDumped)
+{
+    json description = MinimalDescription();
+    description["levels"][0]["assets"] = json::parse(R"([
+        {"class": "Texture2D", "id": "swatch", "pathID": 2,
+         "fields": {"m_Name": "Swatch", "m_Width": 2, "m_Height": 1, "m_CompleteImageSize": 8,
+                    "m_TextureFormat": 4, "m_ImageCount": 1, "m_TextureDimension": 2,
+                    "m_TextureSettings": {"m_FilterMode": 0, "m_WrapMode": 1},
+                    "image data": [255, 0, 0, 255, 0, 0, 255, 128]}}
+    ])");
+    LogCapture log;
+    ASSERT_TRUE(Build(description));
+    std::string text;
+    ASSERT_TRUE(DumpSerializedFile(Manager(), DataPath("sharedassets0.assets"), text));
+    EXPECT_NE(std::string::npos, text.find(": Texture2D\n"
+                                           "  m_Name (string) = \"Swatch\"\n"
+                                           "  m_Width (int) = 2\n"
+                                           "  m_Height (int) = 1\n"
+                                           "  m_CompleteImageSize (int) = 8\n"
+                                           "  m_TextureFormat (int) = 4\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("    m_FilterMode (int) = 0\n")) << text;
+    UnloadAllObjects();
+    Texture2D* texture = CheckedObjectCast<Texture2D>(Load("sharedassets0.assets", 2));
+    ASSERT_NE(nullptr, texture);
+    EXPECT_TRUE(log.Entries().empty()) << log.AllText();
+    ASSERT_NE(nullptr, texture->GetImageData());
+    EXPECT_EQ(128, texture->GetImageData()[7]);
+    EXPECT_EQ(1, texture->GetWrapMode());
 }
