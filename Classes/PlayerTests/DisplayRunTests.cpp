@@ -81,14 +81,11 @@ TEST_F(DisplayRunTest, TurningTheDeviceUnderAutomaticRotationGivesALandscapePict
     EXPECT_EQ(0u, surface.targetFB);
     EXPECT_EQ(screenFramebuffers + 1, host.GetDisplay().GetSystemFramebuffer().GetCreationCount());
     EXPECT_NE(0u, AttachedDepth(surface));
-    while (player.RunFrame())
-    {
-    }
+    RunToTheEnd(player);
     RgbaImage shot;
     ASSERT_TRUE(ReadPng(GetChildFolder() + "/landscape.png", shot));
     EXPECT_EQ(1136, shot.width);
     EXPECT_EQ(640, shot.height);
-    EXPECT_EQ(0, player.Finish());
 }
 
 TEST_F(DisplayRunTest, AFixedOrientationIsForcedAtTheNextFrame)
@@ -122,10 +119,7 @@ TEST_F(DisplayRunTest, AFixedOrientationIsForcedAtTheNextFrame)
     SetPendingOrientation(3);
     ASSERT_TRUE(player.RunFrame());
     EXPECT_EQ(framebuffers, host.GetDisplay().GetSystemFramebuffer().GetCreationCount());
-    while (player.RunFrame())
-    {
-    }
-    EXPECT_EQ(0, player.Finish());
+    RunToTheEnd(player);
 }
 
 TEST_F(DisplayRunTest, EachChangeOfTheSurfaceRebuildsOnlyWhatDependsOnIt)
@@ -214,10 +208,7 @@ TEST_F(DisplayRunTest, EachChangeOfTheSurfaceRebuildsOnlyWhatDependsOnIt)
     EXPECT_EQ(0u, surface.targetFB);
     EXPECT_EQ(0u, surface.targetColorRT);
     EXPECT_EQ(surface.depthRB, AttachedDepth(surface));
-    while (player.RunFrame())
-    {
-    }
-    EXPECT_EQ(0, player.Finish());
+    RunToTheEnd(player);
 }
 
 TEST_F(DisplayRunTest, ASecondScreenAppliesItsResolutionAfterItsPresentAndLeavesWhenDisconnected)
@@ -257,10 +248,7 @@ TEST_F(DisplayRunTest, ASecondScreenAppliesItsResolutionAfterItsPresentAndLeaves
 
     host.DisconnectScreen(external);
     EXPECT_EQ(1, displays.DisplayCount());
-    while (player.RunFrame())
-    {
-    }
-    EXPECT_EQ(0, player.Finish());
+    RunToTheEnd(player);
 }
 
 namespace
@@ -330,8 +318,5 @@ TEST_F(DisplayRunTest, ALevelLoadInvalidatesTheDeviceStateAndCollectsOnce)
     // The device's state reset sets the front face again.
     EXPECT_EQ(frameFrontFaces + 1, counter.Count(kGLES20_FrontFace)) << counter.Describe();
     EXPECT_EQ(collections + 1, mono_gc_collection_count(mono_gc_max_generation()));
-    while (player.RunFrame())
-    {
-    }
-    EXPECT_EQ(0, player.Finish());
+    RunToTheEnd(player);
 }

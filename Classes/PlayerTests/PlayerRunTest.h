@@ -45,6 +45,15 @@ protected:
         ASSERT_EQ(OrvunPlayer::kContinue, player.Start(static_cast<int>(argv.size()), argv.data()));
     }
 
+    // The child's side: the remaining frames, then a clean finish.
+    static void RunToTheEnd(OrvunPlayer& player)
+    {
+        while (player.RunFrame())
+        {
+        }
+        EXPECT_EQ(0, player.Finish());
+    }
+
     static std::string PreferencesPath(const std::string& folder)
     {
         return folder + "/home/Library/Preferences/" + GetTestBundleIdentifier() + ".json";
