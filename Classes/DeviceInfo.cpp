@@ -330,9 +330,3 @@ std::string GetCachesDirectory()
 {
     return s_Host ? s_Host->GetSandbox().GetCachesDirectory() : std::string();
 }
-
-std::string GetCrashReportsDirectory()
-{
-    const std::string caches = GetCachesDirectory();
-    return caches.empty() ? caches : caches + "/CrashReports";
-}

@@ -41,8 +41,6 @@ const std::string& GetBundlePath();
 std::string GetDocumentsDirectory();
 std::string GetLibraryDirectory();
 std::string GetCachesDirectory();
-// The caches folder's "CrashReports"; empty when the caches folder cannot be made.
-std::string GetCrashReportsDirectory();
 
 // The rules behind the cached answers, for the callers above and the tests.
 int DeviceGenerationForModel(const std::string& model);

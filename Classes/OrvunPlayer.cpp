@@ -31,7 +31,7 @@ int OrvunPlayer::Start(int argc, const char* const* argv)
         return 1;
     }
     DetectOSVersion(m_Host->GetDeviceProfile().GetSystemVersion());
-    const std::string reports = m_Host->GetSandbox().GetCachesDirectory() + "/CrashReports";
+    const std::string reports = m_Host->GetSandbox().GetCachesDirectory() + "/" + CrashReporter::kFolderName;
     if (!CrashReporter::Install(reports, error))
         ErrorString("Crashes will leave no report: " + error);
     SetCommandLine(argc, argv);

@@ -3,12 +3,15 @@
 #include <sys/xattr.h>
 
 #include <cerrno>
+#include <fstream>
 #include <string>
 
 #include "Classes/ComputeMD5.h"
+#include "Classes/CrashReports.h"
 #include "Classes/DeviceInfo.h"
 #include "Classes/SystemVersion.h"
 #include "Kits/Host/Host.h"
+#include "Runtime/Core/Testing/LogCapture.h"
 #include "Testing/TempFolder.h"
 
 namespace
@@ -180,5 +183,54 @@ TEST(ComputeMD5Test, GivesTheStandardDigest)
     EXPECT_EQ(0x90, digest[0]);
     EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72", ComputeMD5Hex(abc, 3));
     EXPECT_EQ("d41d8cd98f00b204e9800998ecf8427e", ComputeMD5Hex(nullptr, 0));
+}
+}  // namespace
+
+namespace
+{
+TEST(CrashReportsTest, ReportsAreListedReadAndRemovedOnlyInsideTheirFolder)
+{
+    TempFolder folder("crashreports");
+    folder.Write("Game.app/Info.json", "{\"CFBundleIdentifier\":\"com.orvun.crash\"}");
+    folder.MakeFolder("Game.app/Data");
+    folder.Write("device.json", "{\"screenWidth\":8,\"screenHeight\":8}");
+    HostOptions options;
+    options.bundlePath = folder / "Game.app";
+    options.home = folder / "home";
+    options.devicePath = folder / "device.json";
+    Host host;
+    std::string error;
+    ASSERT_TRUE(host.Start(options, error)) << error;
+    SetDeviceInfoHost(&host);
+    EXPECT_TRUE(ListCrashReports().empty());
+    folder.Write("home/Library/Caches/CrashReports/a.report",
+                 "OrvunCrashReport 1\ntime 1700000000\nsignal 11\nframe 0x10\nend\n");
+    folder.Write("home/Library/Caches/CrashReports/cut.report", "OrvunCrashReport 1\ntime 1700000000\n");
+    folder.Write("home/Documents/save.dat", "kept");
+    EXPECT_EQ(2u, ListCrashReports().size());
+
+    double time = -1.0;
+    std::string text;
+    ASSERT_TRUE(ReadCrashReport("a.report", time, text));
+    EXPECT_EQ(1700000000.0, time);
+    EXPECT_NE(std::string::npos, text.find("with signal 11")) << text;
+
+    LogCapture log;
+    time = -1.0;
+    EXPECT_FALSE(ReadCrashReport("cut.report", time, text));
+    EXPECT_EQ(-1.0, time);
+    EXPECT_EQ(1, log.Count("CrashReporter: failed to init crash report"));
+    // A name from a script never reaches outside the folder.
+    for (const char* name : {"../../Documents/save.dat", "..", "", "/etc/passwd"})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(RemoveCrashReport(name));
+        EXPECT_FALSE(ReadCrashReport(name, time, text));
+    }
+    EXPECT_TRUE(std::ifstream(folder / "home/Documents/save.dat").good());
+    EXPECT_TRUE(RemoveCrashReport("a.report"));
+    EXPECT_FALSE(RemoveCrashReport("a.report"));
+    EXPECT_EQ(std::vector<std::string>{"cut.report"}, ListCrashReports());
+    SetDeviceInfoHost(nullptr);
 }
 }  // namespace

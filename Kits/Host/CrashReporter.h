@@ -25,6 +25,9 @@ struct CrashReport
 
 namespace CrashReporter
 {
+// The reports' folder below the sandbox's caches.
+constexpr const char* kFolderName = "CrashReports";
+
 // Makes the folder and installs the handlers (again with a new folder when called again). False,
 // with the reason in `error`, when the folder cannot be made or a handler not installed.
 bool Install(const std::string& reportFolder, std::string& error);
