@@ -38,6 +38,57 @@ GLuint AttachedDepth(const OrvunRenderingSurface& surface)
     return static_cast<GLuint>(name);
 }
 
+// Draws a near red and then a far green full-screen quad with the depth test on, and reads the
+// middle pixel: red when the rendering framebuffer has a working depth buffer.
+uint32_t DepthTestedPixel(const OrvunRenderingSurface& surface)
+{
+    const char* vertexSource = "attribute vec3 p; void main() { gl_Position = vec4(p, 1.0); }";
+    const char* fragmentSource = "precision mediump float; uniform vec4 c; void main() { gl_FragColor = c; }";
+    const GLuint program = glCreateProgram();
+    for (const auto& stage : {std::make_pair(GL_VERTEX_SHADER, vertexSource), std::make_pair(GL_FRAGMENT_SHADER, fragmentSource)})
+    {
+        const GLuint shader = glCreateShader(stage.first);
+        glShaderSource(shader, 1, &stage.second, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glBindAttribLocation(program, 0, "p");
+    glLinkProgram(program);
+    glUseProgram(program);
+    BindRenderingFramebuffer(surface);
+    glViewport(0, 0, surface.targetW, surface.targetH);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1.0f);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableVertexAttribArray(0);
+    const GLint colour = glGetUniformLocation(program, "c");
+    for (const auto& quad : {std::make_pair(-0.5f, 0), std::make_pair(0.5f, 1)})
+    {
+        const float z = quad.first;
+        const float corners[] = {-1, -1, z, 1, -1, z, -1, 1, z, 1, 1, z};
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, corners);
+        glUniform4f(colour, quad.second == 0 ? 1.0f : 0.0f, quad.second == 1 ? 1.0f : 0.0f, 0.0f, 1.0f);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+    glDisableVertexAttribArray(0);
+    glDisable(GL_DEPTH_TEST);
+    unsigned char pixel[4] = {};
+    glReadPixels(surface.targetW / 2, surface.targetH / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glUseProgram(0);
+    glDeleteProgram(program);
+    return pixel[0] | (pixel[1] << 8) | (pixel[2] << 16);
+}
+
+const uint32_t kRed = 0x0000ff;
+
 RenderingSurfaceParams ParamsOf(const OrvunRenderingSurface& surface)
 {
     RenderingSurfaceParams params;
@@ -160,6 +211,7 @@ TEST_F(DisplayRunTest, EachChangeOfTheSurfaceRebuildsOnlyWhatDependsOnIt)
     ASSERT_NE(0u, surface.depthRB);
     EXPECT_EQ(surface.depthRB, AttachedDepth(surface));
     EXPECT_EQ(static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+    EXPECT_EQ(kRed, DepthTestedPixel(surface));
 
     // A lower rendering size: an off-screen target with the depth buffer at its size.
     params = ParamsOf(surface);
@@ -183,6 +235,7 @@ TEST_F(DisplayRunTest, EachChangeOfTheSurfaceRebuildsOnlyWhatDependsOnIt)
     EXPECT_EQ(0, counter.Count(kGLES20_GenRenderbuffers));
     EXPECT_EQ(depth, surface.depthRB);
     EXPECT_EQ(depth, AttachedDepth(surface));
+    EXPECT_EQ(kRed, DepthTestedPixel(surface));
 
     // 16-bit depth: only the depth buffer.
     params.use24bitDepth = false;
@@ -208,6 +261,16 @@ TEST_F(DisplayRunTest, EachChangeOfTheSurfaceRebuildsOnlyWhatDependsOnIt)
     EXPECT_EQ(0u, surface.targetFB);
     EXPECT_EQ(0u, surface.targetColorRT);
     EXPECT_EQ(surface.depthRB, AttachedDepth(surface));
+    EXPECT_EQ(kRed, DepthTestedPixel(surface));
+
+    // GL errors are printed with their place and the work goes on.
+    LogCapture log;
+    gGL.BindFramebuffer(0x1234, 0);
+    CheckGLError("Classes/Orvun/GlesHelper", 42);
+    EXPECT_EQ(std::vector<std::string>{"OpenGLES error 0x0500 in Classes/Orvun/GlesHelper:42\n"}, log.Messages());
+    DisplayManager::Initialize(host);
+    EXPECT_EQ(1, log.Count("[DisplayManager Initialize] called after creating handler"));
+    EXPECT_EQ(&main, DisplayManager::Instance()->MainDisplay());
     RunToTheEnd(player);
 }
 
