@@ -15,6 +15,7 @@
 #include "Classes/Orvun/DisplayManager.h"
 #include "Classes/PlayerTests/PlayerRunTest.h"
 #include "Classes/ScreenManagerIPhone.h"
+#include "Classes/ShellEvents.h"
 #include "Classes/UI/OrvunViewController.h"
 #include "Kits/Host/CrashReporter.h"
 #include "Kits/Host/Host.h"
@@ -88,6 +89,18 @@ uint32_t DepthTestedPixel(const OrvunRenderingSurface& surface)
 }
 
 const uint32_t kRed = 0x0000ff;
+
+// The length of the managed Display.displays.
+int ManagedDisplayCount()
+{
+    MonoClass* display = mono_class_from_name(GetMonoManager().GetEngineImage(), "OrvunEngine", "Display");
+    MonoClassField* field = display ? mono_class_get_field_from_name(display, "displays") : nullptr;
+    if (!field)
+        return -1;
+    MonoArray* displays = nullptr;
+    mono_field_static_get_value(mono_class_vtable(mono_domain_get(), display), field, &displays);
+    return displays ? static_cast<int>(mono_array_length(displays)) : -1;
+}
 
 RenderingSurfaceParams ParamsOf(const OrvunRenderingSurface& surface)
 {
@@ -282,11 +295,16 @@ TEST_F(DisplayRunTest, ASecondScreenAppliesItsResolutionAfterItsPresentAndLeaves
         return;
     }
     OrvunPlayer player;
-    Start(player, {"--frames", "2"});
+    Start(player, {"--frames", "3"});
     Host& host = player.GetHost();
     DisplayManager& displays = *DisplayManager::Instance();
     Screen& external = host.ConnectScreen(800, 600, 1.0f);
     EXPECT_EQ(2, displays.DisplayCount());
+    // The scripts' display list follows at once; their event comes with the next frame.
+    EXPECT_EQ(2, ManagedDisplayCount());
+    EXPECT_TRUE(GetShellEventFlags().displaysUpdated);
+    ASSERT_TRUE(player.RunFrame());
+    EXPECT_FALSE(GetShellEventFlags().displaysUpdated);
     EXPECT_TRUE(IsDisplayAvailable(&external));
     int width = 0;
     int height = 0;
@@ -311,6 +329,7 @@ TEST_F(DisplayRunTest, ASecondScreenAppliesItsResolutionAfterItsPresentAndLeaves
 
     host.DisconnectScreen(external);
     EXPECT_EQ(1, displays.DisplayCount());
+    EXPECT_EQ(1, ManagedDisplayCount());
     RunToTheEnd(player);
 }
 
