@@ -34,7 +34,13 @@ KeyboardDelegate::KeyboardDelegate(Host& host)
     m_TextView.frame = {0.0f, 480.0f, 480.0f, 30.0f};
     m_TextView.hidden = true;
     m_TextField.frame = {0.0f, 0.0f, 120.0f, 30.0f};
-    m_Keyboard.SetActions({[this] { m_InputView == &m_TextField ? (void)TextFieldShouldReturn() : TextInputDone(); },
+    // Done on the one-line field is its return key; on the multi-line view, the toolbar's button.
+    m_Keyboard.SetActions({[this] {
+                               if (m_InputView == &m_TextField)
+                                   TextFieldShouldReturn();
+                               else
+                                   TextInputDone();
+                           },
                            [this] { TextInputCancel(); }});
     NotificationCenter& center = host.GetNotificationCenter();
     m_Observers[0] = center.AddObserver(kKeyboardDidShowNotification, [this](const Notification& n) { KeyboardDidShow(n); });
