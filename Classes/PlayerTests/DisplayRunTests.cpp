@@ -23,6 +23,7 @@
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Graphics/Testing/GLCallCounter.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Player/LevelRequests.h"
 
 namespace
@@ -400,5 +401,30 @@ TEST_F(DisplayRunTest, ALevelLoadInvalidatesTheDeviceStateAndCollectsOnce)
     // The device's state reset sets the front face again.
     EXPECT_EQ(frameFrontFaces + 1, counter.Count(kGLES20_FrontFace)) << counter.Describe();
     EXPECT_EQ(collections + 1, mono_gc_collection_count(mono_gc_max_generation()));
+    RunToTheEnd(player);
+}
+
+TEST_F(DisplayRunTest, ScriptsReadTheDevicesLanguageAndReachability)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    std::ofstream(GetChildFolder() + "/device.json") << "{\"languages\":[\"hr\",\"en\"],\"reachabilityFlags\":262146}";
+    OrvunPlayer player;
+    Start(player, {"--frames", "1", "--device", GetChildFolder() + "/device.json"});
+    const struct
+    {
+        const char* property;
+        int value;
+    } cases[] = {{"get_systemLanguage", 31}, {"get_internetReachability", 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.property);
+        MonoObject* boxed = CallStaticMethodByClassName("Application", c.property, nullptr);
+        ASSERT_NE(nullptr, boxed);
+        EXPECT_EQ(c.value, *static_cast<int*>(mono_object_unbox(boxed)));
+    }
     RunToTheEnd(player);
 }
