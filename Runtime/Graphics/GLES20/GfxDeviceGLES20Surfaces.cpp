@@ -86,8 +86,8 @@ bool GfxDeviceGLES20::ActiveTargetIsMultisampled() const
 void GfxDeviceGLES20::UseBoundFramebufferAsBackBuffer(GLuint colorRenderbuffer, GLuint depthStencilRenderbuffer,
                                                       int width, int height)
 {
-    m_Surfaces->WrapColorBufferAsSurface(0, colorRenderbuffer, width, height, true);
-    m_Surfaces->WrapDepthBufferAsSurface(0, depthStencilRenderbuffer, width, height, true);
+    m_Surfaces->WrapColorBufferAsSurface(nullptr, 0, colorRenderbuffer, width, height, true);
+    m_Surfaces->WrapDepthBufferAsSurface(nullptr, 0, depthStencilRenderbuffer, width, height, true);
     SetBackBufferColorSurface(m_Surfaces->GetBackBufferColor());
     SetBackBufferDepthSurface(m_Surfaces->GetBackBufferDepth());
 }

@@ -496,40 +496,49 @@ void RenderSurfacesGLES20::GrabIntoRenderTexture(RenderSurfaceHandle handle, int
     gGL.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
 }
 
-void RenderSurfacesGLES20::WrapColorBufferAsSurface(GLuint colorTexture, GLuint renderbuffer, int width, int height,
-                                                    bool fullColor)
+RenderSurfaceGLES20* RenderSurfacesGLES20::WrapColorBufferAsSurface(RenderSurfaceGLES20* surface,
+                                                                    GLuint colorTexture, GLuint renderbuffer,
+                                                                    int width, int height, bool fullColor)
 {
-    // The shell's framebuffer is bound now: it is the back buffer's.
-    GetDefaultFramebuffer();
-    RenderSurfaceGLES20& surface = m_BackBufferColor;
-    if (colorTexture)
-    {
-        if (!surface.textureID)
-            surface.textureID = m_Device.CreateTextureID();
-        GetTextureIdMap().Insert(surface.textureID, colorTexture);
-    }
-    surface.renderbuffer = renderbuffer;
-    surface.width = width;
-    surface.height = height;
-    surface.format = fullColor ? 0 : 4;
-    surface.samples = 1;
+    m_DefaultFramebuffer = BoundFramebuffer();
+    m_DefaultFramebufferRead = true;
+    if (!surface)
+        surface = &m_BackBufferColor;
+    WrapBuffer(*surface, colorTexture, renderbuffer, width, height);
+    surface->color = true;
+    surface->format = fullColor ? 0 : 4;
+    surface->samples = 1;
+    return surface;
 }
 
-void RenderSurfacesGLES20::WrapDepthBufferAsSurface(GLuint depthTexture, GLuint renderbuffer, int width, int height,
-                                                    bool depth24)
+RenderSurfaceGLES20* RenderSurfacesGLES20::WrapDepthBufferAsSurface(RenderSurfaceGLES20* surface,
+                                                                    GLuint depthTexture, GLuint renderbuffer,
+                                                                    int width, int height, bool depth24)
 {
-    RenderSurfaceGLES20& surface = m_BackBufferDepth;
-    if (depthTexture)
+    if (!surface)
+        surface = &m_BackBufferDepth;
+    WrapBuffer(*surface, depthTexture, renderbuffer, width, height);
+    surface->format = depth24 ? kDepthFormat24 : kDepthFormat16;
+    surface->hasStencil = depth24 && gGraphicsCaps.hasStencilBuffer;
+    return surface;
+}
+
+void RenderSurfacesGLES20::WrapBuffer(RenderSurfaceGLES20& surface, GLuint texture, GLuint renderbuffer, int width,
+                                      int height)
+{
+    if (texture)
     {
         if (!surface.textureID)
             surface.textureID = m_Device.CreateTextureID();
-        GetTextureIdMap().Insert(surface.textureID, depthTexture);
+        TextureIdMap& map = GetTextureIdMap();
+        if (TextureIdMap::Entry* entry = map.Find(surface.textureID))
+            entry->value = texture;
+        else
+            map.Insert(surface.textureID, texture);
     }
     surface.renderbuffer = renderbuffer;
     surface.width = width;
     surface.height = height;
-    surface.format = depth24 ? kDepthFormat24 : kDepthFormat16;
-    surface.hasStencil = depth24 && gGraphicsCaps.hasStencilBuffer;
 }
 
 RenderSurfaceGLES20* RenderSurfacesGLES20::GetActiveColor(int index) const

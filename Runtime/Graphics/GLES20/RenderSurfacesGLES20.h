@@ -72,10 +72,14 @@ public:
                              GLuint readFramebuffer);
     void GrabIntoRenderTexture(RenderSurfaceHandle color, int x, int y, int width, int height);
 
-    // The shell's framebuffer as the back buffer: its colour (RGBA8 when fullColor) and depth
-    // buffers, given as a texture name or a renderbuffer.
-    void WrapColorBufferAsSurface(GLuint colorTexture, GLuint renderbuffer, int width, int height, bool fullColor);
-    void WrapDepthBufferAsSurface(GLuint depthTexture, GLuint renderbuffer, int width, int height, bool depth24);
+    // The shell's buffers as surfaces: its colour (RGBA8 when fullColor) and depth buffers, given
+    // as a texture name or a renderbuffer, into the record given or, with none, the back buffer's.
+    // Wrapping colour takes the bound framebuffer as the back buffer's: the shell calls it again
+    // whenever it makes its framebuffer anew.
+    RenderSurfaceGLES20* WrapColorBufferAsSurface(RenderSurfaceGLES20* surface, GLuint colorTexture,
+                                                  GLuint renderbuffer, int width, int height, bool fullColor);
+    RenderSurfaceGLES20* WrapDepthBufferAsSurface(RenderSurfaceGLES20* surface, GLuint depthTexture,
+                                                  GLuint renderbuffer, int width, int height, bool depth24);
     RenderSurfaceGLES20* GetBackBufferColor() { return &m_BackBufferColor; }
     RenderSurfaceGLES20* GetBackBufferDepth() { return &m_BackBufferDepth; }
 
@@ -98,6 +102,7 @@ private:
     void ApplyLoadFlags(RenderSurfaceGLES20* color, RenderSurfaceGLES20* depth, bool leaving);
     void Discard(bool color, bool depth);
     void DropFramebuffersOf(const RenderSurfaceGLES20& surface);
+    void WrapBuffer(RenderSurfaceGLES20& surface, GLuint texture, GLuint renderbuffer, int width, int height);
 
     GfxDeviceGLES20& m_Device;
     RenderSurfaceGLES20 m_BackBufferColor;

@@ -165,6 +165,31 @@ TEST_F(RenderSurfacesGLES20Test, AnIncompleteFramebufferIsReportedOnce)
     BackBuffer();
 }
 
+TEST_F(RenderSurfacesGLES20Test, RewrappingTakesTheShellsNewFramebuffer)
+{
+    RenderSurfaceHandle color = Color(8);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    m_Device->UseBoundFramebufferAsBackBuffer(0, 0, 16, 16);
+    m_Device->SetRenderTargets(1, &color, nullptr, 0, -1);
+    BackBuffer();
+    EXPECT_EQ(GLint(framebuffer), BoundFramebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, Context().GetFramebuffer());
+    m_Device->UseBoundFramebufferAsBackBuffer(0, 0, 16, 16);
+    glDeleteFramebuffers(1, &framebuffer);
+
+    // A record of the shell's own, wrapping a texture under an ID of its own.
+    RenderSurfaceGLES20 record;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    m_Device->GetRenderSurfaces().WrapColorBufferAsSurface(&record, texture, 0, 4, 4, false);
+    EXPECT_NE(0, record.textureID);
+    EXPECT_EQ(texture, m_Device->GetNativeTexturePointer(record.textureID));
+    EXPECT_EQ(4, record.format);
+    m_Device->DeleteTexture(record.textureID);
+}
+
 TEST_F(RenderSurfacesGLES20Test, RefusedWithoutRenderTexturesOrTheFormat)
 {
     gGraphicsCaps.renderTargetFormatSupported[11] = false;
