@@ -408,12 +408,6 @@ void GfxDeviceGLES20::UploadTextureCube(TextureID texture, const uint8_t* data, 
     UploadTextureCubeGLES20(*this, texture, data, faceDataSize, size, format, mipCount, colorSpace);
 }
 
-bool GfxDeviceGLES20::ReadbackImage(ImageView& image, int left, int bottom, int width, int height, int destX,
-                                    int destY)
-{
-    return ReadbackImageGLES20(image, left, bottom, width, height, destX, destY);
-}
-
 void GfxDeviceGLES20::UploadTexture3D(TextureID, const uint8_t*, int, int, int, TextureFormat, int, uint32_t)
 {
     ErrorString("3D textures are not supported by OpenGLES!");

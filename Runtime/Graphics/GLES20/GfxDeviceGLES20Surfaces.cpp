@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GLES20/GLES20Functions.h"
 #include "Runtime/Graphics/GLES20/RenderSurfacesGLES20.h"
+#include "Runtime/Graphics/GLES20/TexturesGLES20.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 
 RenderSurfaceHandle GfxDeviceGLES20::CreateRenderColorSurface(TextureID texture, int width, int height,
@@ -57,7 +58,27 @@ RenderSurfaceHandle GfxDeviceGLES20::GetActiveRenderDepthSurface() const
 void GfxDeviceGLES20::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int width,
                                             int height)
 {
-    m_Surfaces->GrabIntoRenderTexture(color, x, y, width, height);
+    m_Surfaces->GrabIntoRenderTexture(color, x, y, width, height, GetHelperFramebuffer(0), GetHelperFramebuffer(1));
+}
+
+bool GfxDeviceGLES20::ReadbackImage(ImageView& image, int left, int bottom, int width, int height, int destX,
+                                    int destY)
+{
+    // A multisampled target is read from a resolved copy.
+    GLint previous = 0;
+    RenderSurfaceHandle resolved = nullptr;
+    if (gGraphicsCaps.hasAppleMultisample && m_Surfaces->IsActiveSurfaceMultisampled())
+    {
+        gGL.GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        resolved = m_Surfaces->ResolveActiveSurfaceForReading(GetHelperFramebuffer(0), GetHelperFramebuffer(1));
+    }
+    const bool read = ReadbackImageGLES20(image, left, bottom, width, height, destX, destY);
+    if (resolved)
+    {
+        gGL.BindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+        m_Surfaces->DestroySurface(resolved);
+    }
+    return read;
 }
 
 RenderTextureFormat GfxDeviceGLES20::GetDefaultRTFormat() const

@@ -486,14 +486,46 @@ void RenderSurfacesGLES20::ResolveColorSurface(RenderSurfaceHandle sourceHandle,
     gGL.BindFramebuffer(GL_FRAMEBUFFER, previous);
 }
 
-void RenderSurfacesGLES20::GrabIntoRenderTexture(RenderSurfaceHandle handle, int x, int y, int width, int height)
+RenderSurfaceGLES20* RenderSurfacesGLES20::ResolveActiveSurfaceForReading(GLuint drawFramebuffer,
+                                                                          GLuint readFramebuffer)
+{
+    RenderSurfaceGLES20* active = m_ActiveColors[0];
+    if (!active || !gGraphicsCaps.hasAppleMultisample || active->samples <= 1)
+        return nullptr;
+    RenderSurfaceGLES20* resolved = CreateColorSurface(m_Device.CreateTextureID(), 0, active->width, active->height,
+                                                       kTexDim2D, 0, active->format, 1);
+    if (!resolved)
+        return nullptr;
+    ResolveColorSurface(active, resolved, drawFramebuffer, readFramebuffer);
+    gGL.BindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer);
+    gGL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, NameOf(resolved->textureID), 0);
+    return resolved;
+}
+
+void RenderSurfacesGLES20::GrabIntoRenderTexture(RenderSurfaceHandle handle, int x, int y, int width, int height,
+                                                 GLuint drawFramebuffer, GLuint readFramebuffer)
 {
     RenderSurfaceGLES20* surface = Surface(handle);
     if (!surface || !surface->textureID)
         return;
+    RenderSurfaceGLES20* active = m_ActiveColors[0];
+    const bool resolve = gGraphicsCaps.hasAppleMultisample && active && active->samples > 1;
+    if (resolve && x == 0 && y == 0 && width == active->width && height == active->height)
+    {
+        // The whole target resolves straight into the texture.
+        ResolveColorSurface(active, surface, drawFramebuffer, readFramebuffer);
+        return;
+    }
+    const GLuint previous = BoundFramebuffer();
+    RenderSurfaceHandle resolved = resolve ? ResolveActiveSurfaceForReading(drawFramebuffer, readFramebuffer) : nullptr;
     m_Device.SetTexture(kShaderFragment, 0, 0, surface->textureID, kTexDim2D, INFINITY);
     gGL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gGL.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+    if (resolved)
+    {
+        DestroySurface(resolved);
+        gGL.BindFramebuffer(GL_FRAMEBUFFER, previous);
+    }
 }
 
 RenderSurfaceGLES20* RenderSurfacesGLES20::WrapColorBufferAsSurface(RenderSurfaceGLES20* surface,

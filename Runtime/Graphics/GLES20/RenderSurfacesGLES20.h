@@ -70,7 +70,13 @@ public:
     void DiscardContents(RenderSurfaceHandle surface);
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination, GLuint drawFramebuffer,
                              GLuint readFramebuffer);
-    void GrabIntoRenderTexture(RenderSurfaceHandle color, int x, int y, int width, int height);
+    // Copies the current target into the surface's texture; a multisampled target is resolved
+    // first.
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, int x, int y, int width, int height, GLuint drawFramebuffer,
+                               GLuint readFramebuffer);
+    // A plain copy of the multisampled active target, bound for reading through drawFramebuffer;
+    // the caller destroys it. Null when there is nothing to resolve.
+    RenderSurfaceGLES20* ResolveActiveSurfaceForReading(GLuint drawFramebuffer, GLuint readFramebuffer);
 
     // The shell's buffers as surfaces: its colour (RGBA8 when fullColor) and depth buffers, given
     // as a texture name or a renderbuffer, into the record given or, with none, the back buffer's.

@@ -10,6 +10,7 @@
 
 #include "GLES20DeviceTest.h"
 #include "Runtime/Graphics/GLES20/GLES20Functions.h"
+#include "Runtime/Graphics/Image/ImageView.h"
 #include "Runtime/Graphics/GLES20/RenderSurfacesGLES20.h"
 #include "Runtime/Graphics/Testing/GLCallCounter.h"
 #include "TextureSampler.h"
@@ -249,5 +250,86 @@ TEST_F(RenderSurfacesGLES20Test, BackBufferFormatFromItsBits)
     };
     EXPECT_EQ(4, m_Device->GetRenderSurfaces().GetActiveColorFormat());
     EXPECT_EQ(4, m_Device->GetDefaultRTFormat());
+}
+}
+
+namespace
+{
+// A device with Apple's multisampling: the extension's calls are stood in for, its framebuffer
+// targets go to the one target ES 2.0 has.
+int s_Resolves = 0;
+PFNGLDISCARDFRAMEBUFFEREXTPROC s_Discard = nullptr;
+
+GLenum PlainTarget(GLenum target)
+{
+    return target == GL_DRAW_FRAMEBUFFER_APPLE || target == GL_READ_FRAMEBUFFER_APPLE ? GLenum(GL_FRAMEBUFFER)
+                                                                                          : target;
+}
+
+class AppleMultisampleTest : public RenderSurfacesGLES20Test
+{
+protected:
+    void SetUp() override
+    {
+        RenderSurfacesGLES20Test::SetUp();
+        gGraphicsCaps.hasAppleMultisample = true;
+        gGraphicsCaps.maxSamples = 4;
+        s_Resolves = 0;
+        gGLES2Ext.glRenderbufferStorageMultisampleAPPLE = [](GLenum target, GLsizei, GLenum format, GLsizei width,
+                                                             GLsizei height) {
+            glRenderbufferStorage(target, format, width, height);
+        };
+        gGLES2Ext.glResolveMultisampleFramebufferAPPLE = [] { ++s_Resolves; };
+        s_Discard = gGLES2Ext.glDiscardFramebufferEXT;
+        gGLES2Ext.glDiscardFramebufferEXT = [](GLenum target, GLsizei count, const GLenum* attachments) {
+            s_Discard(PlainTarget(target), count, attachments);
+        };
+        m_Counter.reset(new GLCallCounter());
+        GLES20Functions& forward = m_Counter->GetForwardTable();
+        forward.BindFramebuffer = [](GLenum target, GLuint framebuffer) {
+            glBindFramebuffer(PlainTarget(target), framebuffer);
+        };
+        forward.FramebufferTexture2D = [](GLenum target, GLenum attachment, GLenum texTarget, GLuint texture,
+                                          GLint level) {
+            glFramebufferTexture2D(PlainTarget(target), attachment, texTarget, texture, level);
+        };
+        forward.FramebufferRenderbuffer = [](GLenum target, GLenum attachment, GLenum rbTarget, GLuint renderbuffer) {
+            glFramebufferRenderbuffer(PlainTarget(target), attachment, rbTarget, renderbuffer);
+        };
+    }
+    void TearDown() override
+    {
+        m_Counter.reset();
+        RenderSurfacesGLES20Test::TearDown();
+    }
+
+    std::unique_ptr<GLCallCounter> m_Counter;
+};
+
+TEST_F(AppleMultisampleTest, MultisampledTargetsAreResolvedBeforeTheyAreRead)
+{
+    m_Surfaces.push_back(m_Device->CreateRenderColorSurface(0, 4, 4, kTexDim2D, 0, 0, 8));
+    RenderSurfaceHandle multisampled = m_Surfaces.back();
+    ASSERT_NE(nullptr, multisampled);
+    EXPECT_EQ(4, static_cast<RenderSurfaceGLES20*>(multisampled)->samples) << "at most the device's samples";
+    m_Device->SetRenderTargets(1, &multisampled, nullptr, 0, -1);
+    const GLint target = BoundFramebuffer();
+
+    std::vector<uint8_t> pixels(4 * 4 * 4 + 16);
+    ImageView image(4, 4, 16, kTexFormatRGBA32, pixels.data());
+    EXPECT_TRUE(m_Device->ReadbackImage(image, 0, 0, 4, 4, 0, 0));
+    EXPECT_EQ(1, s_Resolves);
+    EXPECT_EQ(target, BoundFramebuffer()) << "the target is bound again";
+
+    RenderSurfaceHandle copy = Color(4);
+    m_Counter->Reset();
+    m_Device->GrabIntoRenderTexture(copy, nullptr, 0, 0, 4, 4);
+    EXPECT_EQ(2, s_Resolves) << "the whole target resolves into the texture";
+    EXPECT_EQ(0, m_Counter->Count(kGLES20_CopyTexSubImage2D));
+    m_Device->GrabIntoRenderTexture(copy, nullptr, 1, 1, 2, 2);
+    EXPECT_EQ(3, s_Resolves);
+    EXPECT_EQ(1, m_Counter->Count(kGLES20_CopyTexSubImage2D)) << "a part is copied from a resolved copy";
+    EXPECT_EQ(target, BoundFramebuffer());
+    BackBuffer();
 }
 }
