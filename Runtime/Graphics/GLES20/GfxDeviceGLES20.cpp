@@ -108,6 +108,7 @@ void GfxDeviceGLES20::InvalidateState()
     m_ActiveParameters = nullptr;
     m_ActiveParameterBuffer.clear();
     ApplyFrontFace();
+    ResetVertexAttribArrays();
     m_ImmediateVertices.clear();
 
     const Vector4f one(1.0f, 1.0f, 1.0f, 1.0f);

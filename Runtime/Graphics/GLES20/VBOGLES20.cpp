@@ -335,12 +335,12 @@ void GLES2VBO::DrawGeometry(const VertexChannelBindings& bindings, GLuint indexB
         const ChannelInfo& info = m_Channels[channel];
         if (info.dimension == 0)
             continue;
+        // The GL buffer holds the CPU copy's layout, whose streams lie on 16-byte boundaries.
         const StreamInfo& stream = m_BufferedStreams[info.stream];
         layout.channelMask |= 1u << channel;
-        const uintptr_t offset = m_Streams[info.stream].offset + info.offset;
-        layout.addresses[channel] = vertexBuffer ? reinterpret_cast<const uint8_t*>(offset)
-                                                 : GetChannelDataAndStride(channel, layout.strides[channel]);
-        layout.strides[channel] = vertexBuffer ? m_Streams[info.stream].stride : stream.stride;
+        const uintptr_t offset = stream.offset + info.offset;
+        layout.addresses[channel] = vertexBuffer ? reinterpret_cast<const uint8_t*>(offset) : m_Buffer + offset;
+        layout.strides[channel] = stream.stride;
         switch (info.format)
         {
             case kChannelFormatFloat:
@@ -386,9 +386,9 @@ bool GLES2VBO::MapVertexStream(VertexStreamData& outData, int stream)
                         : gGLES2Ext.glMapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
     if (!pointer)
         return false;
-    outData.buffer = static_cast<uint8_t*>(pointer) + m_Streams[stream].offset;
-    outData.channelMask = m_Streams[stream].channelMask;
-    outData.stride = m_Streams[stream].stride;
+    outData.buffer = static_cast<uint8_t*>(pointer) + m_BufferedStreams[stream].offset;
+    outData.channelMask = m_BufferedStreams[stream].channelMask;
+    outData.stride = m_BufferedStreams[stream].stride;
     outData.vertexCount = m_VertexCount;
     UnbufferVertexData();
     m_StreamMapped[stream] = true;

@@ -440,6 +440,30 @@ TEST_F(DrawGLES20Test, ATexturedMeshDrawsThroughAFixedFunctionPass)
     m_Device->DeleteTexture(texture);
 }
 
+TEST_F(DrawGLES20Test, StreamsDrawFromTheirPlaceInTheBuffer)
+{
+    // Three positions (36 bytes), then the colours: the buffer moves the second stream to 48.
+    const float positions[9] = {-1, -1, 0, 3, -1, 0, -1, 3, 0};
+    const uint32_t colors[3] = {kGreen, kGreen, kGreen};
+    std::vector<uint8_t> bytes(sizeof(positions) + sizeof(colors));
+    std::memcpy(bytes.data(), positions, sizeof(positions));
+    std::memcpy(bytes.data() + sizeof(positions), colors, sizeof(colors));
+    VertexData data;
+    data.vertexCount = 3;
+    data.data = bytes.data();
+    data.streams[0] = {1u << kShaderChannelVertex, 0, 12};
+    data.streams[1] = {1u << kShaderChannelColor, uint32_t(sizeof(positions)), 4};
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.channels[kShaderChannelColor] = {1, 0, kChannelFormatColor, 1};
+    VBO* vbo = m_Device->CreateVBO();
+    m_VBOs.push_back(vbo);
+    vbo->UpdateVertexData(data);
+    const uint16_t order[3] = {0, 1, 2};
+    vbo->UpdateIndexData(IndexData{order, 3});
+    vbo->DrawVBO(PositionAndColor(), 0, 3, kPrimitiveTriangles, 0, 3);
+    EXPECT_EQ(kGreen, Pixel(8, 8));
+}
+
 TEST_F(DrawGLES20Test, QuadsDrawAsTrianglesAndCountTwoEach)
 {
     std::vector<ColoredVertex> vertices;
