@@ -332,7 +332,9 @@ void GfxDeviceGLES20::ImmediateEnd()
     void* chunk = dynamic.GetDynamicBufferChunk(GL_ARRAY_BUFFER, bytes, false);
     std::memcpy(chunk, m_ImmediateVertices.data(), bytes);
     const GLuint buffer = dynamic.FinishDynamicBufferChunk(bytes, false);
-    const uint8_t* base = buffer ? nullptr : static_cast<const uint8_t*>(chunk);
+    // Offsets into the bound buffer, or addresses of the client copy.
+    const uintptr_t base = buffer ? 0 : reinterpret_cast<uintptr_t>(chunk);
+    const auto at = [base](uintptr_t offset) { return reinterpret_cast<const void*>(base + offset); };
     gGL.BindBuffer(GL_ARRAY_BUFFER, buffer);
     gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ImmediateMode == kImmediateQuads ? dynamic.GetQuadIndexBuffer() : 0);
 
@@ -341,11 +343,11 @@ void GfxDeviceGLES20::ImmediateEnd()
     for (int unit = 0; unit < texCoords && 3 + unit < gGraphicsCaps.maxVertexAttribs; ++unit)
         inputs |= 1u << (kVertexCompTexCoord0 + unit);
     EnableVertexAttribArrays(inputs);
-    gGL.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kImmediateStride, base);
-    gGL.VertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, kImmediateStride, base + 12);
-    gGL.VertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, kImmediateStride, base + 24);
+    gGL.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kImmediateStride, at(0));
+    gGL.VertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, kImmediateStride, at(12));
+    gGL.VertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, kImmediateStride, at(24));
     for (int unit = 0; unit < texCoords && 3 + unit < gGraphicsCaps.maxVertexAttribs; ++unit)
-        gGL.VertexAttribPointer(GLuint(3 + unit), 3, GL_FLOAT, GL_FALSE, kImmediateStride, base + 28 + 12 * unit);
+        gGL.VertexAttribPointer(GLuint(3 + unit), 3, GL_FLOAT, GL_FALSE, kImmediateStride, at(28 + 12 * unit));
 
     SetDrawColorFormatFlag(true);
     GfxPrimitiveType topology = kPrimitiveTriangles;
