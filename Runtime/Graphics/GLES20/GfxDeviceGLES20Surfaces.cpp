@@ -42,7 +42,7 @@ void GfxDeviceGLES20::ResolveColorSurface(RenderSurfaceHandle source, RenderSurf
 
 void GfxDeviceGLES20::DiscardContents(RenderSurfaceHandle& surface)
 {
-    m_Surfaces->DiscardContents(surface);
+    m_Surfaces->DiscardRenderSurfaceContents(surface);
 }
 
 RenderSurfaceHandle GfxDeviceGLES20::GetActiveRenderColorSurface(int index) const

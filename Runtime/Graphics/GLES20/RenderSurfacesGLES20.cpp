@@ -97,6 +97,26 @@ GLuint BoundFramebuffer()
     return GLuint(bound);
 }
 
+// The render texture format of the bound framebuffer's colour bits.
+int DetectBackBufferColorFormat()
+{
+    GLint bits[4] = {};
+    gGL.GetIntegerv(GL_RED_BITS, &bits[0]);
+    gGL.GetIntegerv(GL_GREEN_BITS, &bits[1]);
+    gGL.GetIntegerv(GL_BLUE_BITS, &bits[2]);
+    gGL.GetIntegerv(GL_ALPHA_BITS, &bits[3]);
+    const auto is = [&](int r, int g, int b, int a) {
+        return bits[0] == r && bits[1] == g && bits[2] == b && bits[3] == a;
+    };
+    if (is(4, 4, 4, 4))
+        return 5;
+    if (is(5, 6, 5, 0))
+        return 4;
+    if (is(5, 5, 5, 1))
+        return 6;
+    return 0;
+}
+
 uint32_t NameOf(TextureID texture)
 {
     const TextureIdMap::Entry* entry = GetTextureIdMap().Find(texture);
@@ -302,7 +322,7 @@ bool RenderSurfacesGLES20::SetRenderTargets(int count, RenderSurfaceHandle* colo
 
     GetDefaultFramebuffer();
     RenderSurfaceGLES20* leftColor = m_ActiveColors[0];
-    ApplyLoadFlags(leftColor, m_ActiveDepth, true);
+    ApplyRenderSurfaceLoadFlags(leftColor, m_ActiveDepth, true);
     ++m_Device.GetFrameStats().GetCounters().renderTargetChanges;
 
     RenderSurfaceGLES20* first = Surface(colors[0]);
@@ -346,7 +366,7 @@ bool RenderSurfacesGLES20::SetRenderTargets(int count, RenderSurfaceHandle* colo
     m_ActiveDepth = depth;
     m_ActiveMipLevel = mipLevel;
     m_ActiveFace = cubeFace;
-    ApplyLoadFlags(m_ActiveColors[0], m_ActiveDepth, false);
+    ApplyRenderSurfaceLoadFlags(m_ActiveColors[0], m_ActiveDepth, false);
     return true;
 }
 
@@ -390,7 +410,7 @@ void RenderSurfacesGLES20::CheckFramebuffer(GLuint framebuffer)
                              status));
 }
 
-void RenderSurfacesGLES20::ApplyLoadFlags(RenderSurfaceGLES20* color, RenderSurfaceGLES20* depth, bool leaving)
+void RenderSurfacesGLES20::ApplyRenderSurfaceLoadFlags(RenderSurfaceGLES20* color, RenderSurfaceGLES20* depth, bool leaving)
 {
     bool colorMarked = false;
     bool depthMarked = false;
@@ -409,13 +429,13 @@ void RenderSurfacesGLES20::ApplyLoadFlags(RenderSurfaceGLES20* color, RenderSurf
     if (!colorMarked && !depthMarked)
         return;
     if (leaving)
-        Discard(colorMarked, depthMarked);
+        DiscardRenderTargetContents(colorMarked, depthMarked);
     else if (gGraphicsCaps.isTiledRenderer)
         m_Device.Clear(kGfxClearColor | (depthMarked ? kGfxClearDepth | kGfxClearStencil : 0),
                        ColorRGBA(0, 0, 0, 0), 1.0f, 0);
 }
 
-void RenderSurfacesGLES20::Discard(bool color, bool depth)
+void RenderSurfacesGLES20::DiscardRenderTargetContents(bool color, bool depth)
 {
     if (!gGraphicsCaps.hasDiscardFramebuffer)
         return;
@@ -439,7 +459,7 @@ void RenderSurfacesGLES20::SetBackBufferActive()
     gGL.BindFramebuffer(GL_FRAMEBUFFER, GetDefaultFramebuffer());
 }
 
-void RenderSurfacesGLES20::DiscardContents(RenderSurfaceHandle handle)
+void RenderSurfacesGLES20::DiscardRenderSurfaceContents(RenderSurfaceHandle handle)
 {
     RenderSurfaceGLES20* surface = Surface(handle);
     if (!surface)
@@ -581,21 +601,7 @@ RenderSurfaceGLES20* RenderSurfacesGLES20::GetActiveColor(int index) const
 int RenderSurfacesGLES20::GetActiveColorFormat() const
 {
     const RenderSurfaceGLES20* surface = m_ActiveColors[0];
-    if (surface && !surface->backBuffer)
-        return surface->format;
-    GLint bits[4] = {};
-    gGL.GetIntegerv(GL_RED_BITS, &bits[0]);
-    gGL.GetIntegerv(GL_GREEN_BITS, &bits[1]);
-    gGL.GetIntegerv(GL_BLUE_BITS, &bits[2]);
-    gGL.GetIntegerv(GL_ALPHA_BITS, &bits[3]);
-    const auto is = [&](int r, int g, int b, int a) { return bits[0] == r && bits[1] == g && bits[2] == b && bits[3] == a; };
-    if (is(4, 4, 4, 4))
-        return 5;
-    if (is(5, 6, 5, 0))
-        return 4;
-    if (is(5, 5, 5, 1))
-        return 6;
-    return 0;
+    return surface && !surface->backBuffer ? surface->format : DetectBackBufferColorFormat();
 }
 
 bool RenderSurfacesGLES20::ActiveTargetIsColor() const

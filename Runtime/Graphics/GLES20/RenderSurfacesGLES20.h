@@ -67,7 +67,7 @@ public:
     bool SetRenderTargets(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int mipLevel,
                           int cubeFace);
     void SetBackBufferActive();
-    void DiscardContents(RenderSurfaceHandle surface);
+    void DiscardRenderSurfaceContents(RenderSurfaceHandle surface);
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination, GLuint drawFramebuffer,
                              GLuint readFramebuffer);
     // Copies the current target into the surface's texture; a multisampled target is resolved
@@ -105,8 +105,8 @@ private:
     void AttachColor(int index, RenderSurfaceGLES20& surface, int mipLevel, int cubeFace);
     void AttachDepth(RenderSurfaceGLES20* surface);
     void CheckFramebuffer(GLuint framebuffer);
-    void ApplyLoadFlags(RenderSurfaceGLES20* color, RenderSurfaceGLES20* depth, bool leaving);
-    void Discard(bool color, bool depth);
+    void ApplyRenderSurfaceLoadFlags(RenderSurfaceGLES20* color, RenderSurfaceGLES20* depth, bool leaving);
+    void DiscardRenderTargetContents(bool color, bool depth);
     void DropFramebuffersOf(const RenderSurfaceGLES20& surface);
     void WrapBuffer(RenderSurfaceGLES20& surface, GLuint texture, GLuint renderbuffer, int width, int height);
 

@@ -71,10 +71,10 @@ TextureFormatGLES20 MakeRow(TextureFormat format)
     }
 }
 
-struct FormatTable
+struct TextureFormatGLTable
 {
     TextureFormatGLES20 rows[kTexFormatTableSize];
-    FormatTable()
+    TextureFormatGLTable()
     {
         for (int format = 0; format < kTexFormatTableSize; ++format)
             rows[format] = MakeRow(format);
@@ -209,7 +209,7 @@ void BindForUpload(GfxDeviceGLES20& device, TextureID texture, TextureDimension 
 
 const TextureFormatGLES20& GetTextureFormatGLES20(TextureFormat format)
 {
-    static const FormatTable s_Table;
+    static const TextureFormatGLTable s_Table;
     return format >= 0 && format < kTexFormatTableSize ? s_Table.rows[format] : kNoGLForm;
 }
 

@@ -293,13 +293,13 @@ void GLES2VBO::DrawVBO(const VertexChannelBindings& bindings, uint32_t firstInde
             static_cast<uint16_t*>(dynamic.GetDynamicBufferChunk(GL_ELEMENT_ARRAY_BUFFER, bytes, false));
         ExpandQuadIndices(triangles, bytes, m_Indices + firstIndex, quads);
         const GLuint buffer = dynamic.FinishDynamicBufferChunk(bytes, false);
-        DrawGeometry(bindings, buffer, buffer ? nullptr : triangles, quads * 6, topology, vertexCount);
+        DrawBufferedGeometryGLES20(bindings, buffer, buffer ? nullptr : triangles, quads * 6, topology, vertexCount);
         return;
     }
     const void* indices = m_IndexBuffer && m_IndicesInGL
                               ? reinterpret_cast<const void*>(uintptr_t(firstIndex) * 2)
                               : static_cast<const void*>(m_Indices + firstIndex);
-    DrawGeometry(bindings, m_IndicesInGL ? m_IndexBuffer : 0, indices, indexCount, topology, vertexCount);
+    DrawBufferedGeometryGLES20(bindings, m_IndicesInGL ? m_IndexBuffer : 0, indices, indexCount, topology, vertexCount);
 }
 
 void GLES2VBO::DrawCustomIndexed(const VertexChannelBindings& bindings, const uint16_t* indices,
@@ -308,18 +308,18 @@ void GLES2VBO::DrawCustomIndexed(const VertexChannelBindings& bindings, const ui
 {
     if (gGraphicsCaps.hasClientIndexArrays)
     {
-        DrawGeometry(bindings, 0, indices, indexCount, topology, vertexCount);
+        DrawBufferedGeometryGLES20(bindings, 0, indices, indexCount, topology, vertexCount);
         return;
     }
     DynamicGLES2VBO& dynamic = m_Device.GetDynamicGLES2VBO();
     const uint32_t bytes = indexCount * 2;
     void* chunk = dynamic.GetDynamicBufferChunk(GL_ELEMENT_ARRAY_BUFFER, bytes, true);
     std::memcpy(chunk, indices, bytes);
-    DrawGeometry(bindings, dynamic.FinishDynamicBufferChunk(bytes, true), nullptr, indexCount, topology,
+    DrawBufferedGeometryGLES20(bindings, dynamic.FinishDynamicBufferChunk(bytes, true), nullptr, indexCount, topology,
                  vertexCount);
 }
 
-void GLES2VBO::DrawGeometry(const VertexChannelBindings& bindings, GLuint indexBuffer, const void* indices,
+void GLES2VBO::DrawBufferedGeometryGLES20(const VertexChannelBindings& bindings, GLuint indexBuffer, const void* indices,
                             uint32_t indexCount, GfxPrimitiveType topology, uint32_t vertexCount)
 {
     if (indexCount == 0)

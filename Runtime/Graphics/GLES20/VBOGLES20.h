@@ -63,7 +63,7 @@ public:
 private:
     void UploadVertexBuffers(bool full);
     void UploadIndexBuffer();
-    void DrawGeometry(const VertexChannelBindings& bindings, GLuint indexBuffer, const void* indices,
+    void DrawBufferedGeometryGLES20(const VertexChannelBindings& bindings, GLuint indexBuffer, const void* indices,
                       uint32_t indexCount, GfxPrimitiveType topology, uint32_t vertexCount);
 
     GfxDeviceGLES20& m_Device;
