@@ -36,8 +36,9 @@ TextureFormatGLES20 MakeRow(TextureFormat format)
             return {GL_RGB, GL_SRGB_EXT, GL_UNSIGNED_BYTE, kTexFormatRGBA32};
         case kTexFormatRGBA32:
             return {GL_RGBA, GL_SRGB_ALPHA_EXT, GL_UNSIGNED_BYTE, kTexFormatRGBA32};
+        // Its texels are 32-bit floats, which half-float uploads would misread: converted.
         case kTexFormatARGBFloat:
-            return {GL_RGBA, GL_SRGB_ALPHA_EXT, GL_HALF_FLOAT_OES, kTexFormatRGBA32};
+            return {0, 0, 0, kTexFormatRGBA32};
         case kTexFormatRGB565:
             return {GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, kTexFormatRGBA32};
         case kTexFormatRGB24Alt:

@@ -59,6 +59,13 @@ protected:
         const int size = 8;
         const int levels = 4;
         std::vector<uint8_t> data = RandomBytes(size_t(CalculateMipChainSize(size, size, format)), unsigned(format));
+        // Float texels between 0 and 1 (random bytes would be NaNs and infinities).
+        if (format == kTexFormatARGBFloat)
+            for (size_t value = 0; value < data.size() / 4; ++value)
+            {
+                const float channel = float(data[value * 4]) / 255.0f;
+                std::memcpy(&data[value * 4], &channel, 4);
+            }
         // ETC1 blocks in individual mode: a differential overflow means another mode in ETC2.
         if (format == kTexFormatETC_RGB4)
             for (size_t block = 0; block < data.size(); block += 8)
@@ -126,7 +133,7 @@ protected:
 TEST_F(TexturesGLES20Test, FormatsMesaTakesSampleAsStored)
 {
     for (TextureFormat format : {kTexFormatAlpha8, kTexFormatARGB4444, kTexFormatRGB24, kTexFormatRGBA32,
-                                 kTexFormatARGB32, kTexFormatRGB565, kTexFormatRGBA4444, kTexFormatBGRA32,
+                                 kTexFormatARGB32, kTexFormatRGB565, kTexFormatRGBA4444, kTexFormatBGRA32, kTexFormatARGBFloat,
                                  kTexFormatDXT1, kTexFormatDXT3, kTexFormatDXT5, kTexFormatETC_RGB4})
         CheckFormatSamplesAsDecoded(format);
     EXPECT_EQ(0, m_Log.Count("WARNING")) << "Mesa takes all of these";
