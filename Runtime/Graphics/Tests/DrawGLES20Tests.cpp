@@ -539,14 +539,24 @@ TEST_F(DrawGLES20Test, DynamicVerticesGainAndLoseTheirExtraBuffers)
     EXPECT_NE(0u, mesh.GetVertexBuffer(1));
     EXPECT_NE(0u, mesh.GetVertexBuffer(2));
 
-    // Writing through a mapped stream changes what is drawn.
-    VertexStreamData stream;
-    ASSERT_TRUE(mesh.MapVertexStream(stream, 0));
-    for (uint32_t vertex = 0; vertex < stream.vertexCount; ++vertex)
-        reinterpret_cast<ColoredVertex*>(stream.buffer)[vertex] = {vertices[vertex].x, vertices[vertex].y, 0, kGreen};
-    mesh.UnmapVertexStream(0);
-    mesh.DrawVBO(PositionAndColor(), 0, 6, kPrimitiveTriangles, 0, 4);
-    EXPECT_EQ(kGreen, Pixel(8, 8));
+    // Writing through a mapped stream changes what is drawn, without the GL's mapping (through
+    // the CPU copy) and with it (which gives the copy up).
+    const bool mapBuffer = gGraphicsCaps.hasMapBuffer;
+    const bool mapBufferRange = gGraphicsCaps.hasMapBufferRange;
+    gGraphicsCaps.hasMapBuffer = gGraphicsCaps.hasMapBufferRange = false;
+    for (uint32_t color : {kGreen, kBlue})
+    {
+        VertexStreamData stream;
+        ASSERT_TRUE(mesh.MapVertexStream(stream, 0));
+        for (uint32_t vertex = 0; vertex < stream.vertexCount; ++vertex)
+            reinterpret_cast<ColoredVertex*>(stream.buffer)[vertex] = {vertices[vertex].x, vertices[vertex].y, 0, color};
+        mesh.UnmapVertexStream(0);
+        mesh.DrawVBO(PositionAndColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+        EXPECT_EQ(color, Pixel(8, 8));
+        gGraphicsCaps.hasMapBuffer = mapBuffer;
+        gGraphicsCaps.hasMapBufferRange = mapBufferRange;
+    }
+    ASSERT_TRUE(mapBuffer || mapBufferRange) << "Mesa maps buffers";
 
     mesh.SetVertexStreamMode(0, kStreamModeStatic);
     mesh.UpdateVertexData(ColoredVertices(vertices));
