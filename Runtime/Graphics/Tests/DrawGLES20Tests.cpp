@@ -696,6 +696,27 @@ TEST_F(ImmediateGLES20Test, TrianglesQuadsAndLinesDraw)
     EXPECT_GE(blue, 14) << "the line crosses the target";
 }
 
+TEST_F(ImmediateGLES20Test, ATiledDeviceDrawsFromClientMemoryAndClearsEachFrame)
+{
+    gGraphicsCaps.isTiledForBuffers = true;
+    gGraphicsCaps.isTiledRenderer = true;
+    m_Device.reset(new GfxDeviceGLES20());
+    Color(1, 0, 0);
+    m_Device->ImmediateBegin(kImmediateTriangles);
+    Vertex(-1, -1);
+    Vertex(3, -1);
+    Vertex(-1, 3);
+    GLCallCounter counter;
+    m_Device->ImmediateEnd();
+    EXPECT_EQ(0, counter.Count(kGLES20_BufferData) + counter.Count(kGLES20_BufferSubData));
+    EXPECT_EQ(kRed, Pixel(8, 8));
+
+    m_Device->BeginFrame();
+    EXPECT_EQ(kBlack, Pixel(8, 8)) << "a tiled renderer's frame starts cleared";
+    EXPECT_EQ(1, counter.Count(kGLES20_Clear));
+    m_Device->EndFrame();
+}
+
 TEST_F(ImmediateGLES20Test, TwoThousandFortyEightTrianglesVerticesDrawIn682ThenTheRest)
 {
     GLCallCounter counter;
