@@ -12,7 +12,7 @@
 #include "Runtime/Core/Memory/BlockHeader.h"
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
 #include "Runtime/Core/Memory/TLSF.h"
-#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/LightMutex.h"
 #include "Runtime/Core/Threads/Thread.h"
 
 template <class LowLevel>
@@ -27,6 +27,7 @@ public:
     void* Reallocate(void* pointer, size_t size, size_t alignment) override;
     void Deallocate(void* pointer) override;
     bool Contains(const void* pointer) override;
+    bool TryDeallocate(void* pointer) override;
     bool CheckIntegrity() override;
     void FreeBlockHistogram(int* counts, int bucketCount) override;
     void UsedBlockHistogram(int* counts, int bucketCount) override;
@@ -73,7 +74,7 @@ private:
         Lock& operator=(const Lock&) = delete;
 
     private:
-        Mutex* m_Mutex;
+        LightMutex* m_Mutex;
     };
 
     static size_t RoundToSecondLevel(size_t need);
@@ -82,6 +83,9 @@ private:
     PoolElement* CreatePool(PoolElement*& list, size_t size);
     void* AllocateLarge(size_t size, size_t need, size_t alignment);
     PoolElement* FindPool(const void* raw) const;
+    LargeAllocation** FindLarge(const void* pointer, bool byRaw);
+    void FreeInPool(PoolElement* pool, void* pointer);
+    void FreeLarge(LargeAllocation** link);
     void ReleasePool(PoolElement* pool);
     void WidenRange(const void* begin, size_t bytes);
     static void MoveToFront(PoolElement*& list, PoolElement* pool);
@@ -92,7 +96,7 @@ private:
     size_t m_SmallPoolThreshold;
     PoolElement* m_SmallPools = nullptr;
     PoolElement* m_Pools = nullptr;
-    mutable Mutex m_Mutex;
+    mutable LightMutex m_Mutex;
     bool m_UseLocking;
     size_t m_PoolChunkSize;
     LargeAllocation* m_LargeAllocations = nullptr;
@@ -114,7 +118,7 @@ DynamicHeapAllocator<LowLevel>::DynamicHeapAllocator(size_t poolChunkSize, size_
 template <class LowLevel>
 DynamicHeapAllocator<LowLevel>::~DynamicHeapAllocator()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    LightMutex::AutoLock lock(m_Mutex);
     for (PoolElement* list : {m_SmallPools, m_Pools})
     {
         while (list)
@@ -258,29 +262,59 @@ void DynamicHeapAllocator<LowLevel>::Deallocate(void* pointer)
         return;
     Lock lock(*this, m_UseLocking);
     void* raw = BlockHeader::Raw(pointer);
-    const size_t size = BlockHeader::Size(pointer);
     if (PoolElement* pool = FindPool(raw))
-    {
-        UnregisterAllocationStatistics(size, BlockHeader::kBookkeeping);
-        tlsf_release(pool->heap, raw);
-        if (--pool->allocationCount == 0)
-            ReleasePool(pool);
-        return;
-    }
+        FreeInPool(pool, pointer);
+    else if (LargeAllocation** link = FindLarge(raw, true))
+        FreeLarge(link);
+    else
+        // Statistics stay as they are: nothing was freed.
+        ErrorString("Could not find reallocpointer in LargeAllocationlist");
+}
+
+// Ownership as Contains answers it and the free under one lock.
+template <class LowLevel>
+bool DynamicHeapAllocator<LowLevel>::TryDeallocate(void* pointer)
+{
+    if (!pointer || !MayContain(pointer))
+        return false;
+    Lock lock(*this, m_UseLocking || !Thread::CurrentThreadIsMainThread());
+    if (PoolElement* pool = FindPool(pointer))
+        FreeInPool(pool, pointer);
+    else if (LargeAllocation** link = FindLarge(pointer, false))
+        FreeLarge(link);
+    else
+        return false;
+    return true;
+}
+
+template <class LowLevel>
+typename DynamicHeapAllocator<LowLevel>::LargeAllocation** DynamicHeapAllocator<LowLevel>::FindLarge(
+    const void* pointer, bool byRaw)
+{
     for (LargeAllocation** link = &m_LargeAllocations; *link; link = &(*link)->next)
-    {
-        LargeAllocation* record = *link;
-        if (record->raw != raw)
-            continue;
-        *link = record->next;
-        UnregisterAllocationStatistics(size, BlockHeader::kBookkeeping);
-        Subtract(m_ReservedBytes, record->size);
-        LowLevel::Free(raw);
-        LowLevel::Free(record);
-        return;
-    }
-    // Statistics stay as they are: nothing was freed.
-    ErrorString("Could not find reallocpointer in LargeAllocationlist");
+        if ((byRaw ? (*link)->raw : (*link)->pointer) == pointer)
+            return link;
+    return nullptr;
+}
+
+template <class LowLevel>
+void DynamicHeapAllocator<LowLevel>::FreeInPool(PoolElement* pool, void* pointer)
+{
+    UnregisterAllocationStatistics(BlockHeader::Size(pointer), BlockHeader::kBookkeeping);
+    tlsf_release(pool->heap, BlockHeader::Raw(pointer));
+    if (--pool->allocationCount == 0)
+        ReleasePool(pool);
+}
+
+template <class LowLevel>
+void DynamicHeapAllocator<LowLevel>::FreeLarge(LargeAllocation** link)
+{
+    LargeAllocation* record = *link;
+    *link = record->next;
+    UnregisterAllocationStatistics(BlockHeader::Size(record->pointer), BlockHeader::kBookkeeping);
+    Subtract(m_ReservedBytes, record->size);
+    LowLevel::Free(record->raw);
+    LowLevel::Free(record);
 }
 
 template <class LowLevel>
@@ -395,7 +429,7 @@ void DynamicHeapAllocator<LowLevel>::WalkPools(Visitor visitor) const
 template <class LowLevel>
 bool DynamicHeapAllocator<LowLevel>::CheckIntegrity()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    LightMutex::AutoLock lock(m_Mutex);
     bool consistent = true;
     WalkPools([&consistent](PoolElement* pool) {
         consistent = tlsf_check_heap(pool->heap) == 0 && consistent;
@@ -425,7 +459,7 @@ inline void Count(void*, size_t size, int used, void* user)
 template <class LowLevel>
 void DynamicHeapAllocator<LowLevel>::FreeBlockHistogram(int* counts, int bucketCount)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    LightMutex::AutoLock lock(m_Mutex);
     std::fill(counts, counts + bucketCount, 0);
     DynamicHeapHistogram::Request request{counts, bucketCount, 0};
     WalkPools([&request](PoolElement* pool) { tlsf_walk_blocks(pool->heap, DynamicHeapHistogram::Count, &request); });
@@ -435,7 +469,7 @@ void DynamicHeapAllocator<LowLevel>::FreeBlockHistogram(int* counts, int bucketC
 template <class LowLevel>
 void DynamicHeapAllocator<LowLevel>::UsedBlockHistogram(int* counts, int bucketCount)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    LightMutex::AutoLock lock(m_Mutex);
     DynamicHeapHistogram::Request request{counts, bucketCount, 1};
     WalkPools([&request](PoolElement* pool) { tlsf_walk_blocks(pool->heap, DynamicHeapHistogram::Count, &request); });
 }
@@ -443,7 +477,7 @@ void DynamicHeapAllocator<LowLevel>::UsedBlockHistogram(int* counts, int bucketC
 template <class LowLevel>
 int DynamicHeapAllocator<LowLevel>::PoolCount() const
 {
-    Mutex::AutoLock lock(m_Mutex);
+    LightMutex::AutoLock lock(m_Mutex);
     int count = 0;
     WalkPools([&count](PoolElement*) { ++count; });
     return count;
@@ -452,7 +486,7 @@ int DynamicHeapAllocator<LowLevel>::PoolCount() const
 template <class LowLevel>
 int DynamicHeapAllocator<LowLevel>::LargeBlockCount() const
 {
-    Mutex::AutoLock lock(m_Mutex);
+    LightMutex::AutoLock lock(m_Mutex);
     int count = 0;
     for (LargeAllocation* record = m_LargeAllocations; record; record = record->next)
         ++count;

@@ -175,20 +175,9 @@ void AllocatorRegistry::Deallocate(void* pointer, MemoryLabel label)
         return;
     if (IsRoutingActive())
     {
-        if (label == kMemTempAlloc)
-        {
-            if (m_TempAllocator->TryDeallocate(pointer))
-                return;
-        }
-        else
-        {
-            BaseAllocator* allocator = AllocatorForLabel(label);
-            if (allocator->Contains(pointer))
-            {
-                allocator->Deallocate(pointer);
-                return;
-            }
-        }
+        BaseAllocator* allocator = label == kMemTempAlloc ? m_TempAllocator : AllocatorForLabel(label);
+        if (allocator->TryDeallocate(pointer))
+            return;
     }
     DeallocateFromOwner(pointer, label);
 }

@@ -27,7 +27,7 @@ public:
     void OnThreadEnd() override;
 
     // Frees the block when the calling thread's stack holds it.
-    bool TryDeallocate(void* pointer);
+    bool TryDeallocate(void* pointer) override;
     static Stack* CurrentStack();
 
 private:

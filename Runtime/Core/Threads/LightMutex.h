@@ -1,0 +1,77 @@
+#pragma once
+// A recursive lock with the guarantees of Mutex (the holder may lock again and unlocks as often;
+// IsLocked answers false on the holder) for the allocators' hot paths: uncontended, Lock and Unlock
+// are one atomic step each and no call into the C library; a contended Lock spins briefly, then
+// sleeps on a futex.
+
+#include <atomic>
+#include <cstdint>
+
+class LightMutex
+{
+public:
+    LightMutex() = default;
+    LightMutex(const LightMutex&) = delete;
+    LightMutex& operator=(const LightMutex&) = delete;
+
+    void Lock()
+    {
+        const uintptr_t self = CurrentThreadTag();
+        if (m_Owner.load(std::memory_order_relaxed) == self)
+        {
+            ++m_Depth;
+            return;
+        }
+        uint32_t expected = kFree;
+        if (!m_State.compare_exchange_strong(expected, kLocked, std::memory_order_acquire, std::memory_order_relaxed))
+            LockContended();
+        m_Owner.store(self, std::memory_order_relaxed);
+        m_Depth = 1;
+    }
+
+    void Unlock()
+    {
+        if (--m_Depth != 0)
+            return;
+        m_Owner.store(0, std::memory_order_relaxed);
+        if (m_State.exchange(kFree, std::memory_order_release) == kLockedWithWaiters)
+            WakeOne();
+    }
+
+    bool TryLock();
+    bool IsLocked();
+
+    class AutoLock
+    {
+    public:
+        explicit AutoLock(LightMutex& mutex) : m_Mutex(mutex) { m_Mutex.Lock(); }
+        ~AutoLock() { m_Mutex.Unlock(); }
+        AutoLock(const AutoLock&) = delete;
+        AutoLock& operator=(const AutoLock&) = delete;
+
+    private:
+        LightMutex& m_Mutex;
+    };
+
+private:
+    enum : uint32_t
+    {
+        kFree = 0,
+        kLocked = 1,
+        kLockedWithWaiters = 2,
+    };
+
+    // The address of a thread-local byte: unique among live threads and never 0.
+    static uintptr_t CurrentThreadTag()
+    {
+        static thread_local char t_Tag;
+        return reinterpret_cast<uintptr_t>(&t_Tag);
+    }
+    void LockContended();
+    void WakeOne();
+
+    std::atomic<uint32_t> m_State{kFree};
+    // Written by the holder only; another thread may read a stale tag, never its own.
+    std::atomic<uintptr_t> m_Owner{0};
+    int m_Depth = 0;
+};
