@@ -35,7 +35,13 @@ public:
     void* AllocationHeader(const void* pointer) const override { return const_cast<void*>(pointer); }
 
     // Lock-free first test: false when the pointer lies outside every range the heap ever held.
-    bool MayContain(const void* pointer) const;
+    bool MayContain(const void* pointer) const
+    {
+        // A block handed to another thread was published after its range, so these loads see it.
+        const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
+        return address >= m_LowestAddress.load(std::memory_order_relaxed) &&
+               address < m_HighestAddress.load(std::memory_order_relaxed);
+    }
     int PoolCount() const;
     int LargeBlockCount() const;
 
@@ -359,15 +365,6 @@ void DynamicHeapAllocator<LowLevel>::WidenRange(const void* begin, size_t bytes)
         m_LowestAddress.store(low, std::memory_order_relaxed);
     if (low + bytes > m_HighestAddress.load(std::memory_order_relaxed))
         m_HighestAddress.store(low + bytes, std::memory_order_relaxed);
-}
-
-template <class LowLevel>
-bool DynamicHeapAllocator<LowLevel>::MayContain(const void* pointer) const
-{
-    // A block handed to another thread was published after its range, so these loads see it.
-    const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-    return address >= m_LowestAddress.load(std::memory_order_relaxed) &&
-           address < m_HighestAddress.load(std::memory_order_relaxed);
 }
 
 template <class LowLevel>

@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/Memory/BaseAllocator.h"
 
-class IphoneNewLabelAllocator : public BaseAllocator
+class IphoneNewLabelAllocator final : public BaseAllocator
 {
 public:
     // True when one of the engine's other allocators owns the pointer.

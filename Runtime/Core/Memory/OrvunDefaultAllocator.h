@@ -76,7 +76,11 @@ private:
     typedef uintptr_t* Reserve[DefaultAllocatorPageTable::kLevels];
     static constexpr int kCachedTables = 4;
 
-    static size_t FilterSlot(const void* pointer);
+    static size_t FilterSlot(const void* pointer)
+    {
+        const uint64_t granule = reinterpret_cast<uintptr_t>(pointer) >> DefaultAllocatorPageTable::kGranuleShift;
+        return static_cast<size_t>((granule * 0x9E3779B97F4A7C15ull) >> (64 - kFilterSlotBits));
+    }
     static bool InTableRange(const void* pointer)
     {
         return reinterpret_cast<uintptr_t>(pointer) < DefaultAllocatorPageTable::kAddressLimit;
@@ -134,13 +138,6 @@ OrvunDefaultAllocator<LowLevel>::~OrvunDefaultAllocator()
     for (int level = 0; level < kLevels; ++level)
         for (int i = 0; i < m_CachedTableCount[level]; ++i)
             LowLevel::Free(m_CachedTables[level][i]);
-}
-
-template <class LowLevel>
-size_t OrvunDefaultAllocator<LowLevel>::FilterSlot(const void* pointer)
-{
-    const uint64_t granule = reinterpret_cast<uintptr_t>(pointer) >> DefaultAllocatorPageTable::kGranuleShift;
-    return static_cast<size_t>((granule * 0x9E3779B97F4A7C15ull) >> (64 - kFilterSlotBits));
 }
 
 template <class LowLevel>

@@ -1,13 +1,11 @@
 #include "Runtime/Core/Threads/LightMutex.h"
 
-#include <linux/futex.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include <sched.h>
 
 namespace
 {
-// Long enough to outlast an allocator's critical section, short against a time slice.
-constexpr int kSpinCount = 200;
+// About the length of an allocator's critical section; past it the holder is likely descheduled.
+constexpr int kSpinsBeforeYield = 64;
 
 void Pause()
 {
@@ -19,23 +17,20 @@ void Pause()
 
 void LightMutex::LockContended()
 {
-    for (int spin = 0; spin < kSpinCount; ++spin)
+    for (int tries = 0;; ++tries)
     {
-        uint32_t expected = kFree;
-        if (m_State.load(std::memory_order_relaxed) == kFree &&
-            m_State.compare_exchange_weak(expected, kLocked, std::memory_order_acquire, std::memory_order_relaxed))
+        // Reads only while it is held, so that waiters do not take the line from the holder.
+        while (m_State.load(std::memory_order_relaxed) != kFree)
+        {
+            if (tries >= kSpinsBeforeYield)
+                sched_yield();
+            else
+                Pause();
+            ++tries;
+        }
+        if (m_State.exchange(kLocked, std::memory_order_acquire) == kFree)
             return;
-        Pause();
     }
-    // From here on the state says that someone may be waiting, so the unlock wakes one.
-    while (m_State.exchange(kLockedWithWaiters, std::memory_order_acquire) != kFree)
-        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&m_State), FUTEX_WAIT_PRIVATE, kLockedWithWaiters, nullptr,
-                nullptr, 0);
-}
-
-void LightMutex::WakeOne()
-{
-    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&m_State), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
 bool LightMutex::TryLock()
@@ -46,8 +41,8 @@ bool LightMutex::TryLock()
         ++m_Depth;
         return true;
     }
-    uint32_t expected = kFree;
-    if (!m_State.compare_exchange_strong(expected, kLocked, std::memory_order_acquire, std::memory_order_relaxed))
+    if (m_State.load(std::memory_order_relaxed) != kFree ||
+        m_State.exchange(kLocked, std::memory_order_acquire) != kFree)
         return false;
     m_Owner.store(self, std::memory_order_relaxed);
     m_Depth = 1;

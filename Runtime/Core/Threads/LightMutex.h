@@ -1,8 +1,9 @@
 #pragma once
 // A recursive lock with the guarantees of Mutex (the holder may lock again and unlocks as often;
-// IsLocked answers false on the holder) for the allocators' hot paths: uncontended, Lock and Unlock
-// are one atomic step each and no call into the C library; a contended Lock spins briefly, then
-// sleeps on a futex.
+// IsLocked answers false on the holder) for the allocators' short critical sections: uncontended,
+// Lock is one atomic step, Unlock a plain store, and neither calls into the C library or the
+// kernel. A contended Lock spins on reads, then yields its time slice between tries; nobody sleeps,
+// so Unlock never has to wake anyone.
 
 #include <atomic>
 #include <cstdint>
@@ -22,8 +23,7 @@ public:
             ++m_Depth;
             return;
         }
-        uint32_t expected = kFree;
-        if (!m_State.compare_exchange_strong(expected, kLocked, std::memory_order_acquire, std::memory_order_relaxed))
+        if (m_State.exchange(kLocked, std::memory_order_acquire) != kFree)
             LockContended();
         m_Owner.store(self, std::memory_order_relaxed);
         m_Depth = 1;
@@ -34,8 +34,7 @@ public:
         if (--m_Depth != 0)
             return;
         m_Owner.store(0, std::memory_order_relaxed);
-        if (m_State.exchange(kFree, std::memory_order_release) == kLockedWithWaiters)
-            WakeOne();
+        m_State.store(kFree, std::memory_order_release);
     }
 
     bool TryLock();
@@ -58,7 +57,6 @@ private:
     {
         kFree = 0,
         kLocked = 1,
-        kLockedWithWaiters = 2,
     };
 
     // The address of a thread-local byte: unique among live threads and never 0.
@@ -68,7 +66,6 @@ private:
         return reinterpret_cast<uintptr_t>(&t_Tag);
     }
     void LockContended();
-    void WakeOne();
 
     std::atomic<uint32_t> m_State{kFree};
     // Written by the holder only; another thread may read a stale tag, never its own.
