@@ -85,7 +85,13 @@ private:
     {
         return reinterpret_cast<uintptr_t>(pointer) < DefaultAllocatorPageTable::kAddressLimit;
     }
-    bool FindPath(uintptr_t address, Path path) const;
+    bool FindPath(uintptr_t address, Path path);
+    // The region whose interior tables (all but the leaf) were walked last, for the next operation.
+    static uintptr_t RecentRegionOf(uintptr_t address)
+    {
+        return address >> DefaultAllocatorPageTable::kLevelShift[DefaultAllocatorPageTable::kInteriorLevels - 2];
+    }
+    void RememberPath(uintptr_t address, const Path path);
     static uint32_t& LeafWord(uintptr_t* leaf, uintptr_t address);
     static uint32_t LeafBit(uintptr_t address);
     uintptr_t* TakeTable(int level, Reserve* reserve);
@@ -97,6 +103,11 @@ private:
     void UnregisterBlock(void* pointer, size_t size, Path path, bool live);
 
     uintptr_t* m_PageTableRoot = nullptr;
+    // Blocks come and go near each other, so most operations skip the walk down to the leaf's
+    // parent. Forgotten whenever an interior table is released.
+    static constexpr uintptr_t kNoRegion = UINTPTR_MAX;
+    uintptr_t m_RecentRegion = kNoRegion;
+    uintptr_t* m_RecentPath[DefaultAllocatorPageTable::kInteriorLevels] = {};
     uintptr_t* m_CachedTables[DefaultAllocatorPageTable::kLevels][kCachedTables] = {};
     int m_CachedTableCount[DefaultAllocatorPageTable::kLevels] = {};
     LightMutex m_Mutex;
@@ -241,20 +252,38 @@ bool OrvunDefaultAllocator<LowLevel>::Contains(const void* pointer)
 
 // Under the lock: true when every table down to the leaf exists.
 template <class LowLevel>
-bool OrvunDefaultAllocator<LowLevel>::FindPath(uintptr_t address, Path path) const
+bool OrvunDefaultAllocator<LowLevel>::FindPath(uintptr_t address, Path path)
 {
     using namespace DefaultAllocatorPageTable;
-    uintptr_t* table = m_PageTableRoot;
+    if (RecentRegionOf(address) != m_RecentRegion)
+    {
+        uintptr_t* table = m_PageTableRoot;
+#pragma GCC unroll 8
+        for (int level = 0; level < kInteriorLevels; ++level)
+        {
+            if (!table)
+                return false;
+            path[level] = table;
+            table = reinterpret_cast<uintptr_t*>(table[Index(level, address)]);
+        }
+        RememberPath(address, path);
+        path[kInteriorLevels] = table;
+        return table != nullptr;
+    }
 #pragma GCC unroll 8
     for (int level = 0; level < kInteriorLevels; ++level)
-    {
-        if (!table)
-            return false;
-        path[level] = table;
-        table = reinterpret_cast<uintptr_t*>(table[Index(level, address)]);
-    }
-    path[kInteriorLevels] = table;
-    return table != nullptr;
+        path[level] = m_RecentPath[level];
+    path[kInteriorLevels] = reinterpret_cast<uintptr_t*>(path[kInteriorLevels - 1][Index(kInteriorLevels - 1, address)]);
+    return path[kInteriorLevels] != nullptr;
+}
+
+template <class LowLevel>
+void OrvunDefaultAllocator<LowLevel>::RememberPath(uintptr_t address, const Path path)
+{
+    m_RecentRegion = RecentRegionOf(address);
+#pragma GCC unroll 8
+    for (int level = 0; level < DefaultAllocatorPageTable::kInteriorLevels; ++level)
+        m_RecentPath[level] = path[level];
 }
 
 template <class LowLevel>
@@ -290,6 +319,8 @@ uintptr_t* OrvunDefaultAllocator<LowLevel>::TakeTable(int level, Reserve* reserv
 template <class LowLevel>
 void OrvunDefaultAllocator<LowLevel>::ReleaseTable(int level, uintptr_t* table)
 {
+    if (level < DefaultAllocatorPageTable::kInteriorLevels)
+        m_RecentRegion = kNoRegion;
     Subtract(m_BookkeepingBytes, DefaultAllocatorPageTable::TableBytes(level));
     ReturnToCache(level, table);
 }
@@ -341,11 +372,19 @@ bool OrvunDefaultAllocator<LowLevel>::RegisterBlock(void* pointer, size_t size, 
         return false;
     Path path;
     uintptr_t* slot = reinterpret_cast<uintptr_t*>(&m_PageTableRoot);
+    int startLevel = 0;
+    if (RecentRegionOf(address) == m_RecentRegion)
+    {
+        for (int level = 0; level < kInteriorLevels; ++level)
+            path[level] = m_RecentPath[level];
+        slot = &path[kInteriorLevels - 1][Index(kInteriorLevels - 1, address)];
+        startLevel = kInteriorLevels;
+    }
     // The tables below the first one made are new and empty too.
     uintptr_t* firstMadeSlot = nullptr;
     int firstMade = kLevels;
 #pragma GCC unroll 8
-    for (int level = 0; level < kLevels; ++level)
+    for (int level = startLevel; level < kLevels; ++level)
     {
         if (*slot == 0)
         {
@@ -369,6 +408,8 @@ bool OrvunDefaultAllocator<LowLevel>::RegisterBlock(void* pointer, size_t size, 
         if (level < kInteriorLevels)
             slot = &path[level][Index(level, address)];
     }
+    if (startLevel == 0)
+        RememberPath(address, path);
 #pragma GCC unroll 8
     for (int level = 0; level < kInteriorLevels; ++level)
         path[level][InteriorEntries(level)] += 1;
