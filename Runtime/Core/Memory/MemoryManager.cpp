@@ -133,21 +133,13 @@ BaseAllocator* AllocatorRegistry::AllocatorForLabel(MemoryLabel label) const
 
 bool AllocatorRegistry::OwnedByOtherThanPlatformHeap(const void* pointer)
 {
-    // Operator delete asks this for every block: the lock-free tests come first.
+    // Operator delete asks this for every block: lock-free tests only, the exact ones first.
     const AllocatorRegistry& registry = GetAllocatorRegistry();
-    if (registry.m_FallbackAllocator->MayContain(pointer) && registry.m_FallbackAllocator->Contains(pointer))
+    if (DefaultAllocator::AnyHoldsBlock(pointer))
         return true;
     if (registry.m_TempAllocator && registry.m_TempAllocator->Contains(pointer))
         return true;
-    if (!DefaultAllocator::MayOwnAnyBlock(pointer))
-        return false;
-    for (int i = 0; i < registry.m_AllocatorCount; ++i)
-    {
-        BaseAllocator* allocator = registry.m_Allocators[i];
-        if (allocator != registry.m_NewDeleteAllocator && allocator->Contains(pointer))
-            return true;
-    }
-    return false;
+    return registry.m_FallbackAllocator->MayContain(pointer) && registry.m_FallbackAllocator->Contains(pointer);
 }
 
 void* AllocatorRegistry::Allocate(size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
@@ -194,11 +186,11 @@ void AllocatorRegistry::DeallocateFromOwner(void* pointer, MemoryLabel label)
 }
 
 // Static destructors free operator new's blocks after shutdown; they still go back to the platform
-// heap. The default allocators' filter outlives them, so their blocks are still told apart.
+// heap. The default allocators' live-block map outlives them, so their blocks are still told apart.
 bool AllocatorRegistry::IsPlatformBlockAfterShutdown(const void* pointer) const
 {
     return m_AllocatorsCreated && !IsRoutingActive() && !m_FallbackAllocator->Contains(pointer) &&
-           !DefaultAllocator::MayOwnAnyBlock(pointer);
+           !DefaultAllocator::AnyHoldsBlock(pointer);
 }
 
 // The platform heap already declined the block, so handing it to free would corrupt that heap.

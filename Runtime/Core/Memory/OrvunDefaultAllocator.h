@@ -11,6 +11,7 @@
 
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/BlockHeader.h"
+#include "Runtime/Core/Memory/LiveBlockMap.h"
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
 #include "Runtime/Core/Threads/LightMutex.h"
 
@@ -62,11 +63,8 @@ public:
     size_t BlockSize(const void* pointer) const override { return BlockHeader::Size(pointer); }
     void* AllocationHeader(const void* pointer) const override { return const_cast<void*>(pointer); }
 
-    // False when no default allocator, live or destroyed, holds a live block at this pointer.
-    static bool MayOwnAnyBlock(const void* pointer)
-    {
-        return s_LiveBlockFilter[FilterSlot(pointer)].load(std::memory_order_relaxed) != 0;
-    }
+    // True exactly when a default allocator, live or destroyed, holds a live block at this pointer.
+    static bool AnyHoldsBlock(const void* pointer) { return LiveBlockMap::Contains(pointer); }
 
 private:
     // The tables on a block's way down, root first, leaf last.
@@ -76,11 +74,6 @@ private:
     typedef uintptr_t* Reserve[DefaultAllocatorPageTable::kLevels];
     static constexpr int kCachedTables = 4;
 
-    static size_t FilterSlot(const void* pointer)
-    {
-        const uint64_t granule = reinterpret_cast<uintptr_t>(pointer) >> DefaultAllocatorPageTable::kGranuleShift;
-        return static_cast<size_t>((granule * 0x9E3779B97F4A7C15ull) >> (64 - kFilterSlotBits));
-    }
     static bool InTableRange(const void* pointer)
     {
         return reinterpret_cast<uintptr_t>(pointer) < DefaultAllocatorPageTable::kAddressLimit;
@@ -112,17 +105,9 @@ private:
     int m_CachedTableCount[DefaultAllocatorPageTable::kLevels] = {};
     LightMutex m_Mutex;
 
-    // A lock-free first answer for Contains, shared by every default allocator: a count of live
-    // blocks per hashed granule. Zero means no default allocator owns the pointer, which is the
-    // answer for every block of the platform heap freed by operator delete.
-    static constexpr int kFilterSlotBits = 18;
-    static std::atomic<uint32_t> s_LiveBlockFilter[size_t(1) << kFilterSlotBits];
 };
 
 extern template class OrvunDefaultAllocator<LowLevelAllocator>;
-
-template <class LowLevel>
-std::atomic<uint32_t> OrvunDefaultAllocator<LowLevel>::s_LiveBlockFilter[size_t(1) << kFilterSlotBits];
 
 template <class LowLevel>
 OrvunDefaultAllocator<LowLevel>::OrvunDefaultAllocator(const char* name) : BaseAllocator(name)
@@ -192,7 +177,7 @@ template <class LowLevel>
 bool OrvunDefaultAllocator<LowLevel>::TryDeallocate(void* pointer)
 {
     using namespace DefaultAllocatorPageTable;
-    if (!InTableRange(pointer) || !MayOwnAnyBlock(pointer))
+    if (!InTableRange(pointer) || !AnyHoldsBlock(pointer))
         return false;
     {
         LightMutex::AutoLock lock(m_Mutex);
@@ -242,7 +227,7 @@ template <class LowLevel>
 bool OrvunDefaultAllocator<LowLevel>::Contains(const void* pointer)
 {
     using namespace DefaultAllocatorPageTable;
-    if (!InTableRange(pointer) || !MayOwnAnyBlock(pointer))
+    if (!InTableRange(pointer) || !AnyHoldsBlock(pointer))
         return false;
     LightMutex::AutoLock lock(m_Mutex);
     Path path;
@@ -368,7 +353,7 @@ bool OrvunDefaultAllocator<LowLevel>::RegisterBlock(void* pointer, size_t size, 
 {
     using namespace DefaultAllocatorPageTable;
     const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-    if (!InTableRange(pointer))
+    if (!InTableRange(pointer) || !LiveBlockMap::Set(pointer))
         return false;
     Path path;
     uintptr_t* slot = reinterpret_cast<uintptr_t*>(&m_PageTableRoot);
@@ -395,6 +380,7 @@ bool OrvunDefaultAllocator<LowLevel>::RegisterBlock(void* pointer, size_t size, 
                     *firstMadeSlot = 0;
                 for (int made = firstMade; made < level; ++made)
                     ReleaseTable(made, path[made]);
+                LiveBlockMap::Clear(pointer);
                 return false;
             }
             *slot = reinterpret_cast<uintptr_t>(table);
@@ -418,7 +404,6 @@ bool OrvunDefaultAllocator<LowLevel>::RegisterBlock(void* pointer, size_t size, 
     leaf[kLeafWords] += 1;
     RegisterAllocationStatistics(size, BlockHeader::kBookkeeping);
     Add(m_ReservedBytes, size + BlockHeader::kBookkeeping);
-    s_LiveBlockFilter[FilterSlot(pointer)].fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 
@@ -430,9 +415,9 @@ void OrvunDefaultAllocator<LowLevel>::UnregisterBlock(void* pointer, size_t size
     using namespace DefaultAllocatorPageTable;
     UnregisterAllocationStatistics(size, BlockHeader::kBookkeeping);
     Subtract(m_ReservedBytes, size + BlockHeader::kBookkeeping);
-    s_LiveBlockFilter[FilterSlot(pointer)].fetch_sub(1, std::memory_order_relaxed);
     if (!live)
         return;
+    LiveBlockMap::Clear(pointer);
     const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
     uint32_t* leaf = reinterpret_cast<uint32_t*>(path[kInteriorLevels]);
     LeafWord(path[kInteriorLevels], address) &= ~LeafBit(address);
