@@ -167,8 +167,8 @@ void AllocatorRegistry::Deallocate(void* pointer, MemoryLabel label)
         return;
     if (IsRoutingActive())
     {
-        BaseAllocator* allocator = label == kMemTempAlloc ? m_TempAllocator : AllocatorForLabel(label);
-        if (allocator->TryDeallocate(pointer))
+        if (label == kMemTempAlloc ? m_TempAllocator->TryDeallocate(pointer)
+                                   : AllocatorForLabel(label)->TryDeallocate(pointer))
             return;
     }
     DeallocateFromOwner(pointer, label);
