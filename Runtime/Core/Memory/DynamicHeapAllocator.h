@@ -1,6 +1,7 @@
 #pragma once
 // Pools of fixed chunks, each managed by a TLSF heap, plus a list of large blocks that bypass the
-// pools. The pool that served last stays at the front of its list.
+// pools. The pool that served last stays at the front of its list; the pool of a freed block is
+// found by its address in constant time.
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +12,7 @@
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/BlockHeader.h"
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
+#include "Runtime/Core/Memory/PoolAddressMap.h"
 #include "Runtime/Core/Memory/TLSF.h"
 #include "Runtime/Core/Threads/LightMutex.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -84,7 +86,6 @@ private:
     };
 
     static size_t RoundToSecondLevel(size_t need);
-    static bool InPool(const PoolElement* pool, const void* pointer);
     void* AllocateFromPools(PoolElement*& list, size_t size, size_t need, PoolElement** owner);
     PoolElement* CreatePool(PoolElement*& list, size_t size);
     void* AllocateLarge(size_t size, size_t need, size_t alignment);
@@ -106,6 +107,7 @@ private:
     bool m_UseLocking;
     size_t m_PoolChunkSize;
     LargeAllocation* m_LargeAllocations = nullptr;
+    PoolAddressMap m_PoolMap;
     // Every range the heap ever held lies in [lowest, highest); it only widens.
     std::atomic<uintptr_t> m_LowestAddress{UINTPTR_MAX};
     std::atomic<uintptr_t> m_HighestAddress{0};
@@ -146,14 +148,6 @@ size_t DynamicHeapAllocator<LowLevel>::RoundToSecondLevel(size_t need)
         return need;
     const size_t granularity = size_t(1) << ((63 - __builtin_clzll(need)) - 5);
     return (need + granularity - 1) & ~(granularity - 1);
-}
-
-template <class LowLevel>
-bool DynamicHeapAllocator<LowLevel>::InPool(const PoolElement* pool, const void* pointer)
-{
-    const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-    const uintptr_t begin = reinterpret_cast<uintptr_t>(pool->memory);
-    return address >= begin && address < begin + pool->size;
 }
 
 template <class LowLevel>
@@ -216,7 +210,7 @@ typename DynamicHeapAllocator<LowLevel>::PoolElement* DynamicHeapAllocator<LowLe
         return nullptr;
     PoolElement* pool = static_cast<PoolElement*>(LowLevel::Malloc(sizeof(PoolElement)));
     tlsf_t heap = pool ? tlsf_create(memory, chunk) : nullptr;
-    if (!heap)
+    if (!heap || !m_PoolMap.Add(memory, chunk, pool))
     {
         LowLevel::Free(pool);
         LowLevel::Free(memory);
@@ -254,11 +248,7 @@ void* DynamicHeapAllocator<LowLevel>::AllocateLarge(size_t size, size_t need, si
 template <class LowLevel>
 typename DynamicHeapAllocator<LowLevel>::PoolElement* DynamicHeapAllocator<LowLevel>::FindPool(const void* raw) const
 {
-    for (PoolElement* list : {m_SmallPools, m_Pools})
-        for (PoolElement* pool = list; pool; pool = pool->next)
-            if (InPool(pool, raw))
-                return pool;
-    return nullptr;
+    return static_cast<PoolElement*>(m_PoolMap.Find(raw));
 }
 
 template <class LowLevel>
@@ -327,6 +317,7 @@ template <class LowLevel>
 void DynamicHeapAllocator<LowLevel>::ReleasePool(PoolElement* pool)
 {
     Unlink(pool);
+    m_PoolMap.Remove(pool->memory, pool->size, pool);
     tlsf_dispose(pool->heap);
     Subtract(m_ReservedBytes, pool->size);
     LowLevel::Free(pool->memory);
@@ -404,10 +395,8 @@ bool DynamicHeapAllocator<LowLevel>::Contains(const void* pointer)
     if (!MayContain(pointer))
         return false;
     Lock lock(*this, m_UseLocking || !Thread::CurrentThreadIsMainThread());
-    for (PoolElement* list : {m_SmallPools, m_Pools})
-        for (PoolElement* pool = list; pool; pool = pool->next)
-            if (InPool(pool, pointer))
-                return true;
+    if (FindPool(pointer))
+        return true;
     for (LargeAllocation* record = m_LargeAllocations; record; record = record->next)
         if (record->pointer == pointer)
             return true;
