@@ -51,8 +51,6 @@ LeafWord* MakeChild(Slot& slot, int level)
 __attribute__((noinline)) LeafWord* WalkToLeaf(uintptr_t address, bool make, RecentLeaf& recent)
 {
     const uint32_t generation = s_Generation.load(std::memory_order_acquire);
-    if (RegionOf(address) == recent.region && !make && generation == recent.generation)
-        return nullptr;
     Slot* slot = &s_Root;
     uintptr_t child = 0;
     for (int level = 0; level <= kInteriorLevels; ++level)
@@ -75,8 +73,13 @@ __attribute__((noinline)) LeafWord* WalkToLeaf(uintptr_t address, bool make, Rec
 inline LeafWord* FindLeaf(uintptr_t address, bool make)
 {
     RecentLeaf& recent = t_Recent[RegionOf(address) % kRecentLeaves];
-    if (RegionOf(address) == recent.region && recent.leaf)
-        return recent.leaf;
+    if (RegionOf(address) == recent.region)
+    {
+        if (recent.leaf)
+            return recent.leaf;
+        if (!make && recent.generation == s_Generation.load(std::memory_order_acquire))
+            return nullptr;
+    }
     return WalkToLeaf(address, make, recent);
 }
 
