@@ -7,12 +7,7 @@
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/RegisterInitCleanup.h"
-#include "Runtime/Network/NetworkClasses.h"
-#include "Runtime/Platform/Bindings/PlayerPrefsBindings.h"
-#include "Runtime/Player/Bindings/ApplicationBindings.h"
 #include "Runtime/Player/PlayerInit.h"
-#include "Runtime/Rendering/RenderingClasses.h"
-#include "Runtime/Shaders/ShaderClasses.h"
 
 void DetectOSVersion(const std::string& systemVersion)
 {
@@ -40,17 +35,4 @@ int SetCommandLine(int argc, const char* const* argv)
     RuntimeInitialize();
     SetupCommandLine(argc, argv);
     return 1;
-}
-
-void AnnounceModuleClasses()
-{
-    AnnounceShaderClasses();
-    AnnounceRenderingClasses();
-    AnnounceNetworkClasses();
-}
-
-void RegisterModuleInternalCalls()
-{
-    RegisterPlayerPrefsBindings();
-    RegisterApplicationBindings();
 }
