@@ -79,6 +79,7 @@ private:
         return reinterpret_cast<uintptr_t>(pointer) < DefaultAllocatorPageTable::kAddressLimit;
     }
     bool FindPath(uintptr_t address, Path path);
+    bool FindLiveBlock(const void* pointer, Path path);
     // The region whose interior tables (all but the leaf) were walked last, for the next operation.
     static uintptr_t RecentRegionOf(uintptr_t address)
     {
@@ -165,9 +166,7 @@ void OrvunDefaultAllocator<LowLevel>::Deallocate(void* pointer)
     {
         LightMutex::AutoLock lock(m_Mutex);
         Path path;
-        const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-        const bool live = InTableRange(pointer) && FindPath(address, path) &&
-                          (LeafWord(path[DefaultAllocatorPageTable::kInteriorLevels], address) & LeafBit(address));
+        const bool live = FindLiveBlock(pointer, path);
         UnregisterBlock(pointer, BlockHeader::Size(pointer), path, live);
     }
     LowLevel::Free(BlockHeader::Raw(pointer));
@@ -176,14 +175,12 @@ void OrvunDefaultAllocator<LowLevel>::Deallocate(void* pointer)
 template <class LowLevel>
 bool OrvunDefaultAllocator<LowLevel>::TryDeallocate(void* pointer)
 {
-    using namespace DefaultAllocatorPageTable;
-    if (!InTableRange(pointer) || !AnyHoldsBlock(pointer))
+    if (!AnyHoldsBlock(pointer))
         return false;
     {
         LightMutex::AutoLock lock(m_Mutex);
         Path path;
-        const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-        if (!FindPath(address, path) || !(LeafWord(path[kInteriorLevels], address) & LeafBit(address)))
+        if (!FindLiveBlock(pointer, path))
             return false;
         UnregisterBlock(pointer, BlockHeader::Size(pointer), path, true);
     }
@@ -209,9 +206,7 @@ void* OrvunDefaultAllocator<LowLevel>::Reallocate(void* pointer, size_t size, si
         if (!FillReserve(reserve))
             return nullptr;
         Path path;
-        const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-        const bool live = InTableRange(pointer) && FindPath(address, path) &&
-                          (LeafWord(path[kInteriorLevels], address) & LeafBit(address));
+        const bool live = FindLiveBlock(pointer, path);
         UnregisterBlock(pointer, oldSize, path, live);
     }
     void* raw = LowLevel::Realloc(BlockHeader::Raw(pointer), rawSize);
@@ -226,13 +221,20 @@ void* OrvunDefaultAllocator<LowLevel>::Reallocate(void* pointer, size_t size, si
 template <class LowLevel>
 bool OrvunDefaultAllocator<LowLevel>::Contains(const void* pointer)
 {
-    using namespace DefaultAllocatorPageTable;
-    if (!InTableRange(pointer) || !AnyHoldsBlock(pointer))
+    if (!AnyHoldsBlock(pointer))
         return false;
     LightMutex::AutoLock lock(m_Mutex);
     Path path;
+    return FindLiveBlock(pointer, path);
+}
+
+// Under the lock: true, with the path, when the pointer is a live block of this allocator.
+template <class LowLevel>
+bool OrvunDefaultAllocator<LowLevel>::FindLiveBlock(const void* pointer, Path path)
+{
     const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-    return FindPath(address, path) && (LeafWord(path[kInteriorLevels], address) & LeafBit(address));
+    return InTableRange(pointer) && FindPath(address, path) &&
+           (LeafWord(path[DefaultAllocatorPageTable::kInteriorLevels], address) & LeafBit(address));
 }
 
 // Under the lock: true when every table down to the leaf exists.
