@@ -172,11 +172,11 @@ void OrvunDefaultAllocator<LowLevel>::Deallocate(void* pointer)
     LowLevel::Free(BlockHeader::Raw(pointer));
 }
 
+// Blocks come here under their own label almost always, so the lock-free test that Contains
+// starts with would only add to the common case.
 template <class LowLevel>
 bool OrvunDefaultAllocator<LowLevel>::TryDeallocate(void* pointer)
 {
-    if (!AnyHoldsBlock(pointer))
-        return false;
     {
         LightMutex::AutoLock lock(m_Mutex);
         Path path;
