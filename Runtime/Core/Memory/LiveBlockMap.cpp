@@ -12,6 +12,7 @@ typedef std::atomic<uintptr_t> Slot;
 typedef std::atomic<uint32_t> LeafWord;
 
 Slot s_Root{0};
+std::atomic<bool> s_Complete{true};
 // Grows whenever a table is made, so that a thread knows when "no leaf here" may have changed.
 std::atomic<uint32_t> s_Generation{0};
 
@@ -124,5 +125,15 @@ bool Contains(const void* pointer)
         return false;
     LeafWord* leaf = FindLeaf(address, false);
     return leaf && (WordOf(leaf, address).load(std::memory_order_relaxed) & BitOf(address));
+}
+
+void MarkIncomplete()
+{
+    s_Complete.store(false, std::memory_order_release);
+}
+
+bool IsComplete()
+{
+    return s_Complete.load(std::memory_order_acquire);
 }
 }

@@ -17,4 +17,8 @@ namespace LiveBlockMap
 bool Set(const void* pointer);
 void Clear(const void* pointer);
 bool Contains(const void* pointer);
+// A block that could not be recorded makes the map incomplete for good: then only its positive
+// answers hold, and the allocators' own tables answer the rest.
+void MarkIncomplete();
+bool IsComplete();
 }

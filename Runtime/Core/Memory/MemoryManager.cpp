@@ -14,6 +14,7 @@
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Memory/DynamicHeapAllocator.h"
 #include "Runtime/Core/Memory/IphoneNewLabelAllocator.h"
+#include "Runtime/Core/Memory/LiveBlockMap.h"
 #include "Runtime/Core/Memory/OrvunDefaultAllocator.h"
 #include "Runtime/Core/Memory/StackAllocator.h"
 #include "Runtime/Core/Memory/TLSAllocator.h"
@@ -133,13 +134,23 @@ BaseAllocator* AllocatorRegistry::AllocatorForLabel(MemoryLabel label) const
 
 bool AllocatorRegistry::OwnedByOtherThanPlatformHeap(const void* pointer)
 {
-    // Operator delete asks this for every block: lock-free tests only, the exact ones first.
+    // Operator delete asks this for every block: lock-free tests first, the exact ones first.
     const AllocatorRegistry& registry = GetAllocatorRegistry();
     if (DefaultAllocator::AnyHoldsBlock(pointer))
         return true;
     if (registry.m_TempAllocator && registry.m_TempAllocator->Contains(pointer))
         return true;
-    return registry.m_FallbackAllocator->MayContain(pointer) && registry.m_FallbackAllocator->Contains(pointer);
+    if (registry.m_FallbackAllocator->MayContain(pointer) && registry.m_FallbackAllocator->Contains(pointer))
+        return true;
+    if (LiveBlockMap::IsComplete())
+        return false;
+    for (int i = 0; i < registry.m_AllocatorCount; ++i)
+    {
+        BaseAllocator* allocator = registry.m_Allocators[i];
+        if (allocator != registry.m_NewDeleteAllocator && allocator->Contains(pointer))
+            return true;
+    }
+    return false;
 }
 
 void* AllocatorRegistry::Allocate(size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
@@ -190,7 +201,7 @@ void AllocatorRegistry::DeallocateFromOwner(void* pointer, MemoryLabel label)
 bool AllocatorRegistry::IsPlatformBlockAfterShutdown(const void* pointer) const
 {
     return m_AllocatorsCreated && !IsRoutingActive() && !m_FallbackAllocator->Contains(pointer) &&
-           !DefaultAllocator::AnyHoldsBlock(pointer);
+           !DefaultAllocator::MayHoldBlock(pointer);
 }
 
 // The platform heap already declined the block, so handing it to free would corrupt that heap.

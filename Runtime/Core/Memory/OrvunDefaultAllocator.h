@@ -65,6 +65,12 @@ public:
 
     // True exactly when a default allocator, live or destroyed, holds a live block at this pointer.
     static bool AnyHoldsBlock(const void* pointer) { return LiveBlockMap::Contains(pointer); }
+    // False when no default allocator can hold a block here; true also whenever the map could not
+    // record a block, so that the page tables are asked instead.
+    static bool MayHoldBlock(const void* pointer)
+    {
+        return LiveBlockMap::Contains(pointer) || !LiveBlockMap::IsComplete();
+    }
 
 private:
     // The tables on a block's way down, root first, leaf last.
@@ -147,13 +153,15 @@ void* OrvunDefaultAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
     if (!raw)
         return nullptr;
     void* pointer = BlockHeader::Write(raw, size, alignment);
-    bool registered;
+    bool registered = LiveBlockMap::Set(pointer);
+    if (registered)
     {
         LightMutex::AutoLock lock(m_Mutex);
         registered = RegisterBlock(pointer, size, nullptr);
     }
     if (registered)
         return pointer;
+    LiveBlockMap::Clear(pointer);
     LowLevel::Free(raw);
     return nullptr;
 }
@@ -163,12 +171,15 @@ void OrvunDefaultAllocator<LowLevel>::Deallocate(void* pointer)
 {
     if (!pointer)
         return;
+    bool live;
     {
         LightMutex::AutoLock lock(m_Mutex);
         Path path;
-        const bool live = FindLiveBlock(pointer, path);
+        live = FindLiveBlock(pointer, path);
         UnregisterBlock(pointer, BlockHeader::Size(pointer), path, live);
     }
+    if (live)
+        LiveBlockMap::Clear(pointer);
     LowLevel::Free(BlockHeader::Raw(pointer));
 }
 
@@ -184,6 +195,7 @@ bool OrvunDefaultAllocator<LowLevel>::TryDeallocate(void* pointer)
             return false;
         UnregisterBlock(pointer, BlockHeader::Size(pointer), path, true);
     }
+    LiveBlockMap::Clear(pointer);
     LowLevel::Free(BlockHeader::Raw(pointer));
     return true;
 }
@@ -201,27 +213,36 @@ void* OrvunDefaultAllocator<LowLevel>::Reallocate(void* pointer, size_t size, si
     const size_t oldPad = BlockHeader::Pad(pointer);
     rawSize = BlockHeader::ReallocRawSize(pointer, size, rawSize);
     Reserve reserve = {};
+    bool live;
     {
         LightMutex::AutoLock lock(m_Mutex);
         if (!FillReserve(reserve))
             return nullptr;
         Path path;
-        const bool live = FindLiveBlock(pointer, path);
+        live = FindLiveBlock(pointer, path);
         UnregisterBlock(pointer, oldSize, path, live);
     }
+    if (live)
+        LiveBlockMap::Clear(pointer);
     void* raw = LowLevel::Realloc(BlockHeader::Raw(pointer), rawSize);
     // The old block stays valid and owned when it could not grow.
     void* result = raw ? BlockHeader::Rewrite(raw, oldPad, oldSize, size, alignment) : pointer;
-    LightMutex::AutoLock lock(m_Mutex);
-    RegisterBlock(result, raw ? size : oldSize, &reserve);
-    ReturnReserve(reserve);
+    {
+        LightMutex::AutoLock lock(m_Mutex);
+        RegisterBlock(result, raw ? size : oldSize, &reserve);
+        ReturnReserve(reserve);
+    }
+    // The block is this allocator's either way; a map that cannot record it is no longer trusted
+    // to answer "nobody's".
+    if (!LiveBlockMap::Set(result))
+        LiveBlockMap::MarkIncomplete();
     return raw ? result : nullptr;
 }
 
 template <class LowLevel>
 bool OrvunDefaultAllocator<LowLevel>::Contains(const void* pointer)
 {
-    if (!AnyHoldsBlock(pointer))
+    if (!MayHoldBlock(pointer))
         return false;
     LightMutex::AutoLock lock(m_Mutex);
     Path path;
@@ -355,7 +376,7 @@ bool OrvunDefaultAllocator<LowLevel>::RegisterBlock(void* pointer, size_t size, 
 {
     using namespace DefaultAllocatorPageTable;
     const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-    if (!InTableRange(pointer) || !LiveBlockMap::Set(pointer))
+    if (!InTableRange(pointer))
         return false;
     Path path;
     uintptr_t* slot = reinterpret_cast<uintptr_t*>(&m_PageTableRoot);
@@ -382,7 +403,6 @@ bool OrvunDefaultAllocator<LowLevel>::RegisterBlock(void* pointer, size_t size, 
                     *firstMadeSlot = 0;
                 for (int made = firstMade; made < level; ++made)
                     ReleaseTable(made, path[made]);
-                LiveBlockMap::Clear(pointer);
                 return false;
             }
             *slot = reinterpret_cast<uintptr_t>(table);
@@ -419,7 +439,6 @@ void OrvunDefaultAllocator<LowLevel>::UnregisterBlock(void* pointer, size_t size
     Subtract(m_ReservedBytes, size + BlockHeader::kBookkeeping);
     if (!live)
         return;
-    LiveBlockMap::Clear(pointer);
     const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
     uint32_t* leaf = reinterpret_cast<uint32_t*>(path[kInteriorLevels]);
     LeafWord(path[kInteriorLevels], address) &= ~LeafBit(address);

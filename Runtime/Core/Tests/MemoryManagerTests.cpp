@@ -15,6 +15,7 @@
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/IphoneNewLabelAllocator.h"
+#include "Runtime/Core/Memory/LiveBlockMap.h"
 #include "Runtime/Core/Memory/StackAllocator.h"
 #include "Runtime/Core/Memory/TLSAllocator.h"
 #include "Runtime/Core/Testing/LogCapture.h"
@@ -503,6 +504,26 @@ TEST(AllocatorRegistryModelTest, EightThreadsFreeingEachOthersBlocksKeepTheStati
             worker.Free(block, random);
     EXPECT_EQ(before, CurrentStatistics());
     EXPECT_TRUE(capture.Entries().empty());
+}
+
+// A block the live-block map failed to record is still found through its allocator's page table.
+// The map's switch to "incomplete" is for good, so the case runs in a child process.
+TEST(AllocatorRegistryDeathTest, ABlockMissingFromTheLiveBlockMapIsStillFoundByItsOwner)
+{
+    EXPECT_EXIT(
+        {
+            void* block = AllocateWithLabel(64, kMemBaseObject, 16, "", __LINE__);
+            LiveBlockMap::Clear(block);
+            LiveBlockMap::MarkIncomplete();
+            const bool found = OwnerName(block) == "ALLOC_GAMEOBJECT" &&
+                               Registry().GetAllocator(kMemBaseObject)->Contains(block);
+            const size_t count = Registry().GetAllocator(kMemBaseObject)->AllocationCount();
+            // Under the platform heap's label: the owner frees it, not free().
+            FreeWithLabel(block, kMemNewDelete);
+            const bool freed = Registry().GetAllocator(kMemBaseObject)->AllocationCount() == count - 1;
+            exit(found && freed ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 std::string ExpectedReport(size_t size, int alignment, const char* labelName, int line, const char* file)
