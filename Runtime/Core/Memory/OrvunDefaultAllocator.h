@@ -78,7 +78,10 @@ private:
     // Zeroed tables set aside for one operation, one per level, so that registering a block cannot
     // fail after the lock was let go (a reallocation that moved its block must register it).
     typedef uintptr_t* Reserve[DefaultAllocatorPageTable::kLevels];
-    static constexpr int kCachedTables = 4;
+    // Zeroed tables kept per level, more of the small lower ones: threads that each empty and
+    // refill a region of their own take and return a few tables per block.
+    static constexpr int kMaxCachedTables = 16;
+    static constexpr int kCachedTables[DefaultAllocatorPageTable::kLevels] = {2, 2, 4, 8, 16, 16};
 
     static bool InTableRange(const void* pointer)
     {
@@ -108,7 +111,7 @@ private:
     static constexpr uintptr_t kNoRegion = UINTPTR_MAX;
     uintptr_t m_RecentRegion = kNoRegion;
     uintptr_t* m_RecentPath[DefaultAllocatorPageTable::kInteriorLevels] = {};
-    uintptr_t* m_CachedTables[DefaultAllocatorPageTable::kLevels][kCachedTables] = {};
+    uintptr_t* m_CachedTables[DefaultAllocatorPageTable::kLevels][kMaxCachedTables] = {};
     int m_CachedTableCount[DefaultAllocatorPageTable::kLevels] = {};
     LightMutex m_Mutex;
 
@@ -336,7 +339,7 @@ void OrvunDefaultAllocator<LowLevel>::ReleaseTable(int level, uintptr_t* table)
 template <class LowLevel>
 void OrvunDefaultAllocator<LowLevel>::ReturnToCache(int level, uintptr_t* table)
 {
-    if (m_CachedTableCount[level] < kCachedTables)
+    if (m_CachedTableCount[level] < kCachedTables[level])
         m_CachedTables[level][m_CachedTableCount[level]++] = table;
     else
         LowLevel::Free(table);

@@ -1,11 +1,13 @@
 #include "Runtime/Core/Threads/LightMutex.h"
 
-#include <sched.h>
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace
 {
 // About the length of an allocator's critical section; past it the holder is likely descheduled.
-constexpr int kSpinsBeforeYield = 64;
+constexpr int kSpinsBeforeSleeping = 64;
 
 void Pause()
 {
@@ -17,20 +19,23 @@ void Pause()
 
 void LightMutex::LockContended()
 {
-    for (int tries = 0;; ++tries)
+    for (int spin = 0; spin < kSpinsBeforeSleeping; ++spin)
     {
-        // Reads only while it is held, so that waiters do not take the line from the holder.
-        while (m_State.load(std::memory_order_relaxed) != kFree)
-        {
-            if (tries >= kSpinsBeforeYield)
-                sched_yield();
-            else
-                Pause();
-            ++tries;
-        }
-        if (m_State.exchange(kLocked, std::memory_order_acquire) == kFree)
+        uint32_t expected = kFree;
+        if (m_State.load(std::memory_order_relaxed) == kFree &&
+            m_State.compare_exchange_weak(expected, kLocked, std::memory_order_acquire, std::memory_order_relaxed))
             return;
+        Pause();
     }
+    // From here on the state says that someone may sleep, so the unlock wakes one.
+    while (m_State.exchange(kLockedWithWaiters, std::memory_order_acquire) != kFree)
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&m_State), FUTEX_WAIT_PRIVATE, kLockedWithWaiters, nullptr,
+                nullptr, 0);
+}
+
+void LightMutex::WakeOne()
+{
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&m_State), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
 bool LightMutex::TryLock()
@@ -41,8 +46,8 @@ bool LightMutex::TryLock()
         ++m_Depth;
         return true;
     }
-    if (m_State.load(std::memory_order_relaxed) != kFree ||
-        m_State.exchange(kLocked, std::memory_order_acquire) != kFree)
+    uint32_t expected = kFree;
+    if (!m_State.compare_exchange_strong(expected, kLocked, std::memory_order_acquire, std::memory_order_relaxed))
         return false;
     m_Owner.store(self, std::memory_order_relaxed);
     m_Depth = 1;

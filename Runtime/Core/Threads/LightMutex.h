@@ -1,9 +1,9 @@
 #pragma once
 // A recursive lock with the guarantees of Mutex (the holder may lock again and unlocks as often;
 // IsLocked answers false on the holder) for the allocators' short critical sections: uncontended,
-// Lock is one atomic step, Unlock a plain store, and neither calls into the C library or the
-// kernel. A contended Lock spins on reads, then yields its time slice between tries; nobody sleeps,
-// so Unlock never has to wake anyone.
+// Lock and Unlock are one atomic step each and call neither the C library nor the kernel. A
+// contended Lock spins on reads for about a critical section's length, then sleeps on a futex,
+// so that an overloaded machine runs the holder instead of its waiters.
 
 #include <atomic>
 #include <cstdint>
@@ -23,7 +23,8 @@ public:
             ++m_Depth;
             return;
         }
-        if (m_State.exchange(kLocked, std::memory_order_acquire) != kFree)
+        uint32_t expected = kFree;
+        if (!m_State.compare_exchange_strong(expected, kLocked, std::memory_order_acquire, std::memory_order_relaxed))
             LockContended();
         m_Owner.store(self, std::memory_order_relaxed);
         m_Depth = 1;
@@ -34,7 +35,8 @@ public:
         if (--m_Depth != 0)
             return;
         m_Owner.store(0, std::memory_order_relaxed);
-        m_State.store(kFree, std::memory_order_release);
+        if (m_State.exchange(kFree, std::memory_order_release) == kLockedWithWaiters)
+            WakeOne();
     }
 
     bool TryLock();
@@ -57,6 +59,7 @@ private:
     {
         kFree = 0,
         kLocked = 1,
+        kLockedWithWaiters = 2,
     };
 
     // The address of a thread-local byte: unique among live threads and never 0.
@@ -66,6 +69,7 @@ private:
         return reinterpret_cast<uintptr_t>(&t_Tag);
     }
     void LockContended();
+    void WakeOne();
 
     std::atomic<uint32_t> m_State{kFree};
     // Written by the holder only; another thread may read a stale tag, never its own.
