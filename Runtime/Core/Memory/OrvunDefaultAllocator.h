@@ -114,7 +114,6 @@ private:
     uintptr_t* m_CachedTables[DefaultAllocatorPageTable::kLevels][kMaxCachedTables] = {};
     int m_CachedTableCount[DefaultAllocatorPageTable::kLevels] = {};
     LightMutex m_Mutex;
-
 };
 
 extern template class OrvunDefaultAllocator<LowLevelAllocator>;
