@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Classes/DisplayLink.h"
+#include "Classes/EngineForwarders.h"
 #include "Classes/ModuleConnections.h"
 #include "Classes/ProcessEntry.h"
 #include "Classes/ScreenManagerIPhone.h"
@@ -11,11 +12,13 @@
 #include "Classes/SystemInfo.h"
 #include "Classes/SystemVersion.h"
 #include "Kits/Host/Host.h"
+#include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/ElapsedRealtime.h"
+#include "Runtime/Graphics/BuiltinShaderParams.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GfxDevice.h"
@@ -29,6 +32,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/SettingsHooks.h"
 
 namespace
 {
@@ -64,10 +68,15 @@ void CreateScreenManager()
 {
     s_ScreenManager = ORVUN_NEW(kMemManager, ScreenManagerIPhone, s_Host->GetApplication());
     SetScreenManager(s_ScreenManager);
+    // A new anti-aliasing or vertical sync takes a new display surface of the same size.
+    GetSettingsHooks().requestCurrentResolution = [] {
+        RequestMainResolution(s_ScreenManager->GetPendingOrCurrentWidth(), s_ScreenManager->GetPendingOrCurrentHeight());
+    };
 }
 
 void DestroyScreenManager()
 {
+    GetSettingsHooks().requestCurrentResolution = nullptr;
     SetScreenManager(nullptr);
     ORVUN_DELETE(kMemManager, s_ScreenManager);
     s_ScreenManager = nullptr;
@@ -119,13 +128,23 @@ void RequestScreenshot(const std::string& path, int sizeFactor)
     s_Host->RequestScreenshot(path);
 }
 
+// The sandbox's folder, or the empty text after saying why it could not be made.
+std::string SandboxFolder(const std::string& folder)
+{
+    if (folder.empty())
+        ErrorString("The sandbox folder could not be made: " + s_Host->GetSandbox().LastError());
+    return folder;
+}
 }  // namespace
 
 void ConnectShell()
 {
+    PlatformFolders& folders = GetPlatformFolders();
+    folders.bundlePath = [] { return s_Host->GetBundle().GetPath(); };
+    folders.contentFolder = [] { return s_Host->GetBundle().GetDataPath(); };
+    folders.documentsDirectory = [] { return SandboxFolder(s_Host->GetSandbox().GetDocumentsDirectory()); };
+    folders.cachesDirectory = [] { return SandboxFolder(s_Host->GetSandbox().GetCachesDirectory()); };
     ApplicationServices& application = GetApplicationServices();
-    application.documentsPath = [] { return s_Host->GetSandbox().GetDocumentsDirectory(); };
-    application.cachesPath = [] { return s_Host->GetSandbox().GetCachesDirectory(); };
     application.requestScreenshot = &RequestScreenshot;
     EngineServices& engine = GetEngineServices();
     engine.createScreenManager = &CreateScreenManager;
@@ -195,6 +214,8 @@ void InitEngine(const std::string& dataPath, const std::string& appPath)
     if (!PlayerInitEngineNoGraphics(dataPath, appPath))
         FailInitialization("engine intialization failed");
     ApplyOrientationSettings();
+    // Shaders look their built-in parameters up from the moment they load.
+    InitBuiltinParamNames();
     GfxDevice* device = CreateRenderingDevice();
     if (!device)
         FailInitialization("gfx device intialization failed");
@@ -242,6 +263,7 @@ bool ShutdownEngine()
     SetCurrentGfxDevice(nullptr);
     DisconnectDevice();
     delete device;
+    CleanupBuiltinParamNames();
     GetShellState().deviceCreated = false;
     DestroyScreenManager();
     DestroyDisplayLink();

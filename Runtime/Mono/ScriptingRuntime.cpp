@@ -17,12 +17,14 @@
 #include "Runtime/Mono/Bindings/DebugBindings.h"
 #include "Runtime/Mono/Bindings/MathBindings.h"
 #include "Runtime/Mono/Bindings/MonoBehaviourBindings.h"
+#include "Runtime/Mono/Bindings/NativeWrapperBindings.h"
 #include "Runtime/Mono/Bindings/ObjectBindings.h"
 #include "Runtime/Mono/Bindings/ResourcesBindings.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingInternalCalls.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Objects/IScriptingBridge.h"
+#include "Runtime/Objects/ModuleRegistration.h"
 
 namespace
 {
@@ -57,9 +59,19 @@ void RegisterInternalCalls()
     RegisterTextAssetBindings();
     RegisterMonoBehaviourBindings();
     RegisterResourcesBindings();
+    RegisterNativeWrapperBindings();
     for (const InternalCallList& list : PendingInternalCalls())
         RegisterInternalCallList(list.entries, list.count);
+    // The optional modules' own bindings come right after the engine's list.
+    RunModuleBindingRegistrations();
 }
+}
+
+// The runtime keeps what it allocates for its types and images until the process ends, also after
+// its clean-up; the leak checker of sanitized builds is told so.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libmonosgen-2.0.so\n";
 }
 
 void RegisterInternalCallList(const InternalCallEntry* entries, size_t count)
