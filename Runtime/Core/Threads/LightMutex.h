@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "Runtime/Core/Threads/ScopedLock.h"
+
 class LightMutex
 {
 public:
@@ -42,17 +44,7 @@ public:
     bool TryLock();
     bool IsLocked();
 
-    class AutoLock
-    {
-    public:
-        explicit AutoLock(LightMutex& mutex) : m_Mutex(mutex) { m_Mutex.Lock(); }
-        ~AutoLock() { m_Mutex.Unlock(); }
-        AutoLock(const AutoLock&) = delete;
-        AutoLock& operator=(const AutoLock&) = delete;
-
-    private:
-        LightMutex& m_Mutex;
-    };
+    typedef ScopedLock<LightMutex> AutoLock;
 
 private:
     enum : uint32_t
