@@ -6,8 +6,8 @@
 
 namespace
 {
-// About the length of an allocator's critical section; past it the holder is likely descheduled.
-constexpr int kSpinsBeforeSleeping = 64;
+// A few reads only: with more runnable threads than cores, spinning waiters delay the holder.
+constexpr int kSpinsBeforeSleeping = 4;
 
 void Pause()
 {

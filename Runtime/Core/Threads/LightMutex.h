@@ -2,8 +2,8 @@
 // A recursive lock with the guarantees of Mutex (the holder may lock again and unlocks as often;
 // IsLocked answers false on the holder) for the allocators' short critical sections: uncontended,
 // Lock and Unlock are one atomic step each and call neither the C library nor the kernel. A
-// contended Lock spins on reads for about a critical section's length, then sleeps on a futex,
-// so that an overloaded machine runs the holder instead of its waiters.
+// contended Lock reads a few times, then sleeps on a futex, so that an overloaded machine runs the
+// holder instead of its waiters.
 
 #include <atomic>
 #include <cstdint>
