@@ -28,7 +28,7 @@ enum Result
 };
 
 // Never null; an unknown code has a text of its own.
-const char* ErrorString(int result);
+const char* ResultText(int result);
 
 // Mode bits of sounds and channels.
 enum Mode : uint32_t

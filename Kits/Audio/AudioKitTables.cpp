@@ -6,7 +6,7 @@
 
 namespace AudioKit
 {
-const char* ErrorString(int result)
+const char* ResultText(int result)
 {
     switch (result)
     {

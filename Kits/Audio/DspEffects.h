@@ -2,7 +2,7 @@
 // The built-in effects behind DSP units made by type: parameter tables (count, defaults, ranges)
 // and the processing of a block. Parameters by index:
 //   low-pass, high-pass: 0 cutoff (Hz, 10..22000), 1 resonance Q (1..10)
-//   echo: 0 delay (ms, 10..5000), 1 decay ratio (0..1), 2 channels (0..16), 3 dry mix, 4 wet mix (0..1)
+//   echo: 0 delay (ms, 1..5000), 1 decay ratio (0..1), 2 channels (0..16), 3 dry mix, 4 wet mix (0..1)
 //   distortion: 0 level (0..1)
 //   chorus: 0 dry mix, 1..3 wet mix of the three taps (0..1), 4 delay (ms, 0.1..100),
 //           5 rate (Hz, 0..20), 6 depth (0..1)

@@ -162,7 +162,7 @@ TEST_F(DecoderTest, MissingFileSaysSo)
 {
     Sound* sound = nullptr;
     EXPECT_EQ(kErrFileNotFound, m_System->CreateSound((m_Folder / "none.wav").c_str(), 0, nullptr, &sound));
-    EXPECT_STRNE("Unknown error.", ErrorString(kErrFileNotFound));
+    EXPECT_STRNE("Unknown error.", ResultText(kErrFileNotFound));
 }
 
 TEST_F(DecoderTest, FileRegionReadsOnlyItsBytes)

@@ -125,7 +125,7 @@ protected:
     {
         AudioKit::Sound* sound = nullptr;
         const AudioKit::Result result = m_System->CreateSound(path.c_str(), mode, nullptr, &sound);
-        EXPECT_EQ(AudioKit::kOK, result) << path << ": " << AudioKit::ErrorString(result);
+        EXPECT_EQ(AudioKit::kOK, result) << path << ": " << AudioKit::ResultText(result);
         return sound;
     }
 

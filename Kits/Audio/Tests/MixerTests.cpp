@@ -290,9 +290,9 @@ TEST_F(MixerTest, ParametersAreClampedToTheirRange)
     float value = 0;
     ASSERT_EQ(kOK, echo->GetParameter(0, &value));
     EXPECT_EQ(500.0f, value);
-    echo->SetParameter(0, 7.0f);
+    echo->SetParameter(0, 0.5f);
     echo->GetParameter(0, &value);
-    EXPECT_EQ(10.0f, value);
+    EXPECT_EQ(1.0f, value);
     EXPECT_EQ(kErrInvalidParam, echo->SetParameter(5, 1.0f));
     EXPECT_EQ(kErrInvalidParam, echo->SetParameter(0, NAN));
 }
@@ -393,8 +393,8 @@ TEST(ErrorStrings, EveryCodeThePartsNameHasItsOwnText)
     for (int code : {0, 20, 22, 25, 36, 37, 54})
     {
         SCOPED_TRACE(code);
-        EXPECT_STRNE("Unknown error.", ErrorString(code));
+        EXPECT_STRNE("Unknown error.", ResultText(code));
     }
-    EXPECT_STREQ("Unknown error.", ErrorString(9999));
+    EXPECT_STREQ("Unknown error.", ResultText(9999));
 }
 }  // namespace

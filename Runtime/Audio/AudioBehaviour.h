@@ -1,0 +1,16 @@
+#pragma once
+// The common base of audio sources and listeners; it adds nothing of its own.
+
+#include "Runtime/Objects/Behaviour.h"
+
+class AudioBehaviour : public Behaviour
+{
+public:
+    typedef Behaviour Super;
+    static constexpr int kClassID = 180;
+    static const char* GetTypeString() { return "AudioBehaviour"; }
+
+    explicit AudioBehaviour(MemoryLabel label) : Behaviour(label) {}
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass();
+};

@@ -1,0 +1,75 @@
+#include "Runtime/Audio/AudioFilter.h"
+
+#include "Kits/Audio/DSP.h"
+#include "Kits/Audio/System.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Objects/ClassRegistry.h"
+
+AudioFilter::~AudioFilter()
+{
+    ReleaseDSP();
+}
+
+void AudioFilter::RegisterClass()
+{
+    if (!ClassRegistry::FindClass(Super::kClassID))
+        Super::RegisterClass();
+    ClassRegistry::RegisterClass(kClassID, Super::kClassID, "AudioFilter", sizeof(AudioFilter), nullptr, true);
+}
+
+AudioKit::DSP* AudioFilter::GetDSP()
+{
+    if (m_DSP)
+        return m_DSP;
+    AudioManager* manager = GetAudioManagerIfExists();
+    AudioKit::System* system = manager ? manager->GetSystem() : nullptr;
+    if (!system)
+        return nullptr;
+    const AudioKit::Result result = system->CreateDSPByType(m_Type, &m_DSP);
+    if (result != AudioKit::kOK)
+    {
+        ErrorStringObject(FormatString("Cannot create the %s effect: %s", GetClassName(), AudioKit::ResultText(result)),
+                          GetInstanceID());
+        m_DSP = nullptr;
+        return nullptr;
+    }
+    m_DSP->SetBypass(!GetEnabled());
+    Apply();
+    return m_DSP;
+}
+
+void AudioFilter::ReleaseDSP()
+{
+    if (m_DSP)
+        m_DSP->Release();
+    m_DSP = nullptr;
+}
+
+void AudioFilter::OnLoaded(int mode)
+{
+    Super::OnLoaded(mode);
+    Apply();
+}
+
+void AudioFilter::RegisterWithManager()
+{
+    if (GetDSP())
+    {
+        Apply();
+        m_DSP->SetBypass(false);
+    }
+}
+
+void AudioFilter::UnregisterFromManager()
+{
+    if (m_DSP)
+        m_DSP->SetBypass(true);
+}
+
+void AudioFilter::SetParameter(int index, float value)
+{
+    if (m_DSP)
+        m_DSP->SetParameter(index, value);
+}
