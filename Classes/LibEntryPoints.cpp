@@ -10,6 +10,7 @@
 #include "Classes/SystemInfo.h"
 #include "Classes/SystemVersion.h"
 #include "Kits/Host/Host.h"
+#include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -180,6 +181,7 @@ void InitEngine(const std::string& appPath, const std::string& dataPath)
     const std::string managedPath = JoinPath(dataPath, "Managed");
     InstallShellServices();
     AnnounceModuleClasses();
+    ConnectAudio();
     // The bindings and the store they write to exist before the first script runs.
     RegisterModuleInternalCalls();
     PlayerPrefs::SetUserDefaults(&s_Host->GetUserDefaults());

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Classes/SystemVersion.h"
+#include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
@@ -47,6 +48,7 @@ void AnnounceModuleClasses()
     AnnounceShaderClasses();
     AnnounceRenderingClasses();
     AnnounceNetworkClasses();
+    AnnounceAudioModule();
 }
 
 void RegisterModuleInternalCalls()
