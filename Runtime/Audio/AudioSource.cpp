@@ -124,7 +124,9 @@ void AudioSource::RegisterClass()
 
 void AudioSource::InitializeClass()
 {
-    RegisterMessageCallback(kClassID, kOnDidAddComponentMessage, &OnDidAddComponent, 0);
+    // Programs without game object messages (the content tools) have no registry.
+    if (GetMessageRegistry())
+        RegisterMessageCallback(kClassID, kOnDidAddComponentMessage, &OnDidAddComponent, 0);
 }
 
 AudioSource* AudioSource::SourceOfUserData(void* userData)

@@ -17,6 +17,7 @@
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/Testing/PlayerFixture.h"
 
@@ -31,6 +32,10 @@ protected:
     {
         AnnounceAudioModule();
         PlayerTest::SetUp();
+        // The player fixture runs without messages; sources take "OnDidAddComponent".
+        InitializeMessageRegistry();
+        AudioSource::InitializeClass();
+        BuildMessageHandlers();
         s_Clock = 0.0;
         AudioKit::OutputSettings settings;
         settings.clock = &ReadClock;
@@ -84,9 +89,14 @@ protected:
 
     AudioSource& Source(AudioClip* clip, const char* name = "speaker")
     {
-        Orvun::GameObject* object = Orvun::CreateGameObject(name, "Transform", "AudioSource", nullptr);
+        // Added while inactive, so that play on awake does not run before the clip is set.
+        Orvun::GameObject* object = Orvun::CreateGameObject(name, "Transform", nullptr);
+        object->SetActive(false);
+        Orvun::ProduceAndAddComponent(*object, AudioSource::kClassID, nullptr);
         AudioSource& source = *object->QueryComponent<AudioSource>();
         source.SetAudioClip(clip);
+        source.SetPlayOnAwake(false);
+        object->SetActive(true);
         return source;
     }
 
