@@ -290,6 +290,13 @@ bool AudioClip::LoadSound()
     return true;
 }
 
+void AudioClip::ForgetSounds()
+{
+    m_StreamInstances.clear();
+    m_Sound = nullptr;
+    m_LoadState = 3;
+}
+
 void AudioClip::ReleaseSounds()
 {
     for (StreamInstance& instance : m_StreamInstances)

@@ -68,6 +68,8 @@ public:
                         int type, int format);
     bool AttachSound(AudioKit::Sound* sound);
     void ReleaseSounds();
+    // Forgets the sounds without calling the kit (the kit system is going away with them).
+    void ForgetSounds();
     void Set3D(bool is3D) { m_3D = is3D; }
     // The companion file region a streamed clip reads.
     void SetResourceLocation(const std::string& path, unsigned int offset, unsigned int size);

@@ -3,6 +3,7 @@
 #include <mono/metadata/appdomain.h>
 
 #include <cstring>
+#include <set>
 
 #include "Kits/Audio/DSP.h"
 #include "Kits/Audio/System.h"
@@ -18,15 +19,32 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 
+namespace
+{
+// Main thread only.
+std::set<AudioCustomFilter*> s_Filters;
+}  // namespace
+
 AudioCustomFilter::AudioCustomFilter(MonoBehaviour* behaviour)
     : m_Domain(IsScriptingRuntimeInitialized() ? mono_domain_get() : nullptr), m_Behaviour(behaviour)
 {
+    s_Filters.insert(this);
     GetDSP();
 }
 
 AudioCustomFilter::~AudioCustomFilter()
 {
     ReleaseDSP();
+    s_Filters.erase(this);
+}
+
+void AudioCustomFilter::ForgetAllDSPs()
+{
+    for (AudioCustomFilter* filter : s_Filters)
+    {
+        filter->m_DSP = nullptr;
+        filter->m_PlayingSource = nullptr;
+    }
 }
 
 AudioKit::DSP* AudioCustomFilter::GetDSP()

@@ -27,6 +27,8 @@ public:
     AudioKit::DSP* GetDSP();
     AudioKit::DSP* GetExistingDSP() const { return m_DSP; }
     void ReleaseDSP();
+    // Every live script filter forgets its unit, for the kit system going away with it.
+    static void ForgetAllDSPs();
     MonoBehaviour* GetBehaviour() const { return m_Behaviour; }
     // The source that plays the unit as its channel, or null.
     void SetPlayingSource(AudioSource* source) { m_PlayingSource = source; }

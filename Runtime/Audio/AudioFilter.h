@@ -32,6 +32,8 @@ public:
     AudioKit::DSP* GetDSP();
     AudioKit::DSP* GetExistingDSP() const { return m_DSP; }
     void ReleaseDSP();
+    // Forgets the unit without calling the kit (the kit system is going away with it).
+    void ForgetDSP() { m_DSP = nullptr; }
     // Hands the stored fields to the unit, when it exists.
     virtual void Apply() = 0;
 

@@ -9,6 +9,8 @@
 #include "Kits/Audio/Sound.h"
 #include "Kits/Audio/System.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioDownloadFile.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/ScriptBufferCache.h"
@@ -69,7 +71,22 @@ AudioManager::AudioManager(MemoryLabel label) : GlobalGameManager(label) {}
 
 AudioManager::~AudioManager()
 {
-    CloseAudioSystem();
+    // Objects are torn down in any order, so nothing here calls into other objects' components:
+    // each forgets what the kit made for it, and the system releases all of it at once.
+    std::vector<Object*> objects;
+    Object::FindObjectsOfType(AudioSource::kClassID, &objects, false);
+    for (Object* object : objects)
+        static_cast<AudioSource*>(object)->ForgetKitObjects();
+    objects.clear();
+    Object::FindObjectsOfType(AudioClip::kClassID, &objects, false);
+    for (Object* object : objects)
+        static_cast<AudioClip*>(object)->ForgetSounds();
+    objects.clear();
+    Object::FindObjectsOfType(AudioFilter::kClassID, &objects, false);
+    for (Object* object : objects)
+        static_cast<AudioFilter*>(object)->ForgetDSP();
+    AudioCustomFilter::ForgetAllDSPs();
+    m_ScriptBufferCache.reset();
     if (m_System)
         m_System->Release();
     m_System = nullptr;

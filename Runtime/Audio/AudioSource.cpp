@@ -920,6 +920,18 @@ void AudioSource::OnDeactivating(int mode)
     }
 }
 
+void AudioSource::ForgetKitObjects()
+{
+    for (OneShot* shot : m_OneShots)
+        delete shot;
+    m_OneShots.clear();
+    m_Channel = AudioKit::Channel();
+    m_DryGroup = m_WetGroup = nullptr;
+    m_PlayingDSP = nullptr;
+    m_Node.RemoveFromList();
+    m_ScheduledNode.RemoveFromList();
+}
+
 void AudioSource::ReleaseKitObjects()
 {
     Stop(true);

@@ -132,6 +132,9 @@ public:
     void ResumeOneShots();
     // Releases the groups and filter units, for the manager closing the kit.
     void ReleaseKitObjects();
+    // Forgets every kit object without calling the kit, for the kit system going away with all
+    // it made while objects are torn down in any order.
+    void ForgetKitObjects();
 
     AudioKit::Channel GetChannel() const { return m_Channel; }
     const std::vector<OneShot*>& GetOneShots() const { return m_OneShots; }
