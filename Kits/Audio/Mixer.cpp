@@ -366,6 +366,26 @@ void Mixer::MixVoice(Voice& voice, float* dst, unsigned int frames)
         const uint64_t first = voice.position >> 32;
         const uint64_t last = (voice.position + step * (n - 1)) >> 32;
         const unsigned int needed = static_cast<unsigned int>(last - first + 2);
+        if (!voice.decoder && step == (1ull << 32) && (voice.position & 0xFFFFFFFFu) == 0 &&
+            sound.m_Format.format == kFormatPCM16 && first + n <= sound.m_Format.lengthFrames)
+        {
+            // The common case, 16-bit data at the output rate, converts as it sums.
+            float left, right;
+            Gains(voice, left, right);
+            left *= 1.0f / 32768.0f;
+            right *= 1.0f / 32768.0f;
+            const int16_t* src = reinterpret_cast<const int16_t*>(sound.m_Samples.data()) + first * channels;
+            const int second = channels > 1 ? 1 : 0;
+            float* out = dst + static_cast<size_t>(begin) * 2;
+            for (unsigned int i = 0; i < n; ++i)
+            {
+                out[i * 2] += src[static_cast<size_t>(i) * channels] * left;
+                out[i * 2 + 1] += src[static_cast<size_t>(i) * channels + second] * right;
+            }
+            voice.position += step * n;
+            FinishVoiceBlock(voice, endsNow);
+            return;
+        }
         m_Source.resize(static_cast<size_t>(needed) * channels);
         bool complete = Fetch(voice, first, needed, m_Source.data());
         if (voice.decoder && !complete && !voice.decoderEnded)
@@ -374,18 +394,40 @@ void Mixer::MixVoice(Voice& voice, float* dst, unsigned int frames)
         Gains(voice, left, right);
         const float* src = m_Source.data();
         const int second = channels > 1 ? 1 : 0;
+        float* out = dst + static_cast<size_t>(begin) * 2;
         uint64_t p = voice.position;
-        for (unsigned int i = 0; i < n; ++i, p += step)
+        // At the output rate and on a whole frame every output frame is one source frame.
+        if (step == (1ull << 32) && (p & 0xFFFFFFFFu) == 0)
         {
-            const size_t index = static_cast<size_t>((p >> 32) - first) * channels;
-            const float frac = static_cast<float>(p & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
-            const float l = src[index] + (src[index + channels] - src[index]) * frac;
-            const float r = src[index + second] + (src[index + channels + second] - src[index + second]) * frac;
-            dst[(begin + i) * 2] += l * left;
-            dst[(begin + i) * 2 + 1] += r * right;
+            for (unsigned int i = 0; i < n; ++i)
+            {
+                out[i * 2] += src[static_cast<size_t>(i) * channels] * left;
+                out[i * 2 + 1] += src[static_cast<size_t>(i) * channels + second] * right;
+            }
+            p += step * n;
+        }
+        else
+        {
+            for (unsigned int i = 0; i < n; ++i, p += step)
+            {
+                const size_t index = static_cast<size_t>((p >> 32) - first) * channels;
+                const float frac = static_cast<float>(p & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
+                const float l = src[index] + (src[index + channels] - src[index]) * frac;
+                const float r = src[index + second] + (src[index + channels + second] - src[index + second]) * frac;
+                out[i * 2] += l * left;
+                out[i * 2 + 1] += r * right;
+            }
         }
         voice.position = p;
-        const uint64_t length = sound.m_Format.lengthFrames;
+    }
+    FinishVoiceBlock(voice, endsNow);
+}
+
+void Mixer::FinishVoiceBlock(Voice& voice, bool endsNow)
+{
+    if (voice.sound)
+    {
+        const uint64_t length = voice.sound->m_Format.lengthFrames;
         if ((voice.mode & kLoopNormal) && length > 0 && length != DecodedFormat::kUnknownLength)
             voice.position %= (length << 32);
         else if ((voice.position >> 32) >= length)

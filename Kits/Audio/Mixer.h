@@ -88,6 +88,8 @@ public:
 private:
     void MixGroup(ChannelGroup& group, unsigned int frames);
     void MixVoice(Voice& voice, float* dst, unsigned int frames);
+    // Wraps a looping voice's position and frees a voice whose data or end delay ran out.
+    void FinishVoiceBlock(Voice& voice, bool endsNow);
     void MixDSPVoice(Voice& voice, float* dst, unsigned int begin, unsigned int end);
     // Source frames [first, first + count) as float, at the sound's channel count; false when the
     // voice's data ends inside the range (the rest is silence).
