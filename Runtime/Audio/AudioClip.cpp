@@ -145,6 +145,16 @@ int AudioClip::GetRuntimeMemorySize() const
     }
 }
 
+void AudioClip::SetStoredAudio(int type, int format, bool is3D, int loadMode, const void* bytes, size_t size)
+{
+    m_Type = type;
+    m_Format = format;
+    m_3D = is3D;
+    m_Stream = loadMode;
+    const UInt8* begin = static_cast<const UInt8*>(bytes);
+    m_AudioData.assign(begin, begin + size);
+}
+
 void AudioClip::SetResourceLocation(const std::string& path, unsigned int offset, unsigned int size)
 {
     m_ResourcePath = path;

@@ -71,6 +71,8 @@ public:
     // Forgets the sounds without calling the kit (the kit system is going away with them).
     void ForgetSounds();
     void Set3D(bool is3D) { m_3D = is3D; }
+    // What the content tool stores: the file's bytes and what it is.
+    void SetStoredAudio(int type, int format, bool is3D, int loadMode, const void* bytes, size_t size);
     // The companion file region a streamed clip reads.
     void SetResourceLocation(const std::string& path, unsigned int offset, unsigned int size);
     const std::vector<UInt8>& GetAudioData() const { return m_AudioData; }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -42,6 +43,7 @@ void StartToolObjectModel(void (*registerToolClasses)())
     AnnounceShaderClasses();
     AnnounceRenderingClasses();
     AnnounceNetworkClasses();
+    AnnounceAudioModule();
     RegisterCoreClasses();
     if (registerToolClasses)
         registerToolClasses();

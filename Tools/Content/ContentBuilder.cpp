@@ -7,6 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Kits/Audio/ByteSource.h"
+#include "Kits/Audio/Decoder.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Files/FileSystem.h"
@@ -72,7 +75,8 @@ private:
     void SetFields(size_t index);
     bool WriteFiles(const std::string& folder);
     bool CopyAssemblies(const std::string& folder);
-    std::string FindSource(const PlannedAssembly& assembly) const;
+    std::string FindSource(const std::string& source) const;
+    void SetAudio(const PlannedObject& planned, Object& object) const;
 
     const ContentPlan& m_Plan;
     const ContentSources& m_Sources;
@@ -226,6 +230,32 @@ void ContentBuilder::SetFields(size_t index)
     if (transfer.GetCursor().HasFailed() || read != bytes.size())
         FailAt(planned.declaredAt, FormatString("the class '%s' read %zu of the %zu bytes its layout gave",
                                               ClassRegistry::ClassIdToName(planned.classID), read, bytes.size()));
+    if (!planned.audioSource.empty())
+        SetAudio(planned, object);
+}
+
+// The file must be one the engine decodes; its own header gives the type and sample format.
+void ContentBuilder::SetAudio(const PlannedObject& planned, Object& object) const
+{
+    const std::string path = planned.declaredAt + ".audio";
+    const std::string source = FindSource(planned.audioSource);
+    if (source.empty())
+        FailAt(path, "the file '" + planned.audioSource + "' was not found");
+    std::string bytes;
+    if (!ReadWholeFile(bytes, source))
+        FailAt(path, "the file '" + source + "' could not be read");
+    std::unique_ptr<AudioKit::ByteSource> memory(
+        new AudioKit::MemorySource(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    std::unique_ptr<AudioKit::Decoder> decoder;
+    AudioKit::CreateSoundInfo info;
+    const AudioKit::Result result =
+        AudioKit::OpenDecoder(std::move(memory), AudioKit::kTypeUnknown, 0, info, decoder);
+    const AudioKit::SoundType type = decoder ? decoder->GetFormat().type : AudioKit::kTypeUnknown;
+    if (result != AudioKit::kOK || (type != AudioKit::kTypeWAV && type != AudioKit::kTypeOggVorbis))
+        FailAt(path, "the file '" + source + "' is not WAV or Ogg Vorbis audio the engine can decode (" +
+                         (result != AudioKit::kOK ? AudioKit::ResultText(result) : "another kind of sound") + ")");
+    static_cast<AudioClip&>(object).SetStoredAudio(type, decoder->GetFormat().format, planned.audio3D,
+                                                   planned.audioLoadMode, bytes.data(), bytes.size());
 }
 
 bool ContentBuilder::WriteFiles(const std::string& folder)
@@ -243,15 +273,15 @@ bool ContentBuilder::WriteFiles(const std::string& folder)
     return true;
 }
 
-std::string ContentBuilder::FindSource(const PlannedAssembly& assembly) const
+std::string ContentBuilder::FindSource(const std::string& source) const
 {
-    if (IsAbsolutePath(assembly.source))
-        return IsRegularFile(assembly.source) ? assembly.source : std::string();
+    if (IsAbsolutePath(source))
+        return IsRegularFile(source) ? source : std::string();
     std::vector<std::string> folders{m_Sources.descriptionFolder};
     folders.insert(folders.end(), m_Sources.searchFolders.begin(), m_Sources.searchFolders.end());
     for (const std::string& folder : folders)
     {
-        const std::string candidate = JoinPath(folder, assembly.source);
+        const std::string candidate = JoinPath(folder, source);
         if (IsRegularFile(candidate))
             return candidate;
     }
@@ -270,7 +300,7 @@ bool ContentBuilder::CopyAssemblies(const std::string& folder)
     }
     for (const PlannedAssembly& assembly : m_Plan.GetAssemblies())
     {
-        const std::string source = FindSource(assembly);
+        const std::string source = FindSource(assembly.source);
         if (source.empty())
             FailAt(assembly.jsonPath + ".source", "the file '" + assembly.source + "' was not found");
         std::string bytes;
