@@ -565,6 +565,9 @@ bool AudioClip::CreateUserSound(const std::string& name, int lengthSamples, int 
     m_BitsPerSample = 32;
     SetName(name.c_str());
     FindScriptCallbacks();
+    // The kit's threads find the reader arrays ready.
+    if (AudioManager* manager = GetAudioManagerIfExists())
+        manager->GetScriptBufferCache();
     return LoadSound();
 }
 
@@ -572,7 +575,7 @@ AudioKit::Result AudioClip::ReadPcm(AudioKit::Sound* sound, void* data, unsigned
 {
     AudioClip* clip = ClipOf(sound);
     AudioManager* manager = GetAudioManagerIfExists();
-    ScriptBufferCache* cache = manager ? manager->GetScriptBufferCache() : nullptr;
+    ScriptBufferCache* cache = manager ? manager->FindScriptBufferCache() : nullptr;
     if (!clip || !clip->m_PcmReaderMethod || !cache)
         return AudioKit::kOK;
     ScriptThreadScope scope(clip->m_ScriptDomain);

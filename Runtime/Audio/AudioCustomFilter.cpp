@@ -29,6 +29,9 @@ AudioCustomFilter::AudioCustomFilter(MonoBehaviour* behaviour)
     : m_Domain(IsScriptingRuntimeInitialized() ? mono_domain_get() : nullptr), m_Behaviour(behaviour)
 {
     s_Filters.insert(this);
+    // The mixer thread finds the script arrays ready.
+    if (AudioManager* manager = GetAudioManagerIfExists())
+        manager->GetScriptBufferCache();
     GetDSP();
 }
 
@@ -91,7 +94,7 @@ AudioKit::Result AudioCustomFilter::Read(AudioKit::DSPState* state, float* in, f
     if (!filter || !filter->m_Behaviour->GetEnabled())
         return AudioKit::kOK;
     AudioManager* manager = GetAudioManagerIfExists();
-    ScriptBufferCache* cache = manager ? manager->GetScriptBufferCache() : nullptr;
+    ScriptBufferCache* cache = manager ? manager->FindScriptBufferCache() : nullptr;
     ScriptingMethod* method = filter->m_Behaviour->GetMethod(kAudioFilterReadSlot);
     if (!cache || !method)
         return AudioKit::kOK;

@@ -83,8 +83,10 @@ public:
                                            int channels, bool stream);
     AudioKit::Channel PlaySound(AudioKit::Sound* sound, bool paused);
 
-    // Created on first use; null without a kit system.
+    // Created on first use (main thread only); null without a kit system.
     ScriptBufferCache* GetScriptBufferCache();
+    // For the kit's threads, which never create it: null until the main thread has.
+    ScriptBufferCache* FindScriptBufferCache() const { return m_ScriptBufferCache.get(); }
 
     AudioKit::System* GetSystem() const { return m_Initialized ? m_System : nullptr; }
     AudioKit::ChannelGroup* GetChannelGroupFXIgnoreVolume() const { return m_FXIgnoreVolume; }

@@ -1,0 +1,114 @@
+// Script filters in a real script runtime: OnAudioFilterRead runs on the kit's mixer thread and
+// what it writes is what the kit puts out.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "Kits/Audio/AudioOutput.h"
+#include "Runtime/Audio/AudioClasses.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/Testing/ScriptFrames.h"
+#include "Runtime/Mono/Testing/ScriptingHost.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+
+namespace
+{
+std::string s_Folder;
+double s_Clock = 0.0;
+
+double ReadClock()
+{
+    return s_Clock;
+}
+
+class Environment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/orvun-audio-scripts-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(folder));
+        s_Folder = folder;
+        const std::filesystem::path managed = s_Folder + "/Data/Managed";
+        std::filesystem::create_directories(managed);
+        for (const char* file : {"OrvunEngine.dll", "AudioTestScripts.dll"})
+            std::filesystem::copy_file(std::string(ORVUN_MANAGED_DIR) + "/" + file, managed / file);
+        AnnounceAudioModule();
+        LogCapture capture;
+        ASSERT_TRUE(ScriptingHost::Start(s_Folder + "/Data", {"OrvunEngine.dll", "", "AudioTestScripts.dll"}))
+            << capture.AllText();
+        ConnectAudio();
+    }
+
+    void TearDown() override
+    {
+        ScriptingHost::Stop();
+        std::filesystem::remove_all(s_Folder);
+    }
+};
+
+const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
+
+TEST(ScriptFilterTest, OnAudioFilterReadRunsOnTheMixerAndItsSamplesReachTheOutput)
+{
+    const std::string wav = s_Folder + "/out.wav";
+    AudioKit::OutputSettings settings;
+    settings.device = AudioKit::OutputDevice::kWavFile;
+    settings.wavPath = wav;
+    settings.clock = &ReadClock;
+    AudioKit::SetOutputSettings(settings);
+    AudioManager* manager = static_cast<AudioManager*>(CreateGameManagerFromCode(AudioManager::kClassID));
+    SetGameManager(kAudioManagerSlot, manager);
+    ASSERT_NE(nullptr, manager->GetSystem());
+
+    // Put together inactive, so that play on awake waits for the script.
+    Orvun::GameObject* object = Orvun::CreateGameObject("Filtered", "Transform", nullptr);
+    object->SetActive(false);
+    Orvun::ProduceAndAddComponent(*object, AudioSource::kClassID, nullptr);
+    MonoBehaviour* script = AddScriptComponent(
+        *object, ScriptingHost::Manager().GetClassFromAssembly("ConstantFilter", "AudioTests", "AudioTestScripts.dll"));
+    ASSERT_NE(nullptr, script);
+    AudioSource& source = *object->QueryComponent<AudioSource>();
+    source.SetPlayOnAwake(false);
+    object->SetActive(true);
+    // A source without a clip plays its first script filter.
+    source.Play();
+    for (int frame = 1; frame <= 10; ++frame)
+    {
+        s_Clock = frame / 60.0;
+        manager->Update();
+    }
+    ScriptingInvocation describe("AudioTests", "ConstantFilter", "Describe");
+    const std::string report = ConvertManagedString(reinterpret_cast<MonoString*>(describe.Invoke()));
+    const int calls = std::atoi(report.c_str());
+    EXPECT_GT(calls, 0) << report;
+    EXPECT_EQ(std::to_string(calls) + "," + std::to_string(calls) + ",2", report);
+
+    Orvun::DestroyObjectWithChecks(object);
+    SetGameManager(kAudioManagerSlot, nullptr);
+    DestroyObjectLocked(manager);
+    AudioKit::SetOutputSettings(AudioKit::OutputSettings());
+
+    std::ifstream in(wav, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(44u + 10u * 735u * 4u, bytes.size());
+    // Every sample after the first block is the script's quarter of full scale.
+    int16_t sample = 0;
+    std::memcpy(&sample, bytes.data() + 44 + 4000, 2);
+    EXPECT_EQ(static_cast<int16_t>(0.25f * 32767.0f + 0.5f), sample);
+}
+}  // namespace
