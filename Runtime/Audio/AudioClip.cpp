@@ -105,6 +105,21 @@ void AudioClip::Transfer(TransferFunction& transfer)
             }
         }
     }
+    if constexpr (std::is_same<TransferFunction, BinaryWriteTransfer>::value)
+    {
+        // Written as it is read: the region's size and offset, then the array's own words.
+        // Only a serialized file has a companion image to point into.
+        if (m_Stream == kStreamFromDisc && !m_ResourcePath.empty() && (transfer.GetOptions() & kSerializedFileTransfer))
+        {
+            SInt32 size = static_cast<SInt32>(m_ResourceSize), offset = static_cast<SInt32>(m_ResourceOffset);
+            transfer.Transfer(size, "m_Size");
+            transfer.Transfer(offset, "m_Offset");
+            transfer.Transfer(size, "m_Count");
+            transfer.Transfer(offset, "m_DataOffset");
+            transfer.Align();
+            return;
+        }
+    }
     transfer.Transfer(m_AudioData, "m_AudioData");
     transfer.Align();
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -76,12 +77,14 @@ private:
     bool WriteFiles(const std::string& folder);
     bool CopyAssemblies(const std::string& folder);
     std::string FindSource(const std::string& source) const;
-    void SetAudio(const PlannedObject& planned, Object& object) const;
+    void SetAudio(const PlannedObject& planned, Object& object);
 
     const ContentPlan& m_Plan;
     const ContentSources& m_Sources;
     std::vector<Object*> m_Objects;
     int m_Level = -1;  // the level of the object whose fields are being set
+    // Per file: the bytes of its companion image ("<file>.resS"), where streamed clips keep theirs.
+    std::map<std::string, std::string> m_StreamedImages;
 };
 
 ContentBuilder::~ContentBuilder()
@@ -235,7 +238,7 @@ void ContentBuilder::SetFields(size_t index)
 }
 
 // The file must be one the engine decodes; its own header gives the type and sample format.
-void ContentBuilder::SetAudio(const PlannedObject& planned, Object& object) const
+void ContentBuilder::SetAudio(const PlannedObject& planned, Object& object)
 {
     const std::string path = planned.declaredAt + ".audio";
     const std::string source = FindSource(planned.audioSource);
@@ -254,8 +257,22 @@ void ContentBuilder::SetAudio(const PlannedObject& planned, Object& object) cons
     if (result != AudioKit::kOK || (type != AudioKit::kTypeWAV && type != AudioKit::kTypeOggVorbis))
         FailAt(path, "the file '" + source + "' is not WAV or Ogg Vorbis audio the engine can decode (" +
                          (result != AudioKit::kOK ? AudioKit::ResultText(result) : "another kind of sound") + ")");
-    static_cast<AudioClip&>(object).SetStoredAudio(type, decoder->GetFormat().format, planned.audio3D,
-                                                   planned.audioLoadMode, bytes.data(), bytes.size());
+    AudioClip& clip = static_cast<AudioClip&>(object);
+    const int format = decoder->GetFormat().format;
+    if (planned.audioLoadMode != AudioClip::kStreamFromDisc)
+    {
+        clip.SetStoredAudio(type, format, planned.audio3D, planned.audioLoadMode, bytes.data(), bytes.size());
+        return;
+    }
+    // Each clip's bytes start on a 16-byte boundary of the image.
+    std::string& image = m_StreamedImages[planned.file];
+    image.resize((image.size() + 15) & ~size_t(15), '\0');
+    if (image.size() + bytes.size() > UINT32_MAX)
+        FailAt(path, "the companion file of '" + planned.file + "' would pass 4 GiB");
+    clip.SetStoredAudio(type, format, planned.audio3D, planned.audioLoadMode, nullptr, 0);
+    clip.SetResourceLocation(planned.file + ".resS", static_cast<unsigned int>(image.size()),
+                             static_cast<unsigned int>(bytes.size()));
+    image += bytes;
 }
 
 bool ContentBuilder::WriteFiles(const std::string& folder)
@@ -269,6 +286,15 @@ bool ContentBuilder::WriteFiles(const std::string& folder)
         FileCacherWrite sink(JoinPath(folder, file.fileName), kFileCacheBlockSize);
         if (!SerializedFileWriter(*GetPersistentManager()).WriteFile(file.name, objects, sink))
             return false;
+        const auto image = m_StreamedImages.find(file.name);
+        if (image == m_StreamedImages.end())
+            continue;
+        const std::string imagePath = JoinPath(folder, file.fileName + ".resS");
+        if (!WriteBytesToFile(image->second.data(), image->second.size(), imagePath))
+        {
+            ErrorString("Could not write '" + imagePath + "'.");
+            return false;
+        }
     }
     return true;
 }

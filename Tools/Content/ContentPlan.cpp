@@ -219,8 +219,9 @@ void ContentPlan::ReadAudio(const json& object, const std::string& path, Planned
     planned.audioSource = RequireString(*audio, path + ".audio");
     if (const json* mode = Find(object, "loadMode"))
     {
-        if (!mode->is_number_integer() || mode->get<long long>() < 0 || mode->get<long long>() > 1)
-            FailAt(path + ".loadMode", "must be 0 (decoded at load) or 1 (kept compressed)");
+        if (!mode->is_number_integer() || mode->get<long long>() < 0 || mode->get<long long>() > 2)
+            FailAt(path + ".loadMode",
+                   "must be 0 (decoded at load), 1 (kept compressed) or 2 (streamed from the companion file)");
         planned.audioLoadMode = mode->get<int>();
     }
     if (const json* is3D = Find(object, "3D"))
