@@ -17,6 +17,7 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
@@ -101,10 +102,18 @@ void AudioManager::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.Transfer(m_Volume, "m_Volume", kMetaFlagScriptField);
     transfer.Transfer(m_RolloffScale, "Rolloff Scale");
-    transfer.Transfer(m_SpeedOfSound, "m_SpeedOfSound");
-    transfer.Transfer(m_DopplerFactor, "Doppler Factor");
-    transfer.Transfer(m_DefaultSpeakerMode, "Default Speaker Mode");
-    transfer.Transfer(m_DSPBufferSize, "m_DSPBufferSize");
+    // Files written for targets 18 and 20 have no room for the kit's output settings; readers
+    // always read all seven.
+    bool withOutputSettings = true;
+    if constexpr (std::is_same<TransferFunction, BinaryWriteTransfer>::value)
+        withOutputSettings = transfer.GetTargetPlatform() != 18 && transfer.GetTargetPlatform() != 20;
+    if (withOutputSettings)
+    {
+        transfer.Transfer(m_SpeedOfSound, "m_SpeedOfSound");
+        transfer.Transfer(m_DopplerFactor, "Doppler Factor");
+        transfer.Transfer(m_DefaultSpeakerMode, "Default Speaker Mode");
+        transfer.Transfer(m_DSPBufferSize, "m_DSPBufferSize");
+    }
     transfer.Transfer(m_DisableAudio, "m_DisableAudio");
     transfer.Align();
 }
@@ -289,6 +298,15 @@ void AudioManager::ReloadAudioSystem()
         // Clips whose data went into the kit are read again from their files by their load.
         if (!clip.GetAudioData().empty() || clip.GetLoadMode() == AudioClip::kStreamFromDisc)
             clip.LoadSound();
+    }
+    // The close released the script filters' units; each comes back in its behaviour's state
+    // (a behaviour without a filter method has none).
+    objects.clear();
+    Object::FindObjectsOfType(MonoBehaviour::kClassID, &objects, false);
+    for (Object* object : objects)
+    {
+        MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(object);
+        behaviour.SetAudioFilterBypass(!behaviour.GetEnabled());
     }
     objects.clear();
     Object::FindObjectsOfType(AudioSource::kClassID, &objects, false);

@@ -942,6 +942,15 @@ void AudioSource::ReleaseKitObjects()
             Orvun::Component* component = gameObject->GetComponentAtIndex(i);
             if (component && ClassRegistry::IsDerivedFrom(component->GetClassID(), AudioFilter::kClassID))
                 static_cast<AudioFilter*>(component)->ReleaseDSP();
+            else if (component && component->GetClassID() == MonoBehaviour::kClassID)
+            {
+                // The script filter stays with its behaviour; only its unit goes with the kit.
+                void* filter = nullptr;
+                AudioKit::DSP* dsp =
+                    static_cast<AudioKit::DSP*>(static_cast<MonoBehaviour*>(component)->GetExistingAudioFilterDsp());
+                if (dsp && dsp->GetUserData(&filter) == AudioKit::kOK && filter)
+                    static_cast<AudioCustomFilter*>(filter)->ReleaseDSP();
+            }
         }
     }
     for (AudioKit::ChannelGroup** group : {&m_DryGroup, &m_WetGroup})

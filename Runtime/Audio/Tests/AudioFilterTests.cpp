@@ -128,6 +128,19 @@ TEST_F(AudioFilterTest, LowPassOnASourceCutsAToneAboveItsCutoff)
     EXPECT_LT(cut, -30.0) << "a 500 Hz low-pass lowered 5 kHz by " << cut << " dB";
 }
 
+TEST_F(AudioFilterTest, AFilterAddedWhilePlayingJoinsTheSound)
+{
+    Record();
+    AudioSource& source = Source(Clip(Tone("hi.wav", "-r 44100 -c 1 -b 16", 2.0, 5000)));
+    source.Play();
+    Frames(30);
+    const double plain = LeftRms(11025, 22050);
+    // The new component's "OnDidAddComponent" hangs it into the playing source's chain.
+    AddFilter<AudioLowPassFilter>(source).SetCutoffFrequency(500.0f);
+    Frames(30);
+    EXPECT_LT(LeftRms(22050 + 11025, 44100), plain * 0.05);
+}
+
 TEST_F(AudioFilterTest, DisabledFilterIsBypassed)
 {
     Record();

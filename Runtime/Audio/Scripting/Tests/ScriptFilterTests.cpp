@@ -98,6 +98,17 @@ TEST(ScriptFilterTest, OnAudioFilterReadRunsOnTheMixerAndItsSamplesReachTheOutpu
     EXPECT_GT(calls, 0) << report;
     EXPECT_EQ(std::to_string(calls) + "," + std::to_string(calls) + ",2", report);
 
+    // A reload of the kit brings the enabled script's filter back unbypassed.
+    manager->ReloadAudioSystem();
+    source.Play();
+    for (int frame = 11; frame <= 12; ++frame)
+    {
+        s_Clock = frame / 60.0;
+        manager->Update();
+    }
+    const std::string later = ConvertManagedString(reinterpret_cast<MonoString*>(describe.Invoke()));
+    EXPECT_GT(std::atoi(later.c_str()), calls) << later;
+
     Orvun::DestroyObjectWithChecks(object);
     SetGameManager(kAudioManagerSlot, nullptr);
     DestroyObjectLocked(manager);
@@ -105,10 +116,10 @@ TEST(ScriptFilterTest, OnAudioFilterReadRunsOnTheMixerAndItsSamplesReachTheOutpu
 
     std::ifstream in(wav, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(44u + 10u * 735u * 4u, bytes.size());
-    // Every sample after the first block is the script's quarter of full scale.
+    // The reload started a new file; its last frame is the script's too.
+    ASSERT_GE(bytes.size(), 44u + 735u * 4u);
     int16_t sample = 0;
-    std::memcpy(&sample, bytes.data() + 44 + 4000, 2);
+    std::memcpy(&sample, bytes.data() + bytes.size() - 2, 2);
     EXPECT_EQ(static_cast<int16_t>(0.25f * 32767.0f + 0.5f), sample);
 }
 }  // namespace
