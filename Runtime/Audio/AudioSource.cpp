@@ -71,7 +71,13 @@ AudioSource::AudioSource(MemoryLabel label) : AudioBehaviour(label)
 
 AudioSource::~AudioSource()
 {
-    Stop(true);
+    // Objects are torn down in any order, so the game object and its other components may be
+    // gone: only the kit's objects are touched here.
+    m_Channel.SetUserData(nullptr);
+    m_Channel.Stop();
+    while (!m_OneShots.empty())
+        DiscardOneShot(m_OneShots.size() - 1);
+    ReleasePlayingScriptFilter();
     for (AudioKit::ChannelGroup** group : {&m_DryGroup, &m_WetGroup})
     {
         if (*group)
