@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Classes/DisplayLink.h"
+#include "Classes/ModuleConnections.h"
 #include "Classes/ProcessEntry.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/ScriptMessageQueue.h"
@@ -10,7 +11,6 @@
 #include "Classes/SystemInfo.h"
 #include "Classes/SystemVersion.h"
 #include "Kits/Host/Host.h"
-#include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -79,7 +79,7 @@ GfxDevice* Device()
 }
 
 // The loop's device steps, filled once the device exists.
-void InstallDeviceServices()
+void ConnectDevice()
 {
     PlayerLoopServices& services = GetPlayerLoopServices();
     services.isDeviceValid = [] { return Device()->IsValidState(); };
@@ -96,7 +96,7 @@ void InstallDeviceServices()
     };
 }
 
-void RemoveDeviceServices()
+void DisconnectDevice()
 {
     PlayerLoopServices& services = GetPlayerLoopServices();
     services.isDeviceValid = nullptr;
@@ -119,7 +119,9 @@ void RequestScreenshot(const std::string& path, int sizeFactor)
     s_Host->RequestScreenshot(path);
 }
 
-void InstallShellServices()
+}  // namespace
+
+void ConnectShell()
 {
     ApplicationServices& application = GetApplicationServices();
     application.documentsPath = [] { return s_Host->GetSandbox().GetDocumentsDirectory(); };
@@ -134,6 +136,8 @@ void InstallShellServices()
     loop.setDisplayLinkFrameRate = &SetDisplayLinkFrameRate;
 }
 
+namespace
+{
 // The player settings' orientations: the permitted ones, and the one to start in (4 is
 // automatic rotation; 0 to 3 are portrait, upside down and the two landscapes).
 void ApplyOrientationSettings()
@@ -176,14 +180,11 @@ void ReportRunFailure()
     s_RunFailed = true;
 }
 
-void InitEngine(const std::string& appPath, const std::string& dataPath)
+void InitEngine(const std::string& dataPath, const std::string& appPath)
 {
     const std::string managedPath = JoinPath(dataPath, "Managed");
-    InstallShellServices();
-    AnnounceModuleClasses();
-    ConnectAudio();
     // The bindings and the store they write to exist before the first script runs.
-    RegisterModuleInternalCalls();
+    ConnectModules();
     PlayerPrefs::SetUserDefaults(&s_Host->GetUserDefaults());
     if (s_Host->GetFrameClock().GetMode() == FrameClock::Mode::kVirtual)
         SetElapsedRealtimeSource(&ReadHostClock);
@@ -239,7 +240,7 @@ bool ShutdownEngine()
     // The device's GL objects go while their context is still current.
     GfxDevice* device = CurrentGfxDevice();
     SetCurrentGfxDevice(nullptr);
-    RemoveDeviceServices();
+    DisconnectDevice();
     delete device;
     GetShellState().deviceCreated = false;
     DestroyScreenManager();
@@ -269,7 +270,7 @@ GfxDevice* CreateRenderingDevice()
 void OnGfxDeviceCreated()
 {
     GetShellState().deviceCreated = true;
-    InstallDeviceServices();
+    ConnectDevice();
     SystemFramebuffer& framebuffer = s_Host->GetDisplay().GetSystemFramebuffer();
     framebuffer.Bind();
     GfxDevice* device = CurrentGfxDevice();

@@ -3,17 +3,11 @@
 #include <cstdio>
 
 #include "Classes/SystemVersion.h"
-#include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/RegisterInitCleanup.h"
-#include "Runtime/Network/NetworkClasses.h"
-#include "Runtime/Platform/Bindings/PlayerPrefsBindings.h"
-#include "Runtime/Player/Bindings/ApplicationBindings.h"
 #include "Runtime/Player/PlayerInit.h"
-#include "Runtime/Rendering/RenderingClasses.h"
-#include "Runtime/Shaders/ShaderClasses.h"
 
 void DetectOSVersion(const std::string& systemVersion)
 {
@@ -41,18 +35,4 @@ int SetCommandLine(int argc, const char* const* argv)
     RuntimeInitialize();
     SetupCommandLine(argc, argv);
     return 1;
-}
-
-void AnnounceModuleClasses()
-{
-    AnnounceShaderClasses();
-    AnnounceRenderingClasses();
-    AnnounceNetworkClasses();
-    AnnounceAudioModule();
-}
-
-void RegisterModuleInternalCalls()
-{
-    RegisterPlayerPrefsBindings();
-    RegisterApplicationBindings();
 }

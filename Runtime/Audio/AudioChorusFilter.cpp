@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
 AudioChorusFilter::AudioChorusFilter(MemoryLabel label) : AudioFilter(label, AudioKit::kDSPTypeChorus) {}
@@ -23,7 +24,7 @@ IMPLEMENT_OBJECT_SERIALIZE(AudioChorusFilter)
 
 void AudioChorusFilter::RegisterClass()
 {
-    RegisterAudioFilterClass<AudioChorusFilter>("AudioChorusFilter");
+    RegisterObjectClass<AudioChorusFilter, AudioFilter>();
 }
 
 void AudioChorusFilter::CheckConsistency()

@@ -1,13 +1,14 @@
 #pragma once
 // Chorus filter (kit type 12): dry mix, three wet taps, delay (ms), rate (Hz) and depth.
 
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Audio/AudioFilter.h"
 
 class AudioChorusFilter : public AudioFilter
 {
 public:
     typedef AudioFilter Super;
-    static constexpr int kClassID = 166;
+    static constexpr int kClassID = ClassID::AudioChorusFilter;
 
     explicit AudioChorusFilter(MemoryLabel label);
     int GetClassID() const override { return kClassID; }

@@ -69,6 +69,7 @@ void AnnounceAudioModule()
 // Every entry goes through the interface, so a process without the module skips them.
 void ConnectAudio()
 {
+    AnnounceAudioModule();
     PlayerLoopServices& loop = GetPlayerLoopServices();
     loop.audioFixedUpdate = [] {
         if (IAudio* audio = GetAudioInterface())

@@ -1,3 +1,4 @@
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Audio/AudioClip.h"
 
 #include <mono/metadata/appdomain.h>
@@ -128,10 +129,7 @@ IMPLEMENT_OBJECT_SERIALIZE(AudioClip)
 
 void AudioClip::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(Super::kClassID))
-        Super::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, Super::kClassID, "AudioClip", sizeof(AudioClip), &ProduceObject<AudioClip>,
-                                 false);
+    RegisterObjectClass<AudioClip, NamedObject>();
 }
 
 void AudioClip::OnLoaded(int mode)

@@ -11,6 +11,7 @@
 
 #include "Kits/Audio/AudioKit.h"
 #include "Kits/Audio/Channel.h"
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Core/Serialize/SerializeTypes.h"
 #include "Runtime/Objects/NamedObject.h"
 
@@ -27,7 +28,7 @@ class AudioClip : public NamedObject
 {
 public:
     typedef NamedObject Super;
-    static constexpr int kClassID = 83;
+    static constexpr int kClassID = ClassID::AudioClip;
 
     enum LoadMode
     {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
 AudioDistortionFilter::AudioDistortionFilter(MemoryLabel label) : AudioFilter(label, AudioKit::kDSPTypeDistortion) {}
@@ -17,7 +18,7 @@ IMPLEMENT_OBJECT_SERIALIZE(AudioDistortionFilter)
 
 void AudioDistortionFilter::RegisterClass()
 {
-    RegisterAudioFilterClass<AudioDistortionFilter>("AudioDistortionFilter");
+    RegisterObjectClass<AudioDistortionFilter, AudioFilter>();
 }
 
 void AudioDistortionFilter::CheckConsistency()

@@ -1,13 +1,14 @@
 #pragma once
 // Distortion filter (kit type 8): the level.
 
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Audio/AudioFilter.h"
 
 class AudioDistortionFilter : public AudioFilter
 {
 public:
     typedef AudioFilter Super;
-    static constexpr int kClassID = 170;
+    static constexpr int kClassID = ClassID::AudioDistortionFilter;
 
     explicit AudioDistortionFilter(MemoryLabel label);
     int GetClassID() const override { return kClassID; }

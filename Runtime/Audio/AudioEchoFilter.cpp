@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
 AudioEchoFilter::AudioEchoFilter(MemoryLabel label) : AudioFilter(label, AudioKit::kDSPTypeEcho) {}
@@ -20,7 +21,7 @@ IMPLEMENT_OBJECT_SERIALIZE(AudioEchoFilter)
 
 void AudioEchoFilter::RegisterClass()
 {
-    RegisterAudioFilterClass<AudioEchoFilter>("AudioEchoFilter");
+    RegisterObjectClass<AudioEchoFilter, AudioFilter>();
 }
 
 void AudioEchoFilter::CheckConsistency()

@@ -1,13 +1,14 @@
 #pragma once
 // Echo filter (kit type 6): delay (ms), decay ratio, wet and dry mix.
 
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Audio/AudioFilter.h"
 
 class AudioEchoFilter : public AudioFilter
 {
 public:
     typedef AudioFilter Super;
-    static constexpr int kClassID = 168;
+    static constexpr int kClassID = ClassID::AudioEchoFilter;
 
     explicit AudioEchoFilter(MemoryLabel label);
     int GetClassID() const override { return kClassID; }

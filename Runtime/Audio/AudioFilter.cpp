@@ -1,3 +1,4 @@
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Audio/AudioFilter.h"
 
 #include "Kits/Audio/DSP.h"
@@ -14,9 +15,7 @@ AudioFilter::~AudioFilter()
 
 void AudioFilter::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(Super::kClassID))
-        Super::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, Super::kClassID, "AudioFilter", sizeof(AudioFilter), nullptr, true);
+    RegisterObjectClass<AudioFilter, Behaviour, kAbstractClass>();
 }
 
 AudioKit::DSP* AudioFilter::GetDSP()

@@ -4,8 +4,8 @@
 // listener moves the unit into its chain; a unit sits in one chain at a time.
 
 #include "Kits/Audio/AudioKit.h"
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/Behaviour.h"
-#include "Runtime/Objects/ClassRegistry.h"
 
 namespace AudioKit
 {
@@ -16,7 +16,7 @@ class AudioFilter : public Behaviour
 {
 public:
     typedef Behaviour Super;
-    static constexpr int kClassID = 181;
+    static constexpr int kClassID = ClassID::AudioFilter;
     static const char* GetTypeString() { return "AudioFilter"; }
 
     AudioFilter(MemoryLabel label, AudioKit::DSPType type) : Behaviour(label), m_Type(type) {}
@@ -45,12 +45,3 @@ private:
     AudioKit::DSP* m_DSP = nullptr;
 };
 
-// The registration every concrete filter shares.
-template <class Filter>
-void RegisterAudioFilterClass(const char* name)
-{
-    if (!ClassRegistry::FindClass(AudioFilter::kClassID))
-        AudioFilter::RegisterClass();
-    ClassRegistry::RegisterClass(Filter::kClassID, AudioFilter::kClassID, name, sizeof(Filter), &ProduceObject<Filter>,
-                                 false);
-}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
 AudioHighPassFilter::AudioHighPassFilter(MemoryLabel label) : AudioFilter(label, AudioKit::kDSPTypeHighPass) {}
@@ -18,7 +19,7 @@ IMPLEMENT_OBJECT_SERIALIZE(AudioHighPassFilter)
 
 void AudioHighPassFilter::RegisterClass()
 {
-    RegisterAudioFilterClass<AudioHighPassFilter>("AudioHighPassFilter");
+    RegisterObjectClass<AudioHighPassFilter, AudioFilter>();
 }
 
 void AudioHighPassFilter::CheckConsistency()

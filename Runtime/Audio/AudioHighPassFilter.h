@@ -1,13 +1,14 @@
 #pragma once
 // High-pass filter (kit type 5): cutoff and resonance.
 
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Audio/AudioFilter.h"
 
 class AudioHighPassFilter : public AudioFilter
 {
 public:
     typedef AudioFilter Super;
-    static constexpr int kClassID = 165;
+    static constexpr int kClassID = ClassID::AudioHighPassFilter;
 
     explicit AudioHighPassFilter(MemoryLabel label);
     int GetClassID() const override { return kClassID; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
 AudioLowPassFilter::AudioLowPassFilter(MemoryLabel label) : AudioFilter(label, AudioKit::kDSPTypeLowPass) {}
@@ -20,7 +21,7 @@ IMPLEMENT_OBJECT_SERIALIZE(AudioLowPassFilter)
 
 void AudioLowPassFilter::RegisterClass()
 {
-    RegisterAudioFilterClass<AudioLowPassFilter>("AudioLowPassFilter");
+    RegisterObjectClass<AudioLowPassFilter, AudioFilter>();
 }
 
 void AudioLowPassFilter::CheckConsistency()

@@ -2,6 +2,7 @@
 // Low-pass filter (kit type 3): cutoff and resonance, and a level curve over distance / maximum
 // distance that a source on the same object turns into the cutoff each frame.
 
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 
@@ -9,7 +10,7 @@ class AudioLowPassFilter : public AudioFilter
 {
 public:
     typedef AudioFilter Super;
-    static constexpr int kClassID = 169;
+    static constexpr int kClassID = ClassID::AudioLowPassFilter;
 
     explicit AudioLowPassFilter(MemoryLabel label);
     int GetClassID() const override { return kClassID; }

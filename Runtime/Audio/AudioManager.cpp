@@ -1,3 +1,4 @@
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Audio/AudioManager.h"
 
 #include <cmath>
@@ -28,7 +29,6 @@
 
 namespace
 {
-constexpr int kRigidbodyClassID = 54;
 constexpr int kMaxChannels = 100;
 constexpr unsigned int kStreamBufferSize = 64000;
 constexpr int kNoSoundOutput = AudioKit::kOutputNoSound;
@@ -122,10 +122,7 @@ IMPLEMENT_OBJECT_SERIALIZE(AudioManager)
 
 void AudioManager::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(Super::kClassID))
-        Super::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, Super::kClassID, "AudioManager", sizeof(AudioManager),
-                                 &ProduceObject<AudioManager>, false);
+    RegisterObjectClass<AudioManager, GlobalGameManager>();
 }
 
 namespace
@@ -467,7 +464,7 @@ int AudioManager::GetListenerUpdateMode(Orvun::GameObject& gameObject) const
     for (Transform* transform = gameObject.QueryComponent<Transform>(); transform; transform = transform->GetParent())
     {
         Orvun::GameObject* owner = transform->GetGameObject();
-        if (owner && owner->GetComponent(kRigidbodyClassID))
+        if (owner && owner->GetComponent(ClassID::Rigidbody))
             return 1;
     }
     return 2;

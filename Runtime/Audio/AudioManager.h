@@ -13,6 +13,7 @@
 
 #include "Kits/Audio/AudioKit.h"
 #include "Kits/Audio/Channel.h"
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/GlobalGameManager.h"
 #include "Runtime/Objects/ListNode.h"
 
@@ -34,7 +35,7 @@ class AudioManager : public GlobalGameManager
 {
 public:
     typedef GlobalGameManager Super;
-    static constexpr int kClassID = 11;
+    static constexpr int kClassID = ClassID::AudioManager;
 
     explicit AudioManager(MemoryLabel label);
     ~AudioManager() override;

@@ -4,6 +4,7 @@
 
 #include "Kits/Audio/AudioKit.h"
 
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
 AudioReverbFilter::AudioReverbFilter(MemoryLabel label) : AudioFilter(label, AudioKit::kDSPTypeSfxReverb) {}
@@ -34,7 +35,7 @@ IMPLEMENT_OBJECT_SERIALIZE(AudioReverbFilter)
 
 void AudioReverbFilter::RegisterClass()
 {
-    RegisterAudioFilterClass<AudioReverbFilter>("AudioReverbFilter");
+    RegisterObjectClass<AudioReverbFilter, AudioFilter>();
 }
 
 void AudioReverbFilter::CheckConsistency()

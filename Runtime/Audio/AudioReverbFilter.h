@@ -2,13 +2,14 @@
 // Reverb filter (kit type 17, the SFX reverb). A preset 0 to 26 overwrites the room and decay
 // fields with the standard environment's values when applied; 27 uses the fields as they are.
 
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Audio/AudioFilter.h"
 
 class AudioReverbFilter : public AudioFilter
 {
 public:
     typedef AudioFilter Super;
-    static constexpr int kClassID = 164;
+    static constexpr int kClassID = ClassID::AudioReverbFilter;
     static constexpr int kUserPreset = 27;
 
     explicit AudioReverbFilter(MemoryLabel label);

@@ -1,3 +1,4 @@
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Audio/AudioSource.h"
 
 #include <algorithm>
@@ -28,7 +29,6 @@
 
 namespace
 {
-constexpr int kRigidbodyClassID = 54;
 constexpr uintptr_t kOneShotTag = 1;
 
 AudioKit::Vector ToKit(const Vector3f& v)
@@ -122,10 +122,7 @@ IMPLEMENT_OBJECT_SERIALIZE(AudioSource)
 
 void AudioSource::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(Super::kClassID))
-        Super::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, Super::kClassID, "AudioSource", sizeof(AudioSource),
-                                 &ProduceObject<AudioSource>, false);
+    RegisterObjectClass<AudioSource, AudioBehaviour>();
 }
 
 void AudioSource::InitializeClass()
@@ -784,7 +781,7 @@ bool AudioSource::UpdateChannel3D(AudioKit::Channel channel)
         return false;
     const Vector3f position = transform->GetPosition();
     Vector3f velocity = Vector3f::zero;
-    Orvun::Component* body = gameObject->GetComponent(kRigidbodyClassID);
+    Orvun::Component* body = gameObject->GetComponent(ClassID::Rigidbody);
     IPhysics* physics = GetPhysicsInterface();
     if (body && physics)
         velocity = physics->GetRigidbodyVelocity(*body);

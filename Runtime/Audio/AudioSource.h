@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Kits/Audio/Channel.h"
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Vector3f.h"
@@ -28,7 +29,7 @@ class AudioSource : public AudioBehaviour
 {
 public:
     typedef AudioBehaviour Super;
-    static constexpr int kClassID = 82;
+    static constexpr int kClassID = ClassID::AudioSource;
 
     enum RolloffMode
     {

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Threads/WakeEvent.h"
 
 class PreloadManagerOperation;
 
@@ -21,6 +22,17 @@ struct PreloadThreadScripting
     void (*detachThread)() = nullptr;
 };
 void SetPreloadThreadScripting(const PreloadThreadScripting& scripting);
+
+// What the main-thread integration hands to the modules above loading before it integrates
+// objects: the graphics module uploads the textures the loading thread finished. Empty entries
+// are skipped.
+struct PreloadIntegrationHooks
+{
+    void (*uploadPendingTextures)() = nullptr;
+};
+PreloadIntegrationHooks& GetPreloadIntegrationHooks();
+// Runs the upload entry when it is filled.
+void UploadTexturesFinishedOnLoadingThread();
 
 class PreloadManager
 {
@@ -72,6 +84,8 @@ private:
     std::atomic<PreloadManagerOperation*> m_IntegrationPending{nullptr};
     std::atomic<bool> m_RunMutexHeldByThread{false};
     std::atomic<bool> m_QuitRequested{false};
+    std::atomic<bool> m_ThreadFinished{false};  // its loop is over; only the exit is left
+    WakeEvent m_WorkAvailable;                  // the idle loading thread looks at the queue again
     void* m_ScriptingDomain = nullptr;
 };
 

@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ComponentRequirements.h"
 #include "Runtime/Objects/LoadAwakeQueue.h"
@@ -19,7 +20,6 @@ namespace
 constexpr uint8_t kActiveNotComputed = 255;
 constexpr uint32_t kLayerCount = 32;
 constexpr uint16_t kMainCameraTag = 5;
-constexpr int kCameraClassID = 20;
 
 ActiveGameObjectLists* s_ActiveGameObjectLists = nullptr;
 }  // namespace
@@ -412,10 +412,7 @@ IMPLEMENT_OBJECT_SERIALIZE(GameObject)
 
 void GameObject::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(EditorExtension::kClassID))
-        EditorExtension::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, EditorExtension::kClassID, "GameObject", sizeof(GameObject),
-                                 &ProduceObject<GameObject>, false);
+    RegisterObjectClass<GameObject, EditorExtension>();
 }
 
 void GameObject::InitializeClass()
@@ -499,7 +496,7 @@ Behaviour* FindMainCamera()
     FindGameObjectsWithTag(kMainCameraTag, cameras);
     for (GameObject* gameObject : cameras)
     {
-        Behaviour* camera = CheckedObjectCast<Behaviour>(gameObject->GetComponentExactType(kCameraClassID));
+        Behaviour* camera = CheckedObjectCast<Behaviour>(gameObject->GetComponentExactType(ClassID::Camera));
         if (camera && camera->GetEnabled())
             return camera;
     }

@@ -26,14 +26,14 @@ protected:
     void SetUp() override
     {
         ContentTest::SetUp();
-        const std::string wav = m_Folder + "/tone.wav";
+        const std::string wav = m_Folder / "tone.wav";
         ASSERT_EQ(0, std::system(("sox -q -D -n -r 22050 -c 1 -b 16 '" + wav + "' synth 0.5 sine 440").c_str()));
-        ASSERT_EQ(0, std::system(("oggenc -Q '" + wav + "' -o '" + m_Folder + "/tone.ogg'").c_str()));
+        ASSERT_EQ(0, std::system(("oggenc -Q '" + wav + "' -o '" + (m_Folder / "tone.ogg") + "'").c_str()));
     }
 
     json Clip(const std::string& file, int loadMode) const
     {
-        return json{{"class", "AudioClip"}, {"audio", m_Folder + "/" + file}, {"loadMode", loadMode},
+        return json{{"class", "AudioClip"}, {"audio", m_Folder / file}, {"loadMode", loadMode},
                     {"fields", {{"m_Name", file}}}};
     }
 };
@@ -83,7 +83,7 @@ TEST_F(ContentAudioTest, WavAndOggClipsPlayInEveryLoadMode)
 TEST_F(ContentAudioTest, AudioThatCannotBeStoredIsADescriptionFault)
 {
     {
-        std::ofstream(m_Folder + "/noise.wav") << "RIFF....WAVE but nothing more";
+        std::ofstream(m_Folder / "noise.wav") << "RIFF....WAVE but nothing more";
     }
     struct Case
     {
@@ -99,9 +99,9 @@ TEST_F(ContentAudioTest, AudioThatCannotBeStoredIsADescriptionFault)
     noAudio.erase("audio");
     const Case cases[] = {
         {"undecodable", Clip("noise.wav", 0),
-         at + ".audio: the file '" + m_Folder + "/noise.wav' is not WAV or Ogg Vorbis audio the engine can decode "
+         at + ".audio: the file '" + (m_Folder / "noise.wav") + "' is not WAV or Ogg Vorbis audio the engine can decode "
               "(Unsupported file or audio format.)"},
-        {"missing", Clip("missing.ogg", 1), at + ".audio: the file '" + m_Folder + "/missing.ogg' was not found"},
+        {"missing", Clip("missing.ogg", 1), at + ".audio: the file '" + (m_Folder / "missing.ogg") + "' was not found"},
         {"load mode", badMode,
          at + ".loadMode: must be 0 (decoded at load), 1 (kept compressed) or 2 (streamed from the companion file)"},
         {"data given", given, at + ".fields.m_AudioData: is set from the \"audio\" file and cannot be given"},

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Core/Files/Path.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/PreloadLevelOperation.h"
 #include "Runtime/Loading/PreloadManager.h"
@@ -274,15 +275,15 @@ TEST_F(ContentTest, AnotherBuildReplacesTheWholeFolder)
     // A folder named with a trailing slash is the same folder.
     ASSERT_TRUE(BuildContentFromText(MinimalDescription().dump(), m_Sources, m_Data + "/"));
     EXPECT_EQ((std::vector<std::string>{"mainData", "sharedassets0.assets"}), List(m_Data));
-    EXPECT_EQ((std::vector<std::string>{"Data"}), List(m_Folder + "/Bundle"));
+    EXPECT_EQ((std::vector<std::string>{"Data"}), List(m_Folder / "Bundle"));
 }
 
 TEST_F(ContentTest, ManagedAssembliesAreCopiedFromTheSearchFolders)
 {
-    const std::string library = m_Folder + "/lib";
+    const std::string library = m_Folder / "lib";
     ASSERT_TRUE(CreateDirectory(library));
     ASSERT_TRUE(WriteBytesToFile("MZ-engine", 9, library + "/Engine.dll"));
-    ASSERT_TRUE(WriteBytesToFile("MZ-game", 7, m_Folder + "/Game.dll"));
+    ASSERT_TRUE(WriteBytesToFile("MZ-game", 7, m_Folder / "Game.dll"));
     m_Sources.searchFolders = {library};
     json description = MinimalDescription();
     description["managed"] = json::parse(R"([{"file": "OrvunEngine.dll", "source": "Engine.dll"},
@@ -348,4 +349,34 @@ TEST_F(ContentTest, ABuiltLevelLoadsWithItsPreloadedAssets)
     Object::FindObjectsOfType(TextAsset::kClassID, &objects, true);
     ASSERT_EQ(1u, objects.size());
     EXPECT_STREQ("Chart", objects[0]->GetName());
+}
+
+TEST_F(ContentTest, TexturesAreWrittenWithTheirPixelsAndDumped)
+{
+    json description = MinimalDescription();
+    description["levels"][0]["assets"] = json::parse(R"([
+        {"class": "Texture2D", "id": "swatch", "pathID": 2,
+         "fields": {"m_Name": "Swatch", "m_Width": 2, "m_Height": 1, "m_CompleteImageSize": 8,
+                    "m_TextureFormat": 4, "m_ImageCount": 1, "m_TextureDimension": 2,
+                    "m_TextureSettings": {"m_FilterMode": 0, "m_WrapMode": 1},
+                    "image data": [255, 0, 0, 255, 0, 0, 255, 128]}}
+    ])");
+    LogCapture log;
+    ASSERT_TRUE(Build(description));
+    std::string text;
+    ASSERT_TRUE(DumpSerializedFile(Manager(), DataPath("sharedassets0.assets"), text));
+    EXPECT_NE(std::string::npos, text.find(": Texture2D\n"
+                                           "  m_Name (string) = \"Swatch\"\n"
+                                           "  m_Width (int) = 2\n"
+                                           "  m_Height (int) = 1\n"
+                                           "  m_CompleteImageSize (int) = 8\n"
+                                           "  m_TextureFormat (int) = 4\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("    m_FilterMode (int) = 0\n")) << text;
+    UnloadAllObjects();
+    Texture2D* texture = CheckedObjectCast<Texture2D>(Load("sharedassets0.assets", 2));
+    ASSERT_NE(nullptr, texture);
+    EXPECT_TRUE(log.Entries().empty()) << log.AllText();
+    ASSERT_NE(nullptr, texture->GetImageData());
+    EXPECT_EQ(128, texture->GetImageData()[7]);
+    EXPECT_EQ(1, texture->GetWrapMode());
 }

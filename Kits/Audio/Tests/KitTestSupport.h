@@ -15,6 +15,7 @@
 #include "Kits/Audio/DSP.h"
 #include "Kits/Audio/Sound.h"
 #include "Kits/Audio/System.h"
+#include "Testing/TempFolder.h"
 
 namespace KitTest
 {
@@ -24,20 +25,11 @@ inline double TestClock()
     return s_Now;
 }
 
-class FixtureFolder
+// A test's folder, with its fixture files made by sox and oggenc.
+class FixtureFolder : public TempFolder
 {
 public:
-    FixtureFolder()
-    {
-        char pattern[] = "/tmp/orvun-audio-XXXXXX";
-        m_Path = mkdtemp(pattern) ? pattern : "";
-    }
-    ~FixtureFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Path, ignored);
-    }
-    std::string operator/(const std::string& name) const { return m_Path + "/" + name; }
+    FixtureFolder() : TempFolder("audio") {}
 
     // sox -n <format options> FILE synth <seconds> sine <hz>; false when sox failed.
     bool Tone(const std::string& name, const std::string& format, double seconds, int hz = 440) const
@@ -51,9 +43,6 @@ public:
         const std::string command = "oggenc -Q '" + (*this / wav) + "' -o '" + (*this / name) + "'";
         return std::system(command.c_str()) == 0;
     }
-
-private:
-    std::string m_Path;
 };
 
 inline std::vector<char> ReadFile(const std::string& path)

@@ -23,8 +23,6 @@
 
 namespace
 {
-constexpr int kMonoBehaviourClassID = 114;
-
 // Raising skips destructors, so texts that go into a message are copied here first.
 thread_local char s_RaiseText[kManagedExceptionMessageSize];
 
@@ -107,7 +105,7 @@ std::string FormatObjectNameAndType(Object* object)
     if (!object)
         return "null";
     std::string type;
-    if (object->GetCachedClassID() == kMonoBehaviourClassID)
+    if (object->GetCachedClassID() == ClassID::MonoBehaviour)
     {
         if (MonoObject* instance = object->GetManagedWrapper())
             type = mono_class_get_name(mono_object_get_class(instance));

@@ -1,15 +1,17 @@
-#include "Runtime/Mono/Testing/ManagedTestHost.h"
+// The managed test runner's program: the runner with the player's bindings, classes and managers.
 
 #include <iterator>
 #include <string>
 
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/Bindings/ApplicationBindings.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/PlayerSettings.h"
 
 namespace
@@ -25,13 +27,10 @@ MonoString* PlayerNatives_LastScreenshot()
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.PlayerNatives::LastScreenshot", BindingFunction(PlayerNatives_LastScreenshot)},
 };
-}  // namespace
 
-namespace ManagedTestHost
-{
 void AddBindings()
 {
-    RegisterApplicationBindings();
+    ConnectPlayer();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
 }
 
@@ -57,4 +56,13 @@ void StartManagers()
     SetGameManager(kBuildSettingsSlot, buildSettings);
     static_cast<BuildSettings*>(buildSettings)->levels = {"Assets/Title.unity", "Assets/Stage.unity"};
 }
-}  // namespace ManagedTestHost
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ManagedTestHost host;
+    host.addBindings = &AddBindings;
+    host.announceClasses = &AnnounceClasses;
+    host.startManagers = &StartManagers;
+    return RunManagedTests(argc, argv, host);
+}

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Classes/PlayerTests/PlayerRun.h"
+
+namespace
+{
+class PlayerProgramTest : public testing::Test
+{
+protected:
+    void SetUp() override { m_Folder = MakeTemporaryFolder(); }
+
+    int Run(const std::vector<std::string>& arguments)
+    {
+        const int status = RunPlayerProgram(arguments, m_Folder + "/output.txt");
+        m_Output = ReadTextFile(m_Folder + "/output.txt");
+        return status;
+    }
+
+    std::string m_Folder;
+    std::string m_Output;
+};
+}  // namespace
+
+TEST_F(PlayerProgramTest, ABadCommandLineShowsTheUsage)
+{
+    EXPECT_EQ(2, Run({"--frames", "none", "Game.app"}));
+    EXPECT_NE(std::string::npos, m_Output.find("orvun-player: --frames needs a whole number of 1 or more")) << m_Output;
+    EXPECT_NE(std::string::npos, m_Output.find("usage: orvun-player")) << m_Output;
+}
+
+TEST_F(PlayerProgramTest, AMissingBundleStopsTheRun)
+{
+    EXPECT_EQ(1, Run({"--home", m_Folder + "/home", m_Folder + "/Missing.app"}));
+    EXPECT_EQ("orvun-player: the bundle folder " + m_Folder + "/Missing.app does not exist\n", m_Output);
+}
+
+TEST_F(PlayerProgramTest, WithoutMainDataTheEngineStartFailsWithItsLine)
+{
+    const std::string bundle = m_Folder + "/Empty.app";
+    std::filesystem::create_directories(bundle + "/Data/Managed");
+    std::ofstream(bundle + "/Info.json") << "{\"CFBundleIdentifier\":\"com.orvun.empty\"}";
+    EXPECT_EQ(1, Run({"--home", m_Folder + "/home", "--frames", "3", bundle}));
+    const size_t missing = m_Output.find("No mainData file was found, quitting player!\n");
+    const size_t stage = m_Output.find("   engine intialization failed\n");
+    ASSERT_NE(std::string::npos, missing) << m_Output;
+    ASSERT_NE(std::string::npos, stage) << m_Output;
+    EXPECT_LT(missing, stage);
+    // The start failed before any frame ran.
+    EXPECT_EQ(std::string::npos, m_Output.find("Creating OpenGLES2.0 graphics device")) << m_Output;
+}
+
+TEST_F(PlayerProgramTest, AGivenDataFolderIsTheOneTheEngineStartsFrom)
+{
+    const std::string data = m_Folder + "/built/Data";
+    std::filesystem::create_directories(data + "/Managed");
+    EXPECT_EQ(1, Run({"--home", m_Folder + "/home", "--data", data, GetTestBundlePath()}));
+    EXPECT_NE(std::string::npos, m_Output.find("Mono path[0] = '" + data + "/Managed'")) << m_Output;
+    EXPECT_NE(std::string::npos, m_Output.find("No mainData file was found, quitting player!\n")) << m_Output;
+}
+
+TEST_F(PlayerProgramTest, ConsoleLinesReachThePlatformLogOnlyWhenStandardOutputIsNoFile)
+{
+    const std::string bundle = m_Folder + "/Empty.app";
+    std::filesystem::create_directories(bundle + "/Data/Managed");
+    std::ofstream(bundle + "/Info.json") << "{\"CFBundleIdentifier\":\"com.orvun.empty\"}";
+    const std::vector<std::string> arguments = {"--home", m_Folder + "/home", bundle};
+    const std::string line = "No mainData file was found, quitting player!";
+    for (const bool throughPipe : {false, true})
+    {
+        SCOPED_TRACE(throughPipe ? "through a pipe" : "into a file");
+        // Through a pipe the status is the pipe's last command's.
+        const int status = RunPlayerProgram(arguments, m_Folder + "/out.txt", m_Folder + "/log.txt", throughPipe);
+        EXPECT_EQ(throughPipe ? 0 : 1, status);
+        EXPECT_NE(std::string::npos, ReadTextFile(m_Folder + "/out.txt").find(line));
+        EXPECT_EQ(throughPipe, ReadTextFile(m_Folder + "/log.txt").find(line) != std::string::npos)
+            << ReadTextFile(m_Folder + "/log.txt");
+    }
+}
+
+TEST_F(PlayerProgramTest, TheBuiltSampleWithoutItsMainDataStopsWithItsLine)
+{
+    // The sample's Data folder as the content tool built it, less the first scene.
+    const std::string data = m_Folder + "/Data";
+    std::filesystem::copy(std::string(ORVUN_SAMPLE_BUNDLE) + "/Data", data, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(std::filesystem::remove(data + "/mainData"));
+    EXPECT_EQ(1, Run({"--home", m_Folder + "/home", "--frames", "3", "--data", data, ORVUN_SAMPLE_BUNDLE}));
+    const size_t runtime = m_Output.find("Mono path[0] = '" + data + "/Managed'");
+    const size_t missing = m_Output.find("No mainData file was found, quitting player!\n");
+    const size_t stage = m_Output.find("   engine intialization failed\n");
+    ASSERT_NE(std::string::npos, runtime) << m_Output;
+    ASSERT_NE(std::string::npos, missing) << m_Output;
+    ASSERT_NE(std::string::npos, stage) << m_Output;
+    EXPECT_LT(runtime, missing);
+    EXPECT_LT(missing, stage);
+}
+
+TEST_F(PlayerProgramTest, TheBuiltSampleStartsRunsItsFramesAndEndsWell)
+{
+    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "3", "--screenshot", "3:" + m_Folder + "/frame3.png",
+                      ORVUN_SAMPLE_BUNDLE}))
+        << m_Output;
+    const size_t device = m_Output.find("Creating OpenGLES2.0 graphics device");
+    const size_t engine = m_Output.find("Initialize engine version: 4.3.1f1");
+    const size_t scripts = m_Output.find("- Completed reload");
+    const size_t end = m_Output.find("-> applicationWillTerminate()");
+    ASSERT_NE(std::string::npos, device) << m_Output;
+    ASSERT_NE(std::string::npos, engine) << m_Output;
+    ASSERT_NE(std::string::npos, scripts) << m_Output;
+    ASSERT_NE(std::string::npos, end) << m_Output;
+    EXPECT_LT(device, engine);
+    EXPECT_LT(engine, scripts);
+    EXPECT_LT(scripts, end);
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_Folder + "/frame3.png"));
+}
+
+TEST_F(PlayerProgramTest, AScriptedGameRunsItsScriptsThroughTheirLifeCycleAcrossALevelLoad)
+{
+    // The game's last script quits the run on its first frame in the second level.
+    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "60", ORVUN_SCRIPTED_GAME_BUNDLE})) << m_Output;
+    std::vector<std::string> lines;
+    std::istringstream output(m_Output);
+    for (std::string line; std::getline(output, line);)
+    {
+        if (line.rfind("script: ", 0) == 0)
+            lines.push_back(line.substr(8));
+    }
+    const std::vector<std::string> expected = {
+        "Player Awake", "Player OnEnable", "Sleeper Awake while disabled", "Session Awake",
+        // The first frame: Start (a coroutine here) before the first fixed step.
+        "Player Start", "Player FixedUpdate", "Player Update", "Player LateUpdate",
+        // One yield of each kind, each resuming in its own phase.
+        "Player after null", "Player after WaitForFixedUpdate", "Player after WaitForEndOfFrame", "Player nested",
+        "Session loads Second", "Player nested after WaitForSeconds", "Player after nested",
+        // The single load destroys the first level but what DontDestroyOnLoad keeps.
+        "Player OnDisable", "Player OnDestroy", "Session OnLevelWasLoaded 1", "Exit Start in level 1", "Exit quits",
+        // Shut-down destroys the rest.
+        "Session OnDestroy"};
+    EXPECT_EQ(expected, lines) << m_Output;
+}
+
+// The stage's music starts with the stage; headless, the mix follows the virtual frame clock, so
+// the file is the same on every run and the music begins exactly at a frame.
+TEST_F(PlayerProgramTest, TheSoundFileHoldsTheStagesMusicTheSameOnEveryRun)
+{
+    std::vector<std::string> files;
+    for (const char* run : {"a", "b"})
+    {
+        const std::string wav = m_Folder + "/" + run + ".wav";
+        ASSERT_EQ(0, Run({"--home", m_Folder + "/home-" + run, "--frames", "240", "--audio-out", wav,
+                          ORVUN_SAMPLE_BUNDLE}))
+            << m_Output;
+        files.push_back(ReadTextFile(wav));
+    }
+    ASSERT_EQ(files[0], files[1]);
+    const std::string& wav = files[0];
+    ASSERT_GT(wav.size(), 44u);
+    EXPECT_EQ("RIFF", wav.substr(0, 4));
+    constexpr size_t kFrameBytes = 735 * 4;  // a 60 Hz refresh of 16-bit stereo at 44.1 kHz
+    EXPECT_EQ(0u, (wav.size() - 44) % kFrameBytes);
+    size_t first = 44;
+    while (first < wav.size() && wav[first] == 0)
+        ++first;
+    ASSERT_LT(first, wav.size()) << "the music never started";
+    const size_t startFrame = (first - 44) / kFrameBytes;
+    EXPECT_GT(startFrame, 60u) << "the music belongs to the stage, which loads after the menu";
+    // Silence up to the frame the music started in: its first sample is at that frame's start,
+    // give or take the zero crossing it begins on.
+    EXPECT_LT(first - 44 - startFrame * kFrameBytes, 16u);
+}

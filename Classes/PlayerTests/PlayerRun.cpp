@@ -1,0 +1,157 @@
+#include "Classes/PlayerTests/PlayerRun.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Player/Testing/PlayerFixture.h"
+#include "Runtime/Rendering/GraphicsSettings.h"
+#include "Runtime/Rendering/RenderingClasses.h"
+#include "Testing/TempFolder.h"
+
+namespace
+{
+constexpr const char* kBundleIdentifier = "com.orvun.shelltest";
+std::string s_BundlePath;
+// Static, so that they go at exit too when the environment's tear-down is never reached.
+std::vector<std::unique_ptr<TempFolder>> s_TemporaryFolders;
+
+// The player fixture's object model, used once outside a test to write the main data file.
+class MainDataWriter : public PlayerTest
+{
+public:
+    void TestBody() override {}
+
+    void Write(const std::string& destination)
+    {
+        SetUp();
+        const std::string path = PathOf("mainData");
+        // The script manager names the assemblies the engine loads.
+        MonoManager* scripts = MakeInFile<MonoManager>(path, 6);
+        scripts->SetAssemblyNames({"OrvunEngine.dll"});
+        QualitySettings* quality = MakeInFile<QualitySettings>(path, 5);
+        quality->ResetDefaults();
+        const std::vector<Object*> managers = {MakeInFile<PlayerSettings>(path, 1), MakeInFile<InputManager>(path, 2),
+                                               MakeInFile<BuildSettings>(path, 3),
+                                               MakeInFile<GraphicsSettings>(path, 4), quality,
+                                               scripts};
+        ASSERT_TRUE(WriteToDisk(path, managers));
+        std::filesystem::copy_file(path, destination);
+        TearDown();
+    }
+};
+
+class BundleEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        // The main data holds the graphics settings, a class of a module above the player.
+        AnnounceRenderingClasses();
+        if (IsTestChild())
+        {
+            const char* bundle = getenv("ORVUN_TEST_BUNDLE");
+            ASSERT_NE(nullptr, bundle);
+            s_BundlePath = bundle;
+            return;
+        }
+        s_BundlePath = MakeTemporaryFolder() + "/Game.app";
+        std::filesystem::create_directories(s_BundlePath + "/Data/Managed");
+        std::ofstream(s_BundlePath + "/Info.json") << "{\"CFBundleIdentifier\":\"" << kBundleIdentifier << "\"}";
+        std::filesystem::copy_file(std::string(ORVUN_MANAGED_DIR) + "/OrvunEngine.dll",
+                                   s_BundlePath + "/Data/Managed/OrvunEngine.dll");
+        MainDataWriter().Write(s_BundlePath + "/Data/mainData");
+    }
+
+    void TearDown() override
+    {
+        if (IsTestChild())
+            return;
+        s_TemporaryFolders.clear();
+    }
+};
+
+const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new BundleEnvironment);
+
+int StatusOf(int result)
+{
+    return WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+}
+}  // namespace
+
+std::string GetTestBundlePath()
+{
+    return s_BundlePath;
+}
+
+std::string GetTestBundleIdentifier()
+{
+    return kBundleIdentifier;
+}
+
+bool IsTestChild()
+{
+    const char* child = getenv("ORVUN_TEST_CHILD");
+    return child && std::string(child) == "1";
+}
+
+int RunThisTestInChild(const std::string& environment, const std::string& outputPath)
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter = std::string(test->test_suite_name()) + "." + test->name();
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+    const std::string command = "env ORVUN_TEST_CHILD=1 ORVUN_TEST_BUNDLE='" + s_BundlePath + "' " + environment +
+                                " '" + self + "' --gtest_filter='" + filter + "' --gtest_brief=1 > '" + outputPath +
+                                "' 2>&1";
+    return StatusOf(std::system(command.c_str()));
+}
+
+int RunPlayerProgram(const std::vector<std::string>& arguments, const std::string& outputPath,
+                     const std::string& errorPath, bool throughPipe)
+{
+    std::string command = std::string("'") + ORVUN_PLAYER + "'";
+    for (const std::string& argument : arguments)
+        command += " '" + argument + "'";
+    const std::string errors = errorPath.empty() ? " 2>&1" : " 2> '" + errorPath + "'";
+    command += throughPipe ? errors + " | cat > '" + outputPath + "'" : " > '" + outputPath + "'" + errors;
+    return StatusOf(std::system(command.c_str()));
+}
+
+std::string ReadTextFile(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::string MakeTemporaryFolder()
+{
+    s_TemporaryFolders.push_back(std::make_unique<TempFolder>("shell-player"));
+    return s_TemporaryFolders.back()->Path();
+}
+
+std::string GetChildFolder()
+{
+    const char* folder = getenv("ORVUN_TEST_FOLDER");
+    return folder ? folder : "";
+}
+
+std::vector<std::string> PlayerArguments(const std::string& folder, const std::vector<std::string>& extra)
+{
+    std::vector<std::string> arguments = {"orvun-player", "--home", folder + "/home"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    arguments.push_back(GetTestBundlePath());
+    return arguments;
+}

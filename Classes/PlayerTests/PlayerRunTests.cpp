@@ -1,0 +1,455 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Classes/DisplayLink.h"
+#include "Classes/EngineForwarders.h"
+#include "Classes/LibEntryPoints.h"
+#include "Classes/OrvunAppController.h"
+#include "Classes/OrvunPlayer.h"
+#include "Classes/ShellState.h"
+#include "Kits/Host/Host.h"
+#include "Kits/Host/Tests/ReadPng.h"
+#include "Kits/Host/UserDefaults.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Core/Utilities/ElapsedRealtime.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Platform/PlayerPrefs.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/PlayerInit.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Classes/PlayerTests/PlayerRun.h"
+
+namespace
+{
+// Runs the test in a child with a folder of its own; the child's output is returned.
+class PlayerRunTest : public testing::Test
+{
+protected:
+    // The parent's side: true when this process is the child and should do the work.
+    bool InChild(const std::string& environment = "")
+    {
+        if (IsTestChild())
+            return true;
+        m_Folder = MakeTemporaryFolder();
+        m_Status = RunThisTestInChild("ORVUN_TEST_FOLDER='" + m_Folder + "' " + environment, m_Folder + "/output.txt");
+        m_Output = ReadTextFile(m_Folder + "/output.txt");
+        return false;
+    }
+
+    // The child ran this one test to its end and it passed (a child that matched no test would
+    // pass too).
+    void ExpectChildPassed() const
+    {
+        EXPECT_EQ(0, m_Status) << m_Output;
+        EXPECT_NE(std::string::npos, m_Output.find("[  PASSED  ] 1 test.")) << m_Output;
+    }
+
+    // The child's side: starts a player on the test bundle.
+    void Start(OrvunPlayer& player, const std::vector<std::string>& extra)
+    {
+        const std::vector<std::string> arguments = PlayerArguments(GetChildFolder(), extra);
+        std::vector<const char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(argument.c_str());
+        ASSERT_EQ(OrvunPlayer::kContinue, player.Start(static_cast<int>(argv.size()), argv.data()));
+    }
+
+    static std::string PreferencesPath(const std::string& folder)
+    {
+        return folder + "/home/Library/Preferences/" + GetTestBundleIdentifier() + ".json";
+    }
+
+    // What the preferences file on disk holds under the key, or -1.
+    static int64_t StoredInteger(const std::string& folder, const std::string& key)
+    {
+        UserDefaults stored(PreferencesPath(folder));
+        const UserDefaults::Value* value = stored.Find(key);
+        return value ? value->integer : -1;
+    }
+
+    static void WriteScenario(const std::string& lines)
+    {
+        std::ofstream(GetChildFolder() + "/scenario.jsonl") << lines;
+    }
+
+    std::string m_Folder;
+    int m_Status = -1;
+    std::string m_Output;
+};
+
+size_t Find(const std::string& output, const std::string& text, size_t from = 0)
+{
+    return output.find(text, from);
+}
+}  // namespace
+
+TEST_F(PlayerRunTest, StartsThenRunsDisplayLinkFramesAndTerminatesCleanly)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        const size_t launched = Find(m_Output, "-> applicationDidFinishLaunching()");
+        const size_t device = Find(m_Output, "Creating OpenGLES2.0 graphics device");
+        const size_t terminated = Find(m_Output, "-> applicationWillTerminate()");
+        ASSERT_NE(std::string::npos, launched) << m_Output;
+        ASSERT_NE(std::string::npos, device) << m_Output;
+        ASSERT_NE(std::string::npos, terminated) << m_Output;
+        EXPECT_LT(launched, device);
+        EXPECT_LT(device, terminated);
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--frames", "3", "-batchmode"});
+    Host& host = player.GetHost();
+    // The start ran one frame without showing it and one shown frame, then made the link at the
+    // interval of the unset target frame rate (30 per second).
+    EXPECT_TRUE(GetShellState().engineStarted);
+    EXPECT_TRUE(GetShellState().deviceCreated);
+    EXPECT_FALSE(GetShellState().presentSuppressed);
+    EXPECT_EQ(1u, host.GetDisplay().GetPresentCount());
+    EXPECT_TRUE(HasDisplayLink());
+    EXPECT_EQ(2, host.GetFrameClock().GetFrameInterval());
+    EXPECT_FALSE(IsInteractiveSession());
+
+    // The engine's real-time clock is the host's virtual one: it stands still within a frame and
+    // moves by exactly one frame interval per frame.
+    const double started = GetElapsedRealtime();
+    EXPECT_EQ(started, GetElapsedRealtime());
+    ASSERT_TRUE(player.RunFrame());
+    EXPECT_DOUBLE_EQ(started + 2.0 / 60.0, GetElapsedRealtime());
+
+    int frames = 1;
+    while (player.RunFrame())
+        ++frames;
+    EXPECT_EQ(3, frames);
+    EXPECT_EQ(4u, host.GetDisplay().GetPresentCount());
+    EXPECT_DOUBLE_EQ(6.0 / 60.0, host.GetFrameClock().GetTimestamp());
+    // The run's end terminated the application, which shut the engine down.
+    EXPECT_TRUE(host.GetApplication().IsTerminated());
+    EXPECT_FALSE(IsScriptingRuntimeInitialized());
+    EXPECT_EQ(nullptr, GetPersistentManager());
+    EXPECT_FALSE(IsRuntimeInitialized());
+    EXPECT_EQ(0, player.Finish());
+}
+
+TEST_F(PlayerRunTest, TheShellReadsTheEnginesSettingsThroughItsForwarders)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--frames", "1"});
+    int width = 0;
+    int height = 0;
+    GetRequestedRenderingSize(width, height);
+    EXPECT_EQ(640, width);
+    EXPECT_EQ(1136, height);
+    // The stored player settings allow every orientation and start in portrait.
+    EXPECT_EQ(15, IsOrientationEnabled(15));
+    EXPECT_EQ(1, GetRequestedOrientation());
+    EXPECT_TRUE(Use32BitDisplayBuffer());
+    EXPECT_EQ(-1, GetActivityIndicatorStyle());
+    EXPECT_EQ(60, GetAccelerometerFrequency());
+
+    // Anti-aliasing is clamped to what the surface can resolve.
+    for (const auto& c : {std::make_pair(8, 4), std::make_pair(-1, 0), std::make_pair(2, 2)})
+    {
+        GetQualitySettings().GetLevels()[GetQualitySettings().GetCurrentIndex()].antiAliasing = c.first;
+        EXPECT_EQ(c.second, GetQualityAntiAliasing()) << c.first;
+    }
+
+    // A resolution request is applied in the orientation the content takes.
+    testing::internal::CaptureStdout();
+    RequestMainResolution(320, 568);
+    EXPECT_EQ("Requesting Resolution: 320x568\n", testing::internal::GetCapturedStdout());
+    SetScreenOrientation(3);
+    GetRequestedRenderingSize(width, height);
+    EXPECT_EQ(568, width);
+    EXPECT_EQ(320, height);
+    FinishRendering();
+    while (player.RunFrame())
+    {
+    }
+    EXPECT_EQ(0, player.Finish());
+}
+
+TEST_F(PlayerRunTest, AWindowedRunShowsEveryPresentedFrameInRealTime)
+{
+    // SDL's offscreen driver gives the window without an X server.
+    if (!InChild("SDL_VIDEODRIVER=offscreen"))
+    {
+        ExpectChildPassed();
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--window", "--frames", "3"});
+    Host& host = player.GetHost();
+    EXPECT_TRUE(host.GetDisplay().IsWindowed());
+    EXPECT_EQ(FrameClock::Mode::kRealTime, host.GetFrameClock().GetMode());
+    while (player.RunFrame())
+    {
+    }
+    EXPECT_EQ(4u, host.GetDisplay().GetPresentCount());
+    EXPECT_EQ(0, player.Finish());
+}
+
+TEST_F(PlayerRunTest, ResigningActivePausesTheLoopAndFlushesPreferencesUntilActiveAgain)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        const size_t resigned = Find(m_Output, "-> applicationWillResignActive()");
+        const size_t active = Find(m_Output, "-> applicationDidBecomeActive()", resigned);
+        EXPECT_NE(std::string::npos, resigned) << m_Output;
+        EXPECT_NE(std::string::npos, active) << m_Output;
+        return;
+    }
+    WriteScenario("{\"frame\":2,\"lifecycle\":\"resignActive\"}\n{\"frame\":4,\"lifecycle\":\"becomeActive\"}\n");
+    // The disconnect notice goes out first, with its bounded wait, while the engine still runs.
+    static double s_NoticeTimeout = 0.0;
+    static int s_PauseAtNotice = -1;
+    SetDisconnectNotice([](double timeoutSeconds) {
+        s_NoticeTimeout = timeoutSeconds;
+        s_PauseAtNotice = GetPlayerPause();
+    });
+    OrvunPlayer player;
+    Start(player, {"--frames", "6", "--scenario", GetChildFolder() + "/scenario.jsonl"});
+    Host& host = player.GetHost();
+    ASSERT_TRUE(PlayerPrefs::SetInt("level", 3));
+
+    ASSERT_TRUE(player.RunFrame());
+    EXPECT_EQ(2u, host.GetDisplay().GetPresentCount());
+    EXPECT_EQ(-1, StoredInteger(GetChildFolder(), "level"));
+
+    // Frame 2 resigns before its tick: the engine pauses and the preferences reach the disk.
+    ASSERT_TRUE(player.RunFrame());
+    EXPECT_TRUE(GetShellState().appPaused);
+    EXPECT_EQ(kPlayerPaused, GetPlayerPause());
+    EXPECT_EQ(3, StoredInteger(GetChildFolder(), "level"));
+    EXPECT_EQ(kDisconnectNoticeTimeoutSeconds, s_NoticeTimeout);
+    EXPECT_EQ(kPlayerRunning, s_PauseAtNotice);
+    // While inactive neither a frame nor a present goes through.
+    PlayerLoopStep();
+    PresentMainDisplay();
+    EXPECT_EQ(2u, host.GetDisplay().GetPresentCount());
+    ASSERT_TRUE(player.RunFrame());
+    EXPECT_EQ(2u, host.GetDisplay().GetPresentCount());
+
+    // Frame 4 becomes active again and runs.
+    ASSERT_TRUE(player.RunFrame());
+    EXPECT_FALSE(GetShellState().appPaused);
+    EXPECT_EQ(kPlayerRunning, GetPlayerPause());
+    EXPECT_EQ(3u, host.GetDisplay().GetPresentCount());
+    while (player.RunFrame())
+    {
+    }
+    EXPECT_EQ(5u, host.GetDisplay().GetPresentCount());
+    EXPECT_EQ(0, player.Finish());
+}
+
+TEST_F(PlayerRunTest, BecomingActiveWithoutResigningDoesNotTouchTheEngine)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    WriteScenario("{\"frame\":1,\"lifecycle\":\"becomeActive\"}\n{\"frame\":1,\"lifecycle\":\"memoryWarning\"}\n"
+                  "{\"frame\":1,\"lifecycle\":\"enterBackground\"}\n{\"frame\":1,\"lifecycle\":\"enterForeground\"}\n");
+    testing::internal::CaptureStdout();
+    OrvunPlayer player;
+    Start(player, {"--frames", "2", "--scenario", GetChildFolder() + "/scenario.jsonl"});
+    ASSERT_TRUE(player.RunFrame());
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(kPlayerRunning, GetPlayerPause());
+    EXPECT_EQ(2u, player.GetHost().GetDisplay().GetPresentCount());
+    EXPECT_NE(std::string::npos, output.find("-> applicationDidBecomeActive()\n"
+                                             "WARNING -> applicationDidReceiveMemoryWarning()\n"
+                                             "-> applicationDidEnterBackground()\n"
+                                             "-> applicationWillEnterForeground()\n"))
+        << output;
+    while (player.RunFrame())
+    {
+    }
+    EXPECT_EQ(0, player.Finish());
+}
+
+TEST_F(PlayerRunTest, TerminatingShutsTheEngineDownAndSavesPreferences)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        EXPECT_NE(std::string::npos, Find(m_Output, "-> applicationWillTerminate()")) << m_Output;
+        EXPECT_EQ(11, StoredInteger(m_Folder, "coins"));
+        return;
+    }
+    WriteScenario("{\"frame\":2,\"lifecycle\":\"terminate\"}\n");
+    OrvunPlayer player;
+    Start(player, {"--scenario", GetChildFolder() + "/scenario.jsonl"});
+    ASSERT_TRUE(PlayerPrefs::SetInt("coins", 11));
+    EXPECT_TRUE(player.RunFrame());
+    EXPECT_FALSE(player.RunFrame());
+    EXPECT_FALSE(IsScriptingRuntimeInitialized());
+    EXPECT_EQ(0, player.Finish());
+}
+
+TEST_F(PlayerRunTest, AScriptsQuitEndsTheProcessWithSuccessAfterTheShutDown)
+{
+    if (!InChild())
+    {
+        EXPECT_EQ(0, m_Status) << m_Output;
+        EXPECT_NE(std::string::npos, Find(m_Output, "quitting now")) << m_Output;
+        // The process ended inside the frame, without the termination callback.
+        EXPECT_EQ(std::string::npos, Find(m_Output, "-> applicationWillTerminate()")) << m_Output;
+        EXPECT_EQ(std::string::npos, Find(m_Output, "not reached")) << m_Output;
+        EXPECT_EQ(5, StoredInteger(m_Folder, "lives"));
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--frames", "10"});
+    ASSERT_TRUE(PlayerPrefs::SetInt("lives", 5));
+    GetInputManager().SetShouldQuit(true);
+    std::printf("quitting now\n");
+    std::fflush(stdout);
+    player.RunFrame();
+    std::printf("not reached\n");
+    FAIL() << "the quit did not end the process";
+}
+
+TEST_F(PlayerRunTest, PreferencesWrittenInOneRunAreReadInTheNext)
+{
+    const char* step = getenv("ORVUN_STEP");
+    if (!IsTestChild())
+    {
+        m_Folder = MakeTemporaryFolder();
+        for (const char* name : {"write", "read"})
+        {
+            SCOPED_TRACE(name);
+            const std::string output = m_Folder + "/" + name + ".txt";
+            EXPECT_EQ(0, RunThisTestInChild("ORVUN_TEST_FOLDER='" + m_Folder + "' ORVUN_STEP=" + name, output))
+                << ReadTextFile(output);
+            EXPECT_NE(std::string::npos, ReadTextFile(output).find("[  PASSED  ] 1 test.")) << ReadTextFile(output);
+        }
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--frames", "2"});
+    if (std::string(step) == "write")
+    {
+        EXPECT_FALSE(PlayerPrefs::HasKey("best"));
+        ASSERT_TRUE(PlayerPrefs::SetInt("best", 9000));
+        ASSERT_TRUE(PlayerPrefs::SetString("name", "Ana"));
+        ASSERT_TRUE(PlayerPrefs::SetFloat("volume", 0.25f));
+    }
+    else
+    {
+        EXPECT_EQ(9000, PlayerPrefs::GetInt("best", 0));
+        EXPECT_EQ("Ana", PlayerPrefs::GetString("name", ""));
+        EXPECT_EQ(0.25f, PlayerPrefs::GetFloat("volume", 0.0f));
+    }
+    while (player.RunFrame())
+    {
+    }
+    EXPECT_EQ(0, player.Finish());
+}
+
+TEST_F(PlayerRunTest, AStoreThatCannotBeWrittenReportsFailure)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        EXPECT_NE(std::string::npos, Find(m_Output, "Player preferences could not be saved: ")) << m_Output;
+        return;
+    }
+    // A folder where the preferences file belongs: the store's atomic rename cannot replace it.
+    std::filesystem::create_directories(PreferencesPath(GetChildFolder()) + "/blocked");
+    OrvunPlayer player;
+    Start(player, {"--frames", "2"});
+    ASSERT_TRUE(PlayerPrefs::SetInt("score", 1));
+    EXPECT_FALSE(PauseEngine(true));
+    EXPECT_FALSE(PauseEngine(false));
+    while (player.RunFrame())
+    {
+    }
+    EXPECT_TRUE(HasRunFailed());
+    EXPECT_EQ(1, player.Finish());
+}
+
+TEST_F(PlayerRunTest, AScreenshotHoldsTheFrameOfTheSystemFramebuffer)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    const std::string path = GetChildFolder() + "/frame2.png";
+    OrvunPlayer player;
+    Start(player, {"--frames", "3", "--screenshot", "2:" + path});
+    while (player.RunFrame())
+    {
+    }
+    EXPECT_EQ(0, player.Finish());
+    // Until cameras draw, a frame holds the colour the surface was cleared to: opaque black.
+    RgbaImage image;
+    ASSERT_TRUE(ReadPng(path, image));
+    EXPECT_EQ(640, image.width);
+    EXPECT_EQ(1136, image.height);
+    size_t wrong = 0;
+    for (size_t i = 0; i < image.pixels.size(); i += 4)
+        wrong += image.pixels[i] != 0 || image.pixels[i + 1] != 0 || image.pixels[i + 2] != 0 || image.pixels[i + 3] != 255;
+    EXPECT_EQ(0u, wrong);
+}
+
+TEST_F(PlayerRunTest, AScreenshotThatCannotBeWrittenFailsTheRun)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        EXPECT_NE(std::string::npos, Find(m_Output, "The screenshot could not be written: ")) << m_Output;
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--frames", "2", "--screenshot", "1:" + GetChildFolder() + "/missing/frame.png"});
+    while (player.RunFrame())
+    {
+    }
+    EXPECT_EQ(1, player.Finish());
+}
+
+TEST_F(PlayerRunTest, AWindowedRunMixesItsSoundInRealTime)
+{
+    if (!InChild("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy"))
+    {
+        ExpectChildPassed();
+        return;
+    }
+    OrvunPlayer player;
+    const std::string home = GetChildFolder() + "/home";
+    const char* argv[] = {"orvun-player", "--home", home.c_str(), "--window", "--frames", "30", ORVUN_SAMPLE_BUNDLE};
+    ASSERT_EQ(OrvunPlayer::kContinue, player.Start(7, argv));
+    const auto start = std::chrono::steady_clock::now();
+    double mixed = 0.0, elapsed = 0.0;
+    while (player.RunFrame())
+    {
+        // The last frame shuts the engine down, and the manager with it.
+        AudioManager* audio = GetAudioManagerIfExists();
+        if (!audio)
+            break;
+        mixed = audio->GetDSPTime();
+        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // SDL's callback pulls the mix as the device plays it, a buffer or two ahead at most.
+        EXPECT_LT(mixed, elapsed + 0.25);
+    }
+    EXPECT_GT(elapsed, 0.5);
+    EXPECT_GT(mixed, elapsed * 0.5);
+    EXPECT_EQ(0, player.Finish());
+}
