@@ -12,6 +12,17 @@ namespace AudioKit
 class ChannelGroup;
 class System;
 
+// Windows for GetSpectrum.
+enum FFTWindow
+{
+    kFFTWindowRect = 0,
+    kFFTWindowTriangle = 1,
+    kFFTWindowHamming = 2,
+    kFFTWindowHanning = 3,
+    kFFTWindowBlackman = 4,
+    kFFTWindowBlackmanHarris = 5,
+};
+
 enum DelayType
 {
     kDelayDspClockStart = 0,
@@ -60,6 +71,14 @@ public:
     // Loop (kLoopOff, kLoopNormal) and kMode2D / kMode3D bits.
     Result SetMode(uint32_t mode);
     Result GetMode(uint32_t* mode);
+    // The voice's last `count` output samples of one output channel (0 left, 1 right), oldest
+    // first; up to kMaxWaveSamples. The voice keeps them from the first request on, so a first
+    // request answers silence.
+    static constexpr int kMaxWaveSamples = 16384;
+    Result GetWaveData(float* samples, int count, int channelOffset);
+    // Magnitudes of `count` frequency bands (a power of two from 64 to 8192) from 0 to half the
+    // output rate, over the last 2 x count output samples of the channel.
+    Result GetSpectrum(float* bands, int count, int channelOffset, FFTWindow window);
     Result SetUserData(void* data);
     Result GetUserData(void** data);
 

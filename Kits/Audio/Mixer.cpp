@@ -114,6 +114,9 @@ void Mixer::Free(Voice& voice)
     voice.decoder = nullptr;
     voice.window.clear();
     voice.window.shrink_to_fit();
+    voice.wave.clear();
+    voice.wave.shrink_to_fit();
+    voice.waveCursor = 0;
     // Stale handles must not match a later voice in this slot.
     voice.generation = (voice.generation + 1) & ((1u << (32 - kIndexBits)) - 1);
     if (voice.generation == 0)
@@ -181,8 +184,20 @@ void Mixer::MixGroup(ChannelGroup& group, unsigned int frames)
     }
     for (Voice& voice : m_Voices)
     {
-        if (voice.inUse && voice.group == &group)
+        if (!voice.inUse || voice.group != &group)
+            continue;
+        if (voice.wave.empty())
+        {
             MixVoice(voice, buffer, frames);
+            continue;
+        }
+        // A voice whose output is asked for mixes apart first, so that its own part is known.
+        m_VoiceOutput.assign(samples, 0.0f);
+        MixVoice(voice, m_VoiceOutput.data(), frames);
+        for (size_t i = 0; i < samples; ++i)
+            buffer[i] += m_VoiceOutput[i];
+        if (voice.inUse)
+            RecordWave(voice, m_VoiceOutput.data(), frames);
     }
     if (m_Scratch.size() < samples)
         m_Scratch.resize(static_cast<size_t>(m_BlockLength) * System::kOutputChannels);
@@ -223,6 +238,17 @@ void Mixer::Gains(Voice& voice, float& left, float& right)
     pan = std::clamp(pan, -1.0f, 1.0f);
     left = volume * std::min(1.0f, 1.0f - pan);
     right = volume * std::min(1.0f, 1.0f + pan);
+}
+
+void Mixer::RecordWave(Voice& voice, const float* frames, unsigned int count)
+{
+    const size_t capacity = voice.wave.size() / System::kOutputChannels;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        voice.wave[voice.waveCursor * 2] = frames[i * 2];
+        voice.wave[voice.waveCursor * 2 + 1] = frames[i * 2 + 1];
+        voice.waveCursor = voice.waveCursor + 1 == capacity ? 0 : voice.waveCursor + 1;
+    }
 }
 
 bool Mixer::Fetch(Voice& voice, uint64_t first, unsigned int count, float* dst)

@@ -49,6 +49,10 @@ struct Voice
     std::vector<float> window;
     uint64_t windowStart = 0;
     bool decoderEnded = false;
+    // The last output frames (stereo), kept once someone asked for them; `waveCursor` is the
+    // next frame to write.
+    std::vector<float> wave;
+    size_t waveCursor = 0;
 };
 
 class Mixer
@@ -96,6 +100,8 @@ private:
     bool Fetch(Voice& voice, uint64_t first, unsigned int count, float* dst);
     bool FetchDecoded(Voice& voice, uint64_t first, unsigned int count, float* dst);
     void Gains(Voice& voice, float& left, float& right);
+    // Keeps a block of what the voice put out, for its wave data.
+    static void RecordWave(Voice& voice, const float* frames, unsigned int count);
 
     System& m_System;
     std::vector<Voice> m_Voices;
@@ -103,6 +109,7 @@ private:
     uint64_t m_Clock = 0;
     std::vector<float> m_Source;
     std::vector<float> m_Scratch;
+    std::vector<float> m_VoiceOutput;
     std::vector<uint8_t> m_DecodeBytes;
 };
 

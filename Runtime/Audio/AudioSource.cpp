@@ -730,6 +730,18 @@ void SetScheduledDelay(AudioKit::Channel channel, AudioKit::DelayType type, doub
 }
 }  // namespace
 
+void AudioSource::GetOutputData(float* samples, int count, int channel)
+{
+    if (!m_Channel.IsNull())
+        m_Channel.GetWaveData(samples, count, channel);
+}
+
+void AudioSource::GetSpectrumData(float* bands, int count, int channel, int window)
+{
+    if (!m_Channel.IsNull())
+        m_Channel.GetSpectrum(bands, count, channel, static_cast<AudioKit::FFTWindow>(window));
+}
+
 void AudioSource::SetScheduledStartTime(double dspTime)
 {
     if (m_Channel.IsNull())

@@ -116,6 +116,9 @@ public:
     void SetTime(float seconds);
     unsigned int GetTimeSamples() const;
     void SetTimeSamples(unsigned int samples);
+    // The main channel's last output samples and their spectrum; nothing without a channel.
+    void GetOutputData(float* samples, int count, int channel);
+    void GetSpectrumData(float* bands, int count, int channel, int window);
     void SetScheduledStartTime(double dspTime);
     void SetScheduledEndTime(double dspTime);
     void MarkScheduledStart() { m_HasScheduledStart = true; }

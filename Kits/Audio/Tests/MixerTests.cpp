@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "KitTestSupport.h"
@@ -350,6 +351,32 @@ TEST_F(MixerTest, ReleasedDSPLeavesTheChainAndItsChannel)
     bool playing = true;
     EXPECT_EQ(kErrInvalidHandle, channel.IsPlaying(&playing));
     Frames(1);
+}
+
+TEST_F(MixerTest, WaveDataAndSpectrumShowWhatTheChannelPlays)
+{
+    Sound* sound = Tone(2.0, 44100, 1378);  // bands are 22050 / 1024 Hz apart: 1378.125 Hz is band 64
+    Channel channel = Play(sound);
+    channel.SetPan(1.0f);
+    float wave[1024];
+    ASSERT_EQ(kOK, channel.GetWaveData(wave, 1024, 1));
+    Frames(3);
+    ASSERT_EQ(kOK, channel.GetWaveData(wave, 1024, 1));
+    float loudest = 0.0f;
+    for (float v : wave)
+        loudest = std::max(loudest, std::fabs(v));
+    EXPECT_NEAR(0.5f, loudest, 0.01f);
+    ASSERT_EQ(kOK, channel.GetWaveData(wave, 1024, 0));
+    EXPECT_EQ(0.0f, *std::max_element(wave, wave + 1024));
+    std::vector<float> bands(1024);
+    ASSERT_EQ(kOK, channel.GetSpectrum(bands.data(), 1024, 1, kFFTWindowRect));
+    const size_t peak = std::max_element(bands.begin(), bands.end()) - bands.begin();
+    EXPECT_EQ(64u, peak);
+    EXPECT_NEAR(0.5f, bands[peak], 0.02f);
+    ASSERT_EQ(kOK, channel.GetSpectrum(bands.data(), 1024, 1, kFFTWindowHanning));
+    EXPECT_EQ(64u, static_cast<size_t>(std::max_element(bands.begin(), bands.end()) - bands.begin()));
+    EXPECT_EQ(kErrInvalidParam, channel.GetSpectrum(bands.data(), 100, 0, kFFTWindowRect));
+    EXPECT_EQ(kErrInvalidParam, channel.GetWaveData(wave, 20000, 0));
 }
 
 TEST_F(MixerTest, LockHandsOutTwoRegionsAcrossTheEnd)
