@@ -5,6 +5,25 @@
 
 namespace AudioKit
 {
+int64_t SeekFrom(ByteSource& source, int64_t offset, int whence)
+{
+    if (!source.CanSeek())
+        return -1;
+    int64_t base = 0;
+    if (whence == SEEK_CUR)
+        base = static_cast<int64_t>(source.Tell());
+    else if (whence == SEEK_END)
+    {
+        if (source.Size() == ByteSource::kUnknownSize)
+            return -1;
+        base = static_cast<int64_t>(source.Size());
+    }
+    const int64_t target = base + offset;
+    if (target < 0 || source.Seek(static_cast<uint64_t>(target)) != kOK)
+        return -1;
+    return target;
+}
+
 Result MemorySource::Read(void* buffer, uint32_t size, uint32_t& bytesRead)
 {
     const uint64_t available = m_Position < m_Size ? m_Size - m_Position : 0;

@@ -26,6 +26,10 @@ public:
     virtual bool CanSeek() const { return true; }
 };
 
+// A C-library style seek (SEEK_SET, SEEK_CUR, SEEK_END) for the decoders' callbacks: the new
+// position, or -1 when the source cannot go there.
+int64_t SeekFrom(ByteSource& source, int64_t offset, int whence);
+
 // Does not own the bytes; they outlive the source.
 class MemorySource : public ByteSource
 {

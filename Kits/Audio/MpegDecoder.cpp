@@ -20,22 +20,7 @@ ssize_t ReadCallback(void* source, void* buffer, size_t size)
 
 off_t SeekCallback(void* source, off_t offset, int whence)
 {
-    ByteSource& bytes = *static_cast<ByteSource*>(source);
-    if (!bytes.CanSeek())
-        return -1;
-    int64_t base = 0;
-    if (whence == SEEK_CUR)
-        base = static_cast<int64_t>(bytes.Tell());
-    else if (whence == SEEK_END)
-    {
-        if (bytes.Size() == ByteSource::kUnknownSize)
-            return -1;
-        base = static_cast<int64_t>(bytes.Size());
-    }
-    const int64_t target = base + offset;
-    if (target < 0 || bytes.Seek(static_cast<uint64_t>(target)) != kOK)
-        return -1;
-    return static_cast<off_t>(target);
+    return static_cast<off_t>(SeekFrom(*static_cast<ByteSource*>(source), offset, whence));
 }
 
 bool InitializeLibrary()

@@ -27,22 +27,7 @@ size_t ReadCallback(void* buffer, size_t size, size_t count, void* source)
 
 int SeekCallback(void* source, ogg_int64_t offset, int whence)
 {
-    ByteSource& bytes = *static_cast<ByteSource*>(source);
-    if (!bytes.CanSeek())
-        return -1;
-    int64_t base = 0;
-    if (whence == SEEK_CUR)
-        base = static_cast<int64_t>(bytes.Tell());
-    else if (whence == SEEK_END)
-    {
-        if (bytes.Size() == ByteSource::kUnknownSize)
-            return -1;
-        base = static_cast<int64_t>(bytes.Size());
-    }
-    const int64_t target = base + offset;
-    if (target < 0)
-        return -1;
-    return bytes.Seek(static_cast<uint64_t>(target)) == kOK ? 0 : -1;
+    return SeekFrom(*static_cast<ByteSource*>(source), offset, whence) < 0 ? -1 : 0;
 }
 
 long TellCallback(void* source)

@@ -55,19 +55,14 @@ AudioKit::DSP* AudioCustomFilter::GetDSP()
     if (m_DSP)
         return m_DSP;
     AudioManager* manager = GetAudioManagerIfExists();
-    AudioKit::System* system = manager ? manager->GetSystem() : nullptr;
-    if (!system)
-        return nullptr;
     AudioKit::DSPDescription description;
     description.read = &AudioCustomFilter::Read;
     description.userData = this;
-    const AudioKit::Result result = system->CreateDSP(description, &m_DSP);
-    if (result != AudioKit::kOK)
-    {
-        ErrorString(FormatString("Cannot create the script filter's unit: %s", AudioKit::ResultText(result)));
-        m_DSP = nullptr;
+    m_DSP = manager ? manager->CreateDSP(AudioKit::kDSPTypeUnknown, &description, "script filter",
+                                         m_Behaviour->GetInstanceID())
+                    : nullptr;
+    if (!m_DSP)
         return nullptr;
-    }
     // The script runtime switches it with the behaviour's enabled state.
     m_DSP->SetBypass(true);
     return m_DSP;

@@ -23,17 +23,9 @@ AudioKit::DSP* AudioFilter::GetDSP()
     if (m_DSP)
         return m_DSP;
     AudioManager* manager = GetAudioManagerIfExists();
-    AudioKit::System* system = manager ? manager->GetSystem() : nullptr;
-    if (!system)
+    m_DSP = manager ? manager->CreateDSP(m_Type, nullptr, GetClassName(), GetInstanceID()) : nullptr;
+    if (!m_DSP)
         return nullptr;
-    const AudioKit::Result result = system->CreateDSPByType(m_Type, &m_DSP);
-    if (result != AudioKit::kOK)
-    {
-        ErrorStringObject(FormatString("Cannot create the %s effect: %s", GetClassName(), AudioKit::ResultText(result)),
-                          GetInstanceID());
-        m_DSP = nullptr;
-        return nullptr;
-    }
     m_DSP->SetBypass(!GetEnabled());
     Apply();
     return m_DSP;

@@ -537,6 +537,22 @@ AudioKit::Channel AudioManager::PlaySound(AudioKit::Sound* sound, bool paused)
     return channel;
 }
 
+AudioKit::DSP* AudioManager::CreateDSP(AudioKit::DSPType type, const AudioKit::DSPDescription* description,
+                                       const char* owner, int instanceID)
+{
+    if (!m_Initialized)
+        return nullptr;
+    AudioKit::DSP* dsp = nullptr;
+    const AudioKit::Result result =
+        description ? m_System->CreateDSP(*description, &dsp) : m_System->CreateDSPByType(type, &dsp);
+    if (result == AudioKit::kOK)
+        return dsp;
+    StoreKitResult(result);
+    ErrorStringObject(FormatString("Cannot create the %s's sound unit: %s", owner, m_LastErrorText.c_str()),
+                      instanceID);
+    return nullptr;
+}
+
 ScriptBufferCache* AudioManager::GetScriptBufferCache()
 {
     if (!m_Initialized)

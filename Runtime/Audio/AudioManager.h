@@ -20,6 +20,8 @@
 namespace AudioKit
 {
 class ChannelGroup;
+class DSP;
+struct DSPDescription;
 class Sound;
 class System;
 }  // namespace AudioKit
@@ -83,6 +85,10 @@ public:
     AudioKit::Sound* CreateSoundFromStream(AudioDownload* download, bool is3D, int type, int format, int frequency,
                                            int channels, bool stream);
     AudioKit::Channel PlaySound(AudioKit::Sound* sound, bool paused);
+    // A built-in effect of the type, or a custom unit of the description; null (logged, naming
+    // the owner) without a kit system or when the kit refuses.
+    AudioKit::DSP* CreateDSP(AudioKit::DSPType type, const AudioKit::DSPDescription* description, const char* owner,
+                             int instanceID);
 
     // Created on first use (main thread only); null without a kit system.
     ScriptBufferCache* GetScriptBufferCache();

@@ -486,17 +486,47 @@ void AudioSource::ApplyAllSettings()
         m_Channel.SetMode(clip->Is3D() ? AudioKit::kMode3D : AudioKit::kMode2D);
 }
 
-void AudioSource::Play(double time)
+AudioManager* AudioSource::ManagerToPlayWith()
 {
     AudioManager* manager = GetAudioManagerIfExists();
     if (!manager || manager->IsAudioDisabled())
-        return;
+        return nullptr;
     Orvun::GameObject* gameObject = GetGameObject();
     if (!GetEnabled() || !gameObject || !gameObject->IsActive())
     {
         WarningStringObject("Can not play a disabled audio source", GetInstanceID());
+        return nullptr;
+    }
+    return manager;
+}
+
+// Without a clip the source plays its first script filter, when the first filter is one.
+void AudioSource::PlayScriptFilter(AudioManager& manager, Orvun::GameObject& gameObject)
+{
+    std::vector<AudioKit::DSP*> dsps;
+    AudioCustomFilter* scriptFilter = nullptr;
+    CollectFilterDSPs(dsps, &scriptFilter);
+    if (!scriptFilter)
+    {
+        WarningStringObject(FormatString("Only custom filters can be played. Please add a custom filter or an "
+                                         "audioclip to the audiosource (%s).",
+                                         gameObject.GetName()),
+                            GetInstanceID());
         return;
     }
+    scriptFilter->SetPlayingSource(this);
+    m_PlayingDSP = dsps.front();
+    m_PlayingDSP->Remove();
+    LogKitError(manager.GetSystem()->PlayDSP(AudioKit::kChannelFree, m_PlayingDSP, true, &m_Channel),
+                "Cannot play the custom filter", GetInstanceID());
+    m_Channel.SetMode(AudioKit::kMode3D);
+}
+
+void AudioSource::Play(double time)
+{
+    AudioManager* manager = ManagerToPlayWith();
+    if (!manager)
+        return;
     AssignChannelGroups();
     AudioClip* clip = GetAudioClip();
     if (clip && !clip->ReadyToPlay())
@@ -518,25 +548,7 @@ void AudioSource::Play(double time)
     if (clip)
         m_Channel = clip->CreateChannel(this);
     else
-    {
-        std::vector<AudioKit::DSP*> dsps;
-        AudioCustomFilter* scriptFilter = nullptr;
-        CollectFilterDSPs(dsps, &scriptFilter);
-        if (scriptFilter)
-        {
-            scriptFilter->SetPlayingSource(this);
-            m_PlayingDSP = dsps.front();
-            m_PlayingDSP->Remove();
-            LogKitError(manager->GetSystem()->PlayDSP(AudioKit::kChannelFree, m_PlayingDSP, true, &m_Channel),
-                        "Cannot play the custom filter", GetInstanceID());
-            m_Channel.SetMode(AudioKit::kMode3D);
-        }
-        else
-            WarningStringObject(FormatString("Only custom filters can be played. Please add a custom filter or an "
-                                             "audioclip to the audiosource (%s).",
-                                             gameObject->GetName()),
-                                GetInstanceID());
-    }
+        PlayScriptFilter(*manager, *GetGameObject());
     if (m_Channel.IsNull())
         return;
     m_Channel.SetChannelGroup(m_DryGroup);
@@ -555,15 +567,10 @@ void AudioSource::Play(double time)
 
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
 {
-    AudioManager* manager = GetAudioManagerIfExists();
-    if (!manager || manager->IsAudioDisabled())
+    AudioManager* manager = ManagerToPlayWith();
+    if (!manager)
         return;
     Orvun::GameObject* gameObject = GetGameObject();
-    if (!GetEnabled() || !gameObject || !gameObject->IsActive())
-    {
-        WarningStringObject("Can not play a disabled audio source", GetInstanceID());
-        return;
-    }
     AssignChannelGroups();
     OneShot* shot = new OneShot{AudioKit::Channel(), &clip, volumeScale, this};
     shot->channel = clip.CreateChannel(this);

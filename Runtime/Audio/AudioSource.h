@@ -24,6 +24,11 @@ class DSP;
 }  // namespace AudioKit
 class AudioClip;
 class AudioCustomFilter;
+class AudioManager;
+namespace Orvun
+{
+class GameObject;
+}
 
 class AudioSource : public AudioBehaviour
 {
@@ -183,6 +188,9 @@ private:
     void FinishStopping();
     void DiscardOneShot(size_t index);
     bool ManagerPausesMe() const;
+    // The manager when the source may play now; warns when the source is disabled.
+    AudioManager* ManagerToPlayWith();
+    void PlayScriptFilter(AudioManager& manager, Orvun::GameObject& gameObject);
 
     AnimationCurve m_PanLevelCustomCurve;
     AnimationCurve m_SpreadCustomCurve;
