@@ -77,6 +77,12 @@ public:
     // The companion file region a streamed clip reads.
     void SetResourceLocation(const std::string& path, unsigned int offset, unsigned int size);
     const std::vector<UInt8>& GetAudioData() const { return m_AudioData; }
+    // Whether LoadSound can make the sound again from what the clip still holds (its data, a
+    // companion file region, a script or a download).
+    bool CanLoadAgain() const
+    {
+        return !m_AudioData.empty() || !m_ResourcePath.empty() || m_CreatedByScript || m_FromDownload;
+    }
     AudioKit::Sound* GetSound() const { return m_Sound; }
     size_t GetStreamInstanceCount() const { return m_StreamInstances.size(); }
     int GetLoadState() const { return m_LoadState; }

@@ -2,9 +2,7 @@
 #include "Runtime/Audio/AudioFilter.h"
 
 #include "Kits/Audio/DSP.h"
-#include "Kits/Audio/System.h"
 #include "Runtime/Audio/AudioManager.h"
-#include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/ClassRegistry.h"
 

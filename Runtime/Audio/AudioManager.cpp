@@ -18,6 +18,7 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
@@ -292,9 +293,11 @@ void AudioManager::ReloadAudioSystem()
     for (Object* object : objects)
     {
         AudioClip& clip = *static_cast<AudioClip*>(object);
-        // Clips whose data went into the kit are read again from their files by their load.
-        if (!clip.GetAudioData().empty() || clip.GetLoadMode() == AudioClip::kStreamFromDisc)
+        // A clip whose data went into the kit is read again from its file, which loads it.
+        if (clip.CanLoadAgain())
             clip.LoadSound();
+        else if (GetPersistentManager())
+            GetPersistentManager()->ReloadFromDisk(&clip);
     }
     // The close released the script filters' units; each comes back in its behaviour's state
     // (a behaviour without a filter method has none).

@@ -2,6 +2,7 @@
 
 #include "AudioTestFixture.h"
 #include "Kits/Audio/Sound.h"
+#include "Kits/Audio/System.h"
 
 double AudioTest::s_Clock = 0.0;
 
@@ -218,6 +219,27 @@ TEST_F(AudioSourceTest, RolloffReachesTheMixThroughTheSnapshot)
     ASSERT_EQ(AudioKit::kOK, source.GetChannel().GetUserData(&data));
     EXPECT_EQ(0.0f, AudioSource::RolloffCallback(source.GetChannel(), 10.0f));
     EXPECT_EQ(1.0f, AudioSource::RolloffCallback(source.GetChannel(), 0.0f));
+}
+
+TEST_F(AudioSourceTest, SpeakerModesAboveTheDevicesAreLoweredButPrologicIsKept)
+{
+    // Kept compressed, the clip still holds its data when the kit is reloaded.
+    AudioSource& source =
+        Source(Clip(Tone("long.wav", "-r 44100 -c 1 -b 16", 3.0), AudioClip::kCompressedInMemory));
+    AudioKit::SpeakerMode mode;
+    for (const auto& c : {std::make_pair(5, AudioKit::kSpeakerModeStereo), std::make_pair(7, AudioKit::kSpeakerModePrologic)})
+    {
+        SCOPED_TRACE(c.first);
+        m_Manager->SetSpeakerMode(c.first);
+        ASSERT_NE(nullptr, m_Manager->GetSystem());
+        ASSERT_EQ(AudioKit::kOK, m_Manager->GetSystem()->GetSpeakerMode(&mode));
+        EXPECT_EQ(c.second, mode);
+        EXPECT_EQ(c.first, m_Manager->GetSpeakerMode());
+        // The reload brings the clip's sound back, so the source plays again.
+        source.Play();
+        Frames(1);
+        EXPECT_TRUE(source.IsPlaying());
+    }
 }
 
 TEST_F(AudioSourceTest, DisabledAudioPlaysNothing)
