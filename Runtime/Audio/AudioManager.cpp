@@ -116,7 +116,6 @@ void AudioManager::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_DSPBufferSize, "m_DSPBufferSize");
     }
     transfer.Transfer(m_DisableAudio, "m_DisableAudio");
-    transfer.Align();
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(AudioManager)
