@@ -73,6 +73,10 @@ AudioManager::AudioManager(MemoryLabel label) : GlobalGameManager(label) {}
 
 AudioManager::~AudioManager()
 {
+    m_ScriptBufferCache.reset();
+    // A manager that never started the kit made nothing for other objects.
+    if (!m_System)
+        return;
     // Objects are torn down in any order, so nothing here calls into other objects' components:
     // each forgets what the kit made for it, and the system releases all of it at once.
     std::vector<Object*> objects;
@@ -88,9 +92,7 @@ AudioManager::~AudioManager()
     for (Object* object : objects)
         static_cast<AudioFilter*>(object)->ForgetDSP();
     AudioCustomFilter::ForgetAllDSPs();
-    m_ScriptBufferCache.reset();
-    if (m_System)
-        m_System->Release();
+    m_System->Release();
     m_System = nullptr;
     m_Sources.Clear();
     m_PausedSources.Clear();
