@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
 
 #include "Kits/Audio/ChannelGroup.h"
@@ -351,11 +352,13 @@ Result System::Init(int maxChannels, unsigned int, void*)
         m_Master = new ChannelGroup(this, "ChannelGroup master");
         m_Groups.insert(m_Master);
     }
+    m_OutputError.clear();
     if (m_Settings.device == OutputDevice::kWavFile)
     {
         m_Sink = WavFileSink::Open(m_Settings.wavPath, kOutputRate, kOutputChannels);
         if (!m_Sink)
         {
+            m_OutputError = "the sound file '" + m_Settings.wavPath + "' cannot be written: " + std::strerror(errno);
             Close();
             return kErrOutputInit;
         }
@@ -380,6 +383,7 @@ Result System::Init(int maxChannels, unsigned int, void*)
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
             (m_SdlDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0)) == 0)
         {
+            m_OutputError = std::string("SDL opened no audio device: ") + SDL_GetError();
             Close();
             return kErrOutputInit;
         }

@@ -89,6 +89,9 @@ public:
     Result GetDSPClock(unsigned int* hi, unsigned int* lo);
 
     bool IsInitialized() const { return m_Initialized; }
+    // Why the last Init could not open its output (the device's or the file's own words); empty
+    // when it could.
+    const std::string& GetOutputError() const { return m_OutputError; }
     std::recursive_mutex& GetLock() { return m_Lock; }
     Mixer& GetMixer() { return *m_Mixer; }
 
@@ -116,6 +119,7 @@ private:
     bool m_Initialized = false;
     OutputType m_OutputType = kOutputAutoDetect;
     OutputSettings m_Settings;
+    std::string m_OutputError;
     int m_Driver = 0;
     SpeakerMode m_SpeakerMode = kSpeakerModeStereo;
     unsigned int m_BufferLength = kDefaultBufferLength;

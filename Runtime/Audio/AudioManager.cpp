@@ -195,6 +195,8 @@ bool AudioManager::InitAudioSystem()
 
 bool AudioManager::InitOutputDevice()
 {
+    // A reload asks the output again.
+    m_System->SetOutput(AudioKit::kOutputAutoDetect);
     int drivers = 0;
     if (!CheckKitResult(m_System->GetNumDrivers(&drivers), "FMOD failed to get number of drivers ... "))
         return false;
@@ -233,7 +235,18 @@ bool AudioManager::InitOutputDevice()
                         "FMOD failed to set DSP Buffer size ... "))
         return false;
     // The platform's audio-session record has no meaning on this platform's kit.
-    if (!CheckKitResult(m_System->Init(kMaxChannels, flags, nullptr), "FMOD failed to initialize ... "))
+    result = m_System->Init(kMaxChannels, flags, nullptr);
+    if (result == AudioKit::kErrOutputInit)
+    {
+        // Without its device the game still runs, and its sources still keep time, in silence.
+        StoreKitResult(result);
+        ErrorString("FMOD failed to initialize the output device (" + m_System->GetOutputError() +
+                    "). Falling back to no sound.");
+        result = m_System->SetOutput(AudioKit::kOutputNoSound);
+        if (result == AudioKit::kOK)
+            result = m_System->Init(kMaxChannels, flags, nullptr);
+    }
+    if (!CheckKitResult(result, "FMOD failed to initialize ... "))
         return false;
     m_Initialized = true;
     return true;

@@ -242,6 +242,25 @@ TEST_F(AudioSourceTest, SpeakerModesAboveTheDevicesAreLoweredButPrologicIsKept)
     }
 }
 
+TEST_F(AudioSourceTest, AnOutputThatCannotOpenFallsBackToSilenceAndKeepsTime)
+{
+    AudioSource& source = Source(Clip(Tone("long.wav", "-r 44100 -c 1 -b 16", 3.0), AudioClip::kCompressedInMemory));
+    AudioKit::OutputSettings settings;
+    settings.device = AudioKit::OutputDevice::kWavFile;
+    settings.wavPath = PathOf("missing/folder/out.wav");
+    settings.clock = &ReadClock;
+    AudioKit::SetOutputSettings(settings);
+    LogCapture capture;
+    m_Manager->ReloadAudioSystem();
+    ASSERT_EQ(1u, capture.Messages().size());
+    EXPECT_EQ("FMOD failed to initialize the output device (the sound file '" + settings.wavPath +
+                  "' cannot be written: No such file or directory). Falling back to no sound.",
+              capture.Messages()[0]);
+    source.Play();
+    Frames(60);
+    EXPECT_FLOAT_EQ(1.0f, source.GetTime());
+}
+
 TEST_F(AudioSourceTest, DisabledAudioPlaysNothing)
 {
     AudioSource& source = Source(Clip(Tone("long.wav", "-r 44100 -c 1 -b 16", 1.0)));
