@@ -1,7 +1,7 @@
 #pragma once
 // A sound made by System::CreateSound: a sample decoded into memory in its own sample format
 // (which Lock hands out), a compressed sample (the encoded bytes kept in memory, decoded by each
-// channel that plays it), or a stream (decoded as it plays; one channel at a time, a new play
+// channel that plays it; PCM data asked for as one is held as a sample), or a stream (decoded as it plays; one channel at a time, a new play
 // takes the stream from the old channel).
 
 #include <cstdint>

@@ -550,14 +550,22 @@ Result System::OpenSound(const char* nameOrData, uint32_t mode, const CreateSoun
     }
     sound.m_Format = decoder->GetFormat();
     sound.m_DefaultFrequency = static_cast<float>(sound.m_Format.frequency);
+    const bool pcm = sound.m_Format.type == kTypeWAV || sound.m_Format.type == kTypeRaw;
     if (keepsDecoder)
         sound.m_StreamDecoder = std::move(decoder);
-    else if (!compressed)
+    else if (!compressed || pcm)
     {
         uint32_t frames = 0;
         if (Result r = DecodeAll(*decoder, sound.m_Samples, frames); r != kOK)
             return r;
         sound.m_Format.lengthFrames = frames;
+        // PCM gains nothing from staying encoded: it is held, and locked, as a sample.
+        if (compressed)
+        {
+            decoder.reset();
+            sound.m_Mode &= ~static_cast<uint32_t>(kCreateCompressedSample);
+            KitBytes().swap(sound.m_Encoded);
+        }
     }
     return kOK;
 }

@@ -49,6 +49,16 @@ TEST_F(AudioClipTest, DataRoundTripsInEveryFormat)
     }
 }
 
+TEST_F(AudioClipTest, WavKeptCompressedStillGivesItsSamples)
+{
+    AudioClip* clip = Clip(Tone("k.wav", "-r 8000 -c 1 -b 16", 0.1), AudioClip::kCompressedInMemory);
+    float data[8] = {};
+    LogCapture capture;
+    clip->GetData(data, 8, 0);
+    EXPECT_TRUE(capture.Messages().empty());
+    EXPECT_NE(0.0f, data[1]);
+}
+
 TEST_F(AudioClipTest, TwentyFourBitSetDataChangesNothing)
 {
     AudioClip* clip = Clip(Tone("t24.wav", "-r 8000 -c 1 -b 24", 0.1));
