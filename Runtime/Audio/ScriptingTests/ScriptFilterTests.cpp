@@ -12,6 +12,7 @@
 
 #include "Kits/Audio/AudioOutput.h"
 #include "Runtime/Audio/AudioClasses.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/Testing/LogCapture.h"
@@ -110,5 +111,56 @@ TEST(ScriptFilterTest, OnAudioFilterReadRunsOnTheMixerAndItsSamplesReachTheOutpu
     int16_t sample = 0;
     std::memcpy(&sample, bytes.data() + bytes.size() - 2, 2);
     EXPECT_EQ(static_cast<int16_t>(0.25f * 32767.0f + 0.5f), sample);
+}
+TEST(ScriptFilterTest, ADisabledScriptLeavesTheSoundAsItIs)
+{
+    // A steady half of full scale for the first half second.
+    const std::string square = s_Folder + "/square.wav";
+    ASSERT_EQ(0, std::system(("sox -q -D -n -r 44100 -c 1 -b 16 '" + square + "' synth 1 square 1 vol 0.5").c_str()));
+    std::ifstream file(square, std::ios::binary);
+    const std::string tone((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string wav = s_Folder + "/passed.wav";
+    AudioKit::OutputSettings settings;
+    settings.device = AudioKit::OutputDevice::kWavFile;
+    settings.wavPath = wav;
+    settings.clock = &ReadClock;
+    AudioKit::SetOutputSettings(settings);
+    s_Clock = 0.0;
+    AudioManager* manager = static_cast<AudioManager*>(CreateGameManagerFromCode(AudioManager::kClassID));
+    SetGameManager(kAudioManagerSlot, manager);
+
+    Orvun::GameObject* object = Orvun::CreateGameObject("Passing", "Transform", nullptr);
+    object->SetActive(false);
+    Orvun::ProduceAndAddComponent(*object, AudioSource::kClassID, nullptr);
+    MonoBehaviour* script = AddScriptComponent(
+        *object, ScriptingHost::Manager().GetClassFromAssembly("ConstantFilter", "AudioTests", "AudioTestScripts.dll"));
+    ASSERT_NE(nullptr, script);
+    script->SetEnabled(false);
+    AudioClip* clip =
+        static_cast<AudioClip*>(CreateObjectFromClassId(AudioClip::kClassID, 0, kMemAudio, kCreateObjectDefault));
+    ASSERT_TRUE(clip->InitFromMemory(tone.data(), tone.size(), false, false, AudioClip::kDecompressOnLoad, false,
+                                     AudioKit::kTypeWAV, 0));
+    AudioSource& source = *object->QueryComponent<AudioSource>();
+    source.SetPlayOnAwake(false);
+    source.SetAudioClip(clip);
+    object->SetActive(true);
+    source.Play();
+    for (int frame = 1; frame <= 5; ++frame)
+    {
+        s_Clock = frame / 60.0;
+        manager->Update();
+    }
+    Orvun::DestroyObjectWithChecks(object);
+    DestroyObjectLocked(clip);
+    SetGameManager(kAudioManagerSlot, nullptr);
+    DestroyObjectLocked(manager);
+    AudioKit::SetOutputSettings(AudioKit::OutputSettings());
+
+    std::ifstream in(wav, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(44u + 5u * 735u * 4u, bytes.size());
+    int16_t sample = 0;
+    std::memcpy(&sample, bytes.data() + 44 + 4000, 2);
+    EXPECT_NEAR(16384, sample, 2);
 }
 }  // namespace

@@ -261,11 +261,32 @@ TEST_F(AudioSourceTest, AnOutputThatCannotOpenFallsBackToSilenceAndKeepsTime)
     EXPECT_FLOAT_EQ(1.0f, source.GetTime());
 }
 
-TEST_F(AudioSourceTest, DisabledAudioPlaysNothing)
+TEST_F(AudioSourceTest, AClosedKitPlaysNothing)
 {
     AudioSource& source = Source(Clip(Tone("long.wav", "-r 44100 -c 1 -b 16", 1.0)));
     m_Manager->CloseAudioSystem();
     source.Play();
     EXPECT_TRUE(source.GetChannel().IsNull());
+}
+
+TEST_F(AudioSourceTest, DisabledAudioStillMixesButSourcesDoNotPlay)
+{
+    AudioClip* clip = Clip(Tone("long.wav", "-r 44100 -c 1 -b 16", 1.0), AudioClip::kCompressedInMemory);
+    AudioSource& source = Source(clip);
+    // "m_DisableAudio" is the last stored byte.
+    dynamic_array<UInt8> bytes(kMemSerialization);
+    WriteObjectToMemory(*m_Manager, bytes, 0);
+    bytes[bytes.size() - 1] = 1;
+    ASSERT_TRUE(ReadObjectFromMemory(*m_Manager, bytes, 0));
+    ASSERT_TRUE(m_Manager->IsAudioDisabled());
+    m_Manager->ReloadAudioSystem();
+    LogCapture capture;
+    source.Play();
+    source.PlayOneShot(*clip, 1.0f);
+    EXPECT_TRUE(source.GetChannel().IsNull());
+    EXPECT_TRUE(source.GetOneShots().empty());
+    EXPECT_TRUE(capture.Messages().empty());
+    Frames(60);
+    EXPECT_DOUBLE_EQ(1.0, m_Manager->GetDSPTime());
 }
 }  // namespace
