@@ -78,20 +78,30 @@ uint32_t Mixer::IdOf(const Voice& voice) const
     return (voice.generation << kIndexBits) | (index + 1);
 }
 
-Voice* Mixer::Allocate(uint32_t& id)
+Voice* Mixer::Allocate(int priority, uint32_t& id)
 {
+    Voice* chosen = nullptr;
     for (Voice& voice : m_Voices)
     {
-        if (voice.inUse)
-            continue;
-        const uint32_t generation = voice.generation;
-        voice = Voice();
-        voice.generation = generation;
-        voice.inUse = true;
-        id = IdOf(voice);
-        return &voice;
+        if (!voice.inUse)
+        {
+            chosen = &voice;
+            break;
+        }
+        if (voice.priority > priority && (!chosen || voice.priority > chosen->priority))
+            chosen = &voice;
     }
-    return nullptr;
+    if (!chosen)
+        return nullptr;
+    // A stolen voice ends as if stopped: its handle goes stale.
+    if (chosen->inUse)
+        Free(*chosen);
+    const uint32_t generation = chosen->generation;
+    *chosen = Voice();
+    chosen->generation = generation;
+    chosen->inUse = true;
+    id = IdOf(*chosen);
+    return chosen;
 }
 
 Voice* Mixer::Find(uint32_t id)

@@ -64,8 +64,9 @@ public:
     explicit Mixer(System& system);
 
     void SetVoiceCount(int count);
-    // A free voice for the sound or unit, or null when every voice plays.
-    Voice* Allocate(uint32_t& id);
+    // A free voice, else the least important playing one when it matters less than the new
+    // priority (0 matters most, 256 least); null when every voice matters as much or more.
+    Voice* Allocate(int priority, uint32_t& id);
     // Null for a stale or null id.
     Voice* Find(uint32_t id);
     void Free(Voice& voice);

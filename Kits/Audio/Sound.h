@@ -12,6 +12,7 @@
 #include "Kits/Audio/Channel.h"
 #include "Kits/Audio/Decoder.h"
 #include "Kits/Audio/KitMemory.h"
+#include "Kits/Audio/System.h"
 
 namespace AudioKit
 {
@@ -63,7 +64,7 @@ private:
     float m_DefaultFrequency = 0.0f;
     float m_DefaultVolume = 1.0f;
     float m_DefaultPan = 0.0f;
-    int m_DefaultPriority = 128;
+    int m_DefaultPriority = System::kDefaultPriority;
     void* m_UserData = nullptr;
 };
 }  // namespace AudioKit

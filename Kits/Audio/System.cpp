@@ -669,7 +669,7 @@ Result System::PlaySound(int channelIndex, Sound* sound, bool paused, Channel* c
             m_Mixer->Free(*old);
     }
     uint32_t id = 0;
-    Voice* voice = m_Mixer->Allocate(id);
+    Voice* voice = m_Mixer->Allocate(sound->m_DefaultPriority, id);
     if (!voice)
         return kErrChannelAlloc;
     voice->sound = sound;
@@ -709,7 +709,7 @@ Result System::PlayDSP(int channelIndex, DSP* dsp, bool paused, Channel* channel
     if (!m_Initialized)
         return kErrUninitialized;
     uint32_t id = 0;
-    Voice* voice = m_Mixer->Allocate(id);
+    Voice* voice = m_Mixer->Allocate(kDefaultPriority, id);
     if (!voice)
         return kErrChannelAlloc;
     dsp->Remove();

@@ -38,6 +38,8 @@ public:
     static constexpr int kOutputChannels = 2;
     static constexpr unsigned int kDefaultBufferLength = 1024;
     static constexpr int kMaxInputChannels = 8;
+    // Of a new voice: 0 matters most, 256 least.
+    static constexpr int kDefaultPriority = 128;
 
     static Result Create(System** system);
     // Closes first.

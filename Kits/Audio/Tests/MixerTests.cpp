@@ -186,18 +186,25 @@ TEST_F(MixerTest, StaleHandlesNeverReachALaterVoice)
     EXPECT_EQ(kErrInvalidHandle, Channel().Stop());
 }
 
-TEST_F(MixerTest, EveryVoiceBusyRefusesAnotherPlay)
+TEST_F(MixerTest, EveryVoiceBusyRefusesAnotherPlayUnlessOneMattersLess)
 {
     m_System->Release();
     KitTest::s_Now = 0.0;
     ASSERT_EQ(kOK, System::Create(&m_System));
     ASSERT_EQ(kOK, m_System->Init(2, 0, nullptr));
     Sound* sound = Tone(1.0);
-    Play(sound);
-    Play(sound);
+    Channel first = Play(sound);
+    Channel second = Play(sound);
     Channel third;
     EXPECT_EQ(kErrChannelAlloc, m_System->PlaySound(kChannelFree, sound, false, &third));
     EXPECT_TRUE(third.IsNull());
+    // A voice that matters less than the new one gives way to it.
+    second.SetPriority(200);
+    ASSERT_EQ(kOK, m_System->PlaySound(kChannelFree, sound, false, &third));
+    bool playing = false;
+    EXPECT_EQ(kOK, first.IsPlaying(&playing));
+    EXPECT_EQ(kErrInvalidHandle, second.IsPlaying(&playing));
+    EXPECT_EQ(kOK, third.IsPlaying(&playing));
 }
 
 TEST_F(MixerTest, GroupsScaleAndDisconnect)
