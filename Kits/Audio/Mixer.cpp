@@ -215,6 +215,41 @@ void Mixer::MixGroup(ChannelGroup& group, unsigned int frames)
         dsp->Process(buffer, m_Scratch.data(), frames, System::kOutputChannels);
 }
 
+float Mixer::ConeGain(const Voice& voice, float dx, float dy, float dz)
+{
+    const float inside = voice.coneInside * 0.5f, outside = voice.coneOutside * 0.5f;
+    const Vector& o = voice.coneOrientation;
+    const float lengths = std::sqrt((o.x * o.x + o.y * o.y + o.z * o.z) * (dx * dx + dy * dy + dz * dz));
+    if (inside >= 180.0f || lengths <= 0.0f)
+        return 1.0f;
+    // The angle between where the source points and where the listener is, seen from the source.
+    const float cosine = std::clamp(-(o.x * dx + o.y * dy + o.z * dz) / lengths, -1.0f, 1.0f);
+    const float angle = std::acos(cosine) * (180.0f / static_cast<float>(M_PI));
+    if (angle <= inside)
+        return 1.0f;
+    if (angle >= outside || outside <= inside)
+        return voice.coneOutsideVolume;
+    return 1.0f + (voice.coneOutsideVolume - 1.0f) * (angle - inside) / (outside - inside);
+}
+
+double Mixer::DopplerRatio(const Voice& voice) const
+{
+    const Vector& p = voice.position3D;
+    const float dx = p.x - listenerPosition.x, dy = p.y - listenerPosition.y, dz = p.z - listenerPosition.z;
+    const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const float scale = dopplerScale * voice.dopplerLevel;
+    if (!(voice.mode & kMode3D) || length <= 0.0f || scale <= 0.0f)
+        return 1.0;
+    // Speeds along the line from the listener to the source; approaching raises the pitch.
+    const double c = kSpeedOfSound * distanceFactor;
+    const Vector& vs = voice.velocity3D;
+    const Vector& vl = listenerVelocity;
+    const double source = scale * (vs.x * dx + vs.y * dy + vs.z * dz) / length;
+    const double listener = scale * (vl.x * dx + vl.y * dy + vl.z * dz) / length;
+    const double ratio = (c + listener) / std::max(c + source, 0.001);
+    return std::clamp(ratio, 0.1, 10.0);
+}
+
 void Mixer::Gains(Voice& voice, float& left, float& right)
 {
     float volume = voice.mute ? 0.0f : voice.volume;
@@ -236,13 +271,15 @@ void Mixer::Gains(Voice& voice, float& left, float& right)
         }
         if (!std::isfinite(gain))
             gain = 0.0f;
-        volume *= 1.0f + (Clamp01(gain) - 1.0f) * voice.panLevel;
+        volume *= 1.0f + (Clamp01(gain * ConeGain(voice, dx, dy, dz)) - 1.0f) * voice.panLevel;
         // The listener's right is up x forward in the kit's left-handed space.
         const Vector& f = listenerForward;
         const Vector& u = listenerUp;
         const float rx = u.y * f.z - u.z * f.y, ry = u.z * f.x - u.x * f.z, rz = u.x * f.y - u.y * f.x;
         const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
-        const float side = length > 0.0f ? (dx * rx + dy * ry + dz * rz) / length : 0.0f;
+        // A spread sound comes from a wider arc, so it leans less to one side.
+        const float side = length > 0.0f ? (dx * rx + dy * ry + dz * rz) / length * (1.0f - voice.spread / 360.0f)
+                                         : 0.0f;
         pan += (side - pan) * voice.panLevel;
     }
     pan = std::clamp(pan, -1.0f, 1.0f);
@@ -397,7 +434,7 @@ void Mixer::MixVoice(Voice& voice, float* dst, unsigned int frames)
         const Sound& sound = *voice.sound;
         const int channels = sound.m_Format.channels;
         const unsigned int n = end - begin;
-        const double rate = voice.frequency > 0.0f ? voice.frequency : 0.0f;
+        const double rate = voice.frequency > 0.0f ? voice.frequency * DopplerRatio(voice) : 0.0;
         const uint64_t step = static_cast<uint64_t>(std::llround(rate * 4294967296.0 / System::kOutputRate));
         const uint64_t first = voice.position >> 32;
         const uint64_t last = (voice.position + step * (n - 1)) >> 32;

@@ -58,6 +58,8 @@ struct Voice
 class Mixer
 {
 public:
+    // Metres per second, in the kit's distance units times the distance factor.
+    static constexpr double kSpeedOfSound = 340.0;
     static constexpr int kIndexBits = 12;
     static constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
 
@@ -101,6 +103,10 @@ private:
     bool Fetch(Voice& voice, uint64_t first, unsigned int count, float* dst);
     bool FetchDecoded(Voice& voice, uint64_t first, unsigned int count, float* dst);
     void Gains(Voice& voice, float& left, float& right);
+    // The cone's gain for the listener at (dx, dy, dz) from the source.
+    static float ConeGain(const Voice& voice, float dx, float dy, float dz);
+    // How much the voice's motion and the listener's change its pitch.
+    double DopplerRatio(const Voice& voice) const;
     // Keeps a block of what the voice put out, for its wave data.
     static void RecordWave(Voice& voice, const float* frames, unsigned int count);
 

@@ -342,6 +342,48 @@ TEST_F(MixerTest, CustomRolloffDecidesThe3DGain)
     EXPECT_NEAR(0.25f, std::fabs(m_Recorder.samples[200]), 0.01f);
 }
 
+TEST_F(MixerTest, TheConeQuietsASourceThatFacesAway)
+{
+    Record();
+    Sound* sound = Square(kSoftware | kMode3D);
+    Channel facing = Play(sound);
+    Channel away = Play(sound);
+    const Vector position{0.0f, 0.0f, 1.0f};
+    for (Channel* channel : {&facing, &away})
+    {
+        channel->Set3DAttributes(&position, nullptr);
+        channel->Set3DConeSettings(90.0f, 180.0f, 0.2f);
+    }
+    away.Set3DConeOrientation(Vector{0.0f, 0.0f, 1.0f});
+    facing.Set3DConeOrientation(Vector{0.0f, 0.0f, -1.0f});
+    away.SetMute(true);
+    Frames(1);
+    const float loud = std::fabs(m_Recorder.samples[200]);
+    facing.SetMute(true);
+    away.SetMute(false);
+    Frames(1);
+    EXPECT_NEAR(0.2f * loud, std::fabs(m_Recorder.samples[735 * 2 + 200]), 0.002f);
+    EXPECT_GT(loud, 0.1f);
+}
+
+TEST_F(MixerTest, AnApproachingSourcePlaysFaster)
+{
+    Sound* sound = Tone(3.0, 44100, 440, kSoftware | kMode3D);
+    Channel still = Play(sound);
+    Channel approaching = Play(sound);
+    const Vector position{0.0f, 0.0f, 10.0f};
+    const Vector velocity{0.0f, 0.0f, -34.0f};
+    still.Set3DAttributes(&position, nullptr);
+    approaching.Set3DAttributes(&position, &velocity);
+    Frames(60);
+    unsigned int frames = 0;
+    still.GetPosition(&frames, kTimeUnitPCM);
+    EXPECT_EQ(44100u, frames);
+    approaching.GetPosition(&frames, kTimeUnitPCM);
+    // 340 / (340 - 34) of the rate.
+    EXPECT_NEAR(44100.0 * 340.0 / 306.0, frames, 2.0);
+}
+
 TEST_F(MixerTest, ReleasedDSPLeavesTheChainAndItsChannel)
 {
     DSPDescription description;
