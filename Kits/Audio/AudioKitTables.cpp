@@ -10,22 +10,22 @@ const char* ResultText(int result)
 {
     switch (result)
     {
-        case kOK: return "No errors.";
-        case kErrFileBad: return "Error loading file.";
-        case kErrFileNotFound: return "File not found.";
-        case kErrFileCouldNotSeek: return "Couldn't perform seek operation. This is a limitation of the medium (ie netstreams) or the file format.";
-        case kErrFileEOF: return "End of file unexpectedly reached while trying to read essential data (truncated data?).";
+        case kOK: return "No error.";
+        case kErrFileBad: return "The sound data could not be read.";
+        case kErrFileNotFound: return "The sound file does not exist.";
+        case kErrFileCouldNotSeek: return "The sound data cannot go to that position (a stream still arriving cannot seek).";
+        case kErrFileEOF: return "The sound data ended before what it needs (a truncated file?).";
         case kErrFormat: return "Unsupported file or audio format.";
-        case kErrChannelAlloc: return "Couldn't allocate a channel: all channels are playing.";
-        case kErrInitialized: return "Cannot call this command after System::init.";
-        case kErrInvalidHandle: return "An invalid object handle was used (the channel has ended or was stolen).";
-        case kErrInvalidParam: return "An invalid parameter was passed to this function.";
-        case kErrMemory: return "Not enough memory or resources.";
-        case kErrNotReady: return "Operation could not be performed because specified sound is not ready (data has not arrived yet).";
-        case kErrOutputInit: return "Error initializing output device.";
-        case kErrUninitialized: return "This command failed because System::init was not called.";
-        case kErrUnsupported: return "A command issued was not supported by this object (streams cannot be locked).";
-        case kErrInvalidPosition: return "An invalid seek position was passed to this function.";
+        case kErrChannelAlloc: return "Every voice is playing something that matters as much.";
+        case kErrInitialized: return "The audio system is already started; this setting must come before.";
+        case kErrInvalidHandle: return "The channel has ended or was taken for another sound.";
+        case kErrInvalidParam: return "A value passed to the audio system is out of its range.";
+        case kErrMemory: return "Not enough memory for the sound.";
+        case kErrNotReady: return "The sound data has not arrived yet.";
+        case kErrOutputInit: return "The sound output could not be opened.";
+        case kErrUninitialized: return "The audio system is not started.";
+        case kErrUnsupported: return "This sound does not offer that (a stream cannot be locked).";
+        case kErrInvalidPosition: return "The position lies outside the sound.";
         default: return "Unknown error.";
     }
 }
