@@ -7,24 +7,25 @@
 
 namespace AudioKit
 {
+// 20, 22, 25, 36, 37 and 54 are the codes the engine tells apart; the others are the kit's own.
 enum Result
 {
     kOK = 0,
-    kErrFileBad = 13,
-    kErrFileNotFound = 18,
     kErrFileCouldNotSeek = 20,
     kErrFileEOF = 22,
     kErrFormat = 25,
-    kErrChannelAlloc = 30,
-    kErrInitialized = 33,
     kErrInvalidHandle = 36,
     kErrInvalidParam = 37,
-    kErrMemory = 43,
     kErrNotReady = 54,
-    kErrOutputInit = 60,
-    kErrUninitialized = 67,
-    kErrUnsupported = 68,
-    kErrInvalidPosition = 70,
+    kErrFileBad = 101,
+    kErrFileNotFound = 102,
+    kErrChannelAlloc = 103,
+    kErrInitialized = 104,
+    kErrMemory = 105,
+    kErrOutputInit = 106,
+    kErrUninitialized = 107,
+    kErrUnsupported = 108,
+    kErrInvalidPosition = 109,
 };
 
 // Never null; an unknown code has a text of its own.
@@ -33,26 +34,25 @@ const char* ResultText(int result);
 // Mode bits of sounds and channels.
 enum Mode : uint32_t
 {
-    kModeDefault = 0,
-    kLoopOff = 0x00000001,
-    kLoopNormal = 0x00000002,
-    kMode2D = 0x00000008,
-    kMode3D = 0x00000010,
-    kHardware = 0x00000020,
-    kSoftware = 0x00000040,
-    kCreateStream = 0x00000080,
-    kCreateSample = 0x00000100,
-    kCreateCompressedSample = 0x00000200,
-    kOpenUser = 0x00000400,
-    kOpenMemory = 0x00000800,
-    kOpenRaw = 0x00001000,
-    kOpenOnly = 0x00002000,
-    kAccurateTime = 0x00004000,
-    kMpegSearch = 0x00008000,
-    kIgnoreTags = 0x02000000,
-    kUnicode = 0x01000000,
-    kOpenMemoryPoint = 0x10000000,
-    kCustomRolloff3D = 0x04000000,
+    kLoopOff = 1u << 0,
+    kLoopNormal = 1u << 1,
+    kMode2D = 1u << 2,
+    kMode3D = 1u << 3,
+    // Sounds are always mixed in software; a hardware request is taken as such.
+    kHardware = 1u << 4,
+    kSoftware = 1u << 5,
+    kCreateStream = 1u << 6,
+    kCreateSample = 1u << 7,
+    kCreateCompressedSample = 1u << 8,
+    kOpenUser = 1u << 9,
+    kOpenMemory = 1u << 10,
+    kOpenMemoryPoint = 1u << 11,
+    kOpenRaw = 1u << 12,
+    kAccurateTime = 1u << 14,
+    kMpegSearch = 1u << 15,
+    kIgnoreTags = 1u << 16,
+    kUnicode = 1u << 17,
+    kCustomRolloff3D = 1u << 18,
 };
 
 // Sound types: what the data is.
@@ -116,8 +116,6 @@ enum SpeakerMode
 // Capability bits a driver reports.
 enum DriverCaps
 {
-    kCapsHardware = 0x1,
-    kCapsOutputMultichannel = 0x4,
     kCapsOutputFormatPCM8 = 0x8,
     kCapsOutputFormatPCM16 = 0x10,
     kCapsOutputFormatPCM24 = 0x20,
