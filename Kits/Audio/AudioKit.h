@@ -38,8 +38,6 @@ enum Mode : uint32_t
     kLoopNormal = 1u << 1,
     kMode2D = 1u << 2,
     kMode3D = 1u << 3,
-    // Sounds are always mixed in software; a hardware request is taken as such.
-    kHardware = 1u << 4,
     kSoftware = 1u << 5,
     kCreateStream = 1u << 6,
     kCreateSample = 1u << 7,
