@@ -7,6 +7,7 @@
 #include "Classes/OrvunAppController.h"
 #include "Classes/ProcessEntry.h"
 #include "Kits/Audio/AudioOutput.h"
+#include "Kits/Host/CrashReporter.h"
 #include "Kits/Host/Host.h"
 #include "Runtime/Core/Logging/Log.h"
 
@@ -56,7 +57,11 @@ int OrvunPlayer::Start(int argc, const char* const* argv)
         return 1;
     }
     DetectOSVersion(m_Host->GetDeviceProfile().GetSystemVersion());
+    const std::string reports = m_Host->GetSandbox().GetCachesDirectory() + "/" + CrashReporter::kFolderName;
+    if (!CrashReporter::Install(reports, error))
+        ErrorString("Crashes will leave no report: " + error);
     SetCommandLine(argc, argv);
+    LogRegisteredScriptModules();
     if (!m_Host->GetUserDefaults().LastError().empty())
         ErrorString("The player preferences could not be read and start empty: " +
                     m_Host->GetUserDefaults().LastError());
@@ -90,7 +95,11 @@ bool OrvunPlayer::RunFrame()
 int OrvunPlayer::Finish()
 {
     SetShellHost(nullptr);
-    return HasRunFailed() ? 1 : 0;
+    // A picture asked for and never made is a failed run, however the run ended.
+    const std::string missed = m_Host->DescribeMissedScreenshots();
+    if (!missed.empty())
+        std::fprintf(stderr, "orvun-player: %s", missed.c_str());
+    return HasRunFailed() || !missed.empty() ? 1 : 0;
 }
 
 int OrvunPlayer::Main(int argc, const char* const* argv)

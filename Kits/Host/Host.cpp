@@ -1,10 +1,13 @@
 #include "Kits/Host/Host.h"
 
+#include <sstream>
+
 #include "Kits/Host/HostFiles.h"
 #include "Kits/Host/ScenarioParser.h"
 
-Host::Host() : m_NotificationCenter(m_MainQueue)
+Host::Host() : m_NotificationCenter(m_MainQueue), m_Keyboard(m_NotificationCenter)
 {
+    m_Application.SetNotificationCenter(&m_NotificationCenter);
 }
 
 bool Host::Start(const HostOptions& options, std::string& error)
@@ -28,9 +31,41 @@ bool Host::Start(const HostOptions& options, std::string& error)
     settings.title = m_Bundle.GetIdentifier();
     if (!m_Display.Open(settings, error))
         return false;
+    m_Keyboard.SetViewSize(settings.width / settings.scale, settings.height / settings.scale);
+    m_Screens.clear();
+    m_Screens.push_back(std::make_unique<Screen>(settings.width, settings.height, settings.scale, &m_Display));
     m_FrameClock = std::make_unique<FrameClock>(options.window ? FrameClock::Mode::kRealTime : FrameClock::Mode::kVirtual);
     m_Started = true;
     return true;
+}
+
+Screen& Host::ConnectScreen(int widthPixels, int heightPixels, float scale)
+{
+    m_Screens.push_back(std::make_unique<Screen>(widthPixels, heightPixels, scale, nullptr));
+    Screen& screen = *m_Screens.back();
+    Notification notification;
+    notification.name = kScreenDidConnectNotification;
+    notification.object = &screen;
+    m_NotificationCenter.Post(notification);
+    return screen;
+}
+
+void Host::DisconnectScreen(Screen& screen)
+{
+    if (screen.IsMain())
+        return;
+    Notification notification;
+    notification.name = kScreenDidDisconnectNotification;
+    notification.object = &screen;
+    m_NotificationCenter.Post(notification);
+    for (auto it = m_Screens.begin(); it != m_Screens.end(); ++it)
+    {
+        if (it->get() == &screen)
+        {
+            m_Screens.erase(it);
+            return;
+        }
+    }
 }
 
 bool Host::StartSandbox(std::string& error)
@@ -89,7 +124,7 @@ bool Host::BeginFrame(const EventHandler& deliver)
     if (IsRunEnding())
     {
         m_Application.Terminate();
-        m_RunOver = true;
+        EndRun({});
         return false;
     }
     const double time = m_FrameClock->NextFrame();
@@ -107,15 +142,41 @@ bool Host::BeginFrame(const EventHandler& deliver)
         }
     }
     m_Feed.TakeDue(frame, time, events);
-    for (const ScenarioEvent& event : events)
+    for (size_t i = 0; i < events.size(); ++i)
     {
-        if (!Dispatch(event, deliver))
+        if (!Dispatch(events[i], deliver))
         {
-            m_RunOver = true;
+            EndRun(std::vector<ScenarioEvent>(events.begin() + i + 1, events.end()));
             return false;
         }
     }
     return true;
+}
+
+void Host::EndRun(const std::vector<ScenarioEvent>& undelivered)
+{
+    m_RunOver = true;
+    for (const std::vector<ScenarioEvent>& events : {undelivered, m_Feed.GetPending()})
+        for (const ScenarioEvent& event : events)
+            if (event.kind == ScenarioEventKind::kScreenshot)
+                m_MissedScreenshots.push_back(event);
+}
+
+std::string Host::DescribeMissedScreenshots() const
+{
+    const uint64_t frames = m_FrameClock ? m_FrameClock->GetFrameCount() : 0;
+    std::string text;
+    for (const ScenarioEvent& event : m_MissedScreenshots)
+    {
+        std::ostringstream when;
+        if (event.stampedByTime)
+            when << "second " << event.time;
+        else
+            when << "frame " << event.frame;
+        text += "the screenshot \"" + event.text + "\" of " + when.str() + " was not taken: the run ended after frame " +
+                std::to_string(frames) + "\n";
+    }
+    return text;
 }
 
 bool Host::Dispatch(const ScenarioEvent& event, const EventHandler& deliver)
@@ -127,6 +188,12 @@ bool Host::Dispatch(const ScenarioEvent& event, const EventHandler& deliver)
         return !m_Application.IsTerminated();
     case ScenarioEventKind::kLanguage:
         m_DeviceProfile.SetPreferredLanguage(event.text);
+        return true;
+    case ScenarioEventKind::kOrientation:
+        m_RootViewController.SetDeviceOrientation(event.orientation);
+        return true;
+    case ScenarioEventKind::kKeyboard:
+        m_Keyboard.HandleScenarioEvent(event);
         return true;
     case ScenarioEventKind::kScreenshot:
         m_DueScreenshots.push_back(event.text);

@@ -125,8 +125,7 @@ enum ClassKind
     X(169, AudioLowPassFilter)    \
     X(170, AudioDistortionFilter) \
     X(180, AudioBehaviour)        \
-    X(181, AudioFilter)           \
-    X(233, ScriptComponentStandIn)
+    X(181, AudioFilter)
 
 namespace ClassID
 {

@@ -1,5 +1,8 @@
 #include "Tools/Dump/SerializedFileDump.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <vector>
 
 #include "Runtime/Core/Files/FileSystem.h"
@@ -7,6 +10,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Tools/Dump/TypeTreeValuePrinter.h"
@@ -67,23 +71,54 @@ bool DumpObject(PersistentManager& manager, SerializedFile& file, const std::str
     BuildObjectTypeTree(*object, tree, kNoTransferOptions);
     std::vector<UInt8> bytes(static_cast<size_t>(entry.byteSize));
     ReadFromCache(*file.GetSource(), bytes.data(), size_t(entry.byteStart) + file.GetBaseOffset(), bytes.size());
-    TypeTreeValuePrinter printer(bytes.data(), bytes.size(), out);
-    return printer.PrintFields(tree, 1);
+    // Without its script a script component describes only its fixed fields; what follows them is
+    // its script fields, shown when the data folder's scripts run.
+    MonoBehaviour* script = CheckedObjectCast<MonoBehaviour>(object);
+    size_t shown = bytes.size();
+    if (script && !script->GetInstance())
+    {
+        dynamic_array<UInt8> fixedPart(kMemSerialization);
+        WriteObjectToMemory(*script, fixedPart, kNoTransferOptions);
+        shown = std::min(shown, fixedPart.size());
+    }
+    TypeTreeValuePrinter printer(bytes.data(), shown, out);
+    const bool printed = printer.PrintFields(tree, 1);
+    if (printed && shown < bytes.size())
+        out += FormatString("  (%zu bytes of script fields not shown: the script of this component is not loaded)\n",
+                            bytes.size() - shown);
+    return printed;
 }
 }  // namespace
 
+// Why a path that is no regular file cannot be dumped; empty for a regular file. Such a path is
+// never opened: a pipe would block the read.
+std::string DescribeNonFile(const std::string& path)
+{
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0)
+        return FormatString("'%s' does not exist.", path.c_str());
+    if (S_ISDIR(status.st_mode))
+        return FormatString("'%s' is a folder, not a serialized file.", path.c_str());
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return FormatString("'%s' is a device, not a serialized file.", path.c_str());
+    if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))
+        return FormatString("'%s' is a pipe or socket, not a serialized file.", path.c_str());
+    return std::string();
+}
+
 bool DumpSerializedFile(PersistentManager& manager, const std::string& path, std::string& out)
 {
+    const std::string notAFile = DescribeNonFile(path);
+    if (!notAFile.empty())
+    {
+        ErrorString(notAFile);
+        return false;
+    }
     manager.Lock();
     SerializedFile* file = manager.OpenFileByName(path);
     bool dumped = file != nullptr;
     if (!file)
-    {
-        const std::string message = IsRegularFile(path)
-                                        ? FormatString("'%s' is not a readable serialized file.", path.c_str())
-                                        : FormatString("'%s' does not exist.", path.c_str());
-        ErrorString(message);
-    }
+        ErrorString(FormatString("'%s' is not a readable serialized file.", path.c_str()));
     else
     {
         PrintSummary(*file, path, out);

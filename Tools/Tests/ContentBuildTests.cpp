@@ -34,9 +34,12 @@ namespace
 json TwoLevels()
 {
     return json::parse(R"({
+        "managed": [{"file": "OrvunEngine.dll", "source": "OrvunEngine.dll"},
+                    {"file": "ContentTestScripts.dll", "source": "ContentTestScripts.dll"}],
         "managers": {
             "PlayerSettings": {"productName": "Floor"},
-            "TimeManager": {"m_TimeScale": 0.5}
+            "TimeManager": {"m_TimeScale": 0.5},
+            "MonoManager": {"m_AssemblyNames": ["OrvunEngine.dll", "", "ContentTestScripts.dll"]}
         },
         "levels": [
             {
@@ -47,7 +50,7 @@ json TwoLevels()
                 "assets": [
                     {"class": "MonoScript", "id": "dancerScript",
                      "fields": {"m_Name": "Dancer", "m_ClassName": "Dancer", "m_Namespace": "Game",
-                                "m_AssemblyName": "Game.dll"}}
+                                "m_AssemblyName": "ContentTestScripts.dll"}}
                 ]
             },
             {
@@ -207,7 +210,6 @@ TEST_F(ContentTest, ScriptComponentsStoreTheirBehaviourPartScriptAndName)
 TEST_F(ContentTest, TheScriptManagerListsTheDeclaredScripts)
 {
     json description = TwoLevels();
-    description["managers"]["MonoManager"] = json::parse(R"({"m_AssemblyNames": ["OrvunEngine.dll", "", "Game.dll"]})");
     ASSERT_TRUE(Build(description));
     SerializedFile* file = Open("mainData");
     ASSERT_NE(nullptr, file);
@@ -268,14 +270,18 @@ TEST_F(ContentTest, AnArrayTakesTheGivenLengthAndKeepsWhatItsElementsDoNotGive)
     EXPECT_FLOAT_EQ(0.0f, stored[15].dead);
 }
 
-TEST_F(ContentTest, AnotherBuildReplacesTheWholeFolder)
+TEST_F(ContentTest, AnotherBuildReplacesTheWholeFolderOfAnEarlierBuild)
 {
     ASSERT_TRUE(Build(TwoLevels()));
-    ASSERT_TRUE(WriteBytesToFile("x", 1, DataPath("stale")));
     // A folder named with a trailing slash is the same folder.
     ASSERT_TRUE(BuildContentFromText(MinimalDescription().dump(), m_Sources, m_Data + "/"));
     EXPECT_EQ((std::vector<std::string>{"mainData", "sharedassets0.assets"}), List(m_Data));
     EXPECT_EQ((std::vector<std::string>{"Data"}), List(m_Folder / "Bundle"));
+    // A file the tool did not make is never deleted with the folder.
+    ASSERT_TRUE(WriteBytesToFile("x", 1, DataPath("notes")));
+    LogCapture log;
+    EXPECT_FALSE(Build(TwoLevels()));
+    EXPECT_EQ((std::vector<std::string>{"mainData", "notes", "sharedassets0.assets"}), List(m_Data));
 }
 
 TEST_F(ContentTest, ManagedAssembliesAreCopiedFromTheSearchFolders)

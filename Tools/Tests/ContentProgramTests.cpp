@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,13 @@ TEST_F(ContentProgramTest, AMissingDescriptionAndBadArgumentsAreReported)
     EXPECT_NE(std::string::npos,
               missing.output.find("Could not read the content description '" + m_Folder / "none.json'."))
         << missing.output;
+    // An empty destination names no folder: the working folder is never taken for it.
+    const std::string description = WriteDescription(R"({"levels": [{"scene": "A"}]})");
+    const ProgramRun empty =
+        RunProgram("cd '" + m_Folder.Path() + "' && " + ORVUN_CONTENT_PROGRAM + " '" + description + "' ''");
+    EXPECT_EQ(1, empty.status);
+    EXPECT_NE(std::string::npos, empty.output.find("No destination folder was given: the path is empty.")) << empty.output;
+    EXPECT_EQ((std::vector<std::string>{"game.json"}), List(m_Folder.Path()));
     const ProgramRun usage = RunContent("--fast a b");
     EXPECT_EQ(2, usage.status);
     EXPECT_EQ("usage: orvun-content DESCRIPTION DATA_FOLDER [--search FOLDER]...\n", usage.output);
@@ -92,6 +100,22 @@ TEST_F(ContentProgramTest, TheSampleBuildsIntoAPlayableDataFolder)
     const ProgramRun dumped = RunDump(DataPath("mainData"));
     EXPECT_EQ(0, dumped.status) << dumped.output;
     EXPECT_NE(std::string::npos, dumped.output.find("  m_Name (string) = \"Session\"\n"));
+    // The boot script's fields, by name, from the folder's own scripts.
+    EXPECT_NE(std::string::npos, dumped.output.find("  m_Name (string) = \"\"\n  seconds (int) = 1\n"
+                                                    "  nextLevel (string) = \"Menu\"\n  session (PPtr<$GameObject>)\n"))
+        << dumped.output;
+    {
+        // Without the scripts the dump still shows the fixed fields and says what it leaves out.
+        const std::string managed = m_Data + "/Managed";
+        ASSERT_EQ(0, system(("mv '" + managed + "' '" + managed + ".aside'").c_str()));
+        const ProgramRun bare = RunDump(DataPath("mainData"));
+        ASSERT_EQ(0, system(("mv '" + managed + ".aside' '" + managed + "'").c_str()));
+        EXPECT_EQ(0, bare.status) << bare.output;
+        EXPECT_NE(std::string::npos,
+                  bare.output.find("  m_Name (string) = \"\"\n  (20 bytes of script fields not shown: the script of "
+                                   "this component is not loaded)\n"))
+            << bare.output;
+    }
     BuildSettings* build = CheckedObjectCast<BuildSettings>(Load("mainData", buildSettings));
     ASSERT_NE(nullptr, build);
     EXPECT_EQ(3, build->GetLevelCount());

@@ -104,16 +104,18 @@ TEST_F(HostTest, EachFrameGetsItsEventsAndTheHostActsOnItsOwn)
     // The quit ends the run after its own frame.
     EXPECT_EQ(6, Run());
 
-    ASSERT_EQ(4u, m_Delivered.size());
+    ASSERT_EQ(3u, m_Delivered.size());
     EXPECT_EQ(1, m_Delivered[0].frame);
     EXPECT_EQ(TouchPhase::kBegan, m_Delivered[0].event.touch.phase);
     // 0.05 s is the time of frame 3.
     EXPECT_EQ(3, m_Delivered[1].frame);
     EXPECT_EQ(TouchPhase::kEnded, m_Delivered[1].event.touch.phase);
-    EXPECT_EQ(3, m_Delivered[2].frame);
-    EXPECT_EQ(4, m_Delivered[2].event.orientation);
-    EXPECT_EQ(6, m_Delivered[3].frame);
-    EXPECT_EQ(ScenarioEventKind::kAlert, m_Delivered[3].event.kind);
+    EXPECT_EQ(6, m_Delivered[2].frame);
+    EXPECT_EQ(ScenarioEventKind::kAlert, m_Delivered[2].event.kind);
+    // The device turned; the root controller has no rotation answers, so its class's default
+    // (every orientation but upside down) lets the interface follow.
+    EXPECT_EQ(4, m_Host.GetRootViewController().GetDeviceOrientation());
+    EXPECT_EQ(4, m_Host.GetRootViewController().GetInterfaceOrientation());
 
     EXPECT_EQ((std::vector<std::string>{"DidFinishLaunching", "DidBecomeActive", "WillResignActive", "DidBecomeActive",
                                         "WillTerminate"}),
@@ -150,6 +152,31 @@ TEST_F(HostTest, AScreenshotCatchesItsOwnFrame)
     EXPECT_EQ((std::vector<std::string>{"DidFinishLaunching", "DidBecomeActive", "WillTerminate"}), m_Delegate.calls);
 }
 
+TEST_F(HostTest, ScreenshotsOfFramesTheRunNeverReachesAreReported)
+{
+    m_Options.screenshots.push_back({10, m_Folder / "ten.png"});
+    m_Options.screenshots.push_back({2, m_Folder / "two.png"});
+    m_Options.frames = 3;
+    ASSERT_TRUE(Start("{\"time\":100,\"screenshot\":\"" + (m_Folder / "late.png") + "\"}\n")) << m_StartError;
+    EXPECT_EQ(3, Run());
+    EXPECT_EQ("the screenshot \"" + (m_Folder / "late.png") + "\" of second 100 was not taken: the run ended after frame 3\n"
+              "the screenshot \"" + (m_Folder / "ten.png") + "\" of frame 10 was not taken: the run ended after frame 3\n",
+              m_Host.DescribeMissedScreenshots());
+    RgbaImage taken;
+    EXPECT_TRUE(ReadPng(m_Folder / "two.png", taken)) << "the frame the run reached was taken";
+}
+
+TEST_F(HostTest, AScreenshotAfterATerminateInItsFrameIsMissed)
+{
+    ASSERT_TRUE(Start("{\"frame\":1,\"screenshot\":\"" + (m_Folder / "one.png") + "\"}\n"
+                      "{\"frame\":2,\"lifecycle\":\"terminate\"}\n"
+                      "{\"frame\":2,\"screenshot\":\"" + (m_Folder / "two.png") + "\"}\n"))
+        << m_StartError;
+    EXPECT_EQ(1, Run());
+    EXPECT_EQ("the screenshot \"" + (m_Folder / "two.png") + "\" of frame 2 was not taken: the run ended after frame 2\n",
+              m_Host.DescribeMissedScreenshots());
+}
+
 TEST_F(HostTest, ATerminateEventEndsTheRunBeforeItsFrame)
 {
     ASSERT_TRUE(Start("{\"frame\":2,\"touch\":{\"phase\":\"began\",\"x\":1,\"y\":1}}\n"
@@ -166,13 +193,13 @@ TEST_F(HostTest, ATerminateEventEndsTheRunBeforeItsFrame)
 TEST_F(HostTest, WorkPostedFromAnotherThreadRunsBeforeTheNextFrame)
 {
     m_Options.frames = 2;
-    ASSERT_TRUE(Start("{\"frame\":1,\"keyboard\":{\"text\":\"a\"}}\n")) << m_StartError;
+    ASSERT_TRUE(Start("{\"frame\":1,\"touch\":{\"phase\":\"began\",\"x\":1,\"y\":1}}\n")) << m_StartError;
     std::vector<std::string> order;
     std::thread other([&] { m_Host.GetMainQueue().Post([&] { order.push_back("work"); }); });
     other.join();
     m_Host.GetApplication().Launch(m_Delegate);
-    ASSERT_TRUE(m_Host.BeginFrame([&](const ScenarioEvent& event) { order.push_back(event.text); }));
-    EXPECT_EQ((std::vector<std::string>{"work", "a"}), order);
+    ASSERT_TRUE(m_Host.BeginFrame([&](const ScenarioEvent&) { order.push_back("touch"); }));
+    EXPECT_EQ((std::vector<std::string>{"work", "touch"}), order);
 }
 
 TEST_F(HostTest, ScreenshotsThatFailAreReportedAndTheOthersWritten)
