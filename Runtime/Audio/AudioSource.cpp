@@ -403,7 +403,8 @@ void AudioSource::AssignChannelGroups()
     ForEachChannel([&reverb](AudioKit::Channel channel, const OneShot*) { channel.SetReverbProperties(reverb); });
 }
 
-void AudioSource::CollectFilterDSPs(std::vector<AudioKit::DSP*>& dsps, AudioCustomFilter** firstScriptFilter)
+template <class Operation>
+void AudioSource::ForEachFilterUnit(bool create, Operation operation)
 {
     Orvun::GameObject* gameObject = GetGameObject();
     if (!gameObject)
@@ -413,23 +414,32 @@ void AudioSource::CollectFilterDSPs(std::vector<AudioKit::DSP*>& dsps, AudioCust
         Orvun::Component* component = gameObject->GetComponentAtIndex(i);
         if (!component)
             continue;
-        AudioKit::DSP* dsp = nullptr;
-        AudioCustomFilter* scriptFilter = nullptr;
         if (ClassRegistry::IsDerivedFrom(component->GetClassID(), AudioFilter::kClassID))
-            dsp = static_cast<AudioFilter*>(component)->GetDSP();
+        {
+            AudioFilter* filter = static_cast<AudioFilter*>(component);
+            operation(create ? filter->GetDSP() : filter->GetExistingDSP(), filter, nullptr);
+        }
         else if (component->GetClassID() == MonoBehaviour::kClassID)
         {
-            dsp = static_cast<AudioKit::DSP*>(static_cast<MonoBehaviour*>(component)->GetAudioFilterDsp());
+            MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(component);
+            AudioKit::DSP* dsp = static_cast<AudioKit::DSP*>(create ? behaviour->GetAudioFilterDsp()
+                                                                    : behaviour->GetExistingAudioFilterDsp());
             void* filter = nullptr;
             if (dsp && dsp->GetUserData(&filter) == AudioKit::kOK)
-                scriptFilter = static_cast<AudioCustomFilter*>(filter);
+                operation(dsp, nullptr, static_cast<AudioCustomFilter*>(filter));
         }
+    }
+}
+
+void AudioSource::CollectFilterDSPs(std::vector<AudioKit::DSP*>& dsps, AudioCustomFilter** firstScriptFilter)
+{
+    ForEachFilterUnit(true, [&](AudioKit::DSP* dsp, AudioFilter*, AudioCustomFilter* scriptFilter) {
         if (!dsp)
-            continue;
+            return;
         if (dsps.empty() && firstScriptFilter)
             *firstScriptFilter = scriptFilter;
         dsps.push_back(dsp);
-    }
+    });
 }
 
 void AudioSource::AttachFilters()
@@ -448,22 +458,11 @@ void AudioSource::AttachFilters()
 
 void AudioSource::RemoveFilterDSPs()
 {
-    Orvun::GameObject* gameObject = GetGameObject();
-    if (!gameObject)
-        return;
-    for (int i = 0; i < gameObject->GetComponentCount(); ++i)
-    {
-        Orvun::Component* component = gameObject->GetComponentAtIndex(i);
-        if (!component)
-            continue;
-        AudioKit::DSP* dsp = nullptr;
-        if (ClassRegistry::IsDerivedFrom(component->GetClassID(), AudioFilter::kClassID))
-            dsp = static_cast<AudioFilter*>(component)->GetExistingDSP();
-        else if (component->GetClassID() == MonoBehaviour::kClassID)
-            dsp = static_cast<AudioKit::DSP*>(static_cast<MonoBehaviour*>(component)->GetExistingAudioFilterDsp());
+    // Script filters get no unit for this.
+    ForEachFilterUnit(false, [](AudioKit::DSP* dsp, AudioFilter*, AudioCustomFilter*) {
         if (dsp)
             dsp->Remove();
-    }
+    });
 }
 
 void AudioSource::ApplyAllSettings()
@@ -957,24 +956,13 @@ void AudioSource::ForgetKitObjects()
 void AudioSource::ReleaseKitObjects()
 {
     Stop(true);
-    if (Orvun::GameObject* gameObject = GetGameObject())
-    {
-        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
-        {
-            Orvun::Component* component = gameObject->GetComponentAtIndex(i);
-            if (component && ClassRegistry::IsDerivedFrom(component->GetClassID(), AudioFilter::kClassID))
-                static_cast<AudioFilter*>(component)->ReleaseDSP();
-            else if (component && component->GetClassID() == MonoBehaviour::kClassID)
-            {
-                // The script filter stays with its behaviour; only its unit goes with the kit.
-                void* filter = nullptr;
-                AudioKit::DSP* dsp =
-                    static_cast<AudioKit::DSP*>(static_cast<MonoBehaviour*>(component)->GetExistingAudioFilterDsp());
-                if (dsp && dsp->GetUserData(&filter) == AudioKit::kOK && filter)
-                    static_cast<AudioCustomFilter*>(filter)->ReleaseDSP();
-            }
-        }
-    }
+    // A script filter stays with its behaviour; only its unit goes with the kit.
+    ForEachFilterUnit(false, [](AudioKit::DSP*, AudioFilter* filter, AudioCustomFilter* scriptFilter) {
+        if (filter)
+            filter->ReleaseDSP();
+        else if (scriptFilter)
+            scriptFilter->ReleaseDSP();
+    });
     for (AudioKit::ChannelGroup** group : {&m_DryGroup, &m_WetGroup})
     {
         if (*group)

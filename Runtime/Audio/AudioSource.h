@@ -24,6 +24,7 @@ class DSP;
 }  // namespace AudioKit
 class AudioClip;
 class AudioCustomFilter;
+class AudioFilter;
 class AudioManager;
 namespace Orvun
 {
@@ -182,6 +183,10 @@ private:
     void ApplyDistances();
     void ApplyLoop();
     void RenewRolloffSnapshot();
+    // Each filter of the game object in component order, with its unit (made when create is set,
+    // else the existing one or null): operation(unit, built-in filter or null, script filter or null).
+    template <class Operation>
+    void ForEachFilterUnit(bool create, Operation operation);
     void CollectFilterDSPs(std::vector<AudioKit::DSP*>& dsps, AudioCustomFilter** firstScriptFilter);
     void RemoveFilterDSPs();
     void ReleasePlayingScriptFilter();
