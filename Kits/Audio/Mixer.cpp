@@ -11,6 +11,20 @@
 
 namespace AudioKit
 {
+namespace
+{
+// Interleaved 16-bit stereo into interleaved float stereo, scaled per side; the two buffers never
+// overlap, which lets the compiler vectorise the run.
+void AddStereo16(float* __restrict out, const int16_t* __restrict src, unsigned int frames, float left, float right)
+{
+    for (size_t i = 0; i < static_cast<size_t>(frames) * 2; i += 2)
+    {
+        out[i] += static_cast<float>(src[i]) * left;
+        out[i + 1] += static_cast<float>(src[i + 1]) * right;
+    }
+}
+}  // namespace
+
 void ConvertToFloat(const uint8_t* src, int format, size_t samples, float* dst)
 {
     switch (format)
@@ -450,10 +464,15 @@ void Mixer::MixVoice(Voice& voice, float* dst, unsigned int frames)
             const int16_t* src = reinterpret_cast<const int16_t*>(sound.m_Samples.data()) + first * channels;
             const int second = channels > 1 ? 1 : 0;
             float* out = dst + static_cast<size_t>(begin) * 2;
-            for (unsigned int i = 0; i < n; ++i)
+            if (channels == 2)
+                AddStereo16(out, src, n, left, right);
+            else
             {
-                out[i * 2] += src[static_cast<size_t>(i) * channels] * left;
-                out[i * 2 + 1] += src[static_cast<size_t>(i) * channels + second] * right;
+                for (unsigned int i = 0; i < n; ++i)
+                {
+                    out[i * 2] += src[static_cast<size_t>(i) * channels] * left;
+                    out[i * 2 + 1] += src[static_cast<size_t>(i) * channels + second] * right;
+                }
             }
             voice.position += step * n;
             FinishVoiceBlock(voice, endsNow);
