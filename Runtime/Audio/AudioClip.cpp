@@ -594,26 +594,21 @@ AudioKit::Result AudioClip::ReadPcm(AudioKit::Sound* sound, void* data, unsigned
     ScriptThreadScope scope(clip->m_ScriptDomain);
     if (!scope.CanCallScripts())
         return AudioKit::kOK;
-    // The reader array is handed out in pieces no longer than it is.
     float* out = static_cast<float*>(data);
-    size_t remaining = length / sizeof(float);
-    while (remaining)
-    {
-        const size_t piece = std::min(remaining, ScriptBufferCache::kReaderLength);
+    ScriptBufferCache::ReadInPieces(length / sizeof(float), [&](size_t offset, size_t piece) {
         MonoArray* array = cache->GetReaderArray(piece);
         ScriptingInvocation invocation(clip->m_PcmReaderMethod);
         invocation.object = clip->GetManagedWrapper();
         invocation.logInstanceID = clip->GetInstanceID();
         invocation.Arguments().AddArray(array);
         if (!array || !invocation.object)
-            return AudioKit::kOK;
+            return false;
         invocation.Invoke();
         if (invocation.exception)
-            return AudioKit::kOK;
-        std::memcpy(out, GetManagedArrayStart<float>(array), piece * sizeof(float));
-        out += piece;
-        remaining -= piece;
-    }
+            return false;
+        std::memcpy(out + offset, GetManagedArrayStart<float>(array), piece * sizeof(float));
+        return true;
+    });
     return AudioKit::kOK;
 }
 

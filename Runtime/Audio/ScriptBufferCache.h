@@ -23,6 +23,17 @@ public:
     // Null when the scripting runtime is not up or n exceeds the array; readers ask in pieces
     // of at most kReaderLength.
     MonoArray* GetReaderArray(size_t n);
+    // A read of `total` floats as pieces the reader array holds, in order: piece(offset, length);
+    // a piece answering false ends the read.
+    template <class Piece>
+    static void ReadInPieces(size_t total, Piece piece)
+    {
+        for (size_t offset = 0; offset < total; offset += kReaderLength)
+        {
+            if (!piece(offset, total - offset < kReaderLength ? total - offset : kReaderLength))
+                return;
+        }
+    }
     MonoArray* GetFilterArray(size_t n);
     size_t GetFilterLength() const { return m_FilterLength; }
 

@@ -4,6 +4,7 @@
 #include "AudioTestFixture.h"
 #include "Kits/Audio/Sound.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/ScriptBufferCache.h"
 #include "Runtime/Objects/AudioDownload.h"
 
 namespace
@@ -178,6 +179,22 @@ TEST_F(AudioClipTest, UserSoundSizeIsWorkedOutInSixtyFourBits)
     EXPECT_TRUE(clip->CreateUserSound("small", 4410, 2, 44100, false, true));
     EXPECT_EQ(4410u, clip->GetSampleCount());
     EXPECT_EQ(AudioKit::kFormatPCMFloat, clip->GetFormat());
+}
+
+TEST_F(AudioClipTest, ScriptReadersAreAskedInPiecesTheirArrayHolds)
+{
+    std::vector<std::pair<size_t, size_t>> pieces;
+    ScriptBufferCache::ReadInPieces(10000, [&](size_t offset, size_t length) {
+        pieces.emplace_back(offset, length);
+        return true;
+    });
+    EXPECT_EQ((std::vector<std::pair<size_t, size_t>>{{0, 4096}, {4096, 4096}, {8192, 1808}}), pieces);
+    pieces.clear();
+    ScriptBufferCache::ReadInPieces(9000, [&](size_t offset, size_t length) {
+        pieces.emplace_back(offset, length);
+        return false;  // a script that threw: the rest is not asked for
+    });
+    EXPECT_EQ((std::vector<std::pair<size_t, size_t>>{{0, 4096}}), pieces);
 }
 
 TEST_F(AudioClipTest, ExtensionsNameTheirTypes)
