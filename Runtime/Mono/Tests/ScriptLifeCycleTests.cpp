@@ -282,3 +282,39 @@ TEST_F(ScriptLifeCycleTest, ScriptsAnswerMessagesAfterEachOfTwoReloads)
     }
 }
 }  // namespace
+
+namespace
+{
+class ScriptDispatchTest : public ScriptComponentTest
+{
+};
+
+// The per-frame calls reach the same code whatever the script's class is built from.
+TEST_F(ScriptDispatchTest, PerFrameMethodsOfGenericBasesOverridesAndValueResultsAreCalled)
+{
+    struct Case
+    {
+        const char* className;
+        const char* twoFrames;
+    };
+    const Case cases[] = {
+        {"StringGenericUpdate", "Update String StringGenericUpdate,Update String StringGenericUpdate"},
+        {"IntGenericUpdate", "Update Int32 IntGenericUpdate,Update Int32 IntGenericUpdate"},
+        {"OverridingFrameMethods", "override Update,base Update,base LateUpdate,override Update,base Update,base LateUpdate"},
+        {"ValueUpdate", "Start,Update,Update,Start resumed"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        Orvun::GameObject& gameObject = MakeGameObject(c.className);
+        LogCapture capture;
+        ASSERT_NE(AddScript(gameObject, c.className), nullptr);
+        Frame();
+        Frame();
+        EXPECT_EQ(TakeEvents(), c.twoFrames);
+        EXPECT_EQ(capture.AllText(), "");
+        Orvun::DestroyObjectWithChecks(&gameObject);
+        TakeEvents();
+    }
+}
+}  // namespace
