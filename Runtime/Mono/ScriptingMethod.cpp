@@ -5,6 +5,7 @@
 #include <mono/metadata/metadata.h>
 #include <mono/metadata/object.h>
 #include <mono/metadata/reflection.h>
+#include <mono/metadata/row-indexes.h>
 
 #include <cstring>
 
@@ -34,6 +35,23 @@ MonoClass* ScriptingMethod::GetFirstParameterClass() const
     if (!type)
         return nullptr;
     return GetScriptingManager().GetScriptingTypeRegistry().GetClass(mono_class_from_mono_type(type));
+}
+
+bool ScriptingMethod::IsGenericMethodDefinition() const
+{
+    // The runtime keeps a method's own type parameters in the generic parameter table, owned by
+    // the method's definition; a method of a generic class owns none there.
+    const uint32_t token = mono_method_get_token(monoMethod);
+    if (mono_metadata_token_table(token) != MONO_TABLE_METHOD)
+        return false;
+    const MonoTableInfo* parameters =
+        mono_image_get_table_info(mono_class_get_image(mono_method_get_class(monoMethod)), MONO_TABLE_GENERICPARAM);
+    const uint32_t owner = (mono_metadata_token_index(token) << MONO_TYPEORMETHOD_BITS) | MONO_TYPEORMETHOD_METHOD;
+    const int rows = parameters ? mono_table_info_get_rows(parameters) : 0;
+    for (int row = 0; row < rows; ++row)
+        if (mono_metadata_decode_row_col(parameters, row, MONO_GENERICPARAM_OWNER) == owner)
+            return true;
+    return false;
 }
 
 void ScriptingMethod::PrepareNoArgsThunk()
@@ -71,7 +89,11 @@ bool ScriptingMethodPassesFlags(const ScriptingMethod& method, int flags)
         return false;
     if ((flags & kScriptingMethodInstanceOnly) && !method.isInstance)
         return false;
-    return !(flags & kScriptingMethodNoParameters) || method.GetParameterCount() == 0;
+    if ((flags & kScriptingMethodNoParameters) && method.GetParameterCount() != 0)
+        return false;
+    // Found by name, a method is called without type arguments: the runtime aborts the process
+    // when asked to run one that has type parameters of its own.
+    return !method.IsGenericMethodDefinition();
 }
 
 ScriptingMethod* ScriptingMethodFactory_Mono::FindMethod(MonoClass* klass, const char* name, int flags)

@@ -30,6 +30,8 @@ struct ScriptingMethod
     // Null without parameters.
     MonoClass* GetFirstParameterClass() const;
     bool HasAttribute(MonoClass* attributeClass) const;
+    // A method with type parameters of its own, of which no call can be made as it stands.
+    bool IsGenericMethodDefinition() const;
 };
 
 // Method search flags: a method passes when it matches every bit set.
@@ -41,6 +43,7 @@ enum ScriptingMethodSearchFlags
     kScriptingMethodThisClassOnly = 8,
 };
 
+// Never for a method with type parameters of its own, which no call by name can run.
 bool ScriptingMethodPassesFlags(const ScriptingMethod& method, int flags);
 
 class IScriptingMethodFactory

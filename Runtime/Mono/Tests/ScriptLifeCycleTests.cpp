@@ -317,4 +317,20 @@ TEST_F(ScriptDispatchTest, PerFrameMethodsOfGenericBasesOverridesAndValueResults
         TakeEvents();
     }
 }
+
+// No call by name can give a method its type arguments: one that has type parameters of its own
+// answers no message, and the runtime is never asked to run it (it would abort the process).
+TEST_F(ScriptDispatchTest, AGenericMethodNamedUpdateIsNoMessageHandler)
+{
+    Orvun::GameObject& gameObject = MakeGameObject("GenericMethod");
+    LogCapture capture;
+    MonoBehaviour* script = AddScript(gameObject, "GenericMethodUpdate");
+    ASSERT_NE(script, nullptr);
+    Frame();
+    Frame();
+    EXPECT_EQ(TakeEvents(), "Update,LateUpdate,Update,LateUpdate");
+    EXPECT_FALSE(script->CallMethodByName("Refresh"));
+    EXPECT_EQ(TakeEvents(), "");
+    EXPECT_EQ(capture.AllText(), "");
+}
 }  // namespace

@@ -366,3 +366,15 @@ public class ValueUpdate : MonoBehaviour
     }
 }
 }
+
+// Methods with type parameters of their own beside the message handlers of the same names.
+namespace ScriptingTests
+{
+public class GenericMethodUpdate : MonoBehaviour
+{
+    void Update<T>() { Events.Add("Update " + typeof(T).Name); }
+    void Update() { Events.Add("Update"); }
+    void LateUpdate() { Events.Add("LateUpdate"); }
+    void Refresh<T>() { Events.Add("Refresh " + typeof(T).Name); }
+}
+}
