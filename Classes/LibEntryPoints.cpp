@@ -2,15 +2,23 @@
 
 #include <cstdlib>
 
+#include "Classes/DeviceInfo.h"
 #include "Classes/DisplayLink.h"
 #include "Classes/EngineForwarders.h"
 #include "Classes/ModuleConnections.h"
+#include "Classes/Orvun/DisplayManager.h"
+#include "Classes/OpenURL.h"
 #include "Classes/ProcessEntry.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/ScriptMessageQueue.h"
+#include "Classes/ShellEvents.h"
 #include "Classes/ShellState.h"
 #include "Classes/SystemInfo.h"
 #include "Classes/SystemVersion.h"
+#include "Classes/UI/Keyboard.h"
+#include "Classes/UI/OrvunView.h"
+#include "Kits/Host/CrashReporter.h"
 #include "Kits/Host/Host.h"
 #include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Core/Files/Path.h"
@@ -22,7 +30,9 @@
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Loading/WorldServices.h"
 #include "Runtime/Mono/ScriptMessages.h"
+#include "Runtime/Mono/ScriptingInternalCalls.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/Bindings/ApplicationBindings.h"
@@ -64,6 +74,15 @@ void WritePlayerPreferences()
     ReportRunFailure();
 }
 
+// The main display's rendering framebuffer once the shell's surface exists, else the host's.
+void BindMainRenderingFramebuffer()
+{
+    if (OrvunRenderingSurface* surface = GetMainDisplaySurface())
+        BindRenderingFramebuffer(*surface);
+    else
+        s_Host->GetDisplay().GetSystemFramebuffer().Bind();
+}
+
 void CreateScreenManager()
 {
     s_ScreenManager = ORVUN_NEW(kMemManager, ScreenManagerIPhone, s_Host->GetApplication());
@@ -101,8 +120,9 @@ void ConnectDevice()
     // The device presents what is bound: the main display's framebuffer.
     services.presentHook = [](int presenting) {
         if (presenting)
-            s_Host->GetDisplay().GetSystemFramebuffer().Bind();
+            BindMainRenderingFramebuffer();
     };
+    GetWorldServices().invalidateDeviceState = [] { Device()->InvalidateState(); };
 }
 
 void DisconnectDevice()
@@ -116,6 +136,7 @@ void DisconnectDevice()
     services.presentDevice = nullptr;
     services.resetDeviceFrameStats = nullptr;
     services.presentHook = nullptr;
+    GetWorldServices().invalidateDeviceState = nullptr;
 }
 
 // Application.CaptureScreenshot: the host writes the frame once it is drawn.
@@ -146,6 +167,13 @@ void ConnectShell()
     folders.cachesDirectory = [] { return SandboxFolder(s_Host->GetSandbox().GetCachesDirectory()); };
     ApplicationServices& application = GetApplicationServices();
     application.requestScreenshot = &RequestScreenshot;
+    application.systemLanguage = &GetSystemLanguage;
+    application.internetReachability = &GetInternetReachability;
+    application.openURL = &OpenURL;
+    WorldServices& world = GetWorldServices();
+    world.collectManagedGarbage = &CollectManagedGarbage;
+    world.hideOnScreenKeyboard = &KeyboardHide;
+    GetScriptingCrashServices().forceCrash = &ForceCrash;
     EngineServices& engine = GetEngineServices();
     engine.createScreenManager = &CreateScreenManager;
     engine.writePlayerPreferences = &WritePlayerPreferences;
@@ -153,6 +181,7 @@ void ConnectShell()
     loop.dispatchScriptMessages = &DispatchScriptMessages;
     SetScriptMessageReceiver(&SendScriptMessage);
     loop.setDisplayLinkFrameRate = &SetDisplayLinkFrameRate;
+    loop.dispatchShellEvents = &DeliverShellEvents;
 }
 
 namespace
@@ -178,6 +207,11 @@ void ApplyOrientationSettings()
         s_ScreenManager->SetRequestedOrientation(kStartOrientations[start]);
 }
 }  // namespace
+
+void ForceCrash()
+{
+    CrashReporter::ForceCrash();
+}
 
 void SetShellHost(Host* host)
 {
@@ -208,6 +242,7 @@ void InitEngine(const std::string& dataPath, const std::string& appPath)
     if (s_Host->GetFrameClock().GetMode() == FrameClock::Mode::kVirtual)
         SetElapsedRealtimeSource(&ReadHostClock);
     SetSystemInfoProfile(&s_Host->GetDeviceProfile());
+    SetDeviceInfoHost(s_Host);
 
     if (!InitializeScriptingRuntime({managedPath}, managedPath))
         FailInitialization("mono intialization failed");
@@ -267,6 +302,8 @@ bool ShutdownEngine()
     GetShellState().deviceCreated = false;
     DestroyScreenManager();
     DestroyDisplayLink();
+    DisplayManager::Destroy();
+    KeyboardDelegate::Destroy();
     PlayerPrefs::SetUserDefaults(nullptr);
     SetElapsedRealtimeSource(nullptr);
     RuntimeCleanup();
@@ -293,8 +330,15 @@ void OnGfxDeviceCreated()
 {
     GetShellState().deviceCreated = true;
     ConnectDevice();
+    InitGLExtensionFlags();
+    // The main display's surface, made by the shell over the host's drawable.
+    if (OrvunView* view = GetMainOrvunView())
+        view->RecreateGLESSurface();
+    BindMainRenderingFramebuffer();
+    RenderPluginDelegate* delegate = GetRenderDelegate();
+    if (delegate && GetMainDisplaySurface())
+        delegate->MainDisplayInited(GetMainDisplaySurface());
     SystemFramebuffer& framebuffer = s_Host->GetDisplay().GetSystemFramebuffer();
-    framebuffer.Bind();
     GfxDevice* device = CurrentGfxDevice();
     device->SetViewport(0, 0, framebuffer.GetWidth(), framebuffer.GetHeight());
     device->Clear(kGfxClearAll, kSurfaceClearColor, 1.0f, 0);
@@ -305,10 +349,12 @@ void PresentMainDisplay()
     const ShellState& state = GetShellState();
     if (state.presentSuppressed || state.appPaused)
         return;
+    DisplayConnection* main = DisplayManager::Instance() ? DisplayManager::Instance()->MainDisplay() : nullptr;
     std::string error;
-    if (!s_Host->GetDisplay().Present(error))
+    if (main ? !main->Present() : !s_Host->GetDisplay().Present(error))
     {
-        ErrorString("The frame could not be shown: " + error);
+        if (!main)
+            ErrorString("The frame could not be shown: " + error);
         ReportRunFailure();
     }
 }
