@@ -15,6 +15,8 @@ struct ScriptingMethod
 {
     MonoMethod* monoMethod;
     bool isInstance; // the signature has a "this"
+    // It has type parameters of its own: no call by name can run it as it stands.
+    bool isGenericDefinition = false;
     // Made when a script's method slots are built, for a parameterless instance method that
     // returns nothing or a reference; null otherwise and until then.
     std::atomic<void*> noArgsThunk{nullptr};
@@ -30,8 +32,6 @@ struct ScriptingMethod
     // Null without parameters.
     MonoClass* GetFirstParameterClass() const;
     bool HasAttribute(MonoClass* attributeClass) const;
-    // A method with type parameters of its own, of which no call can be made as it stands.
-    bool IsGenericMethodDefinition() const;
 };
 
 // Method search flags: a method passes when it matches every bit set.
