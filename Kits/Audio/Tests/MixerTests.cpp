@@ -82,6 +82,29 @@ TEST_F(MixerTest, PositionFollowsTheFrequency)
     EXPECT_EQ(2000u, ms);
 }
 
+// A script's pitch reaches the channel unclamped: however high, the mixer reads inside the sound.
+TEST_F(MixerTest, HugeFrequenciesPlayWithinTheSound)
+{
+    Sound* sound = Tone(1.0);
+    for (float frequency : {4.0e6f, 1.0e12f, 1.0e20f, 3.0e38f})
+    {
+        SCOPED_TRACE(frequency);
+        Channel once = Play(sound);
+        Channel looping = Play(sound);
+        ASSERT_EQ(kOK, looping.SetMode(kLoopNormal));
+        ASSERT_EQ(kOK, once.SetFrequency(frequency));
+        ASSERT_EQ(kOK, looping.SetFrequency(frequency));
+        Frames(2);
+        bool playing = true;
+        EXPECT_EQ(kErrInvalidHandle, once.IsPlaying(&playing));
+        EXPECT_EQ(kOK, looping.IsPlaying(&playing));
+        unsigned int frame = UINT32_MAX;
+        ASSERT_EQ(kOK, looping.GetPosition(&frame, kTimeUnitPCM));
+        EXPECT_LT(frame, 44100u);
+        looping.Stop();
+    }
+}
+
 TEST_F(MixerTest, PausedChannelHoldsItsPosition)
 {
     Sound* sound = Tone(2.0);
