@@ -158,6 +158,23 @@ TEST_F(DecoderTest, DamagedDataIsRefusedWithAReason)
     }
 }
 
+// Every chunk, the format chunk too, is padded to an even size.
+TEST_F(DecoderTest, OddSizedFormatChunkIsFollowedByItsPadByte)
+{
+    const std::string bytes("RIFF\x2a\0\0\0WAVEfmt \x11\0\0\0"
+                            "\1\0\1\0\x44\xac\0\0\x88\x58\1\0\2\0\x10\0\0"
+                            "\0data\4\0\0\0\1\0\2\0",
+                            50);
+    CreateSoundInfo info;
+    info.length = static_cast<unsigned int>(bytes.size());
+    Sound* sound = nullptr;
+    ASSERT_EQ(kOK, m_System->CreateSound(bytes.data(), kOpenMemory, &info, &sound));
+    unsigned int frames = 0;
+    ASSERT_EQ(kOK, sound->GetLength(&frames, kTimeUnitPCM));
+    EXPECT_EQ(2u, frames);
+    sound->Release();
+}
+
 TEST_F(DecoderTest, MissingFileSaysSo)
 {
     Sound* sound = nullptr;
