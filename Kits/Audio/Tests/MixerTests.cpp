@@ -254,6 +254,22 @@ TEST_F(MixerTest, GroupsScaleAndDisconnect)
     EXPECT_NE(0.0f, m_Recorder.samples[735 * 6 + 200]);
 }
 
+// Closing takes the master group away; a group that still holds another can be released after.
+TEST_F(MixerTest, GroupsOutliveTheClose)
+{
+    ChannelGroup* outer = nullptr;
+    ChannelGroup* inner = nullptr;
+    ASSERT_EQ(kOK, m_System->CreateChannelGroup("outer", &outer));
+    ASSERT_EQ(kOK, m_System->CreateChannelGroup("inner", &inner));
+    ASSERT_EQ(kOK, outer->AddGroup(inner));
+    ASSERT_EQ(kOK, m_System->Close());
+    EXPECT_EQ(kOK, outer->Release());
+    ChannelGroup* parent = outer;
+    ASSERT_EQ(kOK, inner->GetParentGroup(&parent));
+    EXPECT_EQ(nullptr, parent);
+    EXPECT_EQ(kOK, inner->Release());
+}
+
 TEST_F(MixerTest, PanMovesTheSoundBetweenSides)
 {
     Record();
