@@ -3,10 +3,13 @@
 #include <cstring>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Graphics/GfxDeviceTypes.h"
 
 namespace
 {
+void (*s_SubProgramDeleter)(ShaderLab::SubProgram*) = nullptr;
+
 // Program strings of other platforms and of retired program kinds. "!!GLES3" comes before the
 // "!!GLES" test because it shares that prefix.
 const char* const kForeignPrefixes[] = {
@@ -110,4 +113,15 @@ void ReportUnusableGpuProgramString(GpuProgramStringKind kind, const std::string
         default:
             break;
     }
+}
+
+void SetSubProgramDeleter(void (*deleter)(ShaderLab::SubProgram* subProgram))
+{
+    s_SubProgramDeleter = deleter;
+}
+
+void DeleteSubProgram(ShaderLab::SubProgram* subProgram)
+{
+    if (subProgram)
+        CallService(s_SubProgramDeleter, subProgram);
 }

@@ -260,9 +260,10 @@ bool RecordingGfxDevice::IsShaderActive(ShaderType) const
     return false;
 }
 
-void RecordingGfxDevice::DestroySubProgram(ShaderLab::SubProgram*)
+void RecordingGfxDevice::DestroySubProgram(ShaderLab::SubProgram* subProgram)
 {
     Record("DestroySubProgram");
+    DeleteSubProgram(subProgram);
 }
 
 void RecordingGfxDevice::SetTextureCombinersThreadable(TextureCombinersHandle, const TexEnvData*, const Vector4f*)
