@@ -69,10 +69,7 @@ PropertySheet::PropertySheet(const PropertySheet& other)
 {
     for (const auto& source : other.m_TexEnvs)
     {
-        TexEnvEntry& entry = m_TexEnvs[source.first];
-        entry.texEnv = new TexEnv(*source.second.texEnv);
-        entry.texEnv->SetChangeMarker(this);
-        EnsureTextureScaleAndTexelSize(source.first, entry);
+        TexEnvEntry& entry = AddTexEnvEntry(source.first, new TexEnv(*source.second.texEnv));
         if (source.second.scaleOffset.IsSet())
             entry.scaleOffset.Set(source.second.scaleOffset.Get());
         if (source.second.texelSize.IsSet())
@@ -128,10 +125,9 @@ void PropertySheet::SetArray(int id, int count, const float* values)
 VectorSlot PropertySheet::DerivedVector(int id, const char* suffix, const Vector4f& initial)
 {
     const std::string name = std::string(FastPropertyName::GetName(id)) + suffix;
-    int builtin;
-    if (FindBuiltinVectorParam(name.c_str(), builtin))
-        return VectorSlot::Builtin(builtin);
     const int derived = FastPropertyName(name.c_str()).index;
+    if (GetShaderPropertyTag(derived) == kShaderPropertyBuiltinVectorTag)
+        return VectorSlot::Builtin(GetShaderPropertyBuiltinIndex(derived));
     return VectorSlot::InSheet(&m_Vectors.emplace(derived, initial).first->second);
 }
 
@@ -148,9 +144,15 @@ PropertySheet::TexEnvEntry& PropertySheet::GetOrCreateTexEnvEntry(int id)
     auto found = m_TexEnvs.find(id);
     if (found != m_TexEnvs.end())
         return found->second;
+    return AddTexEnvEntry(id, new TexEnv());
+}
+
+PropertySheet::TexEnvEntry& PropertySheet::AddTexEnvEntry(int id, TexEnv* texEnv)
+{
     TexEnvEntry& entry = m_TexEnvs[id];
-    entry.texEnv = new TexEnv();
-    entry.texEnv->SetChangeMarker(this);
+    delete entry.texEnv;
+    entry.texEnv = texEnv;
+    texEnv->SetChangeMarker(this);
     EnsureTextureScaleAndTexelSize(id, entry);
     return entry;
 }
@@ -494,7 +496,7 @@ float PropertySheet::GetFloat(int nameID, ShaderPropertyLocation& outLocation, c
     PropertySource source;
     const float* value = GetFloatValuePtr(this, nameID, source);
     outLocation = ToLocation(source);
-    outSource = value;
+    outSource = outLocation == kShaderPropertyNotFound ? nullptr : value;
     return *value;
 }
 
@@ -503,7 +505,7 @@ Vector4f PropertySheet::GetVector(int nameID, ShaderPropertyLocation& outLocatio
     PropertySource source;
     const Vector4f* value = GetVectorValuePtr(this, nameID, source);
     outLocation = ToLocation(source);
-    outSource = value;
+    outSource = outLocation == kShaderPropertyNotFound ? nullptr : value;
     return *value;
 }
 
@@ -515,7 +517,7 @@ int PropertySheet::GetFloatArray(int nameID, float* destination, int maxCount, S
     const float* values = GetValueArrayPtr(this, nameID, maxCount, count, source);
     std::memcpy(destination, values, sizeof(float) * size_t(count));
     outLocation = ToLocation(source);
-    outSource = values;
+    outSource = outLocation == kShaderPropertyNotFound ? nullptr : values;
     return count;
 }
 
@@ -525,7 +527,7 @@ bool PropertySheet::ResolveTexEnv(int nameID, TextureDimension dimension, TexEnv
     PropertySource source;
     const TexEnv* environment = GetTexEnv(this, nameID, dimension, source);
     outLocation = ToLocation(source);
-    outSource = environment;
+    outSource = outLocation == kShaderPropertyNotFound ? nullptr : environment;
     if (!environment)
     {
         outData = TexEnvData();
@@ -541,7 +543,8 @@ ComputeBufferID PropertySheet::GetBuffer(int nameID, ShaderPropertyLocation& out
     PropertySource source;
     const ComputeBufferID buffer = GetComputeBuffer(this, nameID, source);
     outLocation = ToLocation(source);
-    outSource = source == kPropertySourceSheet ? &m_Buffers.find(nameID)->second : nullptr;
+    const PropertySheet* holder = source == kPropertySourceSheet ? this : GetGlobalPropertySheet();
+    outSource = outLocation == kShaderPropertyNotFound ? nullptr : &holder->m_Buffers.find(nameID)->second;
     return buffer;
 }
 

@@ -78,6 +78,9 @@ public:
     void SetTextureScale(int id, float x, float y);
     void SetTextureOffset(int id, float x, float y);
     void SetTextureScaleOffsetComponent(int id, int component, float value);
+    // Takes the environment (a shader's texture property declaration) as the one of the ID,
+    // replacing any earlier one.
+    TexEnvEntry& AddTexEnvEntry(int id, TexEnv* texEnv);
     void SetComputeBuffer(int id, ComputeBufferID buffer) { m_Buffers[id] = buffer; }
     void AddColorProperty(int id) { m_ColorIDs.insert(id); }
     bool IsColorProperty(int id) const { return m_ColorIDs.count(id) != 0; }
