@@ -16,7 +16,8 @@ void ConnectModules()
 {
     ConnectPlayer();     // the managers' frame, pause, quit and level entries; loading thread; Application calls
     ConnectGraphics();   // the texture classes; the settings managers' texture controls; texture uploads after loading
-    ConnectShaders();    // the script mapper's class
+    ConnectShaders();    // the script mapper's and program assets' classes; property names, sub-program deletion
+                         // and built-in texture binding for the graphics layer
     ConnectRendering();  // the graphics settings' class
     ConnectNetwork();    // the network manager's and the master server interface's classes
     ConnectPlatform();   // the PlayerPrefs calls

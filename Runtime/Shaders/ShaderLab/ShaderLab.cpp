@@ -17,7 +17,9 @@ struct ShaderLabState
 };
 ShaderLabState* s_State = nullptr;
 
-[[maybe_unused]] const bool s_Registered = RegisterInitCleanup(0, nullptr, &CleanupNameRegistries);
+// The global sheet exists from the runtime's start, before any shader is made; the name
+// registries go at its end with the rest.
+[[maybe_unused]] const bool s_Registered = RegisterInitCleanup(0, &InitShaderLab, &CleanupShaderLab);
 }  // namespace
 
 void InitShaderLab()
