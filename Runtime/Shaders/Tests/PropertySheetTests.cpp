@@ -98,27 +98,29 @@ TEST_F(PropertySheetTest, ArraysGrowAtTheEndAndShrinkInPlace)
     float values[16];
     for (int i = 0; i < 16; ++i)
         values[i] = float(i);
+    // The first array sits at the start of the buffer, so offsets are counted from it.
     sheet->SetArray(ID("_Other"), 4, values);
-    sheet->SetArray(matrix, 16, values);
+    auto offsetOf = [&](int id, int& count) {
+        int otherCount = 0;
+        return sheet->FindArray(id, count) - sheet->FindArray(ID("_Other"), otherCount);
+    };
     int count = 0;
-    const float* first = sheet->FindArray(matrix, count);
+    sheet->SetArray(matrix, 16, values);
+    EXPECT_EQ(4, offsetOf(matrix, count));
     EXPECT_EQ(16, count);
 
     sheet->SetArray(matrix, 4, values + 8);
-    const float* shrunk = sheet->FindArray(matrix, count);
-    EXPECT_EQ(first, shrunk) << "same offset";
+    EXPECT_EQ(4, offsetOf(matrix, count)) << "shrinking keeps the offset";
     EXPECT_EQ(4, count);
-    EXPECT_FLOAT_EQ(8, shrunk[0]);
+    EXPECT_FLOAT_EQ(8, sheet->FindArray(matrix, count)[0]);
 
     sheet->SetArray(matrix, 16, values);
-    const float* moved = sheet->FindArray(matrix, count);
+    EXPECT_EQ(20, offsetOf(matrix, count)) << "growing moves the array to the end of the buffer";
     EXPECT_EQ(16, count);
-    EXPECT_FLOAT_EQ(15, moved[15]);
+    EXPECT_FLOAT_EQ(15, sheet->FindArray(matrix, count)[15]);
     int otherCount = 0;
     EXPECT_FLOAT_EQ(0, sheet->FindArray(ID("_Other"), otherCount)[0]);
     EXPECT_EQ(4, otherCount);
-    EXPECT_GT(moved - sheet->FindArray(ID("_Other"), otherCount), first - sheet->FindArray(ID("_Other"), otherCount))
-        << "the grown array moved to the end of the buffer";
 }
 
 TEST_F(PropertySheetTest, ValueArraysFallBackToTheGlobalSheetThenTheIdentity)
