@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
+#include "Runtime/Core/Serialize/TypeTree.h"
+#include "Runtime/Core/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Graphics/ShaderPropertyNames.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
@@ -109,5 +112,47 @@ TEST(FastPropertyNameTest, TwoThreadsInterningOverlappingNamesAgree)
     EXPECT_EQ(forward, backward);
     for (int i = 0; i < kNames; ++i)
         EXPECT_STREQ(names[i].c_str(), FastPropertyName::GetName(forward[i]));
+}
+}  // namespace
+
+namespace
+{
+struct NamedProperty
+{
+    FastPropertyName property;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(property, "m_Property");
+    }
+};
+
+TEST(FastPropertyNameTest, FilesStoreTheNameAsAString)
+{
+    NamedProperty holder;
+    TypeTree tree;
+    TypeTreeTransfer transfer(tree, 0, &holder, sizeof(holder));
+    transfer.BeginNode("Base", "NamedProperty", &holder, kNoMetaFlags);
+    holder.Transfer(transfer);
+    transfer.EndNode();
+    const TypeTree* node = FindTypeTreeNodeByPath(tree, "m_Property");
+    ASSERT_NE(nullptr, node);
+    EXPECT_EQ("FastPropertyName", node->m_Type);
+    const TypeTree* name = FindTypeTreeNodeByPath(tree, "m_Property.name");
+    ASSERT_NE(nullptr, name);
+    EXPECT_EQ("string", name->m_Type);
+}
+
+TEST(FastPropertyNameDeathTest, TheFirstUserNameOfAProcessGetsZero)
+{
+    // The threadsafe style runs the statement in a newly started copy of this program.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool numbered = ID("_MainTex") == 0 && ID("_MainTex") == 0 && ID("_Next") == 1;
+            std::exit(numbered ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 }  // namespace
