@@ -10,6 +10,12 @@ GLES20TestContext::GLES20TestContext(int size)
     m_Display.Open(settings, m_Error);
 }
 
+GLES20TestContext& GLES20TestContext::Shared()
+{
+    static GLES20TestContext s_Context;
+    return s_Context;
+}
+
 void GLES20TestContext::Bind()
 {
     const SystemFramebuffer& framebuffer = m_Display.GetSystemFramebuffer();

@@ -14,6 +14,9 @@ public:
     static constexpr int kDefaultSize = 16;
 
     explicit GLES20TestContext(int size = kDefaultSize);
+    // The one context of a test program, of the default size, opened on first use: an ES 2.0
+    // context cannot be made twice in a process.
+    static GLES20TestContext& Shared();
 
     // Empty when the context is current with its framebuffer; else what failed.
     const std::string& Error() const { return m_Error; }

@@ -199,32 +199,33 @@ void TexEnv::SetMatrix(const float matrix[16])
     m_Identity = false;
 }
 
+void TexEnv::SetScaleOrOffsetPair(int first, float x, float y, float snapTarget)
+{
+    if (IsNear(x, snapTarget) && IsNear(y, snapTarget))
+        x = y = snapTarget;
+    else
+        m_Identity = false;
+    m_ScaleOffset[first] = x;
+    m_ScaleOffset[first + 1] = y;
+    WriteScaleOffsetMatrix();
+}
+
 void TexEnv::SetTextureScale(float x, float y)
 {
-    if (IsNear(x, 1.0f) && IsNear(y, 1.0f))
-    {
-        x = y = 1.0f;
-    }
-    else
-    {
-        m_Identity = false;
-    }
-    m_ScaleOffset.x = m_Matrix.m_Data[0] = x;
-    m_ScaleOffset.y = m_Matrix.m_Data[5] = y;
+    SetScaleOrOffsetPair(0, x, y, 1.0f);
 }
 
 void TexEnv::SetTextureOffset(float x, float y)
 {
-    if (IsNear(x, 0.0f) && IsNear(y, 0.0f))
-    {
-        x = y = 0.0f;
-    }
-    else
-    {
-        m_Identity = false;
-    }
-    m_ScaleOffset.z = m_Matrix.m_Data[12] = x;
-    m_ScaleOffset.w = m_Matrix.m_Data[13] = y;
+    SetScaleOrOffsetPair(2, x, y, 0.0f);
+}
+
+void TexEnv::WriteScaleOffsetMatrix()
+{
+    m_Matrix.m_Data[0] = m_ScaleOffset.x;
+    m_Matrix.m_Data[5] = m_ScaleOffset.y;
+    m_Matrix.m_Data[12] = m_ScaleOffset.z;
+    m_Matrix.m_Data[13] = m_ScaleOffset.w;
 }
 
 void TexEnv::SetScaleOffsetComponent(int component, float value)
@@ -232,10 +233,7 @@ void TexEnv::SetScaleOffsetComponent(int component, float value)
     if (component < 0 || component > 3)
         return;
     m_ScaleOffset[component] = value;
-    m_Matrix.m_Data[0] = m_ScaleOffset.x;
-    m_Matrix.m_Data[5] = m_ScaleOffset.y;
-    m_Matrix.m_Data[12] = m_ScaleOffset.z;
-    m_Matrix.m_Data[13] = m_ScaleOffset.w;
+    WriteScaleOffsetMatrix();
     m_Identity = false;
 }
 

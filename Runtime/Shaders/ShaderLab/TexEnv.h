@@ -109,6 +109,9 @@ public:
 private:
     void Unlink();
     void MarkChanged() const;
+    // Scale (first 0) or offset (first 2), snapping to snapTarget.
+    void SetScaleOrOffsetPair(int first, float x, float y, float snapTarget);
+    // Matrix elements 0, 5, 12 and 13 from the scale and offset.
     void WriteScaleOffsetMatrix();
 
     int m_Dimension = kTexDimNone;

@@ -55,16 +55,10 @@ void main()
 class ProgramGLES20Test : public testing::Test
 {
 protected:
-    static GLES20TestContext& Context()
-    {
-        static GLES20TestContext s_Context;
-        return s_Context;
-    }
-
     void SetUp() override
     {
-        ASSERT_EQ("", Context().Error());
-        Context().Bind();
+        ASSERT_EQ("", GLES20TestContext::Shared().Error());
+        GLES20TestContext::Shared().Bind();
         ConnectShaders();
         m_Device.reset(CreateGLES20Device(GLES20PlatformInfo()));
         SetCurrentGfxDevice(m_Device.get());
