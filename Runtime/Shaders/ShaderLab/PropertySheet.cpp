@@ -20,12 +20,6 @@ constexpr int kMatrixFloats = 16;
 const float kZero[4] = {0, 0, 0, 0};
 const Vector4f kZeroVector;
 
-bool IsVectorID(int id, int& outIndex)
-{
-    outIndex = GetShaderPropertyBuiltinIndex(id);
-    return outIndex < kShaderVecCount;
-}
-
 const BuiltinShaderParamValues* DeviceValues()
 {
     GfxDevice* device = CurrentGfxDevice();
@@ -35,9 +29,9 @@ const BuiltinShaderParamValues* DeviceValues()
 // A built-in vector of the current device; null past the table or without a device.
 const Vector4f* BuiltinVector(int id)
 {
-    int index;
+    const int index = GetShaderPropertyBuiltinIndex(id);
     const BuiltinShaderParamValues* values = DeviceValues();
-    return values && IsVectorID(id, index) ? &values->GetVectorParam(index) : nullptr;
+    return values && index < kShaderVecCount ? &values->GetVectorParam(index) : nullptr;
 }
 
 Vector4f TexelSizeOf(Texture& texture)
@@ -51,14 +45,6 @@ bool Matches(const TexEnv* environment, int wantedDimension)
 {
     return environment && environment->HasTexture() &&
            (environment->GetDimension() == wantedDimension || wantedDimension == kTexDimAny);
-}
-
-// A built-in texture environment by property ID; null for other IDs and past the table.
-const TexEnv* BuiltinTexEnvOf(int id)
-{
-    if (GetShaderPropertyTag(id) != kShaderPropertyBuiltinTexEnvTag)
-        return nullptr;
-    return GetBuiltinTexEnv(GetShaderPropertyBuiltinIndex(id));
 }
 }  // namespace
 
@@ -398,7 +384,7 @@ const TexEnv* PropertySheet::GetTexEnv(const PropertySheet* sheet, int id, int w
     const PropertySheet* global = GetGlobalPropertySheet();
     if (FastPropertyName::IsBuiltin(id))
     {
-        const TexEnv* builtin = BuiltinTexEnvOf(id);
+        const TexEnv* builtin = GetBuiltinTexEnvOfProperty(id);
         if (Matches(builtin, wantedDimension))
         {
             outSource = kPropertySourceBuiltin;
@@ -416,7 +402,7 @@ const TexEnv* PropertySheet::GetTexEnv(const PropertySheet* sheet, int id, int w
         if (defaultName != -1)
         {
             const bool builtin = FastPropertyName::IsBuiltin(defaultName);
-            const TexEnv* fallback = builtin ? BuiltinTexEnvOf(defaultName)
+            const TexEnv* fallback = builtin ? GetBuiltinTexEnvOfProperty(defaultName)
                                              : global ? global->FindTexEnv(defaultName) : nullptr;
             if (Matches(fallback, wantedDimension))
             {
@@ -443,7 +429,7 @@ void PropertySheet::GetTextureDimensionAndTexGen(const PropertySheet* sheet, int
     const TexEnv* environment = nullptr;
     if (FastPropertyName::IsBuiltin(id))
     {
-        environment = BuiltinTexEnvOf(id);
+        environment = GetBuiltinTexEnvOfProperty(id);
     }
     else
     {

@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ShaderLab/ShaderLab.h"
 
 #include "Runtime/Core/Utilities/RegisterInitCleanup.h"
+#include "Runtime/Graphics/ShaderPropertyNames.h"
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
@@ -71,6 +72,13 @@ const TexEnv* GetDefaultTexEnv(int dimension)
 TexEnv* GetBuiltinTexEnv(int index)
 {
     return s_State && index >= 0 && index < kShaderTexEnvCount ? s_State->builtinTexEnvs[index] : nullptr;
+}
+
+TexEnv* GetBuiltinTexEnvOfProperty(int nameID)
+{
+    if (nameID == -1 || GetShaderPropertyTag(nameID) != kShaderPropertyBuiltinTexEnvTag)
+        return nullptr;
+    return GetBuiltinTexEnv(GetShaderPropertyBuiltinIndex(nameID));
 }
 
 void BindBuiltinTexEnv(int texEnvIndex, Texture* texture, int texelSizeIndex)

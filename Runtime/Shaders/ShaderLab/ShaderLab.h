@@ -24,6 +24,8 @@ PropertySheet* GetGlobalPropertySheet();
 const TexEnv* GetDefaultTexEnv(int dimension);
 // The environment of built-in texture index (0 to 13); null past the table or before init.
 TexEnv* GetBuiltinTexEnv(int index);
+// The same by property name ID; null for any ID but a built-in texture's.
+TexEnv* GetBuiltinTexEnvOfProperty(int nameID);
 
 // Shows a texture in a built-in environment; the built-in textures bind through this slot.
 void BindBuiltinTexEnv(int texEnvIndex, Texture* texture, int texelSizeIndex);

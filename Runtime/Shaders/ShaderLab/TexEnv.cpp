@@ -30,14 +30,9 @@ TextureID DefaultTextureID(int defaultName)
 {
     const TexEnv* environment = nullptr;
     if (FastPropertyName::IsBuiltin(defaultName))
-    {
-        if (GetShaderPropertyTag(defaultName) == kShaderPropertyBuiltinTexEnvTag)
-            environment = GetBuiltinTexEnv(GetShaderPropertyBuiltinIndex(defaultName));
-    }
+        environment = GetBuiltinTexEnvOfProperty(defaultName);
     else if (const PropertySheet* global = GetGlobalPropertySheet())
-    {
         environment = global->FindTexEnv(defaultName);
-    }
     return environment ? environment->GetTextureID() : 0;
 }
 }  // namespace
