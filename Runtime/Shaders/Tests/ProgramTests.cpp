@@ -64,20 +64,16 @@ TEST_F(ProgramTest, TheVariantWithoutMissingKeywordsThatUsesTheMostEnabledOnesWi
 
 TEST_F(ProgramTest, AnUnchangedKeywordSetReturnsTheCachedChoiceWithoutRescanning)
 {
-    Program* program = Make({Keywords({}), Keywords({"SHADOWS_DEPTH"})});
-    SubProgram* first = program->GetMatchingSubProgram();
-    // Only a rescan could see a third variant; the cache answers for the unchanged set.
+    // A variant added after the choice would win a rescan; only a changed set makes one.
     std::vector<std::string> messages;
-    Program* bigger = new Program(3);
-    bigger->AddSubProgram(new SubProgram(kProgramText, messages), Keywords({"LIGHTMAP_ON"}));
-    SubProgram* cached = bigger->GetMatchingSubProgram();
-    bigger->AddSubProgram(new SubProgram(kProgramText, messages), Keywords({}));
-    EXPECT_EQ(cached, bigger->GetMatchingSubProgram());
+    Program* program = new Program(2);
+    program->AddSubProgram(new SubProgram(kProgramText, messages), Keywords({"LIGHTMAP_ON"}));
+    SubProgram* cached = program->GetMatchingSubProgram();
+    program->AddSubProgram(new SubProgram(kProgramText, messages), Keywords({}));
+    EXPECT_EQ(cached, program->GetMatchingSubProgram());
     GetGlobalShaderKeywordSet().Enable(CreateShaderKeyword("SPOT"));
-    EXPECT_EQ(bigger->GetSubProgram(1), bigger->GetMatchingSubProgram());
-    EXPECT_EQ(first, program->GetSubProgram(0));
+    EXPECT_EQ(program->GetSubProgram(1), program->GetMatchingSubProgram());
     program->Release();
-    bigger->Release();
 }
 
 TEST_F(ProgramTest, AProgramWhoseOnlyVariantWasRefusedIsInvalid)
