@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -15,7 +16,7 @@ const char kNotInitialised[] = "<noninit>";
 
 struct NameRegistry
 {
-    std::map<std::string, int> ids; // byte order, as FindByHash scans
+    std::map<std::string, int, std::less<>> ids; // byte order, as FindByHash scans; found without a copy
     std::map<int, const char*> userNames; // into the keys of ids
 };
 
