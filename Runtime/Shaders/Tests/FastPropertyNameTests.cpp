@@ -7,7 +7,6 @@
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Core/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Graphics/ShaderPropertyNames.h"
-#include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 
 namespace
@@ -84,7 +83,7 @@ TEST(FastPropertyNameTest, CleanupKeepsNumberingUserNamesOnward)
 
 TEST(FastPropertyNameTest, TheDeviceSlotAnswersMinusOneForTheEmptyNameWhichInitStillInterns)
 {
-    ConnectShaders();
+    SetShaderPropertyNameToIDFunction(&ShaderPropertyNameToIDForDevice);
     EXPECT_EQ(-1, ShaderPropertyNameToID(""));
     EXPECT_EQ(ID("_Glossiness"), ShaderPropertyNameToID("_Glossiness"));
     EXPECT_NE(-1, ID(""));
