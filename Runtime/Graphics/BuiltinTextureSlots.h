@@ -7,9 +7,9 @@ class Texture;
 
 struct BuiltinTextureSlots
 {
-    // The shader runtime's: shows the texture (or none) in built-in texture environment
-    // texEnvIndex and writes its texel size and size into built-in vector texelSizeIndex (-1: none).
-    void (*bindBuiltinTexEnv)(int texEnvIndex, Texture* texture, int texelSizeIndex) = nullptr;
+    // The shader runtime's: shows the texture (null for none) in the built-in texture environment
+    // of that name and writes its texel size and size into the built-in vector texelSizeName.
+    void (*setBuiltinTexture)(const char* name, const char* texelSizeName, Texture* texture) = nullptr;
     // The built-in textures': the grey default of a dimension (2 to 5), null when not made.
     Texture* (*getDefaultTextureForDimension)(int dimension) = nullptr;
 };

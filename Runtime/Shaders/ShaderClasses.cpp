@@ -29,5 +29,5 @@ void ConnectShaders()
     AnnounceShaderClasses();
     SetShaderPropertyNameToIDFunction(&ShaderPropertyNameToIDForDevice);
     SetSubProgramDeleter(&DeleteShaderSubProgram);
-    GetBuiltinTextureSlots().bindBuiltinTexEnv = &ShaderLab::BindBuiltinTexEnv;
+    GetBuiltinTextureSlots().setBuiltinTexture = &ShaderLab::SetBuiltinTexture;
 }

@@ -1,5 +1,8 @@
 #include "Runtime/Shaders/ShaderLab/ShaderLab.h"
 
+#include <string>
+
+#include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/RegisterInitCleanup.h"
 #include "Runtime/Graphics/ShaderPropertyNames.h"
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
@@ -81,11 +84,20 @@ TexEnv* GetBuiltinTexEnvOfProperty(int nameID)
     return GetBuiltinTexEnv(GetShaderPropertyBuiltinIndex(nameID));
 }
 
-void BindBuiltinTexEnv(int texEnvIndex, Texture* texture, int texelSizeIndex)
+void SetBuiltinTexture(const char* name, const char* texelSizeName, Texture* texture)
 {
     InitShaderLab();
-    if (TexEnv* environment = GetBuiltinTexEnv(texEnvIndex))
-        environment->SetTextureFromObject(texture, texelSizeIndex);
+    TexEnv* environment = GetBuiltinTexEnvOfProperty(FastPropertyName(name).index);
+    const int texelSize = texelSizeName ? FastPropertyName(texelSizeName).index : -1;
+    const bool texelSizeIsBuiltin =
+        texelSize == -1 || GetShaderPropertyTag(texelSize) == kShaderPropertyBuiltinVectorTag;
+    if (!environment || !texelSizeIsBuiltin)
+    {
+        ErrorString(std::string("'") + (name ? name : "") + "' with '" + (texelSizeName ? texelSizeName : "") +
+                    "' names no built-in texture and texel size; the texture is not bound");
+        return;
+    }
+    environment->SetTextureFromObject(texture, texelSize == -1 ? -1 : GetShaderPropertyBuiltinIndex(texelSize));
 }
 
 }  // namespace ShaderLab

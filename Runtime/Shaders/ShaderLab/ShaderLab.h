@@ -27,7 +27,9 @@ TexEnv* GetBuiltinTexEnv(int index);
 // The same by property name ID; null for any ID but a built-in texture's.
 TexEnv* GetBuiltinTexEnvOfProperty(int nameID);
 
-// Shows a texture in a built-in environment; the built-in textures bind through this slot.
-void BindBuiltinTexEnv(int texEnvIndex, Texture* texture, int texelSizeIndex);
+// Shows a texture (null: none) in the built-in environment of that name and writes its texel size
+// into the built-in vector texelSizeName (null: none); the built-in textures bind through this.
+// Names that are not built-in ones are reported and ignored.
+void SetBuiltinTexture(const char* name, const char* texelSizeName, Texture* texture);
 
 }  // namespace ShaderLab

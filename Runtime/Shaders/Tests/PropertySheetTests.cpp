@@ -232,7 +232,7 @@ TEST_F(PropertySheetTest, TexEnvLookupsFallBackInOrder)
     Texture2D* own = MakeTexture(4, 4);
     Texture2D* shared = MakeTexture(4, 4);
     Texture2D* white = MakeTexture(4, 4);
-    BindBuiltinTexEnv(kShaderTexEnvWhite, white, -1);
+    SetBuiltinTexture("white", nullptr, white);
 
     ParserTextureData withDefault;
     withDefault.dimension = kTexDim2D;

@@ -170,14 +170,24 @@ TEST_F(TexEnvTest, AMismatchedAssignmentOutsideASheetLogsTheEnvironmentsMessage)
 TEST_F(TexEnvTest, BuiltinTexturesBindThroughTheSlotAndWriteTheirTexelSize)
 {
     Texture2D* white = MakeTexture(4, 2);
-    const int texelSize = GetShaderPropertyBuiltinIndex(ID("white_TexelSize"));
-    CallService(GetBuiltinTextureSlots().bindBuiltinTexEnv, int(kShaderTexEnvWhite), static_cast<Texture*>(white),
-                texelSize);
+    CallService(GetBuiltinTextureSlots().setBuiltinTexture, "white", "white_TexelSize", static_cast<Texture*>(white));
     EXPECT_EQ(white->GetTextureID(), GetBuiltinTexEnv(kShaderTexEnvWhite)->GetTextureID());
-    const Vector4f& written = m_Device->GetBuiltinParamValues().GetVectorParam(texelSize);
+    const Vector4f& written =
+        m_Device->GetBuiltinParamValues().GetVectorParam(GetShaderPropertyBuiltinIndex(ID("white_TexelSize")));
     EXPECT_FLOAT_EQ(0.25f, written.x);
     EXPECT_FLOAT_EQ(2.0f, written.w);
     EXPECT_EQ(nullptr, GetBuiltinTexEnv(kShaderTexEnvCount));
+    EXPECT_TRUE(m_Log.Entries().empty()) << m_Log.AllText();
+
+    for (const auto& names : {std::make_pair("_MainTex", "white_TexelSize"), std::make_pair("white", "_MainTex_ST")})
+    {
+        SCOPED_TRACE(names.first);
+        m_Log.Clear();
+        SetBuiltinTexture(names.first, names.second, white);
+        EXPECT_EQ(1, m_Log.Count("names no built-in texture and texel size; the texture is not bound"));
+    }
+    SetBuiltinTexture("black", "black_TexelSize", nullptr);
+    EXPECT_FALSE(GetBuiltinTexEnv(kShaderTexEnvBlack)->HasTexture()) << "bound to no texture";
 
     // A default texture name reaches the built-in environment.
     ParserTextureData declaration;
