@@ -10,6 +10,7 @@
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/Graphics/GLES20/GlslGpuProgramGLES20.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
@@ -17,6 +18,8 @@
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Program.h"
+#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
+#include "Runtime/Shaders/ShaderLab/ShaderLab.h"
 #include "Runtime/Shaders/ShaderLab/SubProgram.h"
 
 namespace
@@ -48,6 +51,24 @@ varying lowp vec4 tint;
 void main()
 {
     gl_FragColor = texture2D(_MainTex, uv) * _Color + tint;
+}
+#endif
+)";
+
+// Draws _Color over the whole target.
+const char kColorProgram[] = R"(!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+void main()
+{
+    gl_Position = _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+uniform lowp vec4 _Color;
+void main()
+{
+    gl_FragColor = _Color;
 }
 #endif
 )";
@@ -131,5 +152,42 @@ TEST_F(ProgramGLES20Test, AProgramTheDeviceCannotCompileIsRefusedAndItsErrorsRea
     EXPECT_TRUE(m_Log.Contains("failed compiling vertex program")) << m_Log.AllText();
     EXPECT_TRUE(m_Log.Contains("no function with name 'undefined'")) << m_Log.AllText();
     program->Release();
+}
+TEST_F(ProgramGLES20Test, ValuesGatheredFromASheetAndTheGlobalSheetDraw)
+{
+    InitShaderLab();
+    std::vector<std::string> messages;
+    SubProgram* subProgram = new SubProgram(kColorProgram, messages);
+    auto* program = static_cast<GlslGpuProgramGLES20*>(subProgram->GetGpuProgram());
+    ASSERT_TRUE(program && program->IsSupported()) << m_Log.AllText();
+    GpuProgramParameters& params = subProgram->GetParams(0);
+    PropertySheet* sheet = new PropertySheet();
+    const int color = FastPropertyName("_Color").index;
+    GetGlobalPropertySheet()->SetVector(color, Vector4f(0, 1, 0, 1));
+
+    auto drawnPixel = [&] {
+        std::vector<uint8_t> values(params.GetValuesSize() + 16);
+        bool error = false;
+        params.PrepareValues(*sheet, values.data(), values.data(), nullptr, error);
+        EXPECT_FALSE(error);
+        m_Device->DisableFog();
+        m_Device->UseGLProgram(0);
+        program->ApplyParameters(params, values.data());
+        const float corners[] = {-1, -1, 0, 1, 3, -1, 0, 1, -1, 3, 0, 1};
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, corners);
+        glEnableVertexAttribArray(0);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDisableVertexAttribArray(0);
+        return GLES20TestContext::Shared().ReadPixel(3, 3);
+    };
+    EXPECT_EQ(0xFF00FF00u, drawnPixel()) << "the global sheet's colour";
+    sheet->SetVector(color, Vector4f(0, 0, 1, 1));
+    EXPECT_EQ(0xFFFF0000u, drawnPixel()) << "the sheet's own colour comes first";
+
+    sheet->Release();
+    delete subProgram;
+    CleanupShaderLab();
+    EXPECT_TRUE(m_Log.Entries().empty()) << m_Log.AllText();
 }
 }  // namespace
