@@ -23,6 +23,8 @@ public:
     uint32_t GetFramebuffer() const { return m_Display.GetSystemFramebuffer().GetFramebuffer(); }
     // Binds the framebuffer and a viewport covering it.
     void Bind();
+    // One triangle covering the target, from attribute 0 with no buffer bound.
+    static void DrawFullTarget();
     // The RGBA bytes of one pixel as a word (red in the low byte), (0, 0) the bottom left.
     uint32_t ReadPixel(int x, int y) const;
 
@@ -30,3 +32,6 @@ private:
     mutable Display m_Display;
     std::string m_Error;
 };
+
+// A "!!GLES" program that draws its uniform _Color wherever _glesVertex puts it.
+extern const char kGLESColorProgram[];

@@ -55,24 +55,6 @@ void main()
 #endif
 )";
 
-// Draws _Color over the whole target.
-const char kColorProgram[] = R"(!!GLES
-#ifdef VERTEX
-attribute vec4 _glesVertex;
-void main()
-{
-    gl_Position = _glesVertex;
-}
-#endif
-#ifdef FRAGMENT
-uniform lowp vec4 _Color;
-void main()
-{
-    gl_FragColor = _Color;
-}
-#endif
-)";
-
 class ProgramGLES20Test : public testing::Test
 {
 protected:
@@ -157,7 +139,7 @@ TEST_F(ProgramGLES20Test, ValuesGatheredFromASheetAndTheGlobalSheetDraw)
 {
     InitShaderLab();
     std::vector<std::string> messages;
-    SubProgram* subProgram = new SubProgram(kColorProgram, messages);
+    SubProgram* subProgram = new SubProgram(kGLESColorProgram, messages);
     auto* program = static_cast<GlslGpuProgramGLES20*>(subProgram->GetGpuProgram());
     ASSERT_TRUE(program && program->IsSupported()) << m_Log.AllText();
     GpuProgramParameters& params = subProgram->GetParams(0);
@@ -173,12 +155,7 @@ TEST_F(ProgramGLES20Test, ValuesGatheredFromASheetAndTheGlobalSheetDraw)
         m_Device->DisableFog();
         m_Device->UseGLProgram(0);
         program->ApplyParameters(params, values.data());
-        const float corners[] = {-1, -1, 0, 1, 3, -1, 0, 1, -1, 3, 0, 1};
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, corners);
-        glEnableVertexAttribArray(0);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glDisableVertexAttribArray(0);
+        GLES20TestContext::DrawFullTarget();
         return GLES20TestContext::Shared().ReadPixel(3, 3);
     };
     EXPECT_EQ(0xFF00FF00u, drawnPixel()) << "the global sheet's colour";
