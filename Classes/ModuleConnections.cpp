@@ -17,7 +17,7 @@ void ConnectModules()
     ConnectPlayer();     // the managers' frame, pause, quit and level entries; loading thread; Application calls
     ConnectGraphics();   // the texture classes; the settings managers' texture controls; texture uploads after loading
     ConnectShaders();    // the script mapper's and program assets' classes; property names, sub-program deletion
-                         // and built-in texture binding for the graphics layer
+                         // and built-in texture binding for the graphics layer; the shader state's start and end
     ConnectRendering();  // the graphics settings' class
     ConnectNetwork();    // the network manager's and the master server interface's classes
     ConnectPlatform();   // the PlayerPrefs calls

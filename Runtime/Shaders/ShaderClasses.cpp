@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/ShaderPropertyNames.h"
 #include "Runtime/Objects/CoreClasses.h"
+#include "Runtime/Player/EngineServices.h"
 #include "Runtime/Shaders/CGProgram.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
@@ -30,4 +31,7 @@ void ConnectShaders()
     SetShaderPropertyNameToIDFunction(&ShaderPropertyNameToIDForDevice);
     SetSubProgramDeleter(&DeleteShaderSubProgram);
     GetBuiltinTextureSlots().setBuiltinTexture = &ShaderLab::SetBuiltinTexture;
+    EngineServices& engine = GetEngineServices();
+    engine.initializeShaders = &ShaderLab::InitShaderLab;
+    engine.cleanupShaders = &ShaderLab::CleanupShaderLab;
 }

@@ -6,5 +6,5 @@ void AnnounceShaderClasses();
 
 // The module's upward entries, from the shell's list of module connections: the script mapper's
 // and the program assets' class callbacks; the graphics layer's property name slot, sub-program
-// deleter and built-in texture binding.
+// deleter and built-in texture binding; the shader state's start and end with the engine.
 void ConnectShaders();

@@ -21,9 +21,8 @@ struct ShaderLabState
 };
 ShaderLabState* s_State = nullptr;
 
-// The global sheet exists from the runtime's start, before any shader is made; the name
-// registries go at its end with the rest.
-[[maybe_unused]] const bool s_Registered = RegisterInitCleanup(0, &InitShaderLab, &CleanupShaderLab);
+// Names are interned during static start-up already, so the registries outlive the engine.
+[[maybe_unused]] const bool s_Registered = RegisterInitCleanup(0, nullptr, &CleanupNameRegistries);
 }  // namespace
 
 void InitShaderLab()
