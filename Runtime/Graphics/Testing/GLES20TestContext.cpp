@@ -35,6 +35,7 @@ GLES20TestContext& GLES20TestContext::Shared()
 
 void GLES20TestContext::Bind()
 {
+    m_Display.GetContext().MakeCurrent();
     const SystemFramebuffer& framebuffer = m_Display.GetSystemFramebuffer();
     framebuffer.Bind();
     glViewport(0, 0, framebuffer.GetWidth(), framebuffer.GetHeight());

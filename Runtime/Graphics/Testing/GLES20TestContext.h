@@ -21,7 +21,7 @@ public:
     // Empty when the context is current with its framebuffer; else what failed.
     const std::string& Error() const { return m_Error; }
     uint32_t GetFramebuffer() const { return m_Display.GetSystemFramebuffer().GetFramebuffer(); }
-    // Binds the framebuffer and a viewport covering it.
+    // Makes the context current and binds the framebuffer with a viewport covering it.
     void Bind();
     // One triangle covering the target, from attribute 0 with no buffer bound.
     static void DrawFullTarget();
