@@ -3,13 +3,10 @@
 #include <cstring>
 
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Graphics/GfxDeviceTypes.h"
 
 namespace
 {
-void (*s_SubProgramDeleter)(ShaderLab::SubProgram*) = nullptr;
-
 // Program strings of other platforms and of retired program kinds. "!!GLES3" comes before the
 // "!!GLES" test because it shares that prefix.
 const char* const kForeignPrefixes[] = {
@@ -113,15 +110,4 @@ void ReportUnusableGpuProgramString(GpuProgramStringKind kind, const std::string
         default:
             break;
     }
-}
-
-void SetSubProgramDeleter(void (*deleter)(ShaderLab::SubProgram* subProgram))
-{
-    s_SubProgramDeleter = deleter;
-}
-
-void DeleteSubProgram(ShaderLab::SubProgram* subProgram)
-{
-    if (subProgram)
-        CallService(s_SubProgramDeleter, subProgram);
 }

@@ -10,11 +10,6 @@
 #include "Runtime/Graphics/ShaderPropertySource.h"
 #include "Runtime/Graphics/VertexChannelBindings.h"
 
-namespace ShaderLab
-{
-class SubProgram;
-}
-
 class GpuProgram
 {
 public:
@@ -93,8 +88,3 @@ bool IsGpuProgramStringSupported(const std::string& text, int rendererKind);
 bool RendererTakesGLESPrograms(int rendererKind);
 
 constexpr size_t kGLESProgramPrefixLength = 6;
-
-// Sub-programs belong to the shader runtime above this module, which fills the slot; a device's
-// DestroySubProgram frees one through it. Null is ignored.
-void SetSubProgramDeleter(void (*deleter)(ShaderLab::SubProgram* subProgram));
-void DeleteSubProgram(ShaderLab::SubProgram* subProgram);

@@ -1,7 +1,7 @@
 #include "Runtime/Shaders/ShaderClasses.h"
 
 #include "Runtime/Graphics/BuiltinTextureSlots.h"
-#include "Runtime/Graphics/GpuProgram.h"
+#include "Runtime/Graphics/ShaderRuntimeHooks.h"
 #include "Runtime/Graphics/ShaderPropertyNames.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Player/EngineServices.h"
@@ -17,6 +17,17 @@ void DeleteShaderSubProgram(ShaderLab::SubProgram* subProgram)
 {
     delete subProgram;
 }
+
+bool GetShaderSubProgramParts(ShaderLab::SubProgram* subProgram, int fogMode, GpuProgram*& outProgram,
+                              GpuProgramParameters*& outParams, VertexChannelBindings*& outBindings)
+{
+    if (!subProgram || fogMode < 0 || fogMode >= ShaderLab::SubProgram::kFogModeCount)
+        return false;
+    outProgram = subProgram->GetGpuProgram();
+    outParams = &subProgram->GetParams(fogMode);
+    outBindings = &subProgram->GetChannels();
+    return outProgram != nullptr;
+}
 }  // namespace
 
 void AnnounceShaderClasses()
@@ -29,7 +40,9 @@ void ConnectShaders()
 {
     AnnounceShaderClasses();
     SetShaderPropertyNameToIDFunction(&ShaderPropertyNameToIDForDevice);
-    SetSubProgramDeleter(&DeleteShaderSubProgram);
+    ShaderRuntimeHooks& hooks = GetShaderRuntimeHooks();
+    hooks.destroySubProgram = &DeleteShaderSubProgram;
+    hooks.getSubProgramParts = &GetShaderSubProgramParts;
     GetBuiltinTextureSlots().setBuiltinTexture = &ShaderLab::SetBuiltinTexture;
     EngineServices& engine = GetEngineServices();
     engine.initializeShaders = &ShaderLab::InitShaderLab;

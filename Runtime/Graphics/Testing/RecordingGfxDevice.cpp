@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 
+#include "Runtime/Core/Utilities/CallService.h"
+#include "Runtime/Graphics/ShaderRuntimeHooks.h"
 #include "Runtime/Graphics/TextureFormat.h"
 
 #include <algorithm>
@@ -269,7 +271,8 @@ bool RecordingGfxDevice::IsShaderActive(ShaderType) const
 void RecordingGfxDevice::DestroySubProgram(ShaderLab::SubProgram* subProgram)
 {
     Record("DestroySubProgram");
-    DeleteSubProgram(subProgram);
+    if (subProgram)
+        CallService(GetShaderRuntimeHooks().destroySubProgram, subProgram);
 }
 
 void RecordingGfxDevice::SetTextureCombinersThreadable(TextureCombinersHandle, const TexEnvData*, const Vector4f*)

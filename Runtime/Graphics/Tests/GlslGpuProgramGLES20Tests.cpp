@@ -641,7 +641,7 @@ struct TestSubProgram
 
 TEST_F(GlslGpuProgramGLES20Test, SubProgramsReachTheShaderRuntimeThroughItsSlots)
 {
-    std::unique_ptr<GlslGpuProgramGLES20> program = Create(kColorProgram);
+    std::unique_ptr<GlslGpuProgramGLES20> program = Create(kGLESColorProgram);
     TestSubProgram sub{program.get(), &m_Output->GetParameters(), &m_Output->GetChannelBindings()};
     ShaderLab::SubProgram* handle = reinterpret_cast<ShaderLab::SubProgram*>(&sub);
     ShaderRuntimeHooks& hooks = GetShaderRuntimeHooks();

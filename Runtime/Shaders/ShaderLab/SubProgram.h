@@ -30,6 +30,7 @@ public:
     GpuProgram* GetGpuProgram() const { return m_GpuProgram; }
     GpuProgramParameters& GetParams(int fogMode) const { return *m_Parameters[fogMode]; }
     const VertexChannelBindings& GetChannels() const { return m_Channels; }
+    VertexChannelBindings& GetChannels() { return m_Channels; }
 
 private:
     void FreeParameterBlocks();

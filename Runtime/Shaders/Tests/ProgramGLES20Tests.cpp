@@ -13,8 +13,9 @@
 #include "Runtime/Graphics/GLES20/GlslGpuProgramGLES20.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/ShaderPropertyNames.h"
+#include "Runtime/Graphics/ShaderRuntimeHooks.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
-#include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Testing/GLCallCounter.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Program.h"
@@ -74,18 +75,7 @@ protected:
         m_Device.reset();
         gGraphicsCaps = GfxCapabilities();
         SetShaderPropertyNameToIDFunction(nullptr);
-        SetSubProgramDeleter(nullptr);
-    }
-
-    // Variants go back through the current device's DestroySubProgram; the recording device's
-    // frees them while the ES context stays current.
-    void Release(Program* program)
-    {
-        RecordingGfxDevice recording;
-        SetCurrentGfxDevice(&recording);
-        program->Release();
-        EXPECT_EQ(1, recording.CountCalls("DestroySubProgram"));
-        SetCurrentGfxDevice(m_Device.get());
+        GetShaderRuntimeHooks() = ShaderRuntimeHooks();
     }
 
     LogCapture m_Log;
@@ -119,7 +109,9 @@ TEST_F(ProgramGLES20Test, AVariantListsItsUniformsUnderTheRegistrysIDsAndReadsIt
     EXPECT_TRUE(program->IsValid());
     EXPECT_EQ((1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelTexCoord0),
               program->GetChannelsMask());
-    Release(program);
+    GLCallCounter counter;
+    program->Release();
+    EXPECT_EQ(1, counter.Count(kGLES20_DeleteProgram)) << "the device destroys the variant and its GL program";
 }
 
 TEST_F(ProgramGLES20Test, AProgramTheDeviceCannotCompileIsRefusedAndItsErrorsReachTheLog)

@@ -10,7 +10,7 @@
 #include "Runtime/Graphics/BuiltinTextureSlots.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/GfxDevice.h"
-#include "Runtime/Graphics/GpuProgram.h"
+#include "Runtime/Graphics/ShaderRuntimeHooks.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/Graphics/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
@@ -45,7 +45,7 @@ protected:
         m_Device.reset();
         gGraphicsCaps = m_SavedCaps;
         SetShaderPropertyNameToIDFunction(nullptr);
-        SetSubProgramDeleter(nullptr);
+        GetShaderRuntimeHooks() = ShaderRuntimeHooks();
         GetBuiltinTextureSlots() = BuiltinTextureSlots();
     }
 
