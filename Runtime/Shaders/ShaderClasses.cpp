@@ -1,8 +1,8 @@
 #include "Runtime/Shaders/ShaderClasses.h"
 
 #include "Runtime/Graphics/BuiltinTextureSlots.h"
-#include "Runtime/Graphics/ShaderRuntimeHooks.h"
 #include "Runtime/Graphics/ShaderPropertyNames.h"
+#include "Runtime/Graphics/ShaderRuntimeHooks.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Shaders/CGProgram.h"
