@@ -1,9 +1,11 @@
 #include "Runtime/Graphics/GraphicsClasses.h"
 
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Player/SettingsHooks.h"
@@ -12,6 +14,8 @@ void AnnounceGraphicsClasses()
 {
     SetCoreClassCallbacks(Texture::kClassID, {&Texture::RegisterClass});
     SetCoreClassCallbacks(Texture2D::kClassID, {&Texture2D::RegisterClass});
+    SetCoreClassCallbacks(Cubemap::kClassID, {&Cubemap::RegisterClass});
+    SetCoreClassCallbacks(Texture3D::kClassID, {&Texture3D::RegisterClass});
 }
 
 void ConnectGraphics()

@@ -124,12 +124,15 @@ private:
     bool PrepareUploadImages(UploadImage& scaled, UploadImage& padded);
     void UploadImageTo(TextureID texture, const UploadImage& image, bool newTexture);
     uint8_t* AllocateImageData(int64_t bytes) const;
-    void FreeImageData(uint8_t* data) const;
     void RemoveFromPendingUploads();
     // Logs the operation's message for an index outside 0 .. m_ImageCount - 1.
     bool CheckImageIndex(int imageIndex, const char* operation) const;
     // Level `mipLevel` of image `imageIndex` in place; false (after the message) for a bad level.
     bool GetLevel(int mipLevel, int imageIndex, uint8_t*& data, int& width, int& height) const;
+
+protected:
+    // The cube texture shares the storage and replaces the upload.
+    void FreeImageData(uint8_t* data) const;
 
     uint8_t* m_TexData = nullptr;
     int m_Width = 0;
