@@ -3,6 +3,8 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
@@ -16,6 +18,9 @@ void AnnounceGraphicsClasses()
     SetCoreClassCallbacks(Texture2D::kClassID, {&Texture2D::RegisterClass});
     SetCoreClassCallbacks(Cubemap::kClassID, {&Cubemap::RegisterClass});
     SetCoreClassCallbacks(Texture3D::kClassID, {&Texture3D::RegisterClass});
+    SetCoreClassCallbacks(LightmapSettings::kClassID, {&LightmapSettings::RegisterClass});
+    SetCoreClassCallbacks(LightProbeGroup::kClassID, {&LightProbeGroup::RegisterClass});
+    SetCoreClassCallbacks(Sprite::kClassID, {&Sprite::RegisterClass});
 }
 
 void ConnectGraphics()

@@ -9,8 +9,9 @@ struct GraphicsHooks
     // The camera registry's window rectangle origin in pixels; reads from the back buffer are
     // shifted by it. Empty: (0, 0).
     void (*getWindowOrigin)(int& x, int& y) = nullptr;
-    // Binds a built-in default texture to the device's built-in texture parameter of that name.
-    void (*setBuiltinTexture)(const char* name, Texture* texture) = nullptr;
+    // The shader runtime's built-in texture environment setter: binds the texture (null for none)
+    // under the name and writes its texel size and size into the built-in vector texelSizeName.
+    void (*setBuiltinTexture)(const char* name, const char* texelSizeName, Texture* texture) = nullptr;
 };
 
 GraphicsHooks& GetGraphicsHooks();
