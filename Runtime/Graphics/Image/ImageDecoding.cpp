@@ -44,25 +44,30 @@ void LoadErrorImage(Texture2D& texture)
     }
 }
 
-bool LoadMemoryImageIntoTexture(Texture2D& texture, const void* data, size_t size, bool, bool makeNonReadable)
+bool DecodeImageIntoTexture(Texture2D& texture, const void* data, size_t size, std::string& error)
 {
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    std::string error;
-    bool decoded = false;
     if (IsPNGSignature(bytes, size))
     {
-        decoded = DecodePNGIntoTexture(texture, bytes, size, error);
-        if (!decoded)
-            error = "Could not decode the PNG image: " + error;
+        if (DecodePNGIntoTexture(texture, bytes, size, error))
+            return true;
+        error = "Could not decode the PNG image: " + error;
     }
     else if (IsJPEGSignature(bytes, size))
     {
-        decoded = DecodeJPEGIntoTexture(texture, bytes, size, error);
-        if (!decoded)
-            error = "Could not decode the JPEG image: " + error;
+        if (DecodeJPEGIntoTexture(texture, bytes, size, error))
+            return true;
+        error = "Could not decode the JPEG image: " + error;
     }
     else
         error = FormatString("Could not load the image: its %zu bytes are neither a PNG nor a JPEG file", size);
+    return false;
+}
+
+bool LoadMemoryImageIntoTexture(Texture2D& texture, const void* bytes, size_t size, bool, bool makeNonReadable)
+{
+    std::string error;
+    const bool decoded = DecodeImageIntoTexture(texture, bytes, size, error);
     if (!decoded)
     {
         ErrorStringObject(FormatString("Texture '%s': %s", texture.GetName(), error.c_str()),

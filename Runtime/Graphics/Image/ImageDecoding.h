@@ -19,6 +19,11 @@ class Texture2D;
 bool LoadMemoryImageIntoTexture(Texture2D& texture, const void* bytes, size_t size, bool compress,
                                 bool makeNonReadable);
 
+// Picks the decoder by signature. False with one sentence naming the format and the library's
+// reason (or saying the bytes are neither format); the texture then holds whatever the decoder
+// left, so callers replace it.
+bool DecodeImageIntoTexture(Texture2D& texture, const void* bytes, size_t size, std::string& error);
+
 // Each leaves the library's reason in `error` when it fails; the texture may then hold part of
 // the image, so callers replace it (as the loader does).
 bool DecodeJPEGIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t size, std::string& error);
