@@ -4,13 +4,11 @@
 // 32-bit pixels (4 MB): the conversions read it, the 2x scalers write it from a 512 x 512 source,
 // the decoders write it from its blocks. Mip-map generation writes the levels below a 1024 x 1024
 // level 0, beside a copy of those bytes. The loaders read a 1024 x 1024 PNG (written by the
-// engine's encoder) and JPEG (quality 90) into a texture; their baselines decode the same bytes
-// with libpng's simplified reader and libjpeg into a plain buffer.
+// engine's encoder) and JPEG (the codec tests' picture, quality 90) into a texture; their
+// baselines decode the same bytes with libpng's simplified reader and libjpeg into a plain buffer.
 
 #include <benchmark/benchmark.h>
 
-#include <csetjmp>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "Runtime/Graphics/Image/ImageView.h"
 #include "Runtime/Graphics/Image/PixelBlitter.h"
 #include "Runtime/Graphics/Image/TextureDecoders.h"
+#include "Runtime/Graphics/Testing/TestImageFiles.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -219,33 +218,11 @@ const std::vector<uint8_t>& PngFile()
 const std::vector<uint8_t>& JpegFile()
 {
     static std::vector<uint8_t> s_File = [] {
-        std::vector<uint8_t> rgb(size_t(kPixels) * 3);
-        for (size_t i = 0; i < size_t(kPixels); ++i)
-            std::memcpy(&rgb[i * 3], &TestPicture()[i * 4 + 1], 3);
-        jpeg_compress_struct info;
-        jpeg_error_mgr errors;
-        info.err = jpeg_std_error(&errors);
-        jpeg_create_compress(&info);
-        unsigned char* buffer = nullptr;
-        unsigned long size = 0;
-        jpeg_mem_dest(&info, &buffer, &size);
-        info.image_width = kSize;
-        info.image_height = kSize;
-        info.input_components = 3;
-        info.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&info);
-        jpeg_set_quality(&info, 90, TRUE);
-        jpeg_start_compress(&info, TRUE);
-        while (info.next_scanline < info.image_height)
-        {
-            JSAMPROW row = &rgb[size_t(info.next_scanline) * kSize * 3];
-            jpeg_write_scanlines(&info, &row, 1);
-        }
-        jpeg_finish_compress(&info);
-        jpeg_destroy_compress(&info);
-        std::vector<uint8_t> file(buffer, buffer + size);
-        std::free(buffer);
-        return file;
+        TestJpegOptions options;
+        options.width = kSize;
+        options.height = kSize;
+        options.quality = 90;
+        return WriteTestJpeg(options);
     }();
     return s_File;
 }

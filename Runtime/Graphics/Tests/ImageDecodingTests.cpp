@@ -9,7 +9,7 @@
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Graphics/Image/ImageDecoding.h"
 #include "Runtime/Graphics/Image/ImageView.h"
-#include "Tests/TestImageFiles.h"
+#include "Runtime/Graphics/Testing/TestImageFiles.h"
 #include "Tests/TextureFixture.h"
 
 namespace

@@ -11,7 +11,7 @@
 #include <jerror.h>
 
 #include "Runtime/Graphics/GLES20/JpegMemorySource.h"
-#include "Tests/TestImageFiles.h"
+#include "Runtime/Graphics/Testing/TestImageFiles.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 #pragma once
-// PNG and JPEG files written by the libraries' own encoders, for the decoder tests. Samples come
+// PNG and JPEG files written by the libraries' own encoders, for the decoder tests and benchmarks. Samples come
 // from TestSample, so a test computes the pixels it expects from the same numbers.
 
 #include <cstdint>

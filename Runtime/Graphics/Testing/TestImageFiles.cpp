@@ -1,4 +1,4 @@
-#include "Tests/TestImageFiles.h"
+#include "Runtime/Graphics/Testing/TestImageFiles.h"
 
 #include <csetjmp>
 #include <cstdlib>
