@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Image/ImageView.h"
+#include "Runtime/Loading/PreloadManagerOperation.h"
 #include "Tests/TextureFixture.h"
 
 namespace
@@ -49,6 +51,25 @@ TEST_F(CubemapTest, FacesMustBeSquarePowersOfTwo)
     EXPECT_TRUE(cubemap->InitCubemap(8, 8, kTexFormatRGBA32, 0));
     EXPECT_EQ(6, cubemap->GetImageCount());
     EXPECT_EQ(4, cubemap->GetTextureDimension());
+}
+
+TEST_F(CubemapTest, StoredFormKeepsTheFacesAndTheirSources)
+{
+    Cubemap* cubemap = MakeCubemap(4, false);
+    FillFaces(*cubemap);
+    Texture2D* source = MakeTexture(4, 4, kTexFormatRGBA32);
+    cubemap->GetSourceTextures()[2] = source;
+    const std::vector<std::string> tree = DescribeTypeTree(BuildTypeTreeOf(*cubemap));
+    EXPECT_EQ("Base: Cubemap size=-1 flags=0x8000", tree.front());
+    EXPECT_NE(tree.end(), std::find(tree.begin(), tree.end(), "  m_SourceTextures: vector size=-1"));
+    dynamic_array<UInt8> stored(kMemSerialization);
+    WriteObjectToMemory(*cubemap, stored, 0);
+    Cubemap* copy = Create<Cubemap>();
+    ReadObjectFromMemory(*copy, stored, 0);
+    ASSERT_EQ(6u, copy->GetSourceTextures().size());
+    EXPECT_EQ(source, copy->GetSourceTextures()[2].Get());
+    EXPECT_EQ(6, copy->GetImageCount());
+    EXPECT_EQ(210, Red(*copy, 5, 3, 3));
 }
 
 TEST_F(CubemapTest, UploadTakesSixFacesAndClamps)

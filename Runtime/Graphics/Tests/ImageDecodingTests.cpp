@@ -6,10 +6,12 @@
 
 #include <png.h>
 
+#include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Graphics/Image/ImageDecoding.h"
 #include "Runtime/Graphics/Image/ImageView.h"
 #include "Runtime/Graphics/Testing/TestImageFiles.h"
+#include "Testing/TempFolder.h"
 #include "Tests/TextureFixture.h"
 
 namespace
@@ -348,7 +350,18 @@ TEST_F(ImageDecodingTest, EncodedPngsDecodeToTheSamePixels)
         ASSERT_TRUE(MakeTexture(4, 4, pair.first)->EncodeToPNG(png));
         EXPECT_EQ(pair.second, png[8 + 8 + 9]);
     }
+    // Saved files hold the encoded bytes; a file that cannot be written is a failure.
+    TempFolder folder("png");
+    ASSERT_TRUE(SaveImageAsPNG(view, folder / "saved.png"));
+    std::string saved;
+    ASSERT_TRUE(ReadWholeFile(saved, folder / "saved.png"));
+    dynamic_array<uint8_t> encoded;
+    ASSERT_TRUE(EncodeImageToPNG(view, encoded));
+    EXPECT_EQ(std::string(encoded.begin(), encoded.end()), saved);
     LogCapture log;
+    EXPECT_FALSE(SaveImageAsPNG(view, folder / "missing/saved.png"));
+    EXPECT_EQ(1, log.Count("Failed to open file at path: " + (folder / "missing/saved.png")));
+    log.Clear();
     EXPECT_FALSE(MakeTexture(4, 4, kTexFormatDXT1)->EncodeToPNG(png));
     EXPECT_EQ((std::vector<std::string>{"Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8"}),
               log.Messages());
