@@ -80,6 +80,10 @@ TEST_F(PlayerProgramTest, ConsoleLinesReachThePlatformLogOnlyWhenStandardOutputI
         EXPECT_NE(std::string::npos, ReadTextFile(m_Folder + "/out.txt").find(line));
         EXPECT_EQ(throughPipe, ReadTextFile(m_Folder + "/log.txt").find(line) != std::string::npos)
             << ReadTextFile(m_Folder + "/log.txt");
+        // The marker line after the script modules' registration is the platform log's alone.
+        EXPECT_NE(std::string::npos, ReadTextFile(m_Folder + "/log.txt").find("-> registered mono modules 0x"))
+            << ReadTextFile(m_Folder + "/log.txt");
+        EXPECT_EQ(std::string::npos, ReadTextFile(m_Folder + "/out.txt").find("-> registered mono modules"));
     }
 }
 
@@ -117,6 +121,9 @@ TEST_F(PlayerProgramTest, TheBuiltSampleStartsRunsItsFramesAndEndsWell)
     EXPECT_LT(engine, scripts);
     EXPECT_LT(scripts, end);
     EXPECT_TRUE(std::filesystem::is_regular_file(m_Folder + "/frame3.png"));
+    // The boot script's fields as the content set them, its reference read on the loading thread.
+    EXPECT_NE(std::string::npos, m_Output.find("Sample: booting for 1 s, then Menu; the session is Session"))
+        << m_Output;
 }
 
 TEST_F(PlayerProgramTest, AScreenshotOfAFrameTheRunNeverReachesFailsTheRun)

@@ -8,6 +8,7 @@
 #include <mono/metadata/loader.h>
 #include <mono/metadata/mono-config.h>
 #include <mono/metadata/mono-debug.h>
+#include <mono/metadata/mono-gc.h>
 #include <mono/metadata/threads.h>
 
 #include <algorithm>
@@ -17,12 +18,14 @@
 #include "Runtime/Mono/Bindings/DebugBindings.h"
 #include "Runtime/Mono/Bindings/MathBindings.h"
 #include "Runtime/Mono/Bindings/MonoBehaviourBindings.h"
+#include "Runtime/Mono/Bindings/NativeWrapperBindings.h"
 #include "Runtime/Mono/Bindings/ObjectBindings.h"
 #include "Runtime/Mono/Bindings/ResourcesBindings.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingInternalCalls.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Objects/IScriptingBridge.h"
+#include "Runtime/Objects/ModuleRegistration.h"
 
 namespace
 {
@@ -57,9 +60,19 @@ void RegisterInternalCalls()
     RegisterTextAssetBindings();
     RegisterMonoBehaviourBindings();
     RegisterResourcesBindings();
+    RegisterNativeWrapperBindings();
     for (const InternalCallList& list : PendingInternalCalls())
         RegisterInternalCallList(list.entries, list.count);
+    // The optional modules' own bindings come right after the engine's list.
+    RunModuleBindingRegistrations();
 }
+}
+
+// The runtime keeps what it allocates for its types and images until the process ends, also after
+// its clean-up; the leak checker of sanitized builds is told so.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libmonosgen-2.0.so\n";
 }
 
 void RegisterInternalCallList(const InternalCallEntry* entries, size_t count)
@@ -107,6 +120,8 @@ bool InitializeScriptingRuntime(const std::vector<std::string>& folders, const s
     setenv("MONO_THREADS_SUSPEND", "preemptive", 0);
     // The class libraries' native library maps (SQLite) come from the installed configuration.
     mono_config_parse(nullptr);
+    // Crashes outside managed code reach the crash handlers installed before the runtime.
+    mono_set_signal_chaining(1);
     // File and line in managed stack traces need the debug symbols read.
     mono_debug_init(MONO_DEBUG_FORMAT_MONO);
     MonoDomain* domain = mono_jit_init_version("Orvun Root Domain", "v4.0.30319");
@@ -138,6 +153,12 @@ void CleanupScriptingRuntime()
 bool IsScriptingRuntimeInitialized()
 {
     return s_State == kStarted;
+}
+
+void CollectManagedGarbage()
+{
+    if (s_State == kStarted)
+        mono_gc_collect(mono_gc_max_generation());
 }
 
 int IsPlatformAssembly(const char* path)

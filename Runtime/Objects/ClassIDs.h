@@ -114,8 +114,7 @@ enum ClassKind
     X( 54, Rigidbody)   \
     X( 95, Animator)    \
     X(111, Animation)   \
-    X(156, TerrainData) \
-    X(233, ScriptComponentStandIn)
+    X(156, TerrainData)
 
 namespace ClassID
 {
