@@ -27,6 +27,11 @@ void StartEngine();
 // One engine frame unless the engine is paused. A script's quit request runs the shut-down and
 // ends the process with status 0 (1 when the preferences could not be saved).
 void PlayerLoopStep();
+// The frame's input poll ahead of PlayerLoopStep, unless the engine is paused: motion sensors,
+// then touches with the mouse emulation and the joysticks.
+void UpdateSensorsForFrame();
+// The player loop's first step: tells the screen manager whether the mouse is on the screen.
+void UpdateCursorInsideWindow();
 // Pauses (true) or resumes the engine, then writes the player preferences; false, reported, when
 // they could not be written.
 bool PauseEngine(bool pause);

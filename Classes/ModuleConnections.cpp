@@ -2,6 +2,7 @@
 
 #include "Classes/LibEntryPoints.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/IMGUI/GUIEventDispatcher.h"
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Platform/PlatformConnection.h"
 #include "Runtime/Player/PlayerConnection.h"
@@ -18,7 +19,8 @@ void ConnectModules()
     ConnectGraphics();   // the texture classes; the settings managers' texture controls; texture uploads after loading
     ConnectShaders();    // the script mapper's class
     ConnectRendering();  // the graphics settings' class
+    ConnectIMGUI();      // the GUI event dispatcher and the frame's GUI-event step
     ConnectNetwork();    // the network manager's and the master server interface's classes
-    ConnectPlatform();   // the PlayerPrefs calls
+    ConnectPlatform();   // the PlayerPrefs and input calls
     ConnectShell();      // folders, screenshots, screen manager, preferences, script messages, display link
 }

@@ -1,0 +1,42 @@
+#include "Runtime/Platform/Bindings/iPhoneInputBindings.h"
+
+#include <cstdint>
+#include <iterator>
+
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Platform/Bindings/InputBindings.h"
+#include "Runtime/Platform/MotionSensors.h"
+#include "Runtime/Platform/TouchTable.h"
+
+namespace
+{
+TouchInfo iPhoneInput_GetTouch(int index) { return GetTouchChecked(index); }
+int iPhoneInput_get_touchCount() { return GetTouchCount(); }
+bool iPhoneInput_get_multiTouchEnabled() { return GetMultiTouchEnabled(); }
+void iPhoneInput_set_multiTouchEnabled(uint8_t enabled) { SetMultiTouchEnabled(enabled != 0); }
+AccelerationEvent iPhoneInput_GetAccelerationEvent(int index) { return GetAccelerationEventChecked(index); }
+int iPhoneInput_get_accelerationEventCount() { return GetAccelerationEventCount(); }
+Vector3f iPhoneInput_get_acceleration() { return GetCurrentAcceleration(); }
+int iPhoneInput_get_orientation() { return GetDeviceOrientation(); }
+LocationInfo iPhoneInput_get_lastLocation() { return GetLastLocationReported(); }
+
+#define IPHONE_CALL(name) {"OrvunEngine.iPhoneInput::" #name, BindingFunction(iPhoneInput_##name)}
+
+const InternalCallEntry kIPhoneInputBindings[] = {
+    IPHONE_CALL(GetTouch),
+    IPHONE_CALL(get_touchCount),
+    IPHONE_CALL(get_multiTouchEnabled),
+    IPHONE_CALL(set_multiTouchEnabled),
+    IPHONE_CALL(GetAccelerationEvent),
+    IPHONE_CALL(get_accelerationEventCount),
+    IPHONE_CALL(get_acceleration),
+    IPHONE_CALL(get_orientation),
+    IPHONE_CALL(get_lastLocation),
+};
+#undef IPHONE_CALL
+}  // namespace
+
+void RegisterIPhoneInputBindings()
+{
+    AddInternalCalls(kIPhoneInputBindings, std::size(kIPhoneInputBindings));
+}
