@@ -33,6 +33,7 @@ void TouchSource::SetTarget(View* view, TouchResponder* responder)
     m_View = view;
     m_Responder = responder;
     m_Touches.clear();
+    m_Lost.clear();
 }
 
 void TouchSource::ReleaseFinished()
@@ -47,9 +48,14 @@ void TouchSource::ReleaseFinished()
 
 void TouchSource::Drop(int finger)
 {
-    m_Touches.erase(std::remove_if(m_Touches.begin(), m_Touches.end(),
-                                   [finger](const std::unique_ptr<Touch>& touch) { return touch->GetFinger() == finger; }),
-                    m_Touches.end());
+    for (auto it = m_Touches.begin(); it != m_Touches.end(); ++it)
+    {
+        if ((*it)->GetFinger() != finger)
+            continue;
+        m_Lost.push_back(std::move(*it));
+        m_Touches.erase(it);
+        return;
+    }
 }
 
 void TouchSource::Deliver(const TouchReading& reading, double timestamp)

@@ -91,7 +91,8 @@ public:
     // Nothing happens without a target; a finger's first reading starts a touch whatever its
     // phase, and a reading for a finger whose touch ended starts a new one.
     void Deliver(const TouchReading& reading, double timestamp);
-    // Forgets a finger without telling the view, as when the platform loses a touch.
+    // Forgets a finger without telling the view, as when the platform loses a touch; the object
+    // lives on until the next target, as the platform's would.
     void Drop(int finger);
     size_t GetTouchCount() const { return m_Touches.size(); }
 
@@ -101,4 +102,5 @@ private:
     View* m_View = nullptr;
     TouchResponder* m_Responder = nullptr;
     std::vector<std::unique_ptr<Touch>> m_Touches;
+    std::vector<std::unique_ptr<Touch>> m_Lost;
 };

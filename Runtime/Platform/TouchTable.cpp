@@ -44,6 +44,9 @@ void TouchTable::Init()
 {
     m_Frame = 1;
     ResetSlots();
+    m_LastLiveCount = 0;
+    m_LastAverage = Vector2f();
+    m_GuiButtonHeld[0] = m_GuiButtonHeld[1] = false;
 }
 
 void TouchTable::ResetSlots()

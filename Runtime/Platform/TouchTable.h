@@ -54,7 +54,7 @@ public:
 
     TouchTable();
 
-    // Frame number 1 and every slot free and cancelled.
+    // Frame number 1, every slot free and cancelled, no mouse button held by touches.
     void Init();
     // The same slots, the frame number kept.
     void ResetSlots();
