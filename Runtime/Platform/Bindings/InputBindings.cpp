@@ -73,25 +73,26 @@ void Gyroscope_setEnabled_Internal(int, ManagedBool enabled)
 float Gyroscope_getUpdateInterval_Internal(int) { return GetGyroUpdateInterval(); }
 void Gyroscope_setUpdateInterval_Internal(int, float seconds) { SetGyroUpdateInterval(seconds); }
 
-bool LocationService_get_isEnabledByUser() { return IsLocationServiceEnabledByUser(); }
-int LocationService_get_status() { return GetLocationStatus(); }
-LocationInfo LocationService_get_lastData() { return GetLastLocationReported(); }
+bool LocationService_get_isEnabledByUser(MonoObject*) { return IsLocationServiceEnabledByUser(); }
+int LocationService_get_status(MonoObject*) { return GetLocationStatus(); }
+LocationInfo LocationService_get_lastData(MonoObject*) { return GetLastLocationReported(); }
 
-void LocationService_Start(float desiredAccuracy, float updateDistance)
+void LocationService_Start(MonoObject*, float desiredAccuracy, float updateDistance)
 {
     SetDesiredAccuracy(desiredAccuracy);
     SetDistanceFilter(updateDistance);
     StartLocationUpdates();
 }
 
-void LocationService_Stop() { StopLocationUpdates(); }
+void LocationService_Stop(MonoObject*) { StopLocationUpdates(); }
 
-float Compass_get_magneticHeading() { return GetLastMagneticHeading(); }
-float Compass_get_trueHeading() { return GetLastTrueHeading(); }
-Vector3f Compass_get_rawVector() { return GetLastHeadingRaw(); }
-double Compass_get_timestamp() { return GetLastHeadingTimestamp(); }
-bool Compass_get_enabled() { return GetHeadingStatus() == kLocationServiceRunning; }
-void Compass_set_enabled(ManagedBool enabled) { SetHeadingUpdates(enabled != 0); }
+// The location service's and the compass's calls are instance calls: the object comes first.
+float Compass_get_magneticHeading(MonoObject*) { return GetLastMagneticHeading(); }
+float Compass_get_trueHeading(MonoObject*) { return GetLastTrueHeading(); }
+Vector3f Compass_get_rawVector(MonoObject*) { return GetLastHeadingRaw(); }
+double Compass_get_timestamp(MonoObject*) { return GetLastHeadingTimestamp(); }
+bool Compass_get_enabled(MonoObject*) { return GetHeadingStatus() == kLocationServiceRunning; }
+void Compass_set_enabled(MonoObject*, ManagedBool enabled) { SetHeadingUpdates(enabled != 0); }
 
 int Input_mainGyroIndex_Internal() { return 0; }
 bool Input_GetKeyInt(int key) { return CheckKeyCode(key) && GetInputManager().GetKey(key); }

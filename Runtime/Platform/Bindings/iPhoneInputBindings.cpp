@@ -10,7 +10,24 @@
 
 namespace
 {
-TouchInfo iPhoneInput_GetTouch(int index) { return GetTouchChecked(index); }
+// The older 32-byte touch value: the touch without its view position.
+struct iPhoneTouch
+{
+    int32_t fingerId;
+    Vector2f pos;
+    Vector2f deltaPos;
+    float deltaTime;
+    int32_t tapCount;
+    int32_t phase;
+};
+static_assert(sizeof(iPhoneTouch) == 32, "the managed iPhoneTouch value is 32 bytes");
+
+iPhoneTouch iPhoneInput_GetTouch(int index)
+{
+    const TouchInfo touch = GetTouchChecked(index);
+    return {touch.fingerId, touch.pos, touch.deltaPos, touch.deltaTime, touch.tapCount, touch.phase};
+}
+
 int iPhoneInput_get_touchCount() { return GetTouchCount(); }
 bool iPhoneInput_get_multiTouchEnabled() { return GetMultiTouchEnabled(); }
 void iPhoneInput_set_multiTouchEnabled(uint8_t enabled) { SetMultiTouchEnabled(enabled != 0); }
