@@ -5,7 +5,9 @@
 #include "Classes/DeviceInfo.h"
 #include "Classes/DisplayLink.h"
 #include "Classes/EngineForwarders.h"
+#include "Classes/CrashReportBindings.h"
 #include "Classes/ModuleConnections.h"
+#include "Classes/iPhoneSettingsBindings.h"
 #include "Classes/Orvun/DisplayManager.h"
 #include "Classes/OpenURL.h"
 #include "Classes/ProcessEntry.h"
@@ -195,6 +197,8 @@ void ConnectShell()
     platform.motion = &s_Host->GetMotion();
     platform.location = &s_Host->GetLocation();
     platform.controllers = &s_Host->GetGameControllers();
+    RegisterCrashReportBindings();
+    RegisterIPhoneSettingsBindings();
 }
 
 namespace

@@ -10,7 +10,8 @@ class GfxDevice;
 class Host;
 
 // The shell's own upward entries (one line of ConnectModules): the folders, screenshots, screen
-// manager, preferences, script messages and display link.
+// manager, preferences, script messages and display link; the device services under the touch
+// table and sensors; the crash-report and older settings classes' internal calls.
 void ConnectShell();
 
 // The host of the run; set by the player before the application launches.
