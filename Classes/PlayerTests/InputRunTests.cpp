@@ -91,6 +91,32 @@ TEST_F(InputRunTest, AFingerTheHostLosesIsCancelledOnceThroughTheView)
     RunToTheEnd(player);
 }
 
+TEST_F(InputRunTest, NoFrameAdvancesTheTouchesWhileTheApplicationIsInactive)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    WriteScenario("{\"frame\":2,\"lifecycle\":\"resignActive\"}\n"
+                  "{\"frame\":3,\"touch\":{\"phase\":\"began\",\"finger\":0,\"x\":10,\"y\":10}}\n"
+                  "{\"frame\":5,\"lifecycle\":\"becomeActive\"}\n");
+    OrvunPlayer player;
+    Start(player, {"--frames", "7", "--scenario", GetChildFolder() + "/scenario.jsonl"});
+    ASSERT_TRUE(player.RunFrame());
+    const uint32_t frame = GetTouchTable().GetFrameNumber();
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(player.RunFrame());
+        EXPECT_EQ(frame, GetTouchTable().GetFrameNumber());
+        EXPECT_EQ(0, GetTouchCount());
+    }
+    ASSERT_TRUE(player.RunFrame());
+    EXPECT_EQ(frame + 1, GetTouchTable().GetFrameNumber());
+    EXPECT_EQ(1, GetTouchCount());
+    RunToTheEnd(player);
+}
+
 TEST_F(InputRunTest, TheOlderSettingsAskForLandscapeLeftAndAMissingReportsFolderListsNothing)
 {
     if (!InChild())
