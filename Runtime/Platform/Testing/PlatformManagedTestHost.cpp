@@ -18,6 +18,7 @@
 #include "Runtime/Platform/PlatformConnection.h"
 #include "Runtime/Platform/PlatformServices.h"
 #include "Runtime/Platform/TouchTable.h"
+#include "Runtime/Platform/Testing/TouchTableResponder.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerConnection.h"
@@ -25,20 +26,8 @@
 
 namespace
 {
-class ForwardingResponder : public TouchResponder
-{
-public:
-    void TouchesBegan(const std::vector<Touch*>& t, const std::vector<Touch*>& all) override { ProcessTouchEvents(t, all); }
-    void TouchesMoved(const std::vector<Touch*>& t, const std::vector<Touch*>& all) override { ProcessTouchEvents(t, all); }
-    void TouchesEnded(const std::vector<Touch*>& t, const std::vector<Touch*>& all) override { ProcessTouchEvents(t, all); }
-    void TouchesCancelled(const std::vector<Touch*>& t, const std::vector<Touch*>& all) override
-    {
-        ProcessTouchEvents(t, all);
-    }
-};
-
 View s_View(320.0f, 480.0f);
-ForwardingResponder s_Responder;
+TouchTableResponder s_Responder;
 TouchSource s_Touches;
 MotionService s_Motion;
 LocationService s_Location;

@@ -10,23 +10,11 @@
 #include "Runtime/Platform/MotionSensors.h"
 #include "Runtime/Platform/PlatformServices.h"
 #include "Runtime/Platform/TouchTable.h"
+#include "Runtime/Platform/Testing/TouchTableResponder.h"
 #include "Runtime/Player/Testing/PlayerFixture.h"
 
 namespace
 {
-// The view hands its touches to the table as the shell's view does.
-class ForwardingResponder : public TouchResponder
-{
-public:
-    void TouchesBegan(const std::vector<Touch*>& t, const std::vector<Touch*>& all) override { ProcessTouchEvents(t, all); }
-    void TouchesMoved(const std::vector<Touch*>& t, const std::vector<Touch*>& all) override { ProcessTouchEvents(t, all); }
-    void TouchesEnded(const std::vector<Touch*>& t, const std::vector<Touch*>& all) override { ProcessTouchEvents(t, all); }
-    void TouchesCancelled(const std::vector<Touch*>& t, const std::vector<Touch*>& all) override
-    {
-        ProcessTouchEvents(t, all);
-    }
-};
-
 // A 320 x 480 point view on a 640 x 960 pixel screen, fed through the host's touch objects.
 class TouchTableTest : public PlayerTest
 {
@@ -84,7 +72,7 @@ protected:
     InputManager* m_Input = nullptr;
     View m_View{320.0f, 480.0f};
     View m_Other{100.0f, 100.0f};
-    ForwardingResponder m_Responder;
+    TouchTableResponder m_Responder;
     TouchSource m_Source;
     double m_Time = 1.0;
 };
