@@ -62,10 +62,15 @@ Vector3f Gyroscope_userAcceleration_Internal(int) { return GetUserAcceleration()
 Quaternionf Gyroscope_attitude_Internal(int) { return GetAttitude(); }
 bool Gyroscope_getEnabled_Internal(int) { return IsGyroEnabled(); }
 
+// The engine starts with the gyroscope off; a script that turns it on marks it used, or the
+// start would leave it off.
 void Gyroscope_setEnabled_Internal(int, ManagedBool enabled)
 {
     if (enabled)
+    {
+        SetGyroscopeUsed(true);
         StartMotionSensors();
+    }
     else
         StopGyroUpdates();
 }

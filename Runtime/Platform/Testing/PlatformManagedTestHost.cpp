@@ -56,7 +56,6 @@ void InputNatives_Frame()
 void InputNatives_StartSensors(int accelerometerFrequency)
 {
     GetPlayerSettings().accelerometerFrequency = accelerometerFrequency;
-    SetGyroscopeUsed(true);
     StartMotionSensors();
 }
 

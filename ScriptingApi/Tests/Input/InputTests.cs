@@ -191,7 +191,11 @@ public class InputTests
         gyro.updateInterval = 0.5f;
         Assert.AreEqual(0f, gyro.updateInterval);
 
+        // The engine's start leaves the gyroscope off until a script turns it on.
         InputNatives.StartSensors(60);
+        Assert.AreEqual(true, Input.isGyroAvailable);
+        Assert.AreEqual(false, gyro.enabled);
+        gyro.enabled = true;
         Assert.AreEqual(true, gyro.enabled);
         gyro.updateInterval = 0.001f;
         Assert.AreEqual(0.016666668f, gyro.updateInterval);
