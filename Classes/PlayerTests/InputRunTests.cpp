@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "Classes/CrashReports.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Platform/TouchTable.h"
 #include "Runtime/Player/InputManager.h"
 
@@ -139,6 +141,47 @@ TEST_F(InputRunTest, TheOlderSettingsAskForLandscapeLeftAndAMissingReportsFolder
     MonoObject* reports = CallStaticMethodByClassName("CrashReport", "get_reports", nullptr);
     ASSERT_NE(nullptr, reports);
     EXPECT_EQ(0u, GetManagedArrayLength(reinterpret_cast<MonoArray*>(reports)));
+    RunToTheEnd(player);
+}
+
+TEST_F(InputRunTest, TheCrashReportClassListsReportsOldestFirstAndRemovesThem)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--frames", "2"});
+    ASSERT_TRUE(player.RunFrame());
+    const std::string folder = GetCrashReportsDirectory();
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/a-late.report") << "OrvunCrashReport 1\ntime 1700000100\nsignal 6\nframe 0x4011a0\nend\n";
+    std::ofstream(folder + "/b-early.report") << "OrvunCrashReport 1\ntime 1700000000\nsignal 11\nframe 0x4011a0\nend\n";
+    std::ofstream(folder + "/cut.report") << "OrvunCrashReport 1\ntime 17";
+
+    LogCapture log;
+    MonoArray* reports = reinterpret_cast<MonoArray*>(CallStaticMethodByClassName("CrashReport", "get_reports", nullptr));
+    ASSERT_NE(nullptr, reports);
+    ASSERT_EQ(3u, GetManagedArrayLength(reports));
+    EXPECT_EQ(1, log.Count("CrashReporter: failed to init crash report"));
+    // The damaged one keeps 1970 and no text, so it sorts first.
+    const char* expected[] = {"cut.report", "b-early.report", "a-late.report"};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        MonoObject* report = *GetManagedObjectArraySlot(reports, i);
+        MonoClass* klass = mono_object_get_class(report);
+        MonoString* id = nullptr;
+        MonoString* text = nullptr;
+        mono_field_get_value(report, mono_class_get_field_from_name(klass, "id"), &id);
+        mono_field_get_value(report, mono_class_get_field_from_name(klass, "text"), &text);
+        EXPECT_EQ(expected[i], ConvertManagedString(id));
+        EXPECT_EQ(i == 0, text == nullptr) << i;
+    }
+    CallStaticMethodByClassName("CrashReport", "RemoveAll", nullptr);
+    EXPECT_TRUE(ListCrashReports().empty());
+    reports = reinterpret_cast<MonoArray*>(CallStaticMethodByClassName("CrashReport", "get_reports", nullptr));
+    EXPECT_EQ(0u, GetManagedArrayLength(reports));
     RunToTheEnd(player);
 }
 }  // namespace
