@@ -71,6 +71,12 @@ MotionService* Motion()
     return GetPlatformServices().motion;
 }
 
+// The motion manager: the host's service once the first start made it; null before.
+MotionService* Manager()
+{
+    return s_Motion.managerMade ? Motion() : nullptr;
+}
+
 int ScreenOrientation()
 {
     return QueryService(GetPlatformServices().screenOrientation, 0);
@@ -218,8 +224,8 @@ void StartMotionSensors()
 
 void StopGyroUpdates()
 {
-    MotionService* motion = Motion();
-    if (!motion || !s_Motion.managerMade)
+    MotionService* motion = Manager();
+    if (!motion)
         return;
     motion->StopGyroUpdates();
     motion->StopDeviceMotionUpdates();
@@ -227,8 +233,8 @@ void StopGyroUpdates()
 
 void ShutdownMotionSensors()
 {
-    MotionService* motion = Motion();
-    if (!motion || !s_Motion.managerMade)
+    MotionService* motion = Manager();
+    if (!motion)
         return;
     motion->StopGyroUpdates();
     motion->StopDeviceMotionUpdates();
@@ -238,8 +244,8 @@ void ShutdownMotionSensors()
 
 void SetGyroUpdateInterval(float seconds)
 {
-    MotionService* motion = Motion();
-    if (!motion || !s_Motion.managerMade)
+    MotionService* motion = Manager();
+    if (!motion)
         return;
     const float clamped = std::min(std::max(seconds, kMinGyroInterval), 1.0f);
     s_Motion.gyroInterval = clamped;
@@ -254,18 +260,19 @@ float GetGyroUpdateInterval()
 
 bool IsGyroAvailable()
 {
-    return s_Motion.managerMade && Motion()->IsGyroAvailable();
+    const MotionService* motion = Manager();
+    return motion && motion->IsGyroAvailable();
 }
 
 bool IsGyroEnabled()
 {
-    return IsGyroAvailable() && Motion()->IsGyroActive();
+    return IsGyroAvailable() && Manager()->IsGyroActive();
 }
 
 void UpdateMotionSensors()
 {
-    MotionService* motion = Motion();
-    if (!motion || !s_Motion.managerMade)
+    const MotionService* motion = Manager();
+    if (!motion)
     {
         s_Motion.rotationRate = s_Motion.rotationRateUnbiased = s_Motion.gravity = s_Motion.userAcceleration = Vector3f();
         s_Motion.attitude = Quaternionf::identity;
