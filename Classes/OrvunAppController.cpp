@@ -11,6 +11,7 @@
 #include "Classes/UI/OrvunViewController.h"
 #include "Kits/Host/Host.h"
 #include "Runtime/Platform/MotionSensors.h"
+#include "Runtime/Platform/PlatformServices.h"
 
 namespace
 {
@@ -33,6 +34,8 @@ OrvunAppController::OrvunAppController(Host& host) : m_Host(host) {}
 OrvunAppController::~OrvunAppController()
 {
     ShutdownMotionSensors();
+    // The device services are the host's, which may go next.
+    GetPlatformServices() = PlatformServices();
     m_Host.GetTouchSource().SetTarget(nullptr, nullptr);
     SetMainOrvunView(nullptr);
 }
