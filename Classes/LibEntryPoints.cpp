@@ -5,7 +5,9 @@
 #include "Classes/DeviceInfo.h"
 #include "Classes/DisplayLink.h"
 #include "Classes/EngineForwarders.h"
+#include "Classes/CrashReportBindings.h"
 #include "Classes/ModuleConnections.h"
+#include "Classes/iPhoneSettingsBindings.h"
 #include "Classes/Orvun/DisplayManager.h"
 #include "Classes/OpenURL.h"
 #include "Classes/ProcessEntry.h"
@@ -41,6 +43,9 @@
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopServices.h"
+#include "Runtime/Platform/MotionSensors.h"
+#include "Runtime/Platform/PlatformServices.h"
+#include "Runtime/Platform/TouchTable.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/SettingsHooks.h"
 
@@ -182,6 +187,18 @@ void ConnectShell()
     SetScriptMessageReceiver(&SendScriptMessage);
     loop.setDisplayLinkFrameRate = &SetDisplayLinkFrameRate;
     loop.dispatchShellEvents = &DeliverShellEvents;
+    loop.updateCursorInsideWindow = &UpdateCursorInsideWindow;
+    engine.resetTouchTable = &ResetTouches;
+    PlatformServices& platform = GetPlatformServices();
+    platform.screenWidth = [] { return s_ScreenManager ? s_ScreenManager->GetWidth() : 0; };
+    platform.screenHeight = [] { return s_ScreenManager ? s_ScreenManager->GetHeight() : 0; };
+    platform.screenOrientation = [] { return s_ScreenManager ? s_ScreenManager->GetScreenOrientation() : 0; };
+    platform.deviceOrientation = [] { return s_Host->GetRootViewController().GetDeviceOrientation(); };
+    platform.motion = &s_Host->GetMotion();
+    platform.location = &s_Host->GetLocation();
+    platform.controllers = &s_Host->GetGameControllers();
+    RegisterCrashReportBindings();
+    RegisterIPhoneSettingsBindings();
 }
 
 namespace
@@ -258,6 +275,8 @@ void InitEngine(const std::string& dataPath, const std::string& appPath)
     OnGfxDeviceCreated();
     if (!PlayerInitEngineGraphics())
         FailInitialization("gfx intialization failed");
+    StartMotionSensors();
+    InitTouches();
 }
 
 void StartEngine()
@@ -280,9 +299,29 @@ void PlayerLoopStep()
     std::exit(HasRunFailed() ? 1 : 0);
 }
 
+void UpdateSensorsForFrame()
+{
+    if (GetPlayerPause() != kPlayerRunning)
+        return;
+    UpdateMotionSensors();
+    UpdateTouchesForFrame();
+}
+
+void UpdateCursorInsideWindow()
+{
+    const InputManager* input = GetInputManagerPtr();
+    if (!input || !s_ScreenManager)
+        return;
+    const Vector2f& mouse = input->GetMousePosition();
+    s_ScreenManager->SetCursorInsideWindow(mouse.x >= 0.0f && mouse.y >= 0.0f && mouse.x <= s_ScreenManager->GetWidth() &&
+                                           mouse.y <= s_ScreenManager->GetHeight());
+}
+
 bool PauseEngine(bool pause)
 {
     SetPlayerPause(pause ? kPlayerPaused : kPlayerRunning);
+    // No frame reads acceleration while paused; the list would only grow.
+    SetAccelerometerPaused(pause);
     const bool saved = PlayerPrefs::Sync();
     if (!saved)
         ReportRunFailure();
@@ -318,12 +357,9 @@ GfxDevice* CreateRenderingDevice()
     SystemFramebuffer& framebuffer = display.GetSystemFramebuffer();
     if (s_ScreenManager)
         s_ScreenManager->SetScreenSize(framebuffer.GetWidth(), framebuffer.GetHeight());
-    GLES20PlatformInfo platform;
-    platform.systemMemoryMB = GetSystemMemoryMB();
-    platform.isSystemVersionInRange = &IsSystemVersionInRange;
     // The host makes only OpenGL ES 2.0 contexts.
     SetGLES20PlatformPresent(&PresentMainDisplay);
-    GfxDeviceGLES20* device = CreateGLES20Device(platform);
+    GfxDeviceGLES20* device = CreateGLES20Device(GetGLES20PlatformInfo());
     framebuffer.Bind();
     device->UseBoundFramebufferAsBackBuffer(framebuffer.GetColorRenderbuffer(),
                                             framebuffer.GetDepthStencilRenderbuffer(), framebuffer.GetWidth(),

@@ -62,6 +62,10 @@ public:
     void SetEnabledOrientations(int mask) { m_EnabledOrientations = mask; }
     int GetEnabledOrientations() const { return m_EnabledOrientations; }
 
+    // Whether the mouse (the touches' average) lies on the screen, from 0 to the size inclusive.
+    void SetCursorInsideWindow(bool inside) { m_CursorInsideWindow = inside; }
+    bool GetCursorInsideWindow() const { return m_CursorInsideWindow; }
+
     // -1 while the idle timer is disabled, else 15 seconds.
     int GetSleepTimeout() const;
     // The idle timer is disabled exactly for -1.
@@ -78,6 +82,7 @@ private:
     int m_Orientation = kPortrait;
     int m_RequestedOrientation = kPortrait;
     int m_EnabledOrientations = 0;
+    bool m_CursorInsideWindow = false;
 };
 
 // The one screen manager, made by the engine's start-up; null before.

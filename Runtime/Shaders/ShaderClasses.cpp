@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/ShaderClasses.h"
 
-#include "Runtime/Graphics/BuiltinTextureSlots.h"
+#include "Runtime/Graphics/GraphicsHooks.h"
 #include "Runtime/Graphics/ShaderPropertyNames.h"
 #include "Runtime/Graphics/ShaderRuntimeHooks.h"
 #include "Runtime/Objects/CoreClasses.h"
@@ -43,7 +43,7 @@ void ConnectShaders()
     ShaderRuntimeHooks& hooks = GetShaderRuntimeHooks();
     hooks.destroySubProgram = &DeleteShaderSubProgram;
     hooks.getSubProgramParts = &GetShaderSubProgramParts;
-    GetBuiltinTextureSlots().setBuiltinTexture = &ShaderLab::SetBuiltinTexture;
+    GetGraphicsHooks().setBuiltinTexture = &ShaderLab::SetBuiltinTexture;
     EngineServices& engine = GetEngineServices();
     engine.initializeShaders = &ShaderLab::InitShaderLab;
     engine.cleanupShaders = &ShaderLab::CleanupShaderLab;

@@ -4,8 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Core/Utilities/CallService.h"
-#include "Runtime/Graphics/BuiltinTextureSlots.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Texture.h"
@@ -263,8 +262,7 @@ void TexEnv::PrepareData(int nameID, int matrixOverrideID, const PropertySheet* 
         // The grey default stands in for a property showing nothing.
         dimension = m_DeclaredDimension == kTexDimNone || m_DeclaredDimension == kTexDimAny ? int(kTexDim2D)
                                                                                            : m_DeclaredDimension;
-        if (Texture* grey = QueryService(GetBuiltinTextureSlots().getDefaultTextureForDimension,
-                                         static_cast<Texture*>(nullptr), dimension))
+        if (Texture* grey = GetDefaultTextureForDimension(dimension))
             textureID = grey->GetTextureID();
     }
     outData.textureID = textureID;

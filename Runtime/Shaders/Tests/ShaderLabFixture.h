@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "Runtime/Core/Testing/LogCapture.h"
-#include "Runtime/Graphics/BuiltinTextureSlots.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Graphics/GraphicsHooks.h"
 #include "Runtime/Graphics/ShaderPropertyNames.h"
 #include "Runtime/Graphics/ShaderRuntimeHooks.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
@@ -46,7 +46,7 @@ protected:
         gGraphicsCaps = m_SavedCaps;
         SetShaderPropertyNameToIDFunction(nullptr);
         GetShaderRuntimeHooks() = ShaderRuntimeHooks();
-        GetBuiltinTextureSlots() = BuiltinTextureSlots();
+        GetGraphicsHooks() = GraphicsHooks();
     }
 
     static int ID(const char* name) { return FastPropertyName(name).index; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Utilities/CallService.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/TextureCombiner.h"
 #include "Runtime/Shaders/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/TextureStage.h"
@@ -72,21 +73,26 @@ TEST_F(TexEnvTest, TheUVScaleScalesTheFirstTwoRowsOfThePreparedMatrix)
 
 TEST_F(TexEnvTest, AnEmptyEnvironmentPreparesTheGreyDefaultOfItsDeclaredDimension)
 {
-    static Texture2D* s_Grey = nullptr;
-    s_Grey = MakeTexture(16, 16);
-    GetBuiltinTextureSlots().getDefaultTextureForDimension = [](int dimension) -> Texture* {
-        return dimension == kTexDim2D ? s_Grey : nullptr;
-    };
+    TexEnv before;
+    TexEnvData data;
+    before.PrepareData(ID("_Empty"), -1, nullptr, data);
+    EXPECT_EQ(0, data.textureID) << "texture 0 while no built-in textures exist";
+    EXPECT_EQ(uint32_t(kTexDim2D), data.packedState & 0xF);
+
+    gGraphicsCaps.hasVolumeTextures = false;
+    CreateBuiltinTextures();
+    ASSERT_NE(nullptr, GetDefaultTextureForDimension(kTexDim2D));
     const struct
     {
         int declared;
         TextureID texture;
         int dimension;
     } cases[] = {
-        {kTexDimNone, s_Grey->GetTextureID(), kTexDim2D},
-        {kTexDimAny, s_Grey->GetTextureID(), kTexDim2D},
-        {kTexDim2D, s_Grey->GetTextureID(), kTexDim2D},
-        {kTexDimCube, 0, kTexDimCube},
+        {kTexDimNone, GetDefaultTextureForDimension(kTexDim2D)->GetTextureID(), kTexDim2D},
+        {kTexDimAny, GetDefaultTextureForDimension(kTexDim2D)->GetTextureID(), kTexDim2D},
+        {kTexDim2D, GetDefaultTextureForDimension(kTexDim2D)->GetTextureID(), kTexDim2D},
+        {kTexDimCube, GetDefaultTextureForDimension(kTexDimCube)->GetTextureID(), kTexDimCube},
+        {kTexDim3D, 0, kTexDim3D},
     };
     for (const auto& c : cases)
     {
@@ -94,19 +100,39 @@ TEST_F(TexEnvTest, AnEmptyEnvironmentPreparesTheGreyDefaultOfItsDeclaredDimensio
         ParserTextureData declaration;
         declaration.dimension = c.declared;
         TexEnv environment(declaration);
-        TexEnvData data;
         environment.PrepareData(ID("_Empty"), -1, nullptr, data);
         EXPECT_EQ(c.texture, data.textureID);
         EXPECT_EQ(uint32_t(c.dimension), data.packedState & 0xF);
         EXPECT_NE(0u, data.packedState & (1u << 8));
     }
+}
 
-    GetBuiltinTextureSlots().getDefaultTextureForDimension = nullptr;
-    TexEnv environment;
-    TexEnvData data;
-    environment.PrepareData(ID("_Empty"), -1, nullptr, data);
-    EXPECT_EQ(0, data.textureID) << "texture 0 while no built-in textures exist";
-    EXPECT_EQ(uint32_t(kTexDim2D), data.packedState & 0xF);
+TEST_F(TexEnvTest, TheBuiltinTexturesBindToTheBuiltinEnvironmentsWithTheirTexelSizes)
+{
+    gGraphicsCaps.hasVolumeTextures = false;
+    CreateBuiltinTextures();
+    const struct
+    {
+        const char* name;
+        Texture* texture;
+    } cases[] = {
+        {"white", GetBuiltinWhiteTexture()},
+        {"black", GetBuiltinBlackTexture()},
+        {"orvun_Lightmap", GetBuiltinBlackTexture()},
+        {"_DitherMaskLOD", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const TexEnv* environment = GetBuiltinTexEnvOfProperty(ID(c.name));
+        ASSERT_NE(nullptr, environment);
+        EXPECT_EQ(c.texture ? c.texture->GetTextureID() : 0, environment->GetTextureID());
+    }
+    const Vector4f& whiteTexelSize =
+        m_Device->GetBuiltinParamValues().GetVectorParam(GetShaderPropertyBuiltinIndex(ID("white_TexelSize")));
+    EXPECT_FLOAT_EQ(0.25f, whiteTexelSize.x);
+    EXPECT_FLOAT_EQ(4.0f, whiteTexelSize.z);
+    EXPECT_TRUE(m_Log.Entries().empty()) << m_Log.AllText();
 }
 
 TEST_F(TexEnvTest, TextureChangesReachLinkedEnvironmentsAndTheOwnersFlag)
@@ -170,7 +196,7 @@ TEST_F(TexEnvTest, AMismatchedAssignmentOutsideASheetLogsTheEnvironmentsMessage)
 TEST_F(TexEnvTest, BuiltinTexturesBindThroughTheSlotAndWriteTheirTexelSize)
 {
     Texture2D* white = MakeTexture(4, 2);
-    CallService(GetBuiltinTextureSlots().setBuiltinTexture, "white", "white_TexelSize", static_cast<Texture*>(white));
+    CallService(GetGraphicsHooks().setBuiltinTexture, "white", "white_TexelSize", static_cast<Texture*>(white));
     EXPECT_EQ(white->GetTextureID(), GetBuiltinTexEnv(kShaderTexEnvWhite)->GetTextureID());
     const Vector4f& written =
         m_Device->GetBuiltinParamValues().GetVectorParam(GetShaderPropertyBuiltinIndex(ID("white_TexelSize")));

@@ -1,7 +1,0 @@
-#include "Runtime/Graphics/BuiltinTextureSlots.h"
-
-BuiltinTextureSlots& GetBuiltinTextureSlots()
-{
-    static BuiltinTextureSlots s_Slots;
-    return s_Slots;
-}
