@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Objects/CoreClasses.h"
+#include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/SettingsHooks.h"
 
 void AnnounceGraphicsClasses()
@@ -23,4 +24,5 @@ void ConnectGraphics()
     settings.setAnisoFilteringMode = [](int mode) { Texture::SetAnisoFilteringMode(mode); };
     settings.setMasterTextureLimit = &Texture::SetMasterTextureLimit;
     GetPreloadIntegrationHooks().uploadPendingTextures = &UploadPendingTextures;
+    GetEngineServices().gpuUnsupportedReason = [] { return CheckGPUSupported(gGraphicsCaps); };
 }
