@@ -193,18 +193,11 @@ void ApplyOrientationSettings()
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     if (!settings || !s_ScreenManager)
         return;
-    int mask = 0;
-    mask |= settings->allowedAutorotateToPortrait ? kAutorotateToPortrait : 0;
-    mask |= settings->allowedAutorotateToPortraitUpsideDown ? kAutorotateToPortraitUpsideDown : 0;
-    mask |= settings->allowedAutorotateToLandscapeRight ? kAutorotateToLandscapeRight : 0;
-    mask |= settings->allowedAutorotateToLandscapeLeft ? kAutorotateToLandscapeLeft : 0;
-    s_ScreenManager->SetEnabledOrientations(mask);
-    static const int kStartOrientations[] = {kPortrait, kPortraitUpsideDown, kLandscapeRight, kLandscapeLeft};
-    const int start = settings->defaultScreenOrientation;
-    if (start == 4)
+    s_ScreenManager->InitAutorotationFromPlayerSettings();
+    if (settings->defaultScreenOrientation == 4)
         s_ScreenManager->SetRequestedOrientation(kAutoRotation);
-    else if (start >= 0 && start < 4)
-        s_ScreenManager->SetRequestedOrientation(kStartOrientations[start]);
+    else
+        s_ScreenManager->SetRequestedOrientationFromPlayerSettings(settings->defaultScreenOrientation);
 }
 }  // namespace
 

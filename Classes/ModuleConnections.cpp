@@ -15,7 +15,7 @@
 void ConnectModules()
 {
     ConnectPlayer();     // the managers' frame, pause, quit and level entries; loading thread; Application calls
-    ConnectGraphics();   // the texture classes; the settings managers' texture controls; texture uploads after loading
+    ConnectGraphics();   // the texture classes; the settings managers' texture controls; texture uploads after loading; screen step; GPU check
     ConnectShaders();    // the script mapper's class
     ConnectRendering();  // the graphics settings' class
     ConnectNetwork();    // the network manager's and the master server interface's classes

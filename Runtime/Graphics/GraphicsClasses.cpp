@@ -2,11 +2,13 @@
 
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Player/EngineServices.h"
+#include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/SettingsHooks.h"
 
 void AnnounceGraphicsClasses()
@@ -24,5 +26,9 @@ void ConnectGraphics()
     settings.setAnisoFilteringMode = [](int mode) { Texture::SetAnisoFilteringMode(mode); };
     settings.setMasterTextureLimit = &Texture::SetMasterTextureLimit;
     GetPreloadIntegrationHooks().uploadPendingTextures = &UploadPendingTextures;
+    GetPlayerLoopServices().applyScreenChanges = [] {
+        if (ScreenManager* screen = GetScreenManagerPtr())
+            screen->ApplyPendingRequests();
+    };
     GetEngineServices().gpuUnsupportedReason = [] { return CheckGPUSupported(gGraphicsCaps); };
 }
