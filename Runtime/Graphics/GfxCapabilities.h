@@ -63,6 +63,9 @@ struct GfxCapabilities
     bool hasSRGB = false;
     bool hasComputePrograms = false;
     bool hasInstancedDrawing = false;
+    // Instanced and indirect draws without geometry.
+    bool hasProceduralInstancing = false;
+    bool hasIndirectDraws = false;
     bool hasTextureTargets = false;
     bool hasCubeTargets = false;
     bool hasStencilBuffer = false;

@@ -1,0 +1,32 @@
+#include "Runtime/Graphics/Polygon2D.h"
+
+#include <algorithm>
+
+#include "Runtime/Core/Logging/Log.h"
+
+Polygon2D::Polygon2D()
+    : m_Paths{{Vector2f(-1.0f, -1.0f), Vector2f(-1.0f, 1.0f), Vector2f(1.0f, 1.0f), Vector2f(1.0f, -1.0f)}}
+{
+}
+
+void Polygon2D::SetPoints(const Vector2f* points, int count)
+{
+    m_Paths.assign(1, Path(points, points + std::max(count, 0)));
+}
+
+void Polygon2D::SetPathCount(int count)
+{
+    m_Paths.resize(size_t(std::max(count, 0)));
+}
+
+void Polygon2D::SetPath(int index, const Path& points)
+{
+    if (index == 0 && m_Paths.empty())
+        m_Paths.emplace_back();
+    if (index < 0 || index >= GetPathCount())
+    {
+        ErrorString("Failed setting path. Index is out of bounds.");
+        return;
+    }
+    m_Paths[index] = points;
+}
