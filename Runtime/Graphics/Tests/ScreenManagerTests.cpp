@@ -36,7 +36,7 @@ public:
 
 int s_DirtyMarks = 0;
 
-class ScreenManagerTest : public PlayerTest
+class ScreenManagerBaseTest : public PlayerTest
 {
 protected:
     void SetUp() override
@@ -60,7 +60,7 @@ protected:
     RecordingScreenManager m_Screen;
 };
 
-TEST_F(ScreenManagerTest, AResolutionRequestWaitsForTheNextScreenStep)
+TEST_F(ScreenManagerBaseTest, AResolutionRequestWaitsForTheNextScreenStep)
 {
     m_Screen.RequestResolution(320, 480, false, 30);
     EXPECT_EQ(640, m_Screen.GetWidth());
@@ -72,7 +72,7 @@ TEST_F(ScreenManagerTest, AResolutionRequestWaitsForTheNextScreenStep)
     EXPECT_EQ(1u, m_Screen.calls.size());
 }
 
-TEST_F(ScreenManagerTest, AFullScreenRequestWithAResolutionIsAppliedOnce)
+TEST_F(ScreenManagerBaseTest, AFullScreenRequestWithAResolutionIsAppliedOnce)
 {
     m_Screen.RequestSetFullscreen(false);
     m_Screen.RequestResolution(320, 480, true, 60);
@@ -82,7 +82,7 @@ TEST_F(ScreenManagerTest, AFullScreenRequestWithAResolutionIsAppliedOnce)
     EXPECT_TRUE(m_Screen.GetIsFullScreen());
 }
 
-TEST_F(ScreenManagerTest, AFullScreenRequestAloneResizesOnlyOnAChange)
+TEST_F(ScreenManagerBaseTest, AFullScreenRequestAloneResizesOnlyOnAChange)
 {
     m_Screen.RequestSetFullscreen(false);
     RunScreenStep();
@@ -92,7 +92,7 @@ TEST_F(ScreenManagerTest, AFullScreenRequestAloneResizesOnlyOnAChange)
     EXPECT_EQ((std::vector<std::string>{"640x1136 full 0"}), m_Screen.calls);
 }
 
-TEST_F(ScreenManagerTest, TheScreenSizeIsRoundedToWholePixels)
+TEST_F(ScreenManagerBaseTest, TheScreenSizeIsRoundedToWholePixels)
 {
     m_Screen.SetScreenSize(639.6f, 1136.4f);
     EXPECT_EQ(640, m_Screen.GetWidth());
@@ -102,7 +102,7 @@ TEST_F(ScreenManagerTest, TheScreenSizeIsRoundedToWholePixels)
     EXPECT_EQ(0, current.refreshRate);
 }
 
-TEST_F(ScreenManagerTest, AutorotationBitsChangeAloneAndMarkTheSettings)
+TEST_F(ScreenManagerBaseTest, AutorotationBitsChangeAloneAndMarkTheSettings)
 {
     m_Screen.SetAutorotationMask(15);
     m_Screen.SetAllowedAutorotation(kAutorotateToLandscapeLeft, false);
@@ -113,7 +113,7 @@ TEST_F(ScreenManagerTest, AutorotationBitsChangeAloneAndMarkTheSettings)
     EXPECT_EQ(2, s_DirtyMarks);
 }
 
-TEST_F(ScreenManagerTest, PlayerSettingsGiveTheAllowedAndTheStartOrientations)
+TEST_F(ScreenManagerBaseTest, PlayerSettingsGiveTheAllowedAndTheStartOrientations)
 {
     PlayerSettings* settings = Create<PlayerSettings>();
     settings->allowedAutorotateToPortrait = false;
@@ -136,7 +136,7 @@ TEST_F(ScreenManagerTest, PlayerSettingsGiveTheAllowedAndTheStartOrientations)
     EXPECT_EQ(kLandscapeLeft, m_Screen.GetRequestedOrientation());
 }
 
-TEST_F(ScreenManagerTest, FocusAndCursorLockDriveTheCursor)
+TEST_F(ScreenManagerBaseTest, FocusAndCursorLockDriveTheCursor)
 {
     m_Screen.SetFocused(true);
     EXPECT_TRUE(m_Screen.GetFocused());
