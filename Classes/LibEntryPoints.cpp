@@ -18,6 +18,7 @@
 #include "Classes/SystemVersion.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/OrvunView.h"
+#include "Classes/UI/OrvunViewController.h"
 #include "Kits/Host/CrashReporter.h"
 #include "Kits/Host/Host.h"
 #include "Runtime/Core/Files/ApplicationFolders.h"
@@ -87,6 +88,7 @@ void CreateScreenManager()
 {
     s_ScreenManager = ORVUN_NEW(kMemManager, ScreenManagerIPhone, s_Host->GetApplication());
     SetScreenManager(s_ScreenManager);
+    GetScreenManagerHooks().markOrientationSettingsDirty = &RequestRotationAttempt;
     // A new anti-aliasing or vertical sync takes a new display surface of the same size.
     GetSettingsHooks().requestCurrentResolution = [] {
         RequestMainResolution(s_ScreenManager->GetPendingOrCurrentWidth(), s_ScreenManager->GetPendingOrCurrentHeight());
@@ -96,6 +98,7 @@ void CreateScreenManager()
 void DestroyScreenManager()
 {
     GetSettingsHooks().requestCurrentResolution = nullptr;
+    GetScreenManagerHooks() = ScreenManagerHooks();
     SetScreenManager(nullptr);
     ORVUN_DELETE(kMemManager, s_ScreenManager);
     s_ScreenManager = nullptr;

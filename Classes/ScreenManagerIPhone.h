@@ -10,7 +10,12 @@ class Application;
 class ScreenManagerIPhone : public ScreenManager
 {
 public:
-    explicit ScreenManagerIPhone(Application& application) : m_Application(application) {}
+    // Portrait is asked for until the player settings say otherwise: the shell forces any
+    // requested fixed orientation each frame.
+    explicit ScreenManagerIPhone(Application& application) : m_Application(application)
+    {
+        SetRequestedOrientation(kPortrait);
+    }
 
     // At device creation: native size := current size := (width, height).
     void SetScreenSize(float width, float height) override;
