@@ -5,7 +5,9 @@
 #include "Classes/DeviceInfo.h"
 #include "Classes/DisplayLink.h"
 #include "Classes/EngineForwarders.h"
+#include "Classes/CrashReportBindings.h"
 #include "Classes/ModuleConnections.h"
+#include "Classes/iPhoneSettingsBindings.h"
 #include "Classes/Orvun/DisplayManager.h"
 #include "Classes/OpenURL.h"
 #include "Classes/ProcessEntry.h"
@@ -42,6 +44,9 @@
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopServices.h"
+#include "Runtime/Platform/MotionSensors.h"
+#include "Runtime/Platform/PlatformServices.h"
+#include "Runtime/Platform/TouchTable.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/SettingsHooks.h"
 
@@ -185,6 +190,18 @@ void ConnectShell()
     SetScriptMessageReceiver(&SendScriptMessage);
     loop.setDisplayLinkFrameRate = &SetDisplayLinkFrameRate;
     loop.dispatchShellEvents = &DeliverShellEvents;
+    loop.updateCursorInsideWindow = &UpdateCursorInsideWindow;
+    engine.resetTouchTable = &ResetTouches;
+    PlatformServices& platform = GetPlatformServices();
+    platform.screenWidth = [] { return s_ScreenManager ? s_ScreenManager->GetWidth() : 0; };
+    platform.screenHeight = [] { return s_ScreenManager ? s_ScreenManager->GetHeight() : 0; };
+    platform.screenOrientation = [] { return s_ScreenManager ? s_ScreenManager->GetScreenOrientation() : 0; };
+    platform.deviceOrientation = [] { return s_Host->GetRootViewController().GetDeviceOrientation(); };
+    platform.motion = &s_Host->GetMotion();
+    platform.location = &s_Host->GetLocation();
+    platform.controllers = &s_Host->GetGameControllers();
+    RegisterCrashReportBindings();
+    RegisterIPhoneSettingsBindings();
 }
 
 namespace
@@ -254,6 +271,8 @@ void InitEngine(const std::string& dataPath, const std::string& appPath)
     OnGfxDeviceCreated();
     if (!PlayerInitEngineGraphics())
         FailInitialization("gfx intialization failed");
+    StartMotionSensors();
+    InitTouches();
 }
 
 void StartEngine()
@@ -276,9 +295,29 @@ void PlayerLoopStep()
     std::exit(HasRunFailed() ? 1 : 0);
 }
 
+void UpdateSensorsForFrame()
+{
+    if (GetPlayerPause() != kPlayerRunning)
+        return;
+    UpdateMotionSensors();
+    UpdateTouchesForFrame();
+}
+
+void UpdateCursorInsideWindow()
+{
+    const InputManager* input = GetInputManagerPtr();
+    if (!input || !s_ScreenManager)
+        return;
+    const Vector2f& mouse = input->GetMousePosition();
+    s_ScreenManager->SetCursorInsideWindow(mouse.x >= 0.0f && mouse.y >= 0.0f && mouse.x <= s_ScreenManager->GetWidth() &&
+                                           mouse.y <= s_ScreenManager->GetHeight());
+}
+
 bool PauseEngine(bool pause)
 {
     SetPlayerPause(pause ? kPlayerPaused : kPlayerRunning);
+    // No frame reads acceleration while paused; the list would only grow.
+    SetAccelerometerPaused(pause);
     const bool saved = PlayerPrefs::Sync();
     if (!saved)
         ReportRunFailure();

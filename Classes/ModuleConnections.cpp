@@ -3,6 +3,7 @@
 #include "Classes/LibEntryPoints.h"
 #include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/IMGUI/GUIEventDispatcher.h"
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Platform/PlatformConnection.h"
 #include "Runtime/Player/PlayerConnection.h"
@@ -19,8 +20,9 @@ void ConnectModules()
     ConnectGraphics();   // the texture classes; the settings managers' texture controls; texture uploads after loading; screen step; GPU check
     ConnectShaders();    // the script mapper's class
     ConnectRendering();  // the graphics settings' class
+    ConnectIMGUI();      // the GUI event dispatcher and the frame's GUI-event step
     ConnectAudio();      // the audio classes and IAudio; the loop's audio steps, pause, video textures, script filters
     ConnectNetwork();    // the network manager's and the master server interface's classes
-    ConnectPlatform();   // the PlayerPrefs calls
+    ConnectPlatform();   // the PlayerPrefs and input calls
     ConnectShell();      // folders, screenshots, screen manager, preferences, script messages, display link
 }

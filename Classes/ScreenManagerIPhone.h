@@ -39,6 +39,10 @@ public:
     // requested (or current) size in the new orientation.
     void SetScreenOrientation(int orientation) override;
 
+    // Whether the mouse (the touches' average) lies on the screen, from 0 to the size inclusive.
+    void SetCursorInsideWindow(bool inside) { m_CursorInsideWindow = inside; }
+    bool GetCursorInsideWindow() const { return m_CursorInsideWindow; }
+
     // -1 while the idle timer is disabled, else 15 seconds.
     int GetSleepTimeout() const override;
     // The idle timer is disabled exactly for -1.
@@ -48,4 +52,5 @@ private:
     Application& m_Application;
     int m_NativeWidth = 0;
     int m_NativeHeight = 0;
+    bool m_CursorInsideWindow = false;
 };
