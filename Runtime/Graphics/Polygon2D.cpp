@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
 
 Polygon2D::Polygon2D()
     : m_Paths{{Vector2f(-1.0f, -1.0f), Vector2f(-1.0f, 1.0f), Vector2f(1.0f, 1.0f), Vector2f(1.0f, -1.0f)}}
@@ -29,4 +30,21 @@ void Polygon2D::SetPath(int index, const Path& points)
         return;
     }
     m_Paths[index] = points;
+}
+
+void Polygon2D::GenerateFromSprite(Sprite* sprite, const Vector2f& offset, float detail, uint8_t alphaTolerance,
+                                   bool holeDetection)
+{
+    m_Paths.clear();
+    if (!sprite)
+        return;
+    sprite->GenerateOutline(detail, alphaTolerance, holeDetection, m_Paths, 0);
+    if (offset.x == 0.0f && offset.y == 0.0f)
+        return;
+    for (Path& path : m_Paths)
+        for (Vector2f& point : path)
+        {
+            point.x += offset.x;
+            point.y += offset.y;
+        }
 }

@@ -2,9 +2,12 @@
 // A shape made of paths of 2D points, edited by the 2D polygon colliders. A new one is the
 // square from (-1, -1) to (1, 1).
 
+#include <cstdint>
 #include <vector>
 
 #include "Runtime/Core/Math/Vector2f.h"
+
+class Sprite;
 
 class Polygon2D
 {
@@ -22,6 +25,9 @@ public:
     // and change nothing.
     void SetPath(int index, const Path& points);
     const Path& GetPath(int index) const { return m_Paths[index]; }
+    // The sprite's outline, without extrusion, moved by the offset.
+    void GenerateFromSprite(Sprite* sprite, const Vector2f& offset, float detail, uint8_t alphaTolerance,
+                            bool holeDetection);
 
 private:
     std::vector<Path> m_Paths;
