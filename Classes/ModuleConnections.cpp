@@ -17,7 +17,7 @@
 void ConnectModules()
 {
     ConnectPlayer();     // the managers' frame, pause, quit and level entries; loading thread; Application calls
-    ConnectGraphics();   // the texture classes; the settings managers' texture controls; texture uploads after loading
+    ConnectGraphics();   // the texture classes; the settings managers' texture controls; texture uploads after loading; screen step; GPU check
     ConnectShaders();    // the script mapper's and program assets' classes; property names, sub-program deletion
                          // and built-in texture binding for the graphics layer; the shader state's start and end
     ConnectRendering();  // the graphics settings' class
