@@ -193,6 +193,26 @@ TEST_F(PlayerProgramTest, AScenarioTapAndDragReachTheGamesScriptsFrameByFrame)
     EXPECT_EQ(expected, lines) << m_Output;
 }
 
+TEST_F(PlayerProgramTest, AScenarioTypesIntoTheKeyboardAGameScriptOpenedAndPressesDone)
+{
+    // The script opens the keyboard with "Hi" in its Start; the keyboard comes up at the main
+    // queue's next turn, so the scenario's typing reaches it.
+    std::ofstream(m_Folder + "/scenario.jsonl") << "{\"frame\":3,\"keyboard\":{\"text\":\", Ann\"}}\n"
+                                                   "{\"frame\":4,\"keyboard\":{\"text\":\"e\",\"action\":\"done\"}}\n";
+    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "60", "--scenario", m_Folder + "/scenario.jsonl",
+                      ORVUN_SCRIPTED_GAME_BUNDLE}))
+        << m_Output;
+    std::vector<std::string> lines;
+    std::istringstream output(m_Output);
+    for (std::string line; std::getline(output, line);)
+    {
+        if (line.rfind("keyboard: ", 0) == 0)
+            lines.push_back(line.substr(10));
+    }
+    const std::vector<std::string> expected = {"Hi done False", "Hi, Ann done False", "Hi, Anne done True"};
+    EXPECT_EQ(expected, lines) << m_Output;
+}
+
 // The stage's music starts with the stage; headless, the mix follows the virtual frame clock, so
 // the file is the same on every run and the music begins exactly at a frame.
 TEST_F(PlayerProgramTest, TheSoundFileHoldsTheStagesMusicTheSameOnEveryRun)
