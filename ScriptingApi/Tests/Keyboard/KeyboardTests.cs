@@ -136,6 +136,23 @@ public class KeyboardTests
         Assert.AreEqual("kept", TouchScreenKeyboard.Open("kept").text);
     }
 
+    static void OpenAndForget(string text) { TouchScreenKeyboard.Open(text); }
+
+    [Test]
+    public void ACollectedKeyboardObjectLeavesTheKeyboardOnScreen()
+    {
+        TouchScreenKeyboard destroyed = TouchScreenKeyboard.Open("first");
+        destroyed.Destroy();
+        destroyed = null;
+        OpenAndForget("second");
+        KeyboardNatives.NextTurn();
+        // Both finalisers run Destroy, the first on an object destroyed already.
+        GC.Collect();
+        GC.WaitForPendingFinalizers();
+        Assert.AreEqual(true, TouchScreenKeyboard.visible);
+        Assert.AreEqual(true, KeyboardNatives.KeyboardUp());
+    }
+
     [Test]
     public void ActiveAgainReopensWithTheOpeningOptionsAndNoText()
     {
