@@ -21,6 +21,7 @@
 #include "Classes/SystemVersion.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/OrvunView.h"
+#include "Classes/UI/OrvunViewController.h"
 #include "Kits/Host/CrashReporter.h"
 #include "Kits/Host/Host.h"
 #include "Runtime/Core/Files/ApplicationFolders.h"
@@ -93,6 +94,7 @@ void CreateScreenManager()
 {
     s_ScreenManager = ORVUN_NEW(kMemManager, ScreenManagerIPhone, s_Host->GetApplication());
     SetScreenManager(s_ScreenManager);
+    GetScreenManagerHooks().markOrientationSettingsDirty = &RequestRotationAttempt;
     // A new anti-aliasing or vertical sync takes a new display surface of the same size.
     GetSettingsHooks().requestCurrentResolution = [] {
         RequestMainResolution(s_ScreenManager->GetPendingOrCurrentWidth(), s_ScreenManager->GetPendingOrCurrentHeight());
@@ -102,6 +104,7 @@ void CreateScreenManager()
 void DestroyScreenManager()
 {
     GetSettingsHooks().requestCurrentResolution = nullptr;
+    GetScreenManagerHooks() = ScreenManagerHooks();
     SetScreenManager(nullptr);
     ORVUN_DELETE(kMemManager, s_ScreenManager);
     s_ScreenManager = nullptr;
@@ -212,18 +215,11 @@ void ApplyOrientationSettings()
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     if (!settings || !s_ScreenManager)
         return;
-    int mask = 0;
-    mask |= settings->allowedAutorotateToPortrait ? kAutorotateToPortrait : 0;
-    mask |= settings->allowedAutorotateToPortraitUpsideDown ? kAutorotateToPortraitUpsideDown : 0;
-    mask |= settings->allowedAutorotateToLandscapeRight ? kAutorotateToLandscapeRight : 0;
-    mask |= settings->allowedAutorotateToLandscapeLeft ? kAutorotateToLandscapeLeft : 0;
-    s_ScreenManager->SetEnabledOrientations(mask);
-    static const int kStartOrientations[] = {kPortrait, kPortraitUpsideDown, kLandscapeRight, kLandscapeLeft};
-    const int start = settings->defaultScreenOrientation;
-    if (start == 4)
+    s_ScreenManager->InitAutorotationFromPlayerSettings();
+    if (settings->defaultScreenOrientation == 4)
         s_ScreenManager->SetRequestedOrientation(kAutoRotation);
-    else if (start >= 0 && start < 4)
-        s_ScreenManager->SetRequestedOrientation(kStartOrientations[start]);
+    else
+        s_ScreenManager->SetRequestedOrientationFromPlayerSettings(settings->defaultScreenOrientation);
 }
 }  // namespace
 

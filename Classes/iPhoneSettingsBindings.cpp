@@ -16,13 +16,13 @@ using ManagedBool = uint8_t;
 
 int iPhoneSettings_get_screenOrientation()
 {
-    const ScreenManagerIPhone* screen = GetScreenManagerPtr();
+    const ScreenManager* screen = GetScreenManagerPtr();
     return screen ? screen->GetScreenOrientation() : kPortrait;
 }
 
 void iPhoneSettings_set_screenOrientation(int orientation)
 {
-    if (ScreenManagerIPhone* screen = GetScreenManagerPtr())
+    if (ScreenManager* screen = GetScreenManagerPtr())
         screen->SetRequestedOrientation(orientation);
 }
 

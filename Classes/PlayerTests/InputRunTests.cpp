@@ -39,7 +39,7 @@ TEST_F(InputRunTest, TheCursorFlagFollowsTheTouchesOntoTheScreenEdgeAndOffIt)
                   "{\"frame\":4,\"touch\":{\"phase\":\"moved\",\"finger\":0,\"x\":0,\"y\":568}}\n");
     OrvunPlayer player;
     Start(player, {"--frames", "8", "--scenario", GetChildFolder() + "/scenario.jsonl"});
-    const ScreenManagerIPhone& screen = *GetScreenManagerPtr();
+    const ScreenManagerIPhone& screen = static_cast<const ScreenManagerIPhone&>(GetScreenManager());
     ASSERT_EQ(640, screen.GetWidth());
     ASSERT_EQ(1136, screen.GetHeight());
     // The frame's touches move the mouse before the loop looks at it; (0, 0) is on the screen.
