@@ -61,6 +61,19 @@ public class KeyboardTests
     }
 
     [Test]
+    public void NullTextsOpenAnEmptyKeyboard()
+    {
+        TouchScreenKeyboard keyboard = TouchScreenKeyboard.Open(null, KeyboardType.Default, true, false, false, false, null);
+        Assert.AreEqual(Shows(0, 0, 0, 0, 0, ""), KeyboardNatives.Shown());
+        Assert.AreEqual("", keyboard.text);
+        keyboard.text = null;
+        Assert.AreEqual("", keyboard.text);
+        iPhoneKeyboard old = iPhoneKeyboard.Open(null, KeyboardType.URL, true, false, false, false, null);
+        Assert.AreEqual(Shows(3, 0, 0, 0, 0, ""), KeyboardNatives.Shown());
+        Assert.AreEqual("", old.text);
+    }
+
+    [Test]
     public void TheTextFollowsTheTypingAndDoneFinishesIt()
     {
         TouchScreenKeyboard keyboard = TouchScreenKeyboard.Open("Ann");
