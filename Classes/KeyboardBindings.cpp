@@ -49,50 +49,51 @@ struct IPhoneKeyboardArguments
     alignas(IPhoneKeyboardNaturalLayout) unsigned char bytes[sizeof(IPhoneKeyboardNaturalLayout)];
 };
 
+// The record's fields in the managed declaration's order.
+const char* const kIPhoneKeyboardFields[] = {"text",      "textPlaceholder", "keyboardType", "autocorrection",
+                                             "multiline", "secure",          "alert"};
+const size_t kIPhoneKeyboardTextFields = 2;
+
 struct IPhoneKeyboardLayout
 {
-    bool valid = false;
-    size_t text = 0;
-    size_t placeholder = 0;
-    size_t values[5] = {};
+    // Empty when the record reads.
+    std::string error;
+    size_t offsets[std::size(kIPhoneKeyboardFields)] = {};
 };
 
-const IPhoneKeyboardLayout& GetIPhoneKeyboardLayout()
+IPhoneKeyboardLayout LookUpIPhoneKeyboardLayout()
 {
-    static IPhoneKeyboardLayout s_Layout;
-    static bool s_Looked = false;
-    if (s_Looked)
-        return s_Layout;
-    s_Looked = true;
-    const char* const kClass = "iPhoneKeyboard_InternalConstructorHelperArguments";
+    IPhoneKeyboardLayout layout;
+    const std::string name = "The engine assembly's iPhoneKeyboard_InternalConstructorHelperArguments";
     MonoImage* engine = mono_image_loaded("OrvunEngine");
-    MonoClass* klass = engine ? mono_class_from_name(engine, "OrvunEngine", kClass) : nullptr;
+    MonoClass* klass =
+        engine ? mono_class_from_name(engine, "OrvunEngine", "iPhoneKeyboard_InternalConstructorHelperArguments") : nullptr;
     uint32_t alignment = 0;
     if (!klass || mono_class_value_size(klass, &alignment) != static_cast<int>(sizeof(IPhoneKeyboardArguments)))
     {
-        ErrorString(std::string("The engine assembly's ") + kClass +
-                    " is missing or not laid out as two strings and five 32-bit values; iPhoneKeyboard cannot open.");
-        return s_Layout;
+        layout.error = name + " is missing or not two strings and five 32-bit values; no iPhoneKeyboard can open.";
+        return layout;
     }
-    // A value type's field offsets count the object header in front of a boxed value.
-    const char* const names[] = {"text", "textPlaceholder", "keyboardType", "autocorrection", "multiline", "secure", "alert"};
-    size_t offsets[std::size(names)];
-    for (size_t i = 0; i < std::size(names); ++i)
+    for (size_t i = 0; i < std::size(kIPhoneKeyboardFields); ++i)
     {
-        MonoClassField* field = mono_class_get_field_from_name(klass, names[i]);
-        if (!field)
+        MonoClassField* field = mono_class_get_field_from_name(klass, kIPhoneKeyboardFields[i]);
+        // A value type's field offsets count the object header in front of a boxed value.
+        const size_t offset = field ? mono_field_get_offset(field) - sizeof(MonoObject) : 0;
+        const size_t size = i < kIPhoneKeyboardTextFields ? sizeof(void*) : sizeof(uint32_t);
+        if (!field || offset + size > sizeof(IPhoneKeyboardArguments))
         {
-            ErrorString(std::string("The engine assembly's ") + kClass + " has no field " + names[i] +
-                        "; iPhoneKeyboard cannot open.");
-            return s_Layout;
+            layout.error = name + " has no field " + kIPhoneKeyboardFields[i] + " of its own; no iPhoneKeyboard can open.";
+            return layout;
         }
-        offsets[i] = mono_field_get_offset(field) - sizeof(MonoObject);
+        layout.offsets[i] = offset;
     }
-    s_Layout.text = offsets[0];
-    s_Layout.placeholder = offsets[1];
-    for (size_t i = 0; i < 5; ++i)
-        s_Layout.values[i] = offsets[2 + i];
-    s_Layout.valid = true;
+    return layout;
+}
+
+// Looked up at the first opening, when the engine assembly is loaded.
+const IPhoneKeyboardLayout& GetIPhoneKeyboardLayout()
+{
+    static const IPhoneKeyboardLayout s_Layout = LookUpIPhoneKeyboardLayout();
     return s_Layout;
 }
 
@@ -136,13 +137,15 @@ void TouchScreenKeyboard_InternalConstructorHelper(MonoObject* self, const Touch
 void iPhoneKeyboard_InternalConstructorHelper(MonoObject* self, IPhoneKeyboardArguments arguments)
 {
     const IPhoneKeyboardLayout& layout = GetIPhoneKeyboardLayout();
-    if (!layout.valid)
+    if (!layout.error.empty())
+    {
+        ErrorString(layout.error);
         return;
-    uint32_t values[5];
-    for (size_t i = 0; i < 5; ++i)
-        values[i] = ReadField<uint32_t>(arguments, layout.values[i]);
-    Open(self, ReadField<MonoString*>(arguments, layout.text), values[0], values[1], values[2], values[3], values[4],
-         ReadField<MonoString*>(arguments, layout.placeholder));
+    }
+    const size_t* at = layout.offsets;
+    Open(self, ReadField<MonoString*>(arguments, at[0]), ReadField<uint32_t>(arguments, at[2]),
+         ReadField<uint32_t>(arguments, at[3]), ReadField<uint32_t>(arguments, at[4]), ReadField<uint32_t>(arguments, at[5]),
+         ReadField<uint32_t>(arguments, at[6]), ReadField<MonoString*>(arguments, at[1]));
 }
 
 // Also run by the finaliser; the keyboard stays on screen.
