@@ -66,8 +66,8 @@ IPhoneKeyboardLayout LookUpIPhoneKeyboardLayout()
     IPhoneKeyboardLayout layout;
     const std::string name = "The engine assembly's iPhoneKeyboard_InternalConstructorHelperArguments";
     MonoImage* engine = mono_image_loaded("OrvunEngine");
-    MonoClass* klass =
-        engine ? mono_class_from_name(engine, "OrvunEngine", "iPhoneKeyboard_InternalConstructorHelperArguments") : nullptr;
+    const char* const kClass = "iPhoneKeyboard_InternalConstructorHelperArguments";
+    MonoClass* klass = engine ? mono_class_from_name(engine, "OrvunEngine", kClass) : nullptr;
     uint32_t alignment = 0;
     if (!klass || mono_class_value_size(klass, &alignment) != static_cast<int>(sizeof(IPhoneKeyboardArguments)))
     {
@@ -82,7 +82,8 @@ IPhoneKeyboardLayout LookUpIPhoneKeyboardLayout()
         const size_t size = i < kIPhoneKeyboardTextFields ? sizeof(void*) : sizeof(uint32_t);
         if (!field || offset + size > sizeof(IPhoneKeyboardArguments))
         {
-            layout.error = name + " has no field " + kIPhoneKeyboardFields[i] + " of its own; no iPhoneKeyboard can open.";
+            layout.error =
+                name + " has no field " + kIPhoneKeyboardFields[i] + " of its own; no iPhoneKeyboard can open.";
             return layout;
         }
         layout.offsets[i] = offset;
@@ -121,8 +122,8 @@ void Open(MonoObject* self, MonoString* text, uint32_t keyboardType, uint32_t au
     const std::string initialText = ConvertManagedString(text);
     const std::string placeholderText = ConvertManagedString(placeholder);
     // A type beyond int's range turns negative, and KeyboardShow shows the default layout for it.
-    *slot = ORVUN_NEW(kMemDefault, OnScreenKeyboard, initialText.c_str(), static_cast<int>(keyboardType), autocorrection != 0, multiline != 0,
-                      secure != 0, alert != 0, placeholderText.c_str());
+    *slot = ORVUN_NEW(kMemDefault, OnScreenKeyboard, initialText.c_str(), static_cast<int>(keyboardType),
+                      autocorrection != 0, multiline != 0, secure != 0, alert != 0, placeholderText.c_str());
 }
 
 void TouchScreenKeyboard_InternalConstructorHelper(MonoObject* self, const TouchScreenKeyboardArguments* arguments,
@@ -144,8 +145,9 @@ void iPhoneKeyboard_InternalConstructorHelper(MonoObject* self, IPhoneKeyboardAr
     }
     const size_t* at = layout.offsets;
     Open(self, ReadField<MonoString*>(arguments, at[0]), ReadField<uint32_t>(arguments, at[2]),
-         ReadField<uint32_t>(arguments, at[3]), ReadField<uint32_t>(arguments, at[4]), ReadField<uint32_t>(arguments, at[5]),
-         ReadField<uint32_t>(arguments, at[6]), ReadField<MonoString*>(arguments, at[1]));
+         ReadField<uint32_t>(arguments, at[3]), ReadField<uint32_t>(arguments, at[4]),
+         ReadField<uint32_t>(arguments, at[5]), ReadField<uint32_t>(arguments, at[6]),
+         ReadField<MonoString*>(arguments, at[1]));
 }
 
 // Also run by the finaliser; the keyboard stays on screen.

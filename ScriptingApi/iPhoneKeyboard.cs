@@ -13,7 +13,8 @@ public sealed class iPhoneKeyboard
     public iPhoneKeyboard(string text, KeyboardType keyboardType, bool autocorrection, bool multiline, bool secure,
                           bool alert, string textPlaceholder)
     {
-        iPhoneKeyboard_InternalConstructorHelperArguments arguments = new iPhoneKeyboard_InternalConstructorHelperArguments();
+        iPhoneKeyboard_InternalConstructorHelperArguments arguments =
+            new iPhoneKeyboard_InternalConstructorHelperArguments();
         arguments.text = text;
         arguments.textPlaceholder = textPlaceholder;
         arguments.keyboardType = unchecked((uint)keyboardType);
