@@ -10,6 +10,7 @@
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Platform/Bindings/PlayerPrefsBindings.h"
 #include "Runtime/Player/Bindings/ApplicationBindings.h"
+#include "Runtime/Player/Bindings/TimeBindings.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Shaders/ShaderClasses.h"
@@ -53,4 +54,5 @@ void RegisterModuleInternalCalls()
 {
     RegisterPlayerPrefsBindings();
     RegisterApplicationBindings();
+    RegisterTimeBindings();
 }

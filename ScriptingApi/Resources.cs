@@ -24,5 +24,8 @@ public sealed class Resources
 
     // An empty path raises ArgumentException.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static Object GetBuiltinResource(Type type, string path);
+
+    // A player has no asset paths: always null.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static Object LoadAssetAtPath(string assetPath, Type type);
 }
 }

@@ -3,14 +3,15 @@
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
 
-#include <cstdio>
 #include <iterator>
 #include <string>
 
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Loading/LevelState.h"
+#include "Runtime/Mono/Bindings/GameObjectBindings.h"
 #include "Runtime/Mono/ComponentQueries.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ObjectsFromScripts.h"
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -23,11 +24,6 @@
 
 namespace
 {
-constexpr int kMonoBehaviourClassID = 114;
-
-// Raising skips destructors, so texts that go into a message are copied here first.
-thread_local char s_RaiseText[kManagedExceptionMessageSize];
-
 MonoBoolean Object_CompareBaseObjectsInternal(MonoObject* lhs, MonoObject* rhs)
 {
     return CompareBaseObjects(lhs, rhs);
@@ -101,22 +97,6 @@ void Object_set_hideFlags(MonoObject* self, int flags)
     ManagedObjectToNative<Object>(self)->SetHideFlags(flags);
 }
 
-// A script component is named by its script's class: the class of its script instance.
-std::string FormatObjectNameAndType(Object* object)
-{
-    if (!object)
-        return "null";
-    std::string type;
-    if (object->GetCachedClassID() == kMonoBehaviourClassID)
-    {
-        if (MonoObject* instance = object->GetManagedWrapper())
-            type = mono_class_get_name(mono_object_get_class(instance));
-    }
-    else
-        type = std::string("OrvunEngine.") + object->GetClassName();
-    return std::string(object->GetName()) + " (" + type + ")";
-}
-
 MonoString* Object_ToString(MonoObject* self)
 {
     return StdStringToManaged(FormatObjectNameAndType(ManagedObjectToNativeOrNull<Object>(self)));
@@ -135,6 +115,12 @@ MonoObject* ScriptableObject_CreateInstanceFromType(MonoReflectionType* type)
 void ScriptableObject_Internal_CreateScriptableObject(MonoObject* self)
 {
     CreateScriptableObjectForManagedObject(self);
+}
+
+// Nothing is kept dirty at run time; the object must still exist.
+void ScriptableObject_INTERNAL_CALL_SetDirty(MonoObject* self)
+{
+    ManagedObjectToNative<MonoBehaviour>(self);
 }
 
 Orvun::GameObject& GameObjectOfComponent(MonoObject* self)
@@ -200,21 +186,6 @@ MonoString* Component_get_tag(MonoObject* self)
     return StdStringToManaged(name);
 }
 
-// The tag number of the name; an unregistered name raises OrvunException.
-int StringToTagOrRaise(MonoString* managedName)
-{
-    int tag;
-    {
-        const std::string name = ConvertManagedString(managedName);
-        tag = StringToTag(name);
-        if (tag == -1)
-            snprintf(s_RaiseText, sizeof(s_RaiseText), "%s", name.c_str());
-    }
-    if (tag == -1)
-        RaiseOrvunException("Tag: %s is not defined!", s_RaiseText);
-    return tag;
-}
-
 void Component_set_tag(MonoObject* self, MonoString* name)
 {
     Orvun::GameObject& gameObject = GameObjectOfComponent(self);
@@ -258,6 +229,7 @@ const InternalCallEntry kObjectBindings[] = {
     {"OrvunEngine.ScriptableObject::CreateInstanceFromType", BindingFunction(ScriptableObject_CreateInstanceFromType)},
     {"OrvunEngine.ScriptableObject::Internal_CreateScriptableObject",
      BindingFunction(ScriptableObject_Internal_CreateScriptableObject)},
+    {"OrvunEngine.ScriptableObject::INTERNAL_CALL_SetDirty", BindingFunction(ScriptableObject_INTERNAL_CALL_SetDirty)},
     {"OrvunEngine.Component::InternalGetTransform", BindingFunction(Component_GetExactComponent<4>)},
     {"OrvunEngine.Component::get_camera", BindingFunction(Component_GetExactComponent<20>)},
     {"OrvunEngine.Component::get_light", BindingFunction(Component_GetExactComponent<108>)},

@@ -231,7 +231,7 @@ TEST_F(ManagedWrapperTest, MapsManagedClassesToClassIDsAndBack)
     const Case toClass[] = {
         {"own class", EngineClass("Camera"), 20},
         {"own class of a texture", EngineClass("RenderTexture"), 84},
-        {"a renderer shown as its nearest ancestor, Component", EngineClass("Component"), 23},
+        {"a mesh renderer shown as its nearest ancestor, Renderer", EngineClass("Renderer"), 23},
         {"a 2D texture shown as Texture", EngineClass("Texture"), 28},
         {"own class of a text asset", EngineClass("TextAsset"), 49},
         {"a material shown as Object", EngineClass("Object"), 21},

@@ -3,14 +3,18 @@
 #include <iterator>
 #include <string>
 
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/Bindings/ApplicationBindings.h"
+#include "Runtime/Player/Bindings/TimeBindings.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Player/UserAuthorizationManager.h"
 
 namespace
 {
@@ -22,8 +26,16 @@ MonoString* PlayerNatives_LastScreenshot()
     return StdStringToManaged(s_Screenshot);
 }
 
+// What the GUI asks the user-authorization manager for every frame.
+MonoObject* PlayerNatives_UserAuthorizationDialog()
+{
+    MonoBehaviour* dialog = GetUserAuthorizationManager().GetDialogBehaviour();
+    return dialog ? dialog->GetInstance() : nullptr;
+}
+
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.PlayerNatives::LastScreenshot", BindingFunction(PlayerNatives_LastScreenshot)},
+    {"OrvunEngineTests.PlayerNatives::UserAuthorizationDialog", BindingFunction(PlayerNatives_UserAuthorizationDialog)},
 };
 }  // namespace
 
@@ -32,6 +44,7 @@ namespace ManagedTestHost
 void AddBindings()
 {
     RegisterApplicationBindings();
+    RegisterTimeBindings();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
 }
 
@@ -40,7 +53,7 @@ void AnnounceClasses()
     AnnouncePlayerClasses();
 }
 
-// A build of two levels whose files are not there, so nothing can load; a shell with fixed folders
+// A build of two levels whose files are not there, so nothing can load; a clock at rest; a shell with fixed folders
 // on a local network that records screenshots and cannot open URLs or tell its language.
 void StartManagers()
 {
@@ -53,6 +66,7 @@ void StartManagers()
     };
     SetGameManager(kPlayerSettingsSlot, CreateGameManagerFromCode(PlayerSettings::kClassID));
     SetGameManager(kInputManagerSlot, CreateGameManagerFromCode(InputManager::kClassID));
+    SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));
     GameManager* buildSettings = CreateGameManagerFromCode(BuildSettings::kClassID);
     SetGameManager(kBuildSettingsSlot, buildSettings);
     static_cast<BuildSettings*>(buildSettings)->levels = {"Assets/Title.unity", "Assets/Stage.unity"};
