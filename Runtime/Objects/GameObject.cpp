@@ -9,6 +9,7 @@
 #include "Runtime/Objects/LoadAwakeQueue.h"
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Messages.h"
+#include "Runtime/Objects/ScriptComponentRules.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/Transform.h"
 
@@ -20,6 +21,7 @@ constexpr uint8_t kActiveNotComputed = 255;
 constexpr uint32_t kLayerCount = 32;
 constexpr uint16_t kMainCameraTag = 5;
 constexpr int kCameraClassID = 20;
+constexpr int kScriptComponentClassID = 114;
 
 ActiveGameObjectLists* s_ActiveGameObjectLists = nullptr;
 }  // namespace
@@ -287,6 +289,24 @@ Component* GameObject::GetComponent(int classID)
     {
         if (ClassRegistry::IsDerivedFrom(m_Component[i].classID, classID))
             return GetComponentAtIndex(i);
+    }
+    return nullptr;
+}
+
+Component* GameObject::GetComponentByScriptClass(int classID, Object* scriptAsset)
+{
+    if (classID != kScriptComponentClassID)
+        return GetComponent(classID);
+    const ScriptComponentRules& rules = GetScriptComponentRules();
+    if (!scriptAsset || !rules.runsScriptClass)
+        return nullptr;
+    for (int i = 0; i < GetComponentCount(); ++i)
+    {
+        if (m_Component[i].classID != kScriptComponentClassID)
+            continue;
+        Component* component = GetComponentAtIndex(i);
+        if (component && rules.runsScriptClass(*component, *scriptAsset))
+            return component;
     }
     return nullptr;
 }
