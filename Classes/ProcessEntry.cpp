@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Classes/SystemInfoBindings.h"
 #include "Classes/SystemVersion.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
@@ -55,4 +56,5 @@ void RegisterModuleInternalCalls()
     RegisterPlayerPrefsBindings();
     RegisterApplicationBindings();
     RegisterTimeBindings();
+    RegisterSystemInfoBindings();
 }

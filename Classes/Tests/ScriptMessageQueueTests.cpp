@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Classes/ScriptMessageQueue.h"
+#include "Classes/SystemInfoBindings.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/Testing/ScriptingHost.h"
@@ -23,7 +24,8 @@ namespace
 {
 std::string s_Folder;
 
-// One script runtime for the binary: the messages' arguments become managed values.
+// One script runtime for the binary: the messages' arguments become managed values, and the
+// shell's own bindings are there for the scripts.
 class Environment : public testing::Environment
 {
 public:
@@ -36,6 +38,7 @@ public:
         std::filesystem::create_directories(managed);
         std::filesystem::copy_file(std::string(ORVUN_MANAGED_DIR) + "/OrvunEngine.dll", managed / "OrvunEngine.dll");
         LogCapture capture;
+        RegisterSystemInfoBindings();
         ASSERT_TRUE(ScriptingHost::Start(s_Folder + "/Data", {"OrvunEngine.dll"})) << capture.AllText();
         // The active game object lists the scene lookup walks.
         ClassRegistry::CallInitializeCallbacks();
