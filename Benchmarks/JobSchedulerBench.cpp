@@ -78,9 +78,9 @@ void BM_SchedulerSevenWorkers(benchmark::State& state)
 }
 }
 
-// Iterations per job: 0 measures the bare overhead; the others, jobs of a few hundred
-// nanoseconds to tens of microseconds.
-#define ORVUN_JOB_SIZES Arg(0)->Arg(64)->Arg(1024)->Arg(16384)
+// Iterations per job: 0 measures the bare overhead; 550, 5500 and 55000 make jobs of about 1, 10
+// and 100 microseconds on this machine (about 1.8 ns an iteration; the serial loop tells).
+#define ORVUN_JOB_SIZES Arg(0)->Arg(550)->Arg(5500)->Arg(55000)
 BENCHMARK(BM_SerialLoop)->ORVUN_JOB_SIZES->UseRealTime();
 BENCHMARK(BM_SchedulerNoWorkers)->ORVUN_JOB_SIZES->UseRealTime();
 BENCHMARK(BM_SchedulerSevenWorkers)->ORVUN_JOB_SIZES->UseRealTime();

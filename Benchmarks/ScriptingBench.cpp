@@ -5,25 +5,30 @@
 // Ratios to read: BM_InternalCall / BM_PlainNativeCall and BM_ScriptingInvocation /
 // BM_PlainNativeCall (all per call); BM_ManagedObjectToNative / BM_CachedPointerRead;
 // BM_ScriptPositionReadWrite / BM_NativePositionReadWrite and BM_ScriptTranslateSelf /
-// BM_NativeTranslateSelf (1,000 transforms a loop, the scripts' loop entered once).
+// BM_NativeTranslateSelf (1,000 transforms a loop, the scripts' loop entered once);
+// BM_BehaviourManagerUpdates / BM_DirectManagedUpdates (a frame of 1,000 script Updates through
+// the engine beside one C# loop calling the same methods).
 
 #include <benchmark/benchmark.h>
 #include <mono/metadata/object.h>
 
 #include <vector>
 
+#include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/Testing/ScriptFrames.h"
 #include "Runtime/Mono/Testing/ScriptingHost.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
-#include "Runtime/Core/Math/Quaternionf.h"
 
 namespace
 {
@@ -213,6 +218,72 @@ void BM_ScriptTranslateSelf(benchmark::State& state)
     RunScriptLoop(state, "TranslateSelf");
 }
 BENCHMARK(BM_ScriptTranslateSelf);
+
+constexpr int kBehaviourCount = 1000;
+
+// 1,000 game objects with one Ticker each, active, so that the behaviour manager updates them.
+class Tickers
+{
+public:
+    Tickers()
+    {
+        MonoClass* ticker = ScriptingHost::Manager().GetClassFromAssembly("Ticker", "ScriptingBench",
+                                                                         "ScriptingBenchScripts.dll");
+        for (int i = 0; i < kBehaviourCount && ticker; ++i)
+        {
+            Orvun::GameObject* gameObject = Orvun::CreateGameObject("Ticker", "Transform", nullptr);
+            if (AddScriptComponent(*gameObject, ticker))
+                ++m_Added;
+            m_GameObjects.push_back(gameObject);
+        }
+    }
+    ~Tickers()
+    {
+        for (Orvun::GameObject* gameObject : m_GameObjects)
+            Orvun::DestroyObjectWithChecks(gameObject);
+    }
+    bool Complete() const { return m_Added == kBehaviourCount; }
+
+private:
+    std::vector<Orvun::GameObject*> m_GameObjects;
+    int m_Added = 0;
+};
+
+void BM_BehaviourManagerUpdates(benchmark::State& state)
+{
+    Tickers tickers;
+    if (!tickers.Complete())
+    {
+        state.SkipWithError("the Ticker behaviours could not be added");
+        return;
+    }
+    BaseBehaviourManager& manager = *GetBehaviourManager();
+    for (auto _ : state)
+        manager.Update();
+    state.SetItemsProcessed(state.iterations() * kBehaviourCount);
+}
+BENCHMARK(BM_BehaviourManagerUpdates);
+
+void BM_DirectManagedUpdates(benchmark::State& state)
+{
+    Tickers tickers;
+    if (!tickers.Complete())
+    {
+        state.SkipWithError("the Ticker behaviours could not be added");
+        return;
+    }
+    // Start once through the engine, as a real frame would, so that only Update runs below.
+    GetBehaviourManager()->Update();
+    ScriptingMethod* updateAll =
+        GetScriptingManager().GetScriptingMethodRegistry().GetMethod("ScriptingBench", "Ticker", "UpdateAllDirectly");
+    for (auto _ : state)
+    {
+        ScriptingInvocation invocation(updateAll);
+        benchmark::DoNotOptimize(invocation.Invoke());
+    }
+    state.SetItemsProcessed(state.iterations() * kBehaviourCount);
+}
+BENCHMARK(BM_DirectManagedUpdates);
 }
 
 int main(int argc, char** argv)

@@ -55,3 +55,37 @@ public static class Transforms
     }
 }
 }
+
+namespace ScriptingBench
+{
+// A behaviour whose Update does almost nothing, so that a frame of many of them measures the
+// engine's cost of calling them.
+public class Ticker : OrvunEngine.MonoBehaviour
+{
+    public static int Ticks;
+    static readonly System.Collections.Generic.List<Ticker> s_All = new System.Collections.Generic.List<Ticker>();
+
+    void Awake()
+    {
+        s_All.Add(this);
+    }
+
+    void OnDestroy()
+    {
+        s_All.Remove(this);
+    }
+
+    void Update()
+    {
+        ++Ticks;
+    }
+
+    // The baseline: the same Update methods called from one C# loop.
+    public static int UpdateAllDirectly()
+    {
+        for (int i = 0; i < s_All.Count; ++i)
+            s_All[i].Update();
+        return Ticks;
+    }
+}
+}

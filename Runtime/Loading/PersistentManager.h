@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/WakeEvent.h"
 #include "Runtime/Core/Utilities/FixedBlockPool.h"
 #include "Runtime/Loading/FixedBlockPoolAllocator.h"
 #include "Runtime/Loading/Remapper.h"
@@ -222,6 +223,7 @@ private:
     Mutex m_StreamNameLock;
 
     std::atomic<bool> m_IsWaitingForIntegration{false};
+    WakeEvent m_IntegrationDone;  // the last record left the list
     FixedBlockPool m_RecordPool;       // "Remapper pool": record list nodes
     FixedBlockPool m_RecordIndexPool;  // "RemapperMap pool": record index nodes
     RecordList m_Records;

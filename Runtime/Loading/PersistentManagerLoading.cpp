@@ -7,14 +7,14 @@
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Objects/LoadAwakeQueue.h"
+#include "Runtime/Loading/LoadingProgress.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
 
 namespace
 {
-// How often the waiting loading thread looks whether the main thread is done.
+// The longest the waiting loading thread goes without looking whether the main thread is done.
 constexpr double kIntegrationPollSeconds = 0.1;
 
 double SecondsSince(std::chrono::steady_clock::time_point start)
@@ -44,6 +44,8 @@ void PersistentManager::RemoveRecord(RecordList::iterator record)
 {
     m_RecordIndex.erase(record->instanceID);
     m_Records.erase(record);
+    if (m_Records.empty())
+        m_IntegrationDone.Signal();
 }
 
 void PersistentManager::IntegrateRecord(const ThreadAwakeRecord& record)
@@ -360,8 +362,9 @@ bool PersistentManager::LoadWholeFileThreaded(const std::string& path, const std
 void PersistentManager::WaitUntilIntegrated()
 {
     m_IsWaitingForIntegration.store(true);
+    GetMainThreadLoadingWake().Signal();
     while (HasObjectsToIntegrate())
-        Thread::Sleep(kIntegrationPollSeconds);
+        m_IntegrationDone.WaitFor(kIntegrationPollSeconds);
     m_IsWaitingForIntegration.store(false);
 }
 

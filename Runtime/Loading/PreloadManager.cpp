@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Loading/LoadingProgress.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadManagerOperation.h"
 
@@ -12,10 +13,11 @@ namespace
 PreloadThreadScripting s_Scripting;
 PreloadManager* s_PreloadManager = nullptr;
 
+// The longest each wait lasts; every one ends as soon as what it waits for happens.
 constexpr double kIdlePollSeconds = 0.1;
 constexpr double kWaitForIntegrationSleepSeconds = 0.02;
-constexpr double kLockPreloadingSleepSeconds = 0.004;
 constexpr double kStopThreadSleepSeconds = 0.01;
+constexpr double kLockPreloadingSleepSeconds = 0.004;
 }
 
 void SetPreloadThreadScripting(const PreloadThreadScripting& scripting)
@@ -64,8 +66,21 @@ void PreloadManager::UpdatePreloading(bool force)
         if (queued)
         {
             m_ScriptingDomain = s_Scripting.currentDomain ? s_Scripting.currentDomain() : nullptr;
+            m_ThreadFinished.store(false, std::memory_order_release);
             m_Thread.Run(&PreloadManager::LoadingThreadEntry, this, kThreadStackSize);
         }
+    }
+    else
+    {
+        // Woken at the frame's preloading step rather than when queued, so that what one frame
+        // queues is taken together, highest priority first.
+        bool queued = false;
+        {
+            Mutex::AutoLock lock(m_QueueMutex);
+            queued = !m_Queue.empty();
+        }
+        if (queued)
+            m_WorkAvailable.Signal();
     }
     if (PersistentManager* manager = GetPersistentManager())
         manager->IntegrateThreadLoadedObjects(IntegrationBudgetSeconds(m_Thread.GetPriority()));
@@ -129,7 +144,7 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
         UpdatePreloading(false);
         PersistentManager* manager = GetPersistentManager();
         if (!manager || !manager->HasObjectsToIntegrate())
-            Thread::Sleep(kWaitForIntegrationSleepSeconds);
+            GetMainThreadLoadingWake().WaitFor(kWaitForIntegrationSleepSeconds);
     }
     // The last operation may have been filed as finished after the final check above.
     UpdatePreloading(false);
@@ -157,11 +172,12 @@ void PreloadManager::SetThreadPriority(int priority)
 void PreloadManager::StopThread()
 {
     m_QuitRequested.store(true, std::memory_order_release);
-    while (m_Thread.IsRunning())
+    m_WorkAvailable.Signal();
+    while (m_Thread.IsRunning() && !m_ThreadFinished.load(std::memory_order_acquire))
     {
         // Forced integration, so an operation waiting for scene activation cannot block the exit.
         UpdatePreloading(true);
-        Thread::Sleep(kStopThreadSleepSeconds);
+        GetMainThreadLoadingWake().WaitFor(kStopThreadSleepSeconds);
     }
     m_Thread.WaitForExit(false);
     HandBackFinishedOperations();
@@ -216,7 +232,7 @@ void PreloadManager::RunLoadingThread()
         PreloadManagerOperation* operation = TakeHighestPriorityOperation();
         if (!operation)
         {
-            Thread::Sleep(kIdlePollSeconds);
+            m_WorkAvailable.WaitFor(kIdlePollSeconds);
             continue;
         }
         m_RunMutex.Lock();
@@ -227,6 +243,7 @@ void PreloadManager::RunLoadingThread()
             m_IntegrationPending.store(operation, std::memory_order_seq_cst);
             m_RunMutexHeldByThread.store(false, std::memory_order_release);
             m_RunMutex.Unlock();
+            GetMainThreadLoadingWake().Signal();
             m_IntegrationSemaphore.WaitForSignal();
             m_RunMutex.Lock();
             m_RunMutexHeldByThread.store(true, std::memory_order_release);
@@ -238,10 +255,13 @@ void PreloadManager::RunLoadingThread()
         }
         m_RunMutexHeldByThread.store(false, std::memory_order_release);
         m_RunMutex.Unlock();
+        GetMainThreadLoadingWake().Signal();
     }
 
     if (attached && s_Scripting.detachThread)
         s_Scripting.detachThread();
+    m_ThreadFinished.store(true, std::memory_order_release);
+    GetMainThreadLoadingWake().Signal();
 }
 
 PreloadManager& GetPreloadManager()

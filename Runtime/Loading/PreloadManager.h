@@ -9,6 +9,7 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Threads/WakeEvent.h"
 
 class PreloadManagerOperation;
 
@@ -72,6 +73,8 @@ private:
     std::atomic<PreloadManagerOperation*> m_IntegrationPending{nullptr};
     std::atomic<bool> m_RunMutexHeldByThread{false};
     std::atomic<bool> m_QuitRequested{false};
+    std::atomic<bool> m_ThreadFinished{false};  // its loop is over; only the exit is left
+    WakeEvent m_WorkAvailable;                  // the idle loading thread looks at the queue again
     void* m_ScriptingDomain = nullptr;
 };
 

@@ -443,12 +443,18 @@ void MonoBehaviour::CallUpdateMethod(int slot)
 {
     if (!m_Methods)
         return;
-    const int instanceID = GetInstanceID();
     if (!m_DidStart)
+    {
+        // Start may destroy the behaviour: only then is the instance-ID lookup needed.
+        const int instanceID = GetInstanceID();
         CallStart();
-    if (!IsAliveAfterCall(instanceID) || !GetMethod(slot) || !IsOwnerActive())
+        if (!IsAliveAfterCall(instanceID))
+            return;
+    }
+    ScriptingMethod* method = GetMethod(slot);
+    if (!method || !IsInstanceAlive() || !IsOwnerActive())
         return;
-    CallMethodNoArgs(GetMethod(slot));
+    CallMethodNoArgs(method);
 }
 
 void MonoBehaviour::Update()

@@ -362,6 +362,9 @@ MonoScriptCache* BuildScriptCache(MonoClass* klass, MonoScript* script)
     if (registry)
         builder.FillMessageSlots(*registry);
     builder.RegisterRPCs(s_RPCRegistrationCallback);
+    for (ScriptingMethod* method : cache->methods)
+        if (method)
+            method->PrepareNoArgsThunk();
     return cache;
 }
 

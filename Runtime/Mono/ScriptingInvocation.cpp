@@ -49,7 +49,11 @@ MonoObject* ScriptingInvocationNoArgs::InvokeWith(ScriptingArguments& arguments,
     *exceptionSlot = nullptr;
     if (arguments.HasOverflowed())
         return nullptr;
-    MonoObject* result = InvokeScriptingMethod(method, object, arguments, exceptionSlot);
+    return Finish(InvokeScriptingMethod(method, object, arguments, exceptionSlot), exceptionSlot);
+}
+
+MonoObject* ScriptingInvocationNoArgs::Finish(MonoObject* result, MonoObject** exceptionSlot)
+{
     if (!*exceptionSlot)
         return result;
     exception = *exceptionSlot;
@@ -60,8 +64,24 @@ MonoObject* ScriptingInvocationNoArgs::InvokeWith(ScriptingArguments& arguments,
 
 MonoObject* ScriptingInvocationNoArgs::Invoke(MonoObject** exceptionSlot)
 {
-    ScriptingArguments none;
-    return InvokeWith(none, exceptionSlot);
+    void* thunk = method ? method->noArgsThunk.load(std::memory_order_acquire) : nullptr;
+    if (!thunk || !object)
+    {
+        ScriptingArguments none;
+        return InvokeWith(none, exceptionSlot);
+    }
+    *exceptionSlot = nullptr;
+    if (!IsCurrentThreadAttachedToScripting())
+    {
+        ErrorString(kThreadNotAttachedMessage);
+        return nullptr;
+    }
+    MonoObject* result = nullptr;
+    if (method->thunkReturnsObject.load(std::memory_order_relaxed))
+        result = reinterpret_cast<ScriptingNoArgsObjectThunk>(thunk)(object, exceptionSlot);
+    else
+        reinterpret_cast<ScriptingNoArgsThunk>(thunk)(object, exceptionSlot);
+    return Finish(result, exceptionSlot);
 }
 
 MonoObject* ScriptingInvocationNoArgs::Invoke()

@@ -32,6 +32,8 @@ public:
 
 protected:
     MonoObject* InvokeWith(ScriptingArguments& arguments, MonoObject** exceptionSlot);
+    // The call's result, or null with the thrown exception kept and logged as asked.
+    MonoObject* Finish(MonoObject* result, MonoObject** exceptionSlot);
 };
 
 class ScriptingInvocation : public ScriptingInvocationNoArgs

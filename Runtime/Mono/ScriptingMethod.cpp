@@ -3,6 +3,7 @@
 #include <mono/metadata/class.h>
 #include <mono/metadata/loader.h>
 #include <mono/metadata/metadata.h>
+#include <mono/metadata/object.h>
 #include <mono/metadata/reflection.h>
 
 #include <cstring>
@@ -35,6 +36,25 @@ MonoClass* ScriptingMethod::GetFirstParameterClass() const
     return GetScriptingManager().GetScriptingTypeRegistry().GetClass(mono_class_from_mono_type(type));
 }
 
+void ScriptingMethod::PrepareNoArgsThunk()
+{
+    if (noArgsThunk.load(std::memory_order_acquire) || !isInstance)
+        return;
+    MonoMethodSignature* signature = mono_method_signature(monoMethod);
+    if (mono_signature_get_param_count(signature) != 0)
+        return;
+    // Value-type results come back through a hidden pointer the thunk's C shape cannot express.
+    MonoType* result = mono_signature_get_return_type(signature);
+    const bool returnsNothing = mono_type_get_type(result) == MONO_TYPE_VOID;
+    if (!returnsNothing && !mono_type_is_reference(result))
+        return;
+    if (void* thunk = mono_method_get_unmanaged_thunk(monoMethod))
+    {
+        thunkReturnsObject.store(!returnsNothing, std::memory_order_relaxed);
+        noArgsThunk.store(thunk, std::memory_order_release);
+    }
+}
+
 bool ScriptingMethod::HasAttribute(MonoClass* attributeClass) const
 {
     MonoCustomAttrInfo* attributes = mono_custom_attrs_from_method(monoMethod);
@@ -61,9 +81,10 @@ ScriptingMethod* ScriptingMethodFactory_Mono::FindMethod(MonoClass* klass, const
     {
         if (strcmp(mono_method_get_name(method), name) != 0)
             continue;
-        ScriptingMethod candidate{method, mono_signature_is_instance(mono_method_signature(method)) != 0};
+        const bool isInstance = mono_signature_is_instance(mono_method_signature(method)) != 0;
+        ScriptingMethod candidate{method, isInstance};
         if (ScriptingMethodPassesFlags(candidate, flags))
-            return new ScriptingMethod(candidate);
+            return new ScriptingMethod{method, isInstance};
     }
     return nullptr;
 }

@@ -2,12 +2,26 @@
 // A managed method as native code calls it. Records are made by the method factory and stay
 // valid until the method registry is cleared (an assembly reload).
 
+#include <atomic>
+
 #include "Runtime/Mono/ScriptingTypes.h"
+
+// A parameterless instance method called straight from native code, without the runtime's
+// invoke and its argument array: the runtime's unmanaged thunk with the exception out-parameter.
+typedef void (*ScriptingNoArgsThunk)(MonoObject* self, MonoObject** exception);
+typedef MonoObject* (*ScriptingNoArgsObjectThunk)(MonoObject* self, MonoObject** exception);
 
 struct ScriptingMethod
 {
     MonoMethod* monoMethod;
     bool isInstance; // the signature has a "this"
+    // Made when a script's method slots are built, for a parameterless instance method that
+    // returns nothing or a reference; null otherwise and until then.
+    std::atomic<void*> noArgsThunk{nullptr};
+    std::atomic<bool> thunkReturnsObject{false};
+
+    // Makes noArgsThunk where the signature allows one; on a thread attached to the runtime.
+    void PrepareNoArgsThunk();
 
     const char* GetName() const;
     int GetParameterCount() const;

@@ -12,6 +12,15 @@ namespace
 {
 // Job arrays grow in steps of this many jobs and never shrink, so steady use allocates nothing.
 constexpr int kJobCapacityStep = 256;
+// Sleeping workers are woken once per this many submitted jobs (and when the owner waits), not
+// per job: a wake-up costs far more than a short job.
+constexpr int kWakeBatch = 16;
+// A worker claims at most this many jobs at once, and about a share of what is left, so that
+// short jobs cost one claim each run rather than one each, while the tail still spreads out.
+constexpr int kMaxJobsPerClaim = 64;
+// Before sleeping, an idle worker looks for new work this many times, so that jobs submitted in
+// quick succession find it awake.
+constexpr int kIdleSpins = 2000;
 
 JobScheduler* s_Scheduler = nullptr;
 
@@ -155,17 +164,23 @@ bool JobScheduler::SubmitJob(int group, JobFunction function, void* userData, in
                                  jobGroup.announcedJobs));
         return false;
     }
-    jobGroup.references.fetch_add(1);
+    jobGroup.references.fetch_add(1, std::memory_order_relaxed);
     jobGroup.jobs[index] = JobInfo{function, userData, resultSlot};
     // The job is written before it is published.
-    jobGroup.queuedJobs.fetch_add(1);
-    WakeWorkers(index + 1 - jobGroup.nextJob.load());
+    jobGroup.queuedJobs.store(index + 1, std::memory_order_release);
+    if ((index + 1) % kWakeBatch == 0)
+        WakeWorkersFor(jobGroup);
     return true;
 }
 
-void JobScheduler::WakeWorkers(int count)
+// Enough sleeping workers for the group's unclaimed jobs, one claim each.
+void JobScheduler::WakeWorkersFor(const JobGroup& group)
 {
-    for (int i = 0; i < count && m_SleepingWorkers.load() > 0; ++i)
+    const int unclaimed = group.queuedJobs.load(std::memory_order_acquire) - group.nextJob.load();
+    int wanted = (unclaimed + kMaxJobsPerClaim - 1) / kMaxJobsPerClaim;
+    if (unclaimed > 0 && wanted < m_WorkerCount)
+        wanted = unclaimed < m_WorkerCount ? unclaimed : m_WorkerCount;
+    for (int i = 0; i < wanted && m_SleepingWorkers.load() > 0; ++i)
     {
         if (m_SleepingWorkers.fetch_sub(1) - 1 < 0)
         {
@@ -176,40 +191,56 @@ void JobScheduler::WakeWorkers(int count)
     }
 }
 
-bool JobScheduler::TakeJob(JobGroup& group, int& jobIndex)
+JobScheduler::JobRange JobScheduler::TakeJobs(JobGroup& group, bool chunked) const
 {
+    JobRange range;
     int next = group.nextJob.load();
-    while (next < group.queuedJobs.load())
+    int queued = group.queuedJobs.load(std::memory_order_acquire);
+    while (next < queued)
     {
-        if (group.nextJob.compare_exchange_weak(next, next + 1))
+        int count = 1;
+        if (chunked)
         {
-            jobIndex = next;
-            return true;
+            // About an eighth of each thread's share of what is left: big claims while much is
+            // queued, single jobs at the end so that no thread is left with a long tail.
+            count = (queued - next) / (8 * (m_WorkerCount + 1));
+            count = count < 1 ? 1 : (count > kMaxJobsPerClaim ? kMaxJobsPerClaim : count);
         }
+        if (group.nextJob.compare_exchange_weak(next, next + count))
+        {
+            range.first = next;
+            range.count = count;
+            return range;
+        }
+        queued = group.queuedJobs.load(std::memory_order_acquire);
     }
-    return false;
+    return range;
 }
 
-void JobScheduler::RunJob(JobGroup& group, int jobIndex)
+void JobScheduler::RunJobs(JobGroup& group, JobRange range)
 {
-    const JobInfo job = group.jobs[jobIndex];
-    const int32_t result = job.function(job.userData);
-    if (job.result)
+    for (int i = range.first; i < range.first + range.count; ++i)
     {
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-        *job.result = result;
+        const JobInfo job = group.jobs[i];
+        const int32_t result = job.function(job.userData);
+        if (job.result)
+            *job.result = result;
     }
-    if (group.references.fetch_sub(1) - 1 == 0)
+    // The release publishes the results to whoever sees the count reach zero.
+    if (group.references.fetch_sub(range.count, std::memory_order_acq_rel) - range.count == 0)
         group.done.Signal();
 }
 
-// True with the job's group in currentGroup; false (and no group) when none has a job.
-bool JobScheduler::SelectJob(int& currentGroup, int& jobIndex)
+// True with the jobs' group in currentGroup; false (and no group) when none has a job.
+bool JobScheduler::SelectJobs(int& currentGroup, JobRange& range)
 {
     // The common path: staying in the active group costs one compare-and-swap and no lock.
-    if (currentGroup >= 0 && currentGroup == m_ActiveGroup.load(std::memory_order_relaxed) &&
-        TakeJob(m_Groups[currentGroup], jobIndex))
-        return true;
+    if (currentGroup >= 0 && currentGroup == m_ActiveGroup.load(std::memory_order_relaxed))
+    {
+        range = TakeJobs(m_Groups[currentGroup], true);
+        if (range.count > 0)
+            return true;
+    }
     m_GroupListLock.Lock();
     if (currentGroup >= 0)
         --m_Groups[currentGroup].workersInside;
@@ -218,7 +249,8 @@ bool JobScheduler::SelectJob(int& currentGroup, int& jobIndex)
     for (int k = 0; k < kGroupCount; ++k)
     {
         const int i = (active + k) % kGroupCount;
-        if (TakeJob(m_Groups[i], jobIndex))
+        range = TakeJobs(m_Groups[i], true);
+        if (range.count > 0)
         {
             ++m_Groups[i].workersInside;
             m_ActiveGroup.store(i, std::memory_order_relaxed);
@@ -230,21 +262,39 @@ bool JobScheduler::SelectJob(int& currentGroup, int& jobIndex)
     return currentGroup >= 0;
 }
 
+// Spins a little while the active group may still get jobs, then sleeps until woken.
+void JobScheduler::WaitForWork(int activeGroup)
+{
+    if (activeGroup >= 0)
+    {
+        const JobGroup& group = m_Groups[activeGroup];
+        for (int spin = 0; spin < kIdleSpins; ++spin)
+        {
+            if (m_Quit.load(std::memory_order_relaxed) || group.references.load(std::memory_order_relaxed) <= 0)
+                break;
+            if (group.nextJob.load(std::memory_order_relaxed) < group.queuedJobs.load(std::memory_order_relaxed))
+                return;
+            __builtin_ia32_pause();
+        }
+    }
+    // A wake-up may find nothing (another worker was quicker); then this one sleeps again.
+    m_SleepingWorkers.fetch_add(1);
+    m_WorkAvailable.WaitForSignal();
+}
+
 void* JobScheduler::WorkerLoop(void* userData)
 {
     JobScheduler* scheduler = static_cast<JobScheduler*>(userData);
     int currentGroup = -1;
     while (!scheduler->m_Quit.load())
     {
-        int jobIndex = 0;
-        if (scheduler->SelectJob(currentGroup, jobIndex))
+        JobRange range;
+        if (scheduler->SelectJobs(currentGroup, range))
         {
-            scheduler->RunJob(scheduler->m_Groups[currentGroup], jobIndex);
+            scheduler->RunJobs(scheduler->m_Groups[currentGroup], range);
             continue;
         }
-        // A wake-up may find nothing (another worker was quicker); then this one sleeps again.
-        scheduler->m_SleepingWorkers.fetch_add(1);
-        scheduler->m_WorkAvailable.WaitForSignal();
+        scheduler->WaitForWork(scheduler->m_ActiveGroup.load(std::memory_order_relaxed));
     }
     return nullptr;
 }
@@ -260,12 +310,13 @@ void JobScheduler::WaitForGroup(int group)
         ErrorString(FormatString("JobScheduler: job group %d is not reserved; nothing to wait for", group));
         return;
     }
-    if (jobGroup.references.fetch_sub(1) - 1 != 0)
+    if (jobGroup.references.fetch_sub(1, std::memory_order_acq_rel) - 1 != 0)
     {
         m_ActiveGroup.store(group, std::memory_order_relaxed);
-        int jobIndex = 0;
-        while (TakeJob(jobGroup, jobIndex))
-            RunJob(jobGroup, jobIndex);
+        WakeWorkersFor(jobGroup);
+        // The owner takes single jobs: it stops the moment the group runs dry, and waits.
+        for (JobRange range = TakeJobs(jobGroup, false); range.count > 0; range = TakeJobs(jobGroup, false))
+            RunJobs(jobGroup, range);
         jobGroup.done.WaitForSignal();
     }
     jobGroup.references.fetch_sub(1);

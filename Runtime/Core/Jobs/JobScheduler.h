@@ -58,13 +58,21 @@ private:
         Semaphore done;
     };
 
+    // A run of consecutive jobs of one group, claimed together.
+    struct JobRange
+    {
+        int first = 0;
+        int count = 0;
+    };
+
     static void* WorkerLoop(void* scheduler);
     bool IsValidGroup(int group) const;
     bool ReserveGroup(int index, int maxJobs);
-    static bool TakeJob(JobGroup& group, int& jobIndex);
-    void RunJob(JobGroup& group, int jobIndex);
-    bool SelectJob(int& currentGroup, int& jobIndex);
-    void WakeWorkers(int count);
+    JobRange TakeJobs(JobGroup& group, bool chunked) const;
+    void RunJobs(JobGroup& group, JobRange range);
+    bool SelectJobs(int& currentGroup, JobRange& range);
+    void WaitForWork(int activeGroup);
+    void WakeWorkersFor(const JobGroup& group);
 
     JobGroup m_Groups[kGroupCount];
     int m_WorkerCount = 0;

@@ -8,6 +8,7 @@
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "ScriptComponentFixture.h"
 #include "ScriptingTestEnvironment.h"
 
 namespace
@@ -146,3 +147,32 @@ TEST(PostprocessStackTraceTest, TurnsRuntimeFramesIntoTheEngineForm)
     EXPECT_EQ(out, "Game.Player.Jump (System.Int32 height) (at /src/Game/Player.cs:21)\n");
 }
 }
+
+namespace
+{
+class ScriptUpdateExceptionTest : public ScriptComponentTest
+{
+};
+
+// The per-frame calls take a faster path than other script calls; an exception thrown there is
+// still logged with the script's own location, every frame, and the other behaviours still run.
+TEST_F(ScriptUpdateExceptionTest, AnUpdateThatThrowsIsLoggedWithItsLocationEachFrameAndOthersStillRun)
+{
+    Orvun::GameObject& throwing = MakeGameObject("Throwing");
+    MonoBehaviour* thrower = AddScript(throwing, "ThrowingUpdate");
+    Orvun::GameObject& watched = MakeGameObject("Watched");
+    ASSERT_NE(AddScript(watched, "LifeCycle"), nullptr);
+    ASSERT_NE(thrower, nullptr);
+    TakeEvents();
+    LogCapture capture;
+    Frame();
+    Frame();
+    EXPECT_EQ(capture.Count("InvalidOperationException: thrown by a script"), 2) << capture.AllText();
+    EXPECT_EQ(capture.Count("(Filename: " + std::string(kThrowerSource) + " Line: " +
+                            std::to_string(SourceLineOf("THROW-LINE")) + ")"),
+              2)
+        << capture.AllText();
+    EXPECT_TRUE(thrower->GetEnabled());
+    EXPECT_EQ(TakeEvents(), "Start,FixedUpdate,Update,LateUpdate,FixedUpdate,Update,LateUpdate");
+}
+}  // namespace

@@ -32,3 +32,15 @@ public class Thrower
     }
 }
 }
+
+namespace ScriptingTests
+{
+// A behaviour whose every Update throws from the script code above.
+public class ThrowingUpdate : MonoBehaviour
+{
+    void Update()
+    {
+        Thrower.ThrowFromScript();
+    }
+}
+}

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Threads/WakeEvent.h"
+
+namespace
+{
+// The bounds are far beyond what the cases need: a wake-up that is lost shows as a failure after
+// the bound instead of as a slow pass.
+constexpr double kLongBound = 60.0;
+
+TEST(WakeEventTest, ASignalGivenBeforeTheWaitIsKeptAndConsumedOnce)
+{
+    WakeEvent event;
+    event.Signal();
+    event.Signal();
+    EXPECT_TRUE(event.WaitFor(kLongBound));
+    EXPECT_FALSE(event.WaitFor(0.001));
+}
+
+TEST(WakeEventTest, ASignalFromAnotherThreadEndsTheWaitBeforeItsBound)
+{
+    WakeEvent event;
+    std::thread signaller([&event] {
+        Thread::Sleep(0.01);
+        event.Signal();
+    });
+    EXPECT_TRUE(event.WaitFor(kLongBound));
+    signaller.join();
+}
+
+TEST(WakeEventTest, WithoutASignalTheWaitEndsAtItsBound)
+{
+    WakeEvent event;
+    EXPECT_FALSE(event.WaitFor(0.001));
+    EXPECT_FALSE(event.WaitFor(0.0));
+}
+}  // namespace

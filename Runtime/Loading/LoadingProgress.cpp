@@ -1,0 +1,7 @@
+#include "Runtime/Loading/LoadingProgress.h"
+
+WakeEvent& GetMainThreadLoadingWake()
+{
+    static WakeEvent s_Wake;
+    return s_Wake;
+}
