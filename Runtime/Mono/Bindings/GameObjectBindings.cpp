@@ -139,22 +139,17 @@ void GameObject_SetActiveRecursively(MonoObject* self, MonoBoolean active)
 
 MonoString* GameObject_get_tag(MonoObject* self)
 {
-    const std::string& name = TagToString(Self(self).GetTag());
-    if (name.empty())
-        RaiseOrvunException("GameObject has undefined tag!");
-    return StdStringToManaged(name);
+    return TagNameOrRaise(Self(self));
 }
 
 void GameObject_set_tag(MonoObject* self, MonoString* name)
 {
-    Orvun::GameObject& gameObject = Self(self);
-    gameObject.SetTag(static_cast<uint16_t>(StringToTagOrRaise(name)));
+    SetTagByName(Self(self), name);
 }
 
 MonoBoolean GameObject_CompareTag(MonoObject* self, MonoString* name)
 {
-    Orvun::GameObject& gameObject = Self(self);
-    return StringToTagOrRaise(name) == gameObject.GetTag();
+    return CompareTagByName(Self(self), name);
 }
 
 MonoObject* GameObject_FindGameObjectWithTag(MonoString* name)
@@ -173,11 +168,10 @@ MonoArray* GameObject_FindGameObjectsWithTag(MonoString* name)
     return array;
 }
 
-// The options are accepted and have no effect.
-template <bool (*Send)(Orvun::GameObject&, const char*, MonoObject*)>
+template <ScriptMessageSender Send>
 void GameObject_SendMessageVariant(MonoObject* self, MonoString* methodName, MonoObject* value, int /*options*/)
 {
-    Send(Self(self), ConvertManagedString(methodName).c_str(), value);
+    SendMessageFromScript(Send, Self(self), methodName, value);
 }
 
 MonoObject* GameObject_AddComponent(MonoObject* self, MonoString* className)
@@ -299,6 +293,30 @@ int StringToTagOrRaise(MonoString* managedName)
     if (tag == -1)
         RaiseOrvunException("Tag: %s is not defined!", s_RaiseText);
     return tag;
+}
+
+MonoString* TagNameOrRaise(Orvun::GameObject& gameObject)
+{
+    const std::string& name = TagToString(gameObject.GetTag());
+    if (name.empty())
+        RaiseOrvunException("GameObject has undefined tag!");
+    return StdStringToManaged(name);
+}
+
+void SetTagByName(Orvun::GameObject& gameObject, MonoString* name)
+{
+    gameObject.SetTag(static_cast<uint16_t>(StringToTagOrRaise(name)));
+}
+
+bool CompareTagByName(Orvun::GameObject& gameObject, MonoString* name)
+{
+    return StringToTagOrRaise(name) == gameObject.GetTag();
+}
+
+void SendMessageFromScript(ScriptMessageSender send, Orvun::GameObject& gameObject, MonoString* methodName,
+                           MonoObject* value)
+{
+    send(gameObject, ConvertManagedString(methodName).c_str(), value);
 }
 
 std::string FormatObjectNameAndType(Object* object)

@@ -15,6 +15,15 @@ class GameObject;
 
 // The tag number of the name; an unregistered name raises OrvunException "Tag: %s is not defined!".
 int StringToTagOrRaise(MonoString* name);
+// The tag calls of game objects and components: an undefined tag number raises OrvunException
+// "GameObject has undefined tag!", an unknown name as StringToTagOrRaise does.
+MonoString* TagNameOrRaise(Orvun::GameObject& gameObject);
+void SetTagByName(Orvun::GameObject& gameObject, MonoString* name);
+bool CompareTagByName(Orvun::GameObject& gameObject, MonoString* name);
+// SendMessage and its two relatives by method name; the options have no effect.
+typedef bool (*ScriptMessageSender)(Orvun::GameObject& gameObject, const char* name, MonoObject* value);
+void SendMessageFromScript(ScriptMessageSender send, Orvun::GameObject& gameObject, MonoString* methodName,
+                           MonoObject* value);
 // "name (type)", the type being a script component's class or "OrvunEngine." and the native class;
 // "null" for none.
 std::string FormatObjectNameAndType(Object* object);

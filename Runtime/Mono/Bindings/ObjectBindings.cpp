@@ -20,7 +20,6 @@
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectCloning.h"
-#include "Runtime/Objects/TagManager.h"
 
 namespace
 {
@@ -180,30 +179,24 @@ void Component_set_active(MonoObject* self, MonoBoolean active)
 
 MonoString* Component_get_tag(MonoObject* self)
 {
-    const std::string& name = TagToString(GameObjectOfComponent(self).GetTag());
-    if (name.empty())
-        RaiseOrvunException("GameObject has undefined tag!");
-    return StdStringToManaged(name);
+    return TagNameOrRaise(GameObjectOfComponent(self));
 }
 
 void Component_set_tag(MonoObject* self, MonoString* name)
 {
-    Orvun::GameObject& gameObject = GameObjectOfComponent(self);
-    gameObject.SetTag(static_cast<uint16_t>(StringToTagOrRaise(name)));
+    SetTagByName(GameObjectOfComponent(self), name);
 }
 
 MonoBoolean Component_CompareTag(MonoObject* self, MonoString* name)
 {
-    Orvun::GameObject& gameObject = GameObjectOfComponent(self);
-    return StringToTagOrRaise(name) == gameObject.GetTag();
+    return CompareTagByName(GameObjectOfComponent(self), name);
 }
 
 // The options are accepted and have no effect.
-template <bool (*Send)(Orvun::GameObject&, const char*, MonoObject*)>
+template <ScriptMessageSender Send>
 void Component_SendMessageVariant(MonoObject* self, MonoString* methodName, MonoObject* value, int /*options*/)
 {
-    Orvun::GameObject& gameObject = GameObjectOfComponent(self);
-    Send(gameObject, ConvertManagedString(methodName).c_str(), value);
+    SendMessageFromScript(Send, GameObjectOfComponent(self), methodName, value);
 }
 
 const InternalCallEntry kObjectBindings[] = {
