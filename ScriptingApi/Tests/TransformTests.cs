@@ -6,6 +6,16 @@ using Object = OrvunEngine.Object;
 
 namespace OrvunEngineTests
 {
+// Detaches its parent's children while the parent is being deactivated, when re-parenting is refused.
+public class DetachOnDisable : MonoBehaviour
+{
+    void OnDisable()
+    {
+        if (transform.parent != null)
+            transform.parent.DetachChildren();
+    }
+}
+
 public class TransformTests
 {
     const float kTolerance = 1e-5f;
@@ -126,6 +136,24 @@ public class TransformTests
             Assert.AreEqual(null, children[i].parent);
             AssertNear(placed[i], children[i].position, 1e-4f, "child " + i);
         }
+    }
+
+    [Test]
+    public void DetachChildrenEndsWhenEveryReparentingIsRefused()
+    {
+        Transform parent = NewTransform("Deactivating");
+        for (int i = 0; i < 2; ++i)
+        {
+            GameObject child = new GameObject("Refused" + i, typeof(DetachOnDisable));
+            child.transform.parent = parent;
+        }
+        Natives.BeginLogCapture();
+        parent.gameObject.SetActive(false);
+        string[] messages = Natives.EndLogCapture();
+        Assert.AreEqual(4, messages.Length, "each child's script tries both children once: " + string.Join(" | ", messages));
+        foreach (string message in messages)
+            Assert.AreEqual("Cannot change GameObject hierarchy while activating or deactivating the parent.", message);
+        Assert.AreEqual(2, parent.childCount, "the children stay");
     }
 
     [Test]
