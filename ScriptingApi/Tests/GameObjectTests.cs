@@ -233,6 +233,13 @@ public class GameObjectTests
     }
 
     [Test]
+    public void OnlyTheBuiltInShapesArePrimitives()
+    {
+        Assert.AreEqual(null, GameObject.CreatePrimitive((PrimitiveType)6));
+        Assert.AreEqual(null, GameObject.CreatePrimitive((PrimitiveType)(-1)));
+    }
+
+    [Test]
     public void RemovedAnimationCallsSayWhatToUse()
     {
         GameObject holder = new GameObject("Animated");
