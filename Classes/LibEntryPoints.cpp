@@ -3,11 +3,13 @@
 #include <cstdlib>
 
 #include "Classes/DisplayLink.h"
+#include "Classes/ModuleConnections.h"
 #include "Classes/ProcessEntry.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/ScriptMessageQueue.h"
 #include "Classes/ShellState.h"
 #include "Classes/SystemInfo.h"
+#include "Classes/SystemInfoBindings.h"
 #include "Classes/SystemVersion.h"
 #include "Kits/Host/Host.h"
 #include "Runtime/Core/Files/Path.h"
@@ -78,7 +80,7 @@ GfxDevice* Device()
 }
 
 // The loop's device steps, filled once the device exists.
-void InstallDeviceServices()
+void ConnectDevice()
 {
     PlayerLoopServices& services = GetPlayerLoopServices();
     services.isDeviceValid = [] { return Device()->IsValidState(); };
@@ -95,7 +97,7 @@ void InstallDeviceServices()
     };
 }
 
-void RemoveDeviceServices()
+void DisconnectDevice()
 {
     PlayerLoopServices& services = GetPlayerLoopServices();
     services.isDeviceValid = nullptr;
@@ -118,7 +120,9 @@ void RequestScreenshot(const std::string& path, int sizeFactor)
     s_Host->RequestScreenshot(path);
 }
 
-void InstallShellServices()
+}  // namespace
+
+void ConnectShell()
 {
     ApplicationServices& application = GetApplicationServices();
     application.documentsPath = [] { return s_Host->GetSandbox().GetDocumentsDirectory(); };
@@ -131,8 +135,11 @@ void InstallShellServices()
     loop.dispatchScriptMessages = &DispatchScriptMessages;
     SetScriptMessageReceiver(&SendScriptMessage);
     loop.setDisplayLinkFrameRate = &SetDisplayLinkFrameRate;
+    RegisterSystemInfoBindings();
 }
 
+namespace
+{
 // The player settings' orientations: the permitted ones, and the one to start in (4 is
 // automatic rotation; 0 to 3 are portrait, upside down and the two landscapes).
 void ApplyOrientationSettings()
@@ -175,13 +182,11 @@ void ReportRunFailure()
     s_RunFailed = true;
 }
 
-void InitEngine(const std::string& appPath, const std::string& dataPath)
+void InitEngine(const std::string& dataPath, const std::string& appPath)
 {
     const std::string managedPath = JoinPath(dataPath, "Managed");
-    InstallShellServices();
-    AnnounceModuleClasses();
     // The bindings and the store they write to exist before the first script runs.
-    RegisterModuleInternalCalls();
+    ConnectModules();
     PlayerPrefs::SetUserDefaults(&s_Host->GetUserDefaults());
     if (s_Host->GetFrameClock().GetMode() == FrameClock::Mode::kVirtual)
         SetElapsedRealtimeSource(&ReadHostClock);
@@ -237,7 +242,7 @@ bool ShutdownEngine()
     // The device's GL objects go while their context is still current.
     GfxDevice* device = CurrentGfxDevice();
     SetCurrentGfxDevice(nullptr);
-    RemoveDeviceServices();
+    DisconnectDevice();
     delete device;
     GetShellState().deviceCreated = false;
     DestroyScreenManager();
@@ -267,7 +272,7 @@ GfxDevice* CreateRenderingDevice()
 void OnGfxDeviceCreated()
 {
     GetShellState().deviceCreated = true;
-    InstallDeviceServices();
+    ConnectDevice();
     SystemFramebuffer& framebuffer = s_Host->GetDisplay().GetSystemFramebuffer();
     framebuffer.Bind();
     GfxDevice* device = CurrentGfxDevice();

@@ -9,6 +9,10 @@
 class GfxDevice;
 class Host;
 
+// The shell's own upward entries (one line of ConnectModules): the folders, screenshots, screen
+// manager, preferences, script messages and display link.
+void ConnectShell();
+
 // The host of the run; set by the player before the application launches.
 void SetShellHost(Host* host);
 Host& GetShellHost();
@@ -17,7 +21,7 @@ Host& GetShellHost();
 // engine's real-time clock, starts the script runtime, the engine without graphics, the graphics
 // device and the engine's graphics. Returns only on success: each failing stage prints its line
 // ("   mono intialization failed" and the like) and ends the process with status 1.
-void InitEngine(const std::string& appPath, const std::string& dataPath);
+void InitEngine(const std::string& dataPath, const std::string& appPath);
 // Loads the first level and waits for it.
 void StartEngine();
 // One engine frame unless the engine is paused. A script's quit request runs the shut-down and

@@ -23,10 +23,7 @@ void SetDisconnectNotice(DisconnectNotice notice)
     s_DisconnectNotice = notice;
 }
 
-OrvunAppController::OrvunAppController(Host& host, std::string dataPath)
-    : m_Host(host), m_DataPath(std::move(dataPath))
-{
-}
+OrvunAppController::OrvunAppController(Host& host) : m_Host(host) {}
 
 void OrvunAppController::DidFinishLaunching(Application&)
 {
@@ -37,7 +34,8 @@ void OrvunAppController::DidFinishLaunching(Application&)
 void OrvunAppController::StartOrvun()
 {
     ShellState& state = GetShellState();
-    InitEngine(m_Host.GetBundle().GetPath(), m_DataPath);
+    const Bundle& bundle = m_Host.GetBundle();
+    InitEngine(bundle.GetDataPath(), bundle.GetPath());
     StartEngine();
     state.engineStarted = true;
 

@@ -4,8 +4,6 @@
 // resume and shut-down. Each callback first prints its line ("-> applicationWillResignActive()").
 // Main thread only.
 
-#include <string>
-
 #include "Kits/Host/ApplicationDelegate.h"
 
 class Host;
@@ -20,8 +18,8 @@ constexpr double kDisconnectNoticeTimeoutSeconds = 2.0;
 class OrvunAppController : public ApplicationDelegate
 {
 public:
-    // dataPath: the content folder the engine starts from (the bundle's "Data" unless given).
-    OrvunAppController(Host& host, std::string dataPath);
+    // The engine starts from the bundle's data folder (its "Data" unless the player was given one).
+    explicit OrvunAppController(Host& host);
 
     void DidFinishLaunching(Application& application) override;
     void WillResignActive(Application& application) override;
@@ -41,5 +39,4 @@ public:
 
 private:
     Host& m_Host;
-    std::string m_DataPath;
 };

@@ -36,7 +36,7 @@ int OrvunPlayer::Start(int argc, const char* const* argv)
                     m_Host->GetUserDefaults().LastError());
 
     SetShellHost(m_Host.get());
-    m_Controller.reset(new OrvunAppController(*m_Host, m_Host->GetBundle().GetDataPath()));
+    m_Controller.reset(new OrvunAppController(*m_Host));
     m_Host->GetApplication().Launch(*m_Controller);
     // The next turn of the main queue: the engine start the launch scheduled.
     m_Host->GetMainQueue().RunPending();

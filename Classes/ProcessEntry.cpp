@@ -2,19 +2,12 @@
 
 #include <cstdio>
 
-#include "Classes/SystemInfoBindings.h"
 #include "Classes/SystemVersion.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/RegisterInitCleanup.h"
-#include "Runtime/Network/NetworkClasses.h"
-#include "Runtime/Platform/Bindings/PlayerPrefsBindings.h"
-#include "Runtime/Player/Bindings/ApplicationBindings.h"
-#include "Runtime/Player/Bindings/TimeBindings.h"
 #include "Runtime/Player/PlayerInit.h"
-#include "Runtime/Rendering/RenderingClasses.h"
-#include "Runtime/Shaders/ShaderClasses.h"
 
 void DetectOSVersion(const std::string& systemVersion)
 {
@@ -42,19 +35,4 @@ int SetCommandLine(int argc, const char* const* argv)
     RuntimeInitialize();
     SetupCommandLine(argc, argv);
     return 1;
-}
-
-void AnnounceModuleClasses()
-{
-    AnnounceShaderClasses();
-    AnnounceRenderingClasses();
-    AnnounceNetworkClasses();
-}
-
-void RegisterModuleInternalCalls()
-{
-    RegisterPlayerPrefsBindings();
-    RegisterApplicationBindings();
-    RegisterTimeBindings();
-    RegisterSystemInfoBindings();
 }

@@ -1,7 +1,6 @@
 #pragma once
 // What runs before the application delegate exists: the OS-version flags and the console hook,
-// the hand-over of the command line to the engine, and the internal calls every script binding
-// module adds before the script runtime starts.
+// and the hand-over of the command line to the engine.
 //
 // There are no ahead-of-time compiled script modules to register: the runtime compiles the
 // assemblies as it loads them, and the player is linked so that the plug-ins' platform-invoke
@@ -21,8 +20,3 @@ int NSLogConsoleHook(int kind, const char* format, va_list args);
 // any letter case, make the run non-interactive). Always 1.
 int SetCommandLine(int argc, const char* const* argv);
 
-// The internal calls of the binding modules, handed to the script runtime before it starts.
-void RegisterModuleInternalCalls();
-// The classes of the modules above the player, announced to the core class list before the
-// engine registers it.
-void AnnounceModuleClasses();

@@ -2,33 +2,41 @@
 # Tests/ beside it and build into one test binary labelled for ctest.
 
 # orvun_add_library(<target>)
-# Collects the .cpp and .h files of the current folder and its subfolders, except Tests/ and
-# Testing/ (test support shared with other modules' tests).
+# Collects the .cpp and .h files of the current folder and its subfolders, except test folders
+# (Tests/, or a name ending in "Tests"), Testing/ (test support shared with other modules' tests) and a program's main.cpp (it goes into
+# the program's executable).
 function(orvun_add_library target)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  list(FILTER sources EXCLUDE REGEX "/(Tests|Testing)/")
+  list(FILTER sources EXCLUDE REGEX "/([A-Za-z]*Tests|Testing)/")
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
 # orvun_add_tests(<library> <label> [LIBS <extra libs>...] [MAIN <main library>]
-#                  [DIRECTORY <folder> NAME <test binary>])
-# Builds Tests/*.cpp into <library>_tests and lets ctest discover every test case under <label>.
-# With DIRECTORY and NAME, a subfolder of the module (its own Tests/ inside it) builds into a test
-# binary of that name instead.
+#                  [NAME <test binary>] [DIRECTORY <tests folder>])
+# Builds Tests/*.cpp into <library>_tests (or NAME) and lets ctest discover every test case under
+# <label>. With DIRECTORY, another folder of tests in the module builds into the test binary NAME
+# instead.
 function(orvun_add_tests library label)
   cmake_parse_arguments(ARG "" "MAIN;DIRECTORY;NAME" "LIBS" ${ARGN})
-  if((ARG_DIRECTORY AND NOT ARG_NAME) OR (ARG_NAME AND NOT ARG_DIRECTORY))
-    message(FATAL_ERROR "orvun_add_tests: DIRECTORY and NAME go together")
+  if(ARG_DIRECTORY AND NOT ARG_NAME)
+    message(FATAL_ERROR "orvun_add_tests: DIRECTORY needs a NAME")
   endif()
   set(test_dir ${CMAKE_CURRENT_SOURCE_DIR})
   set(test_target ${library}_tests)
-  if(ARG_DIRECTORY)
-    set(test_dir ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIRECTORY})
+  if(ARG_NAME)
     set(test_target ${ARG_NAME})
   endif()
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${test_dir}/Tests/*.cpp)
+  if(ARG_DIRECTORY)
+    set(test_dir ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIRECTORY})
+  endif()
+  set(sources_dir ${test_dir}/Tests)
+  if(ARG_DIRECTORY)
+    set(sources_dir ${test_dir})
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${sources_dir}/*.cpp)
   if(NOT sources)
     return()
   endif()

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Fails when a module includes a header of a module above it. Arguments: the source root, then
-# the module folders from lowest to highest (the order of ORVUN_MODULES in CMakeLists.txt).
+# Fails when a module includes a header of a module above it, or when a module's build compiles
+# another module's sources by path (another module's code, test support included, comes through
+# that module's library). Arguments: the source root, then the module folders from lowest to
+# highest (the order of ORVUN_MODULES in CMakeLists.txt).
 set -uo pipefail
 root=$1
 shift
@@ -19,5 +21,16 @@ for ((i = 0; i < ${#modules[@]}; i++)); do
     fi
   done
 done
-[ $status -eq 0 ] && echo "layering: no module includes a module above it"
+for module in "${modules[@]}"; do
+  [ -d "$root/$module" ] || continue
+  hits=$(find "$root/$module" \( -name CMakeLists.txt -o -name '*.cmake' \) -print0 |
+    xargs -0 -r grep -nE '(\$\{(PROJECT|CMAKE)_SOURCE_DIR\}/|\.\./)[^ )"]*\.(c|cc|cpp)\b' |
+    grep -vE "\\\$\{(PROJECT|CMAKE)_SOURCE_DIR\}/$module/")
+  if [ -n "$hits" ]; then
+    echo "$module compiles sources of another module by path (link that module's library instead):"
+    echo "$hits"
+    status=1
+  fi
+done
+[ $status -eq 0 ] && echo "layering: no module includes a module above it or compiles another's sources"
 exit $status

@@ -45,7 +45,7 @@ bool Bundle::IsValidIdentifier(const std::string& identifier)
 
 bool Bundle::Open(const std::string& folder, const std::string& dataFolder, std::string& error)
 {
-    const std::string path = HostFiles::MakeAbsolutePath(folder);
+    const std::string path = HostFiles::MakeAbsoluteFromWorkingFolder(folder);
     if (!IsFolder(path))
     {
         error = "the bundle folder " + path + " does not exist";
@@ -76,7 +76,7 @@ bool Bundle::Open(const std::string& folder, const std::string& dataFolder, std:
             return false;
         }
     }
-    const std::string dataPath = dataFolder.empty() ? path + "/Data" : HostFiles::MakeAbsolutePath(dataFolder);
+    const std::string dataPath = dataFolder.empty() ? path + "/Data" : HostFiles::MakeAbsoluteFromWorkingFolder(dataFolder);
     if (!IsFolder(dataPath))
     {
         error = dataFolder.empty() ? "the bundle " + path + " has no Data folder"

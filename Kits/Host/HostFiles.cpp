@@ -46,7 +46,7 @@ bool ReadTextFile(const std::string& path, std::string& text, std::string& error
     return true;
 }
 
-std::string MakeAbsolutePath(const std::string& path)
+std::string MakeAbsoluteFromWorkingFolder(const std::string& path)
 {
     std::string absolute = path;
     if (absolute.empty() || absolute[0] != '/')

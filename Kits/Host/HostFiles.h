@@ -4,14 +4,14 @@
 #include <string>
 
 // Named apart from the engine core's path helpers, whose MakeAbsolutePath takes a relative path
-// from the base folder instead: a program may link both.
+// from the engine's base (data) folder instead: a program may link both.
 namespace HostFiles
 {
 // False, with the reason in `error` (naming the path), when the file cannot be read.
 bool ReadTextFile(const std::string& path, std::string& text, std::string& error);
 
-// A relative path is taken from the current folder; trailing slashes are dropped.
-std::string MakeAbsolutePath(const std::string& path);
+// A relative path is taken from the process's working folder; trailing slashes are dropped.
+std::string MakeAbsoluteFromWorkingFolder(const std::string& path);
 
 // Makes the folder and any missing parents. False, with the reason in `error`, when one cannot
 // be made or a part of the path is not a folder.

@@ -4,7 +4,7 @@
 
 #include "Kits/Host/HostFiles.h"
 
-Sandbox::Sandbox(const std::string& home) : m_Home(HostFiles::MakeAbsolutePath(home))
+Sandbox::Sandbox(const std::string& home) : m_Home(HostFiles::MakeAbsoluteFromWorkingFolder(home))
 {
 }
 
@@ -14,13 +14,13 @@ bool Sandbox::GetDefaultHome(const std::string& bundleIdentifier, std::string& h
     const char* dataHome = getenv("XDG_DATA_HOME");
     if (dataHome && dataHome[0] == '/')
     {
-        home = HostFiles::MakeAbsolutePath(dataHome) + "/" + bundleIdentifier;
+        home = HostFiles::MakeAbsoluteFromWorkingFolder(dataHome) + "/" + bundleIdentifier;
         return true;
     }
     const char* userHome = getenv("HOME");
     if (userHome && userHome[0] == '/')
     {
-        home = HostFiles::MakeAbsolutePath(userHome) + "/.local/share/" + bundleIdentifier;
+        home = HostFiles::MakeAbsoluteFromWorkingFolder(userHome) + "/.local/share/" + bundleIdentifier;
         return true;
     }
     error = "no sandbox folder: neither XDG_DATA_HOME nor HOME names an absolute folder; pass --home DIR";

@@ -225,8 +225,7 @@ void LoadLevelAdditive(const std::string& levelPath, LoadAwakeQueue& queue)
 {
     queue.RegisterAll();
     AwakeLevelObjects(levelPath, queue);
-    if (s_WorldServices.mergeLightmaps)
-        s_WorldServices.mergeLightmaps(queue);
+    CallService(s_WorldServices.mergeLightmaps, queue);
 }
 
 void LoadMainData(const std::string& levelPath, LoadAwakeQueue& queue)

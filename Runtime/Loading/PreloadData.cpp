@@ -1,5 +1,6 @@
 #include "Runtime/Loading/PreloadData.h"
 
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
 template <class TransferFunction>
@@ -13,8 +14,5 @@ IMPLEMENT_OBJECT_SERIALIZE(PreloadData)
 
 void PreloadData::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(NamedObject::kClassID))
-        NamedObject::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, NamedObject::kClassID, "PreloadData", sizeof(PreloadData),
-                                 &ProduceObject<PreloadData>, false);
+    RegisterObjectClass<PreloadData, NamedObject>();
 }

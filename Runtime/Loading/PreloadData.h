@@ -11,7 +11,7 @@ class PreloadData : public NamedObject
 {
 public:
     typedef NamedObject Super;
-    static constexpr int kClassID = 150;
+    static constexpr int kClassID = ClassID::PreloadData;
 
     explicit PreloadData(MemoryLabel label) : NamedObject(label) {}
 

@@ -15,7 +15,6 @@ namespace
 // Reading the objects is nine tenths of a load; integrating them the last tenth.
 constexpr float kLoadingThreadShare = 0.9f;
 // The level manager whose lightmaps an additive level brings along.
-constexpr int kLightmapSettingsClassID = 157;
 }
 
 PreloadLevelOperation::PreloadLevelOperation(const std::string& levelPath, const std::string& preloadPath,
@@ -67,7 +66,7 @@ bool PreloadLevelOperation::IsSelected(int classID) const
         return false;
     // An additive level keeps the current level's managers; only its lightmaps join them.
     if (m_Kind == kAdditiveLevel && ClassRegistry::IsDerivedFrom(classID, LevelGameManager::kClassID))
-        return classID == kLightmapSettingsClassID;
+        return classID == ClassID::LightmapSettings;
     return true;
 }
 

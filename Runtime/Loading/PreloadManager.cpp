@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Loading/LoadingProgress.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadManagerOperation.h"
@@ -65,7 +66,7 @@ void PreloadManager::UpdatePreloading(bool force)
         }
         if (queued)
         {
-            m_ScriptingDomain = s_Scripting.currentDomain ? s_Scripting.currentDomain() : nullptr;
+            m_ScriptingDomain = QueryService(s_Scripting.currentDomain, nullptr);
             m_ThreadFinished.store(false, std::memory_order_release);
             m_Thread.Run(&PreloadManager::LoadingThreadEntry, this, kThreadStackSize);
         }

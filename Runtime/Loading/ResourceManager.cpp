@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -48,10 +49,7 @@ IMPLEMENT_OBJECT_SERIALIZE(ResourceManager)
 
 void ResourceManager::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(Super::kClassID))
-        Super::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, Super::kClassID, "ResourceManager", sizeof(ResourceManager),
-                                 &ProduceObject<ResourceManager>, false);
+    RegisterObjectClass<ResourceManager, GlobalGameManager>();
 }
 
 void ResourceManager::SortTables()

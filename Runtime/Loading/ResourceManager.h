@@ -55,7 +55,7 @@ class ResourceManager : public GlobalGameManager
 {
 public:
     typedef GlobalGameManager Super;
-    static constexpr int kClassID = 147;
+    static constexpr int kClassID = ClassID::ResourceManager;
     typedef ResourceContainer::const_iterator iterator;
     typedef std::pair<iterator, iterator> range;
 

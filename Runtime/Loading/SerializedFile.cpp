@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr int kMonoBehaviourClassID = 114;
 // Hide flags given to every object of a built-in resource file.
 constexpr int kBuiltinResourceHideFlags = 0xF;
 
@@ -412,7 +411,7 @@ Object* SerializedFile::ReadObject(SInt32 pathID, int instanceID, ObjectCreation
 void SerializedFile::ReportSizeMismatch(const ObjectEntry& entry, size_t bytesRead) const
 {
     const int read = static_cast<int>(bytesRead);
-    if (entry.classID == kMonoBehaviourClassID)
+    if (entry.classID == ClassID::MonoBehaviour)
         ErrorString(FormatString("A script behaviour has a different serialization layout when loading. (Read %d bytes "
                                  "but expected %d bytes)\nDid you #ifdef ORVUN_EDITOR a section of your serialized "
                                  "properties in any of your scripts?",

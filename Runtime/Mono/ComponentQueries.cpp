@@ -18,12 +18,6 @@
 
 namespace
 {
-constexpr int kComponentClassID = 2;
-constexpr int kTransformClassID = 4;
-constexpr int kCameraClassID = 20;
-constexpr int kAnimationClassID = 111;
-constexpr int kMonoBehaviourClassID = 114;
-
 // What a search looks for: a native class ID, or (classID -1) a script class.
 struct ComponentSearch
 {
@@ -41,11 +35,11 @@ struct ComponentSearch
         const int entryClassID = gameObject.GetComponentClassIDAtIndex(index);
         if (classID != -1)
         {
-            const bool exact = classID == kTransformClassID || classID == kAnimationClassID || classID == kCameraClassID;
+            const bool exact = classID == ClassID::Transform || classID == ClassID::Animation || classID == ClassID::Camera;
             const bool matches = exact ? entryClassID == classID : ClassRegistry::IsDerivedFrom(entryClassID, classID);
             return matches ? gameObject.GetComponentAtIndex(index) : nullptr;
         }
-        if (entryClassID != kMonoBehaviourClassID)
+        if (entryClassID != ClassID::MonoBehaviour)
             return nullptr;
         Orvun::Component* component = gameObject.GetComponentAtIndex(index);
         MonoObject* instance = component ? component->GetManagedWrapper() : nullptr;
@@ -116,7 +110,7 @@ MonoArray* GetComponentsBySystemType(Orvun::GameObject& gameObject, MonoReflecti
     if (klass)
         CollectMatches(gameObject, ComponentSearch(klass), recursive, includeInactive, found);
     MonoClass* elementClass =
-        useSearchTypeAsArrayType && klass ? klass : GetScriptingManager().ClassIDToScriptingClass(kComponentClassID);
+        useSearchTypeAsArrayType && klass ? klass : GetScriptingManager().ClassIDToScriptingClass(ClassID::Component);
     MonoArray* array = NewManagedArray(elementClass, found.size());
     for (size_t i = 0; i < found.size(); ++i)
         SetManagedObjectArrayElement(array, i, NativeObjectToManaged(found[i]));
@@ -126,7 +120,7 @@ MonoArray* GetComponentsBySystemType(Orvun::GameObject& gameObject, MonoReflecti
 MonoObject* GetComponentByName(Orvun::GameObject& gameObject, const std::string& name)
 {
     const int classID = ClassRegistry::ClassNameToId(name);
-    if (classID != -1 && ClassRegistry::IsDerivedFrom(classID, kComponentClassID))
+    if (classID != -1 && ClassRegistry::IsDerivedFrom(classID, ClassID::Component))
         return NativeObjectToManaged(gameObject.GetComponent(classID));
     MonoScript* script = GetMonoManager().FindRuntimeScript(name);
     MonoClass* klass = script ? script->GetClass() : nullptr;

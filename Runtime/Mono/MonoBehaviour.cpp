@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
@@ -16,8 +17,8 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingTypeQueries.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
@@ -118,10 +119,7 @@ IMPLEMENT_OBJECT_SERIALIZE(MonoBehaviour)
 
 void MonoBehaviour::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(Behaviour::kClassID))
-        Behaviour::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, Behaviour::kClassID, "MonoBehaviour", sizeof(MonoBehaviour),
-                                 &ProduceObject<MonoBehaviour>, false);
+    RegisterObjectClass<MonoBehaviour, Behaviour>();
 }
 
 void MonoBehaviour::InitializeClass()
@@ -356,11 +354,11 @@ void MonoBehaviour::RegisterWithManager()
     if (GetMethod(kLateUpdateSlot) && GetLateBehaviourManager())
         GetLateBehaviourManager()->AddBehaviour(m_LateUpdateNode, order);
     const ScriptComponentServices& services = GetScriptComponentServices();
-    if (GetMethod(kRenderObjectSlot) && services.renderObjectScripts)
-        if (List<MonoBehaviour>* list = services.renderObjectScripts())
+    if (GetMethod(kRenderObjectSlot))
+        if (List<MonoBehaviour>* list = QueryService(services.renderObjectScripts, nullptr))
             list->PushBack(m_RenderObjectNode);
-    if (GetMethod(kGUISlot) && services.guiScripts)
-        if (List<MonoBehaviour>* list = services.guiScripts())
+    if (GetMethod(kGUISlot))
+        if (List<MonoBehaviour>* list = QueryService(services.guiScripts, nullptr))
             list->PushBack(m_GUINode);
 
     const int instanceID = GetInstanceID();
@@ -533,14 +531,4 @@ void MonoBehaviour::SetName(const char* name)
         gameObject->SetName(name);
     else
         m_Name = name ? name : "";
-}
-
-void AnnounceScriptingClasses()
-{
-    SetCoreClassCallbacks(TextAsset::kClassID, {&TextAsset::RegisterClass});
-    SetCoreClassCallbacks(MonoScript::kClassID, {&MonoScript::RegisterClass});
-    SetCoreClassCallbacks(MonoManager::kClassID, {&MonoManager::RegisterClass});
-    SetCoreClassCallbacks(MonoBehaviour::kClassID,
-                          {&MonoBehaviour::RegisterClass, &MonoBehaviour::InitializeClass, nullptr,
-                           &MonoBehaviour::CleanupClass});
 }

@@ -21,7 +21,7 @@ class MonoBehaviour : public Behaviour
 {
 public:
     typedef Behaviour Super;
-    static constexpr int kClassID = 114;
+    static constexpr int kClassID = ClassID::MonoBehaviour;
 
     explicit MonoBehaviour(MemoryLabel label);
     ~MonoBehaviour() override;
@@ -141,6 +141,3 @@ private:
     bool m_UseGUILayout = true;
     bool m_IsDestroying = false;
 };
-
-// Before RegisterCoreClasses: hands the core class list the script classes' callbacks.
-void AnnounceScriptingClasses();

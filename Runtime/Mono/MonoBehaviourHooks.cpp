@@ -4,6 +4,7 @@
 #include <mono/metadata/object.h>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
@@ -16,7 +17,6 @@
 
 namespace
 {
-constexpr int kCameraClassID = 20;
 constexpr int kUsedEventType = 12;
 
 ScriptComponentServices s_Services;
@@ -34,7 +34,7 @@ void RenderImageCallback(MonoBehaviour* behaviour, Object* source, Object* desti
 Object* CameraOf(MonoBehaviour& behaviour)
 {
     Orvun::GameObject* gameObject = behaviour.GetGameObject();
-    return gameObject ? gameObject->GetComponentExactType(kCameraClassID) : nullptr;
+    return gameObject ? gameObject->GetComponentExactType(ClassID::Camera) : nullptr;
 }
 
 bool IsActiveInHierarchy(const MonoBehaviour& behaviour)
@@ -63,8 +63,8 @@ ScriptComponentServices& GetScriptComponentServices()
 
 void* MonoBehaviour::GetObjectGUIState()
 {
-    if (!m_GUIState && s_Services.createObjectGUIState)
-        m_GUIState = s_Services.createObjectGUIState();
+    if (!m_GUIState)
+        m_GUIState = QueryService(s_Services.createObjectGUIState, nullptr);
     return m_GUIState;
 }
 
@@ -80,7 +80,7 @@ bool MonoBehaviour::DoGUI(int layoutMode, int skinMode)
     if (!IsAliveAfterCall(instanceID))
         return false;
     void* objectState = GetObjectGUIState();
-    void* saved = s_Services.enterObjectGUIState ? s_Services.enterObjectGUIState(objectState) : nullptr;
+    void* saved = QueryService(s_Services.enterObjectGUIState, nullptr, objectState);
     CommonScriptingClasses& common = GetScriptingManager().GetCommonClasses();
     CallGUIUtility(common.beginGUI, skinMode, GetInstanceID(), layoutMode, 3, GetInstanceID());
 
@@ -95,16 +95,14 @@ bool MonoBehaviour::DoGUI(int layoutMode, int skinMode)
     {
         void* arguments[] = {exception};
         MonoObject* handled = CallStaticMethodByClassName("GUIUtility", "EndGUIFromException", arguments);
-        if (s_Services.leaveObjectGUIState)
-            s_Services.leaveObjectGUIState(saved, objectState);
+        CallService(s_Services.leaveObjectGUIState, saved, objectState);
         if (BoxedBoolIsTrue(handled))
             return EventWasUsed();
         LogManagedException(exception, instanceID, "");
         return false;
     }
     CallGUIUtility(common.endGUI, layoutMode, 0, 0, 1, instanceID);
-    if (s_Services.leaveObjectGUIState)
-        s_Services.leaveObjectGUIState(saved, objectState);
+    CallService(s_Services.leaveObjectGUIState, saved, objectState);
     return EventWasUsed();
 }
 
@@ -191,10 +189,10 @@ void MonoBehaviour::SetAudioFilterBypass(bool bypass)
 
 void MonoBehaviour::DeleteHookObjects()
 {
-    if (m_GUIState && s_Services.destroyObjectGUIState)
-        s_Services.destroyObjectGUIState(m_GUIState);
+    if (m_GUIState)
+        CallService(s_Services.destroyObjectGUIState, m_GUIState);
     m_GUIState = nullptr;
-    if (m_AudioFilter && s_Services.deleteScriptFilter)
-        s_Services.deleteScriptFilter(m_AudioFilter);
+    if (m_AudioFilter)
+        CallService(s_Services.deleteScriptFilter, m_AudioFilter);
     m_AudioFilter = nullptr;
 }

@@ -21,14 +21,13 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/LoadAwakeQueue.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
 namespace
 {
-constexpr int kMonoBehaviourClassID = 114;
-
 // The manager's vtable list, for NewInstanceForClassID; empty while there is no list.
 MonoVTable* const* s_ScriptingVTables = nullptr;
 size_t s_ScriptingVTableCount = 0;
@@ -79,10 +78,7 @@ IMPLEMENT_OBJECT_SERIALIZE(MonoManager)
 
 void MonoManager::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(GlobalGameManager::kClassID))
-        GlobalGameManager::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, GlobalGameManager::kClassID, "MonoManager", sizeof(MonoManager),
-                                 &ProduceObject<MonoManager>, false);
+    RegisterObjectClass<MonoManager, GlobalGameManager>();
 }
 
 void MonoManager::OnLoaded(int)
@@ -118,7 +114,7 @@ bool MonoManager::LoadAllAssemblies()
 
 void MonoManager::CheckNoScriptObjectsExist()
 {
-    if (Object::FindAllDerivedObjects(kMonoBehaviourClassID, nullptr, false) != 0)
+    if (Object::FindAllDerivedObjects(MonoBehaviour::kClassID, nullptr, false) != 0)
         ErrorString("Object::FindAllDerivedObjects (ClassID(MonoBehaviour), NULL) != 0");
     if (Object::FindAllDerivedObjects(MonoScript::kClassID, nullptr, false) != 0)
         ErrorString("Object::FindAllDerivedObjects (ClassID(MonoScript), NULL) != 0");

@@ -14,7 +14,7 @@ class MonoManager : public ScriptingManager, public IScriptingTypeProvider
 {
 public:
     typedef ScriptingManager Super;
-    static constexpr int kClassID = 116;
+    static constexpr int kClassID = ClassID::MonoManager;
 
     // Index 0 of the assembly names is the engine assembly, index 1 a second engine assembly the
     // player never loads, indices 2 and up the game's script assemblies.

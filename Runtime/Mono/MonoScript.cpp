@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoScript.h"
 
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
@@ -28,10 +29,7 @@ IMPLEMENT_OBJECT_SERIALIZE(MonoScript)
 
 void MonoScript::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(TextAsset::kClassID))
-        TextAsset::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, TextAsset::kClassID, "MonoScript", sizeof(MonoScript),
-                                 &ProduceObject<MonoScript>, false);
+    RegisterObjectClass<MonoScript, TextAsset>();
 }
 
 void MonoScript::OnLoaded(int mode)

@@ -13,7 +13,7 @@ class MonoScript : public TextAsset
 {
 public:
     typedef TextAsset Super;
-    static constexpr int kClassID = 115;
+    static constexpr int kClassID = ClassID::MonoScript;
 
     // Load modes that matter here: an object read on the loading thread built its cache there.
     enum

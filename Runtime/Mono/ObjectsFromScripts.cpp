@@ -23,8 +23,6 @@
 
 namespace
 {
-constexpr int kMonoBehaviourClassID = 114;
-constexpr int kCubemapClassID = 89;
 constexpr int kHideFlagDontSave = 4;
 
 void CollectBehaviours(Orvun::GameObject& gameObject, std::vector<int>& behaviours)
@@ -99,7 +97,7 @@ MonoObject* CreateScriptObject(MonoScript& script, MonoObject* instance)
 // Script components and cubemaps share a native class with objects of other managed classes.
 bool WrapperMatchesClass(Object& object, MonoObject* wrapper, MonoClass* klass)
 {
-    if (!object.IsDerivedFrom(kMonoBehaviourClassID) && !object.IsDerivedFrom(kCubemapClassID))
+    if (!object.IsDerivedFrom(MonoBehaviour::kClassID) && !object.IsDerivedFrom(ClassID::Cubemap))
         return true;
     MonoClass* wrapperClass = mono_object_get_class(wrapper);
     return wrapperClass == klass || mono_class_is_subclass_of(wrapperClass, klass, true);

@@ -18,7 +18,6 @@ ManagedObjectLayout g_ManagedObjectLayout;
 
 namespace
 {
-constexpr int kMonoBehaviourClassID = 114;
 MonoClass* s_EngineObjectClass = nullptr;
 
 class ScriptingBridge_Mono : public IScriptingBridge
@@ -88,7 +87,7 @@ MonoObject* NativeObjectToManaged(Object* object)
         return nullptr;
     if (MonoObject* wrapper = object->GetManagedWrapper())
         return wrapper;
-    if (object->GetCachedClassID() == kMonoBehaviourClassID)
+    if (object->GetCachedClassID() == ClassID::MonoBehaviour)
         return nullptr;
     MonoObject* wrapper = NewManagedObjectForClassID(object->GetCachedClassID());
     return wrapper ? AttachManagedWrapper(wrapper, object) : nullptr;
@@ -156,7 +155,7 @@ bool IsNativeObjectAlive(MonoObject* wrapper)
     if (GetManagedCachedPtr(wrapper))
         return true;
     Object* object = CheckedObjectCast<Object>(PPtr<Object>(GetManagedInstanceID(wrapper)).Resolve());
-    return object && object->GetCachedClassID() != kMonoBehaviourClassID;
+    return object && object->GetCachedClassID() != ClassID::MonoBehaviour;
 }
 
 bool CompareBaseObjects(MonoObject* lhs, MonoObject* rhs)

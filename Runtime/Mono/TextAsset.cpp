@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Mono/ScriptingThreads.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
@@ -39,8 +40,5 @@ const std::string& TextAsset::GetDeclaredName() const
 
 void TextAsset::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(NamedObject::kClassID))
-        NamedObject::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, NamedObject::kClassID, "TextAsset", sizeof(TextAsset),
-                                 &ProduceObject<TextAsset>, false);
+    RegisterObjectClass<TextAsset, NamedObject>();
 }

@@ -11,7 +11,7 @@ class TextAsset : public NamedObject
 {
 public:
     typedef NamedObject Super;
-    static constexpr int kClassID = 49;
+    static constexpr int kClassID = ClassID::TextAsset;
 
     explicit TextAsset(MemoryLabel label) : NamedObject(label) {}
 

@@ -1,5 +1,6 @@
 #include "Runtime/Network/MasterServerInterface.h"
 
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -14,10 +15,7 @@ IMPLEMENT_OBJECT_SERIALIZE(MasterServerInterface)
 
 void MasterServerInterface::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(Super::kClassID))
-        Super::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, Super::kClassID, "MasterServerInterface", sizeof(MasterServerInterface),
-                                 &ProduceObject<MasterServerInterface>, false);
+    RegisterObjectClass<MasterServerInterface, GlobalGameManager>();
 }
 
 MasterServerInterface& GetMasterServerInterface()

@@ -8,7 +8,7 @@ class MasterServerInterface : public GlobalGameManager
 {
 public:
     typedef GlobalGameManager Super;
-    static constexpr int kClassID = 155;
+    static constexpr int kClassID = ClassID::MasterServerInterface;
 
     explicit MasterServerInterface(MemoryLabel label) : GlobalGameManager(label) {}
 

@@ -9,3 +9,8 @@ void AnnounceNetworkClasses()
     SetCoreClassCallbacks(NetworkManager::kClassID, {&NetworkManager::RegisterClass});
     SetCoreClassCallbacks(MasterServerInterface::kClassID, {&MasterServerInterface::RegisterClass});
 }
+
+void ConnectNetwork()
+{
+    AnnounceNetworkClasses();
+}

@@ -3,3 +3,7 @@
 // class list registers them with their factories. Runs before RegisterCoreClasses.
 
 void AnnounceNetworkClasses();
+
+// The module's upward entries, from the shell's list of module connections: the class callbacks
+// of the network manager and the master server interface.
+void ConnectNetwork();

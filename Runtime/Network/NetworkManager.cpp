@@ -1,5 +1,6 @@
 #include "Runtime/Network/NetworkManager.h"
 
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -17,10 +18,7 @@ IMPLEMENT_OBJECT_SERIALIZE(NetworkManager)
 
 void NetworkManager::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(Super::kClassID))
-        Super::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, Super::kClassID, "NetworkManager", sizeof(NetworkManager),
-                                 &ProduceObject<NetworkManager>, false);
+    RegisterObjectClass<NetworkManager, GlobalGameManager>();
 }
 
 NetworkManager& GetNetworkManager()

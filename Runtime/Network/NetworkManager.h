@@ -37,7 +37,7 @@ class NetworkManager : public GlobalGameManager
 {
 public:
     typedef GlobalGameManager Super;
-    static constexpr int kClassID = 149;
+    static constexpr int kClassID = ClassID::NetworkManager;
 
     explicit NetworkManager(MemoryLabel label) : GlobalGameManager(label) {}
 

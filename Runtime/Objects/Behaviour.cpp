@@ -1,5 +1,6 @@
 #include "Runtime/Objects/Behaviour.h"
 
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -67,7 +68,5 @@ IMPLEMENT_OBJECT_SERIALIZE(Behaviour)
 
 void Behaviour::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(Orvun::Component::kClassID))
-        Orvun::Component::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, Orvun::Component::kClassID, "Behaviour", sizeof(Behaviour), nullptr, true);
+    RegisterObjectClass<Behaviour, Orvun::Component, kAbstractClass>();
 }

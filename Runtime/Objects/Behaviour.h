@@ -11,7 +11,7 @@ class Behaviour : public Orvun::Component
 {
 public:
     typedef Orvun::Component Super;
-    static constexpr int kClassID = 8;
+    static constexpr int kClassID = ClassID::Behaviour;
 
     explicit Behaviour(MemoryLabel label);
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -64,9 +65,6 @@ IMPLEMENT_OBJECT_SERIALIZE(Component)
 
 void Component::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(EditorExtension::kClassID))
-        EditorExtension::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, EditorExtension::kClassID, "Component", sizeof(Component),
-                                 &ProduceObject<Component>, false);
+    RegisterObjectClass<Component, EditorExtension>();
 }
 }  // namespace Orvun

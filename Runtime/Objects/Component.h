@@ -31,7 +31,7 @@ class Component : public EditorExtension
 {
 public:
     typedef EditorExtension Super;
-    static constexpr int kClassID = 2;
+    static constexpr int kClassID = ClassID::Component;
 
     explicit Component(MemoryLabel label);
 

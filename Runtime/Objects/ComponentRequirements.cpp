@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -82,7 +83,6 @@ struct Tables
 
 Tables* s_Tables = nullptr;
 ScriptComponentRules s_ScriptRules;
-constexpr int kScriptComponentClassID = 114;
 
 // For the class and every registered class derived from it; unregistered names are skipped.
 void AddRow(std::map<int, std::vector<int>>& table, const char* component, const char* other)
@@ -168,7 +168,7 @@ bool PrepareScriptComponent(GameObject& gameObject, Object* scriptAsset, ScriptC
         SetError(errorText, "Can't add script behaviour because the script couldn't be found.");
         return false;
     }
-    if (s_ScriptRules.checkScript && !s_ScriptRules.checkScript(scriptAsset, errorText))
+    if (!QueryService(s_ScriptRules.checkScript, true, scriptAsset, errorText))
         return false;
     if (s_ScriptRules.addRequiredComponents)
     {
@@ -219,7 +219,7 @@ Component* AddComponentWithRequirements(GameObject& gameObject, int classID, Obj
     }
     if (!AddRequiredComponents(gameObject, classID, visited))
         return nullptr;
-    if (classID == kScriptComponentClassID && !PrepareScriptComponent(gameObject, scriptAsset, visited, errorText))
+    if (classID == ClassID::MonoBehaviour && !PrepareScriptComponent(gameObject, scriptAsset, visited, errorText))
         return nullptr;
     if (IsAbstractClass(classID))
     {
@@ -322,7 +322,7 @@ namespace
 {
 bool IsScriptComponent(int classID)
 {
-    return classID == kScriptComponentClassID;
+    return classID == ClassID::MonoBehaviour;
 }
 
 std::string ScriptName(Component& component)
@@ -374,8 +374,8 @@ bool CanRemoveComponent(Component& component, int replacementClassID, std::strin
         const std::vector<int>& required = FindRequiredComponents(entryClassID);
         if (std::find(required.begin(), required.end(), classID) != required.end())
             AppendName(dependents, ClassRegistry::ClassIdToName(entryClassID));
-        if (entry && entry != &component && IsScriptComponent(entryClassID) && s_ScriptRules.dependsOn &&
-            s_ScriptRules.dependsOn(*entry, component, replacementClassID))
+        if (entry && entry != &component && IsScriptComponent(entryClassID) &&
+            QueryService(s_ScriptRules.dependsOn, false, *entry, component, replacementClassID))
             AppendName(dependents, ScriptName(*entry) + " (Script)");
     }
     if (sameKind < 2 && !dependents.empty())

@@ -23,7 +23,7 @@ void CleanupComponentRequirementTables();
 bool CanAddComponent(GameObject& gameObject, int classID);
 // The required components first, then the component. Null with the reason in errorText (when
 // given); failures of required additions are logged on the spot. scriptAsset is the script of a
-// script component (class 114), null otherwise.
+// script component (ClassID::MonoBehaviour), null otherwise.
 Component* AddComponentWithChecks(GameObject& gameObject, int classID, Object* scriptAsset, std::string* errorText);
 // "OrvunEngine." in front of the name is ignored.
 Component* AddComponentByName(GameObject& gameObject, const char* name, std::string* errorText);

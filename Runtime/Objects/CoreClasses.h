@@ -1,6 +1,7 @@
 #pragma once
-// The core module's class list: records the callbacks of its classes, then those of the optional
-// engine modules. The class registry runs them later, in ascending class ID.
+// The core module's class list (the rows of ClassIDs.h): records the callbacks of its classes,
+// then those of the optional engine modules. The class registry runs them later, in ascending
+// class ID.
 
 #include "Runtime/Objects/ClassRegistry.h"
 

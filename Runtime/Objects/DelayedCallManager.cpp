@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -196,10 +197,7 @@ void DelayedCallManager::ClearAll()
 
 void DelayedCallManager::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(GlobalGameManager::kClassID))
-        GlobalGameManager::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, GlobalGameManager::kClassID, "DelayedCallManager",
-                                 sizeof(DelayedCallManager), &ProduceObject<DelayedCallManager>, false);
+    RegisterObjectClass<DelayedCallManager, GlobalGameManager>();
 }
 
 DelayedCallManager& GetDelayedCallManager()

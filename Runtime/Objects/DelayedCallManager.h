@@ -84,7 +84,7 @@ class DelayedCallManager : public GlobalGameManager
 {
 public:
     typedef GlobalGameManager Super;
-    static constexpr int kClassID = 98;
+    static constexpr int kClassID = ClassID::DelayedCallManager;
     static const char* GetTypeString() { return "DelayedCallManager"; }
 
     explicit DelayedCallManager(MemoryLabel label);

@@ -7,7 +7,7 @@ class EditorExtension : public Object
 {
 public:
     typedef Object Super;
-    static constexpr int kClassID = 18;
+    static constexpr int kClassID = ClassID::EditorExtension;
     static const char* GetTypeString() { return "EditorExtension"; }
 
     explicit EditorExtension(MemoryLabel label) : Object(label) {}

@@ -1,5 +1,6 @@
 #include "Runtime/Objects/GameManager.h"
 
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 
@@ -15,7 +16,5 @@ GameManager::~GameManager()
 
 void GameManager::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(Object::kClassID))
-        Object::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, Object::kClassID, "GameManager", sizeof(GameManager), nullptr, true);
+    RegisterObjectClass<GameManager, Object, kAbstractClass>();
 }

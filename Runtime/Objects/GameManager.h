@@ -7,7 +7,7 @@ class GameManager : public Object
 {
 public:
     typedef Object Super;
-    static constexpr int kClassID = 9;
+    static constexpr int kClassID = ClassID::GameManager;
     static const char* GetTypeString() { return "GameManager"; }
 
     explicit GameManager(MemoryLabel label) : Object(label) {}

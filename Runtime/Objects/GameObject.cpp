@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ComponentRequirements.h"
 #include "Runtime/Objects/LoadAwakeQueue.h"
@@ -20,8 +21,6 @@ namespace
 constexpr uint8_t kActiveNotComputed = 255;
 constexpr uint32_t kLayerCount = 32;
 constexpr uint16_t kMainCameraTag = 5;
-constexpr int kCameraClassID = 20;
-constexpr int kScriptComponentClassID = 114;
 
 ActiveGameObjectLists* s_ActiveGameObjectLists = nullptr;
 }  // namespace
@@ -295,14 +294,14 @@ Component* GameObject::GetComponent(int classID)
 
 Component* GameObject::GetComponentByScriptClass(int classID, Object* scriptAsset)
 {
-    if (classID != kScriptComponentClassID)
+    if (classID != ClassID::MonoBehaviour)
         return GetComponent(classID);
     const ScriptComponentRules& rules = GetScriptComponentRules();
     if (!scriptAsset || !rules.runsScriptClass)
         return nullptr;
     for (int i = 0; i < GetComponentCount(); ++i)
     {
-        if (m_Component[i].classID != kScriptComponentClassID)
+        if (m_Component[i].classID != ClassID::MonoBehaviour)
             continue;
         Component* component = GetComponentAtIndex(i);
         if (component && rules.runsScriptClass(*component, *scriptAsset))
@@ -432,10 +431,7 @@ IMPLEMENT_OBJECT_SERIALIZE(GameObject)
 
 void GameObject::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(EditorExtension::kClassID))
-        EditorExtension::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, EditorExtension::kClassID, "GameObject", sizeof(GameObject),
-                                 &ProduceObject<GameObject>, false);
+    RegisterObjectClass<GameObject, EditorExtension>();
 }
 
 void GameObject::InitializeClass()
@@ -519,7 +515,7 @@ Behaviour* FindMainCamera()
     FindGameObjectsWithTag(kMainCameraTag, cameras);
     for (GameObject* gameObject : cameras)
     {
-        Behaviour* camera = CheckedObjectCast<Behaviour>(gameObject->GetComponentExactType(kCameraClassID));
+        Behaviour* camera = CheckedObjectCast<Behaviour>(gameObject->GetComponentExactType(ClassID::Camera));
         if (camera && camera->GetEnabled())
             return camera;
     }

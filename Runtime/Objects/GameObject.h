@@ -37,7 +37,7 @@ class GameObject : public EditorExtension
 {
 public:
     typedef EditorExtension Super;
-    static constexpr int kClassID = 1;
+    static constexpr int kClassID = ClassID::GameObject;
 
     explicit GameObject(MemoryLabel label);
 

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ComponentRequirements.h"
 #include "Runtime/Objects/GameObject.h"
@@ -17,8 +18,6 @@ namespace Orvun
 {
 namespace
 {
-constexpr int kAssetBundleClassID = 142;
-constexpr int kScriptComponentClassID = 114;
 const char kDestroyedTwice[] =
     "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
 const char kDestroyWhileActivating[] = "Cannot destroy GameObject while it is being activated or deactivated.";
@@ -54,7 +53,7 @@ GameObject* CreateGameObjectWithList(const char* name, bool activate, int hideFl
 void DestroyComponentWithChecks(Component& component, bool skipDependencyCheck)
 {
     const ScriptComponentRules& rules = GetScriptComponentRules();
-    if (component.GetClassID() == kScriptComponentClassID && rules.isDestroying && rules.isDestroying(component))
+    if (component.GetClassID() == ClassID::MonoBehaviour && QueryService(rules.isDestroying, false, component))
     {
         ErrorString(kDestroyedTwice);
         return;
@@ -223,7 +222,7 @@ Component* ProduceAndAddComponent(GameObject& gameObject, int classID, Object* s
     }
     component->ResetDefaults();
     gameObject.AddComponentInternal(component);
-    if (classID == kScriptComponentClassID && GetScriptComponentRules().setScript)
+    if (classID == ClassID::MonoBehaviour && GetScriptComponentRules().setScript)
     {
         const int instanceID = component->GetInstanceID();
         GetScriptComponentRules().setScript(*component, scriptAsset);
@@ -250,7 +249,7 @@ void DestroyObjectWithChecks(Object* object, bool skipDependencyCheck)
     GameObject* gameObject = CheckedObjectCast<GameObject>(object);
     if (!gameObject)
     {
-        if (ClassRegistry::IsDerivedFrom(object->GetCachedClassID(), kAssetBundleClassID))
+        if (ClassRegistry::IsDerivedFrom(object->GetCachedClassID(), ClassID::AssetBundle))
             ErrorStringObject("Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to "
                               "destroy an asset bundle.",
                               object->GetInstanceID());

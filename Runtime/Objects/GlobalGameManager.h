@@ -7,7 +7,7 @@ class GlobalGameManager : public GameManager
 {
 public:
     typedef GameManager Super;
-    static constexpr int kClassID = 6;
+    static constexpr int kClassID = ClassID::GlobalGameManager;
     static const char* GetTypeString() { return "GlobalGameManager"; }
 
     explicit GlobalGameManager(MemoryLabel label) : GameManager(label) {}

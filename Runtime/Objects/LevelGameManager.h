@@ -7,7 +7,7 @@ class LevelGameManager : public GameManager
 {
 public:
     typedef GameManager Super;
-    static constexpr int kClassID = 3;
+    static constexpr int kClassID = ClassID::LevelGameManager;
     static const char* GetTypeString() { return "LevelGameManager"; }
 
     explicit LevelGameManager(MemoryLabel label) : GameManager(label) {}

@@ -9,21 +9,12 @@
 
 namespace
 {
-constexpr int kGameObjectClassID = 1;
-constexpr int kComponentClassID = 2;
-constexpr int kGameManagerClassID = 9;
-constexpr int kRigidbody2DClassID = 50;
-constexpr int kRigidbodyClassID = 54;
-constexpr int kAnimatorClassID = 95;
-constexpr int kMonoBehaviourClassID = 114;
-constexpr int kTerrainDataClassID = 156;
-
 ScriptExecutionOrderFunction s_ExecutionOrder = nullptr;
 
 int ExecutionOrderOf(int instanceID)
 {
     Object* object = ResolveInstanceID(instanceID);
-    if (!object || !s_ExecutionOrder || !object->IsDerivedFrom(kMonoBehaviourClassID))
+    if (!object || !s_ExecutionOrder || !object->IsDerivedFrom(ClassID::MonoBehaviour))
         return 0;
     return s_ExecutionOrder(*object);
 }
@@ -50,19 +41,19 @@ LoadAwakeQueue::LoadAwakeQueue(MemoryLabel label)
 
 int LoadAwakeQueue::QueueForClass(int classID)
 {
-    if (classID == kAnimatorClassID)
+    if (classID == ClassID::Animator)
         return 4;
-    if (classID == kMonoBehaviourClassID)
+    if (classID == ClassID::MonoBehaviour)
         return kScriptQueue;
-    if (classID == kTerrainDataClassID)
+    if (classID == ClassID::TerrainData)
         return 5;
-    if (classID == kGameObjectClassID)
+    if (classID == ClassID::GameObject)
         return 3;
-    if (classID == kRigidbody2DClassID || classID == kRigidbodyClassID)
+    if (classID == ClassID::Rigidbody2D || classID == ClassID::Rigidbody)
         return 2;
-    if (ClassRegistry::IsDerivedFrom(classID, kComponentClassID))
+    if (ClassRegistry::IsDerivedFrom(classID, ClassID::Component))
         return 3;
-    if (ClassRegistry::IsDerivedFrom(classID, kGameManagerClassID))
+    if (ClassRegistry::IsDerivedFrom(classID, ClassID::GameManager))
         return kManagerQueue;
     return 1;
 }

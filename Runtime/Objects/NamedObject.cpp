@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
@@ -33,8 +34,5 @@ IMPLEMENT_OBJECT_SERIALIZE(NamedObject)
 
 void NamedObject::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(EditorExtension::kClassID))
-        EditorExtension::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, EditorExtension::kClassID, "NamedObject", sizeof(NamedObject), nullptr,
-                                 true);
+    RegisterObjectClass<NamedObject, EditorExtension, kAbstractClass>();
 }

@@ -10,7 +10,7 @@ class NamedObject : public EditorExtension
 {
 public:
     typedef EditorExtension Super;
-    static constexpr int kClassID = 130;
+    static constexpr int kClassID = ClassID::NamedObject;
 
     // The name starts as the shared empty name.
     explicit NamedObject(MemoryLabel label);

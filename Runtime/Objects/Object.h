@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Core/Memory/MemoryLabel.h"
+#include "Runtime/Objects/ClassIDs.h"
 
 class BinaryWriteTransfer;
 class BinaryReadTransfer;
@@ -80,7 +81,7 @@ public:
     virtual void RemapReferences(PPtrRemapTransfer& transfer);
     virtual void BuildTypeTree(TypeTreeTransfer& transfer);
 
-    static constexpr int kClassID = 0;
+    static constexpr int kClassID = ClassID::Object;
     static void RegisterClass();
     // The class name a stored reference type names ("PPtr<Object>").
     static const char* GetTypeString() { return "Object"; }

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Core/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/LoadAwakeQueue.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -17,7 +18,6 @@
 namespace
 {
 constexpr size_t kReservedEntries = 64;
-constexpr int kScriptComponentClassID = 114;
 
 // Source ID to copy ID, sorted by source, one entry per source.
 class TempRemapTable
@@ -72,8 +72,8 @@ Object* CloneShell(Object& object)
 {
     Object* copy = CreateObjectFromClassId(object.GetClassID(), 0, kMemBaseObject, kCreateObjectDefault);
     // A script component reads its stored data in its script's layout, so it needs the script first.
-    if (copy && object.GetClassID() == kScriptComponentClassID && Orvun::GetScriptComponentRules().copyScript)
-        Orvun::GetScriptComponentRules().copyScript(*copy, object);
+    if (copy && object.GetClassID() == ClassID::MonoBehaviour)
+        CallService(Orvun::GetScriptComponentRules().copyScript, *copy, object);
     return copy;
 }
 

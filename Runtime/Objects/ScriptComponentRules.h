@@ -1,7 +1,8 @@
 #pragma once
-// What the component rules, destruction and cloning need to know about script components (class
-// 114), whose scripts live in the script runtime above the object model. The script runtime fills
-// the entries when it starts; without them script components are treated as plain components.
+// What the component rules, destruction and cloning need to know about script components
+// (ClassID::MonoBehaviour), whose scripts live in the script runtime above the object model. The
+// script runtime fills the entries when it starts; without them script components are treated as
+// plain components.
 
 #include <string>
 #include <vector>

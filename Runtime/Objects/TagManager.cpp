@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/RegisterInitCleanup.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -305,8 +306,5 @@ IMPLEMENT_OBJECT_SERIALIZE(TagManager)
 
 void TagManager::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(GlobalGameManager::kClassID))
-        GlobalGameManager::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, GlobalGameManager::kClassID, "TagManager", sizeof(TagManager),
-                                 &ProduceObject<TagManager>, false);
+    RegisterObjectClass<TagManager, GlobalGameManager>();
 }

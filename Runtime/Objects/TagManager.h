@@ -28,7 +28,7 @@ class TagManager : public GlobalGameManager
 {
 public:
     typedef GlobalGameManager Super;
-    static constexpr int kClassID = 78;
+    static constexpr int kClassID = ClassID::TagManager;
 
     typedef std::vector<SortingLayerEntry, STLAllocator<SortingLayerEntry, kMemBaseObject>> SortingLayers;
 

@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/MathUtility.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Messages.h"
@@ -513,8 +514,5 @@ void Transform::RepairChildLinks()
 
 void Transform::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(Orvun::Component::kClassID))
-        Orvun::Component::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, Orvun::Component::kClassID, "Transform", sizeof(Transform),
-                                 &ProduceObject<Transform>, false);
+    RegisterObjectClass<Transform, Orvun::Component>();
 }

@@ -50,7 +50,7 @@ class Transform : public Orvun::Component
 {
 public:
     typedef Orvun::Component Super;
-    static constexpr int kClassID = 4;
+    static constexpr int kClassID = ClassID::Transform;
 
     explicit Transform(MemoryLabel label);
 

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -54,10 +55,7 @@ BuildSettings::BuildSettings(MemoryLabel label) : GlobalGameManager(label)
 
 void BuildSettings::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(Super::kClassID))
-        Super::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, Super::kClassID, "BuildSettings", sizeof(BuildSettings),
-                                 &ProduceObject<BuildSettings>, false);
+    RegisterObjectClass<BuildSettings, GlobalGameManager>();
 }
 
 void BuildSettings::OnLoaded(int)

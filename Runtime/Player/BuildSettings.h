@@ -50,7 +50,7 @@ class BuildSettings : public GlobalGameManager
 {
 public:
     typedef GlobalGameManager Super;
-    static constexpr int kClassID = 141;
+    static constexpr int kClassID = ClassID::BuildSettings;
 
     explicit BuildSettings(MemoryLabel label);
     ~BuildSettings() override = default;

@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -89,10 +90,7 @@ InputManager::InputManager(MemoryLabel label)
 
 void InputManager::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(Super::kClassID))
-        Super::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, Super::kClassID, "InputManager", sizeof(InputManager),
-                                 &ProduceObject<InputManager>, false);
+    RegisterObjectClass<InputManager, GlobalGameManager>();
 }
 
 void InputManager::InitializeClass()

@@ -17,7 +17,7 @@ class InputManager : public GlobalGameManager
 {
 public:
     typedef GlobalGameManager Super;
-    static constexpr int kClassID = 13;
+    static constexpr int kClassID = ClassID::InputManager;
     static constexpr int kJoystickAxisCount = 20;
 
     explicit InputManager(MemoryLabel label);

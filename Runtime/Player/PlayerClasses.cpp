@@ -1,7 +1,7 @@
 #include "Runtime/Player/PlayerClasses.h"
 
 #include "Runtime/Loading/LoadingClasses.h"
-#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoClasses.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/InputManager.h"
@@ -20,5 +20,5 @@ void AnnouncePlayerClasses()
     SetCoreClassCallbacks(BuildSettings::kClassID, {&BuildSettings::RegisterClass});
     SetCoreClassCallbacks(PlayerSettings::kClassID, {&PlayerSettings::RegisterClass, &PlayerSettings::InitializeClass,
                                                      &PlayerSettings::InitializeClassAfterGraphics});
-    AnnounceScriptingClasses();
+    AnnounceMonoClasses();
 }

@@ -31,8 +31,6 @@
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Player/EngineServices.h"
-#include "Runtime/Player/LoadingThreadScripting.h"
-#include "Runtime/Player/ManagerServices.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/TimeManager.h"
@@ -100,7 +98,6 @@ bool InitializeEngine()
     AnnouncePlayerClasses();
     RegisterCoreClasses();
     ClassRegistry::InitializeAllClasses();
-    ConnectManagerServices();
     s_EngineServices.cleanupEngine = &CleanupEngine;
     InitializeMessageRegistry();
     InitializeGameManagerTable();
@@ -119,7 +116,6 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         return false;
     }
     ORVUN_NEW(kMemManager, PathNamePersistentManager, kPersistentManagerCacheBlocks);
-    ConnectLoadingThreadToScripting();
     SetBaseFolder(dataFolder);
     SetupBuiltinResourcePaths(applicationFolder);
     if (!InitializeEngine())
@@ -160,14 +156,11 @@ bool PlayerInitEngineGraphics()
         ConsolePrintf("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
-    if (s_EngineServices.gpuUnsupportedReason)
+    const std::string reason = QueryService(s_EngineServices.gpuUnsupportedReason, std::string());
+    if (!reason.empty())
     {
-        const std::string reason = s_EngineServices.gpuUnsupportedReason();
-        if (!reason.empty())
-        {
-            ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", reason.c_str());
-            return false;
-        }
+        ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", reason.c_str());
+        return false;
     }
     CallService(s_EngineServices.submitHardwareStats);
     const std::string error = PlayerLoadGlobalManagers(kMainDataFile);
@@ -208,8 +201,7 @@ void SetPlayerPause(int state)
     if (!GetGameManagerIfExists(kBuildSettingsSlot))
         return;
     const bool paused = state != kPlayerRunning;
-    if (s_EngineServices.setAudioPaused)
-        s_EngineServices.setAudioPaused(paused);
+    CallService(s_EngineServices.setAudioPaused, paused);
     CallService(s_EngineServices.resetTimeToNominalStep);
     if (state == kPlayerPaused)
         CallService(s_EngineServices.resetCursorState);

@@ -29,18 +29,13 @@ constexpr int kTextCacheIdleFrames = 5;
 // Below this the game clock stands still, so a zero-length physics step applies the changes.
 constexpr float kZeroTimeScale = 1e-6f;
 
-void CallEntry(int index)
-{
-    if (s_Callbacks[index])
-        s_Callbacks[index]();
-}
-
 void RunDelayedCalls(int mask)
 {
+    // Only time spent in delayed calls is counted.
     if (!s_Services.runDelayedCalls)
         return;
     FrameTimingScope timing(GetFrameTimingCounters().delayedCalls);
-    s_Services.runDelayedCalls(mask);
+    CallService(s_Services.runDelayedCalls, mask);
 }
 
 // The behaviour managers exist while the Behaviour class is initialised.
@@ -50,18 +45,13 @@ void UpdateBehaviours(BaseBehaviourManager* manager)
         manager->Update();
 }
 
-bool Query(bool (*query)())
-{
-    return query && query();
-}
-
 void RunFixedStep(bool firstStep)
 {
     FrameTimingCounters& counters = GetFrameTimingCounters();
     if (firstStep)
     {
-        CallEntry(kPhysicsResetInterpolation);
-        CallEntry(kPhysics2DResetInterpolation);
+        CallService(s_Callbacks[kPhysicsResetInterpolation]);
+        CallService(s_Callbacks[kPhysics2DResetInterpolation]);
     }
     CallService(s_Services.audioFixedUpdate);
     {
@@ -70,22 +60,22 @@ void RunFixedStep(bool firstStep)
     }
     {
         FrameTimingScope timing(counters.animation);
-        CallEntry(kAnimatorFixedFirstPass);
-        CallEntry(kLegacyAnimationUpdate);
+        CallService(s_Callbacks[kAnimatorFixedFirstPass]);
+        CallService(s_Callbacks[kLegacyAnimationUpdate]);
     }
     {
         FrameTimingScope timing(counters.fixedPhysics);
-        CallEntry(kPhysicsFixedStep);
-        CallEntry(kPhysics2DFixedStep);
+        CallService(s_Callbacks[kPhysicsFixedStep]);
+        CallService(s_Callbacks[kPhysics2DFixedStep]);
     }
-    CallEntry(kAnimatorFixedSecondPass);
+    CallService(s_Callbacks[kAnimatorFixedSecondPass]);
     RunDelayedCalls(kDelayedCallsAfterFixedStep);
 }
 
 void RunFixedSteps()
 {
     uint32_t steps = 0;
-    while (Query(s_Services.grantFixedStep))
+    while (QueryService(s_Services.grantFixedStep, false))
     {
         RunFixedStep(steps == 0);
         ++steps;
@@ -101,14 +91,13 @@ void StartFrame()
     CallService(s_Services.updateWebArchiveStreams);
     GetPreloadManager().UpdatePreloadingPerFrame();
     CallService(s_Services.updateChangedRenderers);
-    if (s_Services.releaseIdleRenderTextures)
-        s_Services.releaseIdleRenderTextures(kRenderTextureIdleFrames);
-    if (s_Services.cleanupTextCache)
-        s_Services.cleanupTextCache(kTextCacheIdleFrames);
+    CallService(s_Services.releaseIdleRenderTextures, kRenderTextureIdleFrames);
+    CallService(s_Services.cleanupTextCache, kTextCacheIdleFrames);
     CallService(s_Services.processInput);
     RunDelayedCalls(kDelayedCallsAfterInput);
-    if (s_Services.getTimeScale && std::fabs(s_Services.getTimeScale()) < kZeroTimeScale)
-        CallEntry(kPhysicsZeroTimeStep);
+    // Without a clock there is no game time to stand still.
+    if (std::fabs(QueryService(s_Services.getTimeScale, 1.0f)) < kZeroTimeScale)
+        CallService(s_Callbacks[kPhysicsZeroTimeStep]);
     CallService(s_Services.dispatchShellEvents);
 }
 
@@ -117,7 +106,7 @@ void UpdateScripts()
     FrameTimingCounters& counters = GetFrameTimingCounters();
     CallService(s_Services.dispatchGUIEvents);
     CallService(s_Services.sendMouseEvents);
-    CallEntry(kNavigationUpdate);
+    CallService(s_Callbacks[kNavigationUpdate]);
     {
         FrameTimingScope timing(counters.behaviourUpdate);
         UpdateBehaviours(GetBehaviourManager());
@@ -125,9 +114,9 @@ void UpdateScripts()
     RunDelayedCalls(kDelayedCallsAfterUpdate);
     {
         FrameTimingScope timing(counters.animation);
-        CallEntry(kAnimatorFrameFirstPass);
-        CallEntry(kLegacyAnimationUpdate);
-        CallEntry(kAnimatorFrameSecondPass);
+        CallService(s_Callbacks[kAnimatorFrameFirstPass]);
+        CallService(s_Callbacks[kLegacyAnimationUpdate]);
+        CallService(s_Callbacks[kAnimatorFrameSecondPass]);
     }
     CallService(s_Services.networkUpdate);
 }
@@ -143,11 +132,11 @@ void LateUpdateAndSkin()
     RunDelayedCalls(kDelayedCallsAfterUpdate);
     CallService(s_Services.audioUpdate);
     CallService(s_Services.updateLegacyParticles);
-    if (Query(s_Services.isDeviceValid))
-        CallEntry(kPhysicsCloth);
+    if (QueryService(s_Services.isDeviceValid, false))
+        CallService(s_Callbacks[kPhysicsCloth]);
     CallService(s_Services.endParticleUpdate);
     CallService(s_Services.syncParticleJobs);
-    if (Query(s_Services.isDeviceValid))
+    if (QueryService(s_Services.isDeviceValid, false))
     {
         FrameTimingScope timing(counters.skinning);
         CallService(s_Services.skinMeshes);
@@ -156,7 +145,7 @@ void LateUpdateAndSkin()
 
 void RenderAndPresent()
 {
-    if (Query(s_Services.isDeviceValid))
+    if (QueryService(s_Services.isDeviceValid, false))
         CallService(s_Services.updateVideoTextures);
     FrameTimingScope timing(GetFrameTimingCounters().rendering);
     RenderFrame();
@@ -171,7 +160,7 @@ void EndFrame(bool textFieldWasActive)
     CallService(s_Services.applyScreenChanges);
     CallService(s_Services.inputEndFrame);
     // Keys typed into a text field that just got focus must not move the game as well.
-    if (!textFieldWasActive && Query(s_Services.isTextFieldInputActive))
+    if (!textFieldWasActive && QueryService(s_Services.isTextFieldInputActive, false))
         CallService(s_Services.resetInputAxes);
     GetAllocatorRegistry().FrameMaintenance(false);
     CallService(s_Services.deliverGameCenterResult);
@@ -200,9 +189,9 @@ void PlayerLoop()
 
     StartFrame();
     RunFixedSteps();
-    CallEntry(kPhysicsInterpolation);
-    CallEntry(kPhysics2DInterpolation);
-    const bool textFieldWasActive = Query(s_Services.isTextFieldInputActive);
+    CallService(s_Callbacks[kPhysicsInterpolation]);
+    CallService(s_Callbacks[kPhysics2DInterpolation]);
+    const bool textFieldWasActive = QueryService(s_Services.isTextFieldInputActive, false);
     UpdateScripts();
     LateUpdateAndSkin();
     CallService(s_Services.dispatchScriptMessages);
@@ -215,15 +204,16 @@ void PlayerLoop()
 
 void RenderFrame()
 {
+    // Without the device's entries there is no device to render with.
     if (!s_Services.isDeviceValid)
         return;
     for (;;)
     {
-        if (!Query(s_Services.isDeviceInsideFrame))
+        if (!QueryService(s_Services.isDeviceInsideFrame, false))
             CallService(s_Services.beginDeviceFrame);
-        if (s_Services.isDeviceValid())
+        if (QueryService(s_Services.isDeviceValid, false))
             break;
-        if (!Query(s_Services.handleDeviceInvalidState))
+        if (!QueryService(s_Services.handleDeviceInvalidState, false))
         {
             LogString("Skipped rendering frame because GfxDevice is in invalid state (device lost)");
             return;
@@ -235,11 +225,9 @@ void RenderFrame()
 
 void PresentFrame()
 {
-    if (s_Services.presentHook)
-        s_Services.presentHook(1);
+    CallService(s_Services.presentHook, 1);
     CallService(s_Services.presentDevice);
-    if (s_Services.presentHook)
-        s_Services.presentHook(0);
+    CallService(s_Services.presentHook, 0);
     GetFrameTimingCounters() = FrameTimingCounters();
 }
 
@@ -251,6 +239,5 @@ int GetTargetFrameRate()
 void SetTargetFrameRate(int rate)
 {
     s_TargetFrameRate = rate;
-    if (s_Services.setDisplayLinkFrameRate)
-        s_Services.setDisplayLinkFrameRate(rate);
+    CallService(s_Services.setDisplayLinkFrameRate, rate);
 }

@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/CursorState.h"
 #include "Runtime/Objects/GameManagerTable.h"
@@ -109,10 +110,7 @@ IMPLEMENT_OBJECT_SERIALIZE(PlayerSettings)
 
 void PlayerSettings::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(Super::kClassID))
-        Super::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, Super::kClassID, "PlayerSettings", sizeof(PlayerSettings),
-                                 &ProduceObject<PlayerSettings>, false);
+    RegisterObjectClass<PlayerSettings, GlobalGameManager>();
 }
 
 void PlayerSettings::InitializeClass()

@@ -17,7 +17,7 @@
 // a reference to it needs only the class ID and the stored name.
 struct CursorTexture
 {
-    static constexpr int kClassID = 28;
+    static constexpr int kClassID = ClassID::Texture2D;
     static const char* GetTypeString() { return "Texture2D"; }
 };
 
@@ -52,7 +52,7 @@ class PlayerSettings : public GlobalGameManager
 {
 public:
     typedef GlobalGameManager Super;
-    static constexpr int kClassID = 129;
+    static constexpr int kClassID = ClassID::PlayerSettings;
 
     explicit PlayerSettings(MemoryLabel label) : GlobalGameManager(label) {}
     ~PlayerSettings() override = default;

@@ -9,10 +9,6 @@
 
 namespace
 {
-constexpr int kMeshClassID = 43;
-constexpr int kMeshFilterClassID = 33;
-constexpr int kMeshRendererClassID = 23;
-
 struct PrimitiveDescription
 {
     const char* name;
@@ -54,9 +50,9 @@ Orvun::GameObject* CreatePrimitive(int type)
         Orvun::CreateGameObject(primitive.name, "MeshFilter", primitive.collider, "MeshRenderer", nullptr);
     const PrimitiveServices& services = GetPrimitiveServices();
 
-    Orvun::Component* meshFilter = gameObject->GetComponentExactType(kMeshFilterClassID);
+    Orvun::Component* meshFilter = gameObject->GetComponentExactType(ClassID::MeshFilter);
     if (meshFilter && services.setSharedMesh)
-        services.setSharedMesh(*meshFilter, GetBuiltinResourceManager().GetResource(kMeshClassID, primitive.mesh));
+        services.setSharedMesh(*meshFilter, GetBuiltinResourceManager().GetResource(ClassID::Mesh, primitive.mesh));
 
     if (Orvun::Component* collider = FindCollider(*gameObject, primitive.collider))
     {
@@ -69,7 +65,7 @@ Orvun::GameObject* CreatePrimitive(int type)
             Orvun::ResetAndCallOnLoaded(*collider);
     }
 
-    Orvun::Component* renderer = gameObject->GetComponentExactType(kMeshRendererClassID);
+    Orvun::Component* renderer = gameObject->GetComponentExactType(ClassID::MeshRenderer);
     if (renderer && services.setMaterial && services.getDefaultMaterial)
         services.setMaterial(*renderer, 0, services.getDefaultMaterial());
     return gameObject;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Core/Utilities/Preferences.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -118,10 +120,7 @@ void QualitySetting::Clamp()
 
 void QualitySettings::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(Super::kClassID))
-        Super::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, Super::kClassID, "QualitySettings", sizeof(QualitySettings),
-                                 &ProduceObject<QualitySettings>, false);
+    RegisterObjectClass<QualitySettings, GlobalGameManager>();
 }
 
 void QualitySettings::ResetDefaults()
@@ -172,12 +171,9 @@ void QualitySettings::ApplySettings(int previousIndex, bool applyExpensiveChange
 {
     const SettingsHooks& hooks = GetSettingsHooks();
     const QualitySetting& level = GetCurrentQualitySetting();
-    if (hooks.setAnisoFilteringMode)
-        hooks.setAnisoFilteringMode(level.anisotropicTextures);
-    if (hooks.setMasterTextureLimit)
-        hooks.setMasterTextureLimit(level.textureQuality, true);
-    if (hooks.setLODParameters)
-        hooks.setLODParameters(level.lodBias, std::max(level.maximumLODLevel, m_StrippedMaximumLODLevel));
+    CallService(hooks.setAnisoFilteringMode, level.anisotropicTextures);
+    CallService(hooks.setMasterTextureLimit, level.textureQuality, true);
+    CallService(hooks.setLODParameters, level.lodBias, std::max(level.maximumLODLevel, m_StrippedMaximumLODLevel));
     if (!applyExpensiveChanges)
         return;
     // The display surface only changes with anti-aliasing or vertical sync.
@@ -187,8 +183,7 @@ void QualitySettings::ApplySettings(int previousIndex, bool applyExpensiveChange
         if (previous.antiAliasing == level.antiAliasing && previous.vSyncCount == level.vSyncCount)
             return;
     }
-    if (hooks.requestCurrentResolution)
-        hooks.requestCurrentResolution();
+    CallService(hooks.requestCurrentResolution);
 }
 
 template <class T>
@@ -203,9 +198,7 @@ void QualitySettings::ChangeCurrent(T QualitySetting::*field, T value, bool affe
         ApplySettings(-1, false);
         return;
     }
-    const SettingsHooks& hooks = GetSettingsHooks();
-    if (hooks.requestCurrentResolution)
-        hooks.requestCurrentResolution();
+    CallService(GetSettingsHooks().requestCurrentResolution);
 }
 
 void QualitySettings::SetPixelLightCount(int count)

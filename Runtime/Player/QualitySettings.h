@@ -69,7 +69,7 @@ class QualitySettings : public GlobalGameManager
 {
 public:
     typedef GlobalGameManager Super;
-    static constexpr int kClassID = 47;
+    static constexpr int kClassID = ClassID::QualitySettings;
     static constexpr int kBuiltinLevelCount = 6;
     static constexpr int kGoodLevel = 3;
 

@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/ElapsedRealtime.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -55,10 +56,7 @@ TimeManager::~TimeManager()
 
 void TimeManager::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(Super::kClassID))
-        Super::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, Super::kClassID, "TimeManager", sizeof(TimeManager),
-                                 &ProduceObject<TimeManager>, false);
+    RegisterObjectClass<TimeManager, GlobalGameManager>();
 }
 
 void TimeManager::OnLoaded(int)

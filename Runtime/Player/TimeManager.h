@@ -24,7 +24,7 @@ class TimeManager : public GlobalGameManager, public DelayedCallClock
 {
 public:
     typedef GlobalGameManager Super;
-    static constexpr int kClassID = 5;
+    static constexpr int kClassID = ClassID::TimeManager;
 
     explicit TimeManager(MemoryLabel label);
     // Takes itself away from the delayed calls it drives.

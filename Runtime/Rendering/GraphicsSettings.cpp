@@ -1,5 +1,6 @@
 #include "Runtime/Rendering/GraphicsSettings.h"
 
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
@@ -14,8 +15,5 @@ IMPLEMENT_OBJECT_SERIALIZE(GraphicsSettings)
 
 void GraphicsSettings::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(Super::kClassID))
-        Super::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, Super::kClassID, "GraphicsSettings", sizeof(GraphicsSettings),
-                                 &ProduceObject<GraphicsSettings>, false);
+    RegisterObjectClass<GraphicsSettings, GlobalGameManager>();
 }

@@ -10,7 +10,7 @@ class GraphicsSettings : public GlobalGameManager
 {
 public:
     typedef GlobalGameManager Super;
-    static constexpr int kClassID = 30;
+    static constexpr int kClassID = ClassID::GraphicsSettings;
 
     explicit GraphicsSettings(MemoryLabel label) : GlobalGameManager(label) {}
 

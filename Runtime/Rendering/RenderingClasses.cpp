@@ -7,3 +7,8 @@ void AnnounceRenderingClasses()
 {
     SetCoreClassCallbacks(GraphicsSettings::kClassID, {&GraphicsSettings::RegisterClass});
 }
+
+void ConnectRendering()
+{
+    AnnounceRenderingClasses();
+}

@@ -3,3 +3,7 @@
 // class list registers them with their factories. Runs before RegisterCoreClasses.
 
 void AnnounceRenderingClasses();
+
+// The module's upward entries, from the shell's list of module connections: the graphics settings's
+// class callbacks.
+void ConnectRendering();

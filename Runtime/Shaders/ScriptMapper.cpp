@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -27,10 +28,7 @@ IMPLEMENT_OBJECT_SERIALIZE(ScriptMapper)
 
 void ScriptMapper::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(Super::kClassID))
-        Super::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, Super::kClassID, "ScriptMapper", sizeof(ScriptMapper),
-                                 &ProduceObject<ScriptMapper>, false);
+    RegisterObjectClass<ScriptMapper, GlobalGameManager>();
 }
 
 void ScriptMapper::AddShader(ShaderReference shader, const std::string& name)

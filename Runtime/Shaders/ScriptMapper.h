@@ -50,7 +50,7 @@ class ScriptMapper : public GlobalGameManager
 {
 public:
     typedef GlobalGameManager Super;
-    static constexpr int kClassID = 94;
+    static constexpr int kClassID = ClassID::ScriptMapper;
 
     explicit ScriptMapper(MemoryLabel label) : GlobalGameManager(label) {}
 

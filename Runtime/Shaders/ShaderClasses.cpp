@@ -7,3 +7,8 @@ void AnnounceShaderClasses()
 {
     SetCoreClassCallbacks(ScriptMapper::kClassID, {&ScriptMapper::RegisterClass});
 }
+
+void ConnectShaders()
+{
+    AnnounceShaderClasses();
+}

@@ -163,7 +163,7 @@ bool ContentBuilder::CreateObjects()
         // Without a scripting runtime a script component has no script instance, so what it
         // stores is the part every script component stores; the stand-in writes exactly that,
         // whether or not this build can make script components.
-        const int madeAs = planned.classID == ScriptComponentStandIn::kScriptComponentClassID
+        const int madeAs = planned.classID == ClassID::MonoBehaviour
                                ? ScriptComponentStandIn::kClassID
                                : planned.classID;
         Object* object = CreateObjectFromClassId(madeAs, instanceID, kMemBaseObject, kCreateObjectDefault);

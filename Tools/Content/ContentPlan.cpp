@@ -23,7 +23,6 @@ const char* const ContentPlan::kBuiltinFileName = "Library/orvun default resourc
 
 namespace
 {
-const int kPreloadDataClassID = 150;
 // Each level of a hierarchy is read by one more nested call: far below what the stack holds, and
 // the path of the object at fault still fits in one log message.
 const size_t kMaxHierarchyDepth = 500;
@@ -83,7 +82,7 @@ std::string Index(const std::string& path, size_t index)
 bool CanWrite(int classID)
 {
     const ClassRecord* record = ClassRegistry::FindClass(classID);
-    return record && (record->factory || classID == ScriptComponentStandIn::kScriptComponentClassID);
+    return record && (record->factory || classID == ClassID::MonoBehaviour);
 }
 
 int ClassOf(const json& object, const std::string& path)
@@ -402,7 +401,7 @@ void ContentPlan::ReadLevel(const json& level, int index, const std::string& pat
     PlannedObject preloadData;
     preloadData.file = shared;
     preloadData.pathID = 1;  // where the level load looks for it
-    preloadData.classID = kPreloadDataClassID;
+    preloadData.classID = ClassID::PreloadData;
     preloadData.level = index;
     preloadData.declaredAt = path + ".preload";
     preloadData.fieldsPath = preloadData.declaredAt;

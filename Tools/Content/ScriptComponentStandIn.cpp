@@ -1,5 +1,6 @@
 #include "Tools/Content/ScriptComponentStandIn.h"
 
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
 template <class TransferFunction>
@@ -35,8 +36,5 @@ void ScriptComponentStandIn::BuildTypeTree(TypeTreeTransfer& transfer)
 
 void ScriptComponentStandIn::RegisterClass()
 {
-    if (!ClassRegistry::FindClass(Behaviour::kClassID))
-        Behaviour::RegisterClass();
-    ClassRegistry::RegisterClass(kClassID, Behaviour::kClassID, "ScriptComponentStandIn",
-                                 sizeof(ScriptComponentStandIn), &ProduceObject<ScriptComponentStandIn>, false);
+    RegisterObjectClass<ScriptComponentStandIn, Behaviour>();
 }

@@ -15,14 +15,12 @@ class ScriptComponentStandIn : public Behaviour
 {
 public:
     typedef Behaviour Super;
-    // The class it stands in for.
-    static constexpr int kScriptComponentClassID = 114;
     // Its own registration, under a class ID the engine leaves free.
-    static constexpr int kClassID = 233;
+    static constexpr int kClassID = ClassID::ScriptComponentStandIn;
 
     explicit ScriptComponentStandIn(MemoryLabel label) : Behaviour(label) {}
 
-    int GetClassID() const override { return kScriptComponentClassID; }
+    int GetClassID() const override { return ClassID::MonoBehaviour; }
     void SerializeWrite(BinaryWriteTransfer& transfer) override;
     void SerializeRead(BinaryReadTransfer& transfer) override;
     void RemapReferences(PPtrRemapTransfer& transfer) override;

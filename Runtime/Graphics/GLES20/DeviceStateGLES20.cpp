@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/GLES20/DeviceStateGLES20.h"
 
+#include "Runtime/Graphics/GLES20/GLES20Functions.h"
+
 namespace
 {
 constexpr float kUnsetFloat = -1.0f;
@@ -66,4 +68,12 @@ void DeviceStateGLES20::Reset()
     depthState = nullptr;
     stencilState = nullptr;
     rasterState = nullptr;
+}
+
+void DeviceStateGLES20::UseProgram(GLuint program)
+{
+    if (program == currentProgram)
+        return;
+    gGL.UseProgram(program);
+    currentProgram = program;
 }

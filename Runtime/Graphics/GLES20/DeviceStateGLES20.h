@@ -36,6 +36,8 @@ struct TextureUnitStateGLES20
     bool needsNormals;
 
     void Reset();
+    // glUseProgram only when the program is not current already.
+    void UseProgram(GLuint program);
 };
 
 struct DeviceStateGLES20
@@ -82,4 +84,6 @@ struct DeviceStateGLES20
     const DeviceRasterState* rasterState;
 
     void Reset();
+    // glUseProgram only when the program is not current already.
+    void UseProgram(GLuint program);
 };

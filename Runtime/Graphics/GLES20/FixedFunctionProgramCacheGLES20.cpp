@@ -25,7 +25,7 @@ GLuint CompileGeneratedShader(GLenum type, GLSLErrorKind kind, ShaderGenerator g
 }
 }
 
-FixedFunctionProgramCacheGLES20::FixedFunctionProgramCacheGLES20(GfxDeviceGLES20& device) : m_Device(device) {}
+FixedFunctionProgramCacheGLES20::FixedFunctionProgramCacheGLES20(DeviceStateGLES20& state) : m_State(state) {}
 
 FixedFunctionProgramCacheGLES20::~FixedFunctionProgramCacheGLES20()
 {
@@ -44,7 +44,7 @@ FixedFunctionProgramGLES20* FixedFunctionProgramCacheGLES20::GetProgram(const Fi
     // A failed shader was reported when it failed; linking it would only repeat the report.
     if (vertexShader && fragmentShader)
     {
-        program.reset(new FixedFunctionProgramGLES20(m_Device, vertexShader, fragmentShader));
+        program.reset(new FixedFunctionProgramGLES20(m_State, vertexShader, fragmentShader));
         if (!program->GetGLProgram())
             program.reset();
     }

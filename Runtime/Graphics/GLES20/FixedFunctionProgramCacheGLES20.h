@@ -14,12 +14,13 @@
 #include "Runtime/Graphics/GLES20/FixedFunctionStateGLES20.h"
 
 class FixedFunctionProgramGLES20;
-class GfxDeviceGLES20;
+struct DeviceStateGLES20;
 
 class FixedFunctionProgramCacheGLES20
 {
 public:
-    explicit FixedFunctionProgramCacheGLES20(GfxDeviceGLES20& device);
+    // The device's state, through which the programs are made current.
+    explicit FixedFunctionProgramCacheGLES20(DeviceStateGLES20& state);
     ~FixedFunctionProgramCacheGLES20();
     FixedFunctionProgramCacheGLES20(const FixedFunctionProgramCacheGLES20&) = delete;
     FixedFunctionProgramCacheGLES20& operator=(const FixedFunctionProgramCacheGLES20&) = delete;
@@ -39,7 +40,7 @@ private:
     GLuint GetVertexShader(const FixedFunctionStateGLES20& state);
     GLuint GetFragmentShader(const FixedFunctionStateGLES20& state);
 
-    GfxDeviceGLES20& m_Device;
+    DeviceStateGLES20& m_State;
     std::map<FixedFunctionStateGLES20, GLuint, FixedFunctionVertexKeyLess> m_VertexShaders;
     std::map<FixedFunctionStateGLES20, GLuint, FixedFunctionFragmentKeyLess> m_FragmentShaders;
     // Null for a state that failed.

@@ -6,7 +6,7 @@
 #include "Runtime/Graphics/BuiltinShaderParams.h"
 #include "Runtime/Graphics/GLES20/GLES20Functions.h"
 #include "Runtime/Graphics/GLES20/GLSLUtilitiesGLES20.h"
-#include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/Graphics/GLES20/DeviceStateGLES20.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/ShaderPropertyNames.h"
 
@@ -27,9 +27,9 @@ void UploadBuiltinMatrix(const GpuProgramParameters::ValueParameter& param, cons
 }
 }
 
-FixedFunctionProgramGLES20::FixedFunctionProgramGLES20(GfxDeviceGLES20& device, GLuint vertexShader,
+FixedFunctionProgramGLES20::FixedFunctionProgramGLES20(DeviceStateGLES20& state, GLuint vertexShader,
                                                        GLuint fragmentShader)
-    : m_Device(device), m_VertexShader(vertexShader), m_FragmentShader(fragmentShader)
+    : m_State(state), m_VertexShader(vertexShader), m_FragmentShader(fragmentShader)
 {
     if (!gGraphicsCaps.isGLES2)
         return;
@@ -58,7 +58,7 @@ FixedFunctionProgramGLES20::~FixedFunctionProgramGLES20()
 
 void FixedFunctionProgramGLES20::FillParameters()
 {
-    m_Device.UseGLProgram(m_Program);
+    m_State.UseProgram(m_Program);
     for (int unit = 0; unit < kGLES20TextureUnitCount; ++unit)
     {
         char sampler[16];
@@ -100,7 +100,7 @@ void FixedFunctionProgramGLES20::ApplyParameters(const BuiltinShaderParamValues&
 {
     if (!m_Program)
         return;
-    m_Device.UseGLProgram(m_Program);
+    m_State.UseProgram(m_Program);
     for (const GpuProgramParameters::ValueParameter& param : m_Parameters.GetValueParams())
     {
         // Only built-in names have values here: vectors by vector index, others by stored matrix.

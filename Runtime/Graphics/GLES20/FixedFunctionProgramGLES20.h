@@ -8,14 +8,15 @@
 #include "Runtime/Graphics/GpuProgramParameters.h"
 
 class BuiltinShaderParamValues;
-class GfxDeviceGLES20;
+struct DeviceStateGLES20;
 
 class FixedFunctionProgramGLES20
 {
 public:
     // Links at once; the shaders belong to the caller. A failed link is reported and leaves the
     // program name 0.
-    FixedFunctionProgramGLES20(GfxDeviceGLES20& device, GLuint vertexShader, GLuint fragmentShader);
+    // The state is the device's: the program is made current through it.
+    FixedFunctionProgramGLES20(DeviceStateGLES20& state, GLuint vertexShader, GLuint fragmentShader);
     ~FixedFunctionProgramGLES20();
     FixedFunctionProgramGLES20(const FixedFunctionProgramGLES20&) = delete;
     FixedFunctionProgramGLES20& operator=(const FixedFunctionProgramGLES20&) = delete;
@@ -29,7 +30,7 @@ public:
 private:
     void FillParameters();
 
-    GfxDeviceGLES20& m_Device;
+    DeviceStateGLES20& m_State;
     UniformValueCache m_UniformCache;
     GLuint m_Program = 0;
     GLuint m_VertexShader;

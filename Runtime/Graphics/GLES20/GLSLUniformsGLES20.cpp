@@ -8,7 +8,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Graphics/GLES20/GLES20Functions.h"
 #include "Runtime/Graphics/GLES20/GLSLUtilitiesGLES20.h"
-#include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/Graphics/GLES20/DeviceStateGLES20.h"
 #include "Runtime/Graphics/GpuProgramParameters.h"
 #include "Runtime/Graphics/ShaderPropertyNames.h"
 
@@ -142,10 +142,10 @@ int WriteArrayIndex(char* text, int position, int k, bool bracketed)
     return at - position;
 }
 
-void FillProgramParameters(GfxDeviceGLES20& device, GLuint program, GpuProgramParameters& params,
+void FillProgramParameters(DeviceStateGLES20& state, GLuint program, GpuProgramParameters& params,
                            PropertyNamesSet* names)
 {
-    device.UseGLProgram(program);
+    state.UseProgram(program);
     GLint count = 0;
     gGL.GetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
     for (GLint index = 0; index < count; ++index)

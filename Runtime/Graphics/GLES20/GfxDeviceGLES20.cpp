@@ -55,7 +55,7 @@ GfxDeviceGLES20* CreateGLES20Device(const GLES20PlatformInfo& platform)
 }
 
 GfxDeviceGLES20::GfxDeviceGLES20()
-    : m_FixedFunctionPrograms(new FixedFunctionProgramCacheGLES20(*this)),
+    : m_FixedFunctionPrograms(new FixedFunctionProgramCacheGLES20(m_State)),
       m_UnavailableDynamicVBO(CreateUnavailableDynamicVBO())
 {
     ConsolePrintf("Creating OpenGLES2.0 graphics device\n");
@@ -119,7 +119,7 @@ void GfxDeviceGLES20::InvalidateState()
 
 GpuProgram* GfxDeviceGLES20::CreateGLESProgram(const std::string& source, ProgramOutputRecord& output)
 {
-    return new GlslGpuProgramGLES20(*this, source, output);
+    return new GlslGpuProgramGLES20(*this, m_State, source, output);
 }
 
 GLuint GfxDeviceGLES20::GetOrCreateGLTextureName(TextureID texture)
@@ -139,10 +139,7 @@ GLuint GfxDeviceGLES20::GetOrCreateGLTextureName(TextureID texture)
 
 void GfxDeviceGLES20::UseGLProgram(GLuint program)
 {
-    if (program == m_State.currentProgram)
-        return;
-    gGL.UseProgram(program);
-    m_State.currentProgram = program;
+    m_State.UseProgram(program);
 }
 
 void GfxDeviceGLES20::DisableDepthTestForPlatform()

@@ -6,11 +6,12 @@
 
 #include "Runtime/Core/GLSL/PatchShaderFogGLES.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Graphics/GLES20/DeviceStateGLES20.h"
 #include "Runtime/Graphics/GLES20/GLES20Functions.h"
 #include "Runtime/Graphics/GLES20/GLSLUniformsGLES20.h"
 #include "Runtime/Graphics/GLES20/GLSLUtilitiesGLES20.h"
-#include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
+#include "Runtime/Graphics/GfxDevice.h"
 
 namespace
 {
@@ -51,7 +52,7 @@ void ComputeFogParams(const GfxFogParams& fog, float out[4])
     }
 }
 
-void ApplyTexEnvToDevice(GfxDeviceGLES20& device, int unit, const TexEnvData& data)
+void ApplyTexEnvToDevice(GfxDevice& device, int unit, const TexEnvData& data)
 {
     const TextureDimension dimension = TextureDimension(data.packedState & 15u);
     const TexGenMode texGen = TexGenMode((data.packedState >> 4) & 15u);
@@ -61,9 +62,9 @@ void ApplyTexEnvToDevice(GfxDeviceGLES20& device, int unit, const TexEnvData& da
         device.SetTextureTransform(unit, dimension, texGen, identity, data.matrix);
 }
 
-GlslGpuProgramGLES20::GlslGpuProgramGLES20(GfxDeviceGLES20& device, const std::string& source,
+GlslGpuProgramGLES20::GlslGpuProgramGLES20(GfxDevice& device, DeviceStateGLES20& state, const std::string& source,
                                            ProgramOutputRecord& output)
-    : m_Device(device)
+    : m_Device(device), m_State(state)
 {
     output.SetCreated(true);
     m_ProgramKind = kGpuProgramKindGLSL;
@@ -75,7 +76,7 @@ GlslGpuProgramGLES20::GlslGpuProgramGLES20(GfxDeviceGLES20& device, const std::s
         return;
     }
     GpuProgramParameters& params = output.GetParameters();
-    FillProgramParameters(m_Device, m_Programs[0], params, &output.GetPropertyNames());
+    FillProgramParameters(m_State, m_Programs[0], params, &output.GetPropertyNames());
     if (int(params.GetTextureParams().size()) > gGraphicsCaps.maxTextureUnits)
         m_NotSupported = true;
     CreateUniformCache(0, params);
@@ -193,7 +194,7 @@ int GlslGpuProgramGLES20::GetFogVariant(int fogMode, GpuProgramParameters& param
         m_Failed[fogMode] = true;
         return 0;
     }
-    FillProgramParameters(m_Device, m_Programs[fogMode], params, nullptr);
+    FillProgramParameters(m_State, m_Programs[fogMode], params, nullptr);
     m_FogParamsLocations[fogMode] = gGL.GetUniformLocation(m_Programs[fogMode], "_orvun_FogParams");
     m_FogColorLocations[fogMode] = gGL.GetUniformLocation(m_Programs[fogMode], "_orvun_FogColor");
     CreateUniformCache(fogMode, params);
@@ -208,7 +209,7 @@ int GlslGpuProgramGLES20::ApplyParameters(const GpuProgramParameters& params, co
     // A variant that failed or was never asked for leaves the fog-less program drawing.
     if (!IsFogVariant(variant) || !m_Programs[variant])
         variant = 0;
-    m_Device.UseGLProgram(m_Programs[variant]);
+    m_State.UseProgram(m_Programs[variant]);
     UniformValueCache& cache = m_UniformCaches[variant];
 
     const uint8_t* read = buffer;

@@ -11,15 +11,18 @@
 #include "Runtime/Graphics/GLES20/UniformValueCache.h"
 #include "Runtime/Graphics/GpuProgram.h"
 
-class GfxDeviceGLES20;
+class GfxDevice;
+struct DeviceStateGLES20;
 struct TexEnvData;
 
 class GlslGpuProgramGLES20 : public GpuProgramGL
 {
 public:
     // Fills the output's parameters and channel bindings from the fog-less program; a program
-    // that does not build is flagged unsupported.
-    GlslGpuProgramGLES20(GfxDeviceGLES20& device, const std::string& source, ProgramOutputRecord& output);
+    // that does not build is flagged unsupported. The device gives the fog parameters and takes
+    // the textures; its state makes the program current.
+    GlslGpuProgramGLES20(GfxDevice& device, DeviceStateGLES20& state, const std::string& source,
+                         ProgramOutputRecord& output);
     ~GlslGpuProgramGLES20() override;
     GlslGpuProgramGLES20(const GlslGpuProgramGLES20&) = delete;
     GlslGpuProgramGLES20& operator=(const GlslGpuProgramGLES20&) = delete;
@@ -45,7 +48,8 @@ private:
     void CreateUniformCache(int variant, const GpuProgramParameters& params);
     void ApplyFog(int variant);
 
-    GfxDeviceGLES20& m_Device;
+    GfxDevice& m_Device;
+    DeviceStateGLES20& m_State;
     GLuint m_Programs[kFogModeCount] = {};
     UniformValueCache m_UniformCaches[kFogModeCount];
     std::string m_VertexSource; // the fragment source is the base's source text
@@ -57,7 +61,7 @@ private:
 };
 
 // Binds a resolved texture record's texture to a unit and sets the unit's transform.
-void ApplyTexEnvToDevice(GfxDeviceGLES20& device, int unit, const TexEnvData& data);
+void ApplyTexEnvToDevice(GfxDevice& device, int unit, const TexEnvData& data);
 
 // The fog parameter vector the shaders read: (density / sqrt(ln 2), density / ln 2, z, w), with z
 // and w mapping depth to the linear fog factor.

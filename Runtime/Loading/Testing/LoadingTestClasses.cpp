@@ -8,8 +8,8 @@ namespace
 void RegisterAbstractBases()
 {
     Object::RegisterClass();
-    ClassRegistry::RegisterClass(2, 0, "Component", 0, nullptr, true);
-    ClassRegistry::RegisterClass(9, 0, "GameManager", 0, nullptr, true);
+    ClassRegistry::RegisterClass(ClassID::Component, ClassID::Object, "Component", 0, nullptr, true);
+    ClassRegistry::RegisterClass(ClassID::GameManager, ClassID::Object, "GameManager", 0, nullptr, true);
 }
 }  // namespace
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "ObjectModelFixture.h"
+#include "Runtime/Objects/Testing/ObjectModelFixture.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Loading/PathNamePersistentManager.h"

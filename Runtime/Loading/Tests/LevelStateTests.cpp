@@ -5,7 +5,7 @@
 
 #include "Runtime/Loading/LevelState.h"
 #include "Runtime/Loading/PreloadManager.h"
-#include "SceneFixture.h"
+#include "Runtime/Objects/Testing/SceneFixture.h"
 
 namespace
 {

@@ -87,16 +87,16 @@ MonoArray* GameObject_GetComponentsInternal(MonoObject* self, MonoReflectionType
     return GetComponentsBySystemType(gameObject, type, useSearchTypeAsArrayType, recursive, includeInactive);
 }
 
-template <int ClassID>
+template <int ComponentClassID>
 MonoObject* GameObject_GetExactComponent(MonoObject* self)
 {
-    return NativeObjectToManaged(Self(self).GetComponentExactType(ClassID));
+    return NativeObjectToManaged(Self(self).GetComponentExactType(ComponentClassID));
 }
 
-template <int ClassID>
+template <int ComponentClassID>
 MonoObject* GameObject_GetDerivedComponent(MonoObject* self)
 {
-    return NativeObjectToManaged(Self(self).GetComponent(ClassID));
+    return NativeObjectToManaged(Self(self).GetComponent(ComponentClassID));
 }
 
 int GameObject_get_layer(MonoObject* self)
@@ -224,11 +224,6 @@ int LayerMask_NameToLayer(MonoString* name)
     return LayerNameToIndex(ConvertManagedString(name));
 }
 
-constexpr int kTransform = Transform::kClassID;
-constexpr int kCamera = 20;
-constexpr int kLight = 108;
-constexpr int kAnimation = 111;
-
 const InternalCallEntry kGameObjectBindings[] = {
     {"OrvunEngine.GameObject::GetComponent", BindingFunction(GameObject_GetComponent)},
     {"OrvunEngine.GameObject::GetComponentByName", BindingFunction(GameObject_GetComponentByName)},
@@ -236,24 +231,24 @@ const InternalCallEntry kGameObjectBindings[] = {
     {"OrvunEngine.GameObject::set_isStatic", BindingFunction(GameObject_set_isStatic)},
     {"OrvunEngine.GameObject::get_isStaticBatchable", BindingFunction(GameObject_get_false)},
     {"OrvunEngine.GameObject::GetComponentsInternal", BindingFunction(GameObject_GetComponentsInternal)},
-    {"OrvunEngine.GameObject::get_transform", BindingFunction(GameObject_GetExactComponent<kTransform>)},
-    {"OrvunEngine.GameObject::get_camera", BindingFunction(GameObject_GetExactComponent<kCamera>)},
-    {"OrvunEngine.GameObject::get_light", BindingFunction(GameObject_GetExactComponent<kLight>)},
-    {"OrvunEngine.GameObject::get_animation", BindingFunction(GameObject_GetExactComponent<kAnimation>)},
-    {"OrvunEngine.GameObject::get_rigidbody", BindingFunction(GameObject_GetDerivedComponent<54>)},
-    {"OrvunEngine.GameObject::get_rigidbody2D", BindingFunction(GameObject_GetDerivedComponent<50>)},
-    {"OrvunEngine.GameObject::get_constantForce", BindingFunction(GameObject_GetDerivedComponent<75>)},
-    {"OrvunEngine.GameObject::get_renderer", BindingFunction(GameObject_GetDerivedComponent<25>)},
-    {"OrvunEngine.GameObject::get_audio", BindingFunction(GameObject_GetDerivedComponent<82>)},
-    {"OrvunEngine.GameObject::get_guiText", BindingFunction(GameObject_GetDerivedComponent<132>)},
-    {"OrvunEngine.GameObject::get_networkView", BindingFunction(GameObject_GetDerivedComponent<148>)},
-    {"OrvunEngine.GameObject::get_guiElement", BindingFunction(GameObject_GetDerivedComponent<133>)},
-    {"OrvunEngine.GameObject::get_guiTexture", BindingFunction(GameObject_GetDerivedComponent<131>)},
-    {"OrvunEngine.GameObject::get_collider", BindingFunction(GameObject_GetDerivedComponent<56>)},
-    {"OrvunEngine.GameObject::get_collider2D", BindingFunction(GameObject_GetDerivedComponent<53>)},
-    {"OrvunEngine.GameObject::get_hingeJoint", BindingFunction(GameObject_GetDerivedComponent<59>)},
-    {"OrvunEngine.GameObject::get_particleEmitter", BindingFunction(GameObject_GetDerivedComponent<88>)},
-    {"OrvunEngine.GameObject::get_particleSystem", BindingFunction(GameObject_GetDerivedComponent<198>)},
+    {"OrvunEngine.GameObject::get_transform", BindingFunction(GameObject_GetExactComponent<ClassID::Transform>)},
+    {"OrvunEngine.GameObject::get_camera", BindingFunction(GameObject_GetExactComponent<ClassID::Camera>)},
+    {"OrvunEngine.GameObject::get_light", BindingFunction(GameObject_GetExactComponent<ClassID::Light>)},
+    {"OrvunEngine.GameObject::get_animation", BindingFunction(GameObject_GetExactComponent<ClassID::Animation>)},
+    {"OrvunEngine.GameObject::get_rigidbody", BindingFunction(GameObject_GetDerivedComponent<ClassID::Rigidbody>)},
+    {"OrvunEngine.GameObject::get_rigidbody2D", BindingFunction(GameObject_GetDerivedComponent<ClassID::Rigidbody2D>)},
+    {"OrvunEngine.GameObject::get_constantForce", BindingFunction(GameObject_GetDerivedComponent<ClassID::ConstantForce>)},
+    {"OrvunEngine.GameObject::get_renderer", BindingFunction(GameObject_GetDerivedComponent<ClassID::Renderer>)},
+    {"OrvunEngine.GameObject::get_audio", BindingFunction(GameObject_GetDerivedComponent<ClassID::AudioSource>)},
+    {"OrvunEngine.GameObject::get_guiText", BindingFunction(GameObject_GetDerivedComponent<ClassID::GUIText>)},
+    {"OrvunEngine.GameObject::get_networkView", BindingFunction(GameObject_GetDerivedComponent<ClassID::NetworkView>)},
+    {"OrvunEngine.GameObject::get_guiElement", BindingFunction(GameObject_GetDerivedComponent<ClassID::GUIElement>)},
+    {"OrvunEngine.GameObject::get_guiTexture", BindingFunction(GameObject_GetDerivedComponent<ClassID::GUITexture>)},
+    {"OrvunEngine.GameObject::get_collider", BindingFunction(GameObject_GetDerivedComponent<ClassID::Collider>)},
+    {"OrvunEngine.GameObject::get_collider2D", BindingFunction(GameObject_GetDerivedComponent<ClassID::Collider2D>)},
+    {"OrvunEngine.GameObject::get_hingeJoint", BindingFunction(GameObject_GetDerivedComponent<ClassID::HingeJoint>)},
+    {"OrvunEngine.GameObject::get_particleEmitter", BindingFunction(GameObject_GetDerivedComponent<ClassID::ParticleEmitter>)},
+    {"OrvunEngine.GameObject::get_particleSystem", BindingFunction(GameObject_GetDerivedComponent<ClassID::ParticleSystem>)},
     {"OrvunEngine.GameObject::get_layer", BindingFunction(GameObject_get_layer)},
     {"OrvunEngine.GameObject::set_layer", BindingFunction(GameObject_set_layer)},
     {"OrvunEngine.GameObject::get_active", BindingFunction(GameObject_get_active)},

@@ -130,16 +130,16 @@ Orvun::GameObject& GameObjectOfComponent(MonoObject* self)
     return *gameObject;
 }
 
-template <int ClassID>
+template <int ComponentClassID>
 MonoObject* Component_GetExactComponent(MonoObject* self)
 {
-    return NativeObjectToManaged(GameObjectOfComponent(self).GetComponentExactType(ClassID));
+    return NativeObjectToManaged(GameObjectOfComponent(self).GetComponentExactType(ComponentClassID));
 }
 
-template <int ClassID>
+template <int ComponentClassID>
 MonoObject* Component_GetDerivedComponent(MonoObject* self)
 {
-    return NativeObjectToManaged(GameObjectOfComponent(self).GetComponent(ClassID));
+    return NativeObjectToManaged(GameObjectOfComponent(self).GetComponent(ComponentClassID));
 }
 
 MonoObject* Component_InternalGetGameObject(MonoObject* self)
@@ -223,24 +223,24 @@ const InternalCallEntry kObjectBindings[] = {
     {"OrvunEngine.ScriptableObject::Internal_CreateScriptableObject",
      BindingFunction(ScriptableObject_Internal_CreateScriptableObject)},
     {"OrvunEngine.ScriptableObject::INTERNAL_CALL_SetDirty", BindingFunction(ScriptableObject_INTERNAL_CALL_SetDirty)},
-    {"OrvunEngine.Component::InternalGetTransform", BindingFunction(Component_GetExactComponent<4>)},
-    {"OrvunEngine.Component::get_camera", BindingFunction(Component_GetExactComponent<20>)},
-    {"OrvunEngine.Component::get_light", BindingFunction(Component_GetExactComponent<108>)},
-    {"OrvunEngine.Component::get_animation", BindingFunction(Component_GetExactComponent<111>)},
-    {"OrvunEngine.Component::get_rigidbody", BindingFunction(Component_GetDerivedComponent<54>)},
-    {"OrvunEngine.Component::get_rigidbody2D", BindingFunction(Component_GetDerivedComponent<50>)},
-    {"OrvunEngine.Component::get_constantForce", BindingFunction(Component_GetDerivedComponent<75>)},
-    {"OrvunEngine.Component::get_renderer", BindingFunction(Component_GetDerivedComponent<25>)},
-    {"OrvunEngine.Component::get_audio", BindingFunction(Component_GetDerivedComponent<82>)},
-    {"OrvunEngine.Component::get_guiText", BindingFunction(Component_GetDerivedComponent<132>)},
-    {"OrvunEngine.Component::get_networkView", BindingFunction(Component_GetDerivedComponent<148>)},
-    {"OrvunEngine.Component::get_guiElement", BindingFunction(Component_GetDerivedComponent<133>)},
-    {"OrvunEngine.Component::get_guiTexture", BindingFunction(Component_GetDerivedComponent<131>)},
-    {"OrvunEngine.Component::get_collider", BindingFunction(Component_GetDerivedComponent<56>)},
-    {"OrvunEngine.Component::get_collider2D", BindingFunction(Component_GetDerivedComponent<53>)},
-    {"OrvunEngine.Component::get_hingeJoint", BindingFunction(Component_GetDerivedComponent<59>)},
-    {"OrvunEngine.Component::get_particleEmitter", BindingFunction(Component_GetDerivedComponent<88>)},
-    {"OrvunEngine.Component::get_particleSystem", BindingFunction(Component_GetDerivedComponent<198>)},
+    {"OrvunEngine.Component::InternalGetTransform", BindingFunction(Component_GetExactComponent<ClassID::Transform>)},
+    {"OrvunEngine.Component::get_camera", BindingFunction(Component_GetExactComponent<ClassID::Camera>)},
+    {"OrvunEngine.Component::get_light", BindingFunction(Component_GetExactComponent<ClassID::Light>)},
+    {"OrvunEngine.Component::get_animation", BindingFunction(Component_GetExactComponent<ClassID::Animation>)},
+    {"OrvunEngine.Component::get_rigidbody", BindingFunction(Component_GetDerivedComponent<ClassID::Rigidbody>)},
+    {"OrvunEngine.Component::get_rigidbody2D", BindingFunction(Component_GetDerivedComponent<ClassID::Rigidbody2D>)},
+    {"OrvunEngine.Component::get_constantForce", BindingFunction(Component_GetDerivedComponent<ClassID::ConstantForce>)},
+    {"OrvunEngine.Component::get_renderer", BindingFunction(Component_GetDerivedComponent<ClassID::Renderer>)},
+    {"OrvunEngine.Component::get_audio", BindingFunction(Component_GetDerivedComponent<ClassID::AudioSource>)},
+    {"OrvunEngine.Component::get_guiText", BindingFunction(Component_GetDerivedComponent<ClassID::GUIText>)},
+    {"OrvunEngine.Component::get_networkView", BindingFunction(Component_GetDerivedComponent<ClassID::NetworkView>)},
+    {"OrvunEngine.Component::get_guiElement", BindingFunction(Component_GetDerivedComponent<ClassID::GUIElement>)},
+    {"OrvunEngine.Component::get_guiTexture", BindingFunction(Component_GetDerivedComponent<ClassID::GUITexture>)},
+    {"OrvunEngine.Component::get_collider", BindingFunction(Component_GetDerivedComponent<ClassID::Collider>)},
+    {"OrvunEngine.Component::get_collider2D", BindingFunction(Component_GetDerivedComponent<ClassID::Collider2D>)},
+    {"OrvunEngine.Component::get_hingeJoint", BindingFunction(Component_GetDerivedComponent<ClassID::HingeJoint>)},
+    {"OrvunEngine.Component::get_particleEmitter", BindingFunction(Component_GetDerivedComponent<ClassID::ParticleEmitter>)},
+    {"OrvunEngine.Component::get_particleSystem", BindingFunction(Component_GetDerivedComponent<ClassID::ParticleSystem>)},
     {"OrvunEngine.Component::InternalGetGameObject", BindingFunction(Component_InternalGetGameObject)},
     {"OrvunEngine.Component::GetComponent", BindingFunction(Component_GetComponent)},
     {"OrvunEngine.Component::GetComponents", BindingFunction(Component_GetComponents)},

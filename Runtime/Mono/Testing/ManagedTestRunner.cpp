@@ -1,10 +1,8 @@
-// Runs the C# tests of a managed test assembly inside the engine host: the script runtime starts
-// as the engine starts it, the engine assembly and the test assembly load from a "Managed"
-// folder, and each test runs through the engine's own invocation, so a failure is logged with
-// the test's file and line like any script exception.
-//
-//   orvun-managed-tests <Managed folder> <Assembly.dll> --list     prints "TEST <name>" lines
-//   orvun-managed-tests <Managed folder> <Assembly.dll> <Namespace.Class.Method>
+// The script runtime starts as the engine starts it, the engine assembly and the test assembly load
+// from a "Managed" folder, and each test runs through the engine's own invocation, so a failure is
+// logged with the test's file and line like any script exception.
+
+#include "Runtime/Mono/Testing/ManagedTestRunner.h"
 
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/class.h>
@@ -16,6 +14,7 @@
 #include <string>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -26,7 +25,6 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
-#include "Runtime/Mono/Testing/ManagedTestHost.h"
 #include "Runtime/Mono/Testing/ScriptFrames.h"
 #include "Runtime/Mono/Testing/ResourcesTestNatives.h"
 #include "Runtime/Mono/Testing/ScriptingHost.h"
@@ -254,7 +252,7 @@ int RunTest(MonoManager& manager, const std::string& assembly, const std::string
 }
 }
 
-int main(int argc, char** argv)
+int RunManagedTests(int argc, char** argv, const ManagedTestHost& host)
 {
     if (argc != 4)
     {
@@ -265,16 +263,16 @@ int main(int argc, char** argv)
     const std::string assembly = argv[2];
     AddInternalCalls(kRunnerInternalCalls, sizeof(kRunnerInternalCalls) / sizeof(kRunnerInternalCalls[0]));
     AddValueTypeTestNatives();
-    ManagedTestHost::AddBindings();
+    CallService(host.addBindings);
     AddResourcesTestNatives();
     int result = 1;
     if (ScriptingHost::Start(managed.substr(0, managed.find_last_of('/')), {"OrvunEngine.dll", "", assembly},
-                             &ManagedTestHost::AnnounceClasses) &&
+                             host.announceClasses) &&
         ScriptingHost::Manager().GetClassFromAssembly("TestRegistry", "OrvunEngine.Testing", assembly))
     {
         MonoManager& manager = ScriptingHost::Manager();
         StartDelayedCalls();
-        ManagedTestHost::StartManagers();
+        CallService(host.startManagers);
         result = std::string(argv[3]) == "--list" ? ListTests(manager, assembly) : RunTest(manager, assembly, argv[3]);
     }
     else

@@ -4,7 +4,9 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -26,9 +28,8 @@ void StartObjectModel(void (*announceClasses)())
     EventManager::StaticInitialize();
     InternedNames::StaticInitialize();
     InitializeConversionTables();
-    AnnounceScriptingClasses();
-    if (announceClasses)
-        announceClasses();
+    AnnounceMonoClasses();
+    CallService(announceClasses);
     RegisterCoreClasses();
     RegisterScriptingClasses();
     ClassRegistry::InitializeAllClasses();

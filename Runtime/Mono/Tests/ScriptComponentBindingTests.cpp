@@ -31,7 +31,7 @@ TEST_F(ScriptComponentTest, ScriptComponentsAreFoundByTheirScriptsClassAndItsSub
     EXPECT_EQ(nullptr, holder.GetComponentByScriptClass(MonoBehaviour::kClassID, nullptr));
     // Any other class is an ordinary derived-class search.
     EXPECT_EQ(holder.GetTransform(), holder.GetComponentByScriptClass(Transform::kClassID, nullptr));
-    EXPECT_EQ(good, holder.GetComponentByScriptClass(8, nullptr));
+    EXPECT_EQ(good, holder.GetComponentByScriptClass(ClassID::Behaviour, nullptr));
 }
 
 TEST_F(ScriptComponentTest, AnimationCurvesSwitchAScriptThroughItsEnabledBinding)

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "SceneFixture.h"
+#include "Runtime/Objects/Testing/SceneFixture.h"
 
 using Orvun::GameObject;
 

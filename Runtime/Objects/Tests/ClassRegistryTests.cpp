@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ObjectModelFixture.h"
+#include "Runtime/Objects/Testing/ObjectModelFixture.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/CoreClasses.h"

@@ -8,7 +8,7 @@
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ComponentRequirements.h"
 #include "Runtime/Objects/GameObjectUtility.h"
-#include "SceneFixture.h"
+#include "Runtime/Objects/Testing/SceneFixture.h"
 
 using Orvun::Component;
 using Orvun::GameObject;

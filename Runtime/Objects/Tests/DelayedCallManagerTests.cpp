@@ -8,7 +8,7 @@
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
-#include "SceneFixture.h"
+#include "Runtime/Objects/Testing/SceneFixture.h"
 
 namespace
 {

@@ -7,8 +7,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "ObjectModelFixture.h"
+#include "Runtime/Objects/Testing/ObjectModelFixture.h"
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/EditorExtension.h"
 #include "Runtime/Objects/GameManagerTable.h"
@@ -40,10 +41,7 @@ public:
 
     static void RegisterClass()
     {
-        if (!ClassRegistry::FindClass(Super::kClassID))
-            Super::RegisterClass();
-        ClassRegistry::RegisterClass(kClassID, Super::kClassID, GetManagerSlotClassName(kSlot), sizeof(TestManager),
-                                     &ProduceObject<TestManager>, false);
+        RegisterObjectClass<TestManager, Super>(GetManagerSlotClassName(kSlot));
     }
 
     bool m_WasReset = false;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Runtime/Core/Testing/LogCapture.h"
-#include "SceneFixture.h"
+#include "Runtime/Objects/Testing/SceneFixture.h"
 
 using Orvun::GameObject;
 

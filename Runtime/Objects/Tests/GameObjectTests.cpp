@@ -5,7 +5,7 @@
 
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Objects/Messages.h"
-#include "SceneFixture.h"
+#include "Runtime/Objects/Testing/SceneFixture.h"
 
 using Orvun::Component;
 using Orvun::GameObject;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ObjectModelFixture.h"
+#include "Runtime/Objects/Testing/ObjectModelFixture.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/NamedObject.h"
 

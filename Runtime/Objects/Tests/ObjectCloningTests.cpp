@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ObjectCloning.h"
 #include "Runtime/Objects/ObjectSerialize.h"
-#include "SceneFixture.h"
+#include "Runtime/Objects/Testing/SceneFixture.h"
 
 using Orvun::GameObject;
 
@@ -69,10 +70,7 @@ protected:
     }
     static void RegisterMaterial()
     {
-        if (!ClassRegistry::FindClass(NamedObject::kClassID))
-            NamedObject::RegisterClass();
-        ClassRegistry::RegisterClass(TestMaterial::kClassID, NamedObject::kClassID, "TestMaterial", sizeof(TestMaterial),
-                                     &ProduceObject<TestMaterial>, false);
+        RegisterObjectClass<TestMaterial, NamedObject>("TestMaterial");
     }
 
     void SetUp() override

@@ -13,7 +13,7 @@
 #include "Runtime/Objects/InternedNames.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ObjectSerialize.h"
-#include "SceneFixture.h"
+#include "Runtime/Objects/Testing/SceneFixture.h"
 
 using Orvun::Component;
 using Orvun::GameObject;

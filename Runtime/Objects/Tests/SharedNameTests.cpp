@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "ObjectModelFixture.h"
+#include "Runtime/Objects/Testing/ObjectModelFixture.h"
 #include "Runtime/Objects/InternedNames.h"
 #include "Runtime/Objects/SharedName.h"
 

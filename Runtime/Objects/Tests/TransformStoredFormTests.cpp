@@ -11,7 +11,7 @@
 #include "Runtime/Core/Serialize/ResourceImage.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Objects/ObjectSerialize.h"
-#include "SceneFixture.h"
+#include "Runtime/Objects/Testing/SceneFixture.h"
 
 using Orvun::GameObject;
 

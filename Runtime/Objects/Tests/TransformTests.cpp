@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/Math/MatrixKernels.h"
 #include "Runtime/Core/Testing/LogCapture.h"
-#include "SceneFixture.h"
+#include "Runtime/Objects/Testing/SceneFixture.h"
 
 using Orvun::GameObject;
 

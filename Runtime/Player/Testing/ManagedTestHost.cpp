@@ -1,4 +1,4 @@
-#include "Runtime/Mono/Testing/ManagedTestHost.h"
+// The managed test runner's program: the runner with the player's bindings, classes and managers.
 
 #include <iterator>
 #include <string>
@@ -6,12 +6,13 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/Bindings/ApplicationBindings.h"
-#include "Runtime/Player/Bindings/TimeBindings.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Player/UserAuthorizationManager.h"
@@ -37,14 +38,10 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.PlayerNatives::LastScreenshot", BindingFunction(PlayerNatives_LastScreenshot)},
     {"OrvunEngineTests.PlayerNatives::UserAuthorizationDialog", BindingFunction(PlayerNatives_UserAuthorizationDialog)},
 };
-}  // namespace
 
-namespace ManagedTestHost
-{
 void AddBindings()
 {
-    RegisterApplicationBindings();
-    RegisterTimeBindings();
+    ConnectPlayer();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
 }
 
@@ -71,4 +68,13 @@ void StartManagers()
     SetGameManager(kBuildSettingsSlot, buildSettings);
     static_cast<BuildSettings*>(buildSettings)->levels = {"Assets/Title.unity", "Assets/Stage.unity"};
 }
-}  // namespace ManagedTestHost
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ManagedTestHost host;
+    host.addBindings = &AddBindings;
+    host.announceClasses = &AnnounceClasses;
+    host.startManagers = &StartManagers;
+    return RunManagedTests(argc, argv, host);
+}

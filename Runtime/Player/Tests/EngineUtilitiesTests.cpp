@@ -10,7 +10,7 @@
 #include "Runtime/Player/UTF8.h"
 #include "Runtime/Player/UserList.h"
 #include "Runtime/Player/WeldVertices.h"
-#include "SceneFixture.h"
+#include "Runtime/Objects/Testing/SceneFixture.h"
 
 namespace
 {

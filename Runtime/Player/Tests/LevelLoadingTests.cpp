@@ -26,7 +26,7 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/LevelRequests.h"
-#include "Runtime/Player/ManagerServices.h"
+#include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerInit.h"
@@ -36,7 +36,7 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/SettingsHooks.h"
 #include "Runtime/Player/TimeManager.h"
-#include "SceneFixture.h"
+#include "Runtime/Objects/Testing/SceneFixture.h"
 
 namespace
 {
@@ -86,7 +86,7 @@ protected:
         m_Time = &Install<TimeManager>(kTimeManagerSlot);
         Install<DelayedCallManager>(kDelayedCallManagerSlot);
         Install<QualitySettings>(kQualitySettingsSlot);
-        ConnectManagerServices();
+        ConnectPlayer();
         ConnectDelayedCallClock();
         ResetLevelState();
         ScriptLikeComponent::Methods() = {"OnLevelWasLoaded"};

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ObjectModelFixture.h"
+#include "Runtime/Objects/Testing/ObjectModelFixture.h"
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"

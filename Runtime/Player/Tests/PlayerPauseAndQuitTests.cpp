@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Runtime/Loading/PreloadManager.h"
-#include "SceneFixture.h"
+#include "Runtime/Objects/Testing/SceneFixture.h"
 #include "Runtime/Loading/PreloadManagerOperation.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GlobalGameManager.h"

@@ -7,7 +7,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/IPhysics.h"
 #include "Runtime/Player/PrimitiveCreation.h"
-#include "SceneFixture.h"
+#include "Runtime/Objects/Testing/SceneFixture.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ObjectModelFixture.h"
+#include "Runtime/Objects/Testing/ObjectModelFixture.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/GameObject.h"
@@ -109,7 +109,7 @@ public:
 class TestCamera : public Behaviour
 {
 public:
-    static constexpr int kClassID = 20;
+    static constexpr int kClassID = ClassID::Camera;
     static const char* GetTypeString() { return "Camera"; }
 
     explicit TestCamera(MemoryLabel label) : Behaviour(label) {}

@@ -21,7 +21,7 @@
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
-#include "Runtime/Player/ManagerServices.h"
+#include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
@@ -51,10 +51,10 @@ public:
             std::filesystem::copy_file(std::string(ORVUN_MANAGED_DIR) + "/" + file, managed / file);
         SetElapsedRealtimeSource(&ReadClock);
         AnnouncePlayerClasses();
+        ConnectPlayer();
         LogCapture capture;
         ASSERT_TRUE(ScriptingHost::Start(s_Folder + "/Data", {"OrvunEngine.dll", "", "MonoTestScripts.dll"}))
             << capture.AllText();
-        ConnectManagerServices();
     }
 
     void TearDown() override

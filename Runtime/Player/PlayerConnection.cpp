@@ -1,10 +1,13 @@
-#include "Runtime/Player/ManagerServices.h"
+#include "Runtime/Player/PlayerConnection.h"
 
 #include "Runtime/Loading/WorldServices.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/EngineServices.h"
+#include "Runtime/Player/Bindings/ApplicationBindings.h"
+#include "Runtime/Player/Bindings/TimeBindings.h"
 #include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/LoadingThreadScripting.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
@@ -59,7 +62,7 @@ void ConnectInput(PlayerLoopServices& loop, EngineServices& engine)
 }
 }  // namespace
 
-void ConnectManagerServices()
+void ConnectPlayer()
 {
     PlayerLoopServices& loop = GetPlayerLoopServices();
     EngineServices& engine = GetEngineServices();
@@ -74,4 +77,7 @@ void ConnectManagerServices()
         if (QualitySettings* quality = GetQualitySettingsPtr())
             quality->ApplySettings(-1, false);
     };
+    ConnectLoadingThreadToScripting();
+    RegisterApplicationBindings();
+    RegisterTimeBindings();
 }

@@ -22,7 +22,7 @@
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/QualitySettings.h"
-#include "Tests/PlayerRun.h"
+#include "Classes/PlayerTests/PlayerRun.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Tests/PlayerRun.h"
+#include "Classes/PlayerTests/PlayerRun.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -9,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "Classes/ProcessEntry.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/InputManager.h"
@@ -17,6 +16,7 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/Testing/PlayerFixture.h"
 #include "Runtime/Rendering/GraphicsSettings.h"
+#include "Runtime/Rendering/RenderingClasses.h"
 
 namespace
 {
@@ -54,7 +54,8 @@ class BundleEnvironment : public testing::Environment
 public:
     void SetUp() override
     {
-        AnnounceModuleClasses();
+        // The main data holds the graphics settings, a class of a module above the player.
+        AnnounceRenderingClasses();
         if (IsTestChild())
         {
             const char* bundle = getenv("ORVUN_TEST_BUNDLE");

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Tests/PlayerRun.h"
+#include "Classes/PlayerTests/PlayerRun.h"
 
 namespace
 {

@@ -1,7 +1,8 @@
-#include "SceneFixture.h"
+#include "Runtime/Objects/Testing/SceneFixture.h"
 
 #include <algorithm>
 
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -63,14 +64,6 @@ bool ScriptHasMethod(Object*, int messageID, MessageData&)
     const std::vector<std::string>& methods = ScriptLikeComponent::Methods();
     return std::find(methods.begin(), methods.end(), GetMessageRegistry()->GetMessageName(messageID)) != methods.end();
 }
-
-template <class T, int kBaseClassID>
-void RegisterTestClass(void (*registerBase)())
-{
-    if (!ClassRegistry::FindClass(kBaseClassID))
-        registerBase();
-    ClassRegistry::RegisterClass(T::kClassID, kBaseClassID, T::GetTypeString(), sizeof(T), &ProduceObject<T>, false);
-}
 }  // namespace
 
 // RecordingComponent
@@ -107,7 +100,7 @@ void RecordingComponent::SupportedMessagesChanged(uint32_t mask)
 
 void RecordingComponent::RegisterClass()
 {
-    RegisterTestClass<RecordingComponent, Orvun::Component::kClassID>(&Orvun::Component::RegisterClass);
+    RegisterObjectClass<RecordingComponent, Orvun::Component>(RecordingComponent::GetTypeString());
 }
 
 void RecordingComponent::RegisterHandlers()
@@ -159,7 +152,7 @@ void RecordingBehaviour::UnregisterFromManager()
 
 void RecordingBehaviour::RegisterClass()
 {
-    RegisterTestClass<RecordingBehaviour, Behaviour::kClassID>(&Behaviour::RegisterClass);
+    RegisterObjectClass<RecordingBehaviour, Behaviour>(RecordingBehaviour::GetTypeString());
 }
 
 // ScriptLikeComponent
@@ -172,7 +165,7 @@ std::vector<std::string>& ScriptLikeComponent::Methods()
 
 void ScriptLikeComponent::RegisterClass()
 {
-    RegisterTestClass<ScriptLikeComponent, Orvun::Component::kClassID>(&Orvun::Component::RegisterClass);
+    RegisterObjectClass<ScriptLikeComponent, Orvun::Component>(ScriptLikeComponent::GetTypeString());
 }
 
 void ScriptLikeComponent::RegisterHandlers()
@@ -184,7 +177,7 @@ void ScriptLikeComponent::RegisterHandlers()
 
 void TransformListener::RegisterClass()
 {
-    RegisterTestClass<TransformListener, Orvun::Component::kClassID>(&Orvun::Component::RegisterClass);
+    RegisterObjectClass<TransformListener, Orvun::Component>(TransformListener::GetTypeString());
 }
 
 void TransformListener::RegisterHandlers()
@@ -209,7 +202,7 @@ void SceneTest::SetUp()
                                           &TransformListener::RegisterHandlers, nullptr, nullptr);
     RegisterExtraClasses();
     // The camera's row of the core list only declares it; the stand-in takes its place first.
-    RegisterTestClass<TestCamera, Behaviour::kClassID>(&Behaviour::RegisterClass);
+    RegisterObjectClass<TestCamera, Behaviour>();
     RegisterCoreClassTable();
     InitializeGameManagerTable();
     TagManager::StaticInitialize();

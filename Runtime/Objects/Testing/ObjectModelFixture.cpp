@@ -1,4 +1,4 @@
-#include "ObjectModelFixture.h"
+#include "Runtime/Objects/Testing/ObjectModelFixture.h"
 
 #include <algorithm>
 

@@ -1,0 +1,23 @@
+#include "Classes/ModuleConnections.h"
+
+#include "Classes/LibEntryPoints.h"
+#include "Runtime/Network/NetworkClasses.h"
+#include "Runtime/Platform/PlatformConnection.h"
+#include "Runtime/Player/PlayerConnection.h"
+#include "Runtime/Rendering/RenderingClasses.h"
+#include "Runtime/Shaders/ShaderClasses.h"
+
+// One line a module, lowest module first (the order of the top CMakeLists.txt's module list).
+// Adding a module's upward entries is one Connect<Module>() in the module, filling all of them,
+// and its line here. The graphics device's entries are the exception: they join when the device
+// exists and leave with it (OnGfxDeviceCreated, ShutdownEngine).
+void ConnectModules()
+{
+    ConnectPlayer();     // the managers' frame, pause, quit and level entries; loading thread; Application and Time calls
+    ConnectShaders();    // the script mapper's class
+    ConnectRendering();  // the graphics settings' class
+    ConnectNetwork();    // the network manager's and the master server interface's classes
+    ConnectPlatform();   // the PlayerPrefs calls
+    ConnectShell();      // folders, screenshots, screen manager, preferences, script messages, display link,
+                         // SystemInfo calls
+}

@@ -1,0 +1,5 @@
+#pragma once
+// The scripting module's class list: before RegisterCoreClasses, hands the core class list the
+// script classes' callbacks.
+
+void AnnounceMonoClasses();
