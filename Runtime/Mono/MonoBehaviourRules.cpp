@@ -170,7 +170,6 @@ std::string ScriptClassName(Orvun::Component& script)
 {
     return static_cast<MonoBehaviour&>(script).GetScriptClassName();
 }
-}  // namespace
 
 bool RunsScriptClass(Orvun::Component& script, Object& scriptAsset)
 {
@@ -178,6 +177,7 @@ bool RunsScriptClass(Orvun::Component& script, Object& scriptAsset)
     MonoObject* instance = static_cast<MonoBehaviour&>(script).GetInstance();
     return asset && instance && IsOfClass(mono_object_get_class(instance), asset->GetClass());
 }
+}  // namespace
 
 void InstallScriptComponentRules()
 {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -10,8 +11,8 @@
 #include "Runtime/Objects/LoadAwakeQueue.h"
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Messages.h"
-#include "Runtime/Objects/ScriptComponentRules.h"
 #include "Runtime/Objects/ObjectSerialize.h"
+#include "Runtime/Objects/ScriptComponentRules.h"
 #include "Runtime/Objects/Transform.h"
 
 namespace Orvun
@@ -296,15 +297,15 @@ Component* GameObject::GetComponentByScriptClass(int classID, Object* scriptAsse
 {
     if (classID != ClassID::MonoBehaviour)
         return GetComponent(classID);
-    const ScriptComponentRules& rules = GetScriptComponentRules();
-    if (!scriptAsset || !rules.runsScriptClass)
+    if (!scriptAsset)
         return nullptr;
+    const ScriptComponentRules& rules = GetScriptComponentRules();
     for (int i = 0; i < GetComponentCount(); ++i)
     {
         if (m_Component[i].classID != ClassID::MonoBehaviour)
             continue;
         Component* component = GetComponentAtIndex(i);
-        if (component && rules.runsScriptClass(*component, *scriptAsset))
+        if (component && QueryService(rules.runsScriptClass, false, *component, *scriptAsset))
             return component;
     }
     return nullptr;
