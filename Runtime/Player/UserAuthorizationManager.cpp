@@ -91,9 +91,11 @@ MonoBehaviour* UserAuthorizationManager::GetDialogBehaviour()
     Orvun::GameObject* dialog = PPtr<Orvun::GameObject>(m_Dialog).Get();
     if (m_Requested == 0)
     {
+        // A refused destruction keeps the dialog known, so that a later frame tries again.
         if (dialog)
             Orvun::DestroyObjectWithChecks(dialog);
-        m_Dialog = 0;
+        if (!PPtr<Orvun::GameObject>(m_Dialog).Get())
+            m_Dialog = 0;
         return nullptr;
     }
     if (!dialog)
