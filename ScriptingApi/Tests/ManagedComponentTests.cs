@@ -64,6 +64,17 @@ public class ManagedComponentTests
     }
 
     [Test]
+    public void SetDirtyNeedsALiveScriptObject()
+    {
+        SceneNatives.RegisterScript(typeof(TestData));
+        TestData data = ScriptableObject.CreateInstance<TestData>();
+        data.SetDirty();
+        Object.DestroyImmediate(data);
+        NullReferenceException error = Assert.Throws<NullReferenceException>(delegate { data.SetDirty(); });
+        Assert.AreEqual("", error.Message);
+    }
+
+    [Test]
     public void RetiredLightSettingsReadAsConstants()
     {
         // Managed only: a wrapper without a native light is enough.
