@@ -1,19 +1,36 @@
 #!/usr/bin/env bash
-# Builds everything, the sample content included, and runs the player on the sample bundle.
-# Arguments go to the player before the bundle (orvun-player lists its options when run bare);
-# without any, the run is headless and ends after 600 frames (ten seconds of its virtual clock).
-# There is no game server yet, so none is started.
-set -euo pipefail
+# Builds the player and the sample content and runs the player on the sample bundle. Arguments go
+# to the player before the bundle (orvun-player lists its options when run bare); without any, the
+# run is headless and ends after 600 frames (ten seconds of its virtual clock). There is no game
+# server yet, so none is started. A step that fails says which one it was.
+set -uo pipefail
 cd "$(dirname "$0")"
-./scripts/install-deps.sh
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)"
-bundle=build/default/Content/Bundle
+preset=default
+jobs=$(nproc)
+
+# Runs one step; when it fails, says which and ends with its status.
+step() {
+  local name=$1
+  shift
+  local status=0
+  "$@" || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "run.sh: $name failed (status $status; its reason is printed above)" >&2
+    exit "$status"
+  fi
+}
+
+step "the set-up (installing the dependencies)" ./scripts/install-deps.sh
+step "configuring the build" cmake --preset "$preset" >/dev/null
+step "the build" cmake --build --preset "$preset" -j "$jobs" --target orvun-player
+step "building the sample content" cmake --build --preset "$preset" -j "$jobs" --target SampleContent
+
+bundle=build/$preset/Content/Bundle
 if [ "$#" -eq 0 ]; then
   set -- --frames 600
 fi
 status=0
-build/default/Classes/orvun-player "$@" "$bundle" || status=$?
+"build/$preset/Classes/orvun-player" "$@" "$bundle" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "run.sh: the player ended with status $status on $bundle (its reason is printed above)."
 fi

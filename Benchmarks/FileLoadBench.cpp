@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "Runtime/Loading/Testing/LoadingTestClasses.h"
 #include "Runtime/Objects/EventManager.h"
 #include "Runtime/Objects/InstanceIdMap.h"
+#include "Testing/TempFolder.h"
 
 namespace
 {
@@ -36,16 +36,14 @@ void UnloadAllObjects()
 // The object model, a manager and the written file, made once for the whole run.
 struct LoadFixture
 {
-    std::string folder;
+    TempFolder folder{"bench"};
     std::string path;
     size_t fileSize = 0;
     std::vector<int> ids;
 
     LoadFixture()
     {
-        char pattern[] = "/tmp/orvun-bench-XXXXXX";
-        folder = mkdtemp(pattern);
-        path = folder + "/objects.assets";
+        path = folder / "objects.assets";
         Object::StaticInitialize();
         EventManager::StaticInitialize();
         RegisterLoadingTestClasses();
@@ -74,7 +72,6 @@ struct LoadFixture
     {
         UnloadAllObjects();
         DeletePersistentManager();
-        DeleteFileOrDirectory(folder);
     }
 };
 

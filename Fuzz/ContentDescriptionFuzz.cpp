@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -20,12 +21,14 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Testing/TempFolder.h"
 #include "Tools/Common/ToolObjectModel.h"
 #include "Tools/Content/ContentBuilder.h"
 
 namespace
 {
-std::string s_Folder;
+// Made once for the run and removed at exit.
+std::unique_ptr<TempFolder> s_Folder;
 
 const char kValid[] = R"({
     "managers": {"PlayerSettings": {"productName": "Fuzz"}, "TagManager": {"tags": ["A"]}},
@@ -80,11 +83,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     SetConsolePrintHook(DiscardConsole);
     Thread::RecordMainThread();
     ThreadInitializeAllocators();
-    char pattern[] = "/tmp/orvun-content-fuzz-XXXXXX";
-    if (!mkdtemp(pattern))
-        abort();
-    s_Folder = pattern;
-    atexit([] { DeleteFileOrDirectory(s_Folder); });
+    s_Folder = std::make_unique<TempFolder>("content-fuzz");
     StartToolObjectModel(&RegisterContentClasses);
     return 0;
 }
@@ -97,10 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string description = input;
     if ((data[0] & 1) && !MutateValid(input, data[0] >> 1, description))
         return 0;
-    const std::string target = s_Folder + "/Data";
-    const bool built = BuildContentFromText(description, ContentSources{s_Folder, {}}, target);
+    const std::string target = *s_Folder / "Data";
+    const bool built = BuildContentFromText(description, ContentSources{s_Folder->Path(), {}}, target);
     std::set<std::string> entries;
-    ListDirectory(s_Folder, entries);
+    ListDirectory(s_Folder->Path(), entries);
     // Only the destination may be there, and only after a build that succeeded at least once.
     if (entries.size() > 1 || (built && !IsDirectory(target)))
         abort();

@@ -18,7 +18,7 @@ endfunction()
 #                  [NAME <test binary>] [DIRECTORY <tests folder>])
 # Builds Tests/*.cpp into <library>_tests (or NAME) and lets ctest discover every test case under
 # <label>. With DIRECTORY, another folder of tests in the module builds into the test binary NAME
-# instead.
+# instead. Every test binary links orvun_testing (Testing/TempFolder.h).
 function(orvun_add_tests library label)
   cmake_parse_arguments(ARG "" "MAIN;DIRECTORY;NAME" "LIBS" ${ARGN})
   if(ARG_DIRECTORY AND NOT ARG_NAME)
@@ -45,7 +45,8 @@ function(orvun_add_tests library label)
   endif()
   add_executable(${test_target} ${sources})
   target_include_directories(${test_target} PRIVATE ${test_dir})
-  target_link_libraries(${test_target} PRIVATE ${library} ${ARG_LIBS} ${ARG_MAIN} GTest::gtest GTest::gmock)
+  target_link_libraries(${test_target} PRIVATE ${library} ${ARG_LIBS} ${ARG_MAIN} orvun_testing GTest::gtest
+                                               GTest::gmock)
   # The test framework's header is most of a test file's compile time: parse it once a binary.
   target_precompile_headers(${test_target} PRIVATE <gtest/gtest.h>)
   # Line tables are enough for a test's backtraces; full debug information is a third of its

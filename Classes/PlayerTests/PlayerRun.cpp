@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "Runtime/Mono/MonoManager.h"
@@ -17,12 +18,14 @@
 #include "Runtime/Player/Testing/PlayerFixture.h"
 #include "Runtime/Rendering/GraphicsSettings.h"
 #include "Runtime/Rendering/RenderingClasses.h"
+#include "Testing/TempFolder.h"
 
 namespace
 {
 constexpr const char* kBundleIdentifier = "com.orvun.shelltest";
 std::string s_BundlePath;
-std::vector<std::string> s_TemporaryFolders;
+// Static, so that they go at exit too when the environment's tear-down is never reached.
+std::vector<std::unique_ptr<TempFolder>> s_TemporaryFolders;
 
 // The player fixture's object model, used once outside a test to write the main data file.
 class MainDataWriter : public PlayerTest
@@ -75,8 +78,7 @@ public:
     {
         if (IsTestChild())
             return;
-        for (const std::string& folder : s_TemporaryFolders)
-            std::filesystem::remove_all(folder);
+        s_TemporaryFolders.clear();
     }
 };
 
@@ -136,11 +138,8 @@ std::string ReadTextFile(const std::string& path)
 
 std::string MakeTemporaryFolder()
 {
-    char pattern[] = "/tmp/orvun-shell-player-XXXXXX";
-    if (!mkdtemp(pattern))
-        return std::string();
-    s_TemporaryFolders.push_back(pattern);
-    return pattern;
+    s_TemporaryFolders.push_back(std::make_unique<TempFolder>("shell-player"));
+    return s_TemporaryFolders.back()->Path();
 }
 
 std::string GetChildFolder()

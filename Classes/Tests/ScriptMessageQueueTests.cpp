@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,8 +21,6 @@
 
 namespace
 {
-std::string s_Folder;
-
 // One script runtime for the binary: the messages' arguments become managed values, and the
 // shell's own bindings are there for the scripts.
 class Environment : public testing::Environment
@@ -31,24 +28,15 @@ class Environment : public testing::Environment
 public:
     void SetUp() override
     {
-        char folder[] = "/tmp/orvun-shell-tests-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(folder));
-        s_Folder = folder;
-        const std::filesystem::path managed = s_Folder + "/Data/Managed";
-        std::filesystem::create_directories(managed);
-        std::filesystem::copy_file(std::string(ORVUN_MANAGED_DIR) + "/OrvunEngine.dll", managed / "OrvunEngine.dll");
         LogCapture capture;
         RegisterSystemInfoBindings();
-        ASSERT_TRUE(ScriptingHost::Start(s_Folder + "/Data", {"OrvunEngine.dll"})) << capture.AllText();
+        const std::string data = ScriptingHost::MakeTemporaryDataFolder({"OrvunEngine.dll"});
+        ASSERT_TRUE(ScriptingHost::Start(data, {"OrvunEngine.dll"})) << capture.AllText();
         // The active game object lists the scene lookup walks.
         ClassRegistry::CallInitializeCallbacks();
     }
 
-    void TearDown() override
-    {
-        ScriptingHost::Stop();
-        std::filesystem::remove_all(s_Folder);
-    }
+    void TearDown() override { ScriptingHost::Stop(); }
 };
 
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);

@@ -1,6 +1,9 @@
 #include "Runtime/Mono/ScriptingThreads.h"
 
+#include <cstdint>
+
 #include <mono/metadata/appdomain.h>
+#include <mono/metadata/object.h>
 #include <mono/metadata/threads.h>
 
 #include "Runtime/Core/Threads/Mutex.h"
@@ -10,12 +13,19 @@ const char* const kThreadNotAttachedMessage = "Thread is not attached to scripti
 
 namespace
 {
+// The managed thread object is held through a handle: the collector moves objects, and this
+// table lives in native memory it does not scan.
 struct AttachedThread
 {
     ThreadId thread;
-    MonoThread* managedThread;
+    uint32_t managedThreadHandle;
     int count;
 };
+
+MonoThread* ManagedThreadOf(const AttachedThread& entry)
+{
+    return reinterpret_cast<MonoThread*>(mono_gchandle_get_target(entry.managedThreadHandle));
+}
 
 constexpr int kMaxAttachedThreads = 4;
 AttachedThread s_AttachedThreads[kMaxAttachedThreads];
@@ -35,17 +45,18 @@ MonoThread* AttachCurrentThreadToScripting(MonoDomain* domain)
         if (entry.count > 0 && Thread::EqualsCurrentThreadId(entry.thread))
         {
             ++entry.count;
-            return entry.managedThread;
+            return ManagedThreadOf(entry);
         }
     }
     for (AttachedThread& entry : s_AttachedThreads)
     {
         if (entry.count == 0)
         {
+            MonoThread* managedThread = mono_thread_attach(domain);
             entry.thread = Thread::GetCurrentThreadId();
-            entry.managedThread = mono_thread_attach(domain);
+            entry.managedThreadHandle = mono_gchandle_new(reinterpret_cast<MonoObject*>(managedThread), false);
             entry.count = 1;
-            return entry.managedThread;
+            return managedThread;
         }
     }
     return nullptr;
@@ -60,8 +71,10 @@ bool DetachCurrentThreadFromScripting()
             continue;
         if (--entry.count == 0)
         {
-            mono_thread_detach(entry.managedThread);
+            MonoThread* managedThread = ManagedThreadOf(entry);
+            mono_gchandle_free(entry.managedThreadHandle);
             entry = AttachedThread();
+            mono_thread_detach(managedThread);
         }
         return true;
     }

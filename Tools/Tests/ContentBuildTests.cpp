@@ -274,15 +274,15 @@ TEST_F(ContentTest, AnotherBuildReplacesTheWholeFolder)
     // A folder named with a trailing slash is the same folder.
     ASSERT_TRUE(BuildContentFromText(MinimalDescription().dump(), m_Sources, m_Data + "/"));
     EXPECT_EQ((std::vector<std::string>{"mainData", "sharedassets0.assets"}), List(m_Data));
-    EXPECT_EQ((std::vector<std::string>{"Data"}), List(m_Folder + "/Bundle"));
+    EXPECT_EQ((std::vector<std::string>{"Data"}), List(m_Folder / "Bundle"));
 }
 
 TEST_F(ContentTest, ManagedAssembliesAreCopiedFromTheSearchFolders)
 {
-    const std::string library = m_Folder + "/lib";
+    const std::string library = m_Folder / "lib";
     ASSERT_TRUE(CreateDirectory(library));
     ASSERT_TRUE(WriteBytesToFile("MZ-engine", 9, library + "/Engine.dll"));
-    ASSERT_TRUE(WriteBytesToFile("MZ-game", 7, m_Folder + "/Game.dll"));
+    ASSERT_TRUE(WriteBytesToFile("MZ-game", 7, m_Folder / "Game.dll"));
     m_Sources.searchFolders = {library};
     json description = MinimalDescription();
     description["managed"] = json::parse(R"([{"file": "OrvunEngine.dll", "source": "Engine.dll"},

@@ -170,7 +170,7 @@ TEST_F(ContentTest, BadDescriptionsAreReportedAndLeaveTheFolderAsItWas)
         EXPECT_FALSE(BuildContentFromText(bad.description, m_Sources, m_Data));
         EXPECT_EQ(std::vector<std::string>{bad.message}, log.Messages());
         // Nothing half-built is left beside the folder, and the folder keeps the last good build.
-        EXPECT_EQ((std::vector<std::string>{"Data"}), List(m_Folder + "/Bundle"));
+        EXPECT_EQ((std::vector<std::string>{"Data"}), List(m_Folder / "Bundle"));
         std::string after;
         ASSERT_TRUE(ReadWholeFile(after, DataPath("mainData")));
         EXPECT_TRUE(before == after) << "the last good build was changed";
@@ -224,7 +224,7 @@ TEST_F(ContentTest, FilesWithLoadedObjectsAreNotRebuilt)
     std::string after;
     ASSERT_TRUE(ReadWholeFile(after, DataPath("mainData")));
     EXPECT_TRUE(before == after);
-    EXPECT_EQ((std::vector<std::string>{"Data"}), List(m_Folder + "/Bundle"));
+    EXPECT_EQ((std::vector<std::string>{"Data"}), List(m_Folder / "Bundle"));
 }
 
 namespace

@@ -1,6 +1,5 @@
 #include "Tools/Tests/ContentFixture.h"
 
-#include <cstdlib>
 #include <set>
 
 #include "Runtime/Core/Files/FileSystem.h"
@@ -10,11 +9,8 @@
 
 void ContentTest::SetUp()
 {
-    char pattern[] = "/tmp/orvun-content-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    m_Folder = pattern;
-    m_Data = m_Folder + "/Bundle/Data";
-    m_Sources.descriptionFolder = m_Folder;
+    m_Data = m_Folder / "Bundle/Data";
+    m_Sources.descriptionFolder = m_Folder.Path();
     SetPreferenceStore(&m_Preferences);
     StartToolObjectModel(&RegisterContentClasses);
 }
@@ -24,7 +20,6 @@ void ContentTest::TearDown()
     StopToolObjectModel();
     SetPreferenceStore(nullptr);
     ClearBaseFolder();
-    EXPECT_TRUE(DeleteFileOrDirectory(m_Folder));
 }
 
 bool ContentTest::Build(const nlohmann::json& description)

@@ -13,6 +13,7 @@
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/SerializedFile.h"
 #include "Tools/Content/ContentBuilder.h"
+#include "Testing/TempFolder.h"
 
 class ContentTest : public testing::Test
 {
@@ -33,7 +34,7 @@ protected:
     std::vector<std::string> List(const std::string& folder) const;
 
     TestPreferenceStore m_Preferences;
-    std::string m_Folder;
+    TempFolder m_Folder{"content"};
     std::string m_Data;
     ContentSources m_Sources;
 };

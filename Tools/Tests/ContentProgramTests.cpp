@@ -24,7 +24,7 @@ class ContentProgramTest : public ContentTest
 protected:
     std::string WriteDescription(const std::string& text)
     {
-        const std::string path = m_Folder + "/game.json";
+        const std::string path = m_Folder / "game.json";
         EXPECT_TRUE(WriteBytesToFile(text.data(), text.size(), path));
         return path;
     }
@@ -58,15 +58,15 @@ TEST_F(ContentProgramTest, ABadDescriptionExitsWithItsReason)
               run.output.find("Invalid content description at levels[0].objects[0].name: must be a string"))
         << run.output;
     // The bundle folder was made to build in; nothing is left in it.
-    EXPECT_TRUE(List(m_Folder + "/Bundle").empty());
+    EXPECT_TRUE(List(m_Folder / "Bundle").empty());
 }
 
 TEST_F(ContentProgramTest, AMissingDescriptionAndBadArgumentsAreReported)
 {
-    const ProgramRun missing = RunContent("'" + m_Folder + "/none.json' '" + m_Data + "'");
+    const ProgramRun missing = RunContent("'" + m_Folder / "none.json' '" + m_Data + "'");
     EXPECT_EQ(1, missing.status);
     EXPECT_NE(std::string::npos,
-              missing.output.find("Could not read the content description '" + m_Folder + "/none.json'."))
+              missing.output.find("Could not read the content description '" + m_Folder / "none.json'."))
         << missing.output;
     const ProgramRun usage = RunContent("--fast a b");
     EXPECT_EQ(2, usage.status);

@@ -68,13 +68,17 @@ TEST_F(SerializedFileDumpTest, PrintsTheTablesAndEveryField)
     WriteFiles();
     std::string text;
     ASSERT_TRUE(DumpSerializedFile(Manager(), m_Level, text));
+    // The metadata holds the shared file's path, which lies in the temporary folder: the sizes
+    // follow its length. The data starts 4-aligned after the 20-byte header and the metadata.
+    const int metadata = 91 + static_cast<int>(m_Shared.size());
+    const int data = (20 + metadata + 3) & ~3;
     const std::string expected = FormatString(
         "Serialized file '%s'\n"
-        "Format version 9, metadata 130 bytes, file 224 bytes, data at 152, little-endian\n"
+        "Format version 9, metadata %d bytes, file %d bytes, data at %d, little-endian\n"
         "Engine version \"4.3.1f1\", target platform 9\n"
         "Objects: 2\n"
-        "  path ID 1: TestAsset (class 230, type 230), 68 bytes at 152\n"
-        "  path ID 2: TestManager (class 232, type 232), 4 bytes at 220\n"
+        "  path ID 1: TestAsset (class 230, type 230), 68 bytes at %d\n"
+        "  path ID 2: TestManager (class 232, type 232), 4 bytes at %d\n"
         "External references: 1\n"
         "  file ID 1: \"%s\" (type 0, GUID 00000000000000000000000000000000)\n"
         "\n"
@@ -98,7 +102,7 @@ TEST_F(SerializedFileDumpTest, PrintsTheTablesAndEveryField)
         "\n"
         "Object path ID 2: TestManager\n"
         "  m_Setting (int) = -6\n",
-        m_Level.c_str(), m_Shared.c_str());
+        m_Level.c_str(), metadata, data + 72, data, data, data + 68, m_Shared.c_str());
     EXPECT_EQ(expected, text);
 }
 

@@ -2,11 +2,12 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Kits/Host/Bundle.h"
-#include "Tests/TempFolder.h"
+#include "Testing/TempFolder.h"
 
 namespace
 {
@@ -35,7 +36,7 @@ protected:
         return m_Bundle.Open(folder, error) ? std::string() : error;
     }
 
-    TempFolder m_Folder;
+    TempFolder m_Folder{"host"};
     Bundle m_Bundle;
 };
 

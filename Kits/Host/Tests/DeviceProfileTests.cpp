@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Kits/Host/DeviceProfile.h"
-#include "Tests/TempFolder.h"
+#include "Testing/TempFolder.h"
 
 namespace
 {
@@ -25,7 +25,7 @@ TEST(DeviceProfileTest, DefaultsAreAPhoneSizedDevice)
 
 TEST(DeviceProfileTest, AFileOverridesTheKeysItNames)
 {
-    TempFolder folder;
+    TempFolder folder("host");
     folder.Write("ipad.json", "{\"model\":\"iPad3,4\",\"deviceName\":\"Tablet\",\"systemVersion\":\"6.1.3\","
                               "\"languages\":[\"pt-BR\",\"en\"],\"memoryMB\":512,\"processorCount\":4,"
                               "\"screenWidth\":1536,\"screenHeight\":2048,\"screenScale\":2}");
@@ -78,7 +78,7 @@ TEST(DeviceProfileTest, ABadProfileIsRefusedWholeWithTheKey)
 
 TEST(DeviceProfileTest, FileErrorsNameTheFile)
 {
-    TempFolder folder;
+    TempFolder folder("host");
     folder.Write("bad.json", "{\"memoryMB\":\"lots\"}");
     DeviceProfile profile;
     std::string error;

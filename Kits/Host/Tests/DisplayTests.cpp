@@ -9,7 +9,7 @@
 #include "Kits/Host/PngWriter.h"
 #include "Tests/ChildRun.h"
 #include "Tests/ReadPng.h"
-#include "Tests/TempFolder.h"
+#include "Testing/TempFolder.h"
 
 namespace
 {
@@ -129,7 +129,7 @@ TEST_F(DisplayTest, ReadingBackRestoresTheBindingItFound)
 
 TEST_F(DisplayTest, AScreenshotIsThePictureAsAPngFile)
 {
-    TempFolder folder;
+    TempFolder folder("host");
     ClearRect(0, 0, 32, 32, 0.0f, 0.0f, 1.0f, 1.0f);
     ClearRect(32, 0, 32, 32, 1.0f, 1.0f, 0.0f, 1.0f);
     ClearRect(0, 24, 8, 8, 1.0f, 0.0f, 1.0f, 1.0f);
@@ -150,7 +150,7 @@ TEST_F(DisplayTest, AScreenshotIsThePictureAsAPngFile)
 
 TEST_F(DisplayTest, ScreenshotsThatCannotBeWrittenSaySo)
 {
-    TempFolder folder;
+    TempFolder folder("host");
     std::string error;
     const std::string path = folder / "missing/shot.png";
     EXPECT_FALSE(m_Display.WriteScreenshot(path, error));

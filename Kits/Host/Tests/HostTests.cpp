@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,7 +10,7 @@
 #include "Kits/Host/Host.h"
 #include "Tests/ReadPng.h"
 #include "Tests/RecordingDelegate.h"
-#include "Tests/TempFolder.h"
+#include "Testing/TempFolder.h"
 
 namespace
 {
@@ -62,7 +63,7 @@ protected:
         return frames;
     }
 
-    TempFolder m_Folder;
+    TempFolder m_Folder{"host"};
     HostOptions m_Options;
     Host m_Host;
     RecordingDelegate m_Delegate;

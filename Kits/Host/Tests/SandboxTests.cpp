@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Kits/Host/Sandbox.h"
-#include "Tests/TempFolder.h"
+#include "Testing/TempFolder.h"
 
 namespace
 {
@@ -29,7 +29,7 @@ private:
 
 TEST(SandboxTest, FoldersAreMadeTheFirstTimeTheyAreAskedFor)
 {
-    TempFolder folder;
+    TempFolder folder("host");
     Sandbox sandbox(folder / "home/com.orvun.dance/");
     EXPECT_EQ(folder / "home/com.orvun.dance", sandbox.GetHome());
     EXPECT_FALSE(TempFolder::IsFolder(sandbox.GetHome()));
@@ -47,7 +47,7 @@ TEST(SandboxTest, FoldersAreMadeTheFirstTimeTheyAreAskedFor)
 
 TEST(SandboxTest, AFolderThatCannotBeMadeGivesNoPathAndTheReason)
 {
-    TempFolder folder;
+    TempFolder folder("host");
     folder.Write("home", "a file where the home should be");
     Sandbox sandbox(folder / "home");
     EXPECT_EQ("", sandbox.GetDocumentsDirectory());

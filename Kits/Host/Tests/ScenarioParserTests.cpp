@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Kits/Host/ScenarioParser.h"
-#include "Tests/TempFolder.h"
+#include "Testing/TempFolder.h"
 
 namespace
 {
@@ -208,7 +208,7 @@ TEST(ScenarioParserTest, BlankLinesAreSkippedButCounted)
 
 TEST(ScenarioParserTest, ReadsFilesAndNamesAMissingOne)
 {
-    TempFolder folder;
+    TempFolder folder("host");
     folder.Write("walk.jsonl", "{\"frame\":5,\"lifecycle\":\"memoryWarning\"}\n");
     ScenarioParser parser;
     ASSERT_TRUE(parser.ParseFile(folder / "walk.jsonl"));

@@ -10,31 +10,20 @@
 #include <string>
 
 #include "Kits/Host/UserDefaults.h"
+#include "Testing/TempFolder.h"
 
 namespace
 {
 class UserDefaultsTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/orvun-defaults-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        m_Folder = pattern;
-        m_Path = m_Folder + "/defaults.json";
-    }
-    void TearDown() override
-    {
-        chmod(m_Folder.c_str(), 0755);
-        std::system(("rm -rf '" + m_Folder + "'").c_str());
-    }
     void WriteFile(const std::string& text)
     {
         std::ofstream(m_Path) << text;
     }
 
-    std::string m_Folder;
-    std::string m_Path;
+    TempFolder m_Folder{"defaults"};
+    std::string m_Path = m_Folder / "defaults.json";
 };
 
 TEST_F(UserDefaultsTest, ValuesKeepTheirKindAndTypeCodeAcrossLaunches)
@@ -93,7 +82,7 @@ TEST_F(UserDefaultsTest, UnwritableFolderReportsFailureAndKeepsValues)
     }
     UserDefaults store(m_Path);
     store.SetInteger("k", 1, 'i');
-    ASSERT_EQ(0, chmod(m_Folder.c_str(), 0555));
+    ASSERT_EQ(0, chmod(m_Folder.Path().c_str(), 0555));
     EXPECT_FALSE(store.Synchronize());
     EXPECT_NE(std::string::npos, store.LastError().find("cannot write"));
     EXPECT_TRUE(store.IsDirty());
@@ -150,7 +139,7 @@ TEST_F(UserDefaultsTest, DamagedFilesLoadEmptyWithAReason)
 
 TEST_F(UserDefaultsTest, MissingFileIsAnEmptyStoreWithoutError)
 {
-    UserDefaults store(m_Folder + "/absent.json");
+    UserDefaults store(m_Folder / "absent.json");
     EXPECT_TRUE(store.Keys().empty());
     EXPECT_TRUE(store.LastError().empty());
 }

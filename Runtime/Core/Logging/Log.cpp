@@ -2,14 +2,29 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "Runtime/Core/Threads/Thread.h"
 
 namespace
 {
 ConsolePrintHook s_ConsolePrintHook = nullptr;
-ScriptLogCallback s_ScriptLogCallback = nullptr;
-bool s_ScriptLogCallbackFromAnyThread = false;
+// The callback and its thread rule are set on the main thread and read by every thread that logs:
+// under one lock, so that no reader sees the new callback with the old rule. std::mutex needs no
+// constructor to run, so a report made during static construction finds it ready.
+struct ScriptLogRoute
+{
+    ScriptLogCallback callback = nullptr;
+    bool fromAnyThread = false;
+};
+ScriptLogRoute s_ScriptLogRoute;
+std::mutex s_ScriptLogRouteMutex;
+
+ScriptLogRoute CurrentScriptLogRoute()
+{
+    std::lock_guard<std::mutex> lock(s_ScriptLogRouteMutex);
+    return s_ScriptLogRoute;
+}
 // A report made while this thread is already reporting (from the script log callback, say) is dropped.
 thread_local bool t_LoggingNow = false;
 
@@ -63,8 +78,9 @@ int LogMessageWithStack(const char* message, const char* scriptStack, const char
     consoleStack = consoleStack ? consoleStack : "";
     file = file ? file : "";
 
-    if (s_ScriptLogCallback && (s_ScriptLogCallbackFromAnyThread || Thread::CurrentThreadIsMainThread()))
-        s_ScriptLogCallback(std::string(message), std::string(scriptStack), logType);
+    const ScriptLogRoute route = CurrentScriptLogRoute();
+    if (route.callback && (route.fromAnyThread || Thread::CurrentThreadIsMainThread()))
+        route.callback(std::string(message), std::string(scriptStack), logType);
 
     std::string consoleText;
     consoleText.reserve(strlen(message) + 1 + strlen(consoleStack));
@@ -91,8 +107,9 @@ void SetConsolePrintHook(ConsolePrintHook hook)
 
 void SetScriptLogCallback(ScriptLogCallback callback, bool fromAnyThread)
 {
-    s_ScriptLogCallback = callback;
-    s_ScriptLogCallbackFromAnyThread = fromAnyThread;
+    std::lock_guard<std::mutex> lock(s_ScriptLogRouteMutex);
+    s_ScriptLogRoute.callback = callback;
+    s_ScriptLogRoute.fromAnyThread = fromAnyThread;
 }
 
 int ConsoleVPrintf(int kind, const char* format, va_list args)

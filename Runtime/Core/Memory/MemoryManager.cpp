@@ -17,6 +17,7 @@
 #include "Runtime/Core/Memory/OrvunDefaultAllocator.h"
 #include "Runtime/Core/Memory/StackAllocator.h"
 #include "Runtime/Core/Memory/TLSAllocator.h"
+#include "Runtime/Core/Memory/ThreadSanitizer.h"
 #include "Runtime/Core/Threads/Thread.h"
 
 namespace
@@ -446,6 +447,7 @@ void ReportOutOfMemory(size_t size, size_t alignment, MemoryLabel label, int lin
     t_ReportingOutOfMemory = false;
 }
 
+#if !ORVUN_THREAD_SANITIZER
 // Operator new and delete go to label NewDelete. Their non-throwing forms return null; the others
 // cannot, since callers never check: they throw after the out-of-memory report.
 namespace
@@ -522,3 +524,4 @@ void operator delete[](void* pointer, size_t) noexcept
 {
     DeleteArray(pointer);
 }
+#endif

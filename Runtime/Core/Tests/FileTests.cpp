@@ -6,18 +6,25 @@
 #include <vector>
 
 #include "Runtime/Core/Files/File.h"
+#include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Testing/LogCapture.h"
-#include "TempFolder.h"
+#include "Testing/TempFolder.h"
 
 namespace
 {
-class FileTest : public TempFolderTest
+class FileTest : public testing::Test
 {
+protected:
+    // Some tests make the folder the base folder, which must not outlive it.
+    void TearDown() override { ClearBaseFolder(); }
+
+    TempFolder m_Folder{"core"};
 };
 
 TEST_F(FileTest, WriteThenReadBack)
 {
-    const std::string path = PathOf("data.bin");
+    const std::string path = m_Folder / "data.bin";
     File file;
     ASSERT_TRUE(file.Open(path, kFileModeWrite, 0));
     EXPECT_TRUE(file.Write("hello ", 6));
@@ -39,7 +46,7 @@ TEST_F(FileTest, WriteThenReadBack)
 
 TEST_F(FileTest, PositionalReadsAndWritesSeekOnlyWhenNeeded)
 {
-    const std::string path = PathOf("positional.bin");
+    const std::string path = m_Folder / "positional.bin";
     ASSERT_TRUE(WriteBytesToFile("0123456789", 10, path));
     File file;
     ASSERT_TRUE(file.Open(path, kFileModeReadWrite, 0));
@@ -59,7 +66,7 @@ TEST_F(FileTest, PositionalReadsAndWritesSeekOnlyWhenNeeded)
 
 TEST_F(FileTest, ReadingAtTheEndGivesTheShortCountWithoutAMessage)
 {
-    const std::string path = PathOf("short.bin");
+    const std::string path = m_Folder / "short.bin";
     ASSERT_TRUE(WriteBytesToFile("abc", 3, path));
     LogCapture capture;
     File file;
@@ -75,7 +82,7 @@ TEST_F(FileTest, ReadingAtTheEndGivesTheShortCountWithoutAMessage)
 
 TEST_F(FileTest, LengthOfTheOpenFile)
 {
-    const std::string path = PathOf("length.bin");
+    const std::string path = m_Folder / "length.bin";
     ASSERT_TRUE(WriteBytesToFile("0123456789", 10, path));
     File file;
     EXPECT_EQ(-1, file.GetLength());
@@ -88,11 +95,11 @@ TEST_F(FileTest, LengthOfTheOpenFile)
     EXPECT_EQ(3u, file.Read(buffer, 4));
     EXPECT_EQ("789", std::string(buffer, 3));
 
-    ASSERT_TRUE(WriteBytesToFile("", 0, PathOf("empty")));
-    ASSERT_TRUE(file.Open(PathOf("empty"), kFileModeRead, 0));
+    ASSERT_TRUE(WriteBytesToFile("", 0, m_Folder / "empty"));
+    ASSERT_TRUE(file.Open(m_Folder / "empty", kFileModeRead, 0));
     EXPECT_EQ(0, file.GetLength());
     // A folder opens for reading on this system but has no length.
-    ASSERT_TRUE(file.Open(m_Folder, kFileModeRead, 0));
+    ASSERT_TRUE(file.Open(m_Folder.Path(), kFileModeRead, 0));
     EXPECT_EQ(-1, file.GetLength());
     EXPECT_TRUE(file.Close());
     EXPECT_EQ(-1, file.GetLength());
@@ -100,7 +107,7 @@ TEST_F(FileTest, LengthOfTheOpenFile)
 
 TEST_F(FileTest, AppendStartsAtTheEnd)
 {
-    const std::string path = PathOf("log.txt");
+    const std::string path = m_Folder / "log.txt";
     ASSERT_TRUE(WriteBytesToFile("one\n", 4, path));
     File file;
     ASSERT_TRUE(file.Open(path, kFileModeAppend, 0));
@@ -114,9 +121,9 @@ TEST_F(FileTest, AppendStartsAtTheEnd)
 
 TEST_F(FileTest, RelativePathsUseTheBaseFolder)
 {
-    SetBaseFolder(m_Folder);
+    SetBaseFolder(m_Folder.Path());
     ASSERT_TRUE(WriteBytesToFile("x", 1, "relative.txt"));
-    EXPECT_TRUE(IsRegularFile(PathOf("relative.txt")));
+    EXPECT_TRUE(IsRegularFile(m_Folder / "relative.txt"));
     EXPECT_EQ(1, GetFileLength("relative.txt"));
 }
 
@@ -139,7 +146,7 @@ TEST_F(FileTest, OperationsWithoutAnOpenFileReport)
 
 TEST_F(FileTest, OpenFailureIsReportedUnlessSilentAndKeepsThePath)
 {
-    const std::string missing = PathOf("missing/file.bin");
+    const std::string missing = m_Folder / "missing/file.bin";
     LogCapture capture;
     File file;
     EXPECT_FALSE(file.Open(missing, kFileModeRead, 0));
@@ -150,7 +157,7 @@ TEST_F(FileTest, OpenFailureIsReportedUnlessSilentAndKeepsThePath)
 
 TEST_F(FileTest, RetryTriesFiveTimesOverAboutEightTenthsOfASecond)
 {
-    const std::string missing = PathOf("never.bin");
+    const std::string missing = m_Folder / "never.bin";
     LogCapture capture;
     File file;
     const auto start = std::chrono::steady_clock::now();
@@ -163,7 +170,7 @@ TEST_F(FileTest, RetryTriesFiveTimesOverAboutEightTenthsOfASecond)
 
 TEST_F(FileTest, FailedSeekLeavesPositionUnknown)
 {
-    const std::string path = PathOf("seek.bin");
+    const std::string path = m_Folder / "seek.bin";
     ASSERT_TRUE(WriteBytesToFile("abc", 3, path));
     LogCapture capture;
     File file;
@@ -202,23 +209,23 @@ TEST_F(FileTest, AFullDiskIsReportedWhenTheDataReachesIt)
 TEST_F(FileTest, WritingWhereAFolderStandsFails)
 {
     LogCapture capture;
-    EXPECT_FALSE(WriteBytesToFile("x", 1, m_Folder));
-    EXPECT_EQ(std::vector<std::string>{"Failed to open file at path: " + m_Folder}, capture.Messages());
+    EXPECT_FALSE(WriteBytesToFile("x", 1, m_Folder.Path()));
+    EXPECT_EQ(std::vector<std::string>{"Failed to open file at path: " + m_Folder.Path()}, capture.Messages());
 }
 
 TEST_F(FileTest, WholeFileReadsRefuseWhatIsNotAFile)
 {
     std::string text = "stale";
-    EXPECT_FALSE(ReadWholeFile(text, PathOf("missing")));
+    EXPECT_FALSE(ReadWholeFile(text, m_Folder / "missing"));
     EXPECT_EQ("", text);
     // A folder opens for reading on this system but has no contents to read.
     text = "stale";
-    EXPECT_FALSE(ReadWholeFile(text, m_Folder));
+    EXPECT_FALSE(ReadWholeFile(text, m_Folder.Path()));
     EXPECT_EQ("", text);
-    EXPECT_EQ(0, GetFileLength(m_Folder));
-    EXPECT_EQ(0, GetFileLength(PathOf("missing")));
-    ASSERT_TRUE(WriteBytesToFile("", 0, PathOf("empty")));
-    EXPECT_TRUE(ReadWholeFile(text, PathOf("empty")));
+    EXPECT_EQ(0, GetFileLength(m_Folder.Path()));
+    EXPECT_EQ(0, GetFileLength(m_Folder / "missing"));
+    ASSERT_TRUE(WriteBytesToFile("", 0, m_Folder / "empty"));
+    EXPECT_TRUE(ReadWholeFile(text, m_Folder / "empty"));
     EXPECT_EQ("", text);
 }
 
@@ -231,14 +238,14 @@ size_t OpenDescriptorCount()
 
 TEST_F(FileTest, ReopeningClosesThePreviousFile)
 {
-    ASSERT_TRUE(WriteBytesToFile("first", 5, PathOf("a")));
-    ASSERT_TRUE(WriteBytesToFile("second", 6, PathOf("b")));
+    ASSERT_TRUE(WriteBytesToFile("first", 5, m_Folder / "a"));
+    ASSERT_TRUE(WriteBytesToFile("second", 6, m_Folder / "b"));
     const size_t before = OpenDescriptorCount();
     File file;
-    ASSERT_TRUE(file.Open(PathOf("a"), kFileModeRead, 0));
-    ASSERT_TRUE(file.Open(PathOf("b"), kFileModeRead, 0));
+    ASSERT_TRUE(file.Open(m_Folder / "a", kFileModeRead, 0));
+    ASSERT_TRUE(file.Open(m_Folder / "b", kFileModeRead, 0));
     EXPECT_EQ(before + 1, OpenDescriptorCount());
-    EXPECT_EQ(PathOf("b"), file.GetPath());
+    EXPECT_EQ(m_Folder / "b", file.GetPath());
     char buffer[6];
     EXPECT_EQ(6u, file.Read(buffer, 6));
     EXPECT_EQ("second", std::string(buffer, 6));

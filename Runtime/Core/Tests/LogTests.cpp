@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -148,6 +149,36 @@ TEST_F(ScriptLogCallbackTest, WorkerThreadReportReachesConsoleOnlyUnlessAnyThrea
     SetScriptLogCallback(RecordingCallback, true);
     std::thread([] { LogMessage("from worker again", 0, "", 1, kModeEngineError, 0, 0); }).join();
     EXPECT_EQ(1, s_Record.calls);
+}
+
+std::atomic<int> s_MainOnlyCallsOffTheMainThread{0};
+void AnyThreadCallback(const std::string&, const std::string&, int) {}
+void MainThreadOnlyCallback(const std::string&, const std::string&, int)
+{
+    if (!Thread::CurrentThreadIsMainThread())
+        ++s_MainOnlyCallsOffTheMainThread;
+}
+
+// A worker that logs while the main thread swaps callbacks must never see a main-thread-only
+// callback together with the previous callback's permission to run anywhere.
+TEST_F(ScriptLogCallbackTest, WorkerNeverSeesANewCallbackWithTheOldThreadRule)
+{
+    LogCapture capture;
+    s_MainOnlyCallsOffTheMainThread = 0;
+    std::atomic<bool> done{false};
+    std::thread worker([&done] {
+        for (int i = 0; i < 2000; ++i)
+            LogMessage("worker report", 0, "", 1, kModeEngineLog, 0, 0);
+        done = true;
+    });
+    while (!done)
+    {
+        SetScriptLogCallback(AnyThreadCallback, true);
+        SetScriptLogCallback(MainThreadOnlyCallback, false);
+    }
+    worker.join();
+    EXPECT_EQ(0, s_MainOnlyCallsOffTheMainThread.load());
+    EXPECT_EQ(2000, capture.Count("worker report"));
 }
 
 // Runs fn with standard output sent to a temporary file and returns what was written there.

@@ -14,6 +14,7 @@
 #include "Runtime/Core/Memory/IphoneNewLabelAllocator.h"
 #include "Runtime/Core/Memory/StackAllocator.h"
 #include "Runtime/Core/Memory/TLSAllocator.h"
+#include "Runtime/Core/Memory/ThreadSanitizer.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Core/Threads/Thread.h"
 
@@ -22,6 +23,14 @@ namespace
 // Made during static construction, before the test main creates the allocators.
 void* const s_EarlyBlock = AllocateWithLabel(48, kMemDefault, 16, "", __LINE__);
 std::string* const s_EarlyString = new std::string(200, 'e');
+
+// Under ThreadSanitizer its runtime's global operator new and delete stand in for the engine's, so
+// the tests of the engine's ones have nothing to check.
+#if ORVUN_THREAD_SANITIZER
+#define SKIP_WITHOUT_ENGINE_OPERATOR_NEW() GTEST_SKIP() << "ThreadSanitizer keeps its own operator new and delete"
+#else
+#define SKIP_WITHOUT_ENGINE_OPERATOR_NEW() static_cast<void>(0)
+#endif
 
 constexpr size_t kAbsurdSize = kMaxAllocationSize + 1;
 
@@ -128,6 +137,7 @@ TEST(AllocatorRegistryTest, AlignmentIsRoundedUpToAMultipleOf16)
 
 TEST(AllocatorRegistryTest, OperatorNewOfZeroGivesAFourByteBlockOfThePlatformHeap)
 {
+    SKIP_WITHOUT_ENGINE_OPERATOR_NEW();
     void* block = ::operator new(0);
     EXPECT_EQ("IOS new_delete", OwnerName(block));
     auto* platform = static_cast<IphoneNewLabelAllocator*>(Registry().GetAllocator(kMemNewDelete));
@@ -140,6 +150,7 @@ TEST(AllocatorRegistryTest, OperatorNewOfZeroGivesAFourByteBlockOfThePlatformHea
 
 TEST(AllocatorRegistryTest, BlocksMadeBeforeTheAllocatorsExistComeFromTheFallbackHeap)
 {
+    SKIP_WITHOUT_ENGINE_OPERATOR_NEW();
     BaseAllocator* fallback = Registry().GetFallbackAllocator();
     EXPECT_EQ("ALLOC_FALLBACK", OwnerName(s_EarlyBlock));
     EXPECT_EQ("ALLOC_FALLBACK", OwnerName(s_EarlyString));
@@ -421,6 +432,7 @@ TEST(OutOfMemoryTest, LabelsBeyondTheTableAreNamedCustom)
 
 TEST(OutOfMemoryTest, OperatorNewThrowsAfterTheReportAndTheNothrowFormsReturnNull)
 {
+    SKIP_WITHOUT_ENGINE_OPERATOR_NEW();
     struct NewCase
     {
         const char* name;

@@ -118,8 +118,23 @@ TEST(ThreadTest, JoiningItselfLogsAndDoesNotBlock)
         std::this_thread::yield();
     EXPECT_EQ(1, capture.Count("***Thread 'Selfish' tried to join itself!***"));
     EXPECT_EQ(1, capture.Count("Error joining threads: "));
-    // The handle was dropped by the failed self-join; the thread has ended on its own.
+    // The refused self-join kept the handle, so the owner's join is the one that ends the thread.
     thread.WaitForExit();
+    EXPECT_EQ(1, capture.Count("Error joining threads: "));
+    EXPECT_FALSE(thread.IsRunning());
+}
+
+TEST(ThreadTest, AnEntryMayChangeItsOwnPriorityAtOnce)
+{
+    LogCapture capture;
+    Thread thread;
+    thread.Run([](void* data) -> void* {
+        static_cast<Thread*>(data)->SetPriority(Thread::kBelowNormalPriority);
+        return nullptr;
+    }, &thread);
+    thread.WaitForExit();
+    EXPECT_EQ(Thread::kBelowNormalPriority, thread.GetPriority());
+    EXPECT_TRUE(capture.Entries().empty()) << capture.AllText();
 }
 
 TEST(ThreadTest, PriorityLevelTable)

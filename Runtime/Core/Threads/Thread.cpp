@@ -2,6 +2,7 @@
 
 #include <sched.h>
 
+#include <cerrno>
 #include <cmath>
 
 #include "Runtime/Core/Logging/FormatString.h"
@@ -36,15 +37,15 @@ void Thread::Run(EntryFunction entry, void* userData, size_t stackSize, int proc
         ErrorString(FormatString("Could not start thread '%s' (error %d)", m_Name ? m_Name : "", error));
         return;
     }
-    // The new thread waits for this, so that its entry sees the handle it may be asked about.
-    m_HandleStored.Signal();
-
     int policy = 0;
     sched_param param{};
     if (pthread_getschedparam(m_Thread.handle, &policy, &param) == 0)
         m_Thread.defaultPriority = param.sched_priority;
     if (m_Priority != kNormalPriority)
         ApplyPriority();
+    // The new thread waits for this before its entry runs: from here on the record is the entry's
+    // to touch too (a self-join, SetPriority), so Run must be done with it.
+    m_HandleStored.Signal();
 }
 
 void* Thread::RunThreadWrapper(void* argument)
@@ -65,11 +66,19 @@ int Thread::WaitForExit(bool signalQuit)
         m_QuitRequested.store(true, std::memory_order_release);
     if (m_Thread.exists)
     {
-        if (pthread_equal(m_Thread.handle, pthread_self()))
+        const bool self = pthread_equal(m_Thread.handle, pthread_self());
+        if (self)
             ErrorString(FormatString("***Thread '%s' tried to join itself!***", m_Name ? m_Name : ""));
-        int error = pthread_join(m_Thread.handle, nullptr);
+        // The platform can only refuse a self-join with its deadlock error, so it is not asked
+        // (under ThreadSanitizer, asking would make the owner's later join fail).
+        const int error = self ? EDEADLK : pthread_join(m_Thread.handle, nullptr);
         if (error != 0)
+        {
+            // The thread is still there: its handle stays for the owner's join, without which its
+            // stack would never be given back.
             ErrorString(FormatString("Error joining threads: %d", error));
+            return 0;
+        }
         m_Thread.exists = false;
         m_Thread.handle = pthread_t{};
     }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include "Runtime/Graphics/GLES20/FixedFunctionShaderGeneratorGLES20.h"
 #include "Runtime/Graphics/Testing/GLCallCounter.h"
 #include "Runtime/Graphics/TextureCombiner.h"
+#include "Testing/TempFolder.h"
 
 namespace
 {
@@ -421,7 +421,8 @@ TEST_F(FixedFunctionProgramTest, GeneratedProgramsCompileAndLinkForTheStateTable
     }
 }
 
-std::string RunValidator(const std::vector<std::string>& files)
+// The files all lie in the folder, whose name starts the validator's line for each file.
+std::string RunValidator(const std::string& folder, const std::vector<std::string>& files)
 {
     std::string command = "glslangValidator";
     for (const std::string& file : files)
@@ -437,7 +438,7 @@ std::string RunValidator(const std::vector<std::string>& files)
     while (fgets(line, sizeof(line), pipe))
     {
         const std::string text = line;
-        if (text.rfind("/tmp/", 0) == 0)
+        if (text.rfind(folder, 0) == 0)
             file = text;
         else if (text.find("ERROR") != std::string::npos)
             errors += file + text;
@@ -450,22 +451,18 @@ std::string RunValidator(const std::vector<std::string>& files)
 
 TEST(FixedFunctionGeneratorTest, GeneratedShadersValidateAsGLSLES100)
 {
-    char folder[] = "/tmp/orvun-ffshaders-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(folder));
+    TempFolder folder("ffshaders");
     std::vector<std::string> files;
     int index = 0;
     for (const GeneratedCase& c : GeneratedCases())
     {
-        const std::string base = std::string(folder) + "/state" + std::to_string(index++);
+        const std::string base = folder / ("state" + std::to_string(index++));
         std::ofstream(base + ".vert") << "// " << c.name << "\n" << VertexText(c.state);
         std::ofstream(base + ".frag") << "// " << c.name << "\n" << FragmentText(c.state);
         files.push_back(base + ".vert");
         files.push_back(base + ".frag");
     }
-    EXPECT_EQ("", RunValidator(files));
-    for (const std::string& file : files)
-        std::remove(file.c_str());
-    rmdir(folder);
+    EXPECT_EQ("", RunValidator(folder.Path(), files));
 }
 
 TEST_F(FixedFunctionProgramTest, EqualStatesShareProgramsAndShaders)

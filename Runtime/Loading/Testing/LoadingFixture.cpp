@@ -1,7 +1,5 @@
 #include "Runtime/Loading/Testing/LoadingFixture.h"
 
-#include <cstdlib>
-
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
@@ -13,9 +11,6 @@
 
 void LoadingTest::SetUp()
 {
-    char pattern[] = "/tmp/orvun-loading-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    m_Folder = pattern;
     Object::StaticInitialize();
     EventManager::StaticInitialize();
     RegisterClasses();
@@ -34,7 +29,6 @@ void LoadingTest::TearDown()
     ClassRegistry::CleanupAllClasses();
     EventManager::StaticDestroy();
     Object::StaticDestroy();
-    EXPECT_TRUE(DeleteFileOrDirectory(m_Folder));
 }
 
 TestAsset* LoadingTest::MakeAsset(const std::string& path, int pathID, int value)

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Loading/PathNamePersistentManager.h"
 #include "Runtime/Loading/Testing/LoadingTestClasses.h"
+#include "Testing/TempFolder.h"
 
 class LoadingTest : public testing::Test
 {
@@ -19,7 +20,7 @@ protected:
     // Records the class callbacks before the registry's passes run: the test classes by default.
     virtual void RegisterClasses() { RegisterLoadingTestClasses(); }
 
-    std::string PathOf(const std::string& name) const { return m_Folder + "/" + name; }
+    std::string PathOf(const std::string& name) const { return m_Folder / name; }
     PersistentManager& Manager() { return *GetPersistentManager(); }
 
     // A new object of the class under the ID the manager gives (path, path ID).
@@ -43,7 +44,7 @@ protected:
     std::vector<UInt8> ReadBytes(const std::string& path) const;
     void WriteBytes(const std::string& path, const std::vector<UInt8>& bytes) const;
 
-    std::string m_Folder;
+    TempFolder m_Folder{"loading"};
 
 private:
     std::vector<std::vector<UInt8*>> m_BlockTables;

@@ -1,7 +1,6 @@
 #include "Runtime/Mono/Testing/ResourcesTestNatives.h"
 
-#include <stdlib.h>
-
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,10 +21,12 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/Transform.h"
+#include "Testing/TempFolder.h"
 
 namespace
 {
-std::string s_Folder;
+// Removed at exit with the runner.
+std::unique_ptr<TempFolder> s_Folder;
 
 template <class T>
 T* MakeInFile(const std::string& path, int pathID)
@@ -85,7 +86,7 @@ bool WriteCatalogueFile(const std::string& path)
 bool WriteBuiltinFile()
 {
     const std::string name = BuiltinResourceManager::kResourceFileName;
-    const std::string realPath = JoinPath(s_Folder, "orvun default resources");
+    const std::string realPath = *s_Folder / "orvun default resources";
     GetPersistentManager()->SetPathRemap(name, realPath);
     if (!WriteAndForget(name, realPath, {MakeText(name, 10102, "Arial.ttf")}))
         return false;
@@ -95,13 +96,10 @@ bool WriteBuiltinFile()
 
 bool ResourcesNatives_WriteFiles()
 {
-    char folder[] = "/tmp/orvun-resources-XXXXXX";
-    if (!mkdtemp(folder))
-        return false;
-    s_Folder = folder;
+    s_Folder = std::make_unique<TempFolder>("resources");
     InitializeConversionTables();
     ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
-    return WriteCatalogueFile(JoinPath(s_Folder, "resources.assets")) && WriteBuiltinFile();
+    return WriteCatalogueFile(*s_Folder / "resources.assets") && WriteBuiltinFile();
 }
 
 // The native object's name and class name; empty for null.
@@ -127,16 +125,9 @@ const InternalCallEntry kResourcesTestNatives[] = {
     {"OrvunEngineTests.ResourcesNatives::Describe", reinterpret_cast<const void*>(ResourcesNatives_Describe)},
     {"OrvunEngineTests.ResourcesNatives::IsTextLoaded", reinterpret_cast<const void*>(ResourcesNatives_IsTextLoaded)},
 };
-
-void RemoveFiles()
-{
-    if (!s_Folder.empty())
-        DeleteFileOrDirectory(s_Folder);
-}
 }  // namespace
 
 void AddResourcesTestNatives()
 {
     AddInternalCalls(kResourcesTestNatives, sizeof(kResourcesTestNatives) / sizeof(kResourcesTestNatives[0]));
-    atexit(&RemoveFiles);
 }

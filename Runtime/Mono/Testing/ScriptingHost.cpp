@@ -1,5 +1,8 @@
 #include "Runtime/Mono/Testing/ScriptingHost.h"
 
+#include <filesystem>
+#include <memory>
+
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
@@ -17,10 +20,13 @@
 #include "Runtime/Objects/InternedNames.h"
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Testing/TempFolder.h"
 
 namespace
 {
 MonoManager* s_Manager = nullptr;
+// Static, so that it goes at exit too when Stop is never reached.
+std::unique_ptr<TempFolder> s_DataFolder;
 
 void StartObjectModel(void (*announceClasses)())
 {
@@ -71,6 +77,25 @@ bool ScriptingHost::Start(const std::string& dataFolder, const std::vector<std::
     return s_Manager->LoadAllAssemblies();
 }
 
+std::string ScriptingHost::MakeTemporaryDataFolder(const std::vector<std::string>& managedFiles)
+{
+    s_DataFolder = std::make_unique<TempFolder>("scripting-host");
+    const std::string managed = *s_DataFolder / "Data/Managed";
+    std::error_code error;
+    std::filesystem::create_directories(managed, error);
+    for (const std::string& file : managedFiles)
+    {
+        if (!error)
+            std::filesystem::copy_file(std::string(ORVUN_MANAGED_DIR) + "/" + file, managed + "/" + file, error);
+        if (error)
+        {
+            ErrorString("Could not copy " + file + " into " + managed + ": " + error.message());
+            return std::string();
+        }
+    }
+    return *s_DataFolder / "Data";
+}
+
 void ScriptingHost::Stop()
 {
     DestroyAllObjects();
@@ -85,6 +110,7 @@ void ScriptingHost::Stop()
     EventManager::StaticDestroy();
     Object::StaticDestroy();
     ClearBaseFolder();
+    s_DataFolder.reset();
 }
 
 MonoManager& ScriptingHost::Manager()

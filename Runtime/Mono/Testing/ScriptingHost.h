@@ -16,6 +16,10 @@ namespace ScriptingHost
 // the runtime or the engine assembly could not be started or loaded; Stop is still needed then.
 bool Start(const std::string& dataFolder, const std::vector<std::string>& assemblyNames,
            void (*announceClasses)() = nullptr);
+// A data folder of its own under the temporary folder, its "Managed" folder holding copies of the
+// named files of the build's managed folder, for a test binary's host; Stop removes it (so does
+// the process's exit). Empty, reported, when a file could not be copied.
+std::string MakeTemporaryDataFolder(const std::vector<std::string>& managedFiles);
 // Destroys every remaining object, then shuts the runtime and the object model down.
 void Stop();
 MonoManager& Manager();

@@ -8,10 +8,12 @@
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/Testing/ScriptFrames.h"
@@ -33,6 +35,7 @@ protected:
         ScriptingInvocation reset("ScriptingTests", "LifeCycle", "ResetFlags");
         reset.Invoke();
         TakeEvents();
+        Object::FindAllDerivedObjects(MonoScript::kClassID, &m_ScriptsBefore, true);
     }
 
     void TearDown() override
@@ -42,6 +45,15 @@ protected:
                 Orvun::DestroyObjectWithChecks(object);
         SetGameManager(kDelayedCallManagerSlot, nullptr);
         DestroyObjectLocked(m_Calls);
+        // Adding a script makes the script asset of its class; it goes with the test, so that the
+        // tests of one binary see only their own objects.
+        std::vector<int> scripts;
+        Object::FindAllDerivedObjects(MonoScript::kClassID, &scripts, true);
+        for (int instanceID : scripts)
+        {
+            if (!std::binary_search(m_ScriptsBefore.begin(), m_ScriptsBefore.end(), instanceID))
+                DestroyObjectLocked(GetInstanceIdMap()->Find(instanceID));
+        }
     }
 
     Orvun::GameObject& MakeGameObject(const char* name)
@@ -77,4 +89,5 @@ protected:
     ScriptFrameClock m_Clock;
     DelayedCallManager* m_Calls = nullptr;
     std::vector<int> m_GameObjects;
+    std::vector<int> m_ScriptsBefore;
 };

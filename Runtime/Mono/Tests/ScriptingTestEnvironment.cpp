@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <mono/metadata/class.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "Runtime/Core/Testing/LogCapture.h"
@@ -44,27 +42,15 @@ const InternalCallEntry kTestInternalCalls[] = {
     {"ScriptingTests.Natives::MonoScriptID", reinterpret_cast<const void*>(Natives_MonoScriptID)},
 };
 
-void CopyFile(const std::string& from, const std::string& to)
-{
-    std::ifstream in(from, std::ios::binary);
-    std::ofstream out(to, std::ios::binary);
-    out << in.rdbuf();
-}
-
 class Environment : public testing::Environment
 {
 public:
     void SetUp() override
     {
-        char folder[] = "/tmp/orvun-mono-tests-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        s_DataFolder = std::string(folder) + "/Data";
-        const std::string managed = s_DataFolder + "/Managed";
-        ASSERT_EQ(system(("mkdir -p " + managed).c_str()), 0);
-        for (const char* file : {"OrvunEngine.dll", "OrvunEngine.dll.mdb", "MonoTestScripts.dll",
-                                 "MonoTestScripts.dll.mdb"})
-            CopyFile(std::string(ORVUN_MANAGED_DIR) + "/" + file, managed + "/" + file);
-        std::ofstream(managed + "/NotAnAssembly.dll") << "these bytes are no assembly";
+        s_DataFolder = ScriptingHost::MakeTemporaryDataFolder(
+            {"OrvunEngine.dll", "OrvunEngine.dll.mdb", "MonoTestScripts.dll", "MonoTestScripts.dll.mdb"});
+        ASSERT_FALSE(s_DataFolder.empty());
+        std::ofstream(s_DataFolder + "/Managed/NotAnAssembly.dll") << "these bytes are no assembly";
 
         LogCapture capture;
         AddInternalCalls(kTestInternalCalls, sizeof(kTestInternalCalls) / sizeof(kTestInternalCalls[0]));
@@ -79,7 +65,6 @@ public:
         ScriptingHost::Stop();
         s_Manager = nullptr;
         EXPECT_FALSE(IsScriptingRuntimeInitialized());
-        system(("rm -rf " + s_DataFolder.substr(0, s_DataFolder.rfind('/'))).c_str());
     }
 };
 

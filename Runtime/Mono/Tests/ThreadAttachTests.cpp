@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <mono/metadata/appdomain.h>
+#include <mono/metadata/mono-gc.h>
+#include <mono/metadata/threads.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -42,7 +44,10 @@ TEST(ScriptingThreadTest, AttachingNestsAndTheLastDetachLeaves)
         MonoThread* first = AttachCurrentThreadToScripting(mono_get_root_domain());
         ASSERT_NE(first, nullptr);
         EXPECT_TRUE(IsCurrentThreadAttachedToScripting());
-        EXPECT_EQ(AttachCurrentThreadToScripting(mono_get_root_domain()), first);
+        // A full collection in between may move the managed thread; the table must still hand out
+        // the live one.
+        mono_gc_collect(mono_gc_max_generation());
+        EXPECT_EQ(AttachCurrentThreadToScripting(mono_get_root_domain()), mono_thread_current());
         ScriptingInvocation invocation("ScriptingTests", "Methods", "Add");
         invocation.Arguments().AddInt(40);
         invocation.Arguments().AddInt(2);

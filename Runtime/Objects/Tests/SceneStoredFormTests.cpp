@@ -5,8 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
 #include "Runtime/Core/Serialize/ResourceImage.h"
 #include "Runtime/Core/Testing/LogCapture.h"
@@ -14,6 +12,7 @@
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/Testing/SceneFixture.h"
+#include "Testing/TempFolder.h"
 
 using Orvun::Component;
 using Orvun::GameObject;
@@ -139,13 +138,9 @@ TEST_F(StoredFormTest, FileTransfersStoreFileAndPathIds)
 TEST_F(StoredFormTest, AComponentListInAResourceImageLeavesTheEntriesAsTheyWere)
 {
     // The image holds bytes that are no references; the entries must not take them.
-    char path[] = "/tmp/orvun_objects_image_XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    const std::vector<uint8_t> garbage(64, 0xEE);
-    ASSERT_EQ(static_cast<ssize_t>(garbage.size()), write(fd, garbage.data(), garbage.size()));
-    close(fd);
-    ResourceImage image(path, false);
+    TempFolder folder("objects");
+    ASSERT_TRUE(folder.Write("image", std::string(64, '\xEE')));
+    ResourceImage image(folder / "image", false);
 
     const StoredBytes bytes = StoredBytes().Int32(2).Int32(0).Int32(5).String("Imaged").UInt16(3).Byte(1);
     dynamic_array<UInt8> data = bytes.Array();
@@ -156,7 +151,6 @@ TEST_F(StoredFormTest, AComponentListInAResourceImageLeavesTheEntriesAsTheyWere)
     transfer.GetCursor().SetActiveResourceImage(0);
     m_Hero->SerializeRead(transfer);
     transfer.GetCursor().Complete();
-    unlink(path);
 
     ASSERT_EQ(2, m_Hero->GetComponentCount());
     EXPECT_EQ(m_Recorder, m_Hero->GetComponentAtIndex(1));

@@ -5,13 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
 #include "Runtime/Core/Serialize/ResourceImage.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/Testing/SceneFixture.h"
+#include "Testing/TempFolder.h"
 
 using Orvun::GameObject;
 
@@ -194,13 +193,10 @@ TEST_F(TransformStoredFormTest, AChildListInAResourceImageIsCopiedIntoTheTransfo
     // The image holds the two children as pointer-sized entries.
     Transform* second = NewGameObject("Second")->GetTransform();
     std::vector<int64_t> entries{m_Child->GetInstanceID(), second->GetInstanceID()};
-    char path[] = "/tmp/orvun_transform_image_XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    const size_t size = entries.size() * sizeof(entries[0]);
-    ASSERT_EQ(static_cast<ssize_t>(size), write(fd, entries.data(), size));
-    close(fd);
-    ResourceImage image(path, false);
+    TempFolder folder("objects");
+    ASSERT_TRUE(folder.Write("image", std::string(reinterpret_cast<const char*>(entries.data()),
+                                                  entries.size() * sizeof(entries[0]))));
+    ResourceImage image(folder / "image", false);
 
     StoredBytes bytes = Placement(0, kIdentityPlacement);
     bytes.Int32(2).Int32(0).Int32(0).Int32(0);
@@ -214,7 +210,6 @@ TEST_F(TransformStoredFormTest, AChildListInAResourceImageIsCopiedIntoTheTransfo
     transfer.GetCursor().SetActiveResourceImage(0);
     read->SerializeRead(transfer);
     transfer.GetCursor().Complete();
-    unlink(path);
 
     ASSERT_EQ(2, read->GetChildrenCount());
     EXPECT_EQ(m_Child, read->GetChild(0));

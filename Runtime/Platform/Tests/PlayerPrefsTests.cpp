@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Core/Utilities/Preferences.h"
 #include "Runtime/Platform/PlayerPrefs.h"
+#include "Testing/TempFolder.h"
 
 namespace
 {
@@ -19,16 +18,12 @@ class PlayerPrefsTest : public testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/orvun-platform-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        m_Folder = pattern;
-        Bind(m_Folder + "/prefs.json");
+        Bind(m_Folder / "prefs.json");
     }
 
     void TearDown() override
     {
         PlayerPrefs::SetUserDefaults(nullptr);
-        std::filesystem::remove_all(m_Folder);
     }
 
     void Bind(const std::string& path)
@@ -37,7 +32,7 @@ protected:
         PlayerPrefs::SetUserDefaults(m_Store.get());
     }
 
-    std::string m_Folder;
+    TempFolder m_Folder{"platform"};
     std::unique_ptr<UserDefaults> m_Store;
 };
 
@@ -111,7 +106,7 @@ TEST_F(PlayerPrefsTest, SavedValuesPersistInANewStoreOnTheSameFile)
     PlayerPrefs::SetString("name", "Zoë");
     ASSERT_TRUE(PlayerPrefs::Sync());
 
-    Bind(m_Folder + "/prefs.json");
+    Bind(m_Folder / "prefs.json");
     EXPECT_EQ(12, PlayerPrefs::GetInt("level", 0));
     EXPECT_EQ(0.75f, PlayerPrefs::GetFloat("volume", 0.0f));
     EXPECT_EQ("Zoë", PlayerPrefs::GetString("name", ""));
@@ -120,11 +115,11 @@ TEST_F(PlayerPrefsTest, SavedValuesPersistInANewStoreOnTheSameFile)
 
 TEST_F(PlayerPrefsTest, FailedSaveIsReportedWithTheStoreReason)
 {
-    Bind(m_Folder + "/missing/prefs.json");
+    Bind(m_Folder / "missing/prefs.json");
     PlayerPrefs::SetInt("k", 1);
     LogCapture capture;
     EXPECT_FALSE(PlayerPrefs::Sync());
-    EXPECT_EQ(std::vector<std::string>{"Player preferences could not be saved: cannot write " + m_Folder +
+    EXPECT_EQ(std::vector<std::string>{"Player preferences could not be saved: cannot write " + m_Folder.Path() +
                                        "/missing/prefs.json.tmp: No such file or directory"},
               capture.Messages());
     // The value is still there for this run.

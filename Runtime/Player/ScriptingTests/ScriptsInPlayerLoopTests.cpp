@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "Runtime/Core/Testing/LogCapture.h"
@@ -28,7 +27,6 @@
 
 namespace
 {
-std::string s_Folder;
 double s_Realtime = 10.0;
 
 double ReadClock()
@@ -42,26 +40,15 @@ class Environment : public testing::Environment
 public:
     void SetUp() override
     {
-        char folder[] = "/tmp/orvun-player-scripts-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(folder));
-        s_Folder = folder;
-        const std::filesystem::path managed = s_Folder + "/Data/Managed";
-        std::filesystem::create_directories(managed);
-        for (const char* file : {"OrvunEngine.dll", "MonoTestScripts.dll"})
-            std::filesystem::copy_file(std::string(ORVUN_MANAGED_DIR) + "/" + file, managed / file);
         SetElapsedRealtimeSource(&ReadClock);
         AnnouncePlayerClasses();
         ConnectPlayer();
         LogCapture capture;
-        ASSERT_TRUE(ScriptingHost::Start(s_Folder + "/Data", {"OrvunEngine.dll", "", "MonoTestScripts.dll"}))
-            << capture.AllText();
+        const std::string data = ScriptingHost::MakeTemporaryDataFolder({"OrvunEngine.dll", "MonoTestScripts.dll"});
+        ASSERT_TRUE(ScriptingHost::Start(data, {"OrvunEngine.dll", "", "MonoTestScripts.dll"})) << capture.AllText();
     }
 
-    void TearDown() override
-    {
-        ScriptingHost::Stop();
-        std::filesystem::remove_all(s_Folder);
-    }
+    void TearDown() override { ScriptingHost::Stop(); }
 };
 
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);

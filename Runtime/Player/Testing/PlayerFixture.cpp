@@ -1,7 +1,6 @@
 #include "Runtime/Player/Testing/PlayerFixture.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
@@ -29,9 +28,6 @@ double ReadTestClock()
 
 void PlayerTest::SetUp()
 {
-    char pattern[] = "/tmp/orvun-player-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    m_Folder = pattern;
     s_Realtime = 100.0;
     SetElapsedRealtimeSource(&ReadTestClock);
     SetPreferenceStore(&m_Preferences);
@@ -61,7 +57,6 @@ void PlayerTest::TearDown()
     GetSettingsHooks() = SettingsHooks();
     SetPreferenceStore(nullptr);
     SetElapsedRealtimeSource(nullptr);
-    EXPECT_TRUE(DeleteFileOrDirectory(m_Folder));
 }
 
 bool PlayerTest::WriteToDisk(const std::string& path, const std::vector<Object*>& objects)

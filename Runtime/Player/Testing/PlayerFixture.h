@@ -16,6 +16,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
+#include "Testing/TempFolder.h"
 
 class PlayerTest : public testing::Test
 {
@@ -49,7 +50,7 @@ protected:
         return *manager;
     }
 
-    std::string PathOf(const std::string& name) const { return m_Folder + "/" + name; }
+    std::string PathOf(const std::string& name) const { return m_Folder / name; }
     // Through the serialized-file writer into a file at the path.
     bool WriteToDisk(const std::string& path, const std::vector<Object*>& objects);
     // Deletes every object in memory; the persistent manager keeps their file mappings.
@@ -57,7 +58,7 @@ protected:
 
     TestPreferenceStore m_Preferences;
     // A temporary folder, deleted after the test.
-    std::string m_Folder;
+    TempFolder m_Folder{"player"};
 };
 
 // The tree's nodes in walk order, one line each: indent, "name: type", then " size=N", and

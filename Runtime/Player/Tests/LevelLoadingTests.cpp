@@ -37,6 +37,7 @@
 #include "Runtime/Player/SettingsHooks.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Objects/Testing/SceneFixture.h"
+#include "Testing/TempFolder.h"
 
 namespace
 {
@@ -71,15 +72,12 @@ protected:
 
     void SetUp() override
     {
-        char pattern[] = "/tmp/orvun-levels-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        m_Folder = pattern;
         // The process's start-up makes the conversion tables; the quality level is a preference.
         InitializeConversionTables();
         SetPreferenceStore(&m_Preferences);
         SceneTest::SetUp();
         ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
-        SetBaseFolder(m_Folder);
+        SetBaseFolder(m_Folder.Path());
         BuildSettings& build = Install<BuildSettings>(kBuildSettingsSlot);
         build.levels = {"Assets/First.unity", "Assets/Second.unity", "Assets/Third.unity"};
         build.OnLoaded(0);
@@ -113,7 +111,6 @@ protected:
         GetSettingsHooks() = SettingsHooks();
         GetLevelState() = LevelState();
         SceneTest::TearDown();
-        EXPECT_TRUE(DeleteFileOrDirectory(m_Folder));
     }
 
     template <class T>
@@ -153,7 +150,7 @@ protected:
     // Writes the objects into the data folder's file and removes them from memory again.
     void WriteLevelFile(const std::string& name, const std::vector<Object*>& objects)
     {
-        const std::string path = JoinPath(m_Folder, name);
+        const std::string path = JoinPath(m_Folder.Path(), name);
         FileCacherWrite sink(path, kFileCacheBlockSize);
         ASSERT_TRUE(SerializedFileWriter(*GetPersistentManager()).WriteFile(path, objects, sink));
         for (Object* object : objects)
@@ -176,7 +173,7 @@ protected:
     }
     static int LiveSceneSettingsCount() { return Object::FindObjectsOfType(TestSceneSettings::kClassID, nullptr, false); }
 
-    std::string PathOf(const std::string& name) const { return JoinPath(m_Folder, name); }
+    std::string PathOf(const std::string& name) const { return JoinPath(m_Folder.Path(), name); }
 
     static Orvun::GameObject* Find(const std::string& name)
     {
@@ -210,7 +207,7 @@ protected:
     static int s_QualityApplied;
     int m_SceneSettingsIDs[2] = {};
     TestPreferenceStore m_Preferences;
-    std::string m_Folder;
+    TempFolder m_Folder{"levels"};
     TimeManager* m_Time = nullptr;
 };
 
@@ -656,10 +653,16 @@ TEST_F(EngineLifeCycleTest, TheShutDownTellsTheScriptsWithTheQuitFlagSetAndDestr
     };
 
     // The shut-down frees the process's message identifiers for good: it runs in a child process,
-    // started afresh because the loading thread does not survive a fork.
+    // started afresh because the loading thread does not survive a fork. The child made a folder of
+    // its own, which no destructor removes after _Exit.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::_Exit(ShutDownLeavesNothing() ? 0 : 1), testing::ExitedWithCode(0),
-                "told with the quit flag\ncleanup\n");
+    EXPECT_EXIT(
+        {
+            const bool ok = ShutDownLeavesNothing();
+            m_Folder.Remove();
+            std::_Exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "told with the quit flag\ncleanup\n");
 }
 
 TEST_F(EngineLifeCycleTest, RunningInBackgroundResumesAPausedPlayerOnce)

@@ -22,6 +22,7 @@
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/PlayerInit.h"
+#include "Testing/TempFolder.h"
 
 namespace
 {
@@ -31,9 +32,6 @@ class PlayerInitTest : public ObjectModelTest
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/orvun-player-init-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        m_Folder = pattern;
         ObjectModelTest::SetUp();
         // The process's start-up callbacks make them; tests do not run those.
         InitializeConversionTables();
@@ -46,25 +44,23 @@ protected:
         ClearBaseFolder();
         DestroyMessageRegistry();
         ObjectModelTest::TearDown();
-        std::remove((m_Folder + "/mainData").c_str());
-        rmdir(m_Folder.c_str());
     }
 
     void WriteMainData()
     {
-        FILE* file = std::fopen((m_Folder + "/mainData").c_str(), "wb");
+        FILE* file = std::fopen((m_Folder / "mainData").c_str(), "wb");
         ASSERT_NE(nullptr, file);
         std::fclose(file);
     }
 
-    std::string m_Folder;
+    TempFolder m_Folder{"player-init"};
 };
 }
 
 TEST_F(PlayerInitTest, WithoutMainDataTheStartStopsBeforeAnythingIsCreated)
 {
     LogCapture log;
-    EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Folder, "/app"));
+    EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Folder.Path(), "/app"));
     EXPECT_EQ(std::vector<std::string>{"No mainData file was found, quitting player!\n"}, log.Messages());
     EXPECT_TRUE(GetBaseFolder().empty());
     EXPECT_EQ(nullptr, ClassRegistry::FindClass(0));
@@ -73,11 +69,11 @@ TEST_F(PlayerInitTest, WithoutMainDataTheStartStopsBeforeAnythingIsCreated)
 
 TEST_F(PlayerInitTest, AFolderNamedMainDataIsNotMainData)
 {
-    ASSERT_EQ(0, mkdir((m_Folder + "/mainData").c_str(), 0700));
+    ASSERT_EQ(0, mkdir((m_Folder / "mainData").c_str(), 0700));
     LogCapture log;
-    EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Folder, "/app"));
+    EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Folder.Path(), "/app"));
     EXPECT_EQ(1, log.Count("No mainData file was found, quitting player!"));
-    rmdir((m_Folder + "/mainData").c_str());
+    rmdir((m_Folder / "mainData").c_str());
 }
 
 TEST_F(PlayerInitTest, UnreadableFirstManagersStopTheStartWithTheSlotAndPosition)
@@ -89,14 +85,14 @@ TEST_F(PlayerInitTest, UnreadableFirstManagersStopTheStartWithTheSlotAndPosition
     GetEngineServices().createScreenManager = [] { s_Created |= 2; };
     GetEngineServices().createGUIEventDispatcher = [] { s_Created |= 4; };
     LogCapture log;
-    EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Folder, "/app"));
+    EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Folder.Path(), "/app"));
     // An empty file is no serialized file: the persistent manager says so, then the start stops.
     const std::vector<std::string> expected = {
-        "Failed to read file '" + m_Folder + "/mainData' because it is corrupted.",
+        "Failed to read file '" + m_Folder / "mainData' because it is corrupted.",
         "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #0   i=0\n"};
     EXPECT_EQ(expected, log.Messages());
     // The engine itself was initialised before the managers were read.
-    EXPECT_EQ(m_Folder, GetBaseFolder());
+    EXPECT_EQ(m_Folder.Path(), GetBaseFolder());
     EXPECT_NE(nullptr, GetPersistentManager());
     EXPECT_NE(nullptr, ClassRegistry::FindClass(0));
     EXPECT_EQ(7, s_Created);

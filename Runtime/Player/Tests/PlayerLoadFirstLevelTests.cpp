@@ -18,7 +18,7 @@ protected:
     {
         LoadingTest::SetUp();
         InitializeGameManagerTable();
-        SetBaseFolder(m_Folder);
+        SetBaseFolder(m_Folder.Path());
     }
     void TearDown() override
     {

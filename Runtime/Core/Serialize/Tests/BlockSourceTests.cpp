@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <numeric>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "Runtime/Core/Serialize/ResourceImage.h"
 #include "Runtime/Core/Serialize/StreamWriteCursor.h"
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Testing/TempFolder.h"
 #include "SerializeTestSupport.h"
 
 namespace
@@ -104,29 +104,9 @@ TEST_F(FileCacherReadTest, HasNoSingleMemoryRange)
               capture.Messages());
 }
 
-// An empty folder in the temporary folder, removed with the object.
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        char path[] = "/tmp/orvun_serialize_folder_XXXXXX";
-        if (mkdtemp(path))
-            m_Path = path;
-    }
-    ~TempFolder() { rmdir(m_Path.c_str()); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& Path() const { return m_Path; }
-
-private:
-    std::string m_Path;
-};
-
 TEST(FileCacherReadOpenTest, UnopenableFileIsReportedAndReadsComeBackEmpty)
 {
-    TempFolder folder;
-    ASSERT_FALSE(folder.Path().empty());
+    TempFolder folder("serialize");
     // A folder opens for reading on this system, but it is no file to read.
     for (const std::string& path : {std::string("/nonexistent/orvun/file"), folder.Path()})
     {
@@ -240,8 +220,7 @@ TEST(ResourceImageTest, StreamedImageKeepsOnlyItsPath)
 
 TEST(ResourceImageTest, UnreadableFileIsReported)
 {
-    TempFolder folder;
-    ASSERT_FALSE(folder.Path().empty());
+    TempFolder folder("serialize");
     for (const std::string& path : {std::string("/nonexistent/level.resG"), folder.Path()})
     {
         SCOPED_TRACE(path);

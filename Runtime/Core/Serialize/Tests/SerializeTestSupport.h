@@ -1,14 +1,15 @@
 #pragma once
 // Helpers shared by the serialization tests: sample records, temporary files and block tables.
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Serialize/Testing/SerializeTestRecord.h"
+#include "Testing/TempFolder.h"
 
 // A record with every field set to a value that differs from its default; nameLength shifts the
 // fields after the name so that they straddle block edges at every offset.
@@ -45,29 +46,20 @@ inline SerializeTestRecord MakeSampleRecord(size_t nameLength)
     return r;
 }
 
-// A file in the temporary folder, removed with the object.
+// A file with the bytes in a temporary folder of its own, removed with the object.
 class TempFile
 {
 public:
     explicit TempFile(const void* data = nullptr, size_t size = 0)
     {
-        char path[] = "/tmp/orvun_serialize_XXXXXX";
-        int fd = mkstemp(path);
-        m_Path = path;
-        if (fd >= 0)
-        {
-            if (size)
-                (void)!write(fd, data, size);
-            close(fd);
-        }
+        const std::string bytes = size ? std::string(static_cast<const char*>(data), size) : std::string();
+        EXPECT_TRUE(m_Folder.Write("file", bytes)) << m_Path;
     }
-    ~TempFile() { unlink(m_Path.c_str()); }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
     const std::string& Path() const { return m_Path; }
 
 private:
-    std::string m_Path;
+    TempFolder m_Folder{"serialize"};
+    const std::string m_Path = m_Folder / "file";
 };
 
 // The bytes cut into separately allocated blocks of blockSize, as a decompressed archive holds them.

@@ -17,7 +17,7 @@
 
 namespace
 {
-std::string s_Folder;
+std::string s_DataFolder;
 
 // One script runtime for the binary, holding only the engine assembly.
 class Environment : public testing::Environment
@@ -25,22 +25,13 @@ class Environment : public testing::Environment
 public:
     void SetUp() override
     {
-        char folder[] = "/tmp/orvun-platform-bindings-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(folder));
-        s_Folder = folder;
-        const std::filesystem::path managed = s_Folder + "/Data/Managed";
-        std::filesystem::create_directories(managed);
-        std::filesystem::copy_file(std::string(ORVUN_MANAGED_DIR) + "/OrvunEngine.dll", managed / "OrvunEngine.dll");
         RegisterPlayerPrefsBindings();
         LogCapture capture;
-        ASSERT_TRUE(ScriptingHost::Start(s_Folder + "/Data", {"OrvunEngine.dll"})) << capture.AllText();
+        s_DataFolder = ScriptingHost::MakeTemporaryDataFolder({"OrvunEngine.dll"});
+        ASSERT_TRUE(ScriptingHost::Start(s_DataFolder, {"OrvunEngine.dll"})) << capture.AllText();
     }
 
-    void TearDown() override
-    {
-        ScriptingHost::Stop();
-        std::filesystem::remove_all(s_Folder);
-    }
+    void TearDown() override { ScriptingHost::Stop(); }
 };
 
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
@@ -50,7 +41,7 @@ class PlayerPrefsBindingsTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_Store = std::make_unique<UserDefaults>(s_Folder + "/prefs.json");
+        m_Store = std::make_unique<UserDefaults>(s_DataFolder + "/prefs.json");
         PlayerPrefs::SetUserDefaults(m_Store.get());
     }
     void TearDown() override { PlayerPrefs::SetUserDefaults(nullptr); }
@@ -111,7 +102,7 @@ TEST_F(PlayerPrefsBindingsTest, ScriptsStoreAndReadEachType)
     Call("Save", 0, nullptr);
     Call("DeleteAll", 0, nullptr);
     EXPECT_TRUE(m_Store->Keys().empty());
-    EXPECT_TRUE(std::filesystem::exists(s_Folder + "/prefs.json"));
+    EXPECT_TRUE(std::filesystem::exists(s_DataFolder + "/prefs.json"));
 }
 
 TEST_F(PlayerPrefsBindingsTest, RefusedValueRaisesTheStoreException)

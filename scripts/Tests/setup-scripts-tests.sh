@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Checks scripts/install-deps.sh and run.sh with stand-in dpkg-query, apt-get, id and cmake first on
+# PATH (stand-ins/), so that nothing is installed or built. Arguments: the case, then optionally
+# another install script to check in place of scripts/install-deps.sh.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+case_name=$1
+script=${2:-$root/scripts/install-deps.sh}
+work=$(mktemp -d -t orvun-setup-scripts-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+export PATH=$root/scripts/Tests/stand-ins:$PATH
+export STANDIN_LOG=$work/calls
+
+fail() {
+  echo "FAIL ($case_name): $*"
+  echo "--- output:"; cat "$work/output"
+  echo "--- calls:"; cat "$STANDIN_LOG"
+  exit 1
+}
+
+# Runs a program with the variable assignments given first; its status goes to $status.
+run() {
+  : >"$STANDIN_LOG"
+  status=0
+  env "$@" >"$work/output" 2>&1 || status=$?
+}
+
+calls_of() { grep "^$1 " "$STANDIN_LOG"; }
+# The packages the script asked dpkg-query about: everything it would install.
+queried_packages() { calls_of dpkg-query | head -1 | sed 's/.*\\n //'; }
+expect_output() { grep -qF -- "$1" "$work/output" || fail "no line \"$1\""; }
+expect_apt_calls() {
+  local expected=$1 actual
+  actual=$(calls_of apt-get)
+  [ "$actual" = "$expected" ] || fail "apt-get calls were"$'\n'"$actual"$'\n'"instead of"$'\n'"$expected"
+}
+install_line() { echo "apt-get install -y -qq --no-install-recommends $*"; }
+
+case $case_name in
+  EverythingPresentTouchesNothing)
+    run bash "$script"
+    [ "$status" -eq 0 ] || fail "status $status"
+    expect_apt_calls ""
+    expect_output "install-deps: all $(queried_packages | wc -w) packages present"
+    ;;
+  InstallsExactlyTheMissingOnes)
+    # One package dpkg knows but has not installed, one it has never heard of.
+    run STANDIN_NOT_INSTALLED=libenet-dev STANDIN_UNKNOWN=sox bash "$script"
+    [ "$status" -eq 0 ] || fail "status $status"
+    expect_apt_calls "apt-get update -qq"$'\n'"$(install_line libenet-dev sox)"
+    expect_output "install-deps: installed 2 packages"
+    ;;
+  InstallsEverythingDpkgHasNeverHeardOf)
+    run STANDIN_UNKNOWN='*' bash "$script"
+    [ "$status" -eq 0 ] || fail "status $status"
+    expect_apt_calls "apt-get update -qq"$'\n'"$(install_line $(queried_packages))"
+    ;;
+  AFailedUpdateSaysSoAndInstallsNothing)
+    run STANDIN_UNKNOWN=sox STANDIN_UPDATE_STATUS=100 bash "$script"
+    [ "$status" -ne 0 ] || fail "a failed update ended with status 0"
+    expect_apt_calls "apt-get update -qq"
+    expect_output "install-deps: apt-get update failed; not installed: sox"
+    ;;
+  AFailedInstallSaysSoWithThePackages)
+    run STANDIN_NOT_INSTALLED="libenet-dev sox" STANDIN_INSTALL_STATUS=100 bash "$script"
+    [ "$status" -ne 0 ] || fail "a failed install ended with status 0"
+    expect_output "install-deps: apt-get install failed for: libenet-dev sox"
+    ;;
+  RunSaysWhichStepFailed)
+    # A copy of the two scripts where run.sh expects them; the stand-in cmake fails the step.
+    mkdir -p "$work/repository/scripts"
+    cp "$root/run.sh" "$work/repository/"
+    cp "$script" "$work/repository/scripts/install-deps.sh"
+    while read -r assignment message; do
+      run ${assignment//,/ } "$work/repository/run.sh"
+      [ "$status" -ne 0 ] || fail "$assignment: status 0"
+      expect_output "run.sh: $message failed"
+      ! grep -q "the player ended" "$work/output" || fail "$assignment: the player was started"
+    done <<'CASES'
+STANDIN_UNKNOWN=sox,STANDIN_INSTALL_STATUS=100 the set-up (installing the dependencies)
+STANDIN_CMAKE_FAILS=configure configuring the build
+STANDIN_CMAKE_FAILS=build the build
+STANDIN_CMAKE_FAILS=content building the sample content
+CASES
+    ;;
+  *)
+    fail "no such case"
+    ;;
+esac
+echo "PASS ($case_name)"
