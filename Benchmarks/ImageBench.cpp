@@ -1,13 +1,17 @@
-// Software pixel conversion and filtered scaling beside a plain copy of the same bytes.
-// Every case moves one 1024 x 1024 image of 32-bit pixels (4 MB): the conversions read it, the
-// 2x scalers write it from a 512 x 512 source.
+// Software pixel conversion, filtered scaling, mip-map generation and block decoding beside a
+// plain copy of the same bytes. Every conversion, scaler and decoder moves one 1024 x 1024 image of
+// 32-bit pixels (4 MB): the conversions read it, the 2x scalers write it from a 512 x 512 source,
+// the decoders write it from its blocks. Mip-map generation writes the levels below a 1024 x 1024
+// level 0, beside a copy of those bytes.
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Graphics/Image/ImageView.h"
 #include "Runtime/Graphics/Image/PixelBlitter.h"
+#include "Runtime/Graphics/Image/TextureDecoders.h"
 #include "Runtime/Graphics/TextureFormat.h"
 
 namespace
@@ -15,9 +19,9 @@ namespace
 constexpr int kSize = 1024;
 constexpr int kPixels = kSize * kSize;
 
-struct Image
+struct BenchImage
 {
-    Image(int width, int height, int textureFormat)
+    BenchImage(int width, int height, int textureFormat)
         : format(PixelFormatForTextureFormat(textureFormat)), width(width), height(height),
           bytes(static_cast<size_t>(width) * height * format.BytesPerPixel())
     {
@@ -41,8 +45,8 @@ void ReportPixels(benchmark::State& state, int pixels, size_t bytes)
 
 void BM_MemcpyBaseline(benchmark::State& state)
 {
-    Image source(kSize, kSize, kTexFormatRGBA32);
-    Image destination(kSize, kSize, kTexFormatRGBA32);
+    BenchImage source(kSize, kSize, kTexFormatRGBA32);
+    BenchImage destination(kSize, kSize, kTexFormatRGBA32);
     for (auto _ : state)
     {
         std::memcpy(destination.bytes.data(), source.bytes.data(), source.bytes.size());
@@ -55,8 +59,8 @@ BENCHMARK(BM_MemcpyBaseline);
 
 void Convert(benchmark::State& state, int sourceFormat, int destinationFormat)
 {
-    Image source(kSize, kSize, sourceFormat);
-    Image destination(kSize, kSize, destinationFormat);
+    BenchImage source(kSize, kSize, sourceFormat);
+    BenchImage destination(kSize, kSize, destinationFormat);
     for (auto _ : state)
     {
         PixelBlitter::Blit(destination.Surface(), source.Surface(), kBlitModeCopy);
@@ -82,8 +86,8 @@ BENCHMARK(BM_ConvertBGRA32ToRGB565);
 
 void ScaleTwice(benchmark::State& state, int format)
 {
-    Image source(kSize / 2, kSize / 2, format);
-    Image destination(kSize, kSize, format);
+    BenchImage source(kSize / 2, kSize / 2, format);
+    BenchImage destination(kSize, kSize, format);
     for (auto _ : state)
     {
         PixelBlitter::Blit(destination.Surface(), source.Surface(), kBlitModeFiltered);
@@ -106,6 +110,64 @@ void BM_FilteredScale2xBGRA32(benchmark::State& state)
     ScaleTwice(state, kTexFormatBGRA32);
 }
 BENCHMARK(BM_FilteredScale2xBGRA32);
-} // namespace
+
+// The levels below level 0 of a 1024 x 1024 RGBA32 chain.
+size_t MipLevelsBelowTop()
+{
+    return size_t(CalculateMipChainSize(kSize, kSize, kTexFormatRGBA32) - CalculateImageSize(kSize, kSize, kTexFormatRGBA32));
+}
+
+void BM_MemcpyMipLevelsBaseline(benchmark::State& state)
+{
+    const std::vector<uint8_t> source(MipLevelsBelowTop(), 0x5A);
+    std::vector<uint8_t> destination(source.size());
+    for (auto _ : state)
+    {
+        std::memcpy(destination.data(), source.data(), source.size());
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(source.size()));
+}
+BENCHMARK(BM_MemcpyMipLevelsBaseline);
+
+void BM_CreateMipMapRGBA32(benchmark::State& state)
+{
+    std::vector<uint8_t> chain(size_t(CalculateMipChainSize(kSize, kSize, kTexFormatRGBA32)));
+    for (size_t i = 0; i < size_t(kPixels) * 4; ++i)
+        chain[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
+    for (auto _ : state)
+    {
+        CreateMipMap(chain.data(), kSize, kSize, 1, kTexFormatRGBA32);
+        benchmark::DoNotOptimize(chain.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(MipLevelsBelowTop()));
+}
+BENCHMARK(BM_CreateMipMapRGBA32);
+
+void Decode(benchmark::State& state, TextureFormat format)
+{
+    const size_t blockBytes = size_t(CalculateImageSize(kSize, kSize, format));
+    std::vector<uint8_t> blocks(blockBytes);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        blocks[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
+    std::vector<uint8_t> pixels(size_t(kPixels) * 4);
+    for (auto _ : state)
+    {
+        const bool decoded =
+            DecompressTextureBlocks(format, kSize, kSize, blocks.data(), blocks.size(), kSize, kSize, pixels.data());
+        benchmark::DoNotOptimize(decoded);
+        benchmark::ClobberMemory();
+    }
+    ReportPixels(state, kPixels, pixels.size());
+}
+
+BENCHMARK_CAPTURE(Decode, DXT5, kTexFormatDXT5);
+BENCHMARK_CAPTURE(Decode, ETC2_RGBA8, kTexFormatETC2_RGBA8);
+BENCHMARK_CAPTURE(Decode, ETC2_RGB, kTexFormatETC2_RGB4);
+BENCHMARK_CAPTURE(Decode, PVRTC_RGBA4, kTexFormatPVRTC_RGBA4);
+BENCHMARK_CAPTURE(Decode, PVRTC_RGBA2, kTexFormatPVRTC_RGBA2);
+}  // namespace
 
 BENCHMARK_MAIN();

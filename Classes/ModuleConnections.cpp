@@ -1,6 +1,7 @@
 #include "Classes/ModuleConnections.h"
 
 #include "Classes/LibEntryPoints.h"
+#include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Platform/PlatformConnection.h"
 #include "Runtime/Player/PlayerConnection.h"
@@ -14,6 +15,7 @@
 void ConnectModules()
 {
     ConnectPlayer();     // the managers' frame, pause, quit and level entries; loading thread; Application and Time calls
+    ConnectGraphics();   // the texture classes; the settings managers' texture controls; texture uploads after loading
     ConnectShaders();    // the script mapper's class
     ConnectRendering();  // the graphics settings' class
     ConnectNetwork();    // the network manager's and the master server interface's classes

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the serialized-file reader as a file held in memory, then reads every
-// object it lists. Whatever the bytes, opening and reading must end cleanly (a reported failure
+// object it lists; the textures among them also copy their pixels out (decoding compressed ones). Whatever the bytes, opening and reading must end cleanly (a reported failure
 // at worst). Half the inputs are raw files; the other half damage a valid written file, so that
 // the run reaches past the header checks without a seed corpus.
 //
@@ -16,6 +16,8 @@
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Graphics/Image/ImageView.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Loading/PathNamePersistentManager.h"
 #include "Runtime/Loading/SerializedFileWriter.h"
 #include "Runtime/Loading/Testing/LoadingTestClasses.h"
@@ -61,6 +63,17 @@ std::vector<UInt8> WriteValidFile()
     }
     objects.push_back(CreateObjectFromClassId(TestManager::kClassID, manager.InstanceIdForPathAndPathId(kName, 5),
                                               kMemBaseObject, kCreateObjectDefault));
+    // A mip-mapped plain texture and a compressed one.
+    const TextureFormat formats[] = {kTexFormatRGBA32, kTexFormatETC2_RGBA8};
+    for (int i = 0; i < 2; ++i)
+    {
+        Texture2D* texture = static_cast<Texture2D*>(CreateObjectFromClassId(
+            Texture2D::kClassID, manager.InstanceIdForPathAndPathId(kName, 6 + i), kMemBaseObject, kCreateObjectDefault));
+        texture->InitTexture(8, 8, formats[i], Texture2D::kMipMapFlag, 1, 0);
+        for (int j = 0; j < texture->GetCompleteImageSize(); ++j)
+            texture->GetImageData()[j] = uint8_t(j * 37);
+        objects.push_back(texture);
+    }
     dynamic_array<UInt8> bytes;
     MemoryCacheWriter sink(bytes);
     SerializedFileWriter(manager, 9).WriteFile(kName, objects, sink);
@@ -88,6 +101,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Object::StaticInitialize();
     EventManager::StaticInitialize();
     RegisterLoadingTestClasses();
+    Texture2D::RegisterClass();
     ClassRegistry::InitializeAllClasses();
     InitializeConversionTables();
     s_ValidFile = WriteValidFile();
@@ -108,7 +122,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         manager.Lock();
         const std::vector<ObjectEntry> entries = manager.OpenFileByName(kName)->GetObjects();
         for (const ObjectEntry& entry : entries)
-            manager.LoadObjectNow(manager.InstanceIdForPathAndPathId(kName, entry.pathID));
+        {
+            Object* object = manager.LoadObjectNow(manager.InstanceIdForPathAndPathId(kName, entry.pathID));
+            if (object && object->IsDerivedFrom(Texture2D::kClassID))
+            {
+                Image pixels(16, 16, kTexFormatRGBA32);
+                static_cast<Texture2D*>(object)->CopyPixelsToImage(pixels, 0);
+            }
+        }
         manager.Unlock();
     }
     UnloadAllObjects();

@@ -133,6 +133,11 @@ bool GfxDevice::IsRenderTargetConfigValid(uint32_t width, uint32_t height, Rende
 
 TextureID GfxDevice::CreateTextureID()
 {
+    return NextTextureID();
+}
+
+TextureID GfxDevice::NextTextureID()
+{
     return s_TextureIDCounter.fetch_add(1, std::memory_order_seq_cst) + 1;
 }
 

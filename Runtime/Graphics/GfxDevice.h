@@ -191,6 +191,8 @@ public:
 
     // Texture identifiers are never reused; the first is 11. Safe from any thread.
     virtual TextureID CreateTextureID();
+    // The counter CreateTextureID draws from, for textures made before any device exists.
+    static TextureID NextTextureID();
     virtual void FreeTextureID(TextureID) {}
     // The key under which the device stores a texture.
     virtual TextureID ResolveTextureID(TextureID texture) const { return texture; }

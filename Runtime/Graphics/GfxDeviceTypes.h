@@ -8,9 +8,8 @@
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/TextureID.h"
 
-// Engine texture identifier; 0 is no texture. Handed out by GfxDevice::CreateTextureID.
-typedef int32_t TextureID;
 typedef int32_t ComputeBufferID;
 // Render texture format numbers 0 to 16.
 typedef int32_t RenderTextureFormat;

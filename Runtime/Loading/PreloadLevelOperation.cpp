@@ -123,6 +123,7 @@ void PreloadLevelOperation::RunOnLoadingThread()
 
 void PreloadLevelOperation::IntegrateOnMainThread()
 {
+    UploadTexturesFinishedOnLoadingThread();
     if (!HasFailed())
     {
         switch (m_Kind)

@@ -55,6 +55,18 @@ double PreloadManager::IntegrationBudgetSeconds(int threadPriority)
     }
 }
 
+PreloadIntegrationHooks& GetPreloadIntegrationHooks()
+{
+    static PreloadIntegrationHooks s_Hooks;
+    return s_Hooks;
+}
+
+void UploadTexturesFinishedOnLoadingThread()
+{
+    if (void (*upload)() = GetPreloadIntegrationHooks().uploadPendingTextures)
+        upload();
+}
+
 void PreloadManager::UpdatePreloading(bool force)
 {
     if (!m_Thread.IsRunning() && !m_QuitRequested.load(std::memory_order_acquire))
@@ -83,6 +95,7 @@ void PreloadManager::UpdatePreloading(bool force)
         if (queued)
             m_WorkAvailable.Signal();
     }
+    UploadTexturesFinishedOnLoadingThread();
     if (PersistentManager* manager = GetPersistentManager())
         manager->IntegrateThreadLoadedObjects(IntegrationBudgetSeconds(m_Thread.GetPriority()));
     IntegratePendingOperation(force);

@@ -23,6 +23,17 @@ struct PreloadThreadScripting
 };
 void SetPreloadThreadScripting(const PreloadThreadScripting& scripting);
 
+// What the main-thread integration hands to the modules above loading before it integrates
+// objects: the graphics module uploads the textures the loading thread finished. Empty entries
+// are skipped.
+struct PreloadIntegrationHooks
+{
+    void (*uploadPendingTextures)() = nullptr;
+};
+PreloadIntegrationHooks& GetPreloadIntegrationHooks();
+// Runs the upload entry when it is filled.
+void UploadTexturesFinishedOnLoadingThread();
+
 class PreloadManager
 {
 public:

@@ -14,6 +14,7 @@
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/InternedNames.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Rendering/RenderingClasses.h"
@@ -39,6 +40,7 @@ void StartToolObjectModel(void (*registerToolClasses)())
     InternedNames::StaticInitialize();
     TagManager::StaticInitialize();
     AnnouncePlayerClasses();
+    AnnounceGraphicsClasses();
     AnnounceShaderClasses();
     AnnounceRenderingClasses();
     AnnounceNetworkClasses();

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Core/Files/Path.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/PreloadLevelOperation.h"
 #include "Runtime/Loading/PreloadManager.h"
@@ -348,4 +349,34 @@ TEST_F(ContentTest, ABuiltLevelLoadsWithItsPreloadedAssets)
     Object::FindObjectsOfType(TextAsset::kClassID, &objects, true);
     ASSERT_EQ(1u, objects.size());
     EXPECT_STREQ("Chart", objects[0]->GetName());
+}
+
+TEST_F(ContentTest, TexturesAreWrittenWithTheirPixelsAndDumped)
+{
+    json description = MinimalDescription();
+    description["levels"][0]["assets"] = json::parse(R"([
+        {"class": "Texture2D", "id": "swatch", "pathID": 2,
+         "fields": {"m_Name": "Swatch", "m_Width": 2, "m_Height": 1, "m_CompleteImageSize": 8,
+                    "m_TextureFormat": 4, "m_ImageCount": 1, "m_TextureDimension": 2,
+                    "m_TextureSettings": {"m_FilterMode": 0, "m_WrapMode": 1},
+                    "image data": [255, 0, 0, 255, 0, 0, 255, 128]}}
+    ])");
+    LogCapture log;
+    ASSERT_TRUE(Build(description));
+    std::string text;
+    ASSERT_TRUE(DumpSerializedFile(Manager(), DataPath("sharedassets0.assets"), text));
+    EXPECT_NE(std::string::npos, text.find(": Texture2D\n"
+                                           "  m_Name (string) = \"Swatch\"\n"
+                                           "  m_Width (int) = 2\n"
+                                           "  m_Height (int) = 1\n"
+                                           "  m_CompleteImageSize (int) = 8\n"
+                                           "  m_TextureFormat (int) = 4\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("    m_FilterMode (int) = 0\n")) << text;
+    UnloadAllObjects();
+    Texture2D* texture = CheckedObjectCast<Texture2D>(Load("sharedassets0.assets", 2));
+    ASSERT_NE(nullptr, texture);
+    EXPECT_TRUE(log.Entries().empty()) << log.AllText();
+    ASSERT_NE(nullptr, texture->GetImageData());
+    EXPECT_EQ(128, texture->GetImageData()[7]);
+    EXPECT_EQ(1, texture->GetWrapMode());
 }

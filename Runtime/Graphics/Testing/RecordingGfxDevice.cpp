@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 
+#include "Runtime/Graphics/TextureFormat.h"
+
 #include <algorithm>
 
 RecordingGpuProgram::RecordingGpuProgram(const std::string& source)
@@ -229,9 +231,18 @@ void RecordingGfxDevice::SetTexture(ShaderType, int, int, TextureID, TextureDime
     Record("SetTexture");
 }
 
-void RecordingGfxDevice::SetTextureParams(TextureID, TextureDimension, TextureFilterMode, TextureWrapMode, int, bool)
+void RecordingGfxDevice::SetTextureParams(TextureID texture, TextureDimension dimension, TextureFilterMode filter,
+                                          TextureWrapMode wrap, int anisoLevel, bool hasMipMap)
 {
     Record("SetTextureParams");
+    m_TextureParams.push_back({texture, dimension, filter, wrap, anisoLevel, hasMipMap});
+}
+
+void RecordingGfxDevice::ClearTextureRecords()
+{
+    m_TextureUploads.clear();
+    m_TextureParams.clear();
+    m_DeletedTextures.clear();
 }
 
 void RecordingGfxDevice::SetTextureTransform(int, TextureDimension, TexGenMode, bool, const Matrix4x4f&)
@@ -367,10 +378,16 @@ void RecordingGfxDevice::SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t
     Record("SetSurfaceFlags");
 }
 
-void RecordingGfxDevice::UploadTexture2D(TextureID, TextureDimension, const uint8_t*, int, int, TextureFormat, int,
-                                         uint32_t, int, TextureColorSpace)
+void RecordingGfxDevice::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, int width,
+                                         int height, TextureFormat format, int mipCount, uint32_t uploadFlags,
+                                         int skipMipLevels, TextureColorSpace colorSpace)
 {
     Record("UploadTexture2D");
+    const int bytes = CalculateMipChainSizeUpTo(width, height, format, mipCount);
+    m_TextureUploads.push_back({texture, dimension, width, height, format, mipCount, uploadFlags, skipMipLevels,
+                                colorSpace, std::vector<uint8_t>(data, data + (data ? bytes : 0))});
+    if (m_UploadHook)
+        m_UploadHook();
 }
 
 void RecordingGfxDevice::UploadTextureSubData2D(TextureID, const uint8_t*, int, int, int, int, int, TextureFormat,
@@ -390,9 +407,10 @@ void RecordingGfxDevice::UploadTexture3D(TextureID, const uint8_t*, int, int, in
     Record("UploadTexture3D");
 }
 
-void RecordingGfxDevice::DeleteTexture(TextureID)
+void RecordingGfxDevice::DeleteTexture(TextureID texture)
 {
     Record("DeleteTexture");
+    m_DeletedTextures.push_back(texture);
 }
 
 void RecordingGfxDevice::BeginFrame()

@@ -4,6 +4,7 @@
 // State objects come from the same caches a real device uses.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,38 @@ public:
         std::vector<Vector3f> normals; // the current normal of each vertex
     };
 
+    // One UploadTexture2D with a copy of the mip chain it was given.
+    struct TextureUpload
+    {
+        TextureID texture;
+        int dimension;
+        int width;
+        int height;
+        TextureFormat format;
+        int mipCount;
+        uint32_t uploadFlags;
+        int skipMipLevels;
+        int colorSpace;
+        std::vector<uint8_t> data;
+    };
+    struct TextureParams
+    {
+        TextureID texture;
+        int dimension;
+        int filter;
+        int wrap;
+        int anisoLevel;
+        bool hasMipMap;
+    };
+
     explicit RecordingGfxDevice(int renderer = kGfxRendererOpenGLES20Mobile);
+
+    const std::vector<TextureUpload>& GetTextureUploads() const { return m_TextureUploads; }
+    const std::vector<TextureParams>& GetTextureParams() const { return m_TextureParams; }
+    const std::vector<TextureID>& GetDeletedTextures() const { return m_DeletedTextures; }
+    void ClearTextureRecords();
+    // Runs inside every UploadTexture2D, after it was recorded.
+    void SetUploadHook(std::function<void()> hook) { m_UploadHook = std::move(hook); }
 
     // The operations called, by name, in order.
     const std::vector<std::string>& GetCalls() const { return m_Calls; }
@@ -261,6 +293,10 @@ private:
     RenderSurfaceHandle m_ActiveDepth = nullptr;
     RecordingDynamicVBO m_DynamicVBO;
     std::vector<ImmediateDraw> m_ImmediateDraws;
+    std::vector<TextureUpload> m_TextureUploads;
+    std::vector<TextureParams> m_TextureParams;
+    std::vector<TextureID> m_DeletedTextures;
+    std::function<void()> m_UploadHook;
     ImmediateDraw m_Immediate;
     Vector3f m_ImmediateNormal = {0, 0, 0};
     bool m_ImmediateOpen = false;
