@@ -63,7 +63,11 @@ bool OrvunPlayer::RunFrame()
 int OrvunPlayer::Finish()
 {
     SetShellHost(nullptr);
-    return HasRunFailed() ? 1 : 0;
+    // A picture asked for and never made is a failed run, however the run ended.
+    const std::string missed = m_Host->DescribeMissedScreenshots();
+    if (!missed.empty())
+        std::fprintf(stderr, "orvun-player: %s", missed.c_str());
+    return HasRunFailed() || !missed.empty() ? 1 : 0;
 }
 
 int OrvunPlayer::Main(int argc, const char* const* argv)

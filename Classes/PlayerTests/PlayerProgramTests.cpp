@@ -119,6 +119,16 @@ TEST_F(PlayerProgramTest, TheBuiltSampleStartsRunsItsFramesAndEndsWell)
     EXPECT_TRUE(std::filesystem::is_regular_file(m_Folder + "/frame3.png"));
 }
 
+TEST_F(PlayerProgramTest, AScreenshotOfAFrameTheRunNeverReachesFailsTheRun)
+{
+    EXPECT_EQ(1, Run({"--home", m_Folder + "/home", "--frames", "3", "--screenshot", "10:" + m_Folder + "/ten.png",
+                      ORVUN_SAMPLE_BUNDLE}));
+    EXPECT_NE(std::string::npos, m_Output.find("orvun-player: the screenshot \"" + m_Folder +
+                                               "/ten.png\" of frame 10 was not taken: the run ended after frame 3\n"))
+        << m_Output;
+    EXPECT_FALSE(std::filesystem::exists(m_Folder + "/ten.png"));
+}
+
 TEST_F(PlayerProgramTest, AScriptedGameRunsItsScriptsThroughTheirLifeCycleAcrossALevelLoad)
 {
     // The game's last script quits the run on its first frame in the second level.

@@ -42,9 +42,13 @@ bool ReadLanguages(const json& value, std::vector<std::string>& out)
     return true;
 }
 
+// Points become pixels by the scale; past a few times a phone's there is no such screen, and a
+// huge number would be an infinity as a float.
+constexpr double kMaxScreenScale = 16.0;
+
 bool ReadScale(const json& value, float& out)
 {
-    if (!value.is_number() || !(value.get<double>() > 0.0))
+    if (!value.is_number() || !(value.get<double>() > 0.0) || value.get<double>() > kMaxScreenScale)
         return false;
     out = value.get<float>();
     return true;
@@ -110,7 +114,7 @@ const ProfileKey kProfileKeys[] = {
          p.SetScreen(p.GetScreenWidth(), height, p.GetScreenScale());
          return true;
      }},
-    {"screenScale", "a number above 0",
+    {"screenScale", "a number above 0 and at most 16",
      [](const json& v, DeviceProfile& p) {
          float scale = 0.0f;
          if (!ReadScale(v, scale))
@@ -144,8 +148,20 @@ bool DeviceProfile::LoadFile(const std::string& path, std::string& error)
 
 bool DeviceProfile::LoadText(const std::string& text, std::string& error)
 {
-    const json document = json::parse(text, nullptr, false);
-    if (document.is_discarded() || !document.is_object())
+    json document;
+    try
+    {
+        document = json::parse(text);
+    }
+    catch (const json::exception& exception)
+    {
+        // After the library's id: where and what, or the number that does not fit.
+        const std::string what = exception.what();
+        const size_t tag = what.find("] ");
+        error = "not valid JSON: " + (tag == std::string::npos ? what : what.substr(tag + 2));
+        return false;
+    }
+    if (!document.is_object())
     {
         error = "a device profile must be a JSON object";
         return false;

@@ -1,5 +1,7 @@
 #include "Kits/Host/Host.h"
 
+#include <sstream>
+
 #include "Kits/Host/HostFiles.h"
 #include "Kits/Host/ScenarioParser.h"
 
@@ -89,7 +91,7 @@ bool Host::BeginFrame(const EventHandler& deliver)
     if (IsRunEnding())
     {
         m_Application.Terminate();
-        m_RunOver = true;
+        EndRun({});
         return false;
     }
     const double time = m_FrameClock->NextFrame();
@@ -107,15 +109,41 @@ bool Host::BeginFrame(const EventHandler& deliver)
         }
     }
     m_Feed.TakeDue(frame, time, events);
-    for (const ScenarioEvent& event : events)
+    for (size_t i = 0; i < events.size(); ++i)
     {
-        if (!Dispatch(event, deliver))
+        if (!Dispatch(events[i], deliver))
         {
-            m_RunOver = true;
+            EndRun(std::vector<ScenarioEvent>(events.begin() + i + 1, events.end()));
             return false;
         }
     }
     return true;
+}
+
+void Host::EndRun(const std::vector<ScenarioEvent>& undelivered)
+{
+    m_RunOver = true;
+    for (const std::vector<ScenarioEvent>& events : {undelivered, m_Feed.GetPending()})
+        for (const ScenarioEvent& event : events)
+            if (event.kind == ScenarioEventKind::kScreenshot)
+                m_MissedScreenshots.push_back(event);
+}
+
+std::string Host::DescribeMissedScreenshots() const
+{
+    const uint64_t frames = m_FrameClock ? m_FrameClock->GetFrameCount() : 0;
+    std::string text;
+    for (const ScenarioEvent& event : m_MissedScreenshots)
+    {
+        std::ostringstream when;
+        if (event.stampedByTime)
+            when << "second " << event.time;
+        else
+            when << "frame " << event.frame;
+        text += "the screenshot \"" + event.text + "\" of " + when.str() + " was not taken: the run ended after frame " +
+                std::to_string(frames) + "\n";
+    }
+    return text;
 }
 
 bool Host::Dispatch(const ScenarioEvent& event, const EventHandler& deliver)

@@ -54,6 +54,9 @@ public:
     bool EndFrame(std::string& error);
     // A screenshot of this frame, written by EndFrame with those the scenario asked for.
     void RequestScreenshot(const std::string& path) { m_DueScreenshots.push_back(path); }
+    // Once the run is over: one line per screenshot asked for (on the command line or in the
+    // scenario) whose frame or time the run never reached; empty when every one was taken.
+    std::string DescribeMissedScreenshots() const;
 
     const HostOptions& GetOptions() const { return m_Options; }
     DeviceProfile& GetDeviceProfile() { return m_DeviceProfile; }
@@ -72,6 +75,8 @@ private:
     bool IsRunEnding() const;
     // False when the event ended the run.
     bool Dispatch(const ScenarioEvent& event, const EventHandler& deliver);
+    // The run is over; the screenshots among `undelivered` and still in the feed are missed.
+    void EndRun(const std::vector<ScenarioEvent>& undelivered);
 
     HostOptions m_Options;
     DeviceProfile m_DeviceProfile;
@@ -85,6 +90,7 @@ private:
     Display m_Display;
     ScenarioFeed m_Feed;
     std::vector<std::string> m_DueScreenshots;
+    std::vector<ScenarioEvent> m_MissedScreenshots;
     bool m_Started = false;
     bool m_QuitRequested = false;
     bool m_RunOver = false;

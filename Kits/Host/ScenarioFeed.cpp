@@ -41,3 +41,16 @@ void ScenarioFeed::TakeDue(int64_t frame, double time, std::vector<ScenarioEvent
     for (Entry& entry : taken)
         due.push_back(std::move(entry.event));
 }
+
+std::vector<ScenarioEvent> ScenarioFeed::GetPending() const
+{
+    std::vector<const Entry*> entries;
+    for (const std::deque<Entry>* queue : {&m_ByFrame, &m_ByTime})
+        for (const Entry& entry : *queue)
+            entries.push_back(&entry);
+    std::sort(entries.begin(), entries.end(), [](const Entry* a, const Entry* b) { return a->order < b->order; });
+    std::vector<ScenarioEvent> pending;
+    for (const Entry* entry : entries)
+        pending.push_back(entry->event);
+    return pending;
+}

@@ -21,6 +21,8 @@ public:
     void TakeDue(int64_t frame, double time, std::vector<ScenarioEvent>& due);
 
     size_t GetPendingCount() const { return m_ByFrame.size() + m_ByTime.size(); }
+    // The events not yet due, in the order they were added.
+    std::vector<ScenarioEvent> GetPending() const;
 
 private:
     struct Entry

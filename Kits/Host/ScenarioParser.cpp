@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -76,6 +77,14 @@ bool FindNamed(const json& value, const NamedValue<T> (&table)[N], T& out)
     return false;
 }
 
+// Readings are kept as floats: a larger number would become an infinity.
+const char kFloatRange[] = "must be a number from -3.4e38 to 3.4e38";
+
+bool FitsFloat(double value)
+{
+    return std::fabs(value) <= std::numeric_limits<float>::max();
+}
+
 // Reads the members of one event's object; every reason names the event.
 class FieldReader
 {
@@ -135,6 +144,8 @@ public:
         double number = out;
         if (!Number(key, number, required))
             return false;
+        if (!FitsFloat(number))
+            return Fail(std::string("\"") + key + "\" " + kFloatRange);
         out = static_cast<float>(number);
         return true;
     }
@@ -162,6 +173,8 @@ public:
         {
             if (!value[i].is_number())
                 return Fail(name + " must be an array of " + std::to_string(count) + " numbers");
+            if (!FitsFloat(value[i].get<double>()))
+                return Fail(name + " " + kFloatRange);
             out[i] = value[i].get<float>();
         }
         return true;
@@ -405,6 +418,15 @@ std::string DescribeSyntaxError(const json::parse_error& error)
     return "not valid JSON at column " + std::to_string(error.byte) + ": " + text;
 }
 
+// Other errors of the reader (a number too large for a double) have only the library's id before
+// their text.
+std::string DescribeReadError(const json::exception& error)
+{
+    std::string text = error.what();
+    const size_t tag = text.find("] ");
+    return "not valid JSON: " + (tag == std::string::npos ? text : text.substr(tag + 2));
+}
+
 bool IsBlank(const std::string& line)
 {
     return line.find_first_not_of(" \t\r") == std::string::npos;
@@ -421,6 +443,11 @@ bool ScenarioParser::ParseLine(const std::string& line, int lineNumber, Scenario
     catch (const json::parse_error& error)
     {
         reason = DescribeSyntaxError(error);
+        return false;
+    }
+    catch (const json::exception& error)
+    {
+        reason = DescribeReadError(error);
         return false;
     }
     if (!object.is_object())

@@ -390,5 +390,6 @@ void PersistentManager::MoveThreadLoadedObjectsToQueue(LoadAwakeQueue& queue)
 void PersistentManager::AwakeThreadLoadedQueue(LoadAwakeQueue& queue)
 {
     queue.RegisterAll();
+    queue.RepairHierarchy();
     queue.AwakeAllSortedById(kLoadedOnLoadingThread);
 }

@@ -16,7 +16,13 @@ int Remapper::GetOrCreateInstanceId(const SerializedObjectKey& key)
     if (key.serializedFileIndex == -1)
         return 0;
     if (m_RangeFileIndex != -1 && key.serializedFileIndex == m_RangeFileIndex)
-        return m_RangeFirst + 2 * key.pathID;
+    {
+        // A damaged reference can name a path ID far outside the file's table: its ID would
+        // overflow or land on another file's objects, so it gets a map entry like any other key.
+        const long long instanceID = m_RangeFirst + 2LL * key.pathID;
+        if (instanceID >= m_RangeFirst && instanceID <= m_RangeLast)
+            return static_cast<int>(instanceID);
+    }
     // Looked up before inserting: most keys are known, and a node made for nothing is not free.
     auto found = m_KeyToID.lower_bound(key);
     if (found != m_KeyToID.end() && found->first == key)

@@ -154,9 +154,10 @@ bool SerializedFile::ReadHeader()
     UInt8 endianness = 0;
     if (valid && version == kSerializedFileVersion)
     {
-        // The metadata must lie inside the file: its length comes from outside.
+        // The metadata lies between the header and the object data: its length comes from outside,
+        // and a length reaching into the objects would read their bytes as the table.
         valid = m_Header.dataOffset <= m_Header.fileSize &&
-                UInt64(kSerializedFileHeaderSize) + m_Header.metadataSize <= m_Header.fileSize;
+                UInt64(kSerializedFileHeaderSize) + m_Header.metadataSize <= m_Header.dataOffset;
         metadataStart = m_BaseOffset + kSerializedFileHeaderSize;
         metadataLength = m_Header.metadataSize;
         dataEnd = m_Header.fileSize;

@@ -6,6 +6,7 @@
 
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Objects/Transform.h"
 
 namespace
 {
@@ -98,6 +99,30 @@ void LoadAwakeQueue::SortScriptsByExecutionOrder()
     });
     for (size_t i = 0; i < keyed.size(); ++i)
         scripts[i] = keyed[i].second;
+}
+
+// Transforms first, so that no walk of the other repairs meets a cycle; then components, so that
+// every owner lists its components when the game objects check their lists.
+void LoadAwakeQueue::RepairHierarchy()
+{
+    const auto each = [this](auto&& repair) {
+        for (const dynamic_array<Item>& queue : m_Queues)
+            for (const Item& item : queue)
+                if (Object* object = ResolveInstanceID(item.instanceID))
+                    repair(*object);
+    };
+    each([](Object& object) {
+        if (Transform* transform = CheckedObjectCast<Transform>(&object))
+            transform->RepairHierarchyLinks();
+    });
+    each([](Object& object) {
+        if (object.IsDerivedFrom(ClassID::Component))
+            object.CheckConsistency();
+    });
+    each([](Object& object) {
+        if (object.IsDerivedFrom(ClassID::GameObject))
+            object.CheckConsistency();
+    });
 }
 
 // Each object is looked up again: an earlier OnLoaded may have destroyed it.

@@ -43,6 +43,11 @@ public:
     // loading thread become visible to lookups only here.
     void RegisterAll();
 
+    // Makes the links between the queued game objects, components and transforms agree before
+    // anything is awakened: damaged content can name an owner, parent or child in one direction
+    // only, and destroying such a hierarchy later would touch objects already freed.
+    void RepairHierarchy();
+
     // Each awakening looks the object up again and skips one an earlier OnLoaded destroyed.
     void AwakeAllSortedById(int mode);
     void AwakeQueueSortedById(int queue, int mode);

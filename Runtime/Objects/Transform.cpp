@@ -456,7 +456,38 @@ void Transform::CheckConsistency()
             *value = 0.0f;
     }
     m_LocalRotation = NormalizeSafe(m_LocalRotation);
+    RepairHierarchyLinks();
+}
 
+// Damaged content can make a transform its own ancestor; every walk up the hierarchy would then
+// loop forever. The two-speed walk stops on any cycle above, whether or not this transform is in it.
+bool Transform::IsInParentCycle() const
+{
+    const Transform* slow = this;
+    const Transform* fast = this;
+    do
+    {
+        if (!fast->GetParent() || !fast->GetParent()->GetParent())
+            return false;
+        slow = slow->GetParent();
+        fast = fast->GetParent()->GetParent();
+    } while (slow != fast);
+    for (const Transform* t = slow->GetParent();; t = t->GetParent())
+    {
+        if (t == this)
+            return true;
+        if (t == slow)
+            return false;
+    }
+}
+
+void Transform::RepairHierarchyLinks()
+{
+    if (IsInParentCycle())
+    {
+        ErrorStringObject("CheckConsistency: Transform is its own ancestor; made it a root", GetInstanceID());
+        DetachFromParent();
+    }
     if (Transform* parent = GetParent())
     {
         bool listed = false;

@@ -59,6 +59,9 @@ public:
     void OnLoaded(int mode) override;
     // After loading: finite, normalised placement and parent and child links that agree.
     void CheckConsistency() override;
+    // The link part of CheckConsistency alone: no transform is its own ancestor, the parent lists
+    // this transform, and every listed child names this transform as its parent.
+    void RepairHierarchyLinks();
     // Identity placement; an owned transform is notified of the change.
     void ResetDefaults() override;
     uint32_t GetSupportedMessageMask() const override;
@@ -169,6 +172,7 @@ private:
     void StoreMatrixCache(const Matrix4x4f& parentMatrix, int parentType);
     void EraseChildAt(size_t index);
     void RepairChildLinks();
+    bool IsInParentCycle() const;
 
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;

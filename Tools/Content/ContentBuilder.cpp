@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +27,7 @@
 #include "Runtime/Objects/TagManager.h"
 #include "Tools/Content/ContentPlan.h"
 #include "Tools/Content/DescriptionError.h"
+#include "Tools/Content/DescriptionParser.h"
 #include "Tools/Content/FieldOverlay.h"
 #include "Tools/Content/ScriptComponentStandIn.h"
 
@@ -293,6 +296,105 @@ bool ContentBuilder::Build(const std::string& folder)
     return CopyAssemblies(folder) && WriteFiles(folder);
 }
 
+bool CheckSearchFolders(const ContentSources& sources)
+{
+    for (const std::string& folder : sources.searchFolders)
+        if (!IsDirectory(folder))
+        {
+            ErrorString("The search folder '" + folder + "' given with --search does not exist.");
+            return false;
+        }
+    return true;
+}
+
+// Whether inner is outer or lies inside it; both canonical.
+bool IsSameOrInside(const std::filesystem::path& inner, const std::filesystem::path& outer)
+{
+    auto innerPart = inner.begin();
+    for (auto outerPart = outer.begin(); outerPart != outer.end(); ++outerPart, ++innerPart)
+    {
+        // A trailing separator gives an empty last part.
+        if (outerPart->empty())
+            break;
+        if (innerPart == inner.end() || *innerPart != *outerPart)
+            return false;
+    }
+    return true;
+}
+
+// A folder a build made, by the names of what it holds (an empty one counts too): replacing the
+// destination deletes what it held, so nothing the tool did not make may be in it, hidden files
+// included.
+bool HoldsOnlyBuiltEntries(const std::filesystem::path& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    {
+        const std::string name = it->path().filename().string();
+        const fs::file_type type = it->symlink_status(error).type();
+        if (!ContentPlan::IsBuiltEntryName(name))
+            return false;
+        if (name != "Managed")
+        {
+            if (type != fs::file_type::regular)
+                return false;
+            continue;
+        }
+        if (type != fs::file_type::directory)
+            return false;
+        for (fs::directory_iterator assembly(it->path(), error); !error && assembly != end; assembly.increment(error))
+            if (assembly->symlink_status(error).type() != fs::file_type::regular)
+                return false;
+    }
+    return !error;
+}
+
+// The destination is moved aside and deleted when the build is done: refused unless it is a new
+// folder, an empty one or an earlier build's, and never the working folder, the folder of the
+// description or one holding either.
+bool CheckDestination(const std::string& given, const std::string& dataFolder, const ContentSources& sources)
+{
+    if (given.empty())
+    {
+        ErrorString("No destination folder was given: the path is empty.");
+        return false;
+    }
+    const std::string last = GetFileNameFromPath(dataFolder);
+    if (last == "." || last == "..")
+    {
+        ErrorString("The destination '" + given + "' must name a folder, not '.' or '..'.");
+        return false;
+    }
+    std::error_code error;
+    const std::filesystem::path destination = std::filesystem::weakly_canonical(dataFolder, error);
+    const std::filesystem::path working = std::filesystem::current_path(error);
+    if (!error && IsSameOrInside(working, destination))
+    {
+        ErrorString("The destination '" + given + "' is the working folder or holds it; it is left as it is.");
+        return false;
+    }
+    if (!sources.descriptionFolder.empty() &&
+        IsSameOrInside(std::filesystem::weakly_canonical(sources.descriptionFolder, error), destination))
+    {
+        ErrorString("The destination '" + given + "' holds the content description; it is left as it is.");
+        return false;
+    }
+    if (IsDirectory(dataFolder) && !HoldsOnlyBuiltEntries(dataFolder))
+    {
+        ErrorString("The destination '" + given +
+                    "' holds what this tool did not build; it is left as it is (give a new or empty folder).");
+        return false;
+    }
+    if (!IsDirectory(dataFolder) && std::filesystem::symlink_status(dataFolder, error).type() !=
+                                        std::filesystem::file_type::not_found)
+    {
+        ErrorString("The destination '" + given + "' exists and is no folder; it is left as it is.");
+        return false;
+    }
+    return true;
+}
+
 // Moves the built folder to the destination, replacing what was there.
 bool MoveIntoPlace(const std::string& built, const std::string& dataFolder)
 {
@@ -338,17 +440,15 @@ bool BuildContentFromText(const std::string& description, const ContentSources& 
     json parsed;
     try
     {
-        parsed = json::parse(description);
+        parsed = ParseDescription(description);
     }
-    catch (const json::parse_error& error)
+    catch (const DescriptionError& error)
     {
-        // The library's text after its "[json.exception...]" tag says where and what.
-        const std::string what = error.what();
-        const size_t tag = what.find("] ");
-        ErrorString("Invalid content description: it is not JSON (" +
-                    (tag == std::string::npos ? what : what.substr(tag + 2)) + ").");
+        ErrorString(error.Message());
         return false;
     }
+    if (!CheckSearchFolders(sources) || !CheckDestination(folder, dataFolder, sources))
+        return false;
     const std::string parent = GetParentPath(dataFolder);
     if (!parent.empty() && !IsDirectory(parent) && !CreateDirectoryRecursive(parent))
     {

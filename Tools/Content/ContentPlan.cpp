@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <set>
 
 #include "Runtime/Core/Logging/FormatString.h"
@@ -266,6 +267,9 @@ json ContentPlan::GameObjectFields(const json& object, const std::string& path)
     const std::string name = RequireString(*nameValue, path + ".name");
     if (name.empty() || name.find('/') != std::string::npos)
         FailAt(path + ".name", "must be a non-empty name without '/'");
+    // Names are C strings in the player: the rest would be cut off unseen.
+    if (name.find('\0') != std::string::npos)
+        FailAt(path + ".name", "must not hold a NUL character");
     json fields = {{"m_Name", name}, {"m_IsActive", true}, {"m_Layer", 0}, {"m_Tag", 0}};
     if (const json* active = Find(object, "active"))
     {
@@ -359,7 +363,14 @@ void ContentPlan::ReadPreloadData(const json* preload, int preloadData, size_t f
 {
     json assets = json::array();
     if (preload)
+    {
         assets = RequireArray(*preload, path);
+        // The level load reads each listed object before the level; one of a file the build
+        // does not make could never be found. Checked once every file is known.
+        for (size_t i = 0; i < assets.size(); ++i)
+            if (assets[i].is_object() && assets[i].contains("file") && assets[i]["file"].is_string())
+                m_PreloadedFiles.emplace_back(Index(path + ".m_Assets", i) + ".file", assets[i]["file"].get<std::string>());
+    }
     else
     {
         // By default the level preloads everything its shared-assets file holds.
@@ -376,7 +387,11 @@ void ContentPlan::ReadLevel(const json& level, int index, const std::string& pat
     const json* scene = Find(level, "scene");
     if (!scene)
         FailAt(path, "needs a \"scene\"");
-    m_SceneNames.push_back(RequireString(*scene, path + ".scene"));
+    const std::string sceneName = RequireString(*scene, path + ".scene");
+    // The level is found by this name; an empty one or one cut at a NUL names no level.
+    if (sceneName.empty() || sceneName.find('\0') != std::string::npos)
+        FailAt(path + ".scene", "must be a non-empty path without NUL characters");
+    m_SceneNames.push_back(sceneName);
 
     const std::string file = index == 0 ? "mainData" : FormatString("level%d", index - 1);
     const std::string shared = FormatString("sharedassets%d.assets", index);
@@ -480,6 +495,20 @@ void ContentPlan::AssignPathIDs()
     }
 }
 
+bool ContentPlan::IsBuiltEntryName(const std::string& name)
+{
+    const auto numbered = [&name](const char* prefix, const char* suffix) {
+        const size_t start = strlen(prefix);
+        const size_t end = name.size() - std::min(name.size(), strlen(suffix));
+        if (name.compare(0, start, prefix) != 0 || name.compare(end, std::string::npos, suffix) != 0 || end <= start)
+            return false;
+        const size_t other = name.find_first_not_of("0123456789", start);
+        return (other == std::string::npos ? name.size() : other) == end;
+    };
+    return name == "mainData" || name == "orvun default resources" || name == "Managed" || numbered("level", "") ||
+           numbered("sharedassets", ".assets");
+}
+
 void ContentPlan::Read(const json& description)
 {
     CheckKeys(description, "", {"managed", "managers", "levels", "builtin"});
@@ -499,6 +528,14 @@ void ContentPlan::Read(const json& description)
         m_Files.push_back(PlannedFile{kBuiltinFileName, "orvun default resources"});
         for (size_t i = 0; i < builtin->size(); ++i)
             ReadObject((*builtin)[i], kBuiltinFileName, -1, Index("builtin", i));
+    }
+    for (const auto& preloaded : m_PreloadedFiles)
+    {
+        bool made = false;
+        for (const PlannedFile& file : m_Files)
+            made = made || file.name == preloaded.second;
+        if (!made)
+            FailAt(preloaded.first, "the description makes no file '" + preloaded.second + "'");
     }
     FillScriptManager();
     if (const json* managed = Find(description, "managed"))

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -43,6 +44,9 @@ public:
 
     // Throws DescriptionError.
     void Read(const nlohmann::json& description);
+    // Whether a data folder entry has a name a build gives what it writes: a serialized file of a
+    // level, its shared assets, the built-in resources, or the "Managed" folder.
+    static bool IsBuiltEntryName(const std::string& name);
 
     const std::vector<PlannedFile>& GetFiles() const { return m_Files; }
     const std::vector<PlannedObject>& GetObjects() const { return m_Objects; }
@@ -78,6 +82,8 @@ private:
     std::map<std::pair<int, std::string>, int> m_GameObjectsByPath;
     std::map<int, std::vector<int>> m_ComponentsOf;
     std::vector<std::string> m_SceneNames;
+    // The JSON path and the file name of each preload entry that names a file.
+    std::vector<std::pair<std::string, std::string>> m_PreloadedFiles;
     int m_ScriptManager = -1;
     int m_BuildSettings = -1;
 };

@@ -20,10 +20,11 @@ struct Arguments
     std::vector<std::string> searchFolders;
 };
 
-// Paths given on the command line are relative to the working folder.
+// Paths given on the command line are relative to the working folder; an empty one names no
+// folder and stays empty, for the build to refuse.
 std::string Absolute(const std::string& path)
 {
-    if (!path.empty() && path[0] == '/')
+    if (path.empty() || path[0] == '/')
         return path;
     char folder[4096];
     return getcwd(folder, sizeof(folder)) ? std::string(folder) + "/" + path : path;

@@ -1,5 +1,7 @@
 #include "Tools/Dump/SerializedFileDump.h"
 
+#include <sys/stat.h>
+
 #include <vector>
 
 #include "Runtime/Core/Files/FileSystem.h"
@@ -72,18 +74,35 @@ bool DumpObject(PersistentManager& manager, SerializedFile& file, const std::str
 }
 }  // namespace
 
+// Why a path that is no regular file cannot be dumped; empty for a regular file. Such a path is
+// never opened: a pipe would block the read.
+std::string DescribeNonFile(const std::string& path)
+{
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0)
+        return FormatString("'%s' does not exist.", path.c_str());
+    if (S_ISDIR(status.st_mode))
+        return FormatString("'%s' is a folder, not a serialized file.", path.c_str());
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return FormatString("'%s' is a device, not a serialized file.", path.c_str());
+    if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))
+        return FormatString("'%s' is a pipe or socket, not a serialized file.", path.c_str());
+    return std::string();
+}
+
 bool DumpSerializedFile(PersistentManager& manager, const std::string& path, std::string& out)
 {
+    const std::string notAFile = DescribeNonFile(path);
+    if (!notAFile.empty())
+    {
+        ErrorString(notAFile);
+        return false;
+    }
     manager.Lock();
     SerializedFile* file = manager.OpenFileByName(path);
     bool dumped = file != nullptr;
     if (!file)
-    {
-        const std::string message = IsRegularFile(path)
-                                        ? FormatString("'%s' is not a readable serialized file.", path.c_str())
-                                        : FormatString("'%s' does not exist.", path.c_str());
-        ErrorString(message);
-    }
+        ErrorString(FormatString("'%s' is not a readable serialized file.", path.c_str()));
     else
     {
         PrintSummary(*file, path, out);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "Runtime/Core/Files/File.h"
+#include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Tools/Content/DescriptionError.h"
@@ -153,6 +155,24 @@ const BadDescription kBadDescriptions[] = {
      "Invalid content description at managed[1].file: the file 'Game.dll' is listed twice"},
     {"assembly without source", "{\"managed\": [{\"file\": \"Game.dll\"}], \"levels\": [{\"scene\": \"A\"}]}",
      "Invalid content description at managed[0]: needs a \"file\" and a \"source\""},
+    {"a number too large for a double", "{\"levels\": [{\"scene\": \"A\", \"objects\": [{\"name\": \"R\", "
+     "\"transform\": {\"fields\": {\"m_LocalScale\": {\"x\": 1e400}}}}]}]}",
+     "Invalid content description: it is not JSON (at line 1, column 105: number overflow parsing '1e400')."},
+    {"a number too small for a double", "{\"levels\": [{\"scene\": \"A\"}],\n \"builtin\": -1e999}",
+     "Invalid content description: it is not JSON (at line 2, column 18: number overflow parsing '-1e999')."},
+    {"a key given twice", "{\"levels\": [{\"scene\": \"A\", \"scene\": \"B\"}]}",
+     "Invalid content description at levels[0].scene: the key 'scene' is given twice in this object"},
+    {"a name holding NUL", LEVEL_WITH("{\"name\": \"Ro\\u0000ot\"}", ""),
+     "Invalid content description at levels[0].objects[0].name: must not hold a NUL character"},
+    {"an empty scene name", "{\"levels\": [{\"scene\": \"\"}]}",
+     "Invalid content description at levels[0].scene: must be a non-empty path without NUL characters"},
+    {"a scene name holding NUL", "{\"levels\": [{\"scene\": \"A\\u0000B\"}]}",
+     "Invalid content description at levels[0].scene: must be a non-empty path without NUL characters"},
+    {"a preload entry of a file the description does not make",
+     "{\"levels\": [{\"scene\": \"A\", \"preload\": [{\"file\": \"sharedassets0.assets\", \"pathID\": 1}, "
+     "{\"file\": \"Library/orvun default resources\", \"pathID\": 5}]}]}",
+     "Invalid content description at levels[0].preload.m_Assets[1].file: the description makes no file "
+     "'Library/orvun default resources'"},
     {"assembly not found", "{\"managed\": [{\"file\": \"Game.dll\", \"source\": \"missing.dll\"}], \"levels\": [{\"scene\": \"A\"}]}",
      "Invalid content description at managed[0].source: the file 'missing.dll' was not found"},
 };
@@ -177,7 +197,8 @@ TEST_F(ContentTest, BadDescriptionsAreReportedAndLeaveTheFolderAsItWas)
     }
 }
 
-// Read one nested call per level, a deep hierarchy would overflow the stack.
+// Read one nested call per level, a deep hierarchy would overflow the stack; so would JSON values
+// nested deeply anywhere, which the reader refuses before anything walks them.
 TEST_F(ContentTest, HierarchiesNestedTooDeeplyAreRefused)
 {
     struct Case
@@ -199,16 +220,110 @@ TEST_F(ContentTest, HierarchiesNestedTooDeeplyAreRefused)
         LogCapture log;
         EXPECT_EQ(c.builds, BuildContentFromText(description, m_Sources, m_Data));
         std::vector<std::string> expected;
-        if (!c.builds)
-        {
-            std::string path = "levels[0].objects[0]";
-            for (int i = 0; i < 500; ++i)
-                path += ".children[0]";
-            expected.push_back("Invalid content description at " + path +
-                               ": is nested below 500 levels of game objects");
-        }
+        // The 599th game object is the 1201st value on its path.
+        const int reported = c.depth == 501 ? 500 : 598;
+        std::string path = "levels[0].objects[0]";
+        for (int i = 0; i < reported; ++i)
+            path += ".children[0]";
+        if (c.depth == 501)
+            expected.push_back("Invalid content description at " + path + ": is nested below 500 levels of game objects");
+        else if (!c.builds)
+            expected.push_back("Invalid content description at " + path + ": is nested deeper than 1200 levels");
         EXPECT_EQ(expected, log.Messages());
     }
+}
+
+TEST_F(ContentTest, ValuesNestedTooDeeplyAnywhereAreRefusedWithTheirPlace)
+{
+    for (const char* place : {"managers", "fields"})
+    {
+        SCOPED_TRACE(place);
+        const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+        const std::string description =
+            std::string(place) == "managers"
+                ? "{\"managers\": {\"PlayerSettings\": {\"productName\": " + deep + "}}, \"levels\": [{\"scene\": \"A\"}]}"
+                : "{\"levels\": [{\"scene\": \"A\", \"objects\": [{\"name\": \"R\", \"transform\": {\"fields\": "
+                  "{\"m_LocalScale\": " + deep + "}}}]}]}";
+        LogCapture log;
+        EXPECT_FALSE(BuildContentFromText(description, m_Sources, m_Data));
+        ASSERT_EQ(1u, log.Messages().size());
+        const std::string message = log.Messages()[0];
+        const std::string start = std::string(place) == "managers"
+                                      ? "Invalid content description at managers.PlayerSettings.productName[0][0]"
+                                      : "Invalid content description at levels[0].objects[0].transform.fields.m_LocalScale[0]";
+        EXPECT_EQ(0u, message.find(start)) << message.substr(0, 200);
+        EXPECT_NE(std::string::npos, message.find("[0]: is nested deeper than 1200 levels")) << message.substr(0, 200);
+    }
+}
+
+TEST_F(ContentTest, AMissingSearchFolderIsReported)
+{
+    m_Sources.searchFolders = {m_Folder / "none"};
+    LogCapture log;
+    EXPECT_FALSE(Build(MinimalDescription()));
+    EXPECT_EQ(std::vector<std::string>{"The search folder '" + m_Folder / "none' given with --search does not exist."},
+              log.Messages());
+    EXPECT_FALSE(IsDirectory(m_Folder / "Bundle")) << "nothing was made";
+}
+
+// Building replaces the destination and deletes what it held: only a new folder, an empty one or
+// one an earlier build made is built into. Whatever is refused is left exactly as it was.
+TEST_F(ContentTest, DestinationsTheToolMayNotReplaceAreRefused)
+{
+    const std::string working = m_Folder / "work";
+    ASSERT_TRUE(CreateDirectory(working));
+    ASSERT_TRUE(WriteBytesToFile("keep", 4, working + "/notes.txt"));
+    const std::string user = m_Folder / "user";
+    ASSERT_TRUE(CreateDirectory(user));
+    ASSERT_TRUE(WriteBytesToFile("keep", 4, user + "/.hidden"));
+    ASSERT_TRUE(WriteBytesToFile("keep", 4, m_Folder / "file"));
+    const std::string earlier = m_Folder / "earlier";
+    ASSERT_TRUE(BuildContentFromText(MinimalDescription().dump(), m_Sources, earlier));
+    ASSERT_TRUE(WriteBytesToFile("mine", 4, earlier + "/level7.txt"));
+    const std::string previous = std::filesystem::current_path().string();
+    std::filesystem::current_path(working);
+    struct Case
+    {
+        std::string destination;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"", "No destination folder was given: the path is empty."},
+        {".", "The destination '.' must name a folder, not '.' or '..'."},
+        {working + "/..", "The destination '" + working + "/..' must name a folder, not '.' or '..'."},
+        {working, "The destination '" + working + "' is the working folder or holds it; it is left as it is."},
+        {m_Folder.Path(), "The destination '" + m_Folder.Path() + "' is the working folder or holds it; it is left as it is."},
+        {user, "The destination '" + user +
+                   "' holds what this tool did not build; it is left as it is (give a new or empty folder)."},
+        {earlier, "The destination '" + earlier +
+                      "' holds what this tool did not build; it is left as it is (give a new or empty folder)."},
+        {m_Folder / "file", "The destination '" + m_Folder / "file' exists and is no folder; it is left as it is."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.destination);
+        LogCapture log;
+        EXPECT_FALSE(BuildContentFromText(MinimalDescription().dump(), m_Sources, c.destination));
+        EXPECT_EQ(std::vector<std::string>{c.message}, log.Messages());
+    }
+    std::filesystem::current_path(previous);
+    // The description's own folder, from elsewhere.
+    ContentSources inside = m_Sources;
+    inside.descriptionFolder = user + "/descriptions";
+    {
+        LogCapture log;
+        EXPECT_FALSE(BuildContentFromText(MinimalDescription().dump(), inside, user));
+        EXPECT_EQ(std::vector<std::string>{"The destination '" + user +
+                                           "' holds the content description; it is left as it is."},
+                  log.Messages());
+    }
+    EXPECT_EQ((std::vector<std::string>{"earlier", "file", "user", "work"}), List(m_Folder.Path())) << "nothing was added";
+    EXPECT_EQ((std::vector<std::string>{"notes.txt"}), List(working));
+    EXPECT_TRUE(IsRegularFile(user + "/.hidden"));
+    EXPECT_EQ((std::vector<std::string>{"level7.txt", "mainData", "sharedassets0.assets"}), List(earlier));
+    // An empty folder is built into.
+    ASSERT_TRUE(CreateDirectory(m_Folder / "empty"));
+    EXPECT_TRUE(BuildContentFromText(MinimalDescription().dump(), m_Sources, m_Folder / "empty"));
 }
 
 TEST_F(ContentTest, FilesWithLoadedObjectsAreNotRebuilt)

@@ -68,6 +68,13 @@ TEST_F(ContentProgramTest, AMissingDescriptionAndBadArgumentsAreReported)
     EXPECT_NE(std::string::npos,
               missing.output.find("Could not read the content description '" + m_Folder / "none.json'."))
         << missing.output;
+    // An empty destination names no folder: the working folder is never taken for it.
+    const std::string description = WriteDescription(R"({"levels": [{"scene": "A"}]})");
+    const ProgramRun empty =
+        RunProgram("cd '" + m_Folder.Path() + "' && " + ORVUN_CONTENT_PROGRAM + " '" + description + "' ''");
+    EXPECT_EQ(1, empty.status);
+    EXPECT_NE(std::string::npos, empty.output.find("No destination folder was given: the path is empty.")) << empty.output;
+    EXPECT_EQ((std::vector<std::string>{"game.json"}), List(m_Folder.Path()));
     const ProgramRun usage = RunContent("--fast a b");
     EXPECT_EQ(2, usage.status);
     EXPECT_EQ("usage: orvun-content DESCRIPTION DATA_FOLDER [--search FOLDER]...\n", usage.output);

@@ -150,6 +150,8 @@ TEST_F(SerializedFileDumpTest, ProgramFailsOnDamagedFiles)
     } cases[] = {
         {damaged, FormatString("Failed to read file '%s' because it is corrupted.", damaged.c_str())},
         {PathOf("missing.assets"), FormatString("'%s' does not exist.", PathOf("missing.assets").c_str())},
+        {PathOf(""), FormatString("'%s' is a folder, not a serialized file.", PathOf("").c_str())},
+        {"/dev/null", "'/dev/null' is a device, not a serialized file."},
     };
     for (const auto& c : cases)
     {

@@ -60,7 +60,11 @@ TEST(DeviceProfileTest, ABadProfileIsRefusedWholeWithTheKey)
         {"{\"memoryMB\":0}", "\"memoryMB\" must be a whole number of 1 or more"},
         {"{\"processorCount\":2.5}", "\"processorCount\" must be a whole number of 1 or more"},
         {"{\"screenWidth\":-640}", "\"screenWidth\" must be a whole number of pixels, 1 or more"},
-        {"{\"screenScale\":0}", "\"screenScale\" must be a number above 0"},
+        {"{\"screenScale\":0}", "\"screenScale\" must be a number above 0 and at most 16"},
+        {"{\"screenScale\":1e300}", "\"screenScale\" must be a number above 0 and at most 16"},
+        {"{\"screenScale\":1e400}", "not valid JSON: number overflow parsing '1e400'"},
+        {"{\"model\":", "not valid JSON: parse error at line 1, column 10: syntax error while parsing value - "
+                        "unexpected end of input; expected '[', '{', or a literal"},
         // The good key before the bad one is not applied either.
         {"{\"model\":\"iPod5,1\",\"screenHeight\":\"tall\"}", "\"screenHeight\" must be a whole number of pixels, 1 or more"},
     };

@@ -150,6 +150,31 @@ TEST_F(HostTest, AScreenshotCatchesItsOwnFrame)
     EXPECT_EQ((std::vector<std::string>{"DidFinishLaunching", "DidBecomeActive", "WillTerminate"}), m_Delegate.calls);
 }
 
+TEST_F(HostTest, ScreenshotsOfFramesTheRunNeverReachesAreReported)
+{
+    m_Options.screenshots.push_back({10, m_Folder / "ten.png"});
+    m_Options.screenshots.push_back({2, m_Folder / "two.png"});
+    m_Options.frames = 3;
+    ASSERT_TRUE(Start("{\"time\":100,\"screenshot\":\"" + (m_Folder / "late.png") + "\"}\n")) << m_StartError;
+    EXPECT_EQ(3, Run());
+    EXPECT_EQ("the screenshot \"" + (m_Folder / "late.png") + "\" of second 100 was not taken: the run ended after frame 3\n"
+              "the screenshot \"" + (m_Folder / "ten.png") + "\" of frame 10 was not taken: the run ended after frame 3\n",
+              m_Host.DescribeMissedScreenshots());
+    RgbaImage taken;
+    EXPECT_TRUE(ReadPng(m_Folder / "two.png", taken)) << "the frame the run reached was taken";
+}
+
+TEST_F(HostTest, AScreenshotAfterATerminateInItsFrameIsMissed)
+{
+    ASSERT_TRUE(Start("{\"frame\":1,\"screenshot\":\"" + (m_Folder / "one.png") + "\"}\n"
+                      "{\"frame\":2,\"lifecycle\":\"terminate\"}\n"
+                      "{\"frame\":2,\"screenshot\":\"" + (m_Folder / "two.png") + "\"}\n"))
+        << m_StartError;
+    EXPECT_EQ(1, Run());
+    EXPECT_EQ("the screenshot \"" + (m_Folder / "two.png") + "\" of frame 2 was not taken: the run ended after frame 2\n",
+              m_Host.DescribeMissedScreenshots());
+}
+
 TEST_F(HostTest, ATerminateEventEndsTheRunBeforeItsFrame)
 {
     ASSERT_TRUE(Start("{\"frame\":2,\"touch\":{\"phase\":\"began\",\"x\":1,\"y\":1}}\n"

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Runtime/Core/GLSL/PatchShaderFogGLES.h"
+#include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Core/Testing/GLSLValidator.h"
 
 namespace
 {
@@ -16,10 +18,10 @@ TEST(PatchShaderFogGLESTest, SimpleLinearFogGivesTheExactTexts)
     ASSERT_TRUE(PatchShaderFogGLES(vertex, fragment, kFogLinear, false));
     EXPECT_EQ("uniform highp vec4 _orvun_FogParams;\nvarying lowp float _orvun_FogVar;\n"
               "attribute vec4 _glesVertex;\nvoid main()\n{\n  gl_Position = _glesVertex;\n"
-              "  _orvun_FogVar = clamp (_orvun_FogParams.z * gl_Position.z + _orvun_FogParams.w, 0.0, 1.0);\n}\n",
+              "  {\n  _orvun_FogVar = clamp (_orvun_FogParams.z * gl_Position.z + _orvun_FogParams.w, 0.0, 1.0);\n  }\n}\n",
               vertex);
-    EXPECT_EQ("uniform lowp vec4 _orvun_FogColor;\nvarying lowp float _orvun_FogVar;\n"
-              "uniform lowp vec4 _Color;\nvoid main()\n{\n  lowp vec4 _patchFragColor;\n_patchFragColor = _Color;\n"
+    EXPECT_EQ("uniform lowp vec4 _orvun_FogColor;\nvarying lowp float _orvun_FogVar;\nlowp vec4 _patchFragColor;\n"
+              "uniform lowp vec4 _Color;\nvoid main()\n{\n  _patchFragColor = _Color;\n"
               "  _patchFragColor.rgb = mix (_orvun_FogColor.rgb, _patchFragColor.rgb, _orvun_FogVar); "
               "gl_FragColor = _patchFragColor;\n}\n",
               fragment);
@@ -66,17 +68,100 @@ TEST(PatchShaderFogGLESTest, FragDataZeroWinsOverFragColor)
     EXPECT_NE(std::string::npos, fragment.find("// not gl_FragColor"));
 }
 
-TEST(PatchShaderFogGLESTest, EveryWriteOfTheOutputGoesThroughTheLocalColour)
+TEST(PatchShaderFogGLESTest, EveryWriteOfTheOutputGoesThroughTheLocalColourAndTheLastIsFogged)
 {
     std::string vertex = kVertex;
     std::string fragment = "void main()\n{\n  gl_FragColor = vec4(1.0);\n  gl_FragColor.a = 0.5;\n}\n";
     ASSERT_TRUE(PatchShaderFogGLES(vertex, fragment, kFogLinear, false));
-    EXPECT_NE(std::string::npos, fragment.find("_patchFragColor.a = 0.5;"));
-    // The blend follows the first write, the output is written once.
+    EXPECT_NE(std::string::npos, fragment.find("  _patchFragColor = vec4(1.0);\n  _patchFragColor.a = 0.5;\n"));
+    // The blend follows the last write, so that no write is lost; the output is written once.
     const size_t blend = fragment.find("gl_FragColor = _patchFragColor;\n");
     ASSERT_NE(std::string::npos, blend);
-    EXPECT_LT(blend, fragment.find("_patchFragColor.a = 0.5;"));
+    EXPECT_GT(blend, fragment.find("_patchFragColor.a = 0.5;"));
     EXPECT_EQ(blend, fragment.find("gl_FragColor"));
+}
+
+// Shapes of user shaders that compile, and that patching used to break: a block closing before
+// the write, writes as the body of an if or in a for header, the names in comments, a macro for
+// the output, early returns, directives before and around the declarations.
+TEST(PatchShaderFogGLESTest, PatchedShadersCompileWheneverTheirInputsDo)
+{
+    struct Case
+    {
+        const char* name;
+        const char* vertex;
+        const char* fragment;
+    };
+    const char* const vertex = "attribute vec4 a;\nvoid main()\n{\n  gl_Position = a;\n}\n";
+    const Case cases[] = {
+        {"a block closes before the write", vertex,
+         "precision mediump float;\nuniform vec4 c0;\nvoid main()\n{\n  vec4 c = c0;\n"
+         "  if (c.a < 0.5) { c = vec4(0.0); }\n  gl_FragColor = c;\n}\n"},
+        {"the writes are the branches of an if",
+         "attribute vec4 a;\nuniform bool k;\nvoid main()\n{\n  if (k) gl_Position = a; else gl_Position = -a;\n}\n",
+         "precision mediump float;\nuniform bool k;\nvoid main()\n{\n  if (k) gl_FragColor = vec4(1.0); else "
+         "gl_FragColor = vec4(0.5);\n}\n"},
+        {"the writes are in a for header",
+         "attribute vec4 a;\nvoid main()\n{\n  for (gl_Position = a; gl_Position.x < 1.0; gl_Position.x += 1.0) {}\n}\n",
+         "precision mediump float;\nvoid main()\n{\n  for (gl_FragColor = vec4(0.0); gl_FragColor.r < 1.0; "
+         "gl_FragColor.r += 0.25) {}\n}\n"},
+        {"the names in comments",
+         "// writes gl_Position;\nattribute vec4 a;\n/* gl_Position; */\nvoid main()\n{\n  gl_Position = a; // gl_Position;\n}\n",
+         "/* writes gl_FragColor; { */\nprecision mediump float;\nvoid main()\n{\n  // gl_FragColor;\n"
+         "  gl_FragColor = vec4(1.0);\n}\n"},
+        {"a macro for the output", vertex,
+         "#define OUT gl_FragColor\nprecision mediump float;\nvoid main()\n{\n  OUT = vec4(1.0);\n}\n"},
+        {"early returns",
+         "attribute vec4 a;\nuniform bool k;\nvoid main()\n{\n  gl_Position = a;\n  if (k) return;\n  gl_Position.x = 1.0;\n}\n",
+         "precision mediump float;\nuniform bool k;\nvoid main()\n{\n  if (k) { gl_FragColor = vec4(1.0); return; }\n"
+         "  gl_FragColor = vec4(0.0);\n  if (!k) return;\n}\n"},
+        {"directives before and around the declarations",
+         "#version 100\n#ifdef GL_ES\nprecision highp float;\n#endif\nattribute vec4 a;\nvoid main()\n{\n"
+         "  gl_Position = a;\n}\n",
+         "#version 100\n#extension GL_OES_standard_derivatives : enable\n#ifdef GL_ES\nprecision mediump float;\n"
+         "#endif\nvoid main()\n{\n  gl_FragColor = vec4(dFdx(1.0));\n}\n"},
+        {"the shader has a temporary of the patch's name",
+         "attribute vec4 a;\nvoid main()\n{\n  gl_Position = a;\n  float _patchFog = 1.0;\n  gl_Position.x *= _patchFog;\n}\n",
+         "precision mediump float;\nvoid main() { gl_FragColor = vec4(1.0); }\n"},
+        {"a helper writes the output and main has a prototype", "void main();\nattribute vec4 a;\nvoid main() { gl_Position = a; }",
+         "precision mediump float;\nvoid write() { gl_FragData[0] = vec4(1.0); }\nvoid main()\n{\n  write();\n}\n"},
+    };
+    std::vector<GLSLShaderText> inputs;
+    std::vector<GLSLShaderText> patched;
+    for (const Case& c : cases)
+    {
+        inputs.push_back({c.name, c.vertex, false});
+        inputs.push_back({c.name, c.fragment, true});
+        for (int mode = kFogLinear; mode <= kFogExp2; ++mode)
+            for (bool premultiplied : {false, true})
+            {
+                const std::string label = FormatString("%s, fog mode %d%s", c.name, mode, premultiplied ? ", premultiplied" : "");
+                std::string v = c.vertex;
+                std::string f = c.fragment;
+                EXPECT_TRUE(PatchShaderFogGLES(v, f, mode, premultiplied)) << label;
+                // However the body branches, fog is computed and the output written where main ends.
+                const std::string output = std::string(c.fragment).find("gl_FragData") != std::string::npos
+                                               ? "gl_FragData[0] = _patchFragColor;\n}"
+                                               : "gl_FragColor = _patchFragColor;\n}";
+                EXPECT_NE(std::string::npos, f.find(output)) << label << "\n" << f;
+                EXPECT_NE(std::string::npos, v.find("_orvun_FogVar = ")) << label << "\n" << v;
+                patched.push_back({label, v, false});
+                patched.push_back({label, f, true});
+            }
+    }
+    ASSERT_EQ("", ValidateGLSL(inputs)) << "every input compiles as it stands";
+    EXPECT_EQ("", ValidateGLSL(patched));
+}
+
+TEST(PatchShaderFogGLESTest, NamesInCommentsAreNeitherWritesNorRenamed)
+{
+    std::string vertex = "// writes gl_Position;\nattribute vec4 a;\nvoid main()\n{\n  gl_Position = a;\n}\n";
+    std::string fragment = "/* gl_FragColor; */\nvoid main()\n{\n  gl_FragColor = vec4(1.0);\n}\n";
+    ASSERT_TRUE(PatchShaderFogGLES(vertex, fragment, kFogLinear, false));
+    EXPECT_NE(std::string::npos, vertex.find("// writes gl_Position;\n"));
+    EXPECT_LT(vertex.find("  gl_Position = a;\n"), vertex.find("_orvun_FogVar = clamp"));
+    EXPECT_EQ(0u, fragment.find("/* gl_FragColor; */\n"));
+    EXPECT_NE(std::string::npos, fragment.find("  _patchFragColor = vec4(1.0);\n")) << "the write is kept";
 }
 
 TEST(PatchShaderFogGLESTest, FogModeZeroAddsDeclarationsAndBlendButNoComputation)
@@ -133,6 +218,8 @@ TEST(PatchShaderFogGLESTest, UnpatchableTextsFailWithOnlyTheDeclarationsInserted
         {"no gl_Position", "void main() { }\n", kFragment},
         {"position statement ends the text", "void main() { gl_Position = vec4(0.0);", kFragment},
         {"no fragment output", kVertex, "void main() { }\n"},
+        {"the output only in a comment", kVertex, "void main() { /* gl_FragColor = vec4(1.0); */ }\n"},
+        {"no main", "attribute vec4 a;\nvoid f() { gl_Position = a; }\n", kFragment},
         {"output statement ends the text", kVertex, "void main() { gl_FragColor = vec4(1.0);"},
     };
     for (const Case& c : cases)

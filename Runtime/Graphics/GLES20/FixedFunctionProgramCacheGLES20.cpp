@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/GLES20/FixedFunctionShaderGeneratorGLES20.h"
 #include "Runtime/Graphics/GLES20/GLES20Functions.h"
 #include "Runtime/Graphics/GLES20/GLSLUtilitiesGLES20.h"
+#include "Runtime/Graphics/GfxCapabilities.h"
 
 namespace
 {
@@ -39,6 +40,11 @@ FixedFunctionProgramGLES20* FixedFunctionProgramCacheGLES20::GetProgram(const Fi
         return found->second.get();
 
     std::unique_ptr<FixedFunctionProgramGLES20> program;
+    if (!FixedFunctionProgramFitsDevice(state, gGraphicsCaps.maxVertexAttribs, gGraphicsCaps.maxVaryingVectors))
+    {
+        m_Programs.emplace(state, nullptr);
+        return nullptr;
+    }
     const GLuint vertexShader = GetVertexShader(state);
     const GLuint fragmentShader = GetFragmentShader(state);
     // A failed shader was reported when it failed; linking it would only repeat the report.

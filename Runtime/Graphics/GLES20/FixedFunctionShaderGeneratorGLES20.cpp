@@ -435,6 +435,32 @@ void GenerateFixedFunctionFragmentShader(std::string& out, const FixedFunctionSt
     out += "}\n";
 }
 
+FixedFunctionProgramNeeds GetFixedFunctionProgramNeeds(const FixedFunctionStateGLES20& state)
+{
+    // The normal is read only by the lights; the texture coordinates and their varyings are one
+    // per unit; both fog varyings are read by the fragment text whenever fog is on.
+    const bool lit = state.lightingEnabled && state.GetActiveLightCount() > 0;
+    FixedFunctionProgramNeeds needs;
+    needs.attributes = 1 + (lit ? 1 : 0) + (state.useUniformInsteadOfVertexColor ? 0 : 1) + UnitCount(state);
+    needs.varyingVectors = 1 + (state.fogMode > kFogDisabled ? 2 : 0) + UnitCount(state);
+    return needs;
+}
+
+bool FixedFunctionProgramFitsDevice(const FixedFunctionStateGLES20& state, int maxVertexAttributes,
+                                    int maxVaryingVectors)
+{
+    const FixedFunctionProgramNeeds needs = GetFixedFunctionProgramNeeds(state);
+    if (needs.attributes <= maxVertexAttributes && needs.varyingVectors <= maxVaryingVectors)
+        return true;
+    ErrorString(FormatString("GLSL: the fixed-function program for %d texture units, %d lights, fog mode %d and a "
+                             "%s colour needs %d vertex attributes and %d varying vectors; the device has %d and %d, "
+                             "so what it draws is left out",
+                             UnitCount(state), state.lightingEnabled ? state.GetActiveLightCount() : 0,
+                             int(state.fogMode), state.useUniformInsteadOfVertexColor ? "uniform" : "vertex",
+                             needs.attributes, needs.varyingVectors, maxVertexAttributes, maxVaryingVectors));
+    return false;
+}
+
 void EmitTextureCombiner(std::string& out, int unit, uint32_t combiner, CombinerPart part)
 {
     const DecodedTextureCombiner decoded = DecodeTextureCombiner(combiner, false);
@@ -474,8 +500,8 @@ void EmitCombinerSource(std::string& out, int unit, CombinerPart part, int modif
             break;
     }
     out += ")";
-    if (modifier > kCombModOneMinusAlpha)
-        return;
+    // A modifier past the four known ones stands for the value itself; it still needs the form of
+    // the part, or a vec4 would land where a vec3 or float is wanted.
     const bool alphaReplicated = modifier == kCombModAlpha || modifier == kCombModOneMinusAlpha;
     if (part == kCombinerPartAlpha)
         out += ".a";

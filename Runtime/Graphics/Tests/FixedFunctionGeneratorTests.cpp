@@ -3,22 +3,20 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 #include <vector>
 
 #include "GLES20DeviceTest.h"
+#include "Runtime/Core/GLSL/PatchShaderFogGLES.h"
 #include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Core/Testing/GLSLValidator.h"
+#include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/GLES20/FixedFunctionProgramCacheGLES20.h"
 #include "Runtime/Graphics/GLES20/FixedFunctionProgramGLES20.h"
 #include "Runtime/Graphics/GLES20/FixedFunctionShaderGeneratorGLES20.h"
 #include "Runtime/Graphics/Testing/GLCallCounter.h"
 #include "Runtime/Graphics/TextureCombiner.h"
-#include "Testing/TempFolder.h"
 
 namespace
 {
@@ -192,6 +190,10 @@ TEST(FixedFunctionGeneratorTest, CombinerStatements)
          "        color = vec4(vec3(4.0 * dot((texture).rgb - vec3(0.5), (prev).rgb - vec3(0.5))), (texture).a);\n"},
         {"dot3 rgba", Combiner(kCombDot3RGBA, kCombSrcTexture, kCombModValue, kCombSrcPrevious, kCombModValue),
          kCombinerPartRGBA, "        color = vec4(4.0 * dot((texture).rgb - vec3(0.5), (prev).rgb - vec3(0.5)));\n"},
+        {"a three-source modifier with bit 12 takes the value's form", 0x0100FF00u, kCombinerPartRGB,
+         "        color.rgb = ((prev).rgb * (v_color).rgb - (prev).rgb);\n"},
+        {"modifiers past the known ones take the value's form", Combiner(kCombAdd, kCombSrcTexture, 4, kCombSrcPrevious, 63),
+         kCombinerPartAlpha, "        color.a = ((texture).a + (prev).a);\n"},
         {"dot3 in an alpha part writes nothing",
          Combiner(kCombDot3, kCombSrcTexture, kCombModValue, kCombSrcPrevious, kCombModValue), kCombinerPartAlpha, ""},
     };
@@ -421,48 +423,149 @@ TEST_F(FixedFunctionProgramTest, GeneratedProgramsCompileAndLinkForTheStateTable
     }
 }
 
-// The files all lie in the folder, whose name starts the validator's line for each file.
-std::string RunValidator(const std::string& folder, const std::vector<std::string>& files)
-{
-    std::string command = "glslangValidator";
-    for (const std::string& file : files)
-        command += " " + file;
-    command += " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return "cannot run glslangValidator";
-    // The validator names every file; only the errors and the file they belong to are kept.
-    std::string errors;
-    std::string file;
-    char line[512];
-    while (fgets(line, sizeof(line), pipe))
-    {
-        const std::string text = line;
-        if (text.rfind(folder, 0) == 0)
-            file = text;
-        else if (text.find("ERROR") != std::string::npos)
-            errors += file + text;
-    }
-    const int status = pclose(pipe);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        return std::string();
-    return errors.empty() ? "glslangValidator failed with status " + std::to_string(status) : errors;
-}
-
 TEST(FixedFunctionGeneratorTest, GeneratedShadersValidateAsGLSLES100)
 {
-    TempFolder folder("ffshaders");
-    std::vector<std::string> files;
-    int index = 0;
+    std::vector<GLSLShaderText> shaders;
     for (const GeneratedCase& c : GeneratedCases())
     {
-        const std::string base = folder / ("state" + std::to_string(index++));
-        std::ofstream(base + ".vert") << "// " << c.name << "\n" << VertexText(c.state);
-        std::ofstream(base + ".frag") << "// " << c.name << "\n" << FragmentText(c.state);
-        files.push_back(base + ".vert");
-        files.push_back(base + ".frag");
+        shaders.push_back({c.name, VertexText(c.state), false});
+        shaders.push_back({c.name, FragmentText(c.state), true});
     }
-    EXPECT_EQ("", RunValidator(folder.Path(), files));
+    EXPECT_EQ("", ValidateGLSL(shaders));
+}
+
+// States over every value each field can hold, the undocumented ones included: the record comes
+// from render state that a user shader or a damaged material can set.
+std::vector<GeneratedCase> EveryFieldValueCases()
+{
+    std::vector<GeneratedCase> cases;
+    // Combiners eight to a state, the alpha part taking them in reverse: every operation byte,
+    // every modifier of both arguments, every scale, and every three-source selection.
+    std::vector<uint32_t> combiners;
+    for (int operation = 0; operation < 256; ++operation)
+        combiners.push_back(Combiner(operation, operation % 4, 0, (operation / 4) % 4, 0));
+    for (int modifier = 0; modifier < 64; ++modifier)
+        combiners.push_back(Combiner(kCombLerp + modifier % 3, modifier % 4, modifier, 3 - modifier % 4, 63 - modifier));
+    for (int scale = 0; scale < 256; scale += 5)
+        combiners.push_back(Combiner(kCombModulate, kCombSrcTexture, 0, kCombSrcPrevious, 0, scale));
+    for (uint32_t bits = 0; bits < 256; ++bits)
+        combiners.push_back((bits << 8) | (1u << 15) | (uint32_t(bits % 4) << 16) | uint32_t((bits / 4) % 4) |
+                            (uint32_t(bits % 64) << 18));
+    for (size_t first = 0; first < combiners.size(); first += kMaxFixedFunctionTextureUnits)
+    {
+        FixedFunctionStateGLES20 state;
+        for (int unit = 0; unit < kMaxFixedFunctionTextureUnits; ++unit)
+        {
+            const size_t index = std::min(first + unit, combiners.size() - 1);
+            state.colorCombiners[unit] = combiners[index];
+            state.alphaCombiners[unit] = combiners[combiners.size() - 1 - index];
+        }
+        state.textureUnitCount = kMaxFixedFunctionTextureUnits;
+        cases.push_back({FormatString("combiners from %zu", first), state});
+        for (int unit = 0; unit < kMaxFixedFunctionTextureUnits; ++unit)
+            state.alphaCombiners[unit] = state.colorCombiners[unit];
+        cases.push_back({FormatString("equal combiners from %zu", first), state});
+    }
+    for (int count = -1; count <= kMaxFixedFunctionTextureUnits + 1; ++count)
+    {
+        FixedFunctionStateGLES20 state;
+        state.textureUnitCount = count;
+        cases.push_back({FormatString("%d texture units", count), state});
+    }
+    for (int mode = -1; mode <= kTexGenCount + 1; ++mode)
+        for (int bits = 0; bits < 4; ++bits)
+            for (bool cube : {false, true})
+            {
+                FixedFunctionStateGLES20 state = LitState(1, kFFLightPoint);
+                state.textureUnitCount = 2;
+                state.texGenModes[0] = mode;
+                state.texGenModes[1] = mode;
+                state.cubeTexture[0] = cube;
+                state.SetTextureMatrixBits(0, bits & 1, bits & 2);
+                state.SetTextureMatrixBits(1, bits & 2, bits & 1);
+                cases.push_back({FormatString("texture generation %d, matrix bits %d, cube %d", mode, bits, cube), state});
+            }
+    for (int type = 0; type < 16; ++type)
+        for (int lights : {0, 1, 4, 5, 255})
+        {
+            FixedFunctionStateGLES20 state = LitState(lights, type);
+            state.onlyDirectionalLights = type % 2 == 0;
+            state.specularEnabled = lights % 2 == 1;
+            state.colorMaterialAmbientAndDiffuse = type % 3 == 0;
+            state.colorMaterialEmission = type % 4 == 1;
+            state.useUniformInsteadOfVertexColor = type % 5 == 2;
+            state.pointSize = type % 2 == 1;
+            state.textureUnitCount = 1;
+            state.texGenModes[0] = kTexGenCubeReflect;
+            cases.push_back({FormatString("%d lights of type %d", lights, type), state});
+        }
+    for (int value = 0; value < 256; ++value)
+    {
+        FixedFunctionStateGLES20 state = LitState(value % 5, kFFLightSpot);
+        state.lightingEnabled = value % 7 != 0;
+        state.textureUnitCount = value % 3;
+        state.fogMode = uint8_t(value);
+        state.alphaTestFunction = uint8_t(255 - value);
+        cases.push_back({FormatString("fog mode %d, alpha test %d", value, 255 - value), state});
+    }
+    return cases;
+}
+
+TEST(FixedFunctionGeneratorTest, EveryFieldValueGivesProgramsThatValidateBeforeAndAfterTheFogPatch)
+{
+    LogCapture log;  // unknown operations and sources are reported; what matters here is the text
+    std::vector<GLSLShaderText> shaders;
+    for (const GeneratedCase& c : EveryFieldValueCases())
+    {
+        const std::string vertex = VertexText(c.state);
+        const std::string fragment = FragmentText(c.state);
+        shaders.push_back({c.name, vertex, false});
+        shaders.push_back({c.name, fragment, true});
+        for (int mode = kFogLinear; mode <= kFogExp2; ++mode)
+            for (bool premultiplied : {false, true})
+            {
+                const std::string label =
+                    FormatString("%s, fog patch %d%s", c.name.c_str(), mode, premultiplied ? " premultiplied" : "");
+                std::string patchedVertex = vertex;
+                std::string patchedFragment = fragment;
+                EXPECT_TRUE(PatchShaderFogGLES(patchedVertex, patchedFragment, mode, premultiplied)) << label;
+                shaders.push_back({label, patchedVertex, false});
+                shaders.push_back({label, patchedFragment, true});
+            }
+    }
+    EXPECT_EQ("", ValidateGLSL(shaders));
+}
+
+TEST(FixedFunctionGeneratorTest, AProgramNeedsOneAttributeAndVaryingPerUnitBesideItsOwn)
+{
+    const struct
+    {
+        const char* name;
+        int units;
+        bool lit;
+        bool uniformColor;
+        int fog;
+        int attributes;
+        int varyings;
+    } cases[] = {
+        {"nothing", 0, false, false, kFogDisabled, 2, 1},
+        {"uniform colour", 0, false, true, kFogDisabled, 1, 1},
+        {"lit", 0, true, false, kFogDisabled, 3, 1},
+        {"fog", 0, false, false, kFogExp, 2, 3},
+        {"eight units, lit, fog", 8, true, false, kFogLinear, 11, 11},
+        {"a unit count past the table", 12, false, true, kFogDisabled, 9, 9},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FixedFunctionStateGLES20 state = c.lit ? LitState(2, kFFLightPoint) : FixedFunctionStateGLES20();
+        state.textureUnitCount = c.units;
+        state.useUniformInsteadOfVertexColor = c.uniformColor;
+        state.fogMode = uint8_t(c.fog);
+        const FixedFunctionProgramNeeds needs = GetFixedFunctionProgramNeeds(state);
+        EXPECT_EQ(c.attributes, needs.attributes);
+        EXPECT_EQ(c.varyings, needs.varyingVectors);
+    }
 }
 
 TEST_F(FixedFunctionProgramTest, EqualStatesShareProgramsAndShaders)
@@ -491,23 +594,36 @@ TEST_F(FixedFunctionProgramTest, EqualStatesShareProgramsAndShaders)
     EXPECT_EQ(3u, Programs().GetProgramCount());
 }
 
-TEST_F(FixedFunctionProgramTest, AProgramThatFailsToCompileIsReportedOnceAndNeverHandedOut)
+// ES 2.0 guarantees 8 attributes and 8 varying vectors; Mesa offers more, so the limits are
+// lowered to that guarantee here.
+TEST_F(FixedFunctionProgramTest, AProgramBeyondTheDeviceLimitsIsRefusedOnceWithItsState)
 {
-    // A modifier past the four known ones takes no swizzle, so the rgb part assigns a vec4.
-    FixedFunctionStateGLES20 broken = OneTextureState(Combiner(kCombReplace, kCombSrcTexture, 4), 0);
-    EXPECT_EQ(nullptr, Programs().GetProgram(broken));
-    EXPECT_EQ(1, m_Log.Count("-------- failed compiling fragment shader:\n"));
-    EXPECT_EQ(1, m_Log.Count("-------- GLSL error: "));
+    const int attributes = gGraphicsCaps.maxVertexAttribs;
+    const int varyings = gGraphicsCaps.maxVaryingVectors;
+    gGraphicsCaps.maxVertexAttribs = 8;
+    gGraphicsCaps.maxVaryingVectors = 8;
+    FixedFunctionStateGLES20 tooMany = LitState(2, kFFLightPoint);
+    tooMany.textureUnitCount = 8;
+    tooMany.fogMode = kFogLinear;
+    EXPECT_EQ(nullptr, Programs().GetProgram(tooMany));
+    EXPECT_EQ(std::vector<std::string>{"GLSL: the fixed-function program for 8 texture units, 2 lights, fog mode 1 "
+                                       "and a vertex colour needs 11 vertex attributes and 11 varying vectors; the "
+                                       "device has 8 and 8, so what it draws is left out"},
+              m_Log.Messages());
     {
         GLCallCounter counter;
-        EXPECT_EQ(nullptr, Programs().GetProgram(broken));
+        EXPECT_EQ(nullptr, Programs().GetProgram(tooMany));
         EXPECT_EQ(0, counter.Total()) << counter.Describe();
     }
-    EXPECT_EQ(1, m_Log.Count("-------- GLSL error: ")) << "reported once";
-    EXPECT_EQ(1u, Programs().GetProgramCount());
+    EXPECT_EQ(1u, m_Log.Messages().size()) << "reported once";
+    EXPECT_EQ(0u, Programs().GetVertexShaderCount()) << "nothing was compiled for it";
 
-    // A good state sharing the broken state's vertex shader still builds.
-    EXPECT_NE(nullptr, Programs().GetProgram(OneTextureState(0, 0)));
+    // Six units with a vertex colour and no fog need exactly the guaranteed eight.
+    FixedFunctionStateGLES20 fits;
+    fits.textureUnitCount = 6;
+    EXPECT_NE(nullptr, Programs().GetProgram(fits));
+    gGraphicsCaps.maxVertexAttribs = attributes;
+    gGraphicsCaps.maxVaryingVectors = varyings;
 }
 
 class FixedFunctionDrawTest : public FixedFunctionProgramTest

@@ -73,6 +73,15 @@ TEST_F(PersistentManagerTest, PreallocatedRangeMapsOnlyWhileActive)
     SerializedObjectKey key;
     ASSERT_TRUE(remapper.InstanceIdToKey(10016, key));
     EXPECT_EQ((SerializedObjectKey{5, 7}), key);
+    // Path IDs of damaged references, outside the table: new IDs of their own, past the range.
+    for (int pathID : {-4, 50, 2000000000})
+    {
+        SCOPED_TRACE(pathID);
+        const int instanceID = remapper.GetOrCreateInstanceId(SerializedObjectKey{5, pathID});
+        EXPECT_LT(10100, instanceID);
+        ASSERT_TRUE(remapper.InstanceIdToKey(instanceID, key));
+        EXPECT_EQ((SerializedObjectKey{5, pathID}), key);
+    }
     remapper.ClearPreallocatedRange();
     EXPECT_FALSE(remapper.InstanceIdToKey(10016, key));
     EXPECT_EQ(-1, key.serializedFileIndex);

@@ -101,6 +101,8 @@ TEST_F(SerializedFileTest, RejectsDamagedHeadersWithTheCorruptedMessage)
     SetBigEndianWord(cases.back().bytes, 12, UInt32(good.size() + 1));
     cases.push_back({"metadata beyond the file", good});
     SetBigEndianWord(cases.back().bytes, 0, UInt32(good.size()));
+    cases.push_back({"metadata reaching into the object data", good});
+    SetBigEndianWord(cases.back().bytes, 0, UInt32(OneAssetFile(9).DataStart() - 20 + 4));
     cases.push_back({"byte order 2", good});
     cases.back().bytes[16] = 2;
     cases.push_back({"version 8 without metadata", old});

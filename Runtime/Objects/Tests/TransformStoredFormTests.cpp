@@ -8,6 +8,8 @@
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
 #include "Runtime/Core/Serialize/ResourceImage.h"
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/LoadAwakeQueue.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/Testing/SceneFixture.h"
 #include "Testing/TempFolder.h"
@@ -186,6 +188,53 @@ TEST_F(TransformStoredFormTest, TheRepairMakesTheLinksAgree)
     ASSERT_TRUE(m_Child->SetParent(nullptr));
     read->RemoveFromParent();
     DestroyAndDeleteObject(read);
+}
+
+// The queue of a load is repaired before anything is awakened, so that a damaged hierarchy is
+// destroyed whole and no walk of it loops.
+TEST_F(TransformStoredFormTest, TheLoadQueueMakesADamagedHierarchyWholeBeforeAwakening)
+{
+    const int parentObject = m_Parent->GetGameObject()->GetInstanceID();
+    const int childObject = m_Child->GetGameObject()->GetInstanceID();
+    const int childTransform = m_Child->GetInstanceID();
+    const auto queueBoth = [&](LoadAwakeQueue& queue) {
+        for (Transform* transform : {m_Parent, m_Child})
+        {
+            queue.Add(*transform);
+            queue.Add(*transform->GetGameObject());
+        }
+    };
+    {
+        SCOPED_TRACE("a parent whose child list failed to read");
+        StoredBytes stored = Placement(parentObject, kIdentityPlacement);
+        stored.Int32(0).Int32(0).Int32(0);
+        ASSERT_TRUE(ReadObjectFromMemory(*m_Parent, stored.Array(), kNoTransferOptions));
+        ASSERT_EQ(m_Parent, m_Child->GetParent());
+        LoadAwakeQueue queue(kMemTempAlloc);
+        queueBoth(queue);
+        queue.RepairHierarchy();
+        ASSERT_EQ(1, m_Parent->GetChildrenCount());
+        EXPECT_EQ(m_Child, m_Parent->GetChild(0));
+    }
+    {
+        SCOPED_TRACE("a parent that names its own child as its parent");
+        StoredBytes stored = Placement(parentObject, kIdentityPlacement);
+        stored.Int32(1).Int32(childTransform).Int32(0).Int32(childTransform).Int32(0);
+        ASSERT_TRUE(ReadObjectFromMemory(*m_Parent, stored.Array(), kNoTransferOptions));
+        LoadAwakeQueue queue(kMemTempAlloc);
+        queueBoth(queue);
+        LogCapture capture;
+        queue.RepairHierarchy();
+        EXPECT_EQ(std::vector<std::string>{"CheckConsistency: Transform is its own ancestor; made it a root"},
+                  capture.Messages());
+        EXPECT_EQ(nullptr, m_Parent->GetParent());
+        EXPECT_EQ(m_Parent, m_Child->GetRoot());
+        ASSERT_EQ(1, m_Parent->GetChildrenCount());
+    }
+    Orvun::DestroyObjectWithChecks(m_Parent->GetGameObject());
+    EXPECT_FALSE(Object::IDToPointer(parentObject));
+    EXPECT_FALSE(Object::IDToPointer(childObject)) << "the child went with its parent";
+    EXPECT_FALSE(Object::IDToPointer(childTransform));
 }
 
 TEST_F(TransformStoredFormTest, AChildListInAResourceImageIsCopiedIntoTheTransform)
