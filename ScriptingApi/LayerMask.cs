@@ -2,26 +2,22 @@ using System.Runtime.CompilerServices;
 
 namespace OrvunEngine
 {
-// A set of layers: bit n stands for layer n (0 to 31).
+// A set of layers as bits (bit n stands for layer n, 0 to 31); stored as one word.
 public struct LayerMask
 {
-    int mask;
+    int m_Mask;
 
-    public int value
-    {
-        get { return mask; }
-        set { mask = value; }
-    }
+    public int value { get { return m_Mask; } set { m_Mask = value; } }
 
     public static implicit operator int(LayerMask layers)
     {
-        return layers.mask;
+        return layers.m_Mask;
     }
 
     public static implicit operator LayerMask(int bits)
     {
         LayerMask layers;
-        layers.mask = bits;
+        layers.m_Mask = bits;
         return layers;
     }
 

@@ -1,6 +1,27 @@
+using System;
+using System.Runtime.CompilerServices;
+
 namespace OrvunEngine
 {
 public class RectOffset
 {
+    // The native record this object owns, made by the constructor and freed by the finaliser.
+    internal IntPtr m_Ptr;
+
+    public RectOffset()
+    {
+        Init();
+    }
+
+    ~RectOffset()
+    {
+        Cleanup();
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    extern void Init();
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    extern void Cleanup();
 }
 }

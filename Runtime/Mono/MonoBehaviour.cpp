@@ -14,6 +14,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
+#include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingTypeQueries.h"
@@ -109,13 +110,51 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
     PPtr<MonoScript> script = m_Script;
     transfer.Transfer(script, "m_Script");
     transfer.Transfer(m_Name, "m_Name", kMetaFlagHidden);
-    // Reading hands the script over (a new one rebuilds the managed instance); the script's own
-    // fields are not stored here.
+    transfer.Align();
+    // Reading hands the script over (a new one rebuilds the managed instance) before the script's
+    // fields are read into that instance.
     if (transfer.IsReading() || script != m_Script)
         SetScript(script);
 }
 
-IMPLEMENT_OBJECT_SERIALIZE(MonoBehaviour)
+template <class TransferFunction>
+void MonoBehaviour::TransferWithScriptFields(TransferFunction& transfer)
+{
+    // Replacing the script of a registered component runs the old script's OnDisable, which may
+    // destroy this component. Only registered components (main thread) can get there.
+    const bool registered = IsRegistered();
+    const int instanceID = GetInstanceID();
+    Transfer(transfer);
+    if (registered && !Object::IDToPointer(instanceID))
+        return;
+    MonoObject* instance = GetInstance();
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    if (!instance || !manager || !GetClass())
+        return;
+    TransferScriptFields(MakeScriptFieldContext(instance, GetClass(), manager->GetCommonClasses(), 0), transfer);
+}
+
+void MonoBehaviour::SerializeWrite(BinaryWriteTransfer& transfer)
+{
+    TransferWithScriptFields(transfer);
+}
+
+void MonoBehaviour::SerializeRead(BinaryReadTransfer& transfer)
+{
+    TransferWithScriptFields(transfer);
+}
+
+void MonoBehaviour::RemapReferences(PPtrRemapTransfer& transfer)
+{
+    TransferWithScriptFields(transfer);
+}
+
+void MonoBehaviour::BuildTypeTree(TypeTreeTransfer& transfer)
+{
+    transfer.BeginNode("Base", GetTypeString(), this, kNoMetaFlags);
+    TransferWithScriptFields(transfer);
+    transfer.EndNode();
+}
 
 void MonoBehaviour::RegisterClass()
 {
@@ -222,8 +261,14 @@ void MonoBehaviour::CreateMonoInstance(MonoObject* instance)
 
 void MonoBehaviour::RebuildMonoInstance(MonoObject* instance)
 {
+    const int instanceID = GetInstanceID();
     if (IsRegistered())
+    {
+        // The old script's OnDisable may destroy its game object, and this component with it.
         UnregisterFromManager();
+        if (!Object::IDToPointer(instanceID))
+            return;
+    }
     CreateMonoInstance(instance);
     if (IsRegistered())
         RegisterWithManager();

@@ -3,6 +3,8 @@
 // instance of its script's class, keeps the class's method table, joins the behaviour managers so
 // that the player loop calls the script each frame, and delivers the life-cycle methods. A script
 // method may destroy its own object, so every step after a call checks that the instance is alive.
+// Its stored form is the fixed fields (behaviour part, script, name) followed, while it has an
+// instance, by the instance's script fields (ScriptFieldTransfer.h).
 
 #include <string>
 
@@ -111,6 +113,9 @@ public:
     ListNode<MonoBehaviour>& GetRenderObjectNode() { return m_RenderObjectNode; }
 
 private:
+    // The fixed fields, then the managed instance's fields when there is an instance.
+    template <class TransferFunction>
+    void TransferWithScriptFields(TransferFunction& transfer);
     void CreateMonoInstance(MonoObject* instance);
     void RebuildMonoInstance(MonoObject* instance);
     void CallAwake();

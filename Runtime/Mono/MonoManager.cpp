@@ -130,6 +130,7 @@ MonoManager::ReloadResult MonoManager::ReloadAssembly()
         ErrorString("Reload Assembly may not be called multiple times in the player");
 
     ReleaseScriptComponentInstances();
+    ReleaseScriptCaches();
     DetachManagedWrappers();
     m_CommonClasses = CommonScriptingClasses();
     GetScriptingMethodRegistry().Clear();
@@ -158,6 +159,15 @@ void MonoManager::ReleaseScriptComponentInstances()
         if (MonoBehaviour* behaviour = CheckedObjectCast<MonoBehaviour>(PPtr<Object>(instanceID).Resolve()))
             behaviour->ReleaseMonoInstance();
     }
+}
+
+void MonoManager::ReleaseScriptCaches()
+{
+    std::vector<int> instanceIDs;
+    Object::FindAllDerivedObjects(MonoScript::kClassID, &instanceIDs, false);
+    for (int instanceID : instanceIDs)
+        if (MonoScript* script = CheckedObjectCast<MonoScript>(Object::IDToPointer(instanceID)))
+            script->ReleaseScriptCache();
 }
 
 void MonoManager::DetachManagedWrappers()

@@ -77,6 +77,8 @@ private:
     void LogLoadFailure(const std::string& relativePath);
     // In script execution order: each releases its managed instance and script cache.
     void ReleaseScriptComponentInstances();
+    // Script assets build their caches again on first use after the reload.
+    void ReleaseScriptCaches();
     void DetachManagedWrappers();
     void ForgetScriptingClasses();
     void CheckNoScriptObjectsExist();

@@ -49,8 +49,24 @@ void MonoScript::Init(const std::string& className, const std::string& nameSpace
     m_IsEditorScript = isEditorScript;
 }
 
+MonoScriptCache* MonoScript::GetScriptCache() const
+{
+    if (m_RebuildOnUse)
+        const_cast<MonoScript*>(this)->Rebuild();
+    return m_ScriptCache;
+}
+
+void MonoScript::ReleaseScriptCache()
+{
+    if (m_ScriptCache)
+        m_ScriptCache->Release();
+    m_ScriptCache = nullptr;
+    m_RebuildOnUse = true;
+}
+
 void MonoScript::Renew(MonoClass* klass)
 {
+    m_RebuildOnUse = false;
     if (m_ScriptCache)
         m_ScriptCache->Release();
     m_ScriptCache = BuildScriptCache(klass, this);

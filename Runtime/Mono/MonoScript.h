@@ -53,14 +53,18 @@ public:
     UInt32 GetPropertiesHash() const { return m_PropertiesHash; }
     bool IsEditorScript() const { return m_IsEditorScript; }
 
-    MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }
-    MonoClass* GetClass() const { return m_ScriptCache ? m_ScriptCache->klass : nullptr; }
-    int GetScriptType() const { return m_ScriptCache ? m_ScriptCache->scriptType : kScriptTypeNotInitialized; }
+    // A cache released by an assembly reload is built again here, on first use.
+    MonoScriptCache* GetScriptCache() const;
+    MonoClass* GetClass() const { return GetScriptCache() ? GetScriptCache()->klass : nullptr; }
+    int GetScriptType() const { return GetScriptCache() ? GetScriptCache()->scriptType : kScriptTypeNotInitialized; }
+    // Before a reload clears the method registry, whose records the cache holds.
+    void ReleaseScriptCache();
 
 private:
     SInt32 m_ExecutionOrder = 0;
     UInt32 m_PropertiesHash = 0;
-    MonoScriptCache* m_ScriptCache = nullptr; // built when loaded, not stored
+    mutable MonoScriptCache* m_ScriptCache = nullptr; // built when loaded, not stored
+    mutable bool m_RebuildOnUse = false;
     std::string m_ClassName;
     std::string m_Namespace;
     std::string m_AssemblyName;

@@ -37,17 +37,6 @@ bool FieldOffset(MonoClass* klass, const char* name, size_t& offset)
     return true;
 }
 
-// The offset of the class's first instance field; 0 when it has none.
-size_t FirstInstanceFieldOffset(MonoClass* klass)
-{
-    void* iterator = nullptr;
-    while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
-    {
-        if (!(mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC))
-            return mono_field_get_offset(field);
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -125,6 +114,23 @@ MonoObject* InstanceIDToManaged(int instanceID)
     if (instanceID == 0)
         return nullptr;
     return NativeObjectToManaged(PPtr<Object>(instanceID).Resolve());
+}
+
+size_t FirstInstanceFieldOffset(MonoClass* klass)
+{
+    void* iterator = nullptr;
+    while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
+    {
+        if (!(mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC))
+            return mono_field_get_offset(field);
+    }
+    return 0;
+}
+
+void** GetWrapperNativePointerSlot(MonoObject* wrapper)
+{
+    const size_t offset = wrapper ? FirstInstanceFieldOffset(mono_object_get_class(wrapper)) : 0;
+    return offset ? reinterpret_cast<void**>(reinterpret_cast<char*>(wrapper) + offset) : nullptr;
 }
 
 MonoObject* TrackedObjectToManaged(TrackedObjectHolder* holder, MonoClass* klass)

@@ -62,6 +62,12 @@ MonoObject* AttachManagedWrapper(MonoObject* wrapper, Object* object);
 MonoObject* NewManagedObjectForClassID(int classID);
 MonoObject* InstanceIDToManaged(int instanceID);
 
+// The offset of the class's first instance field (the object header included); 0 when it has none.
+size_t FirstInstanceFieldOffset(MonoClass* klass);
+// Curves, gradients, rect offsets and styles own one native record through their first field; the
+// slot holding its address, or null for a null wrapper.
+void** GetWrapperNativePointerSlot(MonoObject* wrapper);
+
 // A native thing that is no Object but has a managed side: its first word is the handle.
 struct TrackedObjectHolder
 {

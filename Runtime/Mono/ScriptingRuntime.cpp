@@ -18,6 +18,7 @@
 #include "Runtime/Mono/Bindings/GameObjectBindings.h"
 #include "Runtime/Mono/Bindings/MathBindings.h"
 #include "Runtime/Mono/Bindings/MonoBehaviourBindings.h"
+#include "Runtime/Mono/Bindings/NativeWrapperBindings.h"
 #include "Runtime/Mono/Bindings/ObjectBindings.h"
 #include "Runtime/Mono/Bindings/ProfilerBindings.h"
 #include "Runtime/Mono/Bindings/RandomBindings.h"
@@ -65,9 +66,17 @@ void RegisterInternalCalls()
     RegisterTextAssetBindings();
     RegisterMonoBehaviourBindings();
     RegisterResourcesBindings();
+    RegisterNativeWrapperBindings();
     for (const InternalCallList& list : PendingInternalCalls())
         RegisterInternalCallList(list.entries, list.count);
 }
+}
+
+// The runtime keeps what it allocates for its types and images until the process ends, also after
+// its clean-up; the leak checker of sanitized builds is told so.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libmonosgen-2.0.so\n";
 }
 
 void RegisterInternalCallList(const InternalCallEntry* entries, size_t count)

@@ -119,8 +119,7 @@ enum ClassKind
     X( 82, AudioSource)   \
     X( 95, Animator)      \
     X(111, Animation)     \
-    X(156, TerrainData)   \
-    X(233, ScriptComponentStandIn)
+    X(156, TerrainData)
 
 namespace ClassID
 {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -31,6 +32,11 @@ public:
     int GetInt(const std::string&, int defaultValue) override { return defaultValue; }
     bool SetInt(const std::string&, int) override { return false; }
 };
+// A tool prints what it was asked for and what went wrong, not the engine's progress lines.
+int DropPlainConsoleText(int kind, const char*, va_list)
+{
+    return kind == kConsolePlain ? 0 : 1;
+}
 }  // namespace
 
 void StartToolObjectModel(void (*registerToolClasses)())
@@ -75,6 +81,7 @@ int RunToolProgram(void (*registerToolClasses)(), int (*body)(void* context), vo
 {
     Thread::RecordMainThread();
     ThreadInitializeAllocators();
+    SetConsolePrintHook(&DropPlainConsoleText);
     NoPreferences preferences;
     SetPreferenceStore(&preferences);
     StartToolObjectModel(registerToolClasses);

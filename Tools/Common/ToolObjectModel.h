@@ -9,6 +9,6 @@ void StartToolObjectModel(void (*registerToolClasses)());
 // Deletes every live object, the persistent manager and the class registry.
 void StopToolObjectModel();
 
-// A tool program's whole run: the main thread and allocators, player preferences that keep
-// nothing, the object model above around the body, whose result is returned.
+// A tool program's whole run: the main thread and allocators, a console without the engine's
+// progress lines, player preferences that keep nothing, the object model above around the body, whose result is returned.
 int RunToolProgram(void (*registerToolClasses)(), int (*body)(void* context), void* context);

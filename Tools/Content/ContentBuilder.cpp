@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include <mono/metadata/class.h>
 #include <nlohmann/json.hpp>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
@@ -20,7 +21,9 @@
 #include "Runtime/Loading/FileCacherWrite.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/SerializedFileWriter.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -29,7 +32,7 @@
 #include "Tools/Content/DescriptionError.h"
 #include "Tools/Content/DescriptionParser.h"
 #include "Tools/Content/FieldOverlay.h"
-#include "Tools/Content/ScriptComponentStandIn.h"
+#include "Tools/Common/ToolScripting.h"
 
 using nlohmann::json;
 
@@ -70,15 +73,22 @@ public:
 
 private:
     int ResolveDeclared(const json& value, const std::string& path) const;
+    void CheckManagedClass(int target, const std::string& referenceType, const std::string& path) const;
     bool CreateObjects();
     nlohmann::json FieldsWithNamesLookedUp(const PlannedObject& planned) const;
     void SetFields(size_t index);
+    bool IsScriptObject(size_t index) const { return m_Plan.GetObjects()[index].classID == MonoBehaviour::kClassID; }
+    std::vector<std::string> ScriptAssemblyNames() const;
+    void SetScriptObjectFields(bool runsScripts);
+    void CheckScriptClass(size_t index) const;
     bool WriteFiles(const std::string& folder);
     bool CopyAssemblies(const std::string& folder);
     std::string FindSource(const PlannedAssembly& assembly) const;
 
     const ContentPlan& m_Plan;
     const ContentSources& m_Sources;
+    // Outlives the objects, whose script instances it hosts.
+    ToolScripting m_Scripting;
     std::vector<Object*> m_Objects;
     int m_Level = -1;  // the level of the object whose fields are being set
 };
@@ -147,7 +157,22 @@ int ContentBuilder::Resolve(const json& value, const std::string& referenceType,
     if (expected >= 0 && !ClassRegistry::IsDerivedFrom(actual, expected))
         FailAt(path, std::string("refers to a ") + ClassRegistry::ClassIdToName(actual) + " where a " +
                          ClassRegistry::ClassIdToName(expected) + " is expected");
+    CheckManagedClass(target, referenceType, path);
     return m_Objects[static_cast<size_t>(target)]->GetInstanceID();
+}
+
+// A script field's reference ("PPtr<$Name>") takes an object that scripts see as that managed
+// class or one derived from it.
+void ContentBuilder::CheckManagedClass(int target, const std::string& referenceType, const std::string& path) const
+{
+    const std::string prefix = "PPtr<$";
+    if (referenceType.compare(0, prefix.size(), prefix) != 0 || referenceType.back() != '>')
+        return;
+    const std::string expected = referenceType.substr(prefix.size(), referenceType.size() - prefix.size() - 1);
+    MonoClass* actual = ToolScripting::ManagedClassOf(*m_Objects[static_cast<size_t>(target)]);
+    if (!ToolScripting::DerivesFromClassNamed(actual, expected))
+        FailAt(path, "refers to a " + std::string(actual ? mono_class_get_name(actual) : "object without a managed class") +
+                         " where a " + expected + " is expected");
 }
 
 bool ContentBuilder::CreateObjects()
@@ -163,13 +188,7 @@ bool ContentBuilder::CreateObjects()
                                      planned.file.c_str(), planned.pathID));
             return false;
         }
-        // Without a scripting runtime a script component has no script instance, so what it
-        // stores is the part every script component stores; the stand-in writes exactly that,
-        // whether or not this build can make script components.
-        const int madeAs = planned.classID == ClassID::MonoBehaviour
-                               ? ScriptComponentStandIn::kClassID
-                               : planned.classID;
-        Object* object = CreateObjectFromClassId(madeAs, instanceID, kMemBaseObject, kCreateObjectDefault);
+        Object* object = CreateObjectFromClassId(planned.classID, instanceID, kMemBaseObject, kCreateObjectDefault);
         if (!object)
             FailAt(planned.declaredAt, std::string("the class '") + ClassRegistry::ClassIdToName(planned.classID) +
                                          "' could not make an object");
@@ -211,11 +230,12 @@ void ContentBuilder::SetFields(size_t index)
     m_Level = planned.level;
     TypeTree tree;
     BuildObjectTypeTree(object, tree, kNoTransferOptions);
+    const json fields = FieldsWithNamesLookedUp(planned);
     dynamic_array<UInt8> defaults(kMemSerialization);
     WriteObjectToMemory(object, defaults, kNoTransferOptions);
     std::vector<UInt8> stored(defaults.begin(), defaults.end());
     std::vector<UInt8> updated;
-    FieldOverlay(*this, stored, updated).Apply(tree, FieldsWithNamesLookedUp(planned), planned.fieldsPath);
+    FieldOverlay(*this, stored, updated).Apply(tree, fields, planned.fieldsPath);
 
     // The class reads the new bytes through its own routine; it may normalise what it keeps
     // (the tag list ends in an empty name), but it must take exactly the bytes its layout gave.
@@ -287,13 +307,94 @@ bool ContentBuilder::CopyAssemblies(const std::string& folder)
     return true;
 }
 
+std::vector<std::string> ContentBuilder::ScriptAssemblyNames() const
+{
+    std::vector<std::string> names;
+    for (const PlannedObject& planned : m_Plan.GetObjects())
+    {
+        if (planned.classID != MonoManager::kClassID || !planned.fields.contains("m_AssemblyNames"))
+            continue;
+        // A malformed list is reported when the script manager's fields are set.
+        for (const json& name : planned.fields["m_AssemblyNames"])
+            names.push_back(name.is_string() ? name.get<std::string>() : std::string());
+    }
+    return names;
+}
+
+void ContentBuilder::CheckScriptClass(size_t index) const
+{
+    MonoBehaviour& script = static_cast<MonoBehaviour&>(*m_Objects[index]);
+    MonoScript* asset = script.GetScriptAsset();
+    if (!asset)
+        return;
+    const PlannedObject& planned = m_Plan.GetObjects()[index];
+    const std::string& at = planned.declaredAt;
+    const bool component = planned.fields.contains("m_GameObject");
+    if (asset->GetScriptType() == kScriptTypeMonoBehaviour && !component)
+        FailAt(at, "the script class '" + asset->GetFullClassName() + "' is a component's and needs a game object");
+    if (asset->GetScriptType() == kScriptTypeScriptableObject && component)
+        FailAt(at, "the script class '" + asset->GetFullClassName() + "' is a script object's, which is no component");
+    if (IsUsableScriptType(asset->GetScriptType()))
+        return;
+    if (asset->GetScriptType() == kScriptTypeClassNotFound || asset->GetScriptType() == kScriptTypeNotInitialized)
+        FailAt(at, "the script class '" + asset->GetFullClassName() + "' was not found in the assembly '" +
+                       asset->GetAssemblyName() + "'");
+    std::string warning;
+    GetScriptTypeWarning(warning, asset->GetScriptType(), asset->GetFullClassName());
+    FailAt(at, warning);
+}
+
+void ContentBuilder::SetScriptObjectFields(bool runsScripts)
+{
+    // Without the runtime the script assets stay without classes.
+    for (Object* object : m_Objects)
+        if (MonoScript* asset = CheckedObjectCast<MonoScript>(object); asset && runsScripts)
+            asset->Rebuild();
+    // Every script object gets its script, and so its instance, before any script field is set:
+    // its stored fields follow from its class, and references between script objects need the
+    // instances.
+    for (size_t i = 0; i < m_Objects.size(); ++i)
+    {
+        if (!IsScriptObject(i))
+            continue;
+        const PlannedObject& planned = m_Plan.GetObjects()[i];
+        if (const json* script = planned.fields.contains("m_Script") ? &planned.fields["m_Script"] : nullptr)
+        {
+            m_Level = planned.level;
+            static_cast<MonoBehaviour*>(m_Objects[i])
+                ->SetScript(PPtr<MonoScript>(Resolve(*script, PPtr<MonoScript>::GetTypeString(),
+                                                     planned.fieldsPath + ".m_Script")));
+        }
+        CheckScriptClass(i);
+    }
+    for (size_t i = 0; i < m_Objects.size(); ++i)
+        if (IsScriptObject(i))
+            SetFields(i);
+}
+
 bool ContentBuilder::Build(const std::string& folder)
 {
+    if (!CopyAssemblies(folder))
+        return false;
+    bool hasScriptObjects = false;
+    for (size_t i = 0; i < m_Plan.GetObjects().size(); ++i)
+        hasScriptObjects = hasScriptObjects || IsScriptObject(i);
+    // Without assemblies no script class can be found, which the script objects report.
+    const bool runsScripts = hasScriptObjects && !m_Plan.GetAssemblies().empty();
+    if (runsScripts && !m_Scripting.Start(folder, ScriptAssemblyNames()))
+        return false;
     if (!CreateObjects())
         return false;
+    // The description's own script manager took the manager slot when it was made.
+    if (runsScripts)
+        m_Scripting.TakeManagerSlot();
+    // Script objects come last: their script assets and the objects they refer to are set first.
     for (size_t i = 0; i < m_Objects.size(); ++i)
-        SetFields(i);
-    return CopyAssemblies(folder) && WriteFiles(folder);
+        if (!IsScriptObject(i))
+            SetFields(i);
+    if (hasScriptObjects)
+        SetScriptObjectFields(runsScripts);
+    return WriteFiles(folder);
 }
 
 bool CheckSearchFolders(const ContentSources& sources)
@@ -423,11 +524,9 @@ bool MoveIntoPlace(const std::string& built, const std::string& dataFolder)
 
 void RegisterContentClasses()
 {
-    // Script assets and the script manager are written without a scripting runtime: nothing
-    // here awakens them.
+    // Nothing here awakens the script assets, the script manager or the script components: their
+    // scripts run only to give script components their instances.
     RegisterScriptingClasses();
-    ClassRegistry::RegisterClassCallbacks(ScriptComponentStandIn::kClassID, &ScriptComponentStandIn::RegisterClass,
-                                          nullptr, nullptr, nullptr);
 }
 
 bool BuildContentFromText(const std::string& description, const ContentSources& sources,

@@ -16,7 +16,6 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Tools/Content/DescriptionError.h"
-#include "Tools/Content/ScriptComponentStandIn.h"
 
 using nlohmann::json;
 
@@ -83,7 +82,7 @@ std::string Index(const std::string& path, size_t index)
 bool CanWrite(int classID)
 {
     const ClassRecord* record = ClassRegistry::FindClass(classID);
-    return record && (record->factory || classID == ClassID::MonoBehaviour);
+    return record && record->factory;
 }
 
 int ClassOf(const json& object, const std::string& path)
@@ -220,7 +219,9 @@ int ContentPlan::ReadObject(const json& object, const std::string& file, int lev
     const char* name = ClassRegistry::ClassIdToName(planned.classID);
     if (ClassRegistry::IsDerivedFrom(planned.classID, GlobalGameManager::kClassID))
         FailAt(path + ".class", std::string("the global manager '") + name + "' belongs in \"managers\"");
-    if (ClassRegistry::IsDerivedFrom(planned.classID, Orvun::Component::kClassID))
+    // Script objects are script components without a game object.
+    if (ClassRegistry::IsDerivedFrom(planned.classID, Orvun::Component::kClassID) &&
+        planned.classID != ClassID::MonoBehaviour)
         FailAt(path + ".class", std::string("the component '") + name + "' belongs in a game object's \"components\"");
     if (planned.classID == Orvun::GameObject::kClassID)
         FailAt(path + ".class", "a game object is described without \"class\"");

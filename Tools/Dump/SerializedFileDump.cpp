@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Runtime/Core/Files/FileSystem.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Tools/Dump/TypeTreeValuePrinter.h"
@@ -69,8 +71,22 @@ bool DumpObject(PersistentManager& manager, SerializedFile& file, const std::str
     BuildObjectTypeTree(*object, tree, kNoTransferOptions);
     std::vector<UInt8> bytes(static_cast<size_t>(entry.byteSize));
     ReadFromCache(*file.GetSource(), bytes.data(), size_t(entry.byteStart) + file.GetBaseOffset(), bytes.size());
-    TypeTreeValuePrinter printer(bytes.data(), bytes.size(), out);
-    return printer.PrintFields(tree, 1);
+    // Without its script a script component describes only its fixed fields; what follows them is
+    // its script fields, shown when the data folder's scripts run.
+    MonoBehaviour* script = CheckedObjectCast<MonoBehaviour>(object);
+    size_t shown = bytes.size();
+    if (script && !script->GetInstance())
+    {
+        dynamic_array<UInt8> fixedPart(kMemSerialization);
+        WriteObjectToMemory(*script, fixedPart, kNoTransferOptions);
+        shown = std::min(shown, fixedPart.size());
+    }
+    TypeTreeValuePrinter printer(bytes.data(), shown, out);
+    const bool printed = printer.PrintFields(tree, 1);
+    if (printed && shown < bytes.size())
+        out += FormatString("  (%zu bytes of script fields not shown: the script of this component is not loaded)\n",
+                            bytes.size() - shown);
+    return printed;
 }
 }  // namespace
 

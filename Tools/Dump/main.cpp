@@ -7,15 +7,19 @@
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Tools/Common/ToolObjectModel.h"
+#include "Tools/Common/ToolScripting.h"
 #include "Tools/Dump/SerializedFileDump.h"
 
 namespace
 {
 int Dump(void* context)
 {
-    const char* path = static_cast<const char*>(context);
+    const std::string path = MakeAbsolutePath(static_cast<const char*>(context));
+    // Script components show their script fields when the file's data folder holds the scripts.
+    ToolScripting scripting;
+    scripting.StartFromMainData(GetParentPath(path));
     std::string text;
-    const bool dumped = DumpSerializedFile(*GetPersistentManager(), MakeAbsolutePath(path), text);
+    const bool dumped = DumpSerializedFile(*GetPersistentManager(), path, text);
     fwrite(text.data(), 1, text.size(), stdout);
     fflush(stdout);
     return dumped ? 0 : 1;

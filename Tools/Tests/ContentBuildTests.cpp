@@ -34,9 +34,12 @@ namespace
 json TwoLevels()
 {
     return json::parse(R"({
+        "managed": [{"file": "OrvunEngine.dll", "source": "OrvunEngine.dll"},
+                    {"file": "ContentTestScripts.dll", "source": "ContentTestScripts.dll"}],
         "managers": {
             "PlayerSettings": {"productName": "Floor"},
-            "TimeManager": {"m_TimeScale": 0.5}
+            "TimeManager": {"m_TimeScale": 0.5},
+            "MonoManager": {"m_AssemblyNames": ["OrvunEngine.dll", "", "ContentTestScripts.dll"]}
         },
         "levels": [
             {
@@ -47,7 +50,7 @@ json TwoLevels()
                 "assets": [
                     {"class": "MonoScript", "id": "dancerScript",
                      "fields": {"m_Name": "Dancer", "m_ClassName": "Dancer", "m_Namespace": "Game",
-                                "m_AssemblyName": "Game.dll"}}
+                                "m_AssemblyName": "ContentTestScripts.dll"}}
                 ]
             },
             {
@@ -207,7 +210,6 @@ TEST_F(ContentTest, ScriptComponentsStoreTheirBehaviourPartScriptAndName)
 TEST_F(ContentTest, TheScriptManagerListsTheDeclaredScripts)
 {
     json description = TwoLevels();
-    description["managers"]["MonoManager"] = json::parse(R"({"m_AssemblyNames": ["OrvunEngine.dll", "", "Game.dll"]})");
     ASSERT_TRUE(Build(description));
     SerializedFile* file = Open("mainData");
     ASSERT_NE(nullptr, file);

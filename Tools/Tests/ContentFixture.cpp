@@ -11,6 +11,8 @@ void ContentTest::SetUp()
 {
     m_Data = m_Folder / "Bundle/Data";
     m_Sources.descriptionFolder = m_Folder.Path();
+    // The engine assembly and the tests' scripts.
+    m_Sources.searchFolders = {ORVUN_MANAGED_DIR};
     SetPreferenceStore(&m_Preferences);
     StartToolObjectModel(&RegisterContentClasses);
 }

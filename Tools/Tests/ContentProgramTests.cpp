@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,22 @@ TEST_F(ContentProgramTest, TheSampleBuildsIntoAPlayableDataFolder)
     const ProgramRun dumped = RunDump(DataPath("mainData"));
     EXPECT_EQ(0, dumped.status) << dumped.output;
     EXPECT_NE(std::string::npos, dumped.output.find("  m_Name (string) = \"Session\"\n"));
+    // The boot script's fields, by name, from the folder's own scripts.
+    EXPECT_NE(std::string::npos, dumped.output.find("  m_Name (string) = \"\"\n  seconds (int) = 1\n"
+                                                    "  nextLevel (string) = \"Menu\"\n  session (PPtr<$GameObject>)\n"))
+        << dumped.output;
+    {
+        // Without the scripts the dump still shows the fixed fields and says what it leaves out.
+        const std::string managed = m_Data + "/Managed";
+        ASSERT_EQ(0, system(("mv '" + managed + "' '" + managed + ".aside'").c_str()));
+        const ProgramRun bare = RunDump(DataPath("mainData"));
+        ASSERT_EQ(0, system(("mv '" + managed + ".aside' '" + managed + "'").c_str()));
+        EXPECT_EQ(0, bare.status) << bare.output;
+        EXPECT_NE(std::string::npos,
+                  bare.output.find("  m_Name (string) = \"\"\n  (20 bytes of script fields not shown: the script of "
+                                   "this component is not loaded)\n"))
+            << bare.output;
+    }
     BuildSettings* build = CheckedObjectCast<BuildSettings>(Load("mainData", buildSettings));
     ASSERT_NE(nullptr, build);
     EXPECT_EQ(3, build->GetLevelCount());

@@ -18,24 +18,33 @@ public class KeepAlive : MonoBehaviour
 
 namespace Sample
 {
-// Shows the boot level for a second, then the menu.
+// Shows the boot level for a while, then the next level; the content sets both.
 public class Boot : MonoBehaviour
 {
+    public int seconds;
+    public string nextLevel = "";
+    public GameObject session;
+
     IEnumerator Start()
     {
-        Debug.Log("Sample: booting");
-        yield return new WaitForSeconds(1);
-        Application.LoadLevel("Menu");
+        Debug.Log("Sample: booting for " + seconds + " s, then " + nextLevel + "; the session is " +
+                  (session != null ? session.name : "missing"));
+        yield return new WaitForSeconds(seconds);
+        Application.LoadLevel(nextLevel);
     }
 }
 
-// Shows the menu for two seconds, then the stage.
+// Shows the menu for a while, then the stage.
 public class MenuController : MonoBehaviour
 {
+    public string title = "";
+    public int seconds;
+    public string[] entries;
+
     IEnumerator Start()
     {
-        Debug.Log("Sample: the menu is shown");
-        yield return new WaitForSeconds(2);
+        Debug.Log("Sample: the menu '" + title + "' is shown with " + string.Join(", ", entries));
+        yield return new WaitForSeconds(seconds);
         Application.LoadLevel("Stage");
     }
 }

@@ -236,4 +236,49 @@ TEST_F(ScriptLifeCycleTest, TheSupportedMessageMaskNamesTheCollisionHandlers)
     MonoBehaviour* script = AddScript(gameObject, "LifeCycle");
     EXPECT_EQ(script->GetSupportedMessageMask(), 0u);
 }
+MonoScript* ScriptAssetFor(const char* className)
+{
+    MonoClass* klass = ScriptingTestEnvironment::TestClass(className);
+    MonoScript* asset = GetMonoManager().FindMonoScriptForClass(klass);
+    return asset ? asset : GetMonoManager().CreateMonoScriptForClass(klass);
+}
+
+TEST_F(ScriptLifeCycleTest, ReplacingAScriptWhoseOnDisableDestroysItsObjectStopsThere)
+{
+    Orvun::GameObject& gameObject = MakeGameObject("Replaced");
+    MonoBehaviour* script = AddScript(gameObject, "DestroysInOnDisable");
+    ASSERT_NE(script, nullptr);
+    const int scriptID = script->GetInstanceID();
+    const int gameObjectID = gameObject.GetInstanceID();
+    LogCapture log;
+    script->SetScript(ScriptAssetFor("LifeCycle"));
+    // Destroying the object disables the script once more, whose second destroy is refused.
+    EXPECT_EQ(TakeEvents(), "OnDisable,OnDisable") << "the new script was never made";
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Cannot destroy GameObject while it is being activated or deactivated."});
+    EXPECT_FALSE(Exists(scriptID));
+    EXPECT_FALSE(Exists(gameObjectID));
+}
+
+// Reloading clears the method registry that script caches point into; the caches are built again.
+TEST_F(ScriptLifeCycleTest, ScriptsAnswerMessagesAfterEachOfTwoReloads)
+{
+    for (int reload = 1; reload <= 2; ++reload)
+    {
+        SCOPED_TRACE(reload);
+        ASSERT_NE(AddScript(MakeGameObject("BeforeReload"), "LifeCycle"), nullptr);
+        {
+            LogCapture capture;
+            ASSERT_TRUE(ScriptingTestEnvironment::Manager().LoadAllAssemblies());
+        }
+        TakeEvents();
+        Orvun::GameObject& gameObject = MakeGameObject("AfterReload");
+        MonoBehaviour* script = AddScript(gameObject, "LifeCycle");
+        ASSERT_NE(script, nullptr);
+        EXPECT_EQ(TakeEvents(), "Awake,OnEnable");
+        Frame();
+        EXPECT_EQ(TakeEvents(), "Start,FixedUpdate,Update,LateUpdate");
+        EXPECT_TRUE(script->CallMethodByName("OnDisable"));
+        EXPECT_EQ(TakeEvents(), "OnDisable");
+    }
+}
 }  // namespace

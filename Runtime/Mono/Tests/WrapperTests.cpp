@@ -232,7 +232,8 @@ TEST_F(ManagedWrapperTest, MapsManagedClassesToClassIDsAndBack)
         {"own class", EngineClass("Camera"), 20},
         {"own class of a texture", EngineClass("RenderTexture"), 84},
         {"a mesh renderer shown as its nearest ancestor, Renderer", EngineClass("Renderer"), 23},
-        {"a 2D texture shown as Texture", EngineClass("Texture"), 28},
+        {"own class of a 2D texture", EngineClass("Texture2D"), 28},
+        {"a 3D texture shown as Texture", EngineClass("Texture"), 117},
         {"own class of a text asset", EngineClass("TextAsset"), 49},
         {"a material shown as Object", EngineClass("Object"), 21},
         {"past the table", nullptr, 100000},
@@ -259,7 +260,7 @@ TEST_F(ManagedWrapperTest, NewInstancesComeFromTheClassIDsRuntimeClass)
     EXPECT_EQ(mono_object_get_class(camera), EngineClass("Camera"));
     EXPECT_EQ(GetManagedInstanceID(camera), 0);
     EXPECT_EQ(GetManagedCachedPtr(camera), nullptr);
-    EXPECT_EQ(mono_object_get_class(NewManagedObjectForClassID(28)), EngineClass("Texture"));
+    EXPECT_EQ(mono_object_get_class(NewManagedObjectForClassID(117)), EngineClass("Texture"));
     EXPECT_EQ(NewManagedObjectForClassID(-2), nullptr);
     EXPECT_EQ(NewManagedObjectForClassID(5000), nullptr);
 }

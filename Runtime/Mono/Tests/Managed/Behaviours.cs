@@ -304,4 +304,14 @@ public class Settings : ScriptableObject
     void OnDisable() { Events.Add("OnDisable"); }
     void OnDestroy() { Events.Add("OnDestroy"); }
 }
+
+// Destroys its game object, and itself with it, when it is disabled.
+public class DestroysInOnDisable : MonoBehaviour
+{
+    void OnDisable()
+    {
+        Events.Add("OnDisable");
+        Object.DestroyImmediate(gameObject);
+    }
+}
 }

@@ -1,0 +1,6 @@
+namespace OrvunEngine
+{
+public class Texture2D : Texture
+{
+}
+}
