@@ -142,6 +142,21 @@ int SystemInfo_get_npotSupport()
     return gGraphicsCaps.npotSupport;
 }
 
+MonoString* SystemInfo_get_deviceName()
+{
+    return StdStringToManaged(GetDeviceName());
+}
+
+MonoString* SystemInfo_get_deviceModel()
+{
+    return StdStringToManaged(GetDeviceModel());
+}
+
+MonoBoolean SystemInfo_get_supportsVibration()
+{
+    return IsIPhoneModel();
+}
+
 int SystemInfo_get_deviceType()
 {
     return kHandheldDevice;
@@ -178,8 +193,11 @@ const InternalCallEntry kSystemInfoBindings[] = {
     {"OrvunEngine.SystemInfo::get_supportsVertexPrograms", BindingFunction(SystemInfo_get_true)},
     {"OrvunEngine.SystemInfo::SupportsRenderTextureFormat", BindingFunction(SystemInfo_SupportsRenderTextureFormat)},
     {"OrvunEngine.SystemInfo::get_npotSupport", BindingFunction(SystemInfo_get_npotSupport)},
+    {"OrvunEngine.SystemInfo::get_deviceName", BindingFunction(SystemInfo_get_deviceName)},
+    {"OrvunEngine.SystemInfo::get_deviceModel", BindingFunction(SystemInfo_get_deviceModel)},
     {"OrvunEngine.SystemInfo::get_supportsAccelerometer", BindingFunction(SystemInfo_get_true)},
     {"OrvunEngine.SystemInfo::get_supportsLocationService", BindingFunction(SystemInfo_get_true)},
+    {"OrvunEngine.SystemInfo::get_supportsVibration", BindingFunction(SystemInfo_get_supportsVibration)},
     {"OrvunEngine.SystemInfo::get_deviceType", BindingFunction(SystemInfo_get_deviceType)},
     {"OrvunEngine.SystemInfo::get_maxTextureSize", BindingFunction(SystemInfo_get_maxTextureSize)},
 };

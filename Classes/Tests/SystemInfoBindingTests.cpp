@@ -124,5 +124,20 @@ TEST_F(SystemInfoBindingTest, TheDeviceFactsComeFromThePlatform)
     EXPECT_EQ(GetProcessorTypeString(), GetText("get_processorType"));
     EXPECT_EQ(2, GetInt("get_processorCount"));
     EXPECT_EQ(GetSystemMemoryMB(), GetInt("get_systemMemorySize"));
+    profile.SetDeviceName("Stage Phone");
+    const struct
+    {
+        const char* model;
+        bool vibrates;
+    } models[] = {{"iPhone6,1", true}, {"iPad3,4", false}, {"iPod5,1", false}, {"AppleTV2,1", false}};
+    for (const auto& c : models)
+    {
+        profile.SetModel(c.model);
+        EXPECT_EQ(c.model, GetText("get_deviceModel"));
+        EXPECT_EQ(c.vibrates, GetBool("get_supportsVibration")) << c.model;
+    }
+    EXPECT_EQ("Stage Phone", GetText("get_deviceName"));
     SetSystemInfoProfile(nullptr);
+    EXPECT_EQ("", GetText("get_deviceModel"));
+    EXPECT_FALSE(GetBool("get_supportsVibration"));
 }
