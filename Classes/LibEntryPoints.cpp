@@ -2,25 +2,38 @@
 
 #include <cstdlib>
 
+#include "Classes/DeviceInfo.h"
 #include "Classes/DisplayLink.h"
+#include "Classes/EngineForwarders.h"
 #include "Classes/ModuleConnections.h"
+#include "Classes/Orvun/DisplayManager.h"
+#include "Classes/OpenURL.h"
 #include "Classes/ProcessEntry.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/ScriptMessageQueue.h"
+#include "Classes/ShellEvents.h"
 #include "Classes/ShellState.h"
 #include "Classes/SystemInfo.h"
 #include "Classes/SystemInfoBindings.h"
 #include "Classes/SystemVersion.h"
+#include "Classes/UI/Keyboard.h"
+#include "Classes/UI/OrvunView.h"
+#include "Kits/Host/CrashReporter.h"
 #include "Kits/Host/Host.h"
+#include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/ElapsedRealtime.h"
+#include "Runtime/Graphics/BuiltinShaderParams.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Loading/WorldServices.h"
 #include "Runtime/Mono/ScriptMessages.h"
+#include "Runtime/Mono/ScriptingInternalCalls.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/Bindings/ApplicationBindings.h"
@@ -30,6 +43,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/SettingsHooks.h"
 
 namespace
 {
@@ -61,14 +75,28 @@ void WritePlayerPreferences()
     ReportRunFailure();
 }
 
+// The main display's rendering framebuffer once the shell's surface exists, else the host's.
+void BindMainRenderingFramebuffer()
+{
+    if (OrvunRenderingSurface* surface = GetMainDisplaySurface())
+        BindRenderingFramebuffer(*surface);
+    else
+        s_Host->GetDisplay().GetSystemFramebuffer().Bind();
+}
+
 void CreateScreenManager()
 {
     s_ScreenManager = ORVUN_NEW(kMemManager, ScreenManagerIPhone, s_Host->GetApplication());
     SetScreenManager(s_ScreenManager);
+    // A new anti-aliasing or vertical sync takes a new display surface of the same size.
+    GetSettingsHooks().requestCurrentResolution = [] {
+        RequestMainResolution(s_ScreenManager->GetPendingOrCurrentWidth(), s_ScreenManager->GetPendingOrCurrentHeight());
+    };
 }
 
 void DestroyScreenManager()
 {
+    GetSettingsHooks().requestCurrentResolution = nullptr;
     SetScreenManager(nullptr);
     ORVUN_DELETE(kMemManager, s_ScreenManager);
     s_ScreenManager = nullptr;
@@ -93,8 +121,9 @@ void ConnectDevice()
     // The device presents what is bound: the main display's framebuffer.
     services.presentHook = [](int presenting) {
         if (presenting)
-            s_Host->GetDisplay().GetSystemFramebuffer().Bind();
+            BindMainRenderingFramebuffer();
     };
+    GetWorldServices().invalidateDeviceState = [] { Device()->InvalidateState(); };
 }
 
 void DisconnectDevice()
@@ -108,6 +137,7 @@ void DisconnectDevice()
     services.presentDevice = nullptr;
     services.resetDeviceFrameStats = nullptr;
     services.presentHook = nullptr;
+    GetWorldServices().invalidateDeviceState = nullptr;
 }
 
 // Application.CaptureScreenshot: the host writes the frame once it is drawn.
@@ -120,14 +150,31 @@ void RequestScreenshot(const std::string& path, int sizeFactor)
     s_Host->RequestScreenshot(path);
 }
 
+// The sandbox's folder, or the empty text after saying why it could not be made.
+std::string SandboxFolder(const std::string& folder)
+{
+    if (folder.empty())
+        ErrorString("The sandbox folder could not be made: " + s_Host->GetSandbox().LastError());
+    return folder;
+}
 }  // namespace
 
 void ConnectShell()
 {
+    PlatformFolders& folders = GetPlatformFolders();
+    folders.bundlePath = [] { return s_Host->GetBundle().GetPath(); };
+    folders.contentFolder = [] { return s_Host->GetBundle().GetDataPath(); };
+    folders.documentsDirectory = [] { return SandboxFolder(s_Host->GetSandbox().GetDocumentsDirectory()); };
+    folders.cachesDirectory = [] { return SandboxFolder(s_Host->GetSandbox().GetCachesDirectory()); };
     ApplicationServices& application = GetApplicationServices();
-    application.documentsPath = [] { return s_Host->GetSandbox().GetDocumentsDirectory(); };
-    application.cachesPath = [] { return s_Host->GetSandbox().GetCachesDirectory(); };
     application.requestScreenshot = &RequestScreenshot;
+    application.systemLanguage = &GetSystemLanguage;
+    application.internetReachability = &GetInternetReachability;
+    application.openURL = &OpenURL;
+    WorldServices& world = GetWorldServices();
+    world.collectManagedGarbage = &CollectManagedGarbage;
+    world.hideOnScreenKeyboard = &KeyboardHide;
+    GetScriptingCrashServices().forceCrash = &ForceCrash;
     EngineServices& engine = GetEngineServices();
     engine.createScreenManager = &CreateScreenManager;
     engine.writePlayerPreferences = &WritePlayerPreferences;
@@ -135,6 +182,7 @@ void ConnectShell()
     loop.dispatchScriptMessages = &DispatchScriptMessages;
     SetScriptMessageReceiver(&SendScriptMessage);
     loop.setDisplayLinkFrameRate = &SetDisplayLinkFrameRate;
+    loop.dispatchShellEvents = &DeliverShellEvents;
     RegisterSystemInfoBindings();
 }
 
@@ -161,6 +209,11 @@ void ApplyOrientationSettings()
         s_ScreenManager->SetRequestedOrientation(kStartOrientations[start]);
 }
 }  // namespace
+
+void ForceCrash()
+{
+    CrashReporter::ForceCrash();
+}
 
 void SetShellHost(Host* host)
 {
@@ -191,12 +244,15 @@ void InitEngine(const std::string& dataPath, const std::string& appPath)
     if (s_Host->GetFrameClock().GetMode() == FrameClock::Mode::kVirtual)
         SetElapsedRealtimeSource(&ReadHostClock);
     SetSystemInfoProfile(&s_Host->GetDeviceProfile());
+    SetDeviceInfoHost(s_Host);
 
     if (!InitializeScriptingRuntime({managedPath}, managedPath))
         FailInitialization("mono intialization failed");
     if (!PlayerInitEngineNoGraphics(dataPath, appPath))
         FailInitialization("engine intialization failed");
     ApplyOrientationSettings();
+    // Shaders look their built-in parameters up from the moment they load.
+    InitBuiltinParamNames();
     GfxDevice* device = CreateRenderingDevice();
     if (!device)
         FailInitialization("gfx device intialization failed");
@@ -244,9 +300,12 @@ bool ShutdownEngine()
     SetCurrentGfxDevice(nullptr);
     DisconnectDevice();
     delete device;
+    CleanupBuiltinParamNames();
     GetShellState().deviceCreated = false;
     DestroyScreenManager();
     DestroyDisplayLink();
+    DisplayManager::Destroy();
+    KeyboardDelegate::Destroy();
     PlayerPrefs::SetUserDefaults(nullptr);
     SetElapsedRealtimeSource(nullptr);
     RuntimeCleanup();
@@ -273,8 +332,15 @@ void OnGfxDeviceCreated()
 {
     GetShellState().deviceCreated = true;
     ConnectDevice();
+    InitGLExtensionFlags();
+    // The main display's surface, made by the shell over the host's drawable.
+    if (OrvunView* view = GetMainOrvunView())
+        view->RecreateGLESSurface();
+    BindMainRenderingFramebuffer();
+    RenderPluginDelegate* delegate = GetRenderDelegate();
+    if (delegate && GetMainDisplaySurface())
+        delegate->MainDisplayInited(GetMainDisplaySurface());
     SystemFramebuffer& framebuffer = s_Host->GetDisplay().GetSystemFramebuffer();
-    framebuffer.Bind();
     GfxDevice* device = CurrentGfxDevice();
     device->SetViewport(0, 0, framebuffer.GetWidth(), framebuffer.GetHeight());
     device->Clear(kGfxClearAll, kSurfaceClearColor, 1.0f, 0);
@@ -285,10 +351,12 @@ void PresentMainDisplay()
     const ShellState& state = GetShellState();
     if (state.presentSuppressed || state.appPaused)
         return;
+    DisplayConnection* main = DisplayManager::Instance() ? DisplayManager::Instance()->MainDisplay() : nullptr;
     std::string error;
-    if (!s_Host->GetDisplay().Present(error))
+    if (main ? !main->Present() : !s_Host->GetDisplay().Present(error))
     {
-        ErrorString("The frame could not be shown: " + error);
+        if (!main)
+            ErrorString("The frame could not be shown: " + error);
         ReportRunFailure();
     }
 }

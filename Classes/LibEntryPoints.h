@@ -43,6 +43,10 @@ void OnGfxDeviceCreated();
 // application is inactive.
 void PresentMainDisplay();
 
+// Ends the process at once with the abort signal, so that the crash reporter writes a report of
+// the state (the unhandled-exception binding calls it on the main thread).
+[[noreturn]] void ForceCrash();
+
 // Set when any part of the run failed to write what it was asked to (preferences, screenshots),
 // so that the process does not end with success.
 bool HasRunFailed();

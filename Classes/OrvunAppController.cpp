@@ -4,7 +4,11 @@
 
 #include "Classes/DisplayLink.h"
 #include "Classes/LibEntryPoints.h"
+#include "Classes/Orvun/DisplayManager.h"
 #include "Classes/ShellState.h"
+#include "Classes/UI/Keyboard.h"
+#include "Classes/UI/OrvunView.h"
+#include "Classes/UI/OrvunViewController.h"
 #include "Kits/Host/Host.h"
 
 namespace
@@ -25,10 +29,27 @@ void SetDisconnectNotice(DisconnectNotice notice)
 
 OrvunAppController::OrvunAppController(Host& host) : m_Host(host) {}
 
+OrvunAppController::~OrvunAppController()
+{
+    SetMainOrvunView(nullptr);
+}
+
 void OrvunAppController::DidFinishLaunching(Application&)
 {
     PrintCallback("-> applicationDidFinishLaunching()");
+    CreateViewHierarchy();
     m_Host.GetMainQueue().Post([this] { StartOrvun(); });
+}
+
+void OrvunAppController::CreateViewHierarchy()
+{
+    KeyboardDelegate::Initialize();
+    AttachRootViewController(m_Host);
+    const Screen& screen = m_Host.GetMainScreen();
+    m_MainView.reset(new OrvunView(screen.GetBoundsWidth(), screen.GetBoundsHeight()));
+    SetMainOrvunView(m_MainView.get());
+    DisplayManager::Initialize(m_Host);
+    DisplayManager::Instance()->MainDisplay()->CreateView(m_MainView.get());
 }
 
 void OrvunAppController::StartOrvun()
@@ -57,10 +78,14 @@ void OrvunAppController::RepaintDisplayLink()
 
 void OrvunAppController::Repaint()
 {
-    SystemFramebuffer& framebuffer = m_Host.GetDisplay().GetSystemFramebuffer();
-    framebuffer.Bind();
+    ApplyOrientationRequests();
+    m_MainView->RecreateGLESSurfaceIfNeeded();
+    DisplayManager* displays = DisplayManager::Instance();
+    OrvunRenderingSurface& main = displays->MainDisplay()->GetSurface();
+    BindRenderingFramebuffer(main);
     PlayerLoopStep();
-    framebuffer.Bind();
+    displays->PresentAllButMain();
+    BindRenderingFramebuffer(main);
 }
 
 void OrvunAppController::WillResignActive(Application&)
@@ -100,4 +125,47 @@ void OrvunAppController::WillTerminate(Application&)
 {
     PrintCallback("-> applicationWillTerminate()");
     ShutdownEngine();
+}
+
+void OrvunAppController::Post(const char* name, const ApplicationPayload& userInfo)
+{
+    Notification notification;
+    notification.name = name;
+    notification.object = this;
+    notification.userInfo = userInfo;
+    m_Host.GetNotificationCenter().Post(notification);
+}
+
+void OrvunAppController::DidReceiveLocalNotification(Application&, const ApplicationPayload& notification)
+{
+    Post("kOrvunDidReceiveLocalNotification", notification);
+}
+
+void OrvunAppController::DidReceiveRemoteNotification(Application&, const ApplicationPayload& notification)
+{
+    Post("kOrvunDidReceiveRemoteNotification", notification);
+}
+
+void OrvunAppController::DidRegisterForRemoteNotifications(Application&, const ApplicationPayload& token)
+{
+    Post("kOrvunDidRegisterForRemoteNotificationsWithDeviceToken", token);
+}
+
+void OrvunAppController::DidFailToRegisterForRemoteNotifications(Application&, const ApplicationPayload& error)
+{
+    Post("kOrvunDidFailToRegisterForRemoteNotificationsWithError", error);
+}
+
+bool OrvunAppController::OpenURL(Application&, const std::string* url, const std::string* sourceApplication,
+                                 const std::string* annotation)
+{
+    ApplicationPayload keys;
+    if (url)
+        keys["url"] = *url;
+    if (sourceApplication)
+        keys["sourceApplication"] = *sourceApplication;
+    if (annotation)
+        keys["annotation"] = *annotation;
+    Post("kOrvunOnOpenURL", keys);
+    return true;
 }

@@ -4,9 +4,12 @@
 // resume and shut-down. Each callback first prints its line ("-> applicationWillResignActive()").
 // Main thread only.
 
+#include <memory>
+
 #include "Kits/Host/ApplicationDelegate.h"
 
 class Host;
+class OrvunView;
 
 // Sends the game's disconnect notice to its server when the application resigns active. It runs
 // on the main thread before the engine pauses, so it must give up after its time-out: a server
@@ -20,6 +23,7 @@ class OrvunAppController : public ApplicationDelegate
 public:
     // The engine starts from the bundle's data folder (its "Data" unless the player was given one).
     explicit OrvunAppController(Host& host);
+    ~OrvunAppController() override;
 
     void DidFinishLaunching(Application& application) override;
     void WillResignActive(Application& application) override;
@@ -28,6 +32,16 @@ public:
     void DidBecomeActive(Application& application) override;
     void DidReceiveMemoryWarning(Application& application) override;
     void WillTerminate(Application& application) override;
+    // Each posts its notification on the host's centre with the controller as object; the
+    // forwarders to the notification queues come with local and remote notifications.
+    void DidReceiveLocalNotification(Application& application, const ApplicationPayload& notification) override;
+    void DidReceiveRemoteNotification(Application& application, const ApplicationPayload& notification) override;
+    void DidRegisterForRemoteNotifications(Application& application, const ApplicationPayload& token) override;
+    void DidFailToRegisterForRemoteNotifications(Application& application, const ApplicationPayload& error) override;
+    // Posts "kOrvunOnOpenURL" with the keys "url", "sourceApplication" and "annotation", each only
+    // when given, and accepts the URL.
+    bool OpenURL(Application& application, const std::string* url, const std::string* sourceApplication,
+                 const std::string* annotation) override;
 
     // The deferred engine start: the engine, one frame with presentation suppressed, one
     // presented frame, then the display link at the target frame rate's interval.
@@ -38,5 +52,10 @@ public:
     void Repaint();
 
 private:
+    // The keyboard, the root controller's rotation answers, the main view and the displays.
+    void CreateViewHierarchy();
+    void Post(const char* name, const ApplicationPayload& userInfo);
+
     Host& m_Host;
+    std::unique_ptr<OrvunView> m_MainView;
 };

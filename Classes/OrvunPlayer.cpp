@@ -6,6 +6,7 @@
 #include "Classes/LibEntryPoints.h"
 #include "Classes/OrvunAppController.h"
 #include "Classes/ProcessEntry.h"
+#include "Kits/Host/CrashReporter.h"
 #include "Kits/Host/Host.h"
 #include "Runtime/Core/Logging/Log.h"
 
@@ -30,7 +31,11 @@ int OrvunPlayer::Start(int argc, const char* const* argv)
         return 1;
     }
     DetectOSVersion(m_Host->GetDeviceProfile().GetSystemVersion());
+    const std::string reports = m_Host->GetSandbox().GetCachesDirectory() + "/" + CrashReporter::kFolderName;
+    if (!CrashReporter::Install(reports, error))
+        ErrorString("Crashes will leave no report: " + error);
     SetCommandLine(argc, argv);
+    LogRegisteredScriptModules();
     if (!m_Host->GetUserDefaults().LastError().empty())
         ErrorString("The player preferences could not be read and start empty: " +
                     m_Host->GetUserDefaults().LastError());

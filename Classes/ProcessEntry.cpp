@@ -25,6 +25,12 @@ int NSLogConsoleHook(int, const char* format, va_list args)
     return 1;
 }
 
+void LogRegisteredScriptModules()
+{
+    static const int s_RegisteredModules = 0;
+    std::fprintf(stderr, "-> registered mono modules %p\n", static_cast<const void*>(&s_RegisteredModules));
+}
+
 int SetCommandLine(int argc, const char* const* argv)
 {
     // The serialized-file readers' type and field name conversions live from the runtime's

@@ -20,3 +20,6 @@ int NSLogConsoleHook(int kind, const char* format, va_list args);
 // any letter case, make the run non-interactive). Always 1.
 int SetCommandLine(int argc, const char* const* argv);
 
+// The platform log's marker line after the script modules' registration (there is no table to
+// register; the line stays where readers of the log look for it).
+void LogRegisteredScriptModules();

@@ -63,8 +63,7 @@ void ScreenManagerIPhone::SetScreenOrientation(int orientation)
     if (orientation == m_Orientation || orientation > kAutoRotation)
         return;
     m_Orientation = orientation;
-    SetResolution(m_RequestedWidth != -1 ? m_RequestedWidth : GetWidth(),
-                  m_RequestedHeight != -1 ? m_RequestedHeight : GetHeight(), true, 60);
+    SetResolution(GetPendingOrCurrentWidth(), GetPendingOrCurrentHeight(), true, 60);
 }
 
 int ScreenManagerIPhone::GetSleepTimeout() const

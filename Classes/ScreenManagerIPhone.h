@@ -49,6 +49,9 @@ public:
     int GetHeight() const { return m_Height; }
     // Asks for a size at the next frame; -1 means none.
     void RequestResolution(int width, int height);
+    // The size asked for, or the current one where none is pending.
+    int GetPendingOrCurrentWidth() const { return m_RequestedWidth != -1 ? m_RequestedWidth : m_Width; }
+    int GetPendingOrCurrentHeight() const { return m_RequestedHeight != -1 ? m_RequestedHeight : m_Height; }
 
     // The orientation the content now has; above 5 or unchanged is ignored. A change applies the
     // requested (or current) size in the new orientation.

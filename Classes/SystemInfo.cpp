@@ -40,18 +40,3 @@ int GetSystemMemoryMB()
         s_SystemMemoryMB = s_Profile->GetSystemMemoryMB();
     return s_SystemMemoryMB < 0 ? 0 : s_SystemMemoryMB;
 }
-
-std::string GetDeviceName()
-{
-    return s_Profile ? s_Profile->GetDeviceName() : std::string();
-}
-
-std::string GetDeviceModel()
-{
-    return s_Profile ? s_Profile->GetModel() : std::string();
-}
-
-bool IsIPhoneModel()
-{
-    return GetDeviceModel().rfind("iPhone", 0) == 0;
-}

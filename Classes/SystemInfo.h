@@ -16,9 +16,3 @@ std::string GetProcessorTypeString();
 int GetProcessorCount();
 // Physical memory in MiB, read once and remembered for the run.
 int GetSystemMemoryMB();
-// The device's user-visible name and its hardware model text (such as "iPhone5,2"); empty before
-// the profile is set.
-std::string GetDeviceName();
-std::string GetDeviceModel();
-// The model is an iPhone's, the one kind of device that vibrates.
-bool IsIPhoneModel();

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "Classes/DeviceInfo.h"
 #include "Classes/SystemInfo.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -142,6 +143,11 @@ int SystemInfo_get_npotSupport()
     return gGraphicsCaps.npotSupport;
 }
 
+MonoString* SystemInfo_get_deviceUniqueIdentifier()
+{
+    return StdStringToManaged(GetDeviceUniqueIdentifier());
+}
+
 MonoString* SystemInfo_get_deviceName()
 {
     return StdStringToManaged(GetDeviceName());
@@ -193,6 +199,7 @@ const InternalCallEntry kSystemInfoBindings[] = {
     {"OrvunEngine.SystemInfo::get_supportsVertexPrograms", BindingFunction(SystemInfo_get_true)},
     {"OrvunEngine.SystemInfo::SupportsRenderTextureFormat", BindingFunction(SystemInfo_SupportsRenderTextureFormat)},
     {"OrvunEngine.SystemInfo::get_npotSupport", BindingFunction(SystemInfo_get_npotSupport)},
+    {"OrvunEngine.SystemInfo::get_deviceUniqueIdentifier", BindingFunction(SystemInfo_get_deviceUniqueIdentifier)},
     {"OrvunEngine.SystemInfo::get_deviceName", BindingFunction(SystemInfo_get_deviceName)},
     {"OrvunEngine.SystemInfo::get_deviceModel", BindingFunction(SystemInfo_get_deviceModel)},
     {"OrvunEngine.SystemInfo::get_supportsAccelerometer", BindingFunction(SystemInfo_get_true)},

@@ -80,6 +80,10 @@ TEST_F(PlayerProgramTest, ConsoleLinesReachThePlatformLogOnlyWhenStandardOutputI
         EXPECT_NE(std::string::npos, ReadTextFile(m_Folder + "/out.txt").find(line));
         EXPECT_EQ(throughPipe, ReadTextFile(m_Folder + "/log.txt").find(line) != std::string::npos)
             << ReadTextFile(m_Folder + "/log.txt");
+        // The marker line after the script modules' registration is the platform log's alone.
+        EXPECT_NE(std::string::npos, ReadTextFile(m_Folder + "/log.txt").find("-> registered mono modules 0x"))
+            << ReadTextFile(m_Folder + "/log.txt");
+        EXPECT_EQ(std::string::npos, ReadTextFile(m_Folder + "/out.txt").find("-> registered mono modules"));
     }
 }
 

@@ -33,7 +33,7 @@ class MainDataWriter : public PlayerTest
 public:
     void TestBody() override {}
 
-    void Write(const std::string& destination)
+    void Write(const std::string& destination, TestSettingsAdjustment adjust)
     {
         SetUp();
         const std::string path = PathOf("mainData");
@@ -42,12 +42,19 @@ public:
         scripts->SetAssemblyNames({"OrvunEngine.dll"});
         QualitySettings* quality = MakeInFile<QualitySettings>(path, 5);
         quality->ResetDefaults();
-        const std::vector<Object*> managers = {MakeInFile<PlayerSettings>(path, 1), MakeInFile<InputManager>(path, 2),
+        PlayerSettings* player = MakeInFile<PlayerSettings>(path, 1);
+        if (adjust)
+            adjust(*player, *quality);
+        const std::vector<Object*> managers = {player, MakeInFile<InputManager>(path, 2),
                                                MakeInFile<BuildSettings>(path, 3),
                                                MakeInFile<GraphicsSettings>(path, 4), quality,
                                                scripts};
         ASSERT_TRUE(WriteToDisk(path, managers));
-        std::filesystem::copy_file(path, destination);
+        std::filesystem::copy_file(path, destination + "/mainData");
+        // A level of its own for loads while the game runs; it holds nothing.
+        const std::string level = PathOf("level1");
+        ASSERT_TRUE(WriteToDisk(level, {}));
+        std::filesystem::copy_file(level, destination + "/level1");
         TearDown();
     }
 };
@@ -67,11 +74,7 @@ public:
             return;
         }
         s_BundlePath = MakeTemporaryFolder() + "/Game.app";
-        std::filesystem::create_directories(s_BundlePath + "/Data/Managed");
-        std::ofstream(s_BundlePath + "/Info.json") << "{\"CFBundleIdentifier\":\"" << kBundleIdentifier << "\"}";
-        std::filesystem::copy_file(std::string(ORVUN_MANAGED_DIR) + "/OrvunEngine.dll",
-                                   s_BundlePath + "/Data/Managed/OrvunEngine.dll");
-        MainDataWriter().Write(s_BundlePath + "/Data/mainData");
+        WriteTestBundle(s_BundlePath, nullptr);
     }
 
     void TearDown() override
@@ -89,6 +92,15 @@ int StatusOf(int result)
     return WIFEXITED(result) ? WEXITSTATUS(result) : -1;
 }
 }  // namespace
+
+void WriteTestBundle(const std::string& bundlePath, TestSettingsAdjustment adjust)
+{
+    std::filesystem::create_directories(bundlePath + "/Data/Managed");
+    std::ofstream(bundlePath + "/Info.json") << "{\"CFBundleIdentifier\":\"" << kBundleIdentifier << "\"}";
+    std::filesystem::copy_file(std::string(ORVUN_MANAGED_DIR) + "/OrvunEngine.dll",
+                               bundlePath + "/Data/Managed/OrvunEngine.dll");
+    MainDataWriter().Write(bundlePath + "/Data", adjust);
+}
 
 std::string GetTestBundlePath()
 {
@@ -148,10 +160,11 @@ std::string GetChildFolder()
     return folder ? folder : "";
 }
 
-std::vector<std::string> PlayerArguments(const std::string& folder, const std::vector<std::string>& extra)
+std::vector<std::string> PlayerArguments(const std::string& folder, const std::vector<std::string>& extra,
+                                         const std::string& bundlePath)
 {
     std::vector<std::string> arguments = {"orvun-player", "--home", folder + "/home"};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
-    arguments.push_back(GetTestBundlePath());
+    arguments.push_back(bundlePath.empty() ? GetTestBundlePath() : bundlePath);
     return arguments;
 }

@@ -4,10 +4,19 @@
 // with real assertions, while the parent checks the child's exit status and output.
 //
 // The bundle the runs play is written once by the parent: Info.json, a "mainData" with the five
-// managers the engine reads before graphics, and the engine assembly.
+// managers the engine reads before graphics and the script manager, an empty level "level1", and
+// the engine assembly.
 
 #include <string>
 #include <vector>
+
+class PlayerSettings;
+class QualitySettings;
+
+// Changes the stored settings of a bundle before they are written.
+typedef void (*TestSettingsAdjustment)(PlayerSettings& player, QualitySettings& quality);
+// A bundle like the one of the runs at the path, its settings changed by adjust (when given).
+void WriteTestBundle(const std::string& bundlePath, TestSettingsAdjustment adjust);
 
 // The bundle of the runs (read-only; each run has its own home).
 std::string GetTestBundlePath();
@@ -28,5 +37,7 @@ std::string MakeTemporaryFolder();
 
 // The folder the parent made for the current test, as the child sees it.
 std::string GetChildFolder();
-// The player's command line for a run of the test bundle with the home in the folder.
-std::vector<std::string> PlayerArguments(const std::string& folder, const std::vector<std::string>& extra);
+// The player's command line for a run of the bundle (by default the test bundle) with the home in
+// the folder.
+std::vector<std::string> PlayerArguments(const std::string& folder, const std::vector<std::string>& extra,
+                                         const std::string& bundlePath = "");

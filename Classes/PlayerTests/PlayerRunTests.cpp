@@ -14,74 +14,28 @@
 #include "Kits/Host/Host.h"
 #include "Kits/Host/Tests/ReadPng.h"
 #include "Kits/Host/UserDefaults.h"
+#include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Graphics/BuiltinShaderParams.h"
+#include "Runtime/Graphics/GfxCapabilities.h"
+#include "Runtime/Loading/PreloadLevelOperation.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Objects/ModuleRegistration.h"
 #include "Runtime/Core/Utilities/ElapsedRealtime.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerInit.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Player/SettingsHooks.h"
 #include "Classes/PlayerTests/PlayerRun.h"
+#include "Classes/PlayerTests/PlayerRunTest.h"
 
 namespace
 {
-// Runs the test in a child with a folder of its own; the child's output is returned.
-class PlayerRunTest : public testing::Test
-{
-protected:
-    // The parent's side: true when this process is the child and should do the work.
-    bool InChild(const std::string& environment = "")
-    {
-        if (IsTestChild())
-            return true;
-        m_Folder = MakeTemporaryFolder();
-        m_Status = RunThisTestInChild("ORVUN_TEST_FOLDER='" + m_Folder + "' " + environment, m_Folder + "/output.txt");
-        m_Output = ReadTextFile(m_Folder + "/output.txt");
-        return false;
-    }
-
-    // The child ran this one test to its end and it passed (a child that matched no test would
-    // pass too).
-    void ExpectChildPassed() const
-    {
-        EXPECT_EQ(0, m_Status) << m_Output;
-        EXPECT_NE(std::string::npos, m_Output.find("[  PASSED  ] 1 test.")) << m_Output;
-    }
-
-    // The child's side: starts a player on the test bundle.
-    void Start(OrvunPlayer& player, const std::vector<std::string>& extra)
-    {
-        const std::vector<std::string> arguments = PlayerArguments(GetChildFolder(), extra);
-        std::vector<const char*> argv;
-        for (const std::string& argument : arguments)
-            argv.push_back(argument.c_str());
-        ASSERT_EQ(OrvunPlayer::kContinue, player.Start(static_cast<int>(argv.size()), argv.data()));
-    }
-
-    static std::string PreferencesPath(const std::string& folder)
-    {
-        return folder + "/home/Library/Preferences/" + GetTestBundleIdentifier() + ".json";
-    }
-
-    // What the preferences file on disk holds under the key, or -1.
-    static int64_t StoredInteger(const std::string& folder, const std::string& key)
-    {
-        UserDefaults stored(PreferencesPath(folder));
-        const UserDefaults::Value* value = stored.Find(key);
-        return value ? value->integer : -1;
-    }
-
-    static void WriteScenario(const std::string& lines)
-    {
-        std::ofstream(GetChildFolder() + "/scenario.jsonl") << lines;
-    }
-
-    std::string m_Folder;
-    int m_Status = -1;
-    std::string m_Output;
-};
-
 size_t Find(const std::string& output, const std::string& text, size_t from = 0)
 {
     return output.find(text, from);
@@ -421,4 +375,110 @@ TEST_F(PlayerRunTest, AScreenshotThatCannotBeWrittenFailsTheRun)
     {
     }
     EXPECT_EQ(1, player.Finish());
+}
+
+namespace
+{
+// Values out of range that loading repairs: rendering path 7, colour space 5, and in the level
+// "Beautiful" anti-aliasing 5 and a LOD bias of -1.
+void StoreOutOfRangeSettings(PlayerSettings& player, QualitySettings& quality)
+{
+    player.m_RenderingPath = 7;
+    player.m_ActiveColorSpace = 5;
+    quality.GetLevels()[4].antiAliasing = 5;
+    quality.GetLevels()[4].lodBias = -1.0f;
+}
+
+// The binding registrations of an optional module ran, with the script runtime up.
+int s_ModuleBindingRuns = 0;
+bool s_RuntimeUpForModuleBindings = false;
+void AnnounceTestModule()
+{
+    AddModuleRegistration({nullptr, [] {
+                               ++s_ModuleBindingRuns;
+                               s_RuntimeUpForModuleBindings = IsScriptingRuntimeInitialized();
+                           }});
+}
+}  // namespace
+
+// The start-up repairs what the content stores, fills the settings' hooks from the device and the
+// screen, builds the built-in shader parameter names and runs the modules' binding registrations.
+TEST_F(PlayerRunTest, TheStartRepairsStoredSettingsAndWiresTheEnginesHooks)
+{
+    std::string bundle;
+    if (!IsTestChild())
+    {
+        bundle = MakeTemporaryFolder() + "/Game.app";
+        WriteTestBundle(bundle, &StoreOutOfRangeSettings);
+    }
+    if (!InChild("ORVUN_TEST_REPAIR_BUNDLE='" + bundle + "'"))
+    {
+        ExpectChildPassed();
+        return;
+    }
+    SetModuleAnnouncer(kAudioModule, &AnnounceTestModule);
+    OrvunPlayer player;
+    Start(player, {"--frames", "1"}, getenv("ORVUN_TEST_REPAIR_BUNDLE"));
+    EXPECT_EQ(1, s_ModuleBindingRuns);
+    EXPECT_TRUE(s_RuntimeUpForModuleBindings);
+
+    PlayerSettings& settings = GetPlayerSettings();
+    EXPECT_EQ(2, settings.m_RenderingPath);
+    EXPECT_EQ(1, settings.m_ActiveColorSpace);
+    const QualitySetting& beautiful = GetQualitySettings().GetLevels()[4];
+    EXPECT_EQ(4, beautiful.antiAliasing);
+    EXPECT_EQ(0.0f, beautiful.lodBias);
+
+    // Linear colour needs the device's sRGB support; Mesa's true OpenGL ES 2.0 has none.
+    ASSERT_NE(nullptr, GetSettingsHooks().hasGfxDevice);
+    EXPECT_TRUE(GetSettingsHooks().hasGfxDevice());
+    EXPECT_FALSE(gGraphicsCaps.hasSRGB);
+    EXPECT_EQ(0, settings.GetEffectiveColorSpace());
+    gGraphicsCaps.hasSRGB = true;
+    EXPECT_EQ(1, settings.GetEffectiveColorSpace());
+    gGraphicsCaps.hasSRGB = false;
+
+    // A new anti-aliasing asks the screen for its current size again.
+    testing::internal::CaptureStdout();
+    GetQualitySettings().SetAntiAliasing(4);
+    EXPECT_EQ("Requesting Resolution: 640x1136\n", testing::internal::GetCapturedStdout());
+
+    // The application's folders are the bundle's and the sandbox's.
+    EXPECT_EQ(std::string(getenv("ORVUN_TEST_REPAIR_BUNDLE")) + "/Data", GetDataPath());
+    EXPECT_EQ(GetChildFolder() + "/home/Documents", GetPersistentDataPath());
+    EXPECT_EQ(GetChildFolder() + "/home/Library/Caches", GetTemporaryCachePath());
+
+    int index = -1;
+    EXPECT_TRUE(FindBuiltinVectorParam("glstate_light2_position", index));
+    EXPECT_EQ(10, index);
+    while (player.RunFrame())
+    {
+    }
+    EXPECT_EQ(0, player.Finish());
+}
+
+TEST_F(PlayerRunTest, AReloadOfTheScriptAssembliesFirstDrainsTheLoadingThread)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--frames", "2"});
+    PreloadManager& preload = GetPreloadManager();
+    PreloadLevelOperation* load = QueueLevelLoad("level1", "", -1, PreloadLevelOperation::kAdditiveLevel, false);
+    // The frame's preloading step starts the loading thread on the queued load.
+    preload.UpdatePreloading(false);
+    EXPECT_TRUE(preload.IsThreadRunning());
+
+    GetMonoManager().OnLoaded(kLoadedOnMainThread);
+    EXPECT_TRUE(load->IsDone());
+    EXPECT_FALSE(preload.IsLoadingOrQueued());
+    EXPECT_FALSE(preload.IsThreadRunning());
+    load->Release();
+    while (player.RunFrame())
+    {
+    }
+    EXPECT_EQ(0, player.Finish());
 }

@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "Classes/DeviceInfo.h"
 #include "Classes/SystemInfo.h"
+#include "Kits/Host/Host.h"
 #include "Kits/Host/DeviceProfile.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Mono/ScriptingArguments.h"
@@ -124,7 +126,12 @@ TEST_F(SystemInfoBindingTest, TheDeviceFactsComeFromThePlatform)
     EXPECT_EQ(GetProcessorTypeString(), GetText("get_processorType"));
     EXPECT_EQ(2, GetInt("get_processorCount"));
     EXPECT_EQ(GetSystemMemoryMB(), GetInt("get_systemMemorySize"));
-    profile.SetDeviceName("Stage Phone");
+    SetSystemInfoProfile(nullptr);
+
+    Host host;
+    DeviceProfile& device = host.GetDeviceProfile();
+    device.SetDeviceName("Stage Phone");
+    device.SetVendorIdentifier("5A4B3C2D-0000-4000-8000-000000000001");
     const struct
     {
         const char* model;
@@ -132,12 +139,13 @@ TEST_F(SystemInfoBindingTest, TheDeviceFactsComeFromThePlatform)
     } models[] = {{"iPhone6,1", true}, {"iPad3,4", false}, {"iPod5,1", false}, {"AppleTV2,1", false}};
     for (const auto& c : models)
     {
-        profile.SetModel(c.model);
+        device.SetModel(c.model);
+        SetDeviceInfoHost(&host);
         EXPECT_EQ(c.model, GetText("get_deviceModel"));
         EXPECT_EQ(c.vibrates, GetBool("get_supportsVibration")) << c.model;
     }
     EXPECT_EQ("Stage Phone", GetText("get_deviceName"));
-    SetSystemInfoProfile(nullptr);
-    EXPECT_EQ("", GetText("get_deviceModel"));
-    EXPECT_FALSE(GetBool("get_supportsVibration"));
+    EXPECT_EQ(GetDeviceUniqueIdentifier(), GetText("get_deviceUniqueIdentifier"));
+    EXPECT_FALSE(GetText("get_deviceUniqueIdentifier").empty());
+    SetDeviceInfoHost(nullptr);
 }

@@ -1,6 +1,9 @@
 #include "Kits/Host/Application.h"
 
+#include <cstdio>
+
 #include "Kits/Host/ApplicationDelegate.h"
+#include "Kits/Host/NotificationCenter.h"
 
 void Application::Launch(ApplicationDelegate& delegate)
 {
@@ -9,11 +12,13 @@ void Application::Launch(ApplicationDelegate& delegate)
     m_Delegate = &delegate;
     m_State = State::kInactive;
     m_Delegate->DidFinishLaunching(*this);
+    PostNotification(kApplicationDidFinishLaunchingNotification);
     // The delegate may have terminated the application while launching.
     if (m_State != State::kInactive)
         return;
     m_State = State::kActive;
     m_Delegate->DidBecomeActive(*this);
+    PostNotification(kApplicationDidBecomeActiveNotification);
 }
 
 void Application::HandleLifecycleEvent(LifecycleEvent event)
@@ -25,25 +30,48 @@ void Application::HandleLifecycleEvent(LifecycleEvent event)
     case LifecycleEvent::kResignActive:
         m_State = State::kInactive;
         m_Delegate->WillResignActive(*this);
+        PostNotification(kApplicationWillResignActiveNotification);
         break;
     case LifecycleEvent::kBecomeActive:
         m_State = State::kActive;
         m_Delegate->DidBecomeActive(*this);
+        PostNotification(kApplicationDidBecomeActiveNotification);
         break;
     case LifecycleEvent::kEnterBackground:
         m_State = State::kBackground;
         m_Delegate->DidEnterBackground(*this);
+        PostNotification(kApplicationDidEnterBackgroundNotification);
         break;
     case LifecycleEvent::kEnterForeground:
         m_State = State::kInactive;
         m_Delegate->WillEnterForeground(*this);
+        PostNotification(kApplicationWillEnterForegroundNotification);
         break;
     case LifecycleEvent::kMemoryWarning:
         m_Delegate->DidReceiveMemoryWarning(*this);
+        PostNotification(kApplicationDidReceiveMemoryWarningNotification);
         break;
     case LifecycleEvent::kTerminate:
         m_State = State::kTerminated;
         m_Delegate->WillTerminate(*this);
+        PostNotification(kApplicationWillTerminateNotification);
         break;
     }
+}
+
+void Application::OpenURL(const std::string& url)
+{
+    m_OpenedURLs.push_back(url);
+    std::printf("Open URL: %s\n", url.c_str());
+    std::fflush(stdout);
+}
+
+void Application::PostNotification(const char* name)
+{
+    if (!m_Center)
+        return;
+    Notification notification;
+    notification.name = name;
+    notification.object = this;
+    m_Center->Post(notification);
 }

@@ -3,9 +3,23 @@
 // idle-timer flag. Life-cycle events are passed on as they come (the scenario decides their
 // order, as the platform would); the delegate copes with unusual sequences. Main thread only.
 
+#include <string>
+#include <vector>
+
 #include "Kits/Host/ScenarioEvent.h"
 
 class ApplicationDelegate;
+class NotificationCenter;
+
+// Posted on the centre, with the application as object, after the delegate heard the event.
+constexpr const char* kApplicationDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
+constexpr const char* kApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+constexpr const char* kApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+constexpr const char* kApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+constexpr const char* kApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
+constexpr const char* kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
+constexpr const char* kApplicationDidReceiveMemoryWarningNotification =
+    "UIApplicationDidReceiveMemoryWarningNotification";
 
 class Application
 {
@@ -18,6 +32,9 @@ public:
         kBackground,
         kTerminated,
     };
+
+    // Where the life-cycle notifications go; none are posted without one.
+    void SetNotificationCenter(NotificationCenter* center) { m_Center = center; }
 
     // Tells the delegate that launching finished, then that the application became active.
     // Only the first call launches.
@@ -34,8 +51,21 @@ public:
     bool IsIdleTimerDisabled() const { return m_IdleTimerDisabled; }
     void SetIdleTimerDisabled(bool disabled) { m_IdleTimerDisabled = disabled; }
 
+    // The vibration system sound: counted, nothing plays.
+    void Vibrate() { ++m_VibrationCount; }
+    int GetVibrationCount() const { return m_VibrationCount; }
+
+    // Open-URL requests are recorded and printed ("Open URL: <url>"); nothing is launched.
+    void OpenURL(const std::string& url);
+    const std::vector<std::string>& GetOpenedURLs() const { return m_OpenedURLs; }
+
 private:
+    void PostNotification(const char* name);
+
     ApplicationDelegate* m_Delegate = nullptr;
+    NotificationCenter* m_Center = nullptr;
     State m_State = State::kNotRunning;
     bool m_IdleTimerDisabled = false;
+    int m_VibrationCount = 0;
+    std::vector<std::string> m_OpenedURLs;
 };

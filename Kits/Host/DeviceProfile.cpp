@@ -1,6 +1,8 @@
 #include "Kits/Host/DeviceProfile.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 
 #include <nlohmann/json.hpp>
 
@@ -124,9 +126,46 @@ const ProfileKey kProfileKeys[] = {
      }},
 };
 
+// Identifiers may be absent: the empty text is allowed.
+template <void (DeviceProfile::*Set)(const std::string&)>
+bool ReadOptionalTextInto(const json& value, DeviceProfile& profile)
+{
+    if (!value.is_string())
+        return false;
+    (profile.*Set)(value.get<std::string>());
+    return true;
+}
+
+const ProfileKey kNetworkKeys[] = {
+    {"vendorIdentifier", "a string (empty: none)", ReadOptionalTextInto<&DeviceProfile::SetVendorIdentifier>},
+    {"advertisingIdentifier", "a string (empty: none)",
+     ReadOptionalTextInto<&DeviceProfile::SetAdvertisingIdentifier>},
+    {"advertisingTracking", "true or false",
+     [](const json& v, DeviceProfile& p) {
+         if (!v.is_boolean())
+             return false;
+         p.SetAdvertisingTracking(v.get<bool>());
+         return true;
+     }},
+    {"interfaceAddress", "six hexadecimal bytes such as \"00:1B:63:84:45:E6\", or empty",
+     [](const json& v, DeviceProfile& p) { return v.is_string() && p.SetInterfaceAddress(v.get<std::string>()); }},
+    {"reachabilityFlags", "a whole number from 0 to 4294967295",
+     [](const json& v, DeviceProfile& p) {
+         if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > UINT32_MAX)
+             return false;
+         p.SetReachabilityFlags(v.get<uint32_t>());
+         return true;
+     }},
+};
+
 const ProfileKey* FindProfileKey(const std::string& key)
 {
     for (const ProfileKey& entry : kProfileKeys)
+    {
+        if (key == entry.key)
+            return &entry;
+    }
+    for (const ProfileKey& entry : kNetworkKeys)
     {
         if (key == entry.key)
             return &entry;
@@ -204,4 +243,35 @@ void DeviceProfile::SetScreen(int width, int height, float scale)
     m_ScreenWidth = width;
     m_ScreenHeight = height;
     m_ScreenScale = scale;
+}
+
+bool DeviceProfile::GetInterfaceAddress(unsigned char address[6]) const
+{
+    if (!m_HasInterfaceAddress)
+        return false;
+    std::copy(m_InterfaceAddress, m_InterfaceAddress + 6, address);
+    return true;
+}
+
+bool DeviceProfile::SetInterfaceAddress(const std::string& address)
+{
+    if (address.empty())
+    {
+        m_HasInterfaceAddress = false;
+        return true;
+    }
+    unsigned char bytes[6];
+    if (address.size() != 17)
+        return false;
+    for (int i = 0; i < 6; ++i)
+    {
+        const char* pair = address.c_str() + i * 3;
+        if (!std::isxdigit(static_cast<unsigned char>(pair[0])) || !std::isxdigit(static_cast<unsigned char>(pair[1])) ||
+            (i < 5 && pair[2] != ':'))
+            return false;
+        bytes[i] = static_cast<unsigned char>(std::stoi(std::string(pair, 2), nullptr, 16));
+    }
+    std::copy(bytes, bytes + 6, m_InterfaceAddress);
+    m_HasInterfaceAddress = true;
+    return true;
 }

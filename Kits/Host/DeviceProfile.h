@@ -1,9 +1,13 @@
 #pragma once
 // What the device says about itself: model, names and system version, the preferred languages,
-// memory, processors and the screen. The defaults are a phone of 640 x 1136 pixels at scale 2;
+// memory, processors and the screen, its identifiers and network. The defaults are a phone of
+// 640 x 1136 pixels at scale 2 on a local network, with a vendor identifier and no advertising one;
 // a JSON file (--device FILE) or the setters change any of them, for example
-//   {"model":"iPad3,4","screenWidth":1536,"screenHeight":2048,"languages":["pt-BR","en"]}
+//   {"model":"iPad3,4","screenWidth":1536,"screenHeight":2048,"languages":["pt-BR","en"],
+//    "vendorIdentifier":"","advertisingIdentifier":"0F1E2D3C-...","advertisingTracking":true,
+//    "interfaceAddress":"00:1B:63:84:45:E6","reachabilityFlags":262146}
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,15 @@ public:
     int GetScreenWidth() const { return m_ScreenWidth; }
     int GetScreenHeight() const { return m_ScreenHeight; }
     float GetScreenScale() const { return m_ScreenScale; }
+    // Uppercase UUID texts; empty when the device has none.
+    const std::string& GetVendorIdentifier() const { return m_VendorIdentifier; }
+    const std::string& GetAdvertisingIdentifier() const { return m_AdvertisingIdentifier; }
+    bool IsAdvertisingTrackingEnabled() const { return m_AdvertisingTracking; }
+    // The link-layer address of the interface "en0"; false when the device has none.
+    bool GetInterfaceAddress(unsigned char address[6]) const;
+    // The reachability flags of the default route (bit 2 reachable, bit 4 connection required,
+    // 0x40000 over the carrier's data network); 0 when there is no network.
+    uint32_t GetReachabilityFlags() const { return m_ReachabilityFlags; }
 
     void SetModel(const std::string& model) { m_Model = model; }
     void SetDeviceName(const std::string& name) { m_DeviceName = name; }
@@ -40,6 +53,12 @@ public:
     void SetSystemMemoryMB(int megabytes) { m_SystemMemoryMB = megabytes; }
     void SetProcessorCount(int count) { m_ProcessorCount = count; }
     void SetScreen(int width, int height, float scale);
+    void SetVendorIdentifier(const std::string& id) { m_VendorIdentifier = id; }
+    void SetAdvertisingIdentifier(const std::string& id) { m_AdvertisingIdentifier = id; }
+    void SetAdvertisingTracking(bool enabled) { m_AdvertisingTracking = enabled; }
+    // "00:1B:63:84:45:E6"; false, nothing changed, for another form. The empty text removes it.
+    bool SetInterfaceAddress(const std::string& address);
+    void SetReachabilityFlags(uint32_t flags) { m_ReachabilityFlags = flags; }
 
 private:
     std::string m_Model = "iPhone5,2";
@@ -52,4 +71,11 @@ private:
     int m_ScreenWidth = 640;
     int m_ScreenHeight = 1136;
     float m_ScreenScale = 2.0f;
+    std::string m_VendorIdentifier = "5D0C9A44-8E3B-4F21-9C6A-1B2E3F405162";
+    std::string m_AdvertisingIdentifier;
+    bool m_AdvertisingTracking = false;
+    bool m_HasInterfaceAddress = false;
+    unsigned char m_InterfaceAddress[6] = {};
+    // Reachable, directly: a local network.
+    uint32_t m_ReachabilityFlags = 0x2;
 };

@@ -49,9 +49,9 @@ void Display::Close()
     m_Context.Destroy();
 }
 
-bool Display::Resize(int width, int height, std::string& error)
+bool Display::Resize(int width, int height, std::string& error, SystemFramebuffer::Format format)
 {
-    if (!m_Framebuffer.Create(width, height, error))
+    if (!m_Framebuffer.Create(width, height, error, format))
         return false;
     m_Settings.width = width;
     m_Settings.height = height;

@@ -42,7 +42,8 @@ public:
 
     // Remakes the system framebuffer at a new size in pixels (its contents are lost) and fits
     // the window to it. On failure there is no framebuffer until a Resize succeeds.
-    bool Resize(int width, int height, std::string& error);
+    bool Resize(int width, int height, std::string& error,
+                SystemFramebuffer::Format format = SystemFramebuffer::Format());
 
     // Shows the framebuffer's colour in the window; headless it is kept as it is.
     bool Present(std::string& error);

@@ -5,8 +5,9 @@
 #include "Kits/Host/HostFiles.h"
 #include "Kits/Host/ScenarioParser.h"
 
-Host::Host() : m_NotificationCenter(m_MainQueue)
+Host::Host() : m_NotificationCenter(m_MainQueue), m_Keyboard(m_NotificationCenter)
 {
+    m_Application.SetNotificationCenter(&m_NotificationCenter);
 }
 
 bool Host::Start(const HostOptions& options, std::string& error)
@@ -30,9 +31,41 @@ bool Host::Start(const HostOptions& options, std::string& error)
     settings.title = m_Bundle.GetIdentifier();
     if (!m_Display.Open(settings, error))
         return false;
+    m_Keyboard.SetViewSize(settings.width / settings.scale, settings.height / settings.scale);
+    m_Screens.clear();
+    m_Screens.push_back(std::make_unique<Screen>(settings.width, settings.height, settings.scale, &m_Display));
     m_FrameClock = std::make_unique<FrameClock>(options.window ? FrameClock::Mode::kRealTime : FrameClock::Mode::kVirtual);
     m_Started = true;
     return true;
+}
+
+Screen& Host::ConnectScreen(int widthPixels, int heightPixels, float scale)
+{
+    m_Screens.push_back(std::make_unique<Screen>(widthPixels, heightPixels, scale, nullptr));
+    Screen& screen = *m_Screens.back();
+    Notification notification;
+    notification.name = kScreenDidConnectNotification;
+    notification.object = &screen;
+    m_NotificationCenter.Post(notification);
+    return screen;
+}
+
+void Host::DisconnectScreen(Screen& screen)
+{
+    if (screen.IsMain())
+        return;
+    Notification notification;
+    notification.name = kScreenDidDisconnectNotification;
+    notification.object = &screen;
+    m_NotificationCenter.Post(notification);
+    for (auto it = m_Screens.begin(); it != m_Screens.end(); ++it)
+    {
+        if (it->get() == &screen)
+        {
+            m_Screens.erase(it);
+            return;
+        }
+    }
 }
 
 bool Host::StartSandbox(std::string& error)
@@ -155,6 +188,12 @@ bool Host::Dispatch(const ScenarioEvent& event, const EventHandler& deliver)
         return !m_Application.IsTerminated();
     case ScenarioEventKind::kLanguage:
         m_DeviceProfile.SetPreferredLanguage(event.text);
+        return true;
+    case ScenarioEventKind::kOrientation:
+        m_RootViewController.SetDeviceOrientation(event.orientation);
+        return true;
+    case ScenarioEventKind::kKeyboard:
+        m_Keyboard.HandleScenarioEvent(event);
         return true;
     case ScenarioEventKind::kScreenshot:
         m_DueScreenshots.push_back(event.text);

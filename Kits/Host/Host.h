@@ -7,7 +7,8 @@
 //
 // BeginFrame steps the clock, runs the main queue and hands out the tick's input in order. The
 // host acts on what is its own: life-cycle events go to the application (and so to its
-// delegate), a language becomes the device's preferred one, screenshots are taken by EndFrame
+// delegate), a language becomes the device's preferred one, an orientation turns the device (and
+// so perhaps the root controller), keyboard lines go to the keyboard, screenshots are taken by EndFrame
 // after the frame is drawn, and a quit ends the run after its frame. Every other event (touches,
 // sensors, keyboard, orientation, alert answers, web pages) goes to `deliver`.
 
@@ -22,9 +23,12 @@
 #include "Kits/Host/Display.h"
 #include "Kits/Host/FrameClock.h"
 #include "Kits/Host/HostOptions.h"
+#include "Kits/Host/KeyboardService.h"
 #include "Kits/Host/MainQueue.h"
 #include "Kits/Host/NotificationCenter.h"
+#include "Kits/Host/RootViewController.h"
 #include "Kits/Host/Sandbox.h"
+#include "Kits/Host/Screen.h"
 #include "Kits/Host/ScenarioFeed.h"
 #include "Kits/Host/UserDefaults.h"
 
@@ -68,6 +72,15 @@ public:
     NotificationCenter& GetNotificationCenter() { return m_NotificationCenter; }
     FrameClock& GetFrameClock() { return *m_FrameClock; }
     Display& GetDisplay() { return m_Display; }
+    // The main screen first; it exists once Start succeeded.
+    const std::vector<std::unique_ptr<Screen>>& GetScreens() const { return m_Screens; }
+    Screen& GetMainScreen() { return *m_Screens.front(); }
+    // An external headless screen of that size; posts its connection.
+    Screen& ConnectScreen(int widthPixels, int heightPixels, float scale);
+    // Posts the disconnection of an external screen, then removes it; the main screen stays.
+    void DisconnectScreen(Screen& screen);
+    RootViewController& GetRootViewController() { return m_RootViewController; }
+    KeyboardService& GetKeyboard() { return m_Keyboard; }
 
 private:
     bool StartSandbox(std::string& error);
@@ -88,6 +101,9 @@ private:
     NotificationCenter m_NotificationCenter;
     std::unique_ptr<FrameClock> m_FrameClock;
     Display m_Display;
+    std::vector<std::unique_ptr<Screen>> m_Screens;
+    RootViewController m_RootViewController;
+    KeyboardService m_Keyboard;
     ScenarioFeed m_Feed;
     std::vector<std::string> m_DueScreenshots;
     std::vector<ScenarioEvent> m_MissedScreenshots;

@@ -19,7 +19,7 @@ std::string GLErrorText(const char* what, GLenum code)
 }
 }
 
-bool SystemFramebuffer::Create(int width, int height, std::string& error)
+bool SystemFramebuffer::Create(int width, int height, std::string& error, Format format)
 {
     Destroy();
     if (width <= 0 || height <= 0)
@@ -37,13 +37,16 @@ bool SystemFramebuffer::Create(int width, int height, std::string& error)
         }
     }
     GLuint names[2] = {0, 0};
-    glGenRenderbuffers(2, names);
+    glGenRenderbuffers(format.depthStencil ? 2 : 1, names);
     m_ColorRenderbuffer = names[0];
     m_DepthStencilRenderbuffer = names[1];
     glBindRenderbuffer(GL_RENDERBUFFER, m_ColorRenderbuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_DepthStencilRenderbuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
+    glRenderbufferStorage(GL_RENDERBUFFER, format.rgba8 ? GL_RGBA8_OES : GL_RGB565, width, height);
+    if (format.depthStencil)
+    {
+        glBindRenderbuffer(GL_RENDERBUFFER, m_DepthStencilRenderbuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
+    }
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
 
     GLuint framebuffer = 0;
@@ -51,8 +54,11 @@ bool SystemFramebuffer::Create(int width, int height, std::string& error)
     m_Framebuffer = framebuffer;
     glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_ColorRenderbuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_DepthStencilRenderbuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_DepthStencilRenderbuffer);
+    if (format.depthStencil)
+    {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_DepthStencilRenderbuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_DepthStencilRenderbuffer);
+    }
 
     const GLenum glError = glGetError();
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
@@ -67,6 +73,8 @@ bool SystemFramebuffer::Create(int width, int height, std::string& error)
     }
     m_Width = width;
     m_Height = height;
+    m_Format = format;
+    ++m_CreationCount;
     return true;
 }
 
@@ -84,7 +92,7 @@ void SystemFramebuffer::Destroy()
     if (m_ColorRenderbuffer || m_DepthStencilRenderbuffer)
     {
         const GLuint names[2] = {m_ColorRenderbuffer, m_DepthStencilRenderbuffer};
-        glDeleteRenderbuffers(2, names);
+        glDeleteRenderbuffers(m_DepthStencilRenderbuffer ? 2 : 1, names);
     }
     m_Framebuffer = 0;
     m_ColorRenderbuffer = 0;

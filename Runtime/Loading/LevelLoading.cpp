@@ -37,14 +37,6 @@ bool IsRootGameObject(Orvun::GameObject& gameObject)
     return !transform || !transform->GetParent();
 }
 
-void DestroyLevelManagersWithChecks()
-{
-    std::vector<int> managers;
-    CollectLevelGameManagerIds(managers);
-    for (int instanceID : managers)
-        Orvun::DestroyObjectWithChecks(Object::IDToPointer(instanceID));
-}
-
 void ReapplyPhysicsSettings()
 {
     if (GameManager* physics = GetGameManagerIfExists(kPhysicsManagerSlot))
@@ -83,8 +75,8 @@ void PostLevelLoadCleanup()
 
 void LoadLevelObjects(const std::string& levelPath, LoadAwakeQueue& queue)
 {
-    queue.RegisterAll();
-    RebuildGameManagerTable();
+    GetPersistentManager()->RegisterThreadLoadedQueue(queue);
+    RebuildGameManagerTable(queue);
     AwakeLevelObjects(levelPath, queue);
     PostLevelLoadCleanup();
 }
@@ -172,7 +164,7 @@ void DestroyLevelObjects()
     }
     for (int instanceID : levelObjects)
         Orvun::DestroyObjectWithChecks(Object::IDToPointer(instanceID));
-    DestroyLevelManagersWithChecks();
+    DestroyLevelGameManagers();
     GetGlobalCallbacks()[kLevelObjectsDestroyedCallbacks].Invoke();
     const std::chrono::duration<float, std::milli> elapsed = std::chrono::steady_clock::now() - start;
     ConsolePrintf("UnloadTime: %f ms\n", static_cast<double>(elapsed.count()));
@@ -223,16 +215,16 @@ void LoadLevel(int levelIndex, const std::string& levelPath, LoadAwakeQueue& que
 
 void LoadLevelAdditive(const std::string& levelPath, LoadAwakeQueue& queue)
 {
-    queue.RegisterAll();
+    GetPersistentManager()->RegisterThreadLoadedQueue(queue);
     AwakeLevelObjects(levelPath, queue);
     CallService(s_WorldServices.mergeLightmaps, queue);
 }
 
 void LoadMainData(const std::string& levelPath, LoadAwakeQueue& queue)
 {
-    DestroyLevelManagersWithChecks();
-    queue.RegisterAll();
-    RebuildGameManagerTable();
+    DestroyLevelGameManagers();
+    GetPersistentManager()->RegisterThreadLoadedQueue(queue);
+    RebuildGameManagerTable(queue);
     AwakeLevelObjects(levelPath, queue);
     ReapplyPhysicsSettings();
     RunDelayedCallsAfterLevelLoad();

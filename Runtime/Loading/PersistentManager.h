@@ -29,13 +29,6 @@ class BinaryWriteTransfer;
 class LoadAwakeQueue;
 class ResourceImage;
 
-// The load modes the manager passes to OnLoaded.
-enum LoadedMode
-{
-    kLoadedOnMainThread = 1,     // read (or reloaded) on the main thread
-    kLoadedOnLoadingThread = 3,  // read on the loading thread, then integrated
-};
-
 // A caller's progress counter: every object read or skipped adds one step.
 struct LoadProgress
 {
@@ -132,7 +125,10 @@ public:
     // Returns once the main thread has integrated every record. Called without the main lock.
     void WaitUntilIntegrated();
     void MoveThreadLoadedObjectsToQueue(LoadAwakeQueue& queue);
-    // Registers the queued objects (a no-op for registered ones), then awakens them with mode 3.
+    // Registers the queued objects, then repairs each (CheckConsistency) once all are visible;
+    // once per queue, before the managers or anything else of it is awakened.
+    void RegisterThreadLoadedQueue(LoadAwakeQueue& queue);
+    // Awakens the registered queue with mode 3.
     void AwakeThreadLoadedQueue(LoadAwakeQueue& queue);
 
     // Writing mode. While a file is written its slot holds an empty file, so that references to

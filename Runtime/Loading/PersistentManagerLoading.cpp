@@ -21,6 +21,13 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
+
+// Every object read from a file is repaired before it is told it is ready.
+void AwakeLoadedObject(Object& object, int mode)
+{
+    object.CheckConsistency();
+    object.OnLoaded(mode);
+}
 }  // namespace
 
 // Records
@@ -55,7 +62,7 @@ void PersistentManager::IntegrateRecord(const ThreadAwakeRecord& record)
     m_IntegrationLock.Unlock();
     // Unlocked first, so that the hook may load further objects.
     if (record.object)
-        record.object->OnLoaded(kLoadedOnLoadingThread);
+        AwakeLoadedObject(*record.object, kLoadedOnLoadingThread);
 }
 
 Object* PersistentManager::TakeThreadLoadedObject(int instanceID)
@@ -139,7 +146,7 @@ Object* PersistentManager::LoadObjectNow(int instanceID)
         return object;
     Object* object = ReadObjectFromItsFile(instanceID);
     if (object)
-        object->OnLoaded(kLoadedOnMainThread);
+        AwakeLoadedObject(*object, kLoadedOnMainThread);
     return object;
 }
 
@@ -173,7 +180,7 @@ bool PersistentManager::ReloadFromDisk(Object* object)
         ErrorString("Trying to reload asset but can't find object on disk");
         return false;
     }
-    object->OnLoaded(kLoadedOnMainThread);
+    AwakeLoadedObject(*object, kLoadedOnMainThread);
     return true;
 }
 
@@ -239,6 +246,7 @@ void PersistentManager::IntegrateAllThreadLoadedObjects()
 {
     LoadAwakeQueue queue(kMemTempAlloc);
     MoveThreadLoadedObjectsToQueue(queue);
+    RegisterThreadLoadedQueue(queue);
     AwakeThreadLoadedQueue(queue);
 }
 
@@ -387,9 +395,14 @@ void PersistentManager::MoveThreadLoadedObjectsToQueue(LoadAwakeQueue& queue)
     }
 }
 
-void PersistentManager::AwakeThreadLoadedQueue(LoadAwakeQueue& queue)
+void PersistentManager::RegisterThreadLoadedQueue(LoadAwakeQueue& queue)
 {
     queue.RegisterAll();
     queue.RepairHierarchy();
+    queue.CheckConsistencyAll();
+}
+
+void PersistentManager::AwakeThreadLoadedQueue(LoadAwakeQueue& queue)
+{
     queue.AwakeAllSortedById(kLoadedOnLoadingThread);
 }

@@ -76,6 +76,7 @@ void PostprocessStackTrace(const std::string& rawStackTrace, std::string& out)
     if (!IsCurrentThreadAttachedToScripting())
     {
         ErrorString(kThreadNotAttachedMessage);
+        out.clear();
         return;
     }
     ScriptingInvocation invocation(manager->GetCommonClasses().postprocessStacktrace);

@@ -10,15 +10,24 @@
 
 namespace
 {
+ScriptingCrashServices s_CrashServices;
+
 // Nobody caught the exception: on the main thread the game cannot go on, so it ends at once and
 // leaves a crash behind; other threads' exceptions end only their thread.
 void UnhandledExceptionHandler_HandleUnhandledException(MonoObject* /*sender*/, MonoObject* /*args*/)
 {
     if (!Thread::CurrentThreadIsMainThread())
         return;
+    if (s_CrashServices.forceCrash)
+        s_CrashServices.forceCrash();
     ErrorString("Unhandled managed exception on the main thread; ending the process");
     std::abort();
 }
+}
+
+ScriptingCrashServices& GetScriptingCrashServices()
+{
+    return s_CrashServices;
 }
 
 void RegisterEngineInternalCalls()

@@ -8,6 +8,7 @@
 #include <mono/metadata/loader.h>
 #include <mono/metadata/mono-config.h>
 #include <mono/metadata/mono-debug.h>
+#include <mono/metadata/mono-gc.h>
 #include <mono/metadata/threads.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "Runtime/Mono/ScriptingInternalCalls.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Objects/IScriptingBridge.h"
+#include "Runtime/Objects/ModuleRegistration.h"
 
 namespace
 {
@@ -69,6 +71,8 @@ void RegisterInternalCalls()
     RegisterNativeWrapperBindings();
     for (const InternalCallList& list : PendingInternalCalls())
         RegisterInternalCallList(list.entries, list.count);
+    // The optional modules' own bindings come right after the engine's list.
+    RunModuleBindingRegistrations();
 }
 }
 
@@ -124,6 +128,8 @@ bool InitializeScriptingRuntime(const std::vector<std::string>& folders, const s
     setenv("MONO_THREADS_SUSPEND", "preemptive", 0);
     // The class libraries' native library maps (SQLite) come from the installed configuration.
     mono_config_parse(nullptr);
+    // Crashes outside managed code reach the crash handlers installed before the runtime.
+    mono_set_signal_chaining(1);
     // File and line in managed stack traces need the debug symbols read.
     mono_debug_init(MONO_DEBUG_FORMAT_MONO);
     MonoDomain* domain = mono_jit_init_version("Orvun Root Domain", "v4.0.30319");
@@ -155,6 +161,12 @@ void CleanupScriptingRuntime()
 bool IsScriptingRuntimeInitialized()
 {
     return s_State == kStarted;
+}
+
+void CollectManagedGarbage()
+{
+    if (s_State == kStarted)
+        mono_gc_collect(mono_gc_max_generation());
 }
 
 int IsPlatformAssembly(const char* path)

@@ -35,6 +35,8 @@ void RegisterInternalCallList(const InternalCallEntry* entries, size_t count);
 bool InitializeScriptingRuntime(const std::vector<std::string>& folders, const std::string& configFolder);
 void CleanupScriptingRuntime();
 bool IsScriptingRuntimeInitialized();
+// A full collection of the managed heap; nothing before the runtime starts.
+void CollectManagedGarbage();
 
 // The runtime's platform-assembly callback: true when the image's folder is an assembly folder.
 int IsPlatformAssembly(const char* path);

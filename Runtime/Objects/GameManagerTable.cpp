@@ -8,8 +8,10 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/GlobalCallbacks.h"
 #include "Runtime/Objects/LevelGameManager.h"
+#include "Runtime/Objects/LoadAwakeQueue.h"
 
 namespace
 {
@@ -123,8 +125,12 @@ void ValidateGameManagerTable(std::string& errors)
     }
 }
 
-void RebuildGameManagerTable()
+void RebuildGameManagerTable(LoadAwakeQueue& queue)
 {
+    // The level's managers are awake before the table hands them out.
+    queue.AwakeQueueSortedById(LoadAwakeQueue::kManagerQueue, kLoadedOnLoadingThread);
+    queue.ClearQueue(LoadAwakeQueue::kManagerQueue);
+
     // Grouped by exact class, each group in address order.
     typedef std::pair<int, GameManager*> Entry;
     std::vector<Entry> live;
@@ -169,7 +175,7 @@ void DestroyLevelGameManagers()
     std::vector<int> instanceIDs;
     CollectLevelGameManagerIds(instanceIDs);
     for (int instanceID : instanceIDs)
-        DestroyAndDeleteObject(Object::IDToPointer(instanceID));
+        Orvun::DestroyObjectWithChecks(Object::IDToPointer(instanceID));
 }
 
 bool IsWorldPlaying()

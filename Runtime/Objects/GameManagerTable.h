@@ -6,6 +6,7 @@
 #include <vector>
 
 class GameManager;
+class LoadAwakeQueue;
 
 enum ManagerSlot
 {
@@ -64,13 +65,15 @@ GameManager* CreateGameManagerFromCode(int classID);
 // or " Too many instances of " and the class name to the errors.
 void ValidateGameManagerTable(std::string& errors);
 
-// After a level's objects were read and its manager list awakened by the loader: each slot takes
-// the live manager of exactly its class (the first in address order when several, reported), or a
-// new one made from code.
-void RebuildGameManagerTable();
+// After a level's objects were read and registered: awakens the queue's managers (OnLoaded with the
+// thread-loaded mode, by instance ID) and empties their list, then each slot takes the live manager
+// of exactly its class (the first in address order when several, reported), or a new one made from
+// code.
+void RebuildGameManagerTable(LoadAwakeQueue& queue);
 
 // The IDs of the per-scene managers in the table, in slot order.
 void CollectLevelGameManagerIds(std::vector<int>& instanceIDs);
+// Destroys them through the checked path, as every other destruction of a live object.
 void DestroyLevelGameManagers();
 
 // Always true: the engine runs in play mode for the whole run.

@@ -80,6 +80,16 @@ void LoadAwakeQueue::RegisterAll()
     UnlockInstanceIdMap();
 }
 
+void LoadAwakeQueue::CheckConsistencyAll()
+{
+    for (const dynamic_array<Item>& queue : m_Queues)
+        for (const Item& item : queue)
+        {
+            if (Object* object = ResolveInstanceID(item.instanceID))
+                object->CheckConsistency();
+        }
+}
+
 void LoadAwakeQueue::SortById(int queue)
 {
     std::sort(m_Queues[queue].begin(), m_Queues[queue].end(),

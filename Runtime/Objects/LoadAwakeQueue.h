@@ -42,6 +42,9 @@ public:
     // Enters every queued object into the instance-ID map, under its lock. Objects read on the
     // loading thread become visible to lookups only here.
     void RegisterAll();
+    // Repairs every queued object that is still there (CheckConsistency), queue by queue; run by
+    // the loader once all of them are registered, before any is awakened.
+    void CheckConsistencyAll();
 
     // Makes the links between the queued game objects, components and transforms agree before
     // anything is awakened: damaged content can name an owner, parent or child in one direction

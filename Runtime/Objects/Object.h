@@ -28,6 +28,9 @@ enum ObjectCreationMode
 enum LoadMode
 {
     kLoadModeDefault = 0,
+    kLoadedOnMainThread = 1,     // read (or reloaded) on the main thread
+    kLoadedByBundleCache = 2,    // an asset bundle made by the bundle cache
+    kLoadedOnLoadingThread = 3,  // read on the loading thread, then integrated
     kLoadModeCreatedByCode = 4,
     kLoadModeActivation = 8,
 };

@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingThreads.h"
 
 void ConnectLoadingThreadToScripting()
@@ -16,4 +17,10 @@ void ConnectLoadingThreadToScripting()
     };
     scripting.detachThread = [] { DetachCurrentThreadFromScripting(); };
     SetPreloadThreadScripting(scripting);
+    // No object may be in the middle of being read while the script assemblies are replaced.
+    SetLoadingThreadDrain([] {
+        PreloadManager& preload = GetPreloadManager();
+        preload.WaitForAllAsyncOperationsToComplete();
+        preload.StopThread();
+    });
 }

@@ -27,6 +27,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GlobalCallbacks.h"
 #include "Runtime/Objects/GlobalManagerLoading.h"
+#include "Runtime/Objects/LoadAwakeQueue.h"
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Messages.h"
@@ -177,7 +178,8 @@ bool PlayerInitEngineGraphics()
 void PlayerLoadFirstLevel()
 {
     ResetLevelState();
-    RebuildGameManagerTable();
+    LoadAwakeQueue nothingLoaded(kMemTempAlloc);
+    RebuildGameManagerTable(nothingLoaded);
     PreloadLevelOperation* load =
         QueueLevelLoad(kMainDataFile, "sharedassets0.assets", 0, PreloadLevelOperation::kMainData, true);
     GetPreloadManager().WaitForAllAsyncOperationsToComplete();

@@ -13,10 +13,6 @@
 
 namespace
 {
-// Read on the main thread (and reloaded), or made by the bundle cache.
-constexpr int kLoadedOnMainThread = 1;
-constexpr int kLoadedByBundleCache = 2;
-
 bool HasGfxDevice()
 {
     const SettingsHooks& hooks = GetSettingsHooks();

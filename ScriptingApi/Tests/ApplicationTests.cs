@@ -127,8 +127,11 @@ public class ApplicationTests
     [Test]
     public void TheShellGivesFoldersAndReachabilityAndWhatItLacksIsReported()
     {
-        Assert.AreEqual("/home/player/Documents/", Application.persistentDataPath);
-        Assert.AreEqual("/home/player/Library/Caches", Application.temporaryCachePath);
+        // The folders are made when first asked for.
+        string documents = Application.persistentDataPath;
+        string caches = Application.temporaryCachePath;
+        Assert.IsTrue(documents.EndsWith("/Documents/") && System.IO.Directory.Exists(documents), documents);
+        Assert.IsTrue(caches.EndsWith("/Library/Caches") && System.IO.Directory.Exists(caches), caches);
         Assert.AreEqual(ReachabilityState.LocalNetwork, Application.internetReachability);
         Natives.BeginLogCapture();
         Application.OpenURL("http://localhost/");
@@ -142,17 +145,19 @@ public class ApplicationTests
     [Test]
     public void ScreenshotsGoToTheDocumentsFolderWithAClampedFactor()
     {
-        string[] cases = { "shot.png", "0", "/home/player/Documents/shot.png x0",
-                           "/shot.png", "40", "/home/player/Documents/shot.png x16",
-                           "sub/shot.png", "-3", "/home/player/Documents/sub/shot.png x0",
-                           "big.png", "4", "/home/player/Documents/big.png x4" };
+        // The documents folder ends with a slash; the file name is joined with exactly one.
+        string documents = Application.persistentDataPath;
+        string[] cases = { "shot.png", "0", documents + "shot.png x0",
+                           "/shot.png", "40", documents + "shot.png x16",
+                           "sub/shot.png", "-3", documents + "sub/shot.png x0",
+                           "big.png", "4", documents + "big.png x4" };
         for (int i = 0; i < cases.Length; i += 3)
         {
             Application.CaptureScreenshot(cases[i], int.Parse(cases[i + 1]));
             Assert.AreEqual(cases[i + 2], PlayerNatives.LastScreenshot(), cases[i]);
         }
         Application.CaptureScreenshot("plain.png");
-        Assert.AreEqual("/home/player/Documents/plain.png x0", PlayerNatives.LastScreenshot());
+        Assert.AreEqual(documents + "plain.png x0", PlayerNatives.LastScreenshot());
     }
 
     [Test]

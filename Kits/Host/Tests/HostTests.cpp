@@ -104,16 +104,18 @@ TEST_F(HostTest, EachFrameGetsItsEventsAndTheHostActsOnItsOwn)
     // The quit ends the run after its own frame.
     EXPECT_EQ(6, Run());
 
-    ASSERT_EQ(4u, m_Delivered.size());
+    ASSERT_EQ(3u, m_Delivered.size());
     EXPECT_EQ(1, m_Delivered[0].frame);
     EXPECT_EQ(TouchPhase::kBegan, m_Delivered[0].event.touch.phase);
     // 0.05 s is the time of frame 3.
     EXPECT_EQ(3, m_Delivered[1].frame);
     EXPECT_EQ(TouchPhase::kEnded, m_Delivered[1].event.touch.phase);
-    EXPECT_EQ(3, m_Delivered[2].frame);
-    EXPECT_EQ(4, m_Delivered[2].event.orientation);
-    EXPECT_EQ(6, m_Delivered[3].frame);
-    EXPECT_EQ(ScenarioEventKind::kAlert, m_Delivered[3].event.kind);
+    EXPECT_EQ(6, m_Delivered[2].frame);
+    EXPECT_EQ(ScenarioEventKind::kAlert, m_Delivered[2].event.kind);
+    // The device turned; the root controller has no rotation answers, so its class's default
+    // (every orientation but upside down) lets the interface follow.
+    EXPECT_EQ(4, m_Host.GetRootViewController().GetDeviceOrientation());
+    EXPECT_EQ(4, m_Host.GetRootViewController().GetInterfaceOrientation());
 
     EXPECT_EQ((std::vector<std::string>{"DidFinishLaunching", "DidBecomeActive", "WillResignActive", "DidBecomeActive",
                                         "WillTerminate"}),
@@ -191,13 +193,13 @@ TEST_F(HostTest, ATerminateEventEndsTheRunBeforeItsFrame)
 TEST_F(HostTest, WorkPostedFromAnotherThreadRunsBeforeTheNextFrame)
 {
     m_Options.frames = 2;
-    ASSERT_TRUE(Start("{\"frame\":1,\"keyboard\":{\"text\":\"a\"}}\n")) << m_StartError;
+    ASSERT_TRUE(Start("{\"frame\":1,\"touch\":{\"phase\":\"began\",\"x\":1,\"y\":1}}\n")) << m_StartError;
     std::vector<std::string> order;
     std::thread other([&] { m_Host.GetMainQueue().Post([&] { order.push_back("work"); }); });
     other.join();
     m_Host.GetApplication().Launch(m_Delegate);
-    ASSERT_TRUE(m_Host.BeginFrame([&](const ScenarioEvent& event) { order.push_back(event.text); }));
-    EXPECT_EQ((std::vector<std::string>{"work", "a"}), order);
+    ASSERT_TRUE(m_Host.BeginFrame([&](const ScenarioEvent&) { order.push_back("touch"); }));
+    EXPECT_EQ((std::vector<std::string>{"work", "touch"}), order);
 }
 
 TEST_F(HostTest, ScreenshotsThatFailAreReportedAndTheOthersWritten)

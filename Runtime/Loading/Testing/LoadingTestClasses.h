@@ -42,9 +42,11 @@ public:
         Self().Transfer(transfer);
         transfer.EndNode();
     }
+    void CheckConsistency() override { m_Life.push_back(kConsistencyChecked); }
     void OnLoaded(int mode) override
     {
         m_LoadedModes.push_back(mode);
+        m_Life.push_back(mode);
         if (TestObjectHooks::onLoaded)
             TestObjectHooks::onLoaded(this, mode);
     }
@@ -61,7 +63,12 @@ public:
                                      false);
     }
 
+    // In m_Life among the OnLoaded modes.
+    static constexpr int kConsistencyChecked = -1;
+
     std::vector<int> m_LoadedModes;
+    // The repairs and awakenings, in order.
+    std::vector<int> m_Life;
     int m_WorkerLoadedCount = 0;
 
 private:

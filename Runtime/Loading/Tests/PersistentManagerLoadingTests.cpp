@@ -125,6 +125,7 @@ TEST_F(ThreadedLoadingTest, BatchesReadOnlyWhatIsNeitherAliveNorParked)
     EXPECT_EQ(m_IDs[1], queue.At(1, 0).instanceID);
     EXPECT_EQ(m_IDs[2], queue.At(1, 1).instanceID);
     EXPECT_EQ(m_IDs[3], queue.At(1, 2).instanceID);
+    Manager().RegisterThreadLoadedQueue(queue);
     Manager().AwakeThreadLoadedQueue(queue);
     EXPECT_EQ(std::vector<int>{kLoadedOnLoadingThread}, Registered(m_IDs[3])->m_LoadedModes);
 }
@@ -340,4 +341,50 @@ TEST_F(ThreadedLoadingTest, UnpersistedObjectsCannotBeReadAgain)
     EXPECT_NE(m_IDs[1], newID);
     EXPECT_TRUE(Manager().CanLoadObject(newID));
     EXPECT_TRUE(Manager().CanLoadObject(m_IDs[2]));
+}
+
+namespace
+{
+// Whether every object of the test's file that is in memory was repaired when one was awakened.
+std::vector<int> s_FileIDs;
+bool s_AllRepairedAtEachAwakening = true;
+void CheckOthersWereRepaired(Object*, int)
+{
+    for (int instanceID : s_FileIDs)
+    {
+        TestAsset* asset = dynamic_cast<TestAsset*>(Object::IDToPointer(instanceID));
+        if (asset && asset->m_Life.empty())
+            s_AllRepairedAtEachAwakening = false;
+    }
+}
+}  // namespace
+
+TEST_F(ThreadedLoadingTest, EveryLoadPathRepairsAnObjectBeforeAwakeningIt)
+{
+    WriteFileOf(5);
+    const int checked = TestAsset::kConsistencyChecked;
+    TestAsset* onMainThread = dynamic_cast<TestAsset*>(ReadObjectByInstanceId(m_IDs[0]));
+    ASSERT_NE(nullptr, onMainThread);
+    EXPECT_EQ((std::vector<int>{checked, kLoadedOnMainThread}), onMainThread->m_Life);
+    ASSERT_TRUE(Manager().ReloadFromDisk(onMainThread));
+    EXPECT_EQ((std::vector<int>{checked, kLoadedOnMainThread, checked, kLoadedOnMainThread}), onMainThread->m_Life);
+
+    OnLoadingThread([&] { Manager().LoadObjectThreaded(m_IDs[1]); }).join();
+    TestAsset* integrated = dynamic_cast<TestAsset*>(ReadObjectByInstanceId(m_IDs[1]));
+    ASSERT_NE(nullptr, integrated);
+    EXPECT_EQ((std::vector<int>{checked, kLoadedOnLoadingThread}), integrated->m_Life);
+
+    // A queue of several is repaired as a whole before the first of it is awakened.
+    s_FileIDs = {m_IDs[2], m_IDs[3], m_IDs[4]};
+    s_AllRepairedAtEachAwakening = true;
+    TestObjectHooks::onLoaded = &CheckOthersWereRepaired;
+    OnLoadingThread([&] { Manager().LoadObjectListThreaded(s_FileIDs.data(), 3, nullptr); }).join();
+    Manager().IntegrateAllThreadLoadedObjects();
+    TestObjectHooks::onLoaded = nullptr;
+    EXPECT_TRUE(s_AllRepairedAtEachAwakening);
+    for (int instanceID : s_FileIDs)
+    {
+        ASSERT_NE(nullptr, Registered(instanceID));
+        EXPECT_EQ((std::vector<int>{checked, kLoadedOnLoadingThread}), Registered(instanceID)->m_Life);
+    }
 }

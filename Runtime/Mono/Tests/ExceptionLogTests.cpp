@@ -2,12 +2,14 @@
 #include <mono/metadata/object.h>
 
 #include <fstream>
+#include <thread>
 
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingThreads.h"
 #include "ScriptComponentFixture.h"
 #include "ScriptingTestEnvironment.h"
 
@@ -145,6 +147,18 @@ TEST(PostprocessStackTraceTest, TurnsRuntimeFramesIntoTheEngineForm)
                           "[0x00020] in <a1b2c3>:0 \n",
                           out);
     EXPECT_EQ(out, "Game.Player.Jump (System.Int32 height) (at /src/Game/Player.cs:21)\n");
+}
+
+// The runtime cannot be called from a thread it does not know: the answer is the empty text, never
+// what the caller held before.
+TEST(PostprocessStackTraceTest, OnAThreadTheRuntimeDoesNotKnowTheAnswerIsEmpty)
+{
+    LogCapture capture;
+    std::string out = "a stale trace";
+    std::thread([&] { PostprocessStackTrace("  at Game.Player.Jump () [0x0000c] in /src/Game/Player.cs:21 \n", out); })
+        .join();
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(capture.Messages(), std::vector<std::string>{kThreadNotAttachedMessage});
 }
 }
 

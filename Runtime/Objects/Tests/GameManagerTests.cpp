@@ -17,12 +17,16 @@
 #include "Runtime/Objects/GlobalGameManager.h"
 #include "Runtime/Objects/GlobalManagerLoading.h"
 #include "Runtime/Objects/LevelGameManager.h"
+#include "Runtime/Objects/LoadAwakeQueue.h"
 
 namespace
 {
 // The class ID each slot holds in a full engine.
 constexpr int kSlotClassIDs[kManagerCount] = {129, 13, 78, 11, 94, 116, 30, 5,  98,  55,  141,
                                               47,  147, 149, 155, 126, 19, 29, 104, 127, 157, 196};
+
+// The instance IDs of the test managers in the order they were awakened.
+std::vector<int> s_AwakenedManagers;
 
 // A concrete manager for one slot, standing in for the real managers that later parts of the
 // engine supply. It records what start-up does to it.
@@ -36,7 +40,12 @@ public:
     explicit TestManager(MemoryLabel label) : Super(label) {}
     int GetClassID() const override { return kClassID; }
     void ResetDefaults() override { m_WasReset = true; }
-    void OnLoaded(int mode) override { m_LoadMode = mode; }
+    void OnLoaded(int mode) override
+    {
+        m_LoadMode = mode;
+        m_InTableWhenAwakened = GetGameManagerIfExists(kSlot) == this;
+        s_AwakenedManagers.push_back(this->GetInstanceID());
+    }
     void SetName(const char* name) override { m_GivenName = name; }
 
     static void RegisterClass()
@@ -46,6 +55,7 @@ public:
 
     bool m_WasReset = false;
     int m_LoadMode = -1;
+    bool m_InTableWhenAwakened = false;
     std::string m_GivenName;
 };
 
@@ -266,7 +276,8 @@ TEST_F(GameManagerTest, RebuildMakesMissingLevelManagersFromCode)
     GameManager* globalInput = GetGameManager(kInputManagerSlot);
 
     LogCapture capture;
-    RebuildGameManagerTable();
+    LoadAwakeQueue nothingLoaded(kMemTempAlloc);
+    RebuildGameManagerTable(nothingLoaded);
     EXPECT_TRUE(capture.Entries().empty()) << capture.AllText();
     EXPECT_EQ(loadedRender, GetGameManager(kRenderSettingsSlot));
     EXPECT_EQ(globalInput, GetGameManager(kInputManagerSlot));
@@ -278,12 +289,44 @@ TEST_F(GameManagerTest, RebuildMakesMissingLevelManagersFromCode)
     }
 }
 
+// The level's managers are awakened (by ascending instance ID, with the thread-loaded mode) before
+// the table hands them out; the rest of the queue is left to the loader.
+TEST_F(GameManagerTest, RebuildAwakensTheQueuedManagersFirst)
+{
+    typedef TestManager<kRenderSettingsSlot> RenderSettings;
+    typedef TestManager<kSceneSettingsSlot> SceneSettings;
+    RenderSettings* render =
+        static_cast<RenderSettings*>(CreateObjectFromClassId(104, 300, kMemBaseObject, kCreateObjectDefault));
+    SceneSettings* scene =
+        static_cast<SceneSettings*>(CreateObjectFromClassId(29, 200, kMemBaseObject, kCreateObjectDefault));
+    Object* asset = CreateObjectFromClassId(18, 250, kMemBaseObject, kCreateObjectDefault);
+    LoadAwakeQueue queue(kMemTempAlloc);
+    queue.Add(*render);
+    queue.Add(*asset);
+    queue.Add(*scene);
+    s_AwakenedManagers.clear();
+
+    RebuildGameManagerTable(queue);
+    EXPECT_EQ(kLoadedOnLoadingThread, render->m_LoadMode);
+    EXPECT_EQ(kLoadedOnLoadingThread, scene->m_LoadMode);
+    EXPECT_FALSE(render->m_InTableWhenAwakened);
+    EXPECT_FALSE(scene->m_InTableWhenAwakened);
+    // The queued ones first; the managers missing from the level are made from code after them.
+    ASSERT_GE(s_AwakenedManagers.size(), 2u);
+    EXPECT_EQ((std::vector<int>{200, 300}), std::vector<int>(s_AwakenedManagers.begin(), s_AwakenedManagers.begin() + 2));
+    EXPECT_EQ(render, GetGameManager(kRenderSettingsSlot));
+    EXPECT_EQ(scene, GetGameManager(kSceneSettingsSlot));
+    EXPECT_EQ(0u, queue.Size(LoadAwakeQueue::kManagerQueue));
+    EXPECT_EQ(1u, queue.Size(1));
+}
+
 TEST_F(GameManagerTest, RebuildReportsDuplicatesAndTakesTheLowestAddress)
 {
     Object* first = CreateObjectFromClassId(104, 0, kMemBaseObject, kCreateObjectDefault);
     Object* second = CreateObjectFromClassId(104, 0, kMemBaseObject, kCreateObjectDefault);
     LogCapture capture;
-    RebuildGameManagerTable();
+    LoadAwakeQueue nothingLoaded(kMemTempAlloc);
+    RebuildGameManagerTable(nothingLoaded);
     EXPECT_EQ(1, capture.Count("Multiple managers are loaded of type: RenderSettings"));
     EXPECT_EQ(std::less<Object*>()(first, second) ? first : second, GetGameManager(kRenderSettingsSlot));
 }
@@ -292,7 +335,8 @@ TEST_F(GameManagerTest, LevelManagersAreCollectedInSlotOrderAndDestroyed)
 {
     AddMainData({});
     ASSERT_EQ("", PlayerLoadGlobalManagers("mainData"));
-    RebuildGameManagerTable();
+    LoadAwakeQueue nothingLoaded(kMemTempAlloc);
+    RebuildGameManagerTable(nothingLoaded);
     std::vector<int> expected;
     for (int slot = kSceneSettingsSlot; slot < kManagerCount; ++slot)
         expected.push_back(GetGameManager(slot)->GetInstanceID());

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "Runtime/Core/Files/Path.h"
+#include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Loading/PreloadManager.h"
@@ -140,31 +140,31 @@ void Application_DontDestroyOnLoad(MonoObject* target)
 
 MonoString* Application_get_dataPath()
 {
-    return StdStringToManaged(GetBaseFolder());
+    return StdStringToManaged(GetDataPath());
 }
 
 MonoString* Application_get_streamingAssetsPath()
 {
-    return StdStringToManaged(JoinPath(GetBaseFolder(), "Raw"));
+    return StdStringToManaged(GetStreamingAssetsPath());
 }
 
-// The shell's answer, or the empty text after reporting that the shell gives none.
-std::string AskShell(std::string (*service)(), const char* what)
+// The folder, or the empty text after reporting that there is none.
+std::string WritableFolder(std::string (*folder)(), const char* what)
 {
-    if (service)
-        return service();
-    ErrorString(std::string("The application shell gives no ") + what);
-    return std::string();
+    const std::string path = folder();
+    if (path.empty())
+        ErrorString(std::string("The ") + what + " folder is not available: the platform gives none or it cannot be made");
+    return path;
 }
 
 MonoString* Application_get_persistentDataPath()
 {
-    return StdStringToManaged(AskShell(GetApplicationServices().documentsPath, "documents folder"));
+    return StdStringToManaged(WritableFolder(&GetPersistentDataPath, "persistent data"));
 }
 
 MonoString* Application_get_temporaryCachePath()
 {
-    return StdStringToManaged(AskShell(GetApplicationServices().cachesPath, "caches folder"));
+    return StdStringToManaged(WritableFolder(&GetTemporaryCachePath, "temporary cache"));
 }
 
 int Application_get_systemLanguage()
@@ -212,7 +212,7 @@ void Application_CaptureScreenshot(MonoString* fileName, int sizeFactor)
         return;
     }
     const std::string path =
-        JoinWithOneSlash(AskShell(shell.documentsPath, "documents folder"), ConvertManagedString(fileName));
+        JoinWithOneSlash(WritableFolder(&GetPersistentDataPath, "persistent data"), ConvertManagedString(fileName));
     shell.requestScreenshot(path, sizeFactor < 0 ? 0 : (sizeFactor > 16 ? 16 : sizeFactor));
 }
 

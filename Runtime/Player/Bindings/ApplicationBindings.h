@@ -9,9 +9,6 @@
 // entry is reported when a script asks for it.
 struct ApplicationServices
 {
-    // The documents and caches folders, created when missing; empty when that fails.
-    std::string (*documentsPath)() = nullptr;
-    std::string (*cachesPath)() = nullptr;
     // The device language's number, 40 for any other language.
     int (*systemLanguage)() = nullptr;
     // 0 none, 1 carrier data, 2 local network.

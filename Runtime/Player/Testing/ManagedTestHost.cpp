@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
@@ -16,10 +17,13 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Player/UserAuthorizationManager.h"
+#include "Testing/TempFolder.h"
 
 namespace
 {
 std::string s_Screenshot;
+// The run's own sandbox home, deleted at the end.
+std::string s_Home;
 
 // The last screenshot request, as "<path> x<factor>".
 MonoString* PlayerNatives_LastScreenshot()
@@ -50,13 +54,16 @@ void AnnounceClasses()
     AnnouncePlayerClasses();
 }
 
-// A build of two levels whose files are not there, so nothing can load; a clock at rest; a shell with fixed folders
-// on a local network that records screenshots and cannot open URLs or tell its language.
+// A build of two levels whose files are not there, so nothing can load; a clock at rest; a shell
+// with a sandbox of its own (its folders not made yet) on a local network that records screenshots and cannot open
+// URLs or tell its language.
 void StartManagers()
 {
+    PlatformFolders& folders = GetPlatformFolders();
+    folders.bundlePath = []() { return s_Home + "/Game.app"; };
+    folders.documentsDirectory = []() { return s_Home + "/Documents/"; };
+    folders.cachesDirectory = []() { return s_Home + "/Library/Caches"; };
     ApplicationServices& shell = GetApplicationServices();
-    shell.documentsPath = []() { return std::string("/home/player/Documents/"); };
-    shell.cachesPath = []() { return std::string("/home/player/Library/Caches"); };
     shell.internetReachability = []() { return 2; };
     shell.requestScreenshot = [](const std::string& path, int factor) {
         s_Screenshot = path + " x" + std::to_string(factor);
@@ -76,5 +83,7 @@ int main(int argc, char** argv)
     host.addBindings = &AddBindings;
     host.announceClasses = &AnnounceClasses;
     host.startManagers = &StartManagers;
+    const TempFolder home("managed-home");
+    s_Home = home.Path();
     return RunManagedTests(argc, argv, host);
 }

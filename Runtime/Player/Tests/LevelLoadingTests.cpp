@@ -265,6 +265,30 @@ TEST_F(LevelLoadingTest, ASingleLoadReplacesTheLevelAndKeepsWhatDontDestroyOnLoa
     EXPECT_EQ(before + static_cast<double>(0.02f), m_Time->GetCurTime());
 }
 
+// A level is repaired as a whole once it is read and before any of it is awakened: a component
+// that names its game object but is missing from the game object's list is put back there.
+TEST_F(LevelLoadingTest, ALoadedLevelIsRepairedBeforeItIsAwakened)
+{
+    std::vector<Object*> level = StoredGameObject(PathOf("level0"), 1, "A");
+    Orvun::GameObject* stored = static_cast<Orvun::GameObject*>(level[0]);
+    RecordingComponent* unlisted = MakeInFile<RecordingComponent>(PathOf("level0"), 5);
+    unlisted->SetGameObjectInternal(stored);
+    level.push_back(unlisted);
+    WriteLevelFile("level0", level);
+    SceneLog().clear();
+    LogCapture log;
+
+    ASSERT_TRUE(LoadLevel("second", kLoadLevelSingle));
+    RunLoadingStep();
+    Orvun::GameObject* loaded = Find("A");
+    ASSERT_NE(nullptr, loaded);
+    ASSERT_EQ(4, loaded->GetComponentCount());
+    EXPECT_EQ(1, log.Count("CheckConsistency: GameObject does not reference component RecordingComponent. Fixing."));
+    // The repair came before the game object was awakened.
+    EXPECT_LT(IndexInLog("A:OnDidAddComponent(RecordingComponent)"), IndexInLog("A:OnLoaded(3)"));
+    EXPECT_LT(IndexInLog("A:OnLoaded(3)"), SceneLog().size());
+}
+
 TEST_F(LevelLoadingTest, AnAdditiveLoadJoinsTheLevelWithoutDestroyingOrTellingAnything)
 {
     WriteLevels();

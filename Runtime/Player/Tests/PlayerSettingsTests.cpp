@@ -103,19 +103,33 @@ TEST_F(PlayerSettingsTest, OlderTargetResolutionCodesAreReplaced)
     }
 }
 
+struct StoredClampCase
+{
+    int renderingPath, colorSpace;
+    int expectedRenderingPath, expectedColorSpace;
+};
+
 TEST_F(PlayerSettingsTest, RenderingPathAndColourSpaceAreClampedAfterLoading)
 {
-    PlayerSettings* settings = Create<PlayerSettings>();
-    settings->m_RenderingPath = 7;
-    settings->m_ActiveColorSpace = 5;
-    settings->CheckConsistency();
-    EXPECT_EQ(2, settings->m_RenderingPath);
-    EXPECT_EQ(1, settings->m_ActiveColorSpace);
-    settings->m_RenderingPath = -3;
-    settings->m_ActiveColorSpace = -1;
-    settings->CheckConsistency();
-    EXPECT_EQ(0, settings->m_RenderingPath);
-    EXPECT_EQ(0, settings->m_ActiveColorSpace);
+    for (const StoredClampCase& c : {StoredClampCase{7, 5, 2, 1}, StoredClampCase{-3, -1, 0, 0},
+                                     StoredClampCase{1, 1, 1, 1}})
+    {
+        SCOPED_TRACE(c.renderingPath);
+        const std::string path = PathOf("settings" + std::to_string(c.renderingPath) + ".assets");
+        PlayerSettings* stored = MakeInFile<PlayerSettings>(path, 1);
+        const int instanceID = stored->GetInstanceID();
+        stored->m_RenderingPath = c.renderingPath;
+        stored->m_ActiveColorSpace = c.colorSpace;
+        ASSERT_TRUE(WriteToDisk(path, {stored}));
+        UnloadAllObjects();
+
+        // Read back through the persistent manager, as every stored object is.
+        PlayerSettings* loaded = dynamic_cast<PlayerSettings*>(ReadObjectByInstanceId(instanceID));
+        ASSERT_NE(nullptr, loaded);
+        EXPECT_EQ(c.expectedRenderingPath, loaded->m_RenderingPath);
+        EXPECT_EQ(c.expectedColorSpace, loaded->m_ActiveColorSpace);
+        UnloadAllObjects();
+    }
 }
 
 TEST_F(PlayerSettingsTest, LinearColourSpaceNeedsSRGBSupport)

@@ -214,9 +214,18 @@ const PreferenceCase kPreferenceCases[] = {
     {"a text preference is not an integer", false, 0, true, 3},
 };
 
+// Read back through the persistent manager from a file whose current level is 3 and whose levels
+// hold values out of range, which loading repairs before the preference is applied.
 TEST_F(QualitySettingsTest, ThePlayerPreferenceChoosesTheLevelAtLoad)
 {
-    QualitySettings& stored = Defaults();
+    const std::string path = PathOf("quality.assets");
+    QualitySettings* stored = MakeInFile<QualitySettings>(path, 1);
+    stored->ResetDefaults();
+    stored->GetLevels()[4].antiAliasing = 5;
+    stored->GetLevels()[4].lodBias = -1.0f;
+    const int instanceID = stored->GetInstanceID();
+    ASSERT_TRUE(WriteToDisk(path, {stored}));
+    UnloadAllObjects();
     for (const PreferenceCase& c : kPreferenceCases)
     {
         SCOPED_TRACE(c.name);
@@ -226,11 +235,14 @@ TEST_F(QualitySettingsTest, ThePlayerPreferenceChoosesTheLevelAtLoad)
             m_Preferences.integers["OrvunGraphicsQuality"] = c.preference;
         if (c.hasText)
             m_Preferences.texts["OrvunGraphicsQuality"] = "4";
-        QualitySettings* loaded = Create<QualitySettings>();
-        ASSERT_TRUE(CopyThroughStoredForm(stored, *loaded));
-        loaded->CheckConsistency();
-        loaded->OnLoaded(1);
+        GetPersistentManager()->CloseFile(path);
+        QualitySettings* loaded = dynamic_cast<QualitySettings*>(ReadObjectByInstanceId(instanceID));
+        ASSERT_NE(nullptr, loaded);
         EXPECT_EQ(c.expectedIndex, loaded->GetCurrentIndex());
+        ASSERT_EQ(6, loaded->GetQualitySettingsCount());
+        EXPECT_EQ(4, loaded->GetLevels()[4].antiAliasing);
+        EXPECT_EQ(0.0f, loaded->GetLevels()[4].lodBias);
+        UnloadAllObjects();
     }
 }
 

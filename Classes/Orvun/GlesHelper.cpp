@@ -1,0 +1,242 @@
+#include "Classes/Orvun/GlesHelper.h"
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include <cstdio>
+#include <string>
+
+#include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Classes/ScreenBlit.h"
+#include "Kits/Host/EglContext.h"
+#include "Kits/Host/Screen.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Graphics/GLES20/GLES20Functions.h"
+#include "Runtime/Graphics/GLES20/GLES2ExtensionFunctions.h"
+
+#define GLES_CHK(call)                                                                                               \
+    do                                                                                                               \
+    {                                                                                                                \
+        call;                                                                                                        \
+        CheckGLError("Classes/Orvun/GlesHelper", __LINE__);                                                          \
+    } while (0)
+
+namespace
+{
+GLExtensionFlags s_Flags;
+
+void DeleteFramebuffer(uint32_t& name)
+{
+    if (!name)
+        return;
+    GLES_CHK(gGL.DeleteFramebuffers(1, &name));
+    name = 0;
+}
+
+void DeleteRenderbuffer(uint32_t& name)
+{
+    if (!name)
+        return;
+    GLES_CHK(gGL.DeleteRenderbuffers(1, &name));
+    name = 0;
+}
+
+uint32_t MakeFramebuffer()
+{
+    GLuint name = 0;
+    GLES_CHK(gGL.GenFramebuffers(1, &name));
+    GLES_CHK(gGL.BindFramebuffer(GL_FRAMEBUFFER, name));
+    return name;
+}
+
+uint32_t MakeRenderbuffer()
+{
+    GLuint name = 0;
+    GLES_CHK(gGL.GenRenderbuffers(1, &name));
+    GLES_CHK(gGL.BindRenderbuffer(GL_RENDERBUFFER, name));
+    return name;
+}
+// The flag alone does not make the entry points.
+bool HasMultisampling()
+{
+    return s_Flags.hasAppleMultisample && gGLES2Ext.glRenderbufferStorageMultisampleAPPLE &&
+           gGLES2Ext.glResolveMultisampleFramebufferAPPLE;
+}
+}  // namespace
+
+void InitGLExtensionFlags()
+{
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    s_Flags.hasDiscardFramebuffer = EglContext::ListHasExtension(extensions, "GL_EXT_discard_framebuffer");
+    s_Flags.hasAppleMultisample = EglContext::ListHasExtension(extensions, "GL_APPLE_framebuffer_multisample");
+    s_Flags.hasPackedDepthStencil = EglContext::ListHasExtension(extensions, "GL_OES_packed_depth_stencil");
+}
+
+const GLExtensionFlags& GetGLExtensionFlags()
+{
+    return s_Flags;
+}
+
+void CheckGLError(const char* file, int line)
+{
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR)
+        ConsolePrintf("OpenGLES error 0x%04X in %s:%i\n", error, file, line);
+}
+
+void CreateSystemSurface(OrvunRenderingSurface& s)
+{
+    DestroySystemSurface(s);
+    s.colorFormat = s.use32bitColor ? GL_RGBA8_OES : GL_RGB565;
+    // The drawable's colour renderbuffer is the storage of the screen's framebuffer.
+    std::string error;
+    if (!s.layer->CreateLayer(static_cast<int>(s.systemW), static_cast<int>(s.systemH), s.use32bitColor, error))
+    {
+        ErrorString("The screen's drawable could not be made: " + error);
+        return;
+    }
+    const SystemFramebuffer& layer = s.layer->GetLayer();
+    s.systemColorRB = layer.GetColorRenderbuffer();
+    s.systemFB = layer.GetFramebuffer();
+}
+
+void DestroySystemSurface(OrvunRenderingSurface& s)
+{
+    GLES_CHK(gGL.BindRenderbuffer(GL_RENDERBUFFER, 0));
+    GLES_CHK(gGL.BindFramebuffer(GL_FRAMEBUFFER, 0));
+    if (s.systemColorRB)
+    {
+        s.layer->DestroyLayer();
+        s.systemColorRB = 0;
+    }
+    // Without a framebuffer of its own the depth buffer was the screen's.
+    if (s.depthRB && !s.targetFB && !s.msaaFB)
+        DeleteRenderbuffer(s.depthRB);
+    s.systemFB = 0;
+}
+
+void CreateTargetSurface(OrvunRenderingSurface& s)
+{
+    DestroyTargetSurface(s);
+    if (s.systemW != s.targetW || s.systemH != s.targetH || s.useCVTextureCache)
+    {
+        // No video texture cache on this platform: the target is an ordinary texture.
+        GLuint texture = 0;
+        GLES_CHK(gGL.GenTextures(1, &texture));
+        s.targetColorRT = texture;
+        GLES_CHK(gGL.BindTexture(GL_TEXTURE_2D, texture));
+        GLES_CHK(gGL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
+        GLES_CHK(gGL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
+        GLES_CHK(gGL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
+        GLES_CHK(gGL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+        const GLenum format = s.use32bitColor ? GL_RGBA : GL_RGB;
+        const GLenum type = s.use32bitColor ? GL_UNSIGNED_BYTE : GL_UNSIGNED_SHORT_5_6_5;
+        GLES_CHK(gGL.TexImage2D(GL_TEXTURE_2D, 0, format, s.targetW, s.targetH, 0, format, type, nullptr));
+        s.targetFB = MakeFramebuffer();
+        GLES_CHK(gGL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0));
+        GLES_CHK(gGL.BindTexture(GL_TEXTURE_2D, 0));
+    }
+    if (HasMultisampling() && s.msaaSamples > 1)
+    {
+        s.msaaColorRB = MakeRenderbuffer();
+        s.msaaFB = MakeFramebuffer();
+        GLES_CHK(gGLES2Ext.glRenderbufferStorageMultisampleAPPLE(GL_RENDERBUFFER, s.msaaSamples, s.colorFormat, s.targetW,
+                                                                 s.targetH));
+        GLES_CHK(gGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.msaaColorRB));
+    }
+}
+
+void DestroyTargetSurface(OrvunRenderingSurface& s)
+{
+    if (s.targetColorRT)
+    {
+        GLES_CHK(gGL.DeleteTextures(1, &s.targetColorRT));
+        s.targetColorRT = 0;
+    }
+    DeleteFramebuffer(s.targetFB);
+    DeleteRenderbuffer(s.msaaColorRB);
+    DeleteFramebuffer(s.msaaFB);
+}
+
+void CreateDepthBuffer(OrvunRenderingSurface& s)
+{
+    DestroyDepthBuffer(s);
+    if (!s.use24bitDepth)
+        s.depthFormat = GL_DEPTH_COMPONENT16;
+    else
+        s.depthFormat = s_Flags.hasPackedDepthStencil ? GL_DEPTH24_STENCIL8_OES : GL_DEPTH_COMPONENT24_OES;
+    s.depthRB = MakeRenderbuffer();
+    if (HasMultisampling() && s.msaaSamples >= 2)
+        GLES_CHK(gGLES2Ext.glRenderbufferStorageMultisampleAPPLE(GL_RENDERBUFFER, s.msaaSamples, s.depthFormat, s.targetW,
+                                                                 s.targetH));
+    else
+        GLES_CHK(gGL.RenderbufferStorage(GL_RENDERBUFFER, s.depthFormat, s.targetW, s.targetH));
+    AttachDepthBuffer(s);
+}
+
+void AttachDepthBuffer(const OrvunRenderingSurface& s)
+{
+    BindRenderingFramebuffer(s);
+    GLES_CHK(gGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s.depthRB));
+    if (s_Flags.hasPackedDepthStencil && s.use24bitDepth)
+        GLES_CHK(gGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s.depthRB));
+}
+
+void DestroyDepthBuffer(OrvunRenderingSurface& s)
+{
+    DeleteRenderbuffer(s.depthRB);
+}
+
+void CreateEngineSurfaces(OrvunRenderingSurface& s)
+{
+    // The engine's records of the back buffer come with the device's render surfaces; until then
+    // the device draws into whatever BindRenderingFramebuffer bound.
+    DestroyEngineSurfaces(s);
+}
+
+void DestroyEngineSurfaces(OrvunRenderingSurface& s)
+{
+    s.orvunColorBuffer = nullptr;
+    s.orvunDepthBuffer = nullptr;
+}
+
+uint32_t BindRenderingFramebuffer(const OrvunRenderingSurface& s)
+{
+    const uint32_t framebuffer = s.msaaFB ? s.msaaFB : (s.targetFB ? s.targetFB : s.systemFB);
+    GLES_CHK(gGL.BindFramebuffer(GL_FRAMEBUFFER, framebuffer));
+    return framebuffer;
+}
+
+void PreparePresent(OrvunRenderingSurface& s)
+{
+    if (HasMultisampling() && s.msaaSamples > 1)
+    {
+        GLES_CHK(gGL.BindFramebuffer(GL_READ_FRAMEBUFFER_APPLE, s.msaaFB));
+        GLES_CHK(gGL.BindFramebuffer(GL_DRAW_FRAMEBUFFER_APPLE, s.targetFB ? s.targetFB : s.systemFB));
+        GLES_CHK(gGLES2Ext.glResolveMultisampleFramebufferAPPLE());
+    }
+    // Screenshots are taken by the host from the drawable once the frame is presented.
+    NotifyRenderDelegate(GetRenderDelegate(), RenderPluginDelegate::kOnFrameResolved);
+    if (s.targetColorRT)
+    {
+        GLES_CHK(gGL.BindFramebuffer(GL_FRAMEBUFFER, s.systemFB));
+        BlitLowerResTexture(s.targetColorRT, s.targetW, s.targetH, s.systemW, s.systemH);
+    }
+    if (s_Flags.hasDiscardFramebuffer && gGLES2Ext.glDiscardFramebufferEXT)
+    {
+        const GLenum all[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+        if (s.msaaFB)
+        {
+            GLES_CHK(gGL.BindFramebuffer(GL_READ_FRAMEBUFFER_APPLE, s.msaaFB));
+            GLES_CHK(gGLES2Ext.glDiscardFramebufferEXT(GL_READ_FRAMEBUFFER_APPLE, 3, all));
+        }
+        if (s.targetFB)
+        {
+            GLES_CHK(gGL.BindFramebuffer(GL_FRAMEBUFFER, s.targetFB));
+            GLES_CHK(gGLES2Ext.glDiscardFramebufferEXT(GL_FRAMEBUFFER, 3, all));
+        }
+        // The screen's colour is presented; only its depth and stencil go.
+        GLES_CHK(gGL.BindFramebuffer(GL_FRAMEBUFFER, s.systemFB));
+        GLES_CHK(gGLES2Ext.glDiscardFramebufferEXT(GL_FRAMEBUFFER, 2, all + 1));
+    }
+}

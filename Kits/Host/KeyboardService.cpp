@@ -1,0 +1,67 @@
+#include "Kits/Host/KeyboardService.h"
+
+#include <cstdio>
+
+#include "Kits/Host/NotificationCenter.h"
+#include "Kits/Host/ScenarioEvent.h"
+
+std::string FormatKeyboardRect(const KeyboardRect& rect)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "%g %g %g %g", rect.x, rect.y, rect.width, rect.height);
+    return text;
+}
+
+bool ParseKeyboardRect(const std::string& text, KeyboardRect& rect)
+{
+    KeyboardRect parsed;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%f %f %f %f %c", &parsed.x, &parsed.y, &parsed.width, &parsed.height, &rest) != 4)
+        return false;
+    rect = parsed;
+    return true;
+}
+
+void KeyboardService::SetViewSize(float width, float height)
+{
+    m_ViewWidth = width;
+    m_ViewHeight = height;
+}
+
+void KeyboardService::PostFrame(const char* name, const KeyboardRect& frame)
+{
+    Notification notification;
+    notification.name = name;
+    notification.object = this;
+    notification.userInfo[kKeyboardFrameEndUserInfoKey] = FormatKeyboardRect(frame);
+    m_Center.Post(notification);
+}
+
+void KeyboardService::BecomeFirstResponder(TextInput& input)
+{
+    m_FirstResponder = &input;
+    const KeyboardRect up{0.0f, m_ViewHeight - kKeyboardHeight, m_ViewWidth, kKeyboardHeight};
+    PostFrame(kKeyboardDidShowNotification, up);
+    PostFrame(kKeyboardDidChangeFrameNotification, up);
+}
+
+void KeyboardService::ResignFirstResponder(TextInput& input)
+{
+    if (m_FirstResponder != &input)
+        return;
+    m_FirstResponder = nullptr;
+    const KeyboardRect gone{0.0f, m_ViewHeight, m_ViewWidth, kKeyboardHeight};
+    PostFrame(kKeyboardWillHideNotification, gone);
+    PostFrame(kKeyboardDidChangeFrameNotification, gone);
+}
+
+void KeyboardService::HandleScenarioEvent(const ScenarioEvent& event)
+{
+    if (!m_FirstResponder)
+        return;
+    m_FirstResponder->text += event.text;
+    if (event.keyboardAction == KeyboardAction::kDone && m_Actions.done)
+        m_Actions.done();
+    else if (event.keyboardAction == KeyboardAction::kCancel && m_Actions.cancel)
+        m_Actions.cancel();
+}
