@@ -325,7 +325,12 @@ GfxDevice* CreateRenderingDevice()
     platform.isSystemVersionInRange = &IsSystemVersionInRange;
     // The host makes only OpenGL ES 2.0 contexts.
     SetGLES20PlatformPresent(&PresentMainDisplay);
-    return CreateGLES20Device(platform);
+    GfxDeviceGLES20* device = CreateGLES20Device(platform);
+    framebuffer.Bind();
+    device->UseBoundFramebufferAsBackBuffer(framebuffer.GetColorRenderbuffer(),
+                                            framebuffer.GetDepthStencilRenderbuffer(), framebuffer.GetWidth(),
+                                            framebuffer.GetHeight());
+    return device;
 }
 
 void OnGfxDeviceCreated()

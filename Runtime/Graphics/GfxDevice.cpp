@@ -189,3 +189,16 @@ void GfxDevice::RestoreStats()
     m_Stats.GetTiming().total = m_SavedStats.GetTiming().total;
     m_Stats.GetTiming().active = m_SavedStats.GetTiming().active;
 }
+
+void GfxDevice::SetMaterialProperties(const MaterialPropertyEntry* entries, size_t entryCount, const float* values,
+                                      size_t valueCount)
+{
+    m_PropertyEntries.assign(entries, entries + entryCount);
+    m_PropertyValues.assign(values, values + valueCount);
+}
+
+void GfxDevice::ClearMaterialProperties()
+{
+    m_PropertyEntries.clear();
+    m_PropertyValues.clear();
+}

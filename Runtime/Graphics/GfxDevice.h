@@ -33,6 +33,20 @@ class SubProgram;
 class TexEnv;
 }
 
+// One entry of a renderer's material property block, as the block stores it: rows x cols x count
+// value words from valueOffset (a texture entry's one word is its texture ID).
+struct MaterialPropertyEntry
+{
+    int32_t nameID;
+    uint8_t rows;
+    uint8_t cols;
+    uint8_t textureDimension; // 0 unless a texture
+    uint8_t reserved;
+    int32_t count;
+    int32_t valueOffset;
+};
+static_assert(sizeof(MaterialPropertyEntry) == 16, "property block entries are 16 bytes");
+
 enum ImmediateShapeKind
 {
     kImmediateShapeCube = 0,
@@ -254,6 +268,12 @@ public:
     virtual bool AnyTexGenReadsPosition() const = 0;
     virtual bool AnyTexGenReadsNormal() const = 0;
 
+    // The renderer's block for the next draw, copied; the device applies it on top of a user
+    // program's values and empties it after the draw.
+    void SetMaterialProperties(const MaterialPropertyEntry* entries, size_t entryCount, const float* values,
+                               size_t valueCount);
+    const std::vector<MaterialPropertyEntry>& GetMaterialPropertyEntries() const { return m_PropertyEntries; }
+
     // Statistics of the current frame and the saved copy of them.
     virtual void ResetFrameStats() { m_Stats.ResetCounters(); }
     virtual void BeginStatsTiming();
@@ -309,6 +329,8 @@ protected:
     // Null goes back to the default table, in which every built-in is absent.
     void SetBuiltinParamIndices(ShaderType stage, const BuiltinShaderParamIndices* indices);
     VBOList& GetVBOList() { return m_VBOList; }
+    const std::vector<float>& GetMaterialPropertyValues() const { return m_PropertyValues; }
+    void ClearMaterialProperties();
 
     GfxFogParams m_FogParams;
     bool m_InsideFrame = false;
@@ -375,6 +397,8 @@ private:
     RenderSurfaceHandle m_BackBufferColor = nullptr;
     RenderSurfaceHandle m_BackBufferDepth = nullptr;
     VBOList m_VBOList;
+    std::vector<MaterialPropertyEntry> m_PropertyEntries;
+    std::vector<float> m_PropertyValues;
     StaticBatch m_StaticBatch;
     DynamicBatch m_DynamicBatch;
 };

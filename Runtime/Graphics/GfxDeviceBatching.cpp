@@ -33,15 +33,6 @@ DynamicVBORenderMode RenderModeForTopology(GfxPrimitiveType topology)
             return kDrawIndexedTriangles;
     }
 }
-
-uint32_t VertexStrideForChannels(uint32_t channelMask)
-{
-    uint32_t stride = 0;
-    for (int channel = 0; channel < kShaderChannelCount; ++channel)
-        if (channelMask & (1u << channel))
-            stride += uint32_t(GetDefaultChannelByteSize(channel));
-    return stride;
-}
 }
 
 void GfxDevice::FinishBatchStats(uint32_t objectCount, uint32_t indexCount, uint32_t vertexCount,
@@ -138,7 +129,7 @@ bool GfxDevice::BeginDynamicBatching(const VertexChannelBindings& bindings, uint
     batch.indexCount = 0;
     batch.objectCount = 0;
     batch.topology = topology;
-    batch.vertexStride = VertexStrideForChannels(channelMask);
+    batch.vertexStride = GetDefaultChannelsStride(channelMask);
     void* vertices = nullptr;
     void* indices = nullptr;
     batch.active = GetDynamicVBO().GetChunk(channelMask, maxVertices, batch.indexCapacity,

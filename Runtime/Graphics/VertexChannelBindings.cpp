@@ -13,8 +13,6 @@ const VertexComponent kDefaultTargetOfChannel[kShaderChannelCount] = {
     kVertexCompTexCoord0, kVertexCompTexCoord1, kVertexCompTexCoord2,
 };
 
-const int kDefaultChannelByteSizes[kShaderChannelCount] = {12, 12, 4, 8, 8, 16};
-
 bool IsValidTarget(int target)
 {
     return target >= 0 && target < kVertexCompCount;
@@ -89,14 +87,4 @@ ShaderChannel ParseVertexChannelName(const char* name)
         if (std::strcmp(upper, kNames[channel]) == 0)
             return ShaderChannel(channel);
     return kShaderChannelNone;
-}
-
-int GetDefaultChannelByteSize(int channel)
-{
-    if (channel < 0 || channel >= kShaderChannelCount)
-    {
-        OrvunAssert(channel >= 0 && channel < kShaderChannelCount);
-        return 0;
-    }
-    return kDefaultChannelByteSizes[channel];
 }

@@ -58,6 +58,3 @@ private:
 // The channel a semantic name stands for ("Vertex", "Normal", "Color", "TexCoord", "TexCoord1",
 // "Tangent", any case), or kShaderChannelNone.
 ShaderChannel ParseVertexChannelName(const char* name);
-
-// Bytes of one vertex of a channel in its default format (dynamic geometry uses these).
-int GetDefaultChannelByteSize(int channel);

@@ -38,6 +38,9 @@ public:
     virtual void OnThreadStart(StackAllocator* /*stack*/) {}
     virtual void OnThreadEnd() {}
     virtual void OnFrame(bool /*cleanup*/) {}
+    // Frees the block when this allocator owns it, with one ownership lookup: the registry's way to
+    // free under a label, instead of Contains followed by Deallocate.
+    virtual bool TryDeallocate(void* pointer);
 
     int Identifier() const { return m_Identifier; }
     size_t AllocationCount() const { return m_AllocationCount.load(std::memory_order_relaxed); }
@@ -46,10 +49,29 @@ public:
 protected:
     // Counters change under the owning allocator's lock (or on its one thread) and are read from
     // anywhere by the statistics, hence atomics written without read-modify-write.
-    static void Add(std::atomic<size_t>& counter, size_t amount);
-    static void Subtract(std::atomic<size_t>& counter, size_t amount);
-    void RegisterAllocationStatistics(size_t size, size_t bookkeeping);
-    void UnregisterAllocationStatistics(size_t size, size_t bookkeeping);
+    static void Add(std::atomic<size_t>& counter, size_t amount)
+    {
+        counter.store(counter.load(std::memory_order_relaxed) + amount, std::memory_order_relaxed);
+    }
+    static void Subtract(std::atomic<size_t>& counter, size_t amount)
+    {
+        counter.store(counter.load(std::memory_order_relaxed) - amount, std::memory_order_relaxed);
+    }
+    void RegisterAllocationStatistics(size_t size, size_t bookkeeping)
+    {
+        Add(m_UsedBytes, size);
+        Add(m_BookkeepingBytes, bookkeeping);
+        const size_t used = m_UsedBytes.load(std::memory_order_relaxed);
+        if (used > m_PeakUsedBytes.load(std::memory_order_relaxed))
+            m_PeakUsedBytes.store(used, std::memory_order_relaxed);
+        Add(m_AllocationCount, 1);
+    }
+    void UnregisterAllocationStatistics(size_t size, size_t bookkeeping)
+    {
+        Subtract(m_UsedBytes, size);
+        Subtract(m_BookkeepingBytes, bookkeeping);
+        Subtract(m_AllocationCount, 1);
+    }
 
     const char* m_Name;
     int m_Identifier;

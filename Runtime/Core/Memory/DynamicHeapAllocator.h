@@ -1,6 +1,7 @@
 #pragma once
 // Pools of fixed chunks, each managed by a TLSF heap, plus a list of large blocks that bypass the
-// pools. The pool that served last stays at the front of its list.
+// pools. The pool that served last stays at the front of its list; the pool of a freed block is
+// found by its address in constant time.
 
 #include <algorithm>
 #include <atomic>
@@ -11,8 +12,9 @@
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/BlockHeader.h"
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
+#include "Runtime/Core/Memory/PoolAddressMap.h"
 #include "Runtime/Core/Memory/TLSF.h"
-#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/LightMutex.h"
 #include "Runtime/Core/Threads/Thread.h"
 
 template <class LowLevel>
@@ -27,6 +29,7 @@ public:
     void* Reallocate(void* pointer, size_t size, size_t alignment) override;
     void Deallocate(void* pointer) override;
     bool Contains(const void* pointer) override;
+    bool TryDeallocate(void* pointer) override;
     bool CheckIntegrity() override;
     void FreeBlockHistogram(int* counts, int bucketCount) override;
     void UsedBlockHistogram(int* counts, int bucketCount) override;
@@ -34,7 +37,13 @@ public:
     void* AllocationHeader(const void* pointer) const override { return const_cast<void*>(pointer); }
 
     // Lock-free first test: false when the pointer lies outside every range the heap ever held.
-    bool MayContain(const void* pointer) const;
+    bool MayContain(const void* pointer) const
+    {
+        // A block handed to another thread was published after its range, so these loads see it.
+        const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
+        return address >= m_LowestAddress.load(std::memory_order_relaxed) &&
+               address < m_HighestAddress.load(std::memory_order_relaxed);
+    }
     int PoolCount() const;
     int LargeBlockCount() const;
 
@@ -73,15 +82,17 @@ private:
         Lock& operator=(const Lock&) = delete;
 
     private:
-        Mutex* m_Mutex;
+        LightMutex* m_Mutex;
     };
 
     static size_t RoundToSecondLevel(size_t need);
-    static bool InPool(const PoolElement* pool, const void* pointer);
     void* AllocateFromPools(PoolElement*& list, size_t size, size_t need, PoolElement** owner);
     PoolElement* CreatePool(PoolElement*& list, size_t size);
     void* AllocateLarge(size_t size, size_t need, size_t alignment);
     PoolElement* FindPool(const void* raw) const;
+    LargeAllocation** FindLarge(const void* pointer, bool byRaw);
+    void FreeInPool(PoolElement* pool, void* pointer);
+    void FreeLarge(LargeAllocation** link);
     void ReleasePool(PoolElement* pool);
     void WidenRange(const void* begin, size_t bytes);
     static void MoveToFront(PoolElement*& list, PoolElement* pool);
@@ -92,10 +103,11 @@ private:
     size_t m_SmallPoolThreshold;
     PoolElement* m_SmallPools = nullptr;
     PoolElement* m_Pools = nullptr;
-    mutable Mutex m_Mutex;
+    mutable LightMutex m_Mutex;
     bool m_UseLocking;
     size_t m_PoolChunkSize;
     LargeAllocation* m_LargeAllocations = nullptr;
+    PoolAddressMap m_PoolMap;
     // Every range the heap ever held lies in [lowest, highest); it only widens.
     std::atomic<uintptr_t> m_LowestAddress{UINTPTR_MAX};
     std::atomic<uintptr_t> m_HighestAddress{0};
@@ -114,7 +126,7 @@ DynamicHeapAllocator<LowLevel>::DynamicHeapAllocator(size_t poolChunkSize, size_
 template <class LowLevel>
 DynamicHeapAllocator<LowLevel>::~DynamicHeapAllocator()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    LightMutex::AutoLock lock(m_Mutex);
     for (PoolElement* list : {m_SmallPools, m_Pools})
     {
         while (list)
@@ -136,14 +148,6 @@ size_t DynamicHeapAllocator<LowLevel>::RoundToSecondLevel(size_t need)
         return need;
     const size_t granularity = size_t(1) << ((63 - __builtin_clzll(need)) - 5);
     return (need + granularity - 1) & ~(granularity - 1);
-}
-
-template <class LowLevel>
-bool DynamicHeapAllocator<LowLevel>::InPool(const PoolElement* pool, const void* pointer)
-{
-    const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-    const uintptr_t begin = reinterpret_cast<uintptr_t>(pool->memory);
-    return address >= begin && address < begin + pool->size;
 }
 
 template <class LowLevel>
@@ -206,7 +210,7 @@ typename DynamicHeapAllocator<LowLevel>::PoolElement* DynamicHeapAllocator<LowLe
         return nullptr;
     PoolElement* pool = static_cast<PoolElement*>(LowLevel::Malloc(sizeof(PoolElement)));
     tlsf_t heap = pool ? tlsf_create(memory, chunk) : nullptr;
-    if (!heap)
+    if (!heap || !m_PoolMap.Add(memory, chunk, pool))
     {
         LowLevel::Free(pool);
         LowLevel::Free(memory);
@@ -244,11 +248,7 @@ void* DynamicHeapAllocator<LowLevel>::AllocateLarge(size_t size, size_t need, si
 template <class LowLevel>
 typename DynamicHeapAllocator<LowLevel>::PoolElement* DynamicHeapAllocator<LowLevel>::FindPool(const void* raw) const
 {
-    for (PoolElement* list : {m_SmallPools, m_Pools})
-        for (PoolElement* pool = list; pool; pool = pool->next)
-            if (InPool(pool, raw))
-                return pool;
-    return nullptr;
+    return static_cast<PoolElement*>(m_PoolMap.Find(raw));
 }
 
 template <class LowLevel>
@@ -258,35 +258,66 @@ void DynamicHeapAllocator<LowLevel>::Deallocate(void* pointer)
         return;
     Lock lock(*this, m_UseLocking);
     void* raw = BlockHeader::Raw(pointer);
-    const size_t size = BlockHeader::Size(pointer);
     if (PoolElement* pool = FindPool(raw))
-    {
-        UnregisterAllocationStatistics(size, BlockHeader::kBookkeeping);
-        tlsf_release(pool->heap, raw);
-        if (--pool->allocationCount == 0)
-            ReleasePool(pool);
-        return;
-    }
+        FreeInPool(pool, pointer);
+    else if (LargeAllocation** link = FindLarge(raw, true))
+        FreeLarge(link);
+    else
+        // Statistics stay as they are: nothing was freed.
+        ErrorString("Could not find reallocpointer in LargeAllocationlist");
+}
+
+// Ownership as Contains answers it and the free under one lock.
+template <class LowLevel>
+bool DynamicHeapAllocator<LowLevel>::TryDeallocate(void* pointer)
+{
+    if (!pointer || !MayContain(pointer))
+        return false;
+    Lock lock(*this, m_UseLocking || !Thread::CurrentThreadIsMainThread());
+    if (PoolElement* pool = FindPool(pointer))
+        FreeInPool(pool, pointer);
+    else if (LargeAllocation** link = FindLarge(pointer, false))
+        FreeLarge(link);
+    else
+        return false;
+    return true;
+}
+
+template <class LowLevel>
+typename DynamicHeapAllocator<LowLevel>::LargeAllocation** DynamicHeapAllocator<LowLevel>::FindLarge(
+    const void* pointer, bool byRaw)
+{
     for (LargeAllocation** link = &m_LargeAllocations; *link; link = &(*link)->next)
-    {
-        LargeAllocation* record = *link;
-        if (record->raw != raw)
-            continue;
-        *link = record->next;
-        UnregisterAllocationStatistics(size, BlockHeader::kBookkeeping);
-        Subtract(m_ReservedBytes, record->size);
-        LowLevel::Free(raw);
-        LowLevel::Free(record);
-        return;
-    }
-    // Statistics stay as they are: nothing was freed.
-    ErrorString("Could not find reallocpointer in LargeAllocationlist");
+        if ((byRaw ? (*link)->raw : (*link)->pointer) == pointer)
+            return link;
+    return nullptr;
+}
+
+template <class LowLevel>
+void DynamicHeapAllocator<LowLevel>::FreeInPool(PoolElement* pool, void* pointer)
+{
+    UnregisterAllocationStatistics(BlockHeader::Size(pointer), BlockHeader::kBookkeeping);
+    tlsf_release(pool->heap, BlockHeader::Raw(pointer));
+    if (--pool->allocationCount == 0)
+        ReleasePool(pool);
+}
+
+template <class LowLevel>
+void DynamicHeapAllocator<LowLevel>::FreeLarge(LargeAllocation** link)
+{
+    LargeAllocation* record = *link;
+    *link = record->next;
+    UnregisterAllocationStatistics(BlockHeader::Size(record->pointer), BlockHeader::kBookkeeping);
+    Subtract(m_ReservedBytes, record->size);
+    LowLevel::Free(record->raw);
+    LowLevel::Free(record);
 }
 
 template <class LowLevel>
 void DynamicHeapAllocator<LowLevel>::ReleasePool(PoolElement* pool)
 {
     Unlink(pool);
+    m_PoolMap.Remove(pool->memory, pool->size, pool);
     tlsf_dispose(pool->heap);
     Subtract(m_ReservedBytes, pool->size);
     LowLevel::Free(pool->memory);
@@ -328,15 +359,6 @@ void DynamicHeapAllocator<LowLevel>::WidenRange(const void* begin, size_t bytes)
 }
 
 template <class LowLevel>
-bool DynamicHeapAllocator<LowLevel>::MayContain(const void* pointer) const
-{
-    // A block handed to another thread was published after its range, so these loads see it.
-    const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-    return address >= m_LowestAddress.load(std::memory_order_relaxed) &&
-           address < m_HighestAddress.load(std::memory_order_relaxed);
-}
-
-template <class LowLevel>
 void* DynamicHeapAllocator<LowLevel>::Reallocate(void* pointer, size_t size, size_t alignment)
 {
     if (!pointer)
@@ -373,10 +395,8 @@ bool DynamicHeapAllocator<LowLevel>::Contains(const void* pointer)
     if (!MayContain(pointer))
         return false;
     Lock lock(*this, m_UseLocking || !Thread::CurrentThreadIsMainThread());
-    for (PoolElement* list : {m_SmallPools, m_Pools})
-        for (PoolElement* pool = list; pool; pool = pool->next)
-            if (InPool(pool, pointer))
-                return true;
+    if (FindPool(pointer))
+        return true;
     for (LargeAllocation* record = m_LargeAllocations; record; record = record->next)
         if (record->pointer == pointer)
             return true;
@@ -395,7 +415,7 @@ void DynamicHeapAllocator<LowLevel>::WalkPools(Visitor visitor) const
 template <class LowLevel>
 bool DynamicHeapAllocator<LowLevel>::CheckIntegrity()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    LightMutex::AutoLock lock(m_Mutex);
     bool consistent = true;
     WalkPools([&consistent](PoolElement* pool) {
         consistent = tlsf_check_heap(pool->heap) == 0 && consistent;
@@ -425,7 +445,7 @@ inline void Count(void*, size_t size, int used, void* user)
 template <class LowLevel>
 void DynamicHeapAllocator<LowLevel>::FreeBlockHistogram(int* counts, int bucketCount)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    LightMutex::AutoLock lock(m_Mutex);
     std::fill(counts, counts + bucketCount, 0);
     DynamicHeapHistogram::Request request{counts, bucketCount, 0};
     WalkPools([&request](PoolElement* pool) { tlsf_walk_blocks(pool->heap, DynamicHeapHistogram::Count, &request); });
@@ -435,7 +455,7 @@ void DynamicHeapAllocator<LowLevel>::FreeBlockHistogram(int* counts, int bucketC
 template <class LowLevel>
 void DynamicHeapAllocator<LowLevel>::UsedBlockHistogram(int* counts, int bucketCount)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    LightMutex::AutoLock lock(m_Mutex);
     DynamicHeapHistogram::Request request{counts, bucketCount, 1};
     WalkPools([&request](PoolElement* pool) { tlsf_walk_blocks(pool->heap, DynamicHeapHistogram::Count, &request); });
 }
@@ -443,7 +463,7 @@ void DynamicHeapAllocator<LowLevel>::UsedBlockHistogram(int* counts, int bucketC
 template <class LowLevel>
 int DynamicHeapAllocator<LowLevel>::PoolCount() const
 {
-    Mutex::AutoLock lock(m_Mutex);
+    LightMutex::AutoLock lock(m_Mutex);
     int count = 0;
     WalkPools([&count](PoolElement*) { ++count; });
     return count;
@@ -452,7 +472,7 @@ int DynamicHeapAllocator<LowLevel>::PoolCount() const
 template <class LowLevel>
 int DynamicHeapAllocator<LowLevel>::LargeBlockCount() const
 {
-    Mutex::AutoLock lock(m_Mutex);
+    LightMutex::AutoLock lock(m_Mutex);
     int count = 0;
     for (LargeAllocation* record = m_LargeAllocations; record; record = record->next)
         ++count;

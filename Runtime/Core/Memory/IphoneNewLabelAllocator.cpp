@@ -31,6 +31,14 @@ bool IphoneNewLabelAllocator::Contains(const void* pointer)
     return pointer && !m_OwnedByOther(pointer) && MallocBlockSize(pointer) != 0;
 }
 
+bool IphoneNewLabelAllocator::TryDeallocate(void* pointer)
+{
+    if (!pointer || m_OwnedByOther(pointer))
+        return false;
+    free(pointer);
+    return true;
+}
+
 size_t IphoneNewLabelAllocator::MallocBlockSize(const void* pointer) const
 {
     return malloc_usable_size(const_cast<void*>(pointer));

@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/Memory/BaseAllocator.h"
 
-class IphoneNewLabelAllocator : public BaseAllocator
+class IphoneNewLabelAllocator final : public BaseAllocator
 {
 public:
     // True when one of the engine's other allocators owns the pointer.
@@ -16,6 +16,8 @@ public:
     void* Reallocate(void* pointer, size_t size, size_t alignment) override;
     void Deallocate(void* pointer) override;
     bool Contains(const void* pointer) override;
+    // A block no other allocator owns is a platform heap block: free needs no size query first.
+    bool TryDeallocate(void* pointer) override;
     // The platform heap's size of the block, so that a block moved to another label keeps its content.
     size_t BlockSize(const void* pointer) const override { return MallocBlockSize(pointer); }
     virtual size_t MallocBlockSize(const void* pointer) const;

@@ -14,6 +14,7 @@
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Memory/DynamicHeapAllocator.h"
 #include "Runtime/Core/Memory/IphoneNewLabelAllocator.h"
+#include "Runtime/Core/Memory/LiveBlockMap.h"
 #include "Runtime/Core/Memory/OrvunDefaultAllocator.h"
 #include "Runtime/Core/Memory/StackAllocator.h"
 #include "Runtime/Core/Memory/TLSAllocator.h"
@@ -134,13 +135,15 @@ BaseAllocator* AllocatorRegistry::AllocatorForLabel(MemoryLabel label) const
 
 bool AllocatorRegistry::OwnedByOtherThanPlatformHeap(const void* pointer)
 {
-    // Operator delete asks this for every block: the lock-free tests come first.
+    // Operator delete asks this for every block: lock-free tests first, the exact ones first.
     const AllocatorRegistry& registry = GetAllocatorRegistry();
-    if (registry.m_FallbackAllocator->MayContain(pointer) && registry.m_FallbackAllocator->Contains(pointer))
+    if (DefaultAllocator::AnyHoldsBlock(pointer))
         return true;
     if (registry.m_TempAllocator && registry.m_TempAllocator->Contains(pointer))
         return true;
-    if (!DefaultAllocator::MayOwnAnyBlock(pointer))
+    if (registry.m_FallbackAllocator->MayContain(pointer) && registry.m_FallbackAllocator->Contains(pointer))
+        return true;
+    if (LiveBlockMap::IsComplete())
         return false;
     for (int i = 0; i < registry.m_AllocatorCount; ++i)
     {
@@ -176,20 +179,9 @@ void AllocatorRegistry::Deallocate(void* pointer, MemoryLabel label)
         return;
     if (IsRoutingActive())
     {
-        if (label == kMemTempAlloc)
-        {
-            if (m_TempAllocator->TryDeallocate(pointer))
-                return;
-        }
-        else
-        {
-            BaseAllocator* allocator = AllocatorForLabel(label);
-            if (allocator->Contains(pointer))
-            {
-                allocator->Deallocate(pointer);
-                return;
-            }
-        }
+        if (label == kMemTempAlloc ? m_TempAllocator->TryDeallocate(pointer)
+                                   : AllocatorForLabel(label)->TryDeallocate(pointer))
+            return;
     }
     DeallocateFromOwner(pointer, label);
 }
@@ -206,11 +198,11 @@ void AllocatorRegistry::DeallocateFromOwner(void* pointer, MemoryLabel label)
 }
 
 // Static destructors free operator new's blocks after shutdown; they still go back to the platform
-// heap. The default allocators' filter outlives them, so their blocks are still told apart.
+// heap. The default allocators' live-block map outlives them, so their blocks are still told apart.
 bool AllocatorRegistry::IsPlatformBlockAfterShutdown(const void* pointer) const
 {
     return m_AllocatorsCreated && !IsRoutingActive() && !m_FallbackAllocator->Contains(pointer) &&
-           !DefaultAllocator::MayOwnAnyBlock(pointer);
+           !DefaultAllocator::MayHoldBlock(pointer);
 }
 
 // The platform heap already declined the block, so handing it to free would corrupt that heap.

@@ -45,11 +45,6 @@ StackAllocator::Header* StackAllocator::HeaderOf(const void* pointer)
     return reinterpret_cast<Header*>(const_cast<char*>(static_cast<const char*>(pointer))) - 1;
 }
 
-bool StackAllocator::InBlock(const void* pointer) const
-{
-    return Address(pointer) >= Address(m_Block) && Address(pointer) < Address(m_Block) + m_BlockSize;
-}
-
 uintptr_t StackAllocator::TopEnd() const
 {
     return m_Top ? Address(m_Top) + SizeOf(m_Top) : Address(m_Block);
@@ -172,14 +167,8 @@ void* StackAllocator::ReallocateOverflow(char* pointer, size_t size, size_t alig
     return moved;
 }
 
-bool StackAllocator::Contains(const void* pointer)
+bool StackAllocator::InOverflowBlocks(const void* pointer) const
 {
-    if (pointer == m_Top)
-        return m_Top != nullptr;
-    if (!m_Top)
-        return false;
-    if (InBlock(pointer))
-        return true;
     for (char* block = m_Top; block && !InBlock(block); block = HeaderOf(block)->previous)
         if (block == pointer)
             return true;

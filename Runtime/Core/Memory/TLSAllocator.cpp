@@ -8,8 +8,6 @@
 
 namespace
 {
-// The calling thread's stack, shared by every instance: there is one thread-local slot.
-thread_local StackAllocator* t_CurrentStack = nullptr;
 std::atomic<int> s_InstanceCount{0};
 }
 
@@ -27,19 +25,6 @@ TLSAllocator<Stack>::~TLSAllocator()
 }
 
 template <class Stack>
-Stack* TLSAllocator<Stack>::CurrentStack()
-{
-    return t_CurrentStack;
-}
-
-template <class Stack>
-void* TLSAllocator<Stack>::Allocate(size_t size, size_t alignment)
-{
-    Stack* stack = CurrentStack();
-    return stack ? stack->Allocate(size, alignment) : nullptr;
-}
-
-template <class Stack>
 void* TLSAllocator<Stack>::Reallocate(void* pointer, size_t size, size_t alignment)
 {
     Stack* stack = CurrentStack();
@@ -53,23 +38,6 @@ void TLSAllocator<Stack>::Deallocate(void* pointer)
 {
     if (Stack* stack = CurrentStack())
         stack->Deallocate(pointer);
-}
-
-template <class Stack>
-bool TLSAllocator<Stack>::TryDeallocate(void* pointer)
-{
-    Stack* stack = CurrentStack();
-    if (!stack || !stack->Contains(pointer))
-        return false;
-    stack->Deallocate(pointer);
-    return true;
-}
-
-template <class Stack>
-bool TLSAllocator<Stack>::Contains(const void* pointer)
-{
-    Stack* stack = CurrentStack();
-    return stack && stack->Contains(pointer);
 }
 
 template <class Stack>

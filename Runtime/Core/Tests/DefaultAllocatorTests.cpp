@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Memory/OrvunDefaultAllocator.h"
@@ -137,5 +140,112 @@ TEST(DefaultAllocatorTest, ManyBlocksAreEachOwnedUntilFreed)
         allocator.Deallocate(blocks[i]);
     EXPECT_EQ(0u, allocator.BookkeepingBytes());
     EXPECT_EQ(0u, allocator.UsedBytes());
+}
+
+// The bookkeeping a page table must show for a set of live blocks: each block's overhead plus one
+// table for every distinct address prefix of every level.
+size_t ExpectedBookkeeping(const std::vector<void*>& live)
+{
+    using namespace DefaultAllocatorPageTable;
+    const int prefixShift[kLevels] = {48, 40, 32, 25, 18, 13};
+    size_t bytes = live.size() * BlockHeader::kBookkeeping;
+    for (int level = 0; level < kLevels; ++level)
+    {
+        std::set<uintptr_t> prefixes;
+        for (void* block : live)
+            prefixes.insert(reinterpret_cast<uintptr_t>(block) >> prefixShift[level]);
+        bytes += prefixes.size() * TableBytes(level);
+    }
+    return bytes;
+}
+
+// Eight threads share one allocator and free each other's blocks; whenever they pause, every
+// figure equals what the live blocks call for, table by table.
+TEST(DefaultAllocatorTest, EightThreadsFreeingEachOthersBlocksKeepEveryFigure)
+{
+    constexpr int kThreads = 8;
+    constexpr int kPhases = 4;
+    TestAllocator allocator("SHARED");
+    struct Block
+    {
+        char* pointer;
+        size_t size;
+        char value;
+    };
+    std::vector<std::vector<Block>> handedOver(kThreads);
+    size_t peak = 0;
+    for (int phase = 0; phase < kPhases; ++phase)
+    {
+        std::vector<std::vector<Block>> kept(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+        {
+            threads.emplace_back([&, t] {
+                std::mt19937 random(1000 * phase + t);
+                for (const Block& block : handedOver[t])
+                {
+                    EXPECT_TRUE(allocator.Contains(block.pointer));
+                    EXPECT_EQ(std::vector<char>(block.size, block.value),
+                              std::vector<char>(block.pointer, block.pointer + block.size));
+                    allocator.Deallocate(block.pointer);
+                }
+                std::vector<Block>& mine = kept[t];
+                for (int step = 0; step < 3000; ++step)
+                {
+                    const size_t size = 1 + random() % (random() % 64 == 0 ? 200000 : 512);
+                    const char value = static_cast<char>(random());
+                    if (mine.empty() || random() % 3 != 0)
+                    {
+                        char* block = static_cast<char*>(allocator.Allocate(size, 16u << (random() % 3)));
+                        ASSERT_NE(nullptr, block);
+                        memset(block, value, size);
+                        mine.push_back({block, size, value});
+                        continue;
+                    }
+                    const size_t index = random() % mine.size();
+                    Block& block = mine[index];
+                    EXPECT_EQ(block.value, block.pointer[block.size - 1]);
+                    if (random() % 2 == 0)
+                    {
+                        allocator.Deallocate(block.pointer);
+                        block = mine.back();
+                        mine.pop_back();
+                        continue;
+                    }
+                    char* moved = static_cast<char*>(allocator.Reallocate(block.pointer, size, 16));
+                    ASSERT_NE(nullptr, moved);
+                    EXPECT_EQ(block.value, moved[std::min(size, block.size) - 1]);
+                    memset(moved, value, size);
+                    block = {moved, size, value};
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        std::vector<void*> live;
+        size_t used = 0;
+        for (int t = 0; t < kThreads; ++t)
+        {
+            for (const Block& block : kept[t])
+            {
+                live.push_back(block.pointer);
+                used += block.size;
+            }
+            handedOver[(t + 1) % kThreads] = kept[t];
+        }
+        SCOPED_TRACE(phase);
+        peak = std::max(peak, used);
+        EXPECT_EQ(used, allocator.UsedBytes());
+        EXPECT_EQ(live.size(), allocator.AllocationCount());
+        EXPECT_EQ(used + live.size() * BlockHeader::kBookkeeping, allocator.ReservedBytes());
+        EXPECT_EQ(ExpectedBookkeeping(live), allocator.BookkeepingBytes());
+        EXPECT_LE(peak, allocator.PeakBytes());
+    }
+    for (const std::vector<Block>& blocks : handedOver)
+        for (const Block& block : blocks)
+            allocator.Deallocate(block.pointer);
+    EXPECT_EQ(0u, allocator.UsedBytes());
+    EXPECT_EQ(0u, allocator.BookkeepingBytes());
+    EXPECT_EQ(0u, allocator.AllocationCount());
 }
 }

@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <new>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/IphoneNewLabelAllocator.h"
+#include "Runtime/Core/Memory/LiveBlockMap.h"
 #include "Runtime/Core/Memory/StackAllocator.h"
 #include "Runtime/Core/Memory/TLSAllocator.h"
 #include "Runtime/Core/Memory/ThreadSanitizer.h"
@@ -364,6 +368,173 @@ TEST(AllocatorRegistryTest, StatisticsSumTheTemporaryStacksAndTheListedAllocator
     EXPECT_EQ(reserved + 1000 + 23, GetTotalReservedBytes());
     FreeWithLabel(block, kMemDefault);
     EXPECT_EQ(used, GetTotalUsedBytes());
+}
+
+// The allocators' statistics for the model test, keyed by allocator name: used bytes and live blocks.
+typedef std::map<std::string, std::pair<size_t, size_t>> StatisticsByAllocator;
+
+StatisticsByAllocator CurrentStatistics()
+{
+    StatisticsByAllocator statistics;
+    BaseAllocator* fallback = Registry().GetFallbackAllocator();
+    statistics[fallback->Name()] = {fallback->UsedBytes(), fallback->AllocationCount()};
+    for (int i = 0; i < Registry().GetAllocatorCount(); ++i)
+    {
+        BaseAllocator* allocator = Registry().GetAllocatorAt(i);
+        statistics[allocator->Name()] = {allocator->UsedBytes(), allocator->AllocationCount()};
+    }
+    return statistics;
+}
+
+struct ModelBlock
+{
+    char* pointer;
+    size_t size;
+    MemoryLabel label;
+    char value;
+};
+
+// One engine thread of the model test: it frees what another thread handed over, then allocates,
+// reallocates (sometimes into another label) and frees at random, keeping some blocks for the next.
+struct ModelWorker
+{
+    uint32_t seed;
+    std::vector<ModelBlock> handedOver;
+    std::vector<ModelBlock> kept;
+
+    static constexpr MemoryLabel kLabels[] = {kMemDefault,  kMemNewDelete, kMemBaseObject,  kMemTexture,
+                                              kMemProfiler, kMemString,    kMemStaticString};
+
+    static bool Intact(const ModelBlock& block)
+    {
+        return std::all_of(block.pointer, block.pointer + block.size, [&](char c) { return c == block.value; });
+    }
+
+    void Free(const ModelBlock& block, std::mt19937& random)
+    {
+        EXPECT_TRUE(Intact(block));
+        EXPECT_EQ(ExpectedAllocatorName(block.label), OwnerName(block.pointer));
+        // Now and then under a label whose allocator does not own it.
+        FreeWithLabel(block.pointer, random() % 8 == 0 ? kMemDefault : block.label);
+    }
+
+    void Run()
+    {
+        std::mt19937 random(seed);
+        for (const ModelBlock& block : handedOver)
+            Free(block, random);
+        for (int step = 0; step < 1500; ++step)
+        {
+            const size_t size = 1 + random() % (random() % 50 == 0 ? 300000 : 700);
+            const MemoryLabel label = kLabels[random() % (sizeof(kLabels) / sizeof(kLabels[0]))];
+            const char value = static_cast<char>(random());
+            const int operation = kept.empty() ? 0 : random() % 4;
+            if (operation == 0)
+            {
+                char* block = static_cast<char*>(AllocateWithLabel(size, label, 16, "", __LINE__));
+                ASSERT_NE(nullptr, block);
+                memset(block, value, size);
+                kept.push_back({block, size, label, value});
+            }
+            else if (operation == 1)
+            {
+                // Temporary memory lives and dies on its own thread.
+                char* block = static_cast<char*>(AllocateWithLabel(size, kMemTempAlloc, 16, "", __LINE__));
+                ASSERT_NE(nullptr, block);
+                memset(block, value, size);
+                FreeWithLabel(block, kMemTempAlloc);
+            }
+            else
+            {
+                const size_t index = random() % kept.size();
+                ModelBlock& block = kept[index];
+                if (operation == 2)
+                {
+                    Free(block, random);
+                    block = kept.back();
+                    kept.pop_back();
+                    continue;
+                }
+                EXPECT_TRUE(Intact(block));
+                char* moved = static_cast<char*>(
+                    ReallocateWithLabel(block.pointer, size, 16, label, kAllocateOptionNone, "", __LINE__));
+                ASSERT_NE(nullptr, moved);
+                EXPECT_TRUE(Intact({moved, std::min(size, block.size), label, block.value}));
+                memset(moved, value, size);
+                block = {moved, size, label, value};
+            }
+        }
+    }
+};
+
+// Eight engine threads allocate under random labels and sizes and free each other's blocks; after
+// every round the statistics of every allocator equal those of the model's live blocks.
+TEST(AllocatorRegistryModelTest, EightThreadsFreeingEachOthersBlocksKeepTheStatistics)
+{
+    constexpr int kThreads = 8;
+    const StatisticsByAllocator before = CurrentStatistics();
+    std::vector<ModelWorker> workers(kThreads);
+    LogCapture capture;
+    for (int round = 0; round < 4; ++round)
+    {
+        std::vector<Thread> threads(kThreads);
+        for (int t = 0; t < kThreads; ++t)
+        {
+            workers[t].seed = 100 * round + t;
+            threads[t].Run([](void* worker) -> void* {
+                static_cast<ModelWorker*>(worker)->Run();
+                return nullptr;
+            }, &workers[t]);
+        }
+        for (Thread& thread : threads)
+            thread.WaitForExit();
+        StatisticsByAllocator expected = before;
+        std::vector<std::vector<ModelBlock>> next(kThreads);
+        for (int t = 0; t < kThreads; ++t)
+        {
+            for (const ModelBlock& block : workers[t].kept)
+            {
+                if (block.label == kMemNewDelete)
+                    continue;
+                expected[ExpectedAllocatorName(block.label)].first += block.size;
+                expected[ExpectedAllocatorName(block.label)].second += 1;
+            }
+            next[(t + 1) % kThreads] = std::move(workers[t].kept);
+        }
+        SCOPED_TRACE(round);
+        EXPECT_EQ(expected, CurrentStatistics());
+        for (int t = 0; t < kThreads; ++t)
+        {
+            workers[t].handedOver = std::move(next[t]);
+            workers[t].kept.clear();
+        }
+    }
+    std::mt19937 random(7);
+    for (ModelWorker& worker : workers)
+        for (const ModelBlock& block : worker.handedOver)
+            worker.Free(block, random);
+    EXPECT_EQ(before, CurrentStatistics());
+    EXPECT_TRUE(capture.Entries().empty());
+}
+
+// A block the live-block map failed to record is still found through its allocator's page table.
+// The map's switch to "incomplete" is for good, so the case runs in a child process.
+TEST(AllocatorRegistryDeathTest, ABlockMissingFromTheLiveBlockMapIsStillFoundByItsOwner)
+{
+    EXPECT_EXIT(
+        {
+            void* block = AllocateWithLabel(64, kMemBaseObject, 16, "", __LINE__);
+            LiveBlockMap::Clear(block);
+            LiveBlockMap::MarkIncomplete();
+            const bool found = OwnerName(block) == "ALLOC_GAMEOBJECT" &&
+                               Registry().GetAllocator(kMemBaseObject)->Contains(block);
+            const size_t count = Registry().GetAllocator(kMemBaseObject)->AllocationCount();
+            // Under the platform heap's label: the owner frees it, not free().
+            FreeWithLabel(block, kMemNewDelete);
+            const bool freed = Registry().GetAllocator(kMemBaseObject)->AllocationCount() == count - 1;
+            exit(found && freed ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 std::string ExpectedReport(size_t size, int alignment, const char* labelName, int line, const char* file)

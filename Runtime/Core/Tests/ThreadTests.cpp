@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Core/Threads/Benaphore.h"
+#include "Runtime/Core/Threads/LightMutex.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
 
@@ -176,9 +177,17 @@ TEST(ThreadTest, MainThreadIsTheRecordedOne)
     EXPECT_FALSE(onWorker);
 }
 
-TEST(MutexTest, IsRecursiveAndIsLockedDependsOnTheAskingThread)
+// The allocators' light lock keeps the guarantees of the POSIX one.
+template <class Lock>
+class RecursiveLockTest : public testing::Test
 {
-    Mutex mutex;
+};
+typedef testing::Types<Mutex, LightMutex> RecursiveLocks;
+TYPED_TEST_SUITE(RecursiveLockTest, RecursiveLocks);
+
+TYPED_TEST(RecursiveLockTest, IsRecursiveAndIsLockedDependsOnTheAskingThread)
+{
+    TypeParam mutex;
     mutex.Lock();
     EXPECT_TRUE(mutex.TryLock());
     mutex.Unlock();
@@ -189,6 +198,34 @@ TEST(MutexTest, IsRecursiveAndIsLockedDependsOnTheAskingThread)
     mutex.Unlock();
     std::thread([&] { lockedElsewhere = mutex.IsLocked(); }).join();
     EXPECT_FALSE(lockedElsewhere);
+}
+
+TYPED_TEST(RecursiveLockTest, LetsEightContendersInOneAtATime)
+{
+    TypeParam mutex;
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlapped{false};
+    long counter = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20000; ++i)
+            {
+                mutex.Lock();
+                mutex.Lock();
+                if (inside.fetch_add(1) != 0)
+                    overlapped = true;
+                ++counter;
+                inside.fetch_sub(1);
+                mutex.Unlock();
+                mutex.Unlock();
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_FALSE(overlapped);
+    EXPECT_EQ(8 * 20000, counter);
+    EXPECT_FALSE(mutex.IsLocked());
 }
 
 TEST(BenaphoreTest, LetsContendersInOneAtATime)

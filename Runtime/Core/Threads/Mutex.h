@@ -1,6 +1,8 @@
 #pragma once
 #include <pthread.h>
 
+#include "Runtime/Core/Threads/ScopedLock.h"
+
 // A recursive lock: the thread that holds it may lock it again and must unlock as often.
 class Mutex
 {
@@ -16,17 +18,7 @@ public:
     // False on the thread that holds it (the lock is recursive), true on any other while held.
     bool IsLocked();
 
-    class AutoLock
-    {
-    public:
-        explicit AutoLock(Mutex& mutex) : m_Mutex(mutex) { m_Mutex.Lock(); }
-        ~AutoLock() { m_Mutex.Unlock(); }
-        AutoLock(const AutoLock&) = delete;
-        AutoLock& operator=(const AutoLock&) = delete;
-
-    private:
-        Mutex& m_Mutex;
-    };
+    typedef ScopedLock<Mutex> AutoLock;
 
 private:
     pthread_mutex_t m_Mutex;

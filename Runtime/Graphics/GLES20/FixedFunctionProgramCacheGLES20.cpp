@@ -81,6 +81,16 @@ GLuint FixedFunctionProgramCacheGLES20::GetFragmentShader(const FixedFunctionSta
     return shader;
 }
 
+void FixedFunctionProgramCacheGLES20::Forget()
+{
+    for (auto& entry : m_Programs)
+        if (entry.second)
+            entry.second->ForgetProgram();
+    m_Programs.clear();
+    m_VertexShaders.clear();
+    m_FragmentShaders.clear();
+}
+
 void FixedFunctionProgramCacheGLES20::Clear()
 {
     m_Programs.clear();

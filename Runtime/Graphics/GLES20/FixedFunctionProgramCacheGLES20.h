@@ -28,8 +28,10 @@ public:
     // The linked program for the state, generated on first use; null when it cannot be built.
     FixedFunctionProgramGLES20* GetProgram(const FixedFunctionStateGLES20& state);
 
-    // Deletes every shader and program (the context is about to go or went away).
+    // Deletes every shader and program (the context is about to go).
     void Clear();
+    // The context went away with its shaders and programs: the caches empty without GL calls.
+    void Forget();
 
     size_t GetVertexShaderCount() const { return m_VertexShaders.size(); }
     size_t GetFragmentShaderCount() const { return m_FragmentShaders.size(); }

@@ -14,17 +14,18 @@ namespace
 {
 constexpr GLsizei kUniformNameBytes = 1024;
 
-void UploadBuiltinMatrix(const GpuProgramParameters::ValueParameter& param, const Matrix4x4f& matrix)
+}
+
+void UploadBuiltinMatrixUniform(GLint location, int rows, int columns, const Matrix4x4f& matrix)
 {
-    if (param.rows == 3 && param.cols == 3)
+    if (rows == 3 && columns == 3)
     {
         const float upperLeft[9] = {matrix[0], matrix[1], matrix[2], matrix[4], matrix[5],
                                     matrix[6], matrix[8], matrix[9], matrix[10]};
-        gGL.UniformMatrix3fv(param.index, 1, GL_FALSE, upperLeft);
+        gGL.UniformMatrix3fv(location, 1, GL_FALSE, upperLeft);
     }
     else
-        gGL.UniformMatrix4fv(param.index, 1, GL_FALSE, matrix.m_Data);
-}
+        gGL.UniformMatrix4fv(location, 1, GL_FALSE, matrix.m_Data);
 }
 
 FixedFunctionProgramGLES20::FixedFunctionProgramGLES20(DeviceStateGLES20& state, GLuint vertexShader,
@@ -111,6 +112,6 @@ void FixedFunctionProgramGLES20::ApplyParameters(const BuiltinShaderParamValues&
         if (param.IsVector() && tag == kShaderPropertyBuiltinVectorTag && index < kShaderVecCount)
             m_UniformCache.Set(param.index, param.cols, &values.GetVectorParam(index).x, false);
         else if (!param.IsVector() && tag == kShaderPropertyBuiltinMatrixTag && index < kShaderStoredMatCount)
-            UploadBuiltinMatrix(param, values.GetMatrixParam(index));
+            UploadBuiltinMatrixUniform(param.index, param.rows, param.cols, values.GetMatrixParam(index));
     }
 }

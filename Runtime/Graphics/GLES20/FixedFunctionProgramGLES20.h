@@ -10,6 +10,11 @@
 class BuiltinShaderParamValues;
 struct DeviceStateGLES20;
 
+class Matrix4x4f;
+
+// A built-in matrix to its uniform: a 3x3 one takes the upper left of the matrix.
+void UploadBuiltinMatrixUniform(GLint location, int rows, int columns, const Matrix4x4f& matrix);
+
 class FixedFunctionProgramGLES20
 {
 public:
@@ -23,6 +28,9 @@ public:
 
     GLuint GetGLProgram() const { return m_Program; }
     const GpuProgramParameters& GetParameters() const { return m_Parameters; }
+    UniformValueCache& GetUniformCache() { return m_UniformCache; }
+    // The program went with its context: nothing is deleted.
+    void ForgetProgram() { m_Program = 0; }
 
     // Makes the program current and uploads the built-in values its uniforms name.
     void ApplyParameters(const BuiltinShaderParamValues& values);

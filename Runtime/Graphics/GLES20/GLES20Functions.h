@@ -12,9 +12,16 @@
     X(void, ActiveTexture, (GLenum texture), (texture))                                                           \
     X(void, AttachShader, (GLuint program, GLuint shader), (program, shader))                                     \
     X(void, BindAttribLocation, (GLuint program, GLuint index, const GLchar* name), (program, index, name))       \
+    X(void, BindBuffer, (GLenum target, GLuint buffer), (target, buffer))                                          \
     X(void, BindFramebuffer, (GLenum target, GLuint framebuffer), (target, framebuffer))                          \
     X(void, BindRenderbuffer, (GLenum target, GLuint renderbuffer), (target, renderbuffer))                       \
     X(void, BindTexture, (GLenum target, GLuint texture), (target, texture))                                      \
+    X(void, BufferData,                                                                                           \
+      (GLenum target, GLsizeiptr size, const void* data, GLenum usage),                                           \
+      (target, size, data, usage))                                                                                \
+    X(void, BufferSubData,                                                                                        \
+      (GLenum target, GLintptr offset, GLsizeiptr size, const void* data),                                        \
+      (target, offset, size, data))                                                                               \
     X(void, BlendEquationSeparate, (GLenum modeRGB, GLenum modeAlpha), (modeRGB, modeAlpha))                      \
     X(void, BlendFuncSeparate, (GLenum srcRGB, GLenum dstRGB, GLenum srcAlpha, GLenum dstAlpha),                  \
       (srcRGB, dstRGB, srcAlpha, dstAlpha))                                                                       \
@@ -26,9 +33,17 @@
     X(void, ColorMask, (GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha),                         \
       (red, green, blue, alpha))                                                                                  \
     X(void, CompileShader, (GLuint shader), (shader))                                                             \
+    X(void, CompressedTexImage2D,                                                                                 \
+      (GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height, GLint border,            \
+       GLsizei imageSize, const void* data),                                                                      \
+      (target, level, internalformat, width, height, border, imageSize, data))                                    \
+    X(void, CopyTexSubImage2D,                                                                                    \
+      (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei width, GLsizei height),\
+      (target, level, xoffset, yoffset, x, y, width, height))                                                     \
     X(GLuint, CreateProgram, (), ())                                                                              \
     X(GLuint, CreateShader, (GLenum type), (type))                                                                \
     X(void, CullFace, (GLenum mode), (mode))                                                                      \
+    X(void, DeleteBuffers, (GLsizei n, const GLuint* buffers), (n, buffers))                                       \
     X(void, DeleteFramebuffers, (GLsizei n, const GLuint* framebuffers), (n, framebuffers))                       \
     X(void, DeleteProgram, (GLuint program), (program))                                                           \
     X(void, DeleteRenderbuffers, (GLsizei n, const GLuint* renderbuffers), (n, renderbuffers))                    \
@@ -37,15 +52,24 @@
     X(void, DepthFunc, (GLenum func), (func))                                                                     \
     X(void, DepthMask, (GLboolean flag), (flag))                                                                  \
     X(void, Disable, (GLenum cap), (cap))                                                                         \
+    X(void, DisableVertexAttribArray, (GLuint index), (index))                                                     \
+    X(void, DrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))                           \
+    X(void, DrawElements,                                                                                         \
+      (GLenum mode, GLsizei count, GLenum type, const void* indices),                                             \
+      (mode, count, type, indices))                                                                               \
     X(void, Enable, (GLenum cap), (cap))                                                                          \
+    X(void, EnableVertexAttribArray, (GLuint index), (index))                                                      \
     X(void, Finish, (), ())                                                                                       \
+    X(void, Flush, (), ())                                                                                         \
     X(void, FramebufferRenderbuffer, (GLenum target, GLenum attachment, GLenum rbTarget, GLuint renderbuffer),    \
       (target, attachment, rbTarget, renderbuffer))                                                               \
     X(void, FramebufferTexture2D,                                                                                 \
       (GLenum target, GLenum attachment, GLenum texTarget, GLuint texture, GLint level),                          \
       (target, attachment, texTarget, texture, level))                                                            \
     X(void, FrontFace, (GLenum mode), (mode))                                                                     \
+    X(void, GenBuffers, (GLsizei n, GLuint* buffers), (n, buffers))                                                \
     X(void, GenFramebuffers, (GLsizei n, GLuint* framebuffers), (n, framebuffers))                                \
+    X(void, GenerateMipmap, (GLenum target), (target))                                                             \
     X(void, GenRenderbuffers, (GLsizei n, GLuint* renderbuffers), (n, renderbuffers))                             \
     X(void, GenTextures, (GLsizei n, GLuint* textures), (n, textures))                                            \
     X(void, GetActiveAttrib,                                                                                      \
@@ -55,6 +79,7 @@
       (GLuint program, GLuint index, GLsizei bufSize, GLsizei* length, GLint* size, GLenum* type, GLchar* name),  \
       (program, index, bufSize, length, size, type, name))                                                        \
     X(GLint, GetAttribLocation, (GLuint program, const GLchar* name), (program, name))                            \
+    X(GLenum, GetError, (), ())                                                                                    \
     X(void, GetFloatv, (GLenum pname, GLfloat* data), (pname, data))                                              \
     X(void, GetIntegerv, (GLenum pname, GLint* data), (pname, data))                                              \
     X(void, GetProgramInfoLog, (GLuint program, GLsizei bufSize, GLsizei* length, GLchar* infoLog),               \
@@ -66,6 +91,7 @@
     X(const GLubyte*, GetString, (GLenum name), (name))                                                           \
     X(GLint, GetUniformLocation, (GLuint program, const GLchar* name), (program, name))                           \
     X(void, LinkProgram, (GLuint program), (program))                                                             \
+    X(void, PixelStorei, (GLenum pname, GLint param), (pname, param))                                              \
     X(void, PolygonOffset, (GLfloat factor, GLfloat units), (factor, units))                                      \
     X(void, ReadPixels,                                                                                           \
       (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels),                \
@@ -87,6 +113,10 @@
       (target, level, internalformat, width, height, border, format, type, pixels))                               \
     X(void, TexParameterf, (GLenum target, GLenum pname, GLfloat param), (target, pname, param))                  \
     X(void, TexParameteri, (GLenum target, GLenum pname, GLint param), (target, pname, param))                    \
+    X(void, TexSubImage2D,                                                                                        \
+      (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format,    \
+       GLenum type, const void* pixels),                                                                          \
+      (target, level, xoffset, yoffset, width, height, format, type, pixels))                                     \
     X(void, Uniform1fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value))          \
     X(void, Uniform2fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value))          \
     X(void, Uniform3fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value))          \
@@ -101,6 +131,9 @@
     X(void, UniformMatrix4fv, (GLint location, GLsizei count, GLboolean transpose, const GLfloat* value),         \
       (location, count, transpose, value))                                                                        \
     X(void, UseProgram, (GLuint program), (program))                                                              \
+    X(void, VertexAttribPointer,                                                                                  \
+      (GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void* pointer),         \
+      (index, size, type, normalized, stride, pointer))                                                           \
     X(void, Viewport, (GLint x, GLint y, GLsizei width, GLsizei height), (x, y, width, height))
 
 struct GLES20Functions

@@ -12,6 +12,9 @@
 #include "Runtime/Graphics/GLES20/GLES2ExtensionFunctions.h"
 #include "Runtime/Graphics/GLES20/GlslGpuProgramGLES20.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
+#include "Runtime/Graphics/GLES20/RenderSurfacesGLES20.h"
+#include "Runtime/Graphics/GLES20/TexturesGLES20.h"
+#include "Runtime/Graphics/GLES20/VBOGLES20.h"
 #include "Runtime/Graphics/TextureIdMap.h"
 
 namespace
@@ -55,8 +58,7 @@ GfxDeviceGLES20* CreateGLES20Device(const GLES20PlatformInfo& platform)
 }
 
 GfxDeviceGLES20::GfxDeviceGLES20()
-    : m_FixedFunctionPrograms(new FixedFunctionProgramCacheGLES20(m_State)),
-      m_UnavailableDynamicVBO(CreateUnavailableDynamicVBO())
+    : m_FixedFunctionPrograms(new FixedFunctionProgramCacheGLES20(m_State)), m_Surfaces(new RenderSurfacesGLES20(*this))
 {
     ConsolePrintf("Creating OpenGLES2.0 graphics device\n");
     if (!GetTextureIdMap().IsPrepared())
@@ -71,8 +73,11 @@ GfxDeviceGLES20::GfxDeviceGLES20()
 
 GfxDeviceGLES20::~GfxDeviceGLES20()
 {
-    // The programs and shaders go while the context that owns them is still current.
+    // The programs, shaders and buffers go while the context that owns them is still current.
     m_FixedFunctionPrograms.reset();
+    m_DynamicVBO.reset();
+    m_Surfaces.reset();
+    gGL.DeleteFramebuffers(2, m_HelperFramebuffers);
 }
 
 void* GfxDeviceGLES20::operator new(size_t size)
@@ -103,6 +108,7 @@ void GfxDeviceGLES20::InvalidateState()
     m_ActiveParameters = nullptr;
     m_ActiveParameterBuffer.clear();
     ApplyFrontFace();
+    ResetVertexAttribArrays();
     m_ImmediateVertices.clear();
 
     const Vector4f one(1.0f, 1.0f, 1.0f, 1.0f);
@@ -308,7 +314,10 @@ void GfxDeviceGLES20::BeginFrame()
     m_InsideFrame = true;
     // Tiled renderers load the previous contents unless the frame starts with a full clear.
     if (gGraphicsCaps.isTiledRenderer)
+    {
+        m_Surfaces->SetBackBufferActive();
         Clear(kGfxClearAll, ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    }
 }
 
 void GfxDeviceGLES20::PresentFrame()
@@ -338,8 +347,14 @@ void GfxDeviceGLES20::ImmediateVertex(float x, float y, float z)
     const size_t primitive = m_ImmediateMode == kImmediateTriangles ? 3 : 4;
     if (m_ImmediateVertices.size() >= kMaxImmediateVertices && m_ImmediateVertices.size() % primitive == 0)
     {
+        // A strip goes on from its last edge; an even count drawn keeps the winding of the rest.
+        const size_t count = m_ImmediateVertices.size();
+        const bool strip = m_ImmediateMode == kImmediateTriangleStrip;
+        const ImmediateVertexGLES20 edge[2] = {m_ImmediateVertices[count - 2], m_ImmediateVertices[count - 1]};
         ImmediateEnd();
         ImmediateBegin(m_ImmediateMode);
+        if (strip)
+            m_ImmediateVertices.assign(edge, edge + 2);
     }
     m_ImmediateCurrent.position = Vector3f(x, y, z);
     m_ImmediateVertices.push_back(m_ImmediateCurrent);
@@ -373,10 +388,25 @@ void GfxDeviceGLES20::ImmediateTexCoord(int unit, float x, float y, float z)
     m_ImmediateCurrent.texCoords[unit] = Vector3f(x, y, z);
 }
 
-bool GfxDeviceGLES20::CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba32)
+void GfxDeviceGLES20::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, int width,
+                                      int height, TextureFormat format, int mipCount, uint32_t, int skipMipLevels,
+                                      TextureColorSpace colorSpace)
 {
-    gGL.ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
-    return true;
+    UploadTexture2DGLES20(*this, texture, dimension, data, width, height, format, mipCount, skipMipLevels,
+                          colorSpace);
+}
+
+void GfxDeviceGLES20::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x, int y,
+                                             int width, int height, TextureFormat format,
+                                             TextureColorSpace colorSpace)
+{
+    UploadTextureSubData2DGLES20(*this, texture, data, mipLevel, x, y, width, height, format, colorSpace);
+}
+
+void GfxDeviceGLES20::UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size,
+                                        TextureFormat format, int mipCount, uint32_t, TextureColorSpace colorSpace)
+{
+    UploadTextureCubeGLES20(*this, texture, data, faceDataSize, size, format, mipCount, colorSpace);
 }
 
 void GfxDeviceGLES20::UploadTexture3D(TextureID, const uint8_t*, int, int, int, TextureFormat, int, uint32_t)

@@ -1,20 +1,20 @@
 #pragma once
 // The graphics device on OpenGL ES 2.0. It shadows the GL state it sets (DeviceStateGLES20) and
 // calls GL only when a value changes; every GL call goes through gGL.
-//
-// Drawing (BeforeDrawCall, immediate-mode draws, buffer objects), texture combiner sets, render
-// surfaces and texture uploads are not on this device yet: those operations report
-// that they are unavailable and do nothing.
 
 #include <memory>
 #include <vector>
 
 #include "Runtime/Graphics/GLES20/DeviceStateGLES20.h"
+#include "Runtime/Graphics/GLES20/FixedFunctionStateGLES20.h"
 #include "Runtime/Graphics/GfxStateCache.h"
 #include "Runtime/Graphics/GfxThreadableDevice.h"
 
 struct GLES20PlatformInfo;
 class FixedFunctionProgramCacheGLES20;
+class DynamicGLES2VBO;
+class RenderSurfacesGLES20;
+class UniformValueCache;
 class GlslGpuProgramGLES20;
 
 // The translated GL values kept with each state object.
@@ -167,6 +167,20 @@ public:
 
     void RecreateResources() override;
 
+    DynamicGLES2VBO& GetDynamicGLES2VBO();
+    RenderSurfacesGLES20& GetRenderSurfaces() { return *m_Surfaces; }
+    // The bound framebuffer, with an RGBA8 colour and a packed depth-stencil renderbuffer, becomes
+    // the back buffer.
+    void UseBoundFramebufferAsBackBuffer(GLuint colorRenderbuffer, GLuint depthStencilRenderbuffer, int width,
+                                         int height);
+    RenderTextureFormat GetDefaultRTFormat() const override;
+    RenderTextureFormat GetDefaultHDRRTFormat() const override;
+    // What the buffer object about to draw tells the fixed-function key.
+    void SetDrawPrimitiveType(GfxPrimitiveType type) { m_DrawPrimitive = type; }
+    void SetDrawColorFormatFlag(bool fromColorChannel) { m_DrawColorFromChannel = fromColorChannel; }
+    // The key of the generated program the next fixed-function draw uses.
+    FixedFunctionStateGLES20 MakeFixedFunctionState() const;
+
     // The GL name of a texture ID, created on first need.
     GLuint GetOrCreateGLTextureName(TextureID texture);
     // glUseProgram only when the program differs from the current one.
@@ -195,10 +209,12 @@ private:
     void ApplyFrontFace();
     void SetAlphaTest(int function, float alphaRef);
     void UpdateTexGenMasks(int unit);
-    // Render surfaces arrive with their own part; until then the target is the back buffer, which
-    // has colour and one sample.
-    bool ActiveTargetHasColor() const { return true; }
-    bool ActiveTargetIsMultisampled() const { return false; }
+    Matrix4x4f GetTextureMatrix(int unit, const Matrix4x4f& worldView) const;
+    void ApplyMaterialProperties(UniformValueCache& cache);
+    bool ActiveTargetHasColor() const;
+    bool ActiveTargetIsMultisampled() const;
+    // The framebuffers used for resolves and grabs, made on first use.
+    GLuint GetHelperFramebuffer(int index);
 
     DeviceStateGLES20 m_State;
 
@@ -221,11 +237,12 @@ private:
     std::vector<uint8_t> m_ActiveParameterBuffer;
 
     std::unique_ptr<FixedFunctionProgramCacheGLES20> m_FixedFunctionPrograms;
-    std::unique_ptr<DynamicVBO> m_UnavailableDynamicVBO;
+    std::unique_ptr<DynamicGLES2VBO> m_DynamicVBO;
+    std::unique_ptr<RenderSurfacesGLES20> m_Surfaces;
+    GLuint m_HelperFramebuffers[2] = {}; // draw, read
+    GfxPrimitiveType m_DrawPrimitive = kPrimitiveTriangles;
+    bool m_DrawColorFromChannel = false;
 };
-
-// A dynamic buffer that gives no chunks, standing in until the buffer objects exist.
-DynamicVBO* CreateUnavailableDynamicVBO();
 
 // The platform layer's present, which the device's PresentFrame calls; set before the device is
 // made. Without one, presenting reports that it is unavailable.

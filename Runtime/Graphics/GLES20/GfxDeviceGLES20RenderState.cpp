@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/GLES20/GLES20Functions.h"
 #include "Runtime/Graphics/GLES20/GLES2ExtensionFunctions.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/Graphics/GLES20/RenderSurfacesGLES20.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/TextureIdMap.h"
 
@@ -75,6 +76,8 @@ GLboolean Bit(uint32_t mask, int bit)
 
 void GfxDeviceGLES20::Clear(uint32_t clearFlags, const ColorRGBA& color, float depth, int stencil)
 {
+    // The back buffer's framebuffer is the one bound before any target switch.
+    m_Surfaces->GetDefaultFramebuffer();
     if (!ActiveTargetHasColor())
         clearFlags &= ~uint32_t(kGfxClearColor);
     GLbitfield bits = 0;

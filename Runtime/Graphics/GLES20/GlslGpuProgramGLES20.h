@@ -35,6 +35,7 @@ public:
     // not built) and uploads the values buffer. Answers the fog mode of the variant used.
     int ApplyParameters(const GpuProgramParameters& params, const uint8_t* buffer);
 
+    UniformValueCache& GetUniformCache(int fogMode) { return m_UniformCaches[fogMode]; }
     // 0 when the variant is not built.
     GLuint GetGLProgram(int fogMode) const;
     bool HasFailedVariant(int fogMode) const;

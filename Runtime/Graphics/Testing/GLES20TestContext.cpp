@@ -12,6 +12,7 @@ GLES20TestContext::GLES20TestContext(int size)
 
 void GLES20TestContext::Bind()
 {
+    m_Display.GetContext().MakeCurrent();
     const SystemFramebuffer& framebuffer = m_Display.GetSystemFramebuffer();
     framebuffer.Bind();
     glViewport(0, 0, framebuffer.GetWidth(), framebuffer.GetHeight());

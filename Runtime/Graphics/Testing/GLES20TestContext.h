@@ -18,7 +18,7 @@ public:
     // Empty when the context is current with its framebuffer; else what failed.
     const std::string& Error() const { return m_Error; }
     uint32_t GetFramebuffer() const { return m_Display.GetSystemFramebuffer().GetFramebuffer(); }
-    // Binds the framebuffer and a viewport covering it.
+    // Makes the context current and binds the framebuffer with a viewport covering it.
     void Bind();
     // The RGBA bytes of one pixel as a word (red in the low byte), (0, 0) the bottom left.
     uint32_t ReadPixel(int x, int y) const;

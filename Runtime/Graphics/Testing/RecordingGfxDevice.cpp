@@ -18,6 +18,15 @@ void RecordingVBO::DrawCustomIndexed(const VertexChannelBindings&, const uint16_
                            vertexCount});
 }
 
+void RecordingVBO::DrawVBO(const VertexChannelBindings& bindings, uint32_t firstIndexByte, uint32_t indexCount,
+                           GfxPrimitiveType topology, uint32_t firstVertex, uint32_t vertexCount)
+{
+    const uint32_t first = std::min<uint32_t>(firstIndexByte / 2, uint32_t(m_Indices.size()));
+    const uint32_t count = std::min<uint32_t>(indexCount, uint32_t(m_Indices.size()) - first);
+    DrawCustomIndexed(bindings, m_Indices.data() + first, count, topology, firstVertex, firstVertex + vertexCount,
+                      vertexCount);
+}
+
 bool RecordingDynamicVBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices,
                                    DynamicVBORenderMode mode, void** outVertices, void** outIndices)
 {
@@ -27,10 +36,7 @@ bool RecordingDynamicVBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, u
         m_RefuseNext = false;
         return false;
     }
-    m_VertexStride = 0;
-    for (int channel = 0; channel < kShaderChannelCount; ++channel)
-        if (channelMask & (1u << channel))
-            m_VertexStride += uint32_t(GetDefaultChannelByteSize(channel));
+    m_VertexStride = GetDefaultChannelsStride(channelMask);
     // Exactly the room asked for, so that a write past it shows under the sanitizers.
     m_Vertices.assign(size_t(maxVertices) * m_VertexStride, 0);
     m_Indices.assign(maxIndices, 0);

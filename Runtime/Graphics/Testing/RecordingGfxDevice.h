@@ -18,7 +18,8 @@ public:
     explicit RecordingGpuProgram(const std::string& source);
 };
 
-class RecordingVBO : public VBO
+// Keeps the vertex data as a BufferedVBO does; draws are recorded.
+class RecordingVBO : public BufferedVBO
 {
 public:
     struct Draw
@@ -34,12 +35,18 @@ public:
                            GfxPrimitiveType topology, uint32_t firstVertex, uint32_t vertexEnd,
                            uint32_t vertexCount) override;
     void ForgetBuffers() override { ++m_ForgetCount; }
+    void UpdateVertexData(const VertexData& data) override { BufferAllVertexData(data); }
+    void UpdateIndexData(const IndexData& data) override { m_Indices.assign(data.indices, data.indices + data.count); }
+    void DrawVBO(const VertexChannelBindings& bindings, uint32_t firstIndexByte, uint32_t indexCount,
+                 GfxPrimitiveType topology, uint32_t firstVertex, uint32_t vertexCount) override;
+    bool IsVertexBufferLost() const override { return false; }
 
     const std::vector<Draw>& GetDraws() const { return m_Draws; }
     int GetForgetCount() const { return m_ForgetCount; }
 
 private:
     std::vector<Draw> m_Draws;
+    std::vector<uint16_t> m_Indices;
     int m_ForgetCount = 0;
 };
 

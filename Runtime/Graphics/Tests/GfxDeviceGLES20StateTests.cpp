@@ -623,15 +623,9 @@ TEST_F(GfxDeviceGLES20StateTest, FogIsStoredAndDisabledWithItsDensity)
     EXPECT_EQ(0.0f, m_Device->GetFogParams().density);
 }
 
-TEST_F(GfxDeviceGLES20StateTest, UnavailableOperationsSayThatTheyAreUnavailable)
+TEST_F(GfxDeviceGLES20StateTest, VolumeTexturesAreRefused)
 {
-    EXPECT_EQ(nullptr, m_Device->CreateVBO());
-    void* vertices = nullptr;
-    void* indices = nullptr;
-    EXPECT_FALSE(m_Device->GetDynamicVBO().GetChunk(1, 3, 3, kDrawIndexedTriangles, &vertices, &indices));
     m_Device->UploadTexture3D(1, nullptr, 1, 1, 1, 0, 1, 0);
-    EXPECT_EQ(1, m_Log.Count("GfxDeviceGLES20::CreateVBO is not available on this device yet"));
-    EXPECT_EQ(1, m_Log.Count("GfxDeviceGLES20::GetDynamicVBO is not available on this device yet"));
     EXPECT_EQ(1, m_Log.Count("3D textures are not supported by OpenGLES!"));
 }
 

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/GLES20/GLSLUtilitiesGLES20.h"
 #include "Runtime/Graphics/GLES20/GlslGpuProgramGLES20.h"
 #include "Runtime/Graphics/ShaderPropertyNames.h"
+#include "Runtime/Graphics/ShaderRuntimeHooks.h"
 #include "Runtime/Graphics/Testing/GLCallCounter.h"
 #include "Runtime/Graphics/TextureIdMap.h"
 
@@ -652,5 +653,47 @@ TEST_F(GlslGpuProgramGLES20Test, ActiveUserProgramTurnsTextureGenerationQueriesO
     m_Device->SetShadersThreadable(none, params, buffers);
     EXPECT_FALSE(m_Device->IsShaderActive(kShaderVertex));
     EXPECT_TRUE(m_Device->AnyTexGenReadsNormal());
+}
+}
+
+namespace
+{
+// The shader runtime's sub-program, as far as these tests need one.
+struct TestSubProgram
+{
+    GpuProgram* program;
+    GpuProgramParameters* params;
+    VertexChannelBindings* bindings;
+    int destroyed = 0;
+};
+
+TEST_F(GlslGpuProgramGLES20Test, SubProgramsReachTheShaderRuntimeThroughItsSlots)
+{
+    std::unique_ptr<GlslGpuProgramGLES20> program = Create(kColorProgram);
+    TestSubProgram sub{program.get(), &m_Output->GetParameters(), &m_Output->GetChannelBindings()};
+    ShaderLab::SubProgram* handle = reinterpret_cast<ShaderLab::SubProgram*>(&sub);
+    ShaderRuntimeHooks& hooks = GetShaderRuntimeHooks();
+    const ShaderRuntimeHooks saved = hooks;
+
+    m_Device->CreateShaderParameters(handle, kFogLinear);
+    EXPECT_EQ(0u, program->GetGLProgram(kFogLinear)) << "no shader runtime connected: nothing happens";
+    m_Device->DestroySubProgram(handle);
+
+    hooks.getSubProgramParts = [](ShaderLab::SubProgram* subProgram, int, GpuProgram*& outProgram,
+                                  GpuProgramParameters*& outParams, VertexChannelBindings*& outBindings) {
+        const TestSubProgram& parts = *reinterpret_cast<TestSubProgram*>(subProgram);
+        outProgram = parts.program;
+        outParams = parts.params;
+        outBindings = parts.bindings;
+        return true;
+    };
+    hooks.destroySubProgram = [](ShaderLab::SubProgram* subProgram) {
+        ++reinterpret_cast<TestSubProgram*>(subProgram)->destroyed;
+    };
+    m_Device->CreateShaderParameters(handle, kFogLinear);
+    EXPECT_NE(0u, program->GetGLProgram(kFogLinear)) << "the linear fog variant is built";
+    m_Device->DestroySubProgram(handle);
+    EXPECT_EQ(1, sub.destroyed);
+    hooks = saved;
 }
 }

@@ -66,11 +66,4 @@ TEST(VertexChannelBindingsTest, ChannelNamesInAnyCase)
         EXPECT_EQ(c.channel, ParseVertexChannelName(c.name));
     }
 }
-
-TEST(VertexChannelBindingsTest, DefaultChannelSizes)
-{
-    const int sizes[kShaderChannelCount] = {12, 12, 4, 8, 8, 16};
-    for (int channel = 0; channel < kShaderChannelCount; ++channel)
-        EXPECT_EQ(sizes[channel], GetDefaultChannelByteSize(channel));
-}
 }

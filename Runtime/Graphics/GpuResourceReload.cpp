@@ -1,0 +1,18 @@
+#include "Runtime/Graphics/GpuResourceReload.h"
+
+#include "Runtime/Core/Utilities/CallService.h"
+#include "Runtime/Graphics/Texture.h"
+
+GpuResourceReloadHooks& GetGpuResourceReloadHooks()
+{
+    static GpuResourceReloadHooks s_Hooks;
+    return s_Hooks;
+}
+
+void ReloadGPUResources()
+{
+    Texture::ReloadAll(true, true);
+    const GpuResourceReloadHooks& hooks = GetGpuResourceReloadHooks();
+    CallService(hooks.reloadShaderPrograms);
+    CallService(hooks.releaseAllRenderTextures);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// What the device needs of the shader runtime, which lives above it: its texture environments
+// and sub-programs are opaque here. The shader module fills the slots when it connects; until
+// then passes with texture stages are not supported and sub-programs are not destroyed by the
+// device.
+
+#include "Runtime/Graphics/GfxDeviceTypes.h"
+
+class GpuProgram;
+class GpuProgramParameters;
+class VertexChannelBindings;
+namespace ShaderLab
+{
+class SubProgram;
+class TexEnv;
+}
+
+// A fixed-function pass's texture stage: the texture and constant colour properties it reads and
+// its packed colour and alpha combiners.
+struct TextureStageDesc
+{
+    int textureNameID = -1;
+    TextureDimension dimension = kTexDim2D;
+    int constantColorNameID = -1; // -1: transparent black
+    uint32_t colorCombiner = 0;
+    uint32_t alphaCombiner = 0;
+};
+
+struct ShaderRuntimeHooks
+{
+    bool (*describeTextureStage)(const ShaderLab::TexEnv* stage, TextureStageDesc& outDesc) = nullptr;
+    void (*destroySubProgram)(ShaderLab::SubProgram* subProgram) = nullptr;
+    // The sub-program's program, its parameters for the fog mode and its channel bindings.
+    bool (*getSubProgramParts)(ShaderLab::SubProgram* subProgram, int fogMode, GpuProgram*& outProgram,
+                               GpuProgramParameters*& outParams, VertexChannelBindings*& outBindings) = nullptr;
+};
+
+ShaderRuntimeHooks& GetShaderRuntimeHooks();
