@@ -1,6 +1,7 @@
 #include "Classes/ModuleConnections.h"
 
 #include "Classes/LibEntryPoints.h"
+#include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Platform/PlatformConnection.h"
@@ -18,6 +19,7 @@ void ConnectModules()
     ConnectGraphics();   // the texture classes; the settings managers' texture controls; texture uploads after loading
     ConnectShaders();    // the script mapper's class
     ConnectRendering();  // the graphics settings' class
+    ConnectAudio();      // the audio classes and IAudio; the loop's audio steps, pause, video textures, script filters
     ConnectNetwork();    // the network manager's and the master server interface's classes
     ConnectPlatform();   // the PlayerPrefs calls
     ConnectShell();      // folders, screenshots, screen manager, preferences, script messages, display link,

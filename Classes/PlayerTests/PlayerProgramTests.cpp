@@ -183,3 +183,33 @@ TEST_F(PlayerProgramTest, TheSampleStageMovesTurnsAndReparentsItsObjects)
     };
     EXPECT_EQ(expected, lines) << m_Output;
 }
+
+// The stage's music starts with the stage; headless, the mix follows the virtual frame clock, so
+// the file is the same on every run and the music begins exactly at a frame.
+TEST_F(PlayerProgramTest, TheSoundFileHoldsTheStagesMusicTheSameOnEveryRun)
+{
+    std::vector<std::string> files;
+    for (const char* run : {"a", "b"})
+    {
+        const std::string wav = m_Folder + "/" + run + ".wav";
+        ASSERT_EQ(0, Run({"--home", m_Folder + "/home-" + run, "--frames", "240", "--audio-out", wav,
+                          ORVUN_SAMPLE_BUNDLE}))
+            << m_Output;
+        files.push_back(ReadTextFile(wav));
+    }
+    ASSERT_EQ(files[0], files[1]);
+    const std::string& wav = files[0];
+    ASSERT_GT(wav.size(), 44u);
+    EXPECT_EQ("RIFF", wav.substr(0, 4));
+    constexpr size_t kFrameBytes = 735 * 4;  // a 60 Hz refresh of 16-bit stereo at 44.1 kHz
+    EXPECT_EQ(0u, (wav.size() - 44) % kFrameBytes);
+    size_t first = 44;
+    while (first < wav.size() && wav[first] == 0)
+        ++first;
+    ASSERT_LT(first, wav.size()) << "the music never started";
+    const size_t startFrame = (first - 44) / kFrameBytes;
+    EXPECT_GT(startFrame, 60u) << "the music belongs to the stage, which loads after the menu";
+    // Silence up to the frame the music started in: its first sample is at that frame's start,
+    // give or take the zero crossing it begins on.
+    EXPECT_LT(first - 44 - startFrame * kFrameBytes, 16u);
+}

@@ -5,11 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include <mono/metadata/class.h>
 #include <nlohmann/json.hpp>
 
+#include "Kits/Audio/ByteSource.h"
+#include "Kits/Audio/Decoder.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Files/FileSystem.h"
@@ -83,7 +87,8 @@ private:
     void CheckScriptClass(size_t index) const;
     bool WriteFiles(const std::string& folder);
     bool CopyAssemblies(const std::string& folder);
-    std::string FindSource(const PlannedAssembly& assembly) const;
+    std::string FindSource(const std::string& source) const;
+    void SetAudio(const PlannedObject& planned, Object& object);
 
     const ContentPlan& m_Plan;
     const ContentSources& m_Sources;
@@ -91,6 +96,8 @@ private:
     ToolScripting m_Scripting;
     std::vector<Object*> m_Objects;
     int m_Level = -1;  // the level of the object whose fields are being set
+    // Per file: the bytes of its companion image ("<file>.resS"), where streamed clips keep theirs.
+    std::map<std::string, std::string> m_StreamedImages;
 };
 
 ContentBuilder::~ContentBuilder()
@@ -249,6 +256,46 @@ void ContentBuilder::SetFields(size_t index)
     if (transfer.GetCursor().HasFailed() || read != bytes.size())
         FailAt(planned.declaredAt, FormatString("the class '%s' read %zu of the %zu bytes its layout gave",
                                               ClassRegistry::ClassIdToName(planned.classID), read, bytes.size()));
+    if (!planned.audioSource.empty())
+        SetAudio(planned, object);
+}
+
+// The file must be one the engine decodes; its own header gives the type and sample format.
+void ContentBuilder::SetAudio(const PlannedObject& planned, Object& object)
+{
+    const std::string path = planned.declaredAt + ".audio";
+    const std::string source = FindSource(planned.audioSource);
+    if (source.empty())
+        FailAt(path, "the file '" + planned.audioSource + "' was not found");
+    std::string bytes;
+    if (!ReadWholeFile(bytes, source))
+        FailAt(path, "the file '" + source + "' could not be read");
+    std::unique_ptr<AudioKit::ByteSource> memory(
+        new AudioKit::MemorySource(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    std::unique_ptr<AudioKit::Decoder> decoder;
+    AudioKit::CreateSoundInfo info;
+    const AudioKit::Result result =
+        AudioKit::OpenDecoder(std::move(memory), AudioKit::kTypeUnknown, 0, info, decoder);
+    const AudioKit::SoundType type = decoder ? decoder->GetFormat().type : AudioKit::kTypeUnknown;
+    if (result != AudioKit::kOK || (type != AudioKit::kTypeWAV && type != AudioKit::kTypeOggVorbis))
+        FailAt(path, "the file '" + source + "' is not WAV or Ogg Vorbis audio the engine can decode (" +
+                         (result != AudioKit::kOK ? AudioKit::ResultText(result) : "another kind of sound") + ")");
+    AudioClip& clip = static_cast<AudioClip&>(object);
+    const int format = decoder->GetFormat().format;
+    if (planned.audioLoadMode != AudioClip::kStreamFromDisc)
+    {
+        clip.SetStoredAudio(type, format, planned.audio3D, planned.audioLoadMode, bytes.data(), bytes.size());
+        return;
+    }
+    // Each clip's bytes start on a 16-byte boundary of the image.
+    std::string& image = m_StreamedImages[planned.file];
+    image.resize((image.size() + 15) & ~size_t(15), '\0');
+    if (image.size() + bytes.size() > UINT32_MAX)
+        FailAt(path, "the companion file of '" + planned.file + "' would pass 4 GiB");
+    clip.SetStoredAudio(type, format, planned.audio3D, planned.audioLoadMode, nullptr, 0);
+    clip.SetResourceLocation(planned.file + ".resS", static_cast<unsigned int>(image.size()),
+                             static_cast<unsigned int>(bytes.size()));
+    image += bytes;
 }
 
 bool ContentBuilder::WriteFiles(const std::string& folder)
@@ -262,19 +309,28 @@ bool ContentBuilder::WriteFiles(const std::string& folder)
         FileCacherWrite sink(JoinPath(folder, file.fileName), kFileCacheBlockSize);
         if (!SerializedFileWriter(*GetPersistentManager()).WriteFile(file.name, objects, sink))
             return false;
+        const auto image = m_StreamedImages.find(file.name);
+        if (image == m_StreamedImages.end())
+            continue;
+        const std::string imagePath = JoinPath(folder, file.fileName + ".resS");
+        if (!WriteBytesToFile(image->second.data(), image->second.size(), imagePath))
+        {
+            ErrorString("Could not write '" + imagePath + "'.");
+            return false;
+        }
     }
     return true;
 }
 
-std::string ContentBuilder::FindSource(const PlannedAssembly& assembly) const
+std::string ContentBuilder::FindSource(const std::string& source) const
 {
-    if (IsAbsolutePath(assembly.source))
-        return IsRegularFile(assembly.source) ? assembly.source : std::string();
+    if (IsAbsolutePath(source))
+        return IsRegularFile(source) ? source : std::string();
     std::vector<std::string> folders{m_Sources.descriptionFolder};
     folders.insert(folders.end(), m_Sources.searchFolders.begin(), m_Sources.searchFolders.end());
     for (const std::string& folder : folders)
     {
-        const std::string candidate = JoinPath(folder, assembly.source);
+        const std::string candidate = JoinPath(folder, source);
         if (IsRegularFile(candidate))
             return candidate;
     }
@@ -293,7 +349,7 @@ bool ContentBuilder::CopyAssemblies(const std::string& folder)
     }
     for (const PlannedAssembly& assembly : m_Plan.GetAssemblies())
     {
-        const std::string source = FindSource(assembly);
+        const std::string source = FindSource(assembly.source);
         if (source.empty())
             FailAt(assembly.jsonPath + ".source", "the file '" + assembly.source + "' was not found");
         std::string bytes;
