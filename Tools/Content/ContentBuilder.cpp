@@ -524,6 +524,12 @@ bool CheckDestination(const std::string& given, const std::string& dataFolder, c
         return false;
     }
     std::error_code error;
+    // A link would be moved aside itself, not the folder it leads to.
+    if (std::filesystem::symlink_status(dataFolder, error).type() == std::filesystem::file_type::symlink)
+    {
+        ErrorString("The destination '" + given + "' is a symbolic link; give the folder it leads to. It is left as it is.");
+        return false;
+    }
     const std::filesystem::path destination = std::filesystem::weakly_canonical(dataFolder, error);
     const std::filesystem::path working = std::filesystem::current_path(error);
     if (!error && IsSameOrInside(working, destination))
@@ -561,6 +567,9 @@ bool MoveIntoPlace(const std::string& built, const std::string& dataFolder)
         previous = MakeSiblingFolder(dataFolder, "previous");
         if (previous.empty() || rename(dataFolder.c_str(), previous.c_str()) != 0)
         {
+            // The empty folder made to take it goes again.
+            if (!previous.empty())
+                DeleteFileOrDirectory(previous);
             ErrorString("Could not move the old '" + dataFolder + "' aside.");
             return false;
         }
