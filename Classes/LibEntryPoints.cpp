@@ -320,12 +320,9 @@ GfxDevice* CreateRenderingDevice()
     SystemFramebuffer& framebuffer = display.GetSystemFramebuffer();
     if (s_ScreenManager)
         s_ScreenManager->SetScreenSize(framebuffer.GetWidth(), framebuffer.GetHeight());
-    GLES20PlatformInfo platform;
-    platform.systemMemoryMB = GetSystemMemoryMB();
-    platform.isSystemVersionInRange = &IsSystemVersionInRange;
     // The host makes only OpenGL ES 2.0 contexts.
     SetGLES20PlatformPresent(&PresentMainDisplay);
-    GfxDeviceGLES20* device = CreateGLES20Device(platform);
+    GfxDeviceGLES20* device = CreateGLES20Device(GetGLES20PlatformInfo());
     framebuffer.Bind();
     device->UseBoundFramebufferAsBackBuffer(framebuffer.GetColorRenderbuffer(),
                                             framebuffer.GetDepthStencilRenderbuffer(), framebuffer.GetWidth(),

@@ -1,8 +1,9 @@
 #pragma once
-// Hands the object model the callbacks of the texture classes (before RegisterCoreClasses runs).
+// Hands the object model the callbacks of the texture, sprite and lightmap classes (before
+// RegisterCoreClasses runs).
 void AnnounceGraphicsClasses();
 
-// The module's upward entries, from the shell's list of module connections: the texture classes,
+// The module's upward entries, from the shell's list of module connections: the classes,
 // the settings managers' texture controls and the loading queue's upload of textures read on its
 // thread.
 void ConnectGraphics();

@@ -3,6 +3,7 @@
 // program of the same kind, so that the tests of every module that draws can check the calls.
 // State objects come from the same caches a real device uses.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -134,6 +135,10 @@ public:
     void ClearTextureRecords();
     // Runs inside every UploadTexture2D, after it was recorded.
     void SetUploadHook(std::function<void()> hook) { m_UploadHook = std::move(hook); }
+
+    // Each ReadbackImage's rectangle (left, bottom, width, height, destination x, y). The read
+    // fills destination row j of the rectangle with bytes of value 1 + the source row's index.
+    const std::vector<std::array<int, 6>>& GetReadbacks() const { return m_Readbacks; }
 
     // The operations called, by name, in order.
     const std::vector<std::string>& GetCalls() const { return m_Calls; }
@@ -279,6 +284,7 @@ private:
     void Record(const char* name) { m_Calls.push_back(name); }
 
     std::vector<std::string> m_Calls;
+    std::vector<std::array<int, 6>> m_Readbacks;
     GfxStateCache<BlendStateDesc, DeviceBlendState> m_BlendStates;
     GfxStateCache<DepthStateDesc, DeviceDepthState> m_DepthStates;
     GfxStateCache<StencilStateDesc, DeviceStencilState> m_StencilStates;
