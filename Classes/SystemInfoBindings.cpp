@@ -5,6 +5,7 @@
 #include "Classes/DeviceInfo.h"
 #include "Classes/SystemInfo.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
+#include "Runtime/Platform/MotionSensors.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingTypes.h"
@@ -158,6 +159,11 @@ MonoString* SystemInfo_get_deviceModel()
     return StdStringToManaged(GetDeviceModel());
 }
 
+MonoBoolean SystemInfo_get_supportsGyroscope()
+{
+    return IsGyroAvailable();
+}
+
 MonoBoolean SystemInfo_get_supportsVibration()
 {
     return IsIPhoneModel();
@@ -203,6 +209,7 @@ const InternalCallEntry kSystemInfoBindings[] = {
     {"OrvunEngine.SystemInfo::get_deviceName", BindingFunction(SystemInfo_get_deviceName)},
     {"OrvunEngine.SystemInfo::get_deviceModel", BindingFunction(SystemInfo_get_deviceModel)},
     {"OrvunEngine.SystemInfo::get_supportsAccelerometer", BindingFunction(SystemInfo_get_true)},
+    {"OrvunEngine.SystemInfo::get_supportsGyroscope", BindingFunction(SystemInfo_get_supportsGyroscope)},
     {"OrvunEngine.SystemInfo::get_supportsLocationService", BindingFunction(SystemInfo_get_true)},
     {"OrvunEngine.SystemInfo::get_supportsVibration", BindingFunction(SystemInfo_get_supportsVibration)},
     {"OrvunEngine.SystemInfo::get_deviceType", BindingFunction(SystemInfo_get_deviceType)},

@@ -8,6 +8,7 @@
 #include "Kits/Host/Host.h"
 #include "Kits/Host/DeviceProfile.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
+#include "Runtime/Platform/MotionSensors.h"
 #include "Runtime/Mono/ScriptingArguments.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingStrings.h"
@@ -147,5 +148,6 @@ TEST_F(SystemInfoBindingTest, TheDeviceFactsComeFromThePlatform)
     EXPECT_EQ("Stage Phone", GetText("get_deviceName"));
     EXPECT_EQ(GetDeviceUniqueIdentifier(), GetText("get_deviceUniqueIdentifier"));
     EXPECT_FALSE(GetText("get_deviceUniqueIdentifier").empty());
+    EXPECT_EQ(IsGyroAvailable(), GetBool("get_supportsGyroscope"));
     SetDeviceInfoHost(nullptr);
 }

@@ -4,12 +4,15 @@
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Objects/CoreClasses.h"
+#include "Runtime/Player/EngineServices.h"
+#include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/SettingsHooks.h"
 
 void AnnounceGraphicsClasses()
@@ -32,4 +35,9 @@ void ConnectGraphics()
     settings.setAnisoFilteringMode = [](int mode) { Texture::SetAnisoFilteringMode(mode); };
     settings.setMasterTextureLimit = &Texture::SetMasterTextureLimit;
     GetPreloadIntegrationHooks().uploadPendingTextures = &UploadPendingTextures;
+    GetPlayerLoopServices().applyScreenChanges = [] {
+        if (ScreenManager* screen = GetScreenManagerPtr())
+            screen->ApplyPendingRequests();
+    };
+    GetEngineServices().gpuUnsupportedReason = [] { return CheckGPUSupported(gGraphicsCaps); };
 }

@@ -3,7 +3,7 @@
 // RegisterCoreClasses runs).
 void AnnounceGraphicsClasses();
 
-// The module's upward entries, from the shell's list of module connections: the classes,
-// the settings managers' texture controls and the loading queue's upload of textures read on its
-// thread.
+// The module's upward entries, from the shell's list of module connections: the classes, the
+// settings managers' texture controls, the loading queue's upload of textures read on its thread,
+// the loop's screen step and the engine's GPU check.
 void ConnectGraphics();

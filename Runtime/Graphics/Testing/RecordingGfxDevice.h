@@ -154,6 +154,11 @@ public:
 
     void InvalidateState() override;
     void Clear(uint32_t clearFlags, const ColorRGBA& color, float depth, int stencil) override;
+    void DrawWithoutGeometry(GfxPrimitiveType, int, int) override { Record("DrawWithoutGeometry"); }
+    void DrawWithoutGeometryIndirect(GfxPrimitiveType, ComputeBufferID, int) override
+    {
+        Record("DrawWithoutGeometryIndirect");
+    }
     void SetFlipProjection(bool flip) override { m_FlipProjection = flip; }
     bool GetFlipProjection() const override { return m_FlipProjection; }
     const DeviceBlendState* CreateBlendState(const BlendStateDesc& state) override;
