@@ -18,7 +18,8 @@ void ConnectModules()
 {
     ConnectPlayer();     // the managers' frame, pause, quit and level entries; loading thread; Application and Time calls
     ConnectGraphics();   // the texture classes; the settings managers' texture controls; texture uploads after loading; screen step; GPU check
-    ConnectShaders();    // the script mapper's class
+    ConnectShaders();    // the script mapper's and program assets' classes; property names, sub-program deletion
+                         // and built-in texture binding for the graphics layer; the shader state's start and end
     ConnectRendering();  // the graphics settings' class
     ConnectIMGUI();      // the GUI event dispatcher and the frame's GUI-event step
     ConnectAudio();      // the audio classes and IAudio; the loop's audio steps, pause, video textures, script filters

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Graphics/Image/ImageView.h"
+#include "Runtime/Graphics/ShaderRuntimeHooks.h"
 #include "Runtime/Graphics/TextureFormat.h"
 
 RecordingGpuProgram::RecordingGpuProgram(const std::string& source)
@@ -268,9 +270,11 @@ bool RecordingGfxDevice::IsShaderActive(ShaderType) const
     return false;
 }
 
-void RecordingGfxDevice::DestroySubProgram(ShaderLab::SubProgram*)
+void RecordingGfxDevice::DestroySubProgram(ShaderLab::SubProgram* subProgram)
 {
     Record("DestroySubProgram");
+    if (subProgram)
+        CallService(GetShaderRuntimeHooks().destroySubProgram, subProgram);
 }
 
 void RecordingGfxDevice::SetTextureCombinersThreadable(TextureCombinersHandle, const TexEnvData*, const Vector4f*)
