@@ -11,6 +11,7 @@
 #include "Kits/Audio/ChannelGroup.h"
 #include "Kits/Audio/DSP.h"
 #include "Kits/Audio/Mixer.h"
+#include "Kits/Audio/Reverb.h"
 #include "Kits/Audio/Sound.h"
 #include "Kits/Audio/UserDecoder.h"
 
@@ -132,6 +133,9 @@ Result System::Release()
     Close();
     {
         std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        for (Reverb* reverb : m_Reverbs)
+            delete reverb;
+        m_Reverbs.clear();
         for (Sound* sound : m_Sounds)
             delete sound;
         for (DSP* dsp : m_DSPs)
@@ -631,6 +635,21 @@ Result System::CreateDSPByType(DSPType type, DSP** dsp)
     return kOK;
 }
 
+Result System::CreateReverb(Reverb** reverb)
+{
+    if (!reverb)
+        return kErrInvalidParam;
+    *reverb = nullptr;
+    DSP* unit = nullptr;
+    const Result result = CreateDSPByType(kDSPTypeSfxReverb, &unit);
+    if (result != kOK)
+        return result;
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    *reverb = new Reverb(this, unit);
+    m_Reverbs.insert(*reverb);
+    return kOK;
+}
+
 Result System::CreateChannelGroup(const char* name, ChannelGroup** group)
 {
     if (!group)
@@ -745,5 +764,10 @@ void System::ForgetGroup(ChannelGroup* group)
 void System::ForgetDSP(DSP* dsp)
 {
     m_DSPs.erase(dsp);
+}
+
+void System::ForgetReverb(Reverb* reverb)
+{
+    m_Reverbs.erase(reverb);
 }
 }  // namespace AudioKit

@@ -26,6 +26,7 @@ namespace AudioKit
 class ChannelGroup;
 class DSP;
 class Mixer;
+class Reverb;
 class Sound;
 
 // True on the thread that is mixing (the kit's mixer thread or SDL's audio callback).
@@ -82,6 +83,8 @@ public:
     Result CreateDSP(const DSPDescription& description, DSP** dsp);
     Result CreateDSPByType(DSPType type, DSP** dsp);
     Result CreateChannelGroup(const char* name, ChannelGroup** group);
+    // A 3D reverb, active, at the origin with the default environment.
+    Result CreateReverb(Reverb** reverb);
     Result GetMasterChannelGroup(ChannelGroup** group);
 
     // Only kChannelFree is accepted as the index.
@@ -96,6 +99,8 @@ public:
     const std::string& GetOutputError() const { return m_OutputError; }
     std::recursive_mutex& GetLock() { return m_Lock; }
     Mixer& GetMixer() { return *m_Mixer; }
+    // Mixer side, with the lock held.
+    const std::set<Reverb*>& GetReverbs() const { return m_Reverbs; }
 
     // Mixes frames into dst (interleaved stereo) on the calling thread, which is the mixer's;
     // for SDL's callback and for the kit's own thread.
@@ -105,6 +110,7 @@ private:
     friend class Sound;
     friend class ChannelGroup;
     friend class DSP;
+    friend class Reverb;
 
     System();
     ~System();
@@ -115,6 +121,7 @@ private:
     void ForgetSound(Sound* sound);
     void ForgetGroup(ChannelGroup* group);
     void ForgetDSP(DSP* dsp);
+    void ForgetReverb(Reverb* reverb);
 
     std::recursive_mutex m_Lock;
     std::unique_ptr<Mixer> m_Mixer;
@@ -133,6 +140,7 @@ private:
     std::set<Sound*> m_Sounds;
     std::set<ChannelGroup*> m_Groups;
     std::set<DSP*> m_DSPs;
+    std::set<Reverb*> m_Reverbs;
     ChannelGroup* m_Master = nullptr;
 
     // Output and pacing.
