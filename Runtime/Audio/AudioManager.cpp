@@ -13,6 +13,8 @@
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioDownloadFile.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/ScriptBufferCache.h"
 #include "Runtime/Core/Logging/FormatString.h"
@@ -91,12 +93,18 @@ AudioManager::~AudioManager()
     Object::FindObjectsOfType(AudioFilter::kClassID, &objects, false);
     for (Object* object : objects)
         static_cast<AudioFilter*>(object)->ForgetDSP();
+    objects.clear();
+    Object::FindObjectsOfType(AudioReverbZone::kClassID, &objects, false);
+    for (Object* object : objects)
+        static_cast<AudioReverbZone*>(object)->ForgetReverb();
     AudioCustomFilter::ForgetAllDSPs();
     m_System->Release();
     m_System = nullptr;
     m_Sources.Clear();
     m_PausedSources.Clear();
     m_ScheduledSources.Clear();
+    m_Listeners.Clear();
+    m_ReverbZones.Clear();
 }
 
 template <class TransferFunction>
@@ -279,6 +287,14 @@ void AudioManager::CloseAudioSystem()
         Object::FindObjectsOfType(AudioSource::kClassID, &objects, false);
         for (Object* object : objects)
             static_cast<AudioSource*>(object)->ReleaseKitObjects();
+        objects.clear();
+        Object::FindObjectsOfType(AudioListener::kClassID, &objects, false);
+        for (Object* object : objects)
+            static_cast<AudioListener*>(object)->ReleaseFilters();
+        objects.clear();
+        Object::FindObjectsOfType(AudioReverbZone::kClassID, &objects, false);
+        for (Object* object : objects)
+            static_cast<AudioReverbZone*>(object)->ReleaseReverb();
         for (AudioKit::ChannelGroup** group : {&m_FXIgnoreVolume, &m_NoFXIgnoreVolume, &m_FXUseVolume, &m_NoFXUseVolume})
         {
             if (*group)
@@ -326,6 +342,14 @@ void AudioManager::ReloadAudioSystem()
     Object::FindObjectsOfType(AudioSource::kClassID, &objects, false);
     for (Object* object : objects)
         static_cast<AudioSource*>(object)->OnLoaded(0);
+    for (ListNode<AudioListener>* node = m_Listeners.First(); node; node = m_Listeners.Next(*node))
+        node->GetOwner()->ApplyFilters();
+    for (ListNode<AudioReverbZone>* node = m_ReverbZones.First(); node; node = m_ReverbZones.Next(*node))
+    {
+        AudioReverbZone& zone = *node->GetOwner();
+        zone.CreateReverb();
+        zone.Apply();
+    }
     SetVolume(m_ListenerVolume);
     m_System->Set3DSettings(m_DopplerFactor, 1.0f, m_RolloffScale);
 }
@@ -369,6 +393,21 @@ void AudioManager::RemoveAudioSource(AudioSource& source)
     source.m_Node.RemoveFromList();
 }
 
+namespace
+{
+// The next node is taken first, so that an update may unlink its own.
+template <class T>
+void UpdateEach(List<T>& list, void (T::*update)())
+{
+    for (ListNode<T>* node = list.First(); node;)
+    {
+        ListNode<T>* next = list.Next(*node);
+        (node->GetOwner()->*update)();
+        node = next;
+    }
+}
+}  // namespace
+
 void AudioManager::ProcessScheduledSources()
 {
     const uint64_t clock = ReadClock();
@@ -400,12 +439,9 @@ void AudioManager::Update()
     if (!m_Initialized)
         return;
     ProcessScheduledSources();
-    for (ListNode<AudioSource>* node = m_Sources.First(); node;)
-    {
-        ListNode<AudioSource>* next = m_Sources.Next(*node);
-        node->GetOwner()->Update();
-        node = next;
-    }
+    UpdateEach(m_Listeners, &AudioListener::Update);
+    UpdateEach(m_Sources, &AudioSource::Update);
+    UpdateEach(m_ReverbZones, &AudioReverbZone::Update);
     m_System->Update();
 }
 
@@ -413,12 +449,8 @@ void AudioManager::FixedUpdate()
 {
     if (!m_Initialized)
         return;
-    for (ListNode<AudioSource>* node = m_Sources.First(); node;)
-    {
-        ListNode<AudioSource>* next = m_Sources.Next(*node);
-        node->GetOwner()->FixedUpdate();
-        node = next;
-    }
+    UpdateEach(m_Listeners, &AudioListener::FixedUpdate);
+    UpdateEach(m_Sources, &AudioSource::FixedUpdate);
 }
 
 void AudioManager::SetPause(bool pause)
@@ -474,6 +506,44 @@ void AudioManager::SetSpeakerMode(int mode)
     m_DefaultSpeakerMode = mode;
     if (m_Initialized && mode != m_ActiveSpeakerMode)
         ReloadAudioSystem();
+}
+
+void AudioManager::AddAudioListener(AudioListener& listener)
+{
+    m_Listeners.PushBack(listener.m_Node);
+}
+
+void AudioManager::RemoveAudioListener(AudioListener& listener)
+{
+    listener.m_Node.RemoveFromList();
+}
+
+AudioListener* AudioManager::GetAudioListener() const
+{
+    ListNode<AudioListener>* first = m_Listeners.First();
+    return first ? first->GetOwner() : nullptr;
+}
+
+void AudioManager::AddAudioReverbZone(AudioReverbZone& zone)
+{
+    m_ReverbZones.PushBack(zone.m_Node);
+}
+
+void AudioManager::RemoveAudioReverbZone(AudioReverbZone& zone)
+{
+    zone.m_Node.RemoveFromList();
+}
+
+void AudioManager::UpdateListener(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward,
+                                  const Vector3f& up)
+{
+    if (!m_Initialized)
+        return;
+    const AudioKit::Vector kitPosition{position.x, position.y, position.z};
+    const AudioKit::Vector kitVelocity{velocity.x, velocity.y, velocity.z};
+    const AudioKit::Vector kitForward{forward.x, forward.y, forward.z};
+    const AudioKit::Vector kitUp{up.x, up.y, up.z};
+    m_System->Set3DListenerAttributes(0, &kitPosition, &kitVelocity, &kitForward, &kitUp);
 }
 
 int AudioManager::GetListenerUpdateMode(Orvun::GameObject& gameObject) const

@@ -13,6 +13,7 @@
 
 #include "Kits/Audio/AudioKit.h"
 #include "Kits/Audio/Channel.h"
+#include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/GlobalGameManager.h"
 #include "Runtime/Objects/ListNode.h"
@@ -30,6 +31,8 @@ namespace Orvun
 class GameObject;
 }
 class AudioDownload;
+class AudioListener;
+class AudioReverbZone;
 class AudioSource;
 class ScriptBufferCache;
 
@@ -77,6 +80,15 @@ public:
     void ScheduleSource(AudioSource& source, double time);
     void AddAudioSource(AudioSource& source, bool paused);
     void RemoveAudioSource(AudioSource& source);
+    void AddAudioListener(AudioListener& listener);
+    void RemoveAudioListener(AudioListener& listener);
+    // The first listener enabled, or null.
+    AudioListener* GetAudioListener() const;
+    void AddAudioReverbZone(AudioReverbZone& zone);
+    void RemoveAudioReverbZone(AudioReverbZone& zone);
+    // The kit's listener 0, when there is a kit system.
+    void UpdateListener(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward,
+                        const Vector3f& up);
     // 1 when the object or an ancestor has a rigid body, else 2.
     int GetListenerUpdateMode(Orvun::GameObject& gameObject) const;
 
@@ -143,6 +155,8 @@ private:
     List<AudioSource> m_Sources;
     List<AudioSource> m_PausedSources;
     List<AudioSource> m_ScheduledSources;
+    List<AudioListener> m_Listeners;
+    List<AudioReverbZone> m_ReverbZones;
     std::unique_ptr<ScriptBufferCache> m_ScriptBufferCache;
 };
 

@@ -113,6 +113,7 @@ enum ClassKind
     X( 11, AudioManager) \
     X( 50, Rigidbody2D) \
     X( 54, Rigidbody)   \
+    X( 81, AudioListener) \
     X( 82, AudioSource) \
     X( 83, AudioClip)   \
     X( 95, Animator)    \
@@ -121,6 +122,7 @@ enum ClassKind
     X(164, AudioReverbFilter)     \
     X(165, AudioHighPassFilter)   \
     X(166, AudioChorusFilter)     \
+    X(167, AudioReverbZone)       \
     X(168, AudioEchoFilter)       \
     X(169, AudioLowPassFilter)    \
     X(170, AudioDistortionFilter) \
