@@ -26,6 +26,7 @@ namespace AudioKit
 class ChannelGroup;
 class DSP;
 class Mixer;
+class Recorder;
 class Reverb;
 class Sound;
 
@@ -90,6 +91,15 @@ public:
     // Only kChannelFree is accepted as the index.
     Result PlaySound(int channelIndex, Sound* sound, bool paused, Channel* channel);
     Result PlayDSP(int channelIndex, DSP* dsp, bool paused, Channel* channel);
+    // The record drivers of the output settings, from Init to Close.
+    Result GetRecordNumDrivers(int* count);
+    Result GetRecordDriverInfo(int driver, char* name, int nameLength);
+    Result GetRecordDriverCaps(int driver, unsigned int* caps, int* minFrequency, int* maxFrequency);
+    Result RecordStart(int driver, Sound* sound, bool loop);
+    Result RecordStop(int driver);
+    Result IsRecording(int driver, bool* recording);
+    Result GetRecordPosition(int driver, unsigned int* position);
+
     // Output samples mixed since Init.
     Result GetDSPClock(unsigned int* hi, unsigned int* lo);
 
@@ -125,6 +135,7 @@ private:
 
     std::recursive_mutex m_Lock;
     std::unique_ptr<Mixer> m_Mixer;
+    std::unique_ptr<Recorder> m_Recorder;
     bool m_Initialized = false;
     OutputType m_OutputType = kOutputAutoDetect;
     OutputSettings m_Settings;

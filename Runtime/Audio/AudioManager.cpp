@@ -163,6 +163,14 @@ bool AudioManager::CheckKitResult(int result, const char* message)
     return false;
 }
 
+bool AudioManager::LogKitError(const char* message, int result)
+{
+    if (result == AudioKit::kOK)
+        return true;
+    ErrorString(FormatString("%s. result=%d (%s)", message, result, AudioKit::ResultText(result)));
+    return false;
+}
+
 void AudioManager::StoreKitResult(int result)
 {
     m_LastErrorCode = result;
@@ -663,4 +671,137 @@ AudioManager& GetAudioManager()
 AudioManager* GetAudioManagerIfExists()
 {
     return static_cast<AudioManager*>(GetGameManagerIfExists(kAudioManagerSlot));
+}
+
+// Recording has no permission gate of its own: the process is authorised for the microphone
+// from the start.
+std::vector<std::string> AudioManager::GetRecordDevices()
+{
+    m_MicrophoneDevices.clear();
+    std::vector<std::string> names;
+    int count = 0;
+    if (!m_Initialized || m_System->GetRecordNumDrivers(&count) != AudioKit::kOK)
+        return names;
+    for (int i = 0; i < count; ++i)
+    {
+        char reported[256] = {};
+        m_System->GetRecordDriverInfo(i, reported, sizeof(reported));
+        std::string name = reported;
+        for (int suffix = 1; m_MicrophoneDevices.count(name); ++suffix)
+            name = std::string(reported) + " " + std::to_string(suffix);
+        m_MicrophoneDevices[name] = i;
+        names.push_back(name);
+    }
+    return names;
+}
+
+int AudioManager::GetMicrophoneDeviceID(const std::string& name)
+{
+    if (m_MicrophoneDevices.empty())
+        GetRecordDevices();
+    const auto found = m_MicrophoneDevices.find(name);
+    return found == m_MicrophoneDevices.end() ? 0 : found->second;
+}
+
+int AudioManager::StartRecord(int device, bool loop, int seconds, int frequency)
+{
+    if (!m_Initialized)
+        return 0;
+    if (seconds < 1)
+    {
+        ErrorString("Length of the recording must be greater than zero (0)");
+        return 0;
+    }
+    if (frequency < 1)
+    {
+        ErrorString("Frequency must be greater than zero (0)");
+        return 0;
+    }
+    unsigned int caps = 0;
+    int minFrequency = 0, maxFrequency = 0;
+    if (!LogKitError("Failed to get record driver caps",
+                     m_System->GetRecordDriverCaps(device, &caps, &minFrequency, &maxFrequency)))
+        return 0;
+    struct FormatOfCaps
+    {
+        unsigned int bit;
+        AudioKit::SoundFormat format;
+        int bytes;
+    };
+    static const FormatOfCaps kFormats[] = {{0x10, AudioKit::kFormatPCM16, 2},
+                                            {0x8, AudioKit::kFormatPCM8, 1},
+                                            {0x20, AudioKit::kFormatPCM24, 3},
+                                            {0x40, AudioKit::kFormatPCM32, 4},
+                                            {0x80, AudioKit::kFormatPCMFloat, 4}};
+    AudioKit::SoundFormat format = AudioKit::kFormatPCM16;
+    int bytes = 2;
+    for (const FormatOfCaps& entry : kFormats)
+    {
+        if (caps & entry.bit)
+        {
+            format = entry.format;
+            bytes = entry.bytes;
+            break;
+        }
+    }
+    // In 64 bits: an hour at a high rate overflows 32.
+    const uint64_t length = static_cast<uint64_t>(frequency) * static_cast<uint64_t>(seconds) * bytes;
+    if (length > UINT32_MAX)
+    {
+        ErrorString(FormatString("A recording of %d seconds at %d Hz is too long for one clip (0)", seconds, frequency));
+        return 0;
+    }
+    AudioKit::CreateSoundInfo info;
+    info.numChannels = 1;
+    info.format = format;
+    info.defaultFrequency = frequency;
+    info.length = static_cast<unsigned int>(length);
+    AudioKit::Sound* sound = nullptr;
+    if (!LogKitError("Failed to create sound clip for recording",
+                     m_System->CreateSound(nullptr, AudioKit::kMode2D | AudioKit::kSoftware | AudioKit::kOpenUser,
+                                           &info, &sound)))
+        return 0;
+    if (!LogKitError("Starting Microphone failed", m_System->RecordStart(device, sound, loop)))
+    {
+        sound->Release();
+        return 0;
+    }
+    AudioClip* clip = NewAudioClip();
+    if (!clip)
+    {
+        m_System->RecordStop(device);
+        sound->Release();
+        return 0;
+    }
+    clip->AttachSound(sound);
+    clip->SetName("Microphone");
+    return clip->GetInstanceID();
+}
+
+bool AudioManager::EndRecord(int device)
+{
+    return m_Initialized && m_System->RecordStop(device) == AudioKit::kOK;
+}
+
+bool AudioManager::IsRecording(int device)
+{
+    bool recording = false;
+    return m_Initialized && m_System->IsRecording(device, &recording) == AudioKit::kOK && recording;
+}
+
+int AudioManager::GetRecordPosition(int device)
+{
+    unsigned int position = 0;
+    if (!m_Initialized || m_System->GetRecordPosition(device, &position) != AudioKit::kOK)
+        return 0;
+    return static_cast<int>(position);
+}
+
+void AudioManager::GetDeviceCaps(int device, int* minFrequency, int* maxFrequency)
+{
+    if (!m_Initialized)
+        return;
+    unsigned int caps = 0;
+    LogKitError("Failed to get record driver caps",
+                m_System->GetRecordDriverCaps(device, &caps, minFrequency, maxFrequency));
 }

@@ -8,8 +8,10 @@
 // readers; those touch only the kit, source snapshots and the script buffer cache.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Kits/Audio/AudioKit.h"
 #include "Kits/Audio/Channel.h"
@@ -102,6 +104,18 @@ public:
     AudioKit::DSP* CreateDSP(AudioKit::DSPType type, const AudioKit::DSPDescription* description, const char* owner,
                              int instanceID);
 
+    // The record drivers' names, made unique by " 1", " 2", ... after a repeated one; empty
+    // without a kit system.
+    std::vector<std::string> GetRecordDevices();
+    // 0 for a name no driver has.
+    int GetMicrophoneDeviceID(const std::string& name);
+    // The instance ID of a new clip "Microphone" the driver records into, or 0 (logged).
+    int StartRecord(int device, bool loop, int seconds, int frequency);
+    bool EndRecord(int device);
+    bool IsRecording(int device);
+    int GetRecordPosition(int device);
+    void GetDeviceCaps(int device, int* minFrequency, int* maxFrequency);
+
     // Created on first use (main thread only); null without a kit system.
     ScriptBufferCache* GetScriptBufferCache();
     // For the kit's threads, which never create it: null until the main thread has.
@@ -117,6 +131,8 @@ public:
     // True for a zero result; otherwise keeps the kit's text and code and logs the message
     // followed by the text, as an error.
     bool CheckKitResult(int result, const char* message);
+    // Logs "<message>. result=<code> (<text>)" as an error; false for a failure.
+    bool LogKitError(const char* message, int result);
     // Keeps the text and code only.
     void StoreKitResult(int result);
     const std::string& GetLastErrorText() const { return m_LastErrorText; }
@@ -158,6 +174,7 @@ private:
     List<AudioListener> m_Listeners;
     List<AudioReverbZone> m_ReverbZones;
     std::unique_ptr<ScriptBufferCache> m_ScriptBufferCache;
+    std::map<std::string, int> m_MicrophoneDevices;
 };
 
 AudioManager& GetAudioManager();
