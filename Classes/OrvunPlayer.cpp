@@ -79,9 +79,11 @@ int OrvunPlayer::Start(int argc, const char* const* argv)
 
 bool OrvunPlayer::RunFrame()
 {
-    // Input events reach the engine with the touch and sensor parts; the host acts on the
-    // life-cycle, language, screenshot and quit events itself.
-    if (!m_Host->BeginFrame(nullptr))
+    // Touches and sensor readings go to the host's device services, and from there to the view
+    // and the engine's sensors; the host acts on the life-cycle, language, screenshot and quit
+    // events itself.
+    Host& host = *m_Host;
+    if (!m_Host->BeginFrame([&host](const ScenarioEvent& event) { host.DeliverToDevice(event); }))
         return false;
     if (HasDisplayLink())
         m_Controller->RepaintDisplayLink();

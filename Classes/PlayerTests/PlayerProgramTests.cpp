@@ -161,6 +161,38 @@ TEST_F(PlayerProgramTest, AScriptedGameRunsItsScriptsThroughTheirLifeCycleAcross
     EXPECT_EQ(expected, lines) << m_Output;
 }
 
+TEST_F(PlayerProgramTest, AScenarioTapAndDragReachTheGamesScriptsFrameByFrame)
+{
+    // Positions in the view's points from the top left; scripts see screen pixels from the bottom
+    // left, and movement since the last frame.
+    std::ofstream(m_Folder + "/scenario.jsonl")
+        << "{\"frame\":1,\"touch\":{\"phase\":\"began\",\"finger\":0,\"x\":10,\"y\":20}}\n"
+           "{\"frame\":1,\"touch\":{\"phase\":\"ended\",\"finger\":0,\"x\":10,\"y\":20}}\n"
+           "{\"frame\":2,\"touch\":{\"phase\":\"began\",\"finger\":1,\"x\":100,\"y\":100}}\n"
+           "{\"frame\":3,\"touch\":{\"phase\":\"moved\",\"finger\":1,\"x\":110,\"y\":90}}\n"
+           "{\"frame\":3,\"touch\":{\"phase\":\"moved\",\"finger\":1,\"x\":120,\"y\":80}}\n"
+           "{\"frame\":4,\"touch\":{\"phase\":\"ended\",\"finger\":1,\"x\":120,\"y\":80}}\n";
+    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "60", "--scenario", m_Folder + "/scenario.jsonl",
+                      ORVUN_SCRIPTED_GAME_BUNDLE}))
+        << m_Output;
+    std::vector<std::string> lines;
+    std::istringstream output(m_Output);
+    for (std::string line; std::getline(output, line);)
+    {
+        if (line.rfind("touches:", 0) == 0)
+            lines.push_back(line.substr(9));
+    }
+    const std::vector<std::string> expected = {
+        // A tap: seen began, then ended in the frame the drag's finger comes down.
+        "0 Began (20, 1096) delta (0, 0)",
+        "0 Ended (20, 1096) delta (0, 0) 1 Began (200, 936) delta (0, 0)",
+        // Two moves before one frame: their sum.
+        "1 Moved (240, 976) delta (40, 40)",
+        "1 Ended (240, 976) delta (0, 0)",
+    };
+    EXPECT_EQ(expected, lines) << m_Output;
+}
+
 // The stage's music starts with the stage; headless, the mix follows the virtual frame clock, so
 // the file is the same on every run and the music begins exactly at a frame.
 TEST_F(PlayerProgramTest, TheSoundFileHoldsTheStagesMusicTheSameOnEveryRun)

@@ -22,6 +22,11 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
+#include "Runtime/Graphics/Image/ImageDecoding.h"
+#include "Runtime/Graphics/Image/ImageView.h"
+#include "Runtime/Graphics/Image/PixelBlitter.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Loading/FileCacherWrite.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/SerializedFileWriter.h"
@@ -87,8 +92,11 @@ private:
     void CheckScriptClass(size_t index) const;
     bool WriteFiles(const std::string& folder);
     bool CopyAssemblies(const std::string& folder);
+    // A relative source next to the description, then in each search folder; empty when none.
     std::string FindSource(const std::string& source) const;
     void SetAudio(const PlannedObject& planned, Object& object);
+    void LoadImage(const PlannedObject& planned, Texture2D& texture) const;
+    void MakeSprite(const PlannedObject& planned, Sprite& sprite) const;
 
     const ContentPlan& m_Plan;
     const ContentSources& m_Sources;
@@ -235,6 +243,8 @@ void ContentBuilder::SetFields(size_t index)
     const PlannedObject& planned = m_Plan.GetObjects()[index];
     Object& object = *m_Objects[index];
     m_Level = planned.level;
+    if (!planned.image.is_null())
+        LoadImage(planned, static_cast<Texture2D&>(object));
     TypeTree tree;
     BuildObjectTypeTree(object, tree, kNoTransferOptions);
     const json fields = FieldsWithNamesLookedUp(planned);
@@ -335,6 +345,97 @@ std::string ContentBuilder::FindSource(const std::string& source) const
             return candidate;
     }
     return std::string();
+}
+
+void ContentBuilder::LoadImage(const PlannedObject& planned, Texture2D& texture) const
+{
+    const std::string path = planned.declaredAt;
+    const json& image = planned.image["image"];
+    if (!image.is_string() || image.get<std::string>().empty())
+        FailAt(path + ".image", "must be the name of a PNG or JPEG file");
+    const std::string name = image.get<std::string>();
+    const std::string source = FindSource(name);
+    if (source.empty())
+        FailAt(path + ".image", "the file '" + name + "' was not found");
+    std::string bytes;
+    if (!ReadWholeFile(bytes, source))
+        FailAt(path + ".image", "the file '" + source + "' could not be read");
+    std::string error;
+    if (!DecodeImageIntoTexture(texture, bytes.data(), bytes.size(), error))
+        FailAt(path + ".image", "the file '" + source + "' cannot be used: " + error);
+
+    const json& format = planned.image["format"];
+    const json& mipmaps = planned.image["mipmaps"];
+    if (!format.is_null() && (!format.is_number_integer() || !IsBlittableTextureFormat(format.get<int>())))
+        FailAt(path + ".format", "must be an uncompressed texture format: 1 to 8, 13 or 37");
+    if (!mipmaps.is_boolean())
+        FailAt(path + ".mipmaps", "must be true or false");
+    const TextureFormat target = format.is_null() ? texture.GetTextureFormat() : format.get<int>();
+    ImageView decoded;
+    texture.GetImageView(decoded, 0, 0);
+    Image copy(decoded.GetWidth(), decoded.GetHeight(), decoded.GetFormat());
+    BlitImage(copy, decoded, kBlitModeCopy);
+    ImageView level;
+    if (!texture.InitTexture(copy.GetWidth(), copy.GetHeight(), target, mipmaps.get<bool>() ? Texture2D::kMipMapFlag : 0,
+                             1, 0) ||
+        !texture.GetImageView(level, 0, 0))
+        FailAt(path + ".image", "the file '" + source + "' is too large for a texture");
+    BlitImage(level, copy, kBlitModeCopy);
+    texture.RebuildMipMap();
+}
+
+namespace
+{
+float NumberAt(const json& value, const char* key, float fallback, const std::string& path)
+{
+    const json* found = value.contains(key) ? &value[key] : nullptr;
+    if (!found)
+        return fallback;
+    if (!found->is_number())
+        FailAt(path + "." + key, "must be a number");
+    return found->get<float>();
+}
+}  // namespace
+
+void ContentBuilder::MakeSprite(const PlannedObject& planned, Sprite& sprite) const
+{
+    const std::string path = planned.declaredAt + ".sprite";
+    const json& spec = planned.sprite;
+    if (!spec.is_object())
+        FailAt(path, "must be an object with the keys texture, rect, pivot, pixelsToUnits, extrude, meshType");
+    for (auto it = spec.begin(); it != spec.end(); ++it)
+        if (it.key() != "texture" && it.key() != "rect" && it.key() != "pivot" && it.key() != "pixelsToUnits" &&
+            it.key() != "extrude" && it.key() != "meshType")
+            FailAt(path, "has no key '" + it.key() + "'; its keys are texture, rect, pivot, pixelsToUnits, extrude, "
+                                                   "meshType");
+    if (!spec.contains("texture") || !spec.contains("rect"))
+        FailAt(path, "needs a texture and a rect");
+    Texture2D* texture = dynamic_cast<Texture2D*>(
+        Object::IDToPointer(Resolve(spec["texture"], "PPtr<Texture2D>", path + ".texture")));
+    if (!texture || !texture->GetImageData())
+        FailAt(path + ".texture", "must refer to a Texture2D of the description that keeps its pixels");
+    const json& rectValue = spec["rect"];
+    if (!rectValue.is_object())
+        FailAt(path + ".rect", "must be an object with the keys x, y, width, height");
+    const Rectf rect(NumberAt(rectValue, "x", 0, path + ".rect"), NumberAt(rectValue, "y", 0, path + ".rect"),
+                     NumberAt(rectValue, "width", 0, path + ".rect"), NumberAt(rectValue, "height", 0, path + ".rect"));
+    if (!(rect.x >= 0 && rect.y >= 0 && rect.width > 0 && rect.height > 0 && rect.GetXMax() <= texture->ImageWidth() &&
+          rect.y + rect.height <= texture->ImageHeight()))
+        FailAt(path + ".rect", FormatString("must be a non-empty rectangle inside the %dx%d texture",
+                                            texture->ImageWidth(), texture->ImageHeight()));
+    const json pivotValue = spec.value("pivot", json::object());
+    const Vector2f pivot(NumberAt(pivotValue, "x", 0.5f, path + ".pivot"),
+                         NumberAt(pivotValue, "y", 0.5f, path + ".pivot"));
+    const float pixelsToUnits = NumberAt(spec, "pixelsToUnits", 100.0f, path);
+    if (!(pixelsToUnits > 0))
+        FailAt(path + ".pixelsToUnits", "must be above 0");
+    const json extrude = spec.value("extrude", json(0));
+    if (!extrude.is_number_integer() || extrude.get<long long>() < 0 || extrude.get<long long>() > 32)
+        FailAt(path + ".extrude", "must be a whole number of pixels from 0 to 32");
+    const json meshType = spec.value("meshType", json(Sprite::kMeshTypeTight));
+    if (!meshType.is_number_integer() || (meshType.get<int>() != 0 && meshType.get<int>() != 1))
+        FailAt(path + ".meshType", "must be 0 (the full rectangle) or 1 (a tight mesh)");
+    sprite.Create(texture, rect, pivot, pixelsToUnits, extrude.get<uint32_t>(), meshType.get<int>());
 }
 
 bool ContentBuilder::CopyAssemblies(const std::string& folder)
@@ -448,6 +549,13 @@ bool ContentBuilder::Build(const std::string& folder)
     for (size_t i = 0; i < m_Objects.size(); ++i)
         if (!IsScriptObject(i))
             SetFields(i);
+    // Sprites read their textures' pixels, so every texture is complete first.
+    for (size_t i = 0; i < m_Objects.size(); ++i)
+        if (!m_Plan.GetObjects()[i].sprite.is_null())
+        {
+            m_Level = m_Plan.GetObjects()[i].level;
+            MakeSprite(m_Plan.GetObjects()[i], static_cast<Sprite&>(*m_Objects[i]));
+        }
     if (hasScriptObjects)
         SetScriptObjectFields(runsScripts);
     return WriteFiles(folder);

@@ -241,7 +241,7 @@ int ContentPlan::ReadObject(const json& object, const std::string& file, int lev
     if (planned.classID == AudioClip::kClassID)
         ReadAudio(object, path, planned);
     else
-        CheckKeys(object, path, {"class", "id", "pathID", "fields"});
+        CheckKeys(object, path, {"class", "id", "pathID", "fields", "image", "format", "mipmaps", "sprite"});
     planned.file = file;
     planned.level = level;
     planned.declaredAt = path;
@@ -255,7 +255,31 @@ int ContentPlan::ReadObject(const json& object, const std::string& file, int lev
         FailAt(path + ".class", std::string("the component '") + name + "' belongs in a game object's \"components\"");
     if (planned.classID == Orvun::GameObject::kClassID)
         FailAt(path + ".class", "a game object is described without \"class\"");
-    planned.fields = FieldsOf(object, path, {}, "");
+    if (const json* image = Find(object, "image"))
+    {
+        if (planned.classID != ClassID::Texture2D)
+            FailAt(path + ".image", std::string("only a Texture2D is made from an image file, not a ") + name);
+        planned.image = {{"image", *image}, {"format", object.value("format", json())},
+                         {"mipmaps", object.value("mipmaps", json(true))}};
+        planned.fields = FieldsOf(object, path,
+                                  {"m_Width", "m_Height", "m_CompleteImageSize", "m_TextureFormat", "m_MipMap",
+                                   "m_ImageCount", "m_TextureDimension", "image data"},
+                                  "the image file");
+    }
+    else
+    {
+        for (const char* key : {"format", "mipmaps"})
+            if (Find(object, key))
+                FailAt(path + "." + key, "is given only with \"image\"");
+        planned.fields = FieldsOf(object, path, {}, "");
+    }
+    if (const json* sprite = Find(object, "sprite"))
+    {
+        if (planned.classID != ClassID::Sprite)
+            FailAt(path + ".sprite", std::string("only a Sprite is made from a texture, not a ") + name);
+        planned.sprite = *sprite;
+        FieldsOf(object, path, {"m_Rect", "m_Offset", "m_PixelsToUnits", "m_Extrude", "m_RD"}, "\"sprite\"");
+    }
     return Add(std::move(planned), object);
 }
 

@@ -22,6 +22,10 @@ struct PlannedObject
     std::string fieldsPath;  // the JSON path its fields are named under
     nlohmann::json fields = nlohmann::json::object();
     int level = -1;        // the level whose files hold it; -1 for the built-in resources
+    // A Texture2D made from an image file ("image", "format", "mipmaps"), a Sprite made from a
+    // texture ("sprite"); null otherwise.
+    nlohmann::json image;
+    nlohmann::json sprite;
     // An audio clip's sound file (WAV, Ogg Vorbis), its load mode and 3D flag.
     std::string audioSource;
     int audioLoadMode = 0;

@@ -80,6 +80,22 @@ public class Keeper : MonoBehaviour
     void OnDestroy() { Trace.Write(this, "OnDestroy"); }
 }
 
+// Prints this frame's touches, when there are any, on a line starting "touches:".
+public class TouchPrinter : MonoBehaviour
+{
+    void Update()
+    {
+        Touch[] touches = Input.touches;
+        if (touches.Length == 0)
+            return;
+        string line = "touches:";
+        foreach (Touch touch in touches)
+            line += " " + touch.touchId + " " + touch.phase + " (" + touch.position.x + ", " + touch.position.y +
+                    ") delta (" + touch.positionChange.x + ", " + touch.positionChange.y + ")";
+        Debug.Log(line);
+    }
+}
+
 // In the second level: ends the run from its first Update.
 public class Quitter : MonoBehaviour
 {

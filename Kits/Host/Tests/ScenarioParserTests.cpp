@@ -131,6 +131,16 @@ TEST(ScenarioParserTest, AMicrophoneHasANameAndAFile)
     EXPECT_EQ("voice.wav", parser.GetEvents()[0].file);
 }
 
+TEST(ScenarioParserTest, ALocationLineCanSayThePositionIsUnknown)
+{
+    ScenarioParser parser;
+    ASSERT_TRUE(parser.Parse("{\"frame\":1,\"location\":{\"error\":\"denied\"}}\n"));
+    ASSERT_EQ(1u, parser.GetEvents().size());
+    EXPECT_TRUE(parser.GetEvents()[0].location.failed);
+    EXPECT_EQ("denied", parser.GetEvents()[0].text);
+    EXPECT_FALSE(parser.Parse("{\"frame\":1,\"location\":{\"error\":3}}\n"));
+}
+
 TEST(ScenarioParserTest, EveryBadLineIsReportedWithItsNumberAndReason)
 {
     struct Case
