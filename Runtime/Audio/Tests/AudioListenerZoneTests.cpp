@@ -1,6 +1,7 @@
 #include "AudioTestFixture.h"
 
 #include "Kits/Audio/ChannelGroup.h"
+#include "Kits/Audio/DSP.h"
 #include "Kits/Audio/Mixer.h"
 #include "Kits/Audio/Reverb.h"
 #include "Kits/Audio/System.h"
@@ -152,5 +153,51 @@ TEST_F(AudioListenerZoneTest, ZoneIsHeardWhileTheListenerIsInsideItsOuterDistanc
     m_Manager->ReloadAudioSystem();
     ASSERT_NE(nullptr, zone.GetKitReverb());
     EXPECT_FLOAT_EQ(1.0f, zone.GetKitReverb()->Weight(Mixer().listenerPosition));
+}
+
+// What reaches the master group, a block at a time.
+AudioKit::Result RecordMix(AudioKit::DSPState* state, float* in, float* out, unsigned int length, int channels, int)
+{
+    void* samples = nullptr;
+    state->instance->GetUserData(&samples);
+    static_cast<std::vector<float>*>(samples)->insert(static_cast<std::vector<float>*>(samples)->end(), in,
+                                                       in + static_cast<size_t>(length) * channels);
+    std::copy(in, in + static_cast<size_t>(length) * channels, out);
+    return AudioKit::kOK;
+}
+
+// A short 3D clip beside the listener in a concert hall: a tenth of a second after it ends the
+// hall still rings, unless the source bypasses reverb zones (tried first, before any ringing).
+TEST_F(AudioListenerZoneTest, ASourceInsideAZoneRingsOnUnlessItBypassesZones)
+{
+    Add<AudioListener>("ear");
+    AudioReverbZone& zone = Add<AudioReverbZone>("hall");
+    zone.SetReverbPreset(8);
+    std::vector<float> mix;
+    AudioKit::DSPDescription description;
+    description.read = &RecordMix;
+    description.userData = &mix;
+    AudioKit::DSP* recorder = nullptr;
+    ASSERT_EQ(AudioKit::kOK, m_Manager->GetSystem()->CreateDSP(description, &recorder));
+    ASSERT_EQ(AudioKit::kOK, m_Manager->GetMasterGroup()->AddDSP(recorder));
+    AudioClip* clip = Clip(Tone("short.wav", "-r 44100 -c 1 -b 16", 0.1), AudioClip::kDecompressOnLoad, true);
+    for (bool bypass : {true, false})
+    {
+        SCOPED_TRACE(bypass ? "bypassing" : "heard in the hall");
+        AudioSource& source = Source(clip, bypass ? "dry" : "wet");
+        TransformOf(source).SetPosition(Vector3f(0.0f, 0.0f, 0.5f));
+        source.SetBypassReverbZones(bypass);
+        mix.clear();
+        source.Play();
+        Frames(18);
+        double sum = 0.0;
+        for (size_t i = 44100 * 12 / 60 * 2; i < 44100 * 18 / 60 * 2; ++i)
+            sum += static_cast<double>(mix[i]) * mix[i];
+        if (bypass)
+            EXPECT_LT(sum, 1e-9);
+        else
+            EXPECT_GT(sum, 1e-3);
+        source.Stop(true);
+    }
 }
 }  // namespace
