@@ -117,6 +117,7 @@ enum ClassKind
     X( 56, Collider)              \
     X( 59, HingeJoint)            \
     X( 75, ConstantForce)         \
+    X( 81, AudioListener)         \
     X( 82, AudioSource)           \
     X( 83, AudioClip)             \
     X( 95, Animator)              \
@@ -125,6 +126,7 @@ enum ClassKind
     X(164, AudioReverbFilter)     \
     X(165, AudioHighPassFilter)   \
     X(166, AudioChorusFilter)     \
+    X(167, AudioReverbZone)       \
     X(168, AudioEchoFilter)       \
     X(169, AudioLowPassFilter)    \
     X(170, AudioDistortionFilter) \
