@@ -2,6 +2,7 @@
 
 #include "Classes/LibEntryPoints.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Platform/PlatformConnection.h"
 #include "Runtime/Player/PlayerConnection.h"
@@ -17,6 +18,7 @@ void ConnectModules()
     ConnectPlayer();     // the managers' frame, pause, quit and level entries; loading thread; Application calls
     ConnectGraphics();   // the texture classes; the settings managers' texture controls; texture uploads after loading
     ConnectShaders();    // the script mapper's class
+    ConnectMeshes();     // the mesh class
     ConnectRendering();  // the graphics settings' class
     ConnectNetwork();    // the network manager's and the master server interface's classes
     ConnectPlatform();   // the PlayerPrefs calls
