@@ -80,7 +80,7 @@ void Mesh::ReleaseMeshID()
 
 const StreamsLayout& Mesh::GetStreamsLayout() const
 {
-    return m_Skin.empty() ? StreamsLayoutSingle : StreamsLayoutSkinned;
+    return m_Skin.empty() && m_Shapes.channels.empty() ? StreamsLayoutSingle : StreamsLayoutSkinned;
 }
 
 const ChannelsLayout& Mesh::GetChannelsLayout() const
@@ -559,6 +559,14 @@ void Mesh::RecalculateBounds()
         std::memcpy(&p, positions + size_t(v) * stride, sizeof(p));
         box.Encapsulate(p);
     }
+    for (const BlendShapeVertex& delta : m_Shapes.vertices)
+    {
+        if (!positions || delta.index >= GetVertexCount())
+            continue;
+        Vector3f p;
+        std::memcpy(&p, positions + size_t(delta.index) * stride, sizeof(p));
+        box.Encapsulate(p + delta.vertex);
+    }
     m_LocalAABB = BoundsOf(box);
     for (uint32_t s = 0; s < GetSubMeshCount(); ++s)
         RecalculateSubMeshBounds(s);
@@ -650,6 +658,7 @@ void Mesh::Clear(bool keepVertexLayout)
     const uint32_t before = GetAvailableChannels();
     m_SubMeshes.assign(1, SubMesh());
     m_IndexBuffer.clear();
+    m_Shapes = BlendShapeData();
     if (GetVertexCount() != 0)
     {
         if (keepVertexLayout)

@@ -6,6 +6,7 @@
 // a user may unlink itself while it handles a message. Main thread only.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/Math/AABB.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/Core/Serialize/SerializeTraits.h"
 #include "Runtime/Meshes/MeshVertexData.h"
 #include "Runtime/Objects/ListNode.h"
 #include "Runtime/Objects/NamedObject.h"
@@ -22,6 +24,7 @@ class MessageIdentifier;
 
 struct SubMesh
 {
+    DECLARE_SERIALIZE(SubMesh)
     uint32_t firstByte = 0;
     uint32_t indexCount = 0;
     int32_t topology = kPrimitiveTriangles; // GfxPrimitiveType
@@ -32,8 +35,47 @@ struct SubMesh
 
 struct BoneInfluence
 {
+    DECLARE_SERIALIZE(BoneInfluence)
     float weight[4] = {};
     int32_t boneIndex[4] = {};
+};
+
+struct BlendShapeVertex
+{
+    DECLARE_SERIALIZE(BlendShapeVertex)
+    Vector3f vertex;
+    Vector3f normal;
+    Vector3f tangent;
+    uint32_t index = 0;
+};
+
+// One frame: a run of the shape vertices.
+struct MeshBlendShape
+{
+    DECLARE_SERIALIZE(MeshBlendShape)
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    bool hasNormals = false;
+    bool hasTangents = false;
+};
+
+// One named blend shape: a run of frames.
+struct MeshBlendShapeChannel
+{
+    DECLARE_SERIALIZE(MeshBlendShapeChannel)
+    std::string name;
+    uint32_t nameHash = 0;
+    int32_t frameIndex = 0;
+    int32_t frameCount = 0;
+};
+
+struct BlendShapeData
+{
+    DECLARE_SERIALIZE(BlendShapeData)
+    std::vector<BlendShapeVertex> vertices;
+    std::vector<MeshBlendShape> shapes;
+    std::vector<MeshBlendShapeChannel> channels;
+    std::vector<float> fullWeights; // parallel to shapes
 };
 
 // Options of Mesh::SetIndicesComplex.
@@ -62,6 +104,7 @@ public:
     bool ReleaseMainThreadResources() override;
     void OnLoaded(int mode) override;
     bool IgnoreInLiveObjectScan() const override { return true; }
+    DECLARE_OBJECT_SERIALIZE(Mesh)
     static void RegisterClass();
 
     // Vertex layout.
@@ -123,6 +166,7 @@ public:
     const MeshVertexData& GetVertexData() const { return m_VertexData; }
     const std::vector<BoneInfluence>& GetSkin() const { return m_Skin; }
     const std::vector<Matrix4x4f>& GetBindposes() const { return m_BindPose; }
+    const BlendShapeData& GetBlendShapes() const { return m_Shapes; }
     bool GetIsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     int GetStreamCompression() const { return m_StreamCompression; }
@@ -144,16 +188,25 @@ private:
     void CopyOutOfChannel(int channel, T* out) const;
     uint32_t GetMaxIndex() const;
     void ReleaseMeshID();
+    // After reading: whatever the stored arrays cannot back is dropped, with an error naming the
+    // mesh, so no later operation reads outside them.
+    void CheckLoadedData(const char* vertexProblem);
 
     MeshVertexData m_VertexData;
     std::vector<SubMesh> m_SubMeshes;
     std::vector<uint8_t> m_IndexBuffer;
     std::vector<BoneInfluence> m_Skin;
     std::vector<Matrix4x4f> m_BindPose;
+    std::vector<uint32_t> m_BoneNameHashes;
+    uint32_t m_RootBoneNameHash = 0;
+    BlendShapeData m_Shapes;
     AABB m_LocalAABB;
     uint8_t m_MeshCompression = 0;
     uint8_t m_StreamCompression = 0;
     bool m_IsReadable = true;
+    bool m_KeepVertices = false;
+    bool m_KeepIndices = false;
+    int32_t m_MeshUsageFlags = 0;
 
     bool m_VerticesDirty = true;
     bool m_IndicesDirty = true;

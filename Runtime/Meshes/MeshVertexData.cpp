@@ -251,6 +251,46 @@ uint32_t MeshVertexData::GetChannelStride(int channel) const
     return info.dimension == 0 ? 0 : m_Streams[info.stream].stride;
 }
 
+const char* MeshVertexData::ApplyStoredLayout(const ChannelInfo* channels, size_t channelCount,
+                                              const StreamInfo* streams, size_t streamCount)
+{
+    const uint32_t vertexCount = m_VertexCount;
+    const uint32_t storedChannels = m_CurrentChannels;
+    m_CurrentChannels = 0;
+    m_VertexCount = 0;
+    if (vertexCount > 65535)
+        return "more than 65535 vertices";
+    ChannelsLayout layout;
+    if (channelCount == kShaderChannelCount)
+        for (int i = 0; i < kShaderChannelCount; ++i)
+            layout.channels[i] = {channels[i].format, channels[i].dimension};
+    StreamsLayout masks;
+    if (streamCount == kMaxVertexStreams)
+        for (int k = 0; k < kMaxVertexStreams; ++k)
+            masks.channelMasks[k] = streams[k].channelMask;
+    uint32_t all = 0;
+    for (int k = 0; k < kMaxVertexStreams; ++k)
+    {
+        const uint32_t mask = masks.channelMasks[k];
+        if ((mask & ~kAllChannelsMask) != 0 || (mask & all) != 0)
+            return "a stream names an unknown channel or one another stream holds";
+        all |= mask;
+        // Four components at most, so no stream outgrows its 8-bit stride.
+        for (int i = 0; i < kShaderChannelCount; ++i)
+        {
+            const ChannelFormatAndDimension& c = layout.channels[i];
+            if ((mask & (1u << i)) != 0 && (c.format > kChannelFormatByte || c.dimension == 0 || c.dimension > 4))
+                return "a channel has an unknown format or dimension";
+        }
+    }
+    if (all != 0)
+        ComputeLayout(all, vertexCount, masks, layout);
+    else
+        // Written without stream descriptions.
+        ComputeLayout(storedChannels & kAllChannelsMask, vertexCount, StreamsLayoutSingle, ChannelsLayoutDefault);
+    return nullptr;
+}
+
 VertexData MeshVertexData::GetBufferDescription() const
 {
     VertexData description;

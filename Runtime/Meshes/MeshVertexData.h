@@ -54,8 +54,16 @@ public:
     // What a buffer object uploads.
     VertexData GetBufferDescription() const;
 
+    // The stored form. Stored offsets and strides are recomputed, never trusted; a stored layout
+    // that cannot be drawn leaves the vertex data empty, and the answer says why (null: read well).
+    template <class TransferFunction>
+    const char* Transfer(TransferFunction& transfer);
+
 private:
     void Deallocate();
+    // Lays out from stored channel formats and stream masks after checking them.
+    const char* ApplyStoredLayout(const ChannelInfo* channels, size_t channelCount, const StreamInfo* streams,
+                                  size_t streamCount);
 
     ChannelInfo m_Channels[kShaderChannelCount];
     StreamInfo m_Streams[kMaxVertexStreams];
