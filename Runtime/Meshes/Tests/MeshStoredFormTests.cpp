@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "MeshFixture.h"
@@ -174,6 +175,35 @@ TEST_F(MeshStoredFormTest, EveryTruncationLoadsSafely)
         ASSERT_TRUE(mesh->GetSkin().empty() || mesh->GetSkin().size() == mesh->GetVertexCount());
         mesh->UpdateVertexLayout();
         mesh->RecalculateNormals();
+        DeleteObject(mesh);
+    }
+}
+TEST_F(MeshStoredFormTest, RandomlyDamagedBytesLoadSafely)
+{
+    Mesh* source = Triangle();
+    std::vector<BoneInfluence> skin(3);
+    ASSERT_TRUE(source->SetBoneWeights(skin.data(), 3));
+    const dynamic_array<UInt8> whole = StoredForm(*source);
+    std::mt19937 random(35);
+    for (int round = 0; round < 2000; ++round)
+    {
+        dynamic_array<UInt8> bytes(kMemSerialization);
+        bytes.assign(whole.begin(), whole.end());
+        for (int flips = 1 + round % 4; flips > 0; --flips)
+            bytes[random() % bytes.size()] = uint8_t(random());
+        Mesh* mesh = ReadBack(bytes);
+        std::vector<int32_t> indices;
+        for (uint32_t s = 0; s < mesh->GetSubMeshCount(); ++s)
+        {
+            mesh->GetSubMeshIndices(s, indices);
+            for (int32_t index : indices)
+                ASSERT_LT(uint32_t(index), mesh->GetVertexCount()) << "round " << round;
+        }
+        mesh->UpdateVertexLayout();
+        mesh->RecalculateBounds();
+        const uint32_t triangle[] = {0, 0, 0};
+        if (mesh->GetVertexCount() > 0 && mesh->GetSubMeshCount() > 0)
+            mesh->SetIndices(triangle, 3, mesh->GetSubMeshCount() - 1, kPrimitiveTriangles);
         DeleteObject(mesh);
     }
 }

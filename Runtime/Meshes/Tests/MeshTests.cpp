@@ -130,6 +130,8 @@ TEST_F(MeshTest, IndicesAreCheckedBeforeTheyAreStored)
 {
     Mesh* mesh = LineOfVertices(8);
     const uint32_t seven[] = {0, 1, 2, 3, 4, 5, 6};
+    const uint32_t pastTheVertices[] = {0, 1, 8};
+    const uint32_t beyond16Bits[] = {0, 1, 70000};
     struct Case
     {
         const char* name;
@@ -144,9 +146,9 @@ TEST_F(MeshTest, IndicesAreCheckedBeforeTheyAreStored)
         {"seven lines", seven, 7, 0, kPrimitiveLines, nullptr},
         {"no array", nullptr, 3, 0, kPrimitiveTriangles, "failed setting triangles. triangles is NULL"},
         {"sub-mesh", seven, 3, 1, kPrimitiveTriangles, "Failed setting triangles. Submesh index is out of bounds."},
-        {"past the vertices", (const uint32_t[]){0, 1, 8}, 3, 0, kPrimitiveTriangles,
+        {"past the vertices", pastTheVertices, 3, 0, kPrimitiveTriangles,
          "Failed setting triangles. Some indices are referencing out of bounds vertices."},
-        {"beyond 16 bits", (const uint32_t[]){0, 1, 70000}, 3, 0, kPrimitiveTriangles,
+        {"beyond 16 bits", beyond16Bits, 3, 0, kPrimitiveTriangles,
          "Failed setting triangles. Some indices are referencing out of bounds vertices."},
     };
     for (const Case& c : cases)
