@@ -57,6 +57,7 @@ void Mesh::RegisterClass()
 bool Mesh::ReleaseMainThreadResources()
 {
     SendMessageToUsers(kOnDidModifyMeshDeleteMessage);
+    ReleaseVertexBuffer();
     ReleaseMeshID();
     return true;
 }
@@ -64,7 +65,7 @@ bool Mesh::ReleaseMainThreadResources()
 void Mesh::OnLoaded(int mode)
 {
     Super::OnLoaded(mode);
-    UpdateVertexLayout();
+    UploadMeshData(!m_IsReadable);
     if (m_MeshID == 0)
         m_MeshID = MeshIDs().Allocate();
 }
@@ -104,6 +105,8 @@ uint32_t Mesh::ResizeVertices(uint32_t vertexCount, uint32_t channelMask, const 
     if (compatible)
         return 0;
     m_VertexData.Resize(vertexCount, channelMask, streams, channels);
+    // The bytes moved, whether or not a notice follows.
+    m_VerticesDirty = true;
     if (!m_Skin.empty())
         m_Skin.resize(vertexCount);
     return channelMask & ~before;
@@ -637,6 +640,7 @@ bool Mesh::SetBoneWeights(const BoneInfluence* influences, uint32_t count)
                           GetInstanceID());
         return false;
     }
+    DropSkinCaches();
     if (count == 0)
         m_Skin.clear();
     else
@@ -670,5 +674,6 @@ void Mesh::Clear(bool keepVertexLayout)
         }
     }
     m_Skin.clear();
+    DropSkinCaches();
     SetChannelsDirty(before, true);
 }

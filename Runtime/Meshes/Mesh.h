@@ -21,6 +21,7 @@
 #include "Runtime/Objects/NamedObject.h"
 
 class MessageIdentifier;
+class VBO;
 
 struct SubMesh
 {
@@ -150,6 +151,17 @@ public:
 
     void Clear(bool keepVertexLayout);
 
+    // Device buffers. The buffer mirrors the mesh lazily: many edits between two draws cost one
+    // upload. None while the index buffer is empty.
+    VBO* GetVertexBuffer(uint32_t wantedChannels);
+    void UpdateVertexBuffer(uint32_t wantedChannels);
+    void MarkDynamic() { m_Dynamic = true; }
+    void UploadMeshData(bool markNoLongerReadable);
+    // What the buffer is given for these channels; a shader reading the second uv set reads the
+    // first where the mesh has only that.
+    VertexData FillVertexBufferData(uint32_t wantedChannels);
+    int GetMaxBoneIndex();
+
     // Users.
     void AddUser(MeshUserNode& node) { m_Users.PushBack(node); }
     void SendMessageToUsers(const MessageIdentifier& message);
@@ -191,6 +203,9 @@ private:
     // After reading: whatever the stored arrays cannot back is dropped, with an error naming the
     // mesh, so no later operation reads outside them.
     void CheckLoadedData(const char* vertexProblem);
+    void EnsureColorChannel();
+    void ReleaseVertexBuffer();
+    void DropSkinCaches() { m_MaxBoneIndex = -1; }
 
     MeshVertexData m_VertexData;
     std::vector<SubMesh> m_SubMeshes;
@@ -210,6 +225,10 @@ private:
 
     bool m_VerticesDirty = true;
     bool m_IndicesDirty = true;
+    bool m_Dynamic = false;
+    VBO* m_VertexBuffer = nullptr;
+    uint32_t m_UploadedChannels = 0;
+    int m_MaxBoneIndex = -1;
     int32_t m_MeshID = 0;
     MeshUserList m_Users;
 };
