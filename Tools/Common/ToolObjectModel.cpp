@@ -16,6 +16,7 @@
 #include "Runtime/Objects/InternedNames.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Rendering/RenderingClasses.h"
@@ -48,6 +49,7 @@ void StartToolObjectModel(void (*registerToolClasses)())
     AnnouncePlayerClasses();
     AnnounceGraphicsClasses();
     AnnounceShaderClasses();
+    AnnounceMeshesClasses();
     AnnounceRenderingClasses();
     AnnounceNetworkClasses();
     RegisterCoreClasses();

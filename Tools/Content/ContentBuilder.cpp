@@ -21,6 +21,7 @@
 #include "Runtime/Loading/FileCacherWrite.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/SerializedFileWriter.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -30,6 +31,7 @@
 #include "Runtime/Objects/TagManager.h"
 #include "Tools/Content/ContentPlan.h"
 #include "Tools/Content/DescriptionError.h"
+#include "Tools/Content/MeshContent.h"
 #include "Tools/Content/DescriptionParser.h"
 #include "Tools/Content/FieldOverlay.h"
 #include "Tools/Common/ToolScripting.h"
@@ -230,7 +232,8 @@ void ContentBuilder::SetFields(size_t index)
     m_Level = planned.level;
     TypeTree tree;
     BuildObjectTypeTree(object, tree, kNoTransferOptions);
-    const json fields = FieldsWithNamesLookedUp(planned);
+    json fields = FieldsWithNamesLookedUp(planned);
+    const json geometry = planned.classID == Mesh::kClassID ? TakeMeshGeometry(fields) : json::object();
     dynamic_array<UInt8> defaults(kMemSerialization);
     WriteObjectToMemory(object, defaults, kNoTransferOptions);
     std::vector<UInt8> stored(defaults.begin(), defaults.end());
@@ -249,6 +252,8 @@ void ContentBuilder::SetFields(size_t index)
     if (transfer.GetCursor().HasFailed() || read != bytes.size())
         FailAt(planned.declaredAt, FormatString("the class '%s' read %zu of the %zu bytes its layout gave",
                                               ClassRegistry::ClassIdToName(planned.classID), read, bytes.size()));
+    if (planned.classID == Mesh::kClassID)
+        BuildMeshGeometry(static_cast<Mesh&>(object), geometry, planned.fieldsPath);
 }
 
 bool ContentBuilder::WriteFiles(const std::string& folder)
