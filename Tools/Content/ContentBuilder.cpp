@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include <mono/metadata/class.h>
 #include <nlohmann/json.hpp>
@@ -32,6 +34,7 @@
 #include "Tools/Content/ContentPlan.h"
 #include "Tools/Content/DescriptionError.h"
 #include "Tools/Content/MeshContent.h"
+#include "Tools/Content/ObjReader.h"
 #include "Tools/Content/DescriptionParser.h"
 #include "Tools/Content/FieldOverlay.h"
 #include "Tools/Common/ToolScripting.h"
@@ -85,7 +88,12 @@ private:
     void CheckScriptClass(size_t index) const;
     bool WriteFiles(const std::string& folder);
     bool CopyAssemblies(const std::string& folder);
-    std::string FindSource(const PlannedAssembly& assembly) const;
+    // A file named by the description: absolute, or next to it, or in a search folder; empty when
+    // none is found.
+    std::string FindSource(const std::string& source) const;
+    // Takes a mesh's geometry out of its fields: inline arrays, or those of the OBJ file "obj"
+    // names (whose normals are recalculated when it has none).
+    json TakeMeshSource(json& fields, const std::string& path, bool& recalculateNormals) const;
 
     const ContentPlan& m_Plan;
     const ContentSources& m_Sources;
@@ -233,7 +241,10 @@ void ContentBuilder::SetFields(size_t index)
     TypeTree tree;
     BuildObjectTypeTree(object, tree, kNoTransferOptions);
     json fields = FieldsWithNamesLookedUp(planned);
-    const json geometry = planned.classID == Mesh::kClassID ? TakeMeshGeometry(fields) : json::object();
+    bool recalculateNormals = false;
+    const json geometry = planned.classID == Mesh::kClassID
+                              ? TakeMeshSource(fields, planned.fieldsPath, recalculateNormals)
+                              : json::object();
     dynamic_array<UInt8> defaults(kMemSerialization);
     WriteObjectToMemory(object, defaults, kNoTransferOptions);
     std::vector<UInt8> stored(defaults.begin(), defaults.end());
@@ -252,8 +263,42 @@ void ContentBuilder::SetFields(size_t index)
     if (transfer.GetCursor().HasFailed() || read != bytes.size())
         FailAt(planned.declaredAt, FormatString("the class '%s' read %zu of the %zu bytes its layout gave",
                                               ClassRegistry::ClassIdToName(planned.classID), read, bytes.size()));
-    if (planned.classID == Mesh::kClassID)
-        BuildMeshGeometry(static_cast<Mesh&>(object), geometry, planned.fieldsPath);
+    if (planned.classID != Mesh::kClassID)
+        return;
+    Mesh& mesh = static_cast<Mesh&>(object);
+    BuildMeshGeometry(mesh, geometry, planned.fieldsPath);
+    if (recalculateNormals)
+        mesh.RecalculateNormals();
+}
+
+json ContentBuilder::TakeMeshSource(json& fields, const std::string& path, bool& recalculateNormals) const
+{
+    json geometry = TakeMeshGeometry(fields);
+    recalculateNormals = false;
+    if (!fields.is_object() || !fields.contains("obj"))
+        return geometry;
+    const json obj = fields["obj"];
+    fields.erase("obj");
+    const std::string at = path + ".obj";
+    if (!obj.is_string())
+        FailAt(at, "must be the path of a Wavefront OBJ file");
+    if (!geometry.empty())
+        FailAt(at, "a mesh takes its geometry from an OBJ file or from inline arrays, not both");
+    const std::string name = obj.get<std::string>();
+    const std::string file = FindSource(name);
+    if (file.empty())
+        FailAt(at, "the file '" + name + "' was not found");
+    std::ifstream stream(file, std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    if (!stream)
+        FailAt(at, "the file '" + name + "' could not be read");
+    size_t line = 0;
+    std::string reason;
+    if (!ReadObjGeometry(text.str(), geometry, line, reason))
+        FailAt(at, name + (line ? ":" + std::to_string(line) : std::string()) + ": " + reason);
+    recalculateNormals = !geometry.contains("normals");
+    return geometry;
 }
 
 bool ContentBuilder::WriteFiles(const std::string& folder)
@@ -271,15 +316,15 @@ bool ContentBuilder::WriteFiles(const std::string& folder)
     return true;
 }
 
-std::string ContentBuilder::FindSource(const PlannedAssembly& assembly) const
+std::string ContentBuilder::FindSource(const std::string& source) const
 {
-    if (IsAbsolutePath(assembly.source))
-        return IsRegularFile(assembly.source) ? assembly.source : std::string();
+    if (IsAbsolutePath(source))
+        return IsRegularFile(source) ? source : std::string();
     std::vector<std::string> folders{m_Sources.descriptionFolder};
     folders.insert(folders.end(), m_Sources.searchFolders.begin(), m_Sources.searchFolders.end());
     for (const std::string& folder : folders)
     {
-        const std::string candidate = JoinPath(folder, assembly.source);
+        const std::string candidate = JoinPath(folder, source);
         if (IsRegularFile(candidate))
             return candidate;
     }
@@ -298,7 +343,7 @@ bool ContentBuilder::CopyAssemblies(const std::string& folder)
     }
     for (const PlannedAssembly& assembly : m_Plan.GetAssemblies())
     {
-        const std::string source = FindSource(assembly);
+        const std::string source = FindSource(assembly.source);
         if (source.empty())
             FailAt(assembly.jsonPath + ".source", "the file '" + assembly.source + "' was not found");
         std::string bytes;
