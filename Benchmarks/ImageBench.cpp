@@ -1,18 +1,30 @@
 // Software pixel conversion, filtered scaling, mip-map generation and block decoding beside a
-// plain copy of the same bytes. Every conversion, scaler and decoder moves one 1024 x 1024 image of
+// plain copy of the same bytes; image file loading into a texture beside a plain decode of the
+// same file by the library alone. Every conversion, scaler and decoder moves one 1024 x 1024 image of
 // 32-bit pixels (4 MB): the conversions read it, the 2x scalers write it from a 512 x 512 source,
 // the decoders write it from its blocks. Mip-map generation writes the levels below a 1024 x 1024
-// level 0, beside a copy of those bytes.
+// level 0, beside a copy of those bytes. The loaders read a 1024 x 1024 PNG (written by the
+// engine's encoder) and JPEG (the codec tests' picture, quality 90) into a texture; their
+// baselines decode the same bytes with libpng's simplified reader and libjpeg into a plain buffer.
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include <jpeglib.h>
+#include <png.h>
+
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Graphics/Image/ImageDecoding.h"
 #include "Runtime/Graphics/Image/ImageView.h"
 #include "Runtime/Graphics/Image/PixelBlitter.h"
 #include "Runtime/Graphics/Image/TextureDecoders.h"
+#include "Runtime/Graphics/Testing/TestImageFiles.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/EventManager.h"
 
 namespace
 {
@@ -168,6 +180,135 @@ BENCHMARK_CAPTURE(Decode, ETC2_RGBA8, kTexFormatETC2_RGBA8);
 BENCHMARK_CAPTURE(Decode, ETC2_RGB, kTexFormatETC2_RGB4);
 BENCHMARK_CAPTURE(Decode, PVRTC_RGBA4, kTexFormatPVRTC_RGBA4);
 BENCHMARK_CAPTURE(Decode, PVRTC_RGBA2, kTexFormatPVRTC_RGBA2);
+}  // namespace
+
+namespace
+{
+// A smooth picture with some detail, so both codecs have work like a real image's.
+const std::vector<uint8_t>& TestPicture()
+{
+    static std::vector<uint8_t> s_Pixels = [] {
+        std::vector<uint8_t> pixels(size_t(kPixels) * 4);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+            {
+                uint8_t* p = &pixels[(size_t(y) * kSize + x) * 4];
+                p[0] = uint8_t(255);
+                p[1] = uint8_t(x / 4);
+                p[2] = uint8_t(y / 4);
+                p[3] = uint8_t((x ^ y) & 0x3F);
+            }
+        return pixels;
+    }();
+    return s_Pixels;
+}
+
+const std::vector<uint8_t>& PngFile()
+{
+    static std::vector<uint8_t> s_File = [] {
+        dynamic_array<uint8_t> png;
+        EncodeImageToPNG(ImageView(kSize, kSize, kSize * 4, kTexFormatARGB32,
+                                   const_cast<uint8_t*>(TestPicture().data())),
+                         png);
+        return std::vector<uint8_t>(png.begin(), png.end());
+    }();
+    return s_File;
+}
+
+const std::vector<uint8_t>& JpegFile()
+{
+    static std::vector<uint8_t> s_File = [] {
+        TestJpegOptions options;
+        options.width = kSize;
+        options.height = kSize;
+        options.quality = 90;
+        return WriteTestJpeg(options);
+    }();
+    return s_File;
+}
+
+Texture2D* LoaderTexture()
+{
+    static Texture2D* s_Texture = [] {
+        ThreadInitializeAllocators();
+        Object::StaticInitialize();
+        EventManager::StaticInitialize();
+        Texture2D::RegisterClass();
+        ClassRegistry::InitializeAllClasses();
+        return static_cast<Texture2D*>(
+            CreateObjectFromClassId(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
+    }();
+    return s_Texture;
+}
+
+void LoadIntoTexture(benchmark::State& state, const std::vector<uint8_t>& file)
+{
+    Texture2D* texture = LoaderTexture();
+    for (auto _ : state)
+    {
+        if (!LoadMemoryImageIntoTexture(*texture, file.data(), file.size(), false, false))
+            state.SkipWithError("the loader refused the file");
+        benchmark::DoNotOptimize(texture->GetImageData());
+    }
+    ReportPixels(state, kPixels, file.size());
+}
+
+void BM_LoadPngIntoTexture(benchmark::State& state)
+{
+    LoadIntoTexture(state, PngFile());
+}
+BENCHMARK(BM_LoadPngIntoTexture);
+
+void BM_LibpngDecodeBaseline(benchmark::State& state)
+{
+    const std::vector<uint8_t>& file = PngFile();
+    std::vector<uint8_t> pixels(size_t(kPixels) * 4);
+    for (auto _ : state)
+    {
+        png_image image;
+        std::memset(&image, 0, sizeof(image));
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_memory(&image, file.data(), file.size()))
+            state.SkipWithError("libpng refused the file");
+        image.format = PNG_FORMAT_ARGB;
+        png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    ReportPixels(state, kPixels, file.size());
+}
+BENCHMARK(BM_LibpngDecodeBaseline);
+
+void BM_LoadJpegIntoTexture(benchmark::State& state)
+{
+    LoadIntoTexture(state, JpegFile());
+}
+BENCHMARK(BM_LoadJpegIntoTexture);
+
+void BM_LibjpegDecodeBaseline(benchmark::State& state)
+{
+    const std::vector<uint8_t>& file = JpegFile();
+    std::vector<uint8_t> pixels(size_t(kPixels) * 3);
+    for (auto _ : state)
+    {
+        jpeg_decompress_struct info;
+        jpeg_error_mgr errors;
+        info.err = jpeg_std_error(&errors);
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, file.data(), file.size());
+        jpeg_read_header(&info, TRUE);
+        jpeg_start_decompress(&info);
+        while (info.output_scanline < info.output_height)
+        {
+            JSAMPROW row = &pixels[size_t(info.output_scanline) * kSize * 3];
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+        jpeg_destroy_decompress(&info);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    ReportPixels(state, kPixels, file.size());
+}
+BENCHMARK(BM_LibjpegDecodeBaseline);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -35,7 +35,9 @@ RunTimes RunPlayer(const char* frames)
     RunTimes times;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    // The player's own lines would break up the table; its status says whether it ran.
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::string player = ORVUN_PLAYER_PATH;
     std::string bundle = ORVUN_SAMPLE_BUNDLE_PATH;
     std::string framesFlag = "--frames";

@@ -10,6 +10,7 @@
 
 #include "Classes/ComputeMD5.h"
 #include "Classes/EngineForwarders.h"
+#include "Classes/SystemInfo.h"
 #include "Classes/SystemVersion.h"
 #include "Kits/Host/Host.h"
 
@@ -169,6 +170,15 @@ int GetDeviceGeneration()
     if (s_Cache.generation == 0)
         s_Cache.generation = DeviceGenerationForModel(GetDeviceModel());
     return s_Cache.generation;
+}
+
+GLES20PlatformInfo GetGLES20PlatformInfo()
+{
+    GLES20PlatformInfo platform;
+    platform.systemMemoryMB = GetSystemMemoryMB();
+    platform.deviceGeneration = GetDeviceGeneration();
+    platform.isSystemVersionInRange = &IsSystemVersionInRange;
+    return platform;
 }
 
 bool IsIPhoneModel()

@@ -5,6 +5,7 @@
 // standard folders. Answers come from the host of the run and are cached for the process as
 // the platform's were; SetDeviceInfoHost empties the caches. Main thread only.
 
+#include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include <string>
 
 class Host;
@@ -24,6 +25,8 @@ const std::string& GetSystemName();
 const std::string& GetSystemVersion();
 const std::string& GetDeviceModel();
 int GetDeviceGeneration();
+// What the graphics device is told of this machine when it is created.
+GLES20PlatformInfo GetGLES20PlatformInfo();
 bool IsIPhoneModel();
 float GetScreenDPI();
 // The player settings' target resolution applied to the main display's size.

@@ -28,32 +28,32 @@ void FinishRendering()
 void RequestMainResolution(int width, int height)
 {
     ConsolePrintf("Requesting Resolution: %ux%u\n", static_cast<unsigned>(width), static_cast<unsigned>(height));
-    if (ScreenManagerIPhone* screen = GetScreenManagerPtr())
-        screen->RequestResolution(width, height);
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->RequestResolution(width, height, screen->GetIsFullScreen(), 0);
 }
 
 void GetRequestedRenderingSize(int& width, int& height)
 {
-    const ScreenManagerIPhone* screen = GetScreenManagerPtr();
+    const ScreenManager* screen = GetScreenManagerPtr();
     width = screen ? screen->GetWidth() : 0;
     height = screen ? screen->GetHeight() : 0;
 }
 
 int IsOrientationEnabled(int mask)
 {
-    const ScreenManagerIPhone* screen = GetScreenManagerPtr();
-    return screen ? mask & screen->GetEnabledOrientations() : 0;
+    const ScreenManager* screen = GetScreenManagerPtr();
+    return screen ? mask & screen->GetAutorotationMask() : 0;
 }
 
 int GetRequestedOrientation()
 {
-    const ScreenManagerIPhone* screen = GetScreenManagerPtr();
+    const ScreenManager* screen = GetScreenManagerPtr();
     return screen ? screen->GetRequestedOrientation() : kPortrait;
 }
 
 void SetScreenOrientation(int orientation)
 {
-    if (ScreenManagerIPhone* screen = GetScreenManagerPtr())
+    if (ScreenManager* screen = GetScreenManagerPtr())
         screen->SetScreenOrientation(orientation);
 }
 

@@ -5,7 +5,10 @@
 #include "Classes/DeviceInfo.h"
 #include "Classes/DisplayLink.h"
 #include "Classes/EngineForwarders.h"
+#include "Classes/CrashReportBindings.h"
+#include "Classes/KeyboardBindings.h"
 #include "Classes/ModuleConnections.h"
+#include "Classes/iPhoneSettingsBindings.h"
 #include "Classes/Orvun/DisplayManager.h"
 #include "Classes/OpenURL.h"
 #include "Classes/ProcessEntry.h"
@@ -18,6 +21,7 @@
 #include "Classes/SystemVersion.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/OrvunView.h"
+#include "Classes/UI/OrvunViewController.h"
 #include "Kits/Host/CrashReporter.h"
 #include "Kits/Host/Host.h"
 #include "Runtime/Core/Files/ApplicationFolders.h"
@@ -41,6 +45,9 @@
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopServices.h"
+#include "Runtime/Platform/MotionSensors.h"
+#include "Runtime/Platform/PlatformServices.h"
+#include "Runtime/Platform/TouchTable.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/SettingsHooks.h"
 
@@ -87,6 +94,7 @@ void CreateScreenManager()
 {
     s_ScreenManager = ORVUN_NEW(kMemManager, ScreenManagerIPhone, s_Host->GetApplication());
     SetScreenManager(s_ScreenManager);
+    GetScreenManagerHooks().markOrientationSettingsDirty = &RequestRotationAttempt;
     // A new anti-aliasing or vertical sync takes a new display surface of the same size.
     GetSettingsHooks().requestCurrentResolution = [] {
         RequestMainResolution(s_ScreenManager->GetPendingOrCurrentWidth(), s_ScreenManager->GetPendingOrCurrentHeight());
@@ -96,6 +104,7 @@ void CreateScreenManager()
 void DestroyScreenManager()
 {
     GetSettingsHooks().requestCurrentResolution = nullptr;
+    GetScreenManagerHooks() = ScreenManagerHooks();
     SetScreenManager(nullptr);
     ORVUN_DELETE(kMemManager, s_ScreenManager);
     s_ScreenManager = nullptr;
@@ -182,6 +191,19 @@ void ConnectShell()
     SetScriptMessageReceiver(&SendScriptMessage);
     loop.setDisplayLinkFrameRate = &SetDisplayLinkFrameRate;
     loop.dispatchShellEvents = &DeliverShellEvents;
+    loop.updateCursorInsideWindow = &UpdateCursorInsideWindow;
+    engine.resetTouchTable = &ResetTouches;
+    PlatformServices& platform = GetPlatformServices();
+    platform.screenWidth = [] { return s_ScreenManager ? s_ScreenManager->GetWidth() : 0; };
+    platform.screenHeight = [] { return s_ScreenManager ? s_ScreenManager->GetHeight() : 0; };
+    platform.screenOrientation = [] { return s_ScreenManager ? s_ScreenManager->GetScreenOrientation() : 0; };
+    platform.deviceOrientation = [] { return s_Host->GetRootViewController().GetDeviceOrientation(); };
+    platform.motion = &s_Host->GetMotion();
+    platform.location = &s_Host->GetLocation();
+    platform.controllers = &s_Host->GetGameControllers();
+    RegisterCrashReportBindings();
+    RegisterIPhoneSettingsBindings();
+    RegisterKeyboardBindings();
 }
 
 namespace
@@ -193,18 +215,11 @@ void ApplyOrientationSettings()
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     if (!settings || !s_ScreenManager)
         return;
-    int mask = 0;
-    mask |= settings->allowedAutorotateToPortrait ? kAutorotateToPortrait : 0;
-    mask |= settings->allowedAutorotateToPortraitUpsideDown ? kAutorotateToPortraitUpsideDown : 0;
-    mask |= settings->allowedAutorotateToLandscapeRight ? kAutorotateToLandscapeRight : 0;
-    mask |= settings->allowedAutorotateToLandscapeLeft ? kAutorotateToLandscapeLeft : 0;
-    s_ScreenManager->SetEnabledOrientations(mask);
-    static const int kStartOrientations[] = {kPortrait, kPortraitUpsideDown, kLandscapeRight, kLandscapeLeft};
-    const int start = settings->defaultScreenOrientation;
-    if (start == 4)
+    s_ScreenManager->InitAutorotationFromPlayerSettings();
+    if (settings->defaultScreenOrientation == 4)
         s_ScreenManager->SetRequestedOrientation(kAutoRotation);
-    else if (start >= 0 && start < 4)
-        s_ScreenManager->SetRequestedOrientation(kStartOrientations[start]);
+    else
+        s_ScreenManager->SetRequestedOrientationFromPlayerSettings(settings->defaultScreenOrientation);
 }
 }  // namespace
 
@@ -258,6 +273,8 @@ void InitEngine(const std::string& dataPath, const std::string& appPath)
     OnGfxDeviceCreated();
     if (!PlayerInitEngineGraphics())
         FailInitialization("gfx intialization failed");
+    StartMotionSensors();
+    InitTouches();
 }
 
 void StartEngine()
@@ -280,9 +297,29 @@ void PlayerLoopStep()
     std::exit(HasRunFailed() ? 1 : 0);
 }
 
+void UpdateSensorsForFrame()
+{
+    if (GetPlayerPause() != kPlayerRunning)
+        return;
+    UpdateMotionSensors();
+    UpdateTouchesForFrame();
+}
+
+void UpdateCursorInsideWindow()
+{
+    const InputManager* input = GetInputManagerPtr();
+    if (!input || !s_ScreenManager)
+        return;
+    const Vector2f& mouse = input->GetMousePosition();
+    s_ScreenManager->SetCursorInsideWindow(mouse.x >= 0.0f && mouse.y >= 0.0f && mouse.x <= s_ScreenManager->GetWidth() &&
+                                           mouse.y <= s_ScreenManager->GetHeight());
+}
+
 bool PauseEngine(bool pause)
 {
     SetPlayerPause(pause ? kPlayerPaused : kPlayerRunning);
+    // No frame reads acceleration while paused; the list would only grow.
+    SetAccelerometerPaused(pause);
     const bool saved = PlayerPrefs::Sync();
     if (!saved)
         ReportRunFailure();
@@ -318,12 +355,9 @@ GfxDevice* CreateRenderingDevice()
     SystemFramebuffer& framebuffer = display.GetSystemFramebuffer();
     if (s_ScreenManager)
         s_ScreenManager->SetScreenSize(framebuffer.GetWidth(), framebuffer.GetHeight());
-    GLES20PlatformInfo platform;
-    platform.systemMemoryMB = GetSystemMemoryMB();
-    platform.isSystemVersionInRange = &IsSystemVersionInRange;
     // The host makes only OpenGL ES 2.0 contexts.
     SetGLES20PlatformPresent(&PresentMainDisplay);
-    GfxDeviceGLES20* device = CreateGLES20Device(platform);
+    GfxDeviceGLES20* device = CreateGLES20Device(GetGLES20PlatformInfo());
     framebuffer.Bind();
     device->UseBoundFramebufferAsBackBuffer(framebuffer.GetColorRenderbuffer(),
                                             framebuffer.GetDepthStencilRenderbuffer(), framebuffer.GetWidth(),

@@ -10,7 +10,8 @@ class GfxDevice;
 class Host;
 
 // The shell's own upward entries (one line of ConnectModules): the folders, screenshots, screen
-// manager, preferences, script messages and display link.
+// manager, preferences, script messages and display link; the device services under the touch
+// table and sensors; the crash-report and older settings classes' internal calls.
 void ConnectShell();
 
 // The host of the run; set by the player before the application launches.
@@ -27,6 +28,11 @@ void StartEngine();
 // One engine frame unless the engine is paused. A script's quit request runs the shut-down and
 // ends the process with status 0 (1 when the preferences could not be saved).
 void PlayerLoopStep();
+// The frame's input poll ahead of PlayerLoopStep, unless the engine is paused: motion sensors,
+// then touches with the mouse emulation and the joysticks.
+void UpdateSensorsForFrame();
+// The player loop's first step: tells the screen manager whether the mouse is on the screen.
+void UpdateCursorInsideWindow();
 // Pauses (true) or resumes the engine, then writes the player preferences; false, reported, when
 // they could not be written.
 bool PauseEngine(bool pause);

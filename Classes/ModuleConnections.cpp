@@ -1,7 +1,9 @@
 #include "Classes/ModuleConnections.h"
 
 #include "Classes/LibEntryPoints.h"
+#include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/IMGUI/GUIEventDispatcher.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Platform/PlatformConnection.h"
@@ -16,11 +18,14 @@
 void ConnectModules()
 {
     ConnectPlayer();     // the managers' frame, pause, quit and level entries; loading thread; Application calls
-    ConnectGraphics();   // the texture classes; the settings managers' texture controls; texture uploads after loading
-    ConnectShaders();    // the script mapper's class
+    ConnectGraphics();   // the texture classes; the settings managers' texture controls; texture uploads after loading; screen step; GPU check
+    ConnectShaders();    // the script mapper's and program assets' classes; property names, sub-program deletion
+                         // and built-in texture binding for the graphics layer; the shader state's start and end
     ConnectMeshes();     // the mesh class
     ConnectRendering();  // the graphics settings' class
+    ConnectIMGUI();      // the GUI event dispatcher and the frame's GUI-event step
+    ConnectAudio();      // the audio classes and IAudio; the loop's audio steps, pause, video textures, script filters
     ConnectNetwork();    // the network manager's and the master server interface's classes
-    ConnectPlatform();   // the PlayerPrefs calls
+    ConnectPlatform();   // the PlayerPrefs and input calls
     ConnectShell();      // folders, screenshots, screen manager, preferences, script messages, display link
 }

@@ -10,6 +10,8 @@
 #include "Classes/UI/OrvunView.h"
 #include "Classes/UI/OrvunViewController.h"
 #include "Kits/Host/Host.h"
+#include "Runtime/Platform/MotionSensors.h"
+#include "Runtime/Platform/PlatformServices.h"
 
 namespace
 {
@@ -31,6 +33,10 @@ OrvunAppController::OrvunAppController(Host& host) : m_Host(host) {}
 
 OrvunAppController::~OrvunAppController()
 {
+    ShutdownMotionSensors();
+    // The device services are the host's, which may go next.
+    GetPlatformServices() = PlatformServices();
+    m_Host.GetTouchSource().SetTarget(nullptr, nullptr);
     SetMainOrvunView(nullptr);
 }
 
@@ -48,6 +54,7 @@ void OrvunAppController::CreateViewHierarchy()
     const Screen& screen = m_Host.GetMainScreen();
     m_MainView.reset(new OrvunView(screen.GetBoundsWidth(), screen.GetBoundsHeight()));
     SetMainOrvunView(m_MainView.get());
+    m_Host.GetTouchSource().SetTarget(m_MainView.get(), m_MainView.get());
     DisplayManager::Initialize(m_Host);
     DisplayManager::Instance()->MainDisplay()->CreateView(m_MainView.get());
 }
@@ -83,6 +90,7 @@ void OrvunAppController::Repaint()
     DisplayManager* displays = DisplayManager::Instance();
     OrvunRenderingSurface& main = displays->MainDisplay()->GetSurface();
     BindRenderingFramebuffer(main);
+    UpdateSensorsForFrame();
     PlayerLoopStep();
     displays->PresentAllButMain();
     BindRenderingFramebuffer(main);

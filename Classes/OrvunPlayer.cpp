@@ -6,9 +6,35 @@
 #include "Classes/LibEntryPoints.h"
 #include "Classes/OrvunAppController.h"
 #include "Classes/ProcessEntry.h"
+#include "Kits/Audio/AudioOutput.h"
 #include "Kits/Host/CrashReporter.h"
 #include "Kits/Host/Host.h"
 #include "Runtime/Core/Logging/Log.h"
+
+namespace
+{
+double ReadFrameClock()
+{
+    return GetShellHost().GetFrameClock().GetTimestamp();
+}
+
+// Headless, the mix follows the virtual frame clock, so a file of it is the same on every run; in
+// a window it runs in real time, through SDL unless it goes to a file.
+void ChooseAudioOutput(const HostOptions& options)
+{
+    AudioKit::OutputSettings settings;
+    if (!options.audioOutPath.empty())
+    {
+        settings.device = AudioKit::OutputDevice::kWavFile;
+        settings.wavPath = options.audioOutPath;
+    }
+    else if (options.window)
+        settings.device = AudioKit::OutputDevice::kSdl;
+    if (!options.window)
+        settings.clock = &ReadFrameClock;
+    AudioKit::SetOutputSettings(settings);
+}
+}  // namespace
 
 OrvunPlayer::OrvunPlayer() : m_Host(new Host())
 {
@@ -41,6 +67,7 @@ int OrvunPlayer::Start(int argc, const char* const* argv)
                     m_Host->GetUserDefaults().LastError());
 
     SetShellHost(m_Host.get());
+    ChooseAudioOutput(options);
     m_Controller.reset(new OrvunAppController(*m_Host));
     m_Host->GetApplication().Launch(*m_Controller);
     // The next turn of the main queue: the engine start the launch scheduled.
@@ -50,9 +77,11 @@ int OrvunPlayer::Start(int argc, const char* const* argv)
 
 bool OrvunPlayer::RunFrame()
 {
-    // Input events reach the engine with the touch and sensor parts; the host acts on the
-    // life-cycle, language, screenshot and quit events itself.
-    if (!m_Host->BeginFrame(nullptr))
+    // Touches and sensor readings go to the host's device services, and from there to the view
+    // and the engine's sensors; the host acts on the life-cycle, language, screenshot and quit
+    // events itself.
+    Host& host = *m_Host;
+    if (!m_Host->BeginFrame([&host](const ScenarioEvent& event) { host.DeliverToDevice(event); }))
         return false;
     if (HasDisplayLink())
         m_Controller->RepaintDisplayLink();

@@ -9,24 +9,13 @@
 namespace
 {
 constexpr int kSleepTimeoutSeconds = 15;
-
-ScreenManagerIPhone* s_ScreenManager = nullptr;
 }  // namespace
 
-ScreenManagerIPhone* GetScreenManagerPtr()
+void ScreenManagerIPhone::SetScreenSize(float width, float height)
 {
-    return s_ScreenManager;
-}
-
-void SetScreenManager(ScreenManagerIPhone* manager)
-{
-    s_ScreenManager = manager;
-}
-
-void ScreenManagerIPhone::SetScreenSize(int width, int height)
-{
-    m_NativeWidth = m_Width = width;
-    m_NativeHeight = m_Height = height;
+    ScreenManager::SetScreenSize(width, height);
+    m_NativeWidth = m_Width;
+    m_NativeHeight = m_Height;
 }
 
 bool ScreenManagerIPhone::SetResolution(int width, int height, bool, int)
@@ -50,12 +39,6 @@ bool ScreenManagerIPhone::SetResolution(int width, int height, bool, int)
         m_Height = longSide;
     }
     return true;
-}
-
-void ScreenManagerIPhone::RequestResolution(int width, int height)
-{
-    m_RequestedWidth = width;
-    m_RequestedHeight = height;
 }
 
 void ScreenManagerIPhone::SetScreenOrientation(int orientation)

@@ -50,11 +50,17 @@ function(orvun_add_managed_assembly name)
   add_custom_target(${name} ALL DEPENDS ${output})
 endfunction()
 
-# orvun_add_managed_tests(<Assembly> <label>)
+# orvun_add_managed_tests(<Assembly> <label> [HOST <runner target>])
 # Registers every [Test] of a managed test assembly with ctest under <label>. The tests are
 # listed when ctest runs (the assembly is built after configuration), each run by the managed
-# test runner inside the engine host.
+# test runner inside the engine host: the player's (orvun-managed-tests) unless HOST names a
+# runner program with the bindings of a higher module.
 function(orvun_add_managed_tests assembly label)
+  cmake_parse_arguments(ARG "" "HOST" "" ${ARGN})
+  set(HOST orvun-managed-tests)
+  if(ARG_HOST)
+    set(HOST ${ARG_HOST})
+  endif()
   set(ASSEMBLY ${assembly})
   set(LABEL ${label})
   set(MANAGED_DIR ${ORVUN_MANAGED_DIR})

@@ -8,9 +8,9 @@
 
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/ScreenBlit.h"
-#include "Kits/Host/EglContext.h"
 #include "Kits/Host/Screen.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GLES20Functions.h"
 #include "Runtime/Graphics/GLES20/GLES2ExtensionFunctions.h"
 
@@ -66,10 +66,9 @@ bool HasMultisampling()
 
 void InitGLExtensionFlags()
 {
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    s_Flags.hasDiscardFramebuffer = EglContext::ListHasExtension(extensions, "GL_EXT_discard_framebuffer");
-    s_Flags.hasAppleMultisample = EglContext::ListHasExtension(extensions, "GL_APPLE_framebuffer_multisample");
-    s_Flags.hasPackedDepthStencil = EglContext::ListHasExtension(extensions, "GL_OES_packed_depth_stencil");
+    s_Flags.hasDiscardFramebuffer = QueryGLExtension("GL_EXT_discard_framebuffer");
+    s_Flags.hasAppleMultisample = QueryGLExtension("GL_APPLE_framebuffer_multisample");
+    s_Flags.hasPackedDepthStencil = QueryGLExtension("GL_OES_packed_depth_stencil");
 }
 
 const GLExtensionFlags& GetGLExtensionFlags()

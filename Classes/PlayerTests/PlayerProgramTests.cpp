@@ -22,6 +22,19 @@ protected:
         return status;
     }
 
+    // The output's lines that start with the prefix, without it.
+    std::vector<std::string> LinesAfter(const std::string& prefix) const
+    {
+        std::vector<std::string> lines;
+        std::istringstream output(m_Output);
+        for (std::string line; std::getline(output, line);)
+        {
+            if (line.rfind(prefix, 0) == 0)
+                lines.push_back(line.substr(prefix.size()));
+        }
+        return lines;
+    }
+
     std::string m_Folder;
     std::string m_Output;
 };
@@ -140,13 +153,7 @@ TEST_F(PlayerProgramTest, AScriptedGameRunsItsScriptsThroughTheirLifeCycleAcross
 {
     // The game's last script quits the run on its first frame in the second level.
     EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "60", ORVUN_SCRIPTED_GAME_BUNDLE})) << m_Output;
-    std::vector<std::string> lines;
-    std::istringstream output(m_Output);
-    for (std::string line; std::getline(output, line);)
-    {
-        if (line.rfind("script: ", 0) == 0)
-            lines.push_back(line.substr(8));
-    }
+    const std::vector<std::string> lines = LinesAfter("script: ");
     const std::vector<std::string> expected = {
         "Player Awake", "Player OnEnable", "Sleeper Awake while disabled", "Session Awake",
         // The first frame: Start (a coroutine here) before the first fixed step.
@@ -159,4 +166,74 @@ TEST_F(PlayerProgramTest, AScriptedGameRunsItsScriptsThroughTheirLifeCycleAcross
         // Shut-down destroys the rest.
         "Session OnDestroy"};
     EXPECT_EQ(expected, lines) << m_Output;
+}
+
+TEST_F(PlayerProgramTest, AScenarioTapAndDragReachTheGamesScriptsFrameByFrame)
+{
+    // Positions in the view's points from the top left; scripts see screen pixels from the bottom
+    // left, and movement since the last frame.
+    std::ofstream(m_Folder + "/scenario.jsonl")
+        << "{\"frame\":1,\"touch\":{\"phase\":\"began\",\"finger\":0,\"x\":10,\"y\":20}}\n"
+           "{\"frame\":1,\"touch\":{\"phase\":\"ended\",\"finger\":0,\"x\":10,\"y\":20}}\n"
+           "{\"frame\":2,\"touch\":{\"phase\":\"began\",\"finger\":1,\"x\":100,\"y\":100}}\n"
+           "{\"frame\":3,\"touch\":{\"phase\":\"moved\",\"finger\":1,\"x\":110,\"y\":90}}\n"
+           "{\"frame\":3,\"touch\":{\"phase\":\"moved\",\"finger\":1,\"x\":120,\"y\":80}}\n"
+           "{\"frame\":4,\"touch\":{\"phase\":\"ended\",\"finger\":1,\"x\":120,\"y\":80}}\n";
+    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "60", "--scenario", m_Folder + "/scenario.jsonl",
+                      ORVUN_SCRIPTED_GAME_BUNDLE}))
+        << m_Output;
+    const std::vector<std::string> lines = LinesAfter("touches: ");
+    const std::vector<std::string> expected = {
+        // A tap: seen began, then ended in the frame the drag's finger comes down.
+        "0 Began (20, 1096) delta (0, 0)",
+        "0 Ended (20, 1096) delta (0, 0) 1 Began (200, 936) delta (0, 0)",
+        // Two moves before one frame: their sum.
+        "1 Moved (240, 976) delta (40, 40)",
+        "1 Ended (240, 976) delta (0, 0)",
+    };
+    EXPECT_EQ(expected, lines) << m_Output;
+}
+
+TEST_F(PlayerProgramTest, AScenarioTypesIntoTheKeyboardAGameScriptOpenedAndPressesDone)
+{
+    // The script opens the keyboard with "Hi" in its Start; the keyboard comes up at the main
+    // queue's next turn, so the scenario's typing reaches it.
+    std::ofstream(m_Folder + "/scenario.jsonl") << "{\"frame\":3,\"keyboard\":{\"text\":\", Ann\"}}\n"
+                                                   "{\"frame\":4,\"keyboard\":{\"text\":\"e\",\"action\":\"done\"}}\n";
+    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "60", "--scenario", m_Folder + "/scenario.jsonl",
+                      ORVUN_SCRIPTED_GAME_BUNDLE}))
+        << m_Output;
+    const std::vector<std::string> lines = LinesAfter("keyboard: ");
+    const std::vector<std::string> expected = {"Hi done False", "Hi, Ann done False", "Hi, Anne done True"};
+    EXPECT_EQ(expected, lines) << m_Output;
+}
+
+// The stage's music starts with the stage; headless, the mix follows the virtual frame clock, so
+// the file is the same on every run and the music begins exactly at a frame.
+TEST_F(PlayerProgramTest, TheSoundFileHoldsTheStagesMusicTheSameOnEveryRun)
+{
+    std::vector<std::string> files;
+    for (const char* run : {"a", "b"})
+    {
+        const std::string wav = m_Folder + "/" + run + ".wav";
+        ASSERT_EQ(0, Run({"--home", m_Folder + "/home-" + run, "--frames", "240", "--audio-out", wav,
+                          ORVUN_SAMPLE_BUNDLE}))
+            << m_Output;
+        files.push_back(ReadTextFile(wav));
+    }
+    ASSERT_EQ(files[0], files[1]);
+    const std::string& wav = files[0];
+    ASSERT_GT(wav.size(), 44u);
+    EXPECT_EQ("RIFF", wav.substr(0, 4));
+    constexpr size_t kFrameBytes = 735 * 4;  // a 60 Hz refresh of 16-bit stereo at 44.1 kHz
+    EXPECT_EQ(0u, (wav.size() - 44) % kFrameBytes);
+    size_t first = 44;
+    while (first < wav.size() && wav[first] == 0)
+        ++first;
+    ASSERT_LT(first, wav.size()) << "the music never started";
+    const size_t startFrame = (first - 44) / kFrameBytes;
+    EXPECT_GT(startFrame, 60u) << "the music belongs to the stage, which loads after the menu";
+    // Silence up to the frame the music started in: its first sample is at that frame's start,
+    // give or take the zero crossing it begins on.
+    EXPECT_LT(first - 44 - startFrame * kFrameBytes, 16u);
 }

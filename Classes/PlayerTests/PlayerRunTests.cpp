@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "Kits/Host/Host.h"
 #include "Kits/Host/Tests/ReadPng.h"
 #include "Kits/Host/UserDefaults.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Graphics/BuiltinShaderParams.h"
@@ -416,7 +418,7 @@ TEST_F(PlayerRunTest, TheStartRepairsStoredSettingsAndWiresTheEnginesHooks)
         ExpectChildPassed();
         return;
     }
-    SetModuleAnnouncer(kAudioModule, &AnnounceTestModule);
+    SetModuleAnnouncer(kNavigationModule, &AnnounceTestModule);
     OrvunPlayer player;
     Start(player, {"--frames", "1"}, getenv("ORVUN_TEST_REPAIR_BUNDLE"));
     EXPECT_EQ(1, s_ModuleBindingRuns);
@@ -480,5 +482,34 @@ TEST_F(PlayerRunTest, AReloadOfTheScriptAssembliesFirstDrainsTheLoadingThread)
     while (player.RunFrame())
     {
     }
+    EXPECT_EQ(0, player.Finish());
+}
+
+TEST_F(PlayerRunTest, AWindowedRunMixesItsSoundInRealTime)
+{
+    if (!InChild("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy"))
+    {
+        ExpectChildPassed();
+        return;
+    }
+    OrvunPlayer player;
+    const std::string home = GetChildFolder() + "/home";
+    const char* argv[] = {"orvun-player", "--home", home.c_str(), "--window", "--frames", "30", ORVUN_SAMPLE_BUNDLE};
+    ASSERT_EQ(OrvunPlayer::kContinue, player.Start(7, argv));
+    const auto start = std::chrono::steady_clock::now();
+    double mixed = 0.0, elapsed = 0.0;
+    while (player.RunFrame())
+    {
+        // The last frame shuts the engine down, and the manager with it.
+        AudioManager* audio = GetAudioManagerIfExists();
+        if (!audio)
+            break;
+        mixed = audio->GetDSPTime();
+        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // SDL's callback pulls the mix as the device plays it, a buffer or two ahead at most.
+        EXPECT_LT(mixed, elapsed + 0.25);
+    }
+    EXPECT_GT(elapsed, 0.5);
+    EXPECT_GT(mixed, elapsed * 0.5);
     EXPECT_EQ(0, player.Finish());
 }

@@ -234,3 +234,36 @@ TEST(CrashReportsTest, ReportsAreListedReadAndRemovedOnlyInsideTheirFolder)
     SetDeviceInfoHost(nullptr);
 }
 }  // namespace
+
+namespace
+{
+// The device creation reads the model's generation and the system version from here, which
+// decides the vendor rules that depend on both.
+TEST_F(DeviceInfoHostTest, TheGraphicsDeviceIsToldTheModelsGenerationAndTheSystemVersion)
+{
+    const struct
+    {
+        const char* model;
+        const char* version;
+        int generation;
+        bool inRange;
+    } cases[] = {
+        {"iPad2,4", "4.3.5", 10, true},
+        {"iPad2,4", "5.0", 10, false},
+        {"iPhone7,2", "4.3", 10001, true},
+        {"Unknown9,9", "4.3", 0, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.model);
+        m_Profile.SetModel(c.model);
+        SetOSVersionFlags(c.version);
+        SetDeviceInfoHost(&m_Host);
+        const GLES20PlatformInfo platform = GetGLES20PlatformInfo();
+        EXPECT_EQ(c.generation, platform.deviceGeneration);
+        ASSERT_NE(nullptr, platform.isSystemVersionInRange);
+        EXPECT_EQ(c.inRange, platform.isSystemVersionInRange("4.3", "5.0"));
+    }
+}
+}  // namespace
+

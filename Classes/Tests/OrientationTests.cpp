@@ -48,7 +48,7 @@ TEST_F(OrientationAnswersTest, TheSupportedMaskFollowsTheRequestAndTheEnabledOri
     {
         SCOPED_TRACE(c.name);
         m_Screen.SetRequestedOrientation(c.requested);
-        m_Screen.SetEnabledOrientations(c.enabled);
+        m_Screen.SetAutorotationMask(c.enabled);
         EXPECT_EQ(c.supported, SupportedInterfaceOrientations());
         EXPECT_EQ(c.autorotate, ShouldAutorotate());
     }
@@ -57,7 +57,7 @@ TEST_F(OrientationAnswersTest, TheSupportedMaskFollowsTheRequestAndTheEnabledOri
 TEST_F(OrientationAnswersTest, OlderSystemsAskPerOrientation)
 {
     m_Screen.SetRequestedOrientation(kAutoRotation);
-    m_Screen.SetEnabledOrientations(kAutorotateToPortrait | kAutorotateToLandscapeRight);
+    m_Screen.SetAutorotationMask(kAutorotateToPortrait | kAutorotateToLandscapeRight);
     EXPECT_TRUE(ShouldAutorotateToInterfaceOrientation(1));
     EXPECT_FALSE(ShouldAutorotateToInterfaceOrientation(3));
     EXPECT_TRUE(ShouldAutorotateToInterfaceOrientation(4));

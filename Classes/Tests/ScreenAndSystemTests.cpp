@@ -77,7 +77,7 @@ protected:
 
 TEST_F(ScreenManagerTest, TheRequestedSizeFollowsTheOrientation)
 {
-    m_Screen.RequestResolution(480, 320);
+    m_Screen.RequestResolution(480, 320, true, 60);
     m_Screen.SetScreenOrientation(kLandscapeLeft);
     EXPECT_EQ(480, m_Screen.GetWidth());
     EXPECT_EQ(320, m_Screen.GetHeight());
@@ -94,7 +94,7 @@ TEST_F(ScreenManagerTest, OrientationsAboveFiveAndRepeatsAreIgnored)
 {
     m_Screen.SetScreenOrientation(6);
     EXPECT_EQ(kPortrait, m_Screen.GetScreenOrientation());
-    m_Screen.RequestResolution(480, 320);
+    m_Screen.RequestResolution(480, 320, true, 60);
     // The content is already portrait: the resolution is not touched.
     m_Screen.SetScreenOrientation(kPortrait);
     EXPECT_EQ(640, m_Screen.GetWidth());

@@ -6,6 +6,7 @@
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/ShellState.h"
 #include "Classes/UI/OrvunViewController.h"
+#include "Runtime/Platform/TouchTable.h"
 
 namespace
 {
@@ -20,25 +21,39 @@ OrvunView* GetMainOrvunView()
 void SetMainOrvunView(OrvunView* view)
 {
     s_MainView = view;
+    GetTouchTable().SetRenderingView(view);
 }
 
-OrvunView::OrvunView(float width, float height)
-    : m_BoundsWidth(width), m_BoundsHeight(height), m_SurfaceWidth(width), m_SurfaceHeight(height)
+OrvunView::OrvunView(float width, float height) : View(width, height), m_SurfaceWidth(width), m_SurfaceHeight(height)
 {
 }
 
-void OrvunView::SetBounds(float width, float height)
+void OrvunView::TouchesBegan(const std::vector<Touch*>& touches, const std::vector<Touch*>& all)
 {
-    m_BoundsWidth = width;
-    m_BoundsHeight = height;
+    ProcessTouchEvents(touches, all);
+}
+
+void OrvunView::TouchesMoved(const std::vector<Touch*>& touches, const std::vector<Touch*>& all)
+{
+    ProcessTouchEvents(touches, all);
+}
+
+void OrvunView::TouchesEnded(const std::vector<Touch*>& touches, const std::vector<Touch*>& all)
+{
+    ProcessTouchEvents(touches, all);
+}
+
+void OrvunView::TouchesCancelled(const std::vector<Touch*>& touches, const std::vector<Touch*>& all)
+{
+    ProcessTouchEvents(touches, all);
 }
 
 void OrvunView::LayoutSubviews()
 {
-    if (m_BoundsWidth == m_SurfaceWidth && m_BoundsHeight == m_SurfaceHeight)
+    if (GetBoundsWidth() == m_SurfaceWidth && GetBoundsHeight() == m_SurfaceHeight)
         return;
-    m_SurfaceWidth = m_BoundsWidth;
-    m_SurfaceHeight = m_BoundsHeight;
+    m_SurfaceWidth = GetBoundsWidth();
+    m_SurfaceHeight = GetBoundsHeight();
     m_RecreateView = true;
 }
 

@@ -4,15 +4,21 @@
 // longer match the surface, redrawing one frame at once so the new size is shown without a
 // stale picture. Sizes are in points. Main thread only.
 
-class OrvunView
+#include <vector>
+
+#include "Kits/Host/Touch.h"
+
+// Its touches go to the engine's touch table as they come.
+class OrvunView : public View, public TouchResponder
 {
 public:
     // initWithFrame: the surface is first made for the frame's size.
     OrvunView(float width, float height);
 
-    float GetBoundsWidth() const { return m_BoundsWidth; }
-    float GetBoundsHeight() const { return m_BoundsHeight; }
-    void SetBounds(float width, float height);
+    void TouchesBegan(const std::vector<Touch*>& touches, const std::vector<Touch*>& all) override;
+    void TouchesMoved(const std::vector<Touch*>& touches, const std::vector<Touch*>& all) override;
+    void TouchesEnded(const std::vector<Touch*>& touches, const std::vector<Touch*>& all) override;
+    void TouchesCancelled(const std::vector<Touch*>& touches, const std::vector<Touch*>& all) override;
 
     void LayoutSubviews();
     void WillRotateTo(int orientation);
@@ -24,8 +30,6 @@ public:
     bool NeedsRecreation() const { return m_RecreateView; }
 
 private:
-    float m_BoundsWidth;
-    float m_BoundsHeight;
     float m_SurfaceWidth;
     float m_SurfaceHeight;
     int m_CurOrientation = 0;

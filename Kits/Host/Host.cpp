@@ -179,6 +179,29 @@ std::string Host::DescribeMissedScreenshots() const
     return text;
 }
 
+bool Host::DeliverToDevice(const ScenarioEvent& event)
+{
+    const double now = m_FrameClock ? m_FrameClock->GetTimestamp() : 0.0;
+    switch (event.kind)
+    {
+    case ScenarioEventKind::kTouch:
+        m_TouchSource.Deliver(event.touch, now);
+        return true;
+    case ScenarioEventKind::kAccelerometer:
+        m_Motion.DeliverAccelerometer({event.acceleration.x, event.acceleration.y, event.acceleration.z, now});
+        return true;
+    case ScenarioEventKind::kGyroscope:
+        m_Motion.DeliverMotion(event.motion);
+        return true;
+    case ScenarioEventKind::kLocation:
+    case ScenarioEventKind::kHeading:
+        m_Location.Deliver(event);
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool Host::Dispatch(const ScenarioEvent& event, const EventHandler& deliver)
 {
     switch (event.kind)

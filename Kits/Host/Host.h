@@ -22,14 +22,18 @@
 #include "Kits/Host/DeviceProfile.h"
 #include "Kits/Host/Display.h"
 #include "Kits/Host/FrameClock.h"
+#include "Kits/Host/GameControllers.h"
 #include "Kits/Host/HostOptions.h"
 #include "Kits/Host/KeyboardService.h"
+#include "Kits/Host/LocationService.h"
 #include "Kits/Host/MainQueue.h"
+#include "Kits/Host/MotionService.h"
 #include "Kits/Host/NotificationCenter.h"
 #include "Kits/Host/RootViewController.h"
 #include "Kits/Host/Sandbox.h"
 #include "Kits/Host/Screen.h"
 #include "Kits/Host/ScenarioFeed.h"
+#include "Kits/Host/Touch.h"
 #include "Kits/Host/UserDefaults.h"
 
 class Host
@@ -81,6 +85,13 @@ public:
     void DisconnectScreen(Screen& screen);
     RootViewController& GetRootViewController() { return m_RootViewController; }
     KeyboardService& GetKeyboard() { return m_Keyboard; }
+    TouchSource& GetTouchSource() { return m_TouchSource; }
+    MotionService& GetMotion() { return m_Motion; }
+    LocationService& GetLocation() { return m_Location; }
+    GameControllers& GetGameControllers() { return m_GameControllers; }
+    // Hands a touch, accelerometer, gyroscope, location or heading event to its service, stamped
+    // with the frame clock's time; false for any other kind.
+    bool DeliverToDevice(const ScenarioEvent& event);
 
 private:
     bool StartSandbox(std::string& error);
@@ -104,6 +115,10 @@ private:
     std::vector<std::unique_ptr<Screen>> m_Screens;
     RootViewController m_RootViewController;
     KeyboardService m_Keyboard;
+    TouchSource m_TouchSource;
+    MotionService m_Motion;
+    LocationService m_Location;
+    GameControllers m_GameControllers;
     ScenarioFeed m_Feed;
     std::vector<std::string> m_DueScreenshots;
     std::vector<ScenarioEvent> m_MissedScreenshots;

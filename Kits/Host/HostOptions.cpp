@@ -37,7 +37,8 @@ bool ParseScreenshot(const std::string& text, ScreenshotRequest& request)
 const char* HostOptions::Usage()
 {
     return "usage: orvun-player [--data DIR] [--home DIR] [--scenario FILE] [--device FILE] [--window]\n"
-           "                    [--frames N] [--screenshot FRAME:FILE]... [-batchmode] [-automated] BUNDLE\n"
+           "                    [--frames N] [--screenshot FRAME:FILE]... [--audio-out FILE] [-batchmode]\n"
+           "                    [-automated] BUNDLE\n"
            "  BUNDLE                  the bundle folder, holding Info.json and the Data folder\n"
            "  --data DIR              the Data folder to run instead of the bundle's own\n"
            "  --home DIR              the sandbox folder (default: a folder per bundle identifier under\n"
@@ -47,7 +48,9 @@ const char* HostOptions::Usage()
            "  --window                show the frames in a window and run in real time (headless and\n"
            "                          at a virtual 60 Hz otherwise)\n"
            "  --frames N              end the run after N frames\n"
-           "  --screenshot FRAME:FILE write the picture of frame FRAME as a PNG file\n";
+           "  --screenshot FRAME:FILE write the picture of frame FRAME as a PNG file\n"
+           "  --audio-out FILE        write the sound mix as a 16-bit stereo WAV file (headless: by the\n"
+           "                          frame, the same bytes on every run)\n";
 }
 
 bool HostOptions::Parse(int argc, const char* const* argv, std::string& error)
@@ -58,7 +61,7 @@ bool HostOptions::Parse(int argc, const char* const* argv, std::string& error)
     {
         const std::string argument = argv[i];
         const bool takesValue = argument == "--data" || argument == "--home" || argument == "--scenario" || argument == "--device" ||
-                                argument == "--frames" || argument == "--screenshot";
+                                argument == "--frames" || argument == "--screenshot" || argument == "--audio-out";
         if (takesValue && (i + 1 >= argc || argv[i + 1][0] == '\0'))
         {
             error = argument + " needs a value";
@@ -75,6 +78,8 @@ bool HostOptions::Parse(int argc, const char* const* argv, std::string& error)
             devicePath = value;
         else if (argument == "--window")
             window = true;
+        else if (argument == "--audio-out")
+            audioOutPath = value;
         else if (argument == "--frames")
         {
             if (!ParseCount(value, 1, frames))

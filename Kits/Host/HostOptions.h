@@ -1,7 +1,8 @@
 #pragma once
 // The player's command line:
 //   orvun-player [--data DIR] [--home DIR] [--scenario FILE] [--device FILE] [--window]
-//                [--frames N] [--screenshot FRAME:FILE]... [-batchmode] [-automated] BUNDLE
+//                [--frames N] [--screenshot FRAME:FILE]... [--audio-out FILE] [-batchmode] [-automated]
+//                BUNDLE
 // BUNDLE is the bundle folder (Info.json and the Data folder; --data names a Data folder kept
 // elsewhere). "-batchmode" and "-automated" (letter case ignored) are the engine's own flags and
 // are passed on to it in order.
@@ -29,6 +30,8 @@ struct HostOptions
     // 0: no limit.
     int64_t frames = 0;
     std::vector<ScreenshotRequest> screenshots;
+    // Empty: no sound file (headless runs mix in silence; a window plays through SDL).
+    std::string audioOutPath;
     std::vector<std::string> engineArguments;
 
     // False, with the reason in `error`, for an unknown option, a missing or bad value, or a

@@ -100,6 +100,8 @@ struct LocationReading
     double verticalAccuracy = 0.0;
     // Seconds since 1970.
     double timestamp = 0.0;
+    // The platform could not find the position (the reason is the event's text).
+    bool failed = false;
 };
 
 struct HeadingReading
@@ -131,7 +133,7 @@ struct ScenarioEvent
     // Device orientation code: 1 portrait, 2 upside down, 3 and 4 the landscapes, 5 face up, 6 face down.
     int orientation = 0;
     int alertButton = 0;
-    // The language code, the typed keyboard text, the web page's body or load error, or the
+    // The language code, the location failure, the typed keyboard text, the web page's body or load error, or the
     // screenshot's file.
     std::string text;
 };

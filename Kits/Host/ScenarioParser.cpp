@@ -225,8 +225,13 @@ bool ParseLocation(const json& value, ScenarioEvent& event, std::string& reason)
     FieldReader reader(value, "location", reason);
     LocationReading& location = event.location;
     if (!reader.IsObjectWithOnly(
-            {"latitude", "longitude", "altitude", "horizontalAccuracy", "verticalAccuracy", "timestamp"}))
+            {"latitude", "longitude", "altitude", "horizontalAccuracy", "verticalAccuracy", "timestamp", "error"}))
         return false;
+    if (reader.Has("error"))
+    {
+        location.failed = true;
+        return reader.String("error", event.text);
+    }
     return reader.Number("latitude", location.latitude, true) && reader.Number("longitude", location.longitude, true) &&
            reader.Number("altitude", location.altitude, false) &&
            reader.Number("horizontalAccuracy", location.horizontalAccuracy, false) &&

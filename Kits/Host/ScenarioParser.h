@@ -9,7 +9,7 @@
 //   "accelerometer": [x, y, z]
 //   "gyroscope": {["rotationRate": [x,y,z]], ["gravity"], ["userAcceleration"], ["attitude": [x,y,z,w]]}
 //   "location": {"latitude", "longitude", ["altitude"], ["horizontalAccuracy"], ["verticalAccuracy"],
-//                ["timestamp"]}
+//                ["timestamp"]} | {"error": why the position is unknown}
 //   "heading": {"magnetic", ["true"], ["raw": [x,y,z]], ["timestamp"]}
 //   "language": "pt-BR"
 //   "keyboard": {["text": typed text], ["action": done|cancel]}

@@ -63,6 +63,9 @@ struct GfxCapabilities
     bool hasSRGB = false;
     bool hasComputePrograms = false;
     bool hasInstancedDrawing = false;
+    // Instanced and indirect draws without geometry.
+    bool hasProceduralInstancing = false;
+    bool hasIndirectDraws = false;
     bool hasTextureTargets = false;
     bool hasCubeTargets = false;
     bool hasStencilBuffer = false;
@@ -73,6 +76,8 @@ struct GfxCapabilities
     bool isTiledRenderer = false;
     bool hasTwoSidedStencilTest = false;
     bool hasHalfFloatVertices = false;
+    // The camera falls back to forward rendering without it (UpdateLightPrePassSupport).
+    bool hasLightPrePass = false;
 
     int maxVertexAttribs = 0;
     int maxVaryingVectors = 0;
@@ -105,3 +110,10 @@ struct GfxCapabilities
 };
 
 extern GfxCapabilities gGraphicsCaps;
+
+// Derives the light pre-pass flag once the device has filled the record; systemMemoryMB is the
+// platform's figure, 0 when it reports none.
+void UpdateLightPrePassSupport(GfxCapabilities& caps, int systemMemoryMB);
+
+// Why the GPU cannot run the engine; empty when it can (every OpenGL ES 2.0 device can).
+std::string CheckGPUSupported(const GfxCapabilities& caps);

@@ -244,6 +244,10 @@ public:
     virtual uint32_t GetBatchCacheToken() { return 0; }
     virtual void ReleaseBatchCacheHandle(uintptr_t) {}
 
+    // Draws whose vertices the shader makes up; no OpenGL ES 2.0 device can, so they do nothing.
+    virtual void DrawWithoutGeometry(GfxPrimitiveType, int, int) {}
+    virtual void DrawWithoutGeometryIndirect(GfxPrimitiveType, ComputeBufferID, int) {}
+
     // A cube or a sphere-like solid around a centre, through immediate mode.
     virtual void ImmediateShape(float x, float y, float z, float size, int shape);
     virtual void ImmediateVertex(float x, float y, float z) = 0;

@@ -13,6 +13,25 @@
 typedef int32_t ComputeBufferID;
 // Render texture format numbers 0 to 16.
 typedef int32_t RenderTextureFormat;
+// Render texture formats by number.
+enum
+{
+    kRTFormatARGB32 = 0,
+    kRTFormatDepth = 1,
+    kRTFormatARGBHalf = 2,
+    kRTFormatShadowMap = 3,
+    kRTFormatRGB565 = 4,
+    kRTFormatARGB4444 = 5,
+    kRTFormatARGB1555 = 6,
+    kRTFormat8 = 8,
+    kRTFormat10 = 10,
+    kRTFormatRGFloat = 12,
+    kRTFormatRGHalf = 13,
+    kRTFormatRFloat = 14,
+    kRTFormatRHalf = 15,
+    kRTFormatR8 = 16,
+};
+
 // Colour-space value of a texture upload; 1 and 2 select the sRGB forms.
 typedef int32_t TextureColorSpace;
 

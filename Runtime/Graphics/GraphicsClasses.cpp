@@ -1,17 +1,29 @@
 #include "Runtime/Graphics/GraphicsClasses.h"
 
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Objects/CoreClasses.h"
+#include "Runtime/Player/EngineServices.h"
+#include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/SettingsHooks.h"
 
 void AnnounceGraphicsClasses()
 {
     SetCoreClassCallbacks(Texture::kClassID, {&Texture::RegisterClass});
     SetCoreClassCallbacks(Texture2D::kClassID, {&Texture2D::RegisterClass});
+    SetCoreClassCallbacks(Cubemap::kClassID, {&Cubemap::RegisterClass});
+    SetCoreClassCallbacks(Texture3D::kClassID, {&Texture3D::RegisterClass});
+    SetCoreClassCallbacks(LightmapSettings::kClassID, {&LightmapSettings::RegisterClass});
+    SetCoreClassCallbacks(LightProbeGroup::kClassID, {&LightProbeGroup::RegisterClass});
+    SetCoreClassCallbacks(Sprite::kClassID, {&Sprite::RegisterClass});
 }
 
 void ConnectGraphics()
@@ -23,4 +35,9 @@ void ConnectGraphics()
     settings.setAnisoFilteringMode = [](int mode) { Texture::SetAnisoFilteringMode(mode); };
     settings.setMasterTextureLimit = &Texture::SetMasterTextureLimit;
     GetPreloadIntegrationHooks().uploadPendingTextures = &UploadPendingTextures;
+    GetPlayerLoopServices().applyScreenChanges = [] {
+        if (ScreenManager* screen = GetScreenManagerPtr())
+            screen->ApplyPendingRequests();
+    };
+    GetEngineServices().gpuUnsupportedReason = [] { return CheckGPUSupported(gGraphicsCaps); };
 }

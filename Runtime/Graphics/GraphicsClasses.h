@@ -1,8 +1,9 @@
 #pragma once
-// Hands the object model the callbacks of the texture classes (before RegisterCoreClasses runs).
+// Hands the object model the callbacks of the texture, sprite and lightmap classes (before
+// RegisterCoreClasses runs).
 void AnnounceGraphicsClasses();
 
-// The module's upward entries, from the shell's list of module connections: the texture classes,
-// the settings managers' texture controls and the loading queue's upload of textures read on its
-// thread.
+// The module's upward entries, from the shell's list of module connections: the classes, the
+// settings managers' texture controls, the loading queue's upload of textures read on its thread,
+// the loop's screen step and the engine's GPU check.
 void ConnectGraphics();

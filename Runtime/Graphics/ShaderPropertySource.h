@@ -26,7 +26,7 @@ struct TexEnvData
     TextureID textureID;
     uint32_t packedState; // bits 0-3 dimension, bits 4-7 texture generation mode, bit 8 identity matrix
     float mipBias;
-    uint32_t reserved; // keeps the record at its 80 bytes
+    uint32_t reserved; // the texture property's name ID when a property sheet prepared the record
 };
 static_assert(sizeof(TexEnvData) == 80, "parameter buffers reserve 80 bytes per texture");
 

@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Core/Math/ColorRGBABytes.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/TextureFormat.h"
 
@@ -71,6 +74,26 @@ public:
     void UpdateExternalTexture(uint32_t nativeTexture);
     void DestroyDeviceTextures();
 
+    // Pixel access for scripts (Texture2DPixels.cpp). The image index is 0, or the face of a
+    // cubemap; writes change memory only, Apply uploads them. Refusals log and leave the pixels.
+    bool CheckReadable() const;
+    void SetPixel(int imageIndex, int x, int y, const ColorRGBA& color);
+    // (1, 1, 1, 1) when refused.
+    ColorRGBA GetPixel(int imageIndex, int x, int y) const;
+    ColorRGBA GetPixelBilinear(int imageIndex, float u, float v) const;
+    void SetPixels(int x, int y, int blockWidth, int blockHeight, const ColorRGBA* colors, int colorCount,
+                   int mipLevel, int imageIndex);
+    bool GetPixels(int x, int y, int blockWidth, int blockHeight, int mipLevel, ColorRGBA* colors,
+                   int imageIndex) const;
+    // Nothing, silently, unless the count is the level's pixel count.
+    void SetPixels32(int mipLevel, const ColorRGBABytes* colors, int colorCount);
+    // Writes exactly the level's pixel count; compressed levels are decoded.
+    bool GetPixels32(int mipLevel, ColorRGBABytes* colors) const;
+    // From the active render texture, or the back buffer at the window's origin.
+    void ReadPixels(int imageIndex, int x, int y, int width, int height, int destX, int destY, bool flip,
+                    bool recalculateMipMaps);
+    bool EncodeToPNG(dynamic_array<uint8_t>& buffer) const;
+
     TextureFormat GetTextureFormat() const { return m_TextureFormat; }
     uint8_t* GetImageData() const { return m_TexData; }
     int GetCompleteImageSize() const { return m_CompleteImageSize; }
@@ -101,8 +124,15 @@ private:
     bool PrepareUploadImages(UploadImage& scaled, UploadImage& padded);
     void UploadImageTo(TextureID texture, const UploadImage& image, bool newTexture);
     uint8_t* AllocateImageData(int64_t bytes) const;
-    void FreeImageData(uint8_t* data) const;
     void RemoveFromPendingUploads();
+    // Logs the operation's message for an index outside 0 .. m_ImageCount - 1.
+    bool CheckImageIndex(int imageIndex, const char* operation) const;
+    // Level `mipLevel` of image `imageIndex` in place; false (after the message) for a bad level.
+    bool GetLevel(int mipLevel, int imageIndex, uint8_t*& data, int& width, int& height) const;
+
+protected:
+    // The cube texture shares the storage and replaces the upload.
+    void FreeImageData(uint8_t* data) const;
 
     uint8_t* m_TexData = nullptr;
     int m_Width = 0;

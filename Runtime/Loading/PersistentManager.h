@@ -114,6 +114,8 @@ public:
     void IntegrateThreadLoadedObjects(double budgetSeconds);
     void IntegrateAllThreadLoadedObjects();
     bool HasObjectsToIntegrate();
+    // Whether the main thread may integrate now: records are ready and the loading thread waits.
+    bool CanIntegrateNow() { return m_IsWaitingForIntegration.load() && HasObjectsToIntegrate(); }
 
     // The loading thread (or any thread but the main one).
     Object* LoadObjectThreaded(int instanceID) override;

@@ -157,7 +157,9 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
     {
         UpdatePreloading(false);
         PersistentManager* manager = GetPersistentManager();
-        if (!manager || !manager->HasObjectsToIntegrate())
+        // Records the loading thread has not handed over yet cannot be integrated: waiting for
+        // it (it signals when it does) keeps this loop from spinning on the integration lock.
+        if (!manager || !manager->CanIntegrateNow())
             GetMainThreadLoadingWake().WaitFor(kWaitForIntegrationSleepSeconds);
     }
     // The last operation may have been filed as finished after the final check above.

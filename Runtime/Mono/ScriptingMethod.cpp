@@ -5,10 +5,37 @@
 #include <mono/metadata/metadata.h>
 #include <mono/metadata/object.h>
 #include <mono/metadata/reflection.h>
+#include <mono/metadata/row-indexes.h>
 
 #include <cstring>
 
 #include "Runtime/Mono/ScriptingManager.h"
+
+namespace
+{
+// The runtime keeps a method's own type parameters in the generic parameter table, owned by the
+// method's definition; a method of a generic class owns none there.
+bool IsGenericMethodDefinition(MonoMethod* method)
+{
+    const uint32_t token = mono_method_get_token(method);
+    if (mono_metadata_token_table(token) != MONO_TABLE_METHOD)
+        return false;
+    const MonoTableInfo* parameters =
+        mono_image_get_table_info(mono_class_get_image(mono_method_get_class(method)), MONO_TABLE_GENERICPARAM);
+    const uint32_t owner = (mono_metadata_token_index(token) << MONO_TYPEORMETHOD_BITS) | MONO_TYPEORMETHOD_METHOD;
+    const int rows = parameters ? mono_table_info_get_rows(parameters) : 0;
+    for (int row = 0; row < rows; ++row)
+        if (mono_metadata_decode_row_col(parameters, row, MONO_GENERICPARAM_OWNER) == owner)
+            return true;
+    return false;
+}
+
+ScriptingMethod* NewScriptingMethod(MonoMethod* method)
+{
+    return new ScriptingMethod{method, mono_signature_is_instance(mono_method_signature(method)) != 0,
+                               IsGenericMethodDefinition(method)};
+}
+}  // namespace
 
 const char* ScriptingMethod::GetName() const
 {
@@ -71,7 +98,11 @@ bool ScriptingMethodPassesFlags(const ScriptingMethod& method, int flags)
         return false;
     if ((flags & kScriptingMethodInstanceOnly) && !method.isInstance)
         return false;
-    return !(flags & kScriptingMethodNoParameters) || method.GetParameterCount() == 0;
+    if ((flags & kScriptingMethodNoParameters) && method.GetParameterCount() != 0)
+        return false;
+    // Found by name, a method is called without type arguments: the runtime aborts the process
+    // when asked to run one that has type parameters of its own.
+    return !method.isGenericDefinition;
 }
 
 ScriptingMethod* ScriptingMethodFactory_Mono::FindMethod(MonoClass* klass, const char* name, int flags)
@@ -81,17 +112,17 @@ ScriptingMethod* ScriptingMethodFactory_Mono::FindMethod(MonoClass* klass, const
     {
         if (strcmp(mono_method_get_name(method), name) != 0)
             continue;
-        const bool isInstance = mono_signature_is_instance(mono_method_signature(method)) != 0;
-        ScriptingMethod candidate{method, isInstance};
-        if (ScriptingMethodPassesFlags(candidate, flags))
-            return new ScriptingMethod{method, isInstance};
+        ScriptingMethod* candidate = NewScriptingMethod(method);
+        if (ScriptingMethodPassesFlags(*candidate, flags))
+            return candidate;
+        delete candidate;
     }
     return nullptr;
 }
 
 ScriptingMethod* ScriptingMethodFactory_Mono::GetMethod(MonoMethod* method)
 {
-    return new ScriptingMethod{method, mono_signature_is_instance(mono_method_signature(method)) != 0};
+    return NewScriptingMethod(method);
 }
 
 void ScriptingMethodFactory_Mono::Release(ScriptingMethod* method)

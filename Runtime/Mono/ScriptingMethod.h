@@ -15,6 +15,8 @@ struct ScriptingMethod
 {
     MonoMethod* monoMethod;
     bool isInstance; // the signature has a "this"
+    // It has type parameters of its own: no call by name can run it as it stands.
+    bool isGenericDefinition = false;
     // Made when a script's method slots are built, for a parameterless instance method that
     // returns nothing or a reference; null otherwise and until then.
     std::atomic<void*> noArgsThunk{nullptr};
@@ -41,6 +43,7 @@ enum ScriptingMethodSearchFlags
     kScriptingMethodThisClassOnly = 8,
 };
 
+// Never for a method with type parameters of its own, which no call by name can run.
 bool ScriptingMethodPassesFlags(const ScriptingMethod& method, int flags);
 
 class IScriptingMethodFactory

@@ -56,7 +56,64 @@ void ScriptMapper::AddShader(ShaderReference shader, const std::string& name)
     m_NameToShader.emplace(name, shader);
 }
 
+const char* GetAlternativeShaderName(const std::string& name)
+{
+    // Several old names begin with a blank.
+    static const char* const kRenamed[][2] = {
+        {" VertexLit", "VertexLit"},
+        {" Diffuse", "Diffuse"},
+        {" Glossy", "Specular"},
+        {" Bumped", "Bumped Diffuse"},
+        {" BumpedSpecular", "Bumped Specular"},
+        {"ParallaxBump/Diffuse", "Parallax Diffuse"},
+        {"ParallaxBump/Specular", "Parallax Specular"},
+        {"Alpha/VertexLit", "Transparent/VertexLit"},
+        {"Alpha/Diffuse", "Transparent/Diffuse"},
+        {"Alpha/Glossy", "Transparent/Specular"},
+        {"Alpha/Bumped", "Transparent/Bumped Diffuse"},
+        {"Alpha/BumpedSpecular", "Transparent/Bumped Specular"},
+        {"ParallaxBump/AlphaDiffuse", "Transparent/Parallax Diffuse"},
+        {"ParallaxBump/AlphaSpecular", "Transparent/Parallax Specular"},
+        {"Reflective/Glossy", "Reflective/Specular"},
+        {"Reflective/Bumped", "Reflective/Bumped Diffuse"},
+        {"Reflective/BumpedSpecular", "Reflective/Bumped Specular"},
+        {"ParallaxBump/ReflectDiffuse", "Reflective/Parallax Diffuse"},
+        {"ParallaxBump/ReflectSpecular", "Reflective/Parallax Specular"},
+        {"Lightmapped/Glossy", "Legacy Shaders/Lightmapped/Specular"},
+        {"Lightmapped/Bumped", "Legacy Shaders/Lightmapped/Bumped Diffuse"},
+        {"Lightmapped/BumpedSpecular", "Legacy Shaders/Lightmapped/Bumped Specular"},
+        {"Lightmapped/VertexLit", "Legacy Shaders/Lightmapped/VertexLit"},
+        {"Lightmapped/Diffuse", "Legacy Shaders/Lightmapped/Diffuse"},
+        {"Lightmapped/Specular", "Legacy Shaders/Lightmapped/Specular"},
+        {"Lightmapped/Bumped Diffuse", "Legacy Shaders/Lightmapped/Bumped Diffuse"},
+        {"Lightmapped/Bumped Specular", "Legacy Shaders/Lightmapped/Bumped Specular"},
+        {"Diffuse Fast", "Legacy Shaders/Diffuse Fast"},
+        {"Self-Illumin/Glossy", "Self-Illumin/Specular"},
+        {"Self-Illumin/Bumped", "Self-Illumin/Bumped Diffuse"},
+        {"Self-Illumin/BumpedSpecular", "Self-Illumin/Bumped Specular"},
+        {"ParallaxBump/IlluminDiffuse", "Self-Illumin/Parallax Diffuse"},
+        {"ParallaxBump/IlluminSpecular", "Self-Illumin/Parallax Specular"},
+        {" DiffuseDetail", "Diffuse Detail"},
+        {" Diffuse (fast)", "Legacy Shaders/Diffuse Fast"},
+        {" Decal", "Decal"},
+        {"Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass", "Nature/Terrain/Diffuse"},
+    };
+    for (const auto& renamed : kRenamed)
+        if (name == renamed[0])
+            return renamed[1];
+    return nullptr;
+}
+
 ShaderReference ScriptMapper::FindShader(const std::string& name) const
+{
+    const ShaderReference found = FindShaderInMap(name);
+    if (found.GetInstanceID() != 0)
+        return found;
+    const char* current = GetAlternativeShaderName(name);
+    return current ? FindShaderInMap(current) : ShaderReference();
+}
+
+ShaderReference ScriptMapper::FindShaderInMap(const std::string& name) const
 {
     auto found = m_NameToShader.find(name);
     return found == m_NameToShader.end() ? ShaderReference() : found->second;

@@ -61,8 +61,10 @@ public:
 
     // Names the shader; a shader already named is renamed.
     void AddShader(ShaderReference shader, const std::string& name);
-    // The shader first given that name (names compared byte by byte), or a null reference.
+    // The shader first given that name (names compared byte by byte), else the one named by the
+    // name's current form when it is an old built-in shader name; a null reference when neither.
     ShaderReference FindShader(const std::string& name) const;
+    ShaderReference FindShaderInMap(const std::string& name) const;
     const ShaderToNameMap& GetShaders() const { return m_Shaders.m_ObjectToName; }
 
 private:
@@ -73,6 +75,9 @@ private:
     // Name to shader, equal names in the order they were added.
     std::multimap<std::string, ShaderReference> m_NameToShader;
 };
+
+// The current name of an old built-in shader name, null for any other name.
+const char* GetAlternativeShaderName(const std::string& name);
 
 // The manager of its slot, which start-up guarantees.
 ScriptMapper& GetScriptMapper();

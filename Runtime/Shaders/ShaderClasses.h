@@ -5,5 +5,6 @@
 void AnnounceShaderClasses();
 
 // The module's upward entries, from the shell's list of module connections: the script mapper's
-// class callbacks.
+// and the program assets' class callbacks; the graphics layer's property name slot, sub-program
+// deleter and built-in texture binding; the shader state's start and end with the engine.
 void ConnectShaders();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
@@ -52,6 +53,7 @@ void StartToolObjectModel(void (*registerToolClasses)())
     AnnounceMeshesClasses();
     AnnounceRenderingClasses();
     AnnounceNetworkClasses();
+    AnnounceAudioModule();
     RegisterCoreClasses();
     if (registerToolClasses)
         registerToolClasses();

@@ -5,13 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <set>
-#include <sstream>
 
 #include <mono/metadata/class.h>
 #include <nlohmann/json.hpp>
 
+#include "Kits/Audio/ByteSource.h"
+#include "Kits/Audio/Decoder.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Files/FileSystem.h"
@@ -20,6 +22,11 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
+#include "Runtime/Graphics/Image/ImageDecoding.h"
+#include "Runtime/Graphics/Image/ImageView.h"
+#include "Runtime/Graphics/Image/PixelBlitter.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Loading/FileCacherWrite.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/SerializedFileWriter.h"
@@ -88,9 +95,11 @@ private:
     void CheckScriptClass(size_t index) const;
     bool WriteFiles(const std::string& folder);
     bool CopyAssemblies(const std::string& folder);
-    // A file named by the description: absolute, or next to it, or in a search folder; empty when
-    // none is found.
+    // A relative source next to the description, then in each search folder; empty when none.
     std::string FindSource(const std::string& source) const;
+    void SetAudio(const PlannedObject& planned, Object& object);
+    void LoadImage(const PlannedObject& planned, Texture2D& texture) const;
+    void MakeSprite(const PlannedObject& planned, Sprite& sprite) const;
     // Takes a mesh's geometry out of its fields: inline arrays, or those of the OBJ file "obj"
     // names (whose normals are recalculated when it has none).
     json TakeMeshSource(json& fields, const std::string& path, bool& recalculateNormals) const;
@@ -101,6 +110,8 @@ private:
     ToolScripting m_Scripting;
     std::vector<Object*> m_Objects;
     int m_Level = -1;  // the level of the object whose fields are being set
+    // Per file: the bytes of its companion image ("<file>.resS"), where streamed clips keep theirs.
+    std::map<std::string, std::string> m_StreamedImages;
 };
 
 ContentBuilder::~ContentBuilder()
@@ -238,6 +249,8 @@ void ContentBuilder::SetFields(size_t index)
     const PlannedObject& planned = m_Plan.GetObjects()[index];
     Object& object = *m_Objects[index];
     m_Level = planned.level;
+    if (!planned.image.is_null())
+        LoadImage(planned, static_cast<Texture2D&>(object));
     TypeTree tree;
     BuildObjectTypeTree(object, tree, kNoTransferOptions);
     json fields = FieldsWithNamesLookedUp(planned);
@@ -263,12 +276,15 @@ void ContentBuilder::SetFields(size_t index)
     if (transfer.GetCursor().HasFailed() || read != bytes.size())
         FailAt(planned.declaredAt, FormatString("the class '%s' read %zu of the %zu bytes its layout gave",
                                               ClassRegistry::ClassIdToName(planned.classID), read, bytes.size()));
-    if (planned.classID != Mesh::kClassID)
-        return;
-    Mesh& mesh = static_cast<Mesh&>(object);
-    BuildMeshGeometry(mesh, geometry, planned.fieldsPath);
-    if (recalculateNormals)
-        mesh.RecalculateNormals();
+    if (!planned.audioSource.empty())
+        SetAudio(planned, object);
+    if (planned.classID == Mesh::kClassID)
+    {
+        Mesh& mesh = static_cast<Mesh&>(object);
+        BuildMeshGeometry(mesh, geometry, planned.fieldsPath);
+        if (recalculateNormals)
+            mesh.RecalculateNormals();
+    }
 }
 
 json ContentBuilder::TakeMeshSource(json& fields, const std::string& path, bool& recalculateNormals) const
@@ -288,17 +304,53 @@ json ContentBuilder::TakeMeshSource(json& fields, const std::string& path, bool&
     const std::string file = FindSource(name);
     if (file.empty())
         FailAt(at, "the file '" + name + "' was not found");
-    std::ifstream stream(file, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    if (!stream)
+    std::string text;
+    if (!ReadWholeFile(text, file))
         FailAt(at, "the file '" + name + "' could not be read");
     size_t line = 0;
     std::string reason;
-    if (!ReadObjGeometry(text.str(), geometry, line, reason))
+    if (!ReadObjGeometry(text, geometry, line, reason))
         FailAt(at, name + (line ? ":" + std::to_string(line) : std::string()) + ": " + reason);
     recalculateNormals = !geometry.contains("normals");
     return geometry;
+}
+
+// The file must be one the engine decodes; its own header gives the type and sample format.
+void ContentBuilder::SetAudio(const PlannedObject& planned, Object& object)
+{
+    const std::string path = planned.declaredAt + ".audio";
+    const std::string source = FindSource(planned.audioSource);
+    if (source.empty())
+        FailAt(path, "the file '" + planned.audioSource + "' was not found");
+    std::string bytes;
+    if (!ReadWholeFile(bytes, source))
+        FailAt(path, "the file '" + source + "' could not be read");
+    std::unique_ptr<AudioKit::ByteSource> memory(
+        new AudioKit::MemorySource(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    std::unique_ptr<AudioKit::Decoder> decoder;
+    AudioKit::CreateSoundInfo info;
+    const AudioKit::Result result =
+        AudioKit::OpenDecoder(std::move(memory), AudioKit::kTypeUnknown, 0, info, decoder);
+    const AudioKit::SoundType type = decoder ? decoder->GetFormat().type : AudioKit::kTypeUnknown;
+    if (result != AudioKit::kOK || (type != AudioKit::kTypeWAV && type != AudioKit::kTypeOggVorbis))
+        FailAt(path, "the file '" + source + "' is not WAV or Ogg Vorbis audio the engine can decode (" +
+                         (result != AudioKit::kOK ? AudioKit::ResultText(result) : "another kind of sound") + ")");
+    AudioClip& clip = static_cast<AudioClip&>(object);
+    const int format = decoder->GetFormat().format;
+    if (planned.audioLoadMode != AudioClip::kStreamFromDisc)
+    {
+        clip.SetStoredAudio(type, format, planned.audio3D, planned.audioLoadMode, bytes.data(), bytes.size());
+        return;
+    }
+    // Each clip's bytes start on a 16-byte boundary of the image.
+    std::string& image = m_StreamedImages[planned.file];
+    image.resize((image.size() + 15) & ~size_t(15), '\0');
+    if (image.size() + bytes.size() > UINT32_MAX)
+        FailAt(path, "the companion file of '" + planned.file + "' would pass 4 GiB");
+    clip.SetStoredAudio(type, format, planned.audio3D, planned.audioLoadMode, nullptr, 0);
+    clip.SetResourceLocation(planned.file + ".resS", static_cast<unsigned int>(image.size()),
+                             static_cast<unsigned int>(bytes.size()));
+    image += bytes;
 }
 
 bool ContentBuilder::WriteFiles(const std::string& folder)
@@ -312,6 +364,15 @@ bool ContentBuilder::WriteFiles(const std::string& folder)
         FileCacherWrite sink(JoinPath(folder, file.fileName), kFileCacheBlockSize);
         if (!SerializedFileWriter(*GetPersistentManager()).WriteFile(file.name, objects, sink))
             return false;
+        const auto image = m_StreamedImages.find(file.name);
+        if (image == m_StreamedImages.end())
+            continue;
+        const std::string imagePath = JoinPath(folder, file.fileName + ".resS");
+        if (!WriteBytesToFile(image->second.data(), image->second.size(), imagePath))
+        {
+            ErrorString("Could not write '" + imagePath + "'.");
+            return false;
+        }
     }
     return true;
 }
@@ -329,6 +390,97 @@ std::string ContentBuilder::FindSource(const std::string& source) const
             return candidate;
     }
     return std::string();
+}
+
+void ContentBuilder::LoadImage(const PlannedObject& planned, Texture2D& texture) const
+{
+    const std::string path = planned.declaredAt;
+    const json& image = planned.image["image"];
+    if (!image.is_string() || image.get<std::string>().empty())
+        FailAt(path + ".image", "must be the name of a PNG or JPEG file");
+    const std::string name = image.get<std::string>();
+    const std::string source = FindSource(name);
+    if (source.empty())
+        FailAt(path + ".image", "the file '" + name + "' was not found");
+    std::string bytes;
+    if (!ReadWholeFile(bytes, source))
+        FailAt(path + ".image", "the file '" + source + "' could not be read");
+    std::string error;
+    if (!DecodeImageIntoTexture(texture, bytes.data(), bytes.size(), error))
+        FailAt(path + ".image", "the file '" + source + "' cannot be used: " + error);
+
+    const json& format = planned.image["format"];
+    const json& mipmaps = planned.image["mipmaps"];
+    if (!format.is_null() && (!format.is_number_integer() || !IsBlittableTextureFormat(format.get<int>())))
+        FailAt(path + ".format", "must be an uncompressed texture format: 1 to 8, 13 or 37");
+    if (!mipmaps.is_boolean())
+        FailAt(path + ".mipmaps", "must be true or false");
+    const TextureFormat target = format.is_null() ? texture.GetTextureFormat() : format.get<int>();
+    ImageView decoded;
+    texture.GetImageView(decoded, 0, 0);
+    Image copy(decoded.GetWidth(), decoded.GetHeight(), decoded.GetFormat());
+    BlitImage(copy, decoded, kBlitModeCopy);
+    ImageView level;
+    if (!texture.InitTexture(copy.GetWidth(), copy.GetHeight(), target, mipmaps.get<bool>() ? Texture2D::kMipMapFlag : 0,
+                             1, 0) ||
+        !texture.GetImageView(level, 0, 0))
+        FailAt(path + ".image", "the file '" + source + "' is too large for a texture");
+    BlitImage(level, copy, kBlitModeCopy);
+    texture.RebuildMipMap();
+}
+
+namespace
+{
+float NumberAt(const json& value, const char* key, float fallback, const std::string& path)
+{
+    const json* found = value.contains(key) ? &value[key] : nullptr;
+    if (!found)
+        return fallback;
+    if (!found->is_number())
+        FailAt(path + "." + key, "must be a number");
+    return found->get<float>();
+}
+}  // namespace
+
+void ContentBuilder::MakeSprite(const PlannedObject& planned, Sprite& sprite) const
+{
+    const std::string path = planned.declaredAt + ".sprite";
+    const json& spec = planned.sprite;
+    if (!spec.is_object())
+        FailAt(path, "must be an object with the keys texture, rect, pivot, pixelsToUnits, extrude, meshType");
+    for (auto it = spec.begin(); it != spec.end(); ++it)
+        if (it.key() != "texture" && it.key() != "rect" && it.key() != "pivot" && it.key() != "pixelsToUnits" &&
+            it.key() != "extrude" && it.key() != "meshType")
+            FailAt(path, "has no key '" + it.key() + "'; its keys are texture, rect, pivot, pixelsToUnits, extrude, "
+                                                   "meshType");
+    if (!spec.contains("texture") || !spec.contains("rect"))
+        FailAt(path, "needs a texture and a rect");
+    Texture2D* texture = dynamic_cast<Texture2D*>(
+        Object::IDToPointer(Resolve(spec["texture"], "PPtr<Texture2D>", path + ".texture")));
+    if (!texture || !texture->GetImageData())
+        FailAt(path + ".texture", "must refer to a Texture2D of the description that keeps its pixels");
+    const json& rectValue = spec["rect"];
+    if (!rectValue.is_object())
+        FailAt(path + ".rect", "must be an object with the keys x, y, width, height");
+    const Rectf rect(NumberAt(rectValue, "x", 0, path + ".rect"), NumberAt(rectValue, "y", 0, path + ".rect"),
+                     NumberAt(rectValue, "width", 0, path + ".rect"), NumberAt(rectValue, "height", 0, path + ".rect"));
+    if (!(rect.x >= 0 && rect.y >= 0 && rect.width > 0 && rect.height > 0 && rect.GetXMax() <= texture->ImageWidth() &&
+          rect.y + rect.height <= texture->ImageHeight()))
+        FailAt(path + ".rect", FormatString("must be a non-empty rectangle inside the %dx%d texture",
+                                            texture->ImageWidth(), texture->ImageHeight()));
+    const json pivotValue = spec.value("pivot", json::object());
+    const Vector2f pivot(NumberAt(pivotValue, "x", 0.5f, path + ".pivot"),
+                         NumberAt(pivotValue, "y", 0.5f, path + ".pivot"));
+    const float pixelsToUnits = NumberAt(spec, "pixelsToUnits", 100.0f, path);
+    if (!(pixelsToUnits > 0))
+        FailAt(path + ".pixelsToUnits", "must be above 0");
+    const json extrude = spec.value("extrude", json(0));
+    if (!extrude.is_number_integer() || extrude.get<long long>() < 0 || extrude.get<long long>() > 32)
+        FailAt(path + ".extrude", "must be a whole number of pixels from 0 to 32");
+    const json meshType = spec.value("meshType", json(Sprite::kMeshTypeTight));
+    if (!meshType.is_number_integer() || (meshType.get<int>() != 0 && meshType.get<int>() != 1))
+        FailAt(path + ".meshType", "must be 0 (the full rectangle) or 1 (a tight mesh)");
+    sprite.Create(texture, rect, pivot, pixelsToUnits, extrude.get<uint32_t>(), meshType.get<int>());
 }
 
 bool ContentBuilder::CopyAssemblies(const std::string& folder)
@@ -442,6 +594,13 @@ bool ContentBuilder::Build(const std::string& folder)
     for (size_t i = 0; i < m_Objects.size(); ++i)
         if (!IsScriptObject(i))
             SetFields(i);
+    // Sprites read their textures' pixels, so every texture is complete first.
+    for (size_t i = 0; i < m_Objects.size(); ++i)
+        if (!m_Plan.GetObjects()[i].sprite.is_null())
+        {
+            m_Level = m_Plan.GetObjects()[i].level;
+            MakeSprite(m_Plan.GetObjects()[i], static_cast<Sprite&>(*m_Objects[i]));
+        }
     if (hasScriptObjects)
         SetScriptObjectFields(runsScripts);
     return WriteFiles(folder);
@@ -518,6 +677,12 @@ bool CheckDestination(const std::string& given, const std::string& dataFolder, c
         return false;
     }
     std::error_code error;
+    // A link would be moved aside itself, not the folder it leads to.
+    if (std::filesystem::symlink_status(dataFolder, error).type() == std::filesystem::file_type::symlink)
+    {
+        ErrorString("The destination '" + given + "' is a symbolic link; give the folder it leads to. It is left as it is.");
+        return false;
+    }
     const std::filesystem::path destination = std::filesystem::weakly_canonical(dataFolder, error);
     const std::filesystem::path working = std::filesystem::current_path(error);
     if (!error && IsSameOrInside(working, destination))
@@ -555,6 +720,9 @@ bool MoveIntoPlace(const std::string& built, const std::string& dataFolder)
         previous = MakeSiblingFolder(dataFolder, "previous");
         if (previous.empty() || rename(dataFolder.c_str(), previous.c_str()) != 0)
         {
+            // The empty folder made to take it goes again.
+            if (!previous.empty())
+                DeleteFileOrDirectory(previous);
             ErrorString("Could not move the old '" + dataFolder + "' aside.");
             return false;
         }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -207,12 +208,41 @@ void ContentPlan::ReadManagers(const json& managers, const std::string& path)
     }
 }
 
+// An audio clip names its sound file; the tool stores the file's bytes as the clip's data.
+void ContentPlan::ReadAudio(const json& object, const std::string& path, PlannedObject& planned)
+{
+    CheckKeys(object, path, {"class", "id", "pathID", "fields", "audio", "loadMode", "3D"});
+    const json* audio = Find(object, "audio");
+    if (!audio)
+        FailAt(path, "an AudioClip needs \"audio\": the WAV or Ogg Vorbis file it plays");
+    planned.audioSource = RequireString(*audio, path + ".audio");
+    if (const json* mode = Find(object, "loadMode"))
+    {
+        if (!mode->is_number_integer() || mode->get<long long>() < 0 || mode->get<long long>() > 2)
+            FailAt(path + ".loadMode",
+                   "must be 0 (decoded at load), 1 (kept compressed) or 2 (streamed from the companion file)");
+        planned.audioLoadMode = mode->get<int>();
+    }
+    if (const json* is3D = Find(object, "3D"))
+    {
+        if (!is3D->is_boolean())
+            FailAt(path + ".3D", "must be true or false");
+        planned.audio3D = is3D->get<bool>();
+    }
+    for (const char* owned : {"m_Format", "m_Type", "m_3D", "m_Stream", "m_AudioData"})
+        if (const json* fields = Find(object, "fields"); fields && fields->is_object() && fields->contains(owned))
+            FailAt(path + ".fields." + owned, "is set from the \"audio\" file and cannot be given");
+}
+
 int ContentPlan::ReadObject(const json& object, const std::string& file, int level, const std::string& path)
 {
-    CheckKeys(object, path, {"class", "id", "pathID", "fields"});
     PlannedObject planned;
-    planned.file = file;
     planned.classID = ClassOf(object, path);
+    if (planned.classID == AudioClip::kClassID)
+        ReadAudio(object, path, planned);
+    else
+        CheckKeys(object, path, {"class", "id", "pathID", "fields", "image", "format", "mipmaps", "sprite"});
+    planned.file = file;
     planned.level = level;
     planned.declaredAt = path;
     planned.fieldsPath = path + ".fields";
@@ -225,7 +255,31 @@ int ContentPlan::ReadObject(const json& object, const std::string& file, int lev
         FailAt(path + ".class", std::string("the component '") + name + "' belongs in a game object's \"components\"");
     if (planned.classID == Orvun::GameObject::kClassID)
         FailAt(path + ".class", "a game object is described without \"class\"");
-    planned.fields = FieldsOf(object, path, {}, "");
+    if (const json* image = Find(object, "image"))
+    {
+        if (planned.classID != ClassID::Texture2D)
+            FailAt(path + ".image", std::string("only a Texture2D is made from an image file, not a ") + name);
+        planned.image = {{"image", *image}, {"format", object.value("format", json())},
+                         {"mipmaps", object.value("mipmaps", json(true))}};
+        planned.fields = FieldsOf(object, path,
+                                  {"m_Width", "m_Height", "m_CompleteImageSize", "m_TextureFormat", "m_MipMap",
+                                   "m_ImageCount", "m_TextureDimension", "image data"},
+                                  "the image file");
+    }
+    else
+    {
+        for (const char* key : {"format", "mipmaps"})
+            if (Find(object, key))
+                FailAt(path + "." + key, "is given only with \"image\"");
+        planned.fields = FieldsOf(object, path, {}, "");
+    }
+    if (const json* sprite = Find(object, "sprite"))
+    {
+        if (planned.classID != ClassID::Sprite)
+            FailAt(path + ".sprite", std::string("only a Sprite is made from a texture, not a ") + name);
+        planned.sprite = *sprite;
+        FieldsOf(object, path, {"m_Rect", "m_Offset", "m_PixelsToUnits", "m_Extrude", "m_RD"}, "\"sprite\"");
+    }
     return Add(std::move(planned), object);
 }
 

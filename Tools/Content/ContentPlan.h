@@ -22,6 +22,14 @@ struct PlannedObject
     std::string fieldsPath;  // the JSON path its fields are named under
     nlohmann::json fields = nlohmann::json::object();
     int level = -1;        // the level whose files hold it; -1 for the built-in resources
+    // A Texture2D made from an image file ("image", "format", "mipmaps"), a Sprite made from a
+    // texture ("sprite"); null otherwise.
+    nlohmann::json image;
+    nlohmann::json sprite;
+    // An audio clip's sound file (WAV, Ogg Vorbis), its load mode and 3D flag.
+    std::string audioSource;
+    int audioLoadMode = 0;
+    bool audio3D = false;
 };
 
 struct PlannedFile
@@ -70,6 +78,7 @@ private:
     void ReadComponents(const nlohmann::json& object, int gameObject, const std::string& file, int level,
                         const std::string& path, nlohmann::json& componentList);
     int ReadObject(const nlohmann::json& object, const std::string& file, int level, const std::string& path);
+    void ReadAudio(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
     void ReadPreloadData(const nlohmann::json* preload, int preloadData, size_t firstAsset, const std::string& path);
     void ReadAssemblies(const nlohmann::json& managed, const std::string& path);
     void FillScriptManager();

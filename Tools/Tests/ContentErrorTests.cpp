@@ -345,6 +345,24 @@ TEST_F(ContentTest, DestinationsTheToolMayNotReplaceAreRefused)
     EXPECT_TRUE(BuildContentFromText(MinimalDescription().dump(), m_Sources, m_Folder / "empty"));
 }
 
+// A link to an earlier build cannot be moved aside like the folder itself: it is refused up front,
+// and neither the link, nor the build it leads to, nor the folder beside it are touched.
+TEST_F(ContentTest, ADestinationThatIsALinkIsRefusedAndLeftAsItIs)
+{
+    const std::string earlier = m_Folder / "earlier";
+    ASSERT_TRUE(BuildContentFromText(MinimalDescription().dump(), m_Sources, earlier));
+    const std::string link = m_Folder / "link";
+    std::filesystem::create_directory_symlink(earlier, link);
+    LogCapture log;
+    EXPECT_FALSE(BuildContentFromText(MinimalDescription().dump(), m_Sources, link));
+    EXPECT_EQ(std::vector<std::string>{"The destination '" + link +
+                                       "' is a symbolic link; give the folder it leads to. It is left as it is."},
+              log.Messages());
+    EXPECT_EQ((std::vector<std::string>{"earlier", "link"}), List(m_Folder.Path())) << "nothing was added";
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ((std::vector<std::string>{"mainData", "sharedassets0.assets"}), List(earlier));
+}
+
 TEST_F(ContentTest, FilesWithLoadedObjectsAreNotRebuilt)
 {
     ASSERT_TRUE(Build(MinimalDescription()));

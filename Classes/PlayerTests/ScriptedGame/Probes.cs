@@ -80,6 +80,41 @@ public class Keeper : MonoBehaviour
     void OnDestroy() { Trace.Write(this, "OnDestroy"); }
 }
 
+// Prints this frame's touches, when there are any, on a line starting "touches:".
+public class TouchPrinter : MonoBehaviour
+{
+    void Update()
+    {
+        Touch[] touches = Input.touches;
+        if (touches.Length == 0)
+            return;
+        string line = "touches:";
+        foreach (Touch touch in touches)
+            line += " " + touch.touchId + " " + touch.phase + " (" + touch.position.x + ", " + touch.position.y +
+                    ") delta (" + touch.positionChange.x + ", " + touch.positionChange.y + ")";
+        Debug.Log(line);
+    }
+}
+
+// Opens the on-screen keyboard at the start and prints its text and whether the user finished, on
+// a line starting "keyboard:", whenever either changes.
+public class KeyboardTyper : MonoBehaviour
+{
+    TouchScreenKeyboard m_Keyboard;
+    string m_Shown;
+
+    void Start() { m_Keyboard = TouchScreenKeyboard.Open("Hi", KeyboardType.Default, true, false, false, false, "name"); }
+
+    void Update()
+    {
+        string state = m_Keyboard.text + " done " + m_Keyboard.done;
+        if (state == m_Shown)
+            return;
+        m_Shown = state;
+        Debug.Log("keyboard: " + state);
+    }
+}
+
 // In the second level: ends the run from its first Update.
 public class Quitter : MonoBehaviour
 {

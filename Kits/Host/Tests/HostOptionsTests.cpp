@@ -19,7 +19,7 @@ TEST(HostOptionsTest, ReadsEveryOption)
     std::string error;
     ASSERT_TRUE(Parse({"--home", "/tmp/h", "--scenario", "walk.jsonl", "-batchmode", "--device", "ipad.json",
                        "--window", "--frames", "600", "--screenshot", "120:a.png", "--screenshot", "0:dir/b:c.png",
-                       "-AUTOMATED", "--data", "built/Data", "Game.app"},
+                       "-AUTOMATED", "--data", "built/Data", "--audio-out", "mix.wav", "Game.app"},
                       options, error))
         << error;
     EXPECT_EQ("Game.app", options.bundlePath);
@@ -27,6 +27,7 @@ TEST(HostOptionsTest, ReadsEveryOption)
     EXPECT_EQ("/tmp/h", options.home);
     EXPECT_EQ("walk.jsonl", options.scenarioPath);
     EXPECT_EQ("ipad.json", options.devicePath);
+    EXPECT_EQ("mix.wav", options.audioOutPath);
     EXPECT_TRUE(options.window);
     EXPECT_EQ(600, options.frames);
     ASSERT_EQ(2u, options.screenshots.size());
@@ -49,6 +50,7 @@ TEST(HostOptionsTest, OnlyTheBundleIsRequired)
     EXPECT_FALSE(options.window);
     EXPECT_EQ(0, options.frames);
     EXPECT_TRUE(options.screenshots.empty());
+    EXPECT_TRUE(options.audioOutPath.empty());
     EXPECT_TRUE(options.engineArguments.empty());
 }
 
@@ -68,6 +70,7 @@ TEST(HostOptionsTest, BadCommandLinesAreRefusedWithTheReason)
         {{"A.app", "--home"}, "--home needs a value"},
         {{"A.app", "--home", ""}, "--home needs a value"},
         {{"--scenario"}, "--scenario needs a value"},
+        {{"A.app", "--audio-out"}, "--audio-out needs a value"},
         {{"A.app", "--frames", "0"}, "--frames needs a whole number of 1 or more, not \"0\""},
         {{"A.app", "--frames", "10x"}, "--frames needs a whole number of 1 or more, not \"10x\""},
         {{"A.app", "--frames", "-3"}, "--frames needs a whole number of 1 or more, not \"-3\""},
@@ -93,7 +96,7 @@ TEST(HostOptionsTest, BadCommandLinesAreRefusedWithTheReason)
 TEST(HostOptionsTest, TheUsageNamesEveryOption)
 {
     const std::string usage = HostOptions::Usage();
-    for (const char* option : {"--data", "--home", "--scenario", "--device", "--window", "--frames", "--screenshot", "BUNDLE"})
+    for (const char* option : {"--data", "--home", "--scenario", "--device", "--window", "--frames", "--screenshot", "--audio-out", "BUNDLE"})
         EXPECT_NE(std::string::npos, usage.find(option)) << option;
 }
 }

@@ -121,6 +121,16 @@ TEST(ScenarioParserTest, WebPagesCanLoadFailOrClose)
     EXPECT_EQ(WebPageEvent::kClosed, parser.GetEvents()[1].webPage);
 }
 
+TEST(ScenarioParserTest, ALocationLineCanSayThePositionIsUnknown)
+{
+    ScenarioParser parser;
+    ASSERT_TRUE(parser.Parse("{\"frame\":1,\"location\":{\"error\":\"denied\"}}\n"));
+    ASSERT_EQ(1u, parser.GetEvents().size());
+    EXPECT_TRUE(parser.GetEvents()[0].location.failed);
+    EXPECT_EQ("denied", parser.GetEvents()[0].text);
+    EXPECT_FALSE(parser.Parse("{\"frame\":1,\"location\":{\"error\":3}}\n"));
+}
+
 TEST(ScenarioParserTest, EveryBadLineIsReportedWithItsNumberAndReason)
 {
     struct Case

@@ -166,6 +166,106 @@ TEST_P(JobSchedulerTest, WaitingTwiceIsRefusedInsteadOfHanging)
     m_Scheduler.WaitForGroup(group);
 }
 
+// Several owners at once, each reusing groups round after round with group sizes around the
+// wake-up batch and the claim sizes, some jobs owning a group of their own: every job runs exactly
+// once and every result is in its slot when the wait returns.
+struct StressJob
+{
+    JobScheduler* scheduler;
+    int32_t value;
+    int nested;  // jobs of the job's own group, 0 for none
+    std::atomic<int> runs{0};
+};
+
+int32_t RunStressJob(void* userData);
+
+int32_t RunNestedGroup(JobScheduler& scheduler, int count, int32_t base)
+{
+    std::vector<StressJob> jobs(count);
+    std::vector<int32_t> results(count, -1);
+    const int group = scheduler.BeginGroup(count);
+    if (group < 0)
+        return -1;
+    for (int i = 0; i < count; ++i)
+    {
+        jobs[i].scheduler = &scheduler;
+        jobs[i].value = base + i;
+        if (!scheduler.SubmitJob(group, RunStressJob, &jobs[i], &results[i]))
+            return -1;
+    }
+    scheduler.WaitForGroup(group);
+    int32_t sum = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        if (jobs[i].runs.load() != 1 || results[i] != 2 * (base + i) + 1)
+            return -1;
+        sum += results[i];
+    }
+    return sum;
+}
+
+int32_t RunStressJob(void* userData)
+{
+    StressJob* job = static_cast<StressJob*>(userData);
+    job->runs.fetch_add(1);
+    if (job->nested > 0)
+        return RunNestedGroup(*job->scheduler, job->nested, job->value);
+    return 2 * job->value + 1;
+}
+
+TEST(JobSchedulerWithWorkersTest, ConcurrentOwnersReusingGroupsGetEveryResultOnce)
+{
+    constexpr int kOwners = 3;
+    constexpr int kRounds = 2000;
+    const int sizes[] = {0, 1, 15, 16, 17, 31, 32, 63, 64, 65, 200, 1000};
+    JobScheduler scheduler(7);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> owners;
+    for (int owner = 0; owner < kOwners; ++owner)
+    {
+        owners.emplace_back([&, owner] {
+            std::vector<int32_t> results;
+            for (int round = 0; round < kRounds; ++round)
+            {
+                const int count = sizes[(round * 7 + owner * 5) % (sizeof(sizes) / sizeof(sizes[0]))];
+                std::vector<StressJob> jobs(count);
+                results.assign(count, -1);
+                const int group = scheduler.BeginGroup(count);
+                if (group < 0)
+                {
+                    failures.fetch_add(1);
+                    return;
+                }
+                for (int i = 0; i < count; ++i)
+                {
+                    jobs[i].scheduler = &scheduler;
+                    jobs[i].value = round * 10000 + i;
+                    // The middle job runs a group of its own: at most two groups per owner are open.
+                    jobs[i].nested = i == count / 2 ? 20 : 0;
+                    if (!scheduler.SubmitJob(group, RunStressJob, &jobs[i], &results[i]))
+                        failures.fetch_add(1);
+                }
+                scheduler.WaitForGroup(group);
+                for (int i = 0; i < count; ++i)
+                {
+                    int32_t expected = 2 * jobs[i].value + 1;
+                    if (jobs[i].nested > 0)
+                    {
+                        expected = 0;
+                        for (int k = 0; k < jobs[i].nested; ++k)
+                            expected += 2 * (jobs[i].value + k) + 1;
+                    }
+                    if (jobs[i].runs.load() != 1 || results[i] != expected)
+                        failures.fetch_add(1);
+                }
+            }
+        });
+    }
+    for (std::thread& owner : owners)
+        owner.join();
+    EXPECT_EQ(0, failures.load());
+}
+
 TEST(JobSchedulerWithWorkersTest, JobsBeyondTheAnnouncedCountAreRefused)
 {
     JobScheduler scheduler(3);

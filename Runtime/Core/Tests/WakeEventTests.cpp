@@ -31,6 +31,34 @@ TEST(WakeEventTest, ASignalFromAnotherThreadEndsTheWaitBeforeItsBound)
     signaller.join();
 }
 
+// Two threads hand a turn back and forth many times, each signalling the other just as it may be
+// about to wait: every wait must end by its signal, never by the bound.
+TEST(WakeEventTest, ATurnHandedBackAndForthIsNeverLost)
+{
+    constexpr int kRounds = 20000;
+    WakeEvent toOther;
+    WakeEvent toMain;
+    int otherTimeouts = 0;
+    std::thread other([&] {
+        for (int round = 0; round < kRounds; ++round)
+        {
+            if (!toOther.WaitFor(kLongBound))
+                ++otherTimeouts;
+            toMain.Signal();
+        }
+    });
+    int mainTimeouts = 0;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        toOther.Signal();
+        if (!toMain.WaitFor(kLongBound))
+            ++mainTimeouts;
+    }
+    other.join();
+    EXPECT_EQ(0, mainTimeouts);
+    EXPECT_EQ(0, otherTimeouts);
+}
+
 TEST(WakeEventTest, WithoutASignalTheWaitEndsAtItsBound)
 {
     WakeEvent event;

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/GLES20/GLES20Functions.h"
 #include "Runtime/Graphics/GLES20/GLES2ExtensionFunctions.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
+#include "Runtime/Graphics/GfxDeviceTypes.h"
 
 namespace
 {
@@ -27,25 +28,6 @@ enum
     kFormatATCRGB = 35,
     kFormatATCRGBA = 36,
     kFormatBGRA32 = 37,
-};
-
-// Render texture formats by number.
-enum
-{
-    kRTFormatARGB32 = 0,
-    kRTFormatDepth = 1,
-    kRTFormatARGBHalf = 2,
-    kRTFormatShadowMap = 3,
-    kRTFormatRGB565 = 4,
-    kRTFormatARGB4444 = 5,
-    kRTFormatARGB1555 = 6,
-    kRTFormat8 = 8,
-    kRTFormat10 = 10,
-    kRTFormatRGFloat = 12,
-    kRTFormatRGHalf = 13,
-    kRTFormatRFloat = 14,
-    kRTFormatRHalf = 15,
-    kRTFormatR8 = 16,
 };
 
 class ExtensionSet
@@ -332,6 +314,22 @@ std::string ParseGLESDriverVersion(const std::string& version)
         position = space + 1;
     }
     return version.substr(position);
+}
+
+bool QueryGLExtension(const char* name)
+{
+    // Kept for the process once the driver gives it; a context not yet current gives none.
+    static std::string s_Extensions;
+    static bool s_Fetched = false;
+    if (!s_Fetched)
+    {
+        const GLubyte* text = gGL.GetString(GL_EXTENSIONS);
+        if (!text)
+            return false;
+        s_Extensions = reinterpret_cast<const char*>(text);
+        s_Fetched = true;
+    }
+    return HasGLExtension(s_Extensions.c_str(), name);
 }
 
 float GraphicsMemoryFromSystemMemory(int systemMemoryMB)

@@ -21,6 +21,10 @@ struct GLES20PlatformInfo
 // empty name or a name containing a space never matches.
 bool HasGLExtension(const char* extensions, const char* name);
 
+// HasGLExtension over the current context's extension string, read on the first call that gets
+// one and kept for the process.
+bool QueryGLExtension(const char* name);
+
 // The text after "OpenGL ES <number> " in a version string, else "n/a".
 std::string ParseGLESDriverVersion(const std::string& version);
 

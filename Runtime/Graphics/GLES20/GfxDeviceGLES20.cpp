@@ -54,6 +54,7 @@ GfxDeviceGLES20* CreateGLES20Device(const GLES20PlatformInfo& platform)
 {
     LoadGLES2ExtensionFunctions(gGLES2Ext);
     DetectGLES20Capabilities(gGraphicsCaps, gGLES2Ext, platform);
+    UpdateLightPrePassSupport(gGraphicsCaps, platform.systemMemoryMB);
     return new GfxDeviceGLES20();
 }
 

@@ -2,6 +2,23 @@
 
 #include <GLES2/gl2.h>
 
+const char kGLESColorProgram[] = R"(!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+void main()
+{
+    gl_Position = _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+uniform vec4 _Color;
+void main()
+{
+    gl_FragColor = _Color;
+}
+#endif
+)";
+
 GLES20TestContext::GLES20TestContext(int size)
 {
     Display::Settings settings;
@@ -10,12 +27,28 @@ GLES20TestContext::GLES20TestContext(int size)
     m_Display.Open(settings, m_Error);
 }
 
+GLES20TestContext& GLES20TestContext::Shared()
+{
+    static GLES20TestContext s_Context;
+    return s_Context;
+}
+
 void GLES20TestContext::Bind()
 {
     m_Display.GetContext().MakeCurrent();
     const SystemFramebuffer& framebuffer = m_Display.GetSystemFramebuffer();
     framebuffer.Bind();
     glViewport(0, 0, framebuffer.GetWidth(), framebuffer.GetHeight());
+}
+
+void GLES20TestContext::DrawFullTarget()
+{
+    const float corners[] = {-1, -1, 0, 1, 3, -1, 0, 1, -1, 3, 0, 1};
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, corners);
+    glEnableVertexAttribArray(0);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisableVertexAttribArray(0);
 }
 
 uint32_t GLES20TestContext::ReadPixel(int x, int y) const

@@ -14,12 +14,17 @@ public:
     static constexpr int kDefaultSize = 16;
 
     explicit GLES20TestContext(int size = kDefaultSize);
+    // The one context of a test program, of the default size, opened on first use: an ES 2.0
+    // context cannot be made twice in a process.
+    static GLES20TestContext& Shared();
 
     // Empty when the context is current with its framebuffer; else what failed.
     const std::string& Error() const { return m_Error; }
     uint32_t GetFramebuffer() const { return m_Display.GetSystemFramebuffer().GetFramebuffer(); }
     // Makes the context current and binds the framebuffer with a viewport covering it.
     void Bind();
+    // One triangle covering the target, from attribute 0 with no buffer bound.
+    static void DrawFullTarget();
     // The RGBA bytes of one pixel as a word (red in the low byte), (0, 0) the bottom left.
     uint32_t ReadPixel(int x, int y) const;
 
@@ -27,3 +32,6 @@ private:
     mutable Display m_Display;
     std::string m_Error;
 };
+
+// A "!!GLES" program that draws its uniform _Color wherever _glesVertex puts it.
+extern const char kGLESColorProgram[];

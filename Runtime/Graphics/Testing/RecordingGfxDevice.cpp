@@ -1,8 +1,12 @@
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 
-#include "Runtime/Graphics/TextureFormat.h"
-
 #include <algorithm>
+#include <cstring>
+
+#include "Runtime/Core/Utilities/CallService.h"
+#include "Runtime/Graphics/Image/ImageView.h"
+#include "Runtime/Graphics/ShaderRuntimeHooks.h"
+#include "Runtime/Graphics/TextureFormat.h"
 
 RecordingGpuProgram::RecordingGpuProgram(const std::string& source)
 {
@@ -266,9 +270,11 @@ bool RecordingGfxDevice::IsShaderActive(ShaderType) const
     return false;
 }
 
-void RecordingGfxDevice::DestroySubProgram(ShaderLab::SubProgram*)
+void RecordingGfxDevice::DestroySubProgram(ShaderLab::SubProgram* subProgram)
 {
     Record("DestroySubProgram");
+    if (subProgram)
+        CallService(GetShaderRuntimeHooks().destroySubProgram, subProgram);
 }
 
 void RecordingGfxDevice::SetTextureCombinersThreadable(TextureCombinersHandle, const TexEnvData*, const Vector4f*)
@@ -488,10 +494,16 @@ bool RecordingGfxDevice::CaptureScreenshot(int, int, int, int, uint8_t*)
     return false;
 }
 
-bool RecordingGfxDevice::ReadbackImage(ImageView&, int, int, int, int, int, int)
+bool RecordingGfxDevice::ReadbackImage(ImageView& image, int left, int bottom, int width, int height, int destX,
+                                       int destY)
 {
     Record("ReadbackImage");
-    return false;
+    m_Readbacks.push_back({left, bottom, width, height, destX, destY});
+    const int pixelBytes = TextureFormatBytesPerPixel(image.GetFormat());
+    for (int j = 0; j < height && destY + j < image.GetHeight(); ++j)
+        std::memset(image.GetRow(destY + j) + destX * pixelBytes, 1 + bottom + j,
+                    size_t(std::min(width, image.GetWidth() - destX)) * pixelBytes);
+    return true;
 }
 
 void RecordingGfxDevice::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int)

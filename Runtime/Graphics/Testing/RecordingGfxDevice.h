@@ -3,6 +3,7 @@
 // program of the same kind, so that the tests of every module that draws can check the calls.
 // State objects come from the same caches a real device uses.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -135,6 +136,10 @@ public:
     // Runs inside every UploadTexture2D, after it was recorded.
     void SetUploadHook(std::function<void()> hook) { m_UploadHook = std::move(hook); }
 
+    // Each ReadbackImage's rectangle (left, bottom, width, height, destination x, y). The read
+    // fills destination row j of the rectangle with bytes of value 1 + the source row's index.
+    const std::vector<std::array<int, 6>>& GetReadbacks() const { return m_Readbacks; }
+
     // The operations called, by name, in order.
     const std::vector<std::string>& GetCalls() const { return m_Calls; }
     int CountCalls(const std::string& name) const;
@@ -149,6 +154,11 @@ public:
 
     void InvalidateState() override;
     void Clear(uint32_t clearFlags, const ColorRGBA& color, float depth, int stencil) override;
+    void DrawWithoutGeometry(GfxPrimitiveType, int, int) override { Record("DrawWithoutGeometry"); }
+    void DrawWithoutGeometryIndirect(GfxPrimitiveType, ComputeBufferID, int) override
+    {
+        Record("DrawWithoutGeometryIndirect");
+    }
     void SetFlipProjection(bool flip) override { m_FlipProjection = flip; }
     bool GetFlipProjection() const override { return m_FlipProjection; }
     const DeviceBlendState* CreateBlendState(const BlendStateDesc& state) override;
@@ -279,6 +289,7 @@ private:
     void Record(const char* name) { m_Calls.push_back(name); }
 
     std::vector<std::string> m_Calls;
+    std::vector<std::array<int, 6>> m_Readbacks;
     GfxStateCache<BlendStateDesc, DeviceBlendState> m_BlendStates;
     GfxStateCache<DepthStateDesc, DeviceDepthState> m_DepthStates;
     GfxStateCache<StencilStateDesc, DeviceStencilState> m_StencilStates;

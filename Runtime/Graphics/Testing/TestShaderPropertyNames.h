@@ -1,5 +1,5 @@
 #pragma once
-// A property name registry for tests while the shader runtime's own one does not exist: built-in
+// A property name registry for the tests of this module (the shader runtime's is above it): built-in
 // names get their tagged IDs (vector, stored matrix, texture), other names user IDs from 0 in
 // order of first use. Installed for its lifetime.
 

@@ -268,27 +268,10 @@ TEST_F(DrawGLES20Test, ATexturedMeshSamplesItsUploadedTexture)
     m_Device->DeleteTexture(texture);
 }
 
-const char kUniformColorProgram[] = R"(!!GLES
-#ifdef VERTEX
-attribute vec4 _glesVertex;
-void main()
-{
-    gl_Position = _glesVertex;
-}
-#endif
-#ifdef FRAGMENT
-uniform lowp vec4 _Color;
-void main()
-{
-    gl_FragColor = _Color;
-}
-#endif
-)";
-
 TEST_F(DrawGLES20Test, AMaterialPropertyBlockOverridesTheProgramsValuesForOneDraw)
 {
     ProgramOutputRecord output;
-    std::unique_ptr<GpuProgram> program(m_Device->CreateGpuProgram(kUniformColorProgram, output));
+    std::unique_ptr<GpuProgram> program(m_Device->CreateGpuProgram(kGLESColorProgram, output));
     ASSERT_TRUE(program && program->IsSupported());
     std::vector<ColoredVertex> vertices;
     AddQuad(vertices, -1, -1, 1, 1, 0);

@@ -33,6 +33,8 @@ TEST(GLES20ExtensionTest, MatchesWholeTokensOnly)
         {"empty name", "GL_A", "", false},
         {"no string", nullptr, "GL_A", false},
         {"without its prefix", "GL_OES_texture_float", "OES_texture_float", false},
+        {"after a longer name", "GL_OES_depth_texture_cube_map GL_OES_depth_texture", "GL_OES_depth_texture", true},
+        {"only a longer name", "GL_OES_depth_texture_cube_map", "GL_OES_depth_texture", false},
     };
     for (const ExtensionCase& c : cases)
     {
@@ -566,5 +568,84 @@ TEST_F(RecordedDriverTest, FullColorMaskWorkaroundNeedsTheModelAndTheSystemVersi
         Detect(kVendorCases[0].driver, gGLES2Ext, platform);
         EXPECT_EQ(c.expected, m_Caps.needsFullColorMaskWithMSAA);
     }
+}
+
+const GLubyte* GL_APIENTRY NoExtensionString(GLenum name)
+{
+    return name == GL_EXTENSIONS ? nullptr : GetLibraryGLES20Functions().GetString(name);
+}
+
+// The only test of the binary that queries: the string is kept for the process once read.
+TEST_F(GLES20DeviceTest, QueriedExtensionsAreReadAgainUntilTheDriverGivesThem)
+{
+    {
+        GLCallCounter counter;
+        counter.GetForwardTable().GetString = NoExtensionString;
+        EXPECT_FALSE(QueryGLExtension("GL_EXT_discard_framebuffer"));
+    }
+    EXPECT_TRUE(QueryGLExtension("GL_EXT_discard_framebuffer"));
+    EXPECT_FALSE(QueryGLExtension("GL_EXT_discard"));
+    EXPECT_FALSE(QueryGLExtension("GL_EXT_discard_framebuffer GL_OES_depth24"));
+    GLCallCounter counter;
+    counter.GetForwardTable().GetString = NoExtensionString;
+    EXPECT_TRUE(QueryGLExtension("GL_EXT_discard_framebuffer"));
+    EXPECT_EQ(0, counter.Count(kGLES20_GetString));
+}
+
+// Mesa's ES 2.0 context has every render capability the pre-pass needs, so only the memory decides.
+TEST_F(GLES20DeviceTest, LightPrePassNeedsTheRenderFeaturesAndEnoughMemory)
+{
+    ASSERT_TRUE(gGraphicsCaps.hasLightPrePass);
+    const struct
+    {
+        int memoryMB;
+        bool expected;
+    } memoryCases[] = {{450, true}, {449, false}, {0, true}};
+    for (const auto& c : memoryCases)
+    {
+        SCOPED_TRACE(c.memoryMB);
+        UpdateLightPrePassSupport(gGraphicsCaps, c.memoryMB);
+        EXPECT_EQ(c.expected, gGraphicsCaps.hasLightPrePass);
+    }
+    const struct
+    {
+        const char* missing;
+        void (*clear)(GfxCapabilities&);
+    } featureCases[] = {
+        {"shader level 30", [](GfxCapabilities& caps) { caps.shaderLevel = 20; }},
+        {"render textures", [](GfxCapabilities& caps) { caps.hasTextureTargets = false; }},
+        {"depth render textures", [](GfxCapabilities& caps) { caps.renderTargetFormatSupported[kRTFormatDepth] = false; }},
+        {"target stencil", [](GfxCapabilities& caps) { caps.hasTargetStencil = false; }},
+        {"two-sided stencil", [](GfxCapabilities& caps) { caps.hasTwoSidedStencilTest = false; }},
+    };
+    const GfxCapabilities detected = gGraphicsCaps;
+    for (const auto& c : featureCases)
+    {
+        SCOPED_TRACE(c.missing);
+        GfxCapabilities caps = detected;
+        c.clear(caps);
+        UpdateLightPrePassSupport(caps, 0);
+        EXPECT_FALSE(caps.hasLightPrePass);
+    }
+}
+
+TEST(GfxCapabilitiesTest, StartValuesHoldUntilADeviceFillsThem)
+{
+    const GfxCapabilities caps;
+    EXPECT_EQ("", caps.rendererString);
+    EXPECT_EQ(20, caps.shaderLevel);
+    EXPECT_EQ(16.0f, caps.graphicsMemoryMB);
+    EXPECT_EQ(8, caps.maxLights);
+    EXPECT_EQ(256, caps.maxTextureSize);
+    EXPECT_EQ(64, caps.maxCubeMapSize);
+    EXPECT_EQ(128, caps.maxRenderTextureSize);
+    EXPECT_EQ(1, caps.maxAnisotropy);
+    EXPECT_EQ(8, caps.maxTextureUnits);
+    EXPECT_EQ(1, caps.maxTextureImageUnits);
+    EXPECT_EQ(1, caps.maxTextureCoordSets);
+    EXPECT_EQ(1, caps.maxColorTargets);
+    EXPECT_FALSE(caps.hasComputePrograms);
+    EXPECT_FALSE(caps.hasLightPrePass);
+    EXPECT_EQ("", CheckGPUSupported(caps));
 }
 }

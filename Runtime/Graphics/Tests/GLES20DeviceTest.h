@@ -20,11 +20,7 @@ class GLES20DeviceTest : public testing::Test
 protected:
     static constexpr int kSystemMemoryMB = 1024;
 
-    static GLES20TestContext& Context()
-    {
-        static GLES20TestContext s_Context;
-        return s_Context;
-    }
+    static GLES20TestContext& Context() { return GLES20TestContext::Shared(); }
 
     void SetUp() override
     {

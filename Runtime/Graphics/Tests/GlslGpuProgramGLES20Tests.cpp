@@ -156,24 +156,6 @@ void main()
 #endif
 )";
 
-// Draws _Color over the whole target.
-const char kColorProgram[] = R"(!!GLES
-#ifdef VERTEX
-attribute vec4 _glesVertex;
-void main()
-{
-    gl_Position = _glesVertex;
-}
-#endif
-#ifdef FRAGMENT
-uniform vec4 _Color;
-void main()
-{
-    gl_FragColor = _Color;
-}
-#endif
-)";
-
 class GlslGpuProgramGLES20Test : public GLES20DeviceTest
 {
 protected:
@@ -212,16 +194,6 @@ protected:
             write += 68;
         }
         return buffer;
-    }
-
-    void DrawFullTarget()
-    {
-        const float corners[] = {-1, -1, 0, 1, 3, -1, 0, 1, -1, 3, 0, 1};
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, corners);
-        glEnableVertexAttribArray(0);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glDisableVertexAttribArray(0);
     }
 
     std::unique_ptr<ProgramOutputRecord> m_Output;
@@ -513,7 +485,7 @@ TEST_F(GlslGpuProgramGLES20Test, AFogVariantThatCannotBePatchedFailsOnce)
 
 TEST_F(GlslGpuProgramGLES20Test, AppliedParametersDrawAndUnchangedVectorsAreNotUploadedAgain)
 {
-    std::unique_ptr<GlslGpuProgramGLES20> program = Create(kColorProgram);
+    std::unique_ptr<GlslGpuProgramGLES20> program = Create(kGLESColorProgram);
     ASSERT_TRUE(program->IsSupported()) << m_Log.AllText();
     const GpuProgramParameters& params = *m_Output->FindParameters();
     const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
@@ -526,7 +498,7 @@ TEST_F(GlslGpuProgramGLES20Test, AppliedParametersDrawAndUnchangedVectorsAreNotU
         EXPECT_EQ(1, counter.Count(kGLES20_Uniform4fv));
         EXPECT_EQ(1, counter.Count(kGLES20_UseProgram));
     }
-    DrawFullTarget();
+    GLES20TestContext::DrawFullTarget();
     EXPECT_EQ(0xFF0000FFu, Context().ReadPixel(3, 3));
     {
         GLCallCounter counter;
@@ -536,13 +508,13 @@ TEST_F(GlslGpuProgramGLES20Test, AppliedParametersDrawAndUnchangedVectorsAreNotU
     const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     values = Values(params, blue);
     program->ApplyParameters(params, values.data());
-    DrawFullTarget();
+    GLES20TestContext::DrawFullTarget();
     EXPECT_EQ(0xFFFF0000u, Context().ReadPixel(3, 3));
 }
 
 TEST_F(GlslGpuProgramGLES20Test, ApplyingUsesTheFogVariantOfTheDevicesFogMode)
 {
-    std::unique_ptr<GlslGpuProgramGLES20> program = Create(kColorProgram);
+    std::unique_ptr<GlslGpuProgramGLES20> program = Create(kGLESColorProgram);
     GpuProgramParameters fogParams;
     VertexChannelBindings bindings;
     ASSERT_EQ(kFogLinear, program->GetFogVariant(kFogLinear, fogParams, bindings));
@@ -612,7 +584,7 @@ TEST_F(GlslGpuProgramGLES20Test, AppliedTexturesAreBoundOnTheirUnits)
 
 TEST_F(GlslGpuProgramGLES20Test, UniformCacheSkipsValuesThatMatchTheSlot)
 {
-    std::unique_ptr<GlslGpuProgramGLES20> program = Create(kColorProgram);
+    std::unique_ptr<GlslGpuProgramGLES20> program = Create(kGLESColorProgram);
     m_Device->UseGLProgram(program->GetGLProgram(0));
     UniformValueCache cache(4);
     float allBits[4];
@@ -634,7 +606,7 @@ TEST_F(GlslGpuProgramGLES20Test, UniformCacheSkipsValuesThatMatchTheSlot)
 
 TEST_F(GlslGpuProgramGLES20Test, ActiveUserProgramTurnsTextureGenerationQueriesOff)
 {
-    std::unique_ptr<GlslGpuProgramGLES20> program = Create(kColorProgram);
+    std::unique_ptr<GlslGpuProgramGLES20> program = Create(kGLESColorProgram);
     const TextureID texture = m_Device->CreateTextureID();
     m_Device->SetTextureParams(texture, kTexDim2D, kTexFilterBilinear, kTexWrapClamp, 1, false);
     m_Device->SetTextureTransform(0, kTexDim2D, kTexGenSphereMap, true, Matrix4x4f::identity);
@@ -669,7 +641,7 @@ struct TestSubProgram
 
 TEST_F(GlslGpuProgramGLES20Test, SubProgramsReachTheShaderRuntimeThroughItsSlots)
 {
-    std::unique_ptr<GlslGpuProgramGLES20> program = Create(kColorProgram);
+    std::unique_ptr<GlslGpuProgramGLES20> program = Create(kGLESColorProgram);
     TestSubProgram sub{program.get(), &m_Output->GetParameters(), &m_Output->GetChannelBindings()};
     ShaderLab::SubProgram* handle = reinterpret_cast<ShaderLab::SubProgram*>(&sub);
     ShaderRuntimeHooks& hooks = GetShaderRuntimeHooks();

@@ -11,47 +11,16 @@
 #include <jerror.h>
 
 #include "Runtime/Graphics/GLES20/JpegMemorySource.h"
+#include "Runtime/Graphics/Testing/TestImageFiles.h"
 
 namespace
 {
-// Red on the left half, blue on the right, with a little texture so the scan has real data.
 std::vector<uint8_t> EncodeJpeg(int width, int height)
 {
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            uint8_t* pixel = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-            const bool left = x < width / 2;
-            const uint8_t texture = static_cast<uint8_t>((x * 7 + y * 13) % 32);
-            pixel[0] = left ? 220 + texture / 2 : texture;
-            pixel[1] = static_cast<uint8_t>(texture * 2);
-            pixel[2] = left ? texture : 220 + texture / 2;
-        }
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = width;
-    info.image_height = height;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height)
-    {
-        JSAMPROW row = &rgb[static_cast<size_t>(info.next_scanline) * width * 3];
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<uint8_t> jpeg(buffer, buffer + size);
-    std::free(buffer);
-    return jpeg;
+    TestJpegOptions options;
+    options.width = width;
+    options.height = height;
+    return WriteTestJpeg(options);
 }
 
 // Counts warnings by kind and turns errors into a jump back to the decoder.

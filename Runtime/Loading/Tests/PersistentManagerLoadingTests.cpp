@@ -2,6 +2,7 @@
 #include <chrono>
 #include <thread>
 
+#include "Runtime/Loading/LoadingProgress.h"
 #include "Runtime/Loading/Testing/LoadingFixture.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Core/Threads/Semaphore.h"
@@ -386,5 +387,38 @@ TEST_F(ThreadedLoadingTest, EveryLoadPathRepairsAnObjectBeforeAwakeningIt)
     {
         ASSERT_NE(nullptr, Registered(instanceID));
         EXPECT_EQ((std::vector<int>{checked, kLoadedOnLoadingThread}), Registered(instanceID)->m_Life);
+    }
+}
+
+// Many rounds of the hand-over between a loading thread that waits for integration and a main
+// thread that integrates whenever it is woken: whatever the timing, every round ends with every
+// object integrated and both threads done.
+TEST_F(ThreadedLoadingTest, RoundsOfWaitingForIntegrationAllEnd)
+{
+    constexpr int kRounds = 100;
+    WriteFileOf(12);
+    std::vector<int> assets(m_IDs.begin(), m_IDs.end() - 1);
+    for (int round = 0; round < kRounds; ++round)
+    {
+        SCOPED_TRACE(round);
+        std::atomic<bool> done{false};
+        std::thread loader = OnLoadingThread([&] {
+            Manager().LoadObjectListThreaded(assets.data(), static_cast<int>(assets.size()), nullptr);
+            Manager().WaitUntilIntegrated();
+            done = true;
+            GetMainThreadLoadingWake().Signal();
+        });
+        // As the player's main thread does: it waits only while nothing is left to integrate.
+        while (!done)
+        {
+            Manager().IntegrateThreadLoadedObjects(round % 2 == 0 ? 0.0 : 1.0);
+            if (!Manager().HasObjectsToIntegrate())
+                GetMainThreadLoadingWake().WaitFor(0.02);
+        }
+        loader.join();
+        EXPECT_FALSE(Manager().HasObjectsToIntegrate());
+        for (int instanceID : assets)
+            ASSERT_NE(nullptr, Registered(instanceID)) << instanceID;
+        UnloadAllObjects();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -272,6 +273,72 @@ TEST_F(PreloadManagerTest, ThreadPriorityChangesOnlyWhileTheThreadRuns)
 {
     m_Manager.SetThreadPriority(Thread::kLowPriority);
     EXPECT_EQ(Thread::kNormalPriority, m_Manager.GetThreadPriority());
+}
+
+// Many rounds of queueing, running and stopping on one manager, the stop coming at every stage of
+// the loading thread's work: whatever the timing, the stop returns with the thread gone, every
+// operation ran at most once, one that ran was integrated when it needed it, one that did not run
+// was dropped, and what was queued before the thread started ran highest priority first.
+TEST_F(PreloadManagerTest, RoundsOfQueueingAndStoppingKeepEveryOperationAccountedFor)
+{
+    constexpr int kRounds = 150;
+    constexpr int kOperations = 6;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        SCOPED_TRACE(round);
+        m_Journal.events.clear();
+        std::vector<TestOperation*> operations;
+        bool deleted[kOperations] = {};
+        for (int i = 0; i < kOperations; ++i)
+        {
+            TestOperation* operation = new TestOperation(m_Journal, std::to_string(i), &deleted[i]);
+            operation->SetPriority((i * 7 + round) % 3);
+            operation->m_NeedsIntegration = (i + round) % 2 == 0;
+            operation->SetAllowSceneActivation((i + round) % 5 != 0);
+            m_Manager.AddToQueue(operation);
+            operations.push_back(operation);
+        }
+        const bool waitForAll = round % 3 == 0;
+        const int frames = round % 7;
+        for (int frame = 0; frame < frames; ++frame)
+            m_Manager.UpdatePreloading(false);
+        if (waitForAll)
+        {
+            for (TestOperation* operation : operations)
+                operation->SetAllowSceneActivation(true);
+            m_Manager.WaitForAllAsyncOperationsToComplete();
+        }
+        m_Manager.StopThread();
+        EXPECT_FALSE(m_Manager.IsThreadRunning());
+        EXPECT_FALSE(m_Manager.IsLoadingOrQueued());
+
+        const std::vector<std::string> events = m_Journal.Events();
+        std::vector<int> ranPriorities;
+        for (int i = 0; i < kOperations; ++i)
+        {
+            const std::string name = std::to_string(i);
+            const long runs = std::count(events.begin(), events.end(), "run " + name);
+            const long integrations = std::count(events.begin(), events.end(), "integrate " + name);
+            ASSERT_LE(runs, 1) << name;
+            EXPECT_EQ(runs == 1, operations[i]->IsDone()) << name;
+            EXPECT_EQ(runs == 1 && operations[i]->m_NeedsIntegration ? 1 : 0, integrations) << name;
+            if (waitForAll)
+            {
+                EXPECT_EQ(1, runs) << name;
+            }
+            // Only the test's reference is left, whether the operation ran or was dropped.
+            EXPECT_EQ(1, operations[i]->GetRefCount()) << name;
+        }
+        for (const std::string& event : events)
+            if (event.compare(0, 4, "run ") == 0)
+                ranPriorities.push_back(operations[std::stoi(event.substr(4))]->GetPriority());
+        EXPECT_TRUE(std::is_sorted(ranPriorities.rbegin(), ranPriorities.rend()));
+        for (int i = 0; i < kOperations; ++i)
+        {
+            operations[i]->Release();
+            EXPECT_TRUE(deleted[i]);
+        }
+    }
 }
 
 TEST(PreloadManagerBudgetTest, IntegrationBudgetFollowsTheThreadPriority)

@@ -144,9 +144,7 @@ TEST_F(MeshStoredFormTest, DamagedFieldsAreDroppedWithAnError)
         m_Log.Clear();
         Mesh* mesh = ReadBack(bytes);
         EXPECT_EQ(1, m_Log.Count(c.message)) << m_Log.AllText();
-        EXPECT_EQ(c.keepsVertices, mesh->GetVertexCount() == 3);
-        if (!c.keepsVertices)
-            EXPECT_EQ(0u, mesh->GetVertexCount());
+        EXPECT_EQ(c.keepsVertices ? 3u : 0u, mesh->GetVertexCount());
         // Whatever was read stays safe to use.
         std::vector<int32_t> triangles;
         mesh->GetTriangles(triangles);

@@ -282,3 +282,55 @@ TEST_F(ScriptLifeCycleTest, ScriptsAnswerMessagesAfterEachOfTwoReloads)
     }
 }
 }  // namespace
+
+namespace
+{
+class ScriptDispatchTest : public ScriptComponentTest
+{
+};
+
+// The per-frame calls reach the same code whatever the script's class is built from.
+TEST_F(ScriptDispatchTest, PerFrameMethodsOfGenericBasesOverridesAndValueResultsAreCalled)
+{
+    struct Case
+    {
+        const char* className;
+        const char* twoFrames;
+    };
+    const Case cases[] = {
+        {"StringGenericUpdate", "Update String StringGenericUpdate,Update String StringGenericUpdate"},
+        {"IntGenericUpdate", "Update Int32 IntGenericUpdate,Update Int32 IntGenericUpdate"},
+        {"OverridingFrameMethods", "override Update,base Update,base LateUpdate,override Update,base Update,base LateUpdate"},
+        {"ValueUpdate", "Start,Update,Update,Start resumed"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        Orvun::GameObject& gameObject = MakeGameObject(c.className);
+        LogCapture capture;
+        ASSERT_NE(AddScript(gameObject, c.className), nullptr);
+        Frame();
+        Frame();
+        EXPECT_EQ(TakeEvents(), c.twoFrames);
+        EXPECT_EQ(capture.AllText(), "");
+        Orvun::DestroyObjectWithChecks(&gameObject);
+        TakeEvents();
+    }
+}
+
+// No call by name can give a method its type arguments: one that has type parameters of its own
+// answers no message, and the runtime is never asked to run it (it would abort the process).
+TEST_F(ScriptDispatchTest, AGenericMethodNamedUpdateIsNoMessageHandler)
+{
+    Orvun::GameObject& gameObject = MakeGameObject("GenericMethod");
+    LogCapture capture;
+    MonoBehaviour* script = AddScript(gameObject, "GenericMethodUpdate");
+    ASSERT_NE(script, nullptr);
+    Frame();
+    Frame();
+    EXPECT_EQ(TakeEvents(), "Update,LateUpdate,Update,LateUpdate");
+    EXPECT_FALSE(script->CallMethodByName("Refresh"));
+    EXPECT_EQ(TakeEvents(), "");
+    EXPECT_EQ(capture.AllText(), "");
+}
+}  // namespace

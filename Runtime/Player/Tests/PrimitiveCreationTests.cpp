@@ -42,6 +42,7 @@ public:
     {
         Calls().push_back(std::string(collider.GetClassName()) + ".height=" + std::to_string(height).substr(0, 3));
     }
+    Vector3f GetRigidbodyVelocity(Orvun::Component&) override { return Vector3f::zero; }
 };
 
 Object* s_DefaultMaterial = reinterpret_cast<Object*>(0x1234);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Player/Testing/PlayerFixture.h"
+#include "Runtime/Shaders/CGProgram.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 
@@ -78,5 +79,41 @@ TEST_F(ScriptMapperTest, TheStoredFormIsAMapFromShaderToName)
         "              data: char size=1 flags=0x1",
     };
     EXPECT_EQ(expected, DescribeTypeTree(BuildTypeTreeOf(mapper)));
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ScriptMapperTest, AnOldBuiltinShaderNameFindsTheShaderUnderItsCurrentName)
+{
+    ScriptMapper& mapper = *Create<ScriptMapper>();
+    mapper.AddShader(Shader(1), "Specular");
+    mapper.AddShader(Shader(2), "Nature/Terrain/Diffuse");
+    EXPECT_EQ(Shader(1).GetInstanceID(), mapper.FindShader(" Glossy").GetInstanceID());
+    EXPECT_EQ(Shader(2).GetInstanceID(),
+              mapper.FindShader("Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass").GetInstanceID());
+    EXPECT_EQ(0, mapper.FindShader("Glossy").GetInstanceID()) << "old names match byte for byte";
+    EXPECT_EQ(0, mapper.FindShaderInMap(" Glossy").GetInstanceID());
+
+    mapper.AddShader(Shader(3), " Glossy");
+    EXPECT_EQ(Shader(3).GetInstanceID(), mapper.FindShader(" Glossy").GetInstanceID()) << "the map comes first";
+    EXPECT_STREQ("Legacy Shaders/Diffuse Fast", GetAlternativeShaderName(" Diffuse (fast)"));
+    EXPECT_EQ(nullptr, GetAlternativeShaderName("Specular"));
+}
+
+TEST_F(ScriptMapperTest, AProgramAssetIsATextAssetDeclaringItsName)
+{
+    CGProgram* program = Create<CGProgram>();
+    ASSERT_NE(nullptr, program);
+    EXPECT_EQ(ClassID::CGProgram, program->GetClassID());
+    EXPECT_TRUE(program->GetDeclaredName().empty());
+    program->SetDeclaredName("Lighting");
+    EXPECT_EQ("Lighting", program->GetDeclaredName());
+    program->SetScriptBytes("#define X 1");
+
+    CGProgram* read = Create<CGProgram>();
+    ASSERT_TRUE(CopyThroughStoredForm(*program, *read));
+    EXPECT_EQ("#define X 1", read->GetScript());
+    EXPECT_TRUE(read->GetDeclaredName().empty()) << "the declared name is not stored";
 }
 }  // namespace

@@ -315,3 +315,66 @@ public class DestroysInOnDisable : MonoBehaviour
     }
 }
 }
+
+// Per-frame methods reached through a generic base class and through an override.
+namespace ScriptingTests
+{
+public class GenericUpdate<T> : MonoBehaviour
+{
+    public T value;
+
+    void Update() { Events.Add("Update " + typeof(T).Name + " " + GetType().Name); }
+}
+
+public class StringGenericUpdate : GenericUpdate<string>
+{
+}
+
+public class IntGenericUpdate : GenericUpdate<int>
+{
+}
+
+public class VirtualFrameMethods : MonoBehaviour
+{
+    protected virtual void Update() { Events.Add("base Update"); }
+    protected virtual void LateUpdate() { Events.Add("base LateUpdate"); }
+}
+
+public class OverridingFrameMethods : VirtualFrameMethods
+{
+    protected override void Update()
+    {
+        Events.Add("override Update");
+        base.Update();
+    }
+}
+
+// An Update with a value-type result and a coroutine Start.
+public class ValueUpdate : MonoBehaviour
+{
+    IEnumerator Start()
+    {
+        Events.Add("Start");
+        yield return null;
+        Events.Add("Start resumed");
+    }
+
+    int Update()
+    {
+        Events.Add("Update");
+        return 7;
+    }
+}
+}
+
+// Methods with type parameters of their own beside the message handlers of the same names.
+namespace ScriptingTests
+{
+public class GenericMethodUpdate : MonoBehaviour
+{
+    void Update<T>() { Events.Add("Update " + typeof(T).Name); }
+    void Update() { Events.Add("Update"); }
+    void LateUpdate() { Events.Add("LateUpdate"); }
+    void Refresh<T>() { Events.Add("Refresh " + typeof(T).Name); }
+}
+}

@@ -1,0 +1,97 @@
+#include "Kits/Audio/AudioOutput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+namespace AudioKit
+{
+namespace
+{
+std::mutex s_SettingsMutex;
+OutputSettings s_Settings;
+
+void PutU32(uint8_t* p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+    p[3] = static_cast<uint8_t>(v >> 24);
+}
+void PutU16(uint8_t* p, uint16_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+}  // namespace
+
+void SetOutputSettings(const OutputSettings& settings)
+{
+    std::lock_guard<std::mutex> lock(s_SettingsMutex);
+    s_Settings = settings;
+}
+
+OutputSettings GetOutputSettings()
+{
+    std::lock_guard<std::mutex> lock(s_SettingsMutex);
+    return s_Settings;
+}
+
+WavFileSink::~WavFileSink()
+{
+    if (!m_File)
+        return;
+    WriteHeader();
+    std::fclose(m_File);
+}
+
+std::unique_ptr<WavFileSink> WavFileSink::Open(const std::string& path, int rate, int channels)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return nullptr;
+    std::unique_ptr<WavFileSink> sink(new WavFileSink);
+    sink->m_File = file;
+    sink->m_Rate = rate;
+    sink->m_Channels = channels;
+    sink->WriteHeader();
+    return sink;
+}
+
+void WavFileSink::WriteHeader()
+{
+    uint8_t header[44];
+    const uint32_t data = m_DataBytes > UINT32_MAX - 36 ? UINT32_MAX - 36 : static_cast<uint32_t>(m_DataBytes);
+    std::copy_n("RIFF", 4, header);
+    PutU32(header + 4, 36 + data);
+    std::copy_n("WAVEfmt ", 8, header + 8);
+    PutU32(header + 16, 16);
+    PutU16(header + 20, 1);
+    PutU16(header + 22, static_cast<uint16_t>(m_Channels));
+    PutU32(header + 24, static_cast<uint32_t>(m_Rate));
+    PutU32(header + 28, static_cast<uint32_t>(m_Rate * m_Channels * 2));
+    PutU16(header + 32, static_cast<uint16_t>(m_Channels * 2));
+    PutU16(header + 34, 16);
+    std::copy_n("data", 4, header + 36);
+    PutU32(header + 40, data);
+    const long end = std::ftell(m_File);
+    std::fseek(m_File, 0, SEEK_SET);
+    std::fwrite(header, 1, sizeof(header), m_File);
+    if (end > static_cast<long>(sizeof(header)))
+        std::fseek(m_File, end, SEEK_SET);
+}
+
+void WavFileSink::Write(const float* frames, unsigned int count)
+{
+    std::vector<uint8_t> bytes(static_cast<size_t>(count) * m_Channels * 2);
+    for (size_t i = 0; i < static_cast<size_t>(count) * m_Channels; ++i)
+    {
+        float v = std::isfinite(frames[i]) ? frames[i] : 0.0f;
+        v = v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : v);
+        const int16_t s = static_cast<int16_t>(std::lrint(v * 32767.0f));
+        PutU16(&bytes[i * 2], static_cast<uint16_t>(s));
+    }
+    m_DataBytes += std::fwrite(bytes.data(), 1, bytes.size(), m_File);
+}
+}  // namespace AudioKit

@@ -1,0 +1,59 @@
+#pragma once
+// Where the mix goes, and what drives the mixer. Headless runs hand the kit a clock (the host's
+// virtual frame clock): every System::Update mixes exactly the samples up to the clock's time
+// before it returns, so the DSP clock and channel positions advance by the frame. Without a
+// clock the mixer runs in real time: SDL's audio callback pulls the mix, or, for the file and
+// silent outputs, the kit's own thread paces itself by the monotonic clock. Either way the mix
+// is computed on a kit thread, never on the caller's.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace AudioKit
+{
+enum class OutputDevice
+{
+    kNone,     // mixed and dropped
+    kWavFile,  // 16-bit stereo PCM
+    kSdl,      // SDL2 audio (SDL_AUDIODRIVER picks the driver)
+};
+
+struct OutputSettings
+{
+    OutputDevice device = OutputDevice::kNone;
+    std::string wavPath;
+    // Seconds since any fixed origin; null: real time.
+    double (*clock)() = nullptr;
+};
+
+// Read by System::Init; a system already running keeps what it started with.
+void SetOutputSettings(const OutputSettings& settings);
+OutputSettings GetOutputSettings();
+
+// A sink for mixed blocks: interleaved float frames at the system's rate and channel count.
+class AudioSink
+{
+public:
+    virtual ~AudioSink() = default;
+    virtual void Write(const float* frames, unsigned int count) = 0;
+};
+
+// A WAV file of 16-bit samples; the header's sizes are written when the sink closes.
+class WavFileSink : public AudioSink
+{
+public:
+    ~WavFileSink() override;
+    static std::unique_ptr<WavFileSink> Open(const std::string& path, int rate, int channels);
+    void Write(const float* frames, unsigned int count) override;
+
+private:
+    WavFileSink() = default;
+    void WriteHeader();
+    std::FILE* m_File = nullptr;
+    int m_Rate = 0;
+    int m_Channels = 0;
+    uint64_t m_DataBytes = 0;
+};
+}  // namespace AudioKit

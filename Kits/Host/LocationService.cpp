@@ -1,0 +1,20 @@
+#include "Kits/Host/LocationService.h"
+
+void LocationService::Deliver(const ScenarioEvent& event)
+{
+    if (!m_Delegate)
+        return;
+    if (event.kind == ScenarioEventKind::kLocation && m_UpdatingLocation)
+    {
+        if (!m_EnabledByUser)
+            m_Delegate->DidFail("location services are switched off");
+        else if (event.location.failed)
+            m_Delegate->DidFail(event.text);
+        else
+            m_Delegate->DidUpdateLocation(event.location);
+    }
+    else if (event.kind == ScenarioEventKind::kHeading && m_UpdatingHeading)
+    {
+        m_Delegate->DidUpdateHeading(event.heading);
+    }
+}

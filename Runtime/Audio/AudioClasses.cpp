@@ -1,0 +1,116 @@
+#include "Runtime/Audio/AudioClasses.h"
+
+#include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Audio/AudioChorusFilter.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioDistortionFilter.h"
+#include "Runtime/Audio/AudioEchoFilter.h"
+#include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioHighPassFilter.h"
+#include "Runtime/Audio/AudioLowPassFilter.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/AudioReverbFilter.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptComponentServices.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/ModuleRegistration.h"
+#include "Runtime/Player/EngineServices.h"
+#include "Runtime/Player/PlayerLoopServices.h"
+
+namespace
+{
+AudioModule s_Module;
+
+struct AudioClass
+{
+    int classID;
+    ClassCallback registerClass;
+    ClassCallback initialize;
+    ClassCallback cleanup;
+};
+
+// In registration order; bases first where it matters, the rest register their base on demand.
+const AudioClass kAudioClasses[] = {
+    {AudioManager::kClassID, &AudioManager::RegisterClass, &AudioManager::InitializeClass,
+     &AudioManager::CleanupClass},
+    {AudioSource::kClassID, &AudioSource::RegisterClass, &AudioSource::InitializeClass, nullptr},
+    {AudioClip::kClassID, &AudioClip::RegisterClass, nullptr, nullptr},
+    {AudioBehaviour::kClassID, &AudioBehaviour::RegisterClass, nullptr, nullptr},
+    {AudioReverbFilter::kClassID, &AudioReverbFilter::RegisterClass, nullptr, nullptr},
+    {AudioHighPassFilter::kClassID, &AudioHighPassFilter::RegisterClass, nullptr, nullptr},
+    {AudioChorusFilter::kClassID, &AudioChorusFilter::RegisterClass, nullptr, nullptr},
+    {AudioEchoFilter::kClassID, &AudioEchoFilter::RegisterClass, nullptr, nullptr},
+    {AudioLowPassFilter::kClassID, &AudioLowPassFilter::RegisterClass, nullptr, nullptr},
+    {AudioDistortionFilter::kClassID, &AudioDistortionFilter::RegisterClass, nullptr, nullptr},
+    {AudioFilter::kClassID, &AudioFilter::RegisterClass, nullptr, nullptr},
+};
+
+void RegisterAudioClasses()
+{
+    for (const AudioClass& entry : kAudioClasses)
+        ClassRegistry::RegisterClassCallbacks(entry.classID, entry.registerClass, entry.initialize, nullptr,
+                                              entry.cleanup);
+}
+
+void AddAudioModule()
+{
+    AddModuleRegistration({&RegisterAudioClasses, nullptr});
+    SetAudioInterface(&s_Module);
+}
+}  // namespace
+
+void AnnounceAudioModule()
+{
+    SetModuleAnnouncer(kAudioModule, &AddAudioModule);
+}
+
+// Every entry goes through the interface, so a process without the module skips them.
+void ConnectAudio()
+{
+    AnnounceAudioModule();
+    PlayerLoopServices& loop = GetPlayerLoopServices();
+    loop.audioFixedUpdate = [] {
+        if (IAudio* audio = GetAudioInterface())
+            audio->FixedUpdate();
+    };
+    loop.audioUpdate = [] {
+        if (IAudio* audio = GetAudioInterface())
+            audio->Update();
+    };
+    loop.updateVideoTextures = [] {
+        if (IAudio* audio = GetAudioInterface())
+            audio->StepVideoTextures();
+    };
+    EngineServices& engine = GetEngineServices();
+    engine.setAudioPaused = [](bool paused) {
+        if (IAudio* audio = GetAudioInterface())
+            audio->SetPause(paused);
+    };
+    engine.stopVideoTextures = [] {
+        if (IAudio* audio = GetAudioInterface())
+            audio->HaltVideoTextures();
+    };
+    ScriptComponentServices& scripts = GetScriptComponentServices();
+    scripts.newScriptFilter = [](MonoBehaviour* behaviour) -> void* {
+        IAudio* audio = GetAudioInterface();
+        return audio ? audio->NewScriptFilter(*behaviour) : nullptr;
+    };
+    scripts.deleteScriptFilter = [](void* filter) {
+        if (IAudio* audio = GetAudioInterface())
+            audio->DeleteScriptFilter(filter);
+    };
+    scripts.filterDsp = [](void* filter) -> void* {
+        IAudio* audio = GetAudioInterface();
+        return audio ? audio->GetScriptFilterDSP(filter) : nullptr;
+    };
+    scripts.existingFilterDsp = [](void* filter) -> void* {
+        IAudio* audio = GetAudioInterface();
+        return audio ? audio->GetExistingScriptFilterDSP(filter) : nullptr;
+    };
+    scripts.setDspBypass = [](void* dsp, bool bypass) {
+        if (IAudio* audio = GetAudioInterface())
+            audio->SetDSPBypass(dsp, bypass);
+    };
+}

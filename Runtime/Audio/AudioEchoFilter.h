@@ -1,0 +1,33 @@
+#pragma once
+// Echo filter (kit type 6): delay (ms), decay ratio, wet and dry mix.
+
+#include "Runtime/Objects/ClassIDs.h"
+#include "Runtime/Audio/AudioFilter.h"
+
+class AudioEchoFilter : public AudioFilter
+{
+public:
+    typedef AudioFilter Super;
+    static constexpr int kClassID = ClassID::AudioEchoFilter;
+
+    explicit AudioEchoFilter(MemoryLabel label);
+    int GetClassID() const override { return kClassID; }
+    void CheckConsistency() override;
+    void Reset() override;
+    DECLARE_OBJECT_SERIALIZE(AudioEchoFilter)
+    static void RegisterClass();
+    void Apply() override;
+
+    // Scripts set the delay as it is; only the consistency check clamps it.
+    void SetDelay(unsigned int ms) { m_Delay = ms; Apply(); }
+    unsigned int GetDelay() const { return m_Delay; }
+    void SetDecayRatio(float ratio) { m_DecayRatio = ratio; Apply(); }
+    void SetWetMix(float mix) { m_WetMix = mix; Apply(); }
+    void SetDryMix(float mix) { m_DryMix = mix; Apply(); }
+
+private:
+    unsigned int m_Delay = 500;
+    float m_DecayRatio = 0.5f;
+    float m_WetMix = 1.0f;
+    float m_DryMix = 1.0f;
+};

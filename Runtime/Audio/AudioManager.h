@@ -1,0 +1,150 @@
+#pragma once
+// The global manager that owns the audio kit for the whole process: the kit system, the four
+// channel groups every sound reaches the output through (master -> { FX_IgnoreVol -> FX_UseVol,
+// NoFX_IgnoreVol -> NoFX_UseVol }), the lists of playing, paused and scheduled sources, the DSP
+// clock scripts read, pause and resume, and the script buffer cache.
+//
+// Main thread only. The kit's mixer thread runs the rolloff callback, script filters and PCM
+// readers; those touch only the kit, source snapshots and the script buffer cache.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Kits/Audio/AudioKit.h"
+#include "Kits/Audio/Channel.h"
+#include "Runtime/Objects/ClassIDs.h"
+#include "Runtime/Objects/GlobalGameManager.h"
+#include "Runtime/Objects/ListNode.h"
+
+namespace AudioKit
+{
+class ChannelGroup;
+class DSP;
+struct DSPDescription;
+class Sound;
+class System;
+}  // namespace AudioKit
+namespace Orvun
+{
+class GameObject;
+}
+class AudioDownload;
+class AudioSource;
+class ScriptBufferCache;
+
+class AudioManager : public GlobalGameManager
+{
+public:
+    typedef GlobalGameManager Super;
+    static constexpr int kClassID = ClassID::AudioManager;
+
+    explicit AudioManager(MemoryLabel label);
+    ~AudioManager() override;
+
+    int GetClassID() const override { return kClassID; }
+    // First start of the kit, then the stored settings.
+    void OnLoaded(int mode) override;
+    DECLARE_OBJECT_SERIALIZE(AudioManager)
+    static void RegisterClass();
+    // The start-up callback that makes the script buffer cache once the manager exists.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    bool InitAudioSystem();
+    bool InitOutputDevice();
+    void CloseAudioSystem();
+    void ReloadAudioSystem();
+
+    void Update();
+    void FixedUpdate();
+    void SetPause(bool pause);
+    bool GetPause() const { return m_IsPaused; }
+    void SetVolume(float volume);
+    float GetVolume() const { return m_ListenerVolume; }
+    void SetSpeakerMode(int mode);
+    int GetSpeakerMode() const { return m_DefaultSpeakerMode; }
+    int GetSpeakerModeCaps() const { return m_DriverSpeakerMode; }
+    bool IsAudioDisabled() const { return m_DisableAudio; }
+    float GetRolloffScale() const { return m_RolloffScale; }
+
+    // Seconds of mixer time, pauses excluded.
+    double GetDSPTime() const;
+    uint64_t GetPausedClockTotal() const { return m_PausedTicks; }
+    int GetOutputRate() const;
+
+    // Time 0: now; above 0: an absolute DSP time; below 0: a delay in seconds.
+    void ScheduleSource(AudioSource& source, double time);
+    void AddAudioSource(AudioSource& source, bool paused);
+    void RemoveAudioSource(AudioSource& source);
+    // 1 when the object or an ancestor has a rigid body, else 2.
+    int GetListenerUpdateMode(Orvun::GameObject& gameObject) const;
+
+    AudioKit::Sound* CreateSound(const char* nameOrData, AudioKit::CreateSoundInfo& info, uint32_t mode,
+                                 bool hardware);
+    AudioKit::Sound* CreateSoundFromStream(AudioDownload* download, bool is3D, int type, int format, int frequency,
+                                           int channels, bool stream);
+    AudioKit::Channel PlaySound(AudioKit::Sound* sound, bool paused);
+    // A built-in effect of the type, or a custom unit of the description; null (logged, naming
+    // the owner) without a kit system or when the kit refuses.
+    AudioKit::DSP* CreateDSP(AudioKit::DSPType type, const AudioKit::DSPDescription* description, const char* owner,
+                             int instanceID);
+
+    // Created on first use (main thread only); null without a kit system.
+    ScriptBufferCache* GetScriptBufferCache();
+    // For the kit's threads, which never create it: null until the main thread has.
+    ScriptBufferCache* FindScriptBufferCache() const { return m_ScriptBufferCache.get(); }
+
+    AudioKit::System* GetSystem() const { return m_Initialized ? m_System : nullptr; }
+    AudioKit::ChannelGroup* GetChannelGroupFXIgnoreVolume() const { return m_FXIgnoreVolume; }
+    AudioKit::ChannelGroup* GetChannelGroupFXUseVolume() const { return m_FXUseVolume; }
+    AudioKit::ChannelGroup* GetChannelGroupNoFXIgnoreVolume() const { return m_NoFXIgnoreVolume; }
+    AudioKit::ChannelGroup* GetChannelGroupNoFXUseVolume() const { return m_NoFXUseVolume; }
+    AudioKit::ChannelGroup* GetMasterGroup() const { return m_Master; }
+
+    // True for a zero result; otherwise keeps the kit's text and code and logs the message
+    // followed by the text, as an error.
+    bool CheckKitResult(int result, const char* message);
+    // Keeps the text and code only.
+    void StoreKitResult(int result);
+    const std::string& GetLastErrorText() const { return m_LastErrorText; }
+    int GetLastErrorCode() const { return m_LastErrorCode; }
+
+private:
+    void ProcessScheduledSources();
+    uint64_t ReadClock() const;
+
+    // Stored settings.
+    float m_Volume = 1.0f;
+    float m_RolloffScale = 1.0f;
+    float m_SpeedOfSound = 347.0f;
+    float m_DopplerFactor = 1.0f;
+    int m_DefaultSpeakerMode = 2;
+    int m_DSPBufferSize = 0;
+    bool m_DisableAudio = false;
+
+    // Run-time state.
+    float m_ListenerVolume = 1.0f;
+    bool m_IsPaused = false;
+    bool m_Initialized = false;
+    AudioKit::System* m_System = nullptr;
+    AudioKit::ChannelGroup* m_Master = nullptr;
+    AudioKit::ChannelGroup* m_FXIgnoreVolume = nullptr;
+    AudioKit::ChannelGroup* m_FXUseVolume = nullptr;
+    AudioKit::ChannelGroup* m_NoFXIgnoreVolume = nullptr;
+    AudioKit::ChannelGroup* m_NoFXUseVolume = nullptr;
+    int m_ActiveSpeakerMode = 2;
+    unsigned int m_DriverCaps = 0;
+    int m_DriverSpeakerMode = 2;
+    std::string m_LastErrorText;
+    int m_LastErrorCode = 0;
+    uint64_t m_PausedTicks = 0;
+    uint64_t m_ClockAtPause = 0;
+    List<AudioSource> m_Sources;
+    List<AudioSource> m_PausedSources;
+    List<AudioSource> m_ScheduledSources;
+    std::unique_ptr<ScriptBufferCache> m_ScriptBufferCache;
+};
+
+AudioManager& GetAudioManager();
+AudioManager* GetAudioManagerIfExists();

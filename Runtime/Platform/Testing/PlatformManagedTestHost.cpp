@@ -1,0 +1,151 @@
+// The managed test runner's program for the input classes: the player's and the platform's
+// bindings over a 320 x 480 point view on a 640 x 960 pixel screen, fed through the host's touch
+// objects, motion, location and controller services.
+
+#include <iterator>
+#include <vector>
+
+#include "Kits/Host/GameControllers.h"
+#include "Kits/Host/LocationService.h"
+#include "Kits/Host/MotionService.h"
+#include "Kits/Host/Touch.h"
+#include "Runtime/IMGUI/GUIEventDispatcher.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/Testing/ManagedTestRunner.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Platform/MotionSensors.h"
+#include "Runtime/Platform/PlatformConnection.h"
+#include "Runtime/Platform/PlatformServices.h"
+#include "Runtime/Platform/TouchTable.h"
+#include "Runtime/Platform/Testing/TouchTableResponder.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/PlayerConnection.h"
+#include "Runtime/Player/PlayerSettings.h"
+
+namespace
+{
+View s_View(320.0f, 480.0f);
+TouchTableResponder s_Responder;
+TouchSource s_Touches;
+MotionService s_Motion;
+LocationService s_Location;
+GameControllers s_Controllers;
+double s_Time = 1.0;
+
+void InputNatives_Touch(int phase, int finger, float x, float y, int taps)
+{
+    TouchReading reading;
+    reading.phase = static_cast<TouchPhase>(phase);
+    reading.finger = finger;
+    reading.x = x;
+    reading.y = y;
+    reading.tapCount = taps;
+    s_Time += 0.01;
+    s_Touches.Deliver(reading, s_Time);
+}
+
+// The end of one frame and the pre-frame step of the next.
+void InputNatives_Frame()
+{
+    GetInputManager().InputEndFrame();
+    UpdateTouchesForFrame();
+}
+
+void InputNatives_StartSensors(int accelerometerFrequency)
+{
+    GetPlayerSettings().accelerometerFrequency = accelerometerFrequency;
+    StartMotionSensors();
+}
+
+void InputNatives_Accelerate(float x, float y, float z, double timestamp)
+{
+    s_Motion.DeliverAccelerometer({x, y, z, timestamp});
+}
+
+void InputNatives_SetScreenOrientation(int orientation)
+{
+    static int s_Orientation;
+    s_Orientation = orientation;
+    GetPlatformServices().screenOrientation = [] { return s_Orientation; };
+}
+
+// Two axes of one name with the given values, after the default ones.
+void InputNatives_AddAxes(MonoString* name, float first, float second)
+{
+    std::vector<InputAxis>& axes = GetInputManager().GetAxes();
+    for (float value : {first, second})
+    {
+        InputAxis axis;
+        axis.m_Name = ConvertManagedString(name);
+        axis.value = value;
+        axis.rawValue = value;
+        axes.push_back(axis);
+    }
+}
+
+void InputNatives_LocationFix(float latitude, float longitude)
+{
+    ScenarioEvent fix;
+    fix.kind = ScenarioEventKind::kLocation;
+    fix.location.latitude = latitude;
+    fix.location.longitude = longitude;
+    fix.location.timestamp = 1.7e9;
+    s_Location.Deliver(fix);
+}
+
+float InputNatives_DesiredAccuracy() { return s_Location.GetDesiredAccuracy(); }
+float InputNatives_DistanceFilter() { return s_Location.GetDistanceFilter(); }
+
+const InternalCallEntry kHostNatives[] = {
+    {"OrvunEngineTests.InputNatives::Touch", BindingFunction(InputNatives_Touch)},
+    {"OrvunEngineTests.InputNatives::Frame", BindingFunction(InputNatives_Frame)},
+    {"OrvunEngineTests.InputNatives::StartSensors", BindingFunction(InputNatives_StartSensors)},
+    {"OrvunEngineTests.InputNatives::Accelerate", BindingFunction(InputNatives_Accelerate)},
+    {"OrvunEngineTests.InputNatives::SetScreenOrientation", BindingFunction(InputNatives_SetScreenOrientation)},
+    {"OrvunEngineTests.InputNatives::AddAxes", BindingFunction(InputNatives_AddAxes)},
+    {"OrvunEngineTests.InputNatives::LocationFix", BindingFunction(InputNatives_LocationFix)},
+    {"OrvunEngineTests.InputNatives::DesiredAccuracy", BindingFunction(InputNatives_DesiredAccuracy)},
+    {"OrvunEngineTests.InputNatives::DistanceFilter", BindingFunction(InputNatives_DistanceFilter)},
+};
+
+void AddBindings()
+{
+    ConnectPlayer();
+    ConnectPlatform();
+    AddInternalCalls(kHostNatives, std::size(kHostNatives));
+}
+
+void AnnounceClasses()
+{
+    AnnouncePlayerClasses();
+}
+
+void StartManagers()
+{
+    SetGameManager(kPlayerSettingsSlot, CreateGameManagerFromCode(PlayerSettings::kClassID));
+    SetGameManager(kInputManagerSlot, CreateGameManagerFromCode(InputManager::kClassID));
+    PlatformServices& services = GetPlatformServices();
+    services.screenWidth = [] { return 640; };
+    services.screenHeight = [] { return 960; };
+    services.motion = &s_Motion;
+    services.location = &s_Location;
+    services.controllers = &s_Controllers;
+    CreateGUIEventDispatcher();
+    GetTouchTable().SetRenderingView(&s_View);
+    s_Touches.SetTarget(&s_View, &s_Responder);
+    InitTouches();
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ManagedTestHost host;
+    host.addBindings = &AddBindings;
+    host.announceClasses = &AnnounceClasses;
+    host.startManagers = &StartManagers;
+    const int status = RunManagedTests(argc, argv, host);
+    ShutdownMotionSensors();
+    return status;
+}

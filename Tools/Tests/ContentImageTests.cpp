@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Files/File.h"
+#include "Runtime/Core/Files/Path.h"
+#include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Graphics/Image/ImageDecoding.h"
+#include "Runtime/Graphics/Image/ImageView.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Tools/Tests/ContentFixture.h"
+
+using nlohmann::json;
+
+namespace
+{
+const std::string kSampleImages = GetParentPath(ORVUN_SAMPLE_DESCRIPTION) + "/Images";
+
+std::string ReadFile(const std::string& path)
+{
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(bytes, path)) << path;
+    return bytes;
+}
+
+// Level 0 of the texture against the same file decoded by the player's loader.
+void ExpectFilePixels(Texture2D& texture, const std::string& file)
+{
+    const std::string bytes = ReadFile(file);
+    Texture2D* decoded = static_cast<Texture2D*>(
+        CreateObjectFromClassId(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
+    ASSERT_TRUE(LoadMemoryImageIntoTexture(*decoded, bytes.data(), bytes.size(), false, false));
+    ImageView expected;
+    ImageView actual;
+    ASSERT_TRUE(decoded->GetImageView(expected, 0, 0));
+    ASSERT_TRUE(texture.GetImageView(actual, 0, 0));
+    ASSERT_EQ(expected.GetFormat(), actual.GetFormat());
+    ASSERT_EQ(expected.GetWidth(), actual.GetWidth());
+    ASSERT_EQ(expected.GetHeight(), actual.GetHeight());
+    EXPECT_EQ(0, std::memcmp(expected.GetData(), actual.GetData(), size_t(expected.GetRowBytes()) * expected.GetHeight()));
+    DestroyObjectLocked(decoded);
+}
+
+json WithAssets(const json& assets)
+{
+    json description = MinimalDescription();
+    description["levels"][0]["assets"] = assets;
+    return description;
+}
+
+class ContentImageTest : public ContentTest
+{
+protected:
+    void SetUp() override
+    {
+        ContentTest::SetUp();
+        for (const char* name : {"Logo.png", "Backdrop.jpg"})
+            ASSERT_TRUE(m_Folder.Write(std::string("Images/") + name, ReadFile(kSampleImages + "/" + name)));
+    }
+};
+
+TEST_F(ContentImageTest, TexturesAndSpritesAreMadeFromImageFiles)
+{
+    LogCapture log;
+    ASSERT_TRUE(Build(WithAssets(json::parse(R"([
+        {"class": "Texture2D", "id": "logo", "pathID": 2, "image": "Images/Logo.png",
+         "fields": {"m_Name": "Logo", "m_TextureSettings": {"m_WrapMode": 1}}},
+        {"class": "Texture2D", "id": "backdrop", "pathID": 3, "image": "Images/Backdrop.jpg", "mipmaps": false},
+        {"class": "Texture2D", "pathID": 4, "image": "Images/Logo.png", "format": 4},
+        {"class": "Sprite", "pathID": 5, "fields": {"m_Name": "Logo"},
+         "sprite": {"texture": {"ref": "logo"}, "rect": {"x": 0, "y": 0, "width": 64, "height": 64},
+                    "pivot": {"x": 0, "y": 0}, "meshType": 0}}
+    ])"))));
+    EXPECT_TRUE(log.Entries().empty()) << log.AllText();
+    UnloadAllObjects();
+    Texture2D* logo = CheckedObjectCast<Texture2D>(Load("sharedassets0.assets", 2));
+    ASSERT_NE(nullptr, logo);
+    EXPECT_STREQ("Logo", logo->GetName());
+    EXPECT_EQ(kTexFormatARGB32, logo->GetTextureFormat());
+    EXPECT_TRUE(logo->HasMipMap());
+    EXPECT_EQ(1, logo->GetWrapMode());
+    ExpectFilePixels(*logo, kSampleImages + "/Logo.png");
+    // The corner is transparent, the centre opaque.
+    EXPECT_EQ(0, logo->GetImageData()[0]);
+    EXPECT_EQ(255, logo->GetImageData()[(32 * 64 + 32) * 4]);
+
+    Texture2D* backdrop = CheckedObjectCast<Texture2D>(Load("sharedassets0.assets", 3));
+    ASSERT_NE(nullptr, backdrop);
+    EXPECT_EQ(kTexFormatRGB24, backdrop->GetTextureFormat());
+    EXPECT_FALSE(backdrop->HasMipMap());
+    ExpectFilePixels(*backdrop, kSampleImages + "/Backdrop.jpg");
+
+    Texture2D* converted = CheckedObjectCast<Texture2D>(Load("sharedassets0.assets", 4));
+    ASSERT_NE(nullptr, converted);
+    EXPECT_EQ(kTexFormatRGBA32, converted->GetTextureFormat());
+    EXPECT_EQ(logo->GetImageData()[(32 * 64 + 32) * 4 + 1], converted->GetImageData()[(32 * 64 + 32) * 4]);
+
+    Sprite* sprite = CheckedObjectCast<Sprite>(Load("sharedassets0.assets", 5));
+    ASSERT_NE(nullptr, sprite);
+    EXPECT_EQ(logo, sprite->GetRenderData().texture.Get());
+    ASSERT_EQ(4u, sprite->GetRenderData().vertices.size());
+    EXPECT_FLOAT_EQ(0.64f, sprite->GetRenderData().vertices[1].pos.x);
+}
+
+TEST_F(ContentImageTest, BadImagesFailTheBuildAndLeaveTheFolder)
+{
+    ASSERT_TRUE(Build(MinimalDescription()));
+    const std::string before = ReadFile(DataPath("sharedassets0.assets"));
+    const std::string png = ReadFile(kSampleImages + "/Logo.png");
+    ASSERT_TRUE(m_Folder.Write("Images/Cut.png", png.substr(0, png.size() / 2)));
+    ASSERT_TRUE(m_Folder.Write("Images/Text.png", "not an image"));
+    struct Case
+    {
+        const char* name;
+        const char* assets;
+        std::string message;
+    };
+    const std::string at = "Invalid content description at levels[0].assets[0]";
+    const Case cases[] = {
+        {"missing", R"([{"class": "Texture2D", "image": "Images/None.png"}])",
+         at + ".image: the file 'Images/None.png' was not found"},
+        {"damaged", R"([{"class": "Texture2D", "image": "Images/Cut.png"}])",
+         at + ".image: the file '" + (m_Folder / "Images/Cut.png") +
+             "' cannot be used: Could not decode the PNG image: the file ends before its image data does"},
+        {"no image", R"([{"class": "Texture2D", "image": "Images/Text.png"}])",
+         at + ".image: the file '" + (m_Folder / "Images/Text.png") +
+             "' cannot be used: Could not load the image: its 12 bytes are neither a PNG nor a JPEG file"},
+        {"not a texture", R"([{"class": "TextAsset", "image": "Images/Logo.png"}])",
+         at + ".image: only a Texture2D is made from an image file, not a TextAsset"},
+        {"image field given", R"([{"class": "Texture2D", "image": "Images/Logo.png", "fields": {"m_Width": 4}}])",
+         at + ".fields.m_Width: is set by the image file and cannot be given"},
+        {"compressed format", R"([{"class": "Texture2D", "image": "Images/Logo.png", "format": 10}])",
+         at + ".format: must be an uncompressed texture format: 1 to 8, 13 or 37"},
+        {"format without image", R"([{"class": "Texture2D", "format": 4}])", at + ".format: is given only with \"image\""},
+        {"sprite outside its texture",
+         R"([{"class": "Texture2D", "id": "t", "image": "Images/Logo.png"},
+             {"class": "Sprite", "sprite": {"texture": {"ref": "t"}, "rect": {"x": 32, "y": 0, "width": 64, "height": 8}}}])",
+         "Invalid content description at levels[0].assets[1].sprite.rect: must be a non-empty rectangle inside the "
+         "64x64 texture"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_FALSE(Build(WithAssets(json::parse(c.assets))));
+        ASSERT_EQ(1u, log.Messages().size()) << log.AllText();
+        EXPECT_EQ(c.message, log.Messages()[0]);
+        EXPECT_TRUE(before == ReadFile(DataPath("sharedassets0.assets"))) << "the last good build was changed";
+    }
+}
+
+TEST_F(ContentImageTest, TheSampleImagesLoadWithTheirFilesPixels)
+{
+    m_Sources.descriptionFolder = GetParentPath(ORVUN_SAMPLE_DESCRIPTION);
+    m_Sources.searchFolders = {ORVUN_MANAGED_DIR};
+    std::string description;
+    ASSERT_TRUE(ReadWholeFile(description, ORVUN_SAMPLE_DESCRIPTION));
+    ASSERT_TRUE(BuildContentFromText(description, m_Sources, m_Data));
+    UnloadAllObjects();
+    SerializedFile* shared = Open("sharedassets1.assets");
+    ASSERT_NE(nullptr, shared);
+    int found = 0;
+    for (const ObjectEntry& entry : shared->GetObjects())
+    {
+        if (entry.classID == Texture2D::kClassID)
+        {
+            Texture2D* texture = CheckedObjectCast<Texture2D>(Load("sharedassets1.assets", entry.pathID));
+            ASSERT_NE(nullptr, texture);
+            ExpectFilePixels(*texture, kSampleImages + "/" +
+                                           (std::string(texture->GetName()) == "Logo" ? "Logo.png" : "Backdrop.jpg"));
+            ++found;
+        }
+        if (entry.classID == Sprite::kClassID)
+        {
+            Sprite* sprite = CheckedObjectCast<Sprite>(Load("sharedassets1.assets", entry.pathID));
+            ASSERT_NE(nullptr, sprite);
+            EXPECT_FALSE(sprite->GetRenderData().indices.empty());
+            ++found;
+        }
+    }
+    EXPECT_EQ(3, found);
+}
+}  // namespace
