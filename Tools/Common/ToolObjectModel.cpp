@@ -17,6 +17,7 @@
 #include "Runtime/Objects/InternedNames.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Rendering/RenderingClasses.h"
@@ -49,6 +50,7 @@ void StartToolObjectModel(void (*registerToolClasses)())
     AnnouncePlayerClasses();
     AnnounceGraphicsClasses();
     AnnounceShaderClasses();
+    AnnounceMeshesClasses();
     AnnounceRenderingClasses();
     AnnounceNetworkClasses();
     AnnounceAudioModule();

@@ -30,6 +30,7 @@
 #include "Runtime/Loading/FileCacherWrite.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/SerializedFileWriter.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -39,6 +40,8 @@
 #include "Runtime/Objects/TagManager.h"
 #include "Tools/Content/ContentPlan.h"
 #include "Tools/Content/DescriptionError.h"
+#include "Tools/Content/MeshContent.h"
+#include "Tools/Content/ObjReader.h"
 #include "Tools/Content/DescriptionParser.h"
 #include "Tools/Content/FieldOverlay.h"
 #include "Tools/Common/ToolScripting.h"
@@ -97,6 +100,9 @@ private:
     void SetAudio(const PlannedObject& planned, Object& object);
     void LoadImage(const PlannedObject& planned, Texture2D& texture) const;
     void MakeSprite(const PlannedObject& planned, Sprite& sprite) const;
+    // Takes a mesh's geometry out of its fields: inline arrays, or those of the OBJ file "obj"
+    // names (whose normals are recalculated when it has none).
+    json TakeMeshSource(json& fields, const std::string& path, bool& recalculateNormals) const;
 
     const ContentPlan& m_Plan;
     const ContentSources& m_Sources;
@@ -247,7 +253,11 @@ void ContentBuilder::SetFields(size_t index)
         LoadImage(planned, static_cast<Texture2D&>(object));
     TypeTree tree;
     BuildObjectTypeTree(object, tree, kNoTransferOptions);
-    const json fields = FieldsWithNamesLookedUp(planned);
+    json fields = FieldsWithNamesLookedUp(planned);
+    bool recalculateNormals = false;
+    const json geometry = planned.classID == Mesh::kClassID
+                              ? TakeMeshSource(fields, planned.fieldsPath, recalculateNormals)
+                              : json::object();
     dynamic_array<UInt8> defaults(kMemSerialization);
     WriteObjectToMemory(object, defaults, kNoTransferOptions);
     std::vector<UInt8> stored(defaults.begin(), defaults.end());
@@ -268,6 +278,41 @@ void ContentBuilder::SetFields(size_t index)
                                               ClassRegistry::ClassIdToName(planned.classID), read, bytes.size()));
     if (!planned.audioSource.empty())
         SetAudio(planned, object);
+    if (planned.classID == Mesh::kClassID)
+    {
+        Mesh& mesh = static_cast<Mesh&>(object);
+        BuildMeshGeometry(mesh, geometry, planned.fieldsPath);
+        if (recalculateNormals)
+            mesh.RecalculateNormals();
+    }
+}
+
+json ContentBuilder::TakeMeshSource(json& fields, const std::string& path, bool& recalculateNormals) const
+{
+    json geometry = TakeMeshGeometry(fields);
+    recalculateNormals = false;
+    if (!fields.is_object() || !fields.contains("obj"))
+        return geometry;
+    const json obj = fields["obj"];
+    fields.erase("obj");
+    const std::string at = path + ".obj";
+    if (!obj.is_string())
+        FailAt(at, "must be the path of a Wavefront OBJ file");
+    if (!geometry.empty())
+        FailAt(at, "a mesh takes its geometry from an OBJ file or from inline arrays, not both");
+    const std::string name = obj.get<std::string>();
+    const std::string file = FindSource(name);
+    if (file.empty())
+        FailAt(at, "the file '" + name + "' was not found");
+    std::string text;
+    if (!ReadWholeFile(text, file))
+        FailAt(at, "the file '" + name + "' could not be read");
+    size_t line = 0;
+    std::string reason;
+    if (!ReadObjGeometry(text, geometry, line, reason))
+        FailAt(at, name + (line ? ":" + std::to_string(line) : std::string()) + ": " + reason);
+    recalculateNormals = !geometry.contains("normals");
+    return geometry;
 }
 
 // The file must be one the engine decodes; its own header gives the type and sample format.

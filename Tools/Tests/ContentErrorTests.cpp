@@ -175,6 +175,25 @@ const BadDescription kBadDescriptions[] = {
      "'Library/orvun default resources'"},
     {"assembly not found", "{\"managed\": [{\"file\": \"Game.dll\", \"source\": \"missing.dll\"}], \"levels\": [{\"scene\": \"A\"}]}",
      "Invalid content description at managed[0].source: the file 'missing.dll' was not found"},
+#define MESH(fields) LEVEL_WITH("", "{\"class\": \"Mesh\", \"fields\": {" fields "}}")
+#define TRIANGLE "\"vertices\": [[0, 0, 0], [1, 0, 0], [0, 1, 0]]"
+    {"mesh normals of another count", MESH(TRIANGLE ", \"normals\": [[0, 0, 1]]"),
+     "Invalid content description at levels[0].assets[0].fields.normals: has 1 entries for 3 vertices"},
+    {"mesh vertex of two numbers", MESH("\"vertices\": [[0, 0]]"),
+     "Invalid content description at levels[0].assets[0].fields.vertices[0]: must be an array of 3 numbers"},
+    {"mesh geometry without vertices", MESH("\"uv\": [[0, 0]]"),
+     "Invalid content description at levels[0].assets[0].fields: a mesh with geometry needs \"vertices\""},
+    {"mesh index past the vertices", MESH(TRIANGLE ", \"subMeshes\": [{\"indices\": [0, 1, 3]}]"),
+     "Invalid content description at levels[0].assets[0].fields.subMeshes[0].indices: holds a value that is no "
+     "vertex index below 3"},
+    {"mesh triangles not in threes", MESH(TRIANGLE ", \"subMeshes\": [{\"indices\": [0, 1]}]"),
+     "Invalid content description at levels[0].assets[0].fields.subMeshes[0].indices: must hold a multiple of 3 "
+     "indices for triangles"},
+    {"mesh topology unknown", MESH(TRIANGLE ", \"subMeshes\": [{\"topology\": 6, \"indices\": []}]"),
+     "Invalid content description at levels[0].assets[0].fields.subMeshes[0].topology: must be 0 (triangles) to 5 "
+     "(points)"},
+#undef TRIANGLE
+#undef MESH
 };
 }  // namespace
 

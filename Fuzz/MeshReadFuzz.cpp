@@ -1,0 +1,107 @@
+// Feeds bytes to the mesh's stored-form reader, then loads the mesh (layout by the current rules,
+// upload to a recording device) and walks its triangles. Whatever the bytes, the read must end
+// with a mesh that is safe to use (an error at worst). Half the inputs damage a valid stored mesh
+// (two sub-meshes, skin, blend shapes), so the run reaches past the first fields without a corpus.
+//
+// Build and run:
+//   cmake --preset fuzz && cmake --build --preset fuzz --target MeshReadFuzz
+//   mkdir -p build/fuzz/corpus-mesh && build/fuzz/Fuzz/MeshReadFuzz build/fuzz/corpus-mesh -max_total_time=600
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Serialize/TransferUtility.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/EventManager.h"
+
+namespace
+{
+std::vector<UInt8> s_ValidMesh;
+RecordingGfxDevice* s_Device = nullptr;
+
+int DiscardConsole(int, const char*, va_list)
+{
+    return 0;
+}
+
+Mesh* NewMesh()
+{
+    return static_cast<Mesh*>(CreateObjectFromClassId(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+std::vector<UInt8> WriteValidMesh()
+{
+    Mesh* mesh = NewMesh();
+    const Vector3f positions[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    const Vector2f uv[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    mesh->SetVertices(positions, 4);
+    mesh->SetUv(0, uv, 4);
+    mesh->RecalculateNormals();
+    mesh->SetSubMeshCount(2);
+    const uint32_t first[] = {0, 1, 2};
+    const uint32_t second[] = {0, 2, 3, 1};
+    mesh->SetIndices(first, 3, 0, kPrimitiveTriangles);
+    mesh->SetIndices(second, 4, 1, kPrimitiveQuads);
+    std::vector<BoneInfluence> skin(4);
+    skin[2].weight[0] = 1;
+    skin[2].boneIndex[0] = 1;
+    mesh->SetBoneWeights(skin.data(), 4);
+    const Matrix4x4f poses[] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    mesh->SetBindposes(poses, 2);
+    dynamic_array<UInt8> bytes(kMemSerialization);
+    WriteObjectToMemory(*mesh, bytes, 0);
+    DestroyObjectLocked(mesh);
+    return std::vector<UInt8>(bytes.begin(), bytes.end());
+}
+
+std::vector<UInt8> Damage(const uint8_t* data, size_t size)
+{
+    std::vector<UInt8> bytes = s_ValidMesh;
+    const size_t offset = size >= 1 ? data[0] % bytes.size() : 0;
+    for (size_t i = 1; i < size && offset + i - 1 < bytes.size(); ++i)
+        bytes[offset + i - 1] ^= data[i];
+    return bytes;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SetConsolePrintHook(DiscardConsole);
+    Thread::RecordMainThread();
+    ThreadInitializeAllocators();
+    Object::StaticInitialize();
+    EventManager::StaticInitialize();
+    Mesh::RegisterClass();
+    ClassRegistry::InitializeAllClasses();
+    s_Device = new RecordingGfxDevice();
+    SetCurrentGfxDevice(s_Device);
+    s_ValidMesh = WriteValidMesh();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::vector<UInt8> input = size > 0 && (data[0] & 1) ? Damage(data + 1, size - 1)
+                                                               : std::vector<UInt8>(data, data + size);
+    dynamic_array<UInt8> bytes(kMemSerialization);
+    bytes.assign(input.data(), input.data() + input.size());
+    Mesh* mesh = NewMesh();
+    ReadObjectFromMemory(*mesh, bytes, 0);
+    mesh->OnLoaded(0);
+    mesh->GetVertexBuffer(kAllChannelsMask);
+    std::vector<int32_t> triangles;
+    mesh->GetTriangles(triangles);
+    for (int32_t index : triangles)
+        if (uint32_t(index) >= mesh->GetVertexCount())
+            __builtin_trap();
+    mesh->RecalculateBounds();
+    DestroyObjectLocked(mesh);
+    s_Device->ClearCalls();
+    return 0;
+}

@@ -1,0 +1,234 @@
+#pragma once
+// The geometry asset: vertex channels in a MeshVertexData, sub-meshes that each draw a range of
+// one shared 16-bit index buffer, and the skin of character models. At most 65,535 vertices.
+// Sub-meshes tile the index buffer in order: sub-mesh k + 1 starts where sub-mesh k ends. Every
+// change marks the device copy out of date and tells the users linked into the mesh's user list;
+// a user may unlink itself while it handles a message. Main thread only.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Core/Math/ColorRGBABytes.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Vector2f.h"
+#include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/Core/Serialize/SerializeTraits.h"
+#include "Runtime/Meshes/MeshVertexData.h"
+#include "Runtime/Objects/ListNode.h"
+#include "Runtime/Objects/NamedObject.h"
+
+class MessageIdentifier;
+class VBO;
+
+struct SubMesh
+{
+    DECLARE_SERIALIZE(SubMesh)
+    uint32_t firstByte = 0;
+    uint32_t indexCount = 0;
+    int32_t topology = kPrimitiveTriangles; // GfxPrimitiveType
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0; // highest used index - firstVertex + 1; 0 when empty
+    AABB localAABB;
+};
+
+struct BoneInfluence
+{
+    DECLARE_SERIALIZE(BoneInfluence)
+    float weight[4] = {};
+    int32_t boneIndex[4] = {};
+};
+
+struct BlendShapeVertex
+{
+    DECLARE_SERIALIZE(BlendShapeVertex)
+    Vector3f vertex;
+    Vector3f normal;
+    Vector3f tangent;
+    uint32_t index = 0;
+};
+
+// One frame: a run of the shape vertices.
+struct MeshBlendShape
+{
+    DECLARE_SERIALIZE(MeshBlendShape)
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    bool hasNormals = false;
+    bool hasTangents = false;
+};
+
+// One named blend shape: a run of frames.
+struct MeshBlendShapeChannel
+{
+    DECLARE_SERIALIZE(MeshBlendShapeChannel)
+    std::string name;
+    uint32_t nameHash = 0;
+    int32_t frameIndex = 0;
+    int32_t frameCount = 0;
+};
+
+struct BlendShapeData
+{
+    DECLARE_SERIALIZE(BlendShapeData)
+    std::vector<BlendShapeVertex> vertices;
+    std::vector<MeshBlendShape> shapes;
+    std::vector<MeshBlendShapeChannel> channels;
+    std::vector<float> fullWeights; // parallel to shapes
+};
+
+// Options of Mesh::SetIndicesComplex.
+enum SetIndicesOptions
+{
+    kIndicesAre16Bit = 1,
+    kIndicesMarkCollisionDirty = 4,
+    // The sub-mesh spans the whole mesh: its vertex range and bounds are the mesh's.
+    kIndicesWholeMeshRange = 16,
+};
+
+typedef ListNode<Object> MeshUserNode;
+typedef List<Object> MeshUserList;
+
+class Mesh : public NamedObject
+{
+public:
+    typedef NamedObject Super;
+    static constexpr int kClassID = ClassID::Mesh;
+    static constexpr uint32_t kMaxVertexCount = 65535;
+
+    explicit Mesh(MemoryLabel label);
+    ~Mesh() override;
+
+    int GetClassID() const override { return kClassID; }
+    bool ReleaseMainThreadResources() override;
+    void OnLoaded(int mode) override;
+    bool IgnoreInLiveObjectScan() const override { return true; }
+    DECLARE_OBJECT_SERIALIZE(Mesh)
+    static void RegisterClass();
+
+    // Vertex layout.
+    // Answers the channels added.
+    uint32_t ResizeVertices(uint32_t vertexCount, uint32_t channelMask, const StreamsLayout& streams,
+                            const ChannelsLayout& channels);
+    uint32_t ResizeVerticesForLayout(uint32_t vertexCount, uint32_t channelMask);
+    void UpdateVertexLayout();
+    void InitChannelsToDefault(uint32_t firstVertex, uint32_t count, uint32_t channelMask);
+    const StreamsLayout& GetStreamsLayout() const;
+    const ChannelsLayout& GetChannelsLayout() const;
+
+    // Vertex channels; each does nothing on a stream-compressed mesh.
+    void SetVertices(const Vector3f* positions, uint32_t count);
+    void SetNormals(const Vector3f* normals, uint32_t count);
+    void SetTangents(const Vector4f* tangents, uint32_t count);
+    void SetUv(int set, const Vector2f* uv, uint32_t count);
+    void SetColors32(const ColorRGBABytes* colors, uint32_t count);
+    void SetColors(const ColorRGBA* colors, uint32_t count);
+    void GetVertices(Vector3f* out) const;
+    void GetUv(int set, Vector2f* out) const;
+    void GetColors32(ColorRGBABytes* out) const;
+    void GetColors(ColorRGBA* out) const;
+
+    // Indices and sub-meshes.
+    void SetSubMeshCount(uint32_t count);
+    bool SetIndicesComplex(const void* indices, uint32_t count, uint32_t subMesh, int topology, int options);
+    bool SetIndices(const uint32_t* indices, uint32_t count, uint32_t subMesh, int topology);
+    void AppendSubMeshTriangles(uint32_t subMesh, std::vector<int32_t>& triangles) const;
+    void GetTriangles(std::vector<int32_t>& triangles) const;
+    void GetSubMeshTriangles(uint32_t subMesh, std::vector<int32_t>& triangles) const;
+    void GetSubMeshIndices(uint32_t subMesh, std::vector<int32_t>& indices) const;
+    bool GetTriangle(uint32_t triangle, uint32_t out[3]) const;
+
+    // Bounds and normals.
+    void RecalculateBounds();
+    void SetBounds(const AABB& bounds);
+    void RecalculateNormals();
+
+    // Skin.
+    bool SetBoneWeights(const BoneInfluence* influences, uint32_t count);
+    void SetBindposes(const Matrix4x4f* poses, uint32_t count);
+
+    void Clear(bool keepVertexLayout);
+
+    // Device buffers. The buffer mirrors the mesh lazily: many edits between two draws cost one
+    // upload. None while the index buffer is empty.
+    VBO* GetVertexBuffer(uint32_t wantedChannels);
+    void UpdateVertexBuffer(uint32_t wantedChannels);
+    void MarkDynamic() { m_Dynamic = true; }
+    void UploadMeshData(bool markNoLongerReadable);
+    // What the buffer is given for these channels; a shader reading the second uv set reads the
+    // first where the mesh has only that.
+    VertexData FillVertexBufferData(uint32_t wantedChannels);
+    int GetMaxBoneIndex();
+
+    // Users.
+    void AddUser(MeshUserNode& node) { m_Users.PushBack(node); }
+    void SendMessageToUsers(const MessageIdentifier& message);
+
+    // Accessors.
+    uint32_t GetAvailableChannels() const { return m_VertexData.GetChannelMask(); }
+    uint32_t GetVertexCount() const { return m_VertexData.GetVertexCount(); }
+    uint32_t GetSubMeshCount() const { return uint32_t(m_SubMeshes.size()); }
+    const SubMesh& GetSubMesh(uint32_t index) const { return m_SubMeshes[index]; }
+    const uint16_t* GetSubMeshBuffer16(uint32_t index) const;
+    uint32_t GetIndexBufferSize() const { return uint32_t(m_IndexBuffer.size()); }
+    uint32_t GetPrimitiveCount() const;
+    const AABB& GetBounds() const { return m_LocalAABB; }
+    const MeshVertexData& GetVertexData() const { return m_VertexData; }
+    const std::vector<BoneInfluence>& GetSkin() const { return m_Skin; }
+    const std::vector<Matrix4x4f>& GetBindposes() const { return m_BindPose; }
+    const BlendShapeData& GetBlendShapes() const { return m_Shapes; }
+    bool GetIsReadable() const { return m_IsReadable; }
+    void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    int GetStreamCompression() const { return m_StreamCompression; }
+    void SetStreamCompression(int compression) { m_StreamCompression = uint8_t(compression); }
+    bool AreVerticesDirty() const { return m_VerticesDirty; }
+    bool AreIndicesDirty() const { return m_IndicesDirty; }
+    int32_t GetMeshID() const { return m_MeshID; }
+
+private:
+    void SetChannelsDirty(uint32_t channels, bool indices);
+    void SendBoundsChanged();
+    void RecalculateSubMeshBounds(uint32_t subMesh);
+    void UpdateSubMeshVertexRange(uint32_t subMesh);
+    void ResizeSubMeshIndices(uint32_t subMesh, uint32_t count);
+    bool PrepareChannel(int channel, const void* source, uint32_t count, const char* name);
+    template <typename T>
+    void CopyIntoChannel(int channel, const T* source);
+    template <typename T>
+    void CopyOutOfChannel(int channel, T* out) const;
+    uint32_t GetMaxIndex() const;
+    void ReleaseMeshID();
+    // After reading: whatever the stored arrays cannot back is dropped, with an error naming the
+    // mesh, so no later operation reads outside them.
+    void CheckLoadedData(const char* vertexProblem);
+    void EnsureColorChannel();
+    void ReleaseVertexBuffer();
+    void DropSkinCaches() { m_MaxBoneIndex = -1; }
+
+    MeshVertexData m_VertexData;
+    std::vector<SubMesh> m_SubMeshes;
+    std::vector<uint8_t> m_IndexBuffer;
+    std::vector<BoneInfluence> m_Skin;
+    std::vector<Matrix4x4f> m_BindPose;
+    std::vector<uint32_t> m_BoneNameHashes;
+    uint32_t m_RootBoneNameHash = 0;
+    BlendShapeData m_Shapes;
+    AABB m_LocalAABB;
+    uint8_t m_MeshCompression = 0;
+    uint8_t m_StreamCompression = 0;
+    bool m_IsReadable = true;
+    bool m_KeepVertices = false;
+    bool m_KeepIndices = false;
+    int32_t m_MeshUsageFlags = 0;
+
+    bool m_VerticesDirty = true;
+    bool m_IndicesDirty = true;
+    bool m_Dynamic = false;
+    VBO* m_VertexBuffer = nullptr;
+    uint32_t m_UploadedChannels = 0;
+    int m_MaxBoneIndex = -1;
+    int32_t m_MeshID = 0;
+    MeshUserList m_Users;
+};

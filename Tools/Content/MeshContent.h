@@ -1,0 +1,15 @@
+#pragma once
+// Meshes given as inline arrays in a content description: the geometry keys are taken out of an
+// asset's fields and built through the mesh's own setters, so a built mesh holds what the
+// engine's editing would have made of them.
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+class Mesh;
+
+// Moves "vertices", "normals", "tangents", "uv", "uv2", "colors" and "subMeshes" out of fields.
+nlohmann::json TakeMeshGeometry(nlohmann::json& fields);
+// Sets the geometry, then recalculates the bounds; a value the mesh refuses is a fault at its path.
+void BuildMeshGeometry(Mesh& mesh, const nlohmann::json& geometry, const std::string& path);

@@ -1,0 +1,174 @@
+// Meshes built from inline arrays of a content description.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Runtime/Core/Files/File.h"
+#include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Tools/Dump/SerializedFileDump.h"
+#include "Tools/Tests/ContentFixture.h"
+
+using nlohmann::json;
+
+namespace
+{
+TEST_F(ContentTest, MeshesAreBuiltFromInlineArraysThroughTheirSetters)
+{
+    json description = MinimalDescription();
+    description["levels"][0]["assets"] = json::parse(R"([
+        {"class": "Mesh", "id": "quad", "pathID": 2,
+         "fields": {"m_Name": "Quad",
+                    "vertices": [[0, 0, 0], [2, 0, 0], [2, 1, 0], [0, 1, 4]],
+                    "uv": [[0, 0], [1, 0], [1, 1], [0, 1]],
+                    "colors": [[1, 0, 0, 1], [0, 1, 0, 1], [0, 0, 1, 1], [1, 1, 1, 0.5]],
+                    "subMeshes": [{"topology": 0, "indices": [0, 1, 2]},
+                                  {"topology": 2, "indices": [0, 1, 2, 3]}]}}
+    ])");
+    LogCapture log;
+    ASSERT_TRUE(Build(description));
+    std::string text;
+    ASSERT_TRUE(DumpSerializedFile(Manager(), DataPath("sharedassets0.assets"), text));
+    EXPECT_NE(std::string::npos, text.find(": Mesh\n  m_Name (string) = \"Quad\"\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("m_VertexCount (unsigned int) = 4")) << text;
+    UnloadAllObjects();
+    Mesh* mesh = CheckedObjectCast<Mesh>(Load("sharedassets0.assets", 2));
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_TRUE(log.Entries().empty()) << log.AllText();
+    ASSERT_EQ(4u, mesh->GetVertexCount());
+    ASSERT_EQ(2u, mesh->GetSubMeshCount());
+    EXPECT_EQ(int(kPrimitiveQuads), mesh->GetSubMesh(1).topology);
+    EXPECT_EQ(6u, mesh->GetSubMesh(1).firstByte);
+    EXPECT_EQ(Vector3f(1, 0.5f, 2), mesh->GetBounds().m_Center);
+    EXPECT_EQ(Vector3f(1, 0.5f, 2), mesh->GetBounds().m_Extent);
+    std::vector<ColorRGBABytes> colors(4);
+    mesh->GetColors32(colors.data());
+    EXPECT_EQ(128, colors[3].a);
+    std::vector<int32_t> triangles;
+    mesh->GetTriangles(triangles);
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 0, 1, 2, 0, 2, 3}), triangles);
+}
+class ObjContentTest : public ContentTest
+{
+protected:
+    // Builds one mesh asset from an OBJ file of that text; null after reporting.
+    Mesh* BuildObj(const std::string& text)
+    {
+        std::ofstream(m_Folder / "model.obj", std::ios::binary) << text;
+        json description = MinimalDescription();
+        description["levels"][0]["assets"] = json::parse(R"([
+            {"class": "Mesh", "pathID": 2, "fields": {"m_Name": "Model", "obj": "model.obj"}}])");
+        if (!Build(description))
+            return nullptr;
+        UnloadAllObjects();
+        return CheckedObjectCast<Mesh>(Load("sharedassets0.assets", 2));
+    }
+
+    std::vector<Vector3f> Positions(Mesh& mesh)
+    {
+        std::vector<Vector3f> positions(mesh.GetVertexCount());
+        mesh.GetVertices(positions.data());
+        return positions;
+    }
+};
+
+TEST_F(ObjContentTest, ACubeSharesItsCornersAndGetsNormals)
+{
+    const char* cube = "# a unit cube\no cube\nmtllib cube.mtl\n"
+                       "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\ns off\n"
+                       "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
+    LogCapture log;
+    Mesh* mesh = BuildObj(cube);
+    ASSERT_NE(nullptr, mesh) << log.AllText();
+    EXPECT_EQ(8u, mesh->GetVertexCount());
+    ASSERT_EQ(1u, mesh->GetSubMeshCount());
+    EXPECT_EQ(36u, mesh->GetSubMesh(0).indexCount);
+    EXPECT_EQ(Vector3f(-0.5f, 0.5f, 0.5f), mesh->GetBounds().m_Center);
+    EXPECT_EQ(Vector3f(0.5f, 0.5f, 0.5f), mesh->GetBounds().m_Extent);
+    EXPECT_TRUE(mesh->GetVertexData().HasChannel(kShaderChannelNormal));
+}
+
+TEST_F(ObjContentTest, PolygonsAreFannedWithTheWindingReversed)
+{
+    LogCapture log;
+    Mesh* mesh = BuildObj("v 0 0 0\nv 1 0 0\nv 2 1 0\nv 1 2 0\nv 0 2 0\nvn 0 0 1\n"
+                          "f 1//1 2//1 3//1 4//1 5//-1\n");
+    ASSERT_NE(nullptr, mesh) << log.AllText();
+    std::vector<int32_t> triangles;
+    mesh->GetTriangles(triangles);
+    EXPECT_EQ((std::vector<int32_t>{0, 2, 1, 0, 3, 2, 0, 4, 3}), triangles);
+    EXPECT_EQ(Vector3f(-2, 1, 0), Positions(*mesh)[2]);
+    Vector3f normal;
+    std::memcpy(&normal, mesh->GetVertexData().GetChannelPointer(kShaderChannelNormal), sizeof(normal));
+    EXPECT_EQ(Vector3f(0, 0, 1), normal);
+}
+
+TEST_F(ObjContentTest, EachMaterialIsASubMeshInFirstUseOrder)
+{
+    LogCapture log;
+    Mesh* mesh = BuildObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvt 0 0\nvt 1 1\n"
+                          "usemtl red\nf 1/1 2/1 3/2\nusemtl blue\nf 2/1 4/2 3/2\nusemtl red\nf 1/2 2/2 3/2\n");
+    ASSERT_NE(nullptr, mesh) << log.AllText();
+    ASSERT_EQ(2u, mesh->GetSubMeshCount());
+    EXPECT_EQ(6u, mesh->GetSubMesh(0).indexCount);
+    EXPECT_EQ(3u, mesh->GetSubMesh(1).indexCount);
+    // (1, 1) and (1, 2) are different corners of vertex 1; repeated corners are shared.
+    EXPECT_EQ(6u, mesh->GetVertexCount());
+    std::vector<Vector2f> uv(mesh->GetVertexCount());
+    mesh->GetUv(0, uv.data());
+    EXPECT_EQ(1.0f, uv[2].y);
+}
+
+TEST_F(ObjContentTest, BadFilesNameTheirLineAndLeaveTheDataAlone)
+{
+    ASSERT_TRUE(Build(MinimalDescription()));
+    std::string before;
+    ASSERT_TRUE(ReadWholeFile(before, DataPath("mainData")));
+    std::string tooMany;
+    for (int i = 0; i < 65536; ++i)
+        tooMany += "v " + std::to_string(i) + " 0 0\n";
+    for (int i = 1; i + 2 <= 65536; i += 3)
+        tooMany += "f " + std::to_string(i) + " " + std::to_string(i + 1) + " " + std::to_string(i + 2) + "\n";
+    tooMany += "f 65534 65535 65536\n";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"unknown statement", "v 0 0 0\ncurv 1 2\n", "model.obj:2: the statement 'curv' is not supported"},
+        {"index 0", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n", "model.obj:4: index 0 of a vertex (indices start at 1)"},
+        {"index out of range", "v 0 0 0\nv 1 0 0\nf 1 2 3\n",
+         "model.obj:3: vertex index 3 is out of range (2 defined)"},
+        {"relative index out of range", "v 0 0 0\nf -1 -2 -1\n",
+         "model.obj:2: vertex index -2 is out of range (1 defined)"},
+        {"two corners", "v 0 0 0\nv 1 0 0\nf 1 2\n", "model.obj:3: a face needs at least 3 corners"},
+        {"mixed corner forms", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 3\n",
+         "model.obj:5: corner '3' mixes corner forms with the faces before it"},
+        {"bad number", "v 0 zero 0\n", "model.obj:1: bad number 'zero'"},
+        {"short vertex", "v 0 0\n", "model.obj:1: 'v' takes 3 to 4 numbers"},
+        {"no faces", "v 0 0 0\n", "model.obj: the file has no faces"},
+        {"too many vertices", tooMany,
+         "model.obj:87382: more than 65535 distinct corners; a mesh holds at most 65535 vertices"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_EQ(nullptr, BuildObj(c.text));
+        EXPECT_EQ(std::vector<std::string>{std::string("Invalid content description at levels[0].assets[0].fields.obj: ") +
+                                           c.reason},
+                  log.Messages());
+        std::string after;
+        ASSERT_TRUE(ReadWholeFile(after, DataPath("mainData")));
+        EXPECT_TRUE(before == after) << "the last good build was changed";
+    }
+}
+} // namespace
