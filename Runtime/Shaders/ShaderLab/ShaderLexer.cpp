@@ -401,6 +401,12 @@ char* CopyText(const char* text, size_t length)
     return copy;
 }
 
+// Saturated: "#line" may have set the largest line already.
+void CountLines(int count)
+{
+    s_Lexer.line = count > INT_MAX - s_Lexer.line ? INT_MAX : s_Lexer.line + count;
+}
+
 bool AtEnd(size_t position)
 {
     return position >= s_Lexer.length || s_Lexer.input[position] == '\0';
@@ -467,9 +473,9 @@ bool SkipBlockComment()
         else if (c == '*' && next == '/')
             --depth, p += 2;
         else if (c == '\r')
-            ++s_Lexer.line, p += next == '\n' ? 2 : 1;
+            CountLines(1), p += next == '\n' ? 2 : 1;
         else
-            s_Lexer.line += c == '\n', ++p;
+            CountLines(c == '\n'), ++p;
     }
     s_Lexer.position = p;
     return true;
@@ -651,12 +657,11 @@ int LexerNextToken()
                 s_Lexer.value.s = CopyText(text, match.length);
                 return IDENTIFIER;
             case kRuleString:
-                for (size_t i = 1; i + 1 < match.length; ++i)
-                    s_Lexer.line += text[i] == '\n';
+                CountLines(int(std::count(text + 1, text + match.length - 1, '\n')));
                 s_Lexer.value.s = CopyText(text + 1, match.length - 2);
                 return STRING;
             case kRuleLineBreak:
-                ++s_Lexer.line;
+                CountLines(1);
                 continue;
             case kRuleBlockComment:
                 if (!SkipBlockComment())

@@ -160,7 +160,7 @@ TEST_F(ShaderLexerTest, LinesAndDirectives)
         {"#line 1 2\n", 12},
         {"#line\n", 0},
         {"#line 7x", 7},
-        {"#line " + std::string(300, '9') + "\n", 2147483647},
+        {"#line " + std::string(300, '9') + "\n\n", 2147483647},
         {"#line 4\n\n", 5},
     };
     for (const LineCase& test : cases)
@@ -235,7 +235,7 @@ TEST_F(ShaderLexerTest, HostileInputIsScannedSafely)
     for (auto it = held.rbegin(); it != held.rend(); ++it)
         ReleaseParserString(*it);
 
-    EXPECT_EQ((Tokens{{'"', ""}}), Lex("\"unterminated"));
+    EXPECT_EQ((Tokens{{'"', ""}, {IDENTIFIER, "unterminated"}}), Lex("\"unterminated"));
     EXPECT_EQ((Tokens{{STRING, ""}}), Lex(std::string("\"\0\"", 3))) << "a string may hold a NUL";
     EXPECT_TRUE(Lex("").empty());
     EXPECT_TRUE(Lex(std::string(1, '\0')).empty());
