@@ -6,6 +6,7 @@
 #include "Classes/DisplayLink.h"
 #include "Classes/EngineForwarders.h"
 #include "Classes/CrashReportBindings.h"
+#include "Classes/KeyboardBindings.h"
 #include "Classes/ModuleConnections.h"
 #include "Classes/iPhoneSettingsBindings.h"
 #include "Classes/Orvun/DisplayManager.h"
@@ -202,6 +203,7 @@ void ConnectShell()
     platform.controllers = &s_Host->GetGameControllers();
     RegisterCrashReportBindings();
     RegisterIPhoneSettingsBindings();
+    RegisterKeyboardBindings();
 }
 
 namespace

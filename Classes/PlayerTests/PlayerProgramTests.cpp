@@ -22,6 +22,19 @@ protected:
         return status;
     }
 
+    // The output's lines that start with the prefix, without it.
+    std::vector<std::string> LinesAfter(const std::string& prefix) const
+    {
+        std::vector<std::string> lines;
+        std::istringstream output(m_Output);
+        for (std::string line; std::getline(output, line);)
+        {
+            if (line.rfind(prefix, 0) == 0)
+                lines.push_back(line.substr(prefix.size()));
+        }
+        return lines;
+    }
+
     std::string m_Folder;
     std::string m_Output;
 };
@@ -140,13 +153,7 @@ TEST_F(PlayerProgramTest, AScriptedGameRunsItsScriptsThroughTheirLifeCycleAcross
 {
     // The game's last script quits the run on its first frame in the second level.
     EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "60", ORVUN_SCRIPTED_GAME_BUNDLE})) << m_Output;
-    std::vector<std::string> lines;
-    std::istringstream output(m_Output);
-    for (std::string line; std::getline(output, line);)
-    {
-        if (line.rfind("script: ", 0) == 0)
-            lines.push_back(line.substr(8));
-    }
+    const std::vector<std::string> lines = LinesAfter("script: ");
     const std::vector<std::string> expected = {
         "Player Awake", "Player OnEnable", "Sleeper Awake while disabled", "Session Awake",
         // The first frame: Start (a coroutine here) before the first fixed step.
@@ -175,13 +182,7 @@ TEST_F(PlayerProgramTest, AScenarioTapAndDragReachTheGamesScriptsFrameByFrame)
     EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "60", "--scenario", m_Folder + "/scenario.jsonl",
                       ORVUN_SCRIPTED_GAME_BUNDLE}))
         << m_Output;
-    std::vector<std::string> lines;
-    std::istringstream output(m_Output);
-    for (std::string line; std::getline(output, line);)
-    {
-        if (line.rfind("touches:", 0) == 0)
-            lines.push_back(line.substr(9));
-    }
+    const std::vector<std::string> lines = LinesAfter("touches: ");
     const std::vector<std::string> expected = {
         // A tap: seen began, then ended in the frame the drag's finger comes down.
         "0 Began (20, 1096) delta (0, 0)",
@@ -190,6 +191,20 @@ TEST_F(PlayerProgramTest, AScenarioTapAndDragReachTheGamesScriptsFrameByFrame)
         "1 Moved (240, 976) delta (40, 40)",
         "1 Ended (240, 976) delta (0, 0)",
     };
+    EXPECT_EQ(expected, lines) << m_Output;
+}
+
+TEST_F(PlayerProgramTest, AScenarioTypesIntoTheKeyboardAGameScriptOpenedAndPressesDone)
+{
+    // The script opens the keyboard with "Hi" in its Start; the keyboard comes up at the main
+    // queue's next turn, so the scenario's typing reaches it.
+    std::ofstream(m_Folder + "/scenario.jsonl") << "{\"frame\":3,\"keyboard\":{\"text\":\", Ann\"}}\n"
+                                                   "{\"frame\":4,\"keyboard\":{\"text\":\"e\",\"action\":\"done\"}}\n";
+    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "60", "--scenario", m_Folder + "/scenario.jsonl",
+                      ORVUN_SCRIPTED_GAME_BUNDLE}))
+        << m_Output;
+    const std::vector<std::string> lines = LinesAfter("keyboard: ");
+    const std::vector<std::string> expected = {"Hi done False", "Hi, Ann done False", "Hi, Anne done True"};
     EXPECT_EQ(expected, lines) << m_Output;
 }
 

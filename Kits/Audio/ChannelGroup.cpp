@@ -26,11 +26,12 @@ Result ChannelGroup::Release()
     m_System->GetMasterChannelGroup(&master);
     if (this == master)
         return kErrInvalidParam;
-    // What hung here carries on through the master group.
+    // What hung here carries on through the master group; after a close there is none.
     for (ChannelGroup* child : m_Children)
     {
         child->m_Parent = master;
-        master->m_Children.push_back(child);
+        if (master)
+            master->m_Children.push_back(child);
     }
     m_Children.clear();
     m_System->GetMixer().MoveToGroup(this, master);

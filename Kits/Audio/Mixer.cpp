@@ -13,6 +13,9 @@ namespace AudioKit
 {
 namespace
 {
+// Source frames per second beyond which a voice plays no faster.
+constexpr double kMaxRate = 64.0 * System::kOutputRate;
+
 // Interleaved 16-bit stereo into interleaved float stereo, scaled per side; the two buffers never
 // overlap, which lets the compiler vectorise the run.
 void AddStereo16(float* __restrict out, const int16_t* __restrict src, unsigned int frames, float left, float right)
@@ -448,7 +451,9 @@ void Mixer::MixVoice(Voice& voice, float* dst, unsigned int frames)
         const Sound& sound = *voice.sound;
         const int channels = sound.m_Format.channels;
         const unsigned int n = end - begin;
-        const double rate = voice.frequency > 0.0f ? voice.frequency * DopplerRatio(voice) : 0.0;
+        // Any finite frequency may be set; reading more than a bounded run of source frames per
+        // output frame would overflow the fixed-point step and the fetch.
+        const double rate = voice.frequency > 0.0f ? std::min(voice.frequency * DopplerRatio(voice), kMaxRate) : 0.0;
         const uint64_t step = static_cast<uint64_t>(std::llround(rate * 4294967296.0 / System::kOutputRate));
         const uint64_t first = voice.position >> 32;
         const uint64_t last = (voice.position + step * (n - 1)) >> 32;

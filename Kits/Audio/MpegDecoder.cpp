@@ -68,6 +68,10 @@ Result MpegDecoder::Open(std::unique_ptr<ByteSource>& source, bool accurateLengt
     if (mpg123_getformat(mh, &rate, &channels, &encoding) != MPG123_OK ||
         !IsValidChannelsAndRate(channels, static_cast<int>(rate)))
         return kErrFormat;
+    // Later frames may change their channel mode: the library mixes or doubles them into the
+    // layout the sound opened with instead of handing out frames of another width.
+    mpg123_format_none(mh);
+    mpg123_format(mh, rate, channels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_SIGNED_16);
     decoder->m_Format.type = kTypeMPEG;
     decoder->m_Format.format = kFormatPCM16;
     decoder->m_Format.channels = channels;

@@ -67,7 +67,9 @@ Result PcmDecoder::OpenWav(std::unique_ptr<ByteSource>& source, std::unique_ptr<
             const uint32_t kept = size < sizeof(fmt) ? size : sizeof(fmt);
             if (ReadExactly(*source, fmt, kept) != kOK)
                 return kErrFormat;
-            if (size > kept && source->Seek(source->Tell() + (size - kept)) != kOK)
+            // The rest of the chunk and its pad byte.
+            const uint32_t skipped = size - kept + (size & 1);
+            if (skipped && source->Seek(source->Tell() + skipped) != kOK)
                 return kErrFormat;
             uint16_t tag = ReadU16(fmt);
             const int channels = ReadU16(fmt + 2);

@@ -434,6 +434,13 @@ bool AudioClip::LockRegion(int frames, int offset, void** p1, void** p2, unsigne
     return true;
 }
 
+AudioKit::SoundFormat AudioClip::SampleFormat() const
+{
+    AudioKit::SoundFormat format = AudioKit::kFormatNone;
+    m_Sound->GetFormat(nullptr, &format, nullptr, nullptr);
+    return format;
+}
+
 void AudioClip::GetData(float* data, int frames, int offset)
 {
     if (!m_Sound || frames <= 0)
@@ -460,6 +467,7 @@ void AudioClip::GetData(float* data, int frames, int offset)
         return;
     }
     const int bytes = m_BitsPerSample / 8;
+    const AudioKit::SoundFormat format = SampleFormat();
     float* out = data;
     for (auto region : {std::make_pair(p1, l1), std::make_pair(p2, l2)})
     {
@@ -467,13 +475,13 @@ void AudioClip::GetData(float* data, int frames, int offset)
             continue;
         const size_t samples = region.second / bytes;
         const UInt8* src = static_cast<const UInt8*>(region.first);
-        switch (m_Format)
+        switch (format)
         {
             case AudioKit::kFormatPCM8:
             case AudioKit::kFormatPCM16:
             case AudioKit::kFormatPCM24:
             case AudioKit::kFormatPCM32:
-            case AudioKit::kFormatPCMFloat: AudioKit::ConvertToFloat(src, m_Format, samples, out); break;
+            case AudioKit::kFormatPCMFloat: AudioKit::ConvertToFloat(src, format, samples, out); break;
             default: ErrorString("Conversion from this format NOT supported"); return;
         }
         out += samples;
@@ -502,6 +510,7 @@ void AudioClip::SetData(const float* data, int frames, int offset)
     if (!LockRegion(frames, offset, &p1, &p2, &l1, &l2))
         return;
     const float* in = data;
+    const AudioKit::SoundFormat format = SampleFormat();
     // Values beyond full scale saturate instead of wrapping to the other sign.
     auto toInt = [](float v, double scale, double max) {
         const double scaled = std::isfinite(v) ? std::clamp(static_cast<double>(v), -1.0, 1.0) * scale : 0.0;
@@ -512,7 +521,7 @@ void AudioClip::SetData(const float* data, int frames, int offset)
         if (!region.first)
             continue;
         UInt8* dst = static_cast<UInt8*>(region.first);
-        switch (m_Format)
+        switch (format)
         {
             case AudioKit::kFormatPCM8:
                 for (unsigned int i = 0; i < region.second; ++i)

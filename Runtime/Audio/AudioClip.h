@@ -105,6 +105,8 @@ private:
     static AudioKit::Result SetPcmPosition(AudioKit::Sound* sound, int subsound, unsigned int position,
                                            AudioKit::TimeUnit unit);
     bool LockRegion(int frames, int offset, void** p1, void** p2, unsigned int* l1, unsigned int* l2);
+    // The format the kit holds the samples in; the stored format may say otherwise.
+    AudioKit::SoundFormat SampleFormat() const;
 
     int m_Frequency = 0;
     int m_Type = 0;

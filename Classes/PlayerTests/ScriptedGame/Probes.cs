@@ -96,6 +96,25 @@ public class TouchPrinter : MonoBehaviour
     }
 }
 
+// Opens the on-screen keyboard at the start and prints its text and whether the user finished, on
+// a line starting "keyboard:", whenever either changes.
+public class KeyboardTyper : MonoBehaviour
+{
+    TouchScreenKeyboard m_Keyboard;
+    string m_Shown;
+
+    void Start() { m_Keyboard = TouchScreenKeyboard.Open("Hi", KeyboardType.Default, true, false, false, false, "name"); }
+
+    void Update()
+    {
+        string state = m_Keyboard.text + " done " + m_Keyboard.done;
+        if (state == m_Shown)
+            return;
+        m_Shown = state;
+        Debug.Log("keyboard: " + state);
+    }
+}
+
 // In the second level: ends the run from its first Update.
 public class Quitter : MonoBehaviour
 {

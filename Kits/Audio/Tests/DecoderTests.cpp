@@ -125,6 +125,37 @@ TEST_F(DecoderTest, MemoryDataDecodesLikeTheFile)
     sound->Release();
 }
 
+// MPEG frames may change their channel mode on the way: the sound keeps the layout it opened
+// with, so the later frames are not counted as more frames of it.
+TEST_F(DecoderTest, MpegFramesThatTurnStereoKeepTheSoundsLayout)
+{
+    std::vector<char> bytes = KitTest::ReadFile(KitTest::FixturePath("tone-22050-mono.mp3"));
+    ASSERT_GT(bytes.size(), 1000u);
+    // The second half's frame headers say joint stereo instead of mono.
+    int changed = 0;
+    for (size_t i = bytes.size() / 2; i + 4 <= bytes.size(); ++i)
+    {
+        if (static_cast<uint8_t>(bytes[i]) == 0xFF && static_cast<uint8_t>(bytes[i + 1]) == 0xF3 &&
+            (static_cast<uint8_t>(bytes[i + 3]) >> 6) == 3)
+        {
+            bytes[i + 3] = static_cast<char>((static_cast<uint8_t>(bytes[i + 3]) & 0x3F) | 0x40);
+            ++changed;
+        }
+    }
+    ASSERT_GT(changed, 3);
+    CreateSoundInfo info;
+    info.length = static_cast<unsigned int>(bytes.size());
+    Sound* sound = nullptr;
+    ASSERT_EQ(kOK, m_System->CreateSound(bytes.data(), kOpenMemory, &info, &sound));
+    int channels = 0;
+    unsigned int frames = 0;
+    ASSERT_EQ(kOK, sound->GetFormat(nullptr, nullptr, &channels, nullptr));
+    ASSERT_EQ(kOK, sound->GetLength(&frames, kTimeUnitPCM));
+    EXPECT_EQ(1, channels);
+    EXPECT_LE(frames, 11025u + 2 * 1152);
+    sound->Release();
+}
+
 struct DamagedCase
 {
     const char* name;
@@ -156,6 +187,23 @@ TEST_F(DecoderTest, DamagedDataIsRefusedWithAReason)
         EXPECT_NE(kOK, result);
         EXPECT_EQ(nullptr, sound);
     }
+}
+
+// Every chunk, the format chunk too, is padded to an even size.
+TEST_F(DecoderTest, OddSizedFormatChunkIsFollowedByItsPadByte)
+{
+    const std::string bytes("RIFF\x2a\0\0\0WAVEfmt \x11\0\0\0"
+                            "\1\0\1\0\x44\xac\0\0\x88\x58\1\0\2\0\x10\0\0"
+                            "\0data\4\0\0\0\1\0\2\0",
+                            50);
+    CreateSoundInfo info;
+    info.length = static_cast<unsigned int>(bytes.size());
+    Sound* sound = nullptr;
+    ASSERT_EQ(kOK, m_System->CreateSound(bytes.data(), kOpenMemory, &info, &sound));
+    unsigned int frames = 0;
+    ASSERT_EQ(kOK, sound->GetLength(&frames, kTimeUnitPCM));
+    EXPECT_EQ(2u, frames);
+    sound->Release();
 }
 
 TEST_F(DecoderTest, MissingFileSaysSo)

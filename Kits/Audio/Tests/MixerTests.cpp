@@ -82,6 +82,29 @@ TEST_F(MixerTest, PositionFollowsTheFrequency)
     EXPECT_EQ(2000u, ms);
 }
 
+// A script's pitch reaches the channel unclamped: however high, the mixer reads inside the sound.
+TEST_F(MixerTest, HugeFrequenciesPlayWithinTheSound)
+{
+    Sound* sound = Tone(1.0);
+    for (float frequency : {4.0e6f, 1.0e12f, 1.0e20f, 3.0e38f})
+    {
+        SCOPED_TRACE(frequency);
+        Channel once = Play(sound);
+        Channel looping = Play(sound);
+        ASSERT_EQ(kOK, looping.SetMode(kLoopNormal));
+        ASSERT_EQ(kOK, once.SetFrequency(frequency));
+        ASSERT_EQ(kOK, looping.SetFrequency(frequency));
+        Frames(2);
+        bool playing = true;
+        EXPECT_EQ(kErrInvalidHandle, once.IsPlaying(&playing));
+        EXPECT_EQ(kOK, looping.IsPlaying(&playing));
+        unsigned int frame = UINT32_MAX;
+        ASSERT_EQ(kOK, looping.GetPosition(&frame, kTimeUnitPCM));
+        EXPECT_LT(frame, 44100u);
+        looping.Stop();
+    }
+}
+
 TEST_F(MixerTest, PausedChannelHoldsItsPosition)
 {
     Sound* sound = Tone(2.0);
@@ -229,6 +252,22 @@ TEST_F(MixerTest, GroupsScaleAndDisconnect)
     master->AddGroup(group);
     Frames(1);
     EXPECT_NE(0.0f, m_Recorder.samples[735 * 6 + 200]);
+}
+
+// Closing takes the master group away; a group that still holds another can be released after.
+TEST_F(MixerTest, GroupsOutliveTheClose)
+{
+    ChannelGroup* outer = nullptr;
+    ChannelGroup* inner = nullptr;
+    ASSERT_EQ(kOK, m_System->CreateChannelGroup("outer", &outer));
+    ASSERT_EQ(kOK, m_System->CreateChannelGroup("inner", &inner));
+    ASSERT_EQ(kOK, outer->AddGroup(inner));
+    ASSERT_EQ(kOK, m_System->Close());
+    EXPECT_EQ(kOK, outer->Release());
+    ChannelGroup* parent = outer;
+    ASSERT_EQ(kOK, inner->GetParentGroup(&parent));
+    EXPECT_EQ(nullptr, parent);
+    EXPECT_EQ(kOK, inner->Release());
 }
 
 TEST_F(MixerTest, PanMovesTheSoundBetweenSides)

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <fstream>
 #include <mutex>
 
 #include "AudioTestFixture.h"
@@ -88,6 +89,28 @@ TEST_F(AudioClipTest, OffsetsOutsideTheClipAreRefused)
     float check[4] = {};
     clip->GetData(check, 4, 0);
     EXPECT_NE(1.0f, check[3]);
+}
+
+// A stored form's sample format may disagree with the data the kit decoded: the samples are read
+// and written in the kit's own format, never past its data.
+TEST_F(AudioClipTest, StoredFormatOtherThanTheDataReadsTheDataAsItIs)
+{
+    const std::string path = Tone("t.wav", "-r 8000 -c 1 -b 16", 0.1);  // 800 samples
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    AudioClip* told = Create<AudioClip>();
+    ASSERT_TRUE(told->InitFromMemory(bytes.data(), bytes.size(), false, false, AudioClip::kDecompressOnLoad, false,
+                                     AudioKit::kTypeWAV, AudioKit::kFormatPCMFloat));
+    AudioClip* plain = Clip(path);
+    float expected[4] = {}, read[4] = {};
+    plain->GetData(expected, 4, 796);
+    told->GetData(read, 4, 796);
+    EXPECT_EQ(0, std::memcmp(expected, read, sizeof(read)));
+    const float written[4] = {0.5f, -0.5f, 0.25f, 3.0f};
+    told->SetData(written, 4, 796);
+    told->GetData(read, 4, 796);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(std::clamp(written[i], -1.0f, 1.0f), read[i], 1.0f / 32768.0f) << i;
 }
 
 TEST_F(AudioClipTest, ReadPastTheEndWrapsToTheStart)

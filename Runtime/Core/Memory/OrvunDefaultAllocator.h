@@ -403,8 +403,12 @@ bool OrvunDefaultAllocator<LowLevel>::RegisterBlock(void* pointer, size_t size, 
             {
                 if (firstMadeSlot)
                     *firstMadeSlot = 0;
+                // Each made table links the next: cleared, so that the cache holds zeroed tables.
                 for (int made = firstMade; made < level; ++made)
+                {
+                    path[made][Index(made, address)] = 0;
                     ReleaseTable(made, path[made]);
+                }
                 return false;
             }
             *slot = reinterpret_cast<uintptr_t>(table);

@@ -124,6 +124,24 @@ TEST(DefaultAllocatorTest, NoBlockIsHandedOutWhenItsPageTableCannotBeMade)
     EXPECT_EQ(0u, allocator.BookkeepingBytes());
 }
 
+// The tables made before the one that could not be had go back to the cache empty, so the next
+// block makes its path afresh.
+TEST(DefaultAllocatorTest, TablesMadeForARefusedBlockAreCachedEmpty)
+{
+    TestAllocator allocator("TEST");
+    {
+        LimitedLowLevelAllocator::Refusal refusal(DefaultAllocatorPageTable::kLeafTableBytes);
+        EXPECT_EQ(nullptr, allocator.Allocate(16, 16));
+    }
+    EXPECT_EQ(0u, allocator.BookkeepingBytes());
+    void* block = allocator.Allocate(100, 16);
+    ASSERT_NE(nullptr, block);
+    EXPECT_EQ(23u + 6508, allocator.BookkeepingBytes());
+    EXPECT_TRUE(allocator.Contains(block));
+    allocator.Deallocate(block);
+    EXPECT_EQ(0u, allocator.BookkeepingBytes());
+}
+
 TEST(DefaultAllocatorTest, ManyBlocksAreEachOwnedUntilFreed)
 {
     TestAllocator allocator("TEST");

@@ -1,5 +1,6 @@
 #pragma once
-// The C-library layer with a ceiling, so that tests can make the system refuse blocks of a size.
+// The C-library layer with a ceiling, so that tests can make the system refuse blocks from a size
+// on, or of one size only.
 
 #include <cstdint>
 
@@ -9,15 +10,18 @@ struct LimitedLowLevelAllocator
 {
     // Blocks of this size or more are refused.
     static inline size_t s_RefuseFrom = SIZE_MAX;
+    // Blocks of exactly this size are refused.
+    static inline size_t s_RefuseExactly = 0;
 
-    static void* Malloc(size_t size) { return size >= s_RefuseFrom ? nullptr : LowLevelAllocator::Malloc(size); }
+    static bool Refuses(size_t size) { return size >= s_RefuseFrom || (s_RefuseExactly && size == s_RefuseExactly); }
+    static void* Malloc(size_t size) { return Refuses(size) ? nullptr : LowLevelAllocator::Malloc(size); }
     static void* Calloc(size_t count, size_t size)
     {
-        return count * size >= s_RefuseFrom ? nullptr : LowLevelAllocator::Calloc(count, size);
+        return Refuses(count * size) ? nullptr : LowLevelAllocator::Calloc(count, size);
     }
     static void* Realloc(void* pointer, size_t size)
     {
-        return size >= s_RefuseFrom ? nullptr : LowLevelAllocator::Realloc(pointer, size);
+        return Refuses(size) ? nullptr : LowLevelAllocator::Realloc(pointer, size);
     }
     static void Free(void* pointer) { LowLevelAllocator::Free(pointer); }
 
@@ -26,5 +30,12 @@ struct LimitedLowLevelAllocator
     public:
         explicit Ceiling(size_t refuseFrom) { s_RefuseFrom = refuseFrom; }
         ~Ceiling() { s_RefuseFrom = SIZE_MAX; }
+    };
+
+    class Refusal
+    {
+    public:
+        explicit Refusal(size_t size) { s_RefuseExactly = size; }
+        ~Refusal() { s_RefuseExactly = 0; }
     };
 };
