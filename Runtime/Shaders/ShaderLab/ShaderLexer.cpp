@@ -536,6 +536,14 @@ struct Match
         if (candidateLength > length || (candidateLength == length && rule == kRuleCharacter && candidateLength))
             rule = candidate, length = candidateLength;
     }
+    void OfferKeyword(const Keyword& candidate, const char* text)
+    {
+        const Rule before = rule;
+        const size_t lengthBefore = length;
+        Offer(kRuleKeyword, MatchKeyword(text, candidate.text));
+        if (rule != before || length != lengthBefore)
+            keyword = &candidate;
+    }
 };
 
 Match FindLongestMatch(const char* text)
@@ -543,11 +551,7 @@ Match FindLongestMatch(const char* text)
     Match match;
     const KeywordTable& table = kModeTables[s_Lexer.mode];
     for (const Keyword* keyword = table.begin; keyword != table.end; ++keyword)
-    {
-        const size_t length = MatchKeyword(text, keyword->text);
-        if (length > match.length || (length == match.length && match.rule == kRuleCharacter && length))
-            match.rule = kRuleKeyword, match.length = length, match.keyword = keyword;
-    }
+        match.OfferKeyword(*keyword, text);
     if (s_Lexer.mode == kLexerColorMaskArgument)
     {
         int mask = 0;
@@ -558,13 +562,8 @@ Match FindLongestMatch(const char* text)
     }
     if (table.inclusive)
         for (const Keyword& keyword : kInitialKeywords)
-        {
-            if (keyword.initialOnly)
-                continue;
-            const size_t length = MatchKeyword(text, keyword.text);
-            if (length > match.length || (length == match.length && match.rule == kRuleCharacter && length))
-                match.rule = kRuleKeyword, match.length = length, match.keyword = &keyword;
-        }
+            if (!keyword.initialOnly)
+                match.OfferKeyword(keyword, text);
     match.Offer(kRuleBracketName, MatchBracketName(text));
     match.Offer(kRuleNumber, MatchNumber(text));
     match.Offer(kRuleLine, strncmp(text, "#line", 5) == 0 ? 5 : 0);
