@@ -4,6 +4,8 @@
 //
 // Ratios to read: BM_InternalCall / BM_PlainNativeCall and BM_ScriptingInvocation /
 // BM_PlainNativeCall (all per call); BM_ManagedObjectToNative / BM_CachedPointerRead;
+// BM_ScriptPositionReadWrite / BM_NativePositionReadWrite and BM_ScriptTranslateSelf /
+// BM_NativeTranslateSelf (1,000 transforms a loop, the scripts' loop entered once);
 // BM_BehaviourManagerUpdates / BM_DirectManagedUpdates (a frame of 1,000 script Updates through
 // the engine beside one C# loop calling the same methods).
 
@@ -12,8 +14,11 @@
 
 #include <vector>
 
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -23,6 +28,7 @@
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Transform.h"
 
 namespace
 {
@@ -123,6 +129,95 @@ void BM_ManagedObjectToNative(benchmark::State& state)
     ConvertWrapper(state, true);
 }
 BENCHMARK(BM_ManagedObjectToNative);
+
+constexpr int kTransformCount = 1000;
+
+// Turned children of a turned, scaled parent, so that world placements go through the hierarchy.
+struct TransformScene
+{
+    std::vector<Transform*> transforms;
+    MonoArray* managed = nullptr;
+    uint32_t handle = 0;
+
+    TransformScene()
+    {
+        Transform* parent = Orvun::CreateGameObject("BenchParent", "Transform", nullptr)->GetTransform();
+        parent->SetLocalRotation(EulerToQuaternion(Vector3f(0.3f, 0.7f, 0.0f)));
+        parent->SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+        managed = NewManagedArray(ClassIDToScriptingClass(Transform::kClassID), kTransformCount);
+        handle = mono_gchandle_new(reinterpret_cast<MonoObject*>(managed), true);
+        for (int i = 0; i < kTransformCount; ++i)
+        {
+            Transform* transform = Orvun::CreateGameObject("BenchChild", "Transform", nullptr)->GetTransform();
+            transform->SetParent(parent);
+            transform->SetLocalRotation(EulerToQuaternion(Vector3f(0.0f, 0.001f * i, 0.0f)));
+            transforms.push_back(transform);
+            SetManagedObjectArrayElement(managed, i, NativeObjectToManaged(transform));
+        }
+    }
+};
+
+TransformScene& Scene()
+{
+    static TransformScene s_Scene;
+    return s_Scene;
+}
+
+void RunScriptLoop(benchmark::State& state, const char* method)
+{
+    MonoArray* transforms = Scene().managed;
+    ScriptingMethod* loop = GetScriptingManager().GetScriptingMethodRegistry().GetMethod("ScriptingBench", "Transforms",
+                                                                                          method);
+    for (auto _ : state)
+    {
+        ScriptingInvocation invocation(loop);
+        invocation.Arguments().AddObject(reinterpret_cast<MonoObject*>(transforms));
+        invocation.Invoke();
+    }
+    state.SetItemsProcessed(state.iterations() * kTransformCount);
+}
+
+void BM_NativePositionReadWrite(benchmark::State& state)
+{
+    const std::vector<Transform*>& transforms = Scene().transforms;
+    const Vector3f step(0.001f, 0.0f, 0.0f);
+    for (auto _ : state)
+    {
+        for (Transform* transform : transforms)
+            transform->SetPosition(transform->GetPosition() + step);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kTransformCount);
+}
+BENCHMARK(BM_NativePositionReadWrite);
+
+void BM_ScriptPositionReadWrite(benchmark::State& state)
+{
+    RunScriptLoop(state, "ReadAndWritePositions");
+}
+BENCHMARK(BM_ScriptPositionReadWrite);
+
+// Translate in its own space is a position read, a direction turned by the world rotation and a
+// position write.
+void BM_NativeTranslateSelf(benchmark::State& state)
+{
+    const std::vector<Transform*>& transforms = Scene().transforms;
+    const Vector3f step(0.0f, 0.0f, 0.001f);
+    for (auto _ : state)
+    {
+        for (Transform* transform : transforms)
+            transform->SetPosition(transform->GetPosition() + transform->TransformDirection(step));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kTransformCount);
+}
+BENCHMARK(BM_NativeTranslateSelf);
+
+void BM_ScriptTranslateSelf(benchmark::State& state)
+{
+    RunScriptLoop(state, "TranslateSelf");
+}
+BENCHMARK(BM_ScriptTranslateSelf);
 
 constexpr int kBehaviourCount = 1000;
 

@@ -18,6 +18,7 @@
 #include "Classes/ShellEvents.h"
 #include "Classes/ShellState.h"
 #include "Classes/SystemInfo.h"
+#include "Classes/SystemInfoBindings.h"
 #include "Classes/SystemVersion.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/OrvunView.h"
@@ -204,6 +205,7 @@ void ConnectShell()
     RegisterCrashReportBindings();
     RegisterIPhoneSettingsBindings();
     RegisterKeyboardBindings();
+    RegisterSystemInfoBindings();
 }
 
 namespace

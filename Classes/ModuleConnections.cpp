@@ -16,7 +16,7 @@
 // exists and leave with it (OnGfxDeviceCreated, ShutdownEngine).
 void ConnectModules()
 {
-    ConnectPlayer();     // the managers' frame, pause, quit and level entries; loading thread; Application calls
+    ConnectPlayer();     // the managers' frame, pause, quit and level entries; loading thread; Application and Time calls
     ConnectGraphics();   // the texture classes; the settings managers' texture controls; texture uploads after loading; screen step; GPU check
     ConnectShaders();    // the script mapper's and program assets' classes; property names, sub-program deletion
                          // and built-in texture binding for the graphics layer; the shader state's start and end
@@ -25,5 +25,6 @@ void ConnectModules()
     ConnectAudio();      // the audio classes and IAudio; the loop's audio steps, pause, video textures, script filters
     ConnectNetwork();    // the network manager's and the master server interface's classes
     ConnectPlatform();   // the PlayerPrefs and input calls
-    ConnectShell();      // folders, screenshots, screen manager, preferences, script messages, display link
+    ConnectShell();      // folders, screenshots, screen manager, preferences, script messages, display link,
+                         // SystemInfo calls
 }

@@ -20,9 +20,11 @@ double ReadFrameClock()
 
 // Headless, the mix follows the virtual frame clock, so a file of it is the same on every run; in
 // a window it runs in real time, through SDL unless it goes to a file.
-void ChooseAudioOutput(const HostOptions& options)
+void ChooseAudioOutput(const HostOptions& options, const std::vector<ScenarioEvent>& microphones)
 {
     AudioKit::OutputSettings settings;
+    for (const ScenarioEvent& microphone : microphones)
+        settings.recordDevices.push_back({microphone.text, microphone.file});
     if (!options.audioOutPath.empty())
     {
         settings.device = AudioKit::OutputDevice::kWavFile;
@@ -67,7 +69,7 @@ int OrvunPlayer::Start(int argc, const char* const* argv)
                     m_Host->GetUserDefaults().LastError());
 
     SetShellHost(m_Host.get());
-    ChooseAudioOutput(options);
+    ChooseAudioOutput(options, m_Host->GetMicrophones());
     m_Controller.reset(new OrvunAppController(*m_Host));
     m_Host->GetApplication().Launch(*m_Controller);
     // The next turn of the main queue: the engine start the launch scheduled.

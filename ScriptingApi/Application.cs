@@ -332,6 +332,33 @@ public sealed class Application
         set;
     }
 
+    // Done at once when every kind is granted already, or when another request is pending (that
+    // one is logged); otherwise done when the user answers.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static AsyncOperation RequestUserAuthorization(UserAuthorization mode);
+
+    // True when every kind in the mode has been granted.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static bool HasUserAuthorization(UserAuthorization mode);
+
+    // The answer to the pending request; remember is not used.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static void ReplyToUserAuthorizationRequest(bool reply, bool remember);
+
+    public static void ReplyToUserAuthorizationRequest(bool reply)
+    {
+        ReplyToUserAuthorizationRequest(reply, false);
+    }
+
+    // The kinds the pending request asks for, 0 when none.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    extern static int GetUserAuthorizationRequestMode_Internal();
+
+    public static UserAuthorization GetUserAuthorizationRequestMode()
+    {
+        return (UserAuthorization)GetUserAuthorizationRequestMode_Internal();
+    }
+
     // One handler for every logged message, on the main thread only.
     public static void SetLogCallback(LogCallback handler)
     {

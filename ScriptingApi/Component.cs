@@ -19,11 +19,24 @@ public class Component : Object
     [MethodImpl(MethodImplOptions.InternalCall)]
     internal extern Transform InternalGetTransform();
 
-    public extern Camera camera
-    {
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        get;
-    }
+    // The same classes and matches as the shortcut properties of GameObject.
+    public extern Rigidbody rigidbody { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    public extern Rigidbody2D rigidbody2D { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    public extern Camera camera { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    public extern Light light { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    public extern Animation animation { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    public extern ConstantForce constantForce { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    public extern Renderer renderer { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    public extern AudioSource audio { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    public extern GUIText guiText { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    public extern NetworkView networkView { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    public extern GUIElement guiElement { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    public extern GUITexture guiTexture { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    public extern Collider collider { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    public extern Collider2D collider2D { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    public extern HingeJoint hingeJoint { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    public extern ParticleEmitter particleEmitter { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    public extern ParticleSystem particleSystem { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
     // Null for a detached component.
     public GameObject gameObject
@@ -40,6 +53,42 @@ public class Component : Object
     public T GetComponent<T>() where T : Component
     {
         return GetComponent(typeof(T)) as T;
+    }
+
+    // The members below go through gameObject: a detached component raises NullReferenceException.
+    public Component GetComponent(string type)
+    {
+        return gameObject.GetComponent(type);
+    }
+
+    public Component GetComponentInSubtree(Type t)
+    {
+        return gameObject.GetComponentInSubtree(t);
+    }
+
+    public T GetComponentInSubtree<T>() where T : Component
+    {
+        return (T)GetComponentInSubtree(typeof(T));
+    }
+
+    public Component[] GetComponentsInSubtree(Type t)
+    {
+        return GetComponentsInSubtree(t, false);
+    }
+
+    public Component[] GetComponentsInSubtree(Type t, bool includeInactive)
+    {
+        return gameObject.GetComponentsInSubtree(t, includeInactive);
+    }
+
+    public T[] GetComponentsInSubtree<T>(bool includeInactive) where T : Component
+    {
+        return gameObject.GetComponentsInSubtree<T>(includeInactive);
+    }
+
+    public T[] GetComponentsInSubtree<T>() where T : Component
+    {
+        return GetComponentsInSubtree<T>(false);
     }
 
     // The components of this game object only, also while it is inactive.

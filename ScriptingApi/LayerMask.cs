@@ -1,10 +1,32 @@
+using System.Runtime.CompilerServices;
+
 namespace OrvunEngine
 {
-// A set of layers as bits; stored as one word.
+// A set of layers as bits (bit n stands for layer n, 0 to 31); stored as one word.
 public struct LayerMask
 {
     int m_Mask;
 
     public int value { get { return m_Mask; } set { m_Mask = value; } }
+
+    public static implicit operator int(LayerMask layers)
+    {
+        return layers.m_Mask;
+    }
+
+    public static implicit operator LayerMask(int bits)
+    {
+        LayerMask layers;
+        layers.m_Mask = bits;
+        return layers;
+    }
+
+    // Empty for an unnamed layer; a layer outside 0..31 is logged and gives the empty text too.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static string LayerToName(int layer);
+
+    // -1 when no layer has that name.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static int NameToLayer(string layerName);
 }
 }

@@ -121,18 +121,7 @@ public class Object
 
     public static T[] FindObjectsOfType<T>() where T : Object
     {
-        return CastObjectArray<T>(FindObjectsOfType(typeof(T)));
-    }
-
-    // Null stays null.
-    internal static T[] CastObjectArray<T>(Object[] objects) where T : Object
-    {
-        if (objects == null)
-            return null;
-        T[] cast = new T[objects.Length];
-        for (int i = 0; i < objects.Length; ++i)
-            cast[i] = (T)objects[i];
-        return cast;
+        return Resources.CastObjectArray<T>(FindObjectsOfType(typeof(T)));
     }
 
     public static Object FindFirstObjectOfType(Type type)

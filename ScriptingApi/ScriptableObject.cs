@@ -15,6 +15,15 @@ public class ScriptableObject : Object
     [MethodImpl(MethodImplOptions.InternalCall)]
     extern static void Internal_CreateScriptableObject(ScriptableObject self);
 
+    // Nothing is tracked at run time; a destroyed object raises.
+    public void SetDirty()
+    {
+        INTERNAL_CALL_SetDirty(this);
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    extern static void INTERNAL_CALL_SetDirty(ScriptableObject self);
+
     // Null, reported, when no ScriptableObject script of that class name exists.
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern static ScriptableObject CreateInstance(string className);

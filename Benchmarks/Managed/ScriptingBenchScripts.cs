@@ -1,4 +1,5 @@
 using System.Runtime.CompilerServices;
+using OrvunEngine;
 
 namespace ScriptingBench
 {
@@ -33,6 +34,24 @@ public static class Calls
     public static int Add(int a, int b)
     {
         return a + b;
+    }
+}
+
+// The transform work of a typical script over many objects, for the native loops beside it.
+public static class Transforms
+{
+    public static void ReadAndWritePositions(Transform[] transforms)
+    {
+        Vector3 step = new Vector3(0.001f, 0.0f, 0.0f);
+        for (int i = 0; i < transforms.Length; ++i)
+            transforms[i].position = transforms[i].position + step;
+    }
+
+    public static void TranslateSelf(Transform[] transforms)
+    {
+        Vector3 step = new Vector3(0.0f, 0.0f, 0.001f);
+        for (int i = 0; i < transforms.Length; ++i)
+            transforms[i].Translate(step, TransformSpace.Self);
     }
 }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -165,6 +166,24 @@ TEST_F(PlayerProgramTest, AScriptedGameRunsItsScriptsThroughTheirLifeCycleAcross
         "Player OnDisable", "Player OnDestroy", "Session OnLevelWasLoaded 1", "Exit Start in level 1", "Exit quits",
         // Shut-down destroys the rest.
         "Session OnDestroy"};
+    EXPECT_EQ(expected, lines) << m_Output;
+}
+
+TEST_F(PlayerProgramTest, TheSampleStageMovesTurnsAndReparentsItsObjects)
+{
+    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "320", ORVUN_SAMPLE_BUNDLE})) << m_Output;
+    std::vector<std::string> lines = LinesAfter("Stage: ");
+    lines.resize(std::min<size_t>(lines.size(), 5));
+    // A circle of 120 steps of 0.05 turning 3 degrees each; the dancer joins the scaled floor at
+    // frame 30 without moving (its steps stay unscaled), the spot hangs 2 above it from frame 45,
+    // and the floor turns a quarter about the origin at frame 75, taking both along.
+    const std::vector<std::string> expected = {
+        "the dancer starts at (0.000, 1.000, 0.000)",
+        "frame 30 dancer (0.980, 1.000, -0.930) spot none",
+        "frame 60 dancer (0.050, 1.000, -1.909) spot (0.050, 3.000, -1.909)",
+        "frame 90 dancer (-0.980, 1.000, 0.930) spot (-0.980, 3.000, 0.930)",
+        "frame 120 dancer (0.000, 1.000, 0.000) spot (0.000, 3.000, 0.000)",
+    };
     EXPECT_EQ(expected, lines) << m_Output;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Classes/ScriptMessageQueue.h"
+#include "Classes/SystemInfoBindings.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/Testing/ScriptingHost.h"
@@ -20,13 +21,15 @@
 
 namespace
 {
-// One script runtime for the binary: the messages' arguments become managed values.
+// One script runtime for the binary: the messages' arguments become managed values, and the
+// shell's own bindings are there for the scripts.
 class Environment : public testing::Environment
 {
 public:
     void SetUp() override
     {
         LogCapture capture;
+        RegisterSystemInfoBindings();
         const std::string data = ScriptingHost::MakeTemporaryDataFolder({"OrvunEngine.dll"});
         ASSERT_TRUE(ScriptingHost::Start(data, {"OrvunEngine.dll"})) << capture.AllText();
         // The active game object lists the scene lookup walks.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace AudioKit
 {
@@ -20,12 +21,20 @@ enum class OutputDevice
     kSdl,      // SDL2 audio (SDL_AUDIODRIVER picks the driver)
 };
 
+// A record driver: its name and the WAV file it records from.
+struct RecordDevice
+{
+    std::string name;
+    std::string wavPath;
+};
+
 struct OutputSettings
 {
     OutputDevice device = OutputDevice::kNone;
     std::string wavPath;
     // Seconds since any fixed origin; null: real time.
     double (*clock)() = nullptr;
+    std::vector<RecordDevice> recordDevices;
 };
 
 // Read by System::Init; a system already running keeps what it started with.

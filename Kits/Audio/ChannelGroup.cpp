@@ -62,6 +62,15 @@ Result ChannelGroup::GetVolume(float* volume)
     return kOK;
 }
 
+Result ChannelGroup::GetNumDSPs(int* count)
+{
+    if (!count)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> lock(m_System->m_Lock);
+    *count = static_cast<int>(m_Chain.size());
+    return kOK;
+}
+
 Result ChannelGroup::AddGroup(ChannelGroup* group)
 {
     if (!group || group == this)

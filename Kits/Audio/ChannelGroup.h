@@ -23,6 +23,8 @@ public:
     Result GetParentGroup(ChannelGroup** parent);
     // Appends the unit to this group's chain, taking it out of any other place first.
     Result AddDSP(DSP* dsp);
+    // The units in the chain.
+    Result GetNumDSPs(int* count);
     // The group's output no longer reaches its parent until the group is added to one again.
     Result DisconnectHeadOutputs();
     const std::string& GetName() const { return m_Name; }

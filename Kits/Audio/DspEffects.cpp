@@ -47,10 +47,6 @@ Table TableOf(DSPType type)
     }
 }
 
-float MillibelsToGain(float mb)
-{
-    return mb <= -10000.0f ? 0.0f : std::pow(10.0f, mb / 2000.0f);
-}
 
 // Resonant second-order filter after the audio cookbook's low- and high-pass forms.
 void ProcessBiquad(bool highPass, const float* p, std::vector<float>& memory, float* buffer, unsigned int frames,
@@ -231,6 +227,11 @@ void ProcessReverb(const float* p, std::vector<float>& memory, std::vector<unsig
     }
 }
 }  // namespace
+
+float MillibelsToGain(float mb)
+{
+    return mb <= -10000.0f ? 0.0f : std::pow(10.0f, mb / 2000.0f);
+}
 
 int EffectParameterCount(DSPType type)
 {

@@ -16,6 +16,8 @@ namespace AudioKit
 {
 class DSP;
 
+// -10000 and below is silence.
+float MillibelsToGain(float mb);
 int EffectParameterCount(DSPType type);
 float ClampEffectParameter(DSPType type, int index, float value);
 void SetEffectDefaults(DSP& dsp);

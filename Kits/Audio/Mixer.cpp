@@ -6,6 +6,8 @@
 
 #include "Kits/Audio/ChannelGroup.h"
 #include "Kits/Audio/DSP.h"
+#include "Kits/Audio/DspEffects.h"
+#include "Kits/Audio/Reverb.h"
 #include "Kits/Audio/Sound.h"
 #include "Kits/Audio/System.h"
 
@@ -185,6 +187,16 @@ void Mixer::SetBlockLength(unsigned int frames)
 void Mixer::MixBlock(ChannelGroup& master, float* dst, unsigned int frames)
 {
     frames = std::min(frames, m_BlockLength);
+    m_HeardReverbs.clear();
+    for (Reverb* reverb : m_System.GetReverbs())
+    {
+        const float weight = reverb->Weight(listenerPosition);
+        if (weight > 0.0f)
+            m_HeardReverbs.push_back({reverb, weight});
+    }
+    if (!m_HeardReverbs.empty())
+        m_ReverbSend.assign(static_cast<size_t>(frames) * System::kOutputChannels, 0.0f);
+    m_MixingMaster = &master;
     MixGroup(master, frames);
     const float volume = master.m_Volume;
     for (unsigned int i = 0; i < frames * System::kOutputChannels; ++i)
@@ -213,21 +225,35 @@ void Mixer::MixGroup(ChannelGroup& group, unsigned int frames)
     {
         if (!voice.inUse || voice.group != &group)
             continue;
-        if (voice.wave.empty())
+        const bool sendsReverb = !m_HeardReverbs.empty() && (voice.mode & kMode3D) && voice.reverb.room > -10000;
+        if (voice.wave.empty() && !sendsReverb)
         {
             MixVoice(voice, buffer, frames);
             continue;
         }
-        // A voice whose output is asked for mixes apart first, so that its own part is known.
+        // A voice whose output is asked for, or that reaches a reverb, mixes apart first, so
+        // that its own part is known.
         m_VoiceOutput.assign(samples, 0.0f);
         MixVoice(voice, m_VoiceOutput.data(), frames);
         for (size_t i = 0; i < samples; ++i)
             buffer[i] += m_VoiceOutput[i];
-        if (voice.inUse)
+        if (sendsReverb)
+        {
+            const float send = MillibelsToGain(static_cast<float>(voice.reverb.room));
+            for (size_t i = 0; i < samples; ++i)
+                m_ReverbSend[i] += m_VoiceOutput[i] * send;
+        }
+        if (voice.inUse && !voice.wave.empty())
             RecordWave(voice, m_VoiceOutput.data(), frames);
     }
     if (m_Scratch.size() < samples)
         m_Scratch.resize(static_cast<size_t>(m_BlockLength) * System::kOutputChannels);
+    // The reverbs join the mix at the top, ahead of the master's own units.
+    if (&group == m_MixingMaster)
+    {
+        for (const HeardReverb& heard : m_HeardReverbs)
+            heard.reverb->Process(m_ReverbSend.data(), buffer, m_Scratch.data(), frames, heard.weight);
+    }
     for (DSP* dsp : group.m_Chain)
         dsp->Process(buffer, m_Scratch.data(), frames, System::kOutputChannels);
 }

@@ -14,6 +14,7 @@ namespace AudioKit
 {
 class ChannelGroup;
 class DSP;
+class Reverb;
 class Sound;
 class System;
 
@@ -118,6 +119,15 @@ private:
     std::vector<float> m_Scratch;
     std::vector<float> m_VoiceOutput;
     std::vector<uint8_t> m_DecodeBytes;
+    // The reverbs the listener hears in this block, and what the 3D voices send them.
+    struct HeardReverb
+    {
+        Reverb* reverb;
+        float weight;
+    };
+    std::vector<HeardReverb> m_HeardReverbs;
+    std::vector<float> m_ReverbSend;
+    const ChannelGroup* m_MixingMaster = nullptr;
 };
 
 // Converts frames of a sample format to floats (8-bit / 128, 16-bit / 32768, 24-bit / 2^23,

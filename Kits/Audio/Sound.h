@@ -48,6 +48,7 @@ public:
 private:
     friend class System;
     friend class Mixer;
+    friend class Recorder;
     Sound(System* system, uint32_t mode) : m_System(system), m_Mode(mode) {}
     // A fresh decoder for a channel of a compressed sample.
     Result OpenDecoder(std::unique_ptr<Decoder>& out) const;

@@ -11,6 +11,8 @@
 #include "Kits/Audio/ChannelGroup.h"
 #include "Kits/Audio/DSP.h"
 #include "Kits/Audio/Mixer.h"
+#include "Kits/Audio/Recorder.h"
+#include "Kits/Audio/Reverb.h"
 #include "Kits/Audio/Sound.h"
 #include "Kits/Audio/UserDecoder.h"
 
@@ -115,7 +117,7 @@ bool IsMixerThread()
     return s_IsMixerThread;
 }
 
-System::System() : m_Mixer(new Mixer(*this)) {}
+System::System() : m_Mixer(new Mixer(*this)), m_Recorder(new Recorder(*this)) {}
 
 System::~System() = default;
 
@@ -132,6 +134,9 @@ Result System::Release()
     Close();
     {
         std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        for (Reverb* reverb : m_Reverbs)
+            delete reverb;
+        m_Reverbs.clear();
         for (Sound* sound : m_Sounds)
             delete sound;
         for (DSP* dsp : m_DSPs)
@@ -353,6 +358,10 @@ Result System::Init(int maxChannels, unsigned int, void*)
         m_Groups.insert(m_Master);
     }
     m_OutputError.clear();
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        m_Recorder->Open(m_Settings.recordDevices);
+    }
     if (m_Settings.device == OutputDevice::kWavFile)
     {
         m_Sink = WavFileSink::Open(m_Settings.wavPath, kOutputRate, kOutputChannels);
@@ -406,6 +415,7 @@ void System::MixInto(float* dst, unsigned int frames)
     {
         const unsigned int n = std::min(frames, m_Mixer->GetBlockLength());
         m_Mixer->MixBlock(*m_Master, dst, n);
+        m_Recorder->Fill(n);
         dst += static_cast<size_t>(n) * kOutputChannels;
         frames -= n;
     }
@@ -479,6 +489,7 @@ Result System::Close()
     }
     m_Sink.reset();
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    m_Recorder->Close();
     m_Mixer->FreeAll();
     if (m_Master)
     {
@@ -631,6 +642,66 @@ Result System::CreateDSPByType(DSPType type, DSP** dsp)
     return kOK;
 }
 
+Result System::GetRecordNumDrivers(int* count)
+{
+    if (!count)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    *count = m_Recorder->GetCount();
+    return kOK;
+}
+
+Result System::GetRecordDriverInfo(int driver, char* name, int nameLength)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    return m_Recorder->GetInfo(driver, name, nameLength);
+}
+
+Result System::GetRecordDriverCaps(int driver, unsigned int* caps, int* minFrequency, int* maxFrequency)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    return m_Recorder->GetCaps(driver, caps, minFrequency, maxFrequency);
+}
+
+Result System::RecordStart(int driver, Sound* sound, bool loop)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    return m_Recorder->Start(driver, sound, loop);
+}
+
+Result System::RecordStop(int driver)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    return m_Recorder->Stop(driver);
+}
+
+Result System::IsRecording(int driver, bool* recording)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    return m_Recorder->IsRecording(driver, recording);
+}
+
+Result System::GetRecordPosition(int driver, unsigned int* position)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    return m_Recorder->GetPosition(driver, position);
+}
+
+Result System::CreateReverb(Reverb** reverb)
+{
+    if (!reverb)
+        return kErrInvalidParam;
+    *reverb = nullptr;
+    DSP* unit = nullptr;
+    const Result result = CreateDSPByType(kDSPTypeSfxReverb, &unit);
+    if (result != kOK)
+        return result;
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    *reverb = new Reverb(this, unit);
+    m_Reverbs.insert(*reverb);
+    return kOK;
+}
+
 Result System::CreateChannelGroup(const char* name, ChannelGroup** group)
 {
     if (!group)
@@ -734,6 +805,7 @@ Result System::GetDSPClock(unsigned int* hi, unsigned int* lo)
 
 void System::ForgetSound(Sound* sound)
 {
+    m_Recorder->Forget(sound);
     m_Sounds.erase(sound);
 }
 
@@ -745,5 +817,10 @@ void System::ForgetGroup(ChannelGroup* group)
 void System::ForgetDSP(DSP* dsp)
 {
     m_DSPs.erase(dsp);
+}
+
+void System::ForgetReverb(Reverb* reverb)
+{
+    m_Reverbs.erase(reverb);
 }
 }  // namespace AudioKit

@@ -26,6 +26,8 @@ namespace AudioKit
 class ChannelGroup;
 class DSP;
 class Mixer;
+class Recorder;
+class Reverb;
 class Sound;
 
 // True on the thread that is mixing (the kit's mixer thread or SDL's audio callback).
@@ -82,11 +84,22 @@ public:
     Result CreateDSP(const DSPDescription& description, DSP** dsp);
     Result CreateDSPByType(DSPType type, DSP** dsp);
     Result CreateChannelGroup(const char* name, ChannelGroup** group);
+    // A 3D reverb, active, at the origin with the default environment.
+    Result CreateReverb(Reverb** reverb);
     Result GetMasterChannelGroup(ChannelGroup** group);
 
     // Only kChannelFree is accepted as the index.
     Result PlaySound(int channelIndex, Sound* sound, bool paused, Channel* channel);
     Result PlayDSP(int channelIndex, DSP* dsp, bool paused, Channel* channel);
+    // The record drivers of the output settings, from Init to Close.
+    Result GetRecordNumDrivers(int* count);
+    Result GetRecordDriverInfo(int driver, char* name, int nameLength);
+    Result GetRecordDriverCaps(int driver, unsigned int* caps, int* minFrequency, int* maxFrequency);
+    Result RecordStart(int driver, Sound* sound, bool loop);
+    Result RecordStop(int driver);
+    Result IsRecording(int driver, bool* recording);
+    Result GetRecordPosition(int driver, unsigned int* position);
+
     // Output samples mixed since Init.
     Result GetDSPClock(unsigned int* hi, unsigned int* lo);
 
@@ -96,6 +109,8 @@ public:
     const std::string& GetOutputError() const { return m_OutputError; }
     std::recursive_mutex& GetLock() { return m_Lock; }
     Mixer& GetMixer() { return *m_Mixer; }
+    // Mixer side, with the lock held.
+    const std::set<Reverb*>& GetReverbs() const { return m_Reverbs; }
 
     // Mixes frames into dst (interleaved stereo) on the calling thread, which is the mixer's;
     // for SDL's callback and for the kit's own thread.
@@ -105,6 +120,7 @@ private:
     friend class Sound;
     friend class ChannelGroup;
     friend class DSP;
+    friend class Reverb;
 
     System();
     ~System();
@@ -115,9 +131,11 @@ private:
     void ForgetSound(Sound* sound);
     void ForgetGroup(ChannelGroup* group);
     void ForgetDSP(DSP* dsp);
+    void ForgetReverb(Reverb* reverb);
 
     std::recursive_mutex m_Lock;
     std::unique_ptr<Mixer> m_Mixer;
+    std::unique_ptr<Recorder> m_Recorder;
     bool m_Initialized = false;
     OutputType m_OutputType = kOutputAutoDetect;
     OutputSettings m_Settings;
@@ -133,6 +151,7 @@ private:
     std::set<Sound*> m_Sounds;
     std::set<ChannelGroup*> m_Groups;
     std::set<DSP*> m_DSPs;
+    std::set<Reverb*> m_Reverbs;
     ChannelGroup* m_Master = nullptr;
 
     // Output and pacing.

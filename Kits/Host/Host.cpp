@@ -98,7 +98,13 @@ bool Host::StartScenario(std::string& error)
             error.pop_back();
             return false;
         }
-        m_Feed.Add(parser.GetEvents());
+        for (const ScenarioEvent& event : parser.GetEvents())
+        {
+            if (event.kind == ScenarioEventKind::kMicrophone)
+                m_Microphones.push_back(event);
+            else
+                m_Feed.Add(event);
+        }
     }
     for (const ScreenshotRequest& request : m_Options.screenshots)
     {

@@ -66,6 +66,8 @@ public:
     // scenario) whose frame or time the run never reached; empty when every one was taken.
     std::string DescribeMissedScreenshots() const;
 
+    // The scenario's record devices, in its line order (name in `text`, WAV file in `file`).
+    const std::vector<ScenarioEvent>& GetMicrophones() const { return m_Microphones; }
     const HostOptions& GetOptions() const { return m_Options; }
     DeviceProfile& GetDeviceProfile() { return m_DeviceProfile; }
     Bundle& GetBundle() { return m_Bundle; }
@@ -120,6 +122,7 @@ private:
     LocationService m_Location;
     GameControllers m_GameControllers;
     ScenarioFeed m_Feed;
+    std::vector<ScenarioEvent> m_Microphones;
     std::vector<std::string> m_DueScreenshots;
     std::vector<ScenarioEvent> m_MissedScreenshots;
     bool m_Started = false;

@@ -20,6 +20,7 @@ enum class ScenarioEventKind
     kWebPage,
     kScreenshot,
     kQuit,
+    kMicrophone,
     kCount
 };
 
@@ -133,7 +134,9 @@ struct ScenarioEvent
     // Device orientation code: 1 portrait, 2 upside down, 3 and 4 the landscapes, 5 face up, 6 face down.
     int orientation = 0;
     int alertButton = 0;
-    // The language code, the location failure, the typed keyboard text, the web page's body or load error, or the
-    // screenshot's file.
+    // The language code, the location failure, the typed keyboard text, the web page's body or
+    // load error, the screenshot's file, or the microphone's name.
     std::string text;
+    // The WAV file a microphone records from.
+    std::string file;
 };

@@ -337,6 +337,15 @@ bool ParseQuit(const json& value, ScenarioEvent&, std::string& reason)
     return false;
 }
 
+bool ParseMicrophone(const json& value, ScenarioEvent& event, std::string& reason)
+{
+    FieldReader reader(value, "microphone", reason);
+    if (!reader.IsObjectWithOnly({"name", "file"}) || !reader.String("name", event.text) ||
+        !reader.String("file", event.file))
+        return false;
+    return !event.file.empty() || reader.Fail("\"file\" must name a WAV file");
+}
+
 using PayloadParser = bool (*)(const json& value, ScenarioEvent& event, std::string& reason);
 
 struct PayloadKind
@@ -361,6 +370,7 @@ const PayloadKind kPayloadKinds[] = {
     {"webPage", ScenarioEventKind::kWebPage, ParseWebPage},
     {"screenshot", ScenarioEventKind::kScreenshot, ParseScreenshot},
     {"quit", ScenarioEventKind::kQuit, ParseQuit},
+    {"microphone", ScenarioEventKind::kMicrophone, ParseMicrophone},
 };
 static_assert(std::size(kPayloadKinds) == static_cast<size_t>(ScenarioEventKind::kCount),
               "every event kind needs its scenario key");

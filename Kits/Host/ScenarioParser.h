@@ -19,6 +19,8 @@
 //   "webPage": {"body": page text} | {"error": load error} | {"close": true}
 //   "screenshot": "file.png"               (the picture of that frame)
 //   "quit": true                           (the run ends after that frame)
+//   "microphone": {"name", "file"}         (a record device reading a WAV file; every device
+//                                           is there from the start, whatever its stamp)
 // Blank lines are skipped. Every bad line is reported with its number and the reason; a
 // scenario with any bad line is refused as a whole, so a run never plays half a script.
 

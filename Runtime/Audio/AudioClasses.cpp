@@ -7,10 +7,12 @@
 #include "Runtime/Audio/AudioEchoFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioHighPassFilter.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioReverbFilter.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
@@ -35,12 +37,14 @@ struct AudioClass
 const AudioClass kAudioClasses[] = {
     {AudioManager::kClassID, &AudioManager::RegisterClass, &AudioManager::InitializeClass,
      &AudioManager::CleanupClass},
+    {AudioListener::kClassID, &AudioListener::RegisterClass, &AudioListener::InitializeClass, nullptr},
     {AudioSource::kClassID, &AudioSource::RegisterClass, &AudioSource::InitializeClass, nullptr},
     {AudioClip::kClassID, &AudioClip::RegisterClass, nullptr, nullptr},
     {AudioBehaviour::kClassID, &AudioBehaviour::RegisterClass, nullptr, nullptr},
     {AudioReverbFilter::kClassID, &AudioReverbFilter::RegisterClass, nullptr, nullptr},
     {AudioHighPassFilter::kClassID, &AudioHighPassFilter::RegisterClass, nullptr, nullptr},
     {AudioChorusFilter::kClassID, &AudioChorusFilter::RegisterClass, nullptr, nullptr},
+    {AudioReverbZone::kClassID, &AudioReverbZone::RegisterClass, nullptr, nullptr},
     {AudioEchoFilter::kClassID, &AudioEchoFilter::RegisterClass, nullptr, nullptr},
     {AudioLowPassFilter::kClassID, &AudioLowPassFilter::RegisterClass, nullptr, nullptr},
     {AudioDistortionFilter::kClassID, &AudioDistortionFilter::RegisterClass, nullptr, nullptr},

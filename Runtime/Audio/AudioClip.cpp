@@ -697,3 +697,12 @@ bool AudioClip::AttachSound(AudioKit::Sound* sound)
     m_LoadState = 0;
     return true;
 }
+
+AudioClip* NewAudioClip()
+{
+    AudioClip* clip =
+        static_cast<AudioClip*>(CreateObjectFromClassId(AudioClip::kClassID, 0, kMemAudio, kCreateObjectDefault));
+    if (clip)
+        clip->Reset();
+    return clip;
+}

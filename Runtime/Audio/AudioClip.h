@@ -133,3 +133,7 @@ private:
     ScriptingMethod* m_PcmPositionMethod = nullptr;
     MonoDomain* m_ScriptDomain = nullptr;
 };
+
+// A new clip object, reset; null when it cannot be made.
+AudioClip* NewAudioClip();
+

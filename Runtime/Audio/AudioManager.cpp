@@ -13,6 +13,8 @@
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioDownloadFile.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/ScriptBufferCache.h"
 #include "Runtime/Core/Logging/FormatString.h"
@@ -91,12 +93,18 @@ AudioManager::~AudioManager()
     Object::FindObjectsOfType(AudioFilter::kClassID, &objects, false);
     for (Object* object : objects)
         static_cast<AudioFilter*>(object)->ForgetDSP();
+    objects.clear();
+    Object::FindObjectsOfType(AudioReverbZone::kClassID, &objects, false);
+    for (Object* object : objects)
+        static_cast<AudioReverbZone*>(object)->ForgetReverb();
     AudioCustomFilter::ForgetAllDSPs();
     m_System->Release();
     m_System = nullptr;
     m_Sources.Clear();
     m_PausedSources.Clear();
     m_ScheduledSources.Clear();
+    m_Listeners.Clear();
+    m_ReverbZones.Clear();
 }
 
 template <class TransferFunction>
@@ -152,6 +160,14 @@ bool AudioManager::CheckKitResult(int result, const char* message)
         return true;
     StoreKitResult(result);
     ErrorString(std::string(message) + m_LastErrorText);
+    return false;
+}
+
+bool AudioManager::LogKitError(const char* message, int result)
+{
+    if (result == AudioKit::kOK)
+        return true;
+    ErrorString(FormatString("%s. result=%d (%s)", message, result, AudioKit::ResultText(result)));
     return false;
 }
 
@@ -279,6 +295,14 @@ void AudioManager::CloseAudioSystem()
         Object::FindObjectsOfType(AudioSource::kClassID, &objects, false);
         for (Object* object : objects)
             static_cast<AudioSource*>(object)->ReleaseKitObjects();
+        objects.clear();
+        Object::FindObjectsOfType(AudioListener::kClassID, &objects, false);
+        for (Object* object : objects)
+            static_cast<AudioListener*>(object)->ReleaseFilters();
+        objects.clear();
+        Object::FindObjectsOfType(AudioReverbZone::kClassID, &objects, false);
+        for (Object* object : objects)
+            static_cast<AudioReverbZone*>(object)->ReleaseReverb();
         for (AudioKit::ChannelGroup** group : {&m_FXIgnoreVolume, &m_NoFXIgnoreVolume, &m_FXUseVolume, &m_NoFXUseVolume})
         {
             if (*group)
@@ -326,6 +350,14 @@ void AudioManager::ReloadAudioSystem()
     Object::FindObjectsOfType(AudioSource::kClassID, &objects, false);
     for (Object* object : objects)
         static_cast<AudioSource*>(object)->OnLoaded(0);
+    for (ListNode<AudioListener>* node = m_Listeners.First(); node; node = m_Listeners.Next(*node))
+        node->GetOwner()->ApplyFilters();
+    for (ListNode<AudioReverbZone>* node = m_ReverbZones.First(); node; node = m_ReverbZones.Next(*node))
+    {
+        AudioReverbZone& zone = *node->GetOwner();
+        zone.CreateReverb();
+        zone.Apply();
+    }
     SetVolume(m_ListenerVolume);
     m_System->Set3DSettings(m_DopplerFactor, 1.0f, m_RolloffScale);
 }
@@ -369,6 +401,21 @@ void AudioManager::RemoveAudioSource(AudioSource& source)
     source.m_Node.RemoveFromList();
 }
 
+namespace
+{
+// The next node is taken first, so that an update may unlink its own.
+template <class T>
+void UpdateEach(List<T>& list, void (T::*update)())
+{
+    for (ListNode<T>* node = list.First(); node;)
+    {
+        ListNode<T>* next = list.Next(*node);
+        (node->GetOwner()->*update)();
+        node = next;
+    }
+}
+}  // namespace
+
 void AudioManager::ProcessScheduledSources()
 {
     const uint64_t clock = ReadClock();
@@ -400,12 +447,9 @@ void AudioManager::Update()
     if (!m_Initialized)
         return;
     ProcessScheduledSources();
-    for (ListNode<AudioSource>* node = m_Sources.First(); node;)
-    {
-        ListNode<AudioSource>* next = m_Sources.Next(*node);
-        node->GetOwner()->Update();
-        node = next;
-    }
+    UpdateEach(m_Listeners, &AudioListener::Update);
+    UpdateEach(m_Sources, &AudioSource::Update);
+    UpdateEach(m_ReverbZones, &AudioReverbZone::Update);
     m_System->Update();
 }
 
@@ -413,12 +457,8 @@ void AudioManager::FixedUpdate()
 {
     if (!m_Initialized)
         return;
-    for (ListNode<AudioSource>* node = m_Sources.First(); node;)
-    {
-        ListNode<AudioSource>* next = m_Sources.Next(*node);
-        node->GetOwner()->FixedUpdate();
-        node = next;
-    }
+    UpdateEach(m_Listeners, &AudioListener::FixedUpdate);
+    UpdateEach(m_Sources, &AudioSource::FixedUpdate);
 }
 
 void AudioManager::SetPause(bool pause)
@@ -474,6 +514,44 @@ void AudioManager::SetSpeakerMode(int mode)
     m_DefaultSpeakerMode = mode;
     if (m_Initialized && mode != m_ActiveSpeakerMode)
         ReloadAudioSystem();
+}
+
+void AudioManager::AddAudioListener(AudioListener& listener)
+{
+    m_Listeners.PushBack(listener.m_Node);
+}
+
+void AudioManager::RemoveAudioListener(AudioListener& listener)
+{
+    listener.m_Node.RemoveFromList();
+}
+
+AudioListener* AudioManager::GetAudioListener() const
+{
+    ListNode<AudioListener>* first = m_Listeners.First();
+    return first ? first->GetOwner() : nullptr;
+}
+
+void AudioManager::AddAudioReverbZone(AudioReverbZone& zone)
+{
+    m_ReverbZones.PushBack(zone.m_Node);
+}
+
+void AudioManager::RemoveAudioReverbZone(AudioReverbZone& zone)
+{
+    zone.m_Node.RemoveFromList();
+}
+
+void AudioManager::UpdateListener(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward,
+                                  const Vector3f& up)
+{
+    if (!m_Initialized)
+        return;
+    const AudioKit::Vector kitPosition{position.x, position.y, position.z};
+    const AudioKit::Vector kitVelocity{velocity.x, velocity.y, velocity.z};
+    const AudioKit::Vector kitForward{forward.x, forward.y, forward.z};
+    const AudioKit::Vector kitUp{up.x, up.y, up.z};
+    m_System->Set3DListenerAttributes(0, &kitPosition, &kitVelocity, &kitForward, &kitUp);
 }
 
 int AudioManager::GetListenerUpdateMode(Orvun::GameObject& gameObject) const
@@ -593,4 +671,137 @@ AudioManager& GetAudioManager()
 AudioManager* GetAudioManagerIfExists()
 {
     return static_cast<AudioManager*>(GetGameManagerIfExists(kAudioManagerSlot));
+}
+
+// Recording has no permission gate of its own: the process is authorised for the microphone
+// from the start.
+std::vector<std::string> AudioManager::GetRecordDevices()
+{
+    m_MicrophoneDevices.clear();
+    std::vector<std::string> names;
+    int count = 0;
+    if (!m_Initialized || m_System->GetRecordNumDrivers(&count) != AudioKit::kOK)
+        return names;
+    for (int i = 0; i < count; ++i)
+    {
+        char reported[256] = {};
+        m_System->GetRecordDriverInfo(i, reported, sizeof(reported));
+        std::string name = reported;
+        for (int suffix = 1; m_MicrophoneDevices.count(name); ++suffix)
+            name = std::string(reported) + " " + std::to_string(suffix);
+        m_MicrophoneDevices[name] = i;
+        names.push_back(name);
+    }
+    return names;
+}
+
+int AudioManager::GetMicrophoneDeviceID(const std::string& name)
+{
+    if (m_MicrophoneDevices.empty())
+        GetRecordDevices();
+    const auto found = m_MicrophoneDevices.find(name);
+    return found == m_MicrophoneDevices.end() ? 0 : found->second;
+}
+
+int AudioManager::StartRecord(int device, bool loop, int seconds, int frequency)
+{
+    if (!m_Initialized)
+        return 0;
+    if (seconds < 1)
+    {
+        ErrorString("Length of the recording must be greater than zero (0)");
+        return 0;
+    }
+    if (frequency < 1)
+    {
+        ErrorString("Frequency must be greater than zero (0)");
+        return 0;
+    }
+    unsigned int caps = 0;
+    int minFrequency = 0, maxFrequency = 0;
+    if (!LogKitError("Failed to get record driver caps",
+                     m_System->GetRecordDriverCaps(device, &caps, &minFrequency, &maxFrequency)))
+        return 0;
+    struct FormatOfCaps
+    {
+        unsigned int bit;
+        AudioKit::SoundFormat format;
+        int bytes;
+    };
+    static const FormatOfCaps kFormats[] = {{0x10, AudioKit::kFormatPCM16, 2},
+                                            {0x8, AudioKit::kFormatPCM8, 1},
+                                            {0x20, AudioKit::kFormatPCM24, 3},
+                                            {0x40, AudioKit::kFormatPCM32, 4},
+                                            {0x80, AudioKit::kFormatPCMFloat, 4}};
+    AudioKit::SoundFormat format = AudioKit::kFormatPCM16;
+    int bytes = 2;
+    for (const FormatOfCaps& entry : kFormats)
+    {
+        if (caps & entry.bit)
+        {
+            format = entry.format;
+            bytes = entry.bytes;
+            break;
+        }
+    }
+    // In 64 bits: an hour at a high rate overflows 32.
+    const uint64_t length = static_cast<uint64_t>(frequency) * static_cast<uint64_t>(seconds) * bytes;
+    if (length > UINT32_MAX)
+    {
+        ErrorString(FormatString("A recording of %d seconds at %d Hz is too long for one clip (0)", seconds, frequency));
+        return 0;
+    }
+    AudioKit::CreateSoundInfo info;
+    info.numChannels = 1;
+    info.format = format;
+    info.defaultFrequency = frequency;
+    info.length = static_cast<unsigned int>(length);
+    AudioKit::Sound* sound = nullptr;
+    if (!LogKitError("Failed to create sound clip for recording",
+                     m_System->CreateSound(nullptr, AudioKit::kMode2D | AudioKit::kSoftware | AudioKit::kOpenUser,
+                                           &info, &sound)))
+        return 0;
+    if (!LogKitError("Starting Microphone failed", m_System->RecordStart(device, sound, loop)))
+    {
+        sound->Release();
+        return 0;
+    }
+    AudioClip* clip = NewAudioClip();
+    if (!clip)
+    {
+        m_System->RecordStop(device);
+        sound->Release();
+        return 0;
+    }
+    clip->AttachSound(sound);
+    clip->SetName("Microphone");
+    return clip->GetInstanceID();
+}
+
+bool AudioManager::EndRecord(int device)
+{
+    return m_Initialized && m_System->RecordStop(device) == AudioKit::kOK;
+}
+
+bool AudioManager::IsRecording(int device)
+{
+    bool recording = false;
+    return m_Initialized && m_System->IsRecording(device, &recording) == AudioKit::kOK && recording;
+}
+
+int AudioManager::GetRecordPosition(int device)
+{
+    unsigned int position = 0;
+    if (!m_Initialized || m_System->GetRecordPosition(device, &position) != AudioKit::kOK)
+        return 0;
+    return static_cast<int>(position);
+}
+
+void AudioManager::GetDeviceCaps(int device, int* minFrequency, int* maxFrequency)
+{
+    if (!m_Initialized)
+        return;
+    unsigned int caps = 0;
+    LogKitError("Failed to get record driver caps",
+                m_System->GetRecordDriverCaps(device, &caps, minFrequency, maxFrequency));
 }

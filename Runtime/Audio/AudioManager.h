@@ -8,11 +8,14 @@
 // readers; those touch only the kit, source snapshots and the script buffer cache.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Kits/Audio/AudioKit.h"
 #include "Kits/Audio/Channel.h"
+#include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/GlobalGameManager.h"
 #include "Runtime/Objects/ListNode.h"
@@ -30,6 +33,8 @@ namespace Orvun
 class GameObject;
 }
 class AudioDownload;
+class AudioListener;
+class AudioReverbZone;
 class AudioSource;
 class ScriptBufferCache;
 
@@ -77,6 +82,15 @@ public:
     void ScheduleSource(AudioSource& source, double time);
     void AddAudioSource(AudioSource& source, bool paused);
     void RemoveAudioSource(AudioSource& source);
+    void AddAudioListener(AudioListener& listener);
+    void RemoveAudioListener(AudioListener& listener);
+    // The first listener enabled, or null.
+    AudioListener* GetAudioListener() const;
+    void AddAudioReverbZone(AudioReverbZone& zone);
+    void RemoveAudioReverbZone(AudioReverbZone& zone);
+    // The kit's listener 0, when there is a kit system.
+    void UpdateListener(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward,
+                        const Vector3f& up);
     // 1 when the object or an ancestor has a rigid body, else 2.
     int GetListenerUpdateMode(Orvun::GameObject& gameObject) const;
 
@@ -89,6 +103,18 @@ public:
     // the owner) without a kit system or when the kit refuses.
     AudioKit::DSP* CreateDSP(AudioKit::DSPType type, const AudioKit::DSPDescription* description, const char* owner,
                              int instanceID);
+
+    // The record drivers' names, made unique by " 1", " 2", ... after a repeated one; empty
+    // without a kit system.
+    std::vector<std::string> GetRecordDevices();
+    // 0 for a name no driver has.
+    int GetMicrophoneDeviceID(const std::string& name);
+    // The instance ID of a new clip "Microphone" the driver records into, or 0 (logged).
+    int StartRecord(int device, bool loop, int seconds, int frequency);
+    bool EndRecord(int device);
+    bool IsRecording(int device);
+    int GetRecordPosition(int device);
+    void GetDeviceCaps(int device, int* minFrequency, int* maxFrequency);
 
     // Created on first use (main thread only); null without a kit system.
     ScriptBufferCache* GetScriptBufferCache();
@@ -105,6 +131,8 @@ public:
     // True for a zero result; otherwise keeps the kit's text and code and logs the message
     // followed by the text, as an error.
     bool CheckKitResult(int result, const char* message);
+    // Logs "<message>. result=<code> (<text>)" as an error; false for a failure.
+    bool LogKitError(const char* message, int result);
     // Keeps the text and code only.
     void StoreKitResult(int result);
     const std::string& GetLastErrorText() const { return m_LastErrorText; }
@@ -143,7 +171,10 @@ private:
     List<AudioSource> m_Sources;
     List<AudioSource> m_PausedSources;
     List<AudioSource> m_ScheduledSources;
+    List<AudioListener> m_Listeners;
+    List<AudioReverbZone> m_ReverbZones;
     std::unique_ptr<ScriptBufferCache> m_ScriptBufferCache;
+    std::map<std::string, int> m_MicrophoneDevices;
 };
 
 AudioManager& GetAudioManager();

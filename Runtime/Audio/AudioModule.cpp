@@ -9,18 +9,6 @@
 #include "Runtime/Objects/AudioDownload.h"
 #include "Runtime/Objects/ClassRegistry.h"
 
-namespace
-{
-AudioClip* NewClip()
-{
-    AudioClip* clip =
-        static_cast<AudioClip*>(CreateObjectFromClassId(AudioClip::kClassID, 0, kMemAudio, kCreateObjectDefault));
-    if (clip)
-        clip->Reset();
-    return clip;
-}
-}  // namespace
-
 void AudioModule::SetPause(bool pause)
 {
     if (AudioManager* manager = GetAudioManagerIfExists())
@@ -46,7 +34,7 @@ void AudioModule::SuspendVideoTextures() {}
 
 Object* AudioModule::CreateAudioClipFromStream(AudioDownload* download, bool is3D, bool stream, int type)
 {
-    AudioClip* clip = NewClip();
+    AudioClip* clip = NewAudioClip();
     if (!clip)
         return nullptr;
     clip->Set3D(is3D);
@@ -60,7 +48,7 @@ Object* AudioModule::CreateAudioClipFromStream(AudioDownload* download, bool is3
 
 Object* AudioModule::CreateOggVorbisClip(AudioDownload& download)
 {
-    AudioClip* clip = NewClip();
+    AudioClip* clip = NewAudioClip();
     if (!clip)
         return nullptr;
     clip->SetName(GetFileNameFromPath(download.GetUrl()).c_str());

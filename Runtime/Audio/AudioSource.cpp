@@ -14,6 +14,7 @@
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/FilterUnits.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -406,29 +407,8 @@ void AudioSource::AssignChannelGroups()
 template <class Operation>
 void AudioSource::ForEachFilterUnit(bool create, Operation operation)
 {
-    Orvun::GameObject* gameObject = GetGameObject();
-    if (!gameObject)
-        return;
-    for (int i = 0; i < gameObject->GetComponentCount(); ++i)
-    {
-        Orvun::Component* component = gameObject->GetComponentAtIndex(i);
-        if (!component)
-            continue;
-        if (ClassRegistry::IsDerivedFrom(component->GetClassID(), AudioFilter::kClassID))
-        {
-            AudioFilter* filter = static_cast<AudioFilter*>(component);
-            operation(create ? filter->GetDSP() : filter->GetExistingDSP(), filter, nullptr);
-        }
-        else if (component->GetClassID() == MonoBehaviour::kClassID)
-        {
-            MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(component);
-            AudioKit::DSP* dsp = static_cast<AudioKit::DSP*>(create ? behaviour->GetAudioFilterDsp()
-                                                                    : behaviour->GetExistingAudioFilterDsp());
-            void* filter = nullptr;
-            if (dsp && dsp->GetUserData(&filter) == AudioKit::kOK)
-                operation(dsp, nullptr, static_cast<AudioCustomFilter*>(filter));
-        }
-    }
+    if (Orvun::GameObject* gameObject = GetGameObject())
+        ::ForEachFilterUnit(*gameObject, create, operation);
 }
 
 void AudioSource::CollectFilterDSPs(std::vector<AudioKit::DSP*>& dsps, AudioCustomFilter** firstScriptFilter)
@@ -956,13 +936,7 @@ void AudioSource::ForgetKitObjects()
 void AudioSource::ReleaseKitObjects()
 {
     Stop(true);
-    // A script filter stays with its behaviour; only its unit goes with the kit.
-    ForEachFilterUnit(false, [](AudioKit::DSP*, AudioFilter* filter, AudioCustomFilter* scriptFilter) {
-        if (filter)
-            filter->ReleaseDSP();
-        else if (scriptFilter)
-            scriptFilter->ReleaseDSP();
-    });
+    ForEachFilterUnit(false, &ReleaseFilterUnit);
     for (AudioKit::ChannelGroup** group : {&m_DryGroup, &m_WetGroup})
     {
         if (*group)

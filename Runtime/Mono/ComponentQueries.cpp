@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -113,4 +115,14 @@ MonoArray* GetComponentsBySystemType(Orvun::GameObject& gameObject, MonoReflecti
     for (size_t i = 0; i < found.size(); ++i)
         SetManagedObjectArrayElement(array, i, NativeObjectToManaged(found[i]));
     return array;
+}
+
+MonoObject* GetComponentByName(Orvun::GameObject& gameObject, const std::string& name)
+{
+    const int classID = ClassRegistry::ClassNameToId(name);
+    if (classID != -1 && ClassRegistry::IsDerivedFrom(classID, ClassID::Component))
+        return NativeObjectToManaged(gameObject.GetComponent(classID));
+    MonoScript* script = GetMonoManager().FindRuntimeScript(name);
+    MonoClass* klass = script ? script->GetClass() : nullptr;
+    return klass ? GetComponentByClassAsManaged(gameObject, klass) : nullptr;
 }

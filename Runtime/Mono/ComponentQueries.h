@@ -4,6 +4,8 @@
 // other class with its subclasses); any other class among the script components, by the managed
 // class of their script instance.
 
+#include <string>
+
 #include "Runtime/Mono/ScriptingTypes.h"
 
 namespace Orvun
@@ -23,3 +25,7 @@ MonoObject* GetComponentBySystemType(Orvun::GameObject& gameObject, MonoReflecti
 // the searched class with useSearchTypeAsArrayType, else Component. The type must not be null.
 MonoArray* GetComponentsBySystemType(Orvun::GameObject& gameObject, MonoReflectionType* type,
                                      bool useSearchTypeAsArrayType, bool recursive, bool includeInactive);
+// A registered component class by that name answers its first component of that class or a
+// subclass; otherwise the script class of that name, its first script component of that class or
+// a subclass; null when neither exists.
+MonoObject* GetComponentByName(Orvun::GameObject& gameObject, const std::string& name);

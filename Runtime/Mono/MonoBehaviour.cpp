@@ -9,6 +9,7 @@
 #include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
+#include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoBehaviourRules.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -167,12 +168,14 @@ void MonoBehaviour::InitializeClass()
         RegisterAllMessagesHandler(kClassID, &HandleNotifyMessageOfScript, &CanHandleNotifyMessageOfScript);
     SetScriptExecutionOrderFunction(&ScriptExecutionOrderOf);
     InstallScriptComponentRules();
+    RegisterMonoBehaviourPropertyBinding();
 }
 
 void MonoBehaviour::CleanupClass()
 {
     SetScriptExecutionOrderFunction(nullptr);
     RemoveScriptComponentRules();
+    UnregisterMonoBehaviourPropertyBinding();
 }
 
 // The managed instance

@@ -2,6 +2,7 @@
 // components a script class declares it requires, and who depends on a component being removed.
 
 #include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
 
 #include <strings.h>
 
@@ -169,6 +170,13 @@ std::string ScriptClassName(Orvun::Component& script)
 {
     return static_cast<MonoBehaviour&>(script).GetScriptClassName();
 }
+
+bool RunsScriptClass(Orvun::Component& script, Object& scriptAsset)
+{
+    MonoScript* asset = CheckedObjectCast<MonoScript>(&scriptAsset);
+    MonoObject* instance = static_cast<MonoBehaviour&>(script).GetInstance();
+    return asset && instance && IsOfClass(mono_object_get_class(instance), asset->GetClass());
+}
 }  // namespace
 
 void InstallScriptComponentRules()
@@ -181,6 +189,7 @@ void InstallScriptComponentRules()
     rules.addRequiredComponents = &AddRequiredComponents;
     rules.dependsOn = &DependsOn;
     rules.scriptClassName = &ScriptClassName;
+    rules.runsScriptClass = &RunsScriptClass;
 }
 
 void RemoveScriptComponentRules()

@@ -136,8 +136,19 @@ void DestroyObjectImmediateFromScripting(Object* object, bool /*allowDestroyingA
 
 void UnloadAssetFromScripting(Object* object)
 {
-    if (object)
-        UnloadObject(object->GetInstanceID());
+    if (!object)
+        return;
+    // Unloading a scene object would delete it under everything that still uses it.
+    Orvun::Component* component = CheckedObjectCast<Orvun::Component>(object);
+    if (CheckedObjectCast<Orvun::GameObject>(object) || (component && component->GetGameObject()))
+    {
+        ErrorStringObject(FormatString("UnloadAsset can only unload assets, not game objects or their components: "
+                                       "'%s' (%s) is left in place. Destroy it instead.",
+                                       object->GetName(), object->GetClassName()),
+                          object->GetInstanceID());
+        return;
+    }
+    UnloadObject(object->GetInstanceID());
 }
 
 MonoArray* FindAllObjectsOfType(MonoReflectionType* type, FindObjectsMode mode)

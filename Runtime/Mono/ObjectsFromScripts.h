@@ -26,7 +26,8 @@ enum FindObjectsMode
 void DestroyObjectFromScripting(int instanceID, float delay);
 // Now, with the engine's refusals; assets are not treated differently.
 void DestroyObjectImmediateFromScripting(Object* object, bool allowDestroyingAssets);
-// Out of memory without destruction messages; null is ignored.
+// Out of memory without destruction messages; null is ignored. Game objects and the components
+// of one are refused with an error: they are not assets.
 void UnloadAssetFromScripting(Object* object);
 // An array of the requested type in ascending instance-ID order; null, reported, for a type that
 // is no engine object type.

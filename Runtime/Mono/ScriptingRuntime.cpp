@@ -16,11 +16,15 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Mono/Bindings/AsyncOperationBindings.h"
 #include "Runtime/Mono/Bindings/DebugBindings.h"
+#include "Runtime/Mono/Bindings/GameObjectBindings.h"
 #include "Runtime/Mono/Bindings/MathBindings.h"
 #include "Runtime/Mono/Bindings/MonoBehaviourBindings.h"
 #include "Runtime/Mono/Bindings/NativeWrapperBindings.h"
 #include "Runtime/Mono/Bindings/ObjectBindings.h"
+#include "Runtime/Mono/Bindings/ProfilerBindings.h"
+#include "Runtime/Mono/Bindings/RandomBindings.h"
 #include "Runtime/Mono/Bindings/ResourcesBindings.h"
+#include "Runtime/Mono/Bindings/TransformBindings.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingInternalCalls.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
@@ -55,6 +59,10 @@ void RegisterInternalCalls()
     RegisterEngineInternalCalls();
     RegisterMathBindings();
     RegisterObjectBindings();
+    RegisterGameObjectBindings();
+    RegisterTransformBindings();
+    RegisterRandomBindings();
+    RegisterProfilerBindings();
     RegisterAsyncOperationBindings();
     RegisterDebugBindings();
     RegisterTextAssetBindings();

@@ -110,17 +110,23 @@ enum ClassKind
 // registration), and classes whose code is not built yet but that rules below already treat
 // specially: ID and name only; their base and kind are written at their registration.
 #define ORVUN_MODULE_CLASSES(X) \
-    X( 11, AudioManager) \
-    X( 50, Rigidbody2D) \
-    X( 54, Rigidbody)   \
-    X( 82, AudioSource) \
-    X( 83, AudioClip)   \
-    X( 95, Animator)    \
-    X(111, Animation)   \
-    X(156, TerrainData) \
+    X( 11, AudioManager)          \
+    X( 50, Rigidbody2D)           \
+    X( 53, Collider2D)            \
+    X( 54, Rigidbody)             \
+    X( 56, Collider)              \
+    X( 59, HingeJoint)            \
+    X( 75, ConstantForce)         \
+    X( 81, AudioListener)         \
+    X( 82, AudioSource)           \
+    X( 83, AudioClip)             \
+    X( 95, Animator)              \
+    X(111, Animation)             \
+    X(156, TerrainData)           \
     X(164, AudioReverbFilter)     \
     X(165, AudioHighPassFilter)   \
     X(166, AudioChorusFilter)     \
+    X(167, AudioReverbZone)       \
     X(168, AudioEchoFilter)       \
     X(169, AudioLowPassFilter)    \
     X(170, AudioDistortionFilter) \

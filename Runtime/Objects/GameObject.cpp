@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/ObjectSerialize.h"
+#include "Runtime/Objects/ScriptComponentRules.h"
 #include "Runtime/Objects/Transform.h"
 
 namespace Orvun
@@ -287,6 +289,24 @@ Component* GameObject::GetComponent(int classID)
     {
         if (ClassRegistry::IsDerivedFrom(m_Component[i].classID, classID))
             return GetComponentAtIndex(i);
+    }
+    return nullptr;
+}
+
+Component* GameObject::GetComponentByScriptClass(int classID, Object* scriptAsset)
+{
+    if (classID != ClassID::MonoBehaviour)
+        return GetComponent(classID);
+    if (!scriptAsset)
+        return nullptr;
+    const ScriptComponentRules& rules = GetScriptComponentRules();
+    for (int i = 0; i < GetComponentCount(); ++i)
+    {
+        if (m_Component[i].classID != ClassID::MonoBehaviour)
+            continue;
+        Component* component = GetComponentAtIndex(i);
+        if (component && QueryService(rules.runsScriptClass, false, *component, *scriptAsset))
+            return component;
     }
     return nullptr;
 }

@@ -92,6 +92,9 @@ public:
     {
         return static_cast<T*>(GetComponent(T::kClassID));
     }
+    // For a script component (class 114) the first one running the script asset's class or a
+    // subclass (null without the asset or the script runtime); otherwise GetComponent.
+    Component* GetComponentByScriptClass(int classID, Object* scriptAsset);
     int CountDerivedComponents(int classID) const;
     // A component whose class conflicts with the class; null when none.
     Component* FindConflictingComponent(int classID);

@@ -35,6 +35,8 @@ struct ScriptComponentRules
     bool (*dependsOn)(Component& script, Component& removed, int replacementClassID) = nullptr;
     // The script's class name, empty without a script.
     std::string (*scriptClassName)(Component& script) = nullptr;
+    // The script component has a managed instance of the script asset's class or a subclass.
+    bool (*runsScriptClass)(Component& script, Object& scriptAsset) = nullptr;
 };
 
 ScriptComponentRules& GetScriptComponentRules();

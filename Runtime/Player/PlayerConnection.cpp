@@ -5,6 +5,7 @@
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/Bindings/ApplicationBindings.h"
+#include "Runtime/Player/Bindings/TimeBindings.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/LoadingThreadScripting.h"
 #include "Runtime/Player/PlayerLoopServices.h"
@@ -78,4 +79,5 @@ void ConnectPlayer()
     };
     ConnectLoadingThreadToScripting();
     RegisterApplicationBindings();
+    RegisterTimeBindings();
 }

@@ -20,11 +20,12 @@ constexpr float kMaximumTimeScale = 100.0f;
 constexpr float kMinimumDelta = 0.00001f;
 
 // NaN becomes the minimum: a NaN step would grant fixed steps forever.
+// NaN takes the largest step, which still ends the fixed-step loop of a frame.
 float ClampFixedStep(float step)
 {
-    if (!(step >= kMinimumFixedStep))
-        return kMinimumFixedStep;
-    return std::min(step, kMaximumFixedStep);
+    if (std::isnan(step))
+        return kMaximumFixedStep;
+    return std::min(std::max(step, kMinimumFixedStep), kMaximumFixedStep);
 }
 }  // namespace
 

@@ -7,7 +7,7 @@ using Object = OrvunEngine.Object;
 namespace OrvunEngineTests
 {
 // What the test host's shell services recorded.
-public static class PlayerNatives
+public static partial class PlayerNatives
 {
     [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
     public extern static string LastScreenshot();

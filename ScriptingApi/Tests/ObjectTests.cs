@@ -20,6 +20,8 @@ public static class SceneNatives
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern static TextAsset NewTextAsset(string name, string text, bool persistent);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void SetTag(GameObject gameObject, int tag);
+    // As if the object belonged to a content file (a prefab asset) when persistent.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void SetPersistent(Object target, bool persistent);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RegisterScript(Type type);
     // While a log capture runs: "<console kind>:<text with its file and line>" per entry.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static string[] CapturedLogEntries();

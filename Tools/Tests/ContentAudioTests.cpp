@@ -4,6 +4,8 @@
 #include "ContentFixture.h"
 #include "Kits/Audio/AudioOutput.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Testing/LogCapture.h"
@@ -116,5 +118,28 @@ TEST_F(ContentAudioTest, AudioThatCannotBeStoredIsADescriptionFault)
         EXPECT_FALSE(Build(description));
         EXPECT_EQ(std::vector<std::string>{c.message}, log.Messages());
     }
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ContentAudioTest, ListenersAndReverbZonesAreWritten)
+{
+    json description = MinimalDescription();
+    description["levels"][0]["objects"] = json::parse(R"([
+        {"name": "Ear", "components": [{"class": "AudioListener", "pathID": 50}]},
+        {"name": "Hall", "components": [{"class": "AudioReverbZone", "pathID": 60,
+            "fields": {"m_MinDistance": 2, "m_MaxDistance": 6, "m_ReverbPreset": 27, "m_Room": -700}}]}
+    ])");
+    ASSERT_TRUE(Build(description));
+    Object* listener = Load("mainData", 50);
+    ASSERT_NE(nullptr, listener);
+    EXPECT_EQ(AudioListener::kClassID, listener->GetClassID());
+    AudioReverbZone* zone = CheckedObjectCast<AudioReverbZone>(Load("mainData", 60));
+    ASSERT_NE(nullptr, zone);
+    EXPECT_FLOAT_EQ(2.0f, zone->GetMinDistance());
+    EXPECT_FLOAT_EQ(6.0f, zone->GetMaxDistance());
+    EXPECT_EQ(27, zone->GetReverbPreset());
+    EXPECT_EQ(-700, zone->GetRoom());
 }
 }  // namespace

@@ -48,4 +48,43 @@ public class MenuController : MonoBehaviour
         Application.LoadLevel("Stage");
     }
 }
+
+// Walks the dancer in a turning circle, hands it to the floor, hangs a spotlight above it and
+// prints where both stand in the world at fixed frames of the stage.
+public class StageDirector : MonoBehaviour
+{
+    int m_Frame;
+    Transform m_Dancer;
+    Transform m_Floor;
+    Transform m_Spot;
+
+    void Start()
+    {
+        m_Dancer = GameObject.FindGameObjectWithTag("Dancer").transform;
+        m_Floor = transform.Find("Floor");
+        Debug.Log("Stage: the dancer starts at " + m_Dancer.position.ToString("F3"));
+    }
+
+    void Update()
+    {
+        ++m_Frame;
+        m_Dancer.Translate(0.0f, 0.0f, 0.05f);
+        m_Dancer.Rotate(0.0f, 3.0f, 0.0f);
+        if (m_Frame == 30)
+            m_Dancer.parent = m_Floor;
+        if (m_Frame == 45)
+        {
+            m_Spot = new GameObject("Spot").transform;
+            m_Spot.parent = m_Dancer;
+            m_Spot.localPosition = new Vector3(0.0f, 2.0f, 0.0f);
+        }
+        if (m_Frame == 75)
+            m_Floor.RotateAround(Vector3.zero, Vector3.up, 90.0f);
+        if (m_Frame % 30 == 0)
+        {
+            string spot = m_Spot != null ? m_Spot.position.ToString("F3") : "none";
+            Debug.Log("Stage: frame " + m_Frame + " dancer " + m_Dancer.position.ToString("F3") + " spot " + spot);
+        }
+    }
+}
 }

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "KitTestSupport.h"
+#include "Kits/Audio/Reverb.h"
 
 using namespace AudioKit;
 using KitTest::KitFixture;
@@ -512,4 +513,61 @@ TEST(ErrorStrings, EveryCodeThePartsNameHasItsOwnText)
     }
     EXPECT_STREQ("Unknown error.", ResultText(9999));
 }
+// A short 3D tone next to the listener; what is left a tenth of a second after it ended is the
+// reverb's tail, present only when a reverb is heard and the channel sends to it.
+TEST_F(MixerTest, AReverbIsHeardInsideItsOuterDistanceFromChannelsThatSendToIt)
+{
+    struct Case
+    {
+        const char* name;
+        float listenerX;
+        bool active;
+        int channelRoom;
+        bool tail;
+    };
+    const Case cases[] = {
+        {"inside the inner distance", 0.0f, true, 0, true},
+        {"between the distances", 4.0f, true, 0, true},
+        {"outside the outer distance", 6.0f, true, 0, false},
+        {"inactive", 0.0f, false, 0, false},
+        {"channel sends nothing", 0.0f, true, -10000, false},
+    };
+    Record();
+    ASSERT_TRUE(m_Folder.Tone("short.wav", "-r 44100 -c 1 -b 16", 0.1));
+    Sound* sound = Load(m_Folder / "short.wav", kSoftware | kMode3D);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Reverb* reverb = nullptr;
+        ASSERT_EQ(kOK, m_System->CreateReverb(&reverb));
+        const Vector origin;
+        ASSERT_EQ(kOK, reverb->Set3DAttributes(&origin, 2.0f, 5.0f));
+        ASSERT_EQ(kOK, reverb->SetProperties(&GetReverbPreset(8)));
+        ASSERT_EQ(kOK, reverb->SetActive(c.active));
+        const Vector listener{c.listenerX, 0.0f, 0.0f};
+        ASSERT_EQ(kOK, m_System->Set3DListenerAttributes(0, &listener, nullptr, nullptr, nullptr));
+        Channel channel = Play(sound, true);
+        const Vector at{c.listenerX, 0.0f, 0.5f};
+        channel.Set3DAttributes(&at, nullptr);
+        ReverbChannelProperties send;
+        send.room = c.channelRoom;
+        channel.SetReverbProperties(send);
+        channel.SetPaused(false);
+        const size_t start = m_Recorder.samples.size() / 2;
+        Frames(18);
+        const double tail = Rms(start + 44100 * 12 / 60, start + 44100 * 18 / 60);
+        if (c.tail)
+            EXPECT_GT(tail, 1e-3);
+        else
+            EXPECT_LT(tail, 1e-6);
+        reverb->Release();
+    }
+    float minDistance = 0.0f;
+    Reverb* reverb = nullptr;
+    ASSERT_EQ(kOK, m_System->CreateReverb(&reverb));
+    EXPECT_EQ(kErrInvalidParam, reverb->Set3DAttributes(nullptr, 5.0f, 2.0f));
+    reverb->Get3DAttributes(nullptr, &minDistance, nullptr);
+    EXPECT_FLOAT_EQ(1.0f, minDistance);
+}
+
 }  // namespace

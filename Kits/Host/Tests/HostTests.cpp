@@ -99,8 +99,13 @@ TEST_F(HostTest, EachFrameGetsItsEventsAndTheHostActsOnItsOwn)
                       "{\"frame\":5,\"lifecycle\":\"becomeActive\"}\n"
                       "{\"frame\":6,\"quit\":true}\n"
                       "{\"frame\":6,\"alert\":{\"button\":0}}\n"
-                      "{\"frame\":7,\"alert\":{\"button\":1}}\n"))
+                      "{\"frame\":7,\"alert\":{\"button\":1}}\n"
+                      "{\"frame\":3,\"microphone\":{\"name\":\"Headset\",\"file\":\"voice.wav\"}}\n"))
         << m_StartError;
+    // Record devices are there from the start, not delivered at a frame.
+    ASSERT_EQ(1u, m_Host.GetMicrophones().size());
+    EXPECT_EQ("Headset", m_Host.GetMicrophones()[0].text);
+    EXPECT_EQ("voice.wav", m_Host.GetMicrophones()[0].file);
     // The quit ends the run after its own frame.
     EXPECT_EQ(6, Run());
 
@@ -224,7 +229,7 @@ TEST_F(HostTest, ABadScenarioStopsTheStartWithEveryBadLine)
     const std::string path = m_Folder / "scenario.jsonl";
     EXPECT_EQ("the scenario cannot be played:\n" + path +
                   ":2: has no event (events are touch, accelerometer, gyroscope, location, heading, language, "
-                  "keyboard, lifecycle, orientation, alert, webPage, screenshot, quit)\n" +
+                  "keyboard, lifecycle, orientation, alert, webPage, screenshot, quit, microphone)\n" +
                   path + ":4: \"time\" must be a number of seconds, 0 or more",
               m_StartError);
     EXPECT_FALSE(m_Host.BeginFrame(nullptr));

@@ -121,6 +121,16 @@ TEST(ScenarioParserTest, WebPagesCanLoadFailOrClose)
     EXPECT_EQ(WebPageEvent::kClosed, parser.GetEvents()[1].webPage);
 }
 
+TEST(ScenarioParserTest, AMicrophoneHasANameAndAFile)
+{
+    ScenarioParser parser;
+    ASSERT_TRUE(parser.Parse("{\"frame\":1,\"microphone\":{\"name\":\"Headset\",\"file\":\"voice.wav\"}}\n"));
+    ASSERT_EQ(1u, parser.GetEvents().size());
+    EXPECT_EQ(ScenarioEventKind::kMicrophone, parser.GetEvents()[0].kind);
+    EXPECT_EQ("Headset", parser.GetEvents()[0].text);
+    EXPECT_EQ("voice.wav", parser.GetEvents()[0].file);
+}
+
 TEST(ScenarioParserTest, ALocationLineCanSayThePositionIsUnknown)
 {
     ScenarioParser parser;
@@ -154,10 +164,10 @@ TEST(ScenarioParserTest, EveryBadLineIsReportedWithItsNumberAndReason)
          "gyroscope: \"attitude\" must be a number from -3.4e38 to 3.4e38"},
         {"{\"time\":\"soon\",\"quit\":true}", "\"time\" must be a number of seconds, 0 or more"},
         {"{\"frame\":1}", "has no event (events are touch, accelerometer, gyroscope, location, heading, language, "
-                          "keyboard, lifecycle, orientation, alert, webPage, screenshot, quit)"},
+                          "keyboard, lifecycle, orientation, alert, webPage, screenshot, quit, microphone)"},
         {"{\"frame\":1,\"tuoch\":{}}", "unknown key \"tuoch\" (events are touch, accelerometer, gyroscope, location, "
                                        "heading, language, keyboard, lifecycle, orientation, alert, webPage, "
-                                       "screenshot, quit)"},
+                                       "screenshot, quit, microphone)"},
         {"{\"frame\":1,\"language\":\"en\",\"quit\":true}",
          "has two events, \"language\" and \"quit\"; write one per line"},
         {"{\"frame\":1,\"touch\":{\"phase\":\"begin\",\"x\":1,\"y\":1}}",
@@ -183,6 +193,9 @@ TEST(ScenarioParserTest, EveryBadLineIsReportedWithItsNumberAndReason)
         {"{\"frame\":1,\"orientation\":3}",
          "orientation must be one of portrait, portraitUpsideDown, landscapeLeft, landscapeRight, faceUp, faceDown"},
         {"{\"frame\":1,\"alert\":{}}", "alert: needs \"button\""},
+        {"{\"frame\":1,\"microphone\":{\"name\":\"Headset\"}}", "microphone: \"file\" must be a string"},
+        {"{\"frame\":1,\"microphone\":{\"name\":\"Headset\",\"file\":\"\"}}",
+         "microphone: \"file\" must name a WAV file"},
         {"{\"frame\":1,\"webPage\":{\"body\":\"a\",\"close\":true}}",
          "webPage: needs exactly one of \"body\" (a page loaded), \"error\" (a page failed) or \"close\""},
         {"{\"frame\":1,\"webPage\":{\"close\":false}}", "webPage: \"close\" must be true"},

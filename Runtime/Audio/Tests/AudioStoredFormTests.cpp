@@ -1,6 +1,8 @@
 #include "AudioTestFixture.h"
 #include "Runtime/Audio/AudioEchoFilter.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioReverbFilter.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Core/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Core/Serialize/MemoryCacheWriter.h"
 
@@ -44,6 +46,13 @@ TEST_F(AudioStoredFormTest, ClassesStoreTheirFieldsInOrder)
           "panLevelCustomCurve: AnimationCurve", "spreadCustomCurve: AnimationCurve"}},
         {Create<AudioEchoFilter>(),
          {"m_Delay: unsigned int", "m_DecayRatio: float", "m_WetMix: float", "m_DryMix: float"}},
+        {Create<AudioReverbZone>(),
+         {"m_MinDistance: float", "m_MaxDistance: float", "m_ReverbPreset: int", "m_Room: int", "m_RoomHF: int",
+          "m_DecayTime: float", "m_DecayHFRatio: float", "m_Reflections: int", "m_ReflectionsDelay: float",
+          "m_Reverb: int", "m_ReverbDelay: float", "m_HFReference: float", "m_RoomRolloffFactor: float",
+          "m_Diffusion: float", "m_Density: float", "m_LFReference: float", "m_RoomLF: int"}},
+        // Nothing beyond the behaviour's own.
+        {Create<AudioListener>(), {"m_Enabled: UInt8"}},
     };
     for (const Case& c : cases)
     {

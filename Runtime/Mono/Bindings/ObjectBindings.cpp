@@ -3,14 +3,15 @@
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
 
-#include <cstdio>
 #include <iterator>
 #include <string>
 
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Loading/LevelState.h"
+#include "Runtime/Mono/Bindings/GameObjectBindings.h"
 #include "Runtime/Mono/ComponentQueries.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ObjectsFromScripts.h"
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -19,13 +20,9 @@
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectCloning.h"
-#include "Runtime/Objects/TagManager.h"
 
 namespace
 {
-// Raising skips destructors, so texts that go into a message are copied here first.
-thread_local char s_RaiseText[kManagedExceptionMessageSize];
-
 MonoBoolean Object_CompareBaseObjectsInternal(MonoObject* lhs, MonoObject* rhs)
 {
     return CompareBaseObjects(lhs, rhs);
@@ -99,22 +96,6 @@ void Object_set_hideFlags(MonoObject* self, int flags)
     ManagedObjectToNative<Object>(self)->SetHideFlags(flags);
 }
 
-// A script component is named by its script's class: the class of its script instance.
-std::string FormatObjectNameAndType(Object* object)
-{
-    if (!object)
-        return "null";
-    std::string type;
-    if (object->GetCachedClassID() == ClassID::MonoBehaviour)
-    {
-        if (MonoObject* instance = object->GetManagedWrapper())
-            type = mono_class_get_name(mono_object_get_class(instance));
-    }
-    else
-        type = std::string("OrvunEngine.") + object->GetClassName();
-    return std::string(object->GetName()) + " (" + type + ")";
-}
-
 MonoString* Object_ToString(MonoObject* self)
 {
     return StdStringToManaged(FormatObjectNameAndType(ManagedObjectToNativeOrNull<Object>(self)));
@@ -135,6 +116,12 @@ void ScriptableObject_Internal_CreateScriptableObject(MonoObject* self)
     CreateScriptableObjectForManagedObject(self);
 }
 
+// Nothing is kept dirty at run time; the object must still exist.
+void ScriptableObject_INTERNAL_CALL_SetDirty(MonoObject* self)
+{
+    ManagedObjectToNative<MonoBehaviour>(self);
+}
+
 Orvun::GameObject& GameObjectOfComponent(MonoObject* self)
 {
     Orvun::GameObject* gameObject = ManagedObjectToNative<Orvun::Component>(self)->GetGameObject();
@@ -143,16 +130,16 @@ Orvun::GameObject& GameObjectOfComponent(MonoObject* self)
     return *gameObject;
 }
 
-template <int ClassID>
+template <int ComponentClassID>
 MonoObject* Component_GetExactComponent(MonoObject* self)
 {
-    return NativeObjectToManaged(GameObjectOfComponent(self).GetComponentExactType(ClassID));
+    return NativeObjectToManaged(GameObjectOfComponent(self).GetComponentExactType(ComponentClassID));
 }
 
-template <int ClassID>
+template <int ComponentClassID>
 MonoObject* Component_GetDerivedComponent(MonoObject* self)
 {
-    return NativeObjectToManaged(GameObjectOfComponent(self).GetComponent(ClassID));
+    return NativeObjectToManaged(GameObjectOfComponent(self).GetComponent(ComponentClassID));
 }
 
 MonoObject* Component_InternalGetGameObject(MonoObject* self)
@@ -192,45 +179,24 @@ void Component_set_active(MonoObject* self, MonoBoolean active)
 
 MonoString* Component_get_tag(MonoObject* self)
 {
-    const std::string& name = TagToString(GameObjectOfComponent(self).GetTag());
-    if (name.empty())
-        RaiseOrvunException("GameObject has undefined tag!");
-    return StdStringToManaged(name);
-}
-
-// The tag number of the name; an unregistered name raises OrvunException.
-int StringToTagOrRaise(MonoString* managedName)
-{
-    int tag;
-    {
-        const std::string name = ConvertManagedString(managedName);
-        tag = StringToTag(name);
-        if (tag == -1)
-            snprintf(s_RaiseText, sizeof(s_RaiseText), "%s", name.c_str());
-    }
-    if (tag == -1)
-        RaiseOrvunException("Tag: %s is not defined!", s_RaiseText);
-    return tag;
+    return TagNameOrRaise(GameObjectOfComponent(self));
 }
 
 void Component_set_tag(MonoObject* self, MonoString* name)
 {
-    Orvun::GameObject& gameObject = GameObjectOfComponent(self);
-    gameObject.SetTag(static_cast<uint16_t>(StringToTagOrRaise(name)));
+    SetTagByName(GameObjectOfComponent(self), name);
 }
 
 MonoBoolean Component_CompareTag(MonoObject* self, MonoString* name)
 {
-    Orvun::GameObject& gameObject = GameObjectOfComponent(self);
-    return StringToTagOrRaise(name) == gameObject.GetTag();
+    return CompareTagByName(GameObjectOfComponent(self), name);
 }
 
 // The options are accepted and have no effect.
-template <bool (*Send)(Orvun::GameObject&, const char*, MonoObject*)>
+template <ScriptMessageSender Send>
 void Component_SendMessageVariant(MonoObject* self, MonoString* methodName, MonoObject* value, int /*options*/)
 {
-    Orvun::GameObject& gameObject = GameObjectOfComponent(self);
-    Send(gameObject, ConvertManagedString(methodName).c_str(), value);
+    SendMessageFromScript(Send, GameObjectOfComponent(self), methodName, value);
 }
 
 const InternalCallEntry kObjectBindings[] = {
@@ -256,24 +222,25 @@ const InternalCallEntry kObjectBindings[] = {
     {"OrvunEngine.ScriptableObject::CreateInstanceFromType", BindingFunction(ScriptableObject_CreateInstanceFromType)},
     {"OrvunEngine.ScriptableObject::Internal_CreateScriptableObject",
      BindingFunction(ScriptableObject_Internal_CreateScriptableObject)},
-    {"OrvunEngine.Component::InternalGetTransform", BindingFunction(Component_GetExactComponent<4>)},
-    {"OrvunEngine.Component::get_camera", BindingFunction(Component_GetExactComponent<20>)},
-    {"OrvunEngine.Component::get_light", BindingFunction(Component_GetExactComponent<108>)},
-    {"OrvunEngine.Component::get_animation", BindingFunction(Component_GetExactComponent<111>)},
-    {"OrvunEngine.Component::get_rigidbody", BindingFunction(Component_GetDerivedComponent<54>)},
-    {"OrvunEngine.Component::get_rigidbody2D", BindingFunction(Component_GetDerivedComponent<50>)},
-    {"OrvunEngine.Component::get_constantForce", BindingFunction(Component_GetDerivedComponent<75>)},
-    {"OrvunEngine.Component::get_renderer", BindingFunction(Component_GetDerivedComponent<25>)},
-    {"OrvunEngine.Component::get_audio", BindingFunction(Component_GetDerivedComponent<82>)},
-    {"OrvunEngine.Component::get_guiText", BindingFunction(Component_GetDerivedComponent<132>)},
-    {"OrvunEngine.Component::get_networkView", BindingFunction(Component_GetDerivedComponent<148>)},
-    {"OrvunEngine.Component::get_guiElement", BindingFunction(Component_GetDerivedComponent<133>)},
-    {"OrvunEngine.Component::get_guiTexture", BindingFunction(Component_GetDerivedComponent<131>)},
-    {"OrvunEngine.Component::get_collider", BindingFunction(Component_GetDerivedComponent<56>)},
-    {"OrvunEngine.Component::get_collider2D", BindingFunction(Component_GetDerivedComponent<53>)},
-    {"OrvunEngine.Component::get_hingeJoint", BindingFunction(Component_GetDerivedComponent<59>)},
-    {"OrvunEngine.Component::get_particleEmitter", BindingFunction(Component_GetDerivedComponent<88>)},
-    {"OrvunEngine.Component::get_particleSystem", BindingFunction(Component_GetDerivedComponent<198>)},
+    {"OrvunEngine.ScriptableObject::INTERNAL_CALL_SetDirty", BindingFunction(ScriptableObject_INTERNAL_CALL_SetDirty)},
+    {"OrvunEngine.Component::InternalGetTransform", BindingFunction(Component_GetExactComponent<ClassID::Transform>)},
+    {"OrvunEngine.Component::get_camera", BindingFunction(Component_GetExactComponent<ClassID::Camera>)},
+    {"OrvunEngine.Component::get_light", BindingFunction(Component_GetExactComponent<ClassID::Light>)},
+    {"OrvunEngine.Component::get_animation", BindingFunction(Component_GetExactComponent<ClassID::Animation>)},
+    {"OrvunEngine.Component::get_rigidbody", BindingFunction(Component_GetDerivedComponent<ClassID::Rigidbody>)},
+    {"OrvunEngine.Component::get_rigidbody2D", BindingFunction(Component_GetDerivedComponent<ClassID::Rigidbody2D>)},
+    {"OrvunEngine.Component::get_constantForce", BindingFunction(Component_GetDerivedComponent<ClassID::ConstantForce>)},
+    {"OrvunEngine.Component::get_renderer", BindingFunction(Component_GetDerivedComponent<ClassID::Renderer>)},
+    {"OrvunEngine.Component::get_audio", BindingFunction(Component_GetDerivedComponent<ClassID::AudioSource>)},
+    {"OrvunEngine.Component::get_guiText", BindingFunction(Component_GetDerivedComponent<ClassID::GUIText>)},
+    {"OrvunEngine.Component::get_networkView", BindingFunction(Component_GetDerivedComponent<ClassID::NetworkView>)},
+    {"OrvunEngine.Component::get_guiElement", BindingFunction(Component_GetDerivedComponent<ClassID::GUIElement>)},
+    {"OrvunEngine.Component::get_guiTexture", BindingFunction(Component_GetDerivedComponent<ClassID::GUITexture>)},
+    {"OrvunEngine.Component::get_collider", BindingFunction(Component_GetDerivedComponent<ClassID::Collider>)},
+    {"OrvunEngine.Component::get_collider2D", BindingFunction(Component_GetDerivedComponent<ClassID::Collider2D>)},
+    {"OrvunEngine.Component::get_hingeJoint", BindingFunction(Component_GetDerivedComponent<ClassID::HingeJoint>)},
+    {"OrvunEngine.Component::get_particleEmitter", BindingFunction(Component_GetDerivedComponent<ClassID::ParticleEmitter>)},
+    {"OrvunEngine.Component::get_particleSystem", BindingFunction(Component_GetDerivedComponent<ClassID::ParticleSystem>)},
     {"OrvunEngine.Component::InternalGetGameObject", BindingFunction(Component_InternalGetGameObject)},
     {"OrvunEngine.Component::GetComponent", BindingFunction(Component_GetComponent)},
     {"OrvunEngine.Component::GetComponents", BindingFunction(Component_GetComponents)},

@@ -114,10 +114,18 @@ MonoObject* Resources_GetBuiltinResource(MonoReflectionType* type, MonoString* p
     return wrapper && mono_object_isinst(wrapper, klass) ? wrapper : nullptr;
 }
 
+// There are no asset paths in a player.
+MonoObject* Resources_LoadAssetAtPath(MonoString*, MonoReflectionType* type)
+{
+    CheckArgumentNotNull(reinterpret_cast<MonoObject*>(type));
+    return nullptr;
+}
+
 const InternalCallEntry kResourcesBindings[] = {
     {"OrvunEngine.Resources::Load", reinterpret_cast<const void*>(Resources_Load)},
     {"OrvunEngine.Resources::LoadAll", reinterpret_cast<const void*>(Resources_LoadAll)},
     {"OrvunEngine.Resources::GetBuiltinResource", reinterpret_cast<const void*>(Resources_GetBuiltinResource)},
+    {"OrvunEngine.Resources::LoadAssetAtPath", reinterpret_cast<const void*>(Resources_LoadAssetAtPath)},
 };
 }  // namespace
 

@@ -154,6 +154,12 @@ MonoObject* Natives_NewTextAsset(MonoString* name, MonoString* text, bool persis
     return NativeObjectToManaged(asset);
 }
 
+// As if the object belonged to a content file (a prefab asset) when persistent.
+void Natives_SetPersistent(MonoObject* object, bool persistent)
+{
+    ManagedObjectToNative<Object>(object)->SetIsPersistent(persistent);
+}
+
 void Natives_SetTag(MonoObject* gameObject, int tag)
 {
     ManagedObjectToNative<Orvun::GameObject>(gameObject)->SetTag(static_cast<uint16_t>(tag));
@@ -186,6 +192,7 @@ const InternalCallEntry kRunnerInternalCalls[] = {
     {"OrvunEngineTests.SceneNatives::SetSelfActive", reinterpret_cast<const void*>(Natives_SetSelfActive)},
     {"OrvunEngineTests.SceneNatives::NewTextAsset", reinterpret_cast<const void*>(Natives_NewTextAsset)},
     {"OrvunEngineTests.SceneNatives::SetTag", reinterpret_cast<const void*>(Natives_SetTag)},
+    {"OrvunEngineTests.SceneNatives::SetPersistent", reinterpret_cast<const void*>(Natives_SetPersistent)},
     {"OrvunEngineTests.Natives::RoundTripString", reinterpret_cast<const void*>(Natives_RoundTripString)},
     {"OrvunEngineTests.Natives::ReverseInts", reinterpret_cast<const void*>(Natives_ReverseInts)},
     {"OrvunEngineTests.Natives::RaiseArgument", reinterpret_cast<const void*>(Natives_RaiseArgument)},

@@ -231,7 +231,7 @@ TEST_F(ManagedWrapperTest, MapsManagedClassesToClassIDsAndBack)
     const Case toClass[] = {
         {"own class", EngineClass("Camera"), 20},
         {"own class of a texture", EngineClass("RenderTexture"), 84},
-        {"a renderer shown as its nearest ancestor, Component", EngineClass("Component"), 23},
+        {"a mesh renderer shown as its nearest ancestor, Renderer", EngineClass("Renderer"), 23},
         {"own class of a 2D texture", EngineClass("Texture2D"), 28},
         {"a 3D texture shown as Texture", EngineClass("Texture"), 117},
         {"own class of a text asset", EngineClass("TextAsset"), 49},

@@ -23,6 +23,7 @@
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/UserAuthorizationManager.h"
 
 namespace
 {
@@ -302,6 +303,30 @@ void Application_set_backgroundLoadingPriority(int priority)
     GetPreloadManager().SetThreadPriority(priority);
 }
 
+MonoObject* Application_RequestUserAuthorization(int mode)
+{
+    AsyncOperation* operation = GetUserAuthorizationManager().RequestUserAuthorization(static_cast<uint32_t>(mode));
+    // The managed operation takes its own reference; the caller's is dropped.
+    MonoObject* managed = AsyncOperationToManaged(operation);
+    operation->Release();
+    return managed;
+}
+
+MonoBoolean Application_HasUserAuthorization(int mode)
+{
+    return GetUserAuthorizationManager().HasUserAuthorization(static_cast<uint32_t>(mode));
+}
+
+void Application_ReplyToUserAuthorizationRequest(MonoBoolean granted, MonoBoolean remember)
+{
+    GetUserAuthorizationManager().ReplyToUserAuthorizationRequest(granted, remember);
+}
+
+int Application_GetUserAuthorizationRequestMode_Internal()
+{
+    return static_cast<int>(GetUserAuthorizationManager().GetRequestedMode());
+}
+
 MonoBoolean Debug_get_isDebugBuild()
 {
     return GetBuildSettings().isDebugBuild;
@@ -349,6 +374,12 @@ const InternalCallEntry kApplicationBindings[] = {
     {"OrvunEngine.Application::SetLogCallbackDefined", BindingFunction(Application_SetLogCallbackDefined)},
     {"OrvunEngine.Application::get_backgroundLoadingPriority", BindingFunction(Application_get_backgroundLoadingPriority)},
     {"OrvunEngine.Application::set_backgroundLoadingPriority", BindingFunction(Application_set_backgroundLoadingPriority)},
+    {"OrvunEngine.Application::RequestUserAuthorization", BindingFunction(Application_RequestUserAuthorization)},
+    {"OrvunEngine.Application::HasUserAuthorization", BindingFunction(Application_HasUserAuthorization)},
+    {"OrvunEngine.Application::ReplyToUserAuthorizationRequest",
+     BindingFunction(Application_ReplyToUserAuthorizationRequest)},
+    {"OrvunEngine.Application::GetUserAuthorizationRequestMode_Internal",
+     BindingFunction(Application_GetUserAuthorizationRequestMode_Internal)},
     {"OrvunEngine.Debug::get_isDebugBuild", BindingFunction(Debug_get_isDebugBuild)},
 };
 }  // namespace

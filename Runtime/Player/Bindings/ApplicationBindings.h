@@ -1,6 +1,7 @@
 #pragma once
 // The internal calls behind the managed Application class (levels, quitting, player settings,
-// versions, frame rate, the script log callback, the loading priority) and Debug.isDebugBuild.
+// versions, frame rate, the script log callback, the loading priority, the user's authorizations)
+// and Debug.isDebugBuild.
 
 #include <string>
 

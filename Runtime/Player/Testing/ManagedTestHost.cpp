@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Runtime/Core/Files/ApplicationFolders.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
@@ -14,6 +15,8 @@
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Player/UserAuthorizationManager.h"
 #include "Testing/TempFolder.h"
 
 namespace
@@ -28,8 +31,16 @@ MonoString* PlayerNatives_LastScreenshot()
     return StdStringToManaged(s_Screenshot);
 }
 
+// What the GUI asks the user-authorization manager for every frame.
+MonoObject* PlayerNatives_UserAuthorizationDialog()
+{
+    MonoBehaviour* dialog = GetUserAuthorizationManager().GetDialogBehaviour();
+    return dialog ? dialog->GetInstance() : nullptr;
+}
+
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.PlayerNatives::LastScreenshot", BindingFunction(PlayerNatives_LastScreenshot)},
+    {"OrvunEngineTests.PlayerNatives::UserAuthorizationDialog", BindingFunction(PlayerNatives_UserAuthorizationDialog)},
 };
 
 void AddBindings()
@@ -43,8 +54,8 @@ void AnnounceClasses()
     AnnouncePlayerClasses();
 }
 
-// A build of two levels whose files are not there, so nothing can load; a shell with a sandbox of
-// its own (its folders not made yet) on a local network that records screenshots and cannot open
+// A build of two levels whose files are not there, so nothing can load; a clock at rest; a shell
+// with a sandbox of its own (its folders not made yet) on a local network that records screenshots and cannot open
 // URLs or tell its language.
 void StartManagers()
 {
@@ -59,6 +70,7 @@ void StartManagers()
     };
     SetGameManager(kPlayerSettingsSlot, CreateGameManagerFromCode(PlayerSettings::kClassID));
     SetGameManager(kInputManagerSlot, CreateGameManagerFromCode(InputManager::kClassID));
+    SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));
     GameManager* buildSettings = CreateGameManagerFromCode(BuildSettings::kClassID);
     SetGameManager(kBuildSettingsSlot, buildSettings);
     static_cast<BuildSettings*>(buildSettings)->levels = {"Assets/Title.unity", "Assets/Stage.unity"};

@@ -195,11 +195,11 @@ TEST_F(TimeManagerTest, FixedAndMaximumStepsAreClamped)
     m_Time->SetMaximumDeltaTime(0.5f);
     EXPECT_EQ(0.5f, m_Time->GetMaximumDeltaTime());
 
-    // A NaN step would grant fixed steps forever; it becomes the smallest step instead.
+    // A NaN step becomes the largest step; a NaN maximum the fixed step.
     m_Time->SetFixedDeltaTime(std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ(0.0001f, m_Time->GetFixedDeltaTime());
+    EXPECT_EQ(10.0f, m_Time->GetFixedDeltaTime());
     m_Time->SetMaximumDeltaTime(std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ(0.0001f, m_Time->GetMaximumDeltaTime());
+    EXPECT_EQ(10.0f, m_Time->GetMaximumDeltaTime());
 }
 
 TEST_F(TimeManagerTest, ALoadedLevelGetsAStillFrameThenANominalOne)
@@ -299,7 +299,7 @@ const StoredCase kStoredCases[] = {
     {"a maximum below the step", 0.02f, 0.001f, 1.0f, 0.02f, 0.02f, 1.0f},
     {"a scale above 100", 0.02f, 0.1f, 1000.0f, 0.02f, 0.1f, 100.0f},
     {"a negative scale", 0.02f, 0.1f, -4.0f, 0.02f, 0.1f, 0.0f},
-    {"NaN everywhere", std::nanf(""), std::nanf(""), std::nanf(""), 0.0001f, 0.0001f, 1.0f},
+    {"NaN everywhere", std::nanf(""), std::nanf(""), std::nanf(""), 10.0f, 10.0f, 1.0f},
 };
 
 TEST_F(TimeManagerTest, LoadingRepairsStoredSettingsTheSettersWouldRefuse)

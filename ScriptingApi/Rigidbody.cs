@@ -1,0 +1,7 @@
+namespace OrvunEngine
+{
+// A body of the 3D physics simulation; its members come with the physics API.
+public class Rigidbody : Component
+{
+}
+}
