@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/ShaderTags.h"
 
 namespace ShaderLab
 {
@@ -58,6 +59,7 @@ void CleanupShaderLab()
 void CleanupNameRegistries()
 {
     FastPropertyName::Cleanup();
+    CleanupShaderTags();
     CleanupShaderKeywords();
 }
 

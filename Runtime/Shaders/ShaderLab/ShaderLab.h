@@ -15,7 +15,7 @@ class TexEnv;
 void InitShaderLab();
 // The global sheet, the default and built-in environments, then the name registries.
 void CleanupShaderLab();
-// The property name and keyword registries.
+// The property name, tag and keyword registries.
 void CleanupNameRegistries();
 
 // Null before InitShaderLab.
