@@ -20,6 +20,7 @@
 #include "Runtime/Objects/ModuleRegistration.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/PlayerLoopServices.h"
+#include "Runtime/Player/UserAuthorizationManager.h"
 
 namespace
 {
@@ -116,5 +117,8 @@ void ConnectAudio()
     scripts.setDspBypass = [](void* dsp, bool bypass) {
         if (IAudio* audio = GetAudioInterface())
             audio->SetDSPBypass(dsp, bypass);
+    };
+    GetMicrophoneAuthorization() = [] {
+        return GetUserAuthorizationManager().HasUserAuthorization(kUserAuthorizationMicrophone);
     };
 }

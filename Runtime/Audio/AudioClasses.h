@@ -2,8 +2,9 @@
 // The audio module joins the engine: AnnounceAudioModule hands the module's class registrations
 // to the engine's module list and installs the module as the engine's IAudio (for programs that
 // only need the classes: the tools, tests); ConnectAudio does that and fills the audio entries of
-// the player loop's, the engine's and the script components' service tables. Once, at start-up,
-// before the engine starts.
+// the player loop's, the engine's and the script components' service tables, and lets the
+// microphone record only with the user's authorization. Once, at start-up, before the engine
+// starts.
 
 void AnnounceAudioModule();
 void ConnectAudio();

@@ -673,14 +673,27 @@ AudioManager* GetAudioManagerIfExists()
     return static_cast<AudioManager*>(GetGameManagerIfExists(kAudioManagerSlot));
 }
 
-// Recording has no permission gate of its own: the process is authorised for the microphone
-// from the start.
+std::function<bool()>& GetMicrophoneAuthorization()
+{
+    static std::function<bool()> s_Authorization;
+    return s_Authorization;
+}
+
+namespace
+{
+bool MicrophoneAuthorized()
+{
+    const std::function<bool()>& authorization = GetMicrophoneAuthorization();
+    return authorization && authorization();
+}
+}  // namespace
+
 std::vector<std::string> AudioManager::GetRecordDevices()
 {
     m_MicrophoneDevices.clear();
     std::vector<std::string> names;
     int count = 0;
-    if (!m_Initialized || m_System->GetRecordNumDrivers(&count) != AudioKit::kOK)
+    if (!m_Initialized || !MicrophoneAuthorized() || m_System->GetRecordNumDrivers(&count) != AudioKit::kOK)
         return names;
     for (int i = 0; i < count; ++i)
     {
@@ -707,6 +720,12 @@ int AudioManager::StartRecord(int device, bool loop, int seconds, int frequency)
 {
     if (!m_Initialized)
         return 0;
+    if (!MicrophoneAuthorized())
+    {
+        ErrorString("The user has not allowed the microphone; ask with Application.RequestUserAuthorization"
+                    "(UserAuthorization.Microphone) and record once Application.HasUserAuthorization says yes");
+        return 0;
+    }
     if (seconds < 1)
     {
         ErrorString("Length of the recording must be greater than zero (0)");

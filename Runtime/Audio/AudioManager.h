@@ -8,6 +8,7 @@
 // readers; those touch only the kit, source snapshots and the script buffer cache.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -105,11 +106,12 @@ public:
                              int instanceID);
 
     // The record drivers' names, made unique by " 1", " 2", ... after a repeated one; empty
-    // without a kit system.
+    // without a kit system or without the user's leave to use the microphone.
     std::vector<std::string> GetRecordDevices();
     // 0 for a name no driver has.
     int GetMicrophoneDeviceID(const std::string& name);
-    // The instance ID of a new clip "Microphone" the driver records into, or 0 (logged).
+    // The instance ID of a new clip "Microphone" the driver records into, or 0 (logged, also when
+    // the user has not allowed the microphone).
     int StartRecord(int device, bool loop, int seconds, int frequency);
     bool EndRecord(int device);
     bool IsRecording(int device);
@@ -179,3 +181,7 @@ private:
 
 AudioManager& GetAudioManager();
 AudioManager* GetAudioManagerIfExists();
+
+// Whether the user allows the microphone, asked before every listing and start of a recording.
+// ConnectAudio fills it from the user-authorization manager; left empty, nothing records.
+std::function<bool()>& GetMicrophoneAuthorization();

@@ -9,6 +9,12 @@
 class AsyncOperation;
 class MonoBehaviour;
 
+enum UserAuthorizationMode : uint32_t
+{
+    kUserAuthorizationWebCam = 1,
+    kUserAuthorizationMicrophone = 2,
+};
+
 class UserAuthorizationManager
 {
 public:

@@ -1,12 +1,28 @@
 #include "AudioTestFixture.h"
 
+#include <functional>
 #include <vector>
+
+#include "Runtime/Player/UserAuthorizationManager.h"
 
 namespace
 {
+// Connected as the player is, so recording asks the real user-authorization manager, which
+// grants the microphone from the start.
 class MicrophoneTest : public AudioTest
 {
 protected:
+    void SetUp() override
+    {
+        AudioTest::SetUp();
+        ConnectAudio();
+    }
+    void TearDown() override
+    {
+        GetMicrophoneAuthorization() = nullptr;
+        AudioTest::TearDown();
+    }
+
     // The kit starts again with the record drivers of the devices.
     void Devices(const std::vector<AudioKit::RecordDevice>& devices)
     {
@@ -94,5 +110,39 @@ TEST_F(MicrophoneTest, BadStartsLogTheirErrorAndLeaveNoClip)
     Object::FindObjectsOfType(AudioClip::kClassID, &after, false);
     EXPECT_EQ(before.size(), after.size());
     EXPECT_FALSE(m_Manager->IsRecording(0));
+}
+TEST_F(MicrophoneTest, WithoutTheUsersAuthorizationNothingIsListedOrRecorded)
+{
+    ASSERT_TRUE(GetUserAuthorizationManager().HasUserAuthorization(kUserAuthorizationMicrophone));
+    const std::string voice = Tone("voice.wav", "-r 44100 -c 1 -b 16", 1.0);
+    Devices({{"Headset", voice}});
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> authorization;
+    };
+    // A user who said no cannot be made here: this platform grants the microphone from the start.
+    const Case cases[] = {{"not connected", nullptr}, {"the user said no", [] { return false; }}};
+    std::vector<Object*> before;
+    Object::FindObjectsOfType(AudioClip::kClassID, &before, false);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GetMicrophoneAuthorization() = c.authorization;
+        EXPECT_TRUE(m_Manager->GetRecordDevices().empty());
+        LogCapture capture;
+        EXPECT_EQ(0, m_Manager->StartRecord(0, false, 1, 44100));
+        EXPECT_TRUE(capture.Contains("The user has not allowed the microphone")) << capture.AllText();
+        EXPECT_FALSE(m_Manager->IsRecording(0));
+    }
+    std::vector<Object*> after;
+    Object::FindObjectsOfType(AudioClip::kClassID, &after, false);
+    EXPECT_EQ(before.size(), after.size());
+
+    // Connected again, the real manager's grant lets the same device record.
+    ConnectAudio();
+    EXPECT_EQ(std::vector<std::string>{"Headset"}, m_Manager->GetRecordDevices());
+    EXPECT_NE(0, m_Manager->StartRecord(0, false, 1, 44100));
+    EXPECT_TRUE(m_Manager->IsRecording(0));
 }
 }  // namespace
