@@ -190,7 +190,8 @@ enum NormalizationMode
 };
 
 // Transform type: bits 0-1 the normalization mode, bit 2 a mirrored scale (flip the front face).
-enum TransformType
+// The values are those of the object model's transform-type bits, which are passed straight on.
+enum GfxTransformType
 {
     kTransformNoScale = 0,
     kTransformUniformScale = 1,
