@@ -152,10 +152,9 @@ public:
 
     bool String(const char* key, std::string& out)
     {
-        const json& value = m_Object[key];
-        if (!value.is_string())
+        if (!Has(key) || !m_Object[key].is_string())
             return Fail(std::string("\"") + key + "\" must be a string");
-        out = value.get<std::string>();
+        out = m_Object[key].get<std::string>();
         return true;
     }
 

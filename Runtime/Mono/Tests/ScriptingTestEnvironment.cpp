@@ -21,7 +21,13 @@ std::string s_StartupLog;
 bool s_Started = false;
 
 void Natives_RaiseNull() { RaiseNullException("native %s", "null"); }
-void Natives_RaiseLongArgument(int length) { RaiseArgumentException("%s", std::string(length, 'x').c_str()); }
+void Natives_RaiseLongArgument(int length)
+{
+    // The raise never returns, so the text must not live on this frame.
+    static std::string s_Text;
+    s_Text.assign(length, 'x');
+    RaiseArgumentException("%s", s_Text.c_str());
+}
 void Natives_RaiseOutOfRange() { RaiseOutOfRangeException("index %d", 7); }
 void Natives_RaiseSecurity() { RaiseSecurityException("not allowed"); }
 void Natives_RaiseOrvun() { RaiseOrvunException("engine said %d", 3); }
