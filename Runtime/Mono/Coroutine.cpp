@@ -6,6 +6,7 @@
 #include <mono/metadata/object.h>
 
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "Runtime/Core/Logging/FormatString.h"
@@ -27,6 +28,8 @@ constexpr int kNextFrame = kRunDynamicFrameRate | kWaitForNextFrame;
 
 // Finalisers hand their releases over here; the main thread runs them.
 Mutex s_PendingMutex;
+// Records whose coroutine has ended but whose script handle is not finalised yet; main thread.
+std::unordered_set<Coroutine*> s_AwaitingFinaliser;
 std::vector<Coroutine*> s_PendingReleases;
 
 CommonScriptingClasses& Common()
@@ -241,6 +244,7 @@ void FinishManagedRelease(Coroutine* record)
         ErrorString("coroutine->IsInList()");
         record->listNode.RemoveFromList();
     }
+    s_AwaitingFinaliser.erase(record);
     DeleteRecord(record);
 }
 }  // namespace
@@ -344,6 +348,8 @@ void ReleaseCoroutine(void* userData)
     record->enumeratorHandle = 0;
     if (!record->referencedByManaged)
         DeleteRecord(record);
+    else
+        s_AwaitingFinaliser.insert(record);
 }
 
 void ReleaseCoroutineFromManaged(Coroutine* record)
@@ -360,6 +366,14 @@ void ReleaseCoroutineFromManaged(Coroutine* record)
     s_PendingMutex.Lock();
     s_PendingReleases.push_back(record);
     s_PendingMutex.Unlock();
+}
+
+void DeleteCoroutinesAwaitingFinalisers()
+{
+    ProcessPendingCoroutineReleases();
+    for (Coroutine* record : s_AwaitingFinaliser)
+        DeleteRecord(record);
+    s_AwaitingFinaliser.clear();
 }
 
 void ProcessPendingCoroutineReleases()

@@ -46,6 +46,9 @@ void ReleaseCoroutine(void* record);
 void ReleaseCoroutineFromManaged(Coroutine* record);
 // Runs the releases handed over by finalisers; main thread.
 void ProcessPendingCoroutineReleases();
+// Once the runtime is gone no finaliser will release them: frees the ended records that only
+// script handles still held.
+void DeleteCoroutinesAwaitingFinalisers();
 
 // A managed OrvunEngine.Coroutine for the record, null for null.
 MonoObject* CoroutineToManaged(Coroutine* record);

@@ -25,6 +25,7 @@
 #include "Runtime/Mono/Bindings/RandomBindings.h"
 #include "Runtime/Mono/Bindings/ResourcesBindings.h"
 #include "Runtime/Mono/Bindings/TransformBindings.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingInternalCalls.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
@@ -154,6 +155,7 @@ void CleanupScriptingRuntime()
     // threads it still knows before it releases the root domain.
     SetScriptingBridge(nullptr);
     mono_jit_cleanup(mono_get_root_domain());
+    DeleteCoroutinesAwaitingFinalisers();
     s_State = kShutDown;
     s_PlatformAssemblyFolders.clear();
 }
