@@ -445,21 +445,21 @@ float NumberAt(const json& value, const char* key, float fallback, const std::st
 void ContentBuilder::MakeSprite(const PlannedObject& planned, Sprite& sprite) const
 {
     const std::string path = planned.declaredAt + ".sprite";
-    const json& spec = planned.sprite;
-    if (!spec.is_object())
+    const json& described = planned.sprite;
+    if (!described.is_object())
         FailAt(path, "must be an object with the keys texture, rect, pivot, pixelsToUnits, extrude, meshType");
-    for (auto it = spec.begin(); it != spec.end(); ++it)
+    for (auto it = described.begin(); it != described.end(); ++it)
         if (it.key() != "texture" && it.key() != "rect" && it.key() != "pivot" && it.key() != "pixelsToUnits" &&
             it.key() != "extrude" && it.key() != "meshType")
             FailAt(path, "has no key '" + it.key() + "'; its keys are texture, rect, pivot, pixelsToUnits, extrude, "
                                                    "meshType");
-    if (!spec.contains("texture") || !spec.contains("rect"))
+    if (!described.contains("texture") || !described.contains("rect"))
         FailAt(path, "needs a texture and a rect");
     Texture2D* texture = dynamic_cast<Texture2D*>(
-        Object::IDToPointer(Resolve(spec["texture"], "PPtr<Texture2D>", path + ".texture")));
+        Object::IDToPointer(Resolve(described["texture"], "PPtr<Texture2D>", path + ".texture")));
     if (!texture || !texture->GetImageData())
         FailAt(path + ".texture", "must refer to a Texture2D of the description that keeps its pixels");
-    const json& rectValue = spec["rect"];
+    const json& rectValue = described["rect"];
     if (!rectValue.is_object())
         FailAt(path + ".rect", "must be an object with the keys x, y, width, height");
     const Rectf rect(NumberAt(rectValue, "x", 0, path + ".rect"), NumberAt(rectValue, "y", 0, path + ".rect"),
@@ -468,16 +468,16 @@ void ContentBuilder::MakeSprite(const PlannedObject& planned, Sprite& sprite) co
           rect.y + rect.height <= texture->ImageHeight()))
         FailAt(path + ".rect", FormatString("must be a non-empty rectangle inside the %dx%d texture",
                                             texture->ImageWidth(), texture->ImageHeight()));
-    const json pivotValue = spec.value("pivot", json::object());
+    const json pivotValue = described.value("pivot", json::object());
     const Vector2f pivot(NumberAt(pivotValue, "x", 0.5f, path + ".pivot"),
                          NumberAt(pivotValue, "y", 0.5f, path + ".pivot"));
-    const float pixelsToUnits = NumberAt(spec, "pixelsToUnits", 100.0f, path);
+    const float pixelsToUnits = NumberAt(described, "pixelsToUnits", 100.0f, path);
     if (!(pixelsToUnits > 0))
         FailAt(path + ".pixelsToUnits", "must be above 0");
-    const json extrude = spec.value("extrude", json(0));
+    const json extrude = described.value("extrude", json(0));
     if (!extrude.is_number_integer() || extrude.get<long long>() < 0 || extrude.get<long long>() > 32)
         FailAt(path + ".extrude", "must be a whole number of pixels from 0 to 32");
-    const json meshType = spec.value("meshType", json(Sprite::kMeshTypeTight));
+    const json meshType = described.value("meshType", json(Sprite::kMeshTypeTight));
     if (!meshType.is_number_integer() || (meshType.get<int>() != 0 && meshType.get<int>() != 1))
         FailAt(path + ".meshType", "must be 0 (the full rectangle) or 1 (a tight mesh)");
     sprite.Create(texture, rect, pivot, pixelsToUnits, extrude.get<uint32_t>(), meshType.get<int>());
