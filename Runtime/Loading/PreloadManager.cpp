@@ -69,31 +69,22 @@ void UploadTexturesFinishedOnLoadingThread()
 
 void PreloadManager::UpdatePreloading(bool force)
 {
-    if (!m_Thread.IsRunning() && !m_QuitRequested.load(std::memory_order_acquire))
+    bool queued = false;
     {
-        bool queued = false;
-        {
-            Mutex::AutoLock lock(m_QueueMutex);
-            queued = !m_Queue.empty();
-        }
-        if (queued)
-        {
-            m_ScriptingDomain = QueryService(s_Scripting.currentDomain, nullptr);
-            m_ThreadFinished.store(false, std::memory_order_release);
-            m_Thread.Run(&PreloadManager::LoadingThreadEntry, this, kThreadStackSize);
-        }
+        Mutex::AutoLock lock(m_QueueMutex);
+        queued = !m_Queue.empty();
     }
-    else
+    if (queued && !m_Thread.IsRunning() && !m_QuitRequested.load(std::memory_order_acquire))
+    {
+        m_ScriptingDomain = QueryService(s_Scripting.currentDomain, nullptr);
+        m_ThreadFinished.store(false, std::memory_order_release);
+        m_Thread.Run(&PreloadManager::LoadingThreadEntry, this, kThreadStackSize);
+    }
+    else if (queued)
     {
         // Woken at the frame's preloading step rather than when queued, so that what one frame
         // queues is taken together, highest priority first.
-        bool queued = false;
-        {
-            Mutex::AutoLock lock(m_QueueMutex);
-            queued = !m_Queue.empty();
-        }
-        if (queued)
-            m_WorkAvailable.Signal();
+        m_WorkAvailable.Signal();
     }
     UploadTexturesFinishedOnLoadingThread();
     if (PersistentManager* manager = GetPersistentManager())
