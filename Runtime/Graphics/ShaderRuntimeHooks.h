@@ -1,5 +1,5 @@
 #pragma once
-// What the device needs of the shader runtime, which lives above it: its texture environments
+// What the device needs of the shader runtime, which lives above it: its texture stages
 // and sub-programs are opaque here. The shader module fills the slots when it connects; until
 // then passes with texture stages are not supported and sub-programs are not destroyed by the
 // device.
@@ -12,7 +12,7 @@ class VertexChannelBindings;
 namespace ShaderLab
 {
 class SubProgram;
-class TexEnv;
+struct TextureStage;
 }
 
 // A fixed-function pass's texture stage: the texture and constant colour properties it reads and
@@ -28,7 +28,7 @@ struct TextureStageDesc
 
 struct ShaderRuntimeHooks
 {
-    bool (*describeTextureStage)(const ShaderLab::TexEnv* stage, TextureStageDesc& outDesc) = nullptr;
+    bool (*describeTextureStage)(const ShaderLab::TextureStage* stage, TextureStageDesc& outDesc) = nullptr;
     void (*destroySubProgram)(ShaderLab::SubProgram* subProgram) = nullptr;
     // The sub-program's program, its parameters for the fog mode and its channel bindings.
     bool (*getSubProgramParts)(ShaderLab::SubProgram* subProgram, int fogMode, GpuProgram*& outProgram,

@@ -24,7 +24,7 @@ TextureCombinerSetGLES20* CombinerSet(TextureCombinersHandle handle)
 }
 }
 
-TextureCombinersHandle GfxDeviceGLES20::CreateTextureCombiners(int count, ShaderLab::TexEnv* const* texEnvs,
+TextureCombinersHandle GfxDeviceGLES20::CreateTextureCombiners(int count, const ShaderLab::TextureStage* const* stages,
                                                                const ShaderPropertySource*, bool, bool)
 {
     // Three attributes besides the texture coordinates: position, normal and colour.
@@ -36,7 +36,7 @@ TextureCombinersHandle GfxDeviceGLES20::CreateTextureCombiners(int count, Shader
     TextureCombinerSetGLES20* set = new TextureCombinerSetGLES20();
     set->stages.resize(size_t(count));
     for (int stage = 0; stage < count; ++stage)
-        if (!hooks.describeTextureStage(texEnvs[stage], set->stages[size_t(stage)]))
+        if (!hooks.describeTextureStage(stages[stage], set->stages[size_t(stage)]))
         {
             delete set;
             return TextureCombinersHandle();

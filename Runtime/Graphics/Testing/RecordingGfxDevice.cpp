@@ -218,7 +218,7 @@ void RecordingGfxDevice::DisableScissor()
     m_ScissorEnabled = false;
 }
 
-TextureCombinersHandle RecordingGfxDevice::CreateTextureCombiners(int, ShaderLab::TexEnv* const*,
+TextureCombinersHandle RecordingGfxDevice::CreateTextureCombiners(int, const ShaderLab::TextureStage* const*,
                                                                   const ShaderPropertySource*, bool, bool)
 {
     Record("CreateTextureCombiners");
