@@ -8,21 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Graphics/GfxDeviceTypes.h"
 #include "Runtime/Shaders/ShaderLab/ParserShaderState.h"
 #include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/TexEnv.h"
 #include "Runtime/Shaders/ShaderLab/TextureStage.h"
 
 namespace ShaderLab
 {
-struct ParserTextureData
-{
-    std::string matrixName;
-    std::string defaultTextureName;
-    int dimension = kTexDimAny;
-    int texGenMode = 0;
-};
-
 struct ParserProperty
 {
     enum Type
