@@ -222,7 +222,11 @@ TextureCombinersHandle RecordingGfxDevice::CreateTextureCombiners(int, const Sha
                                                                   const ShaderPropertySource*, bool, bool)
 {
     Record("CreateTextureCombiners");
-    return TextureCombinersHandle();
+    // Every set is accepted; the handle only has to be valid.
+    static int s_CombinerSet;
+    TextureCombinersHandle handle;
+    handle.object = &s_CombinerSet;
+    return handle;
 }
 
 void RecordingGfxDevice::DeleteTextureCombiners(TextureCombinersHandle& combiners)

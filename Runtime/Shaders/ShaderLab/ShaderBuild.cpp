@@ -160,16 +160,7 @@ RuntimeShader* BuildRuntimeShader(const ParserShader& parsed, ShaderDependencies
             defaults->SetVectorXYZW(id, v[0], v[1], v[2], v[3]);
             break;
         case ParserProperty::kVector: defaults->SetVectorXYZW(id, v[0], v[1], v[2], v[3]); break;
-        case ParserProperty::kTexture:
-        {
-            ParserTextureData data;
-            data.matrixName = property.texture.matrixName;
-            data.defaultTextureName = property.texture.defaultTextureName;
-            data.dimension = property.texture.dimension;
-            data.texGenMode = property.texture.texGenMode;
-            defaults->AddTexEnvEntry(id, new TexEnv(data));
-            break;
-        }
+        case ParserProperty::kTexture: defaults->AddTexEnvEntry(id, new TexEnv(property.texture)); break;
         default: defaults->SetFloat(id, v[0]); break;
         }
     }
