@@ -498,4 +498,55 @@ TEST_F(RuntimeShaderTest, ReloadingParsesEveryShaderAgain)
     ReloadAllShaders();
     EXPECT_TRUE(shader->IsSupported());
 }
+TEST_F(RuntimeShaderTest, ApplyingAStateSendsWhatItsLightingAndFogNeed)
+{
+    const struct
+    {
+        const char* name;
+        std::string pass;
+        int globalFog;
+        int materials, fogs, disables, shaderSets;
+    } cases[] = {
+        {"unlit, fog from the scene, which has none", "", 0, 0, 0, 1, 1},
+        {"lit", "Lighting On", 0, 1, 0, 1, 1},
+        {"a vertex program", kPrograms, 0, 1, 0, 1, 1},
+        {"fog from the scene", "", 2, 0, 1, 0, 1},
+        {"fog fixed off", "Fog { Mode Off }", 2, 0, 0, 1, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Build("Shader \"Ap\" { SubShader { Pass { " + c.pass + " } } }"));
+        SetGlobalFogMode(c.globalFog);
+        m_Device->ClearCalls();
+        m_Built->GetSubShader(0).GetPass(0)->ApplyPass(0, nullptr);
+        EXPECT_EQ(c.materials, m_Device->CountCalls("SetMaterial"));
+        EXPECT_EQ(1, m_Device->CountCalls("SetColor")) << "the constant colour always";
+        EXPECT_EQ(c.fogs, m_Device->CountCalls("EnableFog"));
+        EXPECT_EQ(c.disables, m_Device->CountCalls("DisableFog"));
+        EXPECT_EQ(c.shaderSets, m_Device->CountCalls("SetShadersThreadable"));
+        EXPECT_EQ(1, m_Device->CountCalls("SetFixedFunctionLighting"));
+        EXPECT_EQ(1, m_Device->CountCalls("SetStencilState"));
+    }
+    SetStencilStateAllowed(false);
+    m_Device->ClearCalls();
+    m_Built->GetSubShader(0).GetPass(0)->ApplyPass(0, nullptr);
+    EXPECT_EQ(0, m_Device->CountCalls("SetStencilState")) << "while shadow maps render";
+    SetStencilStateAllowed(true);
+}
+
+TEST_F(RuntimeShaderTest, AGrabPassWithoutACameraDoesNothing)
+{
+    EXPECT_FALSE(Build("Shader \"G\" { SubShader { GrabPass { } Pass { } } }")) << "no render textures";
+    gGraphicsCaps.hasRenderToTexture = true;
+    gGraphicsCaps.npotRenderTargetSupport = kNPOTRestricted;
+    ASSERT_TRUE(Build("Shader \"G\" { SubShader { GrabPass { } Pass { } } }"));
+    Pass* grab = m_Built->GetSubShader(0).GetPass(0);
+    EXPECT_EQ(Pass::kGrab, grab->GetKind());
+    m_Device->ClearCalls();
+    EXPECT_EQ(nullptr, grab->ApplyPass(0, nullptr));
+    EXPECT_TRUE(m_Device->GetCalls().empty());
+    gGraphicsCaps.hasGrabPass = false;
+    EXPECT_FALSE(Build("Shader \"G\" { SubShader { GrabPass { } Pass { } } }"));
+}
 }  // namespace
