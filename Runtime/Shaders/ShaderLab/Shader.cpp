@@ -54,7 +54,8 @@ ShaderLab::RuntimeShader* ParseWithoutDependencies(const char* text, size_t leng
 
 Shader::Shader(MemoryLabel label) : TextAsset(label)
 {
-    if (!s_ErrorShader)
+    // Without a device (the content tools) nothing could run: a shader keeps only its text.
+    if (!s_ErrorShader && CurrentGfxDevice())
     {
         ShaderLab::InitShaderLab();
         CreateErrorShader();
