@@ -4,6 +4,7 @@
 // then passes with texture stages are not supported and sub-programs are not destroyed by the
 // device.
 
+#include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Graphics/GfxDeviceTypes.h"
 
 class GpuProgram;
@@ -21,7 +22,8 @@ struct TextureStageDesc
 {
     int textureNameID = -1;
     TextureDimension dimension = kTexDim2D;
-    int constantColorNameID = -1; // -1: transparent black
+    int constantColorNameID = -1; // -1: constantColor
+    Vector4f constantColor{0.0f, 0.0f, 0.0f, 0.0f};
     uint32_t colorCombiner = 0;
     uint32_t alphaCombiner = 0;
 };

@@ -22,6 +22,8 @@ void DeleteShaderSubProgram(ShaderLab::SubProgram* subProgram)
     delete subProgram;
 }
 
+using ShaderLab::BoundVector;
+
 bool DescribeTextureStage(const ShaderLab::TextureStage* stage, TextureStageDesc& outDesc)
 {
     if (!stage)
@@ -30,7 +32,14 @@ bool DescribeTextureStage(const ShaderLab::TextureStage* stage, TextureStageDesc
     outDesc.textureNameID = stage->texturePropertyName;
     // Any dimension: the sheet's environment of the property says which texture it shows.
     outDesc.dimension = kTexDimAny;
-    outDesc.constantColorNameID = stage->hasConstantColor ? stage->constantColor.nameID : -1;
+    // A constant colour is a vector property or fixed; the device takes no per-component
+    // properties, so components bound one by one read as 0.
+    if (stage->hasConstantColor)
+    {
+        const BoundVector& color = stage->constantColor;
+        outDesc.constantColorNameID = color.nameID;
+        outDesc.constantColor = Vector4f(color.x.val, color.y.val, color.z.val, color.w.val);
+    }
     outDesc.colorCombiner = stage->colorCombiner;
     outDesc.alphaCombiner = stage->alphaCombiner;
     return true;

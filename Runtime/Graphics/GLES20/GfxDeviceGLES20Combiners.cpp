@@ -71,8 +71,9 @@ void GfxDeviceGLES20::SetTextureCombiners(TextureCombinersHandle combiners, cons
             textures[stage].matrix = Matrix4x4f::identity;
             textures[stage].packedState = uint32_t(desc.dimension) | (1u << 8);
         }
-        if (desc.constantColorNameID != -1)
-            colors[stage] = properties->GetVector(desc.constantColorNameID, location, source);
+        colors[stage] = desc.constantColorNameID != -1
+                            ? properties->GetVector(desc.constantColorNameID, location, source)
+                            : desc.constantColor;
     }
     SetTextureCombinersThreadable(combiners, textures.data(), colors.data());
 }
