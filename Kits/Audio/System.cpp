@@ -372,7 +372,7 @@ Result System::Init(int maxChannels, unsigned int, void*)
     m_OutputError.clear();
     {
         std::lock_guard<std::recursive_mutex> lock(m_Lock);
-        m_Recorder->Open(m_Settings.recordDevices);
+        m_Recorder->Open(m_Settings.recordDevices, m_Settings.captureDevices);
     }
     if (m_Settings.device == OutputDevice::kWavFile)
     {
