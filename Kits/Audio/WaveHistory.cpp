@@ -101,7 +101,7 @@ Result WaveHistory::Read(float* samples, int count, int channelOffset)
 Result WaveHistory::Spectrum(float* bands, int count, int channelOffset, FFTWindow window)
 {
     if (!bands || count < 64 || count > 8192 || (count & (count - 1)) || channelOffset < 0 ||
-        channelOffset >= System::kOutputChannels)
+        channelOffset >= System::kOutputChannels || window < kFFTWindowRect || window > kFFTWindowBlackmanHarris)
         return kErrInvalidParam;
     std::vector<float> wave(static_cast<size_t>(count) * 2);
     ReadUnchecked(wave.data(), count * 2, channelOffset);

@@ -9,8 +9,8 @@
 
 namespace AudioKit
 {
-// Windows for GetSpectrum.
-enum FFTWindow
+// Windows for GetSpectrum; callers may hand in any number, which Spectrum refuses.
+enum FFTWindow : int
 {
     kFFTWindowRect = 0,
     kFFTWindowTriangle = 1,
@@ -33,7 +33,7 @@ public:
     // kMaxSamples. The first request starts keeping them, so it answers silence.
     Result Read(float* samples, int count, int channelOffset);
     // Magnitudes of `count` bands (a power of two from 64 to 8192) from 0 to half the output
-    // rate, over the last 2 x count samples of the channel.
+    // rate, over the last 2 x count samples of the channel, through one of the windows above.
     Result Spectrum(float* bands, int count, int channelOffset, FFTWindow window);
 
 private:

@@ -486,6 +486,7 @@ TEST_F(MixerTest, TheMasterGroupShowsTheWholeMix)
     ASSERT_EQ(kOK, master->GetSpectrum(bands.data(), 1024, 0, kFFTWindowRect));
     EXPECT_EQ(64, std::max_element(bands.begin(), bands.end()) - bands.begin());
     EXPECT_EQ(kErrInvalidParam, master->GetSpectrum(bands.data(), 1000, 0, kFFTWindowRect));
+    EXPECT_EQ(kErrInvalidParam, master->GetSpectrum(bands.data(), 1024, 0, static_cast<FFTWindow>(99)));
     EXPECT_EQ(kErrInvalidParam, master->GetWaveData(wave, 0, 0));
     EXPECT_EQ(kErrInvalidParam, master->GetWaveData(wave, 1024, 2));
 }

@@ -65,8 +65,10 @@ public class HostileArgumentTests
         Assert.IsTrue(Untouched(tooLong), "more samples than the kit keeps");
         AudioListener.GetOutputData(null, 0);
         source.GetSpectrumData(null, 0, FFTWindow.Rectangular);
-        float[] bands = AudioListener.GetSpectrumData(64, 0, (FFTWindow)99);
-        Assert.AreEqual(64, bands.Length);
+        float[] unknownWindow = Sevens(64);
+        AudioListener.GetSpectrumData(unknownWindow, 0, (FFTWindow)99);
+        source.GetSpectrumData(unknownWindow, 0, (FFTWindow)(-1));
+        Assert.IsTrue(Untouched(unknownWindow), "a window the kit does not know");
         Assert.Throws<OverflowException>(delegate { AudioListener.GetOutputData(-1, 0); });
     }
 
