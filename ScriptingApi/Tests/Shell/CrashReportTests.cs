@@ -105,5 +105,19 @@ public class CrashReportTests
         Assert.AreEqual(1, messages.Length);
         Assert.AreEqual("CrashReporter: failed to init crash report\n", messages[0]);
     }
+    [Test]
+    public void ATimeNoDateCanHoldCountsAsNone()
+    {
+        LeaveReport("far.report", 99999999999999, 11);
+        LeaveReport("before.report", -99999999999999, 11);
+        LeaveReport("last.report", 253402300000, 11);
+        CrashReport[] reports = CrashReport.reports;
+        Assert.AreEqual(3, reports.Length);
+        Assert.AreEqual(kEpoch, reports[0].time);
+        Assert.AreEqual(kEpoch, reports[1].time);
+        Assert.IsTrue(reports[0].text != null && reports[1].text != null, "the texts are kept");
+        Assert.AreEqual("last.report", CrashReport.lastReport.id);
+        Assert.AreEqual(9999, CrashReport.lastReport.time.Year);
+    }
 }
 }
