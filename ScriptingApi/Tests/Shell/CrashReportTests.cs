@@ -6,13 +6,6 @@ using OrvunEngine.Testing;
 
 namespace OrvunEngineTests
 {
-// The test runner's log capture.
-public static class Natives
-{
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void BeginLogCapture();
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static string[] EndLogCapture();
-}
-
 public static class ShellNatives
 {
     // The sandbox's crash-report folder; not there until a test makes it.
