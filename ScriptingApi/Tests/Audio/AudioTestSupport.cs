@@ -8,13 +8,6 @@ using Object = OrvunEngine.Object;
 
 namespace OrvunEngineTests
 {
-// The test runner's log capture.
-public static class Natives
-{
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void BeginLogCapture();
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static string[] EndLogCapture();
-}
-
 // The test runner's scene and its delayed calls.
 public static class SceneNatives
 {
