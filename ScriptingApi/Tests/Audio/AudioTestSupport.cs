@@ -8,14 +8,6 @@ using Object = OrvunEngine.Object;
 
 namespace OrvunEngineTests
 {
-// The test runner's scene and its delayed calls.
-public static class SceneNatives
-{
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RunDelayedCalls(float seconds);
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RunFrame(float seconds, int fixedSteps);
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static MonoBehaviour AddScript(GameObject gameObject, Type type);
-}
-
 // The host's audio: a kit mixing 1/60 s a frame, its output and record devices, and what the kit
 // was told.
 public static class AudioNatives
