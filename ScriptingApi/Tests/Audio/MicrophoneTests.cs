@@ -70,6 +70,7 @@ public class MicrophoneTests
         string[] logged = AudioFrames.Logged(delegate { clip = Microphone.Start("Mic", true, 0, 44100); });
         Assert.AreEqual(null, clip);
         Assert.AreEqual(1, logged.Length);
+        Assert.Contains("Length of the recording must be greater than zero", logged[0]);
         Assert.AreEqual(false, Microphone.IsRecording("Mic"));
     }
 }
