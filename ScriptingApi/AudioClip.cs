@@ -51,29 +51,29 @@ public class AudioClip : Object
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern void SetData(float[] data, int offsetSamples);
 
-    public static AudioClip Create(string name, int lengthSamples, int channels, int frequency, bool _3D, bool stream)
+    public static AudioClip Create(string name, int lengthSamples, int channels, int frequency, bool is3D, bool stream)
     {
-        return Create(name, lengthSamples, channels, frequency, _3D, stream, null, null);
+        return Create(name, lengthSamples, channels, frequency, is3D, stream, null, null);
     }
 
-    public static AudioClip Create(string name, int lengthSamples, int channels, int frequency, bool _3D, bool stream,
-                                   PCMReaderCallback pcmreadercallback)
+    public static AudioClip Create(string name, int lengthSamples, int channels, int frequency, bool is3D, bool stream,
+                                   PCMReaderCallback reader)
     {
-        return Create(name, lengthSamples, channels, frequency, _3D, stream, pcmreadercallback, null);
+        return Create(name, lengthSamples, channels, frequency, is3D, stream, reader, null);
     }
 
     // The callbacks are in place before the kit's sound exists: making it may already call them.
-    public static AudioClip Create(string name, int lengthSamples, int channels, int frequency, bool _3D, bool stream,
-                                   PCMReaderCallback pcmreadercallback, PCMSetPositionCallback pcmsetpositioncallback)
+    public static AudioClip Create(string name, int lengthSamples, int channels, int frequency, bool is3D, bool stream,
+                                   PCMReaderCallback reader, PCMSetPositionCallback setPosition)
     {
         if (name == null)
             throw new NullReferenceException();
         AudioClip clip = Construct_Internal();
-        if (pcmreadercallback != null)
-            clip.readerCallbacks += pcmreadercallback;
-        if (pcmsetpositioncallback != null)
-            clip.setPositionCallbacks += pcmsetpositioncallback;
-        clip.Init_Internal(name, lengthSamples, channels, frequency, _3D, stream);
+        if (reader != null)
+            clip.readerCallbacks += reader;
+        if (setPosition != null)
+            clip.setPositionCallbacks += setPosition;
+        clip.Init_Internal(name, lengthSamples, channels, frequency, is3D, stream);
         return clip;
     }
 
@@ -93,6 +93,6 @@ public class AudioClip : Object
     extern static AudioClip Construct_Internal();
 
     [MethodImpl(MethodImplOptions.InternalCall)]
-    extern void Init_Internal(string name, int lengthSamples, int channels, int frequency, bool _3D, bool stream);
+    extern void Init_Internal(string name, int lengthSamples, int channels, int frequency, bool is3D, bool stream);
 }
 }

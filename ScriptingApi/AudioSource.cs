@@ -265,7 +265,7 @@ public class AudioSource : Behaviour
     {
         if (clip == null)
             throw new NullReferenceException("PlayClipAtPoint needs a clip to play.");
-        GameObject gameObject = new GameObject("One shot audio");
+        GameObject gameObject = new GameObject("Clip played at a point");
         gameObject.transform.position = position;
         AudioSource source = (AudioSource)gameObject.AddComponent(typeof(AudioSource));
         source.clip = clip;

@@ -8,8 +8,8 @@ public enum AudioSpeakerMode
     Stereo = 2,
     Quad = 3,
     Surround = 4,
-    Mode5point1 = 5,
-    Mode7point1 = 6,
-    Prologic = 7,
+    FivePointOne = 5,
+    SevenPointOne = 6,
+    ProLogic = 7,
 }
 }

@@ -4,8 +4,8 @@ namespace OrvunEngine
 // (the fixed step under a rigid body, else every frame), in the fixed step, or every frame.
 public enum AudioVelocityUpdateMode
 {
-    Auto = 0,
-    Fixed = 1,
-    Dynamic = 2,
+    Automatic = 0,
+    FixedStep = 1,
+    EveryFrame = 2,
 }
 }

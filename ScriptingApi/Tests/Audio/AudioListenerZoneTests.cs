@@ -11,17 +11,17 @@ public class AudioListenerZoneTests
     public void TheListenersVelocityComesFromItsPositions()
     {
         AudioListener listener = AudioFrames.Add<AudioListener>("ear");
-        Assert.AreEqual(AudioVelocityUpdateMode.Auto, listener.velocityUpdateMode);
+        Assert.AreEqual(AudioVelocityUpdateMode.Automatic, listener.velocityUpdateMode);
         AudioFrames.Run(1);
         listener.transform.position = new Vector3(0.5f, 0.0f, 0.0f);
         AudioFrames.Run(1);
         Assert.AreNear(30.0f, AudioNatives.ListenerVelocity().x, 1e-3f, "half a unit in 1/60 s");
         AudioFrames.Run(1);
         Assert.AreEqual(0.0f, AudioNatives.ListenerVelocity().x, "at rest");
-        listener.velocityUpdateMode = AudioVelocityUpdateMode.Dynamic;
-        Assert.AreEqual(AudioVelocityUpdateMode.Dynamic, listener.velocityUpdateMode);
+        listener.velocityUpdateMode = AudioVelocityUpdateMode.EveryFrame;
+        Assert.AreEqual(AudioVelocityUpdateMode.EveryFrame, listener.velocityUpdateMode);
         AudioListener nothing = null;
-        Assert.Throws<NullReferenceException>(delegate { nothing.velocityUpdateMode = AudioVelocityUpdateMode.Fixed; });
+        Assert.Throws<NullReferenceException>(delegate { nothing.velocityUpdateMode = AudioVelocityUpdateMode.FixedStep; });
     }
 
     [Test]
@@ -70,7 +70,7 @@ public class AudioListenerZoneTests
         zone.reverbPreset = AudioReverbPreset.User;
         Assert.AreEqual(-500, AudioNatives.HeardRoom(zone), "heard under the user preset");
 
-        zone.reverbPreset = AudioReverbPreset.Livingroom;
+        zone.reverbPreset = AudioReverbPreset.LivingRoom;
         Assert.IsTrue(zone.room != -500, "the preset's own values replace the fields");
         Assert.AreEqual(zone.room, AudioNatives.HeardRoom(zone), "and are heard at once");
     }
@@ -96,7 +96,7 @@ public class AudioListenerZoneTests
         AudioFrames.Add<AudioListener>("ear");
         AudioFrames.KeepOutput();
         AudioReverbZone zone = AudioFrames.Add<AudioReverbZone>("hall");
-        zone.reverbPreset = AudioReverbPreset.Concerthall;
+        zone.reverbPreset = AudioReverbPreset.ConcertHall;
         zone.minDistance = 2.0f;
         zone.maxDistance = 4.0f;
         AudioFrames.Run(1);

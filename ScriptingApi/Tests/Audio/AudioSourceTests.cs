@@ -165,8 +165,8 @@ public class AudioSourceTests
         Assert.AreEqual(255, source.priority);
         source.rolloffMode = AudioRolloffMode.Linear;
         Assert.AreEqual(AudioRolloffMode.Linear, source.rolloffMode);
-        source.velocityUpdateMode = AudioVelocityUpdateMode.Fixed;
-        Assert.AreEqual(AudioVelocityUpdateMode.Fixed, source.velocityUpdateMode);
+        source.velocityUpdateMode = AudioVelocityUpdateMode.FixedStep;
+        Assert.AreEqual(AudioVelocityUpdateMode.FixedStep, source.velocityUpdateMode);
         source.spread = 90.0f;
         Assert.AreEqual(90.0f, source.spread);
         source.mute = true;
@@ -206,22 +206,22 @@ public class AudioSourceTests
         AudioClip clip = AudioFrames.Steady("two seconds", 2.0f, 1, 0.1f);
         Time.timeScale = 0.5f;
         AudioSource.PlayClipAtPoint(clip, new Vector3(1.0f, 2.0f, 3.0f));
-        Assert.AreEqual(1, CountNamed("One shot audio"));
+        Assert.AreEqual(1, CountNamed("Clip played at a point"));
         AudioSource played = null;
         foreach (AudioSource found in Object.FindObjectsOfTypeIncludingAssets(typeof(AudioSource)))
-            if (found.gameObject.name == "One shot audio")
+            if (found.gameObject.name == "Clip played at a point")
                 played = found;
         Assert.IsTrue(played.isPlaying, "plays at once");
         Assert.AreEqual(new Vector3(1.0f, 2.0f, 3.0f), played.transform.position);
         SceneNatives.RunDelayedCalls(0.99f);
-        Assert.AreEqual(1, CountNamed("One shot audio"));
+        Assert.AreEqual(1, CountNamed("Clip played at a point"));
         SceneNatives.RunDelayedCalls(0.02f);
-        Assert.AreEqual(0, CountNamed("One shot audio"));
+        Assert.AreEqual(0, CountNamed("Clip played at a point"));
 
         Time.timeScale = 0.0f;
         AudioSource.PlayClipAtPoint(clip, Vector3.zero, 0.5f);
         SceneNatives.RunDelayedCalls(0.0f);
-        Assert.AreEqual(0, CountNamed("One shot audio"));
+        Assert.AreEqual(0, CountNamed("Clip played at a point"));
     }
 
     [Test]
@@ -229,7 +229,7 @@ public class AudioSourceTests
     {
         int sources = Object.FindObjectsOfTypeIncludingAssets(typeof(AudioSource)).Length;
         Assert.Throws<NullReferenceException>(delegate { AudioSource.PlayClipAtPoint(null, Vector3.zero); });
-        Assert.AreEqual(0, CountNamed("One shot audio"));
+        Assert.AreEqual(0, CountNamed("Clip played at a point"));
         Assert.AreEqual(sources, Object.FindObjectsOfTypeIncludingAssets(typeof(AudioSource)).Length);
     }
 }
