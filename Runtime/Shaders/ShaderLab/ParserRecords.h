@@ -2,7 +2,6 @@
 // What the shader-language parser produces: plain records that the shader build turns into the
 // runtime shader. Owned along the tree: the shader owns its subshaders, a subshader its passes.
 
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>

@@ -781,6 +781,7 @@ namespace
 static_assert(int(TOK_SHADER) == int(ShaderLab::SHADER) && int(TOK_BIND) == int(ShaderLab::BIND) &&
                   int(TOK_NUMBER) == int(ShaderLab::NUMBER),
               "the lexer's token kinds are the grammar's");
+static_assert(sizeof(SHADERLAB_STYPE) == sizeof(void*), "a value-stack entry is one pointer-sized union");
 
 int shaderlab_lex(SHADERLAB_STYPE* value)
 {
