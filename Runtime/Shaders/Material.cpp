@@ -172,7 +172,7 @@ Material* Material::GetDefaultMaterial()
         return existing;
     Shader* shader = nullptr;
     if (ScriptMapper* mapper = static_cast<ScriptMapper*>(GetGameManagerIfExists(kScriptMapperSlot)))
-        shader = CheckedObjectCast<Shader>(mapper->FindShader("Diffuse").Resolve());
+        shader = mapper->FindShader("Diffuse");
     if (!shader)
         shader = GetDefaultShader();
     Material* material = shader ? CreateWithShader(shader, kHiddenFlags) : nullptr;

@@ -91,7 +91,7 @@ TEST_F(ContentShaderTest, AShaderAndAMaterialRoundTripAndTheShaderIsNamedInTheMa
         if (entry.classID == ScriptMapper::kClassID)
             mapper = CheckedObjectCast<ScriptMapper>(Load("mainData", entry.pathID));
     ASSERT_NE(nullptr, mapper);
-    EXPECT_EQ(shader->GetInstanceID(), mapper->FindShaderInMap("Test/Tint").GetInstanceID());
+    EXPECT_EQ(shader, mapper->FindShaderInMap("Test/Tint"));
 }
 
 TEST_F(ContentShaderTest, FaultsOfShadersAndMaterialsNameWhatIsWrong)

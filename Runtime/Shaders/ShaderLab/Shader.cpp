@@ -335,7 +335,7 @@ Shader* FindShaderByName(const std::string& name, ShaderLab::ShaderDependencies&
     }
     else if (ScriptMapper* mapper = static_cast<ScriptMapper*>(GetGameManagerIfExists(kScriptMapperSlot)))
     {
-        found = CheckedObjectCast<Shader>(mapper->FindShader(name).Resolve());
+        found = mapper->FindShader(name);
         if (found && found->m_IsParsing)
             found = nullptr;
         if (found)
