@@ -236,3 +236,52 @@ TEST_F(MaterialTest, SavedMapsKeepTheFirstValueOfARepeatedName)
     EXPECT_LT(map[0].first.index, map[1].first.index) << "in key order";
 }
 }  // namespace
+
+namespace
+{
+TEST_F(MaterialTest, StoredFormsOfShaderAndMaterial)
+{
+    Shader* shader = MakeShader(kColoredSource);
+    const std::vector<std::string> shaderFields = {
+        "Base: Shader size=-1 flags=0x8000",
+        "  m_Name: string size=-1 flags=0x8001",
+        "  m_Script: string size=-1 flags=0x8001",
+        "  m_PathName: string size=-1 flags=0x8001",
+        "  m_Dependencies: vector size=-1",
+        "  m_ShaderIsBaked: bool size=1 flags=0x4000",
+    };
+    EXPECT_EQ(shaderFields, DescribeTypeTreeNode(BuildTypeTreeOf(*shader), ""));
+    EXPECT_EQ((std::vector<std::string>{"data: PPtr<Shader> size=8",
+                                        "  m_FileID: int size=4 flags=0x1", "  m_PathID: int size=4 flags=0x1"}),
+              DescribeTypeTreeNode(BuildTypeTreeOf(*shader), "m_Dependencies.Array.data"));
+
+    Material* material = Material::CreateWithShader(shader, 0);
+    const TypeTree tree = BuildTypeTreeOf(*material);
+    EXPECT_EQ((std::vector<std::string>{"Base: Material size=-1 flags=0x8000 version=3",
+                                        "  m_Name: string size=-1 flags=0x8001",
+                                        "  m_Shader: PPtr<Shader> size=8",
+                                        "  m_ShaderKeywords: vector size=-1 flags=0x8000",
+                                        "  m_CustomRenderQueue: int size=4",
+                                        "  m_SavedProperties: OrvunPropertySheet size=-1 flags=0x8000 version=2"}),
+              DescribeTypeTreeNode(tree, ""));
+    EXPECT_EQ((std::vector<std::string>{"second: OrvunTexEnv size=24",
+                                        "  m_Texture: PPtr<Texture> size=8", "  m_Scale: Vector2f size=8",
+                                        "  m_Offset: Vector2f size=8"}),
+              DescribeTypeTreeNode(tree, "m_SavedProperties.m_TexEnvs.Array.data.second"));
+
+    material->EnableKeyword("GLOW_ON");
+    material->SetCustomRenderQueue(3100);
+    material->SetColor(Name("_Color"), ColorRGBA(0.25f, 0.5f, 0.75f, 1));
+    Material* copy = Create<Material>();
+    ASSERT_TRUE(CopyThroughStoredForm(*material, *copy));
+    EXPECT_EQ(shader, copy->GetShader());
+    EXPECT_EQ(material->GetShaderKeywords(), copy->GetShaderKeywords());
+    EXPECT_EQ(3100, copy->GetCustomRenderQueue());
+    EXPECT_EQ(ColorRGBA(0.25f, 0.5f, 0.75f, 1), *copy->GetSavedProperties().m_Colors.Find(ID("_Color")));
+    EXPECT_EQ(material->GetSavedProperties().m_Floats.size(), copy->GetSavedProperties().m_Floats.size());
+
+    Shader* shaderCopy = Create<Shader>();
+    ASSERT_TRUE(CopyThroughStoredForm(*shader, *shaderCopy));
+    EXPECT_EQ(shader->GetScript(), shaderCopy->GetScript());
+}
+}  // namespace
