@@ -126,7 +126,6 @@ void Shader::Parse(const std::string& text)
     if (!gGraphicsCaps.hasFixedFunction && m_RuntimeShader && s_ErrorShader &&
         m_RuntimeShader->GetSubShaderCount() > 0)
     {
-        m_RuntimeShader->SelectSubShaders();
         ShaderLab::SubShader& active = m_RuntimeShader->GetActiveSubShader();
         if (active.HasOnlyShadowPasses() && s_ErrorShader->GetSubShaderCount() > 0 &&
             s_ErrorShader->GetActiveSubShader().GetPassCount() > 0)
