@@ -6,8 +6,6 @@
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Graphics/MaterialPropertyBlock.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
-#include "Runtime/Player/PlayerSettings.h"
-#include "Runtime/Player/SettingsHooks.h"
 #include "Runtime/Player/Testing/PlayerFixture.h"
 
 namespace
@@ -19,18 +17,6 @@ constexpr int kMainTex = 7;
 class MaterialPropertyBlockTest : public PlayerTest
 {
 protected:
-    void TearDown() override
-    {
-        GetSettingsHooks().hasSRGBSupport = nullptr;
-        PlayerTest::TearDown();
-    }
-
-    void UseLinearSpace()
-    {
-        Install<PlayerSettings>(kPlayerSettingsSlot).m_ActiveColorSpace = 1;
-        GetSettingsHooks().hasSRGBSupport = [] { return true; };
-    }
-
     MaterialPropertyBlock m_Block;
     LogCapture m_Log;
 };
@@ -143,7 +129,7 @@ TEST_F(MaterialPropertyBlockTest, ColoursGoLinearInLinearSpaceAndComeBackAsGiven
     m_Block.AddPropertyColor(kColor, gamma);
     EXPECT_EQ(0.5f, m_Block.FindVector(kColor)[0]) << "gamma space stores the colour as given";
 
-    UseLinearSpace();
+    UseLinearColorSpace();
     m_Block.Clear();
     m_Block.AddPropertyColor(kColor, gamma);
     const float* stored = m_Block.FindVector(kColor);
@@ -161,7 +147,7 @@ TEST_F(MaterialPropertyBlockTest, ColoursGoLinearInLinearSpaceAndComeBackAsGiven
 
 TEST_F(MaterialPropertyBlockTest, ColourComponentsConvertButAlphaNever)
 {
-    UseLinearSpace();
+    UseLinearColorSpace();
     m_Block.ReplacePropertyColorComponent(kColor, 0.5f, 4, 0);
     m_Block.ReplacePropertyColorComponent(kColor, 0.5f, 4, 3);
     const float* stored = m_Block.FindVector(kColor);

@@ -4,8 +4,6 @@
 
 #include "Runtime/Core/Math/ColorSpaceConversion.h"
 #include "Runtime/Objects/GameObjectUtility.h"
-#include "Runtime/Player/PlayerSettings.h"
-#include "Runtime/Player/SettingsHooks.h"
 #include "Runtime/Shaders/ShaderLab/Pass.h"
 #include "Runtime/Shaders/ShaderLab/SubShader.h"
 #include "ShaderRuntimeFixture.h"
@@ -22,18 +20,6 @@ const char kColoredSource[] = "Shader \"Colored\" { Properties { _Color (\"c\", 
 class MaterialTest : public ShaderRuntimeTest
 {
 protected:
-    void TearDown() override
-    {
-        GetSettingsHooks().hasSRGBSupport = nullptr;
-        ShaderRuntimeTest::TearDown();
-    }
-
-    void UseLinearSpace()
-    {
-        Install<PlayerSettings>(kPlayerSettingsSlot).m_ActiveColorSpace = 1;
-        GetSettingsHooks().hasSRGBSupport = [] { return true; };
-    }
-
     Material* MakeMaterial()
     {
         m_Shader = MakeShader(kColoredSource);
@@ -81,7 +67,7 @@ TEST_F(MaterialTest, ColoursAreSavedInGammaAndSentLinear)
     EXPECT_EQ(gamma, gammaMaterial->GetColor(Name("_Color")));
     EXPECT_EQ(0.5f, gammaMaterial->GetProperties().GetVectors().at(ID("_Color")).x);
 
-    UseLinearSpace();
+    UseLinearColorSpace();
     Material* material = Material::CreateWithShader(m_Shader, 0);
     material->SetColor(Name("_Color"), gamma);
     EXPECT_EQ(gamma, *material->GetSavedProperties().m_Colors.Find(ID("_Color")));

@@ -22,12 +22,12 @@
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/SerializedFile.h"
 #include "Runtime/Objects/GameManagerTable.h"
-#include "Runtime/Player/Testing/PlayerFixture.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLab.h"
+#include "ShaderLabFixture.h"
 
 using Orvun::Material;
 
@@ -50,21 +50,19 @@ int ToByte(float value)
     return int(std::lround(std::min(1.0f, std::max(0.0f, value)) * 255.0f));
 }
 
-class SampleShadersTest : public PlayerTest
+class SampleShadersTest : public ShaderLabTestOn<GfxDeviceGLES20>
 {
 protected:
+    GfxDeviceGLES20* MakeDevice() override
+    {
+        GLES20TestContext::Shared().Bind();
+        return CreateGLES20Device(GLES20PlatformInfo());
+    }
+
     void SetUp() override
     {
-        AnnounceGraphicsClasses();
-        AnnounceShaderClasses();
-        PlayerTest::SetUp();
-        ConnectGraphics();
-        ConnectShaders();
         ASSERT_EQ("", GLES20TestContext::Shared().Error());
-        GLES20TestContext::Shared().Bind();
-        m_Device.reset(CreateGLES20Device(GLES20PlatformInfo()));
-        SetCurrentGfxDevice(m_Device.get());
-        ShaderLab::InitShaderLab();
+        ShaderLabTestOn::SetUp();
         CreateBuiltinTextures();
         SetBaseFolder(std::string(ORVUN_SAMPLE_BUNDLE) + "/Data");
         m_Log.Clear();
@@ -72,16 +70,8 @@ protected:
 
     void TearDown() override
     {
-        DeleteErrorShader();
-        ShaderLab::CleanupShaderLab();
-        PlayerTest::TearDown();
+        ShaderLabTestOn::TearDown();
         ClearBaseFolder();
-        SetCurrentGfxDevice(nullptr);
-        m_Device.reset();
-        gGraphicsCaps = GfxCapabilities();
-        SetShaderPropertyNameToIDFunction(nullptr);
-        GetShaderRuntimeHooks() = ShaderRuntimeHooks();
-        GetGraphicsHooks() = GraphicsHooks();
     }
 
     // The first object of the class in the file, loaded.
@@ -142,8 +132,6 @@ protected:
         EXPECT_NEAR(expected.a, actual.a, tolerance);
     }
 
-    LogCapture m_Log;
-    std::unique_ptr<GfxDeviceGLES20> m_Device;
 };
 
 TEST_F(SampleShadersTest, TheDefaultMaterialUsesTheSamplesDiffuse)

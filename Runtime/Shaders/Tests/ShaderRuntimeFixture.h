@@ -23,7 +23,6 @@ protected:
 
     void TearDown() override
     {
-        DeleteErrorShader();
         Shader::SetGlobalMaximumLOD(0x7FFFFFFF);
         ShaderLab::SetGlobalFogMode(0);
         ShaderLabTest::TearDown();
