@@ -347,7 +347,7 @@ SubProgram* BuildSubProgram(const ParserSubProgram& parsed, ShaderErrors& errors
     params.Prepare();
     for (const ParserTextureParam& texture : parsed.textureParams)
     {
-        if (texture.index < 0 || texture.index >= gGraphicsCaps.maxTextureUnits || texture.samplerUnit < -1 ||
+        if (texture.index < 0 || texture.index >= gGraphicsCaps.maxTextureUnits || texture.samplerUnit < 0 ||
             texture.samplerUnit >= gGraphicsCaps.maxTextureUnits || texture.dimension < 0 ||
             texture.dimension >= kTexDimCount)
         {

@@ -188,6 +188,7 @@ TEST_F(RuntimeShaderTest, CompiledBlocksWithOutOfRangeParametersAreUnusable)
         {"five matrix rows", "Matrix 0 [_M] 5"},
         {"unit at the limit", "SetTexture 8 [_T] 2D 0"},
         {"sampler past the limit", "SetTexture 0 [_T] 2D 99"},
+        {"negative sampler", "SetTexture 0 [_T] 2D -1"},
     };
     for (const auto& c : cases)
     {
