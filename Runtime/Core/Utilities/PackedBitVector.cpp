@@ -7,15 +7,23 @@
 
 namespace
 {
+// Both move a byte's worth of bits at a time: an item of b bits touches at most b / 8 + 2 bytes.
 class BitWriter
 {
 public:
     explicit BitWriter(std::vector<uint8_t>& data) : m_Data(data) {}
     void Write(uint32_t value, int bits)
     {
-        for (int i = 0; i < bits; ++i, ++m_Bit)
-            if ((value >> i) & 1u)
-                m_Data[m_Bit >> 3] |= uint8_t(1u << (m_Bit & 7));
+        uint64_t rest = bits < 32 ? value & ((1u << bits) - 1u) : value;
+        while (bits > 0)
+        {
+            const int shift = int(m_Bit & 7);
+            const int taken = std::min(8 - shift, bits);
+            m_Data[m_Bit >> 3] |= uint8_t((rest & ((1u << taken) - 1u)) << shift);
+            rest >>= taken;
+            bits -= taken;
+            m_Bit += uint64_t(taken);
+        }
     }
 
 private:
@@ -29,10 +37,27 @@ public:
     BitReader(const std::vector<uint8_t>& data, uint64_t firstBit) : m_Data(data), m_Bit(firstBit) {}
     uint32_t Read(int bits)
     {
-        uint32_t value = 0;
-        for (int i = 0; i < bits; ++i, ++m_Bit)
-            value |= uint32_t((m_Data[m_Bit >> 3] >> (m_Bit & 7)) & 1u) << i;
-        return value;
+        const uint64_t byte = m_Bit >> 3;
+        // An item of at most 32 bits lies within the 8 bytes from its first one.
+        if (byte + 8 <= m_Data.size())
+        {
+            uint64_t window;
+            std::memcpy(&window, m_Data.data() + byte, sizeof(window));
+            window >>= (m_Bit & 7);
+            m_Bit += uint64_t(bits);
+            return uint32_t(bits < 32 ? window & ((uint64_t(1) << bits) - 1) : window);
+        }
+        uint64_t value = 0;
+        int filled = 0;
+        while (filled < bits)
+        {
+            const int shift = int(m_Bit & 7);
+            const int taken = std::min(8 - shift, bits - filled);
+            value |= uint64_t((m_Data[m_Bit >> 3] >> shift) & ((1u << taken) - 1u)) << filled;
+            filled += taken;
+            m_Bit += uint64_t(taken);
+        }
+        return uint32_t(value);
     }
 
 private:
