@@ -15,6 +15,7 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/EventManager.h"
+#include "Runtime/Objects/ObjectSerialize.h"
 
 namespace
 {

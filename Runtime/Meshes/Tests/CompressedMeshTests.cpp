@@ -11,6 +11,7 @@
 #include "MeshFixture.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Meshes/CompressedMesh.h"
+#include "Runtime/Objects/ObjectSerialize.h"
 
 namespace
 {
