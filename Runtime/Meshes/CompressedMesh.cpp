@@ -275,7 +275,8 @@ void CompressedMesh::Decompress(Mesh& mesh) const
         if (HoldsAll(m_BindPoses))
         {
             mesh.m_BindPose.resize(poses);
-            m_BindPoses.UnpackFloats(mesh.m_BindPose.data()->m_Data, 16, sizeof(Matrix4x4f), 0, int(poses));
+            m_BindPoses.UnpackFloats(reinterpret_cast<float*>(mesh.m_BindPose.data()), 16, sizeof(Matrix4x4f), 0,
+                                     int(poses));
         }
         else
             mesh.ReportDamage("its packed bind poses are short; they are left out");

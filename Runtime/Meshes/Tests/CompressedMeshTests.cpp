@@ -293,6 +293,13 @@ TEST_F(CompressedMeshTest, DamagedVectorsAreLeftOutWithAnError)
          "its packed weights or bone indices are short"},
         {"short bone indices", [](CompressedMesh& m) { m.m_BoneIndices.m_NumItems = 3; }, kVertices, 0, false,
          "its packed weights or bone indices are short"},
+        {"bind poses wider than 32 bits",
+         [](CompressedMesh& m) {
+             const float pose[5] = {1, 2, 3, 4, 5};
+             m.m_BindPoses.PackFloats(pose, 1, sizeof(float), 5, 8, false);
+             m.m_BindPoses.m_BitSize = 40;
+         },
+         kVertices, 0, true, "its packed bind poses are short"},
         {"unbacked zero-bit indices",
          [](CompressedMesh& m) { m.m_Triangles.m_NumItems = 0xFFFFFFF0u; m.m_Triangles.m_BitSize = 0; }, kVertices, 0,
          true, "its packed indices are short"},
@@ -314,5 +321,24 @@ TEST_F(CompressedMeshTest, DamagedVectorsAreLeftOutWithAnError)
         EXPECT_EQ(c.vertices == 0 ? 0u : all & ~c.missingChannels, mesh->GetAvailableChannels());
         EXPECT_EQ(c.keepsSkin, !mesh->GetSkin().empty());
     }
+}
+
+TEST_F(CompressedMeshTest, BindPosesComeFromWholeMatricesOfThePackedFloats)
+{
+    CompressedMesh packed;
+    packed.Compress(*Fixture(), 1);
+    std::vector<float> poses(16 * 2 + 5);
+    for (size_t i = 0; i < poses.size(); ++i)
+        poses[i] = float(i);
+    packed.m_BindPoses.PackFloats(poses.data(), 1, sizeof(float), int(poses.size()), 20, false);
+    Mesh* mesh = NewMesh();
+    packed.Decompress(*mesh);
+    ASSERT_EQ(2u, mesh->GetBindposes().size());
+    EXPECT_NEAR(17.0f, mesh->GetBindposes()[1].m_Data[1], 1e-3f);
+    // Fewer floats than one matrix: no bind poses, and nothing read outside them.
+    packed.m_BindPoses.PackFloats(poses.data(), 1, sizeof(float), 5, 20, false);
+    packed.Decompress(*mesh);
+    EXPECT_TRUE(mesh->GetBindposes().empty());
+    EXPECT_TRUE(m_Log.Entries().empty()) << m_Log.AllText();
 }
 } // namespace
