@@ -652,6 +652,7 @@ void Mesh::RecalculateNormals()
 
 bool Mesh::SetBoneWeights(const BoneInfluence* influences, uint32_t count)
 {
+    DropSkinCaches();
     if (count != 0 && count != GetVertexCount())
     {
         ErrorStringObject("Mesh.boneWeights is out of bounds. The supplied array needs to be the same size as the "
@@ -659,7 +660,6 @@ bool Mesh::SetBoneWeights(const BoneInfluence* influences, uint32_t count)
                           GetInstanceID());
         return false;
     }
-    DropSkinCaches();
     if (count == 0)
         m_Skin.clear();
     else
