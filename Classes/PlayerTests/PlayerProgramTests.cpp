@@ -169,6 +169,23 @@ TEST_F(PlayerProgramTest, AScriptedGameRunsItsScriptsThroughTheirLifeCycleAcross
     EXPECT_EQ(expected, lines) << m_Output;
 }
 
+TEST_F(PlayerProgramTest, WhatAScriptWritesToTheConsoleGoesThroughTheEngineConsoleAsWritten)
+{
+    // Through a pipe the engine console also feeds the platform log, which the class library's own
+    // console would never reach.
+    const std::vector<std::string> arguments = {"--home", m_Folder + "/home", "--frames", "60",
+                                                ORVUN_SCRIPTED_GAME_BUNDLE};
+    EXPECT_EQ(0, RunPlayerProgram(arguments, m_Folder + "/out.txt", m_Folder + "/log.txt", true));
+    const std::string log = ReadTextFile(m_Folder + "/log.txt");
+    const std::string out = ReadTextFile(m_Folder + "/out.txt");
+    EXPECT_NE(std::string::npos, log.find("console: Player awake")) << log;
+    // The first script's first line is printed once, with no report block after it.
+    const size_t line = out.find("console: Player awake\n");
+    ASSERT_NE(std::string::npos, line) << out;
+    EXPECT_EQ(line, out.rfind("console: Player awake"));
+    EXPECT_NE(0, out.compare(line + 22, 11, " \n(Filename")) << out.substr(line, 200);
+}
+
 TEST_F(PlayerProgramTest, TheSampleStageMovesTurnsAndReparentsItsObjects)
 {
     EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "320", ORVUN_SAMPLE_BUNDLE})) << m_Output;
