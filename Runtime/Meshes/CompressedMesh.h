@@ -13,6 +13,8 @@ class CompressedMesh
 {
 public:
     DECLARE_SERIALIZE(CompressedMesh)
+    static constexpr int kFinestLevel = 1;
+    static constexpr int kCoarsestLevel = 3;
 
     void Compress(const Mesh& mesh, int compressionLevel);
     void Decompress(Mesh& mesh) const;

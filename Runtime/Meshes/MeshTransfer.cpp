@@ -161,8 +161,11 @@ void Mesh::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_KeepIndices, "m_KeepIndices", kMetaFlagHidden);
     transfer.Align();
     // A compressed mesh keeps its arrays in the packed form only; the plain fields hold
-    // placeholders, read into temporaries and thrown away.
-    const bool plain = m_MeshCompression == 0 || (transfer.GetOptions() & kInMemoryCopyTransfer) != 0;
+    // placeholders, read into temporaries and thrown away. A level without bit sizes would pack
+    // every vertex into 0 bits, so it is stored plain.
+    const bool plain = m_MeshCompression < CompressedMesh::kFinestLevel ||
+                       m_MeshCompression > CompressedMesh::kCoarsestLevel ||
+                       (transfer.GetOptions() & kInMemoryCopyTransfer) != 0;
     std::vector<uint8_t> indexPlaceholder;
     std::vector<BoneInfluence> skinPlaceholder;
     MeshVertexData vertexPlaceholder;

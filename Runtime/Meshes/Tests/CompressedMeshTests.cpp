@@ -175,15 +175,21 @@ TEST_F(CompressedMeshTest, AWrittenMeshReadsBackWithinItsQuantisation)
     }
 }
 
-TEST_F(CompressedMeshTest, APlainMeshWritesAnEmptyPackedForm)
+TEST_F(CompressedMeshTest, LevelsWithoutBitSizesAreStoredPlain)
 {
-    Mesh* source = Fixture();
     CompressedMesh packed;
     EXPECT_TRUE(packed.IsEmpty());
-    Mesh* copy = WrittenAndRead(*source, 0);
-    EXPECT_TRUE(m_Log.Entries().empty()) << m_Log.AllText();
-    EXPECT_EQ(0, std::memcmp(source->GetVertexData().GetData(), copy->GetVertexData().GetData(),
-                             source->GetVertexData().GetDataSize()));
+    for (int level : {0, 4, 255})
+    {
+        SCOPED_TRACE(level);
+        Mesh* source = Fixture();
+        Mesh* copy = WrittenAndRead(*source, level);
+        EXPECT_TRUE(m_Log.Entries().empty()) << m_Log.AllText();
+        ASSERT_EQ(source->GetVertexData().GetDataSize(), copy->GetVertexData().GetDataSize());
+        EXPECT_EQ(0, std::memcmp(source->GetVertexData().GetData(), copy->GetVertexData().GetData(),
+                                 source->GetVertexData().GetDataSize()));
+        EXPECT_EQ(level, copy->GetMeshCompression());
+    }
 }
 
 TEST_F(CompressedMeshTest, AnInMemoryCopyOfACompressedMeshStaysExact)
