@@ -143,14 +143,12 @@ void PackedBitVector::UnpackFloats(float* destination, int itemsPerChunk, int ch
     const float scale = (1.0f / m_Range) * float(MaxCode(bits));
     BitReader reader(m_Data, uint64_t(firstItem) * uint64_t(bits));
     uint8_t* chunk = reinterpret_cast<uint8_t*>(destination);
+    const bool constant = m_Range == 0.0f;
     for (uint32_t c = 0; c < chunks; ++c, chunk += chunkStride)
     {
         float* items = reinterpret_cast<float*>(chunk);
         for (int i = 0; i < itemsPerChunk; ++i)
-        {
-            const uint32_t code = reader.Read(bits);
-            items[i] = m_Range == 0.0f ? m_Start : float(code) / scale + m_Start;
-        }
+            items[i] = constant ? m_Start : float(reader.Read(bits)) / scale + m_Start;
     }
 }
 
