@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
     mesh->RecalculateBounds();
     mesh->GetCachedBonesBounds();
-    mesh->GetSkinInfluences(2);
+    mesh->GetSkinInfluences(Mesh::kTwoBones);
     DestroyObjectLocked(mesh);
     s_Device->ClearCalls();
     return 0;

@@ -43,7 +43,7 @@ struct BoneInfluence
     int32_t boneIndex[4] = {};
 };
 
-// The two strongest influences, their weights scaled to add up to 1.
+// The first two influences, their weights scaled to add up to 1 (the first alone when both are 0).
 struct BoneInfluence2
 {
     float weight[2] = {};
@@ -194,8 +194,14 @@ public:
 
     // Skinning data, computed on first request and dropped when what it comes from changes.
     int GetMaxBoneIndex();
-    // Per vertex: kind 4 the four influences (BoneInfluence), kind 2 the two strongest
-    // (BoneInfluence2), kind 1 the first bone index (int32); null for other kinds or no skin.
+    // Bones per vertex of GetSkinInfluences.
+    enum SkinInfluenceKind
+    {
+        kOneBone = 1,   // the first bone index, int32
+        kTwoBones = 2,  // BoneInfluence2
+        kFourBones = 4, // BoneInfluence, the skin itself
+    };
+    // Per vertex, by kind; null for other kinds or without skin.
     const void* GetSkinInfluences(int kind);
     // One box per bind pose around the vertices it influences; empty for bones that influence none.
     const std::vector<AABBMinMax>& GetCachedBonesBounds();

@@ -149,8 +149,8 @@ const void* Mesh::GetSkinInfluences(int kind)
         return nullptr;
     switch (kind)
     {
-    case 4: return m_Skin.data();
-    case 2:
+    case kFourBones: return m_Skin.data();
+    case kTwoBones:
         if (m_TwoBoneSkin.empty())
         {
             m_TwoBoneSkin.resize(m_Skin.size());
@@ -167,7 +167,7 @@ const void* Mesh::GetSkinInfluences(int kind)
             }
         }
         return m_TwoBoneSkin.data();
-    case 1:
+    case kOneBone:
         if (m_OneBoneSkin.empty())
         {
             m_OneBoneSkin.resize(m_Skin.size());

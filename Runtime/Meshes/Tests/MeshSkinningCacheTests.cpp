@@ -33,7 +33,7 @@ TEST_F(MeshSkinningCacheTest, TheTwoBoneFormScalesTheTwoFirstWeightsToOne)
 {
     Mesh* mesh = Skinned({Influence({0.5f, 0.3f, 0.2f, 0}, {3, 1, 2, 0}), Influence({0, 0, 0.7f, 0.3f}, {4, 5, 6, 7}),
                           Influence({1, 0, 0, 0}, {2, 0, 0, 0})});
-    const BoneInfluence2* two = static_cast<const BoneInfluence2*>(mesh->GetSkinInfluences(2));
+    const BoneInfluence2* two = static_cast<const BoneInfluence2*>(mesh->GetSkinInfluences(Mesh::kTwoBones));
     ASSERT_NE(nullptr, two);
     EXPECT_FLOAT_EQ(0.625f, two[0].weight[0]);
     EXPECT_FLOAT_EQ(0.375f, two[0].weight[1]);
@@ -45,24 +45,24 @@ TEST_F(MeshSkinningCacheTest, TheTwoBoneFormScalesTheTwoFirstWeightsToOne)
     EXPECT_EQ(4, two[1].boneIndex[0]);
     EXPECT_EQ(1.0f, two[2].weight[0]);
 
-    const int32_t* one = static_cast<const int32_t*>(mesh->GetSkinInfluences(1));
+    const int32_t* one = static_cast<const int32_t*>(mesh->GetSkinInfluences(Mesh::kOneBone));
     ASSERT_NE(nullptr, one);
     EXPECT_EQ((std::vector<int32_t>{3, 4, 2}), std::vector<int32_t>(one, one + 3));
-    EXPECT_EQ(static_cast<const void*>(mesh->GetSkin().data()), mesh->GetSkinInfluences(4));
+    EXPECT_EQ(static_cast<const void*>(mesh->GetSkin().data()), mesh->GetSkinInfluences(Mesh::kFourBones));
     EXPECT_EQ(nullptr, mesh->GetSkinInfluences(3));
-    EXPECT_EQ(nullptr, LineOfVertices(2)->GetSkinInfluences(4));
+    EXPECT_EQ(nullptr, LineOfVertices(2)->GetSkinInfluences(Mesh::kFourBones));
 }
 
 TEST_F(MeshSkinningCacheTest, NewWeightsRebuildTheCaches)
 {
     Mesh* mesh = Skinned({Influence({1, 0, 0, 0}, {2, 0, 0, 0})});
-    EXPECT_EQ(2, static_cast<const BoneInfluence2*>(mesh->GetSkinInfluences(2))[0].boneIndex[0]);
-    EXPECT_EQ(2, static_cast<const int32_t*>(mesh->GetSkinInfluences(1))[0]);
+    EXPECT_EQ(2, static_cast<const BoneInfluence2*>(mesh->GetSkinInfluences(Mesh::kTwoBones))[0].boneIndex[0]);
+    EXPECT_EQ(2, static_cast<const int32_t*>(mesh->GetSkinInfluences(Mesh::kOneBone))[0]);
     EXPECT_EQ(2, mesh->GetMaxBoneIndex());
     const BoneInfluence replaced = Influence({1, 0, 0, 0}, {5, 0, 0, 0});
     ASSERT_TRUE(mesh->SetBoneWeights(&replaced, 1));
-    EXPECT_EQ(5, static_cast<const BoneInfluence2*>(mesh->GetSkinInfluences(2))[0].boneIndex[0]);
-    EXPECT_EQ(5, static_cast<const int32_t*>(mesh->GetSkinInfluences(1))[0]);
+    EXPECT_EQ(5, static_cast<const BoneInfluence2*>(mesh->GetSkinInfluences(Mesh::kTwoBones))[0].boneIndex[0]);
+    EXPECT_EQ(5, static_cast<const int32_t*>(mesh->GetSkinInfluences(Mesh::kOneBone))[0]);
     EXPECT_EQ(5, mesh->GetMaxBoneIndex());
 }
 
