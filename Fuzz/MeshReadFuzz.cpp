@@ -1,6 +1,6 @@
 // Feeds bytes to the mesh's stored-form reader, then loads the mesh (layout by the current rules,
 // upload to a recording device) and walks its triangles. Whatever the bytes, the read must end
-// with a mesh that is safe to use (an error at worst). Half the inputs damage a valid stored mesh
+// with a mesh that is safe to use (an error at worst), and that mesh, packed, must read back safe. Half the inputs damage a valid stored mesh
 // (two sub-meshes, skin), written plain or packed by turns, so the run reaches past the first
 // fields and into the packed vectors without a corpus.
 //
@@ -118,6 +118,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     mesh->RecalculateBounds();
     mesh->GetCachedBonesBounds();
     mesh->GetSkinInfluences(Mesh::kTwoBones);
+    // Whatever was loaded (not-a-number positions included) packs and reads back safely.
+    mesh->SetMeshCompression(1 + (size > 0 ? data[0] : 0) % 3);
+    dynamic_array<UInt8> packed(kMemSerialization);
+    WriteObjectToMemory(*mesh, packed, 0);
+    Mesh* unpacked = NewMesh();
+    ReadObjectFromMemory(*unpacked, packed, 0);
+    unpacked->GetTriangles(triangles);
+    for (int32_t index : triangles)
+        if (uint32_t(index) >= unpacked->GetVertexCount())
+            __builtin_trap();
+    DestroyObjectLocked(unpacked);
     DestroyObjectLocked(mesh);
     s_Device->ClearCalls();
     return 0;

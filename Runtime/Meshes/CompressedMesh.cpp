@@ -71,7 +71,9 @@ void CompressSkin(const std::vector<BoneInfluence>& skin, PackedBitVector& weigh
         uint32_t sum = 0;
         for (int k = 0; k <= std::min(last, 2) && sum < kWeightSteps; ++k)
         {
-            const float weight = std::min(std::max(influence.weight[k], 0.0f), 1.0f);
+            // Clamped to [0, 1], not-a-number to 0.
+            const float w = influence.weight[k];
+            const float weight = w > 0.0f ? (w < 1.0f ? w : 1.0f) : 0.0f;
             const uint32_t code = uint32_t(weight * float(kWeightSteps));
             weightCodes.push_back(code);
             boneCodes.push_back(uint32_t(influence.boneIndex[k]));
