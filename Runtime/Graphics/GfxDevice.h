@@ -320,6 +320,8 @@ public:
     bool UsesOpenGLConventions() const { return m_UsesOpenGLConventions; }
     // Render textures report an offset of half a texel when true.
     bool UsesHalfTexelOffset() const { return m_UsesHalfTexelOffset; }
+    // Render textures are drawn the right way up, so their projection and texel height never flip.
+    bool HasNoVerticalFlip() const { return m_NoVerticalFlip; }
     DepthBufferFormat GetCurrentDepthFormat() const { return m_CurrentDepthFormat; }
     // The render texture bound as target, null for the back buffer; kept for the texture code.
     RenderTexture* GetActiveRenderTexture() const { return m_ActiveRenderTexture; }
@@ -342,6 +344,7 @@ protected:
     int m_Renderer = 0;
     bool m_UsesOpenGLConventions = false;
     bool m_UsesHalfTexelOffset = false;
+    bool m_NoVerticalFlip = false;
     DepthBufferFormat m_CurrentDepthFormat = kDepthFormatNone;
 
 private:

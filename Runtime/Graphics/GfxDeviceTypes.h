@@ -23,8 +23,11 @@ enum
     kRTFormatRGB565 = 4,
     kRTFormatARGB4444 = 5,
     kRTFormatARGB1555 = 6,
+    kRTFormatDefault = 7,  // the device's choice
     kRTFormat8 = 8,
+    kRTFormatDefaultHDR = 9,  // the device's choice of a high-range format
     kRTFormat10 = 10,
+    kRTFormatARGBFloat = 11,
     kRTFormatRGFloat = 12,
     kRTFormatRGHalf = 13,
     kRTFormatRFloat = 14,
