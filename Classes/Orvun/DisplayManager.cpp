@@ -258,6 +258,18 @@ void GetDisplaySystemSize(Screen* screen, int& width, int& height)
     height = static_cast<int>(connection->GetSurface().systemH);
 }
 
+void GetDisplayRenderingBuffers(Screen* screen, RenderSurfaceBase** color, RenderSurfaceBase** depth)
+{
+    DisplayConnection* connection = s_Manager ? s_Manager->Display(screen) : nullptr;
+    if (!connection)
+        return;
+    EnsureDisplaySurface(*connection);
+    if (color)
+        *color = connection->GetSurface().orvunColorBuffer;
+    if (depth)
+        *depth = connection->GetSurface().orvunDepthBuffer;
+}
+
 void SetDisplayRenderingResolution(Screen* screen, int width, int height)
 {
     DisplayConnection* connection = s_Manager ? s_Manager->Display(screen) : nullptr;

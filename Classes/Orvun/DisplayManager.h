@@ -84,6 +84,8 @@ private:
 // For the engine's display bindings: each but the first makes sure the screen has a surface.
 bool IsDisplayAvailable(const Screen* screen);
 void GetDisplaySystemSize(Screen* screen, int& width, int& height);
+// The engine's records of the screen's colour and depth, each only when asked for.
+void GetDisplayRenderingBuffers(Screen* screen, RenderSurfaceBase** color, RenderSurfaceBase** depth);
 void SetDisplayRenderingResolution(Screen* screen, int width, int height);
 void EnsureDisplaySurface(DisplayConnection& connection);
 // The main display's surface; null before the manager exists.

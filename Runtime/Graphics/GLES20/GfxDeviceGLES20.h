@@ -173,6 +173,11 @@ public:
     // the back buffer.
     void UseBoundFramebufferAsBackBuffer(GLuint colorRenderbuffer, GLuint depthStencilRenderbuffer, int width,
                                          int height);
+    RenderSurfaceHandle CreateBackbufferColorSurface(RenderSurfaceHandle previous, uint32_t texture,
+                                                     uint32_t renderbuffer, int width, int height,
+                                                     bool fullColor) override;
+    RenderSurfaceHandle CreateBackbufferDepthSurface(RenderSurfaceHandle previous, uint32_t renderbuffer, int width,
+                                                     int height, bool depth24) override;
     RenderTextureFormat GetDefaultRTFormat() const override;
     RenderTextureFormat GetDefaultHDRRTFormat() const override;
     // What the buffer object about to draw tells the fixed-function key.
