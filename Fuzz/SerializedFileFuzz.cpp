@@ -95,13 +95,18 @@ std::vector<UInt8> WriteValidFile()
     return std::vector<UInt8>(bytes.begin(), bytes.end());
 }
 
+// Only render textures see a device, a fresh one each time so that its records do not pile up:
+// the other classes' loading stays as it is without one.
 void UseRenderTexture(RenderTexture& texture)
 {
+    RecordingGfxDevice device;
+    SetCurrentGfxDevice(&device);
     texture.GetRuntimeMemorySize();
     RenderTexture::SetActive(&texture);
     texture.GrabPixels(-3, 5, texture.GetWidth(), texture.GetHeight() + 7);
     RenderTexture::SetActive(nullptr);
     texture.Release();
+    SetCurrentGfxDevice(nullptr);
 }
 
 // Damage: the input's bytes XORed into the valid file from an offset its first two bytes give.
@@ -126,8 +131,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Texture2D::RegisterClass();
     RenderTexture::RegisterClass();
     ClassRegistry::InitializeAllClasses();
-    // A device that takes render textures up to 2048 pixels, multisampled, in every format.
-    SetCurrentGfxDevice(new RecordingGfxDevice());
+    // Devices that take render textures up to 2048 pixels, multisampled, in every format.
     gGraphicsCaps.hasTextureTargets = true;
     gGraphicsCaps.hasCubeTargets = true;
     gGraphicsCaps.msaaRenderTextures = true;
