@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderTexturePool.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
+#include "Runtime/Graphics/Testing/RenderTextureTesting.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/EventManager.h"
 #include "Runtime/Objects/Object.h"
@@ -26,13 +27,7 @@ constexpr int kTemporariesPerFrame = 10;
 
 RenderTexture* MakeRenderTexture()
 {
-    RenderTexture* texture = static_cast<RenderTexture*>(
-        CreateObjectFromClassId(RenderTexture::kClassID, 0, kMemTexture, kCreateObjectDefault));
-    texture->ResetDefaults();
-    texture->SetWidth(kSize);
-    texture->SetHeight(kSize);
-    texture->OnLoaded(4);
-    return texture;
+    return NewRenderTexture(kSize, kSize);
 }
 
 struct Fixture

@@ -24,8 +24,8 @@
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Testing/GLCallCounter.h"
+#include "Runtime/Graphics/Testing/RenderTextureTesting.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Player/LevelRequests.h"
 
@@ -377,11 +377,7 @@ TEST_F(DisplayRunTest, TheEngineDrawsIntoEachScreensOwnBuffers)
     // The main screen's records are the device's back buffer, bound as its rendering framebuffer.
     EXPECT_EQ(device.GetBackBufferColorSurface(), surface.orvunColorBuffer);
     EXPECT_EQ(device.GetBackBufferDepthSurface(), surface.orvunDepthBuffer);
-    RenderTexture* texture = static_cast<RenderTexture*>(
-        CreateObjectFromClassId(RenderTexture::kClassID, 0, kMemTexture, kCreateObjectDefault));
-    texture->SetWidth(8);
-    texture->SetHeight(8);
-    texture->OnLoaded(4);
+    RenderTexture* texture = NewRenderTexture(8, 8);
     ASSERT_TRUE(RenderTexture::SetActive(texture));
     ASSERT_TRUE(RenderTexture::SetActive(nullptr));
     EXPECT_EQ(GLint(surface.systemFB), BoundFramebuffer());

@@ -304,6 +304,21 @@ struct GfxRectInt
     int32_t x, y, width, height;
 };
 
+// A rectangle reaching left of or below 0 loses what lies there.
+inline void ClipToPositiveOrigin(int& x, int& y, int& width, int& height)
+{
+    if (x < 0)
+    {
+        width += x;
+        x = 0;
+    }
+    if (y < 0)
+    {
+        height += y;
+        y = 0;
+    }
+}
+
 // Render surfaces are device records; callers hold them by handle.
 struct RenderSurfaceBase;
 typedef RenderSurfaceBase* RenderSurfaceHandle;

@@ -588,16 +588,7 @@ void RenderTexture::GrabPixels(int x, int y, int width, int height)
     RenderSurfaceHandle target = m_ResolvedColorHandle ? m_ResolvedColorHandle : m_ColorHandle;
     if (!target)
         return;
-    if (x < 0)
-    {
-        width += x;
-        x = 0;
-    }
-    if (y < 0)
-    {
-        height += y;
-        y = 0;
-    }
+    ClipToPositiveOrigin(x, y, width, height);
     width = int(std::min<int64_t>(width, int64_t(m_Width) - x));
     height = int(std::min<int64_t>(height, int64_t(m_Height) - y));
     if (width <= 0 || height <= 0)

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Graphics/GraphicsHooks.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Testing/RenderTextureTesting.h"
 #include "Tests/TextureFixture.h"
 
 class RenderTextureTest : public TextureTest
@@ -36,15 +37,10 @@ protected:
         TextureTest::TearDown();
     }
 
-    RenderTexture* MakeRenderTexture(int width, int height, int colorFormat = kRTFormatARGB32, int depthFormat = 2)
+    static RenderTexture* MakeRenderTexture(int width, int height, int colorFormat = kRTFormatARGB32,
+                                            int depthFormat = 2)
     {
-        RenderTexture* texture = Create<RenderTexture>();
-        texture->SetWidth(width);
-        texture->SetHeight(height);
-        texture->SetColorFormat(colorFormat);
-        texture->SetDepthFormat(depthFormat);
-        texture->OnLoaded(4);
-        return texture;
+        return NewRenderTexture(width, height, colorFormat, depthFormat);
     }
 
     const RecordingGfxDevice::Surface& SurfaceOf(RenderSurfaceHandle handle) const

@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/Image/ImageView.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
+#include "Runtime/Graphics/Testing/RenderTextureTesting.h"
 #include "Runtime/Player/Testing/PlayerFixture.h"
 
 namespace
@@ -62,17 +63,6 @@ protected:
         LoadGLES2ExtensionFunctions(gGLES2Ext);
     }
 
-    RenderTexture* Make(int width, int height, int colorFormat = kRTFormatARGB32, int depthFormat = 2)
-    {
-        RenderTexture* texture = Create<RenderTexture>();
-        texture->SetWidth(width);
-        texture->SetHeight(height);
-        texture->SetColorFormat(colorFormat);
-        texture->SetDepthFormat(depthFormat);
-        texture->OnLoaded(4);
-        return texture;
-    }
-
     void Clear(float r, float g, float b)
     {
         m_Device->Clear(kGfxClearAll, ColorRGBA(r, g, b, 1), 1.0f, 0);
@@ -93,7 +83,7 @@ protected:
 
 TEST_F(RenderTextureGLES20Test, ATextureRenderedIntoHoldsItsColour)
 {
-    RenderTexture* texture = Make(8, 8);
+    RenderTexture* texture = NewRenderTexture(8, 8);
     ASSERT_TRUE(RenderTexture::SetActive(texture));
     ASSERT_TRUE(texture->IsCreated());
     EXPECT_EQ(texture->GetColorSurfaceHandle(), m_Device->GetActiveRenderColorSurface(0));
@@ -116,7 +106,7 @@ TEST_F(RenderTextureGLES20Test, ATextureRenderedIntoHoldsItsColour)
 
 TEST_F(RenderTextureGLES20Test, AGrabCopiesTheCurrentTargetIntoTheTexture)
 {
-    RenderTexture* texture = Make(8, 8);
+    RenderTexture* texture = NewRenderTexture(8, 8);
     ASSERT_TRUE(RenderTexture::SetActive(texture));
     Clear(1, 0, 0);
     RenderTexture::SetActive(nullptr);
@@ -141,7 +131,7 @@ bool CameraViewport(GfxRectInt& viewport)
 TEST_F(RenderTextureGLES20Test, TheBackBufferTakesTheCamerasRectangle)
 {
     GetGraphicsHooks().getCurrentCameraViewport = &CameraViewport;
-    RenderTexture* texture = Make(4, 4);
+    RenderTexture* texture = NewRenderTexture(4, 4);
     ASSERT_TRUE(RenderTexture::SetActive(texture));
     ASSERT_TRUE(RenderTexture::SetActive(nullptr));
     GLint viewport[4] = {};
@@ -166,7 +156,7 @@ TEST_F(RenderTextureGLES20Test, TheBackBufferTakesTheCamerasRectangle)
 TEST_F(RenderTextureGLES20Test, AnOversizedTextureIsMadeSmallerOnTheDevice)
 {
     gGraphicsCaps.maxRenderTextureSize = 2048;
-    RenderTexture* texture = Make(4096, 2048, kRTFormatARGB32, 0);
+    RenderTexture* texture = NewRenderTexture(4096, 2048, kRTFormatARGB32, 0);
     ASSERT_TRUE(texture->Create());
     EXPECT_EQ(2048, texture->GetWidth());
     EXPECT_EQ(1024, texture->GetHeight());
@@ -175,7 +165,7 @@ TEST_F(RenderTextureGLES20Test, AnOversizedTextureIsMadeSmallerOnTheDevice)
     EXPECT_EQ(kGreen, ReadPixel(2047, 1023));
     EXPECT_EQ(int64_t(2048) * 1024 * 4, m_Device->GetFrameStats().GetRenderTextureBytes());
     LogCapture log;
-    EXPECT_FALSE(Make(3000, 100)->Create());
+    EXPECT_FALSE(NewRenderTexture(3000, 100)->Create());
     EXPECT_EQ(1, log.Count("RenderTexture.Create failed: requested size is too large."));
 }
 
@@ -183,7 +173,7 @@ TEST_F(RenderTextureGLES20Test, ADepthTextureIsTheDevicesOwnDepthTexture)
 {
     ASSERT_TRUE(gGraphicsCaps.renderTargetFormatSupported[kRTFormatDepth]);
     ASSERT_TRUE(gGraphicsCaps.nativeDepthTexture);
-    RenderTexture* depth = Make(16, 16, kRTFormatDepth, 2);
+    RenderTexture* depth = NewRenderTexture(16, 16, kRTFormatDepth, 2);
     EXPECT_EQ(kTexWrapClamp, depth->GetWrapMode());
     EXPECT_FALSE(depth->GetMipMap());
     EXPECT_EQ(gGraphicsCaps.hasHalfFloatLinearFilter ? kTexFilterBilinear : kTexFilterNearest,
@@ -199,7 +189,7 @@ TEST_F(RenderTextureGLES20Test, ADepthTextureIsTheDevicesOwnDepthTexture)
 
 TEST_F(RenderTextureGLES20Test, ReleasingTheActiveTextureReturnsToTheBackBuffer)
 {
-    RenderTexture* texture = Make(8, 8);
+    RenderTexture* texture = NewRenderTexture(8, 8);
     ASSERT_TRUE(RenderTexture::SetActive(texture));
     LogCapture log;
     texture->Release();
@@ -214,8 +204,8 @@ TEST_F(RenderTextureGLES20Test, ReleasingTheActiveTextureReturnsToTheBackBuffer)
 
 TEST_F(RenderTextureGLES20Test, ReplacingTheContextReleasesEveryRenderTexture)
 {
-    RenderTexture* first = Make(8, 8);
-    RenderTexture* second = Make(4, 4);
+    RenderTexture* first = NewRenderTexture(8, 8);
+    RenderTexture* second = NewRenderTexture(4, 4);
     ASSERT_TRUE(first->Create());
     ASSERT_TRUE(RenderTexture::SetActive(second));
     m_Device->RecreateResources();
