@@ -332,6 +332,8 @@ bool ShutdownEngine()
 {
     s_PreferencesFailed = false;
     PlayerCleanup();
+    if (DisplayManager* displays = DisplayManager::Instance())
+        displays->DestroyEngineSurfaces();
     // The device's GL objects go while their context is still current.
     GfxDevice* device = CurrentGfxDevice();
     SetCurrentGfxDevice(nullptr);

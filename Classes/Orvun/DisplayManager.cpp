@@ -201,6 +201,12 @@ void DisplayManager::PresentAll()
         entry.second->Present();
 }
 
+void DisplayManager::DestroyEngineSurfaces()
+{
+    for (const auto& entry : m_Connections)
+        ::DestroyEngineSurfaces(entry.second->GetSurface());
+}
+
 void DisplayManager::PresentAllButMain()
 {
     for (const auto& entry : m_Connections)

@@ -65,6 +65,8 @@ public:
     DisplayConnection* Display(const Screen* screen) const;
     void PresentAll();
     void PresentAllButMain();
+    // The engine's records of every screen go before the device that made them.
+    void DestroyEngineSurfaces();
 
     Host& GetHost() const { return m_Host; }
     void ScreenDidConnect(Screen& screen);

@@ -419,6 +419,18 @@ TEST_F(DisplayRunTest, TheEngineDrawsIntoEachScreensOwnBuffers)
     // The screen's buffers went with it; the main screen's are still drawn into.
     EXPECT_EQ(kRed, ClearedThroughTheDevice(surface.orvunColorBuffer, surface.orvunDepthBuffer, surface.targetFB,
                                             ColorRGBA(1, 0, 0, 1)));
+    // Screens still connected at the end give their records back before the device goes; the
+    // device's back buffer stays.
+    Screen& last = host.ConnectScreen(64, 64, 1.0f);
+    GetDisplayRenderingBuffers(&last, &color, &depth);
+    ASSERT_NE(nullptr, color);
+    DisplayManager::Instance()->DestroyEngineSurfaces();
+    EXPECT_EQ(nullptr, DisplayManager::Instance()->Display(&last)->GetSurface().orvunColorBuffer);
+    EXPECT_EQ(nullptr, surface.orvunColorBuffer);
+    ASSERT_NE(nullptr, device.GetBackBufferColorSurface());
+    ASSERT_TRUE(RenderTexture::SetActive(texture));
+    ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+    EXPECT_EQ(GLint(surface.targetFB), BoundFramebuffer());
     RunToTheEnd(player);
 }
 
