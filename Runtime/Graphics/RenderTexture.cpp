@@ -17,8 +17,9 @@
 
 namespace
 {
-constexpr int kBytesPerPixel[RenderTexture::kColorFormatCount] = {4, 4, 8, 4, 2, 2, 2, 4, 4, 8, 4,
-                                                                  16, 8, 4, 4, 2, 1, 16, 8, 4, 4};
+// Colour formats 0 to 20 are known by their size; the device supports at most 0 to 16.
+constexpr int kColorFormatCount = 21;
+constexpr int kBytesPerPixel[kColorFormatCount] = {4, 4, 8, 4, 2, 2, 2, 4, 4, 8, 4, 16, 8, 4, 4, 2, 1, 16, 8, 4, 4};
 constexpr int kDepthBytesPerPixel[] = {0, 2, 4};
 constexpr int kDepthFormatCount = 3;
 constexpr int kMinimumReducedSide = 4;
@@ -101,12 +102,11 @@ void SetBackBufferViewport(GfxDevice& device)
     if (ScreenManager* screen = GetScreenManagerPtr())
         device.SetViewport(0, 0, screen->GetWidth(), screen->GetHeight());
 }
-}  // namespace
-
-int RenderTextureFormatBytesPerPixel(int colorFormat)
+int ColorBytesPerPixel(int colorFormat)
 {
-    return colorFormat >= 0 && colorFormat < RenderTexture::kColorFormatCount ? kBytesPerPixel[colorFormat] : 0;
+    return colorFormat >= 0 && colorFormat < kColorFormatCount ? kBytesPerPixel[colorFormat] : 0;
 }
+}  // namespace
 
 RenderTexture::RenderTexture(MemoryLabel label) : Super(label), m_DepthTextureID(CreateTextureID())
 {
@@ -339,14 +339,16 @@ void RenderTexture::SetEnableRandomWrite(bool enable)
 int64_t RenderTexture::GetMemorySize64() const
 {
     const int64_t pixels = MultiplySaturated(m_Width, m_Height);
-    int64_t color = MultiplySaturated(pixels, IsNativeDepth(m_ColorFormat) ? 0 : RenderTextureFormatBytesPerPixel(m_ColorFormat));
+    // The native depth formats keep no colour.
+    int64_t color = MultiplySaturated(pixels, IsNativeDepth(m_ColorFormat) ? 0 : ColorBytesPerPixel(m_ColorFormat));
     if (m_Dimension == kTexDimCube)
         color = MultiplySaturated(color, 6);
     else if (m_Dimension == kTexDim3D)
         color = MultiplySaturated(color, m_VolumeDepth);
     if (m_MipMap && gGraphicsCaps.mipmappedRenderTextures)
         color = AddSaturated(color, color / 3);
-    const int depthBytes = m_DepthFormat >= 0 && m_DepthFormat < kDepthFormatCount ? kDepthBytesPerPixel[m_DepthFormat] : 0;
+    const int depthBytes =
+        m_DepthFormat >= 0 && m_DepthFormat < kDepthFormatCount ? kDepthBytesPerPixel[m_DepthFormat] : 0;
     const int64_t total = AddSaturated(color, MultiplySaturated(pixels, depthBytes));
     return MultiplySaturated(total, m_AntiAliasing);
 }
@@ -387,11 +389,8 @@ bool RenderTexture::ChooseSupportedSize()
     return true;
 }
 
-bool RenderTexture::Create()
+bool RenderTexture::CheckCreatable()
 {
-    if (!IsEnabled() || !CurrentGfxDevice())
-        return false;
-    DestroySurfaces();
     if (m_Width < 1 || m_Height < 1)
     {
         ErrorString("RenderTexture.Create failed: width & height must be larger than 0");
@@ -424,6 +423,16 @@ bool RenderTexture::Create()
         ErrorString("RenderTexture.Create failed: volume texture not supported.");
         return false;
     }
+    return true;
+}
+
+bool RenderTexture::Create()
+{
+    if (!IsEnabled() || !CurrentGfxDevice())
+        return false;
+    DestroySurfaces();
+    if (!CheckCreatable())
+        return false;
     const int samples =
         gGraphicsCaps.msaaRenderTextures && m_Dimension == kTexDim2D ? std::clamp(m_AntiAliasing, 1, 8) : 1;
     const bool mipMap = m_MipMap && gGraphicsCaps.mipmappedRenderTextures &&

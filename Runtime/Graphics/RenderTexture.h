@@ -15,8 +15,6 @@ class RenderTexture : public Texture
 public:
     typedef Texture Super;
     static constexpr int kClassID = ClassID::RenderTexture;
-    // Colour formats known by their size; the device supports at most 0 to 16.
-    static constexpr int kColorFormatCount = 21;
 
     // SetActive flags. Bits 1 to 3 also reach the device.
     enum
@@ -116,6 +114,8 @@ private:
     bool RefuseOnceCreated(const char* message) const;
     void UpdateTexelSize();
     bool ChooseSupportedSize();
+    // Steps before any surface is made: the size, format and dimension checks.
+    bool CheckCreatable();
     void CreateSurfaces(int samples, bool mipMap);
     void LinkFirst();
     void Unlink();
@@ -144,6 +144,3 @@ private:
     RenderTexture* m_Next = nullptr;
     bool m_Linked = false;
 };
-
-// Bytes per pixel of a render texture colour format; 0 outside the known formats.
-int RenderTextureFormatBytesPerPixel(int colorFormat);

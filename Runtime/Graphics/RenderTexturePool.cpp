@@ -83,7 +83,8 @@ RenderTexture* RenderTexturePool::GetTemporary(int width, int height, int depthF
         colorFormat = device ? device->GetDefaultRTFormat() : kRTFormatARGB32;
     else if (colorFormat == kRTFormatDefaultHDR)
         colorFormat = device ? device->GetDefaultHDRRTFormat() : kRTFormatARGBHalf;
-    const bool wantsSRGB = readWrite == kReadWriteSRGB || (readWrite == kReadWriteDefault && GetActiveColorSpace() == 1);
+    const bool wantsSRGB =
+        readWrite == kReadWriteSRGB || (readWrite == kReadWriteDefault && GetActiveColorSpace() == 1);
     const int defaultHDR = device ? device->GetDefaultHDRRTFormat() : kRTFormatARGBHalf;
     const bool sRGB = wantsSRGB && colorFormat != defaultHDR;
     const bool cube = (flags & kCube) != 0;
@@ -97,8 +98,9 @@ RenderTexture* RenderTexturePool::GetTemporary(int width, int height, int depthF
         return nullptr;
     if (antiAliasing < 1 || antiAliasing > 8 || !IsPowerOfTwo(antiAliasing))
         return nullptr;
-    if (RenderTexture* texture = TakeFree(width, height, depthFormat, colorFormat, dimension, sRGB, antiAliasing, flags))
-        return texture;
+    RenderTexture* reused = TakeFree(width, height, depthFormat, colorFormat, dimension, sRGB, antiAliasing, flags);
+    if (reused)
+        return reused;
     return MakeNew(width, height, depthFormat, colorFormat, dimension, sRGB, antiAliasing, flags);
 }
 

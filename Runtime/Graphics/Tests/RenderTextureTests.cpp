@@ -41,9 +41,11 @@ TEST_F(RenderTextureTest, SettersRefuseOnceCreatedAndKeepTheField)
         const char* message;
     };
     const Case cases[] = {
-        {"same width", [](RenderTexture& t) { t.SetWidth(256); }, [](const RenderTexture& t) { return t.GetWidth() == 256; },
+        {"same width", [](RenderTexture& t) { t.SetWidth(256); },
+         [](const RenderTexture& t) { return t.GetWidth() == 256; },
          "Resizing of render texture that is loaded not supported!"},
-        {"height", [](RenderTexture& t) { t.SetHeight(64); }, [](const RenderTexture& t) { return t.GetHeight() == 256; },
+        {"height", [](RenderTexture& t) { t.SetHeight(64); },
+         [](const RenderTexture& t) { return t.GetHeight() == 256; },
          "Resizing of render texture that is loaded not supported!"},
         {"depth", [](RenderTexture& t) { t.SetDepthFormat(0); },
          [](const RenderTexture& t) { return t.GetDepthFormat() == 2; },
