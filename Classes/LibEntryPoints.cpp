@@ -363,6 +363,7 @@ GfxDevice* CreateRenderingDevice()
         s_ScreenManager->SetScreenSize(framebuffer.GetWidth(), framebuffer.GetHeight());
     // The host makes only OpenGL ES 2.0 contexts.
     SetGLES20PlatformPresent(&PresentMainDisplay);
+    SetGLES20BackBufferMultisampled(&MainDisplayUsesMSAA);
     GfxDeviceGLES20* device = CreateGLES20Device(GetGLES20PlatformInfo());
     framebuffer.Bind();
     device->UseBoundFramebufferAsBackBuffer(framebuffer.GetColorRenderbuffer(),

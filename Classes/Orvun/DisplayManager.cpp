@@ -288,6 +288,12 @@ void SetDisplayRenderingResolution(Screen* screen, int width, int height)
         connection->RequestRenderingResolution(static_cast<float>(width), static_cast<float>(height));
 }
 
+bool MainDisplayUsesMSAA()
+{
+    const OrvunRenderingSurface* main = GetMainDisplaySurface();
+    return main && main->msaaSamples >= 2 && GetGLExtensionFlags().hasAppleMultisample;
+}
+
 OrvunRenderingSurface* GetMainDisplaySurface()
 {
     DisplayConnection* main = s_Manager ? s_Manager->MainDisplay() : nullptr;

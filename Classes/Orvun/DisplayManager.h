@@ -90,6 +90,8 @@ void GetDisplaySystemSize(Screen* screen, int& width, int& height);
 void GetDisplayRenderingBuffers(Screen* screen, RenderSurfaceBase** color, RenderSurfaceBase** depth);
 void SetDisplayRenderingResolution(Screen* screen, int width, int height);
 void EnsureDisplaySurface(DisplayConnection& connection);
+// For the graphics device: the main display renders multisampled.
+bool MainDisplayUsesMSAA();
 // The main display's surface; null before the manager exists.
 OrvunRenderingSurface* GetMainDisplaySurface();
 // The shell's display list changed: raises the displays-updated shell event.

@@ -377,6 +377,8 @@ TEST_F(DisplayRunTest, TheEngineDrawsIntoEachScreensOwnBuffers)
     // The main screen's records are the device's back buffer, bound as its rendering framebuffer.
     EXPECT_EQ(device.GetBackBufferColorSurface(), surface.orvunColorBuffer);
     EXPECT_EQ(device.GetBackBufferDepthSurface(), surface.orvunDepthBuffer);
+    // Mesa has no multisampled screens to tell the device of.
+    EXPECT_FALSE(MainDisplayUsesMSAA());
     RenderTexture* texture = NewRenderTexture(8, 8);
     ASSERT_TRUE(RenderTexture::SetActive(texture));
     ASSERT_TRUE(RenderTexture::SetActive(nullptr));

@@ -252,6 +252,8 @@ private:
 // The platform layer's present, which the device's PresentFrame calls; set before the device is
 // made. Without one, presenting reports that it is unavailable.
 void SetGLES20PlatformPresent(void (*present)());
+// The platform layer's answer whether the back buffer is multisampled; without one it is not.
+void SetGLES20BackBufferMultisampled(bool (*multisampled)());
 
 // Fills gGraphicsCaps from the current OpenGL ES 2.0 context and makes the device. The platform
 // layer calls it once its context is current.

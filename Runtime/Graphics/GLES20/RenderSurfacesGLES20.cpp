@@ -90,6 +90,8 @@ RenderSurfaceGLES20* Surface(RenderSurfaceHandle handle)
     return static_cast<RenderSurfaceGLES20*>(handle);
 }
 
+bool (*s_BackBufferMultisampled)() = nullptr;
+
 GLuint BoundFramebuffer()
 {
     GLint bound = 0;
@@ -645,9 +647,17 @@ bool RenderSurfacesGLES20::ActiveTargetIsColor() const
     return !surface || surface->backBuffer || !IsDepthFormat(surface->format);
 }
 
+void SetGLES20BackBufferMultisampled(bool (*multisampled)())
+{
+    s_BackBufferMultisampled = multisampled;
+}
+
 bool RenderSurfacesGLES20::IsActiveSurfaceMultisampled() const
 {
     const RenderSurfaceGLES20* surface = m_ActiveColors[0];
+    // The back buffer's samples are the platform's, whatever buffer it wraps.
+    if (surface && surface->backBuffer)
+        return s_BackBufferMultisampled && s_BackBufferMultisampled();
     return surface && surface->samples > 1;
 }
 
