@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -247,6 +251,74 @@ TEST_F(RenderTexturePoolTest, ShutDownDestroysHandedOutAndFreeTextures)
     EXPECT_FALSE(IsAlive(free));
     EXPECT_EQ(0u, Pool().GetFreeCount());
     EXPECT_EQ(0u, Pool().GetInUseCount());
+}
+
+// Thousands of requests, releases and evictions from a fixed seed, each checked against a plain
+// model of the free list in release order and the set of handed-out textures.
+TEST_F(RenderTexturePoolTest, RandomUseMatchesAModelOfThePool)
+{
+    struct FreeEntry
+    {
+        int stamp;
+        RenderTexture* texture;
+        int size;
+    };
+    std::deque<FreeEntry> free;
+    std::vector<RenderTexture*> handedOut;
+    std::set<int> destroyed;
+    int frame = 0;
+    std::mt19937 random(20261219);
+    for (int step = 0; step < 4000; ++step)
+    {
+        SCOPED_TRACE(step);
+        const int operation = int(random() % 10);
+        if (operation < 5)
+        {
+            const int size = 8 << (random() % 3);
+            auto match = std::find_if(free.begin(), free.end(), [&](const FreeEntry& e) { return e.size == size; });
+            RenderTexture* texture = Get(size, size);
+            ASSERT_NE(nullptr, texture);
+            if (match != free.end())
+            {
+                EXPECT_EQ(match->texture, texture);
+                free.erase(match);
+            }
+            else
+                EXPECT_TRUE(std::none_of(free.begin(), free.end(),
+                                         [&](const FreeEntry& e) { return e.texture == texture; }));
+            handedOut.push_back(texture);
+        }
+        else if (operation < 8 && !handedOut.empty())
+        {
+            const size_t index = random() % handedOut.size();
+            RenderTexture* texture = handedOut[index];
+            handedOut.erase(handedOut.begin() + long(index));
+            Pool().ReleaseTemporary(texture);
+            free.push_back({frame, texture, texture->GetWidth()});
+        }
+        else
+        {
+            const int maxAge = int(random() % 4);
+            ++frame;
+            Pool().ReleaseUnused(maxAge);
+            for (auto entry = free.begin(); entry != free.end();)
+            {
+                if (frame - entry->stamp <= maxAge)
+                {
+                    ++entry;
+                    continue;
+                }
+                destroyed.insert(entry->texture->GetInstanceID());
+                entry = free.erase(entry);
+            }
+        }
+        ASSERT_EQ(free.size(), Pool().GetFreeCount());
+        ASSERT_EQ(handedOut.size(), Pool().GetInUseCount());
+    }
+    for (int id : destroyed)
+        EXPECT_FALSE(IsAlive(id));
+    for (const FreeEntry& entry : free)
+        EXPECT_FALSE(destroyed.count(entry.texture->GetInstanceID()));
 }
 
 TEST_F(RenderTexturePoolTest, NodesComeFromTheBlockPools)
