@@ -75,6 +75,7 @@ void ConnectShaders()
     hooks.describeTextureStage = &DescribeTextureStage;
     GetGpuResourceReloadHooks().reloadShaderPrograms = &ReloadAllShaders;
     GetGraphicsHooks().setBuiltinTexture = &ShaderLab::SetBuiltinTexture;
+    GetGraphicsHooks().setGlobalShaderTexture = &ShaderLab::SetGlobalTexture;
     EngineServices& engine = GetEngineServices();
     engine.initializeShaders = &ShaderLab::InitShaderLab;
     engine.cleanupShaders = &CleanupShaders;
