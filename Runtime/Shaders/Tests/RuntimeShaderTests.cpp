@@ -87,7 +87,9 @@ TEST_F(RuntimeShaderTest, QueueNames)
         int queue = -7;
         EXPECT_EQ(c.parses, RuntimeShader::ParseQueueName(c.text, queue));
         if (c.parses)
+        {
             EXPECT_EQ(c.queue, queue);
+        }
     }
 
     Shader* shader = MakeShader("Shader \"Q\" { SubShader { Tags { \"Queue\" = \"Opaque\" } Pass { } } }");
