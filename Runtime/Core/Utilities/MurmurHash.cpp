@@ -72,3 +72,30 @@ uint32_t MurmurHash2A(const void* bytes, size_t length, uint32_t seed)
     h ^= h >> 15;
     return h;
 }
+
+uint32_t MurmurHash2(const void* bytes, size_t length, uint32_t seed)
+{
+    const unsigned char* data = static_cast<const unsigned char*>(bytes);
+    uint32_t h = seed ^ static_cast<uint32_t>(length);
+    for (; length >= 4; data += 4, length -= 4)
+    {
+        uint32_t k = ReadWord<uint32_t>(data);
+        k *= kMultiplier32;
+        k ^= k >> kShift32;
+        k *= kMultiplier32;
+        h *= kMultiplier32;
+        h ^= k;
+    }
+    switch (length)
+    {
+        case 3: h ^= static_cast<uint32_t>(data[2]) << 16; [[fallthrough]];
+        case 2: h ^= static_cast<uint32_t>(data[1]) << 8; [[fallthrough]];
+        case 1:
+            h ^= data[0];
+            h *= kMultiplier32;
+    }
+    h ^= h >> 13;
+    h *= kMultiplier32;
+    h ^= h >> 15;
+    return h;
+}
