@@ -81,11 +81,11 @@ Camera::~Camera()
 void Camera::RegisterClass()
 {
     RegisterObjectClass<Camera, Behaviour>();
-    RegisterFieldNameConversion("Camera", "is ortho graphic", "orthographic");
 }
 
 void Camera::InitializeClass()
 {
+    RegisterFieldNameConversion("Camera", "is ortho graphic", "orthographic");
     RegisterMessageCallback(kClassID, kOnTransformChangedMessage, &OnCameraTransformChanged, kMessageIntParameter);
 }
 

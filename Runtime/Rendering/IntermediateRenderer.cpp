@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Runtime/Core/Memory/FixedBlockPool.h"
+#include "Runtime/Core/Utilities/FixedBlockPool.h"
 #include "Runtime/Core/Utilities/RegisterInitCleanup.h"
 #include "Runtime/Graphics/VBO.h"
 #include "Runtime/Rendering/Camera.h"
@@ -24,11 +24,9 @@ std::unique_ptr<FixedBlockPool> s_SpritePool;
 void InitializeIntermediateRendererPools()
 {
     if (!s_MeshPool)
-        s_MeshPool.reset(new FixedBlockPool("MeshIntermediateRenderer", sizeof(MeshIntermediateRenderer),
-                                            kPoolChunkBytes, kMemRenderer));
+        s_MeshPool.reset(new FixedBlockPool(sizeof(MeshIntermediateRenderer), kPoolChunkBytes, kMemRenderer));
     if (!s_SpritePool)
-        s_SpritePool.reset(new FixedBlockPool("SpriteIntermediateRenderer", kSpriteIntermediateRendererSize,
-                                              kPoolChunkBytes, kMemRenderer));
+        s_SpritePool.reset(new FixedBlockPool(kSpriteIntermediateRendererSize, kPoolChunkBytes, kMemRenderer));
 }
 
 void CleanupIntermediateRendererPools()

@@ -56,7 +56,7 @@ public:
     Mesh* GetMesh() const { return m_Mesh; }
     int GetSubMeshIndex() const { return m_SubMeshIndex; }
 
-    // The renderers come from the pool "MeshIntermediateRenderer".
+    // The renderers come from the mesh draws' pool.
     static void* operator new(size_t size);
     static void operator delete(void* block);
 
@@ -94,8 +94,8 @@ MeshIntermediateRenderer* CreateMeshIntermediateRenderer(const Matrix4x4f& matri
                                                          MaterialReference material, int layer, bool castShadows,
                                                          bool receiveShadows, int subMeshIndex, Camera* camera);
 
-// The fixed-block pools of the one-frame renderers ("MeshIntermediateRenderer" and
-// "SpriteIntermediateRenderer"), made at start-up and freed at shut-down.
+// The fixed-block pools of the one-frame renderers (mesh and sprite draws), made at start-up and
+// freed at shut-down.
 void InitializeIntermediateRendererPools();
 void CleanupIntermediateRendererPools();
 class FixedBlockPool;

@@ -1,0 +1,104 @@
+#include "RenderingFixture.h"
+
+#include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Rendering/RenderingClasses.h"
+
+std::vector<std::string>& RenderLog()
+{
+    static std::vector<std::string> s_Log;
+    return s_Log;
+}
+
+namespace
+{
+void SetHandle(BaseRenderer* renderer, int handle)
+{
+    static_cast<TestRenderNode*>(renderer)->m_Handle = handle;
+}
+
+void WillRender(BaseRenderer* renderer)
+{
+    Camera* current = GetCameraRegistry().GetCurrentCamera();
+    RenderLog().push_back(static_cast<TestRenderNode*>(renderer)->m_Name + ":WillRenderObject(" +
+                          (current ? current->GetName() : "none") + ")");
+}
+}  // namespace
+
+TestRenderNode::TestRenderNode(const std::string& name, const AABB& bounds, int layer)
+    : BaseRenderer(kRendererMesh), m_Name(name), m_Bounds(bounds), m_Layer(layer)
+{
+}
+
+void TestRenderNode::RefreshWorldData()
+{
+    ++m_Refreshes;
+    SetWorldAABB(m_Bounds);
+    SetLocalAABB(m_Bounds);
+}
+
+void TestRenderNode::NotifyBecameVisible()
+{
+    BaseRenderer::NotifyBecameVisible();
+    RenderLog().push_back(m_Name + ":BecameVisible");
+    if (m_OnVisible)
+        m_OnVisible(*this);
+}
+
+void TestRenderNode::NotifyBecameInvisible()
+{
+    BaseRenderer::NotifyBecameInvisible();
+    RenderLog().push_back(m_Name + ":BecameInvisible");
+}
+
+void RenderingTest::SetUp()
+{
+    AnnounceGraphicsClasses();
+    AnnounceRenderingClasses();
+    PlayerTest::SetUp();
+    RenderLog().clear();
+    GetRendererScene().GetCallbacks().setSceneHandle = &SetHandle;
+    GetRendererScene().GetCallbacks().willRenderObject = &WillRender;
+    LODGroupManager::Create();
+}
+
+void RenderingTest::TearDown()
+{
+    LODGroupManager::Destroy();
+    PlayerTest::TearDown();
+}
+
+Camera& RenderingTest::NewCamera(const char* name, float depth, const Vector3f& position)
+{
+    Orvun::GameObject* gameObject = static_cast<Orvun::GameObject*>(
+        CreateObjectFromClassId(Orvun::GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject->ResetDefaults();
+    gameObject->SetName(name);
+    gameObject->OnLoaded(kLoadModeCreatedByCode);
+    std::string error;
+    EXPECT_TRUE(Orvun::ProduceAndAddComponent(*gameObject, Transform::kClassID, &error)) << error;
+    Camera* camera = static_cast<Camera*>(Orvun::ProduceAndAddComponent(*gameObject, Camera::kClassID, &error));
+    EXPECT_TRUE(camera) << error;
+    gameObject->GetTransform()->SetPosition(position);
+    camera->SetDepth(depth);
+    gameObject->Activate();
+    return *camera;
+}
+
+int RenderingTest::Add(TestRenderNode& node)
+{
+    node.m_Handle = GetRendererScene().AddRenderer(&node);
+    return node.m_Handle;
+}
+
+std::vector<std::string> RenderingTest::CullNames(Camera& camera, CullResults* keep)
+{
+    CullResults local;
+    CullResults& results = keep ? *keep : local;
+    camera.Cull(results);
+    std::vector<std::string> names;
+    for (const VisibleNode& node : results.nodes)
+        names.push_back(static_cast<TestRenderNode*>(node.renderer)->m_Name);
+    return names;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The player's object model with the rendering classes: the camera registry, the renderer scene
+// and the LOD manager exist; game objects with cameras come from code; a render node stands for a
+// scene renderer and records what the scene tells it.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Player/Testing/PlayerFixture.h"
+#include "Runtime/Rendering/BaseRenderer.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/CullResults.h"
+#include "Runtime/Rendering/LODGroupManager.h"
+#include "Runtime/Rendering/RendererScene.h"
+
+std::vector<std::string>& RenderLog();
+
+// A drawable thing at a world box, in a layer.
+class TestRenderNode : public BaseRenderer
+{
+public:
+    TestRenderNode(const std::string& name, const AABB& bounds, int layer = 0);
+
+    void Render(int, const VertexChannelBindings&) override {}
+    void RefreshWorldData() override;
+    void NotifyBecameVisible() override;
+    void NotifyBecameInvisible() override;
+    int GetLayerIndex() const override { return m_Layer; }
+    int MaterialCount() const override { return 0; }
+    MaterialReference MaterialAt(int) const override { return MaterialReference(); }
+
+    std::string m_Name;
+    AABB m_Bounds;
+    int m_Layer;
+    int m_Handle = -1;
+    int m_Refreshes = 0;
+    // Runs inside the visibility callbacks.
+    std::function<void(TestRenderNode&)> m_OnVisible;
+};
+
+class RenderingTest : public PlayerTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Active, at the position looking down +z (the camera's forward axis).
+    Camera& NewCamera(const char* name, float depth = 0.0f, const Vector3f& position = Vector3f::zero);
+    int Add(TestRenderNode& node);
+    // Culls the camera into a fresh result and answers the visible renderers' names, in order.
+    std::vector<std::string> CullNames(Camera& camera, CullResults* keep = nullptr);
+
+    LogCapture m_Log;
+};
