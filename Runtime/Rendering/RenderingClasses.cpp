@@ -1,9 +1,38 @@
 #include "Runtime/Rendering/RenderingClasses.h"
 
 #include "Runtime/Objects/CoreClasses.h"
+#include "Runtime/Player/PlayerLoopServices.h"
+#include "Runtime/Player/SettingsHooks.h"
 #include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/GraphicsSettings.h"
+#include "Runtime/Rendering/LODGroup.h"
+#include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/SceneSettings.h"
+
+namespace
+{
+void NotifyInvisibleRenderers()
+{
+    if (RendererScene* scene = GetRendererScenePointer())
+        scene->NotifyInvisible();
+}
+
+void RenderCameras()
+{
+    if (CameraRegistry* registry = GetCameraRegistryPointer())
+    {
+        registry->RenderOffscreenCameras();
+        registry->RenderOnscreenCameras();
+    }
+}
+
+void ClearIntermediateRenderers()
+{
+    if (RendererScene* scene = GetRendererScenePointer())
+        scene->GetIntermediateRenderers().Clear(0);
+}
+}  // namespace
 
 void AnnounceRenderingClasses()
 {
@@ -12,9 +41,17 @@ void AnnounceRenderingClasses()
     SetCoreClassCallbacks(Camera::kClassID, {&Camera::RegisterClass, &Camera::InitializeClass});
     SetCoreClassCallbacks(SceneSettings::kClassID, {&SceneSettings::RegisterClass, &SceneSettings::InitializeClass,
                                                     nullptr, &SceneSettings::CleanupClass});
+    SetCoreClassCallbacks(LODGroup::kClassID,
+                          {&LODGroup::RegisterClass, &LODGroup::InitializeClass, nullptr, &LODGroup::CleanupClass});
 }
 
 void ConnectRendering()
 {
     AnnounceRenderingClasses();
+    PlayerLoopServices& loop = GetPlayerLoopServices();
+    loop.notifyInvisibleRenderers = &NotifyInvisibleRenderers;
+    loop.updateAllRenderers = &UpdateAllRenderers;
+    loop.renderCameras = &RenderCameras;
+    loop.clearIntermediateRenderers = &ClearIntermediateRenderers;
+    GetSettingsHooks().setLODParameters = &SetLODParameters;
 }

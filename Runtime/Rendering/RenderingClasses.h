@@ -4,6 +4,7 @@
 
 void AnnounceRenderingClasses();
 
-// The module's upward entries, from the shell's list of module connections: the graphics settings's
-// class callbacks.
+// The module's upward entries, from the shell's list of module connections: the classes, the
+// frame's renderer steps (visibility roll-over, pending renderer updates, the camera walks, the
+// one-frame draws' clean-up) and the quality settings' LOD parameters.
 void ConnectRendering();

@@ -9,17 +9,13 @@
 #include "Kits/Occlusion/OcclusionKit.h"
 #include "Runtime/Objects/LevelGameManager.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Rendering/RendererReference.h"
 
-// The renderer and portal classes are built elsewhere; the arrays keep their references by ID.
-struct RendererReferenceName
-{
-    static const char* GetTypeString() { return "Renderer"; }
-};
+// The portal class is built with the occlusion areas; the array keeps its references by ID.
 struct OcclusionPortalReferenceName
 {
     static const char* GetTypeString() { return "OcclusionPortal"; }
 };
-typedef PPtr<RendererReferenceName> RendererReference;
 typedef PPtr<OcclusionPortalReferenceName> OcclusionPortalReference;
 
 class SceneSettings : public LevelGameManager

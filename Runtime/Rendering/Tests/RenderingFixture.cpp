@@ -60,29 +60,39 @@ void RenderingTest::SetUp()
     RenderLog().clear();
     GetRendererScene().GetCallbacks().setSceneHandle = &SetHandle;
     GetRendererScene().GetCallbacks().willRenderObject = &WillRender;
-    LODGroupManager::Create();
 }
 
 void RenderingTest::TearDown()
 {
-    LODGroupManager::Destroy();
     PlayerTest::TearDown();
 }
 
-Camera& RenderingTest::NewCamera(const char* name, float depth, const Vector3f& position)
+Orvun::GameObject& RenderingTest::NewGameObject(const char* name, const Vector3f& position)
 {
     Orvun::GameObject* gameObject = static_cast<Orvun::GameObject*>(
         CreateObjectFromClassId(Orvun::GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     gameObject->ResetDefaults();
     gameObject->SetName(name);
     gameObject->OnLoaded(kLoadModeCreatedByCode);
-    std::string error;
-    EXPECT_TRUE(Orvun::ProduceAndAddComponent(*gameObject, Transform::kClassID, &error)) << error;
-    Camera* camera = static_cast<Camera*>(Orvun::ProduceAndAddComponent(*gameObject, Camera::kClassID, &error));
-    EXPECT_TRUE(camera) << error;
+    AddComponent(*gameObject, Transform::kClassID);
     gameObject->GetTransform()->SetPosition(position);
+    return *gameObject;
+}
+
+Orvun::Component* RenderingTest::AddComponent(Orvun::GameObject& gameObject, int classID)
+{
+    std::string error;
+    Orvun::Component* component = Orvun::ProduceAndAddComponent(gameObject, classID, &error);
+    EXPECT_TRUE(component) << error;
+    return component;
+}
+
+Camera& RenderingTest::NewCamera(const char* name, float depth, const Vector3f& position)
+{
+    Orvun::GameObject& gameObject = NewGameObject(name, position);
+    Camera* camera = static_cast<Camera*>(AddComponent(gameObject, Camera::kClassID));
     camera->SetDepth(depth);
-    gameObject->Activate();
+    gameObject.Activate();
     return *camera;
 }
 

@@ -48,6 +48,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Not yet active, with a transform at the position.
+    Orvun::GameObject& NewGameObject(const char* name, const Vector3f& position = Vector3f::zero);
+    Orvun::Component* AddComponent(Orvun::GameObject& gameObject, int classID);
     // Active, at the position looking down +z (the camera's forward axis).
     Camera& NewCamera(const char* name, float depth = 0.0f, const Vector3f& position = Vector3f::zero);
     int Add(TestRenderNode& node);
