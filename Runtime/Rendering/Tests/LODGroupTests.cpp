@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "RenderingFixture.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/SettingsHooks.h"
 #include "Runtime/Rendering/LODGroup.h"
@@ -11,57 +10,9 @@
 
 namespace
 {
-// The renderer component's class: abstract, as its row in the class list says.
-struct RendererClass
-{
-    static constexpr int kClassID = ClassID::Renderer;
-    static void RegisterClass()
-    {
-        ClassRegistry::RegisterClass(kClassID, Orvun::Component::kClassID, "Renderer", 0, nullptr, true);
-    }
-};
-
-// A scene renderer as the LOD group sees one: a component of the renderer class with a scene node.
-class TestSceneRenderer : public Orvun::Component
-{
-public:
-    static constexpr int kClassID = 229; // free in the engine's table
-    static const char* GetTypeString() { return "TestSceneRenderer"; }
-    explicit TestSceneRenderer(MemoryLabel label) : Orvun::Component(label) {}
-    int GetClassID() const override { return kClassID; }
-    static void RegisterClass() { RegisterObjectClass<TestSceneRenderer, RendererClass>("TestSceneRenderer"); }
-
-    LODGroup* m_Group = nullptr;
-    TestRenderNode m_Node{"node", AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1))};
-};
-
 class LODGroupTest : public RenderingTest
 {
 protected:
-    void SetUp() override
-    {
-        ClassRegistry::RegisterClassCallbacks(TestSceneRenderer::kClassID, &TestSceneRenderer::RegisterClass, nullptr,
-                                              nullptr, nullptr);
-        RenderingTest::SetUp();
-        LODRendererCallbacks& callbacks = GetLODRendererCallbacks();
-        callbacks.getLODGroup = [](Object* r) { return static_cast<TestSceneRenderer*>(r)->m_Group; };
-        callbacks.setLODGroup = [](Object* r, LODGroup* g) { static_cast<TestSceneRenderer*>(r)->m_Group = g; };
-        callbacks.sceneHandle = [](Object* r) { return static_cast<TestSceneRenderer*>(r)->m_Node.m_Handle; };
-    }
-    void TearDown() override
-    {
-        GetLODRendererCallbacks() = LODRendererCallbacks();
-        RenderingTest::TearDown();
-    }
-
-    TestSceneRenderer& NewRenderer(const char* name)
-    {
-        Orvun::GameObject& gameObject = NewGameObject(name);
-        TestSceneRenderer& renderer = *static_cast<TestSceneRenderer*>(AddComponent(gameObject, TestSceneRenderer::kClassID));
-        renderer.m_Node.m_Name = name;
-        Add(renderer.m_Node);
-        return renderer;
-    }
     // Levels switch at distances size / height: with size 1, 0.5 at 2 and 0.1 at 10 (bias 1, field of
     // view 90 makes the scale k exactly 2).
     LODGroup& NewGroup(const char* name, const std::vector<LOD>& lods, const Vector3f& position = Vector3f(0, 0, 0))

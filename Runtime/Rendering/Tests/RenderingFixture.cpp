@@ -1,8 +1,10 @@
 #include "RenderingFixture.h"
 
 #include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Rendering/LODGroup.h"
 #include "Runtime/Rendering/RenderingClasses.h"
 
 std::vector<std::string>& RenderLog()
@@ -17,6 +19,16 @@ void SetHandle(BaseRenderer* renderer, int handle)
 {
     static_cast<TestRenderNode*>(renderer)->m_Handle = handle;
 }
+
+// The renderer component's class: abstract, as its row in the class list says.
+struct RendererClass
+{
+    static constexpr int kClassID = ClassID::Renderer;
+    static void RegisterClass()
+    {
+        ClassRegistry::RegisterClass(kClassID, Orvun::Component::kClassID, "Renderer", 0, nullptr, true);
+    }
+};
 
 void WillRender(BaseRenderer* renderer)
 {
@@ -52,19 +64,43 @@ void TestRenderNode::NotifyBecameInvisible()
     RenderLog().push_back(m_Name + ":BecameInvisible");
 }
 
+void TestSceneRenderer::RegisterClass()
+{
+    RegisterObjectClass<TestSceneRenderer, RendererClass>("TestSceneRenderer");
+}
+
 void RenderingTest::SetUp()
 {
     AnnounceGraphicsClasses();
     AnnounceRenderingClasses();
+    ClassRegistry::RegisterClassCallbacks(TestSceneRenderer::kClassID, &TestSceneRenderer::RegisterClass, nullptr,
+                                          nullptr, nullptr);
     PlayerTest::SetUp();
     RenderLog().clear();
-    GetRendererScene().GetCallbacks().setSceneHandle = &SetHandle;
-    GetRendererScene().GetCallbacks().willRenderObject = &WillRender;
+    RendererSceneCallbacks& scene = GetRendererScene().GetCallbacks();
+    scene.setSceneHandle = &SetHandle;
+    scene.willRenderObject = &WillRender;
+    scene.sceneHandleOf = [](Object* r) { return static_cast<TestSceneRenderer*>(r)->m_Node.m_Handle; };
+    LODRendererCallbacks& lod = GetLODRendererCallbacks();
+    lod.getLODGroup = [](Object* r) { return static_cast<TestSceneRenderer*>(r)->m_Group; };
+    lod.setLODGroup = [](Object* r, LODGroup* g) { static_cast<TestSceneRenderer*>(r)->m_Group = g; };
+    lod.sceneHandle = [](Object* r) { return static_cast<TestSceneRenderer*>(r)->m_Node.m_Handle; };
 }
 
 void RenderingTest::TearDown()
 {
+    GetLODRendererCallbacks() = LODRendererCallbacks();
     PlayerTest::TearDown();
+}
+
+TestSceneRenderer& RenderingTest::NewRenderer(const char* name, const AABB& bounds)
+{
+    Orvun::GameObject& gameObject = NewGameObject(name);
+    TestSceneRenderer& renderer = *static_cast<TestSceneRenderer*>(AddComponent(gameObject, TestSceneRenderer::kClassID));
+    renderer.m_Node.m_Name = name;
+    renderer.m_Node.m_Bounds = bounds;
+    Add(renderer.m_Node);
+    return renderer;
 }
 
 Orvun::GameObject& RenderingTest::NewGameObject(const char* name, const Vector3f& position)

@@ -42,6 +42,23 @@ public:
     std::function<void(TestRenderNode&)> m_OnVisible;
 };
 
+class LODGroup;
+
+// A scene renderer as the scene settings and LOD groups see one: a component of the renderer class
+// with a render node, whose handle the scene keeps up to date.
+class TestSceneRenderer : public Orvun::Component
+{
+public:
+    static constexpr int kClassID = 229; // free in the engine's table
+    static const char* GetTypeString() { return "TestSceneRenderer"; }
+    explicit TestSceneRenderer(MemoryLabel label) : Orvun::Component(label) {}
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass();
+
+    LODGroup* m_Group = nullptr;
+    TestRenderNode m_Node{"node", AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1))};
+};
+
 class RenderingTest : public PlayerTest
 {
 protected:
@@ -54,6 +71,8 @@ protected:
     // Active, at the position looking down +z (the camera's forward axis).
     Camera& NewCamera(const char* name, float depth = 0.0f, const Vector3f& position = Vector3f::zero);
     int Add(TestRenderNode& node);
+    // On a game object of the name, its node in the scene.
+    TestSceneRenderer& NewRenderer(const char* name, const AABB& bounds = AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1)));
     // Culls the camera into a fresh result and answers the visible renderers' names, in order.
     std::vector<std::string> CullNames(Camera& camera, CullResults* keep = nullptr);
 
