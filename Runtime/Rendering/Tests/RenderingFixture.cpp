@@ -1,6 +1,7 @@
 #include "RenderingFixture.h"
 
 #include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
@@ -72,6 +73,7 @@ void TestSceneRenderer::RegisterClass()
 void RenderingTest::SetUp()
 {
     AnnounceGraphicsClasses();
+    AnnounceMeshesClasses();
     AnnounceRenderingClasses();
     ClassRegistry::RegisterClassCallbacks(TestSceneRenderer::kClassID, &TestSceneRenderer::RegisterClass, nullptr,
                                           nullptr, nullptr);
