@@ -5,6 +5,8 @@
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Math/LODGroupBounds.h"
+#include "Runtime/Core/Math/MatrixKernels.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageRegistry.h"
@@ -38,7 +40,7 @@ void SetNodeLOD(Object* renderer, int group, uint32_t mask)
 }
 }  // namespace
 
-Object* ResolveRenderer(const RendererReference& reference)
+Object* ResolveRendererReference(const RendererReference& reference)
 {
     Object* object = reference.Resolve();
     return object && ClassRegistry::IsDerivedFrom(object->GetClassID(), kRendererClassID) ? object : nullptr;
@@ -210,7 +212,7 @@ void LODGroup::BindRenderers()
         const uint32_t bit = 1u << level;
         for (const LODRenderer& entry : m_LODs[level].renderers)
         {
-            Object* renderer = ResolveRenderer(entry.renderer);
+            Object* renderer = ResolveRendererReference(entry.renderer);
             if (!renderer)
                 continue;
             LODGroup* owner = s_RendererCallbacks.getLODGroup(renderer);
@@ -315,4 +317,44 @@ void LODGroup::SetEnabled(bool enabled)
     Orvun::GameObject* gameObject = GetGameObject();
     if (gameObject && gameObject->IsActive())
         RegisterWithManager();
+}
+
+void LODGroup::RecalculateBounds()
+{
+    Orvun::GameObject* gameObject = GetGameObject();
+    Transform* transform = gameObject ? gameObject->GetTransform() : nullptr;
+    if (!transform)
+        return;
+    const Matrix4x4f worldToGroup = transform->GetWorldToLocalMatrix();
+    LODGroupBounds bounds;
+    for (const LOD& lod : m_LODs)
+    {
+        for (const LODRenderer& entry : lod.renderers)
+        {
+            Object* renderer = ResolveRendererReference(entry.renderer);
+            AABB localBounds;
+            Matrix4x4f localToWorld;
+            if (!renderer || !s_RendererCallbacks.renderingBounds ||
+                !s_RendererCallbacks.renderingBounds(renderer, localBounds, localToWorld))
+                continue;
+            Matrix4x4f rendererToGroup;
+            MultiplyMatrices4x4(worldToGroup, localToWorld, rendererToGroup);
+            bounds.AddRendererBounds(localBounds, rendererToGroup);
+        }
+    }
+    const Vector3f scale = transform->GetWorldScaleLossy();
+    Vector3f referencePoint;
+    float size = 1.0f;
+    bounds.Calculate(std::max(std::fabs(scale.x), std::max(std::fabs(scale.y), std::fabs(scale.z))), referencePoint,
+                     size);
+    m_LocalReferencePoint = referencePoint;
+    m_Size = size;
+    Reregister();
+}
+
+void LODGroup::ForceLOD(int index)
+{
+    LODGroupManager* manager = GetLODGroupManagerPointer();
+    uint32_t* mask = manager && m_LODGroupIndex > 0 ? &manager->GetRecord(m_LODGroupIndex).forcedMask : nullptr;
+    ForceLODLevel(index, int(m_LODs.size()), mask);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Rendering/LODGroupManager.h"
@@ -47,6 +49,9 @@ struct LODRendererCallbacks
     void (*setLODGroup)(Object* renderer, LODGroup* group) = nullptr;
     // -1 when the renderer has no scene node.
     int (*sceneHandle)(Object* renderer) = nullptr;
+    // The local bounds of the renderer's game object and the renderer's local-to-world matrix for
+    // rendering; false without a game object or bounds.
+    bool (*renderingBounds)(Object* renderer, AABB& localBounds, Matrix4x4f& localToWorld) = nullptr;
 };
 LODRendererCallbacks& GetLODRendererCallbacks();
 
@@ -90,6 +95,12 @@ public:
     void SetScreenRelativeTransitionHeight(float height);
     void SetEnabled(bool enabled);
     bool GetEnabled() const { return m_Enabled; }
+
+    // The reference point and size from the bounds of every level's renderers in the group's space.
+    void RecalculateBounds();
+    // Draws only that level; a negative index ends the forcing. Warns and changes nothing for an
+    // index past the levels or a group without a record.
+    void ForceLOD(int index);
 
     int GetLODGroupIndex() const { return m_LODGroupIndex; }
     // Bit i set when level i lists the renderer.

@@ -11,5 +11,6 @@ struct RendererReferenceName
 };
 typedef PPtr<RendererReferenceName> RendererReference;
 
-// The renderer the reference names when it is one (class "Renderer" or derived), else null.
-Object* ResolveRenderer(const RendererReference& reference);
+// Null for 0; else the object registered under the ID, or read from its file when none is. An
+// object that is not a renderer (class "Renderer" or derived) gives null too.
+Object* ResolveRendererReference(const RendererReference& reference);

@@ -187,4 +187,57 @@ TEST_F(LODGroupTest, TheStoredFormRoundTrips)
     EXPECT_EQ(rock.GetInstanceID(), copy.GetLOD(0).renderers[0].renderer.GetInstanceID());
     EXPECT_TRUE(copy.GetEnabled());
 }
+TEST_F(LODGroupTest, RecalculatedBoundsHoldEveryLevelsRenderersInTheGroupsSpace)
+{
+    TestSceneRenderer& rock = NewRenderer("rock", AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
+    TestSceneRenderer& tree = NewRenderer("tree", AABB(Vector3f(0, 0, 0), Vector3f(1, 2, 1)));
+    rock.GetGameObject()->GetTransform()->SetPosition(Vector3f(4, 0, 0));
+    tree.GetGameObject()->GetTransform()->SetPosition(Vector3f(0, 0, 0));
+    LODGroup& group = NewGroup("group", {Level(0.5f, {&rock}), Level(0.1f, {&tree})}, Vector3f(1, 0, 0));
+    group.RecalculateBounds();
+    // Group space: rock spans x 2..4, tree -2..0; y -2..2.
+    EXPECT_EQ(Vector3f(1, 0, 0), group.GetLocalReferencePoint());
+    EXPECT_FLOAT_EQ(6.0f, group.GetSize());
+
+    group.GetGameObject()->GetTransform()->SetLocalScale(Vector3f(2, 2, 2));
+    group.RecalculateBounds();
+    // The renderers stay where they are: group space halves their extent, the scale rule halves it again.
+    EXPECT_FLOAT_EQ(1.5f, group.GetSize());
+
+    LODGroup& empty = NewGroup("empty", {Level(0.5f)});
+    empty.GetGameObject()->GetTransform()->SetLocalScale(Vector3f(1, -4, 2));
+    empty.RecalculateBounds();
+    EXPECT_EQ(Vector3f::zero, empty.GetLocalReferencePoint());
+    EXPECT_FLOAT_EQ(0.25f, empty.GetSize());
+}
+
+TEST_F(LODGroupTest, AForcedLevelIsDrawnAtAnyDistanceUntilTheForcingEnds)
+{
+    LODGroup& group = NewGroup("group", {Level(0.5f), Level(0.1f)});
+    group.ForceLOD(1);
+    EXPECT_EQ(2, MaskAt(group, 0.1f).first);
+    EXPECT_EQ(2, MaskAt(group, 1000.0f).first);
+    group.ForceLOD(-1);
+    EXPECT_EQ(1, MaskAt(group, 0.1f).first);
+    m_Log.Clear();
+    group.ForceLOD(2);
+    EXPECT_EQ(std::vector<std::string>{"SetLODs: Attempting to force a LOD outside the number available LODs"},
+              m_Log.Messages());
+    EXPECT_EQ(1, MaskAt(group, 0.1f).first);
+    group.SetEnabled(false);
+    m_Log.Clear();
+    group.ForceLOD(0);
+    EXPECT_EQ(std::vector<std::string>{"SetLODs: Attempting to force a LOD outside the number available LODs"},
+              m_Log.Messages())
+        << "a disabled group has no record to force";
+}
+
+TEST_F(LODGroupTest, RendererReferencesResolveOnlyToRenderers)
+{
+    TestSceneRenderer& rock = NewRenderer("rock");
+    EXPECT_EQ(&rock, ResolveRendererReference(RendererReference(rock.GetInstanceID())));
+    EXPECT_EQ(nullptr, ResolveRendererReference(RendererReference(0)));
+    EXPECT_EQ(nullptr, ResolveRendererReference(RendererReference(rock.GetGameObject()->GetInstanceID())));
+    EXPECT_EQ(nullptr, ResolveRendererReference(RendererReference(123456)));
+}
 }  // namespace

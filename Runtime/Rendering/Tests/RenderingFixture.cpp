@@ -87,6 +87,16 @@ void RenderingTest::SetUp()
     lod.getLODGroup = [](Object* r) { return static_cast<TestSceneRenderer*>(r)->m_Group; };
     lod.setLODGroup = [](Object* r, LODGroup* g) { static_cast<TestSceneRenderer*>(r)->m_Group = g; };
     lod.sceneHandle = [](Object* r) { return static_cast<TestSceneRenderer*>(r)->m_Node.m_Handle; };
+    // The node's box stands for the game object's local bounds.
+    lod.renderingBounds = [](Object* r, AABB& bounds, Matrix4x4f& localToWorld) {
+        TestSceneRenderer& renderer = *static_cast<TestSceneRenderer*>(r);
+        Orvun::GameObject* gameObject = renderer.GetGameObject();
+        if (!gameObject)
+            return false;
+        bounds = renderer.m_Node.m_Bounds;
+        localToWorld = gameObject->GetTransform()->GetLocalToWorldMatrix();
+        return true;
+    };
 }
 
 void RenderingTest::TearDown()
