@@ -103,6 +103,8 @@ void RenderingTest::TearDown()
 {
     GetLODRendererCallbacks() = LODRendererCallbacks();
     PlayerTest::TearDown();
+    // The player frees the pools at shut-down; each test is one.
+    CleanupIntermediateRendererPools();
 }
 
 TestSceneRenderer& RenderingTest::NewRenderer(const char* name, const AABB& bounds)
