@@ -169,6 +169,24 @@ TEST_F(CameraSpaceTest, AFailedUnprojectionGivesTheRayFromTheCameraAlongZ)
     EXPECT_FALSE(projected);
 }
 
+TEST_F(CameraSpaceTest, MovingTheCameraMovesItsView)
+{
+    Camera& camera = NewCamera("camera");
+    ExpectNear(Vector3f(100, 50, 10), camera.WorldToScreenPoint(Vector3f(0, 0, 10)));
+    camera.GetGameObject()->GetTransform()->SetPosition(Vector3f(0, 0, 5));
+    ExpectNear(Vector3f(100, 50, 5), camera.WorldToScreenPoint(Vector3f(0, 0, 10)));
+}
+
+TEST_F(CameraSpaceTest, TheFarPlaneWidthAndCameraSpacePointsFollowTheProjection)
+{
+    Camera& camera = NewCamera("camera");
+    camera.SetFov(90.0f);
+    camera.SetFar(100.0f);
+    // Aspect 2 (200 x 100): the far plane is 2 * 100 * tan(45 degrees) * 2 wide.
+    EXPECT_NEAR(400.0f, camera.GetFarPlaneWorldWidth(), 0.5f);
+    ExpectNear(Vector3f(0, 0, 7), camera.ViewportToCameraPoint(Vector3f(0.5f, 0.5f, 7)), 1e-4f);
+}
+
 TEST_F(CameraSpaceTest, ViewportAndScreenSpaceDifferByThePixelRect)
 {
     Camera& camera = NewCamera("camera");
