@@ -1,5 +1,6 @@
 #include "Runtime/Rendering/RenderingClasses.h"
 
+#include "Runtime/Mono/ScriptComponentServices.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/SettingsHooks.h"
@@ -25,6 +26,12 @@ void RenderCameras()
         registry->RenderOffscreenCameras();
         registry->RenderOnscreenCameras();
     }
+}
+
+List<MonoBehaviour>* RenderObjectScripts()
+{
+    CameraRegistry* registry = GetCameraRegistryPointer();
+    return registry ? &registry->GetRenderObjectScripts() : nullptr;
 }
 
 void ClearIntermediateRenderers()
@@ -54,4 +61,5 @@ void ConnectRendering()
     loop.renderCameras = &RenderCameras;
     loop.clearIntermediateRenderers = &ClearIntermediateRenderers;
     GetSettingsHooks().setLODParameters = &SetLODParameters;
+    GetScriptComponentServices().renderObjectScripts = &RenderObjectScripts;
 }
