@@ -423,16 +423,24 @@ void Camera::SetScreenViewportRect(const Rectf& pixels)
 void Camera::SetTargetTexture(Texture* texture)
 {
     const int previousID = m_TargetTexture.GetInstanceID();
-    const bool wasOffscreen = GetTargetTexture() != nullptr;
+    const bool wasOffscreen = GetTargetTexture() != nullptr || m_TargetBuffersOriginatedFrom != nullptr;
+    RenderSurfaceHandle previousColor[kMaxColorSurfaces];
+    std::copy(m_TargetColorBuffer, m_TargetColorBuffer + kMaxColorSurfaces, previousColor);
+    const int previousCount = m_TargetColorBufferCount;
+    const RenderSurfaceHandle previousDepth = m_TargetDepthBuffer;
+
     m_TargetTexture = RenderTextureReference(texture ? texture->GetInstanceID() : 0);
     m_TargetColorBufferCount = 1;
     std::fill(m_TargetColorBuffer, m_TargetColorBuffer + kMaxColorSurfaces, nullptr);
     m_TargetColorBuffer[0] = BackBufferColor();
     m_TargetDepthBuffer = BackBufferDepth();
     m_TargetBuffersOriginatedFrom = nullptr;
-    if (previousID == m_TargetTexture.GetInstanceID() && (previousID != 0 || !wasOffscreen))
-        return;
-    if (!IsRegistered())
+
+    const bool sameTexture = previousID != 0 && previousID == m_TargetTexture.GetInstanceID();
+    const bool unchanged = previousID == m_TargetTexture.GetInstanceID() && previousCount == m_TargetColorBufferCount &&
+                           previousDepth == m_TargetDepthBuffer &&
+                           std::equal(previousColor, previousColor + kMaxColorSurfaces, m_TargetColorBuffer);
+    if (sameTexture || unchanged || !IsRegistered())
         return;
     CameraRegistry& registry = GetCameraRegistry();
     const bool wasCurrent = registry.GetCurrentCamera() == this;
