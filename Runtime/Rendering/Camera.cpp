@@ -515,6 +515,62 @@ void Camera::SetReplacementShader(ShaderReference shader, const std::string& tag
     m_ReplacementTag = tag;
 }
 
+void Camera::CopyFrom(const Camera& other)
+{
+    Transform* transform = GetTransformComponent();
+    Transform* otherTransform = other.GetTransformComponent();
+    if (transform && otherTransform)
+    {
+        transform->SetLocalScale(otherTransform->GetLocalScale());
+        transform->SetPosition(otherTransform->GetPosition());
+        transform->SetRotation(Normalize(otherTransform->GetRotation()));
+    }
+    Orvun::GameObject* gameObject = GetGameObject();
+    Orvun::GameObject* otherGameObject = other.GetGameObject();
+    if (gameObject && otherGameObject)
+        gameObject->SetLayer(otherGameObject->GetLayer());
+
+    m_WorldToCameraMatrix = other.m_WorldToCameraMatrix;
+    m_ProjectionMatrix = other.m_ProjectionMatrix;
+    m_WorldToClipMatrix = other.m_WorldToClipMatrix;
+    m_TargetTexture = other.m_TargetTexture;
+    std::copy(other.m_TargetColorBuffer, other.m_TargetColorBuffer + kMaxColorSurfaces, m_TargetColorBuffer);
+    m_TargetColorBufferCount = other.m_TargetColorBufferCount;
+    m_TargetDepthBuffer = other.m_TargetDepthBuffer;
+    m_TargetBuffersOriginatedFrom = other.m_TargetBuffersOriginatedFrom;
+    m_ReplacementShader = other.m_ReplacementShader;
+    m_ReplacementTag = other.m_ReplacementTag;
+    m_ClearFlags = other.m_ClearFlags;
+    m_BackGroundColor = other.m_BackGroundColor;
+    m_NormalizedViewPortRect = other.m_NormalizedViewPortRect;
+    m_CullingMask = other.m_CullingMask;
+    m_EventMask = other.m_EventMask;
+    m_Depth = other.m_Depth;
+    m_Velocity = other.m_Velocity;
+    m_LastPosition = other.m_LastPosition;
+    m_OrthographicSize = other.m_OrthographicSize;
+    m_FieldOfView = other.m_FieldOfView;
+    m_NearClip = other.m_NearClip;
+    m_FarClip = other.m_FarClip;
+    m_RenderingPath = other.m_RenderingPath;
+    std::copy(other.m_LayerCullDistances, other.m_LayerCullDistances + 32, m_LayerCullDistances);
+    m_Aspect = other.m_Aspect;
+    m_TargetCubeFace = other.m_TargetCubeFace;
+    m_DepthTextureMode = other.m_DepthTextureMode;
+    m_DirtyWorldToCameraMatrix = other.m_DirtyWorldToCameraMatrix;
+    m_DirtyProjectionMatrix = other.m_DirtyProjectionMatrix;
+    m_DirtyWorldToClipMatrix = other.m_DirtyWorldToClipMatrix;
+    m_ImplicitWorldToCameraMatrix = other.m_ImplicitWorldToCameraMatrix;
+    m_ImplicitProjectionMatrix = other.m_ImplicitProjectionMatrix;
+    m_ImplicitAspect = other.m_ImplicitAspect;
+    m_Orthographic = other.m_Orthographic;
+    m_OcclusionCulling = other.m_OcclusionCulling;
+    m_LayerCullSpherical = other.m_LayerCullSpherical;
+    // The depth or the target may have changed the camera's list and place.
+    if (IsRegistered())
+        RejoinRegistry();
+}
+
 RectInt RectfToRectInt(const Rectf& rect)
 {
     RectInt result;

@@ -170,6 +170,10 @@ public:
 
     IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
 
+    // Takes the other camera's place (local scale, world position and rotation, layer) and its
+    // settings; its HDR switch, one-frame draws and render state stay the camera's own.
+    void CopyFrom(const Camera& other);
+
     // Culling.
     // Viewport, clip distances and field of view or size leave something to see.
     bool IsValidToRender() const;

@@ -94,6 +94,24 @@ TEST_F(CameraTest, TheStoredFormRoundTrips)
     EXPECT_FALSE(copy.GetUseOcclusionCulling());
 }
 
+TEST_F(CameraTest, ACopyTakesTheOthersPlaceAndSettingsButKeepsItsHDR)
+{
+    Camera& source = NewCamera("source", 3.0f, Vector3f(1, 2, 3));
+    source.SetFov(35.0f);
+    source.SetHDR(true);
+    source.GetGameObject()->SetLayer(5);
+    Camera& copy = NewCamera("copy", -1.0f);
+    NewCamera("middle", 1.0f);
+    copy.CopyFrom(source);
+    EXPECT_FLOAT_EQ(35.0f, copy.GetFov());
+    EXPECT_FLOAT_EQ(3.0f, copy.GetDepth());
+    EXPECT_FALSE(copy.GetHDR());
+    EXPECT_EQ(5u, copy.GetGameObject()->GetLayer());
+    EXPECT_EQ(Vector3f(1, 2, 3), copy.GetPosition());
+    const std::vector<Camera*> order = GetCameraRegistry().GetAllCameras();
+    EXPECT_EQ(&copy, order.back()) << "the copied depth places the camera after the middle one";
+}
+
 TEST(RectfToRectIntTest, RoundsTheCornersAndKeepsTheFarEdges)
 {
     EXPECT_EQ((RectInt{0, 1, 11, 10}), RectfToRectInt(Rectf(0.4f, 0.6f, 10.2f, 10.2f)));
