@@ -291,22 +291,28 @@ void Camera::ResetProjectionMatrix()
     MarkProjectionDirty();
 }
 
+bool Camera::HasExplicitAxisAlignedProjection() const
+{
+    // Only such a matrix tells its clip distances without the view.
+    const Matrix4x4f& m = GetProjectionMatrix();
+    return !m_ImplicitProjectionMatrix && m.Get(0, 1) == 0.0f && m.Get(0, 2) == 0.0f && m.Get(1, 0) == 0.0f &&
+           m.Get(1, 2) == 0.0f && m.Get(2, 0) == 0.0f && m.Get(2, 1) == 0.0f;
+}
+
 float Camera::GetProjectionNear() const
 {
-    const Matrix4x4f& m = GetProjectionMatrix();
-    if (m_ImplicitProjectionMatrix || m.Get(0, 1) != 0.0f || m.Get(0, 2) != 0.0f || m.Get(1, 0) != 0.0f ||
-        m.Get(1, 2) != 0.0f || m.Get(2, 0) != 0.0f || m.Get(2, 1) != 0.0f)
+    if (!HasExplicitAxisAlignedProjection())
         return m_NearClip;
+    const Matrix4x4f& m = GetProjectionMatrix();
     const Vector3f normal(m.Get(2, 0) + m.Get(3, 0), m.Get(2, 1) + m.Get(3, 1), m.Get(2, 2) + m.Get(3, 2));
     return -(m.Get(2, 3) + m.Get(3, 3)) / Magnitude(normal);
 }
 
 float Camera::GetProjectionFar() const
 {
-    const Matrix4x4f& m = GetProjectionMatrix();
-    if (m_ImplicitProjectionMatrix || m.Get(0, 1) != 0.0f || m.Get(0, 2) != 0.0f || m.Get(1, 0) != 0.0f ||
-        m.Get(1, 2) != 0.0f || m.Get(2, 0) != 0.0f || m.Get(2, 1) != 0.0f)
+    if (!HasExplicitAxisAlignedProjection())
         return m_FarClip;
+    const Matrix4x4f& m = GetProjectionMatrix();
     const Vector3f normal(m.Get(3, 0) - m.Get(2, 0), m.Get(3, 1) - m.Get(2, 1), m.Get(3, 2) - m.Get(2, 2));
     return (m.Get(3, 3) - m.Get(2, 3)) / Magnitude(normal);
 }
@@ -440,13 +446,8 @@ void Camera::SetTargetTexture(Texture* texture)
     const bool unchanged = previousID == m_TargetTexture.GetInstanceID() && previousCount == m_TargetColorBufferCount &&
                            previousDepth == m_TargetDepthBuffer &&
                            std::equal(previousColor, previousColor + kMaxColorSurfaces, m_TargetColorBuffer);
-    if (sameTexture || unchanged || !IsRegistered())
-        return;
-    CameraRegistry& registry = GetCameraRegistry();
-    const bool wasCurrent = registry.GetCurrentCamera() == this;
-    RejoinRegistry();
-    if (wasCurrent && wasOffscreen && GetTargetTexture())
-        registry.SetCurrentCamera(this);
+    if (!sameTexture && !unchanged)
+        RejoinAfterTargetChange(wasOffscreen);
 }
 
 void Camera::SetTargetBuffers(const CameraRenderBuffer* colorBuffers, int colorCount,
@@ -500,12 +501,20 @@ void Camera::SetTargetBuffers(const CameraRenderBuffer* colorBuffers, int colorC
     m_TargetColorBufferCount = colorCount;
     m_TargetDepthBuffer = depth.surface;
     m_TargetBuffersOriginatedFrom = colors[0].texture;
-    if (unchanged || !IsRegistered())
+    if (!unchanged)
+        RejoinAfterTargetChange(wasOffscreen);
+}
+
+void Camera::RejoinAfterTargetChange(bool wasOffscreen)
+{
+    if (!IsRegistered())
         return;
+    // Re-joining may pick another current camera; one that drew into a texture and still does
+    // stays current.
     CameraRegistry& registry = GetCameraRegistry();
     const bool wasCurrent = registry.GetCurrentCamera() == this;
     RejoinRegistry();
-    if (wasCurrent && wasOffscreen && m_TargetBuffersOriginatedFrom)
+    if (wasCurrent && wasOffscreen && (GetTargetTexture() || m_TargetBuffersOriginatedFrom))
         registry.SetCurrentCamera(this);
 }
 

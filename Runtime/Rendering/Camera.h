@@ -202,7 +202,9 @@ public:
 private:
     void MarkProjectionDirty();
     void MarkViewDirty();
+    bool HasExplicitAxisAlignedProjection() const;
     void RejoinRegistry();
+    void RejoinAfterTargetChange(bool wasOffscreen);
 
     mutable Matrix4x4f m_WorldToCameraMatrix;
     mutable Matrix4x4f m_ProjectionMatrix;

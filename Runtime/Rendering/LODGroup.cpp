@@ -142,8 +142,7 @@ void LODGroup::ComputeWorldParameters(Vector3f& worldPoint, float& worldSize) co
         return;
     }
     worldPoint = transform->TransformPoint(m_LocalReferencePoint);
-    const Vector3f scale = transform->GetWorldScaleLossy();
-    worldSize = m_Size * std::max(std::fabs(scale.x), std::max(std::fabs(scale.y), std::fabs(scale.z)));
+    worldSize = m_Size * MaxComponent(Abs(transform->GetWorldScaleLossy()));
 }
 
 LODGroupDescription LODGroup::Describe() const
@@ -342,11 +341,9 @@ void LODGroup::RecalculateBounds()
             bounds.AddRendererBounds(localBounds, rendererToGroup);
         }
     }
-    const Vector3f scale = transform->GetWorldScaleLossy();
     Vector3f referencePoint;
     float size = 1.0f;
-    bounds.Calculate(std::max(std::fabs(scale.x), std::max(std::fabs(scale.y), std::fabs(scale.z))), referencePoint,
-                     size);
+    bounds.Calculate(MaxComponent(Abs(transform->GetWorldScaleLossy())), referencePoint, size);
     m_LocalReferencePoint = referencePoint;
     m_Size = size;
     Reregister();
