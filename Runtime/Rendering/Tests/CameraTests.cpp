@@ -4,11 +4,97 @@
 
 #include "RenderingFixture.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
+#include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/MessageRegistry.h"
+#include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/Transform.h"
 
 namespace
 {
 typedef RenderingTest CameraTest;
+
+// Hears the camera's "OnPreCull" on its game object.
+class PreCullListener : public Orvun::Component
+{
+public:
+    static constexpr int kClassID = 228; // free in the engine's table
+    static const char* GetTypeString() { return "PreCullListener"; }
+    explicit PreCullListener(MemoryLabel label) : Orvun::Component(label) {}
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass() { RegisterObjectClass<PreCullListener, Orvun::Component>("PreCullListener"); }
+    static void RegisterHandlers()
+    {
+        RegisterMessageCallback(kClassID, kOnPreCullMessage, [](Object* receiver, int, MessageData&) {
+            RenderLog().push_back(std::string(static_cast<PreCullListener*>(receiver)->GetName()) + ":OnPreCull");
+        }, kMessageNoParameter);
+    }
+};
+
+class CameraCullTest : public RenderingTest
+{
+protected:
+    void SetUp() override
+    {
+        ClassRegistry::RegisterClassCallbacks(PreCullListener::kClassID, &PreCullListener::RegisterClass,
+                                              &PreCullListener::RegisterHandlers, nullptr, nullptr);
+        RenderingTest::SetUp();
+    }
+    Camera& ListenedCamera(const char* name)
+    {
+        Camera& camera = NewCamera(name);
+        AddComponent(*camera.GetGameObject(), PreCullListener::kClassID);
+        return camera;
+    }
+};
+
+TEST_F(CameraCullTest, OnlyACameraThatCanSeeSomethingIsCulled)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Camera&)> spoil;
+    };
+    const Case cases[] = {
+        {"field of view 0", [](Camera& c) { c.SetFov(0.0f); }},
+        {"near at far", [](Camera& c) { c.SetNear(5.0f); c.SetFar(5.0f); }},
+        {"perspective near 0", [](Camera& c) { c.SetNear(0.0f); }},
+        {"orthographic size 0", [](Camera& c) { c.SetOrthographic(true); c.SetOrthographicSize(0.0f); }},
+        {"viewport off the right", [](Camera& c) { c.SetNormalizedViewportRect(Rectf(1.0f, 0, 0.5f, 1)); }},
+        {"viewport without height", [](Camera& c) { c.SetNormalizedViewportRect(Rectf(0, 0, 1, 0)); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Camera& camera = ListenedCamera(c.name);
+        c.spoil(camera);
+        RenderLog().clear();
+        CullResults results;
+        camera.Cull(results);
+        EXPECT_TRUE(RenderLog().empty());
+        EXPECT_FALSE(camera.IsValidToRender());
+    }
+    Camera& good = ListenedCamera("good");
+    good.SetOrthographic(true);
+    good.SetNear(-5.0f);
+    RenderLog().clear();
+    CullResults results;
+    good.Cull(results);
+    EXPECT_EQ(std::vector<std::string>{"good:OnPreCull"}, RenderLog());
+}
+
+TEST_F(CameraCullTest, ADisabledCameraHearsOnPreCullButCullsNothingUnlessAskedTo)
+{
+    Camera& camera = ListenedCamera("camera");
+    TestRenderNode node("node", AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1)));
+    Add(node);
+    camera.SetEnabled(false);
+    RenderLog().clear();
+    EXPECT_TRUE(CullNames(camera).empty());
+    EXPECT_EQ(std::vector<std::string>{"camera:OnPreCull"}, RenderLog());
+    CullResults results;
+    camera.CustomCull(kCullEvenWhenInactive, results);
+    ASSERT_EQ(1u, results.nodes.size());
+}
 
 void ExpectNear(const Vector3f& expected, const Vector3f& actual, float tolerance = 1e-3f)
 {
