@@ -6,6 +6,7 @@
 #include "Classes/DisplayLink.h"
 #include "Classes/EngineForwarders.h"
 #include "Classes/CrashReportBindings.h"
+#include "Classes/CursorBindings.h"
 #include "Classes/KeyboardBindings.h"
 #include "Classes/ModuleConnections.h"
 #include "Classes/iPhoneSettingsBindings.h"
@@ -203,6 +204,7 @@ void ConnectShell()
     platform.location = &s_Host->GetLocation();
     platform.controllers = &s_Host->GetGameControllers();
     RegisterCrashReportBindings();
+    RegisterCursorBindings();
     RegisterIPhoneSettingsBindings();
     RegisterKeyboardBindings();
     RegisterSystemInfoBindings();
