@@ -7,6 +7,7 @@
 #include "Runtime/Core/Math/MatrixKernels.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
+#include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Objects/ClassRegistration.h"
@@ -15,6 +16,8 @@
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 
 namespace
@@ -151,6 +154,61 @@ void Camera::OnLoaded(int mode)
     MarkProjectionDirty();
     if (m_ImplicitAspect)
         ResetAspect();
+    if (m_HDR)
+        CheckHDRSupport();
+}
+
+namespace
+{
+int CurrentAntiAliasing()
+{
+    QualitySettings* quality = GetQualitySettingsPtr();
+    return quality && quality->GetQualitySettingsCount() > 0 ? quality->GetCurrentQualitySetting().antiAliasing : 0;
+}
+
+bool DeviceHasHDRFormat()
+{
+    GfxDevice* device = CurrentGfxDevice();
+    if (!device)
+        return false;
+    const int format = device->GetDefaultHDRRTFormat();
+    return format >= 0 && format < kRenderTextureFormatCount && gGraphicsCaps.renderTargetFormatSupported[format];
+}
+}  // namespace
+
+void Camera::CheckHDRSupport() const
+{
+    if (CurrentAntiAliasing() > 0 && CalculateRenderingPath() == kRenderPathForward)
+        WarningStringObject("HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported. This camera "
+                            "will render without HDR buffers. Disable Antialiasing in the Quality settings if you "
+                            "want to use HDR.",
+                            GetInstanceID());
+    if (!DeviceHasHDRFormat())
+        WarningStringObject("HDR RenderTexture format is not supported on this platform. This camera will render "
+                            "without HDR buffers.",
+                            GetInstanceID());
+}
+
+bool Camera::GetUsesHDR() const
+{
+    return m_HDR && DeviceHasHDRFormat() &&
+           (CurrentAntiAliasing() == 0 || CalculateRenderingPath() == kRenderPathPrePass);
+}
+
+int Camera::CalculateRenderingPath() const
+{
+    int path = m_RenderingPath;
+    if (path == -1)
+    {
+        PlayerSettings* settings = GetPlayerSettingsPtr();
+        path = settings ? settings->GetRenderingPath() : kRenderPathForward;
+    }
+    if (path == kRenderPathPrePass &&
+        (!gGraphicsCaps.hasLightPrePass || m_Orthographic || !gGraphicsCaps.hasRenderToTexture))
+        path = kRenderPathForward;
+    if (path == kRenderPathForward && gGraphicsCaps.shaderLevel < 20)
+        path = kRenderPathVertexLit;
+    return path;
 }
 
 void Camera::RegisterWithManager()

@@ -59,6 +59,13 @@ struct RectInt
     bool operator==(const RectInt& r) const { return x == r.x && y == r.y && width == r.width && height == r.height; }
 };
 
+enum RenderingPath
+{
+    kRenderPathVertexLit = 0,
+    kRenderPathForward = 1,
+    kRenderPathPrePass = 2,
+};
+
 enum CameraClearFlags
 {
     kClearSkybox = 1,
@@ -136,6 +143,12 @@ public:
     int GetRenderingPath() const { return m_RenderingPath; }
     void SetRenderingPath(int path) { m_RenderingPath = path; }
     bool GetHDR() const { return m_HDR; }
+    // HDR is asked for, the device has its HDR render-texture format, and anti-aliasing is off or
+    // the path is deferred lighting.
+    bool GetUsesHDR() const;
+    // The rendering path asked for (the player setting for -1) with the device's fallbacks:
+    // deferred lighting to forward, forward to vertex lit.
+    int CalculateRenderingPath() const;
     void SetHDR(bool hdr) { m_HDR = hdr; }
     bool GetUseOcclusionCulling() const { return m_OcclusionCulling; }
     void SetUseOcclusionCulling(bool use) { m_OcclusionCulling = use; }
@@ -203,6 +216,7 @@ private:
     void MarkProjectionDirty();
     void MarkViewDirty();
     bool HasExplicitAxisAlignedProjection() const;
+    void CheckHDRSupport() const;
     void RejoinRegistry();
     void RejoinAfterTargetChange(bool wasOffscreen);
 

@@ -16,8 +16,6 @@ constexpr float kAngleEpsilon = 0.000001f;
 constexpr float kAxisEpsilon = 0.00001f;
 constexpr int kNearPlane = 4;
 constexpr int kFarPlane = 5;
-// The actual rendering path is the render loop's; until it lands the camera culls for forward.
-constexpr int kForwardRenderingPath = 1;
 }
 
 bool Camera::IsValidToRender() const
@@ -127,7 +125,7 @@ void Camera::CalculateCullingParameters(CullResults& results, uint32_t cullFlags
     parameters.useOcclusion = (cullFlags & kCullWithOcclusion) != 0 && scene.GetOcclusionQuery() != nullptr;
     parameters.occlusionQuery = scene.GetOcclusionQuery();
     parameters.portalStates = scene.GetPortalStates();
-    parameters.renderingPath = kForwardRenderingPath;
+    parameters.renderingPath = CalculateRenderingPath();
     parameters.cullLightsAndShadows = (cullFlags & kCullLightsAndShadows) != 0;
 
     if (LODGroupManager* lod = GetLODGroupManagerPointer())
