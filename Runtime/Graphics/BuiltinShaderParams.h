@@ -15,10 +15,15 @@ enum BuiltinShaderVectorParam
     kShaderVecSpotDirection0 = 16,
     kShaderVecLightAtten0 = 24,
     kShaderVecLightModelAmbient = 32,
+    kShaderVecWorldSpaceLightPos0 = 33,
+    kShaderVecPixelLightColor0 = 34, // the one light of a forward pass
     kShaderVecWorldSpaceCameraPos = 35,
     kShaderVecProjectionParams = 36,
     kShaderVecScreenParams = 37,
     kShaderVecTime = 63,
+    kShaderVecFogStart = 73,
+    kShaderVecFogEnd,
+    kShaderVecFogDensity,
     kShaderVecFogColor = 76,
     kShaderVecGlesFFColor = 101,
     kShaderVecGlesTextureEnvColor0 = 102, // eight units
