@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "RenderingFixture.h"
+#include "RendererFixture.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Core/Serialize/TypeTreeTransfer.h"
@@ -22,91 +22,6 @@
 
 namespace
 {
-// Hears the scene messages a renderer sends to its game object.
-class VisibilityListener : public Orvun::Component
-{
-public:
-    static constexpr int kClassID = 224; // free in the engine's table
-    static const char* GetTypeString() { return "VisibilityListener"; }
-    explicit VisibilityListener(MemoryLabel label) : Orvun::Component(label) {}
-    int GetClassID() const override { return kClassID; }
-
-    static void RegisterClass() { RegisterObjectClass<VisibilityListener, Orvun::Component>("VisibilityListener"); }
-    static void InitializeClass()
-    {
-        RegisterMessageCallback(kClassID, kOnBecameVisibleMessage, &Visible, 0);
-        RegisterMessageCallback(kClassID, kOnBecameInvisibleMessage, &Invisible, 0);
-    }
-    static void Visible(Object* receiver, int, MessageData&)
-    {
-        RenderLog().push_back(static_cast<Orvun::Component*>(receiver)->GetName() + std::string(":OnBecameVisible"));
-    }
-    static void Invisible(Object* receiver, int, MessageData&)
-    {
-        RenderLog().push_back(static_cast<Orvun::Component*>(receiver)->GetName() + std::string(":OnBecameInvisible"));
-    }
-};
-
-class RendererTest : public RenderingTest
-{
-protected:
-    void SetUp() override
-    {
-        ClassRegistry::RegisterClassCallbacks(VisibilityListener::kClassID, &VisibilityListener::RegisterClass,
-                                              &VisibilityListener::InitializeClass, nullptr, nullptr);
-        AnnounceShaderClasses();
-        RenderingTest::SetUp();
-        // The rendering fixture hands the scene to its stand-in renderers; these tests use the real ones.
-        GetRendererScene().GetCallbacks() = RendererSceneCallbacks();
-        ConnectRendererCallbacks();
-        SetCurrentGfxDevice(&m_Device);
-    }
-    void TearDown() override
-    {
-        RenderingTest::TearDown();
-        SetCurrentGfxDevice(nullptr);
-    }
-
-    // A quad of two triangles around the origin, one unit across, with positions only.
-    Mesh& Quad(uint32_t channels = 1)
-    {
-        Mesh& mesh = *Create<Mesh>();
-        const Vector3f positions[] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
-        mesh.SetVertices(positions, 4);
-        if (channels & (1 << kShaderChannelNormal))
-        {
-            const Vector3f normals[] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
-            mesh.SetNormals(normals, 4);
-        }
-        const uint32_t indices[] = {0, 1, 2, 0, 2, 3};
-        EXPECT_TRUE(mesh.SetIndices(indices, 6, 0, kPrimitiveTriangles));
-        return mesh;
-    }
-
-    // An active game object with a mesh filter holding the mesh and a mesh renderer.
-    MeshRenderer& NewMeshRenderer(const char* name, Mesh* mesh, const Vector3f& position = Vector3f(0, 0, 10))
-    {
-        Orvun::GameObject& gameObject = NewGameObject(name, position);
-        MeshFilter& filter = *static_cast<MeshFilter*>(AddComponent(gameObject, MeshFilter::kClassID));
-        filter.SetSharedMeshObject(mesh);
-        MeshRenderer& renderer = *static_cast<MeshRenderer*>(AddComponent(gameObject, MeshRenderer::kClassID));
-        AddComponent(gameObject, VisibilityListener::kClassID);
-        gameObject.Activate();
-        return renderer;
-    }
-
-    int CountSceneNodesOf(const BaseRenderer& renderer)
-    {
-        int count = 0;
-        RendererScene& scene = GetRendererScene();
-        for (int i = 0; i < scene.GetNodeCount(); ++i)
-            count += scene.GetNode(i).renderer == &renderer ? 1 : 0;
-        return count;
-    }
-
-    RecordingGfxDevice m_Device;
-};
-
 TEST_F(RendererTest, DisabledAndEnabledInOneFrameIsInTheSceneOnceAfterThePendingUpdate)
 {
     MeshRenderer& renderer = NewMeshRenderer("rock", &Quad());
