@@ -66,6 +66,13 @@ enum RenderingPath
     kRenderPathPrePass = 2,
 };
 
+enum TransparencySortMode
+{
+    kTransparencySortDefault = 0,
+    kTransparencySortPerspective = 1,
+    kTransparencySortOrthographic = 2,
+};
+
 enum CameraClearFlags
 {
     kClearSkybox = 1,
@@ -142,6 +149,8 @@ public:
     void SetBackgroundColor(const ColorRGBA& color) { m_BackGroundColor = color; }
     int GetRenderingPath() const { return m_RenderingPath; }
     void SetRenderingPath(int path) { m_RenderingPath = path; }
+    int GetTransparencySortMode() const { return m_TransparencySortMode; }
+    void SetTransparencySortMode(int mode) { m_TransparencySortMode = mode; }
     bool GetHDR() const { return m_HDR; }
     // HDR is asked for, the device has its HDR render-texture format, and anti-aliasing is off or
     // the path is deferred lighting.
@@ -249,6 +258,7 @@ private:
     float m_Aspect = 1.0f;
     int m_TargetCubeFace = -1;
     int m_DepthTextureMode = 0;
+    int m_TransparencySortMode = kTransparencySortDefault;
     mutable bool m_DirtyWorldToCameraMatrix = true;
     mutable bool m_DirtyProjectionMatrix = true;
     mutable bool m_DirtyWorldToClipMatrix = true;

@@ -327,7 +327,9 @@ void MeshRenderer::RenderMultiple(const RenderBatcher::Entry* entries, size_t co
         return;
     const BaseRenderer& first = *static_cast<MeshRenderer*>(entries[0].renderer);
     first.ApplyCustomProperties(*device);
-    const bool dynamicBatching = GetBuildSettings().enableDynamicBatching;
+    // Without the build settings (a player still starting) the setting's default, on, holds.
+    const BuildSettings* build = FindBuildSettings();
+    const bool dynamicBatching = !build || build->enableDynamicBatching;
     const uint32_t needed = channels.GetSourceMask();
 
     size_t at = 0;
