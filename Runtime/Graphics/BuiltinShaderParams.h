@@ -20,7 +20,12 @@ enum BuiltinShaderVectorParam
     kShaderVecWorldSpaceCameraPos = 35,
     kShaderVecProjectionParams = 36,
     kShaderVecScreenParams = 37,
+    kShaderVecSHAr = 56, // then g, b, SHBr, g, b, SHC
     kShaderVecTime = 63,
+    kShaderVec4LightPosX0 = 68,
+    kShaderVec4LightPosY0,
+    kShaderVec4LightPosZ0,
+    kShaderVec4LightAtten0,
     kShaderVecFogStart = 73,
     kShaderVecFogEnd,
     kShaderVecFogDensity,

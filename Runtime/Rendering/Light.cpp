@@ -192,6 +192,18 @@ Vector3f Light::GetWorldForward() const
     return transform ? transform->TransformDirection(Vector3f(0, 0, 1)) : Vector3f(0, 0, 1);
 }
 
+Matrix4x4f Light::GetLocalToWorldMatrix() const
+{
+    Matrix4x4f localToWorld;
+    Matrix4x4f::InvertAffine(m_WorldToLocalMatrix, localToWorld);
+    return localToWorld;
+}
+
+ColorRGBA Light::GetColorInActiveColorSpace() const
+{
+    return GetActiveColorSpace() == 1 ? GammaToLinearSpace(m_Color) : m_Color;
+}
+
 void Light::Precalc()
 {
     switch (m_Type)
@@ -220,11 +232,8 @@ void Light::Precalc()
     default:
         break;
     }
-    const bool linear = GetActiveColorSpace() == 1;
-    const float r = linear ? GammaToLinearSpace(m_Color.r) : m_Color.r;
-    const float g = linear ? GammaToLinearSpace(m_Color.g) : m_Color.g;
-    const float b = linear ? GammaToLinearSpace(m_Color.b) : m_Color.b;
-    m_FinalColor = ColorRGBA(r * m_Intensity, g * m_Intensity, b * m_Intensity, m_Color.a * m_Intensity);
+    const ColorRGBA c = GetColorInActiveColorSpace();
+    m_FinalColor = ColorRGBA(c.r * m_Intensity, c.g * m_Intensity, c.b * m_Intensity, c.a * m_Intensity);
     const double halfAngle = m_SpotAngle * 0.5 / 360.0 * 2.0 * M_PI;
     m_CotanHalfSpotAngle = float(std::cos(halfAngle) / std::sin(halfAngle));
     m_InvCosHalfSpotAngle = float(1.0 / std::cos(halfAngle));

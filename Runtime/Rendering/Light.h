@@ -133,6 +133,10 @@ public:
     float GetInvCosHalfSpotAngle() const { return m_InvCosHalfSpotAngle; }
     const Matrix4x4f& GetWorldToLocalMatrix() const { return m_WorldToLocalMatrix; }
     const Vector3f& GetWorldPosition() const { return m_WorldPosition; }
+    // The light's place and turn without its scale.
+    Matrix4x4f GetLocalToWorldMatrix() const;
+    // The colour as authored, rgb in the active colour space, alpha as stored.
+    ColorRGBA GetColorInActiveColorSpace() const;
     int GetEffectiveCookieInstanceID() const { return m_EffectiveCookie.GetInstanceID(); }
     Texture* GetEffectiveCookie() const;
     int GetTextureMode() const { return m_TextureMode; }
