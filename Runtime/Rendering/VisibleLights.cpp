@@ -233,9 +233,7 @@ float Importance(const Light& light, const Vector3f& centre)
 
 float FadeAround(const std::vector<LightImportance>& sorted, int c)
 {
-    const float a = sorted[c].importance, b = sorted[c + 1].importance;
-    // The first light has no brighter neighbour: it is measured against itself.
-    const float p = c >= 1 ? sorted[c - 1].importance : a;
+    const float a = sorted[c].importance, b = sorted[c + 1].importance, p = sorted[c - 1].importance;
     if (p - b >= 1000.0f)
         return 1.0f;
     return std::clamp((a - b) / (p - b + 0.001f), 0.0f, 1.0f);
@@ -524,7 +522,7 @@ size_t SelectForwardLights(std::vector<uint8_t>& buffer, const int* indices, int
 
         const int vertexBefore = int(vertex.size());
         bool dropped = false;
-        if (cut >= 0 && cut < sortedCount - 1)
+        if (cut >= 1 && cut < sortedCount - 1)
         {
             set.pixelFade = FadeAround(sorted, cut);
             if (!query.lightmapped && set.pixelFade < 1.0f)
