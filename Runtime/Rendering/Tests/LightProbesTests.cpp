@@ -199,3 +199,28 @@ TEST_F(LightProbesTest, CoefficientsMustBeOneSetPerProbe)
     EXPECT_TRUE(probes.SetCoefficients(values.data(), 27));
     EXPECT_FLOAT_EQ(2.0f, probes.GetCoefficients()[0].sh[26]);
 }
+
+TEST_F(LightProbesTest, AnyDamagedCellDataLoadsIntoSomethingTheWalkCanFollow)
+{
+    LightProbes& source = Probes({InnerCell(1), OuterCell(0)});
+    dynamic_array<UInt8> bytes(kMemSerialization);
+    WriteObjectToMemory(source, bytes, 0);
+    uint32_t seed = 12345;
+    for (int round = 0; round < 300; ++round)
+    {
+        dynamic_array<UInt8> damaged(bytes);
+        for (int flips = 0; flips < 3; ++flips)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            damaged[(seed >> 8) % damaged.size()] ^= UInt8(1u << (seed & 7));
+        }
+        LightProbes& loaded = *Create<LightProbes>();
+        if (!ReadObjectFromMemory(loaded, damaged, 0))
+            continue;
+        float sh[27];
+        int hint = -1, steps = 0;
+        Vector4f weights;
+        loaded.Interpolate(Vector3f(0.25f, 0.25f, -1.0f), nullptr, sh, hint, weights, steps);
+        EXPECT_LE(steps, loaded.GetCellCount());
+    }
+}
