@@ -13,6 +13,7 @@
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/LightProbes.h"
+#include "Runtime/Rendering/ViewOperations.h"
 #include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
 
 namespace
@@ -571,6 +572,57 @@ size_t SelectForwardLights(std::vector<uint8_t>& buffer, const int* indices, int
     for (const VisibleLightRecord* record : vertex)
         *references++ = record;
     return offset;
+}
+
+size_t SelectVertexLitLights(std::vector<uint8_t>& buffer, const int* indices, int count, const VisibleLightList& list,
+                             const Vector3f& centre)
+{
+    const std::vector<LightImportance> sorted = SortLightsByImportance(indices, count, list, centre);
+    const int n = std::min({gGraphicsCaps.maxLights, 8, int(sorted.size())});
+    const size_t offset = (buffer.size() + 7) & ~size_t(7);
+    buffer.resize(offset + sizeof(const VisibleLightRecord*) * (n + 1));
+    uint8_t* at = buffer.data() + offset;
+    std::memset(at, 0, sizeof(const VisibleLightRecord*));
+    std::memcpy(at, &n, sizeof n);
+    const VisibleLightRecord** references = reinterpret_cast<const VisibleLightRecord**>(at) + 1;
+    for (int i = 0; i < n; ++i)
+        references[i] = &list.records[sorted[i].index];
+    return offset;
+}
+
+void ApplyVertexLightRecords(int count, const VisibleLightRecord* const* records)
+{
+    GfxDevice* device = CurrentGfxDevice();
+    if (!device)
+        return;
+    const int n = std::min(gGraphicsCaps.maxLights, count);
+    int used = 0;
+    for (int i = 0; i < n; ++i)
+        if (Light* light = records[i]->GetLight())
+            light->ApplyVertexLight(used++, records[i]->fade);
+    device->DisableLights(used);
+}
+
+void SetLightScissorRect(const Rectf& rect, const Rectf& viewport, bool targetIsTexture, GfxDevice& device)
+{
+    float x = rect.x * viewport.width, y = rect.y * viewport.height;
+    if (!targetIsTexture)
+        x += viewport.x, y += viewport.y;
+    RectInt pixels;
+    pixels.x = int(std::floor(x + 0.5f));
+    pixels.y = int(std::floor(y + 0.5f));
+    pixels.width = int(std::floor(x + rect.width * viewport.width + 0.5f)) - pixels.x;
+    pixels.height = int(std::floor(y + rect.height * viewport.height + 0.5f)) - pixels.y;
+    pixels = FlipRectForViewport(device, pixels);
+    device.SetScissorRect(pixels.x, pixels.y, pixels.width, pixels.height);
+}
+
+void SetScissorEnabled(int on, const GfxRectInt& rect, GfxDevice& device)
+{
+    if (on == 1)
+        device.SetScissorRect(rect.x, rect.y, rect.width, rect.height);
+    else
+        device.DisableScissor();
 }
 
 void SetSHConstants(const float* sh)

@@ -131,6 +131,24 @@ inline const ObjectLightSet& ObjectLightSetAt(const std::vector<uint8_t>& buffer
     return *reinterpret_cast<const ObjectLightSet*>(buffer.data() + offset);
 }
 
+// For vertex-lit passes: a count, then that many record references, the most important lights
+// first, as many as the device has fixed-function lights (at most 8). Answers the offset.
+size_t SelectVertexLitLights(std::vector<uint8_t>& buffer, const int* indices, int count, const VisibleLightList& list,
+                             const Vector3f& centre);
+inline const VisibleLightRecord* const* VertexLitLightsAt(const std::vector<uint8_t>& buffer, size_t offset, int& count)
+{
+    count = *reinterpret_cast<const int*>(buffer.data() + offset);
+    return reinterpret_cast<const VisibleLightRecord* const*>(buffer.data() + offset) + 1;
+}
+// The records as fixed-function lights 0 on, each scaled by its fade; then the count in use.
+void ApplyVertexLightRecords(int count, const VisibleLightRecord* const* records);
+
+class GfxDevice;
+// The light's screen rect (0-1 of the viewport) as the device's scissor rectangle.
+void SetLightScissorRect(const Rectf& rect, const Rectf& viewport, bool targetIsTexture, GfxDevice& device);
+struct GfxRectInt;
+void SetScissorEnabled(int on, const GfxRectInt& rect, GfxDevice& device);
+
 void AddLightToSH(const AABB& worldBounds, const AABB& localBounds, float invScale, const Light& light, float* sh,
                   float weight);
 void SetSHConstants(const float* sh);

@@ -283,3 +283,35 @@ TEST_F(VisibleLightsTest, CullingFillsEachVisibleNodesLightList)
     EXPECT_EQ(2, results.lightOffsets[1]);
     GetRendererScene().RemoveRenderer(node.m_Handle);
 }
+
+TEST_F(VisibleLightsTest, VertexLitObjectsTakeTheBrightestLightsAsFixedFunctionLights)
+{
+    for (int i = 0; i < 10; ++i)
+        PointAt(("p" + std::to_string(i)).c_str(), Vector3f(0, 0, 12), 0.1f + 0.05f * i);
+    const VisibleLightList list = Build();
+    const std::vector<int> indices = All(list);
+    const size_t offset = SelectVertexLitLights(m_Buffer, indices.data(), int(indices.size()), list, Vector3f(0, 0, 10));
+    int count = 0;
+    const VisibleLightRecord* const* records = VertexLitLightsAt(m_Buffer, offset, count);
+    ASSERT_EQ(8, count);
+    EXPECT_STREQ("p9", records[0]->GetLight()->GetName());
+    EXPECT_STREQ("p2", records[7]->GetLight()->GetName());
+
+    ApplyVertexLightRecords(count, records);
+    EXPECT_EQ(8, m_Device.GetEnabledLightCount());
+    EXPECT_EQ(8u, m_Device.GetVertexLights().size());
+}
+
+TEST_F(VisibleLightsTest, ALightsScissorRectIsInWholePixelsOfTheViewport)
+{
+    const Rectf viewport(10, 20, 200, 100);
+    SetLightScissorRect(Rectf(0.25f, 0.5f, 0.5f, 0.25f), viewport, true, m_Device);
+    GfxRectInt rect = m_Device.GetScissorRect();
+    EXPECT_EQ(50, rect.x);
+    EXPECT_EQ(50, rect.y);
+    EXPECT_EQ(100, rect.width);
+    EXPECT_EQ(25, rect.height);
+    EXPECT_TRUE(m_Device.IsScissorEnabled());
+    SetScissorEnabled(0, rect, m_Device);
+    EXPECT_FALSE(m_Device.IsScissorEnabled());
+}
