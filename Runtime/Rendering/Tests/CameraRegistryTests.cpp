@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/CoreClasses.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
 
 namespace
@@ -182,6 +183,16 @@ TEST_F(CameraRegistryTest, ADisabledOrDestroyedCameraIsNotWalked)
     NewCamera("b");
     a.SetEnabled(false);
     EXPECT_EQ(std::vector<std::string>{"b"}, WalkOrder());
+}
+
+TEST_F(CameraRegistryTest, ACameraDestroyedDuringTheWalkLeavesTheListsAfterIt)
+{
+    NewCamera("a", 0.0f);
+    Camera& b = NewCamera("b", 1.0f);
+    Orvun::GameObject* doomed = b.GetGameObject();
+    m_Seen.m_OnVisible = [&](TestRenderNode&) { Orvun::DestroyObjectWithChecks(doomed); };
+    EXPECT_EQ(std::vector<std::string>{"a"}, WalkOrder());
+    EXPECT_EQ(1u, GetCameraRegistry().GetOnscreenCameras().size());
 }
 
 TEST_F(CameraRegistryTest, ProjectorsOfTheOpaqueQueueDrawAfterTheOpaqueQueues)

@@ -88,6 +88,44 @@ TEST_F(CullingTest, ANodeRemovedInItsOwnCallbackStaysUntilTheCameraHasRenderedAn
     EXPECT_EQ(0, other.m_Handle) << "the moved renderer knows its handle";
 }
 
+TEST_F(CullingTest, ANodeRemovedTwiceWhileCullingLeavesOnceAndTakesNoOtherWithIt)
+{
+    TestRenderNode a("a", BoxAt(0, 0, 10)), b("b", BoxAt(0, 0, 12)), c("c", BoxAt(0, 0, 14));
+    for (TestRenderNode* node : {&a, &b, &c})
+        Add(*node);
+    RendererScene& scene = GetRendererScene();
+    scene.RaiseCullingDepth();
+    scene.RemoveRenderer(a.m_Handle);
+    scene.RemoveRenderer(a.m_Handle);
+    scene.LowerCullingDepth();
+    scene.EndCameraRender();
+    ASSERT_EQ(2, scene.GetNodeCount());
+    EXPECT_EQ(&c, scene.GetNode(0).renderer);
+    EXPECT_EQ(&b, scene.GetNode(1).renderer);
+}
+
+TEST_F(CullingTest, ARendererLeavingInItsBecameInvisibleGoesWithoutSkippingAnother)
+{
+    Camera& camera = NewCamera("camera");
+    TestRenderNode first("first", BoxAt(0, 0, 10)), second("second", BoxAt(0, 0, 12)), last("last", BoxAt(0, 0, 14));
+    for (TestRenderNode* node : {&first, &second, &last})
+        Add(*node);
+    RendererScene& scene = GetRendererScene();
+    CullNames(camera);
+    camera.GetGameObject()->GetTransform()->SetPosition(Vector3f(0, 0, 100));
+    scene.NotifyInvisible();
+    CullNames(camera);
+    RenderLog().clear();
+    // Removed at once, the first node's slot would take the last node, which would never hear.
+    first.m_OnInvisible = [&](TestRenderNode& self) { scene.RemoveRenderer(self.m_Handle); };
+    scene.NotifyInvisible();
+    EXPECT_EQ((std::vector<std::string>{"first:BecameInvisible", "second:BecameInvisible", "last:BecameInvisible"}),
+              RenderLog());
+    ASSERT_EQ(2, scene.GetNodeCount()) << "the removal is applied once the callbacks are over";
+    EXPECT_EQ(&last, scene.GetNode(0).renderer);
+    EXPECT_EQ(0, last.m_Handle);
+}
+
 TEST_F(CullingTest, AdditionsWhileCullingAreRefusedAndBadHandlesReported)
 {
     RendererScene& scene = GetRendererScene();

@@ -63,6 +63,8 @@ void TestRenderNode::NotifyBecameInvisible()
 {
     BaseRenderer::NotifyBecameInvisible();
     RenderLog().push_back(m_Name + ":BecameInvisible");
+    if (m_OnInvisible)
+        m_OnInvisible(*this);
 }
 
 void TestSceneRenderer::RegisterClass()

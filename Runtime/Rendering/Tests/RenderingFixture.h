@@ -38,8 +38,9 @@ public:
     int m_Layer;
     int m_Handle = -1;
     int m_Refreshes = 0;
-    // Runs inside the visibility callbacks.
+    // Run inside the visibility callbacks.
     std::function<void(TestRenderNode&)> m_OnVisible;
+    std::function<void(TestRenderNode&)> m_OnInvisible;
 };
 
 class LODGroup;
