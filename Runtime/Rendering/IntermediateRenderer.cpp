@@ -35,11 +35,6 @@ void CleanupIntermediateRendererPools()
     s_SpritePool.reset();
 }
 
-FixedBlockPool* GetMeshIntermediateRendererPool()
-{
-    return s_MeshPool.get();
-}
-
 FixedBlockPool* GetSpriteIntermediateRendererPool()
 {
     return s_SpritePool.get();

@@ -11,6 +11,7 @@
 #include "Runtime/Rendering/SceneNode.h"
 
 class Camera;
+class FixedBlockPool;
 
 class IntermediateRenderer : public BaseRenderer
 {
@@ -98,6 +99,5 @@ MeshIntermediateRenderer* CreateMeshIntermediateRenderer(const Matrix4x4f& matri
 // freed at shut-down.
 void InitializeIntermediateRendererPools();
 void CleanupIntermediateRendererPools();
-class FixedBlockPool;
-FixedBlockPool* GetMeshIntermediateRendererPool();
+// The sprite draws' blocks, for the sprite module's one-frame renderer.
 FixedBlockPool* GetSpriteIntermediateRendererPool();
