@@ -77,22 +77,14 @@ uint32_t MurmurHash2(const void* bytes, size_t length, uint32_t seed)
 {
     const unsigned char* data = static_cast<const unsigned char*>(bytes);
     uint32_t h = seed ^ static_cast<uint32_t>(length);
-    for (; length >= 4; data += 4, length -= 4)
+    size_t remaining = length;
+    for (; remaining >= 4; remaining -= 4, data += 4)
+        Mix2A(h, ReadWord<uint32_t>(data));
+    if (remaining != 0)
     {
-        uint32_t k = ReadWord<uint32_t>(data);
-        k *= kMultiplier32;
-        k ^= k >> kShift32;
-        k *= kMultiplier32;
+        for (size_t i = remaining; i-- > 0;)
+            h ^= static_cast<uint32_t>(data[i]) << (8 * i);
         h *= kMultiplier32;
-        h ^= k;
-    }
-    switch (length)
-    {
-        case 3: h ^= static_cast<uint32_t>(data[2]) << 16; [[fallthrough]];
-        case 2: h ^= static_cast<uint32_t>(data[1]) << 8; [[fallthrough]];
-        case 1:
-            h ^= data[0];
-            h *= kMultiplier32;
     }
     h ^= h >> 13;
     h *= kMultiplier32;

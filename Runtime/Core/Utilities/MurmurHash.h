@@ -8,5 +8,5 @@
 uint64_t MurmurHash64A(const void* bytes, size_t length, uint64_t seed);
 // MurmurHash2A, the incremental variant (multiplier 0x5BD1E995, shift 24).
 uint32_t MurmurHash2A(const void* bytes, size_t length, uint32_t seed);
-// MurmurHash2 (multiplier 0x5BD1E995, shift 24, final mixes by 13 and 15 bits).
+// MurmurHash2, the plain variant (multiplier 0x5BD1E995, shift 24): the shader runtime's state keys.
 uint32_t MurmurHash2(const void* bytes, size_t length, uint32_t seed);
