@@ -181,7 +181,8 @@ void RendererScene::NotifyVisible(const std::vector<int>& staticVisible, const s
         if (m_Visibility[i] != kVisibleThisFrame)
             continue;
         m_Visibility[i] |= kBecameVisibleSent;
-        if (m_Nodes[i].renderer)
+        // A renderer an earlier callback removed may be gone already.
+        if (m_Nodes[i].renderer && !m_Nodes[i].pendingRemoval)
             m_Nodes[i].renderer->NotifyBecameVisible();
     }
 }

@@ -126,6 +126,47 @@ TEST_F(CullingTest, ARendererLeavingInItsBecameInvisibleGoesWithoutSkippingAnoth
     EXPECT_EQ(0, last.m_Handle);
 }
 
+TEST_F(CullingTest, ARendererDestroyedByAnotherOnesCallbackIsNeitherToldNorDrawn)
+{
+    Camera& camera = NewCamera("camera");
+    TestRenderNode first("first", BoxAt(0, 0, 10));
+    TestRenderNode* doomed = new TestRenderNode("doomed", BoxAt(0, 0, 12));
+    Add(first);
+    Add(*doomed);
+    RendererScene& scene = GetRendererScene();
+    scene.SetNeedsWillRenderObject(doomed->m_Handle, true);
+    first.m_OnVisible = [&](TestRenderNode&) {
+        scene.RemoveRenderer(doomed->m_Handle);
+        delete doomed;
+    };
+    CullResults results;
+    EXPECT_EQ(std::vector<std::string>{"first"}, CullNames(camera, &results));
+    EXPECT_EQ(std::vector<std::string>{"first:BecameVisible"}, RenderLog());
+    scene.EndCameraRender();
+    EXPECT_EQ(1, scene.GetNodeCount());
+}
+
+TEST_F(CullingTest, OneFrameDrawsQueuedFromACallbackDoNotUpsetTheCull)
+{
+    Camera& camera = NewCamera("camera");
+    TestRenderNode node("node", BoxAt(0, 0, 10));
+    Add(node);
+    GetRendererScene().SetNeedsWillRenderObject(node.m_Handle, true);
+    Matrix4x4f at;
+    at.SetTranslate(Vector3f(0, 0, 10));
+    for (int i = 0; i < 3; ++i)
+        CreateMeshIntermediateRenderer(at, nullptr, MaterialReference(), 0, true, true, 0, nullptr);
+    // Many draws queued during culling make the list grow past its storage.
+    node.m_OnVisible = [&](TestRenderNode&) {
+        for (int i = 0; i < 100; ++i)
+            CreateMeshIntermediateRenderer(at, nullptr, MaterialReference(), 0, true, true, 0, nullptr);
+    };
+    CullResults results;
+    camera.Cull(results);
+    EXPECT_EQ(4u, results.nodes.size());
+    GetRendererScene().GetIntermediateRenderers().Clear();
+}
+
 TEST_F(CullingTest, AdditionsWhileCullingAreRefusedAndBadHandlesReported)
 {
     RendererScene& scene = GetRendererScene();
