@@ -41,6 +41,13 @@ RenderSurfaceHandle BackBufferDepth()
     return device ? device->GetBackBufferDepthSurface() : nullptr;
 }
 
+// The window the on-screen cameras draw into; none once the registry is gone at shut-down.
+Rectf WindowRect()
+{
+    CameraRegistry* registry = GetCameraRegistryPointer();
+    return registry ? registry->GetWindowRect() : Rectf();
+}
+
 // A buffer of the screen when it has no texture; its size is then the window's.
 void BufferSize(const CameraRenderBuffer& buffer, int& width, int& height)
 {
@@ -50,7 +57,7 @@ void BufferSize(const CameraRenderBuffer& buffer, int& width, int& height)
         height = buffer.texture->ImageHeight();
         return;
     }
-    const Rectf& window = GetCameraRegistry().GetWindowRect();
+    const Rectf window = WindowRect();
     width = int(window.width);
     height = int(window.height);
 }
@@ -213,7 +220,8 @@ int Camera::CalculateRenderingPath() const
 
 void Camera::RegisterWithManager()
 {
-    GetCameraRegistry().AddCamera(this);
+    if (CameraRegistry* registry = GetCameraRegistryPointer())
+        registry->AddCamera(this);
     if (m_ImplicitAspect)
         ResetAspect();
     m_Velocity = Vector3f::zero;
@@ -222,14 +230,17 @@ void Camera::RegisterWithManager()
 
 void Camera::UnregisterFromManager()
 {
-    GetCameraRegistry().RemoveCamera(this);
+    if (CameraRegistry* registry = GetCameraRegistryPointer())
+        registry->RemoveCamera(this);
 }
 
 void Camera::RejoinRegistry()
 {
-    CameraRegistry& registry = GetCameraRegistry();
-    registry.RemoveCamera(this);
-    registry.AddCamera(this);
+    if (CameraRegistry* registry = GetCameraRegistryPointer())
+    {
+        registry->RemoveCamera(this);
+        registry->AddCamera(this);
+    }
 }
 
 Transform* Camera::GetTransformComponent() const
@@ -458,7 +469,7 @@ Rectf Camera::GetScreenViewportRect(bool zeroOrigin) const
                        float(m_TargetBuffersOriginatedFrom->ImageHeight()));
     else
     {
-        target = GetCameraRegistry().GetWindowRect();
+        target = WindowRect();
         if (zeroOrigin)
             target.x = target.y = 0.0f;
     }
@@ -474,7 +485,7 @@ void Camera::SetScreenViewportRect(const Rectf& pixels)
     if (Texture* texture = GetTargetTexture())
         target = Rectf(0.0f, 0.0f, float(texture->ImageWidth()), float(texture->ImageHeight()));
     else
-        target = GetCameraRegistry().GetWindowRect();
+        target = WindowRect();
     if (target.width <= 0.0f || target.height <= 0.0f)
         m_NormalizedViewPortRect = Rectf(0.0f, 0.0f, 0.0f, 0.0f);
     else
@@ -565,15 +576,15 @@ void Camera::SetTargetBuffers(const CameraRenderBuffer* colorBuffers, int colorC
 
 void Camera::RejoinAfterTargetChange(bool wasOffscreen)
 {
-    if (!IsRegistered())
+    CameraRegistry* registry = GetCameraRegistryPointer();
+    if (!IsRegistered() || !registry)
         return;
     // Re-joining may pick another current camera; one that drew into a texture and still does
     // stays current.
-    CameraRegistry& registry = GetCameraRegistry();
-    const bool wasCurrent = registry.GetCurrentCamera() == this;
+    const bool wasCurrent = registry->GetCurrentCamera() == this;
     RejoinRegistry();
     if (wasCurrent && wasOffscreen && (GetTargetTexture() || m_TargetBuffersOriginatedFrom))
-        registry.SetCurrentCamera(this);
+        registry->SetCurrentCamera(this);
 }
 
 void Camera::SetReplacementShader(ShaderReference shader, const std::string& tag)
@@ -652,6 +663,6 @@ Rectf GetCameraScreenRect(const Camera* camera)
 {
     if (camera)
         return camera->GetScreenViewportRect(true);
-    const Rectf& window = GetCameraRegistry().GetWindowRect();
+    const Rectf window = WindowRect();
     return Rectf(0.0f, 0.0f, window.width, window.height);
 }
