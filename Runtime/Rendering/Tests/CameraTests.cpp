@@ -5,6 +5,7 @@
 #include "RenderingFixture.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/Transform.h"
@@ -225,6 +226,17 @@ TEST_F(CameraCullTest, TheReplacementShaderOfTheRequestOrOfTheCameraIsRecorded)
     CullResults missing;
     camera.Cull(missing);
     EXPECT_EQ(0, missing.replacementShader) << "a shader that does not resolve is no replacement";
+}
+
+TEST_F(CameraTest, ACameraOutlivingTheRegistryLeavesQuietly)
+{
+    Camera& camera = NewCamera("camera");
+    CameraRegistry::Destroy();
+    camera.SetDepth(2.0f);
+    EXPECT_EQ(Rectf(0, 0, 0, 0), camera.GetScreenViewportRect());
+    Orvun::DestroyObjectWithChecks(camera.GetGameObject());
+    CameraRegistry::Create();
+    EXPECT_TRUE(GetCameraRegistry().GetOnscreenCameras().empty());
 }
 
 TEST(RectfToRectIntTest, RoundsTheCornersAndKeepsTheFarEdges)
