@@ -22,7 +22,6 @@
 
 namespace
 {
-constexpr int kRenderTextureClassID = 84;
 
 void OnCameraTransformChanged(Object* receiver, int, MessageData&)
 {
@@ -451,18 +450,10 @@ void Camera::SetNormalizedViewportRect(const Rectf& rect)
         ResetAspect();
 }
 
-Texture* Camera::GetTargetTexture() const
-{
-    Object* target = m_TargetTexture.Resolve();
-    if (!target || !ClassRegistry::IsDerivedFrom(target->GetClassID(), kRenderTextureClassID))
-        return nullptr;
-    return static_cast<Texture*>(target);
-}
-
 Rectf Camera::GetScreenViewportRect(bool zeroOrigin) const
 {
     Rectf target;
-    if (Texture* texture = GetTargetTexture())
+    if (RenderTexture* texture = GetTargetTexture())
         target = Rectf(0.0f, 0.0f, float(texture->ImageWidth()), float(texture->ImageHeight()));
     else if (m_TargetBuffersOriginatedFrom && m_TargetColorBuffer[0] && m_TargetColorBuffer[0] != BackBufferColor())
         target = Rectf(0.0f, 0.0f, float(m_TargetBuffersOriginatedFrom->ImageWidth()),
@@ -482,7 +473,7 @@ Rectf Camera::GetScreenViewportRect(bool zeroOrigin) const
 void Camera::SetScreenViewportRect(const Rectf& pixels)
 {
     Rectf target;
-    if (Texture* texture = GetTargetTexture())
+    if (RenderTexture* texture = GetTargetTexture())
         target = Rectf(0.0f, 0.0f, float(texture->ImageWidth()), float(texture->ImageHeight()));
     else
         target = WindowRect();
@@ -495,7 +486,7 @@ void Camera::SetScreenViewportRect(const Rectf& pixels)
         ResetAspect();
 }
 
-void Camera::SetTargetTexture(Texture* texture)
+void Camera::SetTargetTexture(RenderTexture* texture)
 {
     const int previousID = m_TargetTexture.GetInstanceID();
     const bool wasOffscreen = GetTargetTexture() != nullptr || m_TargetBuffersOriginatedFrom != nullptr;
@@ -504,11 +495,11 @@ void Camera::SetTargetTexture(Texture* texture)
     const int previousCount = m_TargetColorBufferCount;
     const RenderSurfaceHandle previousDepth = m_TargetDepthBuffer;
 
-    m_TargetTexture = RenderTextureReference(texture ? texture->GetInstanceID() : 0);
+    m_TargetTexture = texture;
     m_TargetColorBufferCount = 1;
     std::fill(m_TargetColorBuffer, m_TargetColorBuffer + kMaxColorSurfaces, nullptr);
-    m_TargetColorBuffer[0] = BackBufferColor();
-    m_TargetDepthBuffer = BackBufferDepth();
+    m_TargetColorBuffer[0] = texture ? texture->GetColorSurfaceHandle() : BackBufferColor();
+    m_TargetDepthBuffer = texture ? texture->GetDepthSurfaceHandle() : BackBufferDepth();
     m_TargetBuffersOriginatedFrom = nullptr;
 
     const bool sameTexture = previousID != 0 && previousID == m_TargetTexture.GetInstanceID();
@@ -563,7 +554,7 @@ void Camera::SetTargetBuffers(const CameraRenderBuffer* colorBuffers, int colorC
                            std::equal(colors, colors + colorCount, m_TargetColorBuffer,
                                       [](const CameraRenderBuffer& a, RenderSurfaceHandle b) { return a.surface == b; });
     const bool wasOffscreen = GetTargetTexture() != nullptr || m_TargetBuffersOriginatedFrom != nullptr;
-    m_TargetTexture = RenderTextureReference();
+    m_TargetTexture = PPtr<RenderTexture>();
     std::fill(m_TargetColorBuffer, m_TargetColorBuffer + kMaxColorSurfaces, nullptr);
     for (int i = 0; i < colorCount; ++i)
         m_TargetColorBuffer[i] = colors[i].surface;

@@ -2,9 +2,7 @@
 
 #include "RenderingFixture.h"
 #include "Runtime/Graphics/LightmapSettings.h"
-#include "Runtime/Graphics/Texture.h"
-#include "Runtime/Objects/ClassRegistration.h"
-#include "Runtime/Objects/CoreClasses.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
 
@@ -56,40 +54,14 @@ TEST_F(CameraRegistryTest, ADepthChangeDuringTheWalkAppliesAfterIt)
     EXPECT_EQ((std::vector<std::string>{"b", "a"}), WalkOrder());
 }
 
-// A render texture as the camera reads its target: a texture of the render-texture class.
-class TestRenderTexture : public Texture
-{
-public:
-    static constexpr int kClassID = ClassID::RenderTexture;
-    explicit TestRenderTexture(MemoryLabel label) : Texture(label) {}
-    int GetClassID() const override { return kClassID; }
-    int GetTextureDimension() const override { return 2; }
-    bool CopyPixelsToImage(const ImageView&, int) override { return false; }
-    int ImageWidth() const override { return m_Width; }
-    int ImageHeight() const override { return m_Height; }
-    bool HasMipMap() const override { return false; }
-    int GetMipLevelCount() const override { return 1; }
-    void UnloadFromGfxDevice(bool) override {}
-    void UploadToGfxDevice() override {}
-    static void RegisterClass() { RegisterObjectClass<TestRenderTexture, Texture>(); }
-
-    int m_Width = 256;
-    int m_Height = 128;
-};
-
 class CameraTargetTest : public CameraRegistryTest
 {
 protected:
-    void SetUp() override
+    RenderTexture& NewTexture(int width, int height)
     {
-        SetCoreClassCallbacks(TestRenderTexture::kClassID, {&TestRenderTexture::RegisterClass});
-        CameraRegistryTest::SetUp();
-    }
-    TestRenderTexture& NewTexture(int width, int height)
-    {
-        TestRenderTexture* texture = Create<TestRenderTexture>();
-        texture->m_Width = width;
-        texture->m_Height = height;
+        RenderTexture* texture = Create<RenderTexture>();
+        texture->SetWidth(width);
+        texture->SetHeight(height);
         return *texture;
     }
 };
@@ -121,8 +93,8 @@ TEST_F(CameraTargetTest, ThePixelRectIsTheViewportOfTheTargetTexture)
 
 TEST_F(CameraTargetTest, TargetBuffersMustAllComeFromTexturesOrAllFromTheScreenAndShareOneSize)
 {
-    TestRenderTexture& big = NewTexture(256, 256);
-    TestRenderTexture& small = NewTexture(64, 64);
+    RenderTexture& big = NewTexture(256, 256);
+    RenderTexture& small = NewTexture(64, 64);
     // Opaque handles: the camera only compares and stores them.
     char handles[4];
     RenderSurfaceHandle surfaces[4];
