@@ -15,6 +15,7 @@
 #include "Runtime/Objects/InternedNames.h"
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/SettingsHooks.h"
 
 double PlayerTest::s_Realtime = 0.0;
@@ -62,6 +63,12 @@ void PlayerTest::TearDown()
     GetSettingsHooks() = SettingsHooks();
     SetPreferenceStore(nullptr);
     SetElapsedRealtimeSource(nullptr);
+}
+
+void PlayerTest::UseLinearColorSpace()
+{
+    Install<PlayerSettings>(kPlayerSettingsSlot).m_ActiveColorSpace = 1;
+    GetSettingsHooks().hasSRGBSupport = [] { return true; };
 }
 
 bool PlayerTest::WriteToDisk(const std::string& path, const std::vector<Object*>& objects)
