@@ -13,8 +13,11 @@
 #include "Runtime/Graphics/MaterialPropertyBlock.h"
 #include "Runtime/Objects/PPtr.h"
 
-class Material;
 class VertexChannelBindings;
+namespace Orvun
+{
+class Material;
+}
 
 enum RendererType
 {
@@ -51,7 +54,7 @@ public:
     // Subtracted from the sort distance by the render queue.
     virtual float GetSortingFudge() const { return 0.0f; }
     virtual int MaterialCount() const = 0;
-    virtual PPtr<Material> MaterialAt(int index) const = 0;
+    virtual PPtr<Orvun::Material> MaterialAt(int index) const = 0;
     virtual int SubsetIndexForMaterial(int materialIndex) const { return materialIndex; }
     // Non-zero for renderers drawing from a statically batched mesh.
     virtual int GetStaticBatchIndex() const { return 0; }

@@ -40,7 +40,7 @@ FixedBlockPool* GetSpriteIntermediateRendererPool()
     return s_SpritePool.get();
 }
 
-void IntermediateRenderer::Initialize(const Matrix4x4f& matrix, PPtr<Material> material, const AABB& localBounds,
+void IntermediateRenderer::Initialize(const Matrix4x4f& matrix, PPtr<Orvun::Material> material, const AABB& localBounds,
                                       int layer, bool castShadows, bool receiveShadows)
 {
     m_Material = material;
@@ -62,7 +62,7 @@ MeshIntermediateRenderer::~MeshIntermediateRenderer()
     m_MeshNode.RemoveFromList();
 }
 
-void MeshIntermediateRenderer::Initialize(const Matrix4x4f& matrix, Mesh* mesh, PPtr<Material> material,
+void MeshIntermediateRenderer::Initialize(const Matrix4x4f& matrix, Mesh* mesh, PPtr<Orvun::Material> material,
                                           int layer, bool castShadows, bool receiveShadows, int subMeshIndex)
 {
     m_Mesh = mesh;
@@ -126,7 +126,7 @@ void IntermediateRenderers::Clear(size_t keepCount)
 }
 
 MeshIntermediateRenderer* CreateMeshIntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh,
-                                                         PPtr<Material> material, int layer, bool castShadows,
+                                                         PPtr<Orvun::Material> material, int layer, bool castShadows,
                                                          bool receiveShadows, int subMeshIndex, Camera* camera)
 {
     MeshIntermediateRenderer* renderer = new MeshIntermediateRenderer();

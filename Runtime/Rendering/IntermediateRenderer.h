@@ -19,20 +19,20 @@ public:
     explicit IntermediateRenderer(uint8_t rendererType) : BaseRenderer(rendererType) {}
 
     // The world data is fixed here; a layer outside 0-31 is stored as 0.
-    void Initialize(const Matrix4x4f& matrix, PPtr<Material> material, const AABB& localBounds, int layer,
+    void Initialize(const Matrix4x4f& matrix, PPtr<Orvun::Material> material, const AABB& localBounds, int layer,
                     bool castShadows, bool receiveShadows);
 
     void RefreshWorldData() override {}
     int GetLayerIndex() const override { return m_Layer; }
     int MaterialCount() const override { return 1; }
-    PPtr<Material> MaterialAt(int) const override { return m_Material; }
+    PPtr<Orvun::Material> MaterialAt(int) const override { return m_Material; }
     uint32_t GetLayerMask() const { return 1u << m_Layer; }
 
     // Filled by the caller when a script passes a block.
     MaterialPropertyBlock& GetProperties() { return m_Properties; }
 
 private:
-    PPtr<Material> m_Material;
+    PPtr<Orvun::Material> m_Material;
     MaterialPropertyBlock m_Properties;
     int32_t m_Layer = 0;
 };
@@ -44,7 +44,7 @@ public:
     ~MeshIntermediateRenderer() override;
 
     // Links into the mesh's one-frame users; a sub-mesh index outside the mesh's becomes 0.
-    void Initialize(const Matrix4x4f& matrix, Mesh* mesh, PPtr<Material> material, int layer, bool castShadows,
+    void Initialize(const Matrix4x4f& matrix, Mesh* mesh, PPtr<Orvun::Material> material, int layer, bool castShadows,
                     bool receiveShadows, int subMeshIndex);
 
     // Nothing once the mesh is gone; the property block goes to the device for this draw only.
@@ -92,7 +92,7 @@ private:
 // Queues a mesh draw for one camera, or for every camera of the frame when camera is null. Without
 // a mesh the local bounds are a zero box.
 MeshIntermediateRenderer* CreateMeshIntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh,
-                                                         PPtr<Material> material, int layer, bool castShadows,
+                                                         PPtr<Orvun::Material> material, int layer, bool castShadows,
                                                          bool receiveShadows, int subMeshIndex, Camera* camera);
 
 // The fixed-block pools of the one-frame renderers (mesh and sprite draws), made at start-up and

@@ -15,7 +15,7 @@ public:
     void RefreshWorldData() override { ++m_Refreshes; }
     int GetLayerIndex() const override { return 0; }
     int MaterialCount() const override { return 0; }
-    PPtr<Material> MaterialAt(int) const override { return PPtr<Material>(); }
+    PPtr<Orvun::Material> MaterialAt(int) const override { return PPtr<Orvun::Material>(); }
     int m_Refreshes = 0;
 };
 

@@ -155,11 +155,11 @@ TEST_F(CullingTest, OneFrameDrawsQueuedFromACallbackDoNotUpsetTheCull)
     Matrix4x4f at;
     at.SetTranslate(Vector3f(0, 0, 10));
     for (int i = 0; i < 3; ++i)
-        CreateMeshIntermediateRenderer(at, nullptr, PPtr<Material>(), 0, true, true, 0, nullptr);
+        CreateMeshIntermediateRenderer(at, nullptr, PPtr<Orvun::Material>(), 0, true, true, 0, nullptr);
     // Many draws queued during culling make the list grow past its storage.
     node.m_OnVisible = [&](TestRenderNode&) {
         for (int i = 0; i < 100; ++i)
-            CreateMeshIntermediateRenderer(at, nullptr, PPtr<Material>(), 0, true, true, 0, nullptr);
+            CreateMeshIntermediateRenderer(at, nullptr, PPtr<Orvun::Material>(), 0, true, true, 0, nullptr);
     };
     CullResults results;
     camera.Cull(results);
@@ -237,8 +237,8 @@ TEST_F(CullingTest, OneFrameDrawsAreCulledWithTheirLayerAndTheSceneListReachesEv
     Camera& b = NewCamera("b");
     Matrix4x4f at;
     at.SetTranslate(Vector3f(0, 0, 10));
-    MeshIntermediateRenderer* forA = CreateMeshIntermediateRenderer(at, nullptr, PPtr<Material>(), 40, true, true, 0, &a);
-    CreateMeshIntermediateRenderer(at, nullptr, PPtr<Material>(), 2, true, true, 0, nullptr);
+    MeshIntermediateRenderer* forA = CreateMeshIntermediateRenderer(at, nullptr, PPtr<Orvun::Material>(), 40, true, true, 0, &a);
+    CreateMeshIntermediateRenderer(at, nullptr, PPtr<Orvun::Material>(), 2, true, true, 0, nullptr);
     EXPECT_EQ(0, forA->GetLayerIndex()) << "layer 40 is stored as 0";
     a.SetCullingMask(1u << 0);
     CullResults inA, inB;

@@ -31,7 +31,7 @@ public:
     void NotifyBecameInvisible() override;
     int GetLayerIndex() const override { return m_Layer; }
     int MaterialCount() const override { return 0; }
-    PPtr<Material> MaterialAt(int) const override { return PPtr<Material>(); }
+    PPtr<Orvun::Material> MaterialAt(int) const override { return PPtr<Orvun::Material>(); }
 
     std::string m_Name;
     AABB m_Bounds;
