@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/ShaderPropertyNames.h"
 #include "Runtime/Graphics/ShaderRuntimeHooks.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
+#include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/SerializedFile.h"
 #include "Runtime/Player/Testing/PlayerFixture.h"
@@ -29,20 +30,20 @@
 
 namespace
 {
-class ShaderWarmupTest : public PlayerTest
+class ShaderWarmupTestBase : public PlayerTest
 {
 protected:
+    virtual GfxDevice* MakeDevice() = 0;
+
     void SetUp() override
     {
-        ASSERT_EQ("", GLES20TestContext::Shared().Error());
         AnnounceGraphicsClasses();
         AnnounceShaderClasses();
         PlayerTest::SetUp();
         ConnectGraphics();
         ConnectShaders();
         m_SavedCaps = gGraphicsCaps;
-        GLES20TestContext::Shared().Bind();
-        m_Device.reset(CreateGLES20Device(GLES20PlatformInfo()));
+        m_Device.reset(MakeDevice());
         SetCurrentGfxDevice(m_Device.get());
         ShaderLab::InitShaderLab();
         InitBuiltinParamNames();
@@ -87,8 +88,63 @@ protected:
     }
 
     GfxCapabilities m_SavedCaps;
-    std::unique_ptr<GfxDeviceGLES20> m_Device;
+    std::unique_ptr<GfxDevice> m_Device;
 };
+
+class ShaderWarmupTest : public ShaderWarmupTestBase
+{
+protected:
+    GfxDevice* MakeDevice() override
+    {
+        GLES20TestContext::Shared().Bind();
+        return CreateGLES20Device(GLES20PlatformInfo());
+    }
+    void SetUp() override
+    {
+        ASSERT_EQ("", GLES20TestContext::Shared().Error());
+        ShaderWarmupTestBase::SetUp();
+    }
+};
+
+// The recording device runs every program, so variants of any text are kept.
+class ShaderWarmupVariantsTest : public ShaderWarmupTestBase
+{
+protected:
+    GfxDevice* MakeDevice() override { return new RecordingGfxDevice(); }
+    Shader* MakeShader(const std::string& source)
+    {
+        Shader* shader = Create<Shader>();
+        shader->SetScriptText(source);
+        return shader;
+    }
+    static std::string Variants(int count)
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += " SubProgram \"gles \" { Keywords { \"WARM_" + std::to_string(i) +
+                    "\" } \"!!GLES\n#ifdef VERTEX\n#endif\n\" }";
+        return text;
+    }
+};
+
+TEST_F(ShaderWarmupVariantsTest, ThePassIsDrawnWithEveryVariantOfItsLargerProgram)
+{
+    ASSERT_TRUE(MakeShader("Shader \"Two\" { SubShader { Pass { Program \"vp\" {" + Variants(2) +
+                           " } Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }")
+                    ->GetRuntimeShader());
+    ASSERT_TRUE(MakeShader("Shader \"Three\" { SubShader { Pass { Program \"vp\" { SubProgram \"gles \" { "
+                           "\"!!GLES\" } } Program \"fp\" {" + Variants(3) + " } } } }")
+                    ->GetRuntimeShader());
+    ASSERT_TRUE(MakeShader("Shader \"Fixed\" { SubShader { Pass { } Pass { } } }")->GetRuntimeShader());
+    LogCapture log;
+    GetGlobalShaderKeywordSet().Enable(CreateShaderKeyword("LIGHTMAP_ON"));
+    const ShaderKeywordSet before = GetGlobalShaderKeywordSet();
+    WarmupAllShaders();
+    ASSERT_EQ(1u, log.Messages().size());
+    // 2 + 3 variants, and each fixed-function pass once.
+    EXPECT_EQ(0u, log.Messages()[0].find("Shader warmup: 3 shaders 7 combinations ")) << log.Messages()[0];
+    EXPECT_EQ(before, GetGlobalShaderKeywordSet());
+}
 
 TEST_F(ShaderWarmupTest, EverySampleShaderIsDrawnOnceAndTheLineCountsThem)
 {
@@ -113,5 +169,16 @@ TEST_F(ShaderWarmupTest, TheDeviceMatricesArePutBack)
     LogCapture log;
     WarmupAllShaders();
     EXPECT_TRUE(CompareApproximately(projection, m_Device->GetProjectionMatrix()));
+}
+TEST(ShaderWarmupRefusalTest, NoRoomForTheTriangleMeansNoWarmup)
+{
+    RecordingGfxDevice device;
+    SetCurrentGfxDevice(&device);
+    device.GetRecordingDynamicVBO().RefuseNextChunk();
+    LogCapture log;
+    WarmupAllShaders();
+    EXPECT_TRUE(log.Messages().empty());
+    EXPECT_TRUE(device.GetRecordingDynamicVBO().GetDraws().empty());
+    SetCurrentGfxDevice(nullptr);
 }
 }  // namespace
