@@ -10,7 +10,11 @@
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/RendererScene.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/ShaderLab.h"
 
 namespace
 {
@@ -264,7 +268,8 @@ bool SetupLightmaps(const LightmapSettings& settings, unsigned lightmapIndex, co
 {
     ShaderKeywordSet& keywords = GetGlobalShaderKeywordSet();
     const std::vector<LightmapData>& lightmaps = settings.GetLightmaps();
-    if (lightmapIndex >= lightmaps.size() || lightmaps[lightmapIndex].m_Lightmap.GetInstanceID() == 0)
+    Texture2D* lightmap = lightmapIndex < lightmaps.size() ? lightmaps[lightmapIndex].m_Lightmap.Get() : nullptr;
+    if (!lightmap)
     {
         keywords.Enable(s_LightmapOff);
         keywords.Enable(s_DirLightmapOff);
@@ -277,6 +282,16 @@ bool SetupLightmaps(const LightmapSettings& settings, unsigned lightmapIndex, co
     const bool directional = settings.GetLightmapsMode() == kDirectionalLightmaps;
     keywords.Enable(directional ? s_DirLightmapOn : s_DirLightmapOff);
     keywords.Disable(directional ? s_DirLightmapOff : s_DirLightmapOn);
+    if (ShaderLab::PropertySheet* globals = ShaderLab::GetGlobalPropertySheet())
+    {
+        const LightmapData& entry = lightmaps[lightmapIndex];
+        Texture* fallback = GetDefaultTextureForDimension(kTexDim2D);
+        Texture* indirect = entry.m_IndirectLightmap.Get();
+        Texture* third = entry.m_ThirdLightmap.Get();
+        globals->SetTexture(FastPropertyName("orvun_Lightmap").index, lightmap);
+        globals->SetTexture(FastPropertyName("orvun_LightmapInd").index, indirect ? indirect : fallback);
+        globals->SetTexture(FastPropertyName("orvun_LightmapThird").index, third ? third : fallback);
+    }
     if (GfxDevice* device = CurrentGfxDevice())
     {
         BuiltinShaderParamValues& values = device->GetBuiltinParamValues();

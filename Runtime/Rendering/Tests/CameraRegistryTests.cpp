@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "RenderingFixture.h"
+#include "Runtime/Graphics/BuiltinShaderParams.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
+#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
+#include "Runtime/Shaders/ShaderLab/ShaderLab.h"
+#include "Runtime/Shaders/ShaderLab/TexEnv.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
@@ -193,11 +200,49 @@ TEST_F(CameraRegistryTest, RenderObjectsAreKeptByQueueAndRemovedEverywhere)
     EXPECT_EQ(&b, registry.GetRenderObjects().begin()->second);
 }
 
-TEST_F(CameraRegistryTest, LightmapSetupSwitchesTheKeywordPairs)
+class LightmapSetupTest : public RenderingTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderingTest::SetUp();
+        SetCurrentGfxDevice(&m_Device);
+        ShaderLab::InitShaderLab();
+        InitBuiltinParamNames();
+        CreateBuiltinTextures();
+    }
+    void TearDown() override
+    {
+        CleanupBuiltinParamNames();
+        ShaderLab::CleanupShaderLab();
+        RenderingTest::TearDown();
+        SetCurrentGfxDevice(nullptr);
+        GetGlobalShaderKeywordSet().Reset();
+    }
+    Texture2D* NewTexture()
+    {
+        Texture2D* texture = Create<Texture2D>();
+        EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1, 0));
+        return texture;
+    }
+    static Texture* GlobalTexture(const char* name)
+    {
+        const ShaderLab::TexEnv* texEnv = ShaderLab::GetGlobalPropertySheet()->FindTexEnv(FastPropertyName(name).index);
+        return texEnv ? texEnv->GetTexture() : nullptr;
+    }
+
+    RecordingGfxDevice m_Device;
+};
+
+TEST_F(LightmapSetupTest, ALightmapSwitchesTheKeywordPairsAndBindsItsTextures)
 {
     LightmapSettings& settings = *Create<LightmapSettings>();
-    std::vector<LightmapData> lightmaps(1);
-    lightmaps[0].m_Lightmap = PPtr<Texture2D>(1234);
+    Texture2D* lightmap = NewTexture();
+    Texture2D* indirect = NewTexture();
+    std::vector<LightmapData> lightmaps(2);
+    lightmaps[0].m_Lightmap = lightmap;
+    lightmaps[0].m_IndirectLightmap = indirect;
+    lightmaps[1].m_Lightmap = PPtr<Texture2D>(1234);
     settings.SetLightmaps(lightmaps);
     ShaderKeywordSet& keywords = GetGlobalShaderKeywordSet();
     const ShaderKeyword on = CreateShaderKeyword("LIGHTMAP_ON");
@@ -206,18 +251,32 @@ TEST_F(CameraRegistryTest, LightmapSetupSwitchesTheKeywordPairs)
     const ShaderKeyword dirOff = CreateShaderKeyword("DIRLIGHTMAP_OFF");
 
     settings.SetLightmapsMode(2);
-    EXPECT_TRUE(SetupLightmaps(settings, 0, Vector4f(1, 1, 0, 0), 0));
+    EXPECT_TRUE(SetupLightmaps(settings, 0, Vector4f(0.5f, 0.25f, 0.1f, 0.2f), 1));
     EXPECT_TRUE(keywords.IsEnabled(on) && !keywords.IsEnabled(off));
     EXPECT_TRUE(keywords.IsEnabled(dirOn) && !keywords.IsEnabled(dirOff));
+    EXPECT_EQ(lightmap, GlobalTexture("orvun_Lightmap"));
+    EXPECT_EQ(indirect, GlobalTexture("orvun_LightmapInd"));
+    ASSERT_NE(nullptr, GetDefaultTextureForDimension(kTexDim2D));
+    EXPECT_EQ(GetDefaultTextureForDimension(kTexDim2D), GlobalTexture("orvun_LightmapThird"));
+    int index = 0;
+    ASSERT_TRUE(FindBuiltinVectorParam("orvun_LightmapST", index));
+    const Vector4f st = m_Device.GetBuiltinParamValues().GetVectorParam(index);
+    EXPECT_EQ(0.25f, st.y);
+    EXPECT_EQ(0.2f, st.w);
+    ASSERT_TRUE(FindBuiltinStoredMatrixParam("orvun_LightmapMatrix", index));
+    const Matrix4x4f& matrix = m_Device.GetBuiltinParamValues().GetMatrixParam(index);
+    EXPECT_EQ(0.5f, matrix.Get(0, 0));
+    EXPECT_EQ(0.1f, matrix.Get(0, 3));
 
     settings.SetLightmapsMode(1);
     EXPECT_TRUE(SetupLightmaps(settings, 0, Vector4f(1, 1, 0, 0), 0));
     EXPECT_TRUE(!keywords.IsEnabled(dirOn) && keywords.IsEnabled(dirOff));
 
-    for (unsigned index : {1u, 254u, 0xFFFFFFFFu})
+    // Index 1 names a lightmap that does not resolve; the others name none.
+    for (unsigned missing : {1u, 2u, 254u, 0xFFFFFFFFu})
     {
-        SCOPED_TRACE(index);
-        EXPECT_FALSE(SetupLightmaps(settings, index, Vector4f(1, 1, 0, 0), 0));
+        SCOPED_TRACE(missing);
+        EXPECT_FALSE(SetupLightmaps(settings, missing, Vector4f(1, 1, 0, 0), 0));
         EXPECT_TRUE(keywords.IsEnabled(off) && !keywords.IsEnabled(on));
         EXPECT_TRUE(keywords.IsEnabled(dirOff) && !keywords.IsEnabled(dirOn));
     }
