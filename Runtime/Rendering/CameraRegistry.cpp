@@ -8,11 +8,17 @@
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Player/PlayerLoopServices.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderLab/Pass.h"
 #include "Runtime/Shaders/ShaderLab/PropertySheet.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderLab/SubShader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLab.h"
 
@@ -254,6 +260,33 @@ void UpdateAllRenderers()
     RendererScene* scene = GetRendererScenePointer();
     if (scene && scene->GetCallbacks().updatePendingRenderers)
         scene->GetCallbacks().updatePendingRenderers();
+}
+
+void SetObjectMatrix(const Matrix4x4f& matrix, int transformType)
+{
+    if (GfxDevice* device = CurrentGfxDevice())
+        device->SetWorldMatrixAndType(matrix, transformType);
+}
+
+bool IsSoftVegetationEnabled()
+{
+    QualitySettings* quality = GetQualitySettingsPtr();
+    return quality && quality->GetQualitySettingsCount() > 0 && quality->GetCurrentQualitySetting().softVegetation;
+}
+
+bool PassEnabledByQuality(int passIndex, const Orvun::Material& material)
+{
+    Shader* shader = material.GetShader();
+    ShaderLab::RuntimeShader* parsed = shader ? shader->GetRuntimeShader() : nullptr;
+    if (!parsed)
+        return true;
+    const int subShader = shader->GetActiveSubShaderIndex();
+    if (subShader < 0 || subShader >= parsed->GetSubShaderCount())
+        return true;
+    ShaderLab::SubShader& passes = parsed->GetSubShader(subShader);
+    if (passIndex < 0 || passIndex >= passes.GetPassCount())
+        return true;
+    return !passes.GetPass(passIndex)->RequiresSoftVegetation() || IsSoftVegetationEnabled();
 }
 
 void CreateLightmapKeywords()

@@ -3,8 +3,16 @@
 #include "RenderingFixture.h"
 #include "Runtime/Graphics/BuiltinShaderParams.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Graphics/GraphicsHooks.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/ShaderPropertyNames.h"
+#include "Runtime/Graphics/ShaderRuntimeHooks.h"
+#include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLab.h"
@@ -200,12 +208,15 @@ TEST_F(CameraRegistryTest, RenderObjectsAreKeptByQueueAndRemovedEverywhere)
     EXPECT_EQ(&b, registry.GetRenderObjects().begin()->second);
 }
 
-class LightmapSetupTest : public RenderingTest
+// Frame-wide services over the shader runtime on the recording device.
+class FrameServicesTest : public RenderingTest
 {
 protected:
     void SetUp() override
     {
         RenderingTest::SetUp();
+        ConnectGraphics();
+        ConnectShaders();
         SetCurrentGfxDevice(&m_Device);
         ShaderLab::InitShaderLab();
         InitBuiltinParamNames();
@@ -214,9 +225,13 @@ protected:
     void TearDown() override
     {
         CleanupBuiltinParamNames();
+        DeleteErrorShader();
         ShaderLab::CleanupShaderLab();
         RenderingTest::TearDown();
         SetCurrentGfxDevice(nullptr);
+        SetShaderPropertyNameToIDFunction(nullptr);
+        GetShaderRuntimeHooks() = ShaderRuntimeHooks();
+        GetGraphicsHooks() = GraphicsHooks();
         GetGlobalShaderKeywordSet().Reset();
     }
     Texture2D* NewTexture()
@@ -234,7 +249,7 @@ protected:
     RecordingGfxDevice m_Device;
 };
 
-TEST_F(LightmapSetupTest, ALightmapSwitchesTheKeywordPairsAndBindsItsTextures)
+TEST_F(FrameServicesTest, ALightmapSwitchesTheKeywordPairsAndBindsItsTextures)
 {
     LightmapSettings& settings = *Create<LightmapSettings>();
     Texture2D* lightmap = NewTexture();
@@ -280,6 +295,28 @@ TEST_F(LightmapSetupTest, ALightmapSwitchesTheKeywordPairsAndBindsItsTextures)
         EXPECT_TRUE(keywords.IsEnabled(off) && !keywords.IsEnabled(on));
         EXPECT_TRUE(keywords.IsEnabled(dirOff) && !keywords.IsEnabled(dirOn));
     }
+}
+
+TEST_F(FrameServicesTest, PassesAskingForSoftVegetationRunOnlyWithIt)
+{
+    Orvun::Material* material = Orvun::Material::CreateWithShaderText(
+        "Shader \"Grass\" { SubShader { Pass { Tags { \"RequireOptions\" = \"SoftVegetation\" } } Pass { } } }", 0);
+    ASSERT_TRUE(material);
+    EXPECT_FALSE(IsSoftVegetationEnabled()) << "off without quality settings";
+    EXPECT_FALSE(PassEnabledByQuality(0, *material));
+    EXPECT_TRUE(PassEnabledByQuality(1, *material));
+    QualitySettings& quality = Install<QualitySettings>(kQualitySettingsSlot);
+    ASSERT_GT(quality.GetQualitySettingsCount(), 0);
+    quality.GetLevels()[quality.GetCurrentIndex()].softVegetation = true;
+    EXPECT_TRUE(PassEnabledByQuality(0, *material));
+}
+
+TEST_F(FrameServicesTest, TheObjectMatrixReachesTheDevice)
+{
+    Matrix4x4f matrix;
+    matrix.SetTranslate(Vector3f(1, 2, 3));
+    SetObjectMatrix(matrix, 0);
+    EXPECT_TRUE(CompareApproximately(matrix, m_Device.GetWorldMatrix()));
 }
 
 TEST(LightAttenuationTest, TheCurveFallsToZeroAtOne)

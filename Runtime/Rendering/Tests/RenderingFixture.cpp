@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/Meshes/MeshesClasses.h"
+#include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
@@ -75,6 +76,7 @@ void TestSceneRenderer::RegisterClass()
 void RenderingTest::SetUp()
 {
     AnnounceGraphicsClasses();
+    AnnounceShaderClasses();
     AnnounceMeshesClasses();
     AnnounceRenderingClasses();
     ClassRegistry::RegisterClassCallbacks(TestSceneRenderer::kClassID, &TestSceneRenderer::RegisterClass, nullptr,
