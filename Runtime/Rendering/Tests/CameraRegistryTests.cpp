@@ -3,14 +3,7 @@
 #include "RenderingFixture.h"
 #include "Runtime/Graphics/BuiltinShaderParams.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
-#include "Runtime/Graphics/GraphicsClasses.h"
-#include "Runtime/Graphics/GraphicsHooks.h"
 #include "Runtime/Graphics/LightmapSettings.h"
-#include "Runtime/Graphics/ShaderPropertyNames.h"
-#include "Runtime/Graphics/ShaderRuntimeHooks.h"
-#include "Runtime/Shaders/ShaderClasses.h"
-#include "Runtime/Shaders/ShaderLab/Shader.h"
-#include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
@@ -209,31 +202,9 @@ TEST_F(CameraRegistryTest, RenderObjectsAreKeptByQueueAndRemovedEverywhere)
 }
 
 // Frame-wide services over the shader runtime on the recording device.
-class FrameServicesTest : public RenderingTest
+class FrameServicesTest : public ShaderRuntimeRenderingTest
 {
 protected:
-    void SetUp() override
-    {
-        RenderingTest::SetUp();
-        ConnectGraphics();
-        ConnectShaders();
-        SetCurrentGfxDevice(&m_Device);
-        ShaderLab::InitShaderLab();
-        InitBuiltinParamNames();
-        CreateBuiltinTextures();
-    }
-    void TearDown() override
-    {
-        CleanupBuiltinParamNames();
-        DeleteErrorShader();
-        ShaderLab::CleanupShaderLab();
-        RenderingTest::TearDown();
-        SetCurrentGfxDevice(nullptr);
-        SetShaderPropertyNameToIDFunction(nullptr);
-        GetShaderRuntimeHooks() = ShaderRuntimeHooks();
-        GetGraphicsHooks() = GraphicsHooks();
-        GetGlobalShaderKeywordSet().Reset();
-    }
     Texture2D* NewTexture()
     {
         Texture2D* texture = Create<Texture2D>();
@@ -245,8 +216,6 @@ protected:
         const ShaderLab::TexEnv* texEnv = ShaderLab::GetGlobalPropertySheet()->FindTexEnv(FastPropertyName(name).index);
         return texEnv ? texEnv->GetTexture() : nullptr;
     }
-
-    RecordingGfxDevice m_Device;
 };
 
 TEST_F(FrameServicesTest, ALightmapSwitchesTheKeywordPairsAndBindsItsTextures)
@@ -275,11 +244,11 @@ TEST_F(FrameServicesTest, ALightmapSwitchesTheKeywordPairsAndBindsItsTextures)
     EXPECT_EQ(GetDefaultTextureForDimension(kTexDim2D), GlobalTexture("orvun_LightmapThird"));
     int index = 0;
     ASSERT_TRUE(FindBuiltinVectorParam("orvun_LightmapST", index));
-    const Vector4f st = m_Device.GetBuiltinParamValues().GetVectorParam(index);
+    const Vector4f st = m_Device->GetBuiltinParamValues().GetVectorParam(index);
     EXPECT_EQ(0.25f, st.y);
     EXPECT_EQ(0.2f, st.w);
     ASSERT_TRUE(FindBuiltinStoredMatrixParam("orvun_LightmapMatrix", index));
-    const Matrix4x4f& matrix = m_Device.GetBuiltinParamValues().GetMatrixParam(index);
+    const Matrix4x4f& matrix = m_Device->GetBuiltinParamValues().GetMatrixParam(index);
     EXPECT_EQ(0.5f, matrix.Get(0, 0));
     EXPECT_EQ(0.1f, matrix.Get(0, 3));
 
@@ -316,7 +285,7 @@ TEST_F(FrameServicesTest, TheObjectMatrixReachesTheDevice)
     Matrix4x4f matrix;
     matrix.SetTranslate(Vector3f(1, 2, 3));
     SetObjectMatrix(matrix, 0);
-    EXPECT_TRUE(CompareApproximately(matrix, m_Device.GetWorldMatrix()));
+    EXPECT_TRUE(CompareApproximately(matrix, m_Device->GetWorldMatrix()));
 }
 
 TEST(LightAttenuationTest, TheCurveFallsToZeroAtOne)

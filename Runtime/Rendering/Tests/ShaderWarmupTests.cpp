@@ -6,65 +6,33 @@
 #include <memory>
 #include <string>
 
+#include "RenderingFixture.h"
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Testing/LogCapture.h"
-#include "Runtime/Graphics/BuiltinShaderParams.h"
-#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
-#include "Runtime/Graphics/GfxCapabilities.h"
-#include "Runtime/Graphics/GraphicsClasses.h"
-#include "Runtime/Graphics/GraphicsHooks.h"
-#include "Runtime/Graphics/ShaderPropertyNames.h"
-#include "Runtime/Graphics/ShaderRuntimeHooks.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/SerializedFile.h"
-#include "Runtime/Player/Testing/PlayerFixture.h"
 #include "Runtime/Rendering/ShaderWarmup.h"
-#include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
-#include "Runtime/Shaders/ShaderLab/ShaderLab.h"
 
 namespace
 {
-class ShaderWarmupTestBase : public PlayerTest
+class ShaderWarmupTestBase : public ShaderRuntimeRenderingTest
 {
 protected:
-    virtual GfxDevice* MakeDevice() = 0;
-
     void SetUp() override
     {
-        AnnounceGraphicsClasses();
-        AnnounceShaderClasses();
-        PlayerTest::SetUp();
-        ConnectGraphics();
-        ConnectShaders();
-        m_SavedCaps = gGraphicsCaps;
-        m_Device.reset(MakeDevice());
-        SetCurrentGfxDevice(m_Device.get());
-        ShaderLab::InitShaderLab();
-        InitBuiltinParamNames();
-        CreateBuiltinTextures();
+        ShaderRuntimeRenderingTest::SetUp();
         SetBaseFolder(std::string(ORVUN_SAMPLE_BUNDLE) + "/Data");
     }
-
     void TearDown() override
     {
-        DeleteErrorShader();
-        ShaderLab::CleanupShaderLab();
-        PlayerTest::TearDown();
+        ShaderRuntimeRenderingTest::TearDown();
         ClearBaseFolder();
-        CleanupBuiltinParamNames();
-        SetCurrentGfxDevice(nullptr);
-        m_Device.reset();
-        gGraphicsCaps = m_SavedCaps;
-        SetShaderPropertyNameToIDFunction(nullptr);
-        GetShaderRuntimeHooks() = ShaderRuntimeHooks();
-        GetGraphicsHooks() = GraphicsHooks();
-        GetGlobalShaderKeywordSet().Reset();
     }
 
     // Every shader of the sample's shared assets, loaded; the answer is how many.
@@ -87,8 +55,6 @@ protected:
         return loaded;
     }
 
-    GfxCapabilities m_SavedCaps;
-    std::unique_ptr<GfxDevice> m_Device;
 };
 
 class ShaderWarmupTest : public ShaderWarmupTestBase
@@ -110,7 +76,6 @@ protected:
 class ShaderWarmupVariantsTest : public ShaderWarmupTestBase
 {
 protected:
-    GfxDevice* MakeDevice() override { return new RecordingGfxDevice(); }
     Shader* MakeShader(const std::string& source)
     {
         Shader* shader = Create<Shader>();
