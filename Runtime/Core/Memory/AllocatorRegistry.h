@@ -34,6 +34,10 @@ public:
     void* Reallocate(void* pointer, size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
                      int line);
     void Deallocate(void* pointer, MemoryLabel label);
+    // Label NewDelete as Allocate and Deallocate route it, with the platform heap's allocator
+    // called directly: operator new and delete come here for every object.
+    void* AllocateNewDelete(size_t size, const char* file);
+    void DeallocateNewDelete(void* pointer);
 
     // The allocator of one of the 93 labels; none for any other number.
     BaseAllocator* GetAllocator(MemoryLabel label) const;
@@ -63,6 +67,7 @@ private:
     void ReportUnownedBlock(const void* pointer, MemoryLabel label) const;
     bool IsPlatformBlockAfterShutdown(const void* pointer) const;
     void Shutdown();
+    bool IsOwnedByOtherThanPlatformHeap(const void* pointer) const;
     static bool OwnedByOtherThanPlatformHeap(const void* pointer);
     template <class T, class... Args>
     T* Carve(Args&&... args);
