@@ -51,27 +51,6 @@ LeafWord* Detail::WalkToLeaf(uintptr_t address, bool make, RecentLeaf& recent)
     return recent.leaf;
 }
 
-bool Set(const void* pointer)
-{
-    const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-    if (address >= kAddressLimit)
-        return false;
-    LeafWord* leaf = FindLeaf(address, true);
-    if (!leaf)
-        return false;
-    WordOf(leaf, address).fetch_or(BitOf(address), std::memory_order_relaxed);
-    return true;
-}
-
-void Clear(const void* pointer)
-{
-    const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-    if (address >= kAddressLimit)
-        return;
-    if (LeafWord* leaf = FindLeaf(address, false))
-        WordOf(leaf, address).fetch_and(~BitOf(address), std::memory_order_relaxed);
-}
-
 void MarkIncomplete()
 {
     Detail::s_Complete.store(false, std::memory_order_release);

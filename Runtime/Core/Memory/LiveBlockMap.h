@@ -68,8 +68,26 @@ inline uint32_t BitOf(uintptr_t address)
 }
 
 // False, with nothing changed, when a table of the map cannot be had.
-bool Set(const void* pointer);
-void Clear(const void* pointer);
+inline bool Set(const void* pointer)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
+    if (address >= DefaultAllocatorPageTable::kAddressLimit)
+        return false;
+    Detail::LeafWord* leaf = Detail::FindLeaf(address, true);
+    if (!leaf)
+        return false;
+    Detail::WordOf(leaf, address).fetch_or(Detail::BitOf(address), std::memory_order_relaxed);
+    return true;
+}
+
+inline void Clear(const void* pointer)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
+    if (address >= DefaultAllocatorPageTable::kAddressLimit)
+        return;
+    if (Detail::LeafWord* leaf = Detail::FindLeaf(address, false))
+        Detail::WordOf(leaf, address).fetch_and(~Detail::BitOf(address), std::memory_order_relaxed);
+}
 
 inline bool Contains(const void* pointer)
 {

@@ -170,7 +170,7 @@ inline bool AllocatorRegistry::IsOwnedByOtherThanPlatformHeap(const void* pointe
 
 bool AllocatorRegistry::OwnedByOtherThanPlatformHeap(const void* pointer)
 {
-    return GetAllocatorRegistry().IsOwnedByOtherThanPlatformHeap(pointer);
+    return Registry().IsOwnedByOtherThanPlatformHeap(pointer);
 }
 
 void* AllocatorRegistry::Allocate(size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
@@ -368,23 +368,23 @@ void AllocatorRegistry::FrameMaintenance(bool cleanup)
 
 void* AllocateWithLabel(size_t size, MemoryLabel label, size_t alignment, const char* file, int line)
 {
-    return GetAllocatorRegistry().Allocate(size, alignment, label, kAllocateOptionNone, file, line);
+    return Registry().Allocate(size, alignment, label, kAllocateOptionNone, file, line);
 }
 
 void* AllocateWithOptions(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
 {
-    return GetAllocatorRegistry().Allocate(size, alignment, label, options, file, line);
+    return Registry().Allocate(size, alignment, label, options, file, line);
 }
 
 void* ReallocateWithLabel(void* pointer, size_t size, size_t alignment, MemoryLabel label, int options,
                           const char* file, int line)
 {
-    return GetAllocatorRegistry().Reallocate(pointer, size, alignment, label, options, file, line);
+    return Registry().Reallocate(pointer, size, alignment, label, options, file, line);
 }
 
 void FreeWithLabel(void* pointer, MemoryLabel label)
 {
-    GetAllocatorRegistry().Deallocate(pointer, label);
+    Registry().Deallocate(pointer, label);
 }
 
 void ThreadInitializeAllocators()
