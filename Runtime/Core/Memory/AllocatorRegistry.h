@@ -61,6 +61,7 @@ private:
     void AddAllocator(BaseAllocator* allocator);
     void PointLabels(BaseAllocator* allocator, std::initializer_list<MemoryLabel> labels);
     BaseAllocator* AllocatorForLabel(MemoryLabel label) const;
+    void* AllocateFromLabel(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line);
     void DeallocateFromOwner(void* pointer, MemoryLabel label);
     void* MoveToLabel(void* pointer, size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
                       int line);

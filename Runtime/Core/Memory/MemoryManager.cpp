@@ -173,8 +173,9 @@ bool AllocatorRegistry::OwnedByOtherThanPlatformHeap(const void* pointer)
     return Registry().IsOwnedByOtherThanPlatformHeap(pointer);
 }
 
-void* AllocatorRegistry::Allocate(size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
-                                  int line)
+// Inline up to the temporary stack, the most frequent request; the rest is out of line.
+inline void* AllocatorRegistry::Allocate(size_t size, size_t alignment, MemoryLabel label, int options,
+                                         const char* file, int line)
 {
     alignment = RoundAlignment(alignment);
     if (!IsRoutingActive())
@@ -185,6 +186,12 @@ void* AllocatorRegistry::Allocate(size_t size, size_t alignment, MemoryLabel lab
             return pointer;
         label = kMemDefault;
     }
+    return AllocateFromLabel(size, alignment, label, options, file, line);
+}
+
+void* AllocatorRegistry::AllocateFromLabel(size_t size, size_t alignment, MemoryLabel label, int options,
+                                           const char* file, int line)
+{
     if (void* pointer = AllocatorForLabel(label)->Allocate(size, alignment))
         return pointer;
     if (!(options & kAllocateOptionReturnNullIfOutOfMemory))
@@ -192,7 +199,7 @@ void* AllocatorRegistry::Allocate(size_t size, size_t alignment, MemoryLabel lab
     return nullptr;
 }
 
-void AllocatorRegistry::Deallocate(void* pointer, MemoryLabel label)
+inline void AllocatorRegistry::Deallocate(void* pointer, MemoryLabel label)
 {
     if (!pointer)
         return;
