@@ -30,6 +30,8 @@ public:
     AllocatorRegistry(const AllocatorRegistry&) = delete;
     AllocatorRegistry& operator=(const AllocatorRegistry&) = delete;
 
+    // Allocate, Deallocate and the NewDelete pair are inline in MemoryManager.cpp, behind the entry
+    // points of MemoryManager.h and operator new and delete; other files go through those.
     void* Allocate(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line);
     void* Reallocate(void* pointer, size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
                      int line);
