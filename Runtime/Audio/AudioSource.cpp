@@ -17,6 +17,7 @@
 #include "Runtime/Audio/FilterUnits.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Math/MathUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
@@ -710,8 +711,7 @@ void SetScheduledDelay(AudioKit::Channel channel, AudioKit::DelayType type, doub
     AudioManager* manager = GetAudioManagerIfExists();
     if (!manager)
         return;
-    const uint64_t tick = static_cast<uint64_t>(std::max(dspTime, 0.0) * manager->GetOutputRate()) +
-                          manager->GetPausedClockTotal();
+    const uint64_t tick = DSPTickAfter(manager->GetPausedClockTotal(), dspTime, manager->GetOutputRate());
     channel.SetDelay(type, static_cast<unsigned int>(tick >> 32), static_cast<unsigned int>(tick));
 }
 }  // namespace

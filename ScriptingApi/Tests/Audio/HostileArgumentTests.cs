@@ -73,6 +73,27 @@ public class HostileArgumentTests
     }
 
     [Test]
+    public void AStartLaterThanTheClockCanCountNeverComes()
+    {
+        AudioClip clip = AudioFrames.Steady("never", 1.0f, 1, 0.5f);
+        AudioSource[] sources = new AudioSource[5];
+        for (int i = 0; i < sources.Length; ++i)
+            sources[i] = AudioFrames.Source(clip);
+        AudioFrames.Logged(delegate { sources[0].Play(ulong.MaxValue); });
+        sources[1].PlayDelayed(float.MaxValue);
+        sources[2].PlayDelayed(float.PositiveInfinity);
+        sources[3].PlayScheduled(double.MaxValue);
+        sources[4].PlayScheduled(double.PositiveInfinity);
+        // A time that is no number at all counts as none: that source plays now, as with 0.
+        AudioSource unnumbered = AudioFrames.Source(clip);
+        unnumbered.PlayScheduled(double.NaN);
+        AudioFrames.Run(10);
+        for (int i = 0; i < sources.Length; ++i)
+            Assert.AreEqual(0.0f, sources[i].time, "source " + i + " is still waiting");
+        Assert.IsTrue(unnumbered.time > 0.1f, "NaN plays now: " + unnumbered.time);
+    }
+
+    [Test]
     public void ExtremeSizesAreRefusedWithTheirErrors()
     {
         string[] logged = AudioFrames.Logged(delegate { AudioSettings.SetDSPBufferSize(int.MinValue, int.MaxValue); });
