@@ -682,9 +682,10 @@ float AudioSource::GetTime() const
 void AudioSource::SetTime(float seconds)
 {
     if (!m_Channel.IsNull())
-        m_Channel.SetPosition(static_cast<unsigned int>(std::max(seconds, 0.0f) * 1000.0f), AudioKit::kTimeUnitMs);
+        m_Channel.SetPosition(SaturatingCount<unsigned int>(seconds * 1000.0f), AudioKit::kTimeUnitMs);
     AudioClip* clip = GetAudioClip();
-    m_SamplePosition = clip ? static_cast<unsigned int>(std::max(seconds, 0.0f) * clip->GetFrequency()) : 0;
+    m_SamplePosition =
+        clip ? SaturatingCount<unsigned int>(seconds * static_cast<float>(clip->GetFrequency())) : 0;
 }
 
 unsigned int AudioSource::GetTimeSamples() const

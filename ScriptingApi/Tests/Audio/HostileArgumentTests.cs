@@ -94,6 +94,22 @@ public class HostileArgumentTests
     }
 
     [Test]
+    public void ATimeBeyondWhatTheSampleCountHoldsReadsTheLatestOne()
+    {
+        AudioSource source = AudioFrames.Source(AudioFrames.Steady("late", 1.0f, 1, 0.5f));
+        source.time = 90000.0f;
+        Assert.AreEqual(90000.0f, source.time, "within the count");
+        foreach (float time in new float[] { 1e10f, float.MaxValue, float.PositiveInfinity })
+        {
+            source.time = time;
+            Assert.IsTrue(source.time > 97391.0f && source.time < 97392.0f,
+                          time + " gives the last sample a count holds, not " + source.time);
+        }
+        source.time = float.NaN;
+        Assert.AreEqual(0.0f, source.time, "NaN");
+    }
+
+    [Test]
     public void ExtremeSizesAreRefusedWithTheirErrors()
     {
         string[] logged = AudioFrames.Logged(delegate { AudioSettings.SetDSPBufferSize(int.MinValue, int.MaxValue); });
