@@ -110,6 +110,26 @@ public class HostileArgumentTests
     }
 
     [Test]
+    public void ClipsTheAudioSystemCannotMakeAreRefusedWithAnError()
+    {
+        // Channel counts past 16 bits among them: they must not wrap round to a count that works.
+        int[,] shapes = { { 65537, 44100 }, { -65535, 44100 }, { 65536, 44100 }, { 9, 44100 }, { 1, 500 },
+                          { 1, int.MaxValue } };
+        for (int i = 0; i < shapes.GetLength(0); ++i)
+        {
+            int channels = shapes[i, 0], frequency = shapes[i, 1];
+            string shape = channels + " channel(s) at " + frequency + " Hz";
+            AudioClip clip = null;
+            string[] logged = AudioFrames.Logged(delegate {
+                clip = AudioClip.Create("odd", 100, channels, frequency, false, false);
+            });
+            Assert.AreEqual(1, logged.Length, shape + " is refused with an error");
+            Assert.Contains("Cannot create the audio clip odd", logged[0]);
+            Assert.AreEqual(0, clip.channels, shape);
+        }
+    }
+
+    [Test]
     public void ExtremeSizesAreRefusedWithTheirErrors()
     {
         string[] logged = AudioFrames.Logged(delegate { AudioSettings.SetDSPBufferSize(int.MinValue, int.MaxValue); });
