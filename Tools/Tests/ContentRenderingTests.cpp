@@ -2,6 +2,7 @@
 
 #include "ContentFixture.h"
 #include "Kits/Occlusion/OcclusionKit.h"
+#include "Runtime/Core/Files/File.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/GameObject.h"
@@ -56,8 +57,12 @@ namespace
 {
 TEST_F(ContentTest, AMeshRendererWithItsFilterLoadsIntoTheRendererScene)
 {
+    const std::string shader = "Shader \"Plain\" { SubShader { Pass { } } }";
+    ASSERT_TRUE(WriteBytesToFile(shader.data(), shader.size(), m_Folder / "Plain.shader"));
     json description = MinimalDescription();
     description["levels"][0]["assets"] = json::parse(R"([
+        {"class": "Shader", "id": "plain", "pathID": 3, "source": "Plain.shader"},
+        {"class": "Material", "id": "stone", "pathID": 4, "shader": {"ref": "plain"}, "fields": {"m_Name": "Stone"}},
         {"class": "Mesh", "id": "quad", "pathID": 2,
          "fields": {"m_Name": "Quad", "vertices": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]],
                     "subMeshes": [{"topology": 0, "indices": [0, 2, 1, 0, 3, 2]}]}}
@@ -67,7 +72,8 @@ TEST_F(ContentTest, AMeshRendererWithItsFilterLoadsIntoTheRendererScene)
          "components": [
             {"class": "MeshFilter", "pathID": 42, "fields": {"m_Mesh": {"ref": "quad"}}},
             {"class": "MeshRenderer", "pathID": 43,
-             "fields": {"m_CastShadows": false, "m_LightmapIndex": 3, "m_SortingOrder": 7}}]}
+             "fields": {"m_Materials": [{"ref": "stone"}], "m_CastShadows": false, "m_LightmapIndex": 3,
+                        "m_SortingOrder": 7}}]}
     ])");
     ASSERT_TRUE(Build(description));
 
@@ -80,6 +86,8 @@ TEST_F(ContentTest, AMeshRendererWithItsFilterLoadsIntoTheRendererScene)
     EXPECT_FALSE(renderer->GetCastShadows());
     EXPECT_EQ(3, renderer->GetLightmapIndexInt());
     EXPECT_EQ(7, renderer->GetSortingOrder());
+    ASSERT_EQ(1, renderer->MaterialCount());
+    EXPECT_EQ(Load("sharedassets0.assets", 4)->GetInstanceID(), renderer->MaterialAt(0).GetInstanceID());
 
     // As a level load does once its objects are read: they leave their file and wake up.
     RendererScene::Create();
