@@ -232,6 +232,18 @@ TEST_F(LODGroupTest, AForcedLevelIsDrawnAtAnyDistanceUntilTheForcingEnds)
         << "a disabled group has no record to force";
 }
 
+TEST_F(LODGroupTest, MovingTheGroupMovesItsRecordAndScalingItResizesIt)
+{
+    LODGroup& group = NewGroup("group", {Level(0.5f), Level(0.1f)});
+    Transform& transform = *group.GetGameObject()->GetTransform();
+    transform.SetPosition(Vector3f(0, 0, 3));
+    const LODGroupRecord& record = GetLODGroupManager().GetRecord(group.GetLODGroupIndex());
+    EXPECT_EQ(Vector3f(0, 0, 3), record.worldReferencePoint);
+    EXPECT_FLOAT_EQ(2.0f, record.switchDistances[0]);
+    transform.SetLocalScale(Vector3f(1, -3, 2));
+    EXPECT_FLOAT_EQ(6.0f, GetLODGroupManager().GetRecord(group.GetLODGroupIndex()).switchDistances[0]);
+}
+
 TEST_F(LODGroupTest, RendererReferencesResolveOnlyToRenderers)
 {
     TestSceneRenderer& rock = NewRenderer("rock");
