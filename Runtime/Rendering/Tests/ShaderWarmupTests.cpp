@@ -114,14 +114,14 @@ TEST_F(ShaderWarmupVariantsTest, ThePassIsDrawnWithEveryVariantOfItsLargerProgra
 TEST_F(ShaderWarmupTest, EverySampleShaderIsDrawnOnceAndTheLineCountsThem)
 {
     const int shaders = LoadSampleShaders();
-    ASSERT_EQ(3, shaders) << "the sample's unlit, diffuse and transparent diffuse shaders";
+    ASSERT_EQ(4, shaders) << "the sample's unlit, diffuse, transparent diffuse and copy shaders";
     LogCapture log;
     GetGlobalShaderKeywordSet().Enable(CreateShaderKeyword("LIGHTMAP_ON"));
     const ShaderKeywordSet before = GetGlobalShaderKeywordSet();
     WarmupAllShaders();
     // Each shader has one pass whose programs were compiled for one keyword set.
     ASSERT_EQ(1u, log.Messages().size());
-    EXPECT_EQ(0u, log.Messages()[0].find("Shader warmup: 3 shaders 3 combinations ")) << log.Messages()[0];
+    EXPECT_EQ(0u, log.Messages()[0].find("Shader warmup: 4 shaders 4 combinations ")) << log.Messages()[0];
     EXPECT_EQ(before, GetGlobalShaderKeywordSet()) << "the keywords are put back";
 }
 
