@@ -413,7 +413,11 @@ Orvun::Material* Renderer::GetAndAssignInstantiatedMaterial(int index, bool quie
 
 int Renderer::SubsetIndexForMaterial(int materialIndex) const
 {
-    return m_SubsetIndices.empty() ? materialIndex : int(m_SubsetIndices[materialIndex]);
+    // A list shorter than the slots (a damaged file, until the consistency check) maps the rest to
+    // themselves.
+    if (materialIndex < 0 || size_t(materialIndex) >= m_SubsetIndices.size())
+        return materialIndex;
+    return int(m_SubsetIndices[materialIndex]);
 }
 
 void Renderer::SetSubsetIndex(int materialIndex, int subsetIndex)

@@ -32,44 +32,20 @@ constexpr int kSide = 4;
 class BlitTest : public ShaderRuntimeRenderingTest
 {
 protected:
-    GfxDevice* MakeDevice() override
-    {
-        GLES20TestContext::Shared().Bind();
-        return CreateGLES20Device(GLES20PlatformInfo());
-    }
+    GfxDevice* MakeDevice() override { return MakeMesaDevice(); }
     void SetUp() override
     {
         ASSERT_EQ("", GLES20TestContext::Shared().Error());
         ShaderRuntimeRenderingTest::SetUp();
         SetBaseFolder(std::string(ORVUN_SAMPLE_BUNDLE) + "/Data");
         m_Mapper = &Install<ScriptMapper>(kScriptMapperSlot);
-        LoadSampleShaders();
+        ASSERT_LT(0, LoadSampleShaders(m_Mapper));
     }
     void TearDown() override
     {
         RenderTexture::SetActive(nullptr);
         ShaderRuntimeRenderingTest::TearDown();
         ClearBaseFolder();
-    }
-
-    // The sample's shaders, named in the shader name map.
-    void LoadSampleShaders()
-    {
-        PersistentManager& manager = *GetPersistentManager();
-        const std::string file = "sharedassets0.assets";
-        manager.Lock();
-        SerializedFile* opened = manager.OpenFileByName(file);
-        manager.Unlock();
-        ASSERT_TRUE(opened);
-        for (const ObjectEntry& entry : opened->GetObjects())
-        {
-            if (entry.classID != Shader::kClassID)
-                continue;
-            Shader* shader =
-                CheckedObjectCast<Shader>(manager.LoadObjectNow(manager.InstanceIdForPathAndPathId(file, entry.pathID)));
-            if (shader)
-                m_Mapper->AddShader(ShaderReference(shader->GetInstanceID()), shader->GetName());
-        }
     }
 
     // A different colour in every texel, point sampled.

@@ -34,37 +34,12 @@ protected:
         ShaderRuntimeRenderingTest::TearDown();
         ClearBaseFolder();
     }
-
-    // Every shader of the sample's shared assets, loaded; the answer is how many.
-    int LoadSampleShaders()
-    {
-        PersistentManager& manager = *GetPersistentManager();
-        const std::string file = "sharedassets0.assets";
-        manager.Lock();
-        SerializedFile* opened = manager.OpenFileByName(file);
-        manager.Unlock();
-        if (!opened)
-            return 0;
-        int loaded = 0;
-        for (const ObjectEntry& entry : opened->GetObjects())
-        {
-            if (entry.classID == Shader::kClassID &&
-                manager.LoadObjectNow(manager.InstanceIdForPathAndPathId(file, entry.pathID)))
-                ++loaded;
-        }
-        return loaded;
-    }
-
 };
 
 class ShaderWarmupTest : public ShaderWarmupTestBase
 {
 protected:
-    GfxDevice* MakeDevice() override
-    {
-        GLES20TestContext::Shared().Bind();
-        return CreateGLES20Device(GLES20PlatformInfo());
-    }
+    GfxDevice* MakeDevice() override { return MakeMesaDevice(); }
     void SetUp() override
     {
         ASSERT_EQ("", GLES20TestContext::Shared().Error());
