@@ -52,49 +52,41 @@ int CompareLayerOrderQueue(const RenderObjectData& a, const RenderObjectData& b)
     return Ascending(a.queue, b.queue);
 }
 
-// The state keys of a pass entry, from the first-pass bit to the pass index.
-int CompareForwardState(const RenderPassEntry& ea, const RenderObjectData& a, const RenderPassEntry& eb,
-                        const RenderObjectData& b)
+// The state keys of a pass entry, from the first-pass bit to the pass index. The forward loop
+// puts static batches in descending order and compares shaders; the vertex-lit loop does neither.
+struct StateKeys
 {
-    if (int c = Ascending(!(ea.passWord & kForwardFirstPassBit), !(eb.passWord & kForwardFirstPassBit)))
+    UInt32 firstPassBit;
+    bool staticBatchDescending;
+    bool compareShaders;
+};
+constexpr StateKeys kForwardKeys = {kForwardFirstPassBit, true, true};
+constexpr StateKeys kVertexLitKeys = {kVertexLitFirstPassBit, false, false};
+
+int CompareState(const StateKeys& keys, const RenderPassEntry& ea, const RenderObjectData& a,
+                 const RenderPassEntry& eb, const RenderObjectData& b)
+{
+    if (int c = Ascending(!(ea.passWord & keys.firstPassBit), !(eb.passWord & keys.firstPassBit)))
         return c;
     if (int c = Ascending(a.lightmapIndex, b.lightmapIndex))
         return c;
-    if (int c = Ascending(b.staticBatchIndex, a.staticBatchIndex))
+    if (int c = keys.staticBatchDescending ? Ascending(b.staticBatchIndex, a.staticBatchIndex)
+                                           : Ascending(a.staticBatchIndex, b.staticBatchIndex))
         return c;
     if (a.staticBatchIndex == 0)
         if (int c = Ascending(a.materialSlot, b.materialSlot))
             return c;
-    if (int c = Ascending(InstanceIDOf(a.shader), InstanceIDOf(b.shader)))
-        return c;
-    if (int c = Ascending(InstanceIDOf(a.material), InstanceIDOf(b.material)))
-        return c;
-    return Ascending(ea.passWord & 0xFF, eb.passWord & 0xFF);
-}
-
-int CompareVertexLitState(const RenderPassEntry& ea, const RenderObjectData& a, const RenderPassEntry& eb,
-                          const RenderObjectData& b)
-{
-    if (int c = Ascending(!(ea.passWord & kVertexLitFirstPassBit), !(eb.passWord & kVertexLitFirstPassBit)))
-        return c;
-    if (int c = Ascending(a.lightmapIndex, b.lightmapIndex))
-        return c;
-    if (int c = Ascending(a.staticBatchIndex, b.staticBatchIndex))
-        return c;
-    if (a.staticBatchIndex == 0)
-        if (int c = Ascending(a.materialSlot, b.materialSlot))
+    if (keys.compareShaders)
+        if (int c = Ascending(InstanceIDOf(a.shader), InstanceIDOf(b.shader)))
             return c;
     if (int c = Ascending(InstanceIDOf(a.material), InstanceIDOf(b.material)))
         return c;
     return Ascending(ea.passWord & 0xFF, eb.passWord & 0xFF);
 }
-
-typedef int (*StateCompare)(const RenderPassEntry&, const RenderObjectData&, const RenderPassEntry&,
-                            const RenderObjectData&);
 
 // Opaque: near to far after the state keys; transparent: far to near before them.
 bool PassOrder(const RenderObjectData* records, const RenderPassEntry& ea, const RenderPassEntry& eb, bool opaque,
-               StateCompare state)
+               const StateKeys& keys)
 {
     const RenderObjectData& a = records[ea.recordIndex];
     const RenderObjectData& b = records[eb.recordIndex];
@@ -103,7 +95,7 @@ bool PassOrder(const RenderObjectData* records, const RenderPassEntry& ea, const
     if (!opaque)
         if (int c = Ascending(a.sortDistance, b.sortDistance))
             return c < 0;
-    if (int c = state(ea, a, eb, b))
+    if (int c = CompareState(keys, ea, a, eb, b))
         return c < 0;
     if (opaque)
         if (int c = Ascending(b.sortDistance, a.sortDistance))
@@ -273,22 +265,22 @@ void RenderLoop::Cleanup()
 
 bool ForwardOpaqueOrder::operator()(const RenderPassEntry& a, const RenderPassEntry& b) const
 {
-    return PassOrder(records, a, b, true, &CompareForwardState);
+    return PassOrder(records, a, b, true, kForwardKeys);
 }
 
 bool ForwardTransparentOrder::operator()(const RenderPassEntry& a, const RenderPassEntry& b) const
 {
-    return PassOrder(records, a, b, false, &CompareForwardState);
+    return PassOrder(records, a, b, false, kForwardKeys);
 }
 
 bool VertexLitOpaqueOrder::operator()(const RenderPassEntry& a, const RenderPassEntry& b) const
 {
-    return PassOrder(records, a, b, true, &CompareVertexLitState);
+    return PassOrder(records, a, b, true, kVertexLitKeys);
 }
 
 bool VertexLitTransparentOrder::operator()(const RenderPassEntry& a, const RenderPassEntry& b) const
 {
-    return PassOrder(records, a, b, false, &CompareVertexLitState);
+    return PassOrder(records, a, b, false, kVertexLitKeys);
 }
 
 bool PrePassRecordOrder(const RenderObjectData& a, const RenderObjectData& b)

@@ -77,7 +77,7 @@ protected:
         MeshRenderer& renderer = NewMeshRenderer("thing", &Quad(), position);
         renderer.SetMaterialCount(int(materials.size()));
         for (size_t i = 0; i < materials.size(); ++i)
-            renderer.SetMaterial(MaterialReference(materials[i] ? materials[i]->GetInstanceID() : 0), int(i));
+            renderer.SetMaterial(PPtr<Orvun::Material>(materials[i] ? materials[i]->GetInstanceID() : 0), int(i));
         VisibleNode node;
         node.renderer = &renderer;
         node.worldAABB = renderer.GetWorldAABB();

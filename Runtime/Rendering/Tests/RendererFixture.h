@@ -38,7 +38,7 @@ public:
     }
 };
 
-class RendererTest : public RenderingTest
+class RendererTest : public ShaderRuntimeRenderingTest
 {
 protected:
     void SetUp() override;
@@ -83,7 +83,8 @@ protected:
         return count;
     }
 
-    RecordingGfxDevice m_Device;
+    RecordingGfxDevice& Device() { return static_cast<RecordingGfxDevice&>(*m_Device); }
+
     ScriptMapper* m_Mapper = nullptr;
 };
 

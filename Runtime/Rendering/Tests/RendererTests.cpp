@@ -78,7 +78,7 @@ TEST_F(RendererTest, ReadingTheMaterialTwiceCopiesTheSharedOneOnceIntoSlotZero)
     EXPECT_EQ(1, renderer.MaterialCount());
     EXPECT_EQ(first->GetInstanceID(), renderer.MaterialAt(0).GetInstanceID());
 
-    renderer.SetMaterial(MaterialReference(shared.GetInstanceID()), 0);
+    renderer.SetMaterial(PPtr<Orvun::Material>(shared.GetInstanceID()), 0);
     Orvun::Material* copy = renderer.GetAndAssignInstantiatedMaterial(0, true);
     ASSERT_TRUE(copy);
     EXPECT_NE(&shared, copy);
@@ -353,7 +353,7 @@ protected:
         return bindings;
     }
 
-    size_t DynamicDraws() { return m_Device.GetRecordingDynamicVBO().GetDraws().size(); }
+    size_t DynamicDraws() { return Device().GetRecordingDynamicVBO().GetDraws().size(); }
     size_t SingleDraws(const std::vector<RenderBatcher::Entry>& entries, uint32_t channels)
     {
         size_t draws = 0;
@@ -437,7 +437,7 @@ TEST_F(MeshBatchTest, StaticRunsSplitAtTheDeviceIndexLimit)
         renderer.GetWorldAABB();
         entries.push_back({Matrix4x4f::identity, &renderer, s, 0});
     }
-    m_Device.ClearCalls();
+    Device().ClearCalls();
     MeshRenderer::RenderMultiple(entries.data(), entries.size(), Bindings(position));
     RecordingVBO& buffer = *static_cast<RecordingVBO*>(mesh.GetVertexBuffer(position));
     // The first two as one static batch, the third alone.

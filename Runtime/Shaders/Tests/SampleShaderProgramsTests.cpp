@@ -98,6 +98,6 @@ TEST_F(SampleShaderProgramsTest, EveryProgramCompilesAsGLSLES100)
             }
         }
     }
-    EXPECT_EQ(3 * 2, checked) << "one program with both stages per sample shader";
+    EXPECT_EQ(4 * 2, checked) << "one program with both stages per sample shader";
 }
 }  // namespace
