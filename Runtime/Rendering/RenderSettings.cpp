@@ -13,6 +13,7 @@
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Rendering/Light.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLab.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
 

@@ -6,9 +6,12 @@
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Objects/LevelGameManager.h"
 #include "Runtime/Objects/PPtr.h"
-#include "Runtime/Rendering/MaterialReference.h"
 
 class Texture2D;
+namespace Orvun
+{
+class Material;
+}
 
 class RenderSettings : public LevelGameManager
 {
@@ -60,7 +63,7 @@ public:
     float GetFlareFadeSpeed() const { return m_FlareFadeSpeed; }
     void SetFlareFadeSpeed(float speed) { m_FlareFadeSpeed = speed; }
     int GetSkyboxMaterialInstanceID() const { return m_SkyboxMaterial.GetInstanceID(); }
-    void SetSkyboxMaterial(int materialInstanceID) { m_SkyboxMaterial = MaterialReference(materialInstanceID); }
+    void SetSkyboxMaterial(int materialInstanceID) { m_SkyboxMaterial = PPtr<Orvun::Material>(materialInstanceID); }
     void SetSpotCookie(int textureInstanceID) { m_SpotCookie = PPtr<Texture2D>(textureInstanceID); }
 
 private:
@@ -71,7 +74,7 @@ private:
     float m_LinearFogStart = 0.0f;
     float m_LinearFogEnd = 300.0f;
     ColorRGBA m_AmbientLight = ColorRGBA(0.2f, 0.2f, 0.2f, 1.0f);
-    MaterialReference m_SkyboxMaterial;
+    PPtr<Orvun::Material> m_SkyboxMaterial;
     float m_HaloStrength = 0.5f;
     float m_FlareStrength = 1.0f;
     float m_FlareFadeSpeed = 3.0f;
