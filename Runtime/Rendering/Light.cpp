@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Core/Math/ColorSpaceConversion.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -201,7 +200,7 @@ Matrix4x4f Light::GetLocalToWorldMatrix() const
 
 ColorRGBA Light::GetColorInActiveColorSpace() const
 {
-    return GetActiveColorSpace() == 1 ? GammaToLinearSpace(m_Color) : m_Color;
+    return InActiveColorSpace(m_Color);
 }
 
 void Light::Precalc()
@@ -239,46 +238,46 @@ void Light::Precalc()
     m_InvCosHalfSpotAngle = float(1.0 / std::cos(halfAngle));
 }
 
+void Light::SettingsChanged()
+{
+    m_VertexLightValid = false;
+    Precalc();
+}
+
 void Light::SetType(int type)
 {
     m_Type = type;
-    m_VertexLightValid = false;
-    Precalc();
+    SettingsChanged();
 }
 
 void Light::SetColor(const ColorRGBA& color)
 {
     m_Color = color;
-    m_VertexLightValid = false;
-    Precalc();
+    SettingsChanged();
 }
 
 void Light::SetIntensity(float intensity)
 {
     m_Intensity = std::clamp(intensity, 0.0f, 8.0f);
-    m_VertexLightValid = false;
-    Precalc();
+    SettingsChanged();
 }
 
 void Light::SetRange(float range)
 {
     m_Range = range;
-    m_VertexLightValid = false;
-    Precalc();
+    SettingsChanged();
 }
 
 void Light::SetSpotAngle(float angle)
 {
     m_SpotAngle = angle;
-    m_VertexLightValid = false;
-    Precalc();
+    SettingsChanged();
 }
 
 void Light::SetCookieSize(float size)
 {
     m_CookieSize = size;
-    m_VertexLightValid = false;
-    Precalc();
+    SettingsChanged();
 }
 
 void Light::SetCookie(Texture* cookie)

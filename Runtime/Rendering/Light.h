@@ -157,6 +157,8 @@ public:
 private:
     void RefreshWorldMatrix();
     void Precalc();
+    // After a setter: the fixed-function record is stale and the derived values are recomputed.
+    void SettingsChanged();
 
     int m_Type = kLightPoint;
     ColorRGBA m_Color = ColorRGBA(1, 1, 1, 1);

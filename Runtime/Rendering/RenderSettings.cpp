@@ -22,11 +22,6 @@ namespace
 // The built-in spot cookie's ID once looked up (0: there is none), for the class's life.
 int gBuiltinSpotCookie = -1;
 
-ColorRGBA InActiveColorSpace(const ColorRGBA& color)
-{
-    return GetActiveColorSpace() == 1 ? GammaToLinearSpace(color) : color;
-}
-
 Vector4f Splat(float value)
 {
     return Vector4f(value, value, value, value);
@@ -192,6 +187,11 @@ void RenderSettings::SetAmbientLight(const ColorRGBA& ambient)
 {
     m_AmbientLight = ambient;
     ApplyFogParams();
+}
+
+ColorRGBA InActiveColorSpace(const ColorRGBA& color)
+{
+    return GetActiveColorSpace() == 1 ? GammaToLinearSpace(color) : color;
 }
 
 RenderSettings* GetRenderSettings()

@@ -84,3 +84,6 @@ private:
 
 // The current scene's settings, null when none is loaded.
 RenderSettings* GetRenderSettings();
+
+// An authored (gamma) colour as the project renders: rgb linear in linear space, alpha as it is.
+ColorRGBA InActiveColorSpace(const ColorRGBA& color);

@@ -17,6 +17,8 @@ protected:
     Light& NewLight(const char* name, int type, const Vector3f& position = Vector3f::zero);
     // Linear (true) or gamma colour space from here on.
     void SetLinearColorSpace(bool linear);
+    // A built-in vector as the device holds it now.
+    const Vector4f& Vector(int index) const { return m_Device.GetBuiltinParamValues().GetVectorParam(index); }
 
     RecordingGfxDevice m_Device;
     RenderSettings* m_Settings = nullptr;

@@ -18,10 +18,6 @@ enum CookieKind
     kCube,
 };
 
-const Vector4f& Vector(const RecordingGfxDevice& device, int index)
-{
-    return device.GetBuiltinParamValues().GetVectorParam(index);
-}
 }  // namespace
 
 class LightComponentTest : public LightTest
@@ -155,17 +151,17 @@ TEST_F(LightComponentTest, ThePixelLightConstantsOfEachType)
     m_Device.GetBuiltinParamValues().SetMatrixParam(kShaderStoredMatLightMatrix, marker);
     GetGlobalShaderKeywordSet().Enable(CreateShaderKeyword("POINT"));
     sun.SetupPixelLight(0.5f);
-    EXPECT_EQ(Vector4f(0, 0, -1, 0), Vector(m_Device, kShaderVecWorldSpaceLightPos0)) << "towards the light";
+    EXPECT_EQ(Vector4f(0, 0, -1, 0), Vector(kShaderVecWorldSpaceLightPos0)) << "towards the light";
     EXPECT_FLOAT_EQ(7.0f, m_Device.GetBuiltinParamValues().GetMatrixParam(kShaderStoredMatLightMatrix).Get(0, 0))
         << "a light without a light texture writes no light matrix";
     EXPECT_TRUE(GetGlobalShaderKeywordSet().IsEnabled(CreateShaderKeyword("DIRECTIONAL")));
     EXPECT_FALSE(GetGlobalShaderKeywordSet().IsEnabled(CreateShaderKeyword("POINT")));
-    EXPECT_EQ(Vector4f(0.5f, 0.5f, 0.5f, 0.5f), Vector(m_Device, kShaderVecPixelLightColor0));
+    EXPECT_EQ(Vector4f(0.5f, 0.5f, 0.5f, 0.5f), Vector(kShaderVecPixelLightColor0));
 
     Light& point = NewLight("point", kLightPoint, Vector3f(1, 2, 3));
     point.SetRange(4.0f);
     point.SetupPixelLight(1.0f);
-    EXPECT_EQ(Vector4f(1, 2, 3, 1), Vector(m_Device, kShaderVecWorldSpaceLightPos0));
+    EXPECT_EQ(Vector4f(1, 2, 3, 1), Vector(kShaderVecWorldSpaceLightPos0));
     const Vector3f atEdge = m_Device.GetBuiltinParamValues()
                                 .GetMatrixParam(kShaderStoredMatLightMatrix)
                                 .MultiplyPoint3(Vector3f(1, 2, 7));

@@ -8,11 +8,6 @@
 
 namespace
 {
-const Vector4f& Vector(const RecordingGfxDevice& device, int index)
-{
-    return device.GetBuiltinParamValues().GetVectorParam(index);
-}
-
 Vector4f Splat(float v)
 {
     return Vector4f(v, v, v, v);
@@ -29,15 +24,15 @@ TEST_F(RenderSettingsTest, FogOffPushesFarAwayFogWhateverTheFieldsHold)
     settings.SetFogDensity(0.3f);
     settings.SetFogMode(2);
     settings.SetUseFog(false);
-    EXPECT_EQ(Splat(10000.0f), Vector(m_Device, kShaderVecFogStart));
-    EXPECT_EQ(Splat(20000.0f), Vector(m_Device, kShaderVecFogEnd));
-    EXPECT_EQ(Splat(0.0f), Vector(m_Device, kShaderVecFogDensity));
+    EXPECT_EQ(Splat(10000.0f), Vector(kShaderVecFogStart));
+    EXPECT_EQ(Splat(20000.0f), Vector(kShaderVecFogEnd));
+    EXPECT_EQ(Splat(0.0f), Vector(kShaderVecFogDensity));
     EXPECT_EQ(0, ShaderLab::GetGlobalFogMode());
 
     settings.SetUseFog(true);
-    EXPECT_EQ(Splat(5.0f), Vector(m_Device, kShaderVecFogStart));
-    EXPECT_EQ(Splat(50.0f), Vector(m_Device, kShaderVecFogEnd));
-    EXPECT_EQ(Splat(0.3f), Vector(m_Device, kShaderVecFogDensity));
+    EXPECT_EQ(Splat(5.0f), Vector(kShaderVecFogStart));
+    EXPECT_EQ(Splat(50.0f), Vector(kShaderVecFogEnd));
+    EXPECT_EQ(Splat(0.3f), Vector(kShaderVecFogDensity));
     EXPECT_EQ(2, ShaderLab::GetGlobalFogMode());
     ShaderLab::SetGlobalFogMode(0);
 }
@@ -50,7 +45,7 @@ TEST_F(RenderSettingsTest, FogColourAndAmbientFollowTheColourSpace)
 
     SetLinearColorSpace(true);
     settings.SetFogColor(ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f));
-    const Vector4f fog = Vector(m_Device, kShaderVecFogColor);
+    const Vector4f fog = Vector(kShaderVecFogColor);
     EXPECT_NEAR(0.214f, fog.x, 0.001f);
     EXPECT_FLOAT_EQ(1.0f, fog.w);
     settings.SetupAmbient();
@@ -80,7 +75,7 @@ TEST_F(RenderSettingsTest, LoadingBindsTheLightTexturesAndTurnsTheVertexLightsOf
     m_Settings->OnLoaded(0);
     EXPECT_EQ(1, m_Device.CountCalls("DisableLights"));
     EXPECT_EQ(0, m_Device.GetEnabledLightCount());
-    EXPECT_EQ(Splat(10000.0f), Vector(m_Device, kShaderVecFogStart));
+    EXPECT_EQ(Splat(10000.0f), Vector(kShaderVecFogStart));
 }
 
 TEST_F(RenderSettingsTest, TheStoredFormRoundTripsAndKnowsTheOldAmbientName)

@@ -10,14 +10,6 @@
 #include "Runtime/Rendering/VisibleLights.h"
 #include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
 
-namespace
-{
-const Vector4f& Vector(const RecordingGfxDevice& device, int index)
-{
-    return device.GetBuiltinParamValues().GetVectorParam(index);
-}
-}  // namespace
-
 class VisibleLightsTest : public LightTest
 {
 protected:
@@ -241,7 +233,7 @@ TEST_F(VisibleLightsTest, ALightDestroyedDuringTheRenderIsNeverReadAgain)
     EXPECT_EQ(nullptr, list.records[0].GetLight());
     m_Device.GetBuiltinParamValues().SetVectorParam(kShaderVecPixelLightColor0, Vector4f(1, 1, 1, 1));
     SetupForwardBaseLights(set);
-    EXPECT_EQ(Vector4f(0, 0, 0, 0), Vector(m_Device, kShaderVecPixelLightColor0));
+    EXPECT_EQ(Vector4f(0, 0, 0, 0), Vector(kShaderVecPixelLightColor0));
 }
 
 TEST_F(VisibleLightsTest, TheBasePassGetsTheMainLightVertexLightsAndHarmonics)
@@ -253,16 +245,16 @@ TEST_F(VisibleLightsTest, TheBasePassGetsTheMainLightVertexLightsAndHarmonics)
     const ObjectLightSet& set = Select(list, Query());
     ASSERT_EQ(1, set.vertexCount);
     SetupForwardBaseLights(set);
-    EXPECT_EQ(Vector4f(1.0f, 0.5f, 0.25f, 1.0f), Vector(m_Device, kShaderVecPixelLightColor0));
-    EXPECT_EQ(Vector4f(0, 0, -1, 0), Vector(m_Device, kShaderVecWorldSpaceLightPos0));
-    EXPECT_EQ(Vector4f(2, 2, 2, 2), Vector(m_Device, kShaderVecLightColor0)) << "twice the intensity";
-    EXPECT_EQ(Vector4f(0, 0, 0, 0), Vector(m_Device, kShaderVecLightColor0 + 1));
-    EXPECT_EQ(Vector4f(1, 0, 0, 0), Vector(m_Device, kShaderVec4LightPosX0));
-    EXPECT_EQ(Vector4f(1, 1, 1, 1), Vector(m_Device, kShaderVec4LightAtten0));
+    EXPECT_EQ(Vector4f(1.0f, 0.5f, 0.25f, 1.0f), Vector(kShaderVecPixelLightColor0));
+    EXPECT_EQ(Vector4f(0, 0, -1, 0), Vector(kShaderVecWorldSpaceLightPos0));
+    EXPECT_EQ(Vector4f(2, 2, 2, 2), Vector(kShaderVecLightColor0)) << "twice the intensity";
+    EXPECT_EQ(Vector4f(0, 0, 0, 0), Vector(kShaderVecLightColor0 + 1));
+    EXPECT_EQ(Vector4f(1, 0, 0, 0), Vector(kShaderVec4LightPosX0));
+    EXPECT_EQ(Vector4f(1, 1, 1, 1), Vector(kShaderVec4LightAtten0));
     EXPECT_TRUE(GetGlobalShaderKeywordSet().IsEnabled(CreateShaderKeyword("VERTEXLIGHT_ON")));
     EXPECT_TRUE(GetGlobalShaderKeywordSet().IsEnabled(CreateShaderKeyword("DIRECTIONAL")));
     const float c0 = 0.2820948f;
-    EXPECT_NEAR(c0 * 0.2f * 3.5449078f, Vector(m_Device, kShaderVecSHAr).w, 1e-6f) << "ambient only";
+    EXPECT_NEAR(c0 * 0.2f * 3.5449078f, Vector(kShaderVecSHAr).w, 1e-6f) << "ambient only";
     GetGlobalShaderKeywordSet().Reset();
 }
 
