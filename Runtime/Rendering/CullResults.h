@@ -112,6 +112,13 @@ struct CullResults
     bool replacementTagSet = false;
 };
 
+inline Occlusion::Box ToKitBox(const AABB& box)
+{
+    const Vector3f min = box.GetMin();
+    const Vector3f max = box.GetMax();
+    return {{min.x, min.y, min.z}, {max.x, max.y, max.z}};
+}
+
 // Tests every node list of the parameters and builds the visible nodes.
 void CullScene(CullResults& results);
 // The node test of culling for one node with its bounds (after the frustum or occlusion test).

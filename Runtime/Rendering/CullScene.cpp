@@ -13,13 +13,6 @@ namespace
 {
 constexpr int kFarPlane = 5;
 
-Occlusion::Box ToKitBox(const AABB& box)
-{
-    const Vector3f min = box.GetMin();
-    const Vector3f max = box.GetMax();
-    return {{min.x, min.y, min.z}, {max.x, max.y, max.z}};
-}
-
 bool PassesLayerDistance(const SceneNode& node, const AABB& bounds, const CullingParameters& parameters)
 {
     const float distance = parameters.layerFarDistances[node.layer];
@@ -115,7 +108,8 @@ bool TreatAsLightmapped(const BaseRenderer& renderer, bool dualLightmaps, bool s
 void CullLights(CullResults& results)
 {
     const CullingParameters& parameters = results.parameters;
-    BuildVisibleLights(parameters, parameters.lightView, results.lights);
+    BuildVisibleLights(parameters, parameters.lightView, parameters.useOcclusion ? &results.occlusionBuffer : nullptr,
+                       results.lights);
     results.lightIndices.clear();
     results.lightOffsets.clear();
     if (parameters.renderingPath == kRenderPathPrePass)

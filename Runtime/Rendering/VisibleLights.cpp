@@ -251,7 +251,8 @@ Light* VisibleLightRecord::GetLight() const
     return PPtr<Light>(lightInstanceID).Get();
 }
 
-void BuildVisibleLights(const CullingParameters& parameters, const LightCullingView& view, VisibleLightList& out)
+void BuildVisibleLights(const CullingParameters& parameters, const LightCullingView& view,
+                        const Occlusion::OcclusionBuffer* occlusion, VisibleLightList& out)
 {
     out.records.clear();
     out.firstIsMain = false;
@@ -282,7 +283,11 @@ void BuildVisibleLights(const CullingParameters& parameters, const LightCullingV
         const float radius = type == kLightPoint ? light->GetRange() : light->GetRange() * light->GetInvCosHalfSpotAngle();
         const float d = DistanceOutside(light->GetWorldPosition(), parameters.planes, parameters.planeCount);
         if (d < radius)
-            visible.push_back({light, light->GetWorldPosition(), radius, 1.0f});
+        {
+            const AABB box(light->GetWorldPosition(), Vector3f(radius, radius, radius));
+            if (!occlusion || occlusion->IsAABBVisible(ToKitBox(box)))
+                visible.push_back({light, light->GetWorldPosition(), radius, 1.0f});
+        }
         else if (d < 2.0f * radius)
             fading.push_back({light, light->GetWorldPosition(), radius, 1.0f - (d - radius) / radius});
     }

@@ -68,7 +68,13 @@ struct LightCullingView
     uint32_t cullingMask = ~0u;
 };
 
-void BuildVisibleLights(const CullingParameters& parameters, const LightCullingView& view, VisibleLightList& out);
+namespace Occlusion
+{
+class OcclusionBuffer;
+}
+// With the occlusion buffer of the camera's query, lights whose sphere's box it hides are dropped.
+void BuildVisibleLights(const CullingParameters& parameters, const LightCullingView& view,
+                        const Occlusion::OcclusionBuffer* occlusion, VisibleLightList& out);
 
 // Appends the indices of the records that touch the object.
 void CullLightsForObject(const VisibleLightList& list, const AABB& worldBounds, const AABB& localBounds,

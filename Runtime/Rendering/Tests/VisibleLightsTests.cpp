@@ -33,7 +33,7 @@ protected:
     VisibleLightList Build()
     {
         VisibleLightList list;
-        BuildVisibleLights(m_Parameters, m_View, list);
+        BuildVisibleLights(m_Parameters, m_View, nullptr, list);
         return list;
     }
     std::vector<int> All(const VisibleLightList& list)
