@@ -1,6 +1,5 @@
 using System;
 using System.Reflection;
-using System.Runtime.CompilerServices;
 
 namespace OrvunEngine
 {
@@ -22,30 +21,22 @@ internal static class ScriptCallBatch
         return call != null;
     }
 
-    // An exception ends only its own call, and is logged as a native call's would be.
-    static unsafe void Run(int* entries, int count, byte* live)
+    // Calls from *position on, keeping *position at the entry being called, so that native code
+    // can log an exception that leaves a call and go on after it.
+    static unsafe void Run(int* entries, int count, byte* live, int* position)
     {
         Action[] calls = s_Calls;
-        for (int i = 0; i < count; ++i)
+        for (int i = *position; i < count; ++i)
         {
+            *position = i;
             int entry = entries[i];
             if (live[entry] == 0)
                 continue;
             Action call = calls[entry];
-            if (call == null)
-                continue;
-            try
-            {
+            if (call != null)
                 call();
-            }
-            catch (Exception exception)
-            {
-                LogException(exception, entry);
-            }
         }
+        *position = count;
     }
-
-    [MethodImpl(MethodImplOptions.InternalCall)]
-    extern static void LogException(Exception exception, int entry);
 }
 }

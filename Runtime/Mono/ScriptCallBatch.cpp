@@ -15,7 +15,7 @@
 
 namespace
 {
-typedef void (*RunThunk)(int32_t* entries, int32_t count, uint8_t* live, MonoObject** exception);
+typedef void (*RunThunk)(int32_t* entries, int32_t count, uint8_t* live, int32_t* position, MonoObject** exception);
 
 // The thunk of the current runtime's loop; remade when the method changes (a reload).
 RunThunk GetRunThunk(ScriptingMethod* run)
@@ -166,11 +166,20 @@ void ScriptCallBatch::Run(std::vector<int>& entries)
         return;
     }
     m_Running = true;
-    MonoObject* exception = nullptr;
-    run(entries.data(), static_cast<int32_t>(entries.size()), m_Live.data(), &exception);
+    const int32_t count = static_cast<int32_t>(entries.size());
+    int32_t position = 0;
+    while (position < count)
+    {
+        // A script's exception leaves the loop as it leaves a single call: it is logged here,
+        // with the script's instance, and the loop goes on after it.
+        MonoObject* exception = nullptr;
+        run(entries.data(), count, m_Live.data(), &position, &exception);
+        if (!exception)
+            break;
+        LogManagedException(exception, GetInstanceID(entries[position]), "");
+        ++position;
+    }
     m_Running = false;
-    if (exception)
-        LogManagedException(exception, 0, "");
 }
 
 ScriptCallBatch& GetScriptCallBatch()

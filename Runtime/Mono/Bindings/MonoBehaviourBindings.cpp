@@ -9,9 +9,7 @@
 #include <mono/metadata/object.h>
 
 #include "Runtime/Mono/Coroutine.h"
-#include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/ScriptCallBatch.h"
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -132,12 +130,6 @@ void Coroutine_ReleaseCoroutine(MonoObject* self)
     ReleaseCoroutineFromManaged(record);
 }
 
-// A script's exception caught by the batch's loop, logged as a call from native code logs it.
-void ScriptCallBatch_LogException(MonoObject* exception, int entry)
-{
-    LogManagedException(exception, GetScriptCallBatch().GetInstanceID(entry), "");
-}
-
 #define ORVUN_BINDING(name, function) {name, reinterpret_cast<const void*>(function)}
 const struct
 {
@@ -160,7 +152,6 @@ const struct
     ORVUN_BINDING("OrvunEngine.Behaviour::get_enabled", Behaviour_get_enabled),
     ORVUN_BINDING("OrvunEngine.Behaviour::set_enabled", Behaviour_set_enabled),
     ORVUN_BINDING("OrvunEngine.Coroutine::ReleaseCoroutine", Coroutine_ReleaseCoroutine),
-    ORVUN_BINDING("OrvunEngine.ScriptCallBatch::LogException", ScriptCallBatch_LogException),
 };
 #undef ORVUN_BINDING
 }  // namespace

@@ -378,3 +378,30 @@ public class GenericMethodUpdate : MonoBehaviour
     void Refresh<T>() { Events.Add("Refresh " + typeof(T).Name); }
 }
 }
+
+namespace ScriptingTests
+{
+// Reports each Update with its object's name and, once, acts on another behaviour from there.
+public class Neighbour : MonoBehaviour
+{
+    public static string action = "";
+    public static Neighbour target;
+
+    void Update()
+    {
+        Events.Add("Update " + name);
+        string now = action;
+        if (now.Length == 0 || target == this)
+            return;
+        action = "";
+        if (now == "disable")
+            target.enabled = false;
+        else if (now == "destroy")
+            Object.DestroyImmediate(target.gameObject);
+        else if (now == "deactivate")
+            target.gameObject.SetActive(false);
+        else if (now == "add")
+            target.gameObject.AddComponent(typeof(LifeCycle));
+    }
+}
+}
