@@ -81,8 +81,9 @@ int ScriptCallBatch::Bind(MonoObject* instance, ScriptingMethod* method, int ins
 {
     // Only what the loop's parameterless action can call.
     ScriptingMethod* bind = BatchMethod(&CommonScriptingClasses::scriptCallBatchBind);
-    if (!bind || !instance || !method->noArgsThunk.load(std::memory_order_acquire) ||
-        method->thunkReturnsObject.load(std::memory_order_relaxed) || !IsCurrentThreadAttachedToScripting())
+    if (!bind || !instance || !method->thunk.load(std::memory_order_acquire) ||
+        method->thunkParameter != kThunkNoParameter || method->thunkResult != kThunkReturnsNothing ||
+        !IsCurrentThreadAttachedToScripting())
         return -1;
     int entry;
     if (m_FreeEntries.empty())

@@ -273,6 +273,21 @@ public class MessageTaker : MonoBehaviour
     }
 }
 
+// One-argument handlers of each kind the engine passes, one of which throws for a level of 13.
+public class ArgumentTaker : MonoBehaviour
+{
+    void OnJointBreak(float force) { Events.Add("break " + force.ToString(CultureInfo.InvariantCulture)); }
+    void OnApplicationPause(bool paused) { Events.Add("pause " + paused); }
+    void OnCollisionEnter(object collision) { Events.Add("collision " + (collision == null ? "none" : "some")); }
+
+    void OnLevelWasLoaded(int level)
+    {
+        if (level == 13)
+            throw new InvalidOperationException("unlucky level"); // LEVEL-THROW-LINE
+        Events.Add("level " + level);
+    }
+}
+
 public class Hooked : MonoBehaviour
 {
     public static bool destroyInOnGUI;
