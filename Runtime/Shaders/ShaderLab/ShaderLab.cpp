@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/ShaderParser.h"
 #include "Runtime/Shaders/ShaderLab/ShaderTags.h"
 
 namespace ShaderLab
@@ -54,6 +55,7 @@ void CleanupShaderLab()
         s_State = nullptr;
     }
     CleanupNameRegistries();
+    std::string().swap(GetCurrentShaderName());
 }
 
 void CleanupNameRegistries()
