@@ -41,10 +41,7 @@ ScriptingMethod* BatchMethod(ScriptingMethod* CommonScriptingClasses::*method)
 bool ScriptCallBatch::Replay(BehaviourPhase phase)
 {
     Walk& walk = m_Walks[phase];
-    if (m_Running || !walk.replayable || walk.generation != m_Generation)
-        return false;
-    Run(walk.entries);
-    return true;
+    return !m_Running && walk.replayable && walk.generation == m_Generation && Run(walk.entries);
 }
 
 void ScriptCallBatch::BeginWalk(BehaviourPhase phase)
@@ -157,14 +154,14 @@ void ScriptCallBatch::Flush()
     m_Deferred.clear();
 }
 
-void ScriptCallBatch::Run(std::vector<int>& entries)
+bool ScriptCallBatch::Run(std::vector<int>& entries)
 {
     RunThunk run = GetRunThunk(BatchMethod(&CommonScriptingClasses::scriptCallBatchRun));
     if (!run)
     {
         // Entries are bound only while the loop exists, so this is a runtime gone mid-frame.
         ErrorString("The script calls of this frame were dropped because the script runtime is gone.");
-        return;
+        return false;
     }
     m_Running = true;
     const int32_t count = static_cast<int32_t>(entries.size());
@@ -181,6 +178,7 @@ void ScriptCallBatch::Run(std::vector<int>& entries)
         ++position;
     }
     m_Running = false;
+    return true;
 }
 
 ScriptCallBatch& GetScriptCallBatch()

@@ -45,7 +45,8 @@ private:
         bool replayable = false;
     };
 
-    void Run(std::vector<int>& entries);
+    // False, having called nothing, without the runtime's loop.
+    bool Run(std::vector<int>& entries);
 
     Walk m_Walks[kBehaviourPhaseCount];
     // Counts forgotten and released entries.
