@@ -7,7 +7,8 @@
 // BM_ScriptPositionReadWrite / BM_NativePositionReadWrite and BM_ScriptTranslateSelf /
 // BM_NativeTranslateSelf (1,000 transforms a loop, the scripts' loop entered once);
 // BM_BehaviourManagerUpdates / BM_DirectManagedUpdates (a frame of 1,000 script Updates through
-// the engine beside one C# loop calling the same methods); BM_OneArgumentMessage /
+// the engine beside one C# loop calling the same methods; BM_BehaviourManagerUpdatesAfterAChange
+// the same frame after a behaviour joined or left); BM_OneArgumentMessage /
 // BM_OneArgumentRuntimeInvoke (an engine message with an int delivered to its script handler,
 // beside the runtime's invoke of the same handler with the same value).
 
@@ -268,6 +269,32 @@ void BM_BehaviourManagerUpdates(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBehaviourCount);
 }
 BENCHMARK(BM_BehaviourManagerUpdates);
+
+// The same frame when a behaviour joined or left since the last one, so that the manager walks
+// its members again instead of repeating the last walk's calls.
+void BM_BehaviourManagerUpdatesAfterAChange(benchmark::State& state)
+{
+    Tickers tickers;
+    MonoClass* ticker = ScriptingHost::Manager().GetClassFromAssembly("Ticker", "ScriptingBench",
+                                                                     "ScriptingBenchScripts.dll");
+    Orvun::GameObject* toggled = Orvun::CreateGameObject("Toggled", "Transform", nullptr);
+    MonoBehaviour* extra = ticker ? AddScriptComponent(*toggled, ticker) : nullptr;
+    if (!tickers.Complete() || !extra)
+    {
+        state.SkipWithError("the Ticker behaviours could not be added");
+        Orvun::DestroyObjectWithChecks(toggled);
+        return;
+    }
+    BaseBehaviourManager& manager = *GetBehaviourManager();
+    for (auto _ : state)
+    {
+        extra->SetEnabled(!extra->GetEnabled());
+        manager.Update();
+    }
+    state.SetItemsProcessed(state.iterations() * kBehaviourCount);
+    Orvun::DestroyObjectWithChecks(toggled);
+}
+BENCHMARK(BM_BehaviourManagerUpdatesAfterAChange);
 
 void BM_DirectManagedUpdates(benchmark::State& state)
 {
