@@ -535,7 +535,7 @@ bool MonoBehaviour::DeferUpdateMethod(BehaviourPhase phase, ScriptCallBatch& bat
             return false;
         }
     }
-    batch.Add(entry, phase);
+    batch.Add(entry);
     return true;
 }
 

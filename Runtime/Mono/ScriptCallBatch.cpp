@@ -41,13 +41,16 @@ ScriptingMethod* BatchMethod(ScriptingMethod* CommonScriptingClasses::*method)
 bool ScriptCallBatch::Replay(BehaviourPhase phase)
 {
     Walk& walk = m_Walks[phase];
-    return !m_Running && walk.replayable && walk.generation == m_Generation && Run(walk.entries);
+    return !m_Running && walk.replayable && walk.generation == m_Generation &&
+           Run(walk.entries.data(), static_cast<int>(walk.entries.size()));
 }
 
 void ScriptCallBatch::BeginWalk(BehaviourPhase phase)
 {
     if (m_Running)
         return;
+    m_WalkPhase = phase;
+    m_FlushedEntries = 0;
     Walk& walk = m_Walks[phase];
     walk.entries.clear();
     walk.generation = m_Generation;
@@ -110,11 +113,10 @@ int ScriptCallBatch::Bind(MonoObject* instance, ScriptingMethod* method, int ins
     return entry;
 }
 
-void ScriptCallBatch::Add(int entry, BehaviourPhase phase)
+void ScriptCallBatch::Add(int entry)
 {
     m_Live[entry] = 1;
-    m_Deferred.push_back(entry);
-    m_Walks[phase].entries.push_back(entry);
+    m_Walks[m_WalkPhase].entries.push_back(entry);
 }
 
 void ScriptCallBatch::Forget(int entry)
@@ -148,13 +150,14 @@ int ScriptCallBatch::GetInstanceID(int entry) const
 
 void ScriptCallBatch::Flush()
 {
-    if (m_Running || m_Deferred.empty())
+    if (!HasDeferred())
         return;
-    Run(m_Deferred);
-    m_Deferred.clear();
+    std::vector<int>& entries = m_Walks[m_WalkPhase].entries;
+    Run(entries.data() + m_FlushedEntries, static_cast<int>(entries.size() - m_FlushedEntries));
+    m_FlushedEntries = entries.size();
 }
 
-bool ScriptCallBatch::Run(std::vector<int>& entries)
+bool ScriptCallBatch::Run(int* entries, int count)
 {
     RunThunk run = GetRunThunk(BatchMethod(&CommonScriptingClasses::scriptCallBatchRun));
     if (!run)
@@ -164,14 +167,13 @@ bool ScriptCallBatch::Run(std::vector<int>& entries)
         return false;
     }
     m_Running = true;
-    const int32_t count = static_cast<int32_t>(entries.size());
     int32_t position = 0;
     while (position < count)
     {
         // A script's exception leaves the loop as it leaves a single call: it is logged here,
         // with the script's instance, and the loop goes on after it.
         MonoObject* exception = nullptr;
-        run(entries.data(), count, m_Live.data(), &position, &exception);
+        run(entries, count, m_Live.data(), &position, &exception);
         if (!exception)
             break;
         LogManagedException(exception, GetInstanceID(entries[position]), "");

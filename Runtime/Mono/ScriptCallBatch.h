@@ -23,12 +23,16 @@ public:
     void EndWalk(BehaviourPhase phase) override;
     bool Defer(Behaviour& member, BehaviourPhase phase) override;
     // Never while the loop runs: a walk started by a script's call makes its own calls.
-    bool HasDeferred() const override { return !m_Running && !m_Deferred.empty(); }
+    bool HasDeferred() const override
+    {
+        return !m_Running && m_Walks[m_WalkPhase].entries.size() > m_FlushedEntries;
+    }
     void Flush() override;
 
     // A new entry calling the method on the instance, or -1 when the method cannot be batched.
     int Bind(MonoObject* instance, ScriptingMethod* method, int instanceID);
-    void Add(int entry, BehaviourPhase phase);
+    // Taken by the walk under way.
+    void Add(int entry);
     // Skipped by the loop until it is added again.
     void Forget(int entry);
     // Drops the entry's hold on the instance; the entry may be reused.
@@ -46,12 +50,14 @@ private:
     };
 
     // False, having called nothing, without the runtime's loop.
-    bool Run(std::vector<int>& entries);
+    bool Run(int* entries, int count);
 
     Walk m_Walks[kBehaviourPhaseCount];
+    // The walk under way, and how many of its entries were called.
+    BehaviourPhase m_WalkPhase = kBehaviourUpdatePhase;
+    size_t m_FlushedEntries = 0;
     // Counts forgotten and released entries.
     uint64_t m_Generation = 0;
-    std::vector<int> m_Deferred;
     std::vector<uint8_t> m_Live;
     std::vector<int> m_InstanceIDs;
     std::vector<int> m_FreeEntries;
