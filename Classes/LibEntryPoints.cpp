@@ -334,6 +334,8 @@ bool ShutdownEngine()
 {
     s_PreferencesFailed = false;
     PlayerCleanup();
+    if (DisplayManager* displays = DisplayManager::Instance())
+        displays->DestroyEngineSurfaces();
     // The device's GL objects go while their context is still current.
     GfxDevice* device = CurrentGfxDevice();
     SetCurrentGfxDevice(nullptr);
@@ -361,6 +363,7 @@ GfxDevice* CreateRenderingDevice()
         s_ScreenManager->SetScreenSize(framebuffer.GetWidth(), framebuffer.GetHeight());
     // The host makes only OpenGL ES 2.0 contexts.
     SetGLES20PlatformPresent(&PresentMainDisplay);
+    SetGLES20BackBufferMultisampled(&MainDisplayUsesMSAA);
     GfxDeviceGLES20* device = CreateGLES20Device(GetGLES20PlatformInfo());
     framebuffer.Bind();
     device->UseBoundFramebufferAsBackBuffer(framebuffer.GetColorRenderbuffer(),

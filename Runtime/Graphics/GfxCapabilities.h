@@ -52,6 +52,11 @@ struct GfxCapabilities
     // Without it the shader runtime refuses blend operations 5 to 20.
     bool hasBlendLogicOperations = false;
     bool hasRenderToTexture = false;
+    // Passes without both a vertex and a fragment program can draw (the device generates their
+    // programs).
+    bool hasFixedFunction = true;
+    // Grab passes can copy the screen; a device that cannot clears it.
+    bool hasGrabPass = true;
 
     // Engine texture formats 0 to 59 and render texture formats 0 to 16.
     bool textureFormatSupported[kTextureFormatCount];
@@ -78,6 +83,21 @@ struct GfxCapabilities
     bool hasHalfFloatVertices = false;
     // The camera falls back to forward rendering without it (UpdateLightPrePassSupport).
     bool hasLightPrePass = false;
+
+    // What render textures may be made with.
+    bool volumeRenderTextures = false;
+    bool mipmappedRenderTextures = false;
+    bool noCubeRenderTextureMipmaps = false;
+    bool noVolumeRenderTextureMipmaps = false;
+    bool msaaRenderTextures = false;
+    // Multisampled colour renders straight into its texture, with no resolve surface.
+    bool msaaRenderToTexture = false;
+    // Render texture formats 1 (depth) and 3 (shadow map) are true depth textures.
+    bool nativeDepthTexture = false;
+    bool nativeShadowMap = false;
+    // A render texture's depth buffer may be a sampleable texture of its own.
+    bool depthTextureAttachment = false;
+    bool noDepthTextureAttachment = false;
 
     int maxVertexAttribs = 0;
     int maxVaryingVectors = 0;

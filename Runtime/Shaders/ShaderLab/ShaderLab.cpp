@@ -103,4 +103,14 @@ void SetBuiltinTexture(const char* name, const char* texelSizeName, Texture* tex
     environment->SetTextureFromObject(texture, texelSize == -1 ? -1 : GetShaderPropertyBuiltinIndex(texelSize));
 }
 
+void SetGlobalTexture(const char* name, Texture* texture)
+{
+    InitShaderLab();
+    PropertySheet* sheet = GetGlobalPropertySheet();
+    const int nameID = FastPropertyName(name).index;
+    sheet->SetTexture(nameID, texture);
+    if (TexEnv* environment = sheet->FindTexEnv(nameID))
+        environment->ClearTransform();
+}
+
 }  // namespace ShaderLab
