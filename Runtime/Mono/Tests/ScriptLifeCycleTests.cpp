@@ -398,6 +398,26 @@ TEST_F(ScriptBatchedFrameTest, ABehaviourDestroyedOrDeactivatedByAnEarlierUpdate
     EXPECT_EQ(TakeEvents(), "Update A,Update A");
 }
 
+// A reload takes every script's instance, and with it the calls the frames repeated.
+TEST_F(ScriptBatchedFrameTest, AfterAReloadTheRepeatedFramesCallOnlyScriptsOfTheNewAssemblies)
+{
+    {
+        LogCapture capture;
+        ASSERT_TRUE(ScriptingTestEnvironment::Manager().LoadAllAssemblies());
+    }
+    TakeEvents();
+    LogCapture capture;
+    Frame();
+    EXPECT_EQ(TakeEvents(), "");
+    EXPECT_FALSE(m_Neighbours[0]->IsInstanceAlive());
+    MonoBehaviour* added = AddScript(MakeGameObject("D"), "Neighbour");
+    ASSERT_NE(added, nullptr);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_EQ(TakeEvents(), "Update D,Update D,Update D");
+    EXPECT_TRUE(capture.Messages().empty()) << capture.AllText();
+}
+
 // The new script's LateUpdate walk is the first to see it, and starts it.
 TEST_F(ScriptBatchedFrameTest, AScriptAddedByAnUpdateJoinsTheWalksAfterItAtTheirEnd)
 {
