@@ -52,6 +52,9 @@ struct GfxCapabilities
     // Without it the shader runtime refuses blend operations 5 to 20.
     bool hasBlendLogicOperations = false;
     bool hasRenderToTexture = false;
+    // Dynamic font textures keep their image in memory, glyphs are written into it and the texture
+    // is uploaded whole; otherwise each glyph is one sub-rectangle upload and no copy is kept.
+    bool dynamicFontTexturesKeepImage = false;
 
     // Engine texture formats 0 to 59 and render texture formats 0 to 16.
     bool textureFormatSupported[kTextureFormatCount];
