@@ -174,7 +174,6 @@ void Font::NormaliseKey(int& size, int& style) const
 
 CharacterInfo* Font::FindGlyph(unsigned int character, int size, int style)
 {
-    NormaliseKey(size, style);
     const unsigned index = MapCharacterToIndex(character);
     if (IsTableKey(index, size, style))
     {
@@ -191,13 +190,12 @@ CharacterInfo* Font::FindGlyph(unsigned int character, int size, int style)
 
 bool Font::HasGlyphInTexture(unsigned int character, int size, int style)
 {
-    int normalisedSize = size, normalisedStyle = style;
-    NormaliseKey(normalisedSize, normalisedStyle);
+    NormaliseKey(size, style);
     CharacterInfo* glyph = FindGlyph(character, size, style);
     if (!glyph)
         return false;
     // A table slot with no advance is a glyph that was never drawn.
-    if (IsTableKey(MapCharacterToIndex(character), normalisedSize, normalisedStyle) && glyph->width == 0.0f)
+    if (IsTableKey(MapCharacterToIndex(character), size, style) && glyph->width == 0.0f)
         return false;
     glyph->lastUsedInFrame = GetTextFrameCount();
     return true;
@@ -212,6 +210,7 @@ bool Font::IsCharacterAvailable(unsigned int character, int size, int style)
 
 bool Font::GetGlyphRects(unsigned int character, int size, int style, Rectf& vert, Rectf& uv, bool& flipped)
 {
+    NormaliseKey(size, style);
     const CharacterInfo* glyph = FindGlyph(character, size, style);
     if (!glyph)
     {
@@ -228,6 +227,7 @@ bool Font::GetGlyphRects(unsigned int character, int size, int style, Rectf& ver
 
 float Font::GetGlyphAdvance(unsigned int character, int size, int style)
 {
+    NormaliseKey(size, style);
     const CharacterInfo* glyph = FindGlyph(character, size, style);
     return glyph ? m_Kerning * glyph->width : 0.0f;
 }

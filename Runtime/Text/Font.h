@@ -181,6 +181,7 @@ private:
 
     // A size equal to the font's own becomes 0; a bitmap font warns of overrides and drops them.
     void NormaliseKey(int& size, int& style) const;
+    // The key must be normalised.
     CharacterInfo* FindGlyph(unsigned int character, int size, int style);
     void FileGlyph(int position);
     void ApplyLegacyPixelScale();
