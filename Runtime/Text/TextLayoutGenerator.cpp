@@ -293,8 +293,12 @@ TextLayoutGenerator::TextLayoutGenerator(const WideText& text, const Settings& s
 
 TextLayoutGenerator::~TextLayoutGenerator()
 {
-    if (m_Mesh)
-        DestroyAndDeleteObject(m_Mesh);
+    DestroyAndDeleteObject(GetMesh());
+}
+
+Mesh* TextLayoutGenerator::GetMesh() const
+{
+    return CheckedObjectCast<Mesh>(Object::IDToPointer(m_MeshID));
 }
 
 Font* TextLayoutGenerator::GetFont() const
@@ -355,11 +359,15 @@ void TextLayoutGenerator::Generate()
     Font* font = GetFont();
     const int count = std::min(int(m_Text.size()), kMaxCharacters);
     m_CursorPositions.assign(size_t(count) + 1, Vector2f(0.0f, 0.0f));
-    if (!m_Mesh)
+    Mesh* mesh = GetMesh();
+    if (!mesh)
     {
-        m_Mesh = static_cast<Mesh*>(CreateObjectFromClassId(ClassID::Mesh, 0, kMemFont, kCreateObjectDefault));
-        if (m_Mesh)
-            m_Mesh->SetHideFlags(kGeneratedMeshHideFlags);
+        mesh = static_cast<Mesh*>(CreateObjectFromClassId(ClassID::Mesh, 0, kMemFont, kCreateObjectDefault));
+        if (mesh)
+        {
+            mesh->SetHideFlags(kGeneratedMeshHideFlags);
+            m_MeshID = mesh->GetInstanceID();
+        }
     }
     if (!font)
     {
@@ -437,22 +445,22 @@ void TextLayoutGenerator::Generate()
     m_Rect.x = state.Snap(m_Rect.x);
     m_Rect.width = state.Snap(m_Rect.width);
 
-    if (!m_Mesh)
+    if (!mesh)
         return;
-    m_Mesh->Clear(true);
-    m_Mesh->SetVertices(state.positions.data(), uint32_t(vertexCount));
-    m_Mesh->SetColors32(state.colors.data(), uint32_t(vertexCount));
-    m_Mesh->SetUv(0, state.uvs.data(), uint32_t(vertexCount));
-    m_Mesh->SetSubMeshCount(uint32_t(m_MaterialCount));
+    mesh->Clear(true);
+    mesh->SetVertices(state.positions.data(), uint32_t(vertexCount));
+    mesh->SetColors32(state.colors.data(), uint32_t(vertexCount));
+    mesh->SetUv(0, state.uvs.data(), uint32_t(vertexCount));
+    mesh->SetSubMeshCount(uint32_t(m_MaterialCount));
     for (int material = 0; material < m_MaterialCount; ++material)
     {
         const std::vector<UInt16>& list = state.indices[material];
         if (!list.empty())
-            m_Mesh->SetIndicesComplex(list.data(), uint32_t(list.size()), uint32_t(material), kPrimitiveTriangles,
+            mesh->SetIndicesComplex(list.data(), uint32_t(list.size()), uint32_t(material), kPrimitiveTriangles,
                                       kIndicesAre16Bit);
     }
     const Vector3f extent(m_Rect.width / 2.0f, m_Rect.height / 2.0f, 0.0f);
-    m_Mesh->SetBounds(AABB(Vector3f(m_Rect.x, m_Rect.y, 0.0f) + extent, Vector3f(std::fabs(extent.x),
+    mesh->SetBounds(AABB(Vector3f(m_Rect.x, m_Rect.y, 0.0f) + extent, Vector3f(std::fabs(extent.x),
                                                                                   std::fabs(extent.y), 0.0f)));
 }
 

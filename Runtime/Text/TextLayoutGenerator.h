@@ -54,7 +54,7 @@ public:
 
     const Rectf& GetRect() const { return m_Rect; }
     // Null only when the mesh class is not there.
-    Mesh* GetMesh() const { return m_Mesh; }
+    Mesh* GetMesh() const;
     const std::vector<Vector2f>& GetCursorPositions() const { return m_CursorPositions; }
     const Settings& GetSettings() const { return m_Settings; }
     int GetMaterialCount() const { return m_MaterialCount; }
@@ -69,7 +69,7 @@ private:
     Settings m_Settings;
     WideText m_Text;
     Rectf m_Rect;
-    Mesh* m_Mesh = nullptr;
+    int m_MeshID = 0; // by instance ID, as a text mesh holds its own
     std::vector<Vector2f> m_CursorPositions;
     int m_MaterialCount = 1;
     int m_LastUsedFrame = 0;

@@ -77,8 +77,12 @@ TextMesh::~TextMesh()
         std::vector<TextMesh*>& live = LiveTextMeshes();
         live.erase(std::remove(live.begin(), live.end(), this), live.end());
     }
-    if (m_Mesh)
-        DestroyAndDeleteObject(m_Mesh);
+    DestroyAndDeleteObject(GetMesh());
+}
+
+Mesh* TextMesh::GetMesh() const
+{
+    return CheckedObjectCast<Mesh>(Object::IDToPointer(m_MeshID));
 }
 
 void TextMesh::ResetDefaults()
@@ -120,7 +124,9 @@ void TextMesh::RegisterClass()
 
 void TextMesh::InitializeClass()
 {
-    RegisterMessageCallback(kClassID, kOnDidAddComponentMessage, &OnDidAddComponent, Orvun::Component::kClassID);
+    // Programs without game object messages (the content tools) have no registry.
+    if (GetMessageRegistry())
+        RegisterMessageCallback(kClassID, kOnDidAddComponentMessage, &OnDidAddComponent, Orvun::Component::kClassID);
 }
 
 void TextMesh::SetRendererMeshSetter(RendererMeshSetter setter)
@@ -158,14 +164,14 @@ void TextMesh::OnLoaded(int mode)
 
 Mesh& TextMesh::GetOrCreateMesh()
 {
-    if (!m_Mesh)
-    {
-        m_Mesh = static_cast<Mesh*>(CreateObjectFromClassId(ClassID::Mesh, 0, kMemFont, kCreateObjectDefault));
-        m_Mesh->ResetDefaults();
-        m_Mesh->OnLoaded(kLoadModeCreatedByCode);
-        m_Mesh->SetHideFlags(kTextMeshHideFlags);
-    }
-    return *m_Mesh;
+    if (Mesh* mesh = GetMesh())
+        return *mesh;
+    Mesh* mesh = static_cast<Mesh*>(CreateObjectFromClassId(ClassID::Mesh, 0, kMemFont, kCreateObjectDefault));
+    mesh->ResetDefaults();
+    mesh->OnLoaded(kLoadModeCreatedByCode);
+    mesh->SetHideFlags(kTextMeshHideFlags);
+    m_MeshID = mesh->GetInstanceID();
+    return *mesh;
 }
 
 Font* TextMesh::GetEffectiveFont() const

@@ -36,7 +36,7 @@ public:
     static void SetRendererMeshSetter(RendererMeshSetter setter);
 
     Mesh& GetOrCreateMesh();
-    Mesh* GetMesh() const { return m_Mesh; }
+    Mesh* GetMesh() const;
     Font* GetEffectiveFont() const;
     void RebuildMesh();
     void AssignMeshToRenderer();
@@ -91,7 +91,9 @@ private:
     int m_FontStyle = 0;
     ColorRGBABytes m_Color{255, 255, 255, 255};
     bool m_RichText = true;
-    Mesh* m_Mesh = nullptr; // runtime: made on first need
+    // Runtime: made on first need. Held by instance ID: when every object goes at once (shut-down),
+    // the mesh may be gone before its text mesh.
+    int m_MeshID = 0;
     bool m_Live = false;    // runtime: in the list RebuildAll walks
     int m_RebuildCount = 0; // runtime
 };

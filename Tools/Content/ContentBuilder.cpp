@@ -14,6 +14,8 @@
 #include "Kits/Audio/ByteSource.h"
 #include "Kits/Audio/Decoder.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Text/Font.h"
+#include "Tools/Content/FontContent.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Files/FileSystem.h"
@@ -98,6 +100,8 @@ private:
     // A relative source next to the description, then in each search folder; empty when none.
     std::string FindSource(const std::string& source) const;
     void SetAudio(const PlannedObject& planned, Object& object);
+    // A dynamic font from the font file's bytes; a file FreeType cannot open is a fault naming it.
+    void SetFont(const PlannedObject& planned, Object& object);
     void LoadImage(const PlannedObject& planned, Texture2D& texture) const;
     void MakeSprite(const PlannedObject& planned, Sprite& sprite) const;
     // Takes a mesh's geometry out of its fields: inline arrays, or those of the OBJ file "obj"
@@ -278,6 +282,8 @@ void ContentBuilder::SetFields(size_t index)
                                               ClassRegistry::ClassIdToName(planned.classID), read, bytes.size()));
     if (!planned.audioSource.empty())
         SetAudio(planned, object);
+    if (!planned.fontSource.empty())
+        SetFont(planned, object);
     if (planned.classID == Mesh::kClassID)
     {
         Mesh& mesh = static_cast<Mesh&>(object);
@@ -313,6 +319,21 @@ json ContentBuilder::TakeMeshSource(json& fields, const std::string& path, bool&
         FailAt(at, name + (line ? ":" + std::to_string(line) : std::string()) + ": " + reason);
     recalculateNormals = !geometry.contains("normals");
     return geometry;
+}
+
+void ContentBuilder::SetFont(const PlannedObject& planned, Object& object)
+{
+    const std::string path = planned.declaredAt + ".font";
+    const std::string source = FindSource(planned.fontSource);
+    if (source.empty())
+        FailAt(path, "the file '" + planned.fontSource + "' was not found");
+    std::string bytes;
+    if (!ReadWholeFile(bytes, source))
+        FailAt(path, "the file '" + source + "' could not be read");
+    std::string reason;
+    if (!BuildDynamicFont(static_cast<Font&>(object), std::vector<char>(bytes.begin(), bytes.end()), planned.fontSize,
+                          reason))
+        FailAt(path, "the file '" + source + "' is not a font FreeType can open: " + reason);
 }
 
 // The file must be one the engine decodes; its own header gives the type and sample format.
