@@ -32,9 +32,8 @@ public:
         if (opened != 0)
         {
             m_Face = nullptr;
-            reason = opened == FT_Err_Unknown_File_Format
-                         ? "it is not a font file FreeType knows"
-                         : "FreeType cannot read it (error " + std::to_string(opened) + "): it is damaged or cut short";
+            reason = "it is damaged or of a kind FreeType does not know (FreeType error " + std::to_string(opened) +
+                     ")";
             return false;
         }
         if (FT_Set_Char_Size(m_Face, 0, FT_F26Dot6(fontSize) * 64, 72, 72) != 0)
