@@ -12,7 +12,9 @@
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/Internal/FreeTypeLibrary.h"
 #include "Runtime/Text/SystemFontMap.h"
@@ -579,7 +581,7 @@ void Font::NotifyTextureRebuilt()
     --s_RebuildNesting;
     if (s_RebuildNesting != 0 || !GetManagedWrapper())
         return;
-    ScriptingInvocation invocation("OrvunEngine", "Font", "InvokeFontTextureRebuildCallback_Internal");
+    ScriptingInvocation invocation(GetScriptingManager().GetCommonClasses().invokeFontTextureRebuildCallback);
     invocation.object = GetManagedWrapper();
     invocation.logInstanceID = GetInstanceID();
     invocation.InvokeChecked();

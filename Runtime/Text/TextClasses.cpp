@@ -3,6 +3,7 @@
 #include "Runtime/Loading/WorldServices.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Player/PlayerLoopServices.h"
+#include "Runtime/Text/Bindings/TextBindings.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextLayoutGenerator.h"
 #include "Runtime/Text/TextMesh.h"
@@ -18,4 +19,5 @@ void ConnectText()
     AnnounceTextClasses();
     GetPlayerLoopServices().cleanupTextCache = &TextLayoutGenerator::ReleaseIdle;
     GetWorldServices().clearTextCache = &TextLayoutGenerator::ReleaseAll;
+    RegisterTextBindings();
 }
