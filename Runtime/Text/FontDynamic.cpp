@@ -265,13 +265,14 @@ bool Font::RenderGlyphBitmap(unsigned int character, int size, int style, GlyphB
         if (FT_Bitmap_Convert(GetFreeTypeLibrary(), source, &converted, 4) != 0)
             return false;
         // Fewer grey levels than 256 are stretched to the full range; one level or none has no
-        // range to stretch.
+        // range to stretch, and a byte above the top level stays at full ink.
         const unsigned levels = converted.num_grays;
         if (levels != 256 && levels > 1)
         {
             const size_t bytes = size_t(converted.rows) * size_t(std::abs(converted.pitch));
+            const float scale = (1.0f / float(levels - 1)) * 255.0f;
             for (size_t i = 0; i < bytes; ++i)
-                converted.buffer[i] = UInt8((1.0f / float(levels - 1)) * 255.0f * float(converted.buffer[i]));
+                converted.buffer[i] = UInt8(std::min(255.0f, scale * float(converted.buffer[i])));
         }
         source = &converted;
     }

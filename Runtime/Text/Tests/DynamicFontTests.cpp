@@ -227,3 +227,39 @@ TEST_F(DynamicFontTest, DamagedFontBytesAreReportedAndServeNoFace)
         EXPECT_TRUE(font->HasGlyphInTexture('A', 0, 0));
     }
 }
+
+TEST_F(DynamicFontTest, EveryRenderingModeFillsGlyphsWithInk)
+{
+    struct Case
+    {
+        int mode;
+        bool unknown;
+        bool twoLevels;
+    };
+    const Case cases[] = {{0, false, false}, {1, false, false}, {2, false, true}, {3, false, false}, {7, true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        gGraphicsCaps.dynamicFontTexturesKeepImage = true;
+        Font* font = MakeDynamicFont("DejaVuSans.ttf", 24);
+        font->SetFontRenderingMode(c.mode);
+        LogCapture log;
+        // Twice over the shared conversion bitmap: what an earlier glyph left in it must not leak.
+        ASSERT_TRUE(Request(*font, "W"));
+        ASSERT_TRUE(Request(*font, "i"));
+        EXPECT_EQ(c.unknown ? 2 : 0, log.Count("Unknown font rendering mode."));
+        const UInt8* image = TextureOf(*font)->GetImageData();
+        ASSERT_NE(nullptr, image);
+        int full = 0, between = 0;
+        for (int i = 0; i < 256 * 256; ++i)
+        {
+            full += image[i] == 255;
+            between += image[i] != 0 && image[i] != 255;
+        }
+        EXPECT_GT(full, 0);
+        if (c.twoLevels)
+            EXPECT_EQ(0, between);
+        else
+            EXPECT_GT(between, 0);
+    }
+}
