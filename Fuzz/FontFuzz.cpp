@@ -111,5 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DestroyObjectLocked(font);
     DestroyObjectLocked(texture);
     s_Device->ClearCalls();
+    s_Device->ClearTextureRecords();
     return 0;
 }
