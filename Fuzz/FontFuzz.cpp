@@ -9,8 +9,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "Runtime/Core/Logging/Log.h"
@@ -28,6 +26,7 @@
 #include "Runtime/Text/SystemFontMap.h"
 #include "Runtime/Text/TextFormatting.h"
 #include "Runtime/Text/TextLayoutGenerator.h"
+#include "Runtime/Text/Testing/DejaVuFonts.h"
 
 namespace
 {
@@ -70,8 +69,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     gGraphicsCaps.npotSupport = kNPOTFull;
     s_Device = new RecordingGfxDevice();
     SetCurrentGfxDevice(s_Device);
-    std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-    s_DejaVu.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    s_DejaVu = ReadFileBytes(DejaVuPath("DejaVuSans.ttf"));
     if (s_DejaVu.empty())
         __builtin_trap();
     return 0;
@@ -79,20 +77,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Texture2D* texture =
-        static_cast<Texture2D*>(CreateObjectFromClassId(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
-    Font* font = static_cast<Font*>(CreateObjectFromClassId(Font::kClassID, 0, kMemFont, kCreateObjectDefault));
-    font->ResetDefaults();
-    font->SetConvertCase(Font::kDynamicFont);
-    font->SetFontNames({"Fuzzed"});
-    font->SetFontData(FontBytes(data, size));
     const int fontSize = size > 0 ? 8 + data[size - 1] % 57 : 16;
-    font->SetFontSize(fontSize);
-    font->SetAscent(float(fontSize));
-    font->SetLineSpacing(float(fontSize));
+    Font* font = MakeDynamicFont(FontBytes(data, size), fontSize, "Fuzzed");
     font->SetFontRenderingMode(size > 1 ? data[size - 2] % 4 : 0);
-    font->SetTexture(PPtr<Texture>(texture));
-    font->OnLoaded(kLoadModeCreatedByCode);
+    Object* texture = font->GetTexture().Resolve();
 
     const std::u16string text = u"Hg \u00e9\u4e00\t\u2014!\n<b>x</b>";
     for (int size = 8; size <= 64; size += 28)

@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Text/TextFrame.h"
@@ -39,6 +40,18 @@ int KerningKey(unsigned code)
     return int(int8_t(uint8_t(code & 0xFF)));
 }
 } // namespace
+
+Font* GetBuiltinFont()
+{
+    static PPtr<Font> s_Builtin;
+    Font* font = s_Builtin;
+    if (!font)
+    {
+        font = static_cast<Font*>(GetBuiltinResourceManager().GetResource(ClassID::Font, "Arial.ttf"));
+        s_Builtin = PPtr<Font>(font);
+    }
+    return font;
+}
 
 int GetTextFrameCount()
 {

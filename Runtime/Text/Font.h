@@ -79,6 +79,11 @@ struct SerializeTraits<KerningValues> : SerializeTraitsArray<KerningValues>
     static const char* GetTypeString() { return "map"; }
 };
 
+class Font;
+// The built-in "Arial.ttf" of the built-in resources, looked up once and kept; null when there is
+// none.
+Font* GetBuiltinFont();
+
 class Font : public NamedObject
 {
 public:

@@ -11,7 +11,6 @@
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -218,7 +217,7 @@ bool Font::RenderGlyphBitmap(unsigned int character, int size, int style, GlyphB
     FT_Face face = FindFaceForCharacter(m_FontNames, character, style);
     if (!face)
     {
-        Font* builtin = static_cast<Font*>(GetBuiltinResourceManager().GetResource(ClassID::Font, "Arial.ttf"));
+        Font* builtin = GetBuiltinFont();
         if (builtin && builtin != this)
             face = builtin->FindFaceForCharacter(m_FontNames, character, style);
     }

@@ -6,7 +6,6 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/Vector3f.h"
-#include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Text/Font.h"
@@ -32,18 +31,6 @@ float Round(float v)
 int AlignmentOfAnchor(int anchor)
 {
     return anchor % 3;
-}
-
-Font* BuiltinFont()
-{
-    static PPtr<Font> s_Builtin;
-    Font* font = s_Builtin;
-    if (!font)
-    {
-        font = static_cast<Font*>(GetBuiltinResourceManager().GetResource(ClassID::Font, "Arial.ttf"));
-        s_Builtin = PPtr<Font>(font);
-    }
-    return font;
 }
 
 // What the font's own size makes of a requested size; 1 for a font that states no size.
@@ -305,7 +292,7 @@ Font* TextLayoutGenerator::GetFont() const
 {
     if (Font* font = PPtr<Font>(m_Settings.fontInstanceID))
         return font;
-    return BuiltinFont();
+    return GetBuiltinFont();
 }
 
 bool TextLayoutGenerator::Matches(const WideText& text, const Settings& s) const
@@ -326,7 +313,7 @@ TextLayoutGenerator& TextLayoutGenerator::Get(const WideText& text, const Settin
                                                                                    : kLeft;
     Font* font = PPtr<Font>(settings.fontInstanceID);
     if (!font)
-        font = BuiltinFont();
+        font = GetBuiltinFont();
     const bool overridden = settings.fontSize != 0 || settings.fontStyle != 0;
     if (font && !font->IsDynamic())
     {

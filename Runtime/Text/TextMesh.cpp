@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
-#include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"
@@ -178,14 +177,7 @@ Font* TextMesh::GetEffectiveFont() const
 {
     if (Font* font = m_Font)
         return font;
-    static PPtr<Font> s_Builtin;
-    Font* builtin = s_Builtin;
-    if (!builtin)
-    {
-        builtin = static_cast<Font*>(GetBuiltinResourceManager().GetResource(ClassID::Font, "Arial.ttf"));
-        s_Builtin = PPtr<Font>(builtin);
-    }
-    return builtin;
+    return GetBuiltinFont();
 }
 
 void TextMesh::RebuildMesh()

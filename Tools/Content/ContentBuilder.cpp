@@ -99,6 +99,9 @@ private:
     bool CopyAssemblies(const std::string& folder);
     // A relative source next to the description, then in each search folder; empty when none.
     std::string FindSource(const std::string& source) const;
+    // The bytes of the file a description names, found as FindSource finds it (its path in
+    // `found`); a file that is missing or cannot be read is a fault at the JSON path.
+    std::string ReadSource(const std::string& name, const std::string& path, std::string& found) const;
     void SetAudio(const PlannedObject& planned, Object& object);
     // A dynamic font from the font file's bytes; a file FreeType cannot open is a fault naming it.
     void SetFont(const PlannedObject& planned, Object& object);
@@ -307,12 +310,8 @@ json ContentBuilder::TakeMeshSource(json& fields, const std::string& path, bool&
     if (!geometry.empty())
         FailAt(at, "a mesh takes its geometry from an OBJ file or from inline arrays, not both");
     const std::string name = obj.get<std::string>();
-    const std::string file = FindSource(name);
-    if (file.empty())
-        FailAt(at, "the file '" + name + "' was not found");
-    std::string text;
-    if (!ReadWholeFile(text, file))
-        FailAt(at, "the file '" + name + "' could not be read");
+    std::string file;
+    const std::string text = ReadSource(name, at, file);
     size_t line = 0;
     std::string reason;
     if (!ReadObjGeometry(text, geometry, line, reason))
@@ -324,12 +323,8 @@ json ContentBuilder::TakeMeshSource(json& fields, const std::string& path, bool&
 void ContentBuilder::SetFont(const PlannedObject& planned, Object& object)
 {
     const std::string path = planned.declaredAt + ".font";
-    const std::string source = FindSource(planned.fontSource);
-    if (source.empty())
-        FailAt(path, "the file '" + planned.fontSource + "' was not found");
-    std::string bytes;
-    if (!ReadWholeFile(bytes, source))
-        FailAt(path, "the file '" + source + "' could not be read");
+    std::string source;
+    const std::string bytes = ReadSource(planned.fontSource, path, source);
     std::string reason;
     if (!BuildDynamicFont(static_cast<Font&>(object), std::vector<char>(bytes.begin(), bytes.end()), planned.fontSize,
                           reason))
@@ -340,12 +335,8 @@ void ContentBuilder::SetFont(const PlannedObject& planned, Object& object)
 void ContentBuilder::SetAudio(const PlannedObject& planned, Object& object)
 {
     const std::string path = planned.declaredAt + ".audio";
-    const std::string source = FindSource(planned.audioSource);
-    if (source.empty())
-        FailAt(path, "the file '" + planned.audioSource + "' was not found");
-    std::string bytes;
-    if (!ReadWholeFile(bytes, source))
-        FailAt(path, "the file '" + source + "' could not be read");
+    std::string source;
+    std::string bytes = ReadSource(planned.audioSource, path, source);
     std::unique_ptr<AudioKit::ByteSource> memory(
         new AudioKit::MemorySource(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     std::unique_ptr<AudioKit::Decoder> decoder;
@@ -398,6 +389,17 @@ bool ContentBuilder::WriteFiles(const std::string& folder)
     return true;
 }
 
+std::string ContentBuilder::ReadSource(const std::string& name, const std::string& path, std::string& found) const
+{
+    found = FindSource(name);
+    if (found.empty())
+        FailAt(path, "the file '" + name + "' was not found");
+    std::string bytes;
+    if (!ReadWholeFile(bytes, found))
+        FailAt(path, "the file '" + found + "' could not be read");
+    return bytes;
+}
+
 std::string ContentBuilder::FindSource(const std::string& source) const
 {
     if (IsAbsolutePath(source))
@@ -420,12 +422,8 @@ void ContentBuilder::LoadImage(const PlannedObject& planned, Texture2D& texture)
     if (!image.is_string() || image.get<std::string>().empty())
         FailAt(path + ".image", "must be the name of a PNG or JPEG file");
     const std::string name = image.get<std::string>();
-    const std::string source = FindSource(name);
-    if (source.empty())
-        FailAt(path + ".image", "the file '" + name + "' was not found");
-    std::string bytes;
-    if (!ReadWholeFile(bytes, source))
-        FailAt(path + ".image", "the file '" + source + "' could not be read");
+    std::string source;
+    const std::string bytes = ReadSource(name, path + ".image", source);
     std::string error;
     if (!DecodeImageIntoTexture(texture, bytes.data(), bytes.size(), error))
         FailAt(path + ".image", "the file '" + source + "' cannot be used: " + error);

@@ -2,7 +2,6 @@
 // with the text module's bindings, a recording device for the font textures and a dynamic font
 // made from Debian's DejaVu Sans.
 
-#include <fstream>
 #include <iterator>
 #include <memory>
 
@@ -25,6 +24,7 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/SystemFontMap.h"
 #include "Runtime/Text/TextClasses.h"
+#include "Runtime/Text/Testing/DejaVuFonts.h"
 
 namespace
 {
@@ -43,21 +43,7 @@ public:
 // A dynamic font of the given size over DejaVu Sans, with a texture of its own.
 MonoObject* TextNatives_DejaVuFont(int size)
 {
-    std::ifstream file(std::string(ORVUN_DEJAVU_FOLDER) + "/DejaVuSans.ttf", std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    Texture2D* texture =
-        static_cast<Texture2D*>(CreateObjectFromClassId(ClassID::Texture2D, 0, kMemTexture, kCreateObjectDefault));
-    Font* font = static_cast<Font*>(CreateObjectFromClassId(ClassID::Font, 0, kMemFont, kCreateObjectDefault));
-    font->ResetDefaults();
-    font->SetConvertCase(Font::kDynamicFont);
-    font->SetFontNames({"DejaVu Sans"});
-    font->SetFontData(bytes);
-    font->SetFontSize(size);
-    font->SetAscent(float(size));
-    font->SetLineSpacing(float(size));
-    font->SetTexture(PPtr<Texture>(texture));
-    font->OnLoaded(kLoadModeCreatedByCode);
-    return NativeObjectToManaged(font);
+    return NativeObjectToManaged(MakeDynamicFont(ReadFileBytes(DejaVuPath("DejaVuSans.ttf")), size, "DejaVu Sans"));
 }
 
 // One frame of the time manager, so that glyphs of earlier frames count as unused.
@@ -95,7 +81,7 @@ void StartManagers()
     gGraphicsCaps.npotSupport = kNPOTFull;
     s_Device.reset(new RecordingGfxDevice());
     SetCurrentGfxDevice(s_Device.get());
-    SystemFontMap::SetFolders({ORVUN_DEJAVU_FOLDER});
+    SystemFontMap::SetFolders({DejaVuFolder()});
 }
 } // namespace
 

@@ -1,8 +1,6 @@
 #include "TextFixture.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Graphics/GfxDevice.h"
@@ -32,17 +30,6 @@ void MirroringGfxDevice::UploadTextureSubData2D(TextureID texture, const uint8_t
         memcpy(&mirror[size_t(y + row) * mirrorWidth + x], data + size_t(row) * width, size_t(width));
 }
 
-std::string DejaVuPath(const char* fileName)
-{
-    return std::string(ORVUN_DEJAVU_FOLDER) + "/" + fileName;
-}
-
-std::vector<char> ReadFileBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 void TextTest::RegisterExtraClasses()
 {
     RegisterObjectClass<FakeMeshRenderer, Orvun::Component>(FakeMeshRenderer::GetTypeString());
@@ -62,7 +49,7 @@ void TextTest::SetUp()
     m_Device.reset(new MirroringGfxDevice());
     SetCurrentGfxDevice(m_Device.get());
     SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(ClassID::TimeManager));
-    SystemFontMap::SetFolders({ORVUN_DEJAVU_FOLDER});
+    SystemFontMap::SetFolders({DejaVuFolder()});
     TextMesh::SetRendererMeshSetter([](Orvun::Component& renderer, Mesh& mesh) {
         static_cast<FakeMeshRenderer&>(renderer).m_MeshInstanceID = mesh.GetInstanceID();
     });
@@ -88,21 +75,11 @@ void TextTest::NextFrame()
 
 Font* TextTest::MakeDynamicFont(const char* fileName, int fontSize)
 {
-    Texture2D* texture =
-        static_cast<Texture2D*>(CreateObjectFromClassId(ClassID::Texture2D, 0, kMemTexture, kCreateObjectDefault));
-    Font* font = static_cast<Font*>(CreateObjectFromClassId(ClassID::Font, 0, kMemFont, kCreateObjectDefault));
-    font->ResetDefaults();
-    font->SetConvertCase(Font::kDynamicFont);
-    font->SetFontNames({"Arial"});
-    font->SetFontData(ReadFileBytes(DejaVuPath(fileName)));
-    font->SetFontSize(fontSize);
-    font->SetAscent(float(fontSize));
-    font->SetLineSpacing(float(fontSize) * 1.2f);
-    font->SetTexture(PPtr<Texture>(texture));
     m_Device->mirrorWidth = 256;
     m_Device->mirrorHeight = 256;
     m_Device->mirror.assign(256 * 256, 0xCD);
-    font->OnLoaded(kLoadModeCreatedByCode);
+    Font* font = ::MakeDynamicFont(ReadFileBytes(DejaVuPath(fileName)), fontSize, "Arial");
+    font->SetLineSpacing(float(fontSize) * 1.2f);
     return font;
 }
 

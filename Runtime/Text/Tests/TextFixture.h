@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Objects/Testing/SceneFixture.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/Testing/DejaVuFonts.h"
 
 class Texture2D;
 class TextMesh;
@@ -43,9 +44,6 @@ public:
     std::string m_Label;
 };
 
-std::string DejaVuPath(const char* fileName);
-std::vector<char> ReadFileBytes(const std::string& path);
-
 class TextTest : public SceneTest
 {
 protected:
@@ -55,7 +53,8 @@ protected:
 
     // One frame of the time manager.
     void NextFrame();
-    // A dynamic font over the file's bytes with an Alpha8 texture of its own.
+    // A dynamic font over the DejaVu file, its line spacing 1.2 times its size; the device's
+    // mirror of sub-rectangle uploads starts as large as the font's texture.
     Font* MakeDynamicFont(const char* fileName, int fontSize);
     // A bitmap font whose glyphs are given as (character, advance, vert height) rows; the space
     // has its own advance.
