@@ -94,10 +94,14 @@ void Font::CleanupClass()
 
 void Font::CloseFaces()
 {
-    for (auto& entry : m_Faces)
+    // A font that outlives the class's shut-down: stopping FreeType closed its faces already.
+    if (GetFreeTypeLibrary())
     {
-        if (entry.second)
-            FT_Done_Face(entry.second);
+        for (auto& entry : m_Faces)
+        {
+            if (entry.second)
+                FT_Done_Face(entry.second);
+        }
     }
     m_Faces.clear();
 }

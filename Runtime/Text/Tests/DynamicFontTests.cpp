@@ -263,3 +263,13 @@ TEST_F(DynamicFontTest, EveryRenderingModeFillsGlyphsWithInk)
             EXPECT_GT(between, 0);
     }
 }
+
+TEST_F(DynamicFontTest, AFontOutlivingFreeTypeLetsItsFacesGo)
+{
+    Font* font = MakeDynamicFont("DejaVuSans.ttf", 16);
+    ASSERT_TRUE(Request(*font, "A"));
+    Font::CleanupClass();
+    DestroyAndDeleteObject(font);
+    // Started again for the fixture's remaining objects and the next test.
+    Font::InitializeClass();
+}
