@@ -6,6 +6,7 @@
 #include "Classes/DisplayLink.h"
 #include "Classes/EngineForwarders.h"
 #include "Classes/CrashReportBindings.h"
+#include "Classes/CursorBindings.h"
 #include "Classes/KeyboardBindings.h"
 #include "Classes/ModuleConnections.h"
 #include "Classes/iPhoneSettingsBindings.h"
@@ -203,6 +204,7 @@ void ConnectShell()
     platform.location = &s_Host->GetLocation();
     platform.controllers = &s_Host->GetGameControllers();
     RegisterCrashReportBindings();
+    RegisterCursorBindings();
     RegisterIPhoneSettingsBindings();
     RegisterKeyboardBindings();
     RegisterSystemInfoBindings();
@@ -332,6 +334,8 @@ bool ShutdownEngine()
 {
     s_PreferencesFailed = false;
     PlayerCleanup();
+    if (DisplayManager* displays = DisplayManager::Instance())
+        displays->DestroyEngineSurfaces();
     // The device's GL objects go while their context is still current.
     GfxDevice* device = CurrentGfxDevice();
     SetCurrentGfxDevice(nullptr);
@@ -359,6 +363,7 @@ GfxDevice* CreateRenderingDevice()
         s_ScreenManager->SetScreenSize(framebuffer.GetWidth(), framebuffer.GetHeight());
     // The host makes only OpenGL ES 2.0 contexts.
     SetGLES20PlatformPresent(&PresentMainDisplay);
+    SetGLES20BackBufferMultisampled(&MainDisplayUsesMSAA);
     GfxDeviceGLES20* device = CreateGLES20Device(GetGLES20PlatformInfo());
     framebuffer.Bind();
     device->UseBoundFramebufferAsBackBuffer(framebuffer.GetColorRenderbuffer(),

@@ -19,7 +19,7 @@
 void ConnectModules()
 {
     ConnectPlayer();     // the managers' frame, pause, quit and level entries; loading thread; Application and Time calls
-    ConnectGraphics();   // the texture classes; the settings managers' texture controls; texture uploads after loading; screen step; GPU check
+    ConnectGraphics();   // the texture classes; the settings managers' texture controls; texture uploads after loading; screen step; GPU check; render-texture pool
     ConnectShaders();    // the script mapper's and program assets' classes; property names, sub-program deletion
                          // and built-in texture binding for the graphics layer; the shader state's start and end
     ConnectMeshes();     // the mesh class

@@ -34,6 +34,8 @@ void ChooseAudioOutput(const HostOptions& options, const std::vector<ScenarioEve
         settings.device = AudioKit::OutputDevice::kSdl;
     if (!options.window)
         settings.clock = &ReadFrameClock;
+    // In a window the machine's own microphones record too, after the scenario's files.
+    settings.captureDevices = options.window;
     AudioKit::SetOutputSettings(settings);
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include "Classes/DeviceInfo.h"
 #include "Classes/SystemInfo.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Platform/MotionSensors.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
@@ -14,12 +15,6 @@ namespace
 {
 constexpr int kDepthRenderTextureFormat = 1;
 constexpr int kHandheldDevice = 1;
-
-// Until render textures land, the device's own capability flags decide.
-bool RenderTexturesUsable()
-{
-    return gGraphicsCaps.hasRenderToTexture && gGraphicsCaps.hasTextureTargets;
-}
 
 MonoString* SystemInfo_get_operatingSystem()
 {
@@ -86,7 +81,7 @@ MonoBoolean SystemInfo_SupportsRenderTextureFormat(int format)
 {
     if (format < 0 || format >= kRenderTextureFormatCount)
         return false;
-    return RenderTexturesUsable() && gGraphicsCaps.renderTargetFormatSupported[format];
+    return RenderTexture::IsEnabled() && gGraphicsCaps.renderTargetFormatSupported[format];
 }
 
 MonoBoolean SystemInfo_get_supportsShadows()
@@ -96,17 +91,17 @@ MonoBoolean SystemInfo_get_supportsShadows()
 
 MonoBoolean SystemInfo_get_supportsRenderTextures()
 {
-    return RenderTexturesUsable();
+    return RenderTexture::IsEnabled();
 }
 
 MonoBoolean SystemInfo_get_supportsRenderToCubemap()
 {
-    return RenderTexturesUsable() && gGraphicsCaps.hasCubeTargets;
+    return RenderTexture::IsEnabled() && gGraphicsCaps.hasCubeTargets;
 }
 
 MonoBoolean SystemInfo_get_supportsImageEffects()
 {
-    return RenderTexturesUsable() && gGraphicsCaps.npotRenderTargetSupport > kNPOTNone;
+    return RenderTexture::IsEnabled() && gGraphicsCaps.npotRenderTargetSupport > kNPOTNone;
 }
 
 MonoBoolean SystemInfo_get_supports3DTextures()
@@ -126,7 +121,7 @@ MonoBoolean SystemInfo_get_supportsInstancing()
 
 int SystemInfo_get_supportedRenderTargetCount()
 {
-    return RenderTexturesUsable() ? gGraphicsCaps.maxColorTargets : 0;
+    return RenderTexture::IsEnabled() ? gGraphicsCaps.maxColorTargets : 0;
 }
 
 int SystemInfo_get_supportsStencil()

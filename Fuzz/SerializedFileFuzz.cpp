@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to the serialized-file reader as a file held in memory, then reads every
-// object it lists; the textures among them also copy their pixels out (decoding compressed ones). Whatever the bytes, opening and reading must end cleanly (a reported failure
+// object it lists; the textures among them also copy their pixels out (decoding compressed ones),
+// and render textures are created on a recording device, rendered into, grabbed into and
+// released. Whatever the bytes, opening and reading must end cleanly (a reported failure
 // at worst). Half the inputs are raw files; the other half damage a valid written file, so that
 // the run reaches past the header checks without a seed corpus.
 //
@@ -16,7 +18,10 @@
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/Image/ImageView.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Loading/PathNamePersistentManager.h"
 #include "Runtime/Loading/SerializedFileWriter.h"
@@ -74,12 +79,34 @@ std::vector<UInt8> WriteValidFile()
             texture->GetImageData()[j] = uint8_t(j * 37);
         objects.push_back(texture);
     }
+    // A multisampled render texture with a depth buffer.
+    RenderTexture* target = static_cast<RenderTexture*>(CreateObjectFromClassId(
+        RenderTexture::kClassID, manager.InstanceIdForPathAndPathId(kName, 8), kMemBaseObject, kCreateObjectDefault));
+    target->SetWidth(64);
+    target->SetHeight(32);
+    target->SetAntiAliasing(4);
+    target->SetDepthFormat(1);
+    objects.push_back(target);
     dynamic_array<UInt8> bytes;
     MemoryCacheWriter sink(bytes);
     SerializedFileWriter(manager, 9).WriteFile(kName, objects, sink);
     UnloadAllObjects();
     DeletePersistentManager();
     return std::vector<UInt8>(bytes.begin(), bytes.end());
+}
+
+// Only render textures see a device, a fresh one each time so that its records do not pile up:
+// the other classes' loading stays as it is without one.
+void UseRenderTexture(RenderTexture& texture)
+{
+    RecordingGfxDevice device;
+    SetCurrentGfxDevice(&device);
+    texture.GetRuntimeMemorySize();
+    RenderTexture::SetActive(&texture);
+    texture.GrabPixels(-3, 5, texture.GetWidth(), texture.GetHeight() + 7);
+    RenderTexture::SetActive(nullptr);
+    texture.Release();
+    SetCurrentGfxDevice(nullptr);
 }
 
 // Damage: the input's bytes XORed into the valid file from an offset its first two bytes give.
@@ -102,7 +129,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     EventManager::StaticInitialize();
     RegisterLoadingTestClasses();
     Texture2D::RegisterClass();
+    RenderTexture::RegisterClass();
     ClassRegistry::InitializeAllClasses();
+    // Devices that take render textures up to 2048 pixels, multisampled, in every format.
+    gGraphicsCaps.hasTextureTargets = true;
+    gGraphicsCaps.hasCubeTargets = true;
+    gGraphicsCaps.msaaRenderTextures = true;
+    gGraphicsCaps.mipmappedRenderTextures = true;
+    gGraphicsCaps.maxRenderTextureSize = 2048;
+    gGraphicsCaps.npotRenderTargetSupport = kNPOTFull;
+    for (bool& supported : gGraphicsCaps.renderTargetFormatSupported)
+        supported = true;
     InitializeConversionTables();
     s_ValidFile = WriteValidFile();
     return 0;
@@ -129,6 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 Image pixels(16, 16, kTexFormatRGBA32);
                 static_cast<Texture2D*>(object)->CopyPixelsToImage(pixels, 0);
             }
+            if (object && object->IsDerivedFrom(RenderTexture::kClassID))
+                UseRenderTexture(*static_cast<RenderTexture*>(object));
         }
         manager.Unlock();
     }

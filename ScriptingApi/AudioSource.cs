@@ -1,7 +1,307 @@
+using System;
+using System.Runtime.CompilerServices;
+
 namespace OrvunEngine
 {
-// A sound playing in the scene; its members come with the audio API.
+// A sound playing at its game object's place: its clip, one-shots and settings live in the native
+// source.
 public class AudioSource : Behaviour
 {
+    public extern float volume
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern float pitch
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern float time
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern int timeSamples
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern AudioClip clip
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern bool isPlaying
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+    }
+
+    public extern bool loop
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern bool ignoreListenerVolume
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern bool playOnAwake
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern bool ignoreListenerPause
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern AudioVelocityUpdateMode velocityUpdateMode
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern float panLevel
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern bool bypassEffects
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern bool bypassListenerEffects
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern bool bypassReverbZones
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern float dopplerLevel
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern float spread
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern int priority
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern bool mute
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern float minDistance
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern float maxDistance
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern float pan
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern AudioRolloffMode rolloffMode
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    // Retired: reading logs an error and gives 0, writing logs an error.
+    public extern float minVolume
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern float maxVolume
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern float rolloffFactor
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    // The delay counts samples at 44100 Hz; a delay other than 0 is deprecated.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern void Play(ulong delay);
+
+    public void Play()
+    {
+        Play(0);
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern void PlayDelayed(float delay);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern void PlayScheduled(double time);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern void SetScheduledStartTime(double time);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern void SetScheduledEndTime(double time);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern void Stop();
+
+    public void Pause()
+    {
+        INTERNAL_CALL_Pause(this);
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    extern static void INTERNAL_CALL_Pause(AudioSource self);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern void PlayOneShot(AudioClip clip, float volumeScale);
+
+    public void PlayOneShot(AudioClip clip)
+    {
+        PlayOneShot(clip, 1.0f);
+    }
+
+    public static void PlayClipAtPoint(AudioClip clip, Vector3 position)
+    {
+        PlayClipAtPoint(clip, position, 1.0f);
+    }
+
+    // Plays the clip once from a game object of its own, which goes when the clip has played. A
+    // null clip is refused before anything is made, so nothing is left behind in the scene.
+    public static void PlayClipAtPoint(AudioClip clip, Vector3 position, float volume)
+    {
+        if (clip == null)
+            throw new NullReferenceException("PlayClipAtPoint needs a clip to play.");
+        GameObject gameObject = new GameObject("Clip played at a point");
+        gameObject.transform.position = position;
+        AudioSource source = (AudioSource)gameObject.AddComponent(typeof(AudioSource));
+        source.clip = clip;
+        source.volume = volume;
+        source.Play();
+        Destroy(gameObject, clip.length * Time.timeScale);
+    }
+
+    public float[] GetOutputData(int numSamples, int channel)
+    {
+        float[] samples = new float[numSamples];
+        GetOutputDataHelper(samples, channel);
+        return samples;
+    }
+
+    public void GetOutputData(float[] samples, int channel)
+    {
+        GetOutputDataHelper(samples, channel);
+    }
+
+    public float[] GetSpectrumData(int numSamples, int channel, FFTWindow window)
+    {
+        float[] samples = new float[numSamples];
+        GetSpectrumDataHelper(samples, channel, window);
+        return samples;
+    }
+
+    public void GetSpectrumData(float[] samples, int channel, FFTWindow window)
+    {
+        GetSpectrumDataHelper(samples, channel, window);
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    extern void GetOutputDataHelper(float[] samples, int channel);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    extern void GetSpectrumDataHelper(float[] samples, int channel, FFTWindow window);
 }
 }

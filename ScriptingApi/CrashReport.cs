@@ -11,6 +11,11 @@ public sealed class CrashReport
     static readonly object reportsLock = new object();
     static List<CrashReport> internalReports;
 
+    static readonly DateTime kEpoch = new DateTime(1970, 1, 1);
+    // The seconds since 1970 that the date type can hold, with a second to spare at each end.
+    const double kEarliestSeconds = -62135596799.0;
+    const double kLatestSeconds = 253402300798.0;
+
     public readonly string id;
     public readonly string text;
     public readonly DateTime time;
@@ -49,7 +54,9 @@ public sealed class CrashReport
                 double seconds = 0;
                 string reportText = null;
                 GetReportData(id, out seconds, out reportText);
-                DateTime reportTime = new DateTime(1970, 1, 1).AddSeconds(seconds);
+                // A time no date can hold (a damaged report) counts as none rather than failing the list.
+                bool representable = seconds >= kEarliestSeconds && seconds <= kLatestSeconds;
+                DateTime reportTime = representable ? kEpoch.AddSeconds(seconds) : kEpoch;
                 internalReports.Add(new CrashReport(id, reportTime, reportText));
             }
             internalReports.Sort(CompareReports);

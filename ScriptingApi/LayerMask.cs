@@ -5,19 +5,19 @@ namespace OrvunEngine
 // A set of layers as bits (bit n stands for layer n, 0 to 31); stored as one word.
 public struct LayerMask
 {
-    int m_Mask;
+    int mask;
 
-    public int value { get { return m_Mask; } set { m_Mask = value; } }
+    public int value { get { return mask; } set { mask = value; } }
 
     public static implicit operator int(LayerMask layers)
     {
-        return layers.m_Mask;
+        return layers.mask;
     }
 
     public static implicit operator LayerMask(int bits)
     {
         LayerMask layers;
-        layers.m_Mask = bits;
+        layers.mask = bits;
         return layers;
     }
 

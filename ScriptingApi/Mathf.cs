@@ -247,11 +247,37 @@ public sealed class Mathf
         return output;
     }
 
+    // The shorter forms take this frame's step from the frame clock.
+    public static float SmoothApproach(float current, float target, ref float velocity, float smoothTime,
+                                       float maxSpeed)
+    {
+        return SmoothApproach(current, target, ref velocity, smoothTime, maxSpeed, Time.deltaTime);
+    }
+
+    public static float SmoothApproach(float current, float target, ref float velocity, float smoothTime)
+    {
+        return SmoothApproach(current, target, ref velocity, smoothTime, float.PositiveInfinity,
+                              Time.deltaTime);
+    }
+
+    // The result is not wrapped into 0..360.
     public static float SmoothApproachAngle(float current, float target, ref float velocity, float smoothTime,
                                             float maxSpeed, float deltaTime)
     {
         target = current + AngleDifference(current, target);
         return SmoothApproach(current, target, ref velocity, smoothTime, maxSpeed, deltaTime);
+    }
+
+    public static float SmoothApproachAngle(float current, float target, ref float velocity, float smoothTime,
+                                            float maxSpeed)
+    {
+        return SmoothApproachAngle(current, target, ref velocity, smoothTime, maxSpeed, Time.deltaTime);
+    }
+
+    public static float SmoothApproachAngle(float current, float target, ref float velocity, float smoothTime)
+    {
+        return SmoothApproachAngle(current, target, ref velocity, smoothTime, float.PositiveInfinity,
+                                   Time.deltaTime);
     }
 
     // The infinite lines through p1, p2 and through p3, p4; result is untouched when they are parallel.

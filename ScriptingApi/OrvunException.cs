@@ -7,9 +7,11 @@ namespace OrvunEngine
 [Serializable]
 public class OrvunException : SystemException
 {
-    const int kResultCode = unchecked((int)0x80004003);
+    // Shared with the engine's other exceptions, which have this class's shape.
+    internal const int kResultCode = unchecked((int)0x80004003);
+    internal const string kDefaultMessage = "An exception was raised by the Orvun engine.";
 
-    public OrvunException() : base("An exception was raised by the Orvun engine.")
+    public OrvunException() : base(kDefaultMessage)
     {
         HResult = kResultCode;
     }

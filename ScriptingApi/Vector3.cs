@@ -252,6 +252,18 @@ public struct Vector3
         return output;
     }
 
+    // The shorter forms take this frame's step from the frame clock.
+    public static Vector3 SmoothApproach(Vector3 current, Vector3 target, ref Vector3 velocity, float smoothTime,
+                                         float maxSpeed)
+    {
+        return SmoothApproach(current, target, ref velocity, smoothTime, maxSpeed, Time.deltaTime);
+    }
+
+    public static Vector3 SmoothApproach(Vector3 current, Vector3 target, ref Vector3 velocity, float smoothTime)
+    {
+        return SmoothApproach(current, target, ref velocity, smoothTime, float.PositiveInfinity, Time.deltaTime);
+    }
+
     public override bool Equals(object other)
     {
         if (!(other is Vector3))

@@ -23,7 +23,7 @@ packages=(
   libmimalloc-dev libjemalloc-dev
   # Build and test tools
   clang libclang-rt-14-dev cmake ninja-build ccache pkg-config g++ libgtest-dev libgmock-dev
-  libbenchmark-dev valgrind
+  libbenchmark-dev valgrind bison
 )
 
 # One dpkg-query for all. It exits non-zero as soon as one package is unknown or absent, which must

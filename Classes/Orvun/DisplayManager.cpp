@@ -201,6 +201,12 @@ void DisplayManager::PresentAll()
         entry.second->Present();
 }
 
+void DisplayManager::DestroyEngineSurfaces()
+{
+    for (const auto& entry : m_Connections)
+        ::DestroyEngineSurfaces(entry.second->GetSurface());
+}
+
 void DisplayManager::PresentAllButMain()
 {
     for (const auto& entry : m_Connections)
@@ -258,6 +264,18 @@ void GetDisplaySystemSize(Screen* screen, int& width, int& height)
     height = static_cast<int>(connection->GetSurface().systemH);
 }
 
+void GetDisplayRenderingBuffers(Screen* screen, RenderSurfaceBase** color, RenderSurfaceBase** depth)
+{
+    DisplayConnection* connection = s_Manager ? s_Manager->Display(screen) : nullptr;
+    if (!connection)
+        return;
+    EnsureDisplaySurface(*connection);
+    if (color)
+        *color = connection->GetSurface().orvunColorBuffer;
+    if (depth)
+        *depth = connection->GetSurface().orvunDepthBuffer;
+}
+
 void SetDisplayRenderingResolution(Screen* screen, int width, int height)
 {
     DisplayConnection* connection = s_Manager ? s_Manager->Display(screen) : nullptr;
@@ -268,6 +286,12 @@ void SetDisplayRenderingResolution(Screen* screen, int width, int height)
         RequestMainResolution(width, height);
     else
         connection->RequestRenderingResolution(static_cast<float>(width), static_cast<float>(height));
+}
+
+bool MainDisplayUsesMSAA()
+{
+    const OrvunRenderingSurface* main = GetMainDisplaySurface();
+    return main && main->msaaSamples >= 2 && GetGLExtensionFlags().hasAppleMultisample;
 }
 
 OrvunRenderingSurface* GetMainDisplaySurface()

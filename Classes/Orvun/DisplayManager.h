@@ -65,6 +65,8 @@ public:
     DisplayConnection* Display(const Screen* screen) const;
     void PresentAll();
     void PresentAllButMain();
+    // The engine's records of every screen go before the device that made them.
+    void DestroyEngineSurfaces();
 
     Host& GetHost() const { return m_Host; }
     void ScreenDidConnect(Screen& screen);
@@ -84,8 +86,12 @@ private:
 // For the engine's display bindings: each but the first makes sure the screen has a surface.
 bool IsDisplayAvailable(const Screen* screen);
 void GetDisplaySystemSize(Screen* screen, int& width, int& height);
+// The engine's records of the screen's colour and depth, each only when asked for.
+void GetDisplayRenderingBuffers(Screen* screen, RenderSurfaceBase** color, RenderSurfaceBase** depth);
 void SetDisplayRenderingResolution(Screen* screen, int width, int height);
 void EnsureDisplaySurface(DisplayConnection& connection);
+// For the graphics device: the main display renders multisampled.
+bool MainDisplayUsesMSAA();
 // The main display's surface; null before the manager exists.
 OrvunRenderingSurface* GetMainDisplaySurface();
 // The shell's display list changed: raises the displays-updated shell event.

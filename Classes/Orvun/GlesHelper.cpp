@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Classes/Orvun/DisplayManager.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/ScreenBlit.h"
 #include "Kits/Host/Screen.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GLES20Functions.h"
 #include "Runtime/Graphics/GLES20/GLES2ExtensionFunctions.h"
+#include "Runtime/Graphics/GfxDevice.h"
 
 #define GLES_CHK(call)                                                                                               \
     do                                                                                                               \
@@ -188,13 +190,35 @@ void DestroyDepthBuffer(OrvunRenderingSurface& s)
 
 void CreateEngineSurfaces(OrvunRenderingSurface& s)
 {
-    // The engine's records of the back buffer come with the device's render surfaces; until then
-    // the device draws into whatever BindRenderingFramebuffer bound.
-    DestroyEngineSurfaces(s);
+    GfxDevice* device = CurrentGfxDevice();
+    if (!device)
+        return;
+    RenderSurfaceHandle color = s.orvunColorBuffer;
+    RenderSurfaceHandle depth = s.orvunDepthBuffer;
+    // The main screen's records are the device's back buffer, whose framebuffer is the one bound
+    // while they are filled.
+    if (&s == GetMainDisplaySurface())
+    {
+        color = device->GetBackBufferColorSurface();
+        depth = device->GetBackBufferDepthSurface();
+        BindRenderingFramebuffer(s);
+    }
+    const uint32_t texture = !s.msaaFB && s.targetFB ? s.targetColorRT : 0;
+    const uint32_t renderbuffer = s.msaaFB ? s.msaaColorRB : (s.targetFB ? 0 : s.systemColorRB);
+    s.orvunColorBuffer = device->CreateBackbufferColorSurface(color, texture, renderbuffer, int(s.targetW),
+                                                              int(s.targetH), s.use32bitColor);
+    s.orvunDepthBuffer =
+        device->CreateBackbufferDepthSurface(depth, s.depthRB, int(s.targetW), int(s.targetH), s.use24bitDepth);
 }
 
 void DestroyEngineSurfaces(OrvunRenderingSurface& s)
 {
+    // The device's back-buffer records outlive the screen; destroying them does nothing.
+    if (GfxDevice* device = CurrentGfxDevice())
+    {
+        device->DestroyRenderSurface(s.orvunColorBuffer);
+        device->DestroyRenderSurface(s.orvunDepthBuffer);
+    }
     s.orvunColorBuffer = nullptr;
     s.orvunDepthBuffer = nullptr;
 }

@@ -30,8 +30,8 @@ struct OrvunRenderingSurface
 {
     // The drawable; not owned.
     Screen* layer = nullptr;
-    // The engine's records of this surface's colour and depth; made once the device's render
-    // surfaces exist (none yet).
+    // The engine's records of this surface's colour and depth, rendered into by cameras that target
+    // the screen; the main screen's are the device's back buffer. None before the device exists.
     RenderSurfaceBase* orvunColorBuffer = nullptr;
     RenderSurfaceBase* orvunDepthBuffer = nullptr;
     uint32_t systemFB = 0;

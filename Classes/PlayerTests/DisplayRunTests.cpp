@@ -21,7 +21,10 @@
 #include "Kits/Host/Host.h"
 #include "Kits/Host/Tests/ReadPng.h"
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Testing/GLCallCounter.h"
+#include "Runtime/Graphics/Testing/RenderTextureTesting.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Player/LevelRequests.h"
@@ -331,6 +334,105 @@ TEST_F(DisplayRunTest, ASecondScreenAppliesItsResolutionAfterItsPresentAndLeaves
     host.DisconnectScreen(external);
     EXPECT_EQ(1, displays.DisplayCount());
     EXPECT_EQ(1, ManagedDisplayCount());
+    RunToTheEnd(player);
+}
+
+namespace
+{
+GLint BoundFramebuffer()
+{
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    return bound;
+}
+
+// The device clears the screen's engine surfaces; the pixel is read from the framebuffer given.
+uint32_t ClearedThroughTheDevice(RenderSurfaceBase* color, RenderSurfaceBase* depth, GLuint readFramebuffer,
+                                 const ColorRGBA& clearColor)
+{
+    GfxDevice& device = *CurrentGfxDevice();
+    device.SetRenderTargets(1, &color, depth, 0, -1);
+    device.SetViewport(0, 0, 4, 4);
+    device.Clear(kGfxClearAll, clearColor, 1.0f, 0);
+    device.FinishRendering();
+    glBindFramebuffer(GL_FRAMEBUFFER, readFramebuffer);
+    unsigned char pixel[4] = {};
+    glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    return pixel[0] | (pixel[1] << 8) | (pixel[2] << 16);
+}
+}  // namespace
+
+TEST_F(DisplayRunTest, TheEngineDrawsIntoEachScreensOwnBuffers)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--frames", "3"});
+    GfxDevice& device = *CurrentGfxDevice();
+    DisplayConnection& main = *DisplayManager::Instance()->MainDisplay();
+    OrvunRenderingSurface& surface = main.GetSurface();
+    // The main screen's records are the device's back buffer, bound as its rendering framebuffer.
+    EXPECT_EQ(device.GetBackBufferColorSurface(), surface.orvunColorBuffer);
+    EXPECT_EQ(device.GetBackBufferDepthSurface(), surface.orvunDepthBuffer);
+    // Mesa has no multisampled screens to tell the device of.
+    EXPECT_FALSE(MainDisplayUsesMSAA());
+    RenderTexture* texture = NewRenderTexture(8, 8);
+    ASSERT_TRUE(RenderTexture::SetActive(texture));
+    ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+    EXPECT_EQ(GLint(surface.systemFB), BoundFramebuffer());
+
+    // A lower rendering size: the back buffer is now the off-screen target.
+    RenderingSurfaceParams params = ParamsOf(surface);
+    params.renderW = 320;
+    params.renderH = 568;
+    main.RecreateSurface(params);
+    ASSERT_NE(0u, surface.targetFB);
+    EXPECT_EQ(device.GetBackBufferColorSurface(), surface.orvunColorBuffer);
+    ASSERT_TRUE(RenderTexture::SetActive(texture));
+    ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+    EXPECT_EQ(GLint(surface.targetFB), BoundFramebuffer());
+    EXPECT_EQ(kRed, ClearedThroughTheDevice(surface.orvunColorBuffer, surface.orvunDepthBuffer, surface.targetFB,
+                                            ColorRGBA(1, 0, 0, 1)));
+
+    // Another screen's buffers are surfaces of their own, drawn into through a framebuffer of the
+    // device's, and follow the screen's rebuild.
+    Host& host = player.GetHost();
+    Screen& external = host.ConnectScreen(200, 100, 1.0f);
+    RenderSurfaceBase* color = nullptr;
+    RenderSurfaceBase* depth = nullptr;
+    GetDisplayRenderingBuffers(&external, &color, &depth);
+    ASSERT_NE(nullptr, color);
+    ASSERT_NE(nullptr, depth);
+    EXPECT_NE(device.GetBackBufferColorSurface(), color);
+    OrvunRenderingSurface& second = DisplayManager::Instance()->Display(&external)->GetSurface();
+    EXPECT_EQ(kRed, ClearedThroughTheDevice(color, depth, second.systemFB, ColorRGBA(1, 0, 0, 1)));
+    SetDisplayRenderingResolution(&external, 100, 50);
+    ASSERT_TRUE(DisplayManager::Instance()->Display(&external)->Present());
+    ASSERT_NE(0u, second.targetFB);
+    GetDisplayRenderingBuffers(&external, &color, nullptr);
+    EXPECT_EQ(second.orvunColorBuffer, color);
+    EXPECT_EQ(0x00ff00u, ClearedThroughTheDevice(color, second.orvunDepthBuffer, second.targetFB,
+                                                 ColorRGBA(0, 1, 0, 1)));
+    RenderTexture::SetActive(nullptr);
+    host.DisconnectScreen(external);
+    // The screen's buffers went with it; the main screen's are still drawn into.
+    EXPECT_EQ(kRed, ClearedThroughTheDevice(surface.orvunColorBuffer, surface.orvunDepthBuffer, surface.targetFB,
+                                            ColorRGBA(1, 0, 0, 1)));
+    // Screens still connected at the end give their records back before the device goes; the
+    // device's back buffer stays.
+    Screen& last = host.ConnectScreen(64, 64, 1.0f);
+    GetDisplayRenderingBuffers(&last, &color, &depth);
+    ASSERT_NE(nullptr, color);
+    DisplayManager::Instance()->DestroyEngineSurfaces();
+    EXPECT_EQ(nullptr, DisplayManager::Instance()->Display(&last)->GetSurface().orvunColorBuffer);
+    EXPECT_EQ(nullptr, surface.orvunColorBuffer);
+    ASSERT_NE(nullptr, device.GetBackBufferColorSurface());
+    ASSERT_TRUE(RenderTexture::SetActive(texture));
+    ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+    EXPECT_EQ(GLint(surface.targetFB), BoundFramebuffer());
     RunToTheEnd(player);
 }
 

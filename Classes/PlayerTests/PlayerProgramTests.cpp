@@ -169,20 +169,40 @@ TEST_F(PlayerProgramTest, AScriptedGameRunsItsScriptsThroughTheirLifeCycleAcross
     EXPECT_EQ(expected, lines) << m_Output;
 }
 
-TEST_F(PlayerProgramTest, TheSampleStageMovesTurnsAndReparentsItsObjects)
+TEST_F(PlayerProgramTest, WhatAScriptWritesToTheConsoleGoesThroughTheEngineConsoleAsWritten)
+{
+    // Through a pipe the engine console also feeds the platform log, which the class library's own
+    // console would never reach.
+    const std::vector<std::string> arguments = {"--home", m_Folder + "/home", "--frames", "60",
+                                                ORVUN_SCRIPTED_GAME_BUNDLE};
+    EXPECT_EQ(0, RunPlayerProgram(arguments, m_Folder + "/out.txt", m_Folder + "/log.txt", true));
+    const std::string log = ReadTextFile(m_Folder + "/log.txt");
+    const std::string out = ReadTextFile(m_Folder + "/out.txt");
+    EXPECT_NE(std::string::npos, log.find("console: Player awake")) << log;
+    // The first script's first line is printed once, with no report block after it.
+    const size_t line = out.find("console: Player awake\n");
+    ASSERT_NE(std::string::npos, line) << out;
+    EXPECT_EQ(line, out.rfind("console: Player awake"));
+    EXPECT_NE(0, out.compare(line + 22, 11, " \n(Filename")) << out.substr(line, 200);
+}
+
+TEST_F(PlayerProgramTest, TheSampleStageMovesTurnsAndReparentsItsObjectsToItsMusicsClock)
 {
     EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "320", ORVUN_SAMPLE_BUNDLE})) << m_Output;
     std::vector<std::string> lines = LinesAfter("Stage: ");
-    lines.resize(std::min<size_t>(lines.size(), 5));
+    lines.resize(std::min<size_t>(lines.size(), 6));
     // A circle of 120 steps of 0.05 turning 3 degrees each; the dancer joins the scaled floor at
     // frame 30 without moving (its steps stay unscaled), the spot hangs 2 above it from frame 45,
-    // and the floor turns a quarter about the origin at frame 75, taking both along.
+    // and the floor turns a quarter about the origin at frame 75, taking both along. The music, a
+    // one-second loop, is read as the stage's clock: at 30 frames a second it is back at the same
+    // place every 30 frames, and half a second on from there at frame 45.
     const std::vector<std::string> expected = {
         "the dancer starts at (0.000, 1.000, 0.000)",
-        "frame 30 dancer (0.980, 1.000, -0.930) spot none",
-        "frame 60 dancer (0.050, 1.000, -1.909) spot (0.050, 3.000, -1.909)",
-        "frame 90 dancer (-0.980, 1.000, 0.930) spot (-0.980, 3.000, 0.930)",
-        "frame 120 dancer (0.000, 1.000, 0.000) spot (0.000, 3.000, 0.000)",
+        "frame 30 dancer (0.980, 1.000, -0.930) spot none music 0.966",
+        "the spot is hung at music 0.466",
+        "frame 60 dancer (0.050, 1.000, -1.909) spot (0.050, 3.000, -1.909) music 0.966",
+        "frame 90 dancer (-0.980, 1.000, 0.930) spot (-0.980, 3.000, 0.930) music 0.966",
+        "frame 120 dancer (0.000, 1.000, 0.000) spot (0.000, 3.000, 0.000) music 0.966",
     };
     EXPECT_EQ(expected, lines) << m_Output;
 }

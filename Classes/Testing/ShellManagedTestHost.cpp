@@ -1,23 +1,32 @@
-// The managed test runner's program for the on-screen keyboards: the player's and the keyboards'
-// bindings over the shell's keyboard controller on a host of its own, with a 320 x 568 point view.
-// The tests type, press Done and Cancel through the host's keyboard service as a scenario would.
+// The managed test runner's program for the shell's C# tests: the player's, the keyboards' and the
+// crash reports' bindings over the shell's keyboard controller on a host of its own, started on a
+// bundle and sandbox of a temporary folder, with a 320 x 568 point view. The tests type, press Done
+// and Cancel through the host's keyboard service as a scenario would, and leave crash reports in
+// the sandbox's folder.
 
 #include <iterator>
 #include <string>
 
+#include "Classes/CrashReportBindings.h"
+#include "Classes/CrashReports.h"
+#include "Classes/DeviceInfo.h"
 #include "Classes/KeyboardBindings.h"
 #include "Classes/LibEntryPoints.h"
 #include "Classes/UI/Keyboard.h"
 #include "Kits/Host/Host.h"
+#include "Kits/Host/HostOptions.h"
 #include "Kits/Host/ScenarioEvent.h"
+#include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Player/PlayerConnection.h"
+#include "Testing/TempFolder.h"
 
 namespace
 {
 Host s_Host;
+std::string s_Folder;
 
 void Press(KeyboardAction action, MonoString* typed)
 {
@@ -52,6 +61,9 @@ MonoString* KeyboardNatives_Shown()
 
 bool KeyboardNatives_KeyboardUp() { return s_Host.GetKeyboard().IsKeyboardVisible(); }
 
+// Where the crash reporter leaves its reports; the folder is not made yet.
+MonoString* ShellNatives_CrashReportsFolder() { return StdStringToManaged(GetCrashReportsDirectory()); }
+
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.KeyboardNatives::Type", BindingFunction(KeyboardNatives_Type)},
     {"OrvunEngineTests.KeyboardNatives::PressDone", BindingFunction(KeyboardNatives_PressDone)},
@@ -59,17 +71,27 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.KeyboardNatives::NextTurn", BindingFunction(KeyboardNatives_NextTurn)},
     {"OrvunEngineTests.KeyboardNatives::Shown", BindingFunction(KeyboardNatives_Shown)},
     {"OrvunEngineTests.KeyboardNatives::KeyboardUp", BindingFunction(KeyboardNatives_KeyboardUp)},
+    {"OrvunEngineTests.ShellNatives::CrashReportsFolder", BindingFunction(ShellNatives_CrashReportsFolder)},
 };
 
 void AddBindings()
 {
     ConnectPlayer();
     RegisterKeyboardBindings();
+    RegisterCrashReportBindings();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
 }
 
-void StartKeyboard()
+void StartShell()
 {
+    HostOptions options;
+    options.bundlePath = s_Folder + "/Game.app";
+    options.home = s_Folder + "/home";
+    options.devicePath = s_Folder + "/device.json";
+    std::string error;
+    if (!s_Host.Start(options, error))
+        ErrorString("The shell's test host could not start: " + error);
+    SetDeviceInfoHost(&s_Host);
     SetShellHost(&s_Host);
     s_Host.GetKeyboard().SetViewSize(320.0f, 568.0f);
     KeyboardDelegate::Initialize();
@@ -80,9 +102,15 @@ int main(int argc, char** argv)
 {
     ManagedTestHost host;
     host.addBindings = &AddBindings;
-    host.startManagers = &StartKeyboard;
+    host.startManagers = &StartShell;
+    const TempFolder folder("shell-managed");
+    s_Folder = folder.Path();
+    folder.Write("Game.app/Info.json", "{\"CFBundleIdentifier\":\"com.orvun.shelltests\"}");
+    folder.MakeFolder("Game.app/Data");
+    folder.Write("device.json", "{\"screenWidth\":64,\"screenHeight\":64}");
     const int status = RunManagedTests(argc, argv, host);
     KeyboardDelegate::Destroy();
     SetShellHost(nullptr);
+    SetDeviceInfoHost(nullptr);
     return status;
 }

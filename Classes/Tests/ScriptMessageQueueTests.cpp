@@ -9,9 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "Classes/CursorBindings.h"
 #include "Classes/ScriptMessageQueue.h"
 #include "Classes/SystemInfoBindings.h"
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/Testing/ScriptingHost.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -30,8 +32,10 @@ public:
     {
         LogCapture capture;
         RegisterSystemInfoBindings();
+        RegisterCursorBindings();
         const std::string data = ScriptingHost::MakeTemporaryDataFolder({"OrvunEngine.dll"});
-        ASSERT_TRUE(ScriptingHost::Start(data, {"OrvunEngine.dll"})) << capture.AllText();
+        // The texture classes, so that textures have managed wrappers for the cursor.
+        ASSERT_TRUE(ScriptingHost::Start(data, {"OrvunEngine.dll"}, &AnnounceGraphicsClasses)) << capture.AllText();
         // The active game object lists the scene lookup walks.
         ClassRegistry::CallInitializeCallbacks();
     }

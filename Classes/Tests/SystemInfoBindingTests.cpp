@@ -8,6 +8,7 @@
 #include "Kits/Host/Host.h"
 #include "Kits/Host/DeviceProfile.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Platform/MotionSensors.h"
 #include "Runtime/Mono/ScriptingArguments.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -43,11 +44,7 @@ protected:
         return ConvertManagedString(reinterpret_cast<MonoString*>(Get(member)));
     }
 
-    static void SetRenderTextures(bool usable)
-    {
-        gGraphicsCaps.hasRenderToTexture = usable;
-        gGraphicsCaps.hasTextureTargets = usable;
-    }
+    static void SetRenderTextures(bool usable) { gGraphicsCaps.hasTextureTargets = usable; }
 
     GfxCapabilities m_Saved;
 };
@@ -114,6 +111,11 @@ TEST_F(SystemInfoBindingTest, RenderTextureFactsNeedRenderTextures)
     // Past the record's seventeen formats there is no format to support.
     for (int outside : {17, 18, -1, 1 << 30})
         EXPECT_FALSE(GetBool("SupportsRenderTextureFormat", outside)) << outside;
+    // Render textures turned off count as unsupported.
+    RenderTexture::SetEnabled(false);
+    EXPECT_FALSE(GetBool("get_supportsRenderTextures"));
+    EXPECT_EQ(0, GetInt("get_supportedRenderTargetCount"));
+    RenderTexture::SetEnabled(true);
 }
 
 TEST_F(SystemInfoBindingTest, TheDeviceFactsComeFromThePlatform)

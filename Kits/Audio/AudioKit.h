@@ -83,6 +83,12 @@ enum SoundFormat
 // Bytes of one sample of the format; 0 for kFormatNone and unknown values.
 int BytesPerSample(int format);
 
+// How the mixer resamples a sound to the output rate; it only interpolates linearly.
+enum Resampler
+{
+    kResamplerLinear = 2,
+};
+
 enum TimeUnit
 {
     kTimeUnitMs = 1,

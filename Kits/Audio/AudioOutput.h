@@ -35,6 +35,8 @@ struct OutputSettings
     // Seconds since any fixed origin; null: real time.
     double (*clock)() = nullptr;
     std::vector<RecordDevice> recordDevices;
+    // SDL2's capture devices as record drivers too, after the files' (in a window).
+    bool captureDevices = false;
 };
 
 // Read by System::Init; a system already running keeps what it started with.

@@ -6,22 +6,12 @@
 #include <cstdint>
 
 #include "Kits/Audio/AudioKit.h"
+#include "Kits/Audio/WaveHistory.h"
 
 namespace AudioKit
 {
 class ChannelGroup;
 class System;
-
-// Windows for GetSpectrum.
-enum FFTWindow
-{
-    kFFTWindowRect = 0,
-    kFFTWindowTriangle = 1,
-    kFFTWindowHamming = 2,
-    kFFTWindowHanning = 3,
-    kFFTWindowBlackman = 4,
-    kFFTWindowBlackmanHarris = 5,
-};
 
 enum DelayType
 {
@@ -74,7 +64,7 @@ public:
     // The voice's last `count` output samples of one output channel (0 left, 1 right), oldest
     // first; up to kMaxWaveSamples. The voice keeps them from the first request on, so a first
     // request answers silence.
-    static constexpr int kMaxWaveSamples = 16384;
+    static constexpr int kMaxWaveSamples = WaveHistory::kMaxSamples;
     Result GetWaveData(float* samples, int count, int channelOffset);
     // Magnitudes of `count` frequency bands (a power of two from 64 to 8192) from 0 to half the
     // output rate, over the last 2 x count output samples of the channel.

@@ -62,6 +62,18 @@ Result ChannelGroup::GetVolume(float* volume)
     return kOK;
 }
 
+Result ChannelGroup::GetWaveData(float* samples, int count, int channelOffset)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_System->m_Lock);
+    return m_Wave.Read(samples, count, channelOffset);
+}
+
+Result ChannelGroup::GetSpectrum(float* bands, int count, int channelOffset, FFTWindow window)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_System->m_Lock);
+    return m_Wave.Spectrum(bands, count, channelOffset, window);
+}
+
 Result ChannelGroup::GetNumDSPs(int* count)
 {
     if (!count)

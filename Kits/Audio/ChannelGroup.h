@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Kits/Audio/AudioKit.h"
+#include "Kits/Audio/WaveHistory.h"
 
 namespace AudioKit
 {
@@ -27,6 +28,9 @@ public:
     Result GetNumDSPs(int* count);
     // The group's output no longer reaches its parent until the group is added to one again.
     Result DisconnectHeadOutputs();
+    // The group's output after its units, before its own volume (WaveHistory's rules).
+    Result GetWaveData(float* samples, int count, int channelOffset);
+    Result GetSpectrum(float* bands, int count, int channelOffset, FFTWindow window);
     const std::string& GetName() const { return m_Name; }
 
 private:
@@ -44,5 +48,6 @@ private:
     bool m_OutputConnected = true;
     // The mixer's buffer for this group, sized with the system's block.
     std::vector<float> m_Buffer;
+    WaveHistory m_Wave;
 };
 }  // namespace AudioKit

@@ -143,9 +143,7 @@ void Mixer::Free(Voice& voice)
     voice.decoder = nullptr;
     voice.window.clear();
     voice.window.shrink_to_fit();
-    voice.wave.clear();
-    voice.wave.shrink_to_fit();
-    voice.waveCursor = 0;
+    voice.wave.Clear();
     // Stale handles must not match a later voice in this slot.
     voice.generation = (voice.generation + 1) & ((1u << (32 - kIndexBits)) - 1);
     if (voice.generation == 0)
@@ -226,7 +224,7 @@ void Mixer::MixGroup(ChannelGroup& group, unsigned int frames)
         if (!voice.inUse || voice.group != &group)
             continue;
         const bool sendsReverb = !m_HeardReverbs.empty() && (voice.mode & kMode3D) && voice.reverb.room > -10000;
-        if (voice.wave.empty() && !sendsReverb)
+        if (!voice.wave.IsKept() && !sendsReverb)
         {
             MixVoice(voice, buffer, frames);
             continue;
@@ -243,8 +241,8 @@ void Mixer::MixGroup(ChannelGroup& group, unsigned int frames)
             for (size_t i = 0; i < samples; ++i)
                 m_ReverbSend[i] += m_VoiceOutput[i] * send;
         }
-        if (voice.inUse && !voice.wave.empty())
-            RecordWave(voice, m_VoiceOutput.data(), frames);
+        if (voice.inUse)
+            voice.wave.Record(m_VoiceOutput.data(), frames);
     }
     if (m_Scratch.size() < samples)
         m_Scratch.resize(static_cast<size_t>(m_BlockLength) * System::kOutputChannels);
@@ -256,6 +254,7 @@ void Mixer::MixGroup(ChannelGroup& group, unsigned int frames)
     }
     for (DSP* dsp : group.m_Chain)
         dsp->Process(buffer, m_Scratch.data(), frames, System::kOutputChannels);
+    group.m_Wave.Record(buffer, frames);
 }
 
 float Mixer::ConeGain(const Voice& voice, float dx, float dy, float dz)
@@ -328,17 +327,6 @@ void Mixer::Gains(Voice& voice, float& left, float& right)
     pan = std::clamp(pan, -1.0f, 1.0f);
     left = volume * std::min(1.0f, 1.0f - pan);
     right = volume * std::min(1.0f, 1.0f + pan);
-}
-
-void Mixer::RecordWave(Voice& voice, const float* frames, unsigned int count)
-{
-    const size_t capacity = voice.wave.size() / System::kOutputChannels;
-    for (unsigned int i = 0; i < count; ++i)
-    {
-        voice.wave[voice.waveCursor * 2] = frames[i * 2];
-        voice.wave[voice.waveCursor * 2 + 1] = frames[i * 2 + 1];
-        voice.waveCursor = voice.waveCursor + 1 == capacity ? 0 : voice.waveCursor + 1;
-    }
 }
 
 bool Mixer::Fetch(Voice& voice, uint64_t first, unsigned int count, float* dst)

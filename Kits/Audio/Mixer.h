@@ -9,6 +9,7 @@
 #include "Kits/Audio/AudioKit.h"
 #include "Kits/Audio/Channel.h"
 #include "Kits/Audio/Decoder.h"
+#include "Kits/Audio/WaveHistory.h"
 
 namespace AudioKit
 {
@@ -50,10 +51,8 @@ struct Voice
     std::vector<float> window;
     uint64_t windowStart = 0;
     bool decoderEnded = false;
-    // The last output frames (stereo), kept once someone asked for them; `waveCursor` is the
-    // next frame to write.
-    std::vector<float> wave;
-    size_t waveCursor = 0;
+    // What the voice put out, once someone asked for it.
+    WaveHistory wave;
 };
 
 class Mixer
@@ -108,8 +107,6 @@ private:
     static float ConeGain(const Voice& voice, float dx, float dy, float dz);
     // How much the voice's motion and the listener's change its pitch.
     double DopplerRatio(const Voice& voice) const;
-    // Keeps a block of what the voice put out, for its wave data.
-    static void RecordWave(Voice& voice, const float* frames, unsigned int count);
 
     System& m_System;
     std::vector<Voice> m_Voices;

@@ -287,6 +287,18 @@ Result System::GetStreamBufferSize(unsigned int* size, TimeUnit* unit)
     return kOK;
 }
 
+Result System::SetSoftwareFormat(int rate, SoundFormat format, int outputChannels, int maxInputChannels,
+                                 Resampler resampler)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    if (m_Initialized)
+        return kErrInitialized;
+    if (rate != kOutputRate || format != kFormatPCM16 || (outputChannels != 0 && outputChannels != kOutputChannels) ||
+        maxInputChannels < 1 || maxInputChannels > kMaxInputChannels || resampler != kResamplerLinear)
+        return kErrFormat;
+    return kOK;
+}
+
 Result System::GetSoftwareFormat(int* rate, int* outputChannels, int* maxInputChannels)
 {
     if (rate)
@@ -360,7 +372,7 @@ Result System::Init(int maxChannels, unsigned int, void*)
     m_OutputError.clear();
     {
         std::lock_guard<std::recursive_mutex> lock(m_Lock);
-        m_Recorder->Open(m_Settings.recordDevices);
+        m_Recorder->Open(m_Settings.recordDevices, m_Settings.captureDevices);
     }
     if (m_Settings.device == OutputDevice::kWavFile)
     {

@@ -61,6 +61,11 @@ public:
     Result GetDSPBufferSize(unsigned int* length, int* count);
     Result SetStreamBufferSize(unsigned int size, TimeUnit unit);
     Result GetStreamBufferSize(unsigned int* size, TimeUnit* unit);
+    // Before Init. The mixer has one format, 16-bit output at kOutputRate through the linear
+    // resampler, with kOutputChannels channels (0 picks them) and up to kMaxInputChannels per
+    // sound: anything else is refused with kErrFormat.
+    Result SetSoftwareFormat(int rate, SoundFormat format, int outputChannels, int maxInputChannels,
+                             Resampler resampler);
     Result GetSoftwareFormat(int* rate, int* outputChannels, int* maxInputChannels);
 
     Result SetCallback(SystemCallback callback);

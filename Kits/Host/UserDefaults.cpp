@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -19,6 +21,46 @@ const char kFloatTypeCodes[] = "fd";
 bool IsTypeCodeOf(char code, const char* codes)
 {
     return code != '\0' && strchr(codes, code) != nullptr;
+}
+
+// JSON has no infinities or NaN (they would be written as null, and the whole file refused on the
+// next launch), so those floats are stored under these names.
+struct NonFiniteName
+{
+    const char* name;
+    double value;
+};
+const NonFiniteName kNonFiniteNames[] = {
+    {"inf", std::numeric_limits<double>::infinity()},
+    {"-inf", -std::numeric_limits<double>::infinity()},
+    {"nan", std::numeric_limits<double>::quiet_NaN()},
+};
+
+nlohmann::json StoredNumber(double number)
+{
+    if (std::isnan(number))
+        return kNonFiniteNames[2].name;
+    if (std::isinf(number))
+        return kNonFiniteNames[number > 0 ? 0 : 1].name;
+    return number;
+}
+
+bool ReadStoredNumber(const nlohmann::json& value, double& number)
+{
+    if (value.is_number())
+    {
+        number = value.get<double>();
+        return true;
+    }
+    for (const NonFiniteName& entry : kNonFiniteNames)
+    {
+        if (value.is_string() && value.get_ref<const std::string&>() == entry.name)
+        {
+            number = entry.value;
+            return true;
+        }
+    }
+    return false;
 }
 }
 
@@ -66,10 +108,9 @@ bool UserDefaults::Load()
             stored.kind = Kind::kInteger;
             stored.integer = value->get<int64_t>();
         }
-        else if (IsTypeCodeOf(stored.typeCode, kFloatTypeCodes) && value->is_number())
+        else if (IsTypeCodeOf(stored.typeCode, kFloatTypeCodes) && ReadStoredNumber(*value, stored.number))
         {
             stored.kind = Kind::kFloat;
-            stored.number = value->get<double>();
         }
         else if (stored.typeCode == '@' && value->is_string())
         {
@@ -146,7 +187,7 @@ bool UserDefaults::Synchronize()
         switch (value.kind)
         {
         case Kind::kInteger: entry["value"] = value.integer; break;
-        case Kind::kFloat: entry["value"] = value.number; break;
+        case Kind::kFloat: entry["value"] = StoredNumber(value.number); break;
         case Kind::kString: entry["value"] = value.text; break;
         }
         document[key] = std::move(entry);

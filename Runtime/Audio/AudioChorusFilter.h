@@ -18,6 +18,21 @@ public:
     static void RegisterClass();
     void Apply() override;
 
+    void SetDryMix(float value) { Store(m_DryMix, value); }
+    float GetDryMix() const { return m_DryMix; }
+    void SetWetMix1(float value) { Store(m_WetMix1, value); }
+    float GetWetMix1() const { return m_WetMix1; }
+    void SetWetMix2(float value) { Store(m_WetMix2, value); }
+    float GetWetMix2() const { return m_WetMix2; }
+    void SetWetMix3(float value) { Store(m_WetMix3, value); }
+    float GetWetMix3() const { return m_WetMix3; }
+    void SetDelay(float value) { Store(m_Delay, value); }
+    float GetDelay() const { return m_Delay; }
+    void SetRate(float value) { Store(m_Rate, value); }
+    float GetRate() const { return m_Rate; }
+    void SetDepth(float value) { Store(m_Depth, value); }
+    float GetDepth() const { return m_Depth; }
+
 private:
     float m_DryMix = 0.5f;
     float m_WetMix1 = 0.5f;

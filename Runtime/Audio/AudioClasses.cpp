@@ -14,6 +14,7 @@
 #include "Runtime/Audio/AudioReverbFilter.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/Bindings/AudioBindings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -121,4 +122,5 @@ void ConnectAudio()
     GetMicrophoneAuthorization() = [] {
         return GetUserAuthorizationManager().HasUserAuthorization(kUserAuthorizationMicrophone);
     };
+    RegisterAudioBindings();
 }

@@ -18,7 +18,8 @@ public:
     static void RegisterClass();
     void Apply() override;
 
-    void SetDistortionLevel(float level) { m_DistortionLevel = level; Apply(); }
+    void SetDistortionLevel(float value) { Store(m_DistortionLevel, value); }
+    float GetDistortionLevel() const { return m_DistortionLevel; }
 
 private:
     float m_DistortionLevel = 0.5f;

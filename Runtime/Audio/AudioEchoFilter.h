@@ -19,11 +19,14 @@ public:
     void Apply() override;
 
     // Scripts set the delay as it is; only the consistency check clamps it.
-    void SetDelay(unsigned int ms) { m_Delay = ms; Apply(); }
+    void SetDelay(unsigned int value) { Store(m_Delay, value); }
     unsigned int GetDelay() const { return m_Delay; }
-    void SetDecayRatio(float ratio) { m_DecayRatio = ratio; Apply(); }
-    void SetWetMix(float mix) { m_WetMix = mix; Apply(); }
-    void SetDryMix(float mix) { m_DryMix = mix; Apply(); }
+    void SetDecayRatio(float value) { Store(m_DecayRatio, value); }
+    float GetDecayRatio() const { return m_DecayRatio; }
+    void SetWetMix(float value) { Store(m_WetMix, value); }
+    float GetWetMix() const { return m_WetMix; }
+    void SetDryMix(float value) { Store(m_DryMix, value); }
+    float GetDryMix() const { return m_DryMix; }
 
 private:
     unsigned int m_Delay = 500;

@@ -39,6 +39,13 @@ public:
 
 protected:
     void SetParameter(int index, float value);
+    // Scripts' writes: the value as it is, applied at once.
+    template <class T>
+    void Store(T& field, T value)
+    {
+        field = value;
+        Apply();
+    }
 
 private:
     AudioKit::DSPType m_Type;

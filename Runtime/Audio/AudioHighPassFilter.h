@@ -18,9 +18,10 @@ public:
     static void RegisterClass();
     void Apply() override;
 
-    void SetCutoffFrequency(float hz) { m_CutoffFrequency = hz; Apply(); }
+    void SetCutoffFrequency(float value) { Store(m_CutoffFrequency, value); }
     float GetCutoffFrequency() const { return m_CutoffFrequency; }
-    void SetHighpassResonanceQ(float q) { m_HighpassResonanceQ = q; Apply(); }
+    void SetHighpassResonanceQ(float value) { Store(m_HighpassResonanceQ, value); }
+    float GetHighpassResonanceQ() const { return m_HighpassResonanceQ; }
 
 private:
     float m_CutoffFrequency = 5000.0f;

@@ -20,9 +20,9 @@ public:
     static void RegisterClass();
     void Apply() override;
 
-    void SetCutoffFrequency(float hz) { m_CutoffFrequency = hz; Apply(); }
+    void SetCutoffFrequency(float value) { Store(m_CutoffFrequency, value); }
     float GetCutoffFrequency() const { return m_CutoffFrequency; }
-    void SetLowpassResonanceQ(float q) { m_LowpassResonanceQ = q; Apply(); }
+    void SetLowpassResonanceQ(float value) { Store(m_LowpassResonanceQ, value); }
     float GetLowpassResonanceQ() const { return m_LowpassResonanceQ; }
     AnimationCurve& GetLevelCurve() { return m_LowpassLevelCustomCurve; }
 

@@ -1,6 +1,7 @@
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Audio/AudioManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -376,6 +377,36 @@ int AudioManager::GetOutputRate() const
     if (m_System)
         m_System->GetSoftwareFormat(&rate, nullptr, nullptr);
     return rate;
+}
+
+void AudioManager::SetOutputSampleRate(int rate)
+{
+    if (rate == GetOutputRate())
+        return;
+    CloseAudioSystem();
+    if (m_System && m_System->SetSoftwareFormat(rate, AudioKit::kFormatPCM16, 0, AudioKit::System::kMaxInputChannels,
+                                                AudioKit::kResamplerLinear) != AudioKit::kOK)
+        ErrorString(FormatString("%dHz is an invalid output samplerate for this platform", rate));
+    ReloadAudioSystem();
+}
+
+void AudioManager::SetDSPBufferSize(int length, int count)
+{
+    length = std::clamp(length, 64, 4096);
+    CloseAudioSystem();
+    if (m_System && m_System->SetDSPBufferSize(static_cast<unsigned int>(length), count) != AudioKit::kOK)
+        ErrorString(FormatString("DSP ringbuffer of %d samples (x %d) is invalid for this platform", length, count));
+    ReloadAudioSystem();
+}
+
+void AudioManager::GetDSPBufferSize(int* length, int* count)
+{
+    unsigned int kitLength = 0;
+    const AudioKit::Result result =
+        m_System ? m_System->GetDSPBufferSize(&kitLength, count) : AudioKit::kErrUninitialized;
+    if (result != AudioKit::kOK)
+        ErrorString(AudioKit::ResultText(result));
+    *length = static_cast<int>(kitLength);
 }
 
 double AudioManager::GetDSPTime() const

@@ -78,6 +78,13 @@ public:
     double GetDSPTime() const;
     uint64_t GetPausedClockTotal() const { return m_PausedTicks; }
     int GetOutputRate() const;
+    // Scripts' output settings. A new rate or buffer size is set between closing the kit and
+    // loading it again, which happens even when the kit refuses it (logged). Setting the current
+    // rate does nothing.
+    void SetOutputSampleRate(int rate);
+    // The length is clamped to 64..4096 samples.
+    void SetDSPBufferSize(int length, int count);
+    void GetDSPBufferSize(int* length, int* count);
 
     // Time 0: now; above 0: an absolute DSP time; below 0: a delay in seconds.
     void ScheduleSource(AudioSource& source, double time);

@@ -20,14 +20,38 @@ public:
     static void RegisterClass();
     void Apply() override;
 
-    void SetReverbPreset(int preset) { m_ReverbPreset = preset; Apply(); }
+    void SetReverbPreset(int preset) { Store(m_ReverbPreset, preset); }
     int GetReverbPreset() const { return m_ReverbPreset; }
-    void SetDryLevel(float level) { m_DryLevel = level; Apply(); }
+    void SetDryLevel(float value) { Store(m_DryLevel, value); }
     float GetDryLevel() const { return m_DryLevel; }
+    void SetRoom(float value) { Store(m_Room, value); }
     float GetRoom() const { return m_Room; }
-    float GetDecayTime() const { return m_DecayTime; }
+    void SetRoomHF(float value) { Store(m_RoomHF, value); }
+    float GetRoomHF() const { return m_RoomHF; }
+    void SetRoomRolloff(float value) { Store(m_RoomRolloff, value); }
     float GetRoomRolloff() const { return m_RoomRolloff; }
-    void SetRoomRolloff(float rolloff) { m_RoomRolloff = rolloff; }
+    void SetDecayTime(float value) { Store(m_DecayTime, value); }
+    float GetDecayTime() const { return m_DecayTime; }
+    void SetDecayHFRatio(float value) { Store(m_DecayHFRatio, value); }
+    float GetDecayHFRatio() const { return m_DecayHFRatio; }
+    void SetReflectionsLevel(float value) { Store(m_ReflectionsLevel, value); }
+    float GetReflectionsLevel() const { return m_ReflectionsLevel; }
+    void SetReflectionsDelay(float value) { Store(m_ReflectionsDelay, value); }
+    float GetReflectionsDelay() const { return m_ReflectionsDelay; }
+    void SetReverbLevel(float value) { Store(m_ReverbLevel, value); }
+    float GetReverbLevel() const { return m_ReverbLevel; }
+    void SetReverbDelay(float value) { Store(m_ReverbDelay, value); }
+    float GetReverbDelay() const { return m_ReverbDelay; }
+    void SetDiffusion(float value) { Store(m_Diffusion, value); }
+    float GetDiffusion() const { return m_Diffusion; }
+    void SetDensity(float value) { Store(m_Density, value); }
+    float GetDensity() const { return m_Density; }
+    void SetHFReference(float value) { Store(m_HFReference, value); }
+    float GetHFReference() const { return m_HFReference; }
+    void SetRoomLF(float value) { Store(m_RoomLF, value); }
+    float GetRoomLF() const { return m_RoomLF; }
+    void SetLFReference(float value) { Store(m_LFReference, value); }
+    float GetLFReference() const { return m_LFReference; }
 
 private:
     float m_DryLevel = 0.0f;

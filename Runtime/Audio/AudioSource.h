@@ -110,6 +110,7 @@ public:
     // Call after changing the rolloff curve in place.
     void RolloffCurveChanged() { RenewRolloffSnapshot(); }
     void SetVelocityUpdateMode(int mode) { m_VelocityUpdateMode = mode; }
+    int GetVelocityUpdateMode() const { return m_VelocityUpdateMode; }
 
     // 0: now; above 0: an absolute DSP time; below 0: a delay of -time seconds.
     void Play(double time = 0.0);

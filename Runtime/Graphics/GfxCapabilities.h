@@ -82,6 +82,21 @@ struct GfxCapabilities
     // The camera falls back to forward rendering without it (UpdateLightPrePassSupport).
     bool hasLightPrePass = false;
 
+    // What render textures may be made with.
+    bool volumeRenderTextures = false;
+    bool mipmappedRenderTextures = false;
+    bool noCubeRenderTextureMipmaps = false;
+    bool noVolumeRenderTextureMipmaps = false;
+    bool msaaRenderTextures = false;
+    // Multisampled colour renders straight into its texture, with no resolve surface.
+    bool msaaRenderToTexture = false;
+    // Render texture formats 1 (depth) and 3 (shadow map) are true depth textures.
+    bool nativeDepthTexture = false;
+    bool nativeShadowMap = false;
+    // A render texture's depth buffer may be a sampleable texture of its own.
+    bool depthTextureAttachment = false;
+    bool noDepthTextureAttachment = false;
+
     int maxVertexAttribs = 0;
     int maxVaryingVectors = 0;
     // 0 when the device has no multisampling.

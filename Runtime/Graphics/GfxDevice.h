@@ -197,6 +197,19 @@ public:
     virtual RenderSurfaceHandle GetBackBufferDepthSurface() const { return m_BackBufferDepth; }
     virtual void SetBackBufferColorSurface(RenderSurfaceHandle surface) { m_BackBufferColor = surface; }
     virtual void SetBackBufferDepthSurface(RenderSurfaceHandle surface) { m_BackBufferDepth = surface; }
+    // The shell's own colour (a GL texture or renderbuffer) and depth renderbuffer as render
+    // surfaces, filled into the record given or, with none, a new one. Filling the back buffer's
+    // records makes the bound framebuffer the back buffer's. The shell keeps its GL objects:
+    // DestroyRenderSurface frees a new record and deletes none of them. Null on a device that
+    // draws into no buffers of the shell's.
+    virtual RenderSurfaceHandle CreateBackbufferColorSurface(RenderSurfaceHandle, uint32_t, uint32_t, int, int, bool)
+    {
+        return nullptr;
+    }
+    virtual RenderSurfaceHandle CreateBackbufferDepthSurface(RenderSurfaceHandle, uint32_t, int, int, bool)
+    {
+        return nullptr;
+    }
     // Both sizes at most the largest render texture the hardware takes.
     virtual bool IsRenderTargetConfigValid(uint32_t width, uint32_t height, RenderTextureFormat colorFormat,
                                            DepthBufferFormat depthFormat) const;
@@ -320,6 +333,8 @@ public:
     bool UsesOpenGLConventions() const { return m_UsesOpenGLConventions; }
     // Render textures report an offset of half a texel when true.
     bool UsesHalfTexelOffset() const { return m_UsesHalfTexelOffset; }
+    // Render textures are drawn the right way up, so their projection and texel height never flip.
+    bool HasNoVerticalFlip() const { return m_NoVerticalFlip; }
     DepthBufferFormat GetCurrentDepthFormat() const { return m_CurrentDepthFormat; }
     // The render texture bound as target, null for the back buffer; kept for the texture code.
     RenderTexture* GetActiveRenderTexture() const { return m_ActiveRenderTexture; }
@@ -342,6 +357,7 @@ protected:
     int m_Renderer = 0;
     bool m_UsesOpenGLConventions = false;
     bool m_UsesHalfTexelOffset = false;
+    bool m_NoVerticalFlip = false;
     DepthBufferFormat m_CurrentDepthFormat = kDepthFormatNone;
 
 private:

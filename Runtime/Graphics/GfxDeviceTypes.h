@@ -23,8 +23,11 @@ enum
     kRTFormatRGB565 = 4,
     kRTFormatARGB4444 = 5,
     kRTFormatARGB1555 = 6,
+    kRTFormatDefault = 7,  // the device's choice
     kRTFormat8 = 8,
+    kRTFormatDefaultHDR = 9,  // the device's choice of a high-range format
     kRTFormat10 = 10,
+    kRTFormatARGBFloat = 11,
     kRTFormatRGFloat = 12,
     kRTFormatRGHalf = 13,
     kRTFormatRFloat = 14,
@@ -300,6 +303,21 @@ struct GfxRectInt
 {
     int32_t x, y, width, height;
 };
+
+// A rectangle reaching left of or below 0 loses what lies there.
+inline void ClipToPositiveOrigin(int& x, int& y, int& width, int& height)
+{
+    if (x < 0)
+    {
+        width += x;
+        x = 0;
+    }
+    if (y < 0)
+    {
+        height += y;
+        y = 0;
+    }
+}
 
 // Render surfaces are device records; callers hold them by handle.
 struct RenderSurfaceBase;

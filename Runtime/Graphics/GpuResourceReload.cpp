@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/GpuResourceReload.h"
 
 #include "Runtime/Core/Utilities/CallService.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
 
 GpuResourceReloadHooks& GetGpuResourceReloadHooks()
@@ -14,5 +15,5 @@ void ReloadGPUResources()
     Texture::ReloadAll(true, true);
     const GpuResourceReloadHooks& hooks = GetGpuResourceReloadHooks();
     CallService(hooks.reloadShaderPrograms);
-    CallService(hooks.releaseAllRenderTextures);
+    RenderTexture::ReleaseAll();
 }

@@ -1,12 +1,11 @@
 #pragma once
 // After the GL context was replaced, every GPU object is made again from what the engine keeps.
-// Textures are this module's; shader programs and render textures belong to modules above it,
-// which fill their slots when they connect.
+// Textures and render textures are this module's; shader programs belong to the shader runtime
+// above it, which fills its slot when it connects.
 
 struct GpuResourceReloadHooks
 {
     void (*reloadShaderPrograms)() = nullptr;
-    void (*releaseAllRenderTextures)() = nullptr;
 };
 
 GpuResourceReloadHooks& GetGpuResourceReloadHooks();

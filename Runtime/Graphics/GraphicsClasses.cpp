@@ -4,16 +4,28 @@
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderTexturePool.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Loading/WorldServices.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/SettingsHooks.h"
+
+namespace
+{
+void ReleaseIdleRenderTextures(int frames)
+{
+    if (RenderTexturePool* pool = GetRenderTexturePool())
+        pool->ReleaseUnused(frames);
+}
+}  // namespace
 
 void AnnounceGraphicsClasses()
 {
@@ -21,6 +33,7 @@ void AnnounceGraphicsClasses()
     SetCoreClassCallbacks(Texture2D::kClassID, {&Texture2D::RegisterClass});
     SetCoreClassCallbacks(Cubemap::kClassID, {&Cubemap::RegisterClass});
     SetCoreClassCallbacks(Texture3D::kClassID, {&Texture3D::RegisterClass});
+    SetCoreClassCallbacks(RenderTexture::kClassID, {&RenderTexture::RegisterClass});
     SetCoreClassCallbacks(LightmapSettings::kClassID, {&LightmapSettings::RegisterClass});
     SetCoreClassCallbacks(LightProbeGroup::kClassID, {&LightProbeGroup::RegisterClass});
     SetCoreClassCallbacks(Sprite::kClassID, {&Sprite::RegisterClass});
@@ -39,5 +52,15 @@ void ConnectGraphics()
         if (ScreenManager* screen = GetScreenManagerPtr())
             screen->ApplyPendingRequests();
     };
-    GetEngineServices().gpuUnsupportedReason = [] { return CheckGPUSupported(gGraphicsCaps); };
+    EngineServices& engine = GetEngineServices();
+    engine.gpuUnsupportedReason = [] { return CheckGPUSupported(gGraphicsCaps); };
+    engine.createRenderTexturePool = &RenderTexturePool::Create;
+    engine.destroyRenderTexturePool = &RenderTexturePool::Destroy;
+    GetPlayerLoopServices().releaseIdleRenderTextures = &ReleaseIdleRenderTextures;
+    WorldServices& world = GetWorldServices();
+    world.releaseIdleRenderTextures = &ReleaseIdleRenderTextures;
+    world.releaseAllRenderTextures = [] {
+        if (RenderTexturePool* pool = GetRenderTexturePool())
+            pool->ReleaseAll();
+    };
 }

@@ -228,16 +228,7 @@ void Texture2D::ReadPixels(int imageIndex, int x, int y, int width, int height, 
         x += originX;
         y += originY;
     }
-    if (x < 0)
-    {
-        width += x;
-        x = 0;
-    }
-    if (y < 0)
-    {
-        height += y;
-        y = 0;
-    }
+    ClipToPositiveOrigin(x, y, width, height);
     width = std::min(width, ImageWidth() - destX);
     height = std::min(height, ImageHeight() - destY);
     // Clipping may leave nothing to read.

@@ -32,6 +32,8 @@ namespace
 MonoVTable* const* s_ScriptingVTables = nullptr;
 size_t s_ScriptingVTableCount = 0;
 LoadingThreadDrainFunction s_LoadingThreadDrain = nullptr;
+// The class library's console lives as long as the runtime, so its output is redirected only once.
+bool s_ScriptConsoleRedirected = false;
 
 double MonotonicSeconds()
 {
@@ -104,6 +106,12 @@ bool MonoManager::LoadAllAssemblies()
 
     if (ReloadAssembly() == kReloadFailed)
         return false;
+    if (!s_ScriptConsoleRedirected)
+    {
+        // Before any script runs, so that everything scripts write to the console reaches ours.
+        CallStaticMethodByClassName("ClassLibraryInitializer", "Init", nullptr);
+        s_ScriptConsoleRedirected = true;
+    }
     LoadAssemblies(selection);
     RebuildClassIDToScriptingClass();
     RebuildCommonClasses();

@@ -44,6 +44,7 @@ void ConnectShaders()
     hooks.destroySubProgram = &DeleteShaderSubProgram;
     hooks.getSubProgramParts = &GetShaderSubProgramParts;
     GetGraphicsHooks().setBuiltinTexture = &ShaderLab::SetBuiltinTexture;
+    GetGraphicsHooks().setGlobalShaderTexture = &ShaderLab::SetGlobalTexture;
     EngineServices& engine = GetEngineServices();
     engine.initializeShaders = &ShaderLab::InitShaderLab;
     engine.cleanupShaders = &ShaderLab::CleanupShaderLab;

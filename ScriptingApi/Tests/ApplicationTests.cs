@@ -41,7 +41,7 @@ public class DebugTests
             Natives.EndLogCapture();
             Assert.AreEqual(1, entries.Length, c.entry);
             Assert.IsTrue(entries[0].StartsWith(c.entry + "\n"), c.entry + " in " + entries[0]);
-            Assert.Contains("(Filename: OrvunEngineDebug Line: 53)", entries[0]);
+            Assert.Contains("(Filename: artifacts/dAzuvoRivazo-armv7Generated/OrvunEngineDebug Line: 53)", entries[0]);
         }
         Assert.Throws<NullReferenceException>(delegate { Debug.LogWarning(null); });
         Assert.Throws<NullReferenceException>(delegate { Debug.LogError(null, context); });

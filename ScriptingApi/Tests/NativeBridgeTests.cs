@@ -6,15 +6,12 @@ using OrvunEngine.Testing;
 namespace OrvunEngineTests
 {
 // Internal calls and native functions that the test runner provides.
-public static class Natives
+public static partial class Natives
 {
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static string RoundTripString(string text);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int[] ReverseInts(int[] values);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RaiseArgument(string message);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RaiseOrvun(string message);
-    // Records the engine's log until EndLogCapture, which answers the messages logged meanwhile.
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void BeginLogCapture();
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static string[] EndLogCapture();
     [DllImport("__Internal")] public extern static int orvun_managed_tests_add(int a, int b);
 }
 

@@ -6,15 +6,10 @@ using Object = OrvunEngine.Object;
 
 namespace OrvunEngineTests
 {
-// Scene objects made by the test runner for the tests.
-public static class SceneNatives
+// Scene objects made by the test runner for the tests (its frames: Framework/SceneFrameNatives.cs).
+public static partial class SceneNatives
 {
-    // Moves the delayed calls' clock on by the time and runs what is due, as after Update.
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RunDelayedCalls(float seconds);
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RunFrame(float seconds, int fixedSteps);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static GameObject NewGameObject(string name);
-    // A script component of the type added through the component rules; null when refused.
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static MonoBehaviour AddScript(GameObject gameObject, Type type);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void SetParent(GameObject child, GameObject parent);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void SetSelfActive(GameObject gameObject, bool active);
     [MethodImpl(MethodImplOptions.InternalCall)]

@@ -1,4 +1,5 @@
 using System;
+using System.Reflection;
 using OrvunEngine;
 using OrvunEngine.Testing;
 using Random = OrvunEngine.Random;
@@ -120,6 +121,28 @@ public class RandomTests
         float[] again = { Random.value, Random.Range(-5.0f, 5.0f), Random.onUnitSphere.x, Random.rotation.w };
         for (int i = 0; i < first.Length; ++i)
             Assert.AreEqual(first[i], again[i], "draw " + i);
+    }
+    [Test]
+    public void TheManagedFormsGiveWhatTheirInternalCallsGive()
+    {
+        const BindingFlags kInternal = BindingFlags.NonPublic | BindingFlags.Static;
+        MethodInfo unitCircle = typeof(Random).GetMethod("GetRandomUnitCircle", kInternal);
+        MethodInfo rangeInt = typeof(Random).GetMethod("RandomRangeInt", kInternal);
+        foreach (int seed in new int[] { 0, 5, -77 })
+        {
+            Random.seed = seed;
+            Vector2 managed = Random.insideUnitCircle;
+            int managedRange = Random.Range(-1000, 1000);
+            int secondName = Random.RandomRange(3, 9);
+
+            Random.seed = seed;
+            object[] output = { new Vector2(9.0f, 9.0f) };
+            unitCircle.Invoke(null, output);
+            Vector2 direct = (Vector2)output[0];
+            Assert.IsTrue(managed.Equals(direct), "seed " + seed + ": " + managed + " and " + direct);
+            Assert.AreEqual(managedRange, (int)rangeInt.Invoke(null, new object[] { -1000, 1000 }), "seed " + seed);
+            Assert.AreEqual(secondName, (int)rangeInt.Invoke(null, new object[] { 3, 9 }), "seed " + seed);
+        }
     }
 }
 }

@@ -1,4 +1,5 @@
 using System;
+using System.Collections;
 using OrvunEngine;
 using OrvunEngine.Testing;
 using Object = OrvunEngine.Object;
@@ -14,6 +15,18 @@ public class UserAuthorizationDialog : MonoBehaviour
     {
         asked = Application.GetUserAuthorizationRequestMode();
         Application.ReplyToUserAuthorizationRequest(granted);
+    }
+}
+
+// Waits on a request in a coroutine, as a script asking for the camera would.
+public class AuthorizationWaiter : MonoBehaviour
+{
+    public bool resumed;
+
+    public IEnumerator Wait(AsyncOperation request)
+    {
+        yield return request;
+        resumed = true;
     }
 }
 
@@ -35,6 +48,7 @@ public class UserAuthorizationTests
         Assert.IsTrue(Application.HasUserAuthorization(UserAuthorization.Microphone), "microphone");
         Assert.IsTrue(Application.HasUserAuthorization(UserAuthorization.WebCam | UserAuthorization.Microphone), "both");
         Assert.IsTrue(!Application.HasUserAuthorization(kUngranted), "another kind is not");
+        Assert.IsTrue(Application.HasUserAuthorization((UserAuthorization)0), "no kind at all is always granted");
 
         AsyncOperation granted = Application.RequestUserAuthorization(UserAuthorization.WebCam | UserAuthorization.Microphone);
         Assert.IsTrue(granted.isDone, "done at once");
@@ -97,6 +111,21 @@ public class UserAuthorizationTests
         Assert.AreEqual(1, messages.Length);
         Assert.Contains("needs the script class 'UserAuthorizationDialog'", messages[0]);
         Assert.AreEqual(kUngranted, Application.GetUserAuthorizationRequestMode());
+    }
+    [Test]
+    public void ACoroutineWaitingOnTheRequestResumesAfterTheReply()
+    {
+        SceneNatives.RegisterScript(typeof(UserAuthorizationDialog));
+        AuthorizationWaiter waiter = Frames.Add<AuthorizationWaiter>(SceneNatives.NewGameObject("Waiter"));
+        AsyncOperation request = Application.RequestUserAuthorization(kUngranted);
+        waiter.StartCoroutine(waiter.Wait(request));
+        Frames.Run(3);
+        Assert.IsTrue(!waiter.resumed, "still waiting while the request is pending");
+
+        PlayerNatives.UserAuthorizationDialog().Answer(false);
+        Frames.Run(1);
+        Assert.IsTrue(waiter.resumed, "resumed once answered");
+        Assert.IsTrue(request.isDone && !Application.HasUserAuthorization(kUngranted), "refused, nothing granted");
     }
 }
 }

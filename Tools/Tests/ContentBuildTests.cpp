@@ -9,6 +9,7 @@
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Core/Files/Path.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/PreloadLevelOperation.h"
@@ -385,4 +386,37 @@ TEST_F(ContentTest, TexturesAreWrittenWithTheirPixelsAndDumped)
     ASSERT_NE(nullptr, texture->GetImageData());
     EXPECT_EQ(128, texture->GetImageData()[7]);
     EXPECT_EQ(1, texture->GetWrapMode());
+}
+
+TEST_F(ContentTest, RenderTexturesAreWrittenByTheirSettingsAndDumped)
+{
+    json description = MinimalDescription();
+    description["levels"][0]["assets"] = json::parse(R"([
+        {"class": "RenderTexture", "id": "mirror", "pathID": 2,
+         "fields": {"m_Name": "Mirror", "m_Width": 256, "m_Height": 128, "m_AntiAliasing": 2,
+                    "m_DepthFormat": 1, "m_ColorFormat": 4, "m_TextureSettings": {"m_FilterMode": 0}}}
+    ])");
+    LogCapture log;
+    ASSERT_TRUE(Build(description));
+    std::string text;
+    ASSERT_TRUE(DumpSerializedFile(Manager(), DataPath("sharedassets0.assets"), text));
+    EXPECT_NE(std::string::npos, text.find(": RenderTexture\n"
+                                           "  m_Name (string) = \"Mirror\"\n"
+                                           "  m_Width (int) = 256\n"
+                                           "  m_Height (int) = 128\n"
+                                           "  m_AntiAliasing (int) = 2\n"
+                                           "  m_DepthFormat (int) = 1\n"
+                                           "  m_ColorFormat (int) = 4\n"
+                                           "  m_MipMap (bool) = false\n"
+                                           "  m_GenerateMips (bool) = true\n"
+                                           "  m_SRGB (bool) = false\n")) << text;
+    UnloadAllObjects();
+    RenderTexture* texture = CheckedObjectCast<RenderTexture>(Load("sharedassets0.assets", 2));
+    ASSERT_NE(nullptr, texture);
+    EXPECT_TRUE(log.Entries().empty()) << log.AllText();
+    EXPECT_EQ(256, texture->GetWidth());
+    EXPECT_EQ(2, texture->GetAntiAliasing());
+    EXPECT_EQ(0, texture->GetFilterMode());
+    EXPECT_EQ(kTexWrapClamp, texture->GetWrapMode());
+    EXPECT_FALSE(texture->IsCreated());
 }

@@ -18,7 +18,12 @@ public class Probe : MonoBehaviour
 {
     bool m_Fixed, m_Updated, m_Late;
 
-    void Awake() { Trace.Write(this, "Awake"); }
+    void Awake()
+    {
+        Trace.Write(this, "Awake");
+        System.Console.WriteLine("console: {0} awake", gameObject.name);
+    }
+
     void OnEnable() { Trace.Write(this, "OnEnable"); }
 
     IEnumerator Start()

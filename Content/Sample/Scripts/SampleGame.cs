@@ -50,18 +50,21 @@ public class MenuController : MonoBehaviour
 }
 
 // Walks the dancer in a turning circle, hands it to the floor, hangs a spotlight above it and
-// prints where both stand in the world at fixed frames of the stage.
+// prints where both stand in the world at fixed frames of the stage, with the music's time, which
+// is the stage's rhythm clock.
 public class StageDirector : MonoBehaviour
 {
     int m_Frame;
     Transform m_Dancer;
     Transform m_Floor;
     Transform m_Spot;
+    AudioSource m_Music;
 
     void Start()
     {
         m_Dancer = GameObject.FindGameObjectWithTag("Dancer").transform;
         m_Floor = transform.Find("Floor");
+        m_Music = transform.Find("Music").audio;
         Debug.Log("Stage: the dancer starts at " + m_Dancer.position.ToString("F3"));
         // The banner has no font of its own: it shows in the built-in one.
         TextMesh banner = transform.Find("Banner").GetComponent<TextMesh>();
@@ -82,13 +85,15 @@ public class StageDirector : MonoBehaviour
             m_Spot = new GameObject("Spot").transform;
             m_Spot.parent = m_Dancer;
             m_Spot.localPosition = new Vector3(0.0f, 2.0f, 0.0f);
+            Debug.Log("Stage: the spot is hung at music " + m_Music.time.ToString("F3"));
         }
         if (m_Frame == 75)
             m_Floor.RotateAround(Vector3.zero, Vector3.up, 90.0f);
         if (m_Frame % 30 == 0)
         {
             string spot = m_Spot != null ? m_Spot.position.ToString("F3") : "none";
-            Debug.Log("Stage: frame " + m_Frame + " dancer " + m_Dancer.position.ToString("F3") + " spot " + spot);
+            Debug.Log("Stage: frame " + m_Frame + " dancer " + m_Dancer.position.ToString("F3") + " spot " + spot +
+                      " music " + m_Music.time.ToString("F3"));
         }
     }
 }

@@ -468,6 +468,45 @@ TEST_F(MixerTest, WaveDataAndSpectrumShowWhatTheChannelPlays)
     EXPECT_EQ(kErrInvalidParam, channel.GetWaveData(wave, 20000, 0));
 }
 
+TEST_F(MixerTest, TheMasterGroupShowsTheWholeMix)
+{
+    Sound* sound = Tone(2.0, 44100, 1378);
+    Play(sound).SetPan(-1.0f);
+    ChannelGroup* master = nullptr;
+    ASSERT_EQ(kOK, m_System->GetMasterChannelGroup(&master));
+    float wave[1024];
+    ASSERT_EQ(kOK, master->GetWaveData(wave, 1024, 0));
+    EXPECT_EQ(0.0f, *std::max_element(wave, wave + 1024)) << "kept from the first request on";
+    Frames(3);
+    ASSERT_EQ(kOK, master->GetWaveData(wave, 1024, 0));
+    EXPECT_NEAR(0.5f, *std::max_element(wave, wave + 1024), 0.01f);
+    ASSERT_EQ(kOK, master->GetWaveData(wave, 1024, 1));
+    EXPECT_EQ(0.0f, *std::max_element(wave, wave + 1024));
+    std::vector<float> bands(1024);
+    ASSERT_EQ(kOK, master->GetSpectrum(bands.data(), 1024, 0, kFFTWindowRect));
+    EXPECT_EQ(64, std::max_element(bands.begin(), bands.end()) - bands.begin());
+    EXPECT_EQ(kErrInvalidParam, master->GetSpectrum(bands.data(), 1000, 0, kFFTWindowRect));
+    EXPECT_EQ(kErrInvalidParam, master->GetSpectrum(bands.data(), 1024, 0, static_cast<FFTWindow>(99)));
+    EXPECT_EQ(kErrInvalidParam, master->GetWaveData(wave, 0, 0));
+    EXPECT_EQ(kErrInvalidParam, master->GetWaveData(wave, 1024, 2));
+}
+
+TEST_F(MixerTest, TheSoftwareFormatIsTheMixersOwnAndSetBeforeInit)
+{
+    EXPECT_EQ(kErrInitialized, m_System->SetSoftwareFormat(44100, kFormatPCM16, 0, 8, kResamplerLinear));
+    m_System->Close();
+    EXPECT_EQ(kOK, m_System->SetSoftwareFormat(44100, kFormatPCM16, 0, 8, kResamplerLinear));
+    EXPECT_EQ(kOK, m_System->SetSoftwareFormat(44100, kFormatPCM16, 2, 1, kResamplerLinear));
+    EXPECT_EQ(kErrFormat, m_System->SetSoftwareFormat(48000, kFormatPCM16, 0, 8, kResamplerLinear));
+    EXPECT_EQ(kErrFormat, m_System->SetSoftwareFormat(44100, kFormatPCM8, 0, 8, kResamplerLinear));
+    EXPECT_EQ(kErrFormat, m_System->SetSoftwareFormat(44100, kFormatPCM16, 6, 8, kResamplerLinear));
+    EXPECT_EQ(kErrFormat, m_System->SetSoftwareFormat(44100, kFormatPCM16, 0, 9, kResamplerLinear));
+    int rate = 0;
+    ASSERT_EQ(kOK, m_System->GetSoftwareFormat(&rate, nullptr, nullptr));
+    EXPECT_EQ(44100, rate);
+    ASSERT_EQ(kOK, m_System->Init(8, 0, nullptr));
+}
+
 TEST_F(MixerTest, LockHandsOutTwoRegionsAcrossTheEnd)
 {
     Sound* sound = Tone(0.01);  // 441 frames, 882 bytes

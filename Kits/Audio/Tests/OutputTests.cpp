@@ -89,6 +89,82 @@ TEST_F(OutputTest, SdlOutputMixesInRealTime)
     EXPECT_EQ(kOK, m_System->Update());
 }
 
+// SDL's disk driver captures from a file of raw samples, in real time.
+TEST_F(OutputTest, CaptureDevicesFollowTheFilesAndRecordWhatTheyGive)
+{
+    std::vector<int16_t> raw(22050);
+    for (size_t i = 0; i < raw.size(); ++i)
+        raw[i] = static_cast<int16_t>((i * 7) % 20000);
+    ASSERT_TRUE(m_Folder.Write("in.raw", std::string(reinterpret_cast<const char*>(raw.data()), raw.size() * 2)));
+    ASSERT_TRUE(m_Folder.Tone("mic.wav", "-r 22050 -c 1 -b 16", 0.1));
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILEIN", (m_Folder / "in.raw").c_str(), 1);
+    OutputSettings settings;
+    settings.clock = &KitTest::TestClock;
+    settings.recordDevices.push_back({"File", m_Folder / "mic.wav"});
+    settings.captureDevices = true;
+    SetOutputSettings(settings);
+    ASSERT_EQ(kOK, System::Create(&m_System));
+    ASSERT_EQ(kOK, m_System->Init(32, 0, nullptr));
+    int count = 0;
+    ASSERT_EQ(kOK, m_System->GetRecordNumDrivers(&count));
+    ASSERT_EQ(2, count);
+    char name[64];
+    ASSERT_EQ(kOK, m_System->GetRecordDriverInfo(0, name, sizeof(name)));
+    EXPECT_STREQ("File", name);
+    ASSERT_EQ(kOK, m_System->GetRecordDriverInfo(1, name, sizeof(name)));
+    EXPECT_NE('\0', name[0]);
+    unsigned int caps = 0;
+    int lowest = 0, highest = 0;
+    ASSERT_EQ(kOK, m_System->GetRecordDriverCaps(1, &caps, &lowest, &highest));
+    EXPECT_EQ(0x10u, caps);
+    EXPECT_EQ(8000, lowest);
+    EXPECT_EQ(48000, highest);
+
+    auto recording = [&](SoundFormat format, int frequency) {
+        CreateSoundInfo info;
+        info.numChannels = 1;
+        info.format = format;
+        info.defaultFrequency = frequency;
+        info.length = static_cast<unsigned int>(frequency) * 2;
+        Sound* sound = nullptr;
+        EXPECT_EQ(kOK, m_System->CreateSound(nullptr, kMode2D | kSoftware | kOpenUser, &info, &sound));
+        return sound;
+    };
+    Sound* floats = recording(kFormatPCMFloat, 22050);
+    EXPECT_EQ(kErrFormat, m_System->RecordStart(1, floats, false));
+    Sound* tooFast = recording(kFormatPCM16, 96000);
+    EXPECT_EQ(kErrFormat, m_System->RecordStart(1, tooFast, false));
+    Sound* sound = recording(kFormatPCM16, 22050);
+    ASSERT_EQ(kOK, m_System->RecordStart(1, sound, false));
+    unsigned int position = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (position < 2205 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Frames(1);
+        ASSERT_EQ(kOK, m_System->GetRecordPosition(1, &position));
+    }
+    ASSERT_GE(position, 2205u);
+    void *p1 = nullptr, *p2 = nullptr;
+    unsigned int l1 = 0, l2 = 0;
+    ASSERT_EQ(kOK, sound->Lock(0, 2205 * 2, &p1, &p2, &l1, &l2));
+    EXPECT_EQ(0, std::memcmp(raw.data(), p1, 2205 * 2)) << "the device's samples, in order";
+    sound->Unlock(p1, p2, l1, l2);
+    bool recordingNow = false;
+    ASSERT_EQ(kOK, m_System->IsRecording(1, &recordingNow));
+    EXPECT_TRUE(recordingNow);
+    ASSERT_EQ(kOK, m_System->RecordStop(1));
+    ASSERT_EQ(kOK, m_System->IsRecording(1, &recordingNow));
+    EXPECT_FALSE(recordingNow);
+    // A recording the system closes with it ends too.
+    ASSERT_EQ(kOK, m_System->RecordStart(1, sound, true));
+    EXPECT_EQ(kOK, m_System->Release());
+    m_System = nullptr;
+    unsetenv("SDL_DISKAUDIOFILEIN");
+    unsetenv("SDL_AUDIODRIVER");
+}
+
 // A download that has delivered only part of its bytes: reads past them are not ready yet.
 struct PartialDownload
 {

@@ -126,6 +126,9 @@ TEST_F(UserDefaultsTest, DamagedFilesLoadEmptyWithAReason)
         {"type not a string", "{\"a\": {\"type\": 5, \"value\": 1}}", "has no valid type and value"},
         {"kind mismatch", "{\"a\": {\"type\": \"i\", \"value\": \"x\"}}", "a value of another kind"},
         {"unknown type", "{\"a\": {\"type\": \"z\", \"value\": 1}}", "a value of another kind"},
+        {"float named wrongly", "{\"a\": {\"type\": \"f\", \"value\": \"infinity\"}}", "a value of another kind"},
+        {"integer named infinite", "{\"a\": {\"type\": \"i\", \"value\": \"inf\"}}", "a value of another kind"},
+        {"float as null", "{\"a\": {\"type\": \"d\", \"value\": null}}", "a value of another kind"},
     };
     for (const Case& c : cases)
     {

@@ -149,7 +149,8 @@ ORVUN_DEFINE_CONSOLE_WRITER(ConsoleLogPrintf, kConsoleLog)
 
 void PrintLongConsoleText(const char* text, int maxLineLength)
 {
-    const size_t maxLength = maxLineLength == -1 ? 1023 : static_cast<size_t>(maxLineLength);
+    // A maximum below 1 would cut every line to nothing and never advance: those take the default.
+    const size_t maxLength = maxLineLength < 1 ? 1023 : static_cast<size_t>(maxLineLength);
     auto isBreak = [](char c) { return c == '\n' || c == '\r'; };
     while (isBreak(*text))
         ++text;

@@ -74,7 +74,7 @@ int ConsoleAssertPrintf(const char* format, ...) __attribute__((format(printf, 1
 int ConsoleWarningPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int ConsoleLogPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Prints each line of a long text on its own; maxLineLength -1 means 1023.
+// Prints each line of a long text on its own; a maxLineLength below 1 (-1 by convention) means 1023.
 void PrintLongConsoleText(const char* text, int maxLineLength);
 
 // There is no console log file on this platform; always empty.

@@ -20,6 +20,12 @@ uintptr_t Address(const void* pointer)
 {
     return reinterpret_cast<uintptr_t>(pointer);
 }
+
+// The header words before an allocation need their own alignment, whatever the caller asks for.
+size_t HeaderAlignment(size_t alignment)
+{
+    return std::max(alignment, alignof(size_t));
+}
 }
 
 StackAllocator::StackAllocator(size_t blockSize, const char* name)
@@ -61,6 +67,7 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
 {
     if (size > kMaxAllocationSize || alignment > kMaxAllocationSize)
         return nullptr;
+    alignment = HeaderAlignment(alignment);
     const uintptr_t blockEnd = Address(m_Block) + m_BlockSize;
     uintptr_t start = AlignUp(TopEnd(), alignment);
     const size_t headerSpace = AlignUp(kHeaderSize, alignment);
@@ -109,6 +116,7 @@ void* StackAllocator::Reallocate(void* pointer, size_t size, size_t alignment)
         return Allocate(size, alignment);
     if (size > kMaxAllocationSize || alignment > kMaxAllocationSize)
         return nullptr;
+    alignment = HeaderAlignment(alignment);
     char* block = static_cast<char*>(pointer);
     const size_t oldSize = SizeOf(block);
     const bool isTop = block == m_Top;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -257,6 +258,32 @@ TEST(PrintLongConsoleTextTest, CutsLongLinesAtTheMaximum)
     EXPECT_EQ(1024u, capture.Entries()[0].text.size());
     EXPECT_EQ(1024u, capture.Entries()[1].text.size());
     EXPECT_EQ(455u, capture.Entries()[2].text.size());
+}
+
+TEST(PrintLongConsoleTextTest, AMaximumBelowOneTakesTheDefault)
+{
+    const std::string text = std::string(1500, 'x') + "\nshort";
+    for (int maximum : {0, -2, INT_MIN})
+    {
+        SCOPED_TRACE(maximum);
+        LogCapture capture;
+        PrintLongConsoleText(text.c_str(), maximum);
+        ASSERT_EQ(3u, capture.Entries().size());
+        EXPECT_EQ(std::string(1023, 'x') + "\n", capture.Entries()[0].text);
+        EXPECT_EQ(std::string(477, 'x') + "\n", capture.Entries()[1].text);
+        EXPECT_EQ("short\n", capture.Entries()[2].text);
+    }
+}
+
+TEST(PrintLongConsoleTextTest, AGivenMaximumCutsWithoutSkipping)
+{
+    LogCapture capture;
+    PrintLongConsoleText("abcde\nf", 2);
+    ASSERT_EQ(4u, capture.Entries().size());
+    EXPECT_EQ("ab\n", capture.Entries()[0].text);
+    EXPECT_EQ("cd\n", capture.Entries()[1].text);
+    EXPECT_EQ("e\n", capture.Entries()[2].text);
+    EXPECT_EQ("f\n", capture.Entries()[3].text);
 }
 
 TEST(FormatStringTest, CutsAt10239Characters)

@@ -37,6 +37,20 @@ TEST_F(StackAllocatorTest, AllocationsSitInTheBlockBehindAThreeWordHeader)
     m_Stack.Deallocate(first);
 }
 
+TEST_F(StackAllocatorTest, ByteAlignedAllocationsKeepTheirHeadersWordAligned)
+{
+    char* first = static_cast<char*>(m_Stack.Allocate(3, 1));
+    char* second = static_cast<char*>(m_Stack.Allocate(5, 1));
+    char* third = static_cast<char*>(m_Stack.Reallocate(second, 7, 1));
+    for (char* pointer : {first, second, third})
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(pointer) % alignof(size_t));
+    EXPECT_EQ(second, third) << "the top grows in place";
+    EXPECT_EQ(7u, m_Stack.BlockSize(third));
+    m_Stack.Deallocate(first);
+    m_Stack.Deallocate(third);
+    EXPECT_TRUE(m_Stack.IsEmpty());
+}
+
 TEST_F(StackAllocatorTest, FreeingInReverseOrderEmptiesTheStack)
 {
     std::vector<void*> blocks;

@@ -99,6 +99,8 @@ void DetectFeatureFlags(GfxCapabilities& caps, const ExtensionSet& extensions, c
                                       ep.glFramebufferTexture2DMultisampleIMG;
     caps.hasMultisampling = caps.hasAppleMultisample || caps.hasIMGMultisampleToTexture;
     caps.hasImplicitResolve = caps.hasIMGMultisampleToTexture;
+    caps.msaaRenderTextures = caps.hasMultisampling;
+    caps.msaaRenderToTexture = caps.hasImplicitResolve;
     caps.hasColorBlendFactors = true;
     caps.hasSeparateAlphaBlending = true;
     caps.hasBlendSubtract = true;
@@ -146,6 +148,8 @@ void DetectDepthAndStencil(GfxCapabilities& caps, const ExtensionSet& extensions
     caps.hasDepthTextures = extensions.Has("GL_OES_depth_texture") || extensions.Has("GL_GOOGLE_depth_texture");
     caps.hasDepthTextureStencil = caps.hasDepthTextures && caps.hasTargetStencil;
     caps.hasShadowSamplers = extensions.Has("GL_EXT_shadow_samplers");
+    caps.nativeDepthTexture = caps.hasDepthTextures;
+    caps.nativeShadowMap = caps.hasShadowSamplers;
     caps.hasTwoSidedStencilTest = packedDepthStencil;
     caps.hasDepth24 = extensions.Has("GL_OES_depth24");
     caps.hasNVDepthNonlinear = extensions.Has("GL_NV_depth_nonlinear");

@@ -70,6 +70,7 @@ GfxDeviceGLES20::GfxDeviceGLES20()
     m_Renderer = kGfxRendererOpenGLES20Mobile;
     m_UsesOpenGLConventions = true;
     m_UsesHalfTexelOffset = false;
+    m_NoVerticalFlip = true;
 }
 
 GfxDeviceGLES20::~GfxDeviceGLES20()

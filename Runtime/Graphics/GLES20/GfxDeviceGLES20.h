@@ -173,6 +173,11 @@ public:
     // the back buffer.
     void UseBoundFramebufferAsBackBuffer(GLuint colorRenderbuffer, GLuint depthStencilRenderbuffer, int width,
                                          int height);
+    RenderSurfaceHandle CreateBackbufferColorSurface(RenderSurfaceHandle previous, uint32_t texture,
+                                                     uint32_t renderbuffer, int width, int height,
+                                                     bool fullColor) override;
+    RenderSurfaceHandle CreateBackbufferDepthSurface(RenderSurfaceHandle previous, uint32_t renderbuffer, int width,
+                                                     int height, bool depth24) override;
     RenderTextureFormat GetDefaultRTFormat() const override;
     RenderTextureFormat GetDefaultHDRRTFormat() const override;
     // What the buffer object about to draw tells the fixed-function key.
@@ -247,6 +252,8 @@ private:
 // The platform layer's present, which the device's PresentFrame calls; set before the device is
 // made. Without one, presenting reports that it is unavailable.
 void SetGLES20PlatformPresent(void (*present)());
+// The platform layer's answer whether the back buffer is multisampled; without one it is not.
+void SetGLES20BackBufferMultisampled(bool (*multisampled)());
 
 // Fills gGraphicsCaps from the current OpenGL ES 2.0 context and makes the device. The platform
 // layer calls it once its context is current.

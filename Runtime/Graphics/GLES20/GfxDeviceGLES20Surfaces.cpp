@@ -113,6 +113,23 @@ void GfxDeviceGLES20::UseBoundFramebufferAsBackBuffer(GLuint colorRenderbuffer, 
     SetBackBufferDepthSurface(m_Surfaces->GetBackBufferDepth());
 }
 
+RenderSurfaceHandle GfxDeviceGLES20::CreateBackbufferColorSurface(RenderSurfaceHandle previous, uint32_t texture,
+                                                                  uint32_t renderbuffer, int width, int height,
+                                                                  bool fullColor)
+{
+    RenderSurfaceGLES20* surface =
+        previous ? static_cast<RenderSurfaceGLES20*>(previous) : RenderSurfacesGLES20::NewWrappedSurface(true);
+    return m_Surfaces->WrapColorBufferAsSurface(surface, texture, renderbuffer, width, height, fullColor);
+}
+
+RenderSurfaceHandle GfxDeviceGLES20::CreateBackbufferDepthSurface(RenderSurfaceHandle previous, uint32_t renderbuffer,
+                                                                  int width, int height, bool depth24)
+{
+    RenderSurfaceGLES20* surface =
+        previous ? static_cast<RenderSurfaceGLES20*>(previous) : RenderSurfacesGLES20::NewWrappedSurface(false);
+    return m_Surfaces->WrapDepthBufferAsSurface(surface, 0, renderbuffer, width, height, depth24);
+}
+
 GLuint GfxDeviceGLES20::GetHelperFramebuffer(int index)
 {
     if (!m_HelperFramebuffers[index] && gGraphicsCaps.hasTextureTargets)

@@ -90,6 +90,8 @@ RenderSurfaceGLES20* Surface(RenderSurfaceHandle handle)
     return static_cast<RenderSurfaceGLES20*>(handle);
 }
 
+bool (*s_BackBufferMultisampled)() = nullptr;
+
 GLuint BoundFramebuffer()
 {
     GLint bound = 0;
@@ -259,7 +261,9 @@ void RenderSurfacesGLES20::DestroySurface(RenderSurfaceHandle& handle)
     handle = nullptr;
     if (!surface || surface->backBuffer)
         return;
-    if (surface->textureID)
+    if (surface->textureID && surface->wrapped)
+        GetTextureIdMap().Remove(surface->textureID);
+    else if (surface->textureID)
         m_Device.DeleteTexture(surface->textureID);
     bool active = surface == m_ActiveDepth;
     for (int index = 0; index < m_ActiveColorCount; ++index)
@@ -271,7 +275,7 @@ void RenderSurfacesGLES20::DestroySurface(RenderSurfaceHandle& handle)
         SetRenderTargets(1, &backColor, &m_BackBufferDepth, 0, -1);
     }
     DropFramebuffersOf(*surface);
-    if (surface->renderbuffer)
+    if (surface->renderbuffer && !surface->wrapped)
         gGL.DeleteRenderbuffers(1, &surface->renderbuffer);
     delete surface;
 }
@@ -552,10 +556,13 @@ RenderSurfaceGLES20* RenderSurfacesGLES20::WrapColorBufferAsSurface(RenderSurfac
                                                                     GLuint colorTexture, GLuint renderbuffer,
                                                                     int width, int height, bool fullColor)
 {
-    m_DefaultFramebuffer = BoundFramebuffer();
-    m_DefaultFramebufferRead = true;
     if (!surface)
         surface = &m_BackBufferColor;
+    if (surface->backBuffer)
+    {
+        m_DefaultFramebuffer = BoundFramebuffer();
+        m_DefaultFramebufferRead = true;
+    }
     WrapBuffer(*surface, colorTexture, renderbuffer, width, height);
     surface->color = true;
     surface->format = fullColor ? 0 : 4;
@@ -575,9 +582,39 @@ RenderSurfaceGLES20* RenderSurfacesGLES20::WrapDepthBufferAsSurface(RenderSurfac
     return surface;
 }
 
+void RenderSurfacesGLES20::ForgetActive(const RenderSurfaceGLES20& surface)
+{
+    bool active = m_ActiveDepth == &surface;
+    for (int index = 0; index < m_ActiveColorCount; ++index)
+        active |= m_ActiveColors[index] == &surface;
+    if (!active)
+        return;
+    std::fill(std::begin(m_ActiveColors), std::end(m_ActiveColors), nullptr);
+    m_ActiveDepth = nullptr;
+}
+
+RenderSurfaceGLES20* RenderSurfacesGLES20::NewWrappedSurface(bool color)
+{
+    RenderSurfaceGLES20* surface = new RenderSurfaceGLES20();
+    surface->color = color;
+    surface->wrapped = true;
+    return surface;
+}
+
 void RenderSurfacesGLES20::WrapBuffer(RenderSurfaceGLES20& surface, GLuint texture, GLuint renderbuffer, int width,
                                       int height)
 {
+    // Framebuffers made for the earlier buffers would draw into them still; a target that was
+    // active is bound anew by the next SetRenderTargets.
+    if (!surface.backBuffer && surface.Key() != 0)
+        DropFramebuffersOf(surface);
+    if (!surface.backBuffer)
+        ForgetActive(surface);
+    if (!texture && surface.textureID)
+    {
+        GetTextureIdMap().Remove(surface.textureID);
+        surface.textureID = 0;
+    }
     if (texture)
     {
         if (!surface.textureID)
@@ -610,9 +647,17 @@ bool RenderSurfacesGLES20::ActiveTargetIsColor() const
     return !surface || surface->backBuffer || !IsDepthFormat(surface->format);
 }
 
+void SetGLES20BackBufferMultisampled(bool (*multisampled)())
+{
+    s_BackBufferMultisampled = multisampled;
+}
+
 bool RenderSurfacesGLES20::IsActiveSurfaceMultisampled() const
 {
     const RenderSurfaceGLES20* surface = m_ActiveColors[0];
+    // The back buffer's samples are the platform's, whatever buffer it wraps.
+    if (surface && surface->backBuffer)
+        return s_BackBufferMultisampled && s_BackBufferMultisampled();
     return surface && surface->samples > 1;
 }
 

@@ -36,6 +36,8 @@ struct RenderSurfaceGLES20 : RenderSurfaceBase
     uint32_t flags = 0;
     bool color = false;
     bool backBuffer = false;
+    // The shell's own buffer: its GL objects are the shell's and are never deleted here.
+    bool wrapped = false;
     bool discardWhenLeft = false;
     bool clearWhenEntered = false;
     GLuint renderbuffer = 0;
@@ -80,12 +82,15 @@ public:
 
     // The shell's buffers as surfaces: its colour (RGBA8 when fullColor) and depth buffers, given
     // as a texture name or a renderbuffer, into the record given or, with none, the back buffer's.
-    // Wrapping colour takes the bound framebuffer as the back buffer's: the shell calls it again
-    // whenever it makes its framebuffer anew.
+    // Wrapping the back buffer's colour takes the bound framebuffer as the back buffer's: the
+    // shell calls it again whenever it makes its framebuffer anew. Another record forgets the
+    // framebuffers made for its earlier buffers.
     RenderSurfaceGLES20* WrapColorBufferAsSurface(RenderSurfaceGLES20* surface, GLuint colorTexture,
                                                   GLuint renderbuffer, int width, int height, bool fullColor);
     RenderSurfaceGLES20* WrapDepthBufferAsSurface(RenderSurfaceGLES20* surface, GLuint depthTexture,
                                                   GLuint renderbuffer, int width, int height, bool depth24);
+    // A new record for a buffer of the shell's, not the back buffer's.
+    static RenderSurfaceGLES20* NewWrappedSurface(bool color);
     RenderSurfaceGLES20* GetBackBufferColor() { return &m_BackBufferColor; }
     RenderSurfaceGLES20* GetBackBufferDepth() { return &m_BackBufferDepth; }
 
@@ -109,6 +114,7 @@ private:
     void DiscardRenderTargetContents(bool color, bool depth);
     void DropFramebuffersOf(const RenderSurfaceGLES20& surface);
     void WrapBuffer(RenderSurfaceGLES20& surface, GLuint texture, GLuint renderbuffer, int width, int height);
+    void ForgetActive(const RenderSurfaceGLES20& surface);
 
     GfxDeviceGLES20& m_Device;
     RenderSurfaceGLES20 m_BackBufferColor;

@@ -341,23 +341,52 @@ void RecordingGfxDevice::DeleteVBO(VBO* vbo)
     delete vbo;
 }
 
-RenderSurfaceHandle RecordingGfxDevice::CreateRenderColorSurface(TextureID, int, int, TextureDimension, uint32_t,
-                                                                 RenderTextureFormat, int)
+RenderSurfaceHandle RecordingGfxDevice::MakeSurface(const Surface& surface)
 {
-    Record("CreateRenderColorSurface");
+    if (m_RefuseSurfaces)
+        return nullptr;
+    m_Surfaces.push_back(std::make_unique<Surface>(surface));
+    return reinterpret_cast<RenderSurfaceHandle>(m_Surfaces.back().get());
+}
+
+const RecordingGfxDevice::Surface* RecordingGfxDevice::FindSurface(RenderSurfaceHandle handle) const
+{
+    for (const std::unique_ptr<Surface>& surface : m_Surfaces)
+        if (reinterpret_cast<RenderSurfaceHandle>(surface.get()) == handle)
+            return surface.get();
     return nullptr;
 }
 
-RenderSurfaceHandle RecordingGfxDevice::CreateRenderDepthSurface(TextureID, int, int, uint32_t, DepthBufferFormat,
-                                                                 int)
+size_t RecordingGfxDevice::GetLiveSurfaceCount() const
+{
+    size_t count = 0;
+    for (const std::unique_ptr<Surface>& surface : m_Surfaces)
+        count += surface->destroyed ? 0 : 1;
+    return count;
+}
+
+RenderSurfaceHandle RecordingGfxDevice::CreateRenderColorSurface(TextureID texture, int width, int height,
+                                                                 TextureDimension dimension, uint32_t createFlags,
+                                                                 RenderTextureFormat format, int samples)
+{
+    Record("CreateRenderColorSurface");
+    return MakeSurface({true, texture, width, height, int(dimension), createFlags, format, samples, false, {}});
+}
+
+RenderSurfaceHandle RecordingGfxDevice::CreateRenderDepthSurface(TextureID texture, int width, int height,
+                                                                 uint32_t createFlags, DepthBufferFormat depthFormat,
+                                                                 int samples)
 {
     Record("CreateRenderDepthSurface");
-    return nullptr;
+    return MakeSurface({false, texture, width, height, kTexDim2D, createFlags, int(depthFormat), samples, false, {}});
 }
 
 void RecordingGfxDevice::DestroyRenderSurface(RenderSurfaceHandle& surface)
 {
     Record("DestroyRenderSurface");
+    for (std::unique_ptr<Surface>& made : m_Surfaces)
+        if (reinterpret_cast<RenderSurfaceHandle>(made.get()) == surface)
+            made->destroyed = true;
     surface = nullptr;
 }
 
@@ -385,9 +414,12 @@ RenderSurfaceHandle RecordingGfxDevice::GetActiveRenderColorSurface(int index) c
     return index == 0 ? m_ActiveColor : nullptr;
 }
 
-void RecordingGfxDevice::SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t)
+void RecordingGfxDevice::SetSurfaceFlags(RenderSurfaceHandle surface, uint32_t flags, uint32_t)
 {
     Record("SetSurfaceFlags");
+    for (std::unique_ptr<Surface>& made : m_Surfaces)
+        if (reinterpret_cast<RenderSurfaceHandle>(made.get()) == surface)
+            made->setFlags.push_back(flags);
 }
 
 void RecordingGfxDevice::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, int width,
@@ -506,9 +538,11 @@ bool RecordingGfxDevice::ReadbackImage(ImageView& image, int left, int bottom, i
     return true;
 }
 
-void RecordingGfxDevice::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int)
+void RecordingGfxDevice::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,
+                                               int width, int height)
 {
     Record("GrabIntoRenderTexture");
+    m_Grabs.push_back({color, depth, x, y, width, height});
 }
 
 void RecordingGfxDevice::BeforeDrawCall(bool)

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,27 @@ private:
 class RecordingGfxDevice : public GfxThreadableDevice
 {
 public:
+    // A render surface handed out, with what it was made from; the handle points at it.
+    struct Surface
+    {
+        bool color;
+        TextureID texture;
+        int width;
+        int height;
+        int dimension;
+        uint32_t createFlags;
+        int format; // colour or depth format
+        int samples;
+        bool destroyed = false;
+        std::vector<uint32_t> setFlags;
+    };
+    struct Grab
+    {
+        RenderSurfaceHandle color;
+        RenderSurfaceHandle depth;
+        int x, y, width, height;
+    };
+
     // What ImmediateBegin to ImmediateEnd collected.
     struct ImmediateDraw
     {
@@ -132,6 +154,12 @@ public:
     const std::vector<TextureUpload>& GetTextureUploads() const { return m_TextureUploads; }
     const std::vector<TextureParams>& GetTextureParams() const { return m_TextureParams; }
     const std::vector<TextureID>& GetDeletedTextures() const { return m_DeletedTextures; }
+    // Null for a handle this device did not make.
+    const Surface* FindSurface(RenderSurfaceHandle handle) const;
+    size_t GetLiveSurfaceCount() const;
+    const std::vector<Grab>& GetGrabs() const { return m_Grabs; }
+    // Surface creation answers null while set, as a device out of memory does.
+    void RefuseSurfaces(bool refuse) { m_RefuseSurfaces = refuse; }
     void ClearTextureRecords();
     // Runs inside every UploadTexture2D, after it was recorded.
     void SetUploadHook(std::function<void()> hook) { m_UploadHook = std::move(hook); }
@@ -287,6 +315,7 @@ protected:
 
 private:
     void Record(const char* name) { m_Calls.push_back(name); }
+    RenderSurfaceHandle MakeSurface(const Surface& surface);
 
     std::vector<std::string> m_Calls;
     std::vector<std::array<int, 6>> m_Readbacks;
@@ -309,6 +338,9 @@ private:
     GfxRectInt m_Scissor = {0, 0, 0, 0};
     RenderSurfaceHandle m_ActiveColor = nullptr;
     RenderSurfaceHandle m_ActiveDepth = nullptr;
+    std::vector<std::unique_ptr<Surface>> m_Surfaces;
+    std::vector<Grab> m_Grabs;
+    bool m_RefuseSurfaces = false;
     RecordingDynamicVBO m_DynamicVBO;
     std::vector<ImmediateDraw> m_ImmediateDraws;
     std::vector<TextureUpload> m_TextureUploads;

@@ -251,6 +251,25 @@ TEST_F(RenderSurfacesGLES20Test, BackBufferFormatFromItsBits)
     EXPECT_EQ(4, m_Device->GetRenderSurfaces().GetActiveColorFormat());
     EXPECT_EQ(4, m_Device->GetDefaultRTFormat());
 }
+
+bool s_PlatformMultisampled = false;
+
+TEST_F(RenderSurfacesGLES20Test, TheBackBuffersSamplesAreThePlatforms)
+{
+    BackBuffer();
+    EXPECT_FALSE(m_Device->GetRenderSurfaces().IsActiveSurfaceMultisampled());
+    SetGLES20BackBufferMultisampled([] { return s_PlatformMultisampled; });
+    s_PlatformMultisampled = true;
+    EXPECT_TRUE(m_Device->GetRenderSurfaces().IsActiveSurfaceMultisampled());
+    // A texture of one sample is not, whatever the platform says of its screen.
+    RenderSurfaceHandle color = Color(4);
+    m_Device->SetRenderTargets(1, &color, nullptr, 0, -1);
+    EXPECT_FALSE(m_Device->GetRenderSurfaces().IsActiveSurfaceMultisampled());
+    BackBuffer();
+    s_PlatformMultisampled = false;
+    EXPECT_FALSE(m_Device->GetRenderSurfaces().IsActiveSurfaceMultisampled());
+    SetGLES20BackBufferMultisampled(nullptr);
+}
 }
 
 namespace

@@ -17,7 +17,7 @@
 namespace
 {
 // Script messages name the binding as their source.
-constexpr const char* kDebugBindingFile = "OrvunEngineDebug";
+constexpr const char* kDebugBindingFile = "artifacts/dAzuvoRivazo-armv7Generated/OrvunEngineDebug";
 constexpr int kDebugBindingLine = 53;
 
 int ContextInstanceID(MonoObject* context)
@@ -67,6 +67,13 @@ void Debug_set_developerConsoleVisible(MonoBoolean)
 {
 }
 
+// The scripts' console output: printed as it stands, past the log and the script log callback.
+void OrvunLogWriter_WriteStringToOrvunLog(MonoString* text)
+{
+    if (text)
+        ConsolePrintf("%s", ConvertManagedString(text).c_str());
+}
+
 MonoString* TextAsset_get_text(MonoObject* self)
 {
     return NewManagedStringOrEmpty(ManagedObjectToNative<TextAsset>(self)->GetScript().c_str());
@@ -91,6 +98,7 @@ const InternalCallEntry kDebugBindings[] = {
     {"OrvunEngine.Debug::DebugBreak", BindingFunction(Debug_DebugBreak)},
     {"OrvunEngine.Debug::ClearDeveloperConsole", BindingFunction(Debug_ClearDeveloperConsole)},
     {"OrvunEngine.Debug::set_developerConsoleVisible", BindingFunction(Debug_set_developerConsoleVisible)},
+    {"OrvunEngine.OrvunLogWriter::WriteStringToOrvunLog", BindingFunction(OrvunLogWriter_WriteStringToOrvunLog)},
 };
 
 const InternalCallEntry kTextAssetBindings[] = {

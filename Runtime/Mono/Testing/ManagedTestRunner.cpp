@@ -274,6 +274,7 @@ int RunManagedTests(int argc, char** argv, const ManagedTestHost& host)
         StartDelayedCalls();
         CallService(host.startManagers);
         result = std::string(argv[3]) == "--list" ? ListTests(manager, assembly) : RunTest(manager, assembly, argv[3]);
+        CallService(host.stopManagers);
     }
     else
         ErrorString("The test assembly " + assembly + " did not load");

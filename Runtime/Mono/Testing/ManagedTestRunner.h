@@ -14,6 +14,8 @@ struct ManagedTestHost
     void (*announceClasses)() = nullptr;
     // After the assemblies are loaded: the managers the tests use.
     void (*startManagers)() = nullptr;
+    // After the test, while the runtime still runs: what must stop calling scripts first.
+    void (*stopManagers)() = nullptr;
 };
 
 // The program's exit status: 0 when the listing or the test passed, 2 for bad arguments.

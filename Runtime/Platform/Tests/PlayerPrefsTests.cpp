@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,6 +114,59 @@ TEST_F(PlayerPrefsTest, SavedValuesPersistInANewStoreOnTheSameFile)
     EXPECT_EQ(0.75f, PlayerPrefs::GetFloat("volume", 0.0f));
     EXPECT_EQ("Zoë", PlayerPrefs::GetString("name", ""));
     EXPECT_EQ(-1, PlayerPrefs::GetInt("volume", -1));
+}
+
+TEST_F(PlayerPrefsTest, ExtremeValuesSurviveTheFile)
+{
+    const float kFloats[] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
+                             std::numeric_limits<float>::denorm_min(), -0.0f, 1e-38f};
+    PlayerPrefs::SetInt("max", std::numeric_limits<int>::max());
+    PlayerPrefs::SetInt("min", std::numeric_limits<int>::min());
+    for (size_t i = 0; i < std::size(kFloats); ++i)
+        PlayerPrefs::SetFloat("float" + std::to_string(i), kFloats[i]);
+    const std::string big(4 << 20, 'z');
+    std::string binary;
+    for (int c = 1; c < 128; ++c)
+        binary += static_cast<char>(c);
+    PlayerPrefs::SetString("big", big);
+    PlayerPrefs::SetString("controls", binary);
+    PlayerPrefs::SetString(std::string(10000, 'k'), "long key");
+    ASSERT_TRUE(PlayerPrefs::Sync());
+
+    Bind(m_Folder / "prefs.json");
+    ASSERT_TRUE(m_Store->LastError().empty()) << m_Store->LastError();
+    EXPECT_EQ(std::numeric_limits<int>::max(), PlayerPrefs::GetInt("max", 0));
+    EXPECT_EQ(std::numeric_limits<int>::min(), PlayerPrefs::GetInt("min", 0));
+    for (size_t i = 0; i < std::size(kFloats); ++i)
+    {
+        SCOPED_TRACE(i);
+        const float read = PlayerPrefs::GetFloat("float" + std::to_string(i), 7.0f);
+        EXPECT_EQ(kFloats[i], read);
+        EXPECT_EQ(std::signbit(kFloats[i]), std::signbit(read));
+    }
+    EXPECT_EQ(big, PlayerPrefs::GetString("big", ""));
+    EXPECT_EQ(binary, PlayerPrefs::GetString("controls", ""));
+    EXPECT_EQ("long key", PlayerPrefs::GetString(std::string(10000, 'k'), ""));
+}
+
+TEST_F(PlayerPrefsTest, InfiniteAndNaNFloatsSurviveTheFileAndLoseNothingElse)
+{
+    const float kInfinity = std::numeric_limits<float>::infinity();
+    PlayerPrefs::SetInt("level", 3);
+    PlayerPrefs::SetFloat("up", kInfinity);
+    PlayerPrefs::SetFloat("down", -kInfinity);
+    PlayerPrefs::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    PlayerPrefs::SetString("text", "inf");
+    ASSERT_TRUE(PlayerPrefs::Sync());
+
+    Bind(m_Folder / "prefs.json");
+    ASSERT_TRUE(m_Store->LastError().empty()) << m_Store->LastError();
+    EXPECT_EQ(3, PlayerPrefs::GetInt("level", 0));
+    EXPECT_EQ(kInfinity, PlayerPrefs::GetFloat("up", 0.0f));
+    EXPECT_EQ(-kInfinity, PlayerPrefs::GetFloat("down", 0.0f));
+    EXPECT_TRUE(std::isnan(PlayerPrefs::GetFloat("nan", 0.0f)));
+    EXPECT_EQ("inf", PlayerPrefs::GetString("text", ""));
+    EXPECT_EQ(0.5f, PlayerPrefs::GetFloat("text", 0.5f)) << "a string stays a string";
 }
 
 TEST_F(PlayerPrefsTest, FailedSaveIsReportedWithTheStoreReason)

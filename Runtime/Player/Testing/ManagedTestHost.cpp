@@ -38,7 +38,14 @@ MonoObject* PlayerNatives_UserAuthorizationDialog()
     return dialog ? dialog->GetInstance() : nullptr;
 }
 
+// One frame of the clock; with a capture frame rate set, its step is exactly 1 / rate.
+void PlayerNatives_StepClock()
+{
+    GetTimeManager().Update();
+}
+
 const InternalCallEntry kHostNatives[] = {
+    {"OrvunEngineTests.PlayerNatives::StepClock", BindingFunction(PlayerNatives_StepClock)},
     {"OrvunEngineTests.PlayerNatives::LastScreenshot", BindingFunction(PlayerNatives_LastScreenshot)},
     {"OrvunEngineTests.PlayerNatives::UserAuthorizationDialog", BindingFunction(PlayerNatives_UserAuthorizationDialog)},
 };

@@ -2,24 +2,18 @@
 // What the shader-language parser produces: plain records that the shader build turns into the
 // runtime shader. Owned along the tree: the shader owns its subshaders, a subshader its passes.
 
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "Runtime/Graphics/GfxDeviceTypes.h"
+#include "Runtime/Shaders/ShaderLab/ParserShaderState.h"
+#include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/TexEnv.h"
+#include "Runtime/Shaders/ShaderLab/TextureStage.h"
 
 namespace ShaderLab
 {
-struct ParserTextureData
-{
-    std::string matrixName;
-    std::string defaultTextureName;
-    int dimension = kTexDimAny;
-    int texGenMode = 0;
-};
-
 struct ParserProperty
 {
     enum Type
@@ -44,8 +38,6 @@ struct ParserProperty
     float values[4] = {}; // range: default, minimum, maximum
     ParserTextureData texture;
 };
-
-typedef std::map<int, int> ParserTagMap; // tag-name id to tag-value id
 
 class ParserBasePass
 {
@@ -80,6 +72,118 @@ public:
 
     std::string textureName; // empty: the default target
     ParserTagMap tags;
+};
+
+// A number of the source used as an integer (an index, a count, a level of detail): truncated
+// toward zero, saturated at the ends of int, NaN as 0.
+int ParserNumberToInt(float value);
+
+struct ParserValueParam
+{
+    enum Kind
+    {
+        kFloat = 0,
+        kInt = 1,
+        kBool = 2,
+    };
+    std::string name;
+    int kind;
+    int index;
+    int componentCount;
+};
+
+struct ParserMatrixParam
+{
+    std::string name;
+    int index;
+    int rowCount;
+};
+
+struct ParserTextureParam
+{
+    std::string name;
+    int index;
+    int samplerUnit;
+    int dimension;
+};
+
+struct ParserBufferParam
+{
+    std::string name;
+    int index;
+};
+
+struct ParserConstantBuffer
+{
+    std::string name;
+    std::vector<ParserMatrixParam> matrixParams;
+    std::vector<ParserValueParam> valueParams;
+    int size;
+};
+
+struct ParserConstantBufferBinding
+{
+    std::string name;
+    int index;
+};
+
+// One compiled variant of a program block. Numbers come as the source wrote them.
+class ParserSubProgram
+{
+public:
+    // Clears the set, then sets the bit of each name.
+    void SetKeywords(const std::vector<std::string>& names);
+    // The value and matrix adders fill the last constant buffer once there is one.
+    void AddValueParam(const char* name, int kind, float index, float componentCount);
+    void AddMatrixParam(const char* name, float index, float rowCount);
+    void AddTextureParam(const char* name, float index, float samplerUnit, int dimension);
+    void AddBufferParam(const char* name, float index);
+    void AddConstantBuffer(const char* name, float size);
+    void AddConstantBufferBinding(const char* name, float index);
+
+    std::string programText; // its first characters name the program's kind
+    ParserChannelBindings channels; // not validated
+    ShaderKeywordSet keywords;
+    std::vector<ParserValueParam> valueParams;
+    std::vector<ParserMatrixParam> matrixParams;
+    std::vector<ParserTextureParam> textureParams;
+    std::vector<ParserBufferParam> bufferParams;
+    std::vector<ParserConstantBuffer> constantBuffers;
+    std::vector<ParserConstantBufferBinding> constantBufferBindings;
+};
+
+// The compiled variants of one program kind, in source order.
+struct ParserProgram
+{
+    std::vector<std::unique_ptr<ParserSubProgram>> subPrograms;
+};
+
+// The parser's stage has the runtime stage's fields and defaults.
+typedef TextureStage ParserTextureStage;
+
+// A normal pass: the state in force at its closing brace (whose name is the pass's), its texture
+// stages and its programs by kind.
+class ParserPass : public ParserBasePass
+{
+public:
+    enum ProgramKind
+    {
+        kProgramVertex = 1,
+        kProgramFragment = 2,
+        kProgramGeometry = 3,
+        kProgramHull = 4,
+        kProgramDomain = 5,
+        kProgramKindCount = 6, // slot 0 stays empty
+    };
+
+    explicit ParserPass(const ParserShaderState& passState) : ParserBasePass(kNormal), state(passState)
+    {
+        name = state.name;
+    }
+
+    ParserShaderState state;
+    std::vector<ParserTextureStage> stages;
+    std::unique_ptr<ParserProgram> programs[kProgramKindCount];
 };
 
 struct ParserSubShader

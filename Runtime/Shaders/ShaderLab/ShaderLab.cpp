@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/ShaderParser.h"
 #include "Runtime/Shaders/ShaderLab/ShaderTags.h"
 
 namespace ShaderLab
@@ -54,6 +55,7 @@ void CleanupShaderLab()
         s_State = nullptr;
     }
     CleanupNameRegistries();
+    std::string().swap(GetCurrentShaderName());
 }
 
 void CleanupNameRegistries()
@@ -99,6 +101,16 @@ void SetBuiltinTexture(const char* name, const char* texelSizeName, Texture* tex
         return;
     }
     environment->SetTextureFromObject(texture, texelSize == -1 ? -1 : GetShaderPropertyBuiltinIndex(texelSize));
+}
+
+void SetGlobalTexture(const char* name, Texture* texture)
+{
+    InitShaderLab();
+    PropertySheet* sheet = GetGlobalPropertySheet();
+    const int nameID = FastPropertyName(name).index;
+    sheet->SetTexture(nameID, texture);
+    if (TexEnv* environment = sheet->FindTexEnv(nameID))
+        environment->ClearTransform();
 }
 
 }  // namespace ShaderLab

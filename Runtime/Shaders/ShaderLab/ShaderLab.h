@@ -31,5 +31,7 @@ TexEnv* GetBuiltinTexEnvOfProperty(int nameID);
 // into the built-in vector texelSizeName (null: none); the built-in textures bind through this.
 // Names that are not built-in ones are reported and ignored.
 void SetBuiltinTexture(const char* name, const char* texelSizeName, Texture* texture);
+// Shows a texture in the global property of that name, untransformed (render textures bind so).
+void SetGlobalTexture(const char* name, Texture* texture);
 
 }  // namespace ShaderLab

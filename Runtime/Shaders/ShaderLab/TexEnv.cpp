@@ -193,6 +193,14 @@ void TexEnv::SetMatrix(const float matrix[16])
     m_Identity = false;
 }
 
+void TexEnv::ClearTransform()
+{
+    m_Matrix = Matrix4x4f::identity;
+    m_MatrixName = -1;
+    m_Identity = true;
+    m_ScaleOffset = Vector4f(1, 1, 0, 0);
+}
+
 void TexEnv::SetScaleOrOffsetPair(int first, float x, float y, float snapTarget)
 {
     if (IsNear(x, snapTarget) && IsNear(y, snapTarget))

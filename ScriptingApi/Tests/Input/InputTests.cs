@@ -5,13 +5,6 @@ using OrvunEngine.Testing;
 
 namespace OrvunEngineTests
 {
-// The test runner's log capture.
-public static class Natives
-{
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void BeginLogCapture();
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static string[] EndLogCapture();
-}
-
 // The host's device: fingers on a 320 x 480 point view of a 640 x 960 pixel screen, the motion
 // and location services.
 public static class InputNatives

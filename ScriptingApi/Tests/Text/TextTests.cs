@@ -6,12 +6,6 @@ using OrvunEngine.Testing;
 
 namespace OrvunEngineTests
 {
-public static class Natives
-{
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void BeginLogCapture();
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static string[] EndLogCapture();
-}
-
 // The host's fonts: dynamic fonts over DejaVu Sans, and the frame counter glyphs are stamped with.
 public static class TextNatives
 {

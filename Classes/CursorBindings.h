@@ -1,0 +1,4 @@
+#pragma once
+// The internal call of the managed Cursor class over the engine's cursor state.
+
+void RegisterCursorBindings();

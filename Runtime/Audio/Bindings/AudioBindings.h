@@ -1,0 +1,8 @@
+#pragma once
+// The internal calls of the managed audio classes, registered in the engine's order: settings,
+// clip, listener, source, reverb zone, the six filters, microphone.
+
+void RegisterAudioBindings();
+// The parts of the list, each registered by its own file.
+void RegisterAudioSourceBindings();
+void RegisterAudioEffectBindings();
