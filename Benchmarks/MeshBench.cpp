@@ -1,5 +1,5 @@
 // The mesh's hot paths beside copies of the same bytes: reading a 65,535-vertex plain mesh from
-// its stored form, and a per-frame rebuild of a 1,000-vertex mesh (vertices, uv, colours,
+// its stored form, reading the same mesh packed (decompression) beside that, and a per-frame rebuild of a 1,000-vertex mesh (vertices, uv, colours,
 // triangles, upload to a recording device).
 
 #include <benchmark/benchmark.h>
@@ -15,6 +15,7 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/EventManager.h"
+#include "Runtime/Objects/ObjectSerialize.h"
 
 namespace
 {
@@ -44,8 +45,9 @@ Scene& GetScene()
     return s_Scene;
 }
 
-// A grid mesh of count vertices with normals, uv and a triangle per three vertices.
-dynamic_array<UInt8> StoredGrid(uint32_t count)
+// A grid mesh of count vertices with normals, uv and a triangle per three vertices, written at
+// the compression level.
+dynamic_array<UInt8> StoredGrid(uint32_t count, int compression)
 {
     Mesh* mesh = NewMesh();
     std::vector<Vector3f> positions(count), normals(count, Vector3f(0, 0, 1));
@@ -59,16 +61,17 @@ dynamic_array<UInt8> StoredGrid(uint32_t count)
     mesh->SetNormals(normals.data(), count);
     mesh->SetUv(0, uv.data(), count);
     mesh->SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles);
+    mesh->SetMeshCompression(compression);
     dynamic_array<UInt8> bytes(kMemSerialization);
     WriteObjectToMemory(*mesh, bytes, 0);
     DestroyObjectLocked(mesh);
     return bytes;
 }
 
-void MeshRead(benchmark::State& state)
+void ReadStoredGrid(benchmark::State& state, int compression)
 {
     GetScene();
-    const dynamic_array<UInt8> bytes = StoredGrid(65535);
+    const dynamic_array<UInt8> bytes = StoredGrid(65535, compression);
     for (auto _ : state)
     {
         Mesh* mesh = NewMesh();
@@ -78,12 +81,24 @@ void MeshRead(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
+
+void MeshRead(benchmark::State& state)
+{
+    ReadStoredGrid(state, 0);
+}
 BENCHMARK(MeshRead);
+
+// Level 2: positions in 16 bits, uv in 10 plus their range, normals in 8.
+void MeshReadCompressed(benchmark::State& state)
+{
+    ReadStoredGrid(state, 2);
+}
+BENCHMARK(MeshReadCompressed);
 
 void MeshReadBaselineMemcpy(benchmark::State& state)
 {
     GetScene();
-    const dynamic_array<UInt8> bytes = StoredGrid(65535);
+    const dynamic_array<UInt8> bytes = StoredGrid(65535, 0);
     std::vector<UInt8> copy(bytes.size());
     for (auto _ : state)
     {

@@ -1,7 +1,8 @@
 // Feeds bytes to the mesh's stored-form reader, then loads the mesh (layout by the current rules,
 // upload to a recording device) and walks its triangles. Whatever the bytes, the read must end
-// with a mesh that is safe to use (an error at worst). Half the inputs damage a valid stored mesh
-// (two sub-meshes, skin, blend shapes), so the run reaches past the first fields without a corpus.
+// with a mesh that is safe to use (an error at worst), and that mesh, packed, must read back safe. Half the inputs damage a valid stored mesh
+// (two sub-meshes, skin), written plain or packed by turns, so the run reaches past the first
+// fields and into the packed vectors without a corpus.
 //
 // Build and run:
 //   cmake --preset fuzz && cmake --build --preset fuzz --target MeshReadFuzz
@@ -19,10 +20,11 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/EventManager.h"
+#include "Runtime/Objects/ObjectSerialize.h"
 
 namespace
 {
-std::vector<UInt8> s_ValidMesh;
+std::vector<UInt8> s_ValidMeshes[2]; // plain, packed
 RecordingGfxDevice* s_Device = nullptr;
 
 int DiscardConsole(int, const char*, va_list)
@@ -35,13 +37,18 @@ Mesh* NewMesh()
     return static_cast<Mesh*>(CreateObjectFromClassId(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
 }
 
-std::vector<UInt8> WriteValidMesh()
+std::vector<UInt8> WriteValidMesh(int compression)
 {
     Mesh* mesh = NewMesh();
     const Vector3f positions[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
     const Vector2f uv[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const Vector4f tangents[] = {{1, 0, 0, 1}, {1, 0, 0, -1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    const ColorRGBABytes colors[] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}};
     mesh->SetVertices(positions, 4);
     mesh->SetUv(0, uv, 4);
+    mesh->SetUv(1, uv, 4);
+    mesh->SetTangents(tangents, 4);
+    mesh->SetColors32(colors, 4);
     mesh->RecalculateNormals();
     mesh->SetSubMeshCount(2);
     const uint32_t first[] = {0, 1, 2};
@@ -51,21 +58,28 @@ std::vector<UInt8> WriteValidMesh()
     std::vector<BoneInfluence> skin(4);
     skin[2].weight[0] = 1;
     skin[2].boneIndex[0] = 1;
+    skin[3].weight[0] = skin[3].weight[1] = skin[3].weight[2] = skin[3].weight[3] = 0.25f;
+    skin[3].boneIndex[3] = 1;
     mesh->SetBoneWeights(skin.data(), 4);
     const Matrix4x4f poses[] = {Matrix4x4f::identity, Matrix4x4f::identity};
     mesh->SetBindposes(poses, 2);
+    mesh->SetMeshCompression(compression);
     dynamic_array<UInt8> bytes(kMemSerialization);
     WriteObjectToMemory(*mesh, bytes, 0);
     DestroyObjectLocked(mesh);
     return std::vector<UInt8>(bytes.begin(), bytes.end());
 }
 
+// data[0]'s high bit picks the mesh; its other bits and data[1] the first damaged byte; the rest
+// is XORed in from there.
 std::vector<UInt8> Damage(const uint8_t* data, size_t size)
 {
-    std::vector<UInt8> bytes = s_ValidMesh;
-    const size_t offset = size >= 1 ? data[0] % bytes.size() : 0;
-    for (size_t i = 1; i < size && offset + i - 1 < bytes.size(); ++i)
-        bytes[offset + i - 1] ^= data[i];
+    if (size < 2)
+        return s_ValidMeshes[0];
+    std::vector<UInt8> bytes = s_ValidMeshes[data[0] >> 7];
+    const size_t offset = (size_t(data[0] & 0x7F) << 8 | data[1]) % bytes.size();
+    for (size_t i = 2; i < size && offset + i - 2 < bytes.size(); ++i)
+        bytes[offset + i - 2] ^= data[i];
     return bytes;
 }
 } // namespace
@@ -81,7 +95,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     ClassRegistry::InitializeAllClasses();
     s_Device = new RecordingGfxDevice();
     SetCurrentGfxDevice(s_Device);
-    s_ValidMesh = WriteValidMesh();
+    s_ValidMeshes[0] = WriteValidMesh(0);
+    s_ValidMeshes[1] = WriteValidMesh(2);
     return 0;
 }
 
@@ -101,6 +116,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (uint32_t(index) >= mesh->GetVertexCount())
             __builtin_trap();
     mesh->RecalculateBounds();
+    mesh->GetCachedBonesBounds();
+    mesh->GetSkinInfluences(Mesh::kTwoBones);
+    // Whatever was loaded (not-a-number positions included) packs and reads back safely.
+    mesh->SetMeshCompression(1 + (size > 0 ? data[0] : 0) % 3);
+    dynamic_array<UInt8> packed(kMemSerialization);
+    WriteObjectToMemory(*mesh, packed, 0);
+    Mesh* unpacked = NewMesh();
+    ReadObjectFromMemory(*unpacked, packed, 0);
+    unpacked->GetTriangles(triangles);
+    for (int32_t index : triangles)
+        if (uint32_t(index) >= unpacked->GetVertexCount())
+            __builtin_trap();
+    DestroyObjectLocked(unpacked);
     DestroyObjectLocked(mesh);
     s_Device->ClearCalls();
     return 0;

@@ -435,8 +435,8 @@ bool Texture2D::UploadTexture(bool fullUpload)
     }
     if (m_Width == 0 || m_Height == 0 || !CurrentGfxDevice())
         return m_IsReadable;
-    if (m_TextureDimension == kTexDimUnsupported1)
-        m_TextureDimension = kTexDim2D;
+    // A stored 1 is the old name for 2D; any other value is damage the device must not see.
+    m_TextureDimension = kTexDim2D;
     UploadImage scaled;
     UploadImage padded;
     const bool prepared = PrepareUploadImages(scaled, padded);

@@ -7,12 +7,17 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/AABBMinMax.h"
+#include "Runtime/Core/Math/Matrix3x3f.h"
+#include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Core/Utilities/IdAllocator.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Meshes/TriangleStrips.h"
 #include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Messages.h"
+#include "Runtime/Objects/ObjectSerialize.h"
 
 namespace
 {
@@ -57,6 +62,7 @@ void Mesh::RegisterClass()
 bool Mesh::ReleaseMainThreadResources()
 {
     SendMessageToUsers(kOnDidModifyMeshDeleteMessage);
+    m_CollisionCache.Release();
     ReleaseVertexBuffer();
     ReleaseMeshID();
     return true;
@@ -65,9 +71,15 @@ bool Mesh::ReleaseMainThreadResources()
 void Mesh::OnLoaded(int mode)
 {
     Super::OnLoaded(mode);
+    m_CollisionCache.OnLoaded(mode);
     UploadMeshData(!m_IsReadable);
     if (m_MeshID == 0)
         m_MeshID = MeshIDs().Allocate();
+}
+
+void Mesh::OnLoadedOnWorkerThread()
+{
+    m_CollisionCache.CookOnLoadingThread(*this, m_MeshUsageFlags);
 }
 
 void Mesh::ReleaseMeshID()
@@ -169,6 +181,11 @@ void Mesh::SetChannelsDirty(uint32_t channels, bool indices)
         m_VerticesDirty = true;
     if (indices)
         m_IndicesDirty = true;
+    if ((channels & Bit(kShaderChannelVertex)) != 0 || indices)
+    {
+        m_CollisionCache.MarkDirty();
+        m_BonesBounds.clear();
+    }
     SendMessageToUsers(kOnDidModifyMeshMessage);
 }
 
@@ -461,6 +478,8 @@ bool Mesh::SetIndicesComplex(const void* indices, uint32_t count, uint32_t subMe
         RecalculateSubMeshBounds(subMesh);
         SendBoundsChanged();
     }
+    if ((options & kIndicesMarkCollisionDirty) != 0)
+        m_CollisionCache.MarkDirty();
     SetChannelsDirty(0, true);
     return true;
 }
@@ -633,6 +652,7 @@ void Mesh::RecalculateNormals()
 
 bool Mesh::SetBoneWeights(const BoneInfluence* influences, uint32_t count)
 {
+    DropSkinCaches();
     if (count != 0 && count != GetVertexCount())
     {
         ErrorStringObject("Mesh.boneWeights is out of bounds. The supplied array needs to be the same size as the "
@@ -640,7 +660,6 @@ bool Mesh::SetBoneWeights(const BoneInfluence* influences, uint32_t count)
                           GetInstanceID());
         return false;
     }
-    DropSkinCaches();
     if (count == 0)
         m_Skin.clear();
     else
@@ -676,4 +695,75 @@ void Mesh::Clear(bool keepVertexLayout)
     m_Skin.clear();
     DropSkinCaches();
     SetChannelsDirty(before, true);
+}
+
+void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
+{
+    const uint32_t n = source.GetVertexCount();
+    const uint32_t channels = source.GetAvailableChannels();
+    MeshVertexData floats;
+    floats.CopyAsFloats(source.m_VertexData);
+    Matrix3x3f normalMatrix;
+    normalMatrix.FromMatrix4x4(matrix);
+    normalMatrix.InvertTranspose();
+    auto direction = [&](const Vector3f& v) {
+        const Vector3f turned = normalMatrix.MultiplyVector3(v);
+        const float length = Magnitude(turned);
+        return length > 0.00001f ? turned / length : Vector3f(0, 0, 0);
+    };
+    for (uint32_t v = 0; v < n; ++v)
+    {
+        Vector3f& position = *reinterpret_cast<Vector3f*>(floats.GetChannelPointer(kShaderChannelVertex) +
+                                                          size_t(v) * floats.GetChannelStride(kShaderChannelVertex));
+        position = matrix.MultiplyPoint3(position);
+        if (floats.HasChannel(kShaderChannelNormal))
+        {
+            Vector3f& normal = *reinterpret_cast<Vector3f*>(floats.GetChannelPointer(kShaderChannelNormal) +
+                                                            size_t(v) * floats.GetChannelStride(kShaderChannelNormal));
+            normal = direction(normal);
+        }
+        if (floats.HasChannel(kShaderChannelTangent))
+        {
+            Vector3f& tangent = *reinterpret_cast<Vector3f*>(floats.GetChannelPointer(kShaderChannelTangent) +
+                                                             size_t(v) * floats.GetChannelStride(kShaderChannelTangent));
+            tangent = direction(tangent);
+        }
+    }
+    // The skin first: it decides the stream layout.
+    m_Skin = source.m_Skin;
+    m_IndexBuffer = source.m_IndexBuffer;
+    m_SubMeshes = source.m_SubMeshes;
+    ResizeVerticesForLayout(n, channels);
+    MeshVertexData::CopyChannels(n, channels, floats, m_VertexData);
+    m_LocalAABB = source.m_LocalAABB;
+    SetChannelsDirty(channels, true);
+    DropSkinCaches();
+}
+
+Mesh* Mesh::InstantiateForOwner(Mesh* current, Object& owner)
+{
+    if (current != nullptr && current->m_OwnerInstanceID == owner.GetInstanceID())
+        return current;
+    if (!IsWorldPlaying())
+        ErrorStringObject("Instantiating mesh due to calling MeshFilter.mesh during edit mode. This will leak meshes. "
+                          "Please use MeshFilter.sharedMesh instead.",
+                          owner.GetInstanceID());
+    if (current != nullptr && current->GetVertexCount() != 0)
+    {
+        Mesh* copy =
+            static_cast<Mesh*>(CreateObjectFromClassId(kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        CopySerialized(*current, *copy);
+        copy->SetName((std::string(current->GetName()) + " Instance").c_str());
+        copy->m_OwnerInstanceID = owner.GetInstanceID();
+        return copy;
+    }
+    // An empty shared mesh is taken over in place.
+    Mesh* mesh = current;
+    if (mesh == nullptr)
+        mesh = static_cast<Mesh*>(CreateObjectFromClassId(kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    mesh->Reset();
+    mesh->SetName(owner.GetName());
+    mesh->m_OwnerInstanceID = owner.GetInstanceID();
+    mesh->OnLoaded(kLoadModeCreatedByCode);
+    return mesh;
 }

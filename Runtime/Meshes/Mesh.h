@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/AABBMinMax.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/ColorRGBABytes.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Core/Serialize/SerializeTraits.h"
+#include "Runtime/Meshes/MeshCollisionCache.h"
 #include "Runtime/Meshes/MeshVertexData.h"
 #include "Runtime/Objects/ListNode.h"
 #include "Runtime/Objects/NamedObject.h"
@@ -39,6 +41,13 @@ struct BoneInfluence
     DECLARE_SERIALIZE(BoneInfluence)
     float weight[4] = {};
     int32_t boneIndex[4] = {};
+};
+
+// The first two influences, their weights scaled to add up to 1 (the first alone when both are 0).
+struct BoneInfluence2
+{
+    float weight[2] = {};
+    int32_t boneIndex[2] = {};
 };
 
 struct BlendShapeVertex
@@ -88,6 +97,12 @@ enum SetIndicesOptions
     kIndicesWholeMeshRange = 16,
 };
 
+// Extends boxes[bone] by every position that bone influences with a positive weight, in the
+// bone's space; with blend shapes, by both corners of what each vertex's deltas reach.
+void ComputeBoneBounds(const std::vector<Matrix4x4f>& bindPoses, const Vector3f* positions,
+                       const std::vector<BoneInfluence>& skin, uint32_t vertexCount, const BlendShapeData& shapes,
+                       std::vector<AABBMinMax>& boxes);
+
 typedef ListNode<Object> MeshUserNode;
 typedef List<Object> MeshUserList;
 
@@ -104,6 +119,7 @@ public:
     int GetClassID() const override { return kClassID; }
     bool ReleaseMainThreadResources() override;
     void OnLoaded(int mode) override;
+    void OnLoadedOnWorkerThread() override;
     bool IgnoreInLiveObjectScan() const override { return true; }
     DECLARE_OBJECT_SERIALIZE(Mesh)
     static void RegisterClass();
@@ -150,6 +166,19 @@ public:
     void SetBindposes(const Matrix4x4f* poses, uint32_t count);
 
     void Clear(bool keepVertexLayout);
+    // This mesh becomes the source placed by matrix: positions as points, normals and tangents
+    // by the inverse transpose; indices, sub-meshes and skin copied; bounds copied untransformed.
+    void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
+    // A mesh of the owner's own: the current one when it already is, else a copy of it (or a new
+    // empty mesh) named for the owner.
+    static Mesh* InstantiateForOwner(Mesh* current, Object& owner);
+    int GetOwnerInstanceID() const { return m_OwnerInstanceID; }
+
+    // Collision shapes shared by unscaled colliders; null without a physics module.
+    PhysicsKitMesh* GetSharedTriangleMesh() { return m_CollisionCache.GetShared(*this, kPhysicsTriangleMesh); }
+    PhysicsKitMesh* GetSharedConvexMesh() { return m_CollisionCache.GetShared(*this, kPhysicsConvexMesh); }
+    // The shared shapes no longer match the mesh: colliders cook their own.
+    bool IsCollisionCacheDirty() const { return m_CollisionCache.IsDirty(); }
 
     // Device buffers. The buffer mirrors the mesh lazily: many edits between two draws cost one
     // upload. None while the index buffer is empty.
@@ -160,7 +189,22 @@ public:
     // What the buffer is given for these channels; a shader reading the second uv set reads the
     // first where the mesh has only that.
     VertexData FillVertexBufferData(uint32_t wantedChannels);
+    // Fills another buffer (a skinned renderer's own) with this mesh; false without indices.
+    bool CopyToVertexBuffer(uint32_t wantedChannels, VBO& buffer);
+
+    // Skinning data, computed on first request and dropped when what it comes from changes.
     int GetMaxBoneIndex();
+    // Bones per vertex of GetSkinInfluences.
+    enum SkinInfluenceKind
+    {
+        kOneBone = 1,   // the first bone index, int32
+        kTwoBones = 2,  // BoneInfluence2
+        kFourBones = 4, // BoneInfluence, the skin itself
+    };
+    // Per vertex, by kind; null for other kinds or without skin.
+    const void* GetSkinInfluences(int kind);
+    // One box per bind pose around the vertices it influences; empty for bones that influence none.
+    const std::vector<AABBMinMax>& GetCachedBonesBounds();
 
     // Users.
     void AddUser(MeshUserNode& node) { m_Users.PushBack(node); }
@@ -181,6 +225,10 @@ public:
     const BlendShapeData& GetBlendShapes() const { return m_Shapes; }
     bool GetIsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    int GetMeshCompression() const { return m_MeshCompression; }
+    void SetMeshCompression(int level) { m_MeshCompression = uint8_t(level); }
+    int GetMeshUsageFlags() const { return m_MeshUsageFlags; }
+    void SetMeshUsageFlags(int flags) { m_MeshUsageFlags = flags; }
     int GetStreamCompression() const { return m_StreamCompression; }
     void SetStreamCompression(int compression) { m_StreamCompression = uint8_t(compression); }
     bool AreVerticesDirty() const { return m_VerticesDirty; }
@@ -188,6 +236,10 @@ public:
     int32_t GetMeshID() const { return m_MeshID; }
 
 private:
+    friend class CompressedMesh;
+
+    // An error naming the mesh, for what a read had to leave out.
+    void ReportDamage(const char* what) const;
     void SetChannelsDirty(uint32_t channels, bool indices);
     void SendBoundsChanged();
     void RecalculateSubMeshBounds(uint32_t subMesh);
@@ -205,7 +257,8 @@ private:
     void CheckLoadedData(const char* vertexProblem);
     void EnsureColorChannel();
     void ReleaseVertexBuffer();
-    void DropSkinCaches() { m_MaxBoneIndex = -1; }
+    IndexData GetIndexData() const;
+    void DropSkinCaches();
 
     MeshVertexData m_VertexData;
     std::vector<SubMesh> m_SubMeshes;
@@ -229,6 +282,11 @@ private:
     VBO* m_VertexBuffer = nullptr;
     uint32_t m_UploadedChannels = 0;
     int m_MaxBoneIndex = -1;
+    std::vector<BoneInfluence2> m_TwoBoneSkin;
+    std::vector<int32_t> m_OneBoneSkin;
+    std::vector<AABBMinMax> m_BonesBounds;
+    MeshCollisionCache m_CollisionCache;
     int32_t m_MeshID = 0;
+    int32_t m_OwnerInstanceID = 0;
     MeshUserList m_Users;
 };

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Meshes/CompressedMesh.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
@@ -45,66 +46,6 @@ struct SerializeTraits<StreamInfo>
     static constexpr size_t kMinimumStoredSize = 12;
 };
 
-namespace
-{
-// The packed form's fields. Meshes are written plain, so these are written empty; a file whose
-// packed vectors hold data is refused on reading rather than shown without its vertices.
-struct PackedBitVectorStored
-{
-    DECLARE_SERIALIZE(PackedBitVector)
-    uint32_t m_NumItems = 0;
-    float m_Range = 0;
-    float m_Start = 0;
-    std::vector<uint8_t> m_Data;
-    uint8_t m_BitSize = 0;
-    bool m_HasFloatRange = true;
-};
-
-template <class TransferFunction>
-void PackedBitVectorStored::Transfer(TransferFunction& transfer)
-{
-    TRANSFER(m_NumItems);
-    if (m_HasFloatRange)
-    {
-        TRANSFER(m_Range);
-        TRANSFER(m_Start);
-    }
-    TRANSFER(m_Data);
-    transfer.Align();
-    TRANSFER(m_BitSize);
-    transfer.Align();
-}
-
-struct CompressedMeshStored
-{
-    DECLARE_SERIALIZE(CompressedMesh)
-    // m_Vertices, m_UV, m_BindPoses, m_Normals, m_Tangents carry a float range; the rest do not.
-    PackedBitVectorStored vectors[11];
-    static constexpr const char* kNames[11] = {"m_Vertices", "m_UV",          "m_BindPoses",    "m_Normals",
-                                               "m_Tangents", "m_Weights",     "m_NormalSigns",  "m_TangentSigns",
-                                               "m_BoneIndices", "m_Triangles", "m_Colors"};
-
-    CompressedMeshStored()
-    {
-        for (int i = 5; i < 11; ++i)
-            vectors[i].m_HasFloatRange = false;
-    }
-    bool IsEmpty() const
-    {
-        for (const PackedBitVectorStored& v : vectors)
-            if (v.m_NumItems != 0 || !v.m_Data.empty())
-                return false;
-        return true;
-    }
-};
-
-template <class TransferFunction>
-void CompressedMeshStored::Transfer(TransferFunction& transfer)
-{
-    for (int i = 0; i < 11; ++i)
-        transfer.Transfer(vectors[i], kNames[i]);
-}
-} // namespace
 
 template <class TransferFunction>
 void SubMesh::Transfer(TransferFunction& transfer)
@@ -219,40 +160,54 @@ void Mesh::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_KeepVertices, "m_KeepVertices", kMetaFlagHidden);
     transfer.Transfer(m_KeepIndices, "m_KeepIndices", kMetaFlagHidden);
     transfer.Align();
-    transfer.Transfer(m_IndexBuffer, "m_IndexBuffer", kMetaFlagHidden);
+    // A compressed mesh keeps its arrays in the packed form only; the plain fields hold
+    // placeholders, read into temporaries and thrown away. A level without bit sizes would pack
+    // every vertex into 0 bits, so it is stored plain.
+    const bool plain = m_MeshCompression < CompressedMesh::kFinestLevel ||
+                       m_MeshCompression > CompressedMesh::kCoarsestLevel ||
+                       (transfer.GetOptions() & kInMemoryCopyTransfer) != 0;
+    std::vector<uint8_t> indexPlaceholder;
+    std::vector<BoneInfluence> skinPlaceholder;
+    MeshVertexData vertexPlaceholder;
+    transfer.Transfer(plain ? m_IndexBuffer : indexPlaceholder, "m_IndexBuffer", kMetaFlagHidden);
     transfer.Align();
-    transfer.Transfer(m_Skin, "m_Skin", kMetaFlagHidden);
-    // Written plain whatever m_MeshCompression says: no packer is built in.
-    const char* vertexProblem = m_VertexData.Transfer(transfer);
+    transfer.Transfer(plain ? m_Skin : skinPlaceholder, "m_Skin", kMetaFlagHidden);
+    const char* vertexProblem = (plain ? m_VertexData : vertexPlaceholder).Transfer(transfer);
     transfer.Align();
-    CompressedMeshStored compressed;
+    CompressedMesh compressed;
+    if (!plain && transfer.IsWriting())
+        compressed.Compress(*this, m_MeshCompression);
     transfer.Transfer(compressed, "m_CompressedMesh", kMetaFlagHidden);
     transfer.Transfer(m_LocalAABB, "m_LocalAABB", kMetaFlagHidden);
     transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags", kMetaFlagHidden);
     if (!transfer.IsReading())
         return;
-    if (vertexProblem == nullptr && !compressed.IsEmpty())
-        vertexProblem = "its vertices are stored packed, which this player does not read";
+    if (!plain)
+    {
+        compressed.Decompress(*this);
+        vertexProblem = nullptr;
+    }
     CheckLoadedData(vertexProblem);
+}
+
+void Mesh::ReportDamage(const char* what) const
+{
+    ErrorStringObject(FormatString("Mesh '%s' is damaged: %s", GetName(), what).c_str(), GetInstanceID());
 }
 
 void Mesh::CheckLoadedData(const char* vertexProblem)
 {
     if (vertexProblem != nullptr)
     {
-        ErrorStringObject(FormatString("Mesh '%s' is damaged: %s; it is loaded without vertices", GetName(),
-                                       vertexProblem)
-                              .c_str(),
-                          GetInstanceID());
+        ReportDamage(FormatString("%s; it is loaded without vertices", vertexProblem).c_str());
         MeshVertexData empty;
         MeshVertexData::Swap(m_VertexData, empty);
     }
     if (!m_Skin.empty() && m_Skin.size() != GetVertexCount())
     {
-        ErrorStringObject(FormatString("Mesh '%s' is damaged: %u bone influences for %u vertices; the skin is dropped",
-                                       GetName(), unsigned(m_Skin.size()), GetVertexCount())
-                              .c_str(),
-                          GetInstanceID());
+        ReportDamage(FormatString("%u bone influences for %u vertices; the skin is dropped", unsigned(m_Skin.size()),
+                                  GetVertexCount())
+                         .c_str());
         m_Skin.clear();
     }
     bool shapesFit = m_Shapes.fullWeights.size() == m_Shapes.shapes.size();
@@ -265,11 +220,7 @@ void Mesh::CheckLoadedData(const char* vertexProblem)
                     int64_t(channel.frameIndex) + channel.frameCount <= int64_t(m_Shapes.shapes.size());
     if (!shapesFit)
     {
-        ErrorStringObject(
-            FormatString("Mesh '%s' is damaged: its blend shapes point outside their arrays; they are dropped",
-                         GetName())
-                .c_str(),
-            GetInstanceID());
+        ReportDamage("its blend shapes point outside their arrays; they are dropped");
         m_Shapes = BlendShapeData();
     }
     // Odd byte counts cannot hold whole indices.
@@ -285,11 +236,7 @@ void Mesh::CheckLoadedData(const char* vertexProblem)
             fits = indices[i] < GetVertexCount();
         if (fits)
             continue;
-        ErrorStringObject(FormatString("Mesh '%s' is damaged: sub-mesh %u reaches past its indices or vertices; it "
-                                       "is emptied",
-                                       GetName(), s)
-                              .c_str(),
-                          GetInstanceID());
+        ReportDamage(FormatString("sub-mesh %u reaches past its indices or vertices; it is emptied", s).c_str());
         const uint32_t firstByte = std::min<uint32_t>(subMesh.firstByte, uint32_t(m_IndexBuffer.size())) & ~1u;
         subMesh = SubMesh();
         subMesh.firstByte = firstByte;

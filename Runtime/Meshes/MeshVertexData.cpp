@@ -300,3 +300,9 @@ VertexData MeshVertexData::GetBufferDescription() const
     description.data = m_Data;
     return description;
 }
+
+void MeshVertexData::CopyAsFloats(const MeshVertexData& source)
+{
+    Resize(source.GetVertexCount(), source.GetChannelMask(), StreamsLayoutSingle, ChannelsLayoutDefault);
+    CopyChannels(source.GetVertexCount(), source.GetChannelMask(), source, *this);
+}

@@ -32,6 +32,9 @@ public:
     static void CopyChannels(uint32_t vertexCount, uint32_t channelMask, const MeshVertexData& source,
                              MeshVertexData& destination);
     static void Swap(MeshVertexData& a, MeshVertexData& b);
+    // This becomes the source's vertices and channels as floats in one stream, for code that
+    // reads components whatever the device layout holds.
+    void CopyAsFloats(const MeshVertexData& source);
 
     StreamsLayout GetStreamsLayout() const;
     ChannelsLayout GetChannelsLayout() const;

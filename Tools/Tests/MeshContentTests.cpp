@@ -55,6 +55,63 @@ TEST_F(ContentTest, MeshesAreBuiltFromInlineArraysThroughTheirSetters)
     mesh->GetTriangles(triangles);
     EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 0, 1, 2, 0, 2, 3}), triangles);
 }
+TEST_F(ContentTest, ACompressedMeshIsWrittenPackedAndReadBackWithinItsSteps)
+{
+    json description = MinimalDescription();
+    description["levels"][0]["assets"] = json::parse(R"([
+        {"class": "Mesh", "id": "plain", "pathID": 2,
+         "fields": {"m_Name": "Plain", "vertices": [[0, 0, 0], [2, 0, 0], [2, 1, 0.3]],
+                    "normals": [[0, 0, 1], [0, 0.6, 0.8], [0.6, 0, -0.8]],
+                    "uv": [[0, 0], [1, 0], [0.25, 1]], "colors": [[1, 0, 0, 1], [0, 1, 0, 1], [0, 0, 1, 0.5]],
+                    "subMeshes": [{"topology": 0, "indices": [0, 1, 2]}]}},
+        {"class": "Mesh", "id": "packed", "pathID": 3,
+         "fields": {"m_Name": "Packed", "m_MeshCompression": 3, "vertices": [[0, 0, 0], [2, 0, 0], [2, 1, 0.3]],
+                    "normals": [[0, 0, 1], [0, 0.6, 0.8], [0.6, 0, -0.8]],
+                    "uv": [[0, 0], [1, 0], [0.25, 1]], "colors": [[1, 0, 0, 1], [0, 1, 0, 1], [0, 0, 1, 0.5]],
+                    "subMeshes": [{"topology": 0, "indices": [0, 1, 2]}]}}
+    ])");
+    LogCapture log;
+    ASSERT_TRUE(Build(description));
+    std::string text;
+    ASSERT_TRUE(DumpSerializedFile(Manager(), DataPath("sharedassets0.assets"), text));
+    const size_t packed = text.find("m_Name (string) = \"Packed\"");
+    ASSERT_NE(std::string::npos, packed) << text;
+    // The packed mesh holds its vertices in the packed vectors alone.
+    for (const char* field : {"m_CompressedMesh (CompressedMesh)", "m_Vertices (PackedBitVector)",
+                              "m_NumItems (unsigned int) = 9", "m_BitSize (UInt8) = 10", "m_NormalSigns (PackedBitVector)",
+                              "m_Colors (PackedBitVector)", "m_VertexCount (unsigned int) = 0"})
+        EXPECT_NE(std::string::npos, text.find(field, packed)) << field << "\n" << text;
+    UnloadAllObjects();
+    Mesh* plainMesh = CheckedObjectCast<Mesh>(Load("sharedassets0.assets", 2));
+    Mesh* packedMesh = CheckedObjectCast<Mesh>(Load("sharedassets0.assets", 3));
+    ASSERT_NE(nullptr, plainMesh);
+    ASSERT_NE(nullptr, packedMesh);
+    EXPECT_TRUE(log.Entries().empty()) << log.AllText();
+    ASSERT_EQ(3u, packedMesh->GetVertexCount());
+    EXPECT_EQ(plainMesh->GetAvailableChannels(), packedMesh->GetAvailableChannels());
+    std::vector<Vector3f> positions(3), packedPositions(3);
+    plainMesh->GetVertices(positions.data());
+    packedMesh->GetVertices(packedPositions.data());
+    std::vector<Vector2f> uv(3), packedUv(3);
+    plainMesh->GetUv(0, uv.data());
+    packedMesh->GetUv(0, packedUv.data());
+    for (int v = 0; v < 3; ++v)
+    {
+        // 10 bits over a range of 2; 8 bits less 0 for a uv range of 1.
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(positions[v][c], packedPositions[v][c], 2.0f / 1023.0f) << v;
+        EXPECT_NEAR(uv[v].x, packedUv[v].x, 1.0f / 255.0f) << v;
+        EXPECT_NEAR(uv[v].y, packedUv[v].y, 1.0f / 255.0f) << v;
+    }
+    std::vector<ColorRGBABytes> colors(3), packedColors(3);
+    plainMesh->GetColors32(colors.data());
+    packedMesh->GetColors32(packedColors.data());
+    EXPECT_EQ(0, std::memcmp(colors.data(), packedColors.data(), 3 * sizeof(ColorRGBABytes)));
+    std::vector<int32_t> triangles;
+    packedMesh->GetTriangles(triangles);
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 2}), triangles);
+}
+
 class ObjContentTest : public ContentTest
 {
 protected:

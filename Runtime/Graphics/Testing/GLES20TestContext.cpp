@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include "Runtime/Graphics/GfxDevice.h"
+
 const char kGLESColorProgram[] = R"(!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -56,4 +58,16 @@ uint32_t GLES20TestContext::ReadPixel(int x, int y) const
     uint8_t rgba[4] = {0, 0, 0, 0};
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return uint32_t(rgba[0]) | (uint32_t(rgba[1]) << 8) | (uint32_t(rgba[2]) << 16) | (uint32_t(rgba[3]) << 24);
+}
+
+void PrepareFlatDrawing(GfxDevice& device)
+{
+    device.Clear(kGfxClearAll, ColorRGBA(0, 0, 0, 1), 1.0f, 0);
+    DepthStateDesc noDepth;
+    noDepth.depthFunc = kFuncAlways;
+    noDepth.depthWrite = false;
+    device.SetDepthState(device.CreateDepthState(noDepth));
+    RasterStateDesc noCull;
+    noCull.cullMode = kCullOff;
+    device.SetRasterState(device.CreateRasterState(noCull));
 }

@@ -8,6 +8,8 @@
 
 #include "Kits/Host/Display.h"
 
+class GfxDevice;
+
 class GLES20TestContext
 {
 public:
@@ -32,6 +34,10 @@ private:
     mutable Display m_Display;
     std::string m_Error;
 };
+
+// Clears the target to opaque black and turns depth testing, depth writes and culling off, so that
+// flat geometry in clip space covers exactly its pixels whatever its winding.
+void PrepareFlatDrawing(GfxDevice& device);
 
 // A "!!GLES" program that draws its uniform _Color wherever _glesVertex puts it.
 extern const char kGLESColorProgram[];

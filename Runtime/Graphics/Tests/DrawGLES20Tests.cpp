@@ -95,14 +95,7 @@ protected:
     void SetUp() override
     {
         GLES20DeviceTest::SetUp();
-        m_Device->Clear(kGfxClearAll, ColorRGBA(0, 0, 0, 1), 1.0f, 0);
-        DepthStateDesc noDepth;
-        noDepth.depthFunc = kFuncAlways;
-        noDepth.depthWrite = false;
-        m_Device->SetDepthState(m_Device->CreateDepthState(noDepth));
-        RasterStateDesc noCull;
-        noCull.cullMode = kCullOff;
-        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+        PrepareFlatDrawing(*m_Device);
     }
 
     void TearDown() override

@@ -94,6 +94,7 @@ enum StoredOffset
     kImageSizeAt = 16,
     kFormatAt = 20,
     kImageCountAt = 28,
+    kDimensionAt = 32,
 };
 
 TEST_F(TextureTest, DamagedStoredTexturesAreLeftWithoutPixels)
@@ -147,6 +148,33 @@ TEST_F(TextureTest, DamagedStoredTexturesAreLeftWithoutPixels)
         log.Clear();
         copy->OnLoaded(kLoadModeCreatedByCode);
         EXPECT_TRUE(m_Device->GetTextureUploads().empty());
+        DestroyObjectLocked(copy);
+    }
+}
+
+// A 2D texture goes to the device as one whatever dimension its file names: 1 is the old
+// name for it, anything else is damage the device must not see.
+TEST_F(TextureTest, StoredDimensionOtherThan2DUploadsAs2D)
+{
+    Texture2D* source = MakeTexture(4, 4, kTexFormatRGBA32);
+    source->SetName("abc");
+    dynamic_array<UInt8> good(kMemSerialization);
+    WriteObjectToMemory(*source, good, 0);
+    int32_t stored = 0;
+    std::memcpy(&stored, &good[kDimensionAt], 4);
+    ASSERT_EQ(kTexDim2D, stored);
+    for (const int32_t dimension : {0, 1, 3, 4, 7, -5, 0x7fffffff})
+    {
+        SCOPED_TRACE(dimension);
+        dynamic_array<UInt8> damaged = good;
+        std::memcpy(&damaged[kDimensionAt], &dimension, 4);
+        Texture2D* copy = Create<Texture2D>();
+        ReadObjectFromMemory(*copy, damaged, 0);
+        m_Device->ClearTextureRecords();
+        copy->OnLoaded(kLoadModeCreatedByCode);
+        ASSERT_EQ(1u, m_Device->GetTextureUploads().size());
+        EXPECT_EQ(kTexDim2D, m_Device->GetTextureUploads()[0].dimension);
+        EXPECT_EQ(kTexDim2D, copy->GetTextureDimension());
         DestroyObjectLocked(copy);
     }
 }

@@ -9,6 +9,7 @@
 
 #include "MeshFixture.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
+#include "Runtime/Objects/ObjectSerialize.h"
 
 namespace
 {

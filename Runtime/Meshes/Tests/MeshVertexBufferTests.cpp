@@ -141,6 +141,26 @@ TEST_F(MeshVertexBufferTest, TheSecondUvSetBorrowsTheFirst)
     EXPECT_FALSE(mesh->GetAvailableChannels() & Bit(kShaderChannelTexCoord1));
 }
 
+TEST_F(MeshVertexBufferTest, AnotherBufferIsFilledWithoutTouchingTheMeshsOwn)
+{
+    Mesh* mesh = LineOfVertices(4);
+    CountingVBO own;
+    EXPECT_FALSE(mesh->CopyToVertexBuffer(Bit(kShaderChannelVertex), own));
+    EXPECT_EQ(0, own.m_VertexUploads);
+    const uint32_t indices[] = {0, 1, 2, 0, 2, 3};
+    ASSERT_TRUE(mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles));
+    CountingVBO renderers;
+    ASSERT_TRUE(mesh->CopyToVertexBuffer(Bit(kShaderChannelVertex), renderers));
+    EXPECT_EQ(1, renderers.m_VertexUploads);
+    EXPECT_EQ(6u, renderers.m_IndexCount);
+    uint32_t stride = 0;
+    const uint8_t* positions = renderers.GetChannelDataAndStride(kShaderChannelVertex, stride);
+    ASSERT_NE(nullptr, positions);
+    EXPECT_EQ(Vector3f(3, 6, -3), *reinterpret_cast<const Vector3f*>(positions + 3 * stride));
+    // The mesh's own mirror is still to be made.
+    EXPECT_TRUE(mesh->AreVerticesDirty());
+}
+
 TEST_F(MeshVertexBufferTest, LoadingUploadsMeshesWithoutSkin)
 {
     Mesh* mesh = Quad();

@@ -43,6 +43,13 @@ public:
         Calls().push_back(std::string(collider.GetClassName()) + ".height=" + std::to_string(height).substr(0, 3));
     }
     Vector3f GetRigidbodyVelocity(Orvun::Component&) override { return Vector3f::zero; }
+    // Primitives are made without mesh colliders' cooking.
+    PhysicsKitMesh* CookAndCreateKitMesh(Mesh&, int, const Matrix4x4f&, int) override { return nullptr; }
+    PhysicsCookedData* CookMesh(Mesh&, int) override { return nullptr; }
+    PhysicsKitMesh* CreateKitMesh(PhysicsCookedData&, int) override { return nullptr; }
+    void ReleaseCookedData(PhysicsCookedData*) override {}
+    void ReleaseTriangleMesh(PhysicsKitMesh*) override {}
+    void ReleaseConvexMesh(PhysicsKitMesh*) override {}
 };
 
 Object* s_DefaultMaterial = reinterpret_cast<Object*>(0x1234);
