@@ -122,3 +122,26 @@ TEST_F(TextMeshTest, ADynamicFontRebuildRebuildsTextMeshes)
     other->SetText("ABCDEFGHIJKLMNOPRSTUVWXYZabcdefghijklmn");
     EXPECT_GT(textMesh->GetRebuildCount(), built);
 }
+
+TEST_F(TextMeshTest, ARebuildInsideARebuildRebuildsTextMeshesAgain)
+{
+    std::string printable;
+    for (char c = '!'; c <= '~'; ++c)
+        printable += c;
+    Font* font = MakeDynamicFont("DejaVuSans.ttf", 64);
+    TextMesh* first = MakeTextMesh();
+    TextMesh* second = MakeTextMesh();
+    first->SetFont(PPtr<Font>(font));
+    second->SetFont(PPtr<Font>(font));
+    first->SetText(printable);
+    NextFrame();
+    const int firstBuilt = first->GetRebuildCount();
+    // The texture holds one set of glyphs: the bold set drops the plain one, unused this frame,
+    // and rebuilding the first text mesh overflows the texture again inside the rebuild.
+    second->SetFontStyle(kStyleBold);
+    second->SetText(printable);
+    EXPECT_GE(first->GetRebuildCount(), firstBuilt + 2);
+    EXPECT_EQ(0, Font::GetRebuildNesting());
+    EXPECT_TRUE(font->HasGlyphInTexture('~', 0, 0));
+    EXPECT_TRUE(font->HasGlyphInTexture('~', 0, kStyleBold));
+}

@@ -110,6 +110,31 @@ public class FontTests
 public class TextMeshTests
 {
     [Test]
+    public void TextMeshesRebuiltInsideARebuildDoNotCallBackAgain()
+    {
+        string printable = "";
+        for (char c = '!'; c <= '~'; ++c)
+            printable += c;
+        Font font = TextNatives.DejaVuFont(64);
+        TextMesh first = new GameObject("First", typeof(TextMesh)).GetComponent<TextMesh>();
+        TextMesh second = new GameObject("Second", typeof(TextMesh)).GetComponent<TextMesh>();
+        first.font = font;
+        second.font = font;
+        first.text = printable;
+        TextNatives.NextFrame();
+        int calls = 0;
+        font.textureRebuilt += delegate { ++calls; };
+        // The texture holds one set of glyphs: the bold set drops the plain one, unused this
+        // frame, and rebuilding the first text mesh overflows the texture again inside the rebuild.
+        second.fontStyle = FontStyle.Bold;
+        second.text = printable;
+        Assert.AreEqual(1, calls);
+        CharacterInfo info;
+        Assert.IsTrue(font.GetCharacterInfo('~', out info), "the first text's glyphs are back");
+        Assert.IsTrue(font.GetCharacterInfo('~', out info, 0, FontStyle.Bold), "beside the second's");
+    }
+
+    [Test]
     public void ColourIsStoredAsBytes()
     {
         TextMesh text = new GameObject("Label", typeof(TextMesh)).GetComponent<TextMesh>();
