@@ -11,19 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Graphics/GfxCapabilities.h"
-#include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
-#include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Objects/EventManager.h"
-#include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Text/Font.h"
-#include "Runtime/Text/SystemFontMap.h"
 #include "Runtime/Text/TextFormatting.h"
 #include "Runtime/Text/TextLayoutGenerator.h"
 #include "Runtime/Text/Testing/DejaVuFonts.h"
@@ -37,20 +26,7 @@ struct TextWorld
 {
     TextWorld()
     {
-        Thread::RecordMainThread();
-        ThreadInitializeAllocators();
-        Object::StaticInitialize();
-        EventManager::StaticInitialize();
-        Texture2D::RegisterClass();
-        Mesh::RegisterClass();
-        Font::RegisterClass();
-        ClassRegistry::InitializeAllClasses();
-        InitializeGameManagerTable();
-        Font::InitializeClass();
-        SystemFontMap::SetFolders({});
-        gGraphicsCaps.maxTextureSize = 4096;
-        gGraphicsCaps.npotSupport = kNPOTFull;
-        SetCurrentGfxDevice(&device);
+        StartTextObjectModel(device, 4096);
         font = MakeDynamicFont(ReadFileBytes(DejaVuPath("DejaVuSans.ttf")), 16, "DejaVu Sans");
         for (int i = 0; i < kLength; ++i)
             text.push_back(char16_t(i % 7 == 6 ? ' ' : 'a' + i % 26));

@@ -12,18 +12,9 @@
 #include <vector>
 
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Graphics/GfxCapabilities.h"
-#include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
-#include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Objects/EventManager.h"
-#include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Text/Font.h"
-#include "Runtime/Text/SystemFontMap.h"
 #include "Runtime/Text/TextFormatting.h"
 #include "Runtime/Text/TextLayoutGenerator.h"
 #include "Runtime/Text/Testing/DejaVuFonts.h"
@@ -54,21 +45,8 @@ std::vector<char> FontBytes(const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetConsolePrintHook(DiscardConsole);
-    Thread::RecordMainThread();
-    ThreadInitializeAllocators();
-    Object::StaticInitialize();
-    EventManager::StaticInitialize();
-    Texture2D::RegisterClass();
-    Mesh::RegisterClass();
-    Font::RegisterClass();
-    ClassRegistry::InitializeAllClasses();
-    InitializeGameManagerTable();
-    Font::InitializeClass();
-    SystemFontMap::SetFolders({});
-    gGraphicsCaps.maxTextureSize = 1024;
-    gGraphicsCaps.npotSupport = kNPOTFull;
     s_Device = new RecordingGfxDevice();
-    SetCurrentGfxDevice(s_Device);
+    StartTextObjectModel(*s_Device, 1024);
     s_DejaVu = ReadFileBytes(DejaVuPath("DejaVuSans.ttf"));
     if (s_DejaVu.empty())
         __builtin_trap();

@@ -3,9 +3,17 @@
 #include <fstream>
 #include <iterator>
 
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Graphics/GfxCapabilities.h"
+#include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/EventManager.h"
+#include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/SystemFontMap.h"
 
 std::string DejaVuFolder()
 {
@@ -38,4 +46,22 @@ Font* MakeDynamicFont(const std::vector<char>& bytes, int fontSize, const char* 
     font->SetTexture(PPtr<Texture>(texture));
     font->OnLoaded(kLoadModeCreatedByCode);
     return font;
+}
+
+void StartTextObjectModel(GfxDevice& device, int maxTextureSize)
+{
+    Thread::RecordMainThread();
+    ThreadInitializeAllocators();
+    Object::StaticInitialize();
+    EventManager::StaticInitialize();
+    Texture2D::RegisterClass();
+    Mesh::RegisterClass();
+    Font::RegisterClass();
+    ClassRegistry::InitializeAllClasses();
+    InitializeGameManagerTable();
+    Font::InitializeClass();
+    SystemFontMap::SetFolders({});
+    gGraphicsCaps.maxTextureSize = maxTextureSize;
+    gGraphicsCaps.npotSupport = kNPOTFull;
+    SetCurrentGfxDevice(&device);
 }

@@ -6,6 +6,12 @@
 #include <vector>
 
 class Font;
+class GfxDevice;
+
+// For programs without the engine's start-up (fuzz targets, benchmarks): the object model with the
+// texture, mesh and font classes, FreeType started, no system font folders (only the fonts a
+// program makes serve), the device current with the largest texture side given.
+void StartTextObjectModel(GfxDevice& device, int maxTextureSize);
 
 std::string DejaVuFolder();
 std::string DejaVuPath(const char* fileName);
