@@ -121,6 +121,14 @@ void SystemFontMap::SetFolders(const std::vector<std::string>& folders)
     state.map.reset();
 }
 
+void SystemFontMap::UseDefaultFolders()
+{
+    SystemFontState& state = State();
+    state.folders.clear();
+    state.foldersSet = false;
+    state.map.reset();
+}
+
 std::vector<std::string> SystemFontMap::GetFolders()
 {
     SystemFontState& state = State();

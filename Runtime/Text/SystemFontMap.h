@@ -29,6 +29,8 @@ public:
 
     // The folders scanned, in order; setting them drops the map so that the next Find rebuilds it.
     static void SetFolders(const std::vector<std::string>& folders);
+    // Back to the bundle's "Fonts" folder, then Debian's DejaVu folder.
+    static void UseDefaultFolders();
     static std::vector<std::string> GetFolders();
 };
 

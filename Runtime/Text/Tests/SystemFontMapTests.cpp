@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Text/SystemFontMap.h"
 #include "Testing/TempFolder.h"
 #include "TextFixture.h"
@@ -129,6 +130,25 @@ TEST_F(SystemFontMapTest, KnownFilesAreNotOpened)
     EXPECT_EQ(m_Fonts / "ArialBold.ttf", path);
     FontFileInfo info;
     EXPECT_FALSE(GetFontFileInfo(m_Fonts / "Broken.ttf", 0, info));
+}
+
+TEST_F(SystemFontMapTest, TheBundlesFontsComeBeforeDebiansAndWinForTheirFamily)
+{
+    ASSERT_TRUE(m_Fonts.MakeFolder("Game.app/Fonts"));
+    ASSERT_TRUE(m_Fonts.Write("Game.app/Fonts/Own.ttf", FileOf("DejaVuSans.ttf")));
+    static std::string s_Bundle;
+    s_Bundle = m_Fonts / "Game.app";
+    GetPlatformFolders().bundlePath = [] { return s_Bundle; };
+    SystemFontMap::UseDefaultFolders();
+    const std::vector<std::string> folders = SystemFontMap::GetFolders();
+    ASSERT_EQ(2u, folders.size());
+    EXPECT_EQ(s_Bundle + "/Fonts", folders[0]);
+    EXPECT_EQ(DejaVuFolder(), folders[1]);
+    std::string path;
+    int face = -1;
+    ASSERT_TRUE(SystemFontMap::Find(FontRef("DejaVu Sans", kStyleDefault), path, face));
+    EXPECT_EQ(s_Bundle + "/Fonts/Own.ttf", path);
+    GetPlatformFolders().bundlePath = nullptr;
 }
 
 TEST_F(SystemFontMapTest, TheFallbackListEndsWithAFaceThisMachineHas)

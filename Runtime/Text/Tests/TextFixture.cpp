@@ -64,6 +64,7 @@ void TextTest::TearDown()
     SetCurrentGfxDevice(nullptr);
     m_Device.reset();
     gGraphicsCaps = m_SavedCaps;
+    SystemFontMap::UseDefaultFolders();
     SystemFontMap::Release();
     CleanupConversionTables();
 }
