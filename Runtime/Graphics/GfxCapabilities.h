@@ -52,6 +52,11 @@ struct GfxCapabilities
     // Without it the shader runtime refuses blend operations 5 to 20.
     bool hasBlendLogicOperations = false;
     bool hasRenderToTexture = false;
+    // Passes without both a vertex and a fragment program can draw (the device generates their
+    // programs).
+    bool hasFixedFunction = true;
+    // Grab passes can copy the screen; a device that cannot clears it.
+    bool hasGrabPass = true;
     // Dynamic font textures keep their image in memory, glyphs are written into it and the texture
     // is uploaded whole; otherwise each glyph is one sub-rectangle upload and no copy is kept.
     bool dynamicFontTexturesKeepImage = false;

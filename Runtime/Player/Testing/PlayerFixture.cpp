@@ -14,6 +14,7 @@
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/InternedNames.h"
 #include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/SettingsHooks.h"
 
 double PlayerTest::s_Realtime = 0.0;
@@ -57,6 +58,12 @@ void PlayerTest::TearDown()
     GetSettingsHooks() = SettingsHooks();
     SetPreferenceStore(nullptr);
     SetElapsedRealtimeSource(nullptr);
+}
+
+void PlayerTest::UseLinearColorSpace()
+{
+    Install<PlayerSettings>(kPlayerSettingsSlot).m_ActiveColorSpace = 1;
+    GetSettingsHooks().hasSRGBSupport = [] { return true; };
 }
 
 bool PlayerTest::WriteToDisk(const std::string& path, const std::vector<Object*>& objects)

@@ -17,13 +17,17 @@ class SubProgram
 public:
     static constexpr int kFogModeCount = 4;
 
-    // The device's messages about the program replace outMessages when it has any.
-    SubProgram(const std::string& programText, std::vector<std::string>& outMessages);
+    // The device's messages about the program replace outMessages when it has any. The properties
+    // the device found the program to read join uses, when given.
+    SubProgram(const std::string& programText, std::vector<std::string>& outMessages,
+               PropertyNamesSet* uses = nullptr);
     ~SubProgram();
     SubProgram(const SubProgram&) = delete;
     SubProgram& operator=(const SubProgram&) = delete;
 
     void RecreateParameterBlocks(bool perFogMode);
+    // Drops the device program: a variant the device must not be given is not usable.
+    void MarkUnusable();
     // The texture coordinate generation the sheet asks of each texture parameter, as channels.
     void BindTexGenChannels(VertexChannelBindings& bindings, const PropertySheet* sheet) const;
 
