@@ -7,6 +7,8 @@
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Text/TextFrame.h"
 #include "Runtime/Text/TextMesh.h"
 
@@ -151,10 +153,13 @@ void Font::OnLoaded(int mode)
 
 void Font::ApplyLegacyPixelScale()
 {
-    // The material's main texture would be the second choice; materials do not resolve here yet.
-    float scale = 1.0f;
-    if (Texture* texture = m_Texture)
-        scale = -m_PixelScale / float(texture->ImageWidth());
+    Texture* texture = m_Texture;
+    if (!texture)
+    {
+        if (Orvun::Material* material = m_DefaultMaterial)
+            texture = material->GetTexture(FastPropertyName("_MainTex"));
+    }
+    const float scale = texture ? -m_PixelScale / float(texture->ImageWidth()) : 1.0f;
     m_PixelScale = scale;
     for (CharacterInfo& glyph : m_CharacterRects)
     {

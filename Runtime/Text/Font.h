@@ -21,13 +21,10 @@
 typedef struct FT_FaceRec_* FT_Face;
 struct FormatChange;
 class Texture2D;
-
-// Stands for the material class in the stored reference until materials are built; the reference
-// is kept and written, never resolved here.
-struct FontMaterialReferenceType
+namespace Orvun
 {
-    static const char* GetTypeString() { return "Material"; }
-};
+class Material;
+}
 
 // A family name and a style, ordered by name, then style.
 struct FontRef
@@ -209,7 +206,7 @@ private:
     int m_CharacterSpacing = 1;
     int m_CharacterPadding = 0;
     int m_ConvertCase = 0;
-    PPtr<FontMaterialReferenceType> m_DefaultMaterial;
+    PPtr<Orvun::Material> m_DefaultMaterial;
     std::vector<CharacterInfo> m_CharacterRects;
     PPtr<Texture> m_Texture;
     KerningValues m_KerningValues;

@@ -1,5 +1,13 @@
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Graphics/GraphicsHooks.h"
+#include "Runtime/Graphics/ShaderPropertyNames.h"
+#include "Runtime/Graphics/ShaderRuntimeHooks.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderLab/ShaderLab.h"
 #include "Runtime/Player/Testing/PlayerFixture.h"
 #include "Runtime/Text/TextFormatting.h"
 #include "Runtime/Text/WideText.h"
@@ -96,6 +104,44 @@ TEST_F(FontTest, ALegacyPixelScaleIsTakenFromTheTextureWidth)
     EXPECT_FLOAT_EQ(-25.6f, glyph.vert.height);
     EXPECT_FLOAT_EQ(25.6f, glyph.width);
     EXPECT_FLOAT_EQ(25.6f, font->GetLineSpacing());
+}
+
+// The shader runtime for a material of a text shader.
+class FontMaterialTest : public FontTest
+{
+protected:
+    void SetUp() override
+    {
+        FontTest::SetUp();
+        ConnectShaders();
+        ShaderLab::InitShaderLab();
+    }
+    void TearDown() override
+    {
+        DeleteErrorShader();
+        ShaderLab::CleanupShaderLab();
+        FontTest::TearDown();
+        SetShaderPropertyNameToIDFunction(nullptr);
+        GetShaderRuntimeHooks() = ShaderRuntimeHooks();
+        GetGraphicsHooks() = GraphicsHooks();
+    }
+};
+
+TEST_F(FontMaterialTest, ALegacyPixelScaleFallsBackToTheMaterialsMainTexture)
+{
+    Texture2D* texture =
+        static_cast<Texture2D*>(CreateObjectFromClassId(ClassID::Texture2D, 0, kMemTexture, kCreateObjectDefault));
+    ASSERT_TRUE(texture->InitTexture(128, 64, kTexFormatAlpha8, 0, 1, 0));
+    Orvun::Material* material = Orvun::Material::CreateWithShaderText(
+        "Shader \"Text\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} } SubShader { Pass { } } }", 0);
+    ASSERT_NE(nullptr, material);
+    material->SetTexture(FastPropertyName("_MainTex"), texture);
+    Font* font = NewFont();
+    font->SetDefaultMaterialInstanceID(material->GetInstanceID());
+    font->SetCharacterRects({Glyph('a', 1.0f)});
+    font->SetPixelScale(-10.0f);
+    font->OnLoaded(kLoadModeCreatedByCode);
+    EXPECT_FLOAT_EQ(10.0f / 128.0f, font->GetPixelScale());
 }
 
 TEST_F(FontTest, NamesAreOnlyForDynamicFonts)

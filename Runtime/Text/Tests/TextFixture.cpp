@@ -13,6 +13,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Text/SystemFontMap.h"
 #include "Runtime/Text/TextClasses.h"
 #include "Runtime/Text/TextLayoutGenerator.h"
@@ -35,6 +36,7 @@ void TextTest::RegisterExtraClasses()
     RegisterObjectClass<FakeMeshRenderer, Orvun::Component>(FakeMeshRenderer::GetTypeString());
     AnnouncePlayerClasses();
     AnnounceGraphicsClasses();
+    AnnounceShaderClasses();
     AnnounceMeshesClasses();
     AnnounceTextClasses();
 }
