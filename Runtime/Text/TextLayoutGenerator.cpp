@@ -176,7 +176,7 @@ void TextLayoutGenerator::State::Tab(int i)
     const float tab = S().tabSize;
     // Without a tab size there is no next stop: the tab takes no room.
     const float stop = tab > 0.0f ? tab * (std::floor(penX / tab) + 1.0f) : penX;
-    if (generator.m_Settings.wrapWidth != 0.0f && stop > S().wrapWidth)
+    if (S().wrapWidth != 0.0f && stop > S().wrapWidth)
     {
         AlignLine(lineStart, i, lineWidth);
         penY += lineHeight;
