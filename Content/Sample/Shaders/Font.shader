@@ -1,6 +1,6 @@
 // Text: the vertex colour, its alpha times the font texture's, blended over what is behind and
 // drawn after the opaque queue from both sides, without lighting or depth writes.
-Shader "GUI/Text Shader" {
+Shader "Text/Font" {
 Properties {
     _MainTex ("Font Texture", 2D) = "white" {}
     _Color ("Text Color", Color) = (1,1,1,1)
