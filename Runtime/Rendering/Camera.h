@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Rendering/ImageFilters.h"
 #include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Shaders/ShaderReference.h"
 
@@ -185,6 +186,7 @@ public:
     const std::string& GetReplacementTag() const { return m_ReplacementTag; }
 
     IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+    ImageFilters& GetImageFilters() { return m_ImageFilters; }
 
     // Takes the other camera's place (local scale, world position and rotation, layer) and its
     // settings; its HDR switch, one-frame draws and render state stay the camera's own.
@@ -234,6 +236,7 @@ private:
     ShaderReference m_ReplacementShader;
     std::string m_ReplacementTag;
     IntermediateRenderers m_IntermediateRenderers;
+    ImageFilters m_ImageFilters;
 
     UInt32 m_ClearFlags = kClearSkybox;
     ColorRGBA m_BackGroundColor;

@@ -35,16 +35,19 @@ Renderer* AsRenderer(Object* object)
     return static_cast<Renderer*>(object);
 }
 
+// The handlers are those of every class listed under the renderer class; one listed there without
+// being a renderer (a stand-in) is left alone.
 void OnRendererTransformChanged(Object* receiver, int, MessageData&)
 {
-    AsRenderer(receiver)->SetTransformDirty();
+    if (Renderer* renderer = dynamic_cast<Renderer*>(receiver))
+        renderer->SetTransformDirty();
 }
 
 void OnRendererLayersChanged(Object* receiver, int, MessageData&)
 {
-    Renderer& renderer = *AsRenderer(receiver);
-    if (renderer.IsInScene())
-        GetRendererScene().SetNodeLayer(renderer.GetSceneHandle(), renderer.GetLayerIndex());
+    Renderer* renderer = dynamic_cast<Renderer*>(receiver);
+    if (renderer && renderer->IsInScene())
+        GetRendererScene().SetNodeLayer(renderer->GetSceneHandle(), renderer->GetLayerIndex());
 }
 
 void SetSceneHandle(BaseRenderer* renderer, int handle)
