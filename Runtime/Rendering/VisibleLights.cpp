@@ -118,16 +118,11 @@ bool ComputeScreenRect(const Light& light, const Matrix4x4f& worldToClip, Rectf&
     for (const std::vector<Vector3f>& polygon : polygons)
         for (const Vector3f& p : ClipPolygon(polygon, nearPlane))
         {
-            const float x = worldToClip.Get(0, 0) * p.x + worldToClip.Get(0, 1) * p.y + worldToClip.Get(0, 2) * p.z +
-                            worldToClip.Get(0, 3);
-            const float y = worldToClip.Get(1, 0) * p.x + worldToClip.Get(1, 1) * p.y + worldToClip.Get(1, 2) * p.z +
-                            worldToClip.Get(1, 3);
-            const float w = worldToClip.Get(3, 0) * p.x + worldToClip.Get(3, 1) * p.y + worldToClip.Get(3, 2) * p.z +
-                            worldToClip.Get(3, 3);
-            const float px = std::fabs(w) <= 1e-7f ? 0.0f : x / w;
-            const float py = std::fabs(w) <= 1e-7f ? 0.0f : y / w;
-            minX = std::min(minX, px), maxX = std::max(maxX, px);
-            minY = std::min(minY, py), maxY = std::max(maxY, py);
+            // A point on the camera plane projects to the origin.
+            Vector3f projected;
+            worldToClip.PerspectiveMultiplyPoint3(p, projected);
+            minX = std::min(minX, projected.x), maxX = std::max(maxX, projected.x);
+            minY = std::min(minY, projected.y), maxY = std::max(maxY, projected.y);
         }
     minX = std::clamp(minX, -1.0f, 1.0f), maxX = std::clamp(maxX, -1.0f, 1.0f);
     minY = std::clamp(minY, -1.0f, 1.0f), maxY = std::clamp(maxY, -1.0f, 1.0f);
