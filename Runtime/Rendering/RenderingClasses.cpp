@@ -6,6 +6,7 @@
 #include "Runtime/Player/SettingsHooks.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/ForwardRenderLoop.h"
 #include "Runtime/Rendering/GraphicsSettings.h"
 #include "Runtime/Rendering/LODGroup.h"
 #include "Runtime/Rendering/Light.h"
@@ -90,4 +91,5 @@ void ConnectRendering()
     GetScriptComponentServices().addImageFilter = &AddImageFilter;
     GetScriptComponentServices().removeImageFilter = &RemoveImageFilter;
     ConnectMeshRendererServices();
+    ConnectForwardRenderLoop();
 }
