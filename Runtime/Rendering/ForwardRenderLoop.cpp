@@ -218,7 +218,7 @@ void ForwardRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, boo
 
         const int* indices = nullptr;
         int count = 0;
-        const size_t nodeIndex = size_t(&node - cull->nodes.data());
+        const size_t nodeIndex = perNodeLists ? size_t(&node - cull->nodes.data()) : 0;
         if (perNodeLists && nodeIndex + 1 < cull->lightOffsets.size())
         {
             indices = cull->lightIndices.data() + cull->lightOffsets[nodeIndex];

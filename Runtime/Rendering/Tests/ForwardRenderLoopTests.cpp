@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RendererFixture.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Rendering/ForwardRenderLoop.h"
 #include "Runtime/Rendering/Light.h"
@@ -192,6 +193,32 @@ TEST_F(ForwardRenderLoopTest, ThreePixelLightsDrawThreeAdditivePassesTheLastFade
     EXPECT_GT(last, 0.0f);
 }
 
+// A renderable that runs before the object's queue and destroys a light its light set names.
+class LightDestroyer : public Renderable
+{
+public:
+    explicit LightDestroyer(Light& light) : m_Light(&light) {}
+    void RenderRenderable(const CullResults&) override
+    {
+        DestroyObjectWithChecks(m_Light->GetGameObject());
+        RenderLog().push_back("destroyed");
+    }
+    Light* m_Light;
+};
+
+TEST_F(ForwardRenderLoopTest, ALightDestroyedDuringTheDrawingGetsNoAdditiveDraw)
+{
+    Drawer("lit", kForwardSource, 2000);
+    PointLight("kept", Vector3f(0, 1, 10));
+    LightDestroyer destroyer(PointLight("doomed", Vector3f(0, 2, 10)));
+    GetCameraRegistry().AddRenderObject(1000, &destroyer);
+    GetRenderLoopServices().forward = &RenderForwardList;
+    Render();
+    GetCameraRegistry().RemoveRenderObject(&destroyer);
+    ASSERT_EQ(3u, RenderLog().size()) << "the base draw and one additive draw";
+    EXPECT_EQ("destroyed", RenderLog()[0]);
+}
+
 TEST_F(ForwardRenderLoopTest, AdditivePassesNeedPixelLights)
 {
     Drawer("dark", kForwardSource);
@@ -224,10 +251,8 @@ TEST_F(ForwardRenderLoopTest, TwoDrawnPassesMarkBothEntriesAndNeverMerge)
     Render();
     ASSERT_FALSE(Prepared().empty());
     for (const RenderPassEntry& entry : Prepared()[0].passes)
-    {
-        if (m_Drawers[size_t(entry.recordIndex)]->m_Name == "single")
-            EXPECT_EQ(0u, entry.passWord & kForwardMultiPassBit);
-    }
+        EXPECT_TRUE(m_Drawers[size_t(entry.recordIndex)]->m_Name != "single" ||
+                    (entry.passWord & kForwardMultiPassBit) == 0);
 }
 
 TEST_F(ForwardRenderLoopTest, SoftVegetationPassesFollowTheQualityLevel)
