@@ -176,7 +176,6 @@ void SetObjectScaleAndFade(GfxDevice& device, float lodFade, float invScale)
 
 void ForwardRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, bool linearColorSpace)
 {
-    static_cast<void>(opaque); // shadows, the only opaque-only step, wait for a device that supports them
     QualitySettings* quality = GetQualitySettingsPtr();
     const int pixelLightLimit = quality && quality->GetQualitySettingsCount() > 0
                                     ? quality->GetCurrentQualitySetting().pixelLightCount
@@ -409,4 +408,13 @@ void RenderForwardList(RenderLoop& loop, RenderObjectList& list, bool opaque)
     forward.Prepare(opaque, cull->lights, GetActiveColorSpace() == 1);
 }
 
-void ConnectForwardRenderLoop() { GetRenderLoopServices().forward = &RenderForwardList; }
+void ConnectForwardRenderLoop()
+{
+    RenderLoopServices& services = GetRenderLoopServices();
+    services.forward = &RenderForwardList;
+    // The vertex-lit and deferred-lighting paths have no loops of their own yet.
+    if (!services.vertexLit)
+        services.vertexLit = &RenderForwardList;
+    if (!services.prePass)
+        services.prePass = &RenderForwardList;
+}

@@ -301,6 +301,46 @@ TEST_F(ForwardRenderLoopTest, ARenderableBeyondEveryRecordRunsAtTheEndOfItsList)
     EXPECT_EQ(expected, RenderLog());
 }
 
+TEST_F(ForwardRenderLoopTest, EqualDrawsShareABatchAndAFadeStepApartBreaksIt)
+{
+    struct Case
+    {
+        float secondFade;
+        int draws;
+    };
+    const Case cases[] = {{0.999f, 1}, {0.999f - 0.0625f, 2}};
+    Material* material = Material::CreateWithShader(MakeShader(kBaseOnlySource), 0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.secondFade);
+        m_Cull.nodes.clear();
+        std::vector<MeshRenderer*> renderers;
+        for (int i = 0; i < 2; ++i)
+        {
+            MeshRenderer& renderer = NewMeshRenderer("mesh", &Quad(), Vector3f(float(i), 0, 10));
+            renderer.SetMaterial(PPtr<Material>(material->GetInstanceID()), 0);
+            VisibleNode node;
+            node.renderer = &renderer;
+            node.worldAABB = renderer.GetWorldAABB();
+            node.worldMatrix = renderer.GetWorldMatrix();
+            node.invScale = renderer.GetInverseScale();
+            node.lodFade = i == 0 ? 0.999f : c.secondFade;
+            m_Cull.nodes.push_back(node);
+            renderers.push_back(&renderer);
+        }
+        GetRenderLoopServices().forward = &RenderForwardList;
+        const size_t batchedBefore = Device().GetRecordingDynamicVBO().GetDraws().size();
+        Render();
+        size_t draws = Device().GetRecordingDynamicVBO().GetDraws().size() - batchedBefore;
+        for (MeshRenderer* renderer : renderers)
+        {
+            Mesh* mesh = renderer->GetMeshForRendering();
+            draws += static_cast<RecordingVBO*>(mesh->GetVertexBuffer(1u << kShaderChannelVertex))->GetDraws().size();
+        }
+        EXPECT_EQ(size_t(c.draws), draws);
+    }
+}
+
 // Batch states that differ only where the case says.
 struct LightSetBuffer
 {
@@ -402,3 +442,15 @@ TEST(ForwardPassFilterTest, LightModesByHowTheObjectIsDrawn)
     }
 }
 }  // namespace
+
+TEST(ForwardRenderLoopConnectionTest, PathsWithoutLoopsOfTheirOwnDrawThroughTheForwardLoop)
+{
+    RenderLoopServices& services = GetRenderLoopServices();
+    const RenderLoopServices saved = services;
+    services = RenderLoopServices();
+    ConnectForwardRenderLoop();
+    EXPECT_EQ(&RenderForwardList, services.forward);
+    EXPECT_EQ(&RenderForwardList, services.vertexLit);
+    EXPECT_EQ(&RenderForwardList, services.prePass);
+    services = saved;
+}
