@@ -19,6 +19,7 @@
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderLab/SubShader.h"
+#include "Runtime/Shaders/ShaderLab/Pass.h"
 #include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLab.h"
 
@@ -165,6 +166,7 @@ void CameraRegistry::RenderCameras(const std::vector<int>& list, bool onscreen)
         // drawing the culled camera is the render loop's step.
         if (camera && camera->GetEnabled())
             camera->Cull(results);
+        ShaderLab::ReleaseGrabTextures();
         if (onscreen && scene)
             scene->EndCameraRender();
     }

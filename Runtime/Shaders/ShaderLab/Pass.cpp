@@ -179,8 +179,7 @@ const VertexChannelBindings* Pass::ApplyPass(uint32_t key, const PropertySheet* 
 {
     if (m_Kind == kGrab)
     {
-        if (GetGrabPassHooks().grab)
-            GetGrabPassHooks().grab(grabTextureName);
+        ApplyGrabPass(grabTextureName);
         return nullptr;
     }
     if (m_Kind != kNormal)
