@@ -76,7 +76,6 @@ protected:
     {
         GrabPassTestBase::SetUp();
         // A device that renders into textures of any size and copies from its targets.
-        gGraphicsCaps.hasRenderToTexture = true;
         gGraphicsCaps.hasTextureTargets = true;
         gGraphicsCaps.npotRenderTargetSupport = kNPOTRestricted;
         gGraphicsCaps.hasGrabPass = true;
@@ -148,6 +147,21 @@ TEST_F(GrabPassTest, TheDefaultGrabCopiesTheViewportAndMapsClipSpaceToTheTexture
         const float texY = matrix.Get(1, 1) * eye.y + matrix.Get(1, 2) * eye.z + matrix.Get(1, 3);
         EXPECT_NEAR(0.5f - 0.5f * clipY / clipW, texY / texW, 1e-5f);
     }
+}
+
+TEST_F(GrabPassTest, AnHDRCameraGrabsIntoTheDevicesHDRFormat)
+{
+    Camera& camera = NewCamera("camera");
+    camera.SetHDR(true);
+    gGraphicsCaps.renderTargetFormatSupported[m_Device->GetDefaultHDRRTFormat()] = true;
+    ASSERT_TRUE(camera.GetUsesHDR());
+    GetCameraRegistry().SetCurrentCamera(&camera);
+    Apply(0);
+    const ShaderLab::TexEnv* environment = GlobalTexEnv("_GrabTexture");
+    ASSERT_NE(nullptr, environment);
+    const RenderTexture* texture = dynamic_cast<const RenderTexture*>(environment->GetTexture());
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(m_Device->GetDefaultHDRRTFormat(), texture->GetColorFormat());
 }
 
 TEST_F(GrabPassTest, AFlippedProjectionKeepsTheTextureUpright)
