@@ -252,4 +252,18 @@ TEST_F(LODGroupTest, RendererReferencesResolveOnlyToRenderers)
     EXPECT_EQ(nullptr, ResolveRendererReference(RendererReference(rock.GetGameObject()->GetInstanceID())));
     EXPECT_EQ(nullptr, ResolveRendererReference(RendererReference(123456)));
 }
+
+TEST_F(LODGroupTest, ARendererReferenceNotInMemoryIsReadFromItsFile)
+{
+    const std::string path = PathOf("renderers.assets");
+    TestSceneRenderer* stored = MakeInFile<TestSceneRenderer>(path, 1);
+    const int instanceID = stored->GetInstanceID();
+    ASSERT_TRUE(WriteToDisk(path, {stored}));
+    UnloadAllObjects();
+    ASSERT_EQ(nullptr, Object::IDToPointer(instanceID));
+    Object* loaded = ResolveRendererReference(RendererReference(instanceID));
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(TestSceneRenderer::kClassID, loaded->GetClassID());
+    EXPECT_EQ(instanceID, loaded->GetInstanceID());
+}
 }  // namespace
