@@ -292,10 +292,53 @@ protected:
     }
     static uint32_t Pixel(int x, int y) { return GLES20TestContext::Shared().ReadPixel(x, y); }
 
+    // The grab pass (0) over the picture drawn so far, then the screen cleared to blue and the
+    // sampling pass (1) drawn over all of it.
+    void GrabAndDrawBack(Orvun::Material& material)
+    {
+        EXPECT_EQ(nullptr, material.SetPass(0, 0));
+        ASSERT_EQ(1u, InUse());
+        m_Device->SetViewport(0, 0, kSize, kSize);
+        m_Device->Clear(kGfxClearAll, ColorRGBA(0, 0, 1, 1), 1.0f, 0);
+        ASSERT_EQ(0xFFFF0000u, Pixel(1, 1)) << "cleared to blue before the grabbed picture is drawn";
+        m_Device->SetProjectionMatrix(Matrix4x4f::identity);
+        m_Device->SetViewMatrix(Matrix4x4f::identity);
+        m_Device->SetWorldMatrix(Matrix4x4f::identity);
+        ASSERT_NE(nullptr, material.SetPass(1, 0));
+        m_Device->ImmediateBegin(kImmediateQuads);
+        const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+        for (const auto& corner : corners)
+        {
+            m_Device->ImmediateTexCoordEveryUnit((corner[0] + 1) / 2, (corner[1] + 1) / 2, 0);
+            m_Device->ImmediateVertex(corner[0], corner[1], 0);
+        }
+        m_Device->ImmediateEnd();
+    }
+    // Cleared to red, the rectangle then to green.
+    void DrawPicture(int x, int y, int width, int height)
+    {
+        RenderTexture::SetActive(nullptr);
+        m_Device->SetViewport(0, 0, kSize, kSize);
+        m_Device->DisableScissor();
+        m_Device->Clear(kGfxClearAll, ColorRGBA(1, 0, 0, 1), 1.0f, 0);
+        m_Device->SetScissorRect(x, y, width, height);
+        m_Device->Clear(kGfxClearColor, ColorRGBA(0, 1, 0, 1), 1.0f, 0);
+        m_Device->DisableScissor();
+    }
+    Orvun::Material* MakeSamplingMaterial()
+    {
+        Shader* shader = MakeShader(kSampleGrabShader);
+        EXPECT_TRUE(shader->GetRuntimeShader());
+        EXPECT_TRUE(shader->IsSupported());
+        return Orvun::Material::CreateWithShader(shader, 0);
+    }
+
+    static const char* const kSampleGrabShader;
+
     static constexpr int kSize = GLES20TestContext::kDefaultSize;
 };
 
-const char* const kSampleGrabShader = R"(Shader "Test/SampleGrab" {
+const char* const GrabPassGLES20Test::kSampleGrabShader = R"(Shader "Test/SampleGrab" {
 SubShader {
     GrabPass { }
     Pass {
@@ -335,43 +378,35 @@ void main()
 
 TEST_F(GrabPassGLES20Test, TheGrabbedPictureIsSampledBackPixelForPixel)
 {
-    Shader* shader = MakeShader(kSampleGrabShader);
-    ASSERT_TRUE(shader->GetRuntimeShader());
-    ASSERT_TRUE(shader->IsSupported());
-    Orvun::Material* material = Orvun::Material::CreateWithShader(shader, 0);
+    Orvun::Material* material = MakeSamplingMaterial();
     ASSERT_NE(nullptr, material);
     Camera& camera = NewCamera("camera");
     GetCameraRegistry().SetCurrentCamera(&camera);
-
-    // Red, with a green bottom-left quarter: which way up the copy is shows.
-    RenderTexture::SetActive(nullptr);
-    m_Device->SetViewport(0, 0, kSize, kSize);
-    m_Device->DisableScissor();
-    m_Device->Clear(kGfxClearAll, ColorRGBA(1, 0, 0, 1), 1.0f, 0);
-    m_Device->SetScissorRect(0, 0, kSize / 2, kSize / 2);
-    m_Device->Clear(kGfxClearColor, ColorRGBA(0, 1, 0, 1), 1.0f, 0);
-    m_Device->DisableScissor();
-    EXPECT_EQ(nullptr, material->SetPass(0, 0));
-    ASSERT_EQ(1u, InUse());
-
-    m_Device->Clear(kGfxClearAll, ColorRGBA(0, 0, 1, 1), 1.0f, 0);
-    ASSERT_EQ(0xFFFF0000u, Pixel(1, 1)) << "cleared to blue before the grabbed picture is drawn";
-    m_Device->SetProjectionMatrix(Matrix4x4f::identity);
-    m_Device->SetViewMatrix(Matrix4x4f::identity);
-    m_Device->SetWorldMatrix(Matrix4x4f::identity);
-    ASSERT_NE(nullptr, material->SetPass(1, 0));
-    m_Device->ImmediateBegin(kImmediateQuads);
-    const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
-    for (const auto& corner : corners)
-    {
-        m_Device->ImmediateTexCoordEveryUnit((corner[0] + 1) / 2, (corner[1] + 1) / 2, 0);
-        m_Device->ImmediateVertex(corner[0], corner[1], 0);
-    }
-    m_Device->ImmediateEnd();
+    // A green bottom-left quarter: which way up the copy is shows.
+    DrawPicture(0, 0, kSize / 2, kSize / 2);
+    GrabAndDrawBack(*material);
 
     EXPECT_EQ(0xFF00FF00u, Pixel(1, 1));
     EXPECT_EQ(0xFF00FF00u, Pixel(kSize / 2 - 2, kSize / 2 - 2));
     EXPECT_EQ(0xFF0000FFu, Pixel(kSize / 2 + 2, 1));
+    EXPECT_EQ(0xFF0000FFu, Pixel(1, kSize - 2));
+    EXPECT_EQ(0xFF0000FFu, Pixel(kSize - 2, kSize - 2));
+}
+
+TEST_F(GrabPassGLES20Test, ACameraOnTheRightHalfGrabsOnlyThatHalf)
+{
+    Orvun::Material* material = MakeSamplingMaterial();
+    ASSERT_NE(nullptr, material);
+    Camera& camera = NewCamera("camera");
+    camera.SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 1));
+    GetCameraRegistry().SetCurrentCamera(&camera);
+    // The bottom-right quarter green, the rest red.
+    DrawPicture(kSize / 2, 0, kSize / 2, kSize / 2);
+    GrabAndDrawBack(*material);
+
+    // The half-wide picture stretched over the whole screen.
+    EXPECT_EQ(0xFF00FF00u, Pixel(1, 1));
+    EXPECT_EQ(0xFF00FF00u, Pixel(kSize - 2, kSize / 2 - 2));
     EXPECT_EQ(0xFF0000FFu, Pixel(1, kSize - 2));
     EXPECT_EQ(0xFF0000FFu, Pixel(kSize - 2, kSize - 2));
 }
