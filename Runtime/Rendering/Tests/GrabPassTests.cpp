@@ -6,8 +6,6 @@
 #include <string>
 
 #include "RenderingFixture.h"
-#include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
-#include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/RenderTexturePool.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
@@ -90,6 +88,11 @@ protected:
     }
     RecordingGfxDevice& Device() { return static_cast<RecordingGfxDevice&>(*m_Device); }
     void Apply(int pass) { EXPECT_EQ(nullptr, PassOf(*m_Shader, pass).ApplyPass(0, nullptr)); }
+    static std::string RectOf(const RecordingGfxDevice::Grab& grab)
+    {
+        return std::to_string(grab.x) + " " + std::to_string(grab.y) + " " + std::to_string(grab.width) + " " +
+               std::to_string(grab.height);
+    }
 
     Shader* m_Shader = nullptr;
 };
@@ -114,10 +117,7 @@ TEST_F(GrabPassTest, TheDefaultGrabCopiesTheViewportAndMapsClipSpaceToTheTexture
 
     ASSERT_EQ(1u, Device().GetGrabs().size());
     const RecordingGfxDevice::Grab& grab = Device().GetGrabs()[0];
-    EXPECT_EQ(16, grab.x);
-    EXPECT_EQ(0, grab.y);
-    EXPECT_EQ(32, grab.width);
-    EXPECT_EQ(32, grab.height);
+    EXPECT_EQ("16 0 32 32", RectOf(grab));
     const ShaderLab::TexEnv* environment = GlobalTexEnv("_GrabTexture");
     ASSERT_NE(nullptr, environment);
     RenderTexture* texture = dynamic_cast<RenderTexture*>(environment->GetTexture());
@@ -240,11 +240,7 @@ TEST_F(GrabPassTest, ACameraWithATargetTextureGrabsTheWholeActiveTexture)
     Apply(1);
     RenderTexture::SetActive(nullptr);
     ASSERT_EQ(1u, Device().GetGrabs().size());
-    const RecordingGfxDevice::Grab& grab = Device().GetGrabs()[0];
-    EXPECT_EQ(0, grab.x);
-    EXPECT_EQ(0, grab.y);
-    EXPECT_EQ(48, grab.width);
-    EXPECT_EQ(24, grab.height);
+    EXPECT_EQ("0 0 48 24", RectOf(Device().GetGrabs()[0]));
     const Texture* grabbed = GlobalTexEnv("_Refraction")->GetTexture();
     ASSERT_NE(nullptr, grabbed);
     EXPECT_EQ(48, grabbed->ImageWidth());
@@ -276,17 +272,11 @@ TEST_F(GrabPassTest, EachCameraOfTheFrameHandsItsGrabTexturesBack)
 }
 
 // Mesa: the picture is drawn, grabbed, drawn over, and the grabbed texture sampled back onto it.
-class GrabPassGLES20Test : public GrabPassTestBase<ShaderRuntimeRenderingTest>
+class GrabPassGLES20Test : public GrabPassTestBase<GLES20ShaderRuntimeRenderingTest>
 {
 protected:
-    GfxDevice* MakeDevice() override
-    {
-        GLES20TestContext::Shared().Bind();
-        return CreateGLES20Device(GLES20PlatformInfo());
-    }
     void SetUp() override
     {
-        ASSERT_EQ("", GLES20TestContext::Shared().Error());
         GrabPassTestBase::SetUp();
         GetCameraRegistry().SetWindowRect(Rectf(0, 0, kSize, kSize));
     }

@@ -6,6 +6,9 @@
 #include "Runtime/Graphics/GraphicsHooks.h"
 #include "Runtime/Graphics/ShaderPropertyNames.h"
 #include "Runtime/Graphics/ShaderRuntimeHooks.h"
+#include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
+#include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Shaders/ShaderClasses.h"
@@ -207,4 +210,16 @@ void ShaderRuntimeRenderingTest::TearDown()
     GetShaderRuntimeHooks() = ShaderRuntimeHooks();
     GetGraphicsHooks() = GraphicsHooks();
     GetGlobalShaderKeywordSet().Reset();
+}
+
+GfxDevice* GLES20ShaderRuntimeRenderingTest::MakeDevice()
+{
+    GLES20TestContext::Shared().Bind();
+    return CreateGLES20Device(GLES20PlatformInfo());
+}
+
+void GLES20ShaderRuntimeRenderingTest::SetUp()
+{
+    ASSERT_EQ("", GLES20TestContext::Shared().Error());
+    ShaderRuntimeRenderingTest::SetUp();
 }

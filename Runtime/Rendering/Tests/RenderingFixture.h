@@ -98,3 +98,11 @@ protected:
     std::unique_ptr<GfxDevice> m_Device;
     GfxCapabilities m_SavedCaps;
 };
+
+// The same on Mesa's OpenGL ES 2.0 device.
+class GLES20ShaderRuntimeRenderingTest : public ShaderRuntimeRenderingTest
+{
+protected:
+    GfxDevice* MakeDevice() override;
+    void SetUp() override;
+};

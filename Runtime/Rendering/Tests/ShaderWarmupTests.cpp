@@ -9,9 +9,6 @@
 #include "RenderingFixture.h"
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Testing/LogCapture.h"
-#include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
-#include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
-#include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/SerializedFile.h"
@@ -21,17 +18,18 @@
 
 namespace
 {
-class ShaderWarmupTestBase : public ShaderRuntimeRenderingTest
+template <class Base>
+class ShaderWarmupTestBase : public Base
 {
 protected:
     void SetUp() override
     {
-        ShaderRuntimeRenderingTest::SetUp();
+        Base::SetUp();
         SetBaseFolder(std::string(ORVUN_SAMPLE_BUNDLE) + "/Data");
     }
     void TearDown() override
     {
-        ShaderRuntimeRenderingTest::TearDown();
+        Base::TearDown();
         ClearBaseFolder();
     }
 
@@ -57,23 +55,10 @@ protected:
 
 };
 
-class ShaderWarmupTest : public ShaderWarmupTestBase
-{
-protected:
-    GfxDevice* MakeDevice() override
-    {
-        GLES20TestContext::Shared().Bind();
-        return CreateGLES20Device(GLES20PlatformInfo());
-    }
-    void SetUp() override
-    {
-        ASSERT_EQ("", GLES20TestContext::Shared().Error());
-        ShaderWarmupTestBase::SetUp();
-    }
-};
+using ShaderWarmupTest = ShaderWarmupTestBase<GLES20ShaderRuntimeRenderingTest>;
 
 // The recording device runs every program, so variants of any text are kept.
-class ShaderWarmupVariantsTest : public ShaderWarmupTestBase
+class ShaderWarmupVariantsTest : public ShaderWarmupTestBase<ShaderRuntimeRenderingTest>
 {
 protected:
     Shader* MakeShader(const std::string& source)
