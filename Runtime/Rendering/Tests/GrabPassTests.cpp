@@ -272,11 +272,13 @@ TEST_F(GrabPassTest, EachCameraOfTheFrameHandsItsGrabTexturesBack)
 }
 
 // Mesa: the picture is drawn, grabbed, drawn over, and the grabbed texture sampled back onto it.
-class GrabPassGLES20Test : public GrabPassTestBase<GLES20ShaderRuntimeRenderingTest>
+class GrabPassGLES20Test : public GrabPassTestBase<ShaderRuntimeRenderingTest>
 {
 protected:
+    GfxDevice* MakeDevice() override { return MakeMesaDevice(); }
     void SetUp() override
     {
+        ASSERT_EQ("", GLES20TestContext::Shared().Error());
         GrabPassTestBase::SetUp();
         GetCameraRegistry().SetWindowRect(Rectf(0, 0, kSize, kSize));
     }

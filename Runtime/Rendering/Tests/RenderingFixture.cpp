@@ -3,12 +3,15 @@
 #include "Runtime/Graphics/BuiltinShaderParams.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Loading/SerializedFile.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Graphics/Testing/GLES20TestContext.h"
+#include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GraphicsHooks.h"
 #include "Runtime/Graphics/ShaderPropertyNames.h"
 #include "Runtime/Graphics/ShaderRuntimeHooks.h"
-#include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
-#include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
-#include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Shaders/ShaderClasses.h"
@@ -212,14 +215,33 @@ void ShaderRuntimeRenderingTest::TearDown()
     GetGlobalShaderKeywordSet().Reset();
 }
 
-GfxDevice* GLES20ShaderRuntimeRenderingTest::MakeDevice()
+GfxDevice* MakeMesaDevice()
 {
     GLES20TestContext::Shared().Bind();
     return CreateGLES20Device(GLES20PlatformInfo());
 }
 
-void GLES20ShaderRuntimeRenderingTest::SetUp()
+int LoadSampleShaders(ScriptMapper* mapper)
 {
-    ASSERT_EQ("", GLES20TestContext::Shared().Error());
-    ShaderRuntimeRenderingTest::SetUp();
+    PersistentManager& manager = *GetPersistentManager();
+    const std::string file = "sharedassets0.assets";
+    manager.Lock();
+    SerializedFile* opened = manager.OpenFileByName(file);
+    manager.Unlock();
+    if (!opened)
+        return 0;
+    int loaded = 0;
+    for (const ObjectEntry& entry : opened->GetObjects())
+    {
+        if (entry.classID != Shader::kClassID)
+            continue;
+        Shader* shader =
+            CheckedObjectCast<Shader>(manager.LoadObjectNow(manager.InstanceIdForPathAndPathId(file, entry.pathID)));
+        if (!shader)
+            continue;
+        ++loaded;
+        if (mapper)
+            mapper->AddShader(ShaderReference(shader->GetInstanceID()), shader->GetName());
+    }
+    return loaded;
 }
