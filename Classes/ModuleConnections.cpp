@@ -22,7 +22,7 @@ void ConnectModules()
     ConnectShaders();    // the script mapper's and program assets' classes; property names, sub-program deletion
                          // and built-in texture binding for the graphics layer; the shader state's start and end
     ConnectMeshes();     // the mesh class
-    ConnectRendering();  // the graphics settings' class
+    ConnectRendering();  // cameras, culling and the frame's renderer steps
     ConnectIMGUI();      // the GUI event dispatcher and the frame's GUI-event step
     ConnectAudio();      // the audio classes and IAudio; the loop's audio steps, pause, video textures, script filters
     ConnectNetwork();    // the network manager's and the master server interface's classes

@@ -52,6 +52,11 @@ struct GfxCapabilities
     // Without it the shader runtime refuses blend operations 5 to 20.
     bool hasBlendLogicOperations = false;
     bool hasRenderToTexture = false;
+    // Passes without both a vertex and a fragment program can draw (the device generates their
+    // programs).
+    bool hasFixedFunction = true;
+    // Grab passes can copy the screen; a device that cannot clears it.
+    bool hasGrabPass = true;
 
     // Engine texture formats 0 to 59 and render texture formats 0 to 16.
     bool textureFormatSupported[kTextureFormatCount];

@@ -31,6 +31,7 @@ namespace ShaderLab
 {
 class SubProgram;
 class TexEnv;
+struct TextureStage;
 }
 
 // One entry of a renderer's material property block, as the block stores it: rows x cols x count
@@ -118,7 +119,7 @@ public:
     virtual GfxRectInt GetScissorRect() const = 0;
 
     // Null when the device cannot combine this many texture stages.
-    virtual TextureCombinersHandle CreateTextureCombiners(int count, ShaderLab::TexEnv* const* texEnvs,
+    virtual TextureCombinersHandle CreateTextureCombiners(int count, const ShaderLab::TextureStage* const* stages,
                                                           const ShaderPropertySource* properties,
                                                           bool hasVertexColorOrLighting, bool usesAddSpecular) = 0;
     // Frees the set and nulls the handle.

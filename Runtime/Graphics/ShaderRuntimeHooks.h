@@ -1,9 +1,10 @@
 #pragma once
-// What the device needs of the shader runtime, which lives above it: its texture environments
+// What the device needs of the shader runtime, which lives above it: its texture stages
 // and sub-programs are opaque here. The shader module fills the slots when it connects; until
 // then passes with texture stages are not supported and sub-programs are not destroyed by the
 // device.
 
+#include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Graphics/GfxDeviceTypes.h"
 
 class GpuProgram;
@@ -12,7 +13,7 @@ class VertexChannelBindings;
 namespace ShaderLab
 {
 class SubProgram;
-class TexEnv;
+struct TextureStage;
 }
 
 // A fixed-function pass's texture stage: the texture and constant colour properties it reads and
@@ -21,14 +22,15 @@ struct TextureStageDesc
 {
     int textureNameID = -1;
     TextureDimension dimension = kTexDim2D;
-    int constantColorNameID = -1; // -1: transparent black
+    int constantColorNameID = -1; // -1: constantColor
+    Vector4f constantColor{0.0f, 0.0f, 0.0f, 0.0f};
     uint32_t colorCombiner = 0;
     uint32_t alphaCombiner = 0;
 };
 
 struct ShaderRuntimeHooks
 {
-    bool (*describeTextureStage)(const ShaderLab::TexEnv* stage, TextureStageDesc& outDesc) = nullptr;
+    bool (*describeTextureStage)(const ShaderLab::TextureStage* stage, TextureStageDesc& outDesc) = nullptr;
     void (*destroySubProgram)(ShaderLab::SubProgram* subProgram) = nullptr;
     // The sub-program's program, its parameters for the fog mode and its channel bindings.
     bool (*getSubProgramParts)(ShaderLab::SubProgram* subProgram, int fogMode, GpuProgram*& outProgram,

@@ -63,6 +63,7 @@ bool Mesh::ReleaseMainThreadResources()
 {
     SendMessageToUsers(kOnDidModifyMeshDeleteMessage);
     m_CollisionCache.Release();
+    NotifyIntermediateUsers(kMeshUsersDestroyed);
     ReleaseVertexBuffer();
     ReleaseMeshID();
     return true;
@@ -192,6 +193,24 @@ void Mesh::SetChannelsDirty(uint32_t channels, bool indices)
 void Mesh::SendBoundsChanged()
 {
     SendMessageToUsers(kOnDidModifyMeshBoundsMessage);
+    NotifyIntermediateUsers(kMeshUsersChanged);
+}
+
+void Mesh::NotifyIntermediateUsers(int mode)
+{
+    // A user may unlink itself when told, so the next node is taken first.
+    for (MeshIntermediateUserNode* node = m_IntermediateUsers.First(); node;)
+    {
+        MeshIntermediateUserNode* next = m_IntermediateUsers.Next(*node);
+        if (mode == kMeshUsersDestroyed)
+        {
+            node->RemoveFromList();
+            node->GetOwner()->OnMeshDestroyed();
+        }
+        else
+            node->GetOwner()->OnMeshChanged();
+        node = next;
+    }
 }
 
 // Vertex channels

@@ -6,6 +6,7 @@
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
 
 namespace
 {
@@ -104,19 +105,28 @@ const char* GetAlternativeShaderName(const std::string& name)
     return nullptr;
 }
 
-ShaderReference ScriptMapper::FindShader(const std::string& name) const
+Shader* ScriptMapper::FindShader(const std::string& name) const
 {
-    const ShaderReference found = FindShaderInMap(name);
-    if (found.GetInstanceID() != 0)
+    if (Shader* found = FindShaderInMap(name))
         return found;
     const char* current = GetAlternativeShaderName(name);
-    return current ? FindShaderInMap(current) : ShaderReference();
+    return current ? FindShaderInMap(current) : nullptr;
 }
 
-ShaderReference ScriptMapper::FindShaderInMap(const std::string& name) const
+Shader* ScriptMapper::FindShaderInMap(const std::string& name) const
 {
-    auto found = m_NameToShader.find(name);
-    return found == m_NameToShader.end() ? ShaderReference() : found->second;
+    Shader* chosen = nullptr;
+    const auto named = m_NameToShader.equal_range(name);
+    for (auto entry = named.first; entry != named.second; ++entry)
+    {
+        Shader* shader = CheckedObjectCast<Shader>(entry->second.Resolve());
+        if (!shader)
+            continue;
+        const int hidden = Shader::kHiddenBuiltinFlags;
+        if (!chosen || (shader->GetHideFlags() & hidden) != hidden)
+            chosen = shader;
+    }
+    return chosen;
 }
 
 void ScriptMapper::RebuildLookups()

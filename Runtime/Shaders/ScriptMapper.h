@@ -10,6 +10,8 @@
 #include "Runtime/Objects/GlobalGameManager.h"
 #include "Runtime/Shaders/ShaderReference.h"
 
+class Shader;
+
 struct ShaderNameEntry
 {
     ShaderReference first;
@@ -61,10 +63,12 @@ public:
 
     // Names the shader; a shader already named is renamed.
     void AddShader(ShaderReference shader, const std::string& name);
-    // The shader first given that name (names compared byte by byte), else the one named by the
-    // name's current form when it is an old built-in shader name; a null reference when neither.
-    ShaderReference FindShader(const std::string& name) const;
-    ShaderReference FindShaderInMap(const std::string& name) const;
+    // The shader of that name (names compared byte by byte), else the one named by the name's
+    // current form when it is an old built-in shader name; null when neither resolves.
+    Shader* FindShader(const std::string& name) const;
+    // Of the shaders given the name, in the order they were given it, the last that resolves,
+    // except that a hidden built-in shader never replaces one found before it.
+    Shader* FindShaderInMap(const std::string& name) const;
     const ShaderToNameMap& GetShaders() const { return m_Shaders.m_ObjectToName; }
 
 private:

@@ -1,21 +1,48 @@
 #include "Runtime/Shaders/ShaderClasses.h"
 
+#include "Runtime/Graphics/GpuResourceReload.h"
 #include "Runtime/Graphics/GraphicsHooks.h"
 #include "Runtime/Graphics/ShaderPropertyNames.h"
 #include "Runtime/Graphics/ShaderRuntimeHooks.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Shaders/CGProgram.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLab.h"
 #include "Runtime/Shaders/ShaderLab/SubProgram.h"
+#include "Runtime/Shaders/ShaderLab/TextureStage.h"
 
 namespace
 {
 void DeleteShaderSubProgram(ShaderLab::SubProgram* subProgram)
 {
     delete subProgram;
+}
+
+using ShaderLab::BoundVector;
+
+bool DescribeTextureStage(const ShaderLab::TextureStage* stage, TextureStageDesc& outDesc)
+{
+    if (!stage)
+        return false;
+    outDesc = TextureStageDesc();
+    outDesc.textureNameID = stage->texturePropertyName;
+    // Any dimension: the sheet's environment of the property says which texture it shows.
+    outDesc.dimension = kTexDimAny;
+    // A constant colour is a vector property or fixed; the device takes no per-component
+    // properties, so components bound one by one read as 0.
+    if (stage->hasConstantColor)
+    {
+        const BoundVector& color = stage->constantColor;
+        outDesc.constantColorNameID = color.nameID;
+        outDesc.constantColor = Vector4f(color.x.val, color.y.val, color.z.val, color.w.val);
+    }
+    outDesc.colorCombiner = stage->colorCombiner;
+    outDesc.alphaCombiner = stage->alphaCombiner;
+    return true;
 }
 
 bool GetShaderSubProgramParts(ShaderLab::SubProgram* subProgram, int fogMode, GpuProgram*& outProgram,
@@ -34,6 +61,8 @@ void AnnounceShaderClasses()
 {
     SetCoreClassCallbacks(ScriptMapper::kClassID, {&ScriptMapper::RegisterClass});
     SetCoreClassCallbacks(CGProgram::kClassID, {&CGProgram::RegisterClass});
+    SetCoreClassCallbacks(Shader::kClassID, {&Shader::RegisterClass});
+    SetCoreClassCallbacks(Orvun::Material::kClassID, {&Orvun::Material::RegisterClass});
 }
 
 void ConnectShaders()
@@ -43,9 +72,11 @@ void ConnectShaders()
     ShaderRuntimeHooks& hooks = GetShaderRuntimeHooks();
     hooks.destroySubProgram = &DeleteShaderSubProgram;
     hooks.getSubProgramParts = &GetShaderSubProgramParts;
+    hooks.describeTextureStage = &DescribeTextureStage;
+    GetGpuResourceReloadHooks().reloadShaderPrograms = &ReloadAllShaders;
     GetGraphicsHooks().setBuiltinTexture = &ShaderLab::SetBuiltinTexture;
     GetGraphicsHooks().setGlobalShaderTexture = &ShaderLab::SetGlobalTexture;
     EngineServices& engine = GetEngineServices();
     engine.initializeShaders = &ShaderLab::InitShaderLab;
-    engine.cleanupShaders = &ShaderLab::CleanupShaderLab;
+    engine.cleanupShaders = &CleanupShaders;
 }

@@ -26,6 +26,8 @@
 #include "Runtime/Graphics/Image/ImageView.h"
 #include "Runtime/Graphics/Image/PixelBlitter.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Tools/Content/ShaderContent.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Loading/FileCacherWrite.h"
 #include "Runtime/Loading/PersistentManager.h"
@@ -98,6 +100,12 @@ private:
     // A relative source next to the description, then in each search folder; empty when none.
     std::string FindSource(const std::string& source) const;
     void SetAudio(const PlannedObject& planned, Object& object);
+    // The checked source of the shader object at the index, read once.
+    const ShaderSourceInfo& ShaderSourceOf(size_t index);
+    // The fields of a shader or material the description gives in its own terms.
+    void AddShaderFields(const PlannedObject& planned, json& fields);
+    // Every shader of the description under its declared name in the shader name map.
+    void NameShaders();
     void LoadImage(const PlannedObject& planned, Texture2D& texture) const;
     void MakeSprite(const PlannedObject& planned, Sprite& sprite) const;
     // Takes a mesh's geometry out of its fields: inline arrays, or those of the OBJ file "obj"
@@ -112,6 +120,7 @@ private:
     int m_Level = -1;  // the level of the object whose fields are being set
     // Per file: the bytes of its companion image ("<file>.resS"), where streamed clips keep theirs.
     std::map<std::string, std::string> m_StreamedImages;
+    std::map<size_t, ShaderSourceInfo> m_ShaderSources;
 };
 
 ContentBuilder::~ContentBuilder()
@@ -254,6 +263,7 @@ void ContentBuilder::SetFields(size_t index)
     TypeTree tree;
     BuildObjectTypeTree(object, tree, kNoTransferOptions);
     json fields = FieldsWithNamesLookedUp(planned);
+    AddShaderFields(planned, fields);
     bool recalculateNormals = false;
     const json geometry = planned.classID == Mesh::kClassID
                               ? TakeMeshSource(fields, planned.fieldsPath, recalculateNormals)
@@ -313,6 +323,57 @@ json ContentBuilder::TakeMeshSource(json& fields, const std::string& path, bool&
         FailAt(at, name + (line ? ":" + std::to_string(line) : std::string()) + ": " + reason);
     recalculateNormals = !geometry.contains("normals");
     return geometry;
+}
+
+const ShaderSourceInfo& ContentBuilder::ShaderSourceOf(size_t index)
+{
+    const auto known = m_ShaderSources.find(index);
+    if (known != m_ShaderSources.end())
+        return known->second;
+    const PlannedObject& planned = m_Plan.GetObjects()[index];
+    const std::string path = planned.declaredAt + ".source";
+    const std::string file = FindSource(planned.shaderSource);
+    if (file.empty())
+        FailAt(path, "the file '" + planned.shaderSource + "' was not found");
+    std::string text;
+    if (!ReadWholeFile(text, file))
+        FailAt(path, "the file '" + planned.shaderSource + "' could not be read");
+    return m_ShaderSources.emplace(index, CheckShaderSource(text, planned.shaderSource, path)).first->second;
+}
+
+void ContentBuilder::AddShaderFields(const PlannedObject& planned, json& fields)
+{
+    const size_t index = static_cast<size_t>(&planned - m_Plan.GetObjects().data());
+    if (!planned.shaderSource.empty())
+    {
+        const ShaderSourceInfo& source = ShaderSourceOf(index);
+        fields["m_Script"] = source.text;
+        if (!fields.contains("m_Name"))
+            fields["m_Name"] = source.name;
+    }
+    if (planned.material.is_null())
+        return;
+    const std::string at = planned.declaredAt + ".shader";
+    const json& shader = planned.material["shader"];
+    if (!shader.is_object() || !shader.contains("ref") || !shader["ref"].is_string())
+        FailAt(at, "must be {\"ref\": ID} of a Shader the description builds");
+    const int target = m_Plan.FindById(shader["ref"].get<std::string>());
+    if (target < 0 || m_Plan.GetObjects()[static_cast<size_t>(target)].classID != ClassID::Shader)
+        FailAt(at, "must be {\"ref\": ID} of a Shader the description builds");
+    const json stored = MaterialStoredFields(planned.material, ShaderSourceOf(static_cast<size_t>(target)),
+                                             planned.declaredAt);
+    fields.update(stored);
+}
+
+void ContentBuilder::NameShaders()
+{
+    ScriptMapper* mapper = nullptr;
+    for (Object* object : m_Objects)
+        if (object && object->GetClassID() == ScriptMapper::kClassID)
+            mapper = static_cast<ScriptMapper*>(object);
+    for (size_t i = 0; i < m_Objects.size(); ++i)
+        if (mapper && !m_Plan.GetObjects()[i].shaderSource.empty())
+            mapper->AddShader(ShaderReference(m_Objects[i]->GetInstanceID()), ShaderSourceOf(i).name);
 }
 
 // The file must be one the engine decodes; its own header gives the type and sample format.
@@ -603,6 +664,7 @@ bool ContentBuilder::Build(const std::string& folder)
         }
     if (hasScriptObjects)
         SetScriptObjectFields(runsScripts);
+    NameShaders();
     return WriteFiles(folder);
 }
 

@@ -234,12 +234,42 @@ void ContentPlan::ReadAudio(const json& object, const std::string& path, Planned
             FailAt(path + ".fields." + owned, "is set from the \"audio\" file and cannot be given");
 }
 
+// A shader names its source file, which the tool checks and stores as the shader's text.
+void ContentPlan::ReadShader(const json& object, const std::string& path, PlannedObject& planned)
+{
+    CheckKeys(object, path, {"class", "id", "pathID", "fields", "source"});
+    const json* source = Find(object, "source");
+    if (!source)
+        FailAt(path, "a Shader needs \"source\": the file of its text in the shader language");
+    planned.shaderSource = RequireString(*source, path + ".source");
+    FieldsOf(object, path, {"m_Script"}, "the \"source\" file");
+}
+
+// A material's values are given by property name and sorted by the types its shader declares.
+void ContentPlan::ReadMaterial(const json& object, const std::string& path, PlannedObject& planned)
+{
+    CheckKeys(object, path, {"class", "id", "pathID", "fields", "shader", "properties", "keywords", "renderQueue"});
+    const json* shader = Find(object, "shader");
+    if (!shader)
+        FailAt(path, "a Material needs \"shader\": a reference to a Shader of the description");
+    planned.material = {{"shader", *shader}};
+    for (const char* key : {"properties", "keywords", "renderQueue"})
+        if (const json* value = Find(object, key))
+            planned.material[key] = *value;
+    FieldsOf(object, path, {"m_Shader", "m_ShaderKeywords", "m_CustomRenderQueue", "m_SavedProperties"},
+             "\"shader\", \"properties\", \"keywords\" and \"renderQueue\"");
+}
+
 int ContentPlan::ReadObject(const json& object, const std::string& file, int level, const std::string& path)
 {
     PlannedObject planned;
     planned.classID = ClassOf(object, path);
     if (planned.classID == AudioClip::kClassID)
         ReadAudio(object, path, planned);
+    else if (planned.classID == ClassID::Shader)
+        ReadShader(object, path, planned);
+    else if (planned.classID == ClassID::Material)
+        ReadMaterial(object, path, planned);
     else
         CheckKeys(object, path, {"class", "id", "pathID", "fields", "image", "format", "mipmaps", "sprite"});
     planned.file = file;

@@ -30,6 +30,10 @@ struct PlannedObject
     std::string audioSource;
     int audioLoadMode = 0;
     bool audio3D = false;
+    // A Shader's source file in the shader language; a Material's shader, properties, keywords and
+    // render queue (null otherwise).
+    std::string shaderSource;
+    nlohmann::json material;
 };
 
 struct PlannedFile
@@ -79,6 +83,8 @@ private:
                         const std::string& path, nlohmann::json& componentList);
     int ReadObject(const nlohmann::json& object, const std::string& file, int level, const std::string& path);
     void ReadAudio(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
+    void ReadShader(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
+    void ReadMaterial(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
     void ReadPreloadData(const nlohmann::json* preload, int preloadData, size_t firstAsset, const std::string& path);
     void ReadAssemblies(const nlohmann::json& managed, const std::string& path);
     void FillScriptManager();

@@ -16,15 +16,18 @@ struct HashCase
     uint64_t hash64CellSeed;
     uint32_t hash2ASeed0;
     uint32_t hash2ASeed;
+    uint32_t hash2Seed0;
+    uint32_t hash2Seed;
 };
 
 const HashCase kHashCases[] = {
-    {"", 0x0ull, 0xf87699334aad87e4ull, 0x0u, 0xe37c4f59u},
-    {"a", 0x071717d2d36b6b11ull, 0x4f91751753de8b9bull, 0x0803888bu, 0x541bc5c9u},
-    {"abc", 0x9cc9c33498a95efbull, 0x1ff27081c5605c5dull, 0x11589f67u, 0x4e0e2aa7u},
-    {"abcdefgh", 0xafdb0257ff41aa98ull, 0x18b8e2dc0d983285ull, 0x70a13d30u, 0xd5482ae4u},
+    {"", 0x0ull, 0xf87699334aad87e4ull, 0x0u, 0xe37c4f59u, 0x0u, 0x106e08d9u},
+    {"a", 0x071717d2d36b6b11ull, 0x4f91751753de8b9bull, 0x0803888bu, 0x541bc5c9u, 0x92685f5eu, 0xa2d0b27cu},
+    {"abc", 0x9cc9c33498a95efbull, 0x1ff27081c5605c5dull, 0x11589f67u, 0x4e0e2aa7u, 0x13577c9bu, 0x1c94221bu},
+    {"abcdefgh", 0xafdb0257ff41aa98ull, 0x18b8e2dc0d983285ull, 0x70a13d30u, 0xd5482ae4u, 0x042287e6u,
+     0xc70d55ddu},
     {"The quick brown fox jumps over the lazy dog", 0x5589ca33042a861bull, 0xd36a5b83e1a5dc3aull, 0x53e1b5e5u,
-     0xe5809c92u},
+     0xe5809c92u, 0x212729d0u, 0x1d84d036u},
 };
 
 TEST(MurmurHashTest, MatchesReferenceValues)
@@ -37,6 +40,8 @@ TEST(MurmurHashTest, MatchesReferenceValues)
         EXPECT_EQ(c.hash64CellSeed, MurmurHash64A(c.text, length, 0xDEADBEEF18677FFEull));
         EXPECT_EQ(c.hash2ASeed0, MurmurHash2A(c.text, length, 0));
         EXPECT_EQ(c.hash2ASeed, MurmurHash2A(c.text, length, 0x9747b28c));
+        EXPECT_EQ(c.hash2Seed0, MurmurHash2(c.text, length, 0));
+        EXPECT_EQ(c.hash2Seed, MurmurHash2(c.text, length, 0x9747b28c));
     }
 }
 
@@ -45,5 +50,32 @@ TEST(MurmurHashTest, UnalignedDataHashesLikeAligned)
     const std::string text = "xThe quick brown fox jumps over the lazy dog";
     EXPECT_EQ(0x5589ca33042a861bull, MurmurHash64A(text.data() + 1, text.size() - 1, 0));
     EXPECT_EQ(0x53e1b5e5u, MurmurHash2A(text.data() + 1, text.size() - 1, 0));
+    EXPECT_EQ(0x212729d0u, MurmurHash2(text.data() + 1, text.size() - 1, 0));
 }
 }
+
+namespace
+{
+// Reference values from a second transcription of the published MurmurHash2, in another language.
+TEST(MurmurHashTest, MurmurHash2MatchesReferenceValues)
+{
+    struct Case
+    {
+        const char* text;
+        uint32_t seed;
+        uint32_t hash;
+    };
+    const Case cases[] = {
+        {"", 0, 0x0u},
+        {"a", 0x9747b28c, 0xa2d0b27cu},
+        {"abc", 0, 0x13577c9bu},
+        {"abcd", 0x9747b28c, 0xb11ab5f4u},
+        {"The quick brown fox jumps over the lazy dog", 0x9747b28c, 0x1d84d036u},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.hash, MurmurHash2(c.text, strlen(c.text), c.seed));
+    }
+}
+}  // namespace

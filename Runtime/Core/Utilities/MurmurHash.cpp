@@ -72,3 +72,22 @@ uint32_t MurmurHash2A(const void* bytes, size_t length, uint32_t seed)
     h ^= h >> 15;
     return h;
 }
+
+uint32_t MurmurHash2(const void* bytes, size_t length, uint32_t seed)
+{
+    const unsigned char* data = static_cast<const unsigned char*>(bytes);
+    uint32_t h = seed ^ static_cast<uint32_t>(length);
+    size_t remaining = length;
+    for (; remaining >= 4; remaining -= 4, data += 4)
+        Mix2A(h, ReadWord<uint32_t>(data));
+    if (remaining != 0)
+    {
+        for (size_t i = remaining; i-- > 0;)
+            h ^= static_cast<uint32_t>(data[i]) << (8 * i);
+        h *= kMultiplier32;
+    }
+    h ^= h >> 13;
+    h *= kMultiplier32;
+    h ^= h >> 15;
+    return h;
+}

@@ -1,5 +1,5 @@
 #pragma once
-// The engine's two published hash functions.
+// The engine's published hash functions.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,3 +8,5 @@
 uint64_t MurmurHash64A(const void* bytes, size_t length, uint64_t seed);
 // MurmurHash2A, the incremental variant (multiplier 0x5BD1E995, shift 24).
 uint32_t MurmurHash2A(const void* bytes, size_t length, uint32_t seed);
+// MurmurHash2, the plain variant (multiplier 0x5BD1E995, shift 24): the shader runtime's state keys.
+uint32_t MurmurHash2(const void* bytes, size_t length, uint32_t seed);

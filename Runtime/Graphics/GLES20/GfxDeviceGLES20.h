@@ -78,7 +78,7 @@ public:
     bool IsScissorEnabled() const override { return m_State.scissor == 1; }
     GfxRectInt GetScissorRect() const override { return m_State.scissorRect; }
 
-    TextureCombinersHandle CreateTextureCombiners(int count, ShaderLab::TexEnv* const* texEnvs,
+    TextureCombinersHandle CreateTextureCombiners(int count, const ShaderLab::TextureStage* const* stages,
                                                   const ShaderPropertySource* properties,
                                                   bool hasVertexColorOrLighting, bool usesAddSpecular) override;
     void DeleteTextureCombiners(TextureCombinersHandle& combiners) override;

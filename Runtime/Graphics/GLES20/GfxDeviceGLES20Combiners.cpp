@@ -24,7 +24,7 @@ TextureCombinerSetGLES20* CombinerSet(TextureCombinersHandle handle)
 }
 }
 
-TextureCombinersHandle GfxDeviceGLES20::CreateTextureCombiners(int count, ShaderLab::TexEnv* const* texEnvs,
+TextureCombinersHandle GfxDeviceGLES20::CreateTextureCombiners(int count, const ShaderLab::TextureStage* const* stages,
                                                                const ShaderPropertySource*, bool, bool)
 {
     // Three attributes besides the texture coordinates: position, normal and colour.
@@ -36,7 +36,7 @@ TextureCombinersHandle GfxDeviceGLES20::CreateTextureCombiners(int count, Shader
     TextureCombinerSetGLES20* set = new TextureCombinerSetGLES20();
     set->stages.resize(size_t(count));
     for (int stage = 0; stage < count; ++stage)
-        if (!hooks.describeTextureStage(texEnvs[stage], set->stages[size_t(stage)]))
+        if (!hooks.describeTextureStage(stages[stage], set->stages[size_t(stage)]))
         {
             delete set;
             return TextureCombinersHandle();
@@ -71,8 +71,9 @@ void GfxDeviceGLES20::SetTextureCombiners(TextureCombinersHandle combiners, cons
             textures[stage].matrix = Matrix4x4f::identity;
             textures[stage].packedState = uint32_t(desc.dimension) | (1u << 8);
         }
-        if (desc.constantColorNameID != -1)
-            colors[stage] = properties->GetVector(desc.constantColorNameID, location, source);
+        colors[stage] = desc.constantColorNameID != -1
+                            ? properties->GetVector(desc.constantColorNameID, location, source)
+                            : desc.constantColor;
     }
     SetTextureCombinersThreadable(combiners, textures.data(), colors.data());
 }

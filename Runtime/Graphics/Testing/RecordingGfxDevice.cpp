@@ -218,11 +218,15 @@ void RecordingGfxDevice::DisableScissor()
     m_ScissorEnabled = false;
 }
 
-TextureCombinersHandle RecordingGfxDevice::CreateTextureCombiners(int, ShaderLab::TexEnv* const*,
+TextureCombinersHandle RecordingGfxDevice::CreateTextureCombiners(int, const ShaderLab::TextureStage* const*,
                                                                   const ShaderPropertySource*, bool, bool)
 {
     Record("CreateTextureCombiners");
-    return TextureCombinersHandle();
+    // Every set is accepted; the handle only has to be valid.
+    static int s_CombinerSet;
+    TextureCombinersHandle handle;
+    handle.object = &s_CombinerSet;
+    return handle;
 }
 
 void RecordingGfxDevice::DeleteTextureCombiners(TextureCombinersHandle& combiners)

@@ -224,7 +224,7 @@ public:
     bool IsScissorEnabled() const override { return m_ScissorEnabled; }
     GfxRectInt GetScissorRect() const override { return m_Scissor; }
 
-    TextureCombinersHandle CreateTextureCombiners(int count, ShaderLab::TexEnv* const* texEnvs,
+    TextureCombinersHandle CreateTextureCombiners(int count, const ShaderLab::TextureStage* const* stages,
                                                   const ShaderPropertySource* properties,
                                                   bool hasVertexColorOrLighting, bool usesAddSpecular) override;
     void DeleteTextureCombiners(TextureCombinersHandle& combiners) override;

@@ -19,9 +19,8 @@
 // The shader runtime's texture environment, as these tests stand in for it.
 namespace ShaderLab
 {
-class TexEnv
+struct TextureStage
 {
-public:
     TextureStageDesc desc;
 };
 }
@@ -348,7 +347,7 @@ TEST_F(DrawGLES20Test, ATexturedMeshDrawsThroughAFixedFunctionPass)
 {
     ShaderRuntimeHooks& hooks = GetShaderRuntimeHooks();
     const ShaderRuntimeHooks saved = hooks;
-    hooks.describeTextureStage = [](const ShaderLab::TexEnv* stage, TextureStageDesc& out) {
+    hooks.describeTextureStage = [](const ShaderLab::TextureStage* stage, TextureStageDesc& out) {
         out = stage->desc;
         return true;
     };
@@ -391,11 +390,11 @@ TEST_F(DrawGLES20Test, ATexturedMeshDrawsThroughAFixedFunctionPass)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ShaderLab::TexEnv stage;
+        ShaderLab::TextureStage stage;
         stage.desc.textureNameID = nameID;
         stage.desc.constantColorNameID = nameID + 1; // any property: the sheet answers blue
         stage.desc.colorCombiner = stage.desc.alphaCombiner = c.combiner;
-        ShaderLab::TexEnv* stages[1] = {&stage};
+        const ShaderLab::TextureStage* stages[1] = {&stage};
         TextureCombinersHandle combiners = m_Device->CreateTextureCombiners(1, stages, &sheet, false, false);
         ASSERT_TRUE(combiners.IsValid());
         m_Device->SetTextureCombiners(combiners, &sheet);
@@ -408,8 +407,8 @@ TEST_F(DrawGLES20Test, ATexturedMeshDrawsThroughAFixedFunctionPass)
     EXPECT_EQ(2u, m_Device->GetFixedFunctionPrograms().GetProgramCount()) << "one generated program per combiner";
 
     gGraphicsCaps.maxVertexAttribs = 4;
-    ShaderLab::TexEnv stage;
-    ShaderLab::TexEnv* stages[1] = {&stage};
+    ShaderLab::TextureStage stage;
+    const ShaderLab::TextureStage* stages[1] = {&stage};
     EXPECT_FALSE(m_Device->CreateTextureCombiners(1, stages, &sheet, false, false).IsValid())
         << "a stage more than the attributes hold";
     hooks = saved;

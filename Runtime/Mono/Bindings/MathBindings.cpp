@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/ColorSpaceConversion.h"
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Math/Matrix3x3f.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
@@ -238,24 +239,12 @@ bool Mathf_IsPowerOfTwo(int value)
 
 float Mathf_GammaToLinearSpace(float value)
 {
-    if (value <= 0.04045f)
-        return value / 12.92f;
-    if (value < 1.0f)
-        return std::pow((value + 0.055f) / 1.055f, 2.4f);
-    return std::pow(value, 2.4f);
+    return GammaToLinearSpace(value);
 }
 
-// Above 1 the curve continues as the plain power, without the sRGB scale and offset.
 float Mathf_LinearToGammaSpace(float value)
 {
-    if (value <= 0.0f)
-        return 0.0f;
-    if (value <= 0.0031308f)
-        return value * 12.92f;
-    const float power = std::pow(value, 0.41666f);
-    if (value <= 1.0f)
-        return 1.055f * power - 0.055f;
-    return power;
+    return LinearToGammaSpace(value);
 }
 
 // Brings the noise roughly into 0..1; it can leave that range slightly.

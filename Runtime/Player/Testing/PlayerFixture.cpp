@@ -13,7 +13,9 @@
 #include "Runtime/Objects/EventManager.h"
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/InternedNames.h"
+#include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/SettingsHooks.h"
 
 double PlayerTest::s_Realtime = 0.0;
@@ -39,7 +41,10 @@ void PlayerTest::SetUp()
     ClassRegistry::InitializeAllClasses();
     InitializeGameManagerTable();
     InitializeConversionTables();
+    // The classes' set-up registers their message handlers, as the player's does.
+    InitializeMessageRegistry();
     ClassRegistry::CallInitializeCallbacks();
+    BuildMessageHandlers();
     ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
 }
 
@@ -50,6 +55,7 @@ void PlayerTest::TearDown()
         SetGameManager(slot, nullptr);
     DeletePersistentManager();
     ClassRegistry::CleanupAllClasses();
+    DestroyMessageRegistry();
     CleanupConversionTables();
     InternedNames::StaticDestroy();
     EventManager::StaticDestroy();
@@ -57,6 +63,12 @@ void PlayerTest::TearDown()
     GetSettingsHooks() = SettingsHooks();
     SetPreferenceStore(nullptr);
     SetElapsedRealtimeSource(nullptr);
+}
+
+void PlayerTest::UseLinearColorSpace()
+{
+    Install<PlayerSettings>(kPlayerSettingsSlot).m_ActiveColorSpace = 1;
+    GetSettingsHooks().hasSRGBSupport = [] { return true; };
 }
 
 bool PlayerTest::WriteToDisk(const std::string& path, const std::vector<Object*>& objects)

@@ -51,6 +51,9 @@ protected:
     }
 
     std::string PathOf(const std::string& name) const { return m_Folder / name; }
+    // The project renders in linear space: installed player settings ask for it and the device
+    // reads and writes sRGB. Undone with the settings hooks at the end of the test.
+    void UseLinearColorSpace();
     // Through the serialized-file writer into a file at the path.
     bool WriteToDisk(const std::string& path, const std::vector<Object*>& objects);
     // Deletes every object in memory; the persistent manager keeps their file mappings.

@@ -28,8 +28,18 @@ public:
         return IsIndex(keyword) && (m_Bits[keyword >> 5] & (1u << (keyword & 31))) != 0;
     }
     void Reset() { m_Bits[0] = m_Bits[1] = 0; }
+    void Union(const ShaderKeywordSet& other)
+    {
+        m_Bits[0] |= other.m_Bits[0];
+        m_Bits[1] |= other.m_Bits[1];
+    }
     uint32_t GetWord(int word) const { return m_Bits[word]; }
     uint64_t GetMask() const { return uint64_t(m_Bits[0]) | (uint64_t(m_Bits[1]) << 32); }
+    void SetMask(uint64_t mask)
+    {
+        m_Bits[0] = uint32_t(mask);
+        m_Bits[1] = uint32_t(mask >> 32);
+    }
 
     bool operator==(const ShaderKeywordSet& other) const
     {

@@ -26,6 +26,12 @@ SubProgram::~SubProgram()
     FreeParameterBlocks();
 }
 
+void SubProgram::MarkUnusable()
+{
+    delete m_GpuProgram;
+    m_GpuProgram = nullptr;
+}
+
 void SubProgram::FreeParameterBlocks()
 {
     for (int i = 0; i < kFogModeCount; ++i)

@@ -24,6 +24,8 @@ public:
     SubProgram& operator=(const SubProgram&) = delete;
 
     void RecreateParameterBlocks(bool perFogMode);
+    // Drops the device program: a variant the device must not be given is not usable.
+    void MarkUnusable();
     // The texture coordinate generation the sheet asks of each texture parameter, as channels.
     void BindTexGenChannels(VertexChannelBindings& bindings, const PropertySheet* sheet) const;
 

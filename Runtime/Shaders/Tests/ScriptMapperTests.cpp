@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/CGProgram.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
 
 namespace
 {
@@ -18,26 +19,31 @@ protected:
         AnnounceShaderClasses();
         PlayerTest::SetUp();
     }
-    // A reference to an object of the shaders' file, which need not be loaded to be named.
+    // A reference to a shader object of the shaders' file, made on first use: lookups resolve what
+    // they find.
     ShaderReference Shader(int pathID)
     {
-        return ShaderReference(GetPersistentManager()->InstanceIdForPathAndPathId(PathOf("shaders"), pathID));
+        const int instanceID = GetPersistentManager()->InstanceIdForPathAndPathId(PathOf("shaders"), pathID);
+        if (!ResolveInstanceID(instanceID))
+            MakeInFile<::Shader>(PathOf("shaders"), pathID);
+        return ShaderReference(instanceID);
     }
+    static int IDOf(const ::Shader* shader) { return shader ? shader->GetInstanceID() : 0; }
 };
 
-TEST_F(ScriptMapperTest, NamesLookUpTheFirstShaderGivenThemAndRenamingMovesTheName)
+TEST_F(ScriptMapperTest, NamesLookUpTheShadersGivenThemAndRenamingMovesTheName)
 {
     ScriptMapper& mapper = *Create<ScriptMapper>();
     mapper.AddShader(Shader(3), "Diffuse");
     mapper.AddShader(Shader(1), "Diffuse");
     mapper.AddShader(Shader(2), "Specular");
-    EXPECT_EQ(Shader(3).GetInstanceID(), mapper.FindShader("Diffuse").GetInstanceID()) << "equal names keep the order they were added in";
-    EXPECT_EQ(Shader(2).GetInstanceID(), mapper.FindShader("Specular").GetInstanceID());
-    EXPECT_EQ(ShaderReference().GetInstanceID(), mapper.FindShader("diffuse").GetInstanceID()) << "names compare byte by byte";
+    EXPECT_EQ(Shader(1).GetInstanceID(), IDOf(mapper.FindShader("Diffuse"))) << "the last one given the name";
+    EXPECT_EQ(Shader(2).GetInstanceID(), IDOf(mapper.FindShader("Specular")));
+    EXPECT_EQ(nullptr, mapper.FindShader("diffuse")) << "names compare byte by byte";
 
-    mapper.AddShader(Shader(3), "Unlit");
-    EXPECT_EQ(Shader(1).GetInstanceID(), mapper.FindShader("Diffuse").GetInstanceID());
-    EXPECT_EQ(Shader(3).GetInstanceID(), mapper.FindShader("Unlit").GetInstanceID());
+    mapper.AddShader(Shader(1), "Unlit");
+    EXPECT_EQ(Shader(3).GetInstanceID(), IDOf(mapper.FindShader("Diffuse")));
+    EXPECT_EQ(Shader(1).GetInstanceID(), IDOf(mapper.FindShader("Unlit")));
     ASSERT_EQ(3u, mapper.GetShaders().size()) << "one name per shader";
     for (size_t i = 1; i < mapper.GetShaders().size(); ++i)
         EXPECT_TRUE(mapper.GetShaders()[i - 1].first < mapper.GetShaders()[i].first) << "ordered by shader";
@@ -56,8 +62,11 @@ TEST_F(ScriptMapperTest, TheMapReadsBackFromAWrittenFileWithItsLookups)
     ScriptMapper* loaded = static_cast<ScriptMapper*>(GetPersistentManager()->LoadObjectNow(id));
     ASSERT_NE(nullptr, loaded);
     ASSERT_EQ(2u, loaded->GetShaders().size());
-    EXPECT_EQ(Shader(4).GetInstanceID(), loaded->FindShader("VertexLit").GetInstanceID());
-    EXPECT_EQ(Shader(7).GetInstanceID(), loaded->FindShader("Particles/Additive").GetInstanceID());
+    // The shaders were unloaded with the map; they are in memory again before the lookups.
+    const ShaderReference vertexLit = Shader(4);
+    const ShaderReference additive = Shader(7);
+    EXPECT_EQ(vertexLit.GetInstanceID(), IDOf(loaded->FindShader("VertexLit")));
+    EXPECT_EQ(additive.GetInstanceID(), IDOf(loaded->FindShader("Particles/Additive")));
 }
 
 TEST_F(ScriptMapperTest, TheStoredFormIsAMapFromShaderToName)
@@ -89,16 +98,37 @@ TEST_F(ScriptMapperTest, AnOldBuiltinShaderNameFindsTheShaderUnderItsCurrentName
     ScriptMapper& mapper = *Create<ScriptMapper>();
     mapper.AddShader(Shader(1), "Specular");
     mapper.AddShader(Shader(2), "Nature/Terrain/Diffuse");
-    EXPECT_EQ(Shader(1).GetInstanceID(), mapper.FindShader(" Glossy").GetInstanceID());
-    EXPECT_EQ(Shader(2).GetInstanceID(),
-              mapper.FindShader("Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass").GetInstanceID());
-    EXPECT_EQ(0, mapper.FindShader("Glossy").GetInstanceID()) << "old names match byte for byte";
-    EXPECT_EQ(0, mapper.FindShaderInMap(" Glossy").GetInstanceID());
+    EXPECT_EQ(Shader(1).GetInstanceID(), IDOf(mapper.FindShader(" Glossy")));
+    EXPECT_EQ(Shader(2).GetInstanceID(), IDOf(mapper.FindShader("Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass")));
+    EXPECT_EQ(nullptr, mapper.FindShader("Glossy")) << "old names match byte for byte";
+    EXPECT_EQ(nullptr, mapper.FindShaderInMap(" Glossy"));
 
     mapper.AddShader(Shader(3), " Glossy");
-    EXPECT_EQ(Shader(3).GetInstanceID(), mapper.FindShader(" Glossy").GetInstanceID()) << "the map comes first";
+    EXPECT_EQ(Shader(3).GetInstanceID(), IDOf(mapper.FindShader(" Glossy"))) << "the map comes first";
     EXPECT_STREQ("Legacy Shaders/Diffuse Fast", GetAlternativeShaderName(" Diffuse (fast)"));
     EXPECT_EQ(nullptr, GetAlternativeShaderName("Specular"));
+}
+
+TEST_F(ScriptMapperTest, AHiddenBuiltinShaderNeverReplacesOneFoundBeforeIt)
+{
+    ScriptMapper& mapper = *Create<ScriptMapper>();
+    const ShaderReference visible = Shader(1);
+    const ShaderReference hidden = Shader(2);
+    CheckedObjectCast<::Shader>(hidden.Resolve())->SetHideFlags(::Shader::kHiddenBuiltinFlags);
+    mapper.AddShader(visible, "Diffuse");
+    mapper.AddShader(hidden, "Diffuse");
+    EXPECT_EQ(visible.GetInstanceID(), IDOf(mapper.FindShaderInMap("Diffuse")));
+
+    ScriptMapper& reversed = *Create<ScriptMapper>();
+    reversed.AddShader(hidden, "Diffuse");
+    reversed.AddShader(visible, "Diffuse");
+    EXPECT_EQ(visible.GetInstanceID(), IDOf(reversed.FindShaderInMap("Diffuse")));
+
+    ScriptMapper& unresolved = *Create<ScriptMapper>();
+    unresolved.AddShader(ShaderReference(GetPersistentManager()->InstanceIdForPathAndPathId(PathOf("none"), 9)),
+                         "Diffuse");
+    unresolved.AddShader(hidden, "Diffuse");
+    EXPECT_EQ(hidden.GetInstanceID(), IDOf(unresolved.FindShaderInMap("Diffuse"))) << "what does not resolve is skipped";
 }
 
 TEST_F(ScriptMapperTest, AProgramAssetIsATextAssetDeclaringItsName)

@@ -1,6 +1,7 @@
 #pragma once
 // The object model with the texture and shader classes, a recording device as the current one,
-// the shader runtime's slots filled and its state made; all of it undone afterwards.
+// the shader runtime's slots filled and its state made; all of it undone afterwards, the shared
+// error shader included.
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,16 @@
 #include "Runtime/Player/Testing/PlayerFixture.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLab.h"
 
-class ShaderLabTest : public PlayerTest
+// The same on a device of the given kind, which MakeDevice creates.
+template <class Device>
+class ShaderLabTestOn : public PlayerTest
 {
 protected:
+    virtual Device* MakeDevice() = 0;
+
     void SetUp() override
     {
         AnnounceGraphicsClasses();
@@ -32,13 +38,14 @@ protected:
         ConnectShaders();
         m_SavedCaps = gGraphicsCaps;
         gGraphicsCaps.npotSupport = kNPOTFull;
-        m_Device.reset(new RecordingGfxDevice());
+        m_Device.reset(MakeDevice());
         SetCurrentGfxDevice(m_Device.get());
         ShaderLab::InitShaderLab();
     }
 
     void TearDown() override
     {
+        DeleteErrorShader();
         ShaderLab::CleanupShaderLab();
         PlayerTest::TearDown();
         SetCurrentGfxDevice(nullptr);
@@ -60,6 +67,12 @@ protected:
     }
 
     LogCapture m_Log;
-    std::unique_ptr<RecordingGfxDevice> m_Device;
+    std::unique_ptr<Device> m_Device;
     GfxCapabilities m_SavedCaps;
+};
+
+class ShaderLabTest : public ShaderLabTestOn<RecordingGfxDevice>
+{
+protected:
+    RecordingGfxDevice* MakeDevice() override { return new RecordingGfxDevice(); }
 };
