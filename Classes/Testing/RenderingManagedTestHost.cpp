@@ -1,0 +1,109 @@
+// The managed test runner's program for the rendering classes' C# tests: the player's, graphics',
+// shaders', meshes' and rendering bindings over the OpenGL ES 2.0 device on Mesa's headless context
+// (16 x 16 pixels, drawn flat) and the platform's screen manager on a host of its own.
+
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "Classes/ScreenManagerIPhone.h"
+#include "Kits/Host/Host.h"
+#include "Kits/Host/HostOptions.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
+#include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Graphics/Testing/GLES20TestContext.h"
+#include "Runtime/Meshes/MeshesClasses.h"
+#include "Runtime/Mono/ScriptingArrays.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/Testing/ManagedTestRunner.h"
+#include "Runtime/Player/PlayerConnection.h"
+#include "Runtime/Rendering/Bindings/RenderingBindings.h"
+#include "Runtime/Rendering/RenderingClasses.h"
+#include "Runtime/Shaders/ShaderClasses.h"
+#include "Testing/TempFolder.h"
+
+namespace
+{
+Host s_Host;
+std::string s_Folder;
+std::unique_ptr<GfxDeviceGLES20> s_Device;
+std::unique_ptr<ScreenManagerIPhone> s_Screen;
+
+// The RGBA bytes of a pixel of the back buffer as a word (red in the low byte), (0, 0) the bottom
+// left.
+int RenderingNatives_ReadPixel(int x, int y) { return static_cast<int>(GLES20TestContext::Shared().ReadPixel(x, y)); }
+
+// The registered names, in registration order.
+MonoArray* RenderingNatives_RegisteredNames()
+{
+    std::vector<std::string> names;
+    for (const BindingTable& table : {GetMeshBindings(), GetGLBindings(), GetScreenBindings()})
+        for (size_t i = 0; i < table.count; ++i)
+            names.push_back(table.entries[i].name);
+    return StringVectorToManagedArray(names);
+}
+
+// Whether a native object of the wrapper's instance ID still exists.
+MonoBoolean RenderingNatives_NativeExists(MonoObject* wrapper)
+{
+    return ManagedObjectToNativeOrNull<Object>(wrapper) != nullptr;
+}
+
+const InternalCallEntry kHostNatives[] = {
+    {"OrvunEngineTests.RenderingNatives::ReadPixel", BindingFunction(RenderingNatives_ReadPixel)},
+    {"OrvunEngineTests.RenderingNatives::RegisteredNames", BindingFunction(RenderingNatives_RegisteredNames)},
+    {"OrvunEngineTests.RenderingNatives::NativeExists", BindingFunction(RenderingNatives_NativeExists)},
+};
+
+void AddBindings()
+{
+    ConnectPlayer();
+    ConnectGraphics();
+    ConnectShaders();
+    ConnectMeshes();
+    ConnectRendering();
+    AddInternalCalls(kHostNatives, std::size(kHostNatives));
+}
+
+void StartManagers()
+{
+    HostOptions options;
+    options.bundlePath = s_Folder + "/Game.app";
+    options.home = s_Folder + "/home";
+    options.devicePath = s_Folder + "/device.json";
+    std::string error;
+    if (!s_Host.Start(options, error))
+        ErrorString("The rendering test host could not start: " + error);
+    s_Screen.reset(new ScreenManagerIPhone(s_Host.GetApplication()));
+    s_Screen->SetScreenSize(GLES20TestContext::kDefaultSize, GLES20TestContext::kDefaultSize);
+    SetScreenManager(s_Screen.get());
+    GLES20TestContext& context = GLES20TestContext::Shared();
+    if (!context.Error().empty())
+        ErrorString("No OpenGL ES 2.0 context for the rendering tests: " + context.Error());
+    context.Bind();
+    s_Device.reset(CreateGLES20Device(GLES20PlatformInfo()));
+    s_Device->UseBoundFramebufferAsBackBuffer(0, 0, GLES20TestContext::kDefaultSize, GLES20TestContext::kDefaultSize);
+    SetCurrentGfxDevice(s_Device.get());
+    PrepareFlatDrawing(*s_Device);
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ManagedTestHost host;
+    host.addBindings = &AddBindings;
+    host.startManagers = &StartManagers;
+    const TempFolder folder("rendering-managed");
+    s_Folder = folder.Path();
+    folder.Write("Game.app/Info.json", "{\"CFBundleIdentifier\":\"com.orvun.renderingtests\"}");
+    folder.MakeFolder("Game.app/Data");
+    folder.Write("device.json", "{\"screenWidth\":16,\"screenHeight\":16}");
+    const int status = RunManagedTests(argc, argv, host);
+    SetCurrentGfxDevice(nullptr);
+    s_Device.reset();
+    SetScreenManager(nullptr);
+    return status;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The internal calls of the managed rendering classes, each unit registered as one run before any
+// script loads.
+
+#include <cstddef>
+
+struct InternalCallEntry;
+
+void RegisterRenderingBindings();
+
+// The units' tables, for the check of their names.
+struct BindingTable
+{
+    const InternalCallEntry* entries;
+    size_t count;
+};
+BindingTable GetMeshBindings();
+BindingTable GetGLBindings();
+BindingTable GetScreenBindings();
