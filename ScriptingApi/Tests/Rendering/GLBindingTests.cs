@@ -101,7 +101,7 @@ public class GLBindingTests
         Assert.AreEqual(3, empty.Length, "the empty pop, once per stack");
         foreach (string message in empty)
             Assert.Contains("Matrix stack empty", message);
-        Assert.AreEqual(Matrix4x4.identity, Modelview(), "the bottom entries are set");
+        Assert.AreEqual(saved, Modelview(), "the bottom entries, which the first push wrote, are set");
     }
 
     [Test]
