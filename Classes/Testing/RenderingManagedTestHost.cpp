@@ -2,6 +2,7 @@
 // shaders', meshes' and rendering bindings over the OpenGL ES 2.0 device on Mesa's headless context
 // (16 x 16 pixels, drawn flat) and the platform's screen manager on a host of its own.
 
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -14,7 +15,9 @@
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshesClasses.h"
+#include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -46,16 +49,28 @@ MonoArray* RenderingNatives_RegisteredNames()
     return StringVectorToManagedArray(names);
 }
 
-// Whether a native object of the wrapper's instance ID still exists.
-MonoBoolean RenderingNatives_NativeExists(MonoObject* wrapper)
+// Three vertices whose first uv set is stored as half floats, as a stream-compressed mesh has it:
+// (0.5, 0.25), (1, 2), (-1, 0).
+MonoObject* RenderingNatives_HalfUvMesh()
 {
-    return ManagedObjectToNativeOrNull<Object>(wrapper) != nullptr;
+    Mesh* mesh = static_cast<Mesh*>(CreateObjectFromClassId(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    mesh->Reset();
+    ChannelsLayout layout = ChannelsLayoutDefault;
+    layout.channels[kShaderChannelTexCoord0] = {kChannelFormatFloat16, 2};
+    mesh->ResizeVertices(3, 1u << kShaderChannelVertex | 1u << kShaderChannelTexCoord0, StreamsLayoutSingle, layout);
+    const MeshVertexData& data = mesh->GetVertexData();
+    const uint16_t halves[3][2] = {{0x3800, 0x3400}, {0x3C00, 0x4000}, {0xBC00, 0x0000}};
+    // The mesh offers no writer for stored half channels: the fixture writes the bytes a file would hold.
+    uint8_t* uv = const_cast<uint8_t*>(data.GetChannelPointer(kShaderChannelTexCoord0));
+    for (int i = 0; i < 3; ++i)
+        std::memcpy(uv + i * data.GetChannelStride(kShaderChannelTexCoord0), halves[i], sizeof(halves[i]));
+    return NativeObjectToManaged(mesh);
 }
 
 const InternalCallEntry kHostNatives[] = {
+    {"OrvunEngineTests.RenderingNatives::HalfUvMesh", BindingFunction(RenderingNatives_HalfUvMesh)},
     {"OrvunEngineTests.RenderingNatives::ReadPixel", BindingFunction(RenderingNatives_ReadPixel)},
     {"OrvunEngineTests.RenderingNatives::RegisteredNames", BindingFunction(RenderingNatives_RegisteredNames)},
-    {"OrvunEngineTests.RenderingNatives::NativeExists", BindingFunction(RenderingNatives_NativeExists)},
 };
 
 void AddBindings()

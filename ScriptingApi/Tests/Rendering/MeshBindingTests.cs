@@ -113,6 +113,16 @@ public class MeshBindingTests
     }
 
     [Test]
+    public void AHalfFloatChannelReadsWidened()
+    {
+        Vector2[] uv = RenderingNatives.HalfUvMesh().uv;
+        Vector2[] expected = { new Vector2(0.5f, 0.25f), new Vector2(1, 2), new Vector2(-1, 0) };
+        Assert.AreEqual(3, uv.Length, "one per vertex");
+        for (int i = 0; i < 3; ++i)
+            Assert.AreEqual(expected[i], uv[i], "uv " + i);
+    }
+
+    [Test]
     public void AnUnreadableMeshRefusesItsChannelsWithTheirMessages()
     {
         Mesh mesh = Unreadable();

@@ -11,7 +11,7 @@ public static class RenderingNatives
 {
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int ReadPixel(int x, int y);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static string[] RegisteredNames();
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static bool NativeExists(Object wrapper);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static Mesh HalfUvMesh();
 }
 
 public static class Rendering
