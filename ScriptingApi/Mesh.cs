@@ -3,7 +3,7 @@ using System.Runtime.CompilerServices;
 namespace OrvunEngine
 {
 // A mesh asset: every member reaches the native mesh, and every array crosses as a copy.
-public sealed class Mesh : Object
+public class Mesh : Object
 {
     public Mesh()
     {

@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Graphics/TextureReadPermission.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshesClasses.h"
@@ -43,7 +44,7 @@ int RenderingNatives_ReadPixel(int x, int y) { return static_cast<int>(GLES20Tes
 MonoArray* RenderingNatives_RegisteredNames()
 {
     std::vector<std::string> names;
-    for (const BindingTable& table : {GetMeshBindings(), GetGLBindings(), GetScreenBindings()})
+    for (const BindingTable& table : GetRenderingBindingTables())
         for (size_t i = 0; i < table.count; ++i)
             names.push_back(table.entries[i].name);
     return StringVectorToManagedArray(names);
@@ -67,7 +68,11 @@ MonoObject* RenderingNatives_HalfUvMesh()
     return NativeObjectToManaged(mesh);
 }
 
+// What a downloaded texture without read permission does to the screen.
+void RenderingNatives_ForbidScreenRead() { ForbidScreenRead(); }
+
 const InternalCallEntry kHostNatives[] = {
+    {"OrvunEngineTests.RenderingNatives::ForbidScreenRead", BindingFunction(RenderingNatives_ForbidScreenRead)},
     {"OrvunEngineTests.RenderingNatives::HalfUvMesh", BindingFunction(RenderingNatives_HalfUvMesh)},
     {"OrvunEngineTests.RenderingNatives::ReadPixel", BindingFunction(RenderingNatives_ReadPixel)},
     {"OrvunEngineTests.RenderingNatives::RegisteredNames", BindingFunction(RenderingNatives_RegisteredNames)},

@@ -3,6 +3,7 @@
 // script loads.
 
 #include <cstddef>
+#include <vector>
 
 struct InternalCallEntry;
 
@@ -17,3 +18,6 @@ struct BindingTable
 BindingTable GetMeshBindings();
 BindingTable GetGLBindings();
 BindingTable GetScreenBindings();
+BindingTable GetTextureBindings();
+// Every unit, in registration order.
+std::vector<BindingTable> GetRenderingBindingTables();

@@ -94,9 +94,3 @@ const InternalCallEntry kScreenBindings[] = {
 }  // namespace
 
 BindingTable GetScreenBindings() { return {kScreenBindings, std::size(kScreenBindings)}; }
-
-void RegisterRenderingBindings()
-{
-    for (const BindingTable& table : {GetMeshBindings(), GetGLBindings(), GetScreenBindings()})
-        AddInternalCalls(table.entries, table.count);
-}

@@ -16,6 +16,10 @@ public class BindingRegistrationTests
         new object[] { typeof(GeometryUtility), 2 },
         new object[] { typeof(GL), 31 },
         new object[] { typeof(Screen), 24 },
+        new object[] { typeof(Texture), 18 },
+        new object[] { typeof(Texture2D), 20 },
+        new object[] { typeof(Cubemap), 8 },
+        new object[] { typeof(Texture3D), 6 },
     };
 
     static List<string> DeclaredInternalCalls(Type type)

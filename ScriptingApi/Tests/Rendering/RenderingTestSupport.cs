@@ -12,6 +12,7 @@ public static class RenderingNatives
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int ReadPixel(int x, int y);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static string[] RegisteredNames();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static Mesh HalfUvMesh();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void ForbidScreenRead();
 }
 
 public static class Rendering
