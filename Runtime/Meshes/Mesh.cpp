@@ -62,8 +62,8 @@ void Mesh::RegisterClass()
 bool Mesh::ReleaseMainThreadResources()
 {
     SendMessageToUsers(kOnDidModifyMeshDeleteMessage);
-    m_CollisionCache.Release();
     NotifyIntermediateUsers(kMeshUsersDestroyed);
+    m_CollisionCache.Release();
     ReleaseVertexBuffer();
     ReleaseMeshID();
     return true;

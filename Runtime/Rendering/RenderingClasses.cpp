@@ -9,6 +9,8 @@
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/GraphicsSettings.h"
 #include "Runtime/Rendering/LODGroup.h"
+#include "Runtime/Rendering/MeshFilter.h"
+#include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/SceneSettings.h"
 
@@ -51,6 +53,10 @@ void AnnounceRenderingClasses()
                                                     nullptr, &SceneSettings::CleanupClass});
     SetCoreClassCallbacks(LODGroup::kClassID,
                           {&LODGroup::RegisterClass, &LODGroup::InitializeClass, nullptr, &LODGroup::CleanupClass});
+    SetCoreClassCallbacks(Renderer::kClassID,
+                          {&Renderer::RegisterClass, &Renderer::InitializeClass, nullptr, &Renderer::CleanupClass});
+    SetCoreClassCallbacks(MeshRenderer::kClassID, {&MeshRenderer::RegisterClass, &MeshRenderer::InitializeClass});
+    SetCoreClassCallbacks(MeshFilter::kClassID, {&MeshFilter::RegisterClass, &MeshFilter::InitializeClass});
 }
 
 void ConnectRendering()
@@ -63,5 +69,6 @@ void ConnectRendering()
     loop.clearIntermediateRenderers = &ClearIntermediateRenderers;
     GetSettingsHooks().setLODParameters = &SetLODParameters;
     GetScriptComponentServices().renderObjectScripts = &RenderObjectScripts;
+    ConnectMeshRendererServices();
     RegisterRenderingBindings();
 }
