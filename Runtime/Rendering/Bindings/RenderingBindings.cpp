@@ -4,7 +4,7 @@
 
 std::vector<BindingTable> GetRenderingBindingTables()
 {
-    return {GetMeshBindings(), GetGLBindings(), GetScreenBindings(), GetTextureBindings()};
+    return {GetMeshBindings(), GetRendererBindings(), GetGLBindings(), GetScreenBindings(), GetTextureBindings()};
 }
 
 void RegisterRenderingBindings()

@@ -16,6 +16,7 @@ struct BindingTable
     size_t count;
 };
 BindingTable GetMeshBindings();
+BindingTable GetRendererBindings();
 BindingTable GetGLBindings();
 BindingTable GetScreenBindings();
 BindingTable GetTextureBindings();

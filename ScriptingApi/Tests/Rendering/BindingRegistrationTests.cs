@@ -13,6 +13,9 @@ public class BindingRegistrationTests
     static readonly object[][] kClasses = {
         new object[] { typeof(CombineInstance), 1 },
         new object[] { typeof(Mesh), 44 },
+        new object[] { typeof(MeshFilter), 4 },
+        new object[] { typeof(Renderer), 40 },
+        new object[] { typeof(MaterialPropertyBlock), 12 },
         new object[] { typeof(GeometryUtility), 2 },
         new object[] { typeof(GL), 31 },
         new object[] { typeof(Screen), 24 },
