@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Graphics/RenderTexturePool.h"
 #include "Runtime/Graphics/TextureReadPermission.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -108,6 +109,7 @@ void StartManagers()
     s_Device->UseBoundFramebufferAsBackBuffer(0, 0, GLES20TestContext::kDefaultSize, GLES20TestContext::kDefaultSize);
     SetCurrentGfxDevice(s_Device.get());
     PrepareFlatDrawing(*s_Device);
+    RenderTexturePool::Create();
 }
 }  // namespace
 
@@ -122,6 +124,7 @@ int main(int argc, char** argv)
     folder.MakeFolder("Game.app/Data");
     folder.Write("device.json", "{\"screenWidth\":16,\"screenHeight\":16}");
     const int status = RunManagedTests(argc, argv, host);
+    RenderTexturePool::Destroy();
     SetCurrentGfxDevice(nullptr);
     s_Device.reset();
     SetScreenManager(nullptr);

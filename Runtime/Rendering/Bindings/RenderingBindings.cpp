@@ -4,7 +4,7 @@
 
 std::vector<BindingTable> GetRenderingBindingTables()
 {
-    return {GetMeshBindings(), GetRendererBindings(), GetGLBindings(), GetScreenBindings(), GetTextureBindings()};
+    return {GetMeshBindings(), GetRendererBindings(), GetGLBindings(), GetScreenBindings(), GetTextureBindings(), GetRenderTextureBindings()};
 }
 
 void RegisterRenderingBindings()

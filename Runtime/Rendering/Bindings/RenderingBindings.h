@@ -20,5 +20,6 @@ BindingTable GetRendererBindings();
 BindingTable GetGLBindings();
 BindingTable GetScreenBindings();
 BindingTable GetTextureBindings();
+BindingTable GetRenderTextureBindings();
 // Every unit, in registration order.
 std::vector<BindingTable> GetRenderingBindingTables();

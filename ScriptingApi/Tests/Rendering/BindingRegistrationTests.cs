@@ -23,6 +23,7 @@ public class BindingRegistrationTests
         new object[] { typeof(Texture2D), 20 },
         new object[] { typeof(Cubemap), 8 },
         new object[] { typeof(Texture3D), 6 },
+        new object[] { typeof(RenderTexture), 44 },
     };
 
     static List<string> DeclaredInternalCalls(Type type)
