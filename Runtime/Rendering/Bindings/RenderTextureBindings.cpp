@@ -19,13 +19,6 @@ RenderTexture& Self(MonoObject* self) { return *ManagedObjectToNative<RenderText
 // As scripts count depth: bits.
 int DepthFormatForBits(int bits) { return bits <= 0 ? kDepthFormatNone : bits <= 16 ? kDepthFormat16 : kDepthFormat24; }
 
-// The handle scripts hold for a surface: {instance ID, surface}, 0 and null for none.
-struct ScriptRenderBuffer
-{
-    int32_t renderTextureInstanceID;
-    RenderSurfaceHandle surface;
-};
-
 void RenderTexture_Internal_CreateRenderTexture(MonoObject* wrapper)
 {
     RenderTexture* texture =

@@ -4,7 +4,7 @@
 
 std::vector<BindingTable> GetRenderingBindingTables()
 {
-    return {GetMeshBindings(), GetRendererBindings(), GetGLBindings(), GetScreenBindings(), GetTextureBindings(), GetRenderTextureBindings()};
+    return {GetMeshBindings(), GetRendererBindings(), GetGraphicsBindings(), GetGLBindings(), GetScreenBindings(), GetTextureBindings(), GetRenderTextureBindings()};
 }
 
 void RegisterRenderingBindings()

@@ -3,9 +3,19 @@
 // script loads.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 struct InternalCallEntry;
+struct RenderSurfaceBase;
+
+// A render buffer as scripts hold it: the render texture's instance ID (0 for the screen) and the
+// device surface (null for none).
+struct ScriptRenderBuffer
+{
+    int32_t renderTextureInstanceID;
+    RenderSurfaceBase* surface;
+};
 
 void RegisterRenderingBindings();
 
@@ -17,6 +27,7 @@ struct BindingTable
 };
 BindingTable GetMeshBindings();
 BindingTable GetRendererBindings();
+BindingTable GetGraphicsBindings();
 BindingTable GetGLBindings();
 BindingTable GetScreenBindings();
 BindingTable GetTextureBindings();
