@@ -24,15 +24,44 @@ public class OrvunLogWriter : TextWriter
         get { return Encoding.UTF8; }
     }
 
-    // Every other write of the base class ends in one of these two.
+    // The first half of a character beyond the basic plane, until its second half comes: apart,
+    // neither half is text the engine console can print, and the character would be lost.
+    char pendingHighSurrogate;
+
+    // Every other write of the base class ends in one of these three.
     public override void Write(char value)
     {
-        WriteStringToOrvunLog(value.ToString());
+        Emit(value.ToString());
+    }
+
+    public override void Write(char[] buffer, int index, int count)
+    {
+        if (buffer == null)
+            throw new ArgumentNullException("buffer");
+        Emit(new string(buffer, index, count));
     }
 
     public override void Write(string s)
     {
-        WriteStringToOrvunLog(s);
+        Emit(s);
+    }
+
+    void Emit(string s)
+    {
+        if (string.IsNullOrEmpty(s))
+            return;
+        if (pendingHighSurrogate != '\0')
+        {
+            s = pendingHighSurrogate + s;
+            pendingHighSurrogate = '\0';
+        }
+        if (char.IsHighSurrogate(s[s.Length - 1]))
+        {
+            pendingHighSurrogate = s[s.Length - 1];
+            s = s.Substring(0, s.Length - 1);
+        }
+        if (s.Length > 0)
+            WriteStringToOrvunLog(s);
     }
 }
 

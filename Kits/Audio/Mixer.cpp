@@ -289,7 +289,9 @@ double Mixer::DopplerRatio(const Voice& voice) const
     const double source = scale * (vs.x * dx + vs.y * dy + vs.z * dz) / length;
     const double listener = scale * (vl.x * dx + vl.y * dy + vl.z * dz) / length;
     const double ratio = (c + listener) / std::max(c + source, 0.001);
-    return std::clamp(ratio, 0.1, 10.0);
+    // A position, velocity or level that is no number leaves the pitch alone: a NaN rate would
+    // step the voice through memory far past its sound.
+    return std::isnan(ratio) ? 1.0 : std::clamp(ratio, 0.1, 10.0);
 }
 
 void Mixer::Gains(Voice& voice, float& left, float& right)

@@ -588,9 +588,23 @@ bool AudioClip::CreateUserSound(const std::string& name, int lengthSamples, int 
     SetName(name.c_str());
     FindScriptCallbacks();
     // The kit's threads find the reader arrays ready.
-    if (AudioManager* manager = GetAudioManagerIfExists())
+    AudioManager* manager = GetAudioManagerIfExists();
+    if (manager)
         manager->GetScriptBufferCache();
-    return LoadSound();
+    if (LoadSound())
+        return true;
+    // With the audio system off there is nothing to make the sound with yet. A refusal by a running
+    // one is the script's to hear, or its clip is silently dead; such a clip has no channels, as one
+    // refused above.
+    if (manager && manager->GetSystem())
+    {
+        m_Channels = 0;
+        ErrorStringObject(FormatString("Cannot create the audio clip %s: the audio system refused %d channel(s) "
+                                       "at %d Hz (%s).",
+                                       name.c_str(), channels, frequency, manager->GetLastErrorText().c_str()),
+                          GetInstanceID());
+    }
+    return false;
 }
 
 AudioKit::Result AudioClip::ReadPcm(AudioKit::Sound* sound, void* data, unsigned int length)

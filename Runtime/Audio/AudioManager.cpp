@@ -20,6 +20,7 @@
 #include "Runtime/Audio/ScriptBufferCache.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Math/MathUtility.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -447,6 +448,12 @@ void UpdateEach(List<T>& list, void (T::*update)())
 }
 }  // namespace
 
+uint64_t DSPTickAfter(uint64_t base, double seconds, int rate)
+{
+    const uint64_t ticks = SaturatingCount<uint64_t>(seconds * rate);
+    return ticks > ~base ? ~uint64_t(0) : base + ticks;
+}
+
 void AudioManager::ProcessScheduledSources()
 {
     const uint64_t clock = ReadClock();
@@ -458,8 +465,8 @@ void AudioManager::ProcessScheduledSources()
         const double time = source.m_ScheduledTime;
         if (time != 0.0)
         {
-            const uint64_t start = time > 0.0 ? static_cast<uint64_t>(time * rate) + m_PausedTicks
-                                              : static_cast<uint64_t>(-time * rate) + clock;
+            const uint64_t start =
+                time > 0.0 ? DSPTickAfter(m_PausedTicks, time, rate) : DSPTickAfter(clock, -time, rate);
             channel.SetDelay(AudioKit::kDelayDspClockStart, static_cast<unsigned int>(start >> 32),
                              static_cast<unsigned int>(start));
             source.MarkScheduledStart();

@@ -189,6 +189,10 @@ private:
 AudioManager& GetAudioManager();
 AudioManager* GetAudioManagerIfExists();
 
+// The mixer-clock tick `seconds` at `rate` after `base`: NaN and negative times give base, a time
+// past the clock's range its last tick, which never comes.
+uint64_t DSPTickAfter(uint64_t base, double seconds, int rate);
+
 // Whether the user allows the microphone, asked before every listing and start of a recording.
 // ConnectAudio fills it from the user-authorization manager; left empty, nothing records.
 std::function<bool()>& GetMicrophoneAuthorization();

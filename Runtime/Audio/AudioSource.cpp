@@ -17,6 +17,7 @@
 #include "Runtime/Audio/FilterUnits.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Math/MathUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
@@ -681,9 +682,10 @@ float AudioSource::GetTime() const
 void AudioSource::SetTime(float seconds)
 {
     if (!m_Channel.IsNull())
-        m_Channel.SetPosition(static_cast<unsigned int>(std::max(seconds, 0.0f) * 1000.0f), AudioKit::kTimeUnitMs);
+        m_Channel.SetPosition(SaturatingCount<unsigned int>(seconds * 1000.0f), AudioKit::kTimeUnitMs);
     AudioClip* clip = GetAudioClip();
-    m_SamplePosition = clip ? static_cast<unsigned int>(std::max(seconds, 0.0f) * clip->GetFrequency()) : 0;
+    m_SamplePosition =
+        clip ? SaturatingCount<unsigned int>(seconds * static_cast<float>(clip->GetFrequency())) : 0;
 }
 
 unsigned int AudioSource::GetTimeSamples() const
@@ -710,8 +712,7 @@ void SetScheduledDelay(AudioKit::Channel channel, AudioKit::DelayType type, doub
     AudioManager* manager = GetAudioManagerIfExists();
     if (!manager)
         return;
-    const uint64_t tick = static_cast<uint64_t>(std::max(dspTime, 0.0) * manager->GetOutputRate()) +
-                          manager->GetPausedClockTotal();
+    const uint64_t tick = DSPTickAfter(manager->GetPausedClockTotal(), dspTime, manager->GetOutputRate());
     channel.SetDelay(type, static_cast<unsigned int>(tick >> 32), static_cast<unsigned int>(tick));
 }
 }  // namespace

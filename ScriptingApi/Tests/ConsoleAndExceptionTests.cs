@@ -35,6 +35,24 @@ public class ConsoleAndExceptionTests
     }
 
     [Test]
+    public void CharactersBeyondTheBasicPlaneReachTheConsoleWhole()
+    {
+        Natives.BeginLogCapture();
+        Console.WriteLine("a\U0001F600b");
+        Console.Write(new char[] { '\uD83C', '\uDFB5' });
+        Console.Out.Write('\uD83D');
+        Console.Out.Write('\uDC83');
+        Console.Out.Write('c');
+        string[] entries = SceneNatives.CapturedLogEntries();
+        Natives.EndLogCapture();
+
+        string text = "";
+        foreach (string entry in entries)
+            text += entry.Substring(2);
+        Assert.AreEqual("a\U0001F600b" + Environment.NewLine + "\U0001F3B5\U0001F483c", text);
+    }
+
+    [Test]
     public void EngineExceptionsCarryTheEngineResultCode()
     {
         const int kEngineResult = unchecked((int)0x80004003);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "KitTestSupport.h"
 #include "Kits/Audio/Reverb.h"
@@ -422,6 +423,37 @@ TEST_F(MixerTest, AnApproachingSourcePlaysFaster)
     approaching.GetPosition(&frames, kTimeUnitPCM);
     // 340 / (340 - 34) of the rate.
     EXPECT_NEAR(44100.0 * 340.0 / 306.0, frames, 2.0);
+}
+
+// A place or doppler level that is no number (a script's, or a physics blow-up's) once made the
+// resampler's step so large that it read far past the sound.
+TEST_F(MixerTest, APlaceOrDopplerLevelThatIsNoNumberLeavesThePitchAlone)
+{
+    Record();
+    Sound* sound = Tone(1.0, 44100, 440, kSoftware | kMode3D);
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInfinity = std::numeric_limits<float>::infinity();
+    const Vector nowhere{kNaN, 0.0f, 1.0f}, endless{kInfinity, 0.0f, 1.0f}, ahead{0.0f, 0.0f, 1.0f};
+    const Vector lostSpeed{0.0f, 0.0f, kNaN};
+    Channel lost = Play(sound), distant = Play(sound), unlevelled = Play(sound), unclocked = Play(sound);
+    lost.Set3DAttributes(&nowhere, nullptr);
+    distant.Set3DAttributes(&endless, nullptr);
+    unlevelled.Set3DAttributes(&ahead, nullptr);
+    unlevelled.Set3DDopplerLevel(kNaN);
+    unclocked.Set3DAttributes(&ahead, &lostSpeed);
+    Frames(2);
+    const Vector listenerNowhere{kNaN, kNaN, kNaN};
+    ASSERT_EQ(kOK, m_System->Set3DListenerAttributes(0, &listenerNowhere, nullptr, nullptr, nullptr));
+    Frames(1);
+    for (Channel* channel : {&lost, &distant, &unlevelled, &unclocked})
+    {
+        unsigned int frames = 0;
+        ASSERT_EQ(kOK, channel->GetPosition(&frames, kTimeUnitPCM));
+        EXPECT_EQ(3u * 735u, frames) << "played at its own rate";
+    }
+    ASSERT_EQ(3u * 735u * 2u, m_Recorder.samples.size());
+    EXPECT_TRUE(std::all_of(m_Recorder.samples.begin(), m_Recorder.samples.end(),
+                            [](float sample) { return std::isfinite(sample); }));
 }
 
 TEST_F(MixerTest, ReleasedDSPLeavesTheChainAndItsChannel)

@@ -70,12 +70,13 @@ MonoObject* AudioClip_Construct_Internal()
     return NativeObjectToManaged(NewAudioClip());
 }
 
+// The count goes as the script gave it: narrowed to 16 bits, 65537 channels would quietly make a
+// mono clip instead of being refused.
 void AudioClip_Init_Internal(MonoObject* self, MonoString* name, int lengthSamples, int channels, int frequency,
                              bool is3D, bool stream)
 {
     AudioClip& clip = Clip(self);
-    clip.CreateUserSound(ConvertManagedString(name), lengthSamples, static_cast<int16_t>(channels), frequency, is3D,
-                         stream);
+    clip.CreateUserSound(ConvertManagedString(name), lengthSamples, channels, frequency, is3D, stream);
 }
 
 // --- AudioListener ---

@@ -23,6 +23,19 @@ inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
+// A real number as an unsigned count: NaN and values below 0 give 0, values past the type's range
+// its largest value, where a plain conversion is undefined.
+template <class T>
+inline T SaturatingCount(double value)
+{
+    constexpr T kLargest = T(~T(0));
+    if (!(value > 0.0))
+        return 0;
+    if (value >= static_cast<double>(kLargest))
+        return kLargest;
+    return static_cast<T>(value);
+}
+
 inline bool CompareApproximately(float a, float b, float tolerance = kVectorEpsilon)
 {
     return Abs(a - b) < tolerance;

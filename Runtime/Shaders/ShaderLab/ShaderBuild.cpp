@@ -295,7 +295,8 @@ Program* BuildProgram(const ParserProgram& parsed, ShaderErrors& errors, Pass& p
 SubProgram* BuildSubProgram(const ParserSubProgram& parsed, ShaderErrors& errors, Pass& pass)
 {
     std::vector<std::string> messages;
-    SubProgram* subProgram = new SubProgram(parsed.programText, messages);
+    // The device reflects what its programs read; those uses count for the pass as declared ones do.
+    SubProgram* subProgram = new SubProgram(parsed.programText, messages, &pass.GetPropertyUses());
     for (const std::string& message : messages)
         AddShaderError(errors, message, 0, false, false);
     VertexChannelBindings& channels = subProgram->GetChannels();

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 
 #include "Runtime/Core/Utilities/MurmurHash.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GfxThreadableDevice.h"
+#include "Runtime/Shaders/ShaderLab/ParserRecords.h"
 #include "Runtime/Shaders/ShaderLab/Program.h"
 #include "Runtime/Shaders/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/SubProgram.h"
@@ -25,22 +25,10 @@ int s_GlobalFogMode = 0;
 bool s_StencilStateAllowed = true;
 
 // Property values arrive as floats from materials and scripts; NaN and huge values must not reach
-// an integer conversion, which is undefined for them.
+// a plain integer conversion, which is undefined for them.
 int ClampToRange(float value, int low, int high)
 {
-    if (std::isnan(value))
-        return std::max(low, std::min(0, high));
-    const float truncated = std::trunc(value);
-    if (truncated <= float(low))
-        return low;
-    if (truncated >= float(high))
-        return high;
-    return int(truncated);
-}
-
-int SaturateToInt(float value)
-{
-    return ClampToRange(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    return std::max(low, std::min(high, ParserNumberToInt(value)));
 }
 
 void CollectID(int id, const PropertySheet* shaderDefaults, std::vector<int>& ids, bool& nonShader)
@@ -152,7 +140,7 @@ void ShaderState::CreateDeviceStates(uint32_t key, const PropertySheet* sheet)
 
     RasterStateDesc rasterDesc;
     rasterDesc.cullMode = ClampToRange(ResolveFloatValue(cullMode, sheet), 0, kCullCount - 1);
-    rasterDesc.depthBias = float(SaturateToInt(ResolveFloatValue(offsetUnits, sheet)));
+    rasterDesc.depthBias = float(ParserNumberToInt(ResolveFloatValue(offsetUnits, sheet)));
     const float slope = ResolveFloatValue(offsetFactor, sheet);
     rasterDesc.slopeScaledDepthBias = std::isnan(slope) ? 0.0f : slope;
 

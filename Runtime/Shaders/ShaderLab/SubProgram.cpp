@@ -5,7 +5,8 @@
 
 namespace ShaderLab
 {
-SubProgram::SubProgram(const std::string& programText, std::vector<std::string>& outMessages)
+SubProgram::SubProgram(const std::string& programText, std::vector<std::string>& outMessages,
+                       PropertyNamesSet* uses)
 {
     ProgramOutputRecord output;
     if (GfxDevice* device = CurrentGfxDevice())
@@ -18,6 +19,12 @@ SubProgram::SubProgram(const std::string& programText, std::vector<std::string>&
         m_Channels = *channels;
     if (!output.GetErrors().empty())
         outMessages = output.GetErrors();
+    if (uses)
+    {
+        const PropertyNamesSet& found = output.GetPropertyNames();
+        uses->names.insert(found.names.begin(), found.names.end());
+        uses->valueSize += found.valueSize;
+    }
 }
 
 SubProgram::~SubProgram()

@@ -17,8 +17,10 @@ class SubProgram
 public:
     static constexpr int kFogModeCount = 4;
 
-    // The device's messages about the program replace outMessages when it has any.
-    SubProgram(const std::string& programText, std::vector<std::string>& outMessages);
+    // The device's messages about the program replace outMessages when it has any. The properties
+    // the device found the program to read join uses, when given.
+    SubProgram(const std::string& programText, std::vector<std::string>& outMessages,
+               PropertyNamesSet* uses = nullptr);
     ~SubProgram();
     SubProgram(const SubProgram&) = delete;
     SubProgram& operator=(const SubProgram&) = delete;

@@ -69,6 +69,9 @@ TEST_F(MaterialTest, ColoursAreSavedInGammaAndSentLinear)
 
     UseLinearColorSpace();
     Material* material = Material::CreateWithShader(m_Shader, 0);
+    const Vector4f built = material->GetProperties().GetVectors().at(ID("_Color"));
+    EXPECT_FLOAT_EQ(GammaToLinearSpace(0.5f), built.y) << "saved colours go linear when the sheet is built";
+    EXPECT_FLOAT_EQ(GammaToLinearSpace(0.25f), built.z);
     material->SetColor(Name("_Color"), gamma);
     EXPECT_EQ(gamma, *material->GetSavedProperties().m_Colors.Find(ID("_Color")));
     const Vector4f& sent = material->GetProperties().GetVectors().at(ID("_Color"));
@@ -201,6 +204,27 @@ TEST_F(MaterialTest, TheDefaultMaterialUsesTheShaderNamedDiffuse)
     EXPECT_EQ(Material::kHiddenFlags, material->GetHideFlags());
     EXPECT_EQ(material, Material::GetDefaultMaterial());
     EXPECT_EQ(Material::GetFallbackMaterial(), Material::GetFallbackMaterial());
+}
+
+TEST_F(MaterialTest, MaterialsMadeFromOthersTakeTheirValues)
+{
+    Material* source = MakeMaterial();
+    source->SetColor(Name("_Color"), ColorRGBA(0, 1, 0, 1));
+    source->EnableKeyword("SOURCE_ONLY");
+    Material* copy = Material::CreateWithMaterial(source, 0);
+    EXPECT_EQ(m_Shader, copy->GetShader());
+    EXPECT_EQ(ColorRGBA(0, 1, 0, 1), copy->GetColor(Name("_Color")));
+    EXPECT_TRUE(copy->GetShaderKeywords().empty()) << "keywords are not copied";
+
+    Material* other = Material::CreateWithShaderText("Shader \"Text\" { Properties { _Color (\"c\", Color) = "
+                                                     "(1,1,1,1) } SubShader { Pass { } } }",
+                                                     0);
+    ASSERT_TRUE(other);
+    EXPECT_STREQ("Text", other->GetName());
+    EXPECT_TRUE(other->GetShader()->IsSupported());
+    other->CopyPropertiesFromMaterial(*source);
+    EXPECT_EQ(ColorRGBA(0, 1, 0, 1), other->GetColor(Name("_Color")));
+    EXPECT_STREQ("Text", other->GetShader()->GetName()) << "the shader stays";
 }
 
 TEST_F(MaterialTest, SavedMapsKeepTheFirstValueOfARepeatedName)

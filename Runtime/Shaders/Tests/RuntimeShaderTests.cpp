@@ -87,7 +87,9 @@ TEST_F(RuntimeShaderTest, QueueNames)
         int queue = -7;
         EXPECT_EQ(c.parses, RuntimeShader::ParseQueueName(c.text, queue));
         if (c.parses)
+        {
             EXPECT_EQ(c.queue, queue);
+        }
     }
 
     Shader* shader = MakeShader("Shader \"Q\" { SubShader { Tags { \"Queue\" = \"Opaque\" } Pass { } } }");
@@ -549,5 +551,31 @@ TEST_F(RuntimeShaderTest, AGrabPassWithoutACameraDoesNothing)
     EXPECT_TRUE(m_Device->GetCalls().empty());
     gGraphicsCaps.hasGrabPass = false;
     EXPECT_FALSE(Build("Shader \"G\" { SubShader { GrabPass { } Pass { } } }"));
+}
+TEST_F(RuntimeShaderTest, DependenciesAreFoundByTheirNames)
+{
+    Shader* base = MakeShader("Shader \"Base\" { SubShader { Tags { \"RenderType\" = \"Opaque\" } Pass { } } }");
+    Shader* shader = MakeShader("Shader \"WithDeps\" { SubShader { Pass { } }"
+                                " Dependency \"BaseMap\" = \"Base\" Dependency \"Missing\" = \"Nowhere\" }");
+    EXPECT_TRUE(m_Log.Contains("Shader 'WithDeps': dependency 'Missing' shader 'Nowhere' not found"));
+    EXPECT_EQ(base, shader->GetDependency("BaseMap"));
+    EXPECT_EQ(nullptr, shader->GetDependency("Missing"));
+    EXPECT_EQ(nullptr, shader->GetDependency("Unknown"));
+    EXPECT_EQ(0, base->FindSubShaderWithTagValue(GetShaderTagID("RenderType"), GetShaderTagID("opaque")));
+    EXPECT_EQ(-1, base->FindSubShaderWithTagValue(GetShaderTagID("RenderType"), GetShaderTagID("Transparent")));
+}
+
+TEST_F(RuntimeShaderTest, TheDefaultShaderIsMadeAgainOnceDestroyed)
+{
+    Shader* first = GetDefaultShader();
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->IsSupported()) << "it draws with the error shader";
+    EXPECT_EQ(Shader::kHiddenBuiltinFlags, first->GetHideFlags());
+    const int firstID = first->GetInstanceID();
+    DestroyObjectLocked(first);
+    Shader* second = GetDefaultShader();
+    ASSERT_TRUE(second);
+    EXPECT_NE(firstID, second->GetInstanceID());
+    EXPECT_EQ(GetErrorShader(), second->GetRuntimeShader());
 }
 }  // namespace

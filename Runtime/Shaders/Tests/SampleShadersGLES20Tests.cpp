@@ -25,6 +25,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Shaders/ShaderLab/Pass.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLab.h"
 #include "ShaderLabFixture.h"
@@ -216,5 +217,31 @@ TEST_F(SampleShadersTest, AShaderWithASyntaxErrorDrawsMagenta)
     Material* material = Material::CreateWithShader(shader, 0);
     DrawQuad(*material, ColorRGBA(0, 0, 0, 1));
     EXPECT_EQ(0xFFFF00FFu, GLES20TestContext::Shared().ReadPixel(8, 8));
+}
+}  // namespace
+
+namespace
+{
+TEST_F(SampleShadersTest, AShadowCastersHashFollowsTheUniformsItsProgramReads)
+{
+    const char kSource[] =
+        "Shader \"Caster\" { Properties { _Color (\"c\", Color) = (1,1,1,1) _Other (\"o\", Float) = 0 }"
+        " SubShader { Pass { Tags { \"LightMode\" = \"ShadowCaster\" }"
+        " Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n#ifdef VERTEX\nuniform mat4 glstate_matrix_mvp;\n"
+        "attribute vec4 _glesVertex;\nvoid main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
+        "#ifdef FRAGMENT\nuniform lowp vec4 _Color;\nvoid main() { gl_FragColor = _Color; }\n#endif\n\" } }"
+        " Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }";
+    Shader* shader = static_cast<Shader*>(CreateObjectFromClassId(Shader::kClassID, 0, kMemShader,
+                                                                  kCreateObjectDefault));
+    ASSERT_TRUE(shader->SetScriptText(kSource)) << testing::PrintToString(m_Log.Messages());
+    ASSERT_NE(nullptr, shader->GetShaderShadowCasterPass());
+    EXPECT_TRUE(shader->GetShaderShadowCasterPass()->UsesProperty(ID("_Color")));
+    Material* material = Material::CreateWithShader(shader, 0);
+    const uint32_t before = material->GetShadowCasterHash();
+    EXPECT_NE(0u, before);
+    material->SetFloat(FastPropertyName("_Other"), 3);
+    EXPECT_EQ(before, material->GetShadowCasterHash()) << "a property the pass does not read";
+    material->SetColor(FastPropertyName("_Color"), ColorRGBA(0, 1, 0, 1));
+    EXPECT_NE(before, material->GetShadowCasterHash());
 }
 }  // namespace

@@ -73,6 +73,63 @@ public class HostileArgumentTests
     }
 
     [Test]
+    public void AStartLaterThanTheClockCanCountNeverComes()
+    {
+        AudioClip clip = AudioFrames.Steady("never", 1.0f, 1, 0.5f);
+        AudioSource[] sources = new AudioSource[5];
+        for (int i = 0; i < sources.Length; ++i)
+            sources[i] = AudioFrames.Source(clip);
+        AudioFrames.Logged(delegate { sources[0].Play(ulong.MaxValue); });
+        sources[1].PlayDelayed(float.MaxValue);
+        sources[2].PlayDelayed(float.PositiveInfinity);
+        sources[3].PlayScheduled(double.MaxValue);
+        sources[4].PlayScheduled(double.PositiveInfinity);
+        // A time that is no number at all counts as none: that source plays now, as with 0.
+        AudioSource unnumbered = AudioFrames.Source(clip);
+        unnumbered.PlayScheduled(double.NaN);
+        AudioFrames.Run(10);
+        for (int i = 0; i < sources.Length; ++i)
+            Assert.AreEqual(0.0f, sources[i].time, "source " + i + " is still waiting");
+        Assert.IsTrue(unnumbered.time > 0.1f, "NaN plays now: " + unnumbered.time);
+    }
+
+    [Test]
+    public void ATimeBeyondWhatTheSampleCountHoldsReadsTheLatestOne()
+    {
+        AudioSource source = AudioFrames.Source(AudioFrames.Steady("late", 1.0f, 1, 0.5f));
+        source.time = 90000.0f;
+        Assert.AreEqual(90000.0f, source.time, "within the count");
+        foreach (float time in new float[] { 1e10f, float.MaxValue, float.PositiveInfinity })
+        {
+            source.time = time;
+            Assert.IsTrue(source.time > 97391.0f && source.time < 97392.0f,
+                          time + " gives the last sample a count holds, not " + source.time);
+        }
+        source.time = float.NaN;
+        Assert.AreEqual(0.0f, source.time, "NaN");
+    }
+
+    [Test]
+    public void ClipsTheAudioSystemCannotMakeAreRefusedWithAnError()
+    {
+        // Channel counts past 16 bits among them: they must not wrap round to a count that works.
+        int[,] shapes = { { 65537, 44100 }, { -65535, 44100 }, { 65536, 44100 }, { 9, 44100 }, { 1, 500 },
+                          { 1, int.MaxValue } };
+        for (int i = 0; i < shapes.GetLength(0); ++i)
+        {
+            int channels = shapes[i, 0], frequency = shapes[i, 1];
+            string shape = channels + " channel(s) at " + frequency + " Hz";
+            AudioClip clip = null;
+            string[] logged = AudioFrames.Logged(delegate {
+                clip = AudioClip.Create("odd", 100, channels, frequency, false, false);
+            });
+            Assert.AreEqual(1, logged.Length, shape + " is refused with an error");
+            Assert.Contains("Cannot create the audio clip odd", logged[0]);
+            Assert.AreEqual(0, clip.channels, shape);
+        }
+    }
+
+    [Test]
     public void ExtremeSizesAreRefusedWithTheirErrors()
     {
         string[] logged = AudioFrames.Logged(delegate { AudioSettings.SetDSPBufferSize(int.MinValue, int.MaxValue); });
