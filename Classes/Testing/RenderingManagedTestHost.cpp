@@ -8,8 +8,8 @@
 #include <string>
 
 #include "Classes/ScreenManagerIPhone.h"
+#include "Classes/Testing/TestHostFolder.h"
 #include "Kits/Host/Host.h"
-#include "Kits/Host/HostOptions.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
@@ -91,13 +91,7 @@ void AddBindings()
 
 void StartManagers()
 {
-    HostOptions options;
-    options.bundlePath = s_Folder + "/Game.app";
-    options.home = s_Folder + "/home";
-    options.devicePath = s_Folder + "/device.json";
-    std::string error;
-    if (!s_Host.Start(options, error))
-        ErrorString("The rendering test host could not start: " + error);
+    StartTestHost(s_Host, s_Folder);
     s_Screen.reset(new ScreenManagerIPhone(s_Host.GetApplication()));
     s_Screen->SetScreenSize(GLES20TestContext::kDefaultSize, GLES20TestContext::kDefaultSize);
     SetScreenManager(s_Screen.get());
@@ -120,9 +114,7 @@ int main(int argc, char** argv)
     host.startManagers = &StartManagers;
     const TempFolder folder("rendering-managed");
     s_Folder = folder.Path();
-    folder.Write("Game.app/Info.json", "{\"CFBundleIdentifier\":\"com.orvun.renderingtests\"}");
-    folder.MakeFolder("Game.app/Data");
-    folder.Write("device.json", "{\"screenWidth\":16,\"screenHeight\":16}");
+    WriteTestHostFolder(folder, "com.orvun.renderingtests", 16, 16);
     const int status = RunManagedTests(argc, argv, host);
     RenderTexturePool::Destroy();
     SetCurrentGfxDevice(nullptr);

@@ -15,6 +15,7 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Rendering/Bindings/NewObjectForWrapper.h"
 #include "Runtime/Rendering/Bindings/RenderingBindings.h"
 
 namespace
@@ -86,10 +87,7 @@ MonoArray* ChannelToArray(const Mesh& mesh, int channel, int elementFloats, Mono
 
 MonoObject* Mesh_Internal_Create(MonoObject* wrapper)
 {
-    Mesh* mesh = static_cast<Mesh*>(CreateObjectFromClassId(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    mesh->Reset();
-    AttachManagedWrapper(wrapper, mesh);
-    mesh->OnLoaded(kLoadModeCreatedByCode);
+    NewObjectForWrapper<Mesh>(wrapper)->OnLoaded(kLoadModeCreatedByCode);
     return wrapper;
 }
 

@@ -10,6 +10,7 @@
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Rendering/Bindings/NewObjectForWrapper.h"
 #include "Runtime/Rendering/Bindings/RenderingBindings.h"
 
 namespace
@@ -21,11 +22,8 @@ int DepthFormatForBits(int bits) { return bits <= 0 ? kDepthFormatNone : bits <=
 
 void RenderTexture_Internal_CreateRenderTexture(MonoObject* wrapper)
 {
-    RenderTexture* texture =
-        static_cast<RenderTexture*>(CreateObjectFromClassId(RenderTexture::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    texture->Reset();
+    RenderTexture* texture = NewObjectForWrapper<RenderTexture>(wrapper);
     texture->SetCreatedFromScript(true);
-    AttachManagedWrapper(wrapper, texture);
     texture->OnLoaded(kLoadModeCreatedByCode);
 }
 

@@ -22,6 +22,7 @@
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Rendering/Bindings/NewObjectForWrapper.h"
 #include "Runtime/Rendering/Bindings/RenderingBindings.h"
 
 namespace
@@ -47,15 +48,6 @@ T& Readable(MonoObject* self)
         RaiseOrvunException("Texture '%s' is not readable, the texture memory can not be accessed from scripts. You "
                             "can make the texture readable in the Texture Import Settings.",
                             texture.GetName());
-    return texture;
-}
-
-template <class T>
-T* NewTexture(MonoObject* wrapper)
-{
-    T* texture = static_cast<T*>(CreateObjectFromClassId(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    texture->Reset();
-    AttachManagedWrapper(wrapper, texture);
     return texture;
 }
 
@@ -106,7 +98,7 @@ int Texture2D_get_mipmapCount(MonoObject* self) { return Self2D(self).GetMipLeve
 void Texture2D_Internal_Create(MonoObject* wrapper, int width, int height, int format, MonoBoolean mipmap,
                                MonoBoolean linear, void* nativeTexture)
 {
-    Texture2D* texture = NewTexture<Texture2D>(wrapper);
+    Texture2D* texture = NewObjectForWrapper<Texture2D>(wrapper);
     const int flags = mipmap ? Texture2D::kMipMapFlag : 0;
     if (!texture->InitTexture(width, height, static_cast<TextureFormat>(format), flags, 1,
                               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(nativeTexture))))
@@ -317,7 +309,7 @@ int Cubemap_get_format(MonoObject* self) { return ManagedObjectToNative<Cubemap>
 // A cubemap whose parameters were refused is destroyed before the raise, as a 2D texture is.
 void Cubemap_Internal_Create(MonoObject* wrapper, int size, int format, MonoBoolean mipmap)
 {
-    Cubemap* cubemap = NewTexture<Cubemap>(wrapper);
+    Cubemap* cubemap = NewObjectForWrapper<Cubemap>(wrapper);
     if (!cubemap->InitCubemap(size, size, static_cast<TextureFormat>(format), mipmap ? Texture2D::kMipMapFlag : 0))
         RefuseCreation(*cubemap);
     cubemap->OnLoaded(kLoadModeCreatedByCode);
@@ -354,7 +346,7 @@ int Texture3D_get_format(MonoObject* self) { return Self3D(self).GetFormat(); }
 // Destroyed before the raise, as a 2D texture is.
 void Texture3D_Internal_Create(MonoObject* wrapper, int width, int height, int depth, int format, MonoBoolean mipmap)
 {
-    Texture3D* texture = NewTexture<Texture3D>(wrapper);
+    Texture3D* texture = NewObjectForWrapper<Texture3D>(wrapper);
     if (!texture->InitTexture(width, height, depth, static_cast<TextureFormat>(format), mipmap != 0))
         RefuseCreation(*texture);
     texture->OnLoaded(kLoadModeCreatedByCode);
