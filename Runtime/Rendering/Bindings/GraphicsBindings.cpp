@@ -18,11 +18,28 @@ void Graphics_Internal_SetRT(MonoObject* texture, int mipLevel, int face)
     RenderTexture::SetActive(ManagedObjectToNativeOrNull<RenderTexture>(texture), mipLevel, face);
 }
 
+RenderTexture* TextureOf(const ScriptRenderBuffer& buffer)
+{
+    return CheckedObjectCast<RenderTexture>(PPtr<Object>(buffer.renderTextureInstanceID).Resolve());
+}
+
+// A buffer's surface reaches the device: it must be one its render texture holds, not whatever
+// pointer a script put there.
+bool IsSurfaceOf(const ScriptRenderBuffer& buffer, bool depth)
+{
+    const RenderTexture* texture = TextureOf(buffer);
+    if (texture == nullptr)
+        return false;
+    return depth ? buffer.surface == texture->GetDepthSurfaceHandle()
+                 : buffer.surface == texture->GetColorSurfaceHandle() ||
+                       buffer.surface == texture->GetResolvedColorSurfaceHandle();
+}
+
 // Colour and depth come from render textures together or from the screen together.
 void SetRenderTargets(int count, const ScriptRenderBuffer* colors, const ScriptRenderBuffer& depth)
 {
-    RenderTexture* colorTexture = CheckedObjectCast<RenderTexture>(PPtr<Object>(colors[0].renderTextureInstanceID).Resolve());
-    RenderTexture* depthTexture = CheckedObjectCast<RenderTexture>(PPtr<Object>(depth.renderTextureInstanceID).Resolve());
+    RenderTexture* colorTexture = TextureOf(colors[0]);
+    RenderTexture* depthTexture = TextureOf(depth);
     if (colorTexture && !depthTexture)
     {
         ErrorString("SetRenderTarget can only mix color & depth buffers from RenderTextures. You're trying to set "
@@ -40,9 +57,18 @@ void SetRenderTargets(int count, const ScriptRenderBuffer* colors, const ScriptR
         RenderTexture::SetActive(nullptr, 0, -1);
         return;
     }
+    bool owned = IsSurfaceOf(depth, true);
     RenderSurfaceHandle surfaces[4];
     for (int i = 0; i < count; ++i)
+    {
+        owned = owned && IsSurfaceOf(colors[i], false);
         surfaces[i] = colors[i].surface;
+    }
+    if (!owned)
+    {
+        ErrorString("SetRenderTarget: a buffer is not one of its render texture's surfaces");
+        return;
+    }
     RenderTexture::SetActiveSurfaces(count, surfaces, depth.surface, colorTexture, 0, -1, 0);
 }
 

@@ -76,6 +76,15 @@ public class GraphicsBindingTests
             Assert.Contains((string)row[2], log[0]);
             Assert.IsTrue(RenderTexture.active == null, "nothing changed");
         }
+        // A surface its texture does not hold never reaches the device.
+        object forged = Buffer(texture, "GetColorBuffer");
+        forged.GetType().GetField("m_BufferPtr", BindingFlags.NonPublic | BindingFlags.Instance)
+            .SetValue(forged, new IntPtr(0x1234));
+        string[] refused = Rendering.Logged(delegate {
+            Rendering.Call(typeof(Graphics), "Internal_SetRTBuffer", null, forged, Buffer(texture, "GetDepthBuffer"));
+        });
+        Assert.Contains("is not one of its render texture's surfaces", refused[0]);
+        Assert.IsTrue(RenderTexture.active == null, "the forged buffer changed nothing");
         foreach (int count in new int[] { 0, 5 })
         {
             Array buffers = Array.CreateInstance(typeof(RenderBuffer), count);
