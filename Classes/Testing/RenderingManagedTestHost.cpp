@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/Graphics/RenderTexturePool.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/TextureReadPermission.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -72,7 +73,11 @@ MonoObject* RenderingNatives_HalfUvMesh()
 // What a downloaded texture without read permission does to the screen.
 void RenderingNatives_ForbidScreenRead() { ForbidScreenRead(); }
 
+// The anisotropy limits the device was last given.
+void RenderingNatives_AnisoLimits(int* minimum, int* maximum) { Texture::GetUserAnisoLimits(*minimum, *maximum); }
+
 const InternalCallEntry kHostNatives[] = {
+    {"OrvunEngineTests.RenderingNatives::AnisoLimits", BindingFunction(RenderingNatives_AnisoLimits)},
     {"OrvunEngineTests.RenderingNatives::ForbidScreenRead", BindingFunction(RenderingNatives_ForbidScreenRead)},
     {"OrvunEngineTests.RenderingNatives::HalfUvMesh", BindingFunction(RenderingNatives_HalfUvMesh)},
     {"OrvunEngineTests.RenderingNatives::ReadPixel", BindingFunction(RenderingNatives_ReadPixel)},

@@ -13,6 +13,7 @@ public static class RenderingNatives
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static string[] RegisteredNames();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static Mesh HalfUvMesh();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void ForbidScreenRead();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void AnisoLimits(out int minimum, out int maximum);
 }
 
 public static class Rendering

@@ -23,6 +23,31 @@ public class TextureBindingTests
     }
 
     [Test]
+    public void AnisotropyModesGiveTheDeviceTheirLimits()
+    {
+        Texture.anisotropicFiltering = AnisotropicFiltering.ForceEnable;
+        Texture.SetGlobalAnisotropicFilteringLimits(2, 8);
+        object[][] cases = {
+            new object[] { "forced, as set", 2, 8, null },
+            new object[] { "forced, the defaults", 9, 16, new int[] { -1, -1 } },
+            new object[] { "enabled", 1, 16, AnisotropicFiltering.Enable },
+            new object[] { "disabled", 1, 1, AnisotropicFiltering.Disable },
+        };
+        foreach (object[] row in cases)
+        {
+            if (row[3] is int[])
+                Texture.SetGlobalAnisotropicFilteringLimits(((int[])row[3])[0], ((int[])row[3])[1]);
+            else if (row[3] != null)
+                Texture.anisotropicFiltering = (AnisotropicFiltering)row[3];
+            int minimum, maximum;
+            RenderingNatives.AnisoLimits(out minimum, out maximum);
+            Assert.AreEqual(row[1], minimum, (string)row[0] + " minimum");
+            Assert.AreEqual(row[2], maximum, (string)row[0] + " maximum");
+        }
+        Assert.AreEqual(AnisotropicFiltering.Disable, Texture.anisotropicFiltering, "the mode reads back");
+    }
+
+    [Test]
     public void Pixels32RoundTripAndAShortArrayWritesNothing()
     {
         Texture2D texture = new Texture2D(4, 4, TextureFormat.ARGB32, false);
