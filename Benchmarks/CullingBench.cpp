@@ -28,7 +28,7 @@ public:
     }
     int GetLayerIndex() const override { return 0; }
     int MaterialCount() const override { return 1; }
-    MaterialReference MaterialAt(int) const override { return MaterialReference(); }
+    PPtr<Orvun::Material> MaterialAt(int) const override { return PPtr<Orvun::Material>(); }
 
 private:
     AABB m_Box;

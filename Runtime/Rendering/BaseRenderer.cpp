@@ -15,7 +15,8 @@ BaseRenderer::BaseRenderer(uint8_t rendererType) : m_LightmapST(1.0f, 1.0f, 0.0f
 
 BaseRenderer::~BaseRenderer()
 {
-    delete m_CustomProperties;
+    if (m_CustomProperties)
+        m_CustomProperties->Release();
 }
 
 const AABB& BaseRenderer::GetWorldAABB()
@@ -49,11 +50,12 @@ void BaseRenderer::SetLightmapIndex(int index)
     m_LightmapIndex = static_cast<uint8_t>(index);
 }
 
-void BaseRenderer::SetCustomProperties(RendererProperties* properties)
+void BaseRenderer::SetCustomProperties(MaterialPropertyBlock* properties)
 {
     if (properties == m_CustomProperties)
         return;
-    delete m_CustomProperties;
+    if (m_CustomProperties)
+        m_CustomProperties->Release();
     m_CustomProperties = properties;
 }
 
@@ -62,7 +64,7 @@ uint32_t BaseRenderer::ComputeCustomPropertiesHash()
     m_CustomPropertiesHash = 0;
     if (m_CustomProperties)
     {
-        const std::vector<float>& values = m_CustomProperties->values;
+        const dynamic_array<float>& values = m_CustomProperties->GetValues();
         m_CustomPropertiesHash = MurmurHash2(values.data(), values.size() * sizeof(float), kCustomPropertiesHashSeed);
     }
     return m_CustomPropertiesHash;
@@ -70,10 +72,8 @@ uint32_t BaseRenderer::ComputeCustomPropertiesHash()
 
 void BaseRenderer::ApplyCustomProperties(GfxDevice& device) const
 {
-    if (!m_CustomProperties)
-        return;
-    device.SetMaterialProperties(m_CustomProperties->entries.data(), m_CustomProperties->entries.size(),
-                                 m_CustomProperties->values.data(), m_CustomProperties->values.size());
+    if (m_CustomProperties)
+        m_CustomProperties->ApplyTo(device);
 }
 
 void BaseRenderer::SetWorldMatrix(const Matrix4x4f& matrix)

@@ -5,23 +5,19 @@
 // has no object base.
 
 #include <cstdint>
-#include <vector>
 
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Graphics/GfxDevice.h"
-#include "Runtime/Rendering/MaterialReference.h"
+#include "Runtime/Graphics/MaterialPropertyBlock.h"
+#include "Runtime/Objects/PPtr.h"
 
 class VertexChannelBindings;
-
-// A renderer's own property values in the form the device takes them for one draw: they are
-// applied on top of the material's for that renderer alone, never written into the material.
-struct RendererProperties
+namespace Orvun
 {
-    std::vector<MaterialPropertyEntry> entries;
-    std::vector<float> values;
-};
+class Material;
+}
 
 enum RendererType
 {
@@ -58,7 +54,7 @@ public:
     // Subtracted from the sort distance by the render queue.
     virtual float GetSortingFudge() const { return 0.0f; }
     virtual int MaterialCount() const = 0;
-    virtual MaterialReference MaterialAt(int index) const = 0;
+    virtual PPtr<Orvun::Material> MaterialAt(int index) const = 0;
     virtual int SubsetIndexForMaterial(int materialIndex) const { return materialIndex; }
     // Non-zero for renderers drawing from a statically batched mesh.
     virtual int GetStaticBatchIndex() const { return 0; }
@@ -96,9 +92,9 @@ public:
     float GetInverseScale() const { return m_InverseScale; }
     int GetTransformType() const { return m_TransformType; }
 
-    // The renderer owns the block; null removes it.
-    void SetCustomProperties(RendererProperties* properties);
-    RendererProperties* GetCustomProperties() const { return m_CustomProperties; }
+    // The renderer holds one reference to the block; null removes it.
+    void SetCustomProperties(MaterialPropertyBlock* properties);
+    MaterialPropertyBlock* GetCustomProperties() const { return m_CustomProperties; }
     // MurmurHash2 of the block's values, stored and returned; 0 without a block.
     uint32_t ComputeCustomPropertiesHash();
     uint32_t GetCustomPropertiesHash() const { return m_CustomPropertiesHash; }
@@ -132,7 +128,7 @@ private:
     AABB m_LocalAABB;
     float m_InverseScale = 1.0f;
     int m_TransformType = 0;
-    RendererProperties* m_CustomProperties = nullptr;
+    MaterialPropertyBlock* m_CustomProperties = nullptr;
     uint32_t m_CustomPropertiesHash = 0;
     uint32_t m_SortingKey = 0;
 };

@@ -22,7 +22,6 @@
 
 namespace
 {
-constexpr int kRenderTextureClassID = 84;
 
 void OnCameraTransformChanged(Object* receiver, int, MessageData&)
 {
@@ -41,6 +40,13 @@ RenderSurfaceHandle BackBufferDepth()
     return device ? device->GetBackBufferDepthSurface() : nullptr;
 }
 
+// The window the on-screen cameras draw into; none once the registry is gone at shut-down.
+Rectf WindowRect()
+{
+    CameraRegistry* registry = GetCameraRegistryPointer();
+    return registry ? registry->GetWindowRect() : Rectf();
+}
+
 // A buffer of the screen when it has no texture; its size is then the window's.
 void BufferSize(const CameraRenderBuffer& buffer, int& width, int& height)
 {
@@ -50,7 +56,7 @@ void BufferSize(const CameraRenderBuffer& buffer, int& width, int& height)
         height = buffer.texture->ImageHeight();
         return;
     }
-    const Rectf& window = GetCameraRegistry().GetWindowRect();
+    const Rectf window = WindowRect();
     width = int(window.width);
     height = int(window.height);
 }
@@ -213,7 +219,8 @@ int Camera::CalculateRenderingPath() const
 
 void Camera::RegisterWithManager()
 {
-    GetCameraRegistry().AddCamera(this);
+    if (CameraRegistry* registry = GetCameraRegistryPointer())
+        registry->AddCamera(this);
     if (m_ImplicitAspect)
         ResetAspect();
     m_Velocity = Vector3f::zero;
@@ -222,14 +229,17 @@ void Camera::RegisterWithManager()
 
 void Camera::UnregisterFromManager()
 {
-    GetCameraRegistry().RemoveCamera(this);
+    if (CameraRegistry* registry = GetCameraRegistryPointer())
+        registry->RemoveCamera(this);
 }
 
 void Camera::RejoinRegistry()
 {
-    CameraRegistry& registry = GetCameraRegistry();
-    registry.RemoveCamera(this);
-    registry.AddCamera(this);
+    if (CameraRegistry* registry = GetCameraRegistryPointer())
+    {
+        registry->RemoveCamera(this);
+        registry->AddCamera(this);
+    }
 }
 
 Transform* Camera::GetTransformComponent() const
@@ -440,25 +450,17 @@ void Camera::SetNormalizedViewportRect(const Rectf& rect)
         ResetAspect();
 }
 
-Texture* Camera::GetTargetTexture() const
-{
-    Object* target = m_TargetTexture.Resolve();
-    if (!target || !ClassRegistry::IsDerivedFrom(target->GetClassID(), kRenderTextureClassID))
-        return nullptr;
-    return static_cast<Texture*>(target);
-}
-
 Rectf Camera::GetScreenViewportRect(bool zeroOrigin) const
 {
     Rectf target;
-    if (Texture* texture = GetTargetTexture())
+    if (RenderTexture* texture = GetTargetTexture())
         target = Rectf(0.0f, 0.0f, float(texture->ImageWidth()), float(texture->ImageHeight()));
     else if (m_TargetBuffersOriginatedFrom && m_TargetColorBuffer[0] && m_TargetColorBuffer[0] != BackBufferColor())
         target = Rectf(0.0f, 0.0f, float(m_TargetBuffersOriginatedFrom->ImageWidth()),
                        float(m_TargetBuffersOriginatedFrom->ImageHeight()));
     else
     {
-        target = GetCameraRegistry().GetWindowRect();
+        target = WindowRect();
         if (zeroOrigin)
             target.x = target.y = 0.0f;
     }
@@ -471,10 +473,10 @@ Rectf Camera::GetScreenViewportRect(bool zeroOrigin) const
 void Camera::SetScreenViewportRect(const Rectf& pixels)
 {
     Rectf target;
-    if (Texture* texture = GetTargetTexture())
+    if (RenderTexture* texture = GetTargetTexture())
         target = Rectf(0.0f, 0.0f, float(texture->ImageWidth()), float(texture->ImageHeight()));
     else
-        target = GetCameraRegistry().GetWindowRect();
+        target = WindowRect();
     if (target.width <= 0.0f || target.height <= 0.0f)
         m_NormalizedViewPortRect = Rectf(0.0f, 0.0f, 0.0f, 0.0f);
     else
@@ -484,7 +486,7 @@ void Camera::SetScreenViewportRect(const Rectf& pixels)
         ResetAspect();
 }
 
-void Camera::SetTargetTexture(Texture* texture)
+void Camera::SetTargetTexture(RenderTexture* texture)
 {
     const int previousID = m_TargetTexture.GetInstanceID();
     const bool wasOffscreen = GetTargetTexture() != nullptr || m_TargetBuffersOriginatedFrom != nullptr;
@@ -493,11 +495,11 @@ void Camera::SetTargetTexture(Texture* texture)
     const int previousCount = m_TargetColorBufferCount;
     const RenderSurfaceHandle previousDepth = m_TargetDepthBuffer;
 
-    m_TargetTexture = RenderTextureReference(texture ? texture->GetInstanceID() : 0);
+    m_TargetTexture = texture;
     m_TargetColorBufferCount = 1;
     std::fill(m_TargetColorBuffer, m_TargetColorBuffer + kMaxColorSurfaces, nullptr);
-    m_TargetColorBuffer[0] = BackBufferColor();
-    m_TargetDepthBuffer = BackBufferDepth();
+    m_TargetColorBuffer[0] = texture ? texture->GetColorSurfaceHandle() : BackBufferColor();
+    m_TargetDepthBuffer = texture ? texture->GetDepthSurfaceHandle() : BackBufferDepth();
     m_TargetBuffersOriginatedFrom = nullptr;
 
     const bool sameTexture = previousID != 0 && previousID == m_TargetTexture.GetInstanceID();
@@ -552,7 +554,7 @@ void Camera::SetTargetBuffers(const CameraRenderBuffer* colorBuffers, int colorC
                            std::equal(colors, colors + colorCount, m_TargetColorBuffer,
                                       [](const CameraRenderBuffer& a, RenderSurfaceHandle b) { return a.surface == b; });
     const bool wasOffscreen = GetTargetTexture() != nullptr || m_TargetBuffersOriginatedFrom != nullptr;
-    m_TargetTexture = RenderTextureReference();
+    m_TargetTexture = PPtr<RenderTexture>();
     std::fill(m_TargetColorBuffer, m_TargetColorBuffer + kMaxColorSurfaces, nullptr);
     for (int i = 0; i < colorCount; ++i)
         m_TargetColorBuffer[i] = colors[i].surface;
@@ -565,15 +567,15 @@ void Camera::SetTargetBuffers(const CameraRenderBuffer* colorBuffers, int colorC
 
 void Camera::RejoinAfterTargetChange(bool wasOffscreen)
 {
-    if (!IsRegistered())
+    CameraRegistry* registry = GetCameraRegistryPointer();
+    if (!IsRegistered() || !registry)
         return;
     // Re-joining may pick another current camera; one that drew into a texture and still does
     // stays current.
-    CameraRegistry& registry = GetCameraRegistry();
-    const bool wasCurrent = registry.GetCurrentCamera() == this;
+    const bool wasCurrent = registry->GetCurrentCamera() == this;
     RejoinRegistry();
     if (wasCurrent && wasOffscreen && (GetTargetTexture() || m_TargetBuffersOriginatedFrom))
-        registry.SetCurrentCamera(this);
+        registry->SetCurrentCamera(this);
 }
 
 void Camera::SetReplacementShader(ShaderReference shader, const std::string& tag)
@@ -652,6 +654,6 @@ Rectf GetCameraScreenRect(const Camera* camera)
 {
     if (camera)
         return camera->GetScreenViewportRect(true);
-    const Rectf& window = GetCameraRegistry().GetWindowRect();
+    const Rectf window = WindowRect();
     return Rectf(0.0f, 0.0f, window.width, window.height);
 }

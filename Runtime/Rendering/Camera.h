@@ -14,13 +14,14 @@
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Graphics/GfxDeviceTypes.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Shaders/ShaderReference.h"
 
 struct CullResults;
-class Texture;
+class RenderTexture;
 class Transform;
 
 // A 32-bit layer mask as it is stored ("BitField" with "m_Bits").
@@ -37,20 +38,12 @@ struct BitField
     }
 };
 
-// The render texture class is built with the render targets; the camera keeps its target by ID and
-// reads it as a texture once it resolves to an object of that class.
-struct RenderTextureReferenceName
-{
-    static const char* GetTypeString() { return "RenderTexture"; }
-};
-typedef PPtr<RenderTextureReferenceName> RenderTextureReference;
-
 // One colour or depth buffer of a target: its surface and the render texture it belongs to (null for
 // the screen's).
 struct CameraRenderBuffer
 {
     RenderSurfaceHandle surface = nullptr;
-    Texture* texture = nullptr;
+    RenderTexture* texture = nullptr;
 };
 
 struct RectInt
@@ -165,17 +158,18 @@ public:
     void SetScreenViewportRect(const Rectf& pixels);
 
     // Targets.
-    RenderTextureReference GetTargetTextureReference() const { return m_TargetTexture; }
-    // The target texture when the reference resolves to a render texture, else null.
-    Texture* GetTargetTexture() const;
-    void SetTargetTexture(Texture* texture);
+    PPtr<RenderTexture> GetTargetTextureReference() const { return m_TargetTexture; }
+    // Null when the reference does not resolve.
+    RenderTexture* GetTargetTexture() const { return m_TargetTexture; }
+    // The texture's colour and depth surfaces become the targets; null gives the back buffer's.
+    void SetTargetTexture(RenderTexture* texture);
     // 1-4 colour buffers; mixing the screen with textures or sizes is refused with an error and
     // the previous targets stay.
     void SetTargetBuffers(const CameraRenderBuffer* colorBuffers, int colorCount, const CameraRenderBuffer& depthBuffer);
     int GetTargetColorSurfaceCount() const { return m_TargetColorBufferCount; }
     RenderSurfaceHandle GetTargetColorSurface(int index) const { return m_TargetColorBuffer[index]; }
     RenderSurfaceHandle GetTargetDepthSurface() const { return m_TargetDepthBuffer; }
-    Texture* GetTargetBuffersTexture() const { return m_TargetBuffersOriginatedFrom; }
+    RenderTexture* GetTargetBuffersTexture() const { return m_TargetBuffersOriginatedFrom; }
 
     void SetReplacementShader(ShaderReference shader, const std::string& tag);
     ShaderReference GetReplacementShader() const { return m_ReplacementShader; }
@@ -223,11 +217,11 @@ private:
     mutable Matrix4x4f m_WorldToCameraMatrix;
     mutable Matrix4x4f m_ProjectionMatrix;
     mutable Matrix4x4f m_WorldToClipMatrix;
-    RenderTextureReference m_TargetTexture;
+    PPtr<RenderTexture> m_TargetTexture;
     RenderSurfaceHandle m_TargetColorBuffer[kMaxColorSurfaces] = {};
     int m_TargetColorBufferCount = 1;
     RenderSurfaceHandle m_TargetDepthBuffer = nullptr;
-    Texture* m_TargetBuffersOriginatedFrom = nullptr;
+    RenderTexture* m_TargetBuffersOriginatedFrom = nullptr;
     ShaderReference m_ReplacementShader;
     std::string m_ReplacementTag;
     IntermediateRenderers m_IntermediateRenderers;

@@ -8,6 +8,7 @@
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/LODGroupManager.h"
 #include "Runtime/Rendering/RendererScene.h"
+#include "Runtime/Shaders/ShaderLab/ShaderTags.h"
 
 namespace
 {
@@ -50,15 +51,13 @@ void Camera::CustomCull(uint32_t cullFlags, CullResults& results, ShaderReferenc
     RendererScene& scene = GetRendererScene();
     scene.ApplyDirtyBounds();
     CalculateCullingParameters(results, cullFlags);
-    if (replacement.GetInstanceID() != 0)
+    const bool given = replacement.GetInstanceID() != 0;
+    if (given || m_ReplacementShader.Resolve())
     {
-        results.replacementShader = replacement.GetInstanceID();
-        results.replacementTagSet = !tag.empty();
-    }
-    else if (m_ReplacementShader.Resolve())
-    {
-        results.replacementShader = m_ReplacementShader.GetInstanceID();
-        results.replacementTagSet = !m_ReplacementTag.empty();
+        const std::string& replacementTag = given ? tag : m_ReplacementTag;
+        results.replacementShader = given ? replacement.GetInstanceID() : m_ReplacementShader.GetInstanceID();
+        results.replacementTag = ShaderLab::GetShaderTagID(replacementTag.c_str());
+        results.replacementTagSet = !replacementTag.empty();
     }
     CullScene(results);
 }

@@ -8,9 +8,19 @@
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Player/PlayerLoopServices.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/RendererScene.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderLab/Pass.h"
+#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderLab/SubShader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/ShaderLab.h"
 
 namespace
 {
@@ -252,6 +262,33 @@ void UpdateAllRenderers()
         scene->GetCallbacks().updatePendingRenderers();
 }
 
+void SetObjectMatrix(const Matrix4x4f& matrix, int transformType)
+{
+    if (GfxDevice* device = CurrentGfxDevice())
+        device->SetWorldMatrixAndType(matrix, transformType);
+}
+
+bool IsSoftVegetationEnabled()
+{
+    QualitySettings* quality = GetQualitySettingsPtr();
+    return quality && quality->GetQualitySettingsCount() > 0 && quality->GetCurrentQualitySetting().softVegetation;
+}
+
+bool PassEnabledByQuality(int passIndex, const Orvun::Material& material)
+{
+    Shader* shader = material.GetShader();
+    ShaderLab::RuntimeShader* parsed = shader ? shader->GetRuntimeShader() : nullptr;
+    if (!parsed)
+        return true;
+    const int subShader = shader->GetActiveSubShaderIndex();
+    if (subShader < 0 || subShader >= parsed->GetSubShaderCount())
+        return true;
+    ShaderLab::SubShader& passes = parsed->GetSubShader(subShader);
+    if (passIndex < 0 || passIndex >= passes.GetPassCount())
+        return true;
+    return !passes.GetPass(passIndex)->RequiresSoftVegetation() || IsSoftVegetationEnabled();
+}
+
 void CreateLightmapKeywords()
 {
     s_LightmapOff = CreateShaderKeyword("LIGHTMAP_OFF");
@@ -264,7 +301,8 @@ bool SetupLightmaps(const LightmapSettings& settings, unsigned lightmapIndex, co
 {
     ShaderKeywordSet& keywords = GetGlobalShaderKeywordSet();
     const std::vector<LightmapData>& lightmaps = settings.GetLightmaps();
-    if (lightmapIndex >= lightmaps.size() || lightmaps[lightmapIndex].m_Lightmap.GetInstanceID() == 0)
+    Texture2D* lightmap = lightmapIndex < lightmaps.size() ? lightmaps[lightmapIndex].m_Lightmap.Get() : nullptr;
+    if (!lightmap)
     {
         keywords.Enable(s_LightmapOff);
         keywords.Enable(s_DirLightmapOff);
@@ -277,6 +315,16 @@ bool SetupLightmaps(const LightmapSettings& settings, unsigned lightmapIndex, co
     const bool directional = settings.GetLightmapsMode() == kDirectionalLightmaps;
     keywords.Enable(directional ? s_DirLightmapOn : s_DirLightmapOff);
     keywords.Disable(directional ? s_DirLightmapOff : s_DirLightmapOn);
+    if (ShaderLab::PropertySheet* globals = ShaderLab::GetGlobalPropertySheet())
+    {
+        const LightmapData& entry = lightmaps[lightmapIndex];
+        Texture* fallback = GetDefaultTextureForDimension(kTexDim2D);
+        Texture* indirect = entry.m_IndirectLightmap.Get();
+        Texture* third = entry.m_ThirdLightmap.Get();
+        globals->SetTexture(FastPropertyName("orvun_Lightmap").index, lightmap);
+        globals->SetTexture(FastPropertyName("orvun_LightmapInd").index, indirect ? indirect : fallback);
+        globals->SetTexture(FastPropertyName("orvun_LightmapThird").index, third ? third : fallback);
+    }
     if (GfxDevice* device = CurrentGfxDevice())
     {
         BuiltinShaderParamValues& values = device->GetBuiltinParamValues();

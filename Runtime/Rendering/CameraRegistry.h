@@ -18,6 +18,10 @@
 
 class LightmapSettings;
 class MonoBehaviour;
+namespace Orvun
+{
+class Material;
+}
 
 // Custom drawing that the render loops call at its render queue (projectors, halos).
 class Renderable
@@ -93,6 +97,13 @@ int ProjectorRenderQueue(int materialQueue);
 // Waits for running particle jobs, then gives every renderer with a pending scene update its
 // update.
 void UpdateAllRenderers();
+
+// The device's world matrix with the transform type's normal mode and winding.
+void SetObjectMatrix(const Matrix4x4f& matrix, int transformType);
+// The current quality level's soft vegetation switch; off without quality settings.
+bool IsSoftVegetationEnabled();
+// False for a pass of the material's shader that asks for soft vegetation while it is off.
+bool PassEnabledByQuality(int passIndex, const Orvun::Material& material);
 
 // Switches the lightmap keywords for one object and stores its scale-offset; false with the OFF
 // pair when the index names no lightmap with a texture.

@@ -4,7 +4,6 @@
 // read by the render loops. A result lives for one camera render.
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "Kits/Occlusion/OcclusionKit.h"

@@ -123,7 +123,16 @@ void CullScene(CullResults& results)
             CullListByFrustum(parameters.nodeLists[list], parameters, results.visible[list]);
     }
 
-    std::vector<BaseRenderer*> willRender;
+    // Where each visible node came from. Callbacks below may remove scene renderers, whose nodes
+    // then only say so (no scene node moves while the culling depth is raised); they may also queue
+    // one-frame draws, which can move those lists, so nothing is read from them afterwards.
+    struct Source
+    {
+        int list;
+        int index;
+        bool willRender;
+    };
+    std::vector<Source> sources;
     results.nodes.clear();
     for (int list = 0; list < kCullNodeListCount; ++list)
     {
@@ -133,20 +142,34 @@ void CullScene(CullResults& results)
             VisibleNode visible;
             visible.renderer = view.nodes[index].renderer;
             results.nodes.push_back(visible);
-            if (view.nodes[index].needsWillRenderObject)
-                willRender.push_back(visible.renderer);
+            sources.push_back({list, index, view.nodes[index].needsWillRenderObject});
         }
     }
+    const auto removedByCallback = [&parameters](const Source& source) {
+        return source.list <= kDynamicNodeList && parameters.nodeLists[source.list].nodes[source.index].pendingRemoval;
+    };
 
     RendererScene& scene = GetRendererScene();
     scene.NotifyVisible(results.visible[kStaticNodeList], results.visible[kDynamicNodeList]);
-    if (!willRender.empty() && scene.GetCallbacks().willRenderObject)
+    if (scene.GetCallbacks().willRenderObject)
     {
         scene.RaiseCullingDepth();
-        for (BaseRenderer* renderer : willRender)
-            scene.GetCallbacks().willRenderObject(renderer);
+        for (size_t i = 0; i < sources.size(); ++i)
+        {
+            if (sources[i].willRender && !removedByCallback(sources[i]))
+                scene.GetCallbacks().willRenderObject(results.nodes[i].renderer);
+        }
         scene.LowerCullingDepth();
     }
-    for (VisibleNode& visible : results.nodes)
-        CopyTransformData(visible);
+    // A renderer removed by a callback is not drawn: it may already be gone.
+    size_t kept = 0;
+    for (size_t i = 0; i < results.nodes.size(); ++i)
+    {
+        if (removedByCallback(sources[i]))
+            continue;
+        results.nodes[kept] = results.nodes[i];
+        CopyTransformData(results.nodes[kept]);
+        ++kept;
+    }
+    results.nodes.resize(kept);
 }

@@ -35,17 +35,12 @@ void CleanupIntermediateRendererPools()
     s_SpritePool.reset();
 }
 
-FixedBlockPool* GetMeshIntermediateRendererPool()
-{
-    return s_MeshPool.get();
-}
-
 FixedBlockPool* GetSpriteIntermediateRendererPool()
 {
     return s_SpritePool.get();
 }
 
-void IntermediateRenderer::Initialize(const Matrix4x4f& matrix, MaterialReference material, const AABB& localBounds,
+void IntermediateRenderer::Initialize(const Matrix4x4f& matrix, PPtr<Orvun::Material> material, const AABB& localBounds,
                                       int layer, bool castShadows, bool receiveShadows)
 {
     m_Material = material;
@@ -67,7 +62,7 @@ MeshIntermediateRenderer::~MeshIntermediateRenderer()
     m_MeshNode.RemoveFromList();
 }
 
-void MeshIntermediateRenderer::Initialize(const Matrix4x4f& matrix, Mesh* mesh, MaterialReference material,
+void MeshIntermediateRenderer::Initialize(const Matrix4x4f& matrix, Mesh* mesh, PPtr<Orvun::Material> material,
                                           int layer, bool castShadows, bool receiveShadows, int subMeshIndex)
 {
     m_Mesh = mesh;
@@ -90,11 +85,9 @@ void MeshIntermediateRenderer::Render(int, const VertexChannelBindings& channels
     VBO* buffer = m_Mesh->GetVertexBuffer(channels.GetSourceMask());
     if (!buffer)
         return;
-    const RendererProperties& block = GetProperties();
     GfxDevice* device = CurrentGfxDevice();
-    if (device && !block.entries.empty())
-        device->SetMaterialProperties(block.entries.data(), block.entries.size(), block.values.data(),
-                                      block.values.size());
+    if (device && !GetProperties().IsEmpty())
+        GetProperties().ApplyTo(*device);
     const SubMesh& subMesh = m_Mesh->GetSubMesh(m_SubMeshIndex);
     buffer->DrawVBO(channels, subMesh.firstByte, subMesh.indexCount, static_cast<GfxPrimitiveType>(subMesh.topology),
                     subMesh.firstVertex, subMesh.vertexCount);
@@ -133,7 +126,7 @@ void IntermediateRenderers::Clear(size_t keepCount)
 }
 
 MeshIntermediateRenderer* CreateMeshIntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh,
-                                                         MaterialReference material, int layer, bool castShadows,
+                                                         PPtr<Orvun::Material> material, int layer, bool castShadows,
                                                          bool receiveShadows, int subMeshIndex, Camera* camera)
 {
     MeshIntermediateRenderer* renderer = new MeshIntermediateRenderer();

@@ -11,6 +11,7 @@
 #include "Runtime/Rendering/SceneNode.h"
 
 class Camera;
+class FixedBlockPool;
 
 class IntermediateRenderer : public BaseRenderer
 {
@@ -18,21 +19,21 @@ public:
     explicit IntermediateRenderer(uint8_t rendererType) : BaseRenderer(rendererType) {}
 
     // The world data is fixed here; a layer outside 0-31 is stored as 0.
-    void Initialize(const Matrix4x4f& matrix, MaterialReference material, const AABB& localBounds, int layer,
+    void Initialize(const Matrix4x4f& matrix, PPtr<Orvun::Material> material, const AABB& localBounds, int layer,
                     bool castShadows, bool receiveShadows);
 
     void RefreshWorldData() override {}
     int GetLayerIndex() const override { return m_Layer; }
     int MaterialCount() const override { return 1; }
-    MaterialReference MaterialAt(int) const override { return m_Material; }
+    PPtr<Orvun::Material> MaterialAt(int) const override { return m_Material; }
     uint32_t GetLayerMask() const { return 1u << m_Layer; }
 
     // Filled by the caller when a script passes a block.
-    RendererProperties& GetProperties() { return m_Properties; }
+    MaterialPropertyBlock& GetProperties() { return m_Properties; }
 
 private:
-    MaterialReference m_Material;
-    RendererProperties m_Properties;
+    PPtr<Orvun::Material> m_Material;
+    MaterialPropertyBlock m_Properties;
     int32_t m_Layer = 0;
 };
 
@@ -43,7 +44,7 @@ public:
     ~MeshIntermediateRenderer() override;
 
     // Links into the mesh's one-frame users; a sub-mesh index outside the mesh's becomes 0.
-    void Initialize(const Matrix4x4f& matrix, Mesh* mesh, MaterialReference material, int layer, bool castShadows,
+    void Initialize(const Matrix4x4f& matrix, Mesh* mesh, PPtr<Orvun::Material> material, int layer, bool castShadows,
                     bool receiveShadows, int subMeshIndex);
 
     // Nothing once the mesh is gone; the property block goes to the device for this draw only.
@@ -91,13 +92,12 @@ private:
 // Queues a mesh draw for one camera, or for every camera of the frame when camera is null. Without
 // a mesh the local bounds are a zero box.
 MeshIntermediateRenderer* CreateMeshIntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh,
-                                                         MaterialReference material, int layer, bool castShadows,
+                                                         PPtr<Orvun::Material> material, int layer, bool castShadows,
                                                          bool receiveShadows, int subMeshIndex, Camera* camera);
 
 // The fixed-block pools of the one-frame renderers (mesh and sprite draws), made at start-up and
 // freed at shut-down.
 void InitializeIntermediateRendererPools();
 void CleanupIntermediateRendererPools();
-class FixedBlockPool;
-FixedBlockPool* GetMeshIntermediateRendererPool();
+// The sprite draws' blocks, for the sprite module's one-frame renderer.
 FixedBlockPool* GetSpriteIntermediateRendererPool();

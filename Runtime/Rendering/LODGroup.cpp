@@ -112,7 +112,6 @@ void LODGroup::Transfer(TransferFunction& transfer)
     TRANSFER(m_ScreenRelativeTransitionHeight);
     TRANSFER(m_LODs);
     transfer.Transfer(m_Enabled, "m_Enabled", kMetaFlagHidden);
-    transfer.Align();
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(LODGroup)

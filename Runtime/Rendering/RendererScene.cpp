@@ -198,7 +198,8 @@ void RendererScene::NotifyVisible(const std::vector<int>& staticVisible, const s
         if (m_Visibility[i] != kVisibleThisFrame)
             continue;
         m_Visibility[i] |= kBecameVisibleSent;
-        if (m_Nodes[i].renderer)
+        // A renderer an earlier callback removed may be gone already.
+        if (m_Nodes[i].renderer && !m_Nodes[i].pendingRemoval)
             m_Nodes[i].renderer->NotifyBecameVisible();
     }
 }
@@ -300,6 +301,25 @@ void RendererScene::RebuildOcclusionData()
     m_StaticCount = int(tome->GetObjectCount());
     m_Query.reset(new Occlusion::Query(*tome));
     m_PortalStates.assign(tome->GetPortalStateSize(), 0);
+    BindPortals(*settings);
+}
+
+void RendererScene::BindPortals(SceneSettings& settings)
+{
+    const std::vector<OcclusionPortalReference>& portals = settings.GetPVSPortals();
+    if (portals.empty() || !m_Callbacks.bindPortal)
+        return;
+    // A portal's user index counts on from the objects' ones.
+    const size_t firstPortal = settings.GetPVSObjects().size();
+    for (uint32_t i = 0; i < m_Tome->GetPortalCount(); ++i)
+    {
+        const size_t userIndex = m_Tome->GetPortalUserIndex(i);
+        if (userIndex < firstPortal || userIndex - firstPortal >= portals.size())
+            continue;
+        Object* portal = Object::IDToPointer(portals[userIndex - firstPortal].GetInstanceID());
+        if (portal)
+            SetPortalState(int(i), m_Callbacks.bindPortal(portal, int(i)));
+    }
 }
 
 void RendererScene::SetPortalState(int portalIndex, bool open)

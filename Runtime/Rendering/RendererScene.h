@@ -16,6 +16,7 @@
 
 class BaseRenderer;
 class Object;
+class SceneSettings;
 
 // What the scene asks of the scene renderer component, which lives with the renderers: each entry
 // is filled when that module is created, and an empty one is skipped.
@@ -29,6 +30,9 @@ struct RendererSceneCallbacks
     void (*willRenderObject)(BaseRenderer* renderer) = nullptr;
     // Gives every renderer queued for a scene update its update.
     void (*updatePendingRenderers)() = nullptr;
+    // An occlusion portal component takes its index in the occlusion data and answers whether it
+    // is open.
+    bool (*bindPortal)(Object* portal, int portalIndex) = nullptr;
 };
 
 // Visibility bits of a node.
@@ -103,6 +107,7 @@ private:
     void SwapNodes(int a, int b);
     void RemoveNodeNow(int handle);
     void RebuildOcclusionData();
+    void BindPortals(SceneSettings& settings);
     void ClearOcclusionData();
     void TellHandle(int handle);
 

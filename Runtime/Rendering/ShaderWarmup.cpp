@@ -1,22 +1,28 @@
 #include "Runtime/Rendering/ShaderWarmup.h"
 
 #include <cstring>
+#include <memory>
 #include <set>
+#include <vector>
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/ElapsedRealtime.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/VBO.h"
 #include "Runtime/Rendering/ViewOperations.h"
+#include "Runtime/Shaders/ShaderLab/Pass.h"
+#include "Runtime/Shaders/ShaderLab/Program.h"
+#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/SubShader.h"
 
 namespace
 {
 // Every channel: position, normal, colour, uv, uv2, tangent.
 constexpr uint32_t kAllChannels = 63;
 constexpr int kChannelCount = 6;
-
-ShaderWarmupServices s_Services;
 
 uint32_t FullVertexSize()
 {
@@ -26,27 +32,76 @@ uint32_t FullVertexSize()
     return size;
 }
 
-// The pass's draw of the zeroed triangle; false when the pass cannot be set.
-bool DrawWith(DynamicVBO& buffer, const void* pass)
+class Warmup
 {
-    const VertexChannelBindings* channels = s_Services.applyPass(pass);
-    if (!channels)
-        return false;
-    buffer.DrawChunk(*channels);
-    return true;
-}
-}  // namespace
+public:
+    Warmup(DynamicVBO& buffer) : m_Buffer(buffer) {}
 
-ShaderWarmupServices& GetShaderWarmupServices()
-{
-    return s_Services;
-}
+    void WarmShader(Shader& shader)
+    {
+        ShaderLab::RuntimeShader& parsed = *shader.GetRuntimeShader();
+        // The shader's own default values, as a material made from it would start.
+        std::unique_ptr<ShaderLab::PropertySheet, void (*)(ShaderLab::PropertySheet*)> sheet(
+            shader.CreatePropertySheet(), [](ShaderLab::PropertySheet* made) { made->Release(); });
+        ShaderKeywordSet& keywords = GetGlobalShaderKeywordSet();
+        const ShaderKeywordSet saved = keywords;
+        for (int subShader = 0; subShader < parsed.GetSubShaderCount(); ++subShader)
+        {
+            ShaderLab::SubShader& passes = parsed.GetSubShader(subShader);
+            for (int index = 0; index < passes.GetPassCount(); ++index)
+                WarmPass(*passes.GetPass(index), *sheet);
+        }
+        keywords = saved;
+    }
+
+    int GetCombinations() const { return m_Combinations; }
+
+private:
+    void WarmPass(ShaderLab::Pass& pass, const ShaderLab::PropertySheet& sheet)
+    {
+        // A pass another shader uses as well is drawn once.
+        if (pass.GetKind() != ShaderLab::Pass::kNormal || !m_Passes.insert(&pass).second)
+            return;
+        ShaderLab::Program* vertex = pass.GetState().GetProgram(kShaderVertex);
+        ShaderLab::Program* fragment = pass.GetState().GetProgram(kShaderFragment);
+        if (!vertex && !fragment)
+        {
+            Draw(pass, sheet);
+            return;
+        }
+        ShaderLab::Program* cache = vertex;
+        if (!vertex || (fragment && fragment->GetKeywordSets().size() > vertex->GetKeywordSets().size()))
+            cache = fragment;
+        if (!m_Caches.insert(cache).second)
+            return;
+        ShaderKeywordSet& keywords = GetGlobalShaderKeywordSet();
+        for (const ShaderKeywordSet& variant : cache->GetKeywordSets())
+        {
+            keywords = variant;
+            Draw(pass, sheet);
+        }
+    }
+
+    void Draw(ShaderLab::Pass& pass, const ShaderLab::PropertySheet& sheet)
+    {
+        const uint32_t key = pass.ComputeValuesHash(GetGlobalShaderKeywordSet(), &sheet);
+        ++m_Combinations;
+        if (const VertexChannelBindings* channels = pass.ApplyPass(key, &sheet))
+            m_Buffer.DrawChunk(*channels);
+    }
+
+    DynamicVBO& m_Buffer;
+    std::set<const ShaderLab::Pass*> m_Passes;
+    std::set<const ShaderLab::Program*> m_Caches;
+    int m_Combinations = 0;
+};
+}  // namespace
 
 void WarmupAllShaders()
 {
     const double start = GetElapsedRealtime();
     GfxDevice* device = CurrentGfxDevice();
-    if (!device || !s_Services.collectShaders || !s_Services.applyPass)
+    if (!device)
         return;
     DynamicVBO& buffer = device->GetDynamicVBO();
     void* vertices = nullptr;
@@ -58,34 +113,18 @@ void WarmupAllShaders()
 
     DeviceMatrixScope matrices(*device);
     LoadOrthoMatrix(*device, -1.0f, 100.0f);
-    std::vector<WarmupShader> shaders;
-    s_Services.collectShaders(shaders);
-    std::set<const void*> warmedPasses;
-    std::set<const void*> warmedCaches;
-    ShaderKeywordSet& keywords = GetGlobalShaderKeywordSet();
-    int combinations = 0;
-    for (const WarmupShader& shader : shaders)
+    std::vector<Object*> shaders;
+    Object::FindObjectsOfType(Shader::kClassID, &shaders, true);
+    Warmup warmup(buffer);
+    int shaderCount = 0;
+    for (Object* object : shaders)
     {
-        const ShaderKeywordSet saved = keywords;
-        for (const WarmupPass& pass : shader.passes)
-        {
-            if (!warmedPasses.insert(pass.pass).second)
-                continue;
-            if (!pass.variantCache)
-            {
-                combinations += DrawWith(buffer, pass.pass);
-                continue;
-            }
-            if (!warmedCaches.insert(pass.variantCache).second)
-                continue;
-            for (uint64_t keywordSet : pass.keywordSets)
-            {
-                keywords.SetMask(keywordSet);
-                combinations += DrawWith(buffer, pass.pass);
-            }
-        }
-        keywords = saved;
+        Shader& shader = *static_cast<Shader*>(object);
+        if (!shader.GetRuntimeShader())
+            continue;
+        warmup.WarmShader(shader);
+        ++shaderCount;
     }
-    ConsolePrintf("Shader warmup: %i shaders %i combinations %.3fs\n", int(shaders.size()), combinations,
+    ConsolePrintf("Shader warmup: %i shaders %i combinations %.3fs\n", shaderCount, warmup.GetCombinations(),
                   GetElapsedRealtime() - start);
 }

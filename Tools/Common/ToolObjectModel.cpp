@@ -22,6 +22,7 @@
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Rendering/RenderingClasses.h"
+#include "Runtime/Text/TextClasses.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 
 namespace
@@ -53,6 +54,7 @@ void StartToolObjectModel(void (*registerToolClasses)())
     AnnounceShaderClasses();
     AnnounceMeshesClasses();
     AnnounceRenderingClasses();
+    AnnounceTextClasses();
     AnnounceNetworkClasses();
     AnnounceAudioModule();
     RegisterCoreClasses();

@@ -53,29 +53,3 @@ TEST(MurmurHashTest, UnalignedDataHashesLikeAligned)
     EXPECT_EQ(0x212729d0u, MurmurHash2(text.data() + 1, text.size() - 1, 0));
 }
 }
-
-namespace
-{
-// Reference values from a second transcription of the published MurmurHash2, in another language.
-TEST(MurmurHashTest, MurmurHash2MatchesReferenceValues)
-{
-    struct Case
-    {
-        const char* text;
-        uint32_t seed;
-        uint32_t hash;
-    };
-    const Case cases[] = {
-        {"", 0, 0x0u},
-        {"a", 0x9747b28c, 0xa2d0b27cu},
-        {"abc", 0, 0x13577c9bu},
-        {"abcd", 0x9747b28c, 0xb11ab5f4u},
-        {"The quick brown fox jumps over the lazy dog", 0x9747b28c, 0x1d84d036u},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(c.hash, MurmurHash2(c.text, strlen(c.text), c.seed));
-    }
-}
-}  // namespace

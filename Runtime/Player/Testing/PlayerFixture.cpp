@@ -79,11 +79,12 @@ bool PlayerTest::WriteToDisk(const std::string& path, const std::vector<Object*>
 
 void PlayerTest::UnloadAllObjects()
 {
-    std::vector<Object*> live;
+    // Looked up again before each deletion: an object may delete objects it owns.
+    std::vector<int> live;
     for (const auto& entry : *GetInstanceIdMap())
-        live.push_back(entry.second);
-    for (Object* object : live)
-        DestroyObjectLocked(object);
+        live.push_back(entry.first);
+    for (int instanceID : live)
+        DestroyObjectLocked(GetInstanceIdMap()->Find(instanceID));
 }
 
 namespace

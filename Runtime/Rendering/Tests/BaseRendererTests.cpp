@@ -15,7 +15,7 @@ public:
     void RefreshWorldData() override { ++m_Refreshes; }
     int GetLayerIndex() const override { return 0; }
     int MaterialCount() const override { return 0; }
-    MaterialReference MaterialAt(int) const override { return MaterialReference(); }
+    PPtr<Orvun::Material> MaterialAt(int) const override { return PPtr<Orvun::Material>(); }
     int m_Refreshes = 0;
 };
 
@@ -51,14 +51,14 @@ TEST(BaseRendererTest, ThePropertyHashIsMurmurOfTheValuesAndZeroWithoutABlock)
 {
     Node node;
     EXPECT_EQ(0u, node.ComputeCustomPropertiesHash());
-    RendererProperties* block = new RendererProperties();
-    block->entries.push_back({1, 1, 1, 0, 0, 1, 0});
-    block->values = {0.5f};
+    MaterialPropertyBlock* block = new MaterialPropertyBlock();
+    block->AddPropertyFloat(1, 0.5f);
     node.SetCustomProperties(block);
     const uint32_t hash = node.ComputeCustomPropertiesHash();
-    EXPECT_EQ(MurmurHash2(block->values.data(), 4, kCustomPropertiesHashSeed), hash);
+    const float value = 0.5f;
+    EXPECT_EQ(MurmurHash2(&value, 4, kCustomPropertiesHashSeed), hash);
     EXPECT_EQ(hash, node.GetCustomPropertiesHash());
-    block->values[0] = 0.25f;
+    block->ReplacePropertyFloat(1, 0.25f);
     EXPECT_NE(hash, node.ComputeCustomPropertiesHash());
     node.SetCustomProperties(nullptr);
     EXPECT_EQ(0u, node.ComputeCustomPropertiesHash());
@@ -70,9 +70,8 @@ TEST(BaseRendererTest, TheBlockReachesTheDeviceAndNoMaterial)
     Node node;
     node.ApplyCustomProperties(device);
     EXPECT_TRUE(device.GetMaterialPropertyEntries().empty());
-    RendererProperties* block = new RendererProperties();
-    block->entries.push_back({9, 1, 4, 0, 0, 1, 0});
-    block->values = {0.5f, 0.5f, 0.5f, 1.0f};
+    MaterialPropertyBlock* block = new MaterialPropertyBlock();
+    block->AddPropertyVector(9, Vector4f(0.5f, 0.5f, 0.5f, 1.0f));
     node.SetCustomProperties(block);
     node.ApplyCustomProperties(device);
     ASSERT_EQ(1u, device.GetMaterialPropertyEntries().size());

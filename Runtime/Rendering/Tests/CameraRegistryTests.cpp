@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "RenderingFixture.h"
+#include "Runtime/Graphics/BuiltinShaderParams.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/LightmapSettings.h"
-#include "Runtime/Graphics/Texture.h"
-#include "Runtime/Objects/ClassRegistration.h"
-#include "Runtime/Objects/CoreClasses.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
+#include "Runtime/Shaders/ShaderLab/ShaderLab.h"
+#include "Runtime/Shaders/ShaderLab/TexEnv.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
 
 namespace
@@ -55,40 +62,14 @@ TEST_F(CameraRegistryTest, ADepthChangeDuringTheWalkAppliesAfterIt)
     EXPECT_EQ((std::vector<std::string>{"b", "a"}), WalkOrder());
 }
 
-// A render texture as the camera reads its target: a texture of the render-texture class.
-class TestRenderTexture : public Texture
-{
-public:
-    static constexpr int kClassID = ClassID::RenderTexture;
-    explicit TestRenderTexture(MemoryLabel label) : Texture(label) {}
-    int GetClassID() const override { return kClassID; }
-    int GetTextureDimension() const override { return 2; }
-    bool CopyPixelsToImage(const ImageView&, int) override { return false; }
-    int ImageWidth() const override { return m_Width; }
-    int ImageHeight() const override { return m_Height; }
-    bool HasMipMap() const override { return false; }
-    int GetMipLevelCount() const override { return 1; }
-    void UnloadFromGfxDevice(bool) override {}
-    void UploadToGfxDevice() override {}
-    static void RegisterClass() { RegisterObjectClass<TestRenderTexture, Texture>(); }
-
-    int m_Width = 256;
-    int m_Height = 128;
-};
-
 class CameraTargetTest : public CameraRegistryTest
 {
 protected:
-    void SetUp() override
+    RenderTexture& NewTexture(int width, int height)
     {
-        SetCoreClassCallbacks(TestRenderTexture::kClassID, {&TestRenderTexture::RegisterClass});
-        CameraRegistryTest::SetUp();
-    }
-    TestRenderTexture& NewTexture(int width, int height)
-    {
-        TestRenderTexture* texture = Create<TestRenderTexture>();
-        texture->m_Width = width;
-        texture->m_Height = height;
+        RenderTexture* texture = Create<RenderTexture>();
+        texture->SetWidth(width);
+        texture->SetHeight(height);
         return *texture;
     }
 };
@@ -120,8 +101,8 @@ TEST_F(CameraTargetTest, ThePixelRectIsTheViewportOfTheTargetTexture)
 
 TEST_F(CameraTargetTest, TargetBuffersMustAllComeFromTexturesOrAllFromTheScreenAndShareOneSize)
 {
-    TestRenderTexture& big = NewTexture(256, 256);
-    TestRenderTexture& small = NewTexture(64, 64);
+    RenderTexture& big = NewTexture(256, 256);
+    RenderTexture& small = NewTexture(64, 64);
     // Opaque handles: the camera only compares and stores them.
     char handles[4];
     RenderSurfaceHandle surfaces[4];
@@ -184,6 +165,16 @@ TEST_F(CameraRegistryTest, ADisabledOrDestroyedCameraIsNotWalked)
     EXPECT_EQ(std::vector<std::string>{"b"}, WalkOrder());
 }
 
+TEST_F(CameraRegistryTest, ACameraDestroyedDuringTheWalkLeavesTheListsAfterIt)
+{
+    NewCamera("a", 0.0f);
+    Camera& b = NewCamera("b", 1.0f);
+    Orvun::GameObject* doomed = b.GetGameObject();
+    m_Seen.m_OnVisible = [&](TestRenderNode&) { Orvun::DestroyObjectWithChecks(doomed); };
+    EXPECT_EQ(std::vector<std::string>{"a"}, WalkOrder());
+    EXPECT_EQ(1u, GetCameraRegistry().GetOnscreenCameras().size());
+}
+
 TEST_F(CameraRegistryTest, ProjectorsOfTheOpaqueQueueDrawAfterTheOpaqueQueues)
 {
     EXPECT_EQ(2501, ProjectorRenderQueue(2000));
@@ -210,11 +201,32 @@ TEST_F(CameraRegistryTest, RenderObjectsAreKeptByQueueAndRemovedEverywhere)
     EXPECT_EQ(&b, registry.GetRenderObjects().begin()->second);
 }
 
-TEST_F(CameraRegistryTest, LightmapSetupSwitchesTheKeywordPairs)
+// Frame-wide services over the shader runtime on the recording device.
+class FrameServicesTest : public ShaderRuntimeRenderingTest
+{
+protected:
+    Texture2D* NewTexture()
+    {
+        Texture2D* texture = Create<Texture2D>();
+        EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1, 0));
+        return texture;
+    }
+    static Texture* GlobalTexture(const char* name)
+    {
+        const ShaderLab::TexEnv* texEnv = ShaderLab::GetGlobalPropertySheet()->FindTexEnv(FastPropertyName(name).index);
+        return texEnv ? texEnv->GetTexture() : nullptr;
+    }
+};
+
+TEST_F(FrameServicesTest, ALightmapSwitchesTheKeywordPairsAndBindsItsTextures)
 {
     LightmapSettings& settings = *Create<LightmapSettings>();
-    std::vector<LightmapData> lightmaps(1);
-    lightmaps[0].m_Lightmap = PPtr<Texture2D>(1234);
+    Texture2D* lightmap = NewTexture();
+    Texture2D* indirect = NewTexture();
+    std::vector<LightmapData> lightmaps(2);
+    lightmaps[0].m_Lightmap = lightmap;
+    lightmaps[0].m_IndirectLightmap = indirect;
+    lightmaps[1].m_Lightmap = PPtr<Texture2D>(1234);
     settings.SetLightmaps(lightmaps);
     ShaderKeywordSet& keywords = GetGlobalShaderKeywordSet();
     const ShaderKeyword on = CreateShaderKeyword("LIGHTMAP_ON");
@@ -223,21 +235,57 @@ TEST_F(CameraRegistryTest, LightmapSetupSwitchesTheKeywordPairs)
     const ShaderKeyword dirOff = CreateShaderKeyword("DIRLIGHTMAP_OFF");
 
     settings.SetLightmapsMode(2);
-    EXPECT_TRUE(SetupLightmaps(settings, 0, Vector4f(1, 1, 0, 0), 0));
+    EXPECT_TRUE(SetupLightmaps(settings, 0, Vector4f(0.5f, 0.25f, 0.1f, 0.2f), 1));
     EXPECT_TRUE(keywords.IsEnabled(on) && !keywords.IsEnabled(off));
     EXPECT_TRUE(keywords.IsEnabled(dirOn) && !keywords.IsEnabled(dirOff));
+    EXPECT_EQ(lightmap, GlobalTexture("orvun_Lightmap"));
+    EXPECT_EQ(indirect, GlobalTexture("orvun_LightmapInd"));
+    ASSERT_NE(nullptr, GetDefaultTextureForDimension(kTexDim2D));
+    EXPECT_EQ(GetDefaultTextureForDimension(kTexDim2D), GlobalTexture("orvun_LightmapThird"));
+    int index = 0;
+    ASSERT_TRUE(FindBuiltinVectorParam("orvun_LightmapST", index));
+    const Vector4f st = m_Device->GetBuiltinParamValues().GetVectorParam(index);
+    EXPECT_EQ(0.25f, st.y);
+    EXPECT_EQ(0.2f, st.w);
+    ASSERT_TRUE(FindBuiltinStoredMatrixParam("orvun_LightmapMatrix", index));
+    const Matrix4x4f& matrix = m_Device->GetBuiltinParamValues().GetMatrixParam(index);
+    EXPECT_EQ(0.5f, matrix.Get(0, 0));
+    EXPECT_EQ(0.1f, matrix.Get(0, 3));
 
     settings.SetLightmapsMode(1);
     EXPECT_TRUE(SetupLightmaps(settings, 0, Vector4f(1, 1, 0, 0), 0));
     EXPECT_TRUE(!keywords.IsEnabled(dirOn) && keywords.IsEnabled(dirOff));
 
-    for (unsigned index : {1u, 254u, 0xFFFFFFFFu})
+    // Index 1 names a lightmap that does not resolve; the others name none.
+    for (unsigned missing : {1u, 2u, 254u, 0xFFFFFFFFu})
     {
-        SCOPED_TRACE(index);
-        EXPECT_FALSE(SetupLightmaps(settings, index, Vector4f(1, 1, 0, 0), 0));
+        SCOPED_TRACE(missing);
+        EXPECT_FALSE(SetupLightmaps(settings, missing, Vector4f(1, 1, 0, 0), 0));
         EXPECT_TRUE(keywords.IsEnabled(off) && !keywords.IsEnabled(on));
         EXPECT_TRUE(keywords.IsEnabled(dirOff) && !keywords.IsEnabled(dirOn));
     }
+}
+
+TEST_F(FrameServicesTest, PassesAskingForSoftVegetationRunOnlyWithIt)
+{
+    Orvun::Material* material = Orvun::Material::CreateWithShaderText(
+        "Shader \"Grass\" { SubShader { Pass { Tags { \"RequireOptions\" = \"SoftVegetation\" } } Pass { } } }", 0);
+    ASSERT_TRUE(material);
+    EXPECT_FALSE(IsSoftVegetationEnabled()) << "off without quality settings";
+    EXPECT_FALSE(PassEnabledByQuality(0, *material));
+    EXPECT_TRUE(PassEnabledByQuality(1, *material));
+    QualitySettings& quality = Install<QualitySettings>(kQualitySettingsSlot);
+    ASSERT_GT(quality.GetQualitySettingsCount(), 0);
+    quality.GetLevels()[quality.GetCurrentIndex()].softVegetation = true;
+    EXPECT_TRUE(PassEnabledByQuality(0, *material));
+}
+
+TEST_F(FrameServicesTest, TheObjectMatrixReachesTheDevice)
+{
+    Matrix4x4f matrix;
+    matrix.SetTranslate(Vector3f(1, 2, 3));
+    SetObjectMatrix(matrix, 0);
+    EXPECT_TRUE(CompareApproximately(matrix, m_Device->GetWorldMatrix()));
 }
 
 TEST(LightAttenuationTest, TheCurveFallsToZeroAtOne)

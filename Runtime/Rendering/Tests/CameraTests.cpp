@@ -5,9 +5,11 @@
 #include "RenderingFixture.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Shaders/ShaderLab/ShaderTags.h"
 
 namespace
 {
@@ -196,6 +198,45 @@ TEST_F(CameraTest, ACopyTakesTheOthersPlaceAndSettingsButKeepsItsHDR)
     EXPECT_EQ(Vector3f(1, 2, 3), copy.GetPosition());
     const std::vector<Camera*> order = GetCameraRegistry().GetAllCameras();
     EXPECT_EQ(&copy, order.back()) << "the copied depth places the camera after the middle one";
+}
+
+TEST_F(CameraCullTest, TheReplacementShaderOfTheRequestOrOfTheCameraIsRecorded)
+{
+    Camera& camera = NewCamera("camera");
+    // Any live object stands for the shader: culling only records its ID.
+    const int shader = camera.GetGameObject()->GetInstanceID();
+    CullResults none;
+    camera.Cull(none);
+    EXPECT_EQ(0, none.replacementShader);
+
+    camera.SetReplacementShader(ShaderReference(shader), "RenderType");
+    CullResults own;
+    camera.Cull(own);
+    EXPECT_EQ(shader, own.replacementShader);
+    EXPECT_TRUE(own.replacementTagSet);
+    EXPECT_EQ(ShaderLab::GetShaderTagID("RenderType"), own.replacementTag);
+
+    const int given = camera.GetInstanceID();
+    CullResults requested;
+    camera.CustomCull(kCullLightsAndShadows, requested, ShaderReference(given), "");
+    EXPECT_EQ(given, requested.replacementShader);
+    EXPECT_FALSE(requested.replacementTagSet);
+
+    camera.SetReplacementShader(ShaderReference(987654), "RenderType");
+    CullResults missing;
+    camera.Cull(missing);
+    EXPECT_EQ(0, missing.replacementShader) << "a shader that does not resolve is no replacement";
+}
+
+TEST_F(CameraTest, ACameraOutlivingTheRegistryLeavesQuietly)
+{
+    Camera& camera = NewCamera("camera");
+    CameraRegistry::Destroy();
+    camera.SetDepth(2.0f);
+    EXPECT_EQ(Rectf(0, 0, 0, 0), camera.GetScreenViewportRect());
+    Orvun::DestroyObjectWithChecks(camera.GetGameObject());
+    CameraRegistry::Create();
+    EXPECT_TRUE(GetCameraRegistry().GetOnscreenCameras().empty());
 }
 
 TEST(RectfToRectIntTest, RoundsTheCornersAndKeepsTheFarEdges)

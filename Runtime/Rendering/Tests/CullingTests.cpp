@@ -88,6 +88,85 @@ TEST_F(CullingTest, ANodeRemovedInItsOwnCallbackStaysUntilTheCameraHasRenderedAn
     EXPECT_EQ(0, other.m_Handle) << "the moved renderer knows its handle";
 }
 
+TEST_F(CullingTest, ANodeRemovedTwiceWhileCullingLeavesOnceAndTakesNoOtherWithIt)
+{
+    TestRenderNode a("a", BoxAt(0, 0, 10)), b("b", BoxAt(0, 0, 12)), c("c", BoxAt(0, 0, 14));
+    for (TestRenderNode* node : {&a, &b, &c})
+        Add(*node);
+    RendererScene& scene = GetRendererScene();
+    scene.RaiseCullingDepth();
+    scene.RemoveRenderer(a.m_Handle);
+    scene.RemoveRenderer(a.m_Handle);
+    scene.LowerCullingDepth();
+    scene.EndCameraRender();
+    ASSERT_EQ(2, scene.GetNodeCount());
+    EXPECT_EQ(&c, scene.GetNode(0).renderer);
+    EXPECT_EQ(&b, scene.GetNode(1).renderer);
+}
+
+TEST_F(CullingTest, ARendererLeavingInItsBecameInvisibleGoesWithoutSkippingAnother)
+{
+    Camera& camera = NewCamera("camera");
+    TestRenderNode first("first", BoxAt(0, 0, 10)), second("second", BoxAt(0, 0, 12)), last("last", BoxAt(0, 0, 14));
+    for (TestRenderNode* node : {&first, &second, &last})
+        Add(*node);
+    RendererScene& scene = GetRendererScene();
+    CullNames(camera);
+    camera.GetGameObject()->GetTransform()->SetPosition(Vector3f(0, 0, 100));
+    scene.NotifyInvisible();
+    CullNames(camera);
+    RenderLog().clear();
+    // Removed at once, the first node's slot would take the last node, which would never hear.
+    first.m_OnInvisible = [&](TestRenderNode& self) { scene.RemoveRenderer(self.m_Handle); };
+    scene.NotifyInvisible();
+    EXPECT_EQ((std::vector<std::string>{"first:BecameInvisible", "second:BecameInvisible", "last:BecameInvisible"}),
+              RenderLog());
+    ASSERT_EQ(2, scene.GetNodeCount()) << "the removal is applied once the callbacks are over";
+    EXPECT_EQ(&last, scene.GetNode(0).renderer);
+    EXPECT_EQ(0, last.m_Handle);
+}
+
+TEST_F(CullingTest, ARendererDestroyedByAnotherOnesCallbackIsNeitherToldNorDrawn)
+{
+    Camera& camera = NewCamera("camera");
+    TestRenderNode first("first", BoxAt(0, 0, 10));
+    TestRenderNode* doomed = new TestRenderNode("doomed", BoxAt(0, 0, 12));
+    Add(first);
+    Add(*doomed);
+    RendererScene& scene = GetRendererScene();
+    scene.SetNeedsWillRenderObject(doomed->m_Handle, true);
+    first.m_OnVisible = [&](TestRenderNode&) {
+        scene.RemoveRenderer(doomed->m_Handle);
+        delete doomed;
+    };
+    CullResults results;
+    EXPECT_EQ(std::vector<std::string>{"first"}, CullNames(camera, &results));
+    EXPECT_EQ(std::vector<std::string>{"first:BecameVisible"}, RenderLog());
+    scene.EndCameraRender();
+    EXPECT_EQ(1, scene.GetNodeCount());
+}
+
+TEST_F(CullingTest, OneFrameDrawsQueuedFromACallbackDoNotUpsetTheCull)
+{
+    Camera& camera = NewCamera("camera");
+    TestRenderNode node("node", BoxAt(0, 0, 10));
+    Add(node);
+    GetRendererScene().SetNeedsWillRenderObject(node.m_Handle, true);
+    Matrix4x4f at;
+    at.SetTranslate(Vector3f(0, 0, 10));
+    for (int i = 0; i < 3; ++i)
+        CreateMeshIntermediateRenderer(at, nullptr, PPtr<Orvun::Material>(), 0, true, true, 0, nullptr);
+    // Many draws queued during culling make the list grow past its storage.
+    node.m_OnVisible = [&](TestRenderNode&) {
+        for (int i = 0; i < 100; ++i)
+            CreateMeshIntermediateRenderer(at, nullptr, PPtr<Orvun::Material>(), 0, true, true, 0, nullptr);
+    };
+    CullResults results;
+    camera.Cull(results);
+    EXPECT_EQ(4u, results.nodes.size());
+    GetRendererScene().GetIntermediateRenderers().Clear();
+}
+
 TEST_F(CullingTest, AdditionsWhileCullingAreRefusedAndBadHandlesReported)
 {
     RendererScene& scene = GetRendererScene();
@@ -158,8 +237,8 @@ TEST_F(CullingTest, OneFrameDrawsAreCulledWithTheirLayerAndTheSceneListReachesEv
     Camera& b = NewCamera("b");
     Matrix4x4f at;
     at.SetTranslate(Vector3f(0, 0, 10));
-    MeshIntermediateRenderer* forA = CreateMeshIntermediateRenderer(at, nullptr, MaterialReference(), 40, true, true, 0, &a);
-    CreateMeshIntermediateRenderer(at, nullptr, MaterialReference(), 2, true, true, 0, nullptr);
+    MeshIntermediateRenderer* forA = CreateMeshIntermediateRenderer(at, nullptr, PPtr<Orvun::Material>(), 40, true, true, 0, &a);
+    CreateMeshIntermediateRenderer(at, nullptr, PPtr<Orvun::Material>(), 2, true, true, 0, nullptr);
     EXPECT_EQ(0, forA->GetLayerIndex()) << "layer 40 is stored as 0";
     a.SetCullingMask(1u << 0);
     CullResults inA, inB;

@@ -56,12 +56,12 @@ TEST_F(IntermediateRendererTest, ASubMeshIndexOutsideTheMeshDrawsSubMeshZero)
     {
         SCOPED_TRACE(index);
         MeshIntermediateRenderer* renderer =
-            CreateMeshIntermediateRenderer(m_At, &mesh, MaterialReference(), 0, true, true, index, nullptr);
+            CreateMeshIntermediateRenderer(m_At, &mesh, PPtr<Orvun::Material>(), 0, true, true, index, nullptr);
         EXPECT_EQ(0, renderer->GetSubMeshIndex());
         EXPECT_EQ((std::vector<uint16_t>{0, 1, 2}), DrawnIndices(mesh, *renderer));
     }
     MeshIntermediateRenderer* second =
-        CreateMeshIntermediateRenderer(m_At, &mesh, MaterialReference(), 0, true, true, 1, nullptr);
+        CreateMeshIntermediateRenderer(m_At, &mesh, PPtr<Orvun::Material>(), 0, true, true, 1, nullptr);
     EXPECT_EQ((std::vector<uint16_t>{0, 2, 3}), DrawnIndices(mesh, *second));
 }
 
@@ -69,7 +69,7 @@ TEST_F(IntermediateRendererTest, ADestroyedMeshDrawsNothingAndDoesNotFail)
 {
     Mesh& mesh = TwoTriangles();
     MeshIntermediateRenderer* renderer =
-        CreateMeshIntermediateRenderer(m_At, &mesh, MaterialReference(), 0, true, true, 0, nullptr);
+        CreateMeshIntermediateRenderer(m_At, &mesh, PPtr<Orvun::Material>(), 0, true, true, 0, nullptr);
     DestroyAndDeleteObject(&mesh);
     EXPECT_EQ(nullptr, renderer->GetMesh());
     VertexChannelBindings channels;
@@ -81,7 +81,7 @@ TEST_F(IntermediateRendererTest, TheWorldDataIsFixedAtCreation)
 {
     Mesh& mesh = TwoTriangles();
     MeshIntermediateRenderer* renderer =
-        CreateMeshIntermediateRenderer(m_At, &mesh, MaterialReference(77), 3, false, true, 0, nullptr);
+        CreateMeshIntermediateRenderer(m_At, &mesh, PPtr<Orvun::Material>(77), 3, false, true, 0, nullptr);
     EXPECT_FALSE(renderer->IsTransformDirty() || renderer->IsBoundsDirty());
     EXPECT_TRUE(renderer->IsVisibleInScene());
     EXPECT_EQ(kRendererIntermediateMesh, renderer->GetRendererType());
@@ -99,7 +99,7 @@ TEST_F(IntermediateRendererTest, LayersOutsideZeroToThirtyOneAreStoredAsZero)
     {
         SCOPED_TRACE(layer);
         MeshIntermediateRenderer* renderer =
-            CreateMeshIntermediateRenderer(m_At, nullptr, MaterialReference(), layer, true, true, 0, nullptr);
+            CreateMeshIntermediateRenderer(m_At, nullptr, PPtr<Orvun::Material>(), layer, true, true, 0, nullptr);
         EXPECT_EQ(0, renderer->GetLayerIndex());
         EXPECT_EQ(1u, renderer->GetLayerMask());
     }
@@ -109,9 +109,8 @@ TEST_F(IntermediateRendererTest, APropertyBlockGoesToTheDeviceForItsDraw)
 {
     Mesh& mesh = TwoTriangles();
     MeshIntermediateRenderer* renderer =
-        CreateMeshIntermediateRenderer(m_At, &mesh, MaterialReference(), 0, true, true, 0, nullptr);
-    renderer->GetProperties().entries.push_back({5, 1, 4, 0, 0, 1, 0});
-    renderer->GetProperties().values = {1, 0, 0, 1};
+        CreateMeshIntermediateRenderer(m_At, &mesh, PPtr<Orvun::Material>(), 0, true, true, 0, nullptr);
+    renderer->GetProperties().AddPropertyVector(5, Vector4f(1, 0, 0, 1));
     VertexChannelBindings channels;
     renderer->Render(0, channels);
     ASSERT_EQ(1u, m_Device.GetMaterialPropertyEntries().size());
@@ -123,7 +122,7 @@ TEST_F(IntermediateRendererTest, ClearingKeepsTheFirstDrawsAndDestroysTheRest)
     Mesh& mesh = TwoTriangles();
     IntermediateRenderers& list = GetRendererScene().GetIntermediateRenderers();
     for (int i = 0; i < 3; ++i)
-        CreateMeshIntermediateRenderer(m_At, &mesh, MaterialReference(), i, true, true, 0, nullptr);
+        CreateMeshIntermediateRenderer(m_At, &mesh, PPtr<Orvun::Material>(), i, true, true, 0, nullptr);
     list.Clear(1);
     ASSERT_EQ(1u, list.GetCount());
     EXPECT_EQ(0, list.GetNodes()[0].layer);

@@ -232,6 +232,18 @@ TEST_F(LODGroupTest, AForcedLevelIsDrawnAtAnyDistanceUntilTheForcingEnds)
         << "a disabled group has no record to force";
 }
 
+TEST_F(LODGroupTest, MovingTheGroupMovesItsRecordAndScalingItResizesIt)
+{
+    LODGroup& group = NewGroup("group", {Level(0.5f), Level(0.1f)});
+    Transform& transform = *group.GetGameObject()->GetTransform();
+    transform.SetPosition(Vector3f(0, 0, 3));
+    const LODGroupRecord& record = GetLODGroupManager().GetRecord(group.GetLODGroupIndex());
+    EXPECT_EQ(Vector3f(0, 0, 3), record.worldReferencePoint);
+    EXPECT_FLOAT_EQ(2.0f, record.switchDistances[0]);
+    transform.SetLocalScale(Vector3f(1, -3, 2));
+    EXPECT_FLOAT_EQ(6.0f, GetLODGroupManager().GetRecord(group.GetLODGroupIndex()).switchDistances[0]);
+}
+
 TEST_F(LODGroupTest, RendererReferencesResolveOnlyToRenderers)
 {
     TestSceneRenderer& rock = NewRenderer("rock");
@@ -239,5 +251,19 @@ TEST_F(LODGroupTest, RendererReferencesResolveOnlyToRenderers)
     EXPECT_EQ(nullptr, ResolveRendererReference(RendererReference(0)));
     EXPECT_EQ(nullptr, ResolveRendererReference(RendererReference(rock.GetGameObject()->GetInstanceID())));
     EXPECT_EQ(nullptr, ResolveRendererReference(RendererReference(123456)));
+}
+
+TEST_F(LODGroupTest, ARendererReferenceNotInMemoryIsReadFromItsFile)
+{
+    const std::string path = PathOf("renderers.assets");
+    TestSceneRenderer* stored = MakeInFile<TestSceneRenderer>(path, 1);
+    const int instanceID = stored->GetInstanceID();
+    ASSERT_TRUE(WriteToDisk(path, {stored}));
+    UnloadAllObjects();
+    ASSERT_EQ(nullptr, Object::IDToPointer(instanceID));
+    Object* loaded = ResolveRendererReference(RendererReference(instanceID));
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(TestSceneRenderer::kClassID, loaded->GetClassID());
+    EXPECT_EQ(instanceID, loaded->GetInstanceID());
 }
 }  // namespace

@@ -34,7 +34,7 @@ TEST_F(RenderingConnectionTest, TheFrameRollsVisibilityOverWalksTheCamerasAndCle
     Add(node);
     Matrix4x4f at;
     at.SetTranslate(Vector3f(0, 0, 10));
-    CreateMeshIntermediateRenderer(at, nullptr, MaterialReference(), 0, true, true, 0, nullptr);
+    CreateMeshIntermediateRenderer(at, nullptr, PPtr<Orvun::Material>(), 0, true, true, 0, nullptr);
 
     loop.renderCameras();
     EXPECT_EQ(std::vector<std::string>{"node:BecameVisible"}, RenderLog());

@@ -1,7 +1,17 @@
 #include "RenderingFixture.h"
 
+#include "Runtime/Graphics/BuiltinShaderParams.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Graphics/GraphicsHooks.h"
+#include "Runtime/Graphics/ShaderPropertyNames.h"
+#include "Runtime/Graphics/ShaderRuntimeHooks.h"
+#include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Meshes/MeshesClasses.h"
+#include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/ShaderLab.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
@@ -63,6 +73,8 @@ void TestRenderNode::NotifyBecameInvisible()
 {
     BaseRenderer::NotifyBecameInvisible();
     RenderLog().push_back(m_Name + ":BecameInvisible");
+    if (m_OnInvisible)
+        m_OnInvisible(*this);
 }
 
 void TestSceneRenderer::RegisterClass()
@@ -73,6 +85,7 @@ void TestSceneRenderer::RegisterClass()
 void RenderingTest::SetUp()
 {
     AnnounceGraphicsClasses();
+    AnnounceShaderClasses();
     AnnounceMeshesClasses();
     AnnounceRenderingClasses();
     ClassRegistry::RegisterClassCallbacks(TestSceneRenderer::kClassID, &TestSceneRenderer::RegisterClass, nullptr,
@@ -161,4 +174,37 @@ std::vector<std::string> RenderingTest::CullNames(Camera& camera, CullResults* k
     for (const VisibleNode& node : results.nodes)
         names.push_back(static_cast<TestRenderNode*>(node.renderer)->m_Name);
     return names;
+}
+
+GfxDevice* ShaderRuntimeRenderingTest::MakeDevice()
+{
+    return new RecordingGfxDevice();
+}
+
+void ShaderRuntimeRenderingTest::SetUp()
+{
+    RenderingTest::SetUp();
+    ConnectGraphics();
+    ConnectShaders();
+    m_SavedCaps = gGraphicsCaps;
+    m_Device.reset(MakeDevice());
+    SetCurrentGfxDevice(m_Device.get());
+    ShaderLab::InitShaderLab();
+    InitBuiltinParamNames();
+    CreateBuiltinTextures();
+}
+
+void ShaderRuntimeRenderingTest::TearDown()
+{
+    DeleteErrorShader();
+    ShaderLab::CleanupShaderLab();
+    RenderingTest::TearDown();
+    CleanupBuiltinParamNames();
+    SetCurrentGfxDevice(nullptr);
+    m_Device.reset();
+    gGraphicsCaps = m_SavedCaps;
+    SetShaderPropertyNameToIDFunction(nullptr);
+    GetShaderRuntimeHooks() = ShaderRuntimeHooks();
+    GetGraphicsHooks() = GraphicsHooks();
+    GetGlobalShaderKeywordSet().Reset();
 }

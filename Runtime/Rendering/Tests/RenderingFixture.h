@@ -4,10 +4,13 @@
 // scene renderer and records what the scene tells it.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Graphics/GfxCapabilities.h"
+#include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/Testing/PlayerFixture.h"
 #include "Runtime/Rendering/BaseRenderer.h"
@@ -31,15 +34,16 @@ public:
     void NotifyBecameInvisible() override;
     int GetLayerIndex() const override { return m_Layer; }
     int MaterialCount() const override { return 0; }
-    MaterialReference MaterialAt(int) const override { return MaterialReference(); }
+    PPtr<Orvun::Material> MaterialAt(int) const override { return PPtr<Orvun::Material>(); }
 
     std::string m_Name;
     AABB m_Bounds;
     int m_Layer;
     int m_Handle = -1;
     int m_Refreshes = 0;
-    // Runs inside the visibility callbacks.
+    // Run inside the visibility callbacks.
     std::function<void(TestRenderNode&)> m_OnVisible;
+    std::function<void(TestRenderNode&)> m_OnInvisible;
 };
 
 class LODGroup;
@@ -77,4 +81,20 @@ protected:
     std::vector<std::string> CullNames(Camera& camera, CullResults* keep = nullptr);
 
     LogCapture m_Log;
+};
+
+class GfxDevice;
+
+// The same with the shader runtime running on a device MakeDevice creates (the recording device
+// by default): the graphics and shader modules connected, built-in names and textures made; all
+// of it undone afterwards, the shared error shader included.
+class ShaderRuntimeRenderingTest : public RenderingTest
+{
+protected:
+    virtual GfxDevice* MakeDevice();
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<GfxDevice> m_Device;
+    GfxCapabilities m_SavedCaps;
 };

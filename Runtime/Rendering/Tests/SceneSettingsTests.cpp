@@ -131,6 +131,32 @@ TEST_F(SceneSettingsTest, PortalStatesAreCheckedAgainstTheTome)
     }
 }
 
+TEST_F(SceneSettingsTest, LoadedPortalsTakeTheirIndexAndGiveTheirOpenState)
+{
+    static std::vector<std::pair<std::string, int>> s_Bound;
+    s_Bound.clear();
+    GetRendererScene().GetCallbacks().bindPortal = [](Object* portal, int index) {
+        s_Bound.push_back({portal->GetName(), index});
+        return std::string(portal->GetName()) == "open door";
+    };
+    TestSceneRenderer& a = NewRenderer("a", BoxAt(0, 10));
+    Orvun::GameObject& closed = NewGameObject("closed door");
+    Orvun::GameObject& open = NewGameObject("open door");
+    // Portal user indices follow the one object: tome portal 0 is entry 1, portal 1 entry 0, portal 2
+    // names no entry.
+    Settings().GetPVSPortals() = {OcclusionPortalReference(open.GetInstanceID()),
+                                  OcclusionPortalReference(closed.GetInstanceID())};
+    std::vector<Occlusion::UserBox> portals = {Baked(2, BoxAt(0, 5)), Baked(1, BoxAt(0, 6)), Baked(9, BoxAt(0, 7))};
+    Settings().GetPVSObjects() = {RendererReference(a.GetInstanceID())};
+    Settings().SetTomeData(Occlusion::WriteTome({Baked(0, a.m_Node.m_Bounds)}, {}, portals));
+    Settings().OnLoaded(0);
+    GetRendererScene().BeginCameraRender();
+    EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"closed door", 0}, {"open door", 1}}), s_Bound);
+    EXPECT_FALSE(GetRendererScene().GetPortalState(0));
+    EXPECT_TRUE(GetRendererScene().GetPortalState(1));
+    EXPECT_FALSE(GetRendererScene().GetPortalState(2));
+}
+
 TEST_F(SceneSettingsTest, DeprecatedOrDamagedDataLoadsAsNoTomeWithAMessage)
 {
     m_Log.Clear();

@@ -1,110 +1,149 @@
+// The shader warm-up over the sample's shaders, loaded from the built sample, on Mesa's OpenGL ES
+// 2.0 device.
+
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
+#include "RenderingFixture.h"
+#include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Testing/LogCapture.h"
-#include "Runtime/Graphics/BuiltinShaderParams.h"
+#include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
+#include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
-#include "Runtime/Graphics/VertexChannelBindings.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Loading/SerializedFile.h"
 #include "Runtime/Rendering/ShaderWarmup.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
 
 namespace
 {
-// Stands for the shader classes: the passes are tags, and applying one records the global keywords.
-struct Shaders
-{
-    static std::vector<WarmupShader>& Loaded()
-    {
-        static std::vector<WarmupShader> s_Shaders;
-        return s_Shaders;
-    }
-    static std::vector<std::pair<int, uint64_t>>& Applied()
-    {
-        static std::vector<std::pair<int, uint64_t>> s_Applied;
-        return s_Applied;
-    }
-    static const VertexChannelBindings* Apply(const void* pass)
-    {
-        static VertexChannelBindings s_Channels;
-        const int tag = *static_cast<const int*>(pass);
-        Applied().push_back({tag, GetGlobalShaderKeywordSet().GetMask()});
-        // Pass 99 cannot be set on this device.
-        return tag == 99 ? nullptr : &s_Channels;
-    }
-};
-
-class ShaderWarmupTest : public testing::Test
+class ShaderWarmupTestBase : public ShaderRuntimeRenderingTest
 {
 protected:
     void SetUp() override
     {
-        InitBuiltinParamNames();
-        SetCurrentGfxDevice(&m_Device);
-        Shaders::Loaded().clear();
-        Shaders::Applied().clear();
-        GetShaderWarmupServices().collectShaders = [](std::vector<WarmupShader>& out) { out = Shaders::Loaded(); };
-        GetShaderWarmupServices().applyPass = &Shaders::Apply;
+        ShaderRuntimeRenderingTest::SetUp();
+        SetBaseFolder(std::string(ORVUN_SAMPLE_BUNDLE) + "/Data");
     }
     void TearDown() override
     {
-        GetShaderWarmupServices() = ShaderWarmupServices();
-        GetGlobalShaderKeywordSet().Reset();
-        SetCurrentGfxDevice(nullptr);
-        CleanupBuiltinParamNames();
+        ShaderRuntimeRenderingTest::TearDown();
+        ClearBaseFolder();
     }
-    RecordingDynamicVBO& Buffer() { return static_cast<RecordingDynamicVBO&>(m_Device.GetDynamicVBO()); }
 
-    RecordingGfxDevice m_Device;
-    LogCapture m_Log;
-    int m_Tags[4] = {1, 2, 3, 99};
-    int m_Caches[2] = {0, 0};
+    // Every shader of the sample's shared assets, loaded; the answer is how many.
+    int LoadSampleShaders()
+    {
+        PersistentManager& manager = *GetPersistentManager();
+        const std::string file = "sharedassets0.assets";
+        manager.Lock();
+        SerializedFile* opened = manager.OpenFileByName(file);
+        manager.Unlock();
+        if (!opened)
+            return 0;
+        int loaded = 0;
+        for (const ObjectEntry& entry : opened->GetObjects())
+        {
+            if (entry.classID == Shader::kClassID &&
+                manager.LoadObjectNow(manager.InstanceIdForPathAndPathId(file, entry.pathID)))
+                ++loaded;
+        }
+        return loaded;
+    }
+
 };
 
-TEST_F(ShaderWarmupTest, EveryPassAndRecordedVariantIsDrawnOnceAndTheLineCountsThem)
+class ShaderWarmupTest : public ShaderWarmupTestBase
 {
-    WarmupShader first;
-    first.passes.push_back({&m_Tags[0], nullptr, {}});
-    first.passes.push_back({&m_Tags[1], &m_Caches[0], {0x1, 0x6, 0x8}});
-    // A second pass over the same variant cache adds nothing.
-    first.passes.push_back({&m_Tags[2], &m_Caches[0], {0x10}});
-    WarmupShader second;
-    second.passes.push_back({&m_Tags[0], nullptr, {}});
-    second.passes.push_back({&m_Tags[3], nullptr, {}});
-    Shaders::Loaded() = {first, second};
-    GetGlobalShaderKeywordSet().SetMask(0x100);
+protected:
+    GfxDevice* MakeDevice() override
+    {
+        GLES20TestContext::Shared().Bind();
+        return CreateGLES20Device(GLES20PlatformInfo());
+    }
+    void SetUp() override
+    {
+        ASSERT_EQ("", GLES20TestContext::Shared().Error());
+        ShaderWarmupTestBase::SetUp();
+    }
+};
 
+// The recording device runs every program, so variants of any text are kept.
+class ShaderWarmupVariantsTest : public ShaderWarmupTestBase
+{
+protected:
+    Shader* MakeShader(const std::string& source)
+    {
+        Shader* shader = Create<Shader>();
+        shader->SetScriptText(source);
+        return shader;
+    }
+    static std::string Variants(int count)
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += " SubProgram \"gles \" { Keywords { \"WARM_" + std::to_string(i) +
+                    "\" } \"!!GLES\n#ifdef VERTEX\n#endif\n\" }";
+        return text;
+    }
+};
+
+TEST_F(ShaderWarmupVariantsTest, ThePassIsDrawnWithEveryVariantOfItsLargerProgram)
+{
+    ASSERT_TRUE(MakeShader("Shader \"Two\" { SubShader { Pass { Program \"vp\" {" + Variants(2) +
+                           " } Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }")
+                    ->GetRuntimeShader());
+    ASSERT_TRUE(MakeShader("Shader \"Three\" { SubShader { Pass { Program \"vp\" { SubProgram \"gles \" { "
+                           "\"!!GLES\" } } Program \"fp\" {" + Variants(3) + " } } } }")
+                    ->GetRuntimeShader());
+    ASSERT_TRUE(MakeShader("Shader \"Fixed\" { SubShader { Pass { } Pass { } } }")->GetRuntimeShader());
+    LogCapture log;
+    GetGlobalShaderKeywordSet().Enable(CreateShaderKeyword("LIGHTMAP_ON"));
+    const ShaderKeywordSet before = GetGlobalShaderKeywordSet();
     WarmupAllShaders();
-
-    const std::vector<std::pair<int, uint64_t>> expected = {{1, 0x100}, {2, 0x1}, {2, 0x6}, {2, 0x8}, {99, 0x100}};
-    EXPECT_EQ(expected, Shaders::Applied());
-    EXPECT_EQ(0x100u, GetGlobalShaderKeywordSet().GetMask()) << "the keywords are put back after each shader";
-    ASSERT_EQ(1u, Buffer().GetRequests().size());
-    EXPECT_EQ(63u, Buffer().GetRequests()[0].channelMask);
-    EXPECT_EQ(3u, Buffer().GetRequests()[0].maxVertices);
-    EXPECT_EQ(0u, Buffer().GetRequests()[0].maxIndices);
-    EXPECT_EQ(4u, Buffer().GetDraws().size());
-    for (uint8_t byte : Buffer().GetDraws()[0].vertexBytes)
-        ASSERT_EQ(0, byte);
-    ASSERT_EQ(1u, m_Log.Messages().size());
-    EXPECT_EQ(0u, m_Log.Messages()[0].find("Shader warmup: 2 shaders 4 combinations "));
+    ASSERT_EQ(1u, log.Messages().size());
+    // 2 + 3 variants, and each fixed-function pass once.
+    EXPECT_EQ(0u, log.Messages()[0].find("Shader warmup: 3 shaders 7 combinations ")) << log.Messages()[0];
+    EXPECT_EQ(before, GetGlobalShaderKeywordSet());
 }
 
-TEST_F(ShaderWarmupTest, NoRoomForTheTriangleMeansNoWarmup)
+TEST_F(ShaderWarmupTest, EverySampleShaderIsDrawnOnceAndTheLineCountsThem)
 {
-    WarmupShader shader;
-    shader.passes.push_back({&m_Tags[0], nullptr, {}});
-    Shaders::Loaded() = {shader};
-    Buffer().RefuseNextChunk();
+    const int shaders = LoadSampleShaders();
+    ASSERT_EQ(3, shaders) << "the sample's unlit, diffuse and transparent diffuse shaders";
+    LogCapture log;
+    GetGlobalShaderKeywordSet().Enable(CreateShaderKeyword("LIGHTMAP_ON"));
+    const ShaderKeywordSet before = GetGlobalShaderKeywordSet();
     WarmupAllShaders();
-    EXPECT_TRUE(Shaders::Applied().empty());
-    EXPECT_TRUE(m_Log.Messages().empty());
+    // Each shader has one pass whose programs were compiled for one keyword set.
+    ASSERT_EQ(1u, log.Messages().size());
+    EXPECT_EQ(0u, log.Messages()[0].find("Shader warmup: 3 shaders 3 combinations ")) << log.Messages()[0];
+    EXPECT_EQ(before, GetGlobalShaderKeywordSet()) << "the keywords are put back";
 }
 
 TEST_F(ShaderWarmupTest, TheDeviceMatricesArePutBack)
 {
+    LoadSampleShaders();
     Matrix4x4f projection;
     projection.SetPerspective(60.0f, 1.0f, 1.0f, 10.0f);
-    m_Device.SetProjectionMatrix(projection);
+    m_Device->SetProjectionMatrix(projection);
+    LogCapture log;
     WarmupAllShaders();
-    EXPECT_TRUE(CompareApproximately(projection, m_Device.GetProjectionMatrix()));
+    EXPECT_TRUE(CompareApproximately(projection, m_Device->GetProjectionMatrix()));
+}
+TEST(ShaderWarmupRefusalTest, NoRoomForTheTriangleMeansNoWarmup)
+{
+    RecordingGfxDevice device;
+    SetCurrentGfxDevice(&device);
+    device.GetRecordingDynamicVBO().RefuseNextChunk();
+    LogCapture log;
+    WarmupAllShaders();
+    EXPECT_TRUE(log.Messages().empty());
+    EXPECT_TRUE(device.GetRecordingDynamicVBO().GetDraws().empty());
+    SetCurrentGfxDevice(nullptr);
 }
 }  // namespace
