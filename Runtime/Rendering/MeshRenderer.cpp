@@ -116,7 +116,7 @@ void SetMaterialService(Orvun::Component& renderer, int index, Object* material)
     Renderer& target = static_cast<Renderer&>(renderer);
     if (target.MaterialCount() < index + 1)
         target.SetMaterialCount(index + 1);
-    target.SetMaterial(MaterialReference(material ? material->GetInstanceID() : 0), index);
+    target.SetMaterial(PPtr<Orvun::Material>(material ? material->GetInstanceID() : 0), index);
 }
 }  // namespace
 

@@ -35,16 +35,19 @@ Renderer* AsRenderer(Object* object)
     return static_cast<Renderer*>(object);
 }
 
+// The handlers are those of every class listed under the renderer class; one listed there without
+// being a renderer (a stand-in) is left alone.
 void OnRendererTransformChanged(Object* receiver, int, MessageData&)
 {
-    AsRenderer(receiver)->SetTransformDirty();
+    if (Renderer* renderer = dynamic_cast<Renderer*>(receiver))
+        renderer->SetTransformDirty();
 }
 
 void OnRendererLayersChanged(Object* receiver, int, MessageData&)
 {
-    Renderer& renderer = *AsRenderer(receiver);
-    if (renderer.IsInScene())
-        GetRendererScene().SetNodeLayer(renderer.GetSceneHandle(), renderer.GetLayerIndex());
+    Renderer* renderer = dynamic_cast<Renderer*>(receiver);
+    if (renderer && renderer->IsInScene())
+        GetRendererScene().SetNodeLayer(renderer->GetSceneHandle(), renderer->GetLayerIndex());
 }
 
 void SetSceneHandle(BaseRenderer* renderer, int handle)
@@ -56,6 +59,25 @@ void WillRenderObject(BaseRenderer* renderer)
 {
     MessageData data;
     static_cast<Renderer*>(renderer)->SendMessage(kOnWillRenderObjectMessage, data);
+}
+
+// Entry by entry, values as they are stored (colours are not converted twice).
+void CopyPropertyBlock(const MaterialPropertyBlock& from, MaterialPropertyBlock& to)
+{
+    for (const MaterialPropertyEntry& entry : from.GetProperties())
+    {
+        const float* values = from.GetValues().data() + entry.valueOffset;
+        if (entry.textureDimension != 0)
+        {
+            TextureID texture;
+            memcpy(&texture, values, sizeof(texture));
+            to.AddPropertyTexture(entry.nameID, entry.textureDimension, texture);
+        }
+        else
+        {
+            to.AddProperty(entry.nameID, values, entry.rows, entry.cols, entry.count);
+        }
+    }
 }
 
 bool RenderingBounds(Object* object, AABB& localBounds, Matrix4x4f& localToWorld)
@@ -363,7 +385,7 @@ Matrix4x4f Renderer::GetWorldToLocalMatrix() const
     return transform ? transform->GetWorldToLocalMatrix() : Matrix4x4f::identity;
 }
 
-void Renderer::SetMaterial(MaterialReference material, int index)
+void Renderer::SetMaterial(PPtr<Orvun::Material> material, int index)
 {
     m_Materials[index] = material;
     SetDirty();
@@ -387,14 +409,18 @@ Orvun::Material* Renderer::GetAndAssignInstantiatedMaterial(int index, bool quie
     {
         if (MaterialCount() < index + 1)
             SetMaterialCount(index + 1);
-        SetMaterial(MaterialReference(own ? own->GetInstanceID() : 0), index);
+        SetMaterial(PPtr<Orvun::Material>(own ? own->GetInstanceID() : 0), index);
     }
     return own;
 }
 
 int Renderer::SubsetIndexForMaterial(int materialIndex) const
 {
-    return m_SubsetIndices.empty() ? materialIndex : int(m_SubsetIndices[materialIndex]);
+    // A list shorter than the slots (a damaged file, until the consistency check) maps the rest to
+    // themselves.
+    if (materialIndex < 0 || size_t(materialIndex) >= m_SubsetIndices.size())
+        return materialIndex;
+    return int(m_SubsetIndices[materialIndex]);
 }
 
 void Renderer::SetSubsetIndex(int materialIndex, int subsetIndex)
@@ -489,33 +515,17 @@ void Renderer::UpdateSortingKey()
 
 void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block)
 {
-    RendererProperties* properties = new RendererProperties();
-    properties->entries.assign(block.GetProperties().begin(), block.GetProperties().end());
-    properties->values.assign(block.GetValues().begin(), block.GetValues().end());
-    SetCustomProperties(properties);
+    MaterialPropertyBlock* own = new MaterialPropertyBlock();
+    CopyPropertyBlock(block, *own);
+    SetCustomProperties(own);
     ComputeCustomPropertiesHash();
 }
 
 void Renderer::GetPropertyBlock(MaterialPropertyBlock& out) const
 {
     out.Clear();
-    const RendererProperties* properties = GetCustomProperties();
-    if (!properties)
-        return;
-    for (const MaterialPropertyEntry& entry : properties->entries)
-    {
-        const float* values = properties->values.data() + entry.valueOffset;
-        if (entry.textureDimension != 0)
-        {
-            TextureID texture;
-            memcpy(&texture, values, sizeof(texture));
-            out.AddPropertyTexture(entry.nameID, entry.textureDimension, texture);
-        }
-        else
-        {
-            out.AddProperty(entry.nameID, values, entry.rows, entry.cols, entry.count);
-        }
-    }
+    if (const MaterialPropertyBlock* own = GetCustomProperties())
+        CopyPropertyBlock(*own, out);
 }
 
 void Renderer::ClearPropertyBlock()

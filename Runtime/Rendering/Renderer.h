@@ -63,7 +63,7 @@ public:
     int GetLayerIndex() const override;
     void RefreshWorldData() override;
     int MaterialCount() const override { return int(m_Materials.size()); }
-    MaterialReference MaterialAt(int index) const override { return m_Materials[index]; }
+    PPtr<Orvun::Material> MaterialAt(int index) const override { return m_Materials[index]; }
     int SubsetIndexForMaterial(int materialIndex) const override;
 
     // Subclasses write the local bounds.
@@ -94,9 +94,9 @@ public:
     Matrix4x4f GetWorldToLocalMatrix() const;
 
     // Material slots; the slot must exist (SetMaterialCount first).
-    void SetMaterial(MaterialReference material, int index);
+    void SetMaterial(PPtr<Orvun::Material> material, int index);
     void SetMaterialCount(int count);
-    const std::vector<MaterialReference>& GetMaterials() const { return m_Materials; }
+    const std::vector<PPtr<Orvun::Material>>& GetMaterials() const { return m_Materials; }
     // The slot's material made this renderer's own: a shared one is copied once.
     Orvun::Material* GetAndAssignInstantiatedMaterial(int index, bool quiet);
     virtual void SetSubsetIndex(int materialIndex, int subsetIndex);
@@ -148,7 +148,7 @@ private:
 
     int m_SceneHandle = -1;
     ListNode<Renderer> m_PendingNode;
-    std::vector<MaterialReference> m_Materials;
+    std::vector<PPtr<Orvun::Material>> m_Materials;
     std::vector<UInt32> m_SubsetIndices;
     TransformReference m_StaticBatchRoot;
     LODGroup* m_LODGroup = nullptr;

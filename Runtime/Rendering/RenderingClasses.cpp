@@ -37,6 +37,18 @@ List<MonoBehaviour>* RenderObjectScripts()
     return registry ? &registry->GetRenderObjectScripts() : nullptr;
 }
 
+void AddImageFilter(Object* camera, const ScriptImageFilter& filter)
+{
+    if (Camera* target = dynamic_cast<Camera*>(camera))
+        target->GetImageFilters().Add(filter);
+}
+
+void RemoveImageFilter(Object* camera, const ScriptImageFilter& filter)
+{
+    if (Camera* target = dynamic_cast<Camera*>(camera))
+        target->GetImageFilters().Remove(filter);
+}
+
 void ClearIntermediateRenderers()
 {
     if (RendererScene* scene = GetRendererScenePointer())
@@ -69,6 +81,8 @@ void ConnectRendering()
     loop.clearIntermediateRenderers = &ClearIntermediateRenderers;
     GetSettingsHooks().setLODParameters = &SetLODParameters;
     GetScriptComponentServices().renderObjectScripts = &RenderObjectScripts;
+    GetScriptComponentServices().addImageFilter = &AddImageFilter;
+    GetScriptComponentServices().removeImageFilter = &RemoveImageFilter;
     ConnectMeshRendererServices();
     RegisterRenderingBindings();
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "RenderingFixture.h"
+#include "RendererFixture.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Core/Serialize/TypeTreeTransfer.h"
@@ -22,91 +22,6 @@
 
 namespace
 {
-// Hears the scene messages a renderer sends to its game object.
-class VisibilityListener : public Orvun::Component
-{
-public:
-    static constexpr int kClassID = 224; // free in the engine's table
-    static const char* GetTypeString() { return "VisibilityListener"; }
-    explicit VisibilityListener(MemoryLabel label) : Orvun::Component(label) {}
-    int GetClassID() const override { return kClassID; }
-
-    static void RegisterClass() { RegisterObjectClass<VisibilityListener, Orvun::Component>("VisibilityListener"); }
-    static void InitializeClass()
-    {
-        RegisterMessageCallback(kClassID, kOnBecameVisibleMessage, &Visible, 0);
-        RegisterMessageCallback(kClassID, kOnBecameInvisibleMessage, &Invisible, 0);
-    }
-    static void Visible(Object* receiver, int, MessageData&)
-    {
-        RenderLog().push_back(static_cast<Orvun::Component*>(receiver)->GetName() + std::string(":OnBecameVisible"));
-    }
-    static void Invisible(Object* receiver, int, MessageData&)
-    {
-        RenderLog().push_back(static_cast<Orvun::Component*>(receiver)->GetName() + std::string(":OnBecameInvisible"));
-    }
-};
-
-class RendererTest : public RenderingTest
-{
-protected:
-    void SetUp() override
-    {
-        ClassRegistry::RegisterClassCallbacks(VisibilityListener::kClassID, &VisibilityListener::RegisterClass,
-                                              &VisibilityListener::InitializeClass, nullptr, nullptr);
-        AnnounceShaderClasses();
-        RenderingTest::SetUp();
-        // The rendering fixture hands the scene to its stand-in renderers; these tests use the real ones.
-        GetRendererScene().GetCallbacks() = RendererSceneCallbacks();
-        ConnectRendererCallbacks();
-        SetCurrentGfxDevice(&m_Device);
-    }
-    void TearDown() override
-    {
-        RenderingTest::TearDown();
-        SetCurrentGfxDevice(nullptr);
-    }
-
-    // A quad of two triangles around the origin, one unit across, with positions only.
-    Mesh& Quad(uint32_t channels = 1)
-    {
-        Mesh& mesh = *Create<Mesh>();
-        const Vector3f positions[] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
-        mesh.SetVertices(positions, 4);
-        if (channels & (1 << kShaderChannelNormal))
-        {
-            const Vector3f normals[] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
-            mesh.SetNormals(normals, 4);
-        }
-        const uint32_t indices[] = {0, 1, 2, 0, 2, 3};
-        EXPECT_TRUE(mesh.SetIndices(indices, 6, 0, kPrimitiveTriangles));
-        return mesh;
-    }
-
-    // An active game object with a mesh filter holding the mesh and a mesh renderer.
-    MeshRenderer& NewMeshRenderer(const char* name, Mesh* mesh, const Vector3f& position = Vector3f(0, 0, 10))
-    {
-        Orvun::GameObject& gameObject = NewGameObject(name, position);
-        MeshFilter& filter = *static_cast<MeshFilter*>(AddComponent(gameObject, MeshFilter::kClassID));
-        filter.SetSharedMeshObject(mesh);
-        MeshRenderer& renderer = *static_cast<MeshRenderer*>(AddComponent(gameObject, MeshRenderer::kClassID));
-        AddComponent(gameObject, VisibilityListener::kClassID);
-        gameObject.Activate();
-        return renderer;
-    }
-
-    int CountSceneNodesOf(const BaseRenderer& renderer)
-    {
-        int count = 0;
-        RendererScene& scene = GetRendererScene();
-        for (int i = 0; i < scene.GetNodeCount(); ++i)
-            count += scene.GetNode(i).renderer == &renderer ? 1 : 0;
-        return count;
-    }
-
-    RecordingGfxDevice m_Device;
-};
-
 TEST_F(RendererTest, DisabledAndEnabledInOneFrameIsInTheSceneOnceAfterThePendingUpdate)
 {
     MeshRenderer& renderer = NewMeshRenderer("rock", &Quad());
@@ -163,7 +78,7 @@ TEST_F(RendererTest, ReadingTheMaterialTwiceCopiesTheSharedOneOnceIntoSlotZero)
     EXPECT_EQ(1, renderer.MaterialCount());
     EXPECT_EQ(first->GetInstanceID(), renderer.MaterialAt(0).GetInstanceID());
 
-    renderer.SetMaterial(MaterialReference(shared.GetInstanceID()), 0);
+    renderer.SetMaterial(PPtr<Orvun::Material>(shared.GetInstanceID()), 0);
     Orvun::Material* copy = renderer.GetAndAssignInstantiatedMaterial(0, true);
     ASSERT_TRUE(copy);
     EXPECT_NE(&shared, copy);
@@ -438,7 +353,7 @@ protected:
         return bindings;
     }
 
-    size_t DynamicDraws() { return m_Device.GetRecordingDynamicVBO().GetDraws().size(); }
+    size_t DynamicDraws() { return Device().GetRecordingDynamicVBO().GetDraws().size(); }
     size_t SingleDraws(const std::vector<RenderBatcher::Entry>& entries, uint32_t channels)
     {
         size_t draws = 0;
@@ -522,7 +437,7 @@ TEST_F(MeshBatchTest, StaticRunsSplitAtTheDeviceIndexLimit)
         renderer.GetWorldAABB();
         entries.push_back({Matrix4x4f::identity, &renderer, s, 0});
     }
-    m_Device.ClearCalls();
+    Device().ClearCalls();
     MeshRenderer::RenderMultiple(entries.data(), entries.size(), Bindings(position));
     RecordingVBO& buffer = *static_cast<RecordingVBO*>(mesh.GetVertexBuffer(position));
     // The first two as one static batch, the third alone.
