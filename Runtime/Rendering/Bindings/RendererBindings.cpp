@@ -105,7 +105,7 @@ void Renderer_set_sharedMaterial(MonoObject* self, MonoObject* material)
     Renderer& renderer = Self(self);
     if (renderer.MaterialCount() < 2)
         renderer.SetMaterialCount(1);
-    renderer.SetMaterial(MaterialReference(GetManagedInstanceID(material)), 0);
+    renderer.SetMaterial(PPtr<Material>(GetManagedInstanceID(material)), 0);
 }
 
 MonoObject* Renderer_get_sharedMaterial(MonoObject* self)
@@ -138,7 +138,7 @@ void Renderer_set_sharedMaterials(MonoObject* self, MonoArray* materials)
     for (int i = 0; i < count; ++i)
     {
         Material* material = ManagedObjectToNativeOrNull<Material>(GetManagedObjectArrayElement(materials, size_t(i)));
-        renderer.SetMaterial(MaterialReference(material ? material->GetInstanceID() : 0), i);
+        renderer.SetMaterial(PPtr<Material>(material ? material->GetInstanceID() : 0), i);
     }
 }
 
