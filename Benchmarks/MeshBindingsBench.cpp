@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Benchmarks/ScriptingBenchMain.h"
 #include "Runtime/Core/Math/ColorRGBABytes.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector3f.h"
@@ -131,17 +132,7 @@ BENCHMARK(BM_MemcpyOfTheBytes);
 
 int main(int argc, char** argv)
 {
-    const std::string managed = ORVUN_MANAGED_DIR;
     ConnectMeshes();
     ConnectRendering();
-    int result = 1;
-    if (ScriptingHost::Start(managed.substr(0, managed.rfind('/')), {"OrvunEngine.dll", "", "MeshBindingsBenchScripts.dll"}))
-    {
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        result = 0;
-    }
-    ScriptingHost::Stop();
-    return result;
+    return RunBenchmarksInScriptingHost(argc, argv, "MeshBindingsBenchScripts.dll");
 }
