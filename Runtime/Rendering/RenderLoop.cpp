@@ -261,6 +261,7 @@ void RenderLoop::Cleanup()
         if (pool)
             pool->ReleaseTemporary(m_ReleasedTextures[i]);
     m_ReleasedCount = 0;
+    m_Camera.GetImageFilters().ReleaseTextures();
 }
 
 bool ForwardOpaqueOrder::operator()(const RenderPassEntry& a, const RenderPassEntry& b) const

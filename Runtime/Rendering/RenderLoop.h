@@ -83,7 +83,7 @@ public:
     // renderingPath: 0 vertex lit, 1 forward, 2 deferred lighting.
     void DoRenderLoop(int renderingPath, CullResults& cullResults, bool skipRenderables);
     void Prepare(bool skipRenderables, bool hasReplacementShader);
-    // Returns the registered temporary textures to the pool.
+    // Returns the registered temporary textures and the image filters' intermediates to the pool.
     void Cleanup();
     // Registers a temporary texture to go back to the pool at clean-up; one past the list's room
     // goes back at once instead of being lost.

@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Rendering/ImageFilters.h"
+#include "Runtime/Rendering/RenderLoop.h"
 
 namespace
 {
@@ -139,5 +140,21 @@ TEST_F(ImageFilterTest, AFilterThatGoesToLDRGivesTheRestOfAnHDRChainLDRTextures)
     EXPECT_NE(hdrFormat, Calls()[2].source->GetColorFormat());
     EXPECT_EQ(target, Calls()[2].destination);
     GetRenderTexturePool()->ReleaseTemporary(target);
+}
+TEST_F(ImageFilterTest, TheCamerasRenderLoopCleanUpReturnsTheIntermediates)
+{
+    Camera& camera = NewCamera("eye");
+    std::vector<MonoBehaviour*> b = Behaviours(1);
+    ImageFilters& filters = camera.GetImageFilters();
+    filters.Add({b[0], &RecordFilter, false, true});
+    filters.Prepare(false, false, 1);
+    ASSERT_TRUE(filters.GetTextureA());
+    ASSERT_TRUE(filters.GetTextureB());
+    EXPECT_EQ(2u, GetRenderTexturePool()->GetInUseCount());
+    RenderLoop loop(camera);
+    loop.Cleanup();
+    EXPECT_EQ(nullptr, filters.GetTextureA());
+    EXPECT_EQ(nullptr, filters.GetTextureB());
+    EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount());
 }
 }  // namespace
