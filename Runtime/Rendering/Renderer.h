@@ -111,6 +111,9 @@ public:
     void SetLightProbeAnchor(TransformReference anchor) { m_LightProbeAnchor = anchor; }
     TransformReference GetLightProbeAnchor() const { return m_LightProbeAnchor; }
     Vector3f GetLightProbeInterpolationPosition(const Vector3f& fallback) const;
+    // The light-probe cell found last, where the next walk starts (-1: none).
+    int GetLastLightProbeTetrahedron() const { return m_LastLightProbeTetrahedron; }
+    void SetLastLightProbeTetrahedron(int cell) { m_LastLightProbeTetrahedron = cell; }
 
     int GetSortingLayerID() const;
     void SetSortingLayerID(int id);
