@@ -674,6 +674,8 @@ bool Mesh::SetBoneWeights(const BoneInfluence* influences, uint32_t count)
 void Mesh::SetBindposes(const Matrix4x4f* poses, uint32_t count)
 {
     m_BindPose.assign(poses, poses + count);
+    // Bone boxes are in bind space: the same count of other poses would keep the old ones.
+    m_BonesBounds.clear();
 }
 
 void Mesh::Clear(bool keepVertexLayout)

@@ -99,6 +99,19 @@ TEST_F(MeshSkinningCacheTest, BoneBoundsHoldTheInfluencedVerticesInBoneSpace)
     EXPECT_EQ(Vector3f(5, 5, 5), mesh->GetCachedBonesBounds()[0].m_Max);
 }
 
+TEST_F(MeshSkinningCacheTest, NewBindPosesOfTheSameCountRebuildTheBoneBounds)
+{
+    Mesh* mesh = Skinned({Influence({1, 0, 0, 0}, {0, 0, 0, 0})});
+    const Matrix4x4f pose = Matrix4x4f::identity;
+    mesh->SetBindposes(&pose, 1);
+    EXPECT_EQ(Vector3f(0, 0, 0), mesh->GetCachedBonesBounds()[0].m_Max);
+    Matrix4x4f shifted = Matrix4x4f::identity;
+    shifted.SetTranslate(Vector3f(10, 0, 0));
+    mesh->SetBindposes(&shifted, 1);
+    ASSERT_EQ(1u, mesh->GetCachedBonesBounds().size());
+    EXPECT_EQ(Vector3f(10, 0, 0), mesh->GetCachedBonesBounds()[0].m_Max);
+}
+
 TEST_F(MeshSkinningCacheTest, BoneIndicesOutsideTheBindPosesInfluenceNothing)
 {
     Mesh* mesh = Skinned({Influence({0.5f, 0.5f, 0, 0}, {-1, 7, 0, 0})});
