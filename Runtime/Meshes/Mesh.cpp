@@ -119,8 +119,12 @@ uint32_t Mesh::ResizeVertices(uint32_t vertexCount, uint32_t channelMask, const 
     m_VertexData.Resize(vertexCount, channelMask, streams, channels);
     // The bytes moved, whether or not a notice follows.
     m_VerticesDirty = true;
-    if (!m_Skin.empty())
+    if (!m_Skin.empty() && m_Skin.size() != vertexCount)
+    {
         m_Skin.resize(vertexCount);
+        // The reduced forms hold an entry per vertex of the old count.
+        DropSkinCaches();
+    }
     return channelMask & ~before;
 }
 

@@ -66,6 +66,22 @@ TEST_F(MeshSkinningCacheTest, NewWeightsRebuildTheCaches)
     EXPECT_EQ(5, mesh->GetMaxBoneIndex());
 }
 
+TEST_F(MeshSkinningCacheTest, MoreVerticesGiveTheReducedFormsAnEntryForEach)
+{
+    Mesh* mesh = Skinned({Influence({1, 0, 0, 0}, {2, 0, 0, 0}), Influence({1, 0, 0, 0}, {3, 0, 0, 0})});
+    ASSERT_NE(nullptr, mesh->GetSkinInfluences(Mesh::kTwoBones));
+    ASSERT_NE(nullptr, mesh->GetSkinInfluences(Mesh::kOneBone));
+    const std::vector<Vector3f> more(5, Vector3f(1, 1, 1));
+    mesh->SetVertices(more.data(), 5);
+    ASSERT_EQ(5u, mesh->GetSkin().size());
+    const BoneInfluence2* two = static_cast<const BoneInfluence2*>(mesh->GetSkinInfluences(Mesh::kTwoBones));
+    const int32_t* one = static_cast<const int32_t*>(mesh->GetSkinInfluences(Mesh::kOneBone));
+    EXPECT_EQ(3, two[1].boneIndex[0]);
+    EXPECT_EQ(0, two[4].boneIndex[0]);
+    EXPECT_EQ(1.0f, two[4].weight[0]);
+    EXPECT_EQ((std::vector<int32_t>{2, 3, 0, 0, 0}), std::vector<int32_t>(one, one + 5));
+}
+
 TEST_F(MeshSkinningCacheTest, TheHighestBoneIndexCountsUnweightedBones)
 {
     Mesh* mesh = Skinned({Influence({1, 0, 0, 0}, {1, 0, 0, 9}), Influence({0.5f, 0.5f, 0, 0}, {2, 3, 0, 0})});
