@@ -7,9 +7,13 @@
 // BM_ScriptPositionReadWrite / BM_NativePositionReadWrite and BM_ScriptTranslateSelf /
 // BM_NativeTranslateSelf (1,000 transforms a loop, the scripts' loop entered once);
 // BM_BehaviourManagerUpdates / BM_DirectManagedUpdates (a frame of 1,000 script Updates through
-// the engine beside one C# loop calling the same methods).
+// the engine beside one C# loop calling the same methods; BM_BehaviourManagerUpdatesAfterAChange
+// the same frame after a behaviour joined or left); BM_OneArgumentMessage /
+// BM_OneArgumentRuntimeInvoke (an engine message with an int delivered to its script handler,
+// beside the runtime's invoke of the same handler with the same value).
 
 #include <benchmark/benchmark.h>
+#include <mono/metadata/appdomain.h>
 #include <mono/metadata/object.h>
 
 #include <vector>
@@ -28,6 +32,8 @@
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/Transform.h"
 
 namespace
@@ -264,6 +270,32 @@ void BM_BehaviourManagerUpdates(benchmark::State& state)
 }
 BENCHMARK(BM_BehaviourManagerUpdates);
 
+// The same frame when a behaviour joined or left since the last one, so that the manager walks
+// its members again instead of repeating the last walk's calls.
+void BM_BehaviourManagerUpdatesAfterAChange(benchmark::State& state)
+{
+    Tickers tickers;
+    MonoClass* ticker = ScriptingHost::Manager().GetClassFromAssembly("Ticker", "ScriptingBench",
+                                                                     "ScriptingBenchScripts.dll");
+    Orvun::GameObject* toggled = Orvun::CreateGameObject("Toggled", "Transform", nullptr);
+    MonoBehaviour* extra = ticker ? AddScriptComponent(*toggled, ticker) : nullptr;
+    if (!tickers.Complete() || !extra)
+    {
+        state.SkipWithError("the Ticker behaviours could not be added");
+        Orvun::DestroyObjectWithChecks(toggled);
+        return;
+    }
+    BaseBehaviourManager& manager = *GetBehaviourManager();
+    for (auto _ : state)
+    {
+        extra->SetEnabled(!extra->GetEnabled());
+        manager.Update();
+    }
+    state.SetItemsProcessed(state.iterations() * kBehaviourCount);
+    Orvun::DestroyObjectWithChecks(toggled);
+}
+BENCHMARK(BM_BehaviourManagerUpdatesAfterAChange);
+
 void BM_DirectManagedUpdates(benchmark::State& state)
 {
     Tickers tickers;
@@ -284,6 +316,51 @@ void BM_DirectManagedUpdates(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBehaviourCount);
 }
 BENCHMARK(BM_DirectManagedUpdates);
+
+void DeliverLevels(benchmark::State& state, bool throughMessage)
+{
+    MonoClass* listener = ScriptingHost::Manager().GetClassFromAssembly("LevelListener", "ScriptingBench",
+                                                                       "ScriptingBenchScripts.dll");
+    Orvun::GameObject* gameObject = Orvun::CreateGameObject("Listener", "Transform", nullptr);
+    MonoBehaviour* behaviour = listener ? AddScriptComponent(*gameObject, listener) : nullptr;
+    ScriptingMethod* handler = behaviour ? behaviour->FindMethod("OnLevelWasLoaded") : nullptr;
+    if (!handler)
+    {
+        state.SkipWithError("the LevelListener behaviour could not be added");
+        Orvun::DestroyObjectWithChecks(gameObject);
+        return;
+    }
+    int level = 1;
+    MonoObject* boxed = mono_value_box(mono_domain_get(), mono_get_int32_class(), &level);
+    uint32_t handle = mono_gchandle_new(boxed, true);
+    for (auto _ : state)
+    {
+        if (throughMessage)
+        {
+            MessageData data = MessageData::FromInt(level);
+            gameObject->SendMessage(kOnLevelWasLoadedMessage, data);
+        }
+        else
+        {
+            MonoObject* exception = nullptr;
+            benchmark::DoNotOptimize(behaviour->CallMethod(handler, boxed, &exception));
+        }
+    }
+    mono_gchandle_free(handle);
+    Orvun::DestroyObjectWithChecks(gameObject);
+}
+
+void BM_OneArgumentMessage(benchmark::State& state)
+{
+    DeliverLevels(state, true);
+}
+BENCHMARK(BM_OneArgumentMessage);
+
+void BM_OneArgumentRuntimeInvoke(benchmark::State& state)
+{
+    DeliverLevels(state, false);
+}
+BENCHMARK(BM_OneArgumentRuntimeInvoke);
 }
 
 int main(int argc, char** argv)

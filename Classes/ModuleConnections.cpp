@@ -10,6 +10,7 @@
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Text/TextClasses.h"
 
 // One line a module, lowest module first (the order of the top CMakeLists.txt's module list).
 // Adding a module's upward entries is one Connect<Module>() in the module, filling all of them,
@@ -22,7 +23,8 @@ void ConnectModules()
     ConnectShaders();    // the script mapper's and program assets' classes; property names, sub-program deletion
                          // and built-in texture binding for the graphics layer; the shader state's start and end
     ConnectMeshes();     // the mesh class
-    ConnectRendering();  // the graphics settings' class
+    ConnectRendering();  // cameras, culling and the frame's renderer steps
+    ConnectText();       // the font and text-mesh classes; the loop's and the world's release of text layouts
     ConnectIMGUI();      // the GUI event dispatcher and the frame's GUI-event step
     ConnectAudio();      // the audio classes and IAudio; the loop's audio steps, pause, video textures, script filters
     ConnectNetwork();    // the network manager's and the master server interface's classes

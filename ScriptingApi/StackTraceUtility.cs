@@ -18,7 +18,7 @@ public class StackTraceUtility
     // The frames that asked for a trace end the interesting part of it.
     const string kExtractStackTraceFrame = "at OrvunEngine.StackTraceUtility.ExtractStackTrace";
     static readonly string[] kDroppedFrames = { "(wrapper managed-to-native)", "(wrapper runtime-invoke)",
-                                                "(wrapper delegate-invoke)" };
+                                                "(wrapper delegate-invoke)", "at OrvunEngine.ScriptCallBatch.Run" };
     static readonly string[] kSystemFramePrefixes = { "at System.", "at Mono.", "System.", "Mono.",
                                                       "at (wrapper ", "at OrvunEngine.SetupCoroutine" };
 

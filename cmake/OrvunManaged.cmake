@@ -5,15 +5,15 @@ find_program(ORVUN_MCS mcs REQUIRED)
 set(ORVUN_MANAGED_DIR ${PROJECT_BINARY_DIR}/Data/Managed)
 
 # orvun_add_managed_assembly(<Name> SOURCES <files>... [REFERENCES <names>...]
-#                            [SYSTEM_REFERENCES <names>...] [SCRIPTS])
+#                            [SYSTEM_REFERENCES <names>...] [SCRIPTS] [UNSAFE])
 # Builds <Name>.dll and its debug symbols (.mdb, for file and line in stack traces) and a target
 # <Name> that other targets depend on. REFERENCES names other assemblies of this build (made by
 # this function, possibly in a folder added later); SYSTEM_REFERENCES names class libraries
 # ("System.Core"). SCRIPTS records source paths
 # relative to the project root, as a game's scripts are, so that stack traces tell them apart
-# from engine frames.
+# from engine frames. UNSAFE allows pointer code (reading native memory without a crossing).
 function(orvun_add_managed_assembly name)
-  cmake_parse_arguments(ARG "SCRIPTS" "" "SOURCES;REFERENCES;SYSTEM_REFERENCES" ${ARGN})
+  cmake_parse_arguments(ARG "SCRIPTS;UNSAFE" "" "SOURCES;REFERENCES;SYSTEM_REFERENCES" ${ARGN})
   set(output ${ORVUN_MANAGED_DIR}/${name}.dll)
   set(sources)
   set(pathmaps)
@@ -27,6 +27,9 @@ function(orvun_add_managed_assembly name)
     endif()
   endforeach()
   set(options -debug -target:library -nologo -warnaserror+ -out:${output})
+  if(ARG_UNSAFE)
+    list(APPEND options -unsafe)
+  endif()
   if(pathmaps)
     list(REMOVE_DUPLICATES pathmaps)
     list(JOIN pathmaps "," joined)

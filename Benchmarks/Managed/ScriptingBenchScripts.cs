@@ -88,4 +88,15 @@ public class Ticker : OrvunEngine.MonoBehaviour
         return Ticks;
     }
 }
+
+// A one-argument engine message handler, for the cost of delivering a message with its value.
+public class LevelListener : OrvunEngine.MonoBehaviour
+{
+    public static int Levels;
+
+    void OnLevelWasLoaded(int level)
+    {
+        Levels += level;
+    }
+}
 }

@@ -207,6 +207,14 @@ TEST_F(PlayerProgramTest, TheSampleStageMovesTurnsAndReparentsItsObjectsToItsMus
     EXPECT_EQ(expected, lines) << m_Output;
 }
 
+TEST_F(PlayerProgramTest, TheSampleStagesBannerIsLaidOutInTheBuiltinFont)
+{
+    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "200", ORVUN_SAMPLE_BUNDLE})) << m_Output;
+    // The built-in "Arial.ttf" is DejaVu Sans, rasterised from the bytes the built-in resources hold.
+    const std::vector<std::string> expected = {"'Orvun' in DejaVu Sans, laid out"};
+    EXPECT_EQ(expected, LinesAfter("Banner: ")) << m_Output;
+}
+
 TEST_F(PlayerProgramTest, AScenarioTapAndDragReachTheGamesScriptsFrameByFrame)
 {
     // Positions in the view's points from the top left; scripts see screen pixels from the bottom

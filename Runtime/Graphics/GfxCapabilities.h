@@ -57,6 +57,9 @@ struct GfxCapabilities
     bool hasFixedFunction = true;
     // Grab passes can copy the screen; a device that cannot clears it.
     bool hasGrabPass = true;
+    // Dynamic font textures keep their image in memory, glyphs are written into it and the texture
+    // is uploaded whole; otherwise each glyph is one sub-rectangle upload and no copy is kept.
+    bool dynamicFontTexturesKeepImage = false;
 
     // Engine texture formats 0 to 59 and render texture formats 0 to 16.
     bool textureFormatSupported[kTextureFormatCount];

@@ -62,6 +62,7 @@ void Mesh::RegisterClass()
 bool Mesh::ReleaseMainThreadResources()
 {
     SendMessageToUsers(kOnDidModifyMeshDeleteMessage);
+    NotifyIntermediateUsers(kMeshUsersDestroyed);
     m_CollisionCache.Release();
     ReleaseVertexBuffer();
     ReleaseMeshID();
@@ -196,6 +197,24 @@ void Mesh::SetChannelsDirty(uint32_t channels, bool indices)
 void Mesh::SendBoundsChanged()
 {
     SendMessageToUsers(kOnDidModifyMeshBoundsMessage);
+    NotifyIntermediateUsers(kMeshUsersChanged);
+}
+
+void Mesh::NotifyIntermediateUsers(int mode)
+{
+    // A user may unlink itself when told, so the next node is taken first.
+    for (MeshIntermediateUserNode* node = m_IntermediateUsers.First(); node;)
+    {
+        MeshIntermediateUserNode* next = m_IntermediateUsers.Next(*node);
+        if (mode == kMeshUsersDestroyed)
+        {
+            node->RemoveFromList();
+            node->GetOwner()->OnMeshDestroyed();
+        }
+        else
+            node->GetOwner()->OnMeshChanged();
+        node = next;
+    }
 }
 
 // Vertex channels

@@ -106,6 +106,26 @@ void ComputeBoneBounds(const std::vector<Matrix4x4f>& bindPoses, const Vector3f*
 typedef ListNode<Object> MeshUserNode;
 typedef List<Object> MeshUserList;
 
+// A one-frame draw of the mesh. Such draws live in the renderer module above; the mesh calls them
+// directly rather than through messages, and does not own them.
+class MeshIntermediateUser
+{
+public:
+    // The mesh is going away: the draw must forget it.
+    virtual void OnMeshDestroyed() = 0;
+    virtual void OnMeshChanged() = 0;
+
+protected:
+    ~MeshIntermediateUser() = default;
+};
+typedef ListNode<MeshIntermediateUser> MeshIntermediateUserNode;
+
+enum MeshUserNotification
+{
+    kMeshUsersDestroyed = 0,
+    kMeshUsersChanged = 1,
+};
+
 class Mesh : public NamedObject
 {
 public:
@@ -209,6 +229,9 @@ public:
     // Users.
     void AddUser(MeshUserNode& node) { m_Users.PushBack(node); }
     void SendMessageToUsers(const MessageIdentifier& message);
+    void AddIntermediateUser(MeshIntermediateUserNode& node) { m_IntermediateUsers.PushBack(node); }
+    // MeshUserNotification; a destroyed notice also unlinks every intermediate user.
+    void NotifyIntermediateUsers(int mode);
 
     // Accessors.
     uint32_t GetAvailableChannels() const { return m_VertexData.GetChannelMask(); }
@@ -289,4 +312,5 @@ private:
     int32_t m_MeshID = 0;
     int32_t m_OwnerInstanceID = 0;
     MeshUserList m_Users;
+    List<MeshIntermediateUser> m_IntermediateUsers;
 };

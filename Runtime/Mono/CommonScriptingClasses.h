@@ -38,6 +38,8 @@ struct ScriptingMethod;
     C(animationCurve, AnimationCurve) C(keyframe, Keyframe) C(boneWeight, BoneWeight)                              \
     M(invokeMember, "OrvunEngine", SetupCoroutine, InvokeMember)                                                   \
     M(invokeStatic, "OrvunEngine", SetupCoroutine, InvokeStatic)                                                   \
+    M(scriptCallBatchBind, "OrvunEngine", ScriptCallBatch, Bind)                                                   \
+    M(scriptCallBatchRun, "OrvunEngine", ScriptCallBatch, Run)                                                     \
     M(checkIsEditorScript, "OrvunEngine", AttributeHelperEngine, CheckIsEditorScript)                              \
     M(extractStackTrace, "OrvunEngine", StackTraceUtility, ExtractStackTrace)                                      \
     M(extractStringFromExceptionInternal, "OrvunEngine", StackTraceUtility, ExtractStringFromExceptionInternal)    \

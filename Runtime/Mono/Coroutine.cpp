@@ -270,6 +270,9 @@ Coroutine* MonoBehaviour::CreateCoroutine(MonoObject* enumerator, ScriptingMetho
         LogMessage(text.c_str(), 0, "", __LINE__, kModeEngineLog, GetInstanceID(), 0);
         return nullptr;
     }
+    // Each step is a call of these two: once prepared, a thunk serves every coroutine of the class.
+    moveNext->PrepareThunk();
+    current->PrepareThunk();
     Coroutine* record = ORVUN_NEW(kMemMono, Coroutine);
     record->enumeratorHandle = mono_gchandle_new(enumerator, true);
     record->method = method;

@@ -13,6 +13,7 @@
 #include "Runtime/Mono/MonoBehaviourRules.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptCallBatch.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
 #include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -169,10 +170,12 @@ void MonoBehaviour::InitializeClass()
     SetScriptExecutionOrderFunction(&ScriptExecutionOrderOf);
     InstallScriptComponentRules();
     RegisterMonoBehaviourPropertyBinding();
+    SetBehaviourCallBatch(&GetScriptCallBatch());
 }
 
 void MonoBehaviour::CleanupClass()
 {
+    SetBehaviourCallBatch(nullptr);
     SetScriptExecutionOrderFunction(nullptr);
     RemoveScriptComponentRules();
     UnregisterMonoBehaviourPropertyBinding();
@@ -197,8 +200,19 @@ MonoScript* MonoBehaviour::GetScriptAsset() const
     return CheckedObjectCast<MonoScript>(Object::InstanceIdToObjectThreadSafe(m_Script.GetInstanceID()));
 }
 
+void MonoBehaviour::ReleaseBatchEntries()
+{
+    for (int& entry : m_BatchEntries)
+    {
+        if (entry >= 0)
+            GetScriptCallBatch().Release(entry);
+        entry = kNoBatchEntry;
+    }
+}
+
 void MonoBehaviour::ReleaseMonoInstance()
 {
+    ReleaseBatchEntries();
     if (MonoObject* wrapper = GetManagedWrapper())
     {
         SetManagedInstanceID(wrapper, 0);
@@ -424,6 +438,9 @@ void MonoBehaviour::RegisterWithManager()
 
 void MonoBehaviour::UnlinkAllNodes()
 {
+    for (int entry : m_BatchEntries)
+        if (entry >= 0)
+            GetScriptCallBatch().Forget(entry);
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
@@ -498,6 +515,28 @@ void MonoBehaviour::CallUpdateMethod(int slot)
     if (!method || !IsInstanceAlive() || !IsOwnerActive())
         return;
     CallMethodNoArgs(method);
+}
+
+bool MonoBehaviour::DeferUpdateMethod(BehaviourPhase phase, ScriptCallBatch& batch)
+{
+    static const int kPhaseSlots[kBehaviourPhaseCount] = {kUpdateSlot, kFixedUpdateSlot, kLateUpdateSlot};
+    int& entry = m_BatchEntries[phase];
+    if (entry == kNotBatchable || !m_Methods || !m_DidStart)
+        return false;
+    ScriptingMethod* method = GetMethod(kPhaseSlots[phase]);
+    if (!method || !IsInstanceAlive() || !IsOwnerActive())
+        return false;
+    if (entry == kNoBatchEntry)
+    {
+        entry = batch.Bind(GetInstance(), method, GetInstanceID());
+        if (entry < 0)
+        {
+            entry = kNotBatchable;
+            return false;
+        }
+    }
+    batch.Add(entry);
+    return true;
 }
 
 void MonoBehaviour::Update()

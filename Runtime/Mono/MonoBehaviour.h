@@ -104,6 +104,10 @@ public:
     void* GetExistingAudioFilterDsp() const;
     void SetAudioFilterBypass(bool bypass);
 
+    // Hands the phase's call to the batch when it needs no more than the call itself (started,
+    // alive, active, a parameterless method returning nothing); false to be called the usual way.
+    bool DeferUpdateMethod(BehaviourPhase phase, class ScriptCallBatch& batch);
+
     // The first Start (and Main), once.
     void CallStart();
     // Unbinds the instance and drops the method table and script cache.
@@ -124,6 +128,7 @@ private:
     // when one of them destroyed this script.
     bool CallDisableMethods();
     void UnlinkAllNodes();
+    void ReleaseBatchEntries();
     void DeleteHookObjects();
     bool IsOwnerActive() const;
     int GetExecutionOrder() const;
@@ -134,6 +139,9 @@ private:
     // The cache's method array while an instance exists.
     ScriptingMethod* const* m_Methods = nullptr;
     List<Coroutine> m_ActiveCoroutines;
+    // Per phase, the call batch's entry for this instance's method: none yet, or none possible.
+    enum { kNoBatchEntry = -1, kNotBatchable = -2 };
+    int m_BatchEntries[kBehaviourPhaseCount] = {kNoBatchEntry, kNoBatchEntry, kNoBatchEntry};
     BehaviourListNode m_UpdateNode;
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;

@@ -364,7 +364,7 @@ MonoScriptCache* BuildScriptCache(MonoClass* klass, MonoScript* script)
     builder.RegisterRPCs(s_RPCRegistrationCallback);
     for (ScriptingMethod* method : cache->methods)
         if (method)
-            method->PrepareNoArgsThunk();
+            method->PrepareThunk();
     return cache;
 }
 

@@ -62,26 +62,91 @@ MonoObject* ScriptingInvocationNoArgs::Finish(MonoObject* result, MonoObject** e
     return nullptr;
 }
 
-MonoObject* ScriptingInvocationNoArgs::Invoke(MonoObject** exceptionSlot)
+namespace
 {
-    void* thunk = method ? method->noArgsThunk.load(std::memory_order_acquire) : nullptr;
-    if (!thunk || !object)
+template <class Result>
+Result CallThunk(void* thunk, ScriptingThunkParameter parameter, MonoObject* self, void* argument,
+                 MonoObject** exceptionSlot)
+{
+    // The argument record keeps a value argument's bits in a 32-bit slot and a reference as is.
+    switch (parameter)
     {
-        ScriptingArguments none;
-        return InvokeWith(none, exceptionSlot);
+        case kThunkObjectParameter:
+            return reinterpret_cast<Result (*)(MonoObject*, MonoObject*, MonoObject**)>(thunk)(
+                self, static_cast<MonoObject*>(argument), exceptionSlot);
+        case kThunkIntParameter:
+            return reinterpret_cast<Result (*)(MonoObject*, int32_t, MonoObject**)>(thunk)(
+                self, *static_cast<const int32_t*>(argument), exceptionSlot);
+        case kThunkBoolParameter:
+            return reinterpret_cast<Result (*)(MonoObject*, uint8_t, MonoObject**)>(thunk)(
+                self, *static_cast<const uint32_t*>(argument) != 0, exceptionSlot);
+        case kThunkFloatParameter:
+            return reinterpret_cast<Result (*)(MonoObject*, float, MonoObject**)>(thunk)(
+                self, *static_cast<const float*>(argument), exceptionSlot);
+        default:
+            return reinterpret_cast<Result (*)(MonoObject*, MonoObject**)>(thunk)(self, exceptionSlot);
     }
+}
+
+bool ArgumentFits(ScriptingThunkParameter parameter, const ScriptingArguments* arguments)
+{
+    const int count = arguments ? arguments->GetCount() : 0;
+    if (parameter == kThunkNoParameter || count != 1)
+        return parameter == kThunkNoParameter && count == 0;
+    switch (arguments->GetType(0))
+    {
+        case ScriptingArguments::kArgumentInt:
+            return parameter == kThunkIntParameter;
+        case ScriptingArguments::kArgumentBoolean:
+            return parameter == kThunkBoolParameter;
+        case ScriptingArguments::kArgumentFloat:
+            return parameter == kThunkFloatParameter;
+        default:
+            return parameter == kThunkObjectParameter;
+    }
+}
+}  // namespace
+
+bool ScriptingInvocationNoArgs::InvokeThunk(const ScriptingArguments* arguments, ScriptingThunkResult wanted,
+                                            MonoObject** result, bool* boolResult, MonoObject** exceptionSlot)
+{
+    void* thunk = method ? method->thunk.load(std::memory_order_acquire) : nullptr;
+    if (!thunk || !object || method->thunkResult != wanted || !ArgumentFits(method->thunkParameter, arguments) ||
+        (arguments && arguments->HasOverflowed()))
+        return false;
     *exceptionSlot = nullptr;
+    *result = nullptr;
     if (!IsCurrentThreadAttachedToScripting())
     {
         ErrorString(kThreadNotAttachedMessage);
-        return nullptr;
+        return true;
     }
+    void* argument = arguments && arguments->GetCount() == 1 ? arguments->GetArgument(0) : nullptr;
+    switch (wanted)
+    {
+        case kThunkReturnsObject:
+            *result = CallThunk<MonoObject*>(thunk, method->thunkParameter, object, argument, exceptionSlot);
+            break;
+        case kThunkReturnsBool:
+            *boolResult = CallThunk<uint8_t>(thunk, method->thunkParameter, object, argument, exceptionSlot) != 0;
+            break;
+        default:
+            CallThunk<void>(thunk, method->thunkParameter, object, argument, exceptionSlot);
+            break;
+    }
+    *result = Finish(*result, exceptionSlot);
+    return true;
+}
+
+MonoObject* ScriptingInvocationNoArgs::Invoke(MonoObject** exceptionSlot)
+{
     MonoObject* result = nullptr;
-    if (method->thunkReturnsObject.load(std::memory_order_relaxed))
-        result = reinterpret_cast<ScriptingNoArgsObjectThunk>(thunk)(object, exceptionSlot);
-    else
-        reinterpret_cast<ScriptingNoArgsThunk>(thunk)(object, exceptionSlot);
-    return Finish(result, exceptionSlot);
+    const ScriptingThunkResult wanted = method ? method->thunkResult : kThunkReturnsNothing;
+    // A bool result reaches only InvokeReturningBool through the thunk: Invoke answers objects.
+    if (wanted != kThunkReturnsBool && InvokeThunk(nullptr, wanted, &result, nullptr, exceptionSlot))
+        return result;
+    ScriptingArguments none;
+    return InvokeWith(none, exceptionSlot);
 }
 
 MonoObject* ScriptingInvocationNoArgs::Invoke()
@@ -97,7 +162,11 @@ MonoObject* ScriptingInvocationNoArgs::InvokeChecked()
 
 bool ScriptingInvocationNoArgs::InvokeReturningBool(MonoObject** exceptionSlot)
 {
-    MonoObject* result = Invoke(exceptionSlot);
+    MonoObject* result = nullptr;
+    bool value = false;
+    if (InvokeThunk(GetArguments(), kThunkReturnsBool, &result, &value, exceptionSlot))
+        return !*exceptionSlot && value;
+    result = Invoke(exceptionSlot);
     if (*exceptionSlot || !result)
         return false;
     return *static_cast<const unsigned char*>(mono_object_unbox(result)) != 0;
@@ -140,6 +209,10 @@ ScriptingInvocation::ScriptingInvocation(MonoClass* klass, const char* methodNam
 
 MonoObject* ScriptingInvocation::Invoke(MonoObject** exceptionSlot)
 {
+    MonoObject* result = nullptr;
+    const ScriptingThunkResult wanted = method ? method->thunkResult : kThunkReturnsNothing;
+    if (wanted != kThunkReturnsBool && InvokeThunk(&m_Arguments, wanted, &result, nullptr, exceptionSlot))
+        return result;
     return InvokeWith(m_Arguments, exceptionSlot);
 }
 

@@ -5,9 +5,8 @@
 // otherwise, and the call yields null.
 
 #include "Runtime/Mono/ScriptingArguments.h"
+#include "Runtime/Mono/ScriptingMethod.h"
 #include "Runtime/Mono/ScriptingTypes.h"
-
-struct ScriptingMethod;
 
 class ScriptingInvocationNoArgs
 {
@@ -23,6 +22,8 @@ public:
     // Check, then Invoke; null when the check fails.
     MonoObject* InvokeChecked();
     bool InvokeReturningBool(MonoObject** exceptionSlot);
+    // Null without arguments.
+    virtual const ScriptingArguments* GetArguments() const { return nullptr; }
 
     ScriptingMethod* method = nullptr;
     MonoObject* object = nullptr; // the instance; null for a static method
@@ -32,6 +33,10 @@ public:
 
 protected:
     MonoObject* InvokeWith(ScriptingArguments& arguments, MonoObject** exceptionSlot);
+    // Calls through the method's thunk when it has one for these arguments (none, or one of the
+    // parameter's own kind) and this result; false, having called nothing, otherwise.
+    bool InvokeThunk(const ScriptingArguments* arguments, ScriptingThunkResult wanted, MonoObject** result,
+                     bool* boolResult, MonoObject** exceptionSlot);
     // The call's result, or null with the thrown exception kept and logged as asked.
     MonoObject* Finish(MonoObject* result, MonoObject** exceptionSlot);
 };
@@ -52,6 +57,7 @@ public:
     void AdjustArgumentCount();
 
     ScriptingArguments& Arguments() { return m_Arguments; }
+    const ScriptingArguments* GetArguments() const override { return &m_Arguments; }
 
 private:
     ScriptingArguments m_Arguments;

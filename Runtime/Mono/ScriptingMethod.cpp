@@ -63,22 +63,70 @@ MonoClass* ScriptingMethod::GetFirstParameterClass() const
     return GetScriptingManager().GetScriptingTypeRegistry().GetClass(mono_class_from_mono_type(type));
 }
 
-void ScriptingMethod::PrepareNoArgsThunk()
+namespace
 {
-    if (noArgsThunk.load(std::memory_order_acquire) || !isInstance)
+bool ThunkResultOf(MonoType* type, ScriptingThunkResult& result)
+{
+    if (mono_type_is_byref(type))
+        return false;
+    switch (mono_type_get_type(type))
+    {
+        case MONO_TYPE_VOID:
+            result = kThunkReturnsNothing;
+            return true;
+        case MONO_TYPE_BOOLEAN:
+            result = kThunkReturnsBool;
+            return true;
+        default:
+            // Other value types come back through a hidden pointer the thunk's C shape cannot express.
+            result = kThunkReturnsObject;
+            return mono_type_is_reference(type) != 0;
+    }
+}
+
+bool ThunkParameterOf(MonoType* type, ScriptingThunkParameter& parameter)
+{
+    if (mono_type_is_byref(type))
+        return false;
+    switch (mono_type_get_type(type))
+    {
+        case MONO_TYPE_I4:
+            parameter = kThunkIntParameter;
+            return true;
+        case MONO_TYPE_BOOLEAN:
+            parameter = kThunkBoolParameter;
+            return true;
+        case MONO_TYPE_R4:
+            parameter = kThunkFloatParameter;
+            return true;
+        default:
+            parameter = kThunkObjectParameter;
+            return mono_type_is_reference(type) != 0;
+    }
+}
+}  // namespace
+
+void ScriptingMethod::PrepareThunk()
+{
+    if (thunk.load(std::memory_order_acquire) || !isInstance || isGenericDefinition)
+        return;
+    // A value type's methods take their instance unboxed, which a boxed object is not.
+    if (mono_class_is_valuetype(mono_method_get_class(monoMethod)))
         return;
     MonoMethodSignature* signature = mono_method_signature(monoMethod);
-    if (mono_signature_get_param_count(signature) != 0)
+    const uint32_t parameters = mono_signature_get_param_count(signature);
+    ScriptingThunkParameter parameter = kThunkNoParameter;
+    ScriptingThunkResult result = kThunkReturnsNothing;
+    if (parameters > 1 || !ThunkResultOf(mono_signature_get_return_type(signature), result))
         return;
-    // Value-type results come back through a hidden pointer the thunk's C shape cannot express.
-    MonoType* result = mono_signature_get_return_type(signature);
-    const bool returnsNothing = mono_type_get_type(result) == MONO_TYPE_VOID;
-    if (!returnsNothing && !mono_type_is_reference(result))
+    void* iterator = nullptr;
+    if (parameters == 1 && !ThunkParameterOf(mono_signature_get_params(signature, &iterator), parameter))
         return;
-    if (void* thunk = mono_method_get_unmanaged_thunk(monoMethod))
+    if (void* made = mono_method_get_unmanaged_thunk(monoMethod))
     {
-        thunkReturnsObject.store(!returnsNothing, std::memory_order_relaxed);
-        noArgsThunk.store(thunk, std::memory_order_release);
+        thunkResult = result;
+        thunkParameter = parameter;
+        thunk.store(made, std::memory_order_release);
     }
 }
 

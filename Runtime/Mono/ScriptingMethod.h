@@ -3,13 +3,27 @@
 // valid until the method registry is cleared (an assembly reload).
 
 #include <atomic>
+#include <cstdint>
 
 #include "Runtime/Mono/ScriptingTypes.h"
 
-// A parameterless instance method called straight from native code, without the runtime's
-// invoke and its argument array: the runtime's unmanaged thunk with the exception out-parameter.
-typedef void (*ScriptingNoArgsThunk)(MonoObject* self, MonoObject** exception);
-typedef MonoObject* (*ScriptingNoArgsObjectThunk)(MonoObject* self, MonoObject** exception);
+// What an instance method called straight from native code, without the runtime's invoke and its
+// argument array, takes and gives: its unmanaged thunk has the instance, at most one parameter and
+// the exception out-parameter.
+enum ScriptingThunkResult : uint8_t
+{
+    kThunkReturnsNothing,
+    kThunkReturnsObject,
+    kThunkReturnsBool,
+};
+enum ScriptingThunkParameter : uint8_t
+{
+    kThunkNoParameter,
+    kThunkObjectParameter,
+    kThunkIntParameter,
+    kThunkBoolParameter,
+    kThunkFloatParameter,
+};
 
 struct ScriptingMethod
 {
@@ -17,13 +31,16 @@ struct ScriptingMethod
     bool isInstance; // the signature has a "this"
     // It has type parameters of its own: no call by name can run it as it stands.
     bool isGenericDefinition = false;
-    // Made when a script's method slots are built, for a parameterless instance method that
-    // returns nothing or a reference; null otherwise and until then.
-    std::atomic<void*> noArgsThunk{nullptr};
-    std::atomic<bool> thunkReturnsObject{false};
+    // Made when a script's method slots are built (and for a coroutine's steps), for an instance
+    // method of a class with no parameter or one reference, int, bool or float parameter that
+    // returns nothing, a reference or a bool; null otherwise and until then. The shape is set
+    // before the thunk is published.
+    std::atomic<void*> thunk{nullptr};
+    ScriptingThunkResult thunkResult = kThunkReturnsNothing;
+    ScriptingThunkParameter thunkParameter = kThunkNoParameter;
 
-    // Makes noArgsThunk where the signature allows one; on a thread attached to the runtime.
-    void PrepareNoArgsThunk();
+    // Makes the thunk where the signature allows one; on a thread attached to the runtime.
+    void PrepareThunk();
 
     const char* GetName() const;
     int GetParameterCount() const;

@@ -8,6 +8,7 @@ BaseBehaviourManager* s_BehaviourManager = nullptr;
 BaseBehaviourManager* s_FixedBehaviourManager = nullptr;
 BaseBehaviourManager* s_LateBehaviourManager = nullptr;
 BaseBehaviourManager* s_UpdateManager = nullptr;
+BehaviourCallBatch* s_CallBatch = nullptr;
 
 template <class Manager>
 void Create(BaseBehaviourManager*& manager)
@@ -41,11 +42,13 @@ void BaseBehaviourManager::AddBehaviour(BehaviourListNode& node, int executionOr
         found = m_Buckets.emplace(executionOrder, bucket).first;
     }
     found->second.pending->PushBack(node);
+    m_Changed = true;
 }
 
 void BaseBehaviourManager::RemoveBehaviour(BehaviourListNode& node)
 {
     node.RemoveFromList();
+    m_Changed = true;
 }
 
 void BaseBehaviourManager::MergePending()
@@ -54,9 +57,23 @@ void BaseBehaviourManager::MergePending()
         entry.second.active->SpliceToEnd(*entry.second.pending);
 }
 
-void BaseBehaviourManager::UpdateMembers(void (Behaviour::*operation)())
+void SetBehaviourCallBatch(BehaviourCallBatch* batch)
+{
+    s_CallBatch = batch;
+}
+
+void BaseBehaviourManager::UpdateMembers(void (Behaviour::*operation)(), BehaviourPhase phase)
 {
     MergePending();
+    BehaviourCallBatch* batch = phase == kBehaviourPhaseCount ? nullptr : s_CallBatch;
+    const bool changed = m_Changed;
+    m_Changed = false;
+    if (batch)
+    {
+        if (!changed && batch->Replay(phase))
+            return;
+        batch->BeginWalk(phase);
+    }
     // Buckets made during the walk start with an empty active list, so nothing in them runs now.
     for (auto& entry : m_Buckets)
     {
@@ -67,25 +84,47 @@ void BaseBehaviourManager::UpdateMembers(void (Behaviour::*operation)())
         // simply leaves it, one still waiting on the walk is skipped when it is unlinked.
         while (BehaviourListNode* node = walk.First())
         {
+            Behaviour& member = *node->GetOwner();
+            if (batch && batch->Defer(member, phase))
+            {
+                active.PushBack(*node);
+                continue;
+            }
+            // The deferred calls may unlink or free what is left of the walk: look at it again.
+            if (batch && batch->HasDeferred())
+            {
+                batch->Flush();
+                continue;
+            }
             active.PushBack(*node);
-            (node->GetOwner()->*operation)();
+            (member.*operation)();
         }
+        if (batch)
+            batch->Flush();
     }
+    if (batch)
+        batch->EndWalk(phase);
+}
+
+void BaseBehaviourManager::UpdateMembers(void (Behaviour::*operation)())
+{
+    // No phase of the batch's.
+    UpdateMembers(operation, kBehaviourPhaseCount);
 }
 
 void BehaviourManager::Update()
 {
-    UpdateMembers(&Behaviour::Update);
+    UpdateMembers(&Behaviour::Update, kBehaviourUpdatePhase);
 }
 
 void FixedBehaviourManager::Update()
 {
-    UpdateMembers(&Behaviour::FixedUpdate);
+    UpdateMembers(&Behaviour::FixedUpdate, kBehaviourFixedUpdatePhase);
 }
 
 void LateBehaviourManager::Update()
 {
-    UpdateMembers(&Behaviour::LateUpdate);
+    UpdateMembers(&Behaviour::LateUpdate, kBehaviourLatePhase);
 }
 
 void UpdateManager::Update()

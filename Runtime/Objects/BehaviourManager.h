@@ -13,6 +13,38 @@ class Behaviour;
 
 typedef ListNode<Behaviour> BehaviourListNode;
 
+// The phases a walk calls its members for.
+enum BehaviourPhase
+{
+    kBehaviourUpdatePhase = 0,
+    kBehaviourFixedUpdatePhase,
+    kBehaviourLatePhase,
+    kBehaviourPhaseCount
+};
+
+// Lets a higher module make a run of a walk's calls together (the scripts' in one managed
+// dispatch). The walk offers each member in turn; what the batch takes it calls in the same order
+// before the walk calls anything else or moves to the next bucket. The batch skips a member that
+// left its list or lost its instance after it was taken, just as the walk skips an unlinked one.
+// When a manager's lists have not changed since its last walk, in which the batch took every
+// member, the batch may make that walk's calls again without the walk.
+class BehaviourCallBatch
+{
+public:
+    virtual ~BehaviourCallBatch() = default;
+    // False when the phase's last walk must run instead.
+    virtual bool Replay(BehaviourPhase phase) = 0;
+    virtual void BeginWalk(BehaviourPhase phase) = 0;
+    virtual void EndWalk(BehaviourPhase phase) = 0;
+    // Takes the member's call for this phase, or answers false to have the walk call it now.
+    virtual bool Defer(Behaviour& member, BehaviourPhase phase) = 0;
+    virtual bool HasDeferred() const = 0;
+    virtual void Flush() = 0;
+};
+
+// Null (the default) makes every walk call each member itself.
+void SetBehaviourCallBatch(BehaviourCallBatch* batch);
+
 class BaseBehaviourManager
 {
 public:
@@ -33,6 +65,8 @@ public:
     void RemoveBehaviour(BehaviourListNode& node);
 
 protected:
+    void UpdateMembers(void (Behaviour::*operation)(), BehaviourPhase phase);
+    // The update manager's members are engine managers: the batch never sees them.
     void UpdateMembers(void (Behaviour::*operation)());
 
 private:
@@ -46,6 +80,8 @@ private:
     void MergePending();
 
     std::map<int, Bucket, std::less<int>, STLAllocator<std::pair<const int, Bucket>, kMemManager>> m_Buckets;
+    // A member was added or removed through the manager since the last walk began.
+    bool m_Changed = true;
 };
 
 // The Update pass of scripts.

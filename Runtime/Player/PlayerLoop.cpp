@@ -90,7 +90,7 @@ void StartFrame()
     CallService(s_Services.advanceFrameTime);
     CallService(s_Services.updateWebArchiveStreams);
     GetPreloadManager().UpdatePreloadingPerFrame();
-    CallService(s_Services.updateChangedRenderers);
+    CallService(s_Services.notifyInvisibleRenderers);
     CallService(s_Services.releaseIdleRenderTextures, kRenderTextureIdleFrames);
     CallService(s_Services.cleanupTextCache, kTextCacheIdleFrames);
     CallService(s_Services.processInput);
@@ -136,6 +136,7 @@ void LateUpdateAndSkin()
         CallService(s_Callbacks[kPhysicsCloth]);
     CallService(s_Services.endParticleUpdate);
     CallService(s_Services.syncParticleJobs);
+    CallService(s_Services.updateAllRenderers);
     if (QueryService(s_Services.isDeviceValid, false))
     {
         FrameTimingScope timing(counters.skinning);

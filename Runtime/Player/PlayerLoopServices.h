@@ -10,7 +10,8 @@ struct PlayerLoopServices
     void (*updateCursorInsideWindow)() = nullptr;
     void (*advanceFrameTime)() = nullptr;
     void (*updateWebArchiveStreams)() = nullptr;
-    void (*updateChangedRenderers)() = nullptr;
+    // Renderers no camera saw last frame hear so before scripts update.
+    void (*notifyInvisibleRenderers)() = nullptr;
     void (*releaseIdleRenderTextures)(int frames) = nullptr;
     void (*cleanupTextCache)(int frames) = nullptr;
     void (*processInput)() = nullptr;
@@ -32,6 +33,8 @@ struct PlayerLoopServices
     void (*updateLegacyParticles)() = nullptr;
     void (*endParticleUpdate)() = nullptr;
     void (*syncParticleJobs)() = nullptr;
+    // Renderers with pending scene updates get them, once the particle jobs are done.
+    void (*updateAllRenderers)() = nullptr;
     void (*skinMeshes)() = nullptr;
     void (*dispatchScriptMessages)() = nullptr;
     void (*updateVideoTextures)() = nullptr;

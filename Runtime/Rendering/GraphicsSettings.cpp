@@ -3,6 +3,7 @@
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectSerialize.h"
+#include "Runtime/Rendering/CameraRegistry.h"
 
 template <class TransferFunction>
 void GraphicsSettings::Transfer(TransferFunction& transfer)
@@ -16,4 +17,14 @@ IMPLEMENT_OBJECT_SERIALIZE(GraphicsSettings)
 void GraphicsSettings::RegisterClass()
 {
     RegisterObjectClass<GraphicsSettings, GlobalGameManager>();
+}
+
+void GraphicsSettings::InitializeClass()
+{
+    CameraRegistry::Create();
+}
+
+void GraphicsSettings::CleanupClass()
+{
+    CameraRegistry::Destroy();
 }

@@ -18,6 +18,9 @@ public:
     DECLARE_OBJECT_SERIALIZE(GraphicsSettings)
 
     static void RegisterClass();
+    // The camera registry lives from the class's start-up to its clean-up.
+    static void InitializeClass();
+    static void CleanupClass();
 
     std::vector<ShaderReference>& GetAlwaysIncludedShaders() { return m_AlwaysIncludedShaders; }
 

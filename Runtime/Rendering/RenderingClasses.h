@@ -4,6 +4,8 @@
 
 void AnnounceRenderingClasses();
 
-// The module's upward entries, from the shell's list of module connections: the graphics settings's
-// class callbacks.
+// The module's upward entries, from the shell's list of module connections: the classes, the
+// frame's renderer steps (visibility roll-over, pending renderer updates, the camera walks, the
+// one-frame draws' clean-up), the quality settings' LOD parameters and the scripts' OnRenderObject
+// list.
 void ConnectRendering();

@@ -15,12 +15,14 @@
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/InternedNames.h"
+#include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Rendering/RenderingClasses.h"
+#include "Runtime/Text/TextClasses.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 
 namespace
@@ -52,6 +54,7 @@ void StartToolObjectModel(void (*registerToolClasses)())
     AnnounceShaderClasses();
     AnnounceMeshesClasses();
     AnnounceRenderingClasses();
+    AnnounceTextClasses();
     AnnounceNetworkClasses();
     AnnounceAudioModule();
     RegisterCoreClasses();
@@ -60,8 +63,11 @@ void StartToolObjectModel(void (*registerToolClasses)())
     ClassRegistry::InitializeAllClasses();
     InitializeGameManagerTable();
     InitializeConversionTables();
-    // The settings managers need their class set-up to read (key names, older field names).
+    // The settings managers need their class set-up to read (key names, older field names); the
+    // classes' set-up registers their message handlers, as the player's does.
+    InitializeMessageRegistry();
     ClassRegistry::CallInitializeCallbacks();
+    BuildMessageHandlers();
     ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
 }
 
@@ -75,6 +81,7 @@ void StopToolObjectModel()
     DeletePersistentManager();
     CleanupConversionTables();
     ClassRegistry::CleanupAllClasses();
+    DestroyMessageRegistry();
     TagManager::StaticDestroy();
     InternedNames::StaticDestroy();
     EventManager::StaticDestroy();

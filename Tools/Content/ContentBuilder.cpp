@@ -14,6 +14,8 @@
 #include "Kits/Audio/ByteSource.h"
 #include "Kits/Audio/Decoder.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Text/Font.h"
+#include "Tools/Content/FontContent.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Files/FileSystem.h"
@@ -99,7 +101,12 @@ private:
     bool CopyAssemblies(const std::string& folder);
     // A relative source next to the description, then in each search folder; empty when none.
     std::string FindSource(const std::string& source) const;
+    // The bytes of the file a description names, found as FindSource finds it (its path in
+    // `found`); a file that is missing or cannot be read is a fault at the JSON path.
+    std::string ReadSource(const std::string& name, const std::string& path, std::string& found) const;
     void SetAudio(const PlannedObject& planned, Object& object);
+    // A dynamic font from the font file's bytes; a file FreeType cannot open is a fault naming it.
+    void SetFont(const PlannedObject& planned, Object& object);
     // The checked source of the shader object at the index, read once.
     const ShaderSourceInfo& ShaderSourceOf(size_t index);
     // The fields of a shader or material the description gives in its own terms.
@@ -288,6 +295,8 @@ void ContentBuilder::SetFields(size_t index)
                                               ClassRegistry::ClassIdToName(planned.classID), read, bytes.size()));
     if (!planned.audioSource.empty())
         SetAudio(planned, object);
+    if (!planned.fontSource.empty())
+        SetFont(planned, object);
     if (planned.classID == Mesh::kClassID)
     {
         Mesh& mesh = static_cast<Mesh&>(object);
@@ -311,18 +320,25 @@ json ContentBuilder::TakeMeshSource(json& fields, const std::string& path, bool&
     if (!geometry.empty())
         FailAt(at, "a mesh takes its geometry from an OBJ file or from inline arrays, not both");
     const std::string name = obj.get<std::string>();
-    const std::string file = FindSource(name);
-    if (file.empty())
-        FailAt(at, "the file '" + name + "' was not found");
-    std::string text;
-    if (!ReadWholeFile(text, file))
-        FailAt(at, "the file '" + name + "' could not be read");
+    std::string file;
+    const std::string text = ReadSource(name, at, file);
     size_t line = 0;
     std::string reason;
     if (!ReadObjGeometry(text, geometry, line, reason))
         FailAt(at, name + (line ? ":" + std::to_string(line) : std::string()) + ": " + reason);
     recalculateNormals = !geometry.contains("normals");
     return geometry;
+}
+
+void ContentBuilder::SetFont(const PlannedObject& planned, Object& object)
+{
+    const std::string path = planned.declaredAt + ".font";
+    std::string source;
+    const std::string bytes = ReadSource(planned.fontSource, path, source);
+    std::string reason;
+    if (!BuildDynamicFont(static_cast<Font&>(object), std::vector<char>(bytes.begin(), bytes.end()), planned.fontSize,
+                          reason))
+        FailAt(path, "the file '" + source + "' is not a font FreeType can open: " + reason);
 }
 
 const ShaderSourceInfo& ContentBuilder::ShaderSourceOf(size_t index)
@@ -380,12 +396,8 @@ void ContentBuilder::NameShaders()
 void ContentBuilder::SetAudio(const PlannedObject& planned, Object& object)
 {
     const std::string path = planned.declaredAt + ".audio";
-    const std::string source = FindSource(planned.audioSource);
-    if (source.empty())
-        FailAt(path, "the file '" + planned.audioSource + "' was not found");
-    std::string bytes;
-    if (!ReadWholeFile(bytes, source))
-        FailAt(path, "the file '" + source + "' could not be read");
+    std::string source;
+    std::string bytes = ReadSource(planned.audioSource, path, source);
     std::unique_ptr<AudioKit::ByteSource> memory(
         new AudioKit::MemorySource(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     std::unique_ptr<AudioKit::Decoder> decoder;
@@ -438,6 +450,17 @@ bool ContentBuilder::WriteFiles(const std::string& folder)
     return true;
 }
 
+std::string ContentBuilder::ReadSource(const std::string& name, const std::string& path, std::string& found) const
+{
+    found = FindSource(name);
+    if (found.empty())
+        FailAt(path, "the file '" + name + "' was not found");
+    std::string bytes;
+    if (!ReadWholeFile(bytes, found))
+        FailAt(path, "the file '" + found + "' could not be read");
+    return bytes;
+}
+
 std::string ContentBuilder::FindSource(const std::string& source) const
 {
     if (IsAbsolutePath(source))
@@ -460,12 +483,8 @@ void ContentBuilder::LoadImage(const PlannedObject& planned, Texture2D& texture)
     if (!image.is_string() || image.get<std::string>().empty())
         FailAt(path + ".image", "must be the name of a PNG or JPEG file");
     const std::string name = image.get<std::string>();
-    const std::string source = FindSource(name);
-    if (source.empty())
-        FailAt(path + ".image", "the file '" + name + "' was not found");
-    std::string bytes;
-    if (!ReadWholeFile(bytes, source))
-        FailAt(path + ".image", "the file '" + source + "' could not be read");
+    std::string source;
+    const std::string bytes = ReadSource(name, path + ".image", source);
     std::string error;
     if (!DecodeImageIntoTexture(texture, bytes.data(), bytes.size(), error))
         FailAt(path + ".image", "the file '" + source + "' cannot be used: " + error);

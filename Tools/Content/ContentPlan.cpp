@@ -234,6 +234,29 @@ void ContentPlan::ReadAudio(const json& object, const std::string& path, Planned
             FailAt(path + ".fields." + owned, "is set from the \"audio\" file and cannot be given");
 }
 
+// A font names its font file; the tool makes it a dynamic font holding the file's bytes.
+void ContentPlan::ReadFont(const json& object, const std::string& path, PlannedObject& planned)
+{
+    CheckKeys(object, path, {"class", "id", "pathID", "fields", "font", "fontSize"});
+    const json* font = Find(object, "font");
+    if (!font)
+    {
+        if (Find(object, "fontSize"))
+            FailAt(path + ".fontSize", "is given only with \"font\"");
+        return;
+    }
+    planned.fontSource = RequireString(*font, path + ".font");
+    if (const json* size = Find(object, "fontSize"))
+    {
+        if (!size->is_number_integer() || size->get<long long>() < 1 || size->get<long long>() > 500)
+            FailAt(path + ".fontSize", "must be a size in pixels from 1 to 500");
+        planned.fontSize = size->get<int>();
+    }
+    for (const char* owned : {"m_ConvertCase", "m_FontData", "m_FontNames", "m_FontSize", "m_Ascent", "m_LineSpacing"})
+        if (const json* fields = Find(object, "fields"); fields && fields->is_object() && fields->contains(owned))
+            FailAt(path + ".fields." + owned, "is set from the \"font\" file and cannot be given");
+}
+
 // A shader names its source file, which the tool checks and stores as the shader's text.
 void ContentPlan::ReadShader(const json& object, const std::string& path, PlannedObject& planned)
 {
@@ -270,6 +293,8 @@ int ContentPlan::ReadObject(const json& object, const std::string& file, int lev
         ReadShader(object, path, planned);
     else if (planned.classID == ClassID::Material)
         ReadMaterial(object, path, planned);
+    else if (planned.classID == ClassID::Font)
+        ReadFont(object, path, planned);
     else
         CheckKeys(object, path, {"class", "id", "pathID", "fields", "image", "format", "mipmaps", "sprite"});
     planned.file = file;

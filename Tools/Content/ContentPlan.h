@@ -26,6 +26,9 @@ struct PlannedObject
     // texture ("sprite"); null otherwise.
     nlohmann::json image;
     nlohmann::json sprite;
+    // A dynamic font's TrueType or OpenType file and its size in pixels.
+    std::string fontSource;
+    int fontSize = 16;
     // An audio clip's sound file (WAV, Ogg Vorbis), its load mode and 3D flag.
     std::string audioSource;
     int audioLoadMode = 0;
@@ -85,6 +88,7 @@ private:
     void ReadAudio(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
     void ReadShader(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
     void ReadMaterial(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
+    void ReadFont(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
     void ReadPreloadData(const nlohmann::json* preload, int preloadData, size_t firstAsset, const std::string& path);
     void ReadAssemblies(const nlohmann::json& managed, const std::string& path);
     void FillScriptManager();

@@ -66,6 +66,11 @@ public class StageDirector : MonoBehaviour
         m_Floor = transform.Find("Floor");
         m_Music = transform.Find("Music").audio;
         Debug.Log("Stage: the dancer starts at " + m_Dancer.position.ToString("F3"));
+        // The banner has no font of its own: it shows in the built-in one.
+        TextMesh banner = transform.Find("Banner").GetComponent<TextMesh>();
+        CharacterInfo glyph;
+        bool laidOut = banner.font.GetCharacterInfo('O', out glyph);
+        Debug.Log("Banner: '" + banner.text + "' in " + banner.font.fontNames[0] + (laidOut ? ", laid out" : ", not laid out"));
     }
 
     void Update()

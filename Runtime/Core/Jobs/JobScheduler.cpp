@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <climits>
+
 #include <new>
 
 #include "Runtime/Core/Logging/FormatString.h"
@@ -105,7 +107,8 @@ bool JobScheduler::ReserveGroup(int index, int maxJobs)
 
 int JobScheduler::BeginGroup(int maxJobs)
 {
-    if (maxJobs < 0)
+    // The group counts one reference per announced job beside the owner's.
+    if (maxJobs < 0 || maxJobs == INT_MAX)
     {
         ErrorString(FormatString("JobScheduler: a job group cannot hold %d jobs", maxJobs));
         return -1;
@@ -121,8 +124,7 @@ int JobScheduler::BeginGroup(int maxJobs)
                 continue;
             group.references.store(1);
             const bool reserved = ReserveGroup(i, maxJobs);
-            if (!reserved)
-                group.references.store(-1);
+            group.references.store(reserved ? 1 + maxJobs : -1);
             m_GroupListLock.Unlock();
             if (!reserved)
             {
@@ -164,7 +166,6 @@ bool JobScheduler::SubmitJob(int group, JobFunction function, void* userData, in
                                  jobGroup.announcedJobs));
         return false;
     }
-    jobGroup.references.fetch_add(1, std::memory_order_relaxed);
     jobGroup.jobs[index] = JobInfo{function, userData, resultSlot};
     // The job is written before it is published.
     jobGroup.queuedJobs.store(index + 1, std::memory_order_release);
@@ -310,7 +311,8 @@ void JobScheduler::WaitForGroup(int group)
         ErrorString(FormatString("JobScheduler: job group %d is not reserved; nothing to wait for", group));
         return;
     }
-    if (jobGroup.references.fetch_sub(1, std::memory_order_acq_rel) - 1 != 0)
+    const int unused = 1 + jobGroup.announcedJobs - jobGroup.queuedJobs.load(std::memory_order_relaxed);
+    if (jobGroup.references.fetch_sub(unused, std::memory_order_acq_rel) - unused != 0)
     {
         m_ActiveGroup.store(group, std::memory_order_relaxed);
         WakeWorkersFor(jobGroup);

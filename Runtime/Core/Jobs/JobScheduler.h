@@ -45,14 +45,17 @@ public:
     static int WorkerCountForProcessors(int processorCount);
 
 private:
+    // What the owner writes per job, what workers claim with and what finished jobs count down
+    // sit on cache lines of their own, so that neither side's writes slow the other's reads.
     struct JobGroup
     {
-        // -1 free; 1 for the owner after reservation, +1 per queued job, -1 per finished job.
-        std::atomic<int> references{-1};
+        // -1 free; on reservation 1 for the owner plus one per announced job, -1 per finished
+        // job, and the owner gives back its own and those of announced jobs it never queued.
+        alignas(64) std::atomic<int> references{-1};
         // Workers that took their last job here and have not moved on (under the group-list lock).
         int workersInside = 0;
-        std::atomic<int> nextJob{0};
-        std::atomic<int> queuedJobs{0};
+        alignas(64) std::atomic<int> nextJob{0};
+        alignas(64) std::atomic<int> queuedJobs{0};
         int announcedJobs = 0;
         dynamic_array<JobInfo> jobs{kMemDynamicArray};
         Semaphore done;

@@ -12,6 +12,19 @@ struct alignas(4) ColorRGBABytes
     constexpr ColorRGBABytes() : r(0), g(0), b(0), a(0) {}
     constexpr ColorRGBABytes(uint8_t inR, uint8_t inG, uint8_t inB, uint8_t inA) : r(inR), g(inG), b(inB), a(inA) {}
 
+    // Each channel clamped to [0, 1], times 255, plus 0.5, truncated: how a float colour from
+    // scripts is stored as bytes.
+    static ColorRGBABytes FromFloats(float r, float g, float b, float a)
+    {
+        return ColorRGBABytes(ToByte(r), ToByte(g), ToByte(b), ToByte(a));
+    }
+    static uint8_t ToByte(float v)
+    {
+        // NaN fails both tests and becomes 0.
+        const float clamped = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+        return uint8_t(clamped * 255.0f + 0.5f);
+    }
+
     uint32_t GetUInt32() const
     {
         return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16) | (uint32_t(a) << 24);

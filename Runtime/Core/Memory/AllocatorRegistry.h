@@ -30,10 +30,16 @@ public:
     AllocatorRegistry(const AllocatorRegistry&) = delete;
     AllocatorRegistry& operator=(const AllocatorRegistry&) = delete;
 
+    // Allocate, Deallocate and the NewDelete pair are inline in MemoryManager.cpp, behind the entry
+    // points of MemoryManager.h and operator new and delete; other files go through those.
     void* Allocate(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line);
     void* Reallocate(void* pointer, size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
                      int line);
     void Deallocate(void* pointer, MemoryLabel label);
+    // Label NewDelete as Allocate and Deallocate route it, with the platform heap's allocator
+    // called directly: operator new and delete come here for every object.
+    void* AllocateNewDelete(size_t size, const char* file);
+    void DeallocateNewDelete(void* pointer);
 
     // The allocator of one of the 93 labels; none for any other number.
     BaseAllocator* GetAllocator(MemoryLabel label) const;
@@ -57,12 +63,14 @@ private:
     void AddAllocator(BaseAllocator* allocator);
     void PointLabels(BaseAllocator* allocator, std::initializer_list<MemoryLabel> labels);
     BaseAllocator* AllocatorForLabel(MemoryLabel label) const;
+    void* AllocateFromLabel(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line);
     void DeallocateFromOwner(void* pointer, MemoryLabel label);
     void* MoveToLabel(void* pointer, size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
                       int line);
     void ReportUnownedBlock(const void* pointer, MemoryLabel label) const;
     bool IsPlatformBlockAfterShutdown(const void* pointer) const;
     void Shutdown();
+    bool IsOwnedByOtherThanPlatformHeap(const void* pointer) const;
     static bool OwnedByOtherThanPlatformHeap(const void* pointer);
     template <class T, class... Args>
     T* Carve(Args&&... args);

@@ -9,19 +9,9 @@ IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name, OtherOwnerTes
 {
 }
 
-void* IphoneNewLabelAllocator::Allocate(size_t size, size_t)
-{
-    return size > kMaxAllocationSize ? nullptr : malloc(size);
-}
-
 void* IphoneNewLabelAllocator::Reallocate(void* pointer, size_t size, size_t)
 {
     return size > kMaxAllocationSize ? nullptr : realloc(pointer, size);
-}
-
-void IphoneNewLabelAllocator::Deallocate(void* pointer)
-{
-    free(pointer);
 }
 
 bool IphoneNewLabelAllocator::Contains(const void* pointer)

@@ -41,11 +41,17 @@ size_t RoundAlignment(size_t alignment)
     return (((alignment == 0 ? 1 : alignment) - 1) | 15) + 1;
 }
 
+// Published once the registry exists, so that operator new and delete read one pointer instead of
+// the guard of a function-local static.
+std::atomic<AllocatorRegistry*> s_CreatedRegistry{nullptr};
+
 AllocatorRegistry* CreateAllocatorRegistry()
 {
     StaticArena arena(s_Arena, sizeof(s_Arena));
     void* memory = arena.Carve(sizeof(AllocatorRegistry));
-    return new (memory) AllocatorRegistry(arena);
+    AllocatorRegistry* registry = new (memory) AllocatorRegistry(arena);
+    s_CreatedRegistry.store(registry, std::memory_order_release);
+    return registry;
 }
 }
 
@@ -53,6 +59,15 @@ AllocatorRegistry& GetAllocatorRegistry()
 {
     static AllocatorRegistry* const s_Registry = CreateAllocatorRegistry();
     return *s_Registry;
+}
+
+namespace
+{
+inline AllocatorRegistry& Registry()
+{
+    AllocatorRegistry* registry = s_CreatedRegistry.load(std::memory_order_acquire);
+    return registry ? *registry : GetAllocatorRegistry();
+}
 }
 
 template <class T, class... Args>
@@ -133,29 +148,34 @@ BaseAllocator* AllocatorRegistry::AllocatorForLabel(MemoryLabel label) const
     return label >= 0 && label < kMemLabelCount ? m_LabelAllocators[label] : m_LabelAllocators[kMemDefault];
 }
 
-bool AllocatorRegistry::OwnedByOtherThanPlatformHeap(const void* pointer)
+// Operator delete asks this for every block: lock-free tests first, the exact ones first.
+inline bool AllocatorRegistry::IsOwnedByOtherThanPlatformHeap(const void* pointer) const
 {
-    // Operator delete asks this for every block: lock-free tests first, the exact ones first.
-    const AllocatorRegistry& registry = GetAllocatorRegistry();
     if (DefaultAllocator::AnyHoldsBlock(pointer))
         return true;
-    if (registry.m_TempAllocator && registry.m_TempAllocator->Contains(pointer))
+    if (m_TempAllocator && m_TempAllocator->Contains(pointer))
         return true;
-    if (registry.m_FallbackAllocator->MayContain(pointer) && registry.m_FallbackAllocator->Contains(pointer))
+    if (m_FallbackAllocator->MayContain(pointer) && m_FallbackAllocator->Contains(pointer))
         return true;
     if (LiveBlockMap::IsComplete())
         return false;
-    for (int i = 0; i < registry.m_AllocatorCount; ++i)
+    for (int i = 0; i < m_AllocatorCount; ++i)
     {
-        BaseAllocator* allocator = registry.m_Allocators[i];
-        if (allocator != registry.m_NewDeleteAllocator && allocator->Contains(pointer))
+        BaseAllocator* allocator = m_Allocators[i];
+        if (allocator != m_NewDeleteAllocator && allocator->Contains(pointer))
             return true;
     }
     return false;
 }
 
-void* AllocatorRegistry::Allocate(size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
-                                  int line)
+bool AllocatorRegistry::OwnedByOtherThanPlatformHeap(const void* pointer)
+{
+    return Registry().IsOwnedByOtherThanPlatformHeap(pointer);
+}
+
+// Inline up to the temporary stack, the most frequent request; the rest is out of line.
+inline void* AllocatorRegistry::Allocate(size_t size, size_t alignment, MemoryLabel label, int options,
+                                         const char* file, int line)
 {
     alignment = RoundAlignment(alignment);
     if (!IsRoutingActive())
@@ -166,6 +186,12 @@ void* AllocatorRegistry::Allocate(size_t size, size_t alignment, MemoryLabel lab
             return pointer;
         label = kMemDefault;
     }
+    return AllocateFromLabel(size, alignment, label, options, file, line);
+}
+
+void* AllocatorRegistry::AllocateFromLabel(size_t size, size_t alignment, MemoryLabel label, int options,
+                                           const char* file, int line)
+{
     if (void* pointer = AllocatorForLabel(label)->Allocate(size, alignment))
         return pointer;
     if (!(options & kAllocateOptionReturnNullIfOutOfMemory))
@@ -173,7 +199,7 @@ void* AllocatorRegistry::Allocate(size_t size, size_t alignment, MemoryLabel lab
     return nullptr;
 }
 
-void AllocatorRegistry::Deallocate(void* pointer, MemoryLabel label)
+inline void AllocatorRegistry::Deallocate(void* pointer, MemoryLabel label)
 {
     if (!pointer)
         return;
@@ -184,6 +210,26 @@ void AllocatorRegistry::Deallocate(void* pointer, MemoryLabel label)
             return;
     }
     DeallocateFromOwner(pointer, label);
+}
+
+inline void* AllocatorRegistry::AllocateNewDelete(size_t size, const char* file)
+{
+    if (!IsRoutingActive())
+        return Allocate(size, kDefaultMemoryAlignment, kMemNewDelete, kAllocateOptionNone, file, 0);
+    if (void* pointer = m_NewDeleteAllocator->Allocate(size, kDefaultMemoryAlignment))
+        return pointer;
+    ReportOutOfMemory(size, kDefaultMemoryAlignment, kMemNewDelete, 0, file);
+    return nullptr;
+}
+
+inline void AllocatorRegistry::DeallocateNewDelete(void* pointer)
+{
+    if (!pointer)
+        return;
+    if (IsRoutingActive() && !IsOwnedByOtherThanPlatformHeap(pointer))
+        m_NewDeleteAllocator->Deallocate(pointer);
+    else
+        DeallocateFromOwner(pointer, kMemNewDelete);
 }
 
 void AllocatorRegistry::DeallocateFromOwner(void* pointer, MemoryLabel label)
@@ -284,7 +330,11 @@ void AllocatorRegistry::ThreadInitialize(size_t stackSize)
     // Before the allocators exist and after shutdown there is no temp allocator to bind a stack to.
     if (!m_TempAllocator)
         return;
-    void* memory = Allocate(sizeof(StackAllocator), 16, kMemManager, kAllocateOptionNone, "", __LINE__);
+    // Its thread writes the stack on every temporary allocation: cache lines of its own keep other
+    // threads' stacks from sharing one.
+    constexpr size_t kCacheLine = 64;
+    constexpr size_t kStackObjectSize = (sizeof(StackAllocator) + kCacheLine - 1) & ~(kCacheLine - 1);
+    void* memory = Allocate(kStackObjectSize, kCacheLine, kMemManager, kAllocateOptionNone, "", __LINE__);
     if (!memory)
         return;
     StackAllocator* stack = new (memory) StackAllocator(stackSize ? stackSize : defaultSize, "ALLOC_TEMP_THREAD");
@@ -325,23 +375,23 @@ void AllocatorRegistry::FrameMaintenance(bool cleanup)
 
 void* AllocateWithLabel(size_t size, MemoryLabel label, size_t alignment, const char* file, int line)
 {
-    return GetAllocatorRegistry().Allocate(size, alignment, label, kAllocateOptionNone, file, line);
+    return Registry().Allocate(size, alignment, label, kAllocateOptionNone, file, line);
 }
 
 void* AllocateWithOptions(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
 {
-    return GetAllocatorRegistry().Allocate(size, alignment, label, options, file, line);
+    return Registry().Allocate(size, alignment, label, options, file, line);
 }
 
 void* ReallocateWithLabel(void* pointer, size_t size, size_t alignment, MemoryLabel label, int options,
                           const char* file, int line)
 {
-    return GetAllocatorRegistry().Reallocate(pointer, size, alignment, label, options, file, line);
+    return Registry().Reallocate(pointer, size, alignment, label, options, file, line);
 }
 
 void FreeWithLabel(void* pointer, MemoryLabel label)
 {
-    GetAllocatorRegistry().Deallocate(pointer, label);
+    Registry().Deallocate(pointer, label);
 }
 
 void ThreadInitializeAllocators()
@@ -446,8 +496,12 @@ namespace
 {
 void* NewWithLabel(size_t size, const char* file)
 {
-    return AllocateWithOptions(size == 0 ? 4 : size, kDefaultMemoryAlignment, kMemNewDelete, kAllocateOptionNone,
-                               file, 0);
+    return Registry().AllocateNewDelete(size == 0 ? 4 : size, file);
+}
+
+void Delete(void* pointer)
+{
+    Registry().DeallocateNewDelete(pointer);
 }
 
 // AddressSanitizer poisons the element count that new[] stores in front of an array of objects
@@ -459,7 +513,7 @@ void DeleteArray(void* pointer)
     if (pointer != nullptr)
         __asan_unpoison_memory_region(pointer, alignof(std::max_align_t));
 #endif
-    FreeWithLabel(pointer, kMemNewDelete);
+    Delete(pointer);
 }
 }
 
@@ -489,7 +543,7 @@ void* operator new[](size_t size, const std::nothrow_t&) noexcept
 
 void operator delete(void* pointer) noexcept
 {
-    FreeWithLabel(pointer, kMemNewDelete);
+    Delete(pointer);
 }
 
 void operator delete[](void* pointer) noexcept
@@ -499,7 +553,7 @@ void operator delete[](void* pointer) noexcept
 
 void operator delete(void* pointer, const std::nothrow_t&) noexcept
 {
-    FreeWithLabel(pointer, kMemNewDelete);
+    Delete(pointer);
 }
 
 void operator delete[](void* pointer, const std::nothrow_t&) noexcept
@@ -509,7 +563,7 @@ void operator delete[](void* pointer, const std::nothrow_t&) noexcept
 
 void operator delete(void* pointer, size_t) noexcept
 {
-    FreeWithLabel(pointer, kMemNewDelete);
+    Delete(pointer);
 }
 
 void operator delete[](void* pointer, size_t) noexcept

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -285,6 +286,27 @@ TEST(JobSchedulerWithWorkersTest, JobsBeyondTheAnnouncedCountAreRefused)
     EXPECT_EQ(9, results[1]);
     EXPECT_EQ(-1, results[2]);
     EXPECT_EQ(2, runs.load());
+}
+
+// A group counts what it was announced: fewer jobs end it as soon as they are done, and a count
+// it could not hold beside its owner is refused.
+TEST(JobSchedulerWithWorkersTest, FewerJobsThanAnnouncedEndTheGroupAndAnUncountableGroupIsRefused)
+{
+    JobScheduler scheduler(3);
+    std::atomic<int> runs{0};
+    SquareJob jobs[2] = {{5, &runs}, {6, &runs}};
+    int32_t results[2] = {-1, -1};
+    const int group = scheduler.BeginGroup(100);
+    ASSERT_GE(group, 0);
+    ASSERT_TRUE(scheduler.SubmitJob(group, Square, &jobs[0], &results[0]));
+    ASSERT_TRUE(scheduler.SubmitJob(group, Square, &jobs[1], &results[1]));
+    scheduler.WaitForGroup(group);
+    EXPECT_EQ(25, results[0]);
+    EXPECT_EQ(36, results[1]);
+    EXPECT_EQ(group, scheduler.BeginGroup(1)) << "the group is free again";
+    LogCapture capture;
+    EXPECT_EQ(-1, scheduler.BeginGroup(INT_MAX));
+    EXPECT_EQ((std::vector<std::string>{"JobScheduler: a job group cannot hold 2147483647 jobs"}), capture.Messages());
 }
 
 TEST(JobSchedulerWithWorkersTest, SubmittingToAnInvalidOrFreeGroupIsRefused)

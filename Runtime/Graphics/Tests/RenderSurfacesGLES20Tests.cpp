@@ -13,7 +13,7 @@
 #include "Runtime/Graphics/Image/ImageView.h"
 #include "Runtime/Graphics/GLES20/RenderSurfacesGLES20.h"
 #include "Runtime/Graphics/Testing/GLCallCounter.h"
-#include "TextureSampler.h"
+#include "Runtime/Graphics/Testing/TextureSampler.h"
 
 namespace
 {

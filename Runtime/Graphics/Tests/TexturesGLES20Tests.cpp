@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "GLES20DeviceTest.h"
-#include "TextureSampler.h"
+#include "Runtime/Graphics/Testing/TextureSampler.h"
 #include "Runtime/Graphics/GLES20/GLES20Functions.h"
 #include "Runtime/Graphics/GLES20/TexturesGLES20.h"
 #include "Runtime/Graphics/Image/ImageView.h"

@@ -179,14 +179,19 @@ TEST_F(ScriptUpdateExceptionTest, AnUpdateThatThrowsIsLoggedWithItsLocationEachF
     ASSERT_NE(thrower, nullptr);
     TakeEvents();
     LogCapture capture;
+    // The third frame repeats the second's calls without walking the behaviours.
     Frame();
     Frame();
-    EXPECT_EQ(capture.Count("InvalidOperationException: thrown by a script"), 2) << capture.AllText();
+    Frame();
+    EXPECT_EQ(capture.Count("InvalidOperationException: thrown by a script"), 3) << capture.AllText();
     EXPECT_EQ(capture.Count("(Filename: " + std::string(kThrowerSource) + " Line: " +
                             std::to_string(SourceLineOf("THROW-LINE")) + ")"),
-              2)
+              3)
         << capture.AllText();
+    // The engine's loop over the calls is no frame of the script's trace.
+    EXPECT_EQ(capture.Count("ScriptCallBatch:"), 0) << capture.AllText();
     EXPECT_TRUE(thrower->GetEnabled());
-    EXPECT_EQ(TakeEvents(), "Start,FixedUpdate,Update,LateUpdate,FixedUpdate,Update,LateUpdate");
+    EXPECT_EQ(TakeEvents(),
+              "Start,FixedUpdate,Update,LateUpdate,FixedUpdate,Update,LateUpdate,FixedUpdate,Update,LateUpdate");
 }
 }  // namespace

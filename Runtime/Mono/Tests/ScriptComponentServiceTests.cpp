@@ -37,6 +37,28 @@ TEST_F(EngineMessageTest, RegisteredMessagesReachTheScriptWithTheirArgument)
     EXPECT_EQ(TakeEvents(), "pause True") << "a disabled script misses the messages for enabled ones";
 }
 
+// Each value reaches its one-argument handler unchanged, and a handler's exception is logged with
+// its own location without keeping the next message from arriving.
+TEST_F(EngineMessageTest, OneArgumentHandlersGetTheirValuesAndTheirExceptionsAreLoggedWithTheLocation)
+{
+    Orvun::GameObject& gameObject = MakeGameObject("Taker");
+    ASSERT_NE(AddScript(gameObject, "ArgumentTaker"), nullptr);
+    MessageData force(kMessageFloatParameter, 250);
+    gameObject.SendMessage(kOnJointBreakMessage, force);
+    MessageData paused = MessageData::FromBool(false);
+    gameObject.SendMessage(kOnApplicationPauseMessage, paused);
+    MessageData collision(kMessageCollisionParameter, 0);
+    gameObject.SendMessage(kOnCollisionEnterMessage, collision);
+    LogCapture capture;
+    MessageData unlucky = MessageData::FromInt(13);
+    gameObject.SendMessage(kOnLevelWasLoadedMessage, unlucky);
+    MessageData level = MessageData::FromInt(-4);
+    gameObject.SendMessage(kOnLevelWasLoadedMessage, level);
+    EXPECT_EQ(TakeEvents(), "break 250,pause False,collision none,level -4");
+    EXPECT_EQ(capture.Count("InvalidOperationException: unlucky level"), 1) << capture.AllText();
+    EXPECT_EQ(capture.Count("Behaviours.cs Line: "), 1) << capture.AllText();
+}
+
 TEST_F(EngineMessageTest, AHandlerWrittenAsACoroutineStartsOneEachTime)
 {
     Orvun::GameObject& gameObject = MakeGameObject("Quitter");

@@ -334,3 +334,98 @@ TEST_F(ScriptDispatchTest, AGenericMethodNamedUpdateIsNoMessageHandler)
     EXPECT_EQ(capture.AllText(), "");
 }
 }  // namespace
+
+namespace
+{
+// Frames whose script calls are made together, and frames that repeat the last walk's calls
+// without walking: what an Update does to a behaviour later in the frame holds at once.
+class ScriptBatchedFrameTest : public ScriptComponentTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptComponentTest::SetUp();
+        for (const char* name : {"A", "B", "C"})
+            m_Neighbours.push_back(AddScript(MakeGameObject(name), "Neighbour"));
+        // The first frame starts them, the second walks them all together, the third repeats it.
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        EXPECT_EQ(TakeEvents(), "Update A,Update B,Update C,Update A,Update B,Update C,Update A,Update B,Update C");
+    }
+
+    void TearDown() override
+    {
+        SetTarget("", nullptr);
+        ScriptComponentTest::TearDown();
+    }
+
+    void SetTarget(const char* action, MonoBehaviour* target)
+    {
+        MonoClass* klass = ScriptingTestEnvironment::TestClass("Neighbour");
+        MonoVTable* vtable = mono_class_vtable(mono_domain_get(), klass);
+        mono_field_static_set_value(vtable, mono_class_get_field_from_name(klass, "action"),
+                                    NewManagedStringOrEmpty(action));
+        mono_field_static_set_value(vtable, mono_class_get_field_from_name(klass, "target"),
+                                    target ? target->GetInstance() : nullptr);
+    }
+
+    std::vector<MonoBehaviour*> m_Neighbours;
+};
+
+TEST_F(ScriptBatchedFrameTest, ABehaviourDisabledByAnEarlierUpdateMissesTheFrameAndReturnsAtTheEnd)
+{
+    SetTarget("disable", m_Neighbours[1]);
+    Frame();
+    EXPECT_EQ(TakeEvents(), "Update A,Update C");
+    Frame();
+    EXPECT_EQ(TakeEvents(), "Update A,Update C");
+    m_Neighbours[1]->SetEnabled(true);
+    Frame();
+    Frame();
+    EXPECT_EQ(TakeEvents(), "Update A,Update C,Update B,Update A,Update C,Update B");
+}
+
+TEST_F(ScriptBatchedFrameTest, ABehaviourDestroyedOrDeactivatedByAnEarlierUpdateIsNeverCalledAgain)
+{
+    const int destroyed = m_Neighbours[1]->GetInstanceID();
+    SetTarget("destroy", m_Neighbours[1]);
+    Frame();
+    EXPECT_FALSE(Exists(destroyed));
+    EXPECT_EQ(TakeEvents(), "Update A,Update C");
+    SetTarget("deactivate", m_Neighbours[2]);
+    Frame();
+    Frame();
+    EXPECT_EQ(TakeEvents(), "Update A,Update A");
+}
+
+// A reload takes every script's instance, and with it the calls the frames repeated.
+TEST_F(ScriptBatchedFrameTest, AfterAReloadTheRepeatedFramesCallOnlyScriptsOfTheNewAssemblies)
+{
+    {
+        LogCapture capture;
+        ASSERT_TRUE(ScriptingTestEnvironment::Manager().LoadAllAssemblies());
+    }
+    TakeEvents();
+    LogCapture capture;
+    Frame();
+    EXPECT_EQ(TakeEvents(), "");
+    EXPECT_FALSE(m_Neighbours[0]->IsInstanceAlive());
+    MonoBehaviour* added = AddScript(MakeGameObject("D"), "Neighbour");
+    ASSERT_NE(added, nullptr);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_EQ(TakeEvents(), "Update D,Update D,Update D");
+    EXPECT_TRUE(capture.Messages().empty()) << capture.AllText();
+}
+
+// The new script's LateUpdate walk is the first to see it, and starts it.
+TEST_F(ScriptBatchedFrameTest, AScriptAddedByAnUpdateJoinsTheWalksAfterItAtTheirEnd)
+{
+    SetTarget("add", m_Neighbours[2]);
+    Frame(0.02f, 0);
+    EXPECT_EQ(TakeEvents(), "Update A,Awake,OnEnable,Update B,Update C,Start,LateUpdate");
+    Frame(0.02f, 0);
+    Frame(0.02f, 0);
+    EXPECT_EQ(TakeEvents(), "Update A,Update B,Update C,Update,LateUpdate,Update A,Update B,Update C,Update,LateUpdate");
+}
+}  // namespace

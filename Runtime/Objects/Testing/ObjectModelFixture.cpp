@@ -129,11 +129,12 @@ void ObjectModelTest::SetUp()
 
 void ObjectModelTest::TearDown()
 {
-    std::vector<Object*> live;
+    // Looked up again before each deletion: an object may delete objects it owns.
+    std::vector<int> live;
     for (const auto& entry : *GetInstanceIdMap())
-        live.push_back(entry.second);
-    for (Object* object : live)
-        DeleteObject(object);
+        live.push_back(entry.first);
+    for (int instanceID : live)
+        DeleteObject(GetInstanceIdMap()->Find(instanceID));
     for (int slot = 0; slot < kManagerCount; ++slot)
         SetGameManager(slot, nullptr);
 

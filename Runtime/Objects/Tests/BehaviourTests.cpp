@@ -192,3 +192,110 @@ TEST_F(BehaviourTest, ManagersExistBetweenTheClassCallbacksAndReleaseTheirMember
     CreateBehaviourManagers();
 }
 }  // namespace
+
+namespace
+{
+// A batch that takes the members whose label starts with "s" and, when flushed, calls those
+// still in their list; it only counts the replays it is offered.
+class LabelBatch : public BehaviourCallBatch
+{
+public:
+    bool Replay(BehaviourPhase) override
+    {
+        ++replaysOffered;
+        return acceptReplay;
+    }
+    void BeginWalk(BehaviourPhase) override { ++walks; }
+    void EndWalk(BehaviourPhase) override {}
+    bool Defer(Behaviour& member, BehaviourPhase) override
+    {
+        RecordingBehaviour& recording = static_cast<RecordingBehaviour&>(member);
+        if (recording.m_Label[0] != 's')
+            return false;
+        m_Deferred.push_back(&recording);
+        return true;
+    }
+    bool HasDeferred() const override { return !m_Deferred.empty(); }
+    void Flush() override
+    {
+        std::vector<RecordingBehaviour*> taken;
+        taken.swap(m_Deferred);
+        if (!taken.empty())
+            SceneLog().push_back("flush");
+        for (RecordingBehaviour* member : taken)
+            if (member->m_UpdateNode.IsInList())
+                member->Update();
+    }
+
+    int replaysOffered = 0;
+    int walks = 0;
+    bool acceptReplay = false;
+
+private:
+    std::vector<RecordingBehaviour*> m_Deferred;
+};
+
+class BatchedBehaviourTest : public BehaviourTest
+{
+protected:
+    void SetUp() override
+    {
+        BehaviourTest::SetUp();
+        SetBehaviourCallBatch(&m_Batch);
+    }
+    void TearDown() override
+    {
+        SetBehaviourCallBatch(nullptr);
+        BehaviourTest::TearDown();
+    }
+
+    LabelBatch m_Batch;
+};
+
+TEST_F(BatchedBehaviourTest, TakenMembersAreCalledInOrderBeforeAnyOtherMemberAndAtTheEndOfEachBucket)
+{
+    AddBehaviour("s1");
+    AddBehaviour("s2");
+    AddBehaviour("n");
+    AddBehaviour("s3");
+    AddBehaviour("s4", 5);
+    EXPECT_EQ((Log{"flush", "A.s1:Update", "A.s2:Update", "A.n:Update", "flush", "A.s3:Update", "flush",
+                   "A.s4:Update"}),
+              RunUpdate());
+}
+
+TEST_F(BatchedBehaviourTest, AMemberFreedByATakenMembersCallIsNeverCalled)
+{
+    RecordingBehaviour* s1 = AddBehaviour("s1");
+    RecordingBehaviour* n = AddBehaviour("n");
+    AddBehaviour("s2");
+    s1->m_OnUpdate = [&](RecordingBehaviour& self) {
+        m_Object->RemoveComponentAtIndex(m_Object->GetComponentIndex(n));
+        DestroyAndDeleteObject(n);
+        self.m_OnUpdate = nullptr;
+    };
+    EXPECT_EQ((Log{"flush", "A.s1:Update", "flush", "A.s2:Update"}), RunUpdate());
+}
+
+TEST_F(BatchedBehaviourTest, AReplayIsOfferedOnlyWhileNoMemberJoinedOrLeftThroughTheManager)
+{
+    RecordingBehaviour* s1 = AddBehaviour("s1");
+    RunUpdate();
+    EXPECT_EQ(m_Batch.replaysOffered, 0) << "a member joined before the first walk";
+    EXPECT_EQ(m_Batch.walks, 1);
+    RunUpdate();
+    EXPECT_EQ(m_Batch.replaysOffered, 1);
+    EXPECT_EQ(m_Batch.walks, 2) << "a refused replay walks";
+    m_Batch.acceptReplay = true;
+    EXPECT_TRUE(RunUpdate().empty());
+    EXPECT_EQ(m_Batch.walks, 2);
+    s1->SetEnabled(false);
+    RunUpdate();
+    s1->SetEnabled(true);
+    RunUpdate();
+    EXPECT_EQ(m_Batch.replaysOffered, 2);
+    EXPECT_EQ(m_Batch.walks, 4);
+    EXPECT_TRUE(RunUpdate().empty());
+    EXPECT_EQ(m_Batch.replaysOffered, 3);
+}
+}  // namespace

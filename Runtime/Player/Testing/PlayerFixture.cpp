@@ -13,6 +13,7 @@
 #include "Runtime/Objects/EventManager.h"
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/InternedNames.h"
+#include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/SettingsHooks.h"
@@ -40,7 +41,10 @@ void PlayerTest::SetUp()
     ClassRegistry::InitializeAllClasses();
     InitializeGameManagerTable();
     InitializeConversionTables();
+    // The classes' set-up registers their message handlers, as the player's does.
+    InitializeMessageRegistry();
     ClassRegistry::CallInitializeCallbacks();
+    BuildMessageHandlers();
     ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
 }
 
@@ -51,6 +55,7 @@ void PlayerTest::TearDown()
         SetGameManager(slot, nullptr);
     DeletePersistentManager();
     ClassRegistry::CleanupAllClasses();
+    DestroyMessageRegistry();
     CleanupConversionTables();
     InternedNames::StaticDestroy();
     EventManager::StaticDestroy();
@@ -74,11 +79,12 @@ bool PlayerTest::WriteToDisk(const std::string& path, const std::vector<Object*>
 
 void PlayerTest::UnloadAllObjects()
 {
-    std::vector<Object*> live;
+    // Looked up again before each deletion: an object may delete objects it owns.
+    std::vector<int> live;
     for (const auto& entry : *GetInstanceIdMap())
-        live.push_back(entry.second);
-    for (Object* object : live)
-        DestroyObjectLocked(object);
+        live.push_back(entry.first);
+    for (int instanceID : live)
+        DestroyObjectLocked(GetInstanceIdMap()->Find(instanceID));
 }
 
 namespace

@@ -62,7 +62,7 @@ void FillServices()
     s.updateCursorInsideWindow = TRACE("cursorInsideWindow");
     s.advanceFrameTime = TRACE("advanceFrameTime");
     s.updateWebArchiveStreams = TRACE("webArchiveStreams");
-    s.updateChangedRenderers = TRACE("changedRenderers");
+    s.notifyInvisibleRenderers = TRACE("notifyInvisibleRenderers");
     s.releaseIdleRenderTextures = [](int frames) { Trace("releaseRenderTextures " + std::to_string(frames)); };
     s.cleanupTextCache = [](int frames) { Trace("cleanupTextCache " + std::to_string(frames)); };
     s.processInput = TRACE("processInput");
@@ -80,6 +80,7 @@ void FillServices()
     s.updateLegacyParticles = TRACE("legacyParticles");
     s.endParticleUpdate = TRACE("endParticles");
     s.syncParticleJobs = TRACE("syncParticleJobs");
+    s.updateAllRenderers = TRACE("updateAllRenderers");
     s.skinMeshes = TRACE("skinMeshes");
     s.dispatchScriptMessages = TRACE("scriptMessages");
     s.updateVideoTextures = TRACE("videoTextures");
@@ -195,7 +196,7 @@ const Step kFrameSteps[] = {
     {"4", "advanceFrameTime", kAlways},
     {"5", "webArchiveStreams", kAlways},
     {"6", "preload", kAlways},
-    {"7", "changedRenderers", kAlways},
+    {"7", "notifyInvisibleRenderers", kAlways},
     {"8", "releaseRenderTextures 15", kAlways},
     {"9", "cleanupTextCache 5", kAlways},
     {"10", "processInput", kAlways},
@@ -231,6 +232,7 @@ const Step kFrameSteps[] = {
     {"29", "entry 7", kDeviceValid},
     {"30", "endParticles", kAlways},
     {"31", "syncParticleJobs", kAlways},
+    {"31", "updateAllRenderers", kAlways},
     {"32", "skinMeshes", kDeviceValid},
     {"33", "scriptMessages", kAlways},
     {"34", "updateManager", kAlways},

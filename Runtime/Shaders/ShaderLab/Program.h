@@ -34,6 +34,8 @@ public:
     void BindTexGenChannels(VertexChannelBindings& bindings, const PropertySheet* sheet) const;
 
     int GetSubProgramCount() const { return int(m_SubPrograms.size()); }
+    // The keyword set each variant was compiled for, in variant order.
+    const std::vector<ShaderKeywordSet>& GetKeywordSets() const { return m_KeywordSets; }
     SubProgram* GetSubProgram(int index) const { return m_SubPrograms[size_t(index)]; }
 
 protected:

@@ -35,6 +35,11 @@ public:
     }
     uint32_t GetWord(int word) const { return m_Bits[word]; }
     uint64_t GetMask() const { return uint64_t(m_Bits[0]) | (uint64_t(m_Bits[1]) << 32); }
+    void SetMask(uint64_t mask)
+    {
+        m_Bits[0] = uint32_t(mask);
+        m_Bits[1] = uint32_t(mask >> 32);
+    }
 
     bool operator==(const ShaderKeywordSet& other) const
     {

@@ -98,6 +98,7 @@ TEST_F(SampleShaderProgramsTest, EveryProgramCompilesAsGLSLES100)
             }
         }
     }
-    EXPECT_EQ(3 * 2, checked) << "one program with both stages per sample shader";
+    // Diffuse, Unlit/Texture, Transparent/Diffuse and the text shader, each at both precisions.
+    EXPECT_EQ(4 * 2, checked) << "one program with both stages per sample shader";
 }
 }  // namespace

@@ -273,6 +273,21 @@ public class MessageTaker : MonoBehaviour
     }
 }
 
+// One-argument handlers of each kind the engine passes, one of which throws for a level of 13.
+public class ArgumentTaker : MonoBehaviour
+{
+    void OnJointBreak(float force) { Events.Add("break " + force.ToString(CultureInfo.InvariantCulture)); }
+    void OnApplicationPause(bool paused) { Events.Add("pause " + paused); }
+    void OnCollisionEnter(object collision) { Events.Add("collision " + (collision == null ? "none" : "some")); }
+
+    void OnLevelWasLoaded(int level)
+    {
+        if (level == 13)
+            throw new InvalidOperationException("unlucky level"); // LEVEL-THROW-LINE
+        Events.Add("level " + level);
+    }
+}
+
 public class Hooked : MonoBehaviour
 {
     public static bool destroyInOnGUI;
@@ -376,5 +391,32 @@ public class GenericMethodUpdate : MonoBehaviour
     void Update() { Events.Add("Update"); }
     void LateUpdate() { Events.Add("LateUpdate"); }
     void Refresh<T>() { Events.Add("Refresh " + typeof(T).Name); }
+}
+}
+
+namespace ScriptingTests
+{
+// Reports each Update with its object's name and, once, acts on another behaviour from there.
+public class Neighbour : MonoBehaviour
+{
+    public static string action = "";
+    public static Neighbour target;
+
+    void Update()
+    {
+        Events.Add("Update " + name);
+        string now = action;
+        if (now.Length == 0 || target == this)
+            return;
+        action = "";
+        if (now == "disable")
+            target.enabled = false;
+        else if (now == "destroy")
+            Object.DestroyImmediate(target.gameObject);
+        else if (now == "deactivate")
+            target.gameObject.SetActive(false);
+        else if (now == "add")
+            target.gameObject.AddComponent(typeof(LifeCycle));
+    }
 }
 }

@@ -28,7 +28,7 @@ public class Thrower
     // The engine calls back into the script, which throws there.
     public static void ThrowInsideEngineCallback(Font font)
     {
-        font.textureRebuildCallback = delegate { throw new NotSupportedException("from a callback"); }; // CALLBACK-LINE
+        font.rebuildCallback = delegate { throw new NotSupportedException("from a callback"); }; // CALLBACK-LINE
     }
 }
 }

@@ -1,0 +1,82 @@
+// Feeds bytes to a dynamic font as its font file, requests characters at sizes 8 to 64 in every
+// style and lays them out. Whatever the bytes, FreeType's failures must end as missing glyphs and
+// the layout must stay finite. Half the inputs damage DejaVu Sans (fonts-dejavu-core), so that the
+// run reaches the glyph tables without a corpus. No system font stands in for the fuzzed face.
+//
+// Build and run:
+//   cmake --preset fuzz && cmake --build --preset fuzz --target FontFuzz
+//   mkdir -p build/fuzz/corpus-font && build/fuzz/Fuzz/FontFuzz build/fuzz/corpus-font -max_total_time=600
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextFormatting.h"
+#include "Runtime/Text/TextLayoutGenerator.h"
+#include "Runtime/Text/Testing/DejaVuFonts.h"
+
+namespace
+{
+std::vector<char> s_DejaVu;
+RecordingGfxDevice* s_Device = nullptr;
+
+int DiscardConsole(int, const char*, va_list)
+{
+    return 0;
+}
+
+std::vector<char> FontBytes(const uint8_t* data, size_t size)
+{
+    if (size == 0 || (data[0] & 1) == 0)
+        return std::vector<char>(data, data + size);
+    std::vector<char> bytes = s_DejaVu;
+    // Damage a window of the file that the input's first bytes place.
+    const size_t offset = size >= 4 ? (size_t(data[1]) << 16 | size_t(data[2]) << 8 | data[3]) % bytes.size() : 0;
+    for (size_t i = 4; i < size && offset + i - 4 < bytes.size(); ++i)
+        bytes[offset + i - 4] ^= char(data[i]);
+    return bytes;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SetConsolePrintHook(DiscardConsole);
+    s_Device = new RecordingGfxDevice();
+    StartTextObjectModel(*s_Device, 1024);
+    s_DejaVu = ReadFileBytes(DejaVuPath("DejaVuSans.ttf"));
+    if (s_DejaVu.empty())
+        __builtin_trap();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const int fontSize = size > 0 ? 8 + data[size - 1] % 57 : 16;
+    Font* font = MakeDynamicFont(FontBytes(data, size), fontSize, "Fuzzed");
+    font->SetFontRenderingMode(size > 1 ? data[size - 2] % 4 : 0);
+    Object* texture = font->GetTexture().Resolve();
+
+    const std::u16string text = u"Hg \u00e9\u4e00\t\u2014!\n<b>x</b>";
+    for (int size = 8; size <= 64; size += 28)
+        for (int style = 0; style < 4; ++style)
+            font->RequestGlyphsForText(reinterpret_cast<const UInt16*>(text.data()), int(text.size()), size, style, {});
+    TextLayoutGenerator::Settings settings;
+    settings.fontInstanceID = font->GetInstanceID();
+    settings.richText = true;
+    settings.tabSize = 16.0f;
+    settings.wrapWidth = 40.0f;
+    settings.fontSize = 24;
+    TextLayoutGenerator& layout = TextLayoutGenerator::Get(text, settings);
+    if (!std::isfinite(layout.GetRect().width) || !std::isfinite(layout.GetRect().height))
+        __builtin_trap();
+    TextLayoutGenerator::ReleaseAll();
+    DestroyObjectLocked(font);
+    DestroyObjectLocked(texture);
+    s_Device->ClearCalls();
+    s_Device->ClearTextureRecords();
+    return 0;
+}

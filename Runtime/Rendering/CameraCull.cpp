@@ -1,0 +1,138 @@
+// Culling a camera: its validity, the culling parameters it gives and the call into the scene.
+
+#include <cmath>
+
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Messages.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CullResults.h"
+#include "Runtime/Rendering/LODGroupManager.h"
+#include "Runtime/Rendering/RendererScene.h"
+#include "Runtime/Shaders/ShaderLab/ShaderTags.h"
+
+namespace
+{
+constexpr float kViewportEpsilon = 0.00001f;
+constexpr float kAngleEpsilon = 0.000001f;
+constexpr float kAxisEpsilon = 0.00001f;
+constexpr int kNearPlane = 4;
+constexpr int kFarPlane = 5;
+}
+
+bool Camera::IsValidToRender() const
+{
+    const Rectf& v = m_NormalizedViewPortRect;
+    if (v.width <= kViewportEpsilon || v.height <= kViewportEpsilon)
+        return false;
+    if (v.x >= 1.0f || v.x + v.width <= 0.0f || v.y >= 1.0f || v.y + v.height <= 0.0f)
+        return false;
+    if (m_NearClip >= m_FarClip)
+        return false;
+    if (!m_Orthographic && m_NearClip <= 0.0f)
+        return false;
+    const float angle = m_Orthographic ? m_OrthographicSize : m_FieldOfView;
+    return std::fabs(angle) >= kAngleEpsilon;
+}
+
+void Camera::Cull(CullResults& results)
+{
+    CustomCull(kCullLightsAndShadows | (m_OcclusionCulling ? kCullWithOcclusion : 0), results);
+}
+
+void Camera::CustomCull(uint32_t cullFlags, CullResults& results, ShaderReference replacement, const std::string& tag)
+{
+    if (!IsValidToRender())
+        return;
+    MessageData none;
+    SendMessage(kOnPreCullMessage, none);
+    Orvun::GameObject* gameObject = GetGameObject();
+    if ((cullFlags & kCullEvenWhenInactive) == 0 && (!gameObject || !gameObject->IsActive() || !GetEnabled()))
+        return;
+    RendererScene& scene = GetRendererScene();
+    scene.ApplyDirtyBounds();
+    CalculateCullingParameters(results, cullFlags);
+    const bool given = replacement.GetInstanceID() != 0;
+    if (given || m_ReplacementShader.Resolve())
+    {
+        const std::string& replacementTag = given ? tag : m_ReplacementTag;
+        results.replacementShader = given ? replacement.GetInstanceID() : m_ReplacementShader.GetInstanceID();
+        results.replacementTag = ShaderLab::GetShaderTagID(replacementTag.c_str());
+        results.replacementTagSet = !replacementTag.empty();
+    }
+    CullScene(results);
+}
+
+void Camera::CalculateCullingParameters(CullResults& results, uint32_t cullFlags) const
+{
+    CullingParameters& parameters = results.parameters;
+    ExtractProjectionPlanes(GetWorldToClipMatrix(), parameters.planes);
+    const Vector3f position = GetPosition();
+    float farOffset = 0.0f;
+    if (m_ImplicitWorldToCameraMatrix)
+    {
+        Vector3f forward = -GetCameraToWorldMatrix().GetAxisZ();
+        const float length = Magnitude(forward);
+        forward = length > kAxisEpsilon ? forward / length : Vector3f::zero;
+        parameters.planes[kNearPlane] = Plane(forward, -Dot(forward, position) - m_NearClip);
+        parameters.planes[kFarPlane] = Plane(-forward, Dot(forward, position) + m_FarClip);
+        farOffset = Dot(forward, position);
+    }
+    else
+        farOffset = parameters.planes[kFarPlane].distance - m_FarClip;
+
+    parameters.lodPosition = position;
+    parameters.position = position;
+    parameters.fieldOfView = m_FieldOfView;
+    parameters.orthoSize = m_OrthographicSize;
+    parameters.orthographic = m_Orthographic;
+    parameters.viewportHeight = GetScreenViewportRect(true).height;
+    parameters.cullingMask = m_CullingMask.m_Bits;
+    parameters.worldToClip = GetWorldToClipMatrix();
+    parameters.planeCount = 6;
+    if (m_LayerCullSpherical)
+    {
+        for (int layer = 0; layer < 32; ++layer)
+            parameters.layerFarDistances[layer] = m_LayerCullDistances[layer];
+        parameters.layerCullMode = kLayerCullSpherical;
+    }
+    else
+    {
+        for (int layer = 0; layer < 32; ++layer)
+        {
+            const float distance = m_LayerCullDistances[layer] != 0.0f ? m_LayerCullDistances[layer] : m_FarClip;
+            parameters.layerFarDistances[layer] = farOffset + distance;
+        }
+        parameters.layerCullMode = kLayerCullPlanar;
+    }
+
+    RendererScene& scene = GetRendererScene();
+    parameters.nodeLists[kStaticNodeList] = {scene.GetStaticBounds(), scene.GetStaticNodes(),
+                                             size_t(scene.GetStaticNodeCount())};
+    parameters.nodeLists[kDynamicNodeList] = {scene.GetDynamicBounds(), scene.GetDynamicNodes(),
+                                              size_t(scene.GetDynamicNodeCount())};
+    IntermediateRenderers& sceneDraws = scene.GetIntermediateRenderers();
+    parameters.nodeLists[kSceneIntermediateList] = {sceneDraws.GetBounds(), sceneDraws.GetNodes(),
+                                                    sceneDraws.GetCount()};
+    IntermediateRenderers& cameraDraws = const_cast<Camera*>(this)->m_IntermediateRenderers;
+    parameters.nodeLists[kCameraIntermediateList] = {cameraDraws.GetBounds(), cameraDraws.GetNodes(),
+                                                     cameraDraws.GetCount()};
+    parameters.nodeLists[kTerrainNodeList] = {results.terrainBounds.data(), results.terrainNodes.data(),
+                                              results.terrainNodes.size()};
+    for (int list = 0; list < kCullNodeListCount; ++list)
+        results.visible[list].reserve(parameters.nodeLists[list].count);
+
+    parameters.useOcclusion = (cullFlags & kCullWithOcclusion) != 0 && scene.GetOcclusionQuery() != nullptr;
+    parameters.occlusionQuery = scene.GetOcclusionQuery();
+    parameters.portalStates = scene.GetPortalStates();
+    parameters.renderingPath = CalculateRenderingPath();
+    parameters.cullLightsAndShadows = (cullFlags & kCullLightsAndShadows) != 0;
+
+    if (LODGroupManager* lod = GetLODGroupManagerPointer())
+    {
+        results.lodMasks.assign(lod->GetLODGroupCount(), 0);
+        results.lodFades.assign(lod->GetLODGroupCount(), 0.0f);
+        lod->CalculateLODMasks(parameters, results.lodMasks.data(), results.lodFades.data());
+    }
+    parameters.lodMasks = results.lodMasks.data();
+    parameters.lodMaskCount = results.lodMasks.size();
+}

@@ -1,0 +1,110 @@
+#pragma once
+// What one camera pass of culling is given and what it produces: the culling parameters taken
+// from the camera, and the visible nodes with their own copy of the renderers' transform data,
+// read by the render loops. A result lives for one camera render.
+
+#include <cstdint>
+#include <vector>
+
+#include "Kits/Occlusion/OcclusionKit.h"
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Plane.h"
+#include "Runtime/Rendering/SceneNode.h"
+
+class BaseRenderer;
+
+enum CullNodeList
+{
+    kStaticNodeList = 0,
+    kDynamicNodeList,
+    kSceneIntermediateList,
+    kCameraIntermediateList,
+    kTerrainNodeList,
+    kCullNodeListCount
+};
+
+enum LayerCullMode
+{
+    kLayerCullNone = 0,
+    kLayerCullPlanar = 1,
+    kLayerCullSpherical = 2,
+};
+
+// Bits of a cull request.
+enum CullFlags
+{
+    kCullEvenWhenInactive = 1,
+    kCullWithOcclusion = 2,
+    kCullLightsAndShadows = 4,
+};
+
+struct CullNodeListView
+{
+    const AABB* bounds = nullptr;
+    const SceneNode* nodes = nullptr;
+    size_t count = 0;
+};
+
+constexpr int kMaxCullingPlanes = 10;
+
+struct CullingParameters
+{
+    Vector3f lodPosition;
+    float fieldOfView = 60.0f;
+    float orthoSize = 5.0f;
+    float viewportHeight = 0.0f;
+    // Left, right, bottom, top, near, far, then any extra planes.
+    Plane planes[kMaxCullingPlanes];
+    int planeCount = 0;
+    uint32_t cullingMask = ~0u;
+    float layerFarDistances[32] = {};
+    int layerCullMode = kLayerCullNone;
+    bool orthographic = false;
+    Matrix4x4f worldToClip;
+    Vector3f position;
+    CullNodeListView nodeLists[kCullNodeListCount];
+    // One mask per LOD group; index 0 is no group.
+    const uint8_t* lodMasks = nullptr;
+    size_t lodMaskCount = 0;
+    bool useOcclusion = false;
+    bool cullLightsAndShadows = false;
+    int renderingPath = 1;
+    const Occlusion::Query* occlusionQuery = nullptr;
+    const uint8_t* portalStates = nullptr;
+};
+
+struct VisibleNode
+{
+    Matrix4x4f worldMatrix;
+    AABB worldAABB;
+    AABB localAABB;
+    float invScale = 1.0f;
+    int transformType = 0;
+    BaseRenderer* renderer = nullptr;
+    float lodFade = 0.0f;
+};
+
+struct CullResults
+{
+    CullingParameters parameters;
+    // Indices into the parameters' node lists.
+    std::vector<int> visible[kCullNodeListCount];
+    std::vector<VisibleNode> nodes;
+    std::vector<uint8_t> lodMasks;
+    std::vector<float> lodFades;
+    // Filled by the terrain manager for this camera.
+    std::vector<SceneNode> terrainNodes;
+    std::vector<AABB> terrainBounds;
+    // The kit's occlusion buffer while occlusion is used.
+    Occlusion::OcclusionBuffer occlusionBuffer;
+    // The replacement shader of the pass: instance ID, tag ID, whether the tag is not empty.
+    int replacementShader = 0;
+    int replacementTag = 0;
+    bool replacementTagSet = false;
+};
+
+// Tests every node list of the parameters and builds the visible nodes.
+void CullScene(CullResults& results);
+// The node test of culling for one node with its bounds (after the frustum or occlusion test).
+bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const CullingParameters& parameters);

@@ -1,0 +1,149 @@
+// The shader warm-up over the sample's shaders, loaded from the built sample, on Mesa's OpenGL ES
+// 2.0 device.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "RenderingFixture.h"
+#include "Runtime/Core/Files/Path.h"
+#include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
+#include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/Graphics/Testing/GLES20TestContext.h"
+#include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Loading/SerializedFile.h"
+#include "Runtime/Rendering/ShaderWarmup.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
+
+namespace
+{
+class ShaderWarmupTestBase : public ShaderRuntimeRenderingTest
+{
+protected:
+    void SetUp() override
+    {
+        ShaderRuntimeRenderingTest::SetUp();
+        SetBaseFolder(std::string(ORVUN_SAMPLE_BUNDLE) + "/Data");
+    }
+    void TearDown() override
+    {
+        ShaderRuntimeRenderingTest::TearDown();
+        ClearBaseFolder();
+    }
+
+    // Every shader of the sample's shared assets, loaded; the answer is how many.
+    int LoadSampleShaders()
+    {
+        PersistentManager& manager = *GetPersistentManager();
+        const std::string file = "sharedassets0.assets";
+        manager.Lock();
+        SerializedFile* opened = manager.OpenFileByName(file);
+        manager.Unlock();
+        if (!opened)
+            return 0;
+        int loaded = 0;
+        for (const ObjectEntry& entry : opened->GetObjects())
+        {
+            if (entry.classID == Shader::kClassID &&
+                manager.LoadObjectNow(manager.InstanceIdForPathAndPathId(file, entry.pathID)))
+                ++loaded;
+        }
+        return loaded;
+    }
+
+};
+
+class ShaderWarmupTest : public ShaderWarmupTestBase
+{
+protected:
+    GfxDevice* MakeDevice() override
+    {
+        GLES20TestContext::Shared().Bind();
+        return CreateGLES20Device(GLES20PlatformInfo());
+    }
+    void SetUp() override
+    {
+        ASSERT_EQ("", GLES20TestContext::Shared().Error());
+        ShaderWarmupTestBase::SetUp();
+    }
+};
+
+// The recording device runs every program, so variants of any text are kept.
+class ShaderWarmupVariantsTest : public ShaderWarmupTestBase
+{
+protected:
+    Shader* MakeShader(const std::string& source)
+    {
+        Shader* shader = Create<Shader>();
+        shader->SetScriptText(source);
+        return shader;
+    }
+    static std::string Variants(int count)
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += " SubProgram \"gles \" { Keywords { \"WARM_" + std::to_string(i) +
+                    "\" } \"!!GLES\n#ifdef VERTEX\n#endif\n\" }";
+        return text;
+    }
+};
+
+TEST_F(ShaderWarmupVariantsTest, ThePassIsDrawnWithEveryVariantOfItsLargerProgram)
+{
+    ASSERT_TRUE(MakeShader("Shader \"Two\" { SubShader { Pass { Program \"vp\" {" + Variants(2) +
+                           " } Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }")
+                    ->GetRuntimeShader());
+    ASSERT_TRUE(MakeShader("Shader \"Three\" { SubShader { Pass { Program \"vp\" { SubProgram \"gles \" { "
+                           "\"!!GLES\" } } Program \"fp\" {" + Variants(3) + " } } } }")
+                    ->GetRuntimeShader());
+    ASSERT_TRUE(MakeShader("Shader \"Fixed\" { SubShader { Pass { } Pass { } } }")->GetRuntimeShader());
+    LogCapture log;
+    GetGlobalShaderKeywordSet().Enable(CreateShaderKeyword("LIGHTMAP_ON"));
+    const ShaderKeywordSet before = GetGlobalShaderKeywordSet();
+    WarmupAllShaders();
+    ASSERT_EQ(1u, log.Messages().size());
+    // 2 + 3 variants, and each fixed-function pass once.
+    EXPECT_EQ(0u, log.Messages()[0].find("Shader warmup: 3 shaders 7 combinations ")) << log.Messages()[0];
+    EXPECT_EQ(before, GetGlobalShaderKeywordSet());
+}
+
+TEST_F(ShaderWarmupTest, EverySampleShaderIsDrawnOnceAndTheLineCountsThem)
+{
+    const int shaders = LoadSampleShaders();
+    ASSERT_EQ(3, shaders) << "the sample's unlit, diffuse and transparent diffuse shaders";
+    LogCapture log;
+    GetGlobalShaderKeywordSet().Enable(CreateShaderKeyword("LIGHTMAP_ON"));
+    const ShaderKeywordSet before = GetGlobalShaderKeywordSet();
+    WarmupAllShaders();
+    // Each shader has one pass whose programs were compiled for one keyword set.
+    ASSERT_EQ(1u, log.Messages().size());
+    EXPECT_EQ(0u, log.Messages()[0].find("Shader warmup: 3 shaders 3 combinations ")) << log.Messages()[0];
+    EXPECT_EQ(before, GetGlobalShaderKeywordSet()) << "the keywords are put back";
+}
+
+TEST_F(ShaderWarmupTest, TheDeviceMatricesArePutBack)
+{
+    LoadSampleShaders();
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, 1.0f, 1.0f, 10.0f);
+    m_Device->SetProjectionMatrix(projection);
+    LogCapture log;
+    WarmupAllShaders();
+    EXPECT_TRUE(CompareApproximately(projection, m_Device->GetProjectionMatrix()));
+}
+TEST(ShaderWarmupRefusalTest, NoRoomForTheTriangleMeansNoWarmup)
+{
+    RecordingGfxDevice device;
+    SetCurrentGfxDevice(&device);
+    device.GetRecordingDynamicVBO().RefuseNextChunk();
+    LogCapture log;
+    WarmupAllShaders();
+    EXPECT_TRUE(log.Messages().empty());
+    EXPECT_TRUE(device.GetRecordingDynamicVBO().GetDraws().empty());
+    SetCurrentGfxDevice(nullptr);
+}
+}  // namespace

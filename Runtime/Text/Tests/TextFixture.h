@@ -1,0 +1,67 @@
+#pragma once
+// A scene with the texture, mesh, font and text-mesh classes, a time manager the test steps
+// frame by frame, and a recording device that also keeps what sub-rectangle uploads write into one
+// Alpha8 image. Fonts are made from Debian's DejaVu files. The device capabilities, the text
+// layout cache and the system font folders are put back afterwards.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/Graphics/GfxCapabilities.h"
+#include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
+#include "Runtime/Objects/Testing/SceneFixture.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/Testing/DejaVuFonts.h"
+
+class Texture2D;
+class TextMesh;
+
+// Keeps the texels of sub-rectangle uploads in an image of the size the test gives.
+class MirroringGfxDevice : public RecordingGfxDevice
+{
+public:
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x, int y, int width,
+                                int height, TextureFormat format, TextureColorSpace colorSpace) override;
+
+    int mirrorWidth = 0;
+    int mirrorHeight = 0;
+    std::vector<uint8_t> mirror;
+    int subUploads = 0;
+};
+
+// Stands for the mesh renderer, which records the mesh it was given.
+class FakeMeshRenderer : public Orvun::Component
+{
+public:
+    static constexpr int kClassID = ClassID::MeshRenderer;
+    static const char* GetTypeString() { return "MeshRenderer"; }
+    explicit FakeMeshRenderer(MemoryLabel label) : Orvun::Component(label) {}
+    int GetClassID() const override { return kClassID; }
+    int m_MeshInstanceID = 0;
+    std::string m_Label;
+};
+
+class TextTest : public SceneTest
+{
+protected:
+    void RegisterExtraClasses() override;
+    void SetUp() override;
+    void TearDown() override;
+
+    // One frame of the time manager.
+    void NextFrame();
+    // A dynamic font over the DejaVu file, its line spacing 1.2 times its size; the device's
+    // mirror of sub-rectangle uploads starts as large as the font's texture.
+    Font* MakeDynamicFont(const char* fileName, int fontSize);
+    // A bitmap font whose glyphs are given as (character, advance, vert height) rows; the space
+    // has its own advance.
+    Font* MakeBitmapFont(const std::vector<std::pair<unsigned, float>>& advances, float lineSpacing, int fontSize);
+    Texture2D* TextureOf(Font& font);
+    TextMesh* AddTextMesh(Orvun::GameObject& gameObject);
+
+    std::unique_ptr<MirroringGfxDevice> m_Device;
+    GfxCapabilities m_SavedCaps;
+};

@@ -1,0 +1,291 @@
+#include "Runtime/Text/TextMesh.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/MessageRegistry.h"
+#include "Runtime/Objects/Messages.h"
+#include "Runtime/Objects/ObjectSerialize.h"
+#include "Runtime/Text/TextLayoutGenerator.h"
+#include "Runtime/Text/WideText.h"
+
+namespace
+{
+constexpr int kTextMeshHideFlags = 13;
+
+std::vector<TextMesh*>& LiveTextMeshes()
+{
+    static std::vector<TextMesh*> meshes;
+    return meshes;
+}
+
+TextMesh::RendererMeshSetter s_RendererMeshSetter = nullptr;
+
+// Positions through the matrix; colours, uvs, sub-meshes and indices as they are.
+void CopyTransformed(Mesh& destination, const Mesh& source, const Matrix4x4f& matrix)
+{
+    const uint32_t count = source.GetVertexCount();
+    std::vector<Vector3f> positions(count);
+    std::vector<ColorRGBABytes> colors(count);
+    std::vector<Vector2f> uvs(count);
+    source.GetVertices(positions.data());
+    source.GetColors32(colors.data());
+    source.GetUv(0, uvs.data());
+    for (Vector3f& p : positions)
+        p = matrix.MultiplyPoint3(p);
+    destination.Clear(true);
+    destination.SetVertices(positions.data(), count);
+    destination.SetColors32(colors.data(), count);
+    destination.SetUv(0, uvs.data(), count);
+    destination.SetSubMeshCount(source.GetSubMeshCount());
+    std::vector<int32_t> indices;
+    for (uint32_t subMesh = 0; subMesh < source.GetSubMeshCount(); ++subMesh)
+    {
+        indices.clear();
+        source.GetSubMeshIndices(subMesh, indices);
+        std::vector<uint32_t> wide(indices.begin(), indices.end());
+        if (!wide.empty())
+            destination.SetIndices(wide.data(), uint32_t(wide.size()), subMesh, kPrimitiveTriangles);
+    }
+    AABB bounds;
+    TransformAABB(source.GetBounds(), matrix, bounds);
+    destination.SetBounds(bounds);
+}
+
+void OnDidAddComponent(Object* receiver, int, MessageData&)
+{
+    static_cast<TextMesh*>(receiver)->AssignMeshToRenderer();
+}
+} // namespace
+
+IMPLEMENT_OBJECT_SERIALIZE(TextMesh)
+
+TextMesh::TextMesh(MemoryLabel label) : Super(label)
+{
+}
+
+TextMesh::~TextMesh()
+{
+    if (m_Live)
+    {
+        std::vector<TextMesh*>& live = LiveTextMeshes();
+        live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    }
+    DestroyAndDeleteObject(GetMesh());
+}
+
+Mesh* TextMesh::GetMesh() const
+{
+    return CheckedObjectCast<Mesh>(Object::IDToPointer(m_MeshID));
+}
+
+void TextMesh::ResetDefaults()
+{
+    Super::ResetDefaults();
+    m_OffsetZ = 0.0f;
+    m_Alignment = 0;
+    m_Anchor = 0;
+    m_CharacterSize = 1.0f;
+    m_LineSpacing = 1.0f;
+    m_TabSize = 4.0f;
+}
+
+template <class TransferFunction>
+void TextMesh::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(3);
+    TRANSFER(m_Text);
+    TRANSFER(m_OffsetZ);
+    TRANSFER(m_CharacterSize);
+    TRANSFER(m_LineSpacing);
+    TRANSFER(m_Anchor);
+    TRANSFER(m_Alignment);
+    TRANSFER(m_TabSize);
+    TRANSFER(m_FontSize);
+    TRANSFER(m_FontStyle);
+    TRANSFER(m_RichText);
+    transfer.Align();
+    TRANSFER(m_Font);
+    TRANSFER(m_Color);
+    // The mesh is generated from these.
+}
+
+void TextMesh::RegisterClass()
+{
+    RegisterObjectClass<TextMesh, Orvun::Component>();
+}
+
+void TextMesh::InitializeClass()
+{
+    // Programs without game object messages (the content tools) have no registry.
+    if (GetMessageRegistry())
+        RegisterMessageCallback(kClassID, kOnDidAddComponentMessage, &OnDidAddComponent, Orvun::Component::kClassID);
+}
+
+void TextMesh::SetRendererMeshSetter(RendererMeshSetter setter)
+{
+    s_RendererMeshSetter = setter;
+}
+
+void TextMesh::RebuildAll()
+{
+    // A copy: a rebuild may create or destroy text meshes.
+    const std::vector<TextMesh*> live = LiveTextMeshes();
+    for (TextMesh* textMesh : live)
+    {
+        const std::vector<TextMesh*>& current = LiveTextMeshes();
+        if (std::find(current.begin(), current.end(), textMesh) != current.end())
+            textMesh->RebuildMesh();
+    }
+}
+
+void TextMesh::OnLoaded(int mode)
+{
+    Super::OnLoaded(mode);
+    if (!m_Live)
+    {
+        LiveTextMeshes().push_back(this);
+        m_Live = true;
+    }
+    Orvun::GameObject* gameObject = GetGameObject();
+    if (gameObject && gameObject->IsActive())
+    {
+        AssignMeshToRenderer();
+        RebuildMesh();
+    }
+}
+
+Mesh& TextMesh::GetOrCreateMesh()
+{
+    if (Mesh* mesh = GetMesh())
+        return *mesh;
+    Mesh* mesh = static_cast<Mesh*>(CreateObjectFromClassId(ClassID::Mesh, 0, kMemFont, kCreateObjectDefault));
+    mesh->ResetDefaults();
+    mesh->OnLoaded(kLoadModeCreatedByCode);
+    mesh->SetHideFlags(kTextMeshHideFlags);
+    m_MeshID = mesh->GetInstanceID();
+    return *mesh;
+}
+
+Font* TextMesh::GetEffectiveFont() const
+{
+    if (Font* font = m_Font)
+        return font;
+    return GetBuiltinFont();
+}
+
+void TextMesh::RebuildMesh()
+{
+    Mesh& mesh = GetOrCreateMesh();
+    ++m_RebuildCount;
+    Font* font = GetEffectiveFont();
+    TextLayoutGenerator::Settings settings;
+    settings.fontInstanceID = font ? font->GetInstanceID() : 0;
+    settings.anchor = m_Anchor;
+    settings.alignment = m_Alignment;
+    settings.tabSize = m_TabSize;
+    settings.lineSpacing = m_LineSpacing;
+    settings.richText = m_RichText;
+    settings.color = m_Color;
+    settings.fontSize = m_FontSize;
+    settings.fontStyle = m_FontStyle;
+    TextLayoutGenerator& generator = TextLayoutGenerator::Get(Utf8ToWide(m_Text), settings);
+
+    const float w = generator.GetRect().width, h = generator.GetRect().height;
+    Vector2f origin = generator.GetAnchorOffset(Rectf(0.0f, 0.0f, -w, 2.0f * h));
+    // Undoes the generator's centring of lines around x = 0.
+    if (generator.GetSettings().alignment == kCenter)
+        origin.x += w / 2.0f;
+    else if (generator.GetSettings().alignment == kRight)
+        origin.x += w;
+    const float k = m_CharacterSize * (font ? font->GetPixelScale() : 1.0f);
+    Matrix4x4f matrix;
+    matrix.SetIdentity();
+    matrix.Get(0, 0) = k;
+    matrix.Get(1, 1) = -k;
+    matrix.Get(2, 2) = k;
+    matrix.Get(0, 3) = k * origin.x;
+    matrix.Get(1, 3) = k * origin.y;
+    matrix.Get(2, 3) = m_OffsetZ;
+    if (Mesh* source = generator.GetMesh())
+        CopyTransformed(mesh, *source, matrix);
+    AssignMeshToRenderer();
+}
+
+void TextMesh::AssignMeshToRenderer()
+{
+    Orvun::GameObject* gameObject = GetGameObject();
+    if (!gameObject || !gameObject->IsActive() || !s_RendererMeshSetter)
+        return;
+    if (Orvun::Component* renderer = gameObject->GetComponentExactType(ClassID::MeshRenderer))
+        s_RendererMeshSetter(*renderer, GetOrCreateMesh());
+}
+
+void TextMesh::SetText(const std::string& text)
+{
+    SetAndRebuild(m_Text, text);
+}
+
+void TextMesh::SetFont(PPtr<Font> font)
+{
+    SetAndRebuild(m_Font, font);
+}
+
+void TextMesh::SetFontSize(int size)
+{
+    SetAndRebuild(m_FontSize, size);
+}
+
+void TextMesh::SetFontStyle(int style)
+{
+    SetAndRebuild(m_FontStyle, style);
+}
+
+void TextMesh::SetAlignment(int alignment)
+{
+    SetAndRebuild(m_Alignment, SInt16(alignment));
+}
+
+void TextMesh::SetOffsetZ(float offset)
+{
+    SetAndRebuild(m_OffsetZ, offset);
+}
+
+void TextMesh::SetAnchor(int anchor)
+{
+    SetAndRebuild(m_Anchor, SInt16(anchor));
+}
+
+void TextMesh::SetCharacterSize(float size)
+{
+    SetAndRebuild(m_CharacterSize, size);
+}
+
+void TextMesh::SetLineSpacing(float spacing)
+{
+    SetAndRebuild(m_LineSpacing, spacing);
+}
+
+void TextMesh::SetTabSize(float size)
+{
+    SetAndRebuild(m_TabSize, size);
+}
+
+void TextMesh::SetRichText(bool richText)
+{
+    SetAndRebuild(m_RichText, richText);
+}
+
+void TextMesh::SetColor(const ColorRGBABytes& color)
+{
+    if (color.r == m_Color.r && color.g == m_Color.g && color.b == m_Color.b && color.a == m_Color.a)
+        return;
+    m_Color = color;
+    RebuildMesh();
+}

@@ -1,0 +1,99 @@
+#pragma once
+// Text in the 3D scene: the text is laid out by the layout generator, copied into a mesh of the
+// component's own scaled into world units (y up), and handed to the game object's MeshRenderer.
+// Every effective property change rebuilds the mesh at once; a dynamic font's texture rebuild
+// rebuilds every live text mesh. Main thread only.
+
+#include <string>
+
+#include "Runtime/Core/Math/ColorRGBABytes.h"
+#include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Text/Font.h"
+
+class Mesh;
+
+class TextMesh : public Orvun::Component
+{
+public:
+    typedef Orvun::Component Super;
+    static constexpr int kClassID = ClassID::TextMesh;
+
+    explicit TextMesh(MemoryLabel label);
+    ~TextMesh() override;
+
+    int GetClassID() const override { return kClassID; }
+    void ResetDefaults() override;
+    void OnLoaded(int mode) override;
+    DECLARE_OBJECT_SERIALIZE(TextMesh)
+    static void RegisterClass();
+    static void InitializeClass();
+
+    // Every text mesh that has been loaded or created and not destroyed.
+    static void RebuildAll();
+    // How a renderer takes the mesh: filled by the renderers' module.
+    typedef void (*RendererMeshSetter)(Orvun::Component& meshRenderer, Mesh& mesh);
+    static void SetRendererMeshSetter(RendererMeshSetter setter);
+
+    Mesh& GetOrCreateMesh();
+    Mesh* GetMesh() const;
+    Font* GetEffectiveFont() const;
+    void RebuildMesh();
+    void AssignMeshToRenderer();
+
+    void SetText(const std::string& text);
+    void SetFont(PPtr<Font> font);
+    void SetFontSize(int size);
+    void SetFontStyle(int style);
+    void SetAlignment(int alignment);
+    void SetOffsetZ(float offset);
+    void SetAnchor(int anchor);
+    void SetCharacterSize(float size);
+    void SetLineSpacing(float spacing);
+    void SetTabSize(float size);
+    void SetRichText(bool richText);
+    void SetColor(const ColorRGBABytes& color);
+
+    const std::string& GetText() const { return m_Text; }
+    PPtr<Font> GetFont() const { return m_Font; }
+    int GetFontSize() const { return m_FontSize; }
+    int GetFontStyle() const { return m_FontStyle; }
+    int GetAlignment() const { return m_Alignment; }
+    float GetOffsetZ() const { return m_OffsetZ; }
+    int GetAnchor() const { return m_Anchor; }
+    float GetCharacterSize() const { return m_CharacterSize; }
+    float GetLineSpacing() const { return m_LineSpacing; }
+    float GetTabSize() const { return m_TabSize; }
+    bool GetRichText() const { return m_RichText; }
+    ColorRGBABytes GetColor() const { return m_Color; }
+    // How many times the mesh was built, so that callers can tell a rebuild from none.
+    int GetRebuildCount() const { return m_RebuildCount; }
+
+private:
+    template <class T>
+    void SetAndRebuild(T& field, const T& value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        RebuildMesh();
+    }
+
+    std::string m_Text;
+    PPtr<Font> m_Font;
+    float m_OffsetZ = 0.0f;
+    SInt16 m_Alignment = 0;
+    SInt16 m_Anchor = 0;
+    float m_CharacterSize = 1.0f;
+    float m_LineSpacing = 1.0f;
+    float m_TabSize = 4.0f;
+    int m_FontSize = 0;
+    int m_FontStyle = 0;
+    ColorRGBABytes m_Color{255, 255, 255, 255};
+    bool m_RichText = true;
+    // Runtime: made on first need. Held by instance ID: when every object goes at once (shut-down),
+    // the mesh may be gone before its text mesh.
+    int m_MeshID = 0;
+    bool m_Live = false;    // runtime: in the list RebuildAll walks
+    int m_RebuildCount = 0; // runtime
+};
