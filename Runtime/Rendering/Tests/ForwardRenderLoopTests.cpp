@@ -219,6 +219,30 @@ TEST_F(ForwardRenderLoopTest, ALightDestroyedDuringTheDrawingGetsNoAdditiveDraw)
     EXPECT_EQ("destroyed", RenderLog()[0]);
 }
 
+TEST_F(ForwardRenderLoopTest, VertexPassesGetFixedFunctionLightsAndAlwaysPassesNone)
+{
+    struct Case
+    {
+        const char* source;
+        int lights;
+    };
+    // In this order, so each case changes what the one before left.
+    const Case cases[] = {
+        {kVertexLitSource, 1},
+        {"Shader \"Unlit\" { SubShader { Pass { Tags { \"LightMode\" = \"Always\" } } } }", 0},
+    };
+    PointLight("lamp", Vector3f(0, 1, 10));
+    GetRenderLoopServices().forward = &RenderForwardList;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        m_Cull.nodes.clear();
+        Drawer("thing", c.source);
+        Render();
+        EXPECT_EQ(c.lights, Device().GetEnabledLightCount());
+    }
+}
+
 TEST_F(ForwardRenderLoopTest, AdditivePassesNeedPixelLights)
 {
     Drawer("dark", kForwardSource);
