@@ -329,14 +329,23 @@ TEST_F(ForwardRenderLoopTest, EqualDrawsShareABatchAndAFadeStepApartBreaksIt)
 {
     struct Case
     {
+        const char* source;
         float secondFade;
         int draws;
     };
-    const Case cases[] = {{0.999f, 1}, {0.999f - 0.0625f, 2}};
-    Material* material = Material::CreateWithShader(MakeShader(kBaseOnlySource), 0);
+    const Case cases[] = {
+        {kBaseOnlySource, 0.999f, 1},
+        {kBaseOnlySource, 0.999f - 0.0625f, 2},
+        // Objects of two drawn passes never join the previous object's batch.
+        {"Shader \"TwoPass\" { SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } }"
+         " Pass { Tags { \"LightMode\" = \"Always\" } } } }",
+         0.999f, 4},
+    };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.source);
         SCOPED_TRACE(c.secondFade);
+        Material* material = Material::CreateWithShader(MakeShader(c.source), 0);
         m_Cull.nodes.clear();
         std::vector<MeshRenderer*> renderers;
         for (int i = 0; i < 2; ++i)
