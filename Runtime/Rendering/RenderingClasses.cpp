@@ -4,6 +4,7 @@
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/SettingsHooks.h"
+#include "Runtime/Rendering/Bindings/ShaderBindings.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/GraphicsSettings.h"
@@ -62,4 +63,5 @@ void ConnectRendering()
     loop.clearIntermediateRenderers = &ClearIntermediateRenderers;
     GetSettingsHooks().setLODParameters = &SetLODParameters;
     GetScriptComponentServices().renderObjectScripts = &RenderObjectScripts;
+    RegisterShaderBindings();
 }

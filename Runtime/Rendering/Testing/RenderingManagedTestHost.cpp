@@ -1,0 +1,94 @@
+// Runs the shader and material classes' C# tests (ScriptingApi/Tests/Rendering) inside the engine
+// host with the rendering module's bindings, on the OpenGL ES 2.0 device over Mesa, with a shader
+// name map the tests register their shaders in.
+
+#include <iterator>
+#include <memory>
+
+#include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
+#include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Graphics/Testing/GLES20TestContext.h"
+#include "Runtime/Meshes/MeshesClasses.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/Testing/ManagedTestRunner.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/PlayerConnection.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Rendering/RenderingClasses.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/ShaderLab.h"
+
+namespace
+{
+std::unique_ptr<GfxDevice> s_Device;
+
+// Names a shader in the map Shader.Find searches.
+void RenderingNatives_RegisterShader(MonoObject* shader, MonoString* name)
+{
+    GetScriptMapper().AddShader(ShaderReference(GetManagedInstanceID(shader)), ConvertManagedString(name));
+}
+
+int64_t RenderingNatives_GlobalKeywordMask()
+{
+    return int64_t(GetGlobalShaderKeywordSet().GetMask());
+}
+
+const InternalCallEntry kHostNatives[] = {
+    {"OrvunEngineTests.RenderingNatives::RegisterShader", BindingFunction(RenderingNatives_RegisterShader)},
+    {"OrvunEngineTests.RenderingNatives::GlobalKeywordMask", BindingFunction(RenderingNatives_GlobalKeywordMask)},
+};
+
+void AddBindings()
+{
+    ConnectPlayer();
+    ConnectGraphics();
+    ConnectShaders();
+    ConnectRendering();
+    AddInternalCalls(kHostNatives, std::size(kHostNatives));
+}
+
+void AnnounceClasses()
+{
+    AnnouncePlayerClasses();
+    AnnounceGraphicsClasses();
+    AnnounceShaderClasses();
+    AnnounceMeshesClasses();
+}
+
+void StartManagers()
+{
+    SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));
+    SetGameManager(kScriptMapperSlot, CreateGameManagerFromCode(ScriptMapper::kClassID));
+    GLES20TestContext::Shared().Bind();
+    s_Device.reset(CreateGLES20Device(GLES20PlatformInfo()));
+    SetCurrentGfxDevice(s_Device.get());
+    ShaderLab::InitShaderLab();
+}
+
+void StopManagers()
+{
+    DeleteErrorShader();
+    ShaderLab::CleanupShaderLab();
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ManagedTestHost host;
+    host.addBindings = &AddBindings;
+    host.announceClasses = &AnnounceClasses;
+    host.startManagers = &StartManagers;
+    host.stopManagers = &StopManagers;
+    const int status = RunManagedTests(argc, argv, host);
+    SetCurrentGfxDevice(nullptr);
+    s_Device.reset();
+    return status;
+}
