@@ -19,6 +19,7 @@
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Rendering/Bindings/ShaderBindings.h"
 #include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderClasses.h"
@@ -41,9 +42,16 @@ int64_t RenderingNatives_GlobalKeywordMask()
     return int64_t(GetGlobalShaderKeywordSet().GetMask());
 }
 
+// The shader the immediate draws would use now, null before any pass was set.
+MonoObject* RenderingNatives_LastSetPassShader()
+{
+    return NativeObjectToManaged(GetLastSetPassState().shader.Get());
+}
+
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::RegisterShader", BindingFunction(RenderingNatives_RegisterShader)},
     {"OrvunEngineTests.RenderingNatives::GlobalKeywordMask", BindingFunction(RenderingNatives_GlobalKeywordMask)},
+    {"OrvunEngineTests.RenderingNatives::LastSetPassShader", BindingFunction(RenderingNatives_LastSetPassShader)},
 };
 
 void AddBindings()

@@ -112,15 +112,36 @@ public class MaterialTests
         material.name = "Paint";
         Assert.AreEqual(2, material.passCount);
         Assert.IsTrue(material.SetPass(1), "a pass that exists");
+        Assert.AreEqual(material.shader, RenderingNatives.LastSetPassShader());
+        Material other = new Material("Shader \"Test/Other\" { SubShader { Pass { } } }");
         Natives.BeginLogCapture();
         Assert.IsTrue(!material.SetPass(2), "the pass count is one too many");
         Assert.IsTrue(!material.SetPass(-1), "no negative passes");
+        Assert.IsTrue(!other.SetPass(1), "another material's refused pass");
         string[] messages = Natives.EndLogCapture();
-        Assert.AreEqual(2, messages.Length);
+        Assert.AreEqual(3, messages.Length);
         Assert.AreEqual("Trying to access pass 2, but material 'Paint' subshader (0) has only 2 valid passes.",
                         messages[0]);
         Assert.AreEqual("Trying to access pass -1, but material 'Paint' subshader (0) has only 2 valid passes.",
                         messages[1]);
+        Assert.AreEqual(material.shader, RenderingNatives.LastSetPassShader());
+    }
+
+    [Test]
+    public void SetPassChecksTheSubshaderItDrawsNotTheActiveOne()
+    {
+        // At LOD 200 the second subshader, of three passes, is active; the first, of one, is drawn.
+        Material material = new Material(
+            "Shader \"Test/TwoLevels\" { SubShader { LOD 500 Pass { } } " +
+            "SubShader { LOD 100 Pass { } Pass { } Pass { } } }");
+        material.shader.maximumLOD = 200;
+        Assert.AreEqual(3, material.passCount);
+        Natives.BeginLogCapture();
+        Assert.IsTrue(!material.SetPass(2), "beyond the drawn subshader's passes");
+        string[] messages = Natives.EndLogCapture();
+        Assert.AreEqual(1, messages.Length);
+        Assert.Contains("subshader (0) has only 1 valid passes.", messages[0]);
+        Assert.IsTrue(material.SetPass(0), "the drawn subshader's pass");
     }
 
     [Test]

@@ -10,6 +10,7 @@ public static class RenderingNatives
 {
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RegisterShader(Shader shader, string name);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static long GlobalKeywordMask();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static Shader LastSetPassShader();
 }
 
 public class ShaderTests
