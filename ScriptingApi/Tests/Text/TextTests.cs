@@ -11,6 +11,7 @@ public static class TextNatives
 {
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static Font DejaVuFont(int size);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void NextFrame();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static Material PlainMaterial();
 }
 
 public class FontTests
@@ -27,6 +28,22 @@ public class FontTests
         Assert.AreEqual(1, messages.Length);
         Assert.AreEqual("Font.names can only be set for dynamic fonts.", messages[0]);
         Assert.AreEqual(0, font.fontNames.Length);
+    }
+
+    [Test]
+    public void AFontKeepsTheMaterialReferenceItIsGiven()
+    {
+        Font font = new Font();
+        Assert.IsTrue(font.material == null, "none at first");
+        Material material = TextNatives.PlainMaterial();
+        font.material = material;
+        Assert.AreEqual(material, font.material);
+        OrvunEngine.Object.DestroyImmediate(material);
+        Assert.IsTrue(font.material == null, "a destroyed material reads as none");
+        font.material = null;
+        Assert.IsTrue(font.material == null, "cleared");
+        Font none = null;
+        Assert.Throws<NullReferenceException>(() => { Material m = none.material; });
     }
 
     [Test]
