@@ -9,12 +9,14 @@
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
+#include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerConnection.h"
@@ -25,7 +27,10 @@
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLab.h"
+#include "Runtime/Shaders/ShaderLab/TexEnv.h"
 
 namespace
 {
@@ -48,10 +53,39 @@ MonoObject* RenderingNatives_LastSetPassShader()
     return NativeObjectToManaged(GetLastSetPassState().shader.Get());
 }
 
+// A 4x4 texture, for the texture properties.
+MonoObject* RenderingNatives_MakeTexture()
+{
+    Texture2D* texture =
+        static_cast<Texture2D*>(CreateObjectFromClassId(ClassID::Texture2D, 0, kMemTexture, kCreateObjectDefault));
+    texture->SetName("test");
+    texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 0);
+    return NativeObjectToManaged(texture);
+}
+
+// The tex-gen mode and matrix name of a global texture; -2 when there is none.
+int RenderingNatives_GlobalTexGenMode(MonoString* name)
+{
+    const ShaderLab::TexEnv* texEnv =
+        ShaderLab::GetGlobalPropertySheet()->FindTexEnv(FastPropertyName(ConvertManagedString(name).c_str()).index);
+    return texEnv ? texEnv->GetTexGenMode() : -2;
+}
+
+int RenderingNatives_GlobalTextureMatrixName(MonoString* name)
+{
+    const ShaderLab::TexEnv* texEnv =
+        ShaderLab::GetGlobalPropertySheet()->FindTexEnv(FastPropertyName(ConvertManagedString(name).c_str()).index);
+    return texEnv ? texEnv->GetMatrixName() : -2;
+}
+
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::RegisterShader", BindingFunction(RenderingNatives_RegisterShader)},
     {"OrvunEngineTests.RenderingNatives::GlobalKeywordMask", BindingFunction(RenderingNatives_GlobalKeywordMask)},
     {"OrvunEngineTests.RenderingNatives::LastSetPassShader", BindingFunction(RenderingNatives_LastSetPassShader)},
+    {"OrvunEngineTests.RenderingNatives::MakeTexture", BindingFunction(RenderingNatives_MakeTexture)},
+    {"OrvunEngineTests.RenderingNatives::GlobalTexGenMode", BindingFunction(RenderingNatives_GlobalTexGenMode)},
+    {"OrvunEngineTests.RenderingNatives::GlobalTextureMatrixName",
+     BindingFunction(RenderingNatives_GlobalTextureMatrixName)},
 };
 
 void AddBindings()

@@ -54,6 +54,17 @@ public class MaterialTests
     }
 
     [Test]
+    public void ANullTextureUnbindsTheProperty()
+    {
+        Material material = Colored();
+        Texture texture = RenderingNatives.MakeTexture();
+        material.mainTexture = texture;
+        Assert.AreEqual(texture, material.mainTexture);
+        material.SetTexture("_MainTex", null);
+        Assert.IsTrue(material.mainTexture == null, "unbound");
+    }
+
+    [Test]
     public void MatricesAreKeptAsGiven()
     {
         Material material = Colored();

@@ -11,6 +11,9 @@ public static class RenderingNatives
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RegisterShader(Shader shader, string name);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static long GlobalKeywordMask();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static Shader LastSetPassShader();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static Texture MakeTexture();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int GlobalTexGenMode(string name);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int GlobalTextureMatrixName(string name);
 }
 
 public class ShaderTests
@@ -103,6 +106,17 @@ public class ShaderTests
         Assert.Contains("SetGlobalTextureMatrixName: no global texture '_NeverSetTexture'", messages[1]);
         Assert.AreEqual("SetGlobalTextureMatrixName: Invalid empty propertyName", messages[2]);
         Assert.AreEqual("SetGlobalTextureMatrixName: Invalid empty matrixName", messages[3]);
+    }
+
+    [Test]
+    public void TexGenAndMatrixNamesGoToTheGlobalTexture()
+    {
+        Shader.SetGlobalTexture("_GlobalCookie", RenderingNatives.MakeTexture());
+        Shader.SetGlobalTexGenMode("_GlobalCookie", TexGenMode.CubeReflect);
+        Assert.AreEqual((int)TexGenMode.CubeReflect, RenderingNatives.GlobalTexGenMode("_GlobalCookie"));
+        Shader.SetGlobalTextureMatrixName("_GlobalCookie", "_CookieMatrix");
+        Assert.AreEqual(Shader.PropertyToID("_CookieMatrix"), RenderingNatives.GlobalTextureMatrixName("_GlobalCookie"));
+        Assert.AreEqual(-2, RenderingNatives.GlobalTexGenMode("_NeverSetTexture"));
     }
 
     [Test]
