@@ -9,7 +9,7 @@ public sealed class Shader : Object
     public static extern Shader Find(string name);
 
     [MethodImpl(MethodImplOptions.InternalCall)]
-    internal static extern Shader FindBuiltin(string name);
+    public static extern Shader FindBuiltin(string name);
 
     public extern bool isSupported
     {

@@ -281,8 +281,10 @@ MonoBoolean Material_SetPass(MonoObject* self, int pass)
     const int passCount = DrawnSubShaderPassCount(material);
     if (pass < 0 || pass >= passCount)
     {
-        ErrorString(FormatString("Trying to access pass %d, but material '%s' subshader (0) has only %d valid passes.", pass,
-                           material.GetName(), passCount));
+        ErrorStringObject(
+            FormatString("Trying to access pass %d, but material '%s' subshader (0) has only %d valid passes.", pass,
+                         material.GetName(), passCount),
+            material.GetInstanceID());
         return false;
     }
     if (!PassEnabledByQuality(pass, material))

@@ -33,6 +33,7 @@ public class ShaderTests
         Assert.AreEqual(shader, Shader.Find("Alpha/Diffuse"));
         Assert.IsTrue(Shader.Find("No/Such Shader") == null, "a missing name gives null");
         Assert.IsTrue(Shader.Find(null) == null, "a null name is the empty name");
+        Assert.IsTrue(Shader.FindBuiltin("No Such Builtin.shader") == null, "no built-in of that name");
     }
 
     [Test]
