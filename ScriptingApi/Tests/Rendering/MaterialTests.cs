@@ -195,6 +195,17 @@ public class MaterialTests
     }
 
     [Test]
+    public void AClearedShaderReadsAsTheDefault()
+    {
+        Material material = Colored();
+        Shader other = new Material("Shader \"Test/Swapped\" { SubShader { Pass { } } }").shader;
+        material.shader = other;
+        Assert.AreEqual(other, material.shader);
+        material.shader = null;
+        Assert.IsTrue(material.shader != null && material.shader != other, "the default shader stands in");
+    }
+
+    [Test]
     public void ConstructorsRefuseNullSources()
     {
         Assert.Throws<NullReferenceException>(() => new Material((Shader)null));
