@@ -235,7 +235,8 @@ TEST_F(ManagedWrapperTest, MapsManagedClassesToClassIDsAndBack)
         {"own class of a 2D texture", EngineClass("Texture2D"), 28},
         {"a 3D texture shown as Texture", EngineClass("Texture"), 117},
         {"own class of a text asset", EngineClass("TextAsset"), 49},
-        {"a material shown as Object", EngineClass("Object"), 21},
+        {"own class of a material", EngineClass("Material"), 21},
+        {"own class of a shader", EngineClass("Shader"), 48},
         {"past the table", nullptr, 100000},
         {"negative", nullptr, -1},
     };
