@@ -63,18 +63,21 @@ MonoObject* RenderingNatives_MakeTexture()
     return NativeObjectToManaged(texture);
 }
 
+const ShaderLab::TexEnv* GlobalTexEnv(MonoString* name)
+{
+    return ShaderLab::GetGlobalPropertySheet()->FindTexEnv(FastPropertyName(ConvertManagedString(name).c_str()).index);
+}
+
 // The tex-gen mode and matrix name of a global texture; -2 when there is none.
 int RenderingNatives_GlobalTexGenMode(MonoString* name)
 {
-    const ShaderLab::TexEnv* texEnv =
-        ShaderLab::GetGlobalPropertySheet()->FindTexEnv(FastPropertyName(ConvertManagedString(name).c_str()).index);
+    const ShaderLab::TexEnv* texEnv = GlobalTexEnv(name);
     return texEnv ? texEnv->GetTexGenMode() : -2;
 }
 
 int RenderingNatives_GlobalTextureMatrixName(MonoString* name)
 {
-    const ShaderLab::TexEnv* texEnv =
-        ShaderLab::GetGlobalPropertySheet()->FindTexEnv(FastPropertyName(ConvertManagedString(name).c_str()).index);
+    const ShaderLab::TexEnv* texEnv = GlobalTexEnv(name);
     return texEnv ? texEnv->GetMatrixName() : -2;
 }
 
