@@ -2,7 +2,9 @@
 // host with the rendering module's bindings, on the OpenGL ES 2.0 device over Mesa, with a shader
 // name map the tests register their shaders in.
 
+#include <cmath>
 #include <iterator>
+#include <map>
 #include <memory>
 
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
@@ -81,6 +83,22 @@ int RenderingNatives_GlobalTextureMatrixName(MonoString* name)
     return texEnv ? texEnv->GetMatrixName() : -2;
 }
 
+// A global float, or NaN when there is none.
+float RenderingNatives_GlobalFloat(int name)
+{
+    const std::map<int, float>& floats = ShaderLab::GetGlobalPropertySheet()->GetFloats();
+    const auto found = floats.find(name);
+    return found == floats.end() ? std::nanf("") : found->second;
+}
+
+// A global vector's component, or NaN when there is none.
+float RenderingNatives_GlobalVectorComponent(int name, int component)
+{
+    const std::map<int, Vector4f>& vectors = ShaderLab::GetGlobalPropertySheet()->GetVectors();
+    const auto found = vectors.find(name);
+    return found == vectors.end() ? std::nanf("") : found->second[component];
+}
+
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::RegisterShader", BindingFunction(RenderingNatives_RegisterShader)},
     {"OrvunEngineTests.RenderingNatives::GlobalKeywordMask", BindingFunction(RenderingNatives_GlobalKeywordMask)},
@@ -89,6 +107,9 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::GlobalTexGenMode", BindingFunction(RenderingNatives_GlobalTexGenMode)},
     {"OrvunEngineTests.RenderingNatives::GlobalTextureMatrixName",
      BindingFunction(RenderingNatives_GlobalTextureMatrixName)},
+    {"OrvunEngineTests.RenderingNatives::GlobalFloat", BindingFunction(RenderingNatives_GlobalFloat)},
+    {"OrvunEngineTests.RenderingNatives::GlobalVectorComponent",
+     BindingFunction(RenderingNatives_GlobalVectorComponent)},
 };
 
 void AddBindings()

@@ -14,6 +14,8 @@ public static class RenderingNatives
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static Texture MakeTexture();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int GlobalTexGenMode(string name);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int GlobalTextureMatrixName(string name);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static float GlobalFloat(int name);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static float GlobalVectorComponent(int name, int component);
 }
 
 public class ShaderTests
@@ -118,6 +120,20 @@ public class ShaderTests
         Shader.SetGlobalTextureMatrixName("_GlobalCookie", "_CookieMatrix");
         Assert.AreEqual(Shader.PropertyToID("_CookieMatrix"), RenderingNatives.GlobalTextureMatrixName("_GlobalCookie"));
         Assert.AreEqual(-2, RenderingNatives.GlobalTexGenMode("_NeverSetTexture"));
+    }
+
+    [Test]
+    public void GlobalVectorsAreColoursAndIntegersFloats()
+    {
+        Shader.SetGlobalVector("_GlobalTint", new Vector4(0.5f, 0.25f, 2, -1));
+        int tint = Shader.PropertyToID("_GlobalTint");
+        float[] expected = { 0.5f, 0.25f, 2, -1 };
+        for (int i = 0; i < 4; ++i)
+            Assert.AreEqual(expected[i], RenderingNatives.GlobalVectorComponent(tint, i));
+        Shader.SetGlobalColor(tint, new Color(0.1f, 0.2f, 0.3f, 0.4f));
+        Assert.AreEqual(0.1f, RenderingNatives.GlobalVectorComponent(tint, 0), "stored unconverted");
+        Shader.SetGlobalInt("_GlobalCount", 3);
+        Assert.AreEqual(3.0f, RenderingNatives.GlobalFloat(Shader.PropertyToID("_GlobalCount")));
     }
 
     [Test]
