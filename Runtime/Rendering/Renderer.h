@@ -109,6 +109,7 @@ public:
     bool GetUseLightProbes() const { return m_UseLightProbes; }
     void SetUseLightProbes(bool use) { m_UseLightProbes = use; }
     void SetLightProbeAnchor(TransformReference anchor) { m_LightProbeAnchor = anchor; }
+    TransformReference GetLightProbeAnchor() const { return m_LightProbeAnchor; }
     Vector3f GetLightProbeInterpolationPosition(const Vector3f& fallback) const;
     // The light-probe cell found last, where the next walk starts (-1: none).
     int GetLastLightProbeTetrahedron() const { return m_LastLightProbeTetrahedron; }

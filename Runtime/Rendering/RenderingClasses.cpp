@@ -4,6 +4,7 @@
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/SettingsHooks.h"
+#include "Runtime/Rendering/Bindings/RenderingBindings.h"
 #include "Runtime/Rendering/Bindings/ShaderBindings.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
@@ -91,5 +92,6 @@ void ConnectRendering()
     GetScriptComponentServices().addImageFilter = &AddImageFilter;
     GetScriptComponentServices().removeImageFilter = &RemoveImageFilter;
     ConnectMeshRendererServices();
+    RegisterRenderingBindings();
     RegisterShaderBindings();
 }

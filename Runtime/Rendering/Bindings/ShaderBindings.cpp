@@ -12,6 +12,7 @@
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/ShaderWarmup.h"
+#include "Runtime/Shaders/CurrentPass.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
@@ -23,8 +24,6 @@
 
 namespace
 {
-LastSetPassState s_LastSetPass;
-
 struct ManagedColor
 {
     float r, g, b, a;
@@ -289,9 +288,11 @@ MonoBoolean Material_SetPass(MonoObject* self, int pass)
     }
     if (!PassEnabledByQuality(pass, material))
         return false;
-    s_LastSetPass.shader = material.GetShaderPPtr();
-    s_LastSetPass.bindings = material.SetPass(pass, 0);
-    return s_LastSetPass.bindings != nullptr;
+    CurrentPass& current = GetCurrentPass();
+    current.shader = material.GetShaderPPtr();
+    const VertexChannelBindings* channels = material.SetPass(pass, 0);
+    current.channels = channels ? *channels : VertexChannelBindings();
+    return channels != nullptr;
 }
 
 int Material_get_renderQueue(MonoObject* self)
@@ -407,11 +408,6 @@ const InternalCallEntry kShaderBindings[] = {
     {"OrvunEngine.Material::set_shaderKeywords", BindingFunction(Material_set_shaderKeywords)},
 };
 }  // namespace
-
-const LastSetPassState& GetLastSetPassState()
-{
-    return s_LastSetPass;
-}
 
 void RegisterShaderBindings()
 {

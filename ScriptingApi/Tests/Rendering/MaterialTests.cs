@@ -123,7 +123,7 @@ public class MaterialTests
         material.name = "Paint";
         Assert.AreEqual(2, material.passCount);
         Assert.IsTrue(material.SetPass(1), "a pass that exists");
-        Assert.AreEqual(material.shader, RenderingNatives.LastSetPassShader());
+        Assert.AreEqual(material.shader, RenderingNatives.CurrentPassShader());
         Material other = new Material("Shader \"Test/Other\" { SubShader { Pass { } } }");
         Natives.BeginLogCapture();
         Assert.IsTrue(!material.SetPass(2), "the pass count is one too many");
@@ -135,7 +135,7 @@ public class MaterialTests
                         messages[0]);
         Assert.AreEqual("Trying to access pass -1, but material 'Paint' subshader (0) has only 2 valid passes.",
                         messages[1]);
-        Assert.AreEqual(material.shader, RenderingNatives.LastSetPassShader());
+        Assert.AreEqual(material.shader, RenderingNatives.CurrentPassShader());
     }
 
     [Test]

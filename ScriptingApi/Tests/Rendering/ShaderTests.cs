@@ -5,19 +5,6 @@ using OrvunEngine.Testing;
 
 namespace OrvunEngineTests
 {
-// The host's shader name map.
-public static class RenderingNatives
-{
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RegisterShader(Shader shader, string name);
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static long GlobalKeywordMask();
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static Shader LastSetPassShader();
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static Texture MakeTexture();
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int GlobalTexGenMode(string name);
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int GlobalTextureMatrixName(string name);
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static float GlobalFloat(int name);
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static float GlobalVectorComponent(int name, int component);
-}
-
 public class ShaderTests
 {
     internal const string kColoredSource =

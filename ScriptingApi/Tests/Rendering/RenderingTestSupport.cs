@@ -1,0 +1,58 @@
+using System;
+using System.Reflection;
+using System.Runtime.CompilerServices;
+using OrvunEngine;
+using Object = OrvunEngine.Object;
+
+namespace OrvunEngineTests
+{
+// The rendering host's back buffer (16 x 16, cleared to opaque black), its binding tables and its
+// shader state.
+public static class RenderingNatives
+{
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int ReadPixel(int x, int y);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static string[] RegisteredNames();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static Mesh HalfUvMesh();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void ForbidScreenRead();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void AnisoLimits(out int minimum, out int maximum);
+    // The shader name map Shader.Find searches, the global shader state and the current pass.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RegisterShader(Shader shader, string name);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static long GlobalKeywordMask();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static Shader CurrentPassShader();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static Texture MakeTexture();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int GlobalTexGenMode(string name);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int GlobalTextureMatrixName(string name);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static float GlobalFloat(int name);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static float GlobalVectorComponent(int name, int component);
+}
+
+public static class Rendering
+{
+    public static string[] Logged(Action action)
+    {
+        Natives.BeginLogCapture();
+        action();
+        return Natives.EndLogCapture();
+    }
+
+    // A private internal call of an engine class, by name; what it raises comes out unwrapped.
+    public static object Call(Type type, string name, object target, params object[] arguments)
+    {
+        MethodInfo method = type.GetMethod(name, BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Static |
+                                                     BindingFlags.Instance);
+        try
+        {
+            return method.Invoke(target, arguments);
+        }
+        catch (TargetInvocationException thrown)
+        {
+            throw thrown.InnerException;
+        }
+    }
+
+    // Opaque RGBA as the back buffer's word: red in the low byte.
+    public const int Black = unchecked((int)0xFF000000);
+    public const int Red = unchecked((int)0xFF0000FF);
+    public const int Green = unchecked((int)0xFF00FF00);
+}
+}
