@@ -139,6 +139,30 @@ public class MaterialTests
     }
 
     [Test]
+    public void ARefusedPassLeavesTheLastGoodOneForRender()
+    {
+        GameObject holder = new GameObject("quad");
+        MeshFilter filter = (MeshFilter)holder.AddComponent(typeof(MeshFilter));
+        Renderer renderer = (Renderer)holder.AddComponent(typeof(MeshRenderer));
+        Mesh quad = new Mesh();
+        quad.vertices = new Vector3[] { new Vector3(0, 0, 0), new Vector3(1, 0, 0), new Vector3(1, 1, 0), new Vector3(0, 1, 0) };
+        quad.triangles = new int[] { 0, 1, 2, 0, 2, 3 };
+        filter.sharedMesh = quad;
+        Rendering.Call(typeof(GL), "INTERNAL_set_modelview", null, Matrix4x4.identity);
+        Rendering.Call(typeof(GL), "INTERNAL_CALL_LoadProjectionMatrix", null, Matrix4x4.identity);
+
+        Material green = new Material("Shader \"Test/Green\" { SubShader { Pass { Cull Off ZTest Always Color (0,1,0,1) } } }");
+        green.name = "Green";
+        Assert.IsTrue(green.SetPass(0), "the green pass");
+        string[] log = Rendering.Logged(delegate { Assert.IsTrue(!green.SetPass(1), "one pass only"); });
+        Assert.AreEqual(1, log.Length);
+        Assert.Contains("material 'Green'", log[0]);
+        Rendering.Call(typeof(Renderer), "Render", renderer, 0);
+        Assert.AreEqual(Rendering.Green, RenderingNatives.ReadPixel(12, 12), "inside the quad");
+        Assert.AreEqual(Rendering.Black, RenderingNatives.ReadPixel(3, 3), "outside the quad");
+    }
+
+    [Test]
     public void SetPassChecksTheSubshaderItDrawsNotTheActiveOne()
     {
         // At LOD 200 the second subshader, of three passes, is active; the first, of one, is drawn.
