@@ -262,6 +262,8 @@ TEST_F(RenderTexturePoolTest, RandomUseMatchesAModelOfThePool)
         int stamp;
         RenderTexture* texture;
         int size;
+        // Read while the texture lives: the pool may destroy it.
+        int instanceID;
     };
     std::deque<FreeEntry> free;
     std::vector<RenderTexture*> handedOut;
@@ -294,7 +296,7 @@ TEST_F(RenderTexturePoolTest, RandomUseMatchesAModelOfThePool)
             RenderTexture* texture = handedOut[index];
             handedOut.erase(handedOut.begin() + long(index));
             Pool().ReleaseTemporary(texture);
-            free.push_back({frame, texture, texture->GetWidth()});
+            free.push_back({frame, texture, texture->GetWidth(), texture->GetInstanceID()});
         }
         else
         {
@@ -308,7 +310,7 @@ TEST_F(RenderTexturePoolTest, RandomUseMatchesAModelOfThePool)
                     ++entry;
                     continue;
                 }
-                destroyed.insert(entry->texture->GetInstanceID());
+                destroyed.insert(entry->instanceID);
                 entry = free.erase(entry);
             }
         }
@@ -318,7 +320,7 @@ TEST_F(RenderTexturePoolTest, RandomUseMatchesAModelOfThePool)
     for (int id : destroyed)
         EXPECT_FALSE(IsAlive(id));
     for (const FreeEntry& entry : free)
-        EXPECT_FALSE(destroyed.count(entry.texture->GetInstanceID()));
+        EXPECT_FALSE(destroyed.count(entry.instanceID));
 }
 
 TEST_F(RenderTexturePoolTest, NodesComeFromTheBlockPools)
