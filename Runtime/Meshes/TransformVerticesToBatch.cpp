@@ -6,6 +6,8 @@
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/TransformVertexKernels.h"
+#include "Runtime/Graphics/VertexChannelBindings.h"
+#include "Runtime/Meshes/MeshVertexData.h"
 
 namespace
 {
@@ -118,4 +120,29 @@ void TransformVerticesToBatch(const BatchVertexSources& sources, uint8_t* out, c
             for (int row = 0; row < 3; ++row)
                 directions.Get(row, column) /= axisLength;
     TransformGeneric(sources, out, matrix, directions, vertexCount);
+}
+
+void MeshVertexBatchSource::TransformVertices(const Matrix4x4f& matrix, uint32_t firstVertex, uint32_t vertexCount,
+                                              uint32_t channelMask, uint32_t, uint8_t* destination) const
+{
+    // Channel order of the sources is the shader channel order; the device's stride is the
+    // packed stride of the same channels.
+    StridedChannel* channels[kShaderChannelCount];
+    BatchVertexSources sources;
+    channels[kShaderChannelVertex] = &sources.position;
+    channels[kShaderChannelNormal] = &sources.normal;
+    channels[kShaderChannelColor] = &sources.color;
+    channels[kShaderChannelTexCoord0] = &sources.uv;
+    channels[kShaderChannelTexCoord1] = &sources.uv2;
+    channels[kShaderChannelTangent] = &sources.tangent;
+    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+    {
+        const uint8_t* data = m_Vertices.GetChannelPointer(channel);
+        if (!(channelMask & (1u << channel)) || !data)
+            continue;
+        const uint32_t stride = m_Vertices.GetChannelStride(channel);
+        channels[channel]->data = data + firstVertex * stride;
+        channels[channel]->stride = stride;
+    }
+    TransformVerticesToBatch(sources, destination, matrix, vertexCount, false);
 }

@@ -31,3 +31,19 @@ uint32_t GetBatchVertexStride(const BatchVertexSources& sources);
 // forceGeneric keeps to the scalar loop (the vector kernels give the same bytes where they run).
 void TransformVerticesToBatch(const BatchVertexSources& sources, uint8_t* out, const Matrix4x4f& matrix,
                               uint32_t vertexCount, bool forceGeneric);
+
+#include "Runtime/Graphics/BatchSources.h"
+
+class MeshVertexData;
+
+// A mesh's own vertices as the device's dynamic batching reads them.
+class MeshVertexBatchSource : public MeshBatchSource
+{
+public:
+    explicit MeshVertexBatchSource(const MeshVertexData& vertices) : m_Vertices(vertices) {}
+    void TransformVertices(const Matrix4x4f& matrix, uint32_t firstVertex, uint32_t vertexCount, uint32_t channelMask,
+                           uint32_t stride, uint8_t* destination) const override;
+
+private:
+    const MeshVertexData& m_Vertices;
+};

@@ -83,3 +83,10 @@ void BaseRenderer::SetWorldMatrix(const Matrix4x4f& matrix)
     m_TransformType = ClassifyMatrixScale(matrix, scale, kScaleTolerance);
     m_InverseScale = 1.0f / scale;
 }
+
+void BaseRenderer::SetWorldMatrix(const Matrix4x4f& matrix, int transformType, float inverseScale)
+{
+    m_WorldMatrix = matrix;
+    m_TransformType = transformType;
+    m_InverseScale = inverseScale;
+}

@@ -108,6 +108,8 @@ public:
 protected:
     // Sets the world matrix with its scale class (tolerance 0.00001) and inverse scale.
     void SetWorldMatrix(const Matrix4x4f& matrix);
+    // For renderers whose transform already knows the scale class.
+    void SetWorldMatrix(const Matrix4x4f& matrix, int transformType, float inverseScale);
     void SetLocalAABB(const AABB& box) { m_LocalAABB = box; }
     void SetWorldAABB(const AABB& box) { m_WorldAABB = box; }
     void ClearDirtyFlags() { m_TransformDirty = m_BoundsDirty = false; }

@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Rendering/ImageFilters.h"
 #include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Shaders/ShaderReference.h"
 
@@ -57,6 +58,13 @@ enum RenderingPath
     kRenderPathVertexLit = 0,
     kRenderPathForward = 1,
     kRenderPathPrePass = 2,
+};
+
+enum TransparencySortMode
+{
+    kTransparencySortDefault = 0,
+    kTransparencySortPerspective = 1,
+    kTransparencySortOrthographic = 2,
 };
 
 enum CameraClearFlags
@@ -135,6 +143,8 @@ public:
     void SetBackgroundColor(const ColorRGBA& color) { m_BackGroundColor = color; }
     int GetRenderingPath() const { return m_RenderingPath; }
     void SetRenderingPath(int path) { m_RenderingPath = path; }
+    int GetTransparencySortMode() const { return m_TransparencySortMode; }
+    void SetTransparencySortMode(int mode) { m_TransparencySortMode = mode; }
     bool GetHDR() const { return m_HDR; }
     // HDR is asked for, the device has its HDR render-texture format, and anti-aliasing is off or
     // the path is deferred lighting.
@@ -176,6 +186,7 @@ public:
     const std::string& GetReplacementTag() const { return m_ReplacementTag; }
 
     IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+    ImageFilters& GetImageFilters() { return m_ImageFilters; }
 
     // Takes the other camera's place (local scale, world position and rotation, layer) and its
     // settings; its HDR switch, one-frame draws and render state stay the camera's own.
@@ -225,6 +236,7 @@ private:
     ShaderReference m_ReplacementShader;
     std::string m_ReplacementTag;
     IntermediateRenderers m_IntermediateRenderers;
+    ImageFilters m_ImageFilters;
 
     UInt32 m_ClearFlags = kClearSkybox;
     ColorRGBA m_BackGroundColor;
@@ -243,6 +255,7 @@ private:
     float m_Aspect = 1.0f;
     int m_TargetCubeFace = -1;
     int m_DepthTextureMode = 0;
+    int m_TransparencySortMode = kTransparencySortDefault;
     mutable bool m_DirtyWorldToCameraMatrix = true;
     mutable bool m_DirtyProjectionMatrix = true;
     mutable bool m_DirtyWorldToClipMatrix = true;

@@ -1,4 +1,5 @@
 #include "Runtime/Rendering/RendererScene.h"
+#include "Runtime/Rendering/Renderer.h"
 
 #include <algorithm>
 
@@ -25,8 +26,10 @@ private:
 
 void RendererScene::Create()
 {
-    if (!s_Scene)
-        s_Scene = new RendererScene();
+    if (s_Scene)
+        return;
+    s_Scene = new RendererScene();
+    ConnectRendererCallbacks();
 }
 
 void RendererScene::Destroy()
@@ -153,6 +156,20 @@ void RendererScene::SetNeedsWillRenderObject(int handle, bool needs)
 {
     if (IsValidHandle(handle))
         m_Nodes[handle].needsWillRenderObject = needs;
+}
+
+void RendererScene::SetNodeBounds(int handle, const AABB& bounds)
+{
+    if (!IsValidHandle(handle))
+        return;
+    m_Bounds[handle] = bounds;
+    m_Nodes[handle].dirtyBounds = false;
+}
+
+void RendererScene::SetNodeLayer(int handle, int layer)
+{
+    if (IsValidHandle(handle))
+        m_Nodes[handle].layer = layer;
 }
 
 void RendererScene::ApplyDirtyBounds()

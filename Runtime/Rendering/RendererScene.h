@@ -56,6 +56,8 @@ public:
     // Queues the node so that its bounds are refreshed before the next culling.
     void SetDirty(int handle);
     void SetNodeLOD(int handle, int lodGroup, uint32_t lodMask);
+    void SetNodeBounds(int handle, const AABB& bounds);
+    void SetNodeLayer(int handle, int layer);
     void SetNeedsWillRenderObject(int handle, bool needs);
     void ApplyDirtyBounds();
 

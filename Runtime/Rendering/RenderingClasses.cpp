@@ -4,10 +4,16 @@
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/SettingsHooks.h"
+#include "Runtime/Rendering/Bindings/RenderingBindings.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/GraphicsSettings.h"
 #include "Runtime/Rendering/LODGroup.h"
+#include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/LightProbes.h"
+#include "Runtime/Rendering/MeshFilter.h"
+#include "Runtime/Rendering/MeshRenderer.h"
+#include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/SceneSettings.h"
 
@@ -34,6 +40,18 @@ List<MonoBehaviour>* RenderObjectScripts()
     return registry ? &registry->GetRenderObjectScripts() : nullptr;
 }
 
+void AddImageFilter(Object* camera, const ScriptImageFilter& filter)
+{
+    if (Camera* target = dynamic_cast<Camera*>(camera))
+        target->GetImageFilters().Add(filter);
+}
+
+void RemoveImageFilter(Object* camera, const ScriptImageFilter& filter)
+{
+    if (Camera* target = dynamic_cast<Camera*>(camera))
+        target->GetImageFilters().Remove(filter);
+}
+
 void ClearIntermediateRenderers()
 {
     if (RendererScene* scene = GetRendererScenePointer())
@@ -50,6 +68,14 @@ void AnnounceRenderingClasses()
                                                     nullptr, &SceneSettings::CleanupClass});
     SetCoreClassCallbacks(LODGroup::kClassID,
                           {&LODGroup::RegisterClass, &LODGroup::InitializeClass, nullptr, &LODGroup::CleanupClass});
+    SetCoreClassCallbacks(Renderer::kClassID,
+                          {&Renderer::RegisterClass, &Renderer::InitializeClass, nullptr, &Renderer::CleanupClass});
+    SetCoreClassCallbacks(MeshRenderer::kClassID, {&MeshRenderer::RegisterClass, &MeshRenderer::InitializeClass});
+    SetCoreClassCallbacks(MeshFilter::kClassID, {&MeshFilter::RegisterClass, &MeshFilter::InitializeClass});
+    SetCoreClassCallbacks(RenderSettings::kClassID, {&RenderSettings::RegisterClass, &RenderSettings::InitializeClass,
+                                                     nullptr, &RenderSettings::CleanupClass});
+    SetCoreClassCallbacks(Light::kClassID, {&Light::RegisterClass, &Light::InitializeClass});
+    SetCoreClassCallbacks(LightProbes::kClassID, {&LightProbes::RegisterClass});
 }
 
 void ConnectRendering()
@@ -62,4 +88,8 @@ void ConnectRendering()
     loop.clearIntermediateRenderers = &ClearIntermediateRenderers;
     GetSettingsHooks().setLODParameters = &SetLODParameters;
     GetScriptComponentServices().renderObjectScripts = &RenderObjectScripts;
+    GetScriptComponentServices().addImageFilter = &AddImageFilter;
+    GetScriptComponentServices().removeImageFilter = &RemoveImageFilter;
+    ConnectMeshRendererServices();
+    RegisterRenderingBindings();
 }

@@ -2,8 +2,17 @@
 
 #include "ContentFixture.h"
 #include "Kits/Occlusion/OcclusionKit.h"
+#include "Runtime/Core/Files/File.h"
 #include "Runtime/Rendering/Camera.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/LODGroup.h"
+#include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/LightProbes.h"
+#include "Runtime/Rendering/MeshRenderer.h"
+#include "Runtime/Rendering/RenderSettings.h"
+#include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/SceneSettings.h"
 
 using nlohmann::json;
@@ -44,5 +53,97 @@ TEST_F(ContentTest, CamerasLODGroupsAndOcclusionDataAreWritten)
     ASSERT_NE(nullptr, settings->GetTome());
     EXPECT_EQ(1u, settings->GetTome()->GetObjectCount());
     EXPECT_EQ(tome, settings->GetTome()->GetBytes());
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ContentTest, LightsRenderSettingsAndLightProbesAreWritten)
+{
+    json description = MinimalDescription();
+    description["levels"][0]["objects"] = json::parse(R"([
+        {"name": "Sun", "components": [{"class": "Light", "pathID": 50,
+            "fields": {"m_Type": 1, "m_Color": {"r": 1, "g": 0.9, "b": 0.8, "a": 1}, "m_Intensity": 0.7,
+                       "m_Shadows": {"m_Type": 2, "m_Strength": 0.5}}}]},
+        {"name": "Lamp", "components": [{"class": "Light", "pathID": 51,
+            "fields": {"m_Type": 2, "m_Range": 6, "m_RenderMode": 1}}]}
+    ])");
+    description["levels"][0]["objects"].push_back(json::parse(R"(
+        {"class": "RenderSettings", "pathID": 70,
+         "fields": {"m_Fog": true, "m_FogMode": 1, "m_AmbientLight": {"r": 0.3, "g": 0.25, "b": 0.2, "a": 1}}})"));
+    description["levels"][0]["objects"].push_back(json::parse(R"(
+        {"class": "LightProbes", "pathID": 71,
+         "fields": {"m_Name": "Probes", "bakedPositions": [[0, 0, 0]], "bakedCoefficients": [{"sh[0]": 0.5}]}})"));
+    ASSERT_TRUE(Build(description));
+
+    Light* sun = CheckedObjectCast<Light>(Load("mainData", 50));
+    ASSERT_NE(nullptr, sun);
+    EXPECT_EQ(kLightDirectional, sun->GetType());
+    EXPECT_FLOAT_EQ(0.9f, sun->GetColor().g);
+    EXPECT_FLOAT_EQ(0.7f, sun->GetIntensity());
+    EXPECT_EQ(2, sun->GetShadowType());
+    EXPECT_FLOAT_EQ(0.5f, sun->GetShadows().m_Strength);
+    Light* lamp = CheckedObjectCast<Light>(Load("mainData", 51));
+    ASSERT_NE(nullptr, lamp);
+    EXPECT_FLOAT_EQ(6.0f, lamp->GetRange());
+    EXPECT_EQ(kLightRenderModeImportant, lamp->GetRenderMode());
+    EXPECT_FLOAT_EQ(30.0f, lamp->GetSpotAngle()) << "unset fields keep their defaults";
+
+    RenderSettings* settings = CheckedObjectCast<RenderSettings>(Load("mainData", 70));
+    ASSERT_NE(nullptr, settings);
+    EXPECT_TRUE(settings->GetUseFog());
+    EXPECT_EQ(1, settings->GetFogMode());
+    EXPECT_FLOAT_EQ(0.25f, settings->GetAmbientLight().g);
+
+    LightProbes* probes = CheckedObjectCast<LightProbes>(Load("mainData", 71));
+    ASSERT_NE(nullptr, probes);
+    EXPECT_EQ(1, probes->GetProbeCount());
+    EXPECT_FLOAT_EQ(0.5f, probes->GetCoefficients()[0].sh[0]);
+}
+
+TEST_F(ContentTest, AMeshRendererWithItsFilterLoadsIntoTheRendererScene)
+{
+    const std::string shader = "Shader \"Plain\" { SubShader { Pass { } } }";
+    ASSERT_TRUE(WriteBytesToFile(shader.data(), shader.size(), m_Folder / "Plain.shader"));
+    json description = MinimalDescription();
+    description["levels"][0]["assets"] = json::parse(R"([
+        {"class": "Shader", "id": "plain", "pathID": 3, "source": "Plain.shader"},
+        {"class": "Material", "id": "stone", "pathID": 4, "shader": {"ref": "plain"}, "fields": {"m_Name": "Stone"}},
+        {"class": "Mesh", "id": "quad", "pathID": 2,
+         "fields": {"m_Name": "Quad", "vertices": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]],
+                    "subMeshes": [{"topology": 0, "indices": [0, 2, 1, 0, 3, 2]}]}}
+    ])");
+    description["levels"][0]["objects"] = json::parse(R"([
+        {"name": "Rock", "pathID": 40, "transform": {"fields": {"m_LocalPosition": {"x": 0, "y": 0, "z": 5}}},
+         "components": [
+            {"class": "MeshFilter", "pathID": 42, "fields": {"m_Mesh": {"ref": "quad"}}},
+            {"class": "MeshRenderer", "pathID": 43,
+             "fields": {"m_Materials": [{"ref": "stone"}], "m_CastShadows": false, "m_LightmapIndex": 3,
+                        "m_SortingOrder": 7}}]}
+    ])");
+    ASSERT_TRUE(Build(description));
+
+    Orvun::GameObject* rock = CheckedObjectCast<Orvun::GameObject>(Load("mainData", 40));
+    ASSERT_NE(nullptr, rock);
+    MeshRenderer* renderer = rock->QueryComponent<MeshRenderer>();
+    ASSERT_NE(nullptr, renderer);
+    Mesh* mesh = CheckedObjectCast<Mesh>(Load("sharedassets0.assets", 2));
+    EXPECT_EQ(mesh, renderer->GetCachedMesh());
+    EXPECT_FALSE(renderer->GetCastShadows());
+    EXPECT_EQ(3, renderer->GetLightmapIndexInt());
+    EXPECT_EQ(7, renderer->GetSortingOrder());
+    ASSERT_EQ(1, renderer->MaterialCount());
+    EXPECT_EQ(Load("sharedassets0.assets", 4)->GetInstanceID(), renderer->MaterialAt(0).GetInstanceID());
+
+    // As a level load does once its objects are read: they leave their file and wake up.
+    RendererScene::Create();
+    rock->SetIsPersistent(false);
+    rock->Activate();
+    UpdateAllRenderers();
+    ASSERT_TRUE(renderer->IsInScene());
+    EXPECT_EQ(renderer, GetRendererScene().GetNode(renderer->GetSceneHandle()).renderer);
+    EXPECT_EQ(Vector3f(0.5f, 0.5f, 5), GetRendererScene().GetNodeBounds(renderer->GetSceneHandle()).m_Center);
+    renderer->RemoveFromScene();
+    RendererScene::Destroy();
 }
 }  // namespace

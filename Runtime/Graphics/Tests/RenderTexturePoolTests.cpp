@@ -185,6 +185,10 @@ TEST_F(RenderTexturePoolTest, DefaultFormatsAndColourSpaceRequests)
     // In gamma space nothing is sRGB, whatever is asked.
     RenderTexture* srgb = Pool().GetTemporary(8, 8, 0, 0, 0, RenderTexturePool::kReadWriteSRGB, 1);
     EXPECT_FALSE(srgb->GetSRGB());
+    // ... so the texture given back serves the same request again.
+    Pool().ReleaseTemporary(srgb);
+    EXPECT_EQ(srgb, Pool().GetTemporary(8, 8, 0, 0, 0, RenderTexturePool::kReadWriteSRGB, 1));
+    EXPECT_EQ(0u, Pool().GetFreeCount());
 }
 
 TEST_F(RenderTexturePoolTest, AnIdleTextureIsDestroyedInTheSixteenthFrame)
@@ -262,8 +266,7 @@ TEST_F(RenderTexturePoolTest, RandomUseMatchesAModelOfThePool)
         int stamp;
         RenderTexture* texture;
         int size;
-        // Read while the texture lives: the pool may destroy it.
-        int instanceID;
+        int instanceID; // the texture's memory is gone once the pool destroys it
     };
     std::deque<FreeEntry> free;
     std::vector<RenderTexture*> handedOut;

@@ -3,6 +3,12 @@
 #include "Runtime/Graphics/BuiltinShaderParams.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Loading/SerializedFile.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Graphics/Testing/GLES20TestContext.h"
+#include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GraphicsHooks.h"
 #include "Runtime/Graphics/ShaderPropertyNames.h"
 #include "Runtime/Graphics/ShaderRuntimeHooks.h"
@@ -207,4 +213,35 @@ void ShaderRuntimeRenderingTest::TearDown()
     GetShaderRuntimeHooks() = ShaderRuntimeHooks();
     GetGraphicsHooks() = GraphicsHooks();
     GetGlobalShaderKeywordSet().Reset();
+}
+
+GfxDevice* MakeMesaDevice()
+{
+    GLES20TestContext::Shared().Bind();
+    return CreateGLES20Device(GLES20PlatformInfo());
+}
+
+int LoadSampleShaders(ScriptMapper* mapper)
+{
+    PersistentManager& manager = *GetPersistentManager();
+    const std::string file = "sharedassets0.assets";
+    manager.Lock();
+    SerializedFile* opened = manager.OpenFileByName(file);
+    manager.Unlock();
+    if (!opened)
+        return 0;
+    int loaded = 0;
+    for (const ObjectEntry& entry : opened->GetObjects())
+    {
+        if (entry.classID != Shader::kClassID)
+            continue;
+        Shader* shader =
+            CheckedObjectCast<Shader>(manager.LoadObjectNow(manager.InstanceIdForPathAndPathId(file, entry.pathID)));
+        if (!shader)
+            continue;
+        ++loaded;
+        if (mapper)
+            mapper->AddShader(ShaderReference(shader->GetInstanceID()), shader->GetName());
+    }
+    return loaded;
 }

@@ -84,6 +84,13 @@ protected:
 };
 
 class GfxDevice;
+class ScriptMapper;
+
+// Mesa's OpenGL ES 2.0 device on the shared test context.
+GfxDevice* MakeMesaDevice();
+// Every shader of the sample bundle's shared assets (the base folder set to its data), loaded and,
+// with a mapper, named in it; the answer is how many.
+int LoadSampleShaders(ScriptMapper* mapper = nullptr);
 
 // The same with the shader runtime running on a device MakeDevice creates (the recording device
 // by default): the graphics and shader modules connected, built-in names and textures made; all

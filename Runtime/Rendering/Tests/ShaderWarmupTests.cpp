@@ -34,37 +34,12 @@ protected:
         ShaderRuntimeRenderingTest::TearDown();
         ClearBaseFolder();
     }
-
-    // Every shader of the sample's shared assets, loaded; the answer is how many.
-    int LoadSampleShaders()
-    {
-        PersistentManager& manager = *GetPersistentManager();
-        const std::string file = "sharedassets0.assets";
-        manager.Lock();
-        SerializedFile* opened = manager.OpenFileByName(file);
-        manager.Unlock();
-        if (!opened)
-            return 0;
-        int loaded = 0;
-        for (const ObjectEntry& entry : opened->GetObjects())
-        {
-            if (entry.classID == Shader::kClassID &&
-                manager.LoadObjectNow(manager.InstanceIdForPathAndPathId(file, entry.pathID)))
-                ++loaded;
-        }
-        return loaded;
-    }
-
 };
 
 class ShaderWarmupTest : public ShaderWarmupTestBase
 {
 protected:
-    GfxDevice* MakeDevice() override
-    {
-        GLES20TestContext::Shared().Bind();
-        return CreateGLES20Device(GLES20PlatformInfo());
-    }
+    GfxDevice* MakeDevice() override { return MakeMesaDevice(); }
     void SetUp() override
     {
         ASSERT_EQ("", GLES20TestContext::Shared().Error());
@@ -114,14 +89,14 @@ TEST_F(ShaderWarmupVariantsTest, ThePassIsDrawnWithEveryVariantOfItsLargerProgra
 TEST_F(ShaderWarmupTest, EverySampleShaderIsDrawnOnceAndTheLineCountsThem)
 {
     const int shaders = LoadSampleShaders();
-    ASSERT_EQ(3, shaders) << "the sample's unlit, diffuse and transparent diffuse shaders";
+    ASSERT_EQ(4, shaders) << "the sample's unlit, diffuse, transparent diffuse and copy shaders";
     LogCapture log;
     GetGlobalShaderKeywordSet().Enable(CreateShaderKeyword("LIGHTMAP_ON"));
     const ShaderKeywordSet before = GetGlobalShaderKeywordSet();
     WarmupAllShaders();
     // Each shader has one pass whose programs were compiled for one keyword set.
     ASSERT_EQ(1u, log.Messages().size());
-    EXPECT_EQ(0u, log.Messages()[0].find("Shader warmup: 3 shaders 3 combinations ")) << log.Messages()[0];
+    EXPECT_EQ(0u, log.Messages()[0].find("Shader warmup: 4 shaders 4 combinations ")) << log.Messages()[0];
     EXPECT_EQ(before, GetGlobalShaderKeywordSet()) << "the keywords are put back";
 }
 

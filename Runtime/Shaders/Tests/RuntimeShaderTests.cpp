@@ -242,6 +242,35 @@ TEST_F(RuntimeShaderTest, BoundBlendFactorsMakeOneDeviceStateEntryPerMaterialVal
     EXPECT_EQ(1, m_Device->CountCalls("SetBlendState"));
 }
 
+// Parsing again makes new passes; a material's bound values must reach them, not the first entry.
+TEST_F(RuntimeShaderTest, AShaderParsedAgainKeepsItsMaterialsBoundStates)
+{
+    const std::string source = "Shader \"Reblend\" { Properties { _Src (\"s\", Float) = 1 _Dst (\"d\", Float) = 0 }"
+                               " SubShader { Pass { Blend [_Src] [_Dst] } } }";
+    Shader* shader = MakeShader(source);
+    Orvun::Material* material = Orvun::Material::CreateWithShader(shader, 0);
+    material->SetFloat(FastPropertyName("_Src"), 5);
+    material->SetFloat(FastPropertyName("_Dst"), 10);
+    for (const char* reparse : {"reload", "new text"})
+    {
+        SCOPED_TRACE(reparse);
+        if (std::string(reparse) == "reload")
+            ReloadAllShaders();
+        else
+            shader->SetScriptText(source);
+        ASSERT_TRUE(shader->IsSupported());
+        material->SetPass(0, 0);
+        const ShaderState& state = shader->GetRuntimeShader()->GetSubShader(0).GetPass(0)->GetState();
+        const ShaderState::DeviceStates* states = nullptr;
+        for (const ShaderState::DeviceStates& entry : state.GetDeviceStates())
+            if (entry.key == material->GetStateHash())
+                states = &entry;
+        ASSERT_TRUE(states);
+        EXPECT_EQ(kBlendSrcAlpha, states->blend->sourceState.srcBlend);
+        EXPECT_EQ(kBlendOneMinusSrcAlpha, states->blend->sourceState.dstBlend);
+    }
+}
+
 TEST_F(RuntimeShaderTest, BoundValuesAreClampedAsFloats)
 {
     Shader* shader = MakeShader("Shader \"Clamp\" { Properties { _B (\"b\", Float) = 0 _U (\"u\", Float) = 0"

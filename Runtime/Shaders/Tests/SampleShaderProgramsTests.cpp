@@ -98,7 +98,8 @@ TEST_F(SampleShaderProgramsTest, EveryProgramCompilesAsGLSLES100)
             }
         }
     }
-    // Diffuse, Unlit/Texture, Transparent/Diffuse and the text shader, each at both precisions.
-    EXPECT_EQ(4 * 2, checked) << "one program with both stages per sample shader";
+    // Diffuse, Unlit/Texture, Transparent/Diffuse, the text shader and Hidden/BlitCopy, each at both
+    // precisions.
+    EXPECT_EQ(5 * 2, checked) << "one program with both stages per sample shader";
 }
 }  // namespace

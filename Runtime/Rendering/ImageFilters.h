@@ -1,0 +1,52 @@
+#pragma once
+// A camera's image filters: the script components whose OnRenderImage takes the rendered image in
+// one render texture and writes the result into another, in two ordered lists (right after the
+// opaque geometry, and after everything), with the intermediate textures the chain runs through.
+
+#include <vector>
+
+#include "Runtime/Mono/ScriptComponentServices.h"
+
+class RenderTexture;
+
+typedef ScriptImageFilter ImageFilter;
+
+class ImageFilters
+{
+public:
+    ImageFilters() = default;
+    ~ImageFilters();
+    ImageFilters(const ImageFilters&) = delete;
+    ImageFilters& operator=(const ImageFilters&) = delete;
+
+    // Kept in the order of the components on their game object; one component's filters in the
+    // order added.
+    void Add(const ImageFilter& filter);
+    // Every record of the component and callback, from both lists.
+    void Remove(const ImageFilter& filter);
+    void Prepare(bool needsIntermediate, bool hdr, int samples);
+    // Runs the opaque or the final list from the intermediate textures into the final target
+    // (null: the screen).
+    void Run(RenderTexture* finalTarget, bool forceIntermediate, bool opaquePass, bool directToScreen, bool hdr);
+    RenderTexture* GetSourceTexture(bool force, int mode) const;
+    // Back to the pool.
+    void ReleaseTextures();
+
+    const std::vector<ImageFilter>& GetOpaqueFilters() const { return m_Opaque; }
+    const std::vector<ImageFilter>& GetFinalFilters() const { return m_Final; }
+    RenderTexture* GetTextureA() const { return m_TextureA; }
+    RenderTexture* GetTextureB() const { return m_TextureB; }
+    RenderTexture* GetResultTarget() const { return m_ResultTarget; }
+
+private:
+    std::vector<ImageFilter> m_Opaque;
+    std::vector<ImageFilter> m_Final;
+    RenderTexture* m_TextureA = nullptr;
+    RenderTexture* m_TextureB = nullptr;
+    RenderTexture* m_ResultTarget = nullptr;
+};
+
+// Inside a filter's OnRenderImage, the chain's current source and destination.
+bool IsInsideImageFilter();
+RenderTexture* GetImageFilterChainSource();
+RenderTexture* GetImageFilterChainDestination();

@@ -1,0 +1,298 @@
+#include "Runtime/Rendering/RenderLoop.h"
+
+#include <cmath>
+
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/RenderTexturePool.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Rendering/BaseRenderer.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CullResults.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderLab/SubShader.h"
+
+using Orvun::Material;
+
+namespace
+{
+constexpr UInt32 kForwardFirstPassBit = 1u << 24;
+constexpr UInt32 kVertexLitFirstPassBit = 1u << 16;
+
+// The sorting key's halves compare as signed 16-bit numbers.
+int SortingLayerOf(const RenderObjectData& r)
+{
+    return SInt16(UInt16(r.sortingKey & 0xFFFF));
+}
+
+int SortingOrderOf(const RenderObjectData& r)
+{
+    return SInt16(UInt16(r.sortingKey >> 16));
+}
+
+int InstanceIDOf(const Object* object)
+{
+    return object ? object->GetInstanceID() : 0;
+}
+
+// -1 when a comes first, 1 when b does, 0 when the key does not decide.
+template <class T>
+int Ascending(T a, T b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int CompareLayerOrderQueue(const RenderObjectData& a, const RenderObjectData& b)
+{
+    if (int c = Ascending(SortingLayerOf(a), SortingLayerOf(b)))
+        return c;
+    if (int c = Ascending(SortingOrderOf(a), SortingOrderOf(b)))
+        return c;
+    return Ascending(a.queue, b.queue);
+}
+
+// The state keys of a pass entry, from the first-pass bit to the pass index. The forward loop
+// puts static batches in descending order and compares shaders; the vertex-lit loop does neither.
+struct StateKeys
+{
+    UInt32 firstPassBit;
+    bool staticBatchDescending;
+    bool compareShaders;
+};
+constexpr StateKeys kForwardKeys = {kForwardFirstPassBit, true, true};
+constexpr StateKeys kVertexLitKeys = {kVertexLitFirstPassBit, false, false};
+
+int CompareState(const StateKeys& keys, const RenderPassEntry& ea, const RenderObjectData& a,
+                 const RenderPassEntry& eb, const RenderObjectData& b)
+{
+    if (int c = Ascending(!(ea.passWord & keys.firstPassBit), !(eb.passWord & keys.firstPassBit)))
+        return c;
+    if (int c = Ascending(a.lightmapIndex, b.lightmapIndex))
+        return c;
+    if (int c = keys.staticBatchDescending ? Ascending(b.staticBatchIndex, a.staticBatchIndex)
+                                           : Ascending(a.staticBatchIndex, b.staticBatchIndex))
+        return c;
+    if (a.staticBatchIndex == 0)
+        if (int c = Ascending(a.materialSlot, b.materialSlot))
+            return c;
+    if (keys.compareShaders)
+        if (int c = Ascending(InstanceIDOf(a.shader), InstanceIDOf(b.shader)))
+            return c;
+    if (int c = Ascending(InstanceIDOf(a.material), InstanceIDOf(b.material)))
+        return c;
+    return Ascending(ea.passWord & 0xFF, eb.passWord & 0xFF);
+}
+
+// Opaque: near to far after the state keys; transparent: far to near before them.
+bool PassOrder(const RenderObjectData* records, const RenderPassEntry& ea, const RenderPassEntry& eb, bool opaque,
+               const StateKeys& keys)
+{
+    const RenderObjectData& a = records[ea.recordIndex];
+    const RenderObjectData& b = records[eb.recordIndex];
+    if (int c = CompareLayerOrderQueue(a, b))
+        return c < 0;
+    if (!opaque)
+        if (int c = Ascending(a.sortDistance, b.sortDistance))
+            return c < 0;
+    if (int c = CompareState(keys, ea, a, eb, b))
+        return c < 0;
+    if (opaque)
+        if (int c = Ascending(b.sortDistance, a.sortDistance))
+            return c < 0;
+    return ea.recordIndex < eb.recordIndex;
+}
+}  // namespace
+
+RenderLoopServices& GetRenderLoopServices()
+{
+    static RenderLoopServices s_Services;
+    return s_Services;
+}
+
+RenderLoop::~RenderLoop()
+{
+    Cleanup();
+}
+
+void RenderLoop::Prepare(bool skipRenderables, bool hasReplacementShader)
+{
+    m_SkipRenderables = skipRenderables;
+    m_HasReplacementShader = hasReplacementShader;
+    m_ViewMatrix = m_Camera.GetWorldToCameraMatrix();
+    m_CameraPosition = m_Camera.GetPosition();
+    m_RenderRectangle = m_Camera.GetScreenViewportRect();
+    switch (m_Camera.GetTransparencySortMode())
+    {
+        case kTransparencySortOrthographic: m_OrthographicSorting = true; break;
+        case kTransparencySortPerspective: m_OrthographicSorting = false; break;
+        default: m_OrthographicSorting = m_Camera.GetOrthographic(); break;
+    }
+    m_Opaque.clear();
+    m_Transparent.clear();
+}
+
+void RenderLoop::DoRenderLoop(int renderingPath, CullResults& cullResults, bool skipRenderables)
+{
+    m_CullResults = &cullResults;
+    GfxDevice* device = CurrentGfxDevice();
+    const bool wireframe = device && device->GetWireframe();
+
+    Shader* replacement = dynamic_cast<Shader*>(Object::IDToPointer(cullResults.replacementShader));
+    Prepare(skipRenderables, replacement != nullptr);
+    for (const VisibleNode& node : cullResults.nodes)
+        AddRecords(node, replacement, cullResults.replacementTag, cullResults.replacementTagSet);
+
+    RenderLoopServices& services = GetRenderLoopServices();
+    m_QueueStart = 0;
+    m_QueueEnd = kTransparentQueueStart;
+    RenderLoopServices::DrawList opaque = renderingPath == kRenderPathPrePass  ? services.prePass
+                                          : renderingPath == kRenderPathForward ? services.forward
+                                                                                : services.vertexLit;
+    if (opaque)
+        opaque(*this, m_Opaque, true);
+    if (services.renderSkybox)
+    {
+        if (device)
+            device->SetSRGBWrite(GetActiveColorSpace() == 1);
+        services.renderSkybox(m_Camera);
+        if (device)
+            device->SetSRGBWrite(false);
+    }
+
+    m_QueueStart = kTransparentQueueStart;
+    m_QueueEnd = kQueueRangeEnd;
+    RenderLoopServices::DrawList transparent =
+        renderingPath == kRenderPathVertexLit ? services.vertexLit : services.forward;
+    if (transparent)
+        transparent(*this, m_Transparent, false);
+
+    m_CullResults = nullptr;
+    if (device)
+        device->SetWireframe(wireframe);
+}
+
+void RenderLoop::AddRecords(const VisibleNode& node, Shader* replacement, int replacementTag, bool replacementTagSet)
+{
+    // A zero-scaled object has an infinite inverse scale and is never drawn.
+    if (!std::isfinite(node.invScale))
+        return;
+    BaseRenderer& renderer = *node.renderer;
+    const Vector3f center = node.worldAABB.m_Center;
+    const float viewZ = m_ViewMatrix.Get(2, 0) * center.x + m_ViewMatrix.Get(2, 1) * center.y +
+                        m_ViewMatrix.Get(2, 2) * center.z + m_ViewMatrix.Get(2, 3);
+    float sortDistance = m_OrthographicSorting ? viewZ : -SqrMagnitude(m_CameraPosition - center);
+    sortDistance -= renderer.GetSortingFudge();
+
+    const int count = renderer.MaterialCount();
+    const int staticBatchIndex = renderer.GetStaticBatchIndex();
+    for (int slot = 0; slot < count; ++slot)
+    {
+        Material* material = dynamic_cast<Material*>(renderer.MaterialAt(slot).Resolve());
+        if (!material)
+            material = Material::GetDefaultMaterial();
+        if (!material)
+            continue;
+        Shader* shader = material->GetShader();
+        int subshader = -1;
+        if (replacement && replacementTagSet)
+        {
+            const ShaderLab::RuntimeShader* own = shader ? shader->GetRuntimeShader() : nullptr;
+            const int value = own ? own->GetTag(replacementTag, true) : -1;
+            if (value < 0)
+                continue;
+            subshader = replacement->FindSubShaderWithTagValue(replacementTag, value);
+            if (subshader < 0)
+                continue;
+        }
+        else if (replacement)
+        {
+            subshader = 0;
+        }
+
+        int queue = material->GetCustomRenderQueue();
+        if (queue < 0)
+        {
+            const ShaderLab::RuntimeShader* queueShader =
+                replacement ? replacement->GetRuntimeShader() : (shader ? shader->GetRuntimeShader() : nullptr);
+            queue = queueShader ? queueShader->GetRenderQueue() : 2000;
+            if (replacement && queueShader && subshader < queueShader->GetSubShaderCount())
+            {
+                const int subQueue = queueShader->GetSubShader(subshader).GetQueue();
+                if (subQueue >= 0)
+                    queue = subQueue;
+            }
+        }
+
+        RenderObjectData record;
+        record.material = material;
+        record.queue = SInt16(queue);
+        record.subset = SInt16(renderer.SubsetIndexForMaterial(slot));
+        record.subshader = SInt16(subshader);
+        record.materialSlot = SInt16(slot);
+        record.lightmapIndex = renderer.GetLightmapIndex();
+        record.staticBatchIndex = staticBatchIndex;
+        record.sortDistance = sortDistance;
+        record.viewDepth = -viewZ;
+        record.node = &node;
+        record.shader = replacement ? replacement : shader;
+        record.sortingKey = renderer.GetSortingKey();
+        (queue > kLastOpaqueQueue ? m_Transparent : m_Opaque).push_back(record);
+    }
+}
+
+void RenderLoop::ReleaseAtCleanup(RenderTexture* texture)
+{
+    if (!texture)
+        return;
+    if (m_ReleasedCount < kMaxReleasedTextures)
+    {
+        m_ReleasedTextures[m_ReleasedCount++] = texture;
+        return;
+    }
+    if (RenderTexturePool* pool = GetRenderTexturePool())
+        pool->ReleaseTemporary(texture);
+}
+
+void RenderLoop::Cleanup()
+{
+    RenderTexturePool* pool = GetRenderTexturePool();
+    for (int i = 0; i < m_ReleasedCount; ++i)
+        if (pool)
+            pool->ReleaseTemporary(m_ReleasedTextures[i]);
+    m_ReleasedCount = 0;
+    m_Camera.GetImageFilters().ReleaseTextures();
+}
+
+bool ForwardOpaqueOrder::operator()(const RenderPassEntry& a, const RenderPassEntry& b) const
+{
+    return PassOrder(records, a, b, true, kForwardKeys);
+}
+
+bool ForwardTransparentOrder::operator()(const RenderPassEntry& a, const RenderPassEntry& b) const
+{
+    return PassOrder(records, a, b, false, kForwardKeys);
+}
+
+bool VertexLitOpaqueOrder::operator()(const RenderPassEntry& a, const RenderPassEntry& b) const
+{
+    return PassOrder(records, a, b, true, kVertexLitKeys);
+}
+
+bool VertexLitTransparentOrder::operator()(const RenderPassEntry& a, const RenderPassEntry& b) const
+{
+    return PassOrder(records, a, b, false, kVertexLitKeys);
+}
+
+bool PrePassRecordOrder(const RenderObjectData& a, const RenderObjectData& b)
+{
+    if (int c = CompareLayerOrderQueue(a, b))
+        return c < 0;
+    if (int c = Ascending(a.lightmapIndex, b.lightmapIndex))
+        return c < 0;
+    if (int c = Ascending(b.staticBatchIndex, a.staticBatchIndex))
+        return c < 0;
+    if (int c = Ascending(InstanceIDOf(a.material), InstanceIDOf(b.material)))
+        return c < 0;
+    return b.sortDistance < a.sortDistance;
+}

@@ -1,0 +1,160 @@
+// A camera's image filter lists and their chain on the recording device with the render-texture
+// pool: order, temporaries, the LDR switch.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "RenderingFixture.h"
+#include "Runtime/Graphics/GfxCapabilities.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderTexturePool.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Rendering/ImageFilters.h"
+#include "Runtime/Rendering/RenderLoop.h"
+
+namespace
+{
+struct FilterCall
+{
+    MonoBehaviour* behaviour;
+    RenderTexture* source;
+    RenderTexture* destination;
+};
+std::vector<FilterCall>& Calls()
+{
+    static std::vector<FilterCall> s_Calls;
+    return s_Calls;
+}
+
+void RecordFilter(MonoBehaviour* behaviour, Object* source, Object* destination)
+{
+    Calls().push_back({behaviour, static_cast<RenderTexture*>(source), static_cast<RenderTexture*>(destination)});
+}
+
+void OtherFilter(MonoBehaviour*, Object*, Object*) {}
+
+class ImageFilterTest : public ShaderRuntimeRenderingTest
+{
+protected:
+    void SetUp() override
+    {
+        ShaderRuntimeRenderingTest::SetUp();
+        gGraphicsCaps.hasRenderToTexture = true;
+        gGraphicsCaps.npotRenderTargetSupport = kNPOTFull;
+        for (bool& supported : gGraphicsCaps.renderTargetFormatSupported)
+            supported = true;
+        SetScreenManager(&m_Screen);
+        m_Screen.SetScreenSize(16, 16);
+        ASSERT_EQ(16, m_Screen.GetWidth());
+        RenderTexturePool::Create();
+        Calls().clear();
+    }
+    void TearDown() override
+    {
+        m_Filters.ReleaseTextures();
+        GetRenderTexturePool()->ReleaseAll();
+        RenderTexturePool::Destroy();
+        SetScreenManager(nullptr);
+        ShaderRuntimeRenderingTest::TearDown();
+    }
+
+    // Script components on one game object, in component order.
+    std::vector<MonoBehaviour*> Behaviours(int count)
+    {
+        Orvun::GameObject& gameObject = NewGameObject("effects");
+        std::vector<MonoBehaviour*> behaviours;
+        for (int i = 0; i < count; ++i)
+            behaviours.push_back(static_cast<MonoBehaviour*>(AddComponent(gameObject, MonoBehaviour::kClassID)));
+        return behaviours;
+    }
+
+    ScreenManager m_Screen;
+    ImageFilters m_Filters;
+};
+
+TEST_F(ImageFilterTest, FiltersRunInTheOrderOfTheirComponents)
+{
+    std::vector<MonoBehaviour*> b = Behaviours(3);
+    // Components 2 and 1 (the transform is 0), added in that order.
+    m_Filters.Add({b[1], &RecordFilter, false, false});
+    m_Filters.Add({b[0], &RecordFilter, false, false});
+    // Two of one component keep the order added.
+    m_Filters.Add({b[2], &RecordFilter, false, false});
+    m_Filters.Add({b[2], &OtherFilter, false, false});
+    ASSERT_EQ(4u, m_Filters.GetFinalFilters().size());
+    EXPECT_EQ(b[0], m_Filters.GetFinalFilters()[0].behaviour);
+    EXPECT_EQ(b[1], m_Filters.GetFinalFilters()[1].behaviour);
+    EXPECT_EQ(&RecordFilter, m_Filters.GetFinalFilters()[2].callback);
+    EXPECT_EQ(&OtherFilter, m_Filters.GetFinalFilters()[3].callback);
+    EXPECT_TRUE(m_Filters.GetOpaqueFilters().empty());
+
+    m_Filters.Remove({b[2], &OtherFilter, false, false});
+    EXPECT_EQ(3u, m_Filters.GetFinalFilters().size());
+}
+
+TEST_F(ImageFilterTest, AChainOfThreeUsesTwoTemporariesAtMostAndTheLastWritesTheTarget)
+{
+    std::vector<MonoBehaviour*> b = Behaviours(3);
+    for (MonoBehaviour* behaviour : b)
+        m_Filters.Add({behaviour, &RecordFilter, false, false});
+    m_Filters.Prepare(false, false, 1);
+    RenderTexture* a = m_Filters.GetTextureA();
+    ASSERT_TRUE(a);
+    m_Filters.Run(nullptr, false, false, true, false);
+
+    ASSERT_EQ(3u, Calls().size());
+    EXPECT_EQ(a, Calls()[0].source);
+    EXPECT_EQ(nullptr, Calls()[2].destination);
+    for (size_t i = 1; i < Calls().size(); ++i)
+        EXPECT_EQ(Calls()[i - 1].destination, Calls()[i].source);
+    std::set<RenderTexture*> temporaries;
+    for (const FilterCall& call : Calls())
+        for (RenderTexture* texture : {call.source, call.destination})
+            if (texture && texture != a)
+                temporaries.insert(texture);
+    EXPECT_LE(temporaries.size(), 2u);
+    // Everything went back to the pool.
+    EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount());
+}
+
+TEST_F(ImageFilterTest, AFilterThatGoesToLDRGivesTheRestOfAnHDRChainLDRTextures)
+{
+    std::vector<MonoBehaviour*> b = Behaviours(3);
+    m_Filters.Add({b[0], &RecordFilter, false, false});
+    m_Filters.Add({b[1], &RecordFilter, true, false});
+    m_Filters.Add({b[2], &RecordFilter, false, false});
+    m_Filters.Prepare(false, true, 1);
+    RenderTexture* target = GetRenderTexturePool()->GetTemporary(16, 16, 0, 0, 0, RenderTexturePool::kReadWriteDefault, 1);
+    m_Filters.Run(target, false, false, false, true);
+
+    ASSERT_EQ(3u, Calls().size());
+    const int hdrFormat = CurrentGfxDevice()->GetDefaultHDRRTFormat();
+    EXPECT_EQ(hdrFormat, Calls()[0].source->GetColorFormat());
+    EXPECT_EQ(hdrFormat, Calls()[1].source->GetColorFormat());
+    // From the LDR filter on, nothing is HDR.
+    EXPECT_NE(hdrFormat, Calls()[1].destination->GetColorFormat());
+    EXPECT_NE(hdrFormat, Calls()[2].source->GetColorFormat());
+    EXPECT_EQ(target, Calls()[2].destination);
+    GetRenderTexturePool()->ReleaseTemporary(target);
+}
+TEST_F(ImageFilterTest, TheCamerasRenderLoopCleanUpReturnsTheIntermediates)
+{
+    Camera& camera = NewCamera("eye");
+    std::vector<MonoBehaviour*> b = Behaviours(1);
+    ImageFilters& filters = camera.GetImageFilters();
+    filters.Add({b[0], &RecordFilter, false, true});
+    filters.Prepare(false, false, 1);
+    ASSERT_TRUE(filters.GetTextureA());
+    ASSERT_TRUE(filters.GetTextureB());
+    EXPECT_EQ(2u, GetRenderTexturePool()->GetInUseCount());
+    RenderLoop loop(camera);
+    loop.Cleanup();
+    EXPECT_EQ(nullptr, filters.GetTextureA());
+    EXPECT_EQ(nullptr, filters.GetTextureB());
+    EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount());
+}
+}  // namespace
