@@ -165,6 +165,7 @@ void CameraRegistry::RenderCameras(const std::vector<int>& list, bool onscreen)
         // drawing the culled camera is the render loop's step.
         if (camera && camera->GetEnabled())
             camera->Cull(results);
+        ShaderLab::ReleaseGrabTextures();
         if (onscreen && scene)
             scene->EndCameraRender();
     }

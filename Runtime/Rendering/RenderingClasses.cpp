@@ -16,6 +16,7 @@
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/SceneSettings.h"
+#include "Runtime/Shaders/ShaderLab/Pass.h"
 
 namespace
 {
@@ -38,6 +39,26 @@ List<MonoBehaviour>* RenderObjectScripts()
 {
     CameraRegistry* registry = GetCameraRegistryPointer();
     return registry ? &registry->GetRenderObjectScripts() : nullptr;
+}
+
+bool GetCurrentGrabCamera(ShaderLab::GrabPassCamera& outCamera)
+{
+    const CameraRegistry* registry = GetCameraRegistryPointer();
+    const Camera* camera = registry ? registry->GetCurrentCamera() : nullptr;
+    if (!camera)
+        return false;
+    outCamera.screenViewport = camera->GetScreenViewportRect();
+    Rectf grab = outCamera.screenViewport;
+    if (const RenderTexture* target = camera->GetTargetTexture())
+        grab = Rectf(0.0f, 0.0f, float(target->GetWidth()), float(target->GetHeight()));
+    const RectInt pixels = RectfToRectInt(grab);
+    outCamera.grabRect[0] = pixels.x;
+    outCamera.grabRect[1] = pixels.y;
+    outCamera.grabRect[2] = pixels.width;
+    outCamera.grabRect[3] = pixels.height;
+    outCamera.hdr = camera->GetUsesHDR();
+    outCamera.projection = camera->GetProjectionMatrix();
+    return true;
 }
 
 void AddImageFilter(Object* camera, const ScriptImageFilter& filter)
@@ -87,6 +108,7 @@ void ConnectRendering()
     loop.renderCameras = &RenderCameras;
     loop.clearIntermediateRenderers = &ClearIntermediateRenderers;
     GetSettingsHooks().setLODParameters = &SetLODParameters;
+    ShaderLab::GetGrabPassHooks().getCurrentCamera = &GetCurrentGrabCamera;
     GetScriptComponentServices().renderObjectScripts = &RenderObjectScripts;
     GetScriptComponentServices().addImageFilter = &AddImageFilter;
     GetScriptComponentServices().removeImageFilter = &RemoveImageFilter;

@@ -3,6 +3,7 @@
 #include <climits>
 #include <string>
 
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/ShaderLab/Pass.h"
 #include "Runtime/Shaders/ShaderLab/Program.h"
 #include "Runtime/Shaders/ShaderLab/SubProgram.h"
@@ -570,8 +571,11 @@ TEST_F(RuntimeShaderTest, ApplyingAStateSendsWhatItsLightingAndFogNeed)
 TEST_F(RuntimeShaderTest, AGrabPassWithoutACameraDoesNothing)
 {
     EXPECT_FALSE(Build("Shader \"G\" { SubShader { GrabPass { } Pass { } } }")) << "no render textures";
-    gGraphicsCaps.hasRenderToTexture = true;
+    gGraphicsCaps.hasTextureTargets = true;
     gGraphicsCaps.npotRenderTargetSupport = kNPOTRestricted;
+    RenderTexture::SetEnabled(false);
+    EXPECT_FALSE(Build("Shader \"G\" { SubShader { GrabPass { } Pass { } } }")) << "render textures switched off";
+    RenderTexture::SetEnabled(true);
     ASSERT_TRUE(Build("Shader \"G\" { SubShader { GrabPass { } Pass { } } }"));
     Pass* grab = m_Built->GetSubShader(0).GetPass(0);
     EXPECT_EQ(Pass::kGrab, grab->GetKind());
