@@ -152,6 +152,47 @@ public class TextMeshTests
     }
 
     [Test]
+    public void TextMeshesAndFontsDestroyedByTheRebuildCallbackAreLeftAlone()
+    {
+        string printable = "";
+        for (char c = '!'; c <= '~'; ++c)
+            printable += c;
+        foreach (bool destroyFont in new bool[] { false, true })
+        {
+            Font font = TextNatives.DejaVuFont(64);
+            TextMesh first = new GameObject("First", typeof(TextMesh)).GetComponent<TextMesh>();
+            first.font = font;
+            first.text = printable;
+            TextNatives.NextFrame();
+            GameObject holder = new GameObject("Second", typeof(TextMesh));
+            TextMesh second = holder.GetComponent<TextMesh>();
+            second.font = font;
+            // The callback comes while the second text's own rebuild is under way.
+            font.textureRebuilt += delegate
+            {
+                if (destroyFont)
+                    OrvunEngine.Object.DestroyImmediate(font, true);
+                else
+                    OrvunEngine.Object.DestroyImmediate(holder);
+            };
+            second.fontStyle = FontStyle.Bold;
+            second.text = printable;
+            if (destroyFont)
+            {
+                Assert.IsTrue(font == null, "the font is gone");
+                Assert.AreEqual(printable, second.text);
+            }
+            else
+            {
+                Assert.IsTrue(holder == null, "the text mesh's object is gone");
+            }
+            OrvunEngine.Object.DestroyImmediate(first.gameObject);
+            if (holder != null)
+                OrvunEngine.Object.DestroyImmediate(holder);
+        }
+    }
+
+    [Test]
     public void ColourIsStoredAsBytes()
     {
         TextMesh text = new GameObject("Label", typeof(TextMesh)).GetComponent<TextMesh>();
