@@ -1,7 +1,8 @@
 // The managed test runner's program for the rendering classes' C# tests: the player's, graphics',
 // shaders', meshes' and rendering bindings over the OpenGL ES 2.0 device on Mesa's headless context
 // (16 x 16 pixels, drawn flat), the platform's screen manager on a host of its own, and a shader
-// name map the tests register their shaders in.
+// name map the tests register their shaders in. Player settings are installed, so that a test can
+// switch to linear lighting.
 
 #include <cmath>
 #include <cstring>
@@ -31,7 +32,10 @@
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerConnection.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/SettingsHooks.h"
 #include "Runtime/Rendering/Bindings/RenderingBindings.h"
 #include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Shaders/CurrentPass.h"
@@ -151,6 +155,13 @@ float RenderingNatives_GlobalVectorComponent(int name, int component)
     return found == vectors.end() ? std::nanf("") : found->second[component];
 }
 
+// Linear lighting takes both the setting and a device that can read sRGB; false goes back to gamma.
+void RenderingNatives_UseLinearLighting(MonoBoolean linear)
+{
+    GetPlayerSettingsPtr()->m_ActiveColorSpace = linear ? 1 : 0;
+    GetSettingsHooks().hasSRGBSupport = [] { return true; };
+}
+
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::AnisoLimits", BindingFunction(RenderingNatives_AnisoLimits)},
     {"OrvunEngineTests.RenderingNatives::ForbidScreenRead", BindingFunction(RenderingNatives_ForbidScreenRead)},
@@ -167,6 +178,7 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::GlobalFloat", BindingFunction(RenderingNatives_GlobalFloat)},
     {"OrvunEngineTests.RenderingNatives::GlobalVectorComponent",
      BindingFunction(RenderingNatives_GlobalVectorComponent)},
+    {"OrvunEngineTests.RenderingNatives::UseLinearLighting", BindingFunction(RenderingNatives_UseLinearLighting)},
 };
 
 void AddBindings()
@@ -181,6 +193,7 @@ void AddBindings()
 
 void StartManagers()
 {
+    SetGameManager(kPlayerSettingsSlot, CreateGameManagerFromCode(PlayerSettings::kClassID));
     StartTestHost(s_Host, s_Folder);
     s_Screen.reset(new ScreenManagerIPhone(s_Host.GetApplication()));
     s_Screen->SetScreenSize(GLES20TestContext::kDefaultSize, GLES20TestContext::kDefaultSize);
@@ -209,6 +222,7 @@ int main(int argc, char** argv)
 {
     ManagedTestHost host;
     host.addBindings = &AddBindings;
+    host.announceClasses = &AnnouncePlayerClasses;
     host.startManagers = &StartManagers;
     host.stopManagers = &StopManagers;
     const TempFolder folder("rendering-managed");

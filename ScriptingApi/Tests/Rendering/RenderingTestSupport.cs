@@ -24,6 +24,7 @@ public static class RenderingNatives
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int GlobalTextureMatrixName(string name);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static float GlobalFloat(int name);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static float GlobalVectorComponent(int name, int component);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void UseLinearLighting(bool linear);
 }
 
 public static class Rendering
