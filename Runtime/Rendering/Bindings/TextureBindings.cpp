@@ -256,6 +256,15 @@ MonoArray* Texture2D_PackTextures(MonoObject* self, MonoArray* textures, int pad
     return array;
 }
 
+// A script's rectangle may hold any float: NaN counts as 0 and what lies beyond an int is held at
+// its ends, so that the conversion is defined and the texture's own bounds checks refuse the rest.
+int PixelCoordinate(float value)
+{
+    if (!(value == value))
+        return 0;
+    return static_cast<int>(std::clamp(value, -2147483648.0f, 2147483520.0f));
+}
+
 void Texture2D_INTERNAL_CALL_ReadPixels(MonoObject* self, const Rectf* source, int destX, int destY,
                                         MonoBoolean recalculateMipMaps)
 {
@@ -263,8 +272,8 @@ void Texture2D_INTERNAL_CALL_ReadPixels(MonoObject* self, const Rectf* source, i
     if (!IsScreenReadAllowed())
         RaiseSecurityException("Reading from the screen is not allowed when you have used a downloaded texture "
                                "without proper crossdomain.xml authorization");
-    texture.ReadPixels(0, static_cast<int>(source->x), static_cast<int>(source->y), static_cast<int>(source->width),
-                       static_cast<int>(source->height), destX, destY, false, recalculateMipMaps != 0);
+    texture.ReadPixels(0, PixelCoordinate(source->x), PixelCoordinate(source->y), PixelCoordinate(source->width),
+                       PixelCoordinate(source->height), destX, destY, false, recalculateMipMaps != 0);
 }
 
 MonoArray* Texture2D_EncodeToPNG(MonoObject* self)
