@@ -350,8 +350,9 @@ TEST_F(DisplayRunTest, ASecondScreenAppliesItsResolutionAfterItsPresentAndLeaves
     EXPECT_EQ(300.0f, connection.GetRequestedHeight());
     EXPECT_EQ(1u, external.GetPresentCount());
     ASSERT_TRUE(connection.Present());
-    // The up-scaling blit waits for render textures and the blit shader, and says so once.
-    EXPECT_EQ(1, log.Count("cannot be shown on the 800 x 600 screen yet"));
+    // The second present blits up; this bundle has no copy shader, and the blit says so instead of
+    // leaving a silent black screen.
+    EXPECT_EQ(1, log.Count("The shader \"Hidden/BlitCopy\" is missing"));
 
     // Cameras drawing into the screen, a disabled one among them, go back to the back buffer when
     // it leaves; a camera drawing into a texture stays there.
