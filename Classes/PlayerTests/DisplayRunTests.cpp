@@ -545,6 +545,16 @@ TEST_F(DisplayRunTest, APictureRenderedBelowTheScreensSizeIsDrawnOverTheWholeScr
     EXPECT_EQ(0x00ff00u, PixelOf(surface.systemFB, 330, 0));
     EXPECT_EQ(0x00ff00u, PixelOf(surface.systemFB, 639, 1135));
 
+    // A rebuilt target (a new texture, perhaps under the old name) is shown, not the old one.
+    params.use32bitColor = !params.use32bitColor;
+    main.RecreateSurface(params);
+    glBindFramebuffer(GL_FRAMEBUFFER, surface.targetFB);
+    ClearRect(0, 0, 320, 568, 0.0f, 1.0f);
+    ASSERT_TRUE(main.Present());
+    EXPECT_EQ(0x00ff00u, PixelOf(surface.systemFB, 0, 0));
+    params.use32bitColor = !params.use32bitColor;
+    main.RecreateSurface(params);
+
     // At the screen's own size nothing is blitted.
     params.renderW = -1;
     params.renderH = -1;
