@@ -110,6 +110,7 @@ protected:
         gGraphicsCaps.hasRenderToTexture = true;
         gGraphicsCaps.hasLightPrePass = true;
         gGraphicsCaps.shaderLevel = 30;
+        gGraphicsCaps.hasTextureTargets = true;
         gGraphicsCaps.npotRenderTargetSupport = kNPOTFull;
         for (bool& supported : gGraphicsCaps.renderTargetFormatSupported)
             supported = true;
