@@ -23,6 +23,7 @@
 #include "Runtime/Shaders/ShaderReference.h"
 
 struct CullResults;
+class Cubemap;
 class RenderLoop;
 class RenderTexture;
 class Transform;
@@ -227,9 +228,10 @@ public:
     void SetupRender(uint32_t renderFlags = 0);
     // Clears the render rectangle as the clear flags say; colourOnly keeps depth and stencil.
     void Clear(bool colorOnly = false);
-    // Renders the faces of the mask (bit i face i) into a cube render texture; false when the
-    // target or the device cannot.
+    // Renders the faces of the mask (bit i face i) into a cube render texture, or through a
+    // temporary texture into a cube map's pixels; false when the target or the device cannot.
     bool RenderToCubemap(RenderTexture* target, int faceMask);
+    bool RenderToCubemap(Cubemap* target, int faceMask);
     bool NeedsIntermediateTexture() const;
     bool CanRenderToBackBuffer(bool intermediateNeeded) const;
     // Where this render draws: null for the back buffer.
@@ -264,6 +266,8 @@ private:
     void RejoinAfterTargetChange(bool wasOffscreen);
     void DoRender(CullResults& results, uint32_t renderFlags);
     void SetupBuiltinShaderValues();
+    // copyInto: each face drawn into drawTarget is read back into that face of the cube map.
+    bool RenderCubeFaces(RenderTexture* drawTarget, int faceMask, Cubemap* copyInto);
 
     mutable Matrix4x4f m_WorldToCameraMatrix;
     mutable Matrix4x4f m_ProjectionMatrix;

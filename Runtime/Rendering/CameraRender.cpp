@@ -6,9 +6,11 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Graphics/BuiltinShaderParams.h"
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderTexturePool.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Messages.h"
@@ -370,7 +372,48 @@ bool Camera::RenderToCubemap(RenderTexture* target, int faceMask)
     }
     if (!gGraphicsCaps.hasRenderToTexture || !gGraphicsCaps.hasCubeTargets)
         return false;
+    return RenderCubeFaces(target, faceMask, nullptr);
+}
 
+bool Camera::RenderToCubemap(Cubemap* target, int faceMask)
+{
+    if (!target)
+    {
+        ErrorStringObject("Cubemap is null", GetInstanceID());
+        return false;
+    }
+    const TextureFormat format = target->GetTextureFormat();
+    if (format != kTexFormatARGB32 && format != kTexFormatRGB24)
+    {
+        ErrorStringObject("Unsupported cubemap format - needs to be ARGB32 or RGB24", GetInstanceID());
+        return false;
+    }
+    if (!gGraphicsCaps.hasRenderToTexture)
+        return false;
+    RenderTexturePool* pool = GetRenderTexturePool();
+    const int size = target->ImageWidth();
+    RenderTexture* temporary = pool ? pool->GetTemporary(size, size, kDepthFormat24, kRTFormatDefault, 0,
+                                                         RenderTexturePool::kReadWriteDefault, 1)
+                                    : nullptr;
+    if (!temporary)
+    {
+        ErrorStringObject("Error while rendering to cubemap - failed to get temporary render texture",
+                          GetInstanceID());
+        return false;
+    }
+    UpdateAllRenderers();
+    const bool rendered = RenderCubeFaces(temporary, faceMask, target);
+    pool->ReleaseTemporary(temporary);
+    if (rendered)
+    {
+        target->UpdateImageDataDontTouchMipmap();
+        target->ApplySamplerSettings();
+    }
+    return rendered;
+}
+
+bool Camera::RenderCubeFaces(RenderTexture* drawTarget, int faceMask, Cubemap* copyInto)
+{
     GfxDevice* device = CurrentGfxDevice();
     SavedRenderState saved;
     saved.Save(device);
@@ -384,7 +427,7 @@ bool Camera::RenderToCubemap(RenderTexture* target, int faceMask)
     const int savedFace = m_TargetCubeFace;
 
     // The target is switched without leaving the registry's lists: the camera stays where it is.
-    m_TargetTexture = target;
+    m_TargetTexture = drawTarget;
     m_FieldOfView = 90.0f;
     m_Aspect = 1.0f;
     m_ImplicitAspect = false;
@@ -393,28 +436,34 @@ bool Camera::RenderToCubemap(RenderTexture* target, int faceMask)
     MarkProjectionDirty();
 
     bool begun = false;
-    bool rendered = BeginFrameIfNeeded(device, begun);
+    const bool rendered = BeginFrameIfNeeded(device, begun);
     if (rendered)
     {
-        // The face views are mirrored.
-        if (device)
-            device->SetUserFrontFaceFlip(true);
         const Vector3f position = GetPosition();
         for (int face = 0; face < 6; ++face)
         {
             if ((faceMask & (1 << face)) == 0)
                 continue;
-            m_TargetCubeFace = face;
-            RenderTexture::SetActive(target, 0, face);
+            // A face render does not set its target: the face, or the temporary texture the face
+            // is copied from, is made active here.
+            if (!copyInto)
+                m_TargetCubeFace = face;
+            RenderTexture::SetActive(drawTarget, 0, copyInto ? -1 : face);
             m_WorldToCameraMatrix = CubeFaceView(face, position);
             m_ImplicitWorldToCameraMatrix = false;
             m_DirtyWorldToCameraMatrix = false;
             m_DirtyWorldToClipMatrix = true;
+            // The face views are mirrored; each render resets the winding at its end.
+            if (device)
+                device->SetUserFrontFaceFlip(true);
             CullResults results;
             StandaloneCull(ShaderReference(), std::string(), results);
             Render(results, kRenderFlagScriptDriven);
-            if (device)
-                device->SetUserFrontFaceFlip(true);
+            if (copyInto)
+            {
+                RenderTexture::SetActive(drawTarget);
+                copyInto->ReadPixels(face, 0, 0, copyInto->ImageWidth(), copyInto->ImageHeight(), 0, 0, false, false);
+            }
         }
         if (device)
             device->SetUserFrontFaceFlip(false);

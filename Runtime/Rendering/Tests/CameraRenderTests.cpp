@@ -9,8 +9,10 @@
 
 #include "RenderingFixture.h"
 #include "Runtime/Graphics/BuiltinShaderParams.h"
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderTexturePool.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Testing/RenderTextureTesting.h"
@@ -439,7 +441,19 @@ TEST_F(CameraRenderTest, AFlatTextureIsNoCubemapTarget)
     RenderTexture* flat = NewRenderTexture(16, 16);
     EXPECT_FALSE(camera.RenderToCubemap(flat, 63));
     EXPECT_TRUE(m_Log.Contains("Render texture must be a cubemap"));
-    EXPECT_FALSE(camera.RenderToCubemap(nullptr, 63));
+    EXPECT_FALSE(camera.RenderToCubemap(static_cast<RenderTexture*>(nullptr), 63));
+
+    EXPECT_FALSE(camera.RenderToCubemap(static_cast<Cubemap*>(nullptr), 63));
+    EXPECT_TRUE(m_Log.Contains("Cubemap is null"));
+    Cubemap* floating = Create<Cubemap>();
+    ASSERT_TRUE(floating->InitCubemap(8, 8, kTexFormatRGBA32, 0));
+    EXPECT_FALSE(camera.RenderToCubemap(floating, 63));
+    EXPECT_TRUE(m_Log.Contains("Unsupported cubemap format - needs to be ARGB32 or RGB24"));
+    // Without a pool there is no temporary texture to draw into.
+    Cubemap* plain = Create<Cubemap>();
+    ASSERT_TRUE(plain->InitCubemap(8, 8, kTexFormatARGB32, 0));
+    EXPECT_FALSE(camera.RenderToCubemap(plain, 63));
+    EXPECT_TRUE(m_Log.Contains("Error while rendering to cubemap - failed to get temporary render texture"));
     EXPECT_TRUE(Visits().empty());
 }
 
@@ -454,19 +468,31 @@ protected:
         ASSERT_EQ("", GLES20TestContext::Shared().Error());
         ShaderRuntimeRenderingTest::SetUp();
         InstallStandInLoops();
+        RenderTexturePool::Create();
     }
     void TearDown() override
     {
         RemoveStandInLoops();
         RenderTexture::SetActive(nullptr);
+        GetRenderTexturePool()->ReleaseAll();
+        RenderTexturePool::Destroy();
         ShaderRuntimeRenderingTest::TearDown();
     }
-};
 
-ColorRGBABytes FaceColor(int face)
-{
-    return ColorRGBABytes(uint8_t(40 * (face + 1)), uint8_t(255 - 30 * face), uint8_t(face * 17), 255);
-}
+    // Each drawn face cleared to its own colour.
+    void ClearEachFace(int& face)
+    {
+        WhileDrawing() = [&face](RenderLoop& loop) {
+            const ColorRGBABytes c = FaceColor(face++);
+            loop.GetCamera().SetBackgroundColor(ColorRGBA(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f));
+            loop.GetCamera().Clear();
+        };
+    }
+    static ColorRGBABytes FaceColor(int face)
+    {
+        return ColorRGBABytes(uint8_t(40 * (face + 1)), uint8_t(255 - 30 * face), uint8_t(face * 17), 255);
+    }
+};
 
 TEST_F(CubemapRenderTest, MaskSixtyThreeRendersSixFacesAtNinetyDegreesAndAspectOne)
 {
@@ -483,11 +509,7 @@ TEST_F(CubemapRenderTest, MaskSixtyThreeRendersSixFacesAtNinetyDegreesAndAspectO
     ASSERT_TRUE(cube->Create());
 
     int face = 0;
-    WhileDrawing() = [&](RenderLoop& loop) {
-        const ColorRGBABytes c = FaceColor(face++);
-        loop.GetCamera().SetBackgroundColor(ColorRGBA(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f));
-        loop.GetCamera().Clear();
-    };
+    ClearEachFace(face);
     m_Log.Clear();
     ASSERT_TRUE(camera.RenderToCubemap(cube, 63));
     EXPECT_TRUE(m_Log.Entries().empty()) << m_Log.AllText();
@@ -539,5 +561,31 @@ TEST_F(CubemapRenderTest, OnlyTheFacesOfTheMaskAreRendered)
     // +Y looks up: a point above is ahead; -Z looks back.
     EXPECT_LT(Visits()[0].view.MultiplyPoint3(Vector3f(0, 10, 0)).z, 0.0f);
     EXPECT_LT(Visits()[2].view.MultiplyPoint3(Vector3f(0, 0, -10)).z, 0.0f);
+}
+
+TEST_F(CubemapRenderTest, ACubemapReceivesEachFaceThroughATemporaryTexture)
+{
+    Camera& camera = NewCamera("probe", 0.0f, Vector3f(0, 1, 0));
+    camera.SetClearFlags(kClearSolidColor);
+    Cubemap* cubemap = Create<Cubemap>();
+    ASSERT_TRUE(cubemap->InitCubemap(8, 8, kTexFormatARGB32, 0));
+    int face = 0;
+    ClearEachFace(face);
+    m_Log.Clear();
+    ASSERT_TRUE(camera.RenderToCubemap(cubemap, 63));
+    EXPECT_TRUE(m_Log.Entries().empty()) << m_Log.AllText();
+    ASSERT_EQ(6, face);
+    for (int i = 0; i < 6; ++i)
+    {
+        SCOPED_TRACE("face " + std::to_string(i));
+        const ColorRGBABytes want = FaceColor(i);
+        const ColorRGBA got = cubemap->GetPixel(i, 4, 4);
+        EXPECT_NEAR(want.r, got.r * 255.0f, 1.5f);
+        EXPECT_NEAR(want.g, got.g * 255.0f, 1.5f);
+        EXPECT_NEAR(want.b, got.b * 255.0f, 1.5f);
+    }
+    // The temporary went back to the pool.
+    EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount());
+    EXPECT_EQ(nullptr, camera.GetTargetTexture());
 }
 }  // namespace
