@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "Benchmarks/ScriptingBenchMain.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
@@ -109,6 +110,13 @@ Components& NativeComponents()
     return s_Components;
 }
 
+// Both forms must be the same bytes for the ratio to mean anything.
+void CheckSameByteCounts()
+{
+    if (ScriptComponents().bytes.size() != NativeComponents().bytes.size())
+        ErrorString("The script and native components store different byte counts");
+}
+
 void ReadAll(benchmark::State& state, Components& components)
 {
     for (auto _ : state)
@@ -133,19 +141,6 @@ BENCHMARK(BM_ReadScriptComponents)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    const std::string managed = ORVUN_MANAGED_DIR;
-    int result = 1;
-    if (ScriptingHost::Start(managed.substr(0, managed.rfind('/')), {"OrvunEngine.dll", "", "ScriptFieldBenchScripts.dll"},
-                             &AnnounceBenchClasses))
-    {
-        // Both forms must be the same bytes for the ratio to mean anything.
-        if (ScriptComponents().bytes.size() != NativeComponents().bytes.size())
-            ErrorString("The script and native components store different byte counts");
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        result = 0;
-    }
-    ScriptingHost::Stop();
-    return result;
+    return RunBenchmarksInScriptingHost(argc, argv, "ScriptFieldBenchScripts.dll", &AnnounceBenchClasses,
+                                        &CheckSameByteCounts);
 }

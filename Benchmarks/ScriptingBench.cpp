@@ -18,6 +18,7 @@
 
 #include <vector>
 
+#include "Benchmarks/ScriptingBenchMain.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -365,16 +366,6 @@ BENCHMARK(BM_OneArgumentRuntimeInvoke);
 
 int main(int argc, char** argv)
 {
-    const std::string managed = ORVUN_MANAGED_DIR;
     AddInternalCalls(kBenchInternalCalls, 1);
-    int result = 1;
-    if (ScriptingHost::Start(managed.substr(0, managed.rfind('/')), {"OrvunEngine.dll", "", "ScriptingBenchScripts.dll"}))
-    {
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        result = 0;
-    }
-    ScriptingHost::Stop();
-    return result;
+    return RunBenchmarksInScriptingHost(argc, argv, "ScriptingBenchScripts.dll");
 }

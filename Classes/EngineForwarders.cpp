@@ -1,12 +1,14 @@
 #include "Classes/EngineForwarders.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "Classes/ScreenManagerIPhone.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Rendering/Camera.h"
 
 namespace
 {
@@ -23,6 +25,23 @@ void FinishRendering()
 {
     if (GfxDevice* device = CurrentGfxDevice())
         device->FinishRendering();
+}
+
+void DetachCamerasFromSurfaces(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    FinishRendering();
+    // Every live camera, not only the registered ones: a disabled camera keeps its targets.
+    std::vector<Object*> cameras;
+    Object::FindObjectsOfType(Camera::kClassID, &cameras, false);
+    for (Object* object : cameras)
+    {
+        Camera& camera = *static_cast<Camera*>(object);
+        bool drawsThere = depth && camera.GetTargetDepthSurface() == depth;
+        for (int i = 0; i < camera.GetTargetColorSurfaceCount(); ++i)
+            drawsThere = drawsThere || (color && camera.GetTargetColorSurface(i) == color);
+        if (drawsThere)
+            camera.SetTargetTexture(nullptr);
+    }
 }
 
 void RequestMainResolution(int width, int height)

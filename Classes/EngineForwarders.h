@@ -3,10 +3,15 @@
 // engine's settings and asks for screen changes. Main thread only. Each answers a neutral value
 // (0, false, -1 for the activity indicator) while the manager it reads does not exist.
 
+#include "Runtime/Graphics/GfxDeviceTypes.h"
+
 // Only OpenGL ES 2.0 contexts are made.
 bool IsGLESApiSupported(int api);
 // Waits for all issued GPU work.
 void FinishRendering();
+// After the GPU finishes, every camera drawing into either surface draws to the back buffer
+// again; a screen's surfaces are about to go away.
+void DetachCamerasFromSurfaces(RenderSurfaceHandle color, RenderSurfaceHandle depth);
 
 // Prints "Requesting Resolution: WxH" and asks the screen manager for it.
 void RequestMainResolution(int width, int height);

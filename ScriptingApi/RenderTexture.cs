@@ -1,6 +1,176 @@
+using System;
+using System.Runtime.CompilerServices;
+
 namespace OrvunEngine
 {
+// A texture the device draws into.
 public class RenderTexture : Texture
 {
+    public RenderTexture(int width, int height, int depth)
+    {
+        Internal_CreateRenderTexture(this);
+        Internal_SetWidth(this, width);
+        Internal_SetHeight(this, height);
+        this.depth = depth;
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void Internal_CreateRenderTexture(RenderTexture rt);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public static extern RenderTexture GetTemporary(int width, int height, int depthBuffer, RenderTextureFormat format, RenderTextureReadWrite readWrite, int antiAliasing);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public static extern void ReleaseTemporary(RenderTexture temp);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern int Internal_GetWidth(RenderTexture mono);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void Internal_SetWidth(RenderTexture mono, int width);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern int Internal_GetHeight(RenderTexture mono);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void Internal_SetHeight(RenderTexture mono, int width);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void Internal_SetSRGBReadWrite(RenderTexture mono, bool sRGB);
+
+    public extern int depth
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern bool isPowerOfTwo
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern bool sRGB
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+    }
+
+    public extern RenderTextureFormat format
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern bool useMipMap
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern bool generateMips
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern bool isCubemap
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern bool isVolume
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern int volumeDepth
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern int antiAliasing
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public extern bool enableRandomWrite
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern bool INTERNAL_CALL_Create(RenderTexture self);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void INTERNAL_CALL_Release(RenderTexture self);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern bool INTERNAL_CALL_IsCreated(RenderTexture self);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void INTERNAL_CALL_DiscardContents(RenderTexture self);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern void DiscardContents(bool discardColor, bool discardDepth);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void INTERNAL_CALL_MarkRestoreExpected(RenderTexture self);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    extern void GetColorBuffer(out RenderBuffer res);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    extern void GetDepthBuffer(out RenderBuffer res);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern void SetGlobalShaderProperty(string propertyName);
+
+    public static extern RenderTexture active
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public static extern bool enabled
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void Internal_GetTexelOffset(RenderTexture tex, out Vector2 output);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public static extern bool SupportsStencil(RenderTexture rt);
 }
 }

@@ -227,8 +227,9 @@ void DisplayManager::ScreenDidDisconnect(Screen& screen)
     const auto found = m_Connections.find(&screen);
     if (found == m_Connections.end())
         return;
-    // Cameras that drew to this screen return to the back buffer once cameras exist; until then
-    // nothing renders to an external screen's surface.
+    const OrvunRenderingSurface& surface = found->second->GetSurface();
+    if (surface.systemFB)
+        DetachCamerasFromSurfaces(surface.orvunColorBuffer, surface.orvunDepthBuffer);
     m_Connections.erase(found);
     UpdateDisplayList();
 }

@@ -26,12 +26,33 @@
 #include "Runtime/Graphics/Testing/GLCallCounter.h"
 #include "Runtime/Graphics/Testing/RenderTextureTesting.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Player/LevelRequests.h"
+#include "Runtime/Rendering/Camera.h"
 
 namespace
 {
 using DisplayRunTest = PlayerRunTest;
+
+// An active game object with a camera, made as scripts make them.
+Camera& NewCamera(const char* name)
+{
+    Orvun::GameObject* gameObject = static_cast<Orvun::GameObject*>(
+        CreateObjectFromClassId(Orvun::GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject->ResetDefaults();
+    gameObject->SetName(name);
+    gameObject->OnLoaded(kLoadModeCreatedByCode);
+    std::string error;
+    EXPECT_TRUE(Orvun::ProduceAndAddComponent(*gameObject, Transform::kClassID, &error)) << error;
+    Camera* camera = static_cast<Camera*>(Orvun::ProduceAndAddComponent(*gameObject, Camera::kClassID, &error));
+    EXPECT_TRUE(camera) << error;
+    gameObject->Activate();
+    return *camera;
+}
 
 // The framebuffer the engine renders to has the surface's depth buffer attached.
 GLuint AttachedDepth(const OrvunRenderingSurface& surface)
@@ -331,9 +352,32 @@ TEST_F(DisplayRunTest, ASecondScreenAppliesItsResolutionAfterItsPresentAndLeaves
     // The up-scaling blit waits for render textures and the blit shader, and says so once.
     EXPECT_EQ(1, log.Count("cannot be shown on the 800 x 600 screen yet"));
 
+    // Cameras drawing into the screen, a disabled one among them, go back to the back buffer when
+    // it leaves; a camera drawing into a texture stays there.
+    CameraRenderBuffer color, depth;
+    GetDisplayRenderingBuffers(&external, &color.surface, &depth.surface);
+    ASSERT_NE(nullptr, color.surface);
+    Camera& onScreen = NewCamera("on the screen");
+    onScreen.SetTargetBuffers(&color, 1, depth);
+    Camera& disabled = NewCamera("disabled on the screen");
+    disabled.SetTargetBuffers(&color, 1, depth);
+    disabled.SetEnabled(false);
+    Camera& intoTexture = NewCamera("into a texture");
+    RenderTexture* texture = NewRenderTexture(8, 8);
+    intoTexture.SetTargetTexture(texture);
+    ASSERT_EQ(color.surface, onScreen.GetTargetColorSurface(0));
+
     host.DisconnectScreen(external);
     EXPECT_EQ(1, displays.DisplayCount());
     EXPECT_EQ(1, ManagedDisplayCount());
+    GfxDevice& device = *CurrentGfxDevice();
+    for (const Camera* camera : {&onScreen, &disabled})
+    {
+        EXPECT_EQ(device.GetBackBufferColorSurface(), camera->GetTargetColorSurface(0));
+        EXPECT_EQ(device.GetBackBufferDepthSurface(), camera->GetTargetDepthSurface());
+    }
+    EXPECT_EQ(texture, intoTexture.GetTargetTexture());
+    EXPECT_EQ(texture->GetColorSurfaceHandle(), intoTexture.GetTargetColorSurface(0));
     RunToTheEnd(player);
 }
 

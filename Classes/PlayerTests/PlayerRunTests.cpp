@@ -495,6 +495,10 @@ TEST_F(PlayerRunTest, AWindowedRunMixesItsSoundInRealTime)
     OrvunPlayer player;
     const std::string home = GetChildFolder() + "/home";
     const char* argv[] = {"orvun-player", "--home", home.c_str(), "--window", "--frames", "30", ORVUN_SAMPLE_BUNDLE};
+    // The device may start playing during start-up, so the mix is bounded above by the time since
+    // before it and below by the time since after it; a slow start-up on a loaded machine then
+    // moves neither bound.
+    const auto beforeStart = std::chrono::steady_clock::now();
     ASSERT_EQ(OrvunPlayer::kContinue, player.Start(7, argv));
     const auto start = std::chrono::steady_clock::now();
     double mixed = 0.0, elapsed = 0.0;
@@ -505,9 +509,10 @@ TEST_F(PlayerRunTest, AWindowedRunMixesItsSoundInRealTime)
         if (!audio)
             break;
         mixed = audio->GetDSPTime();
-        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto now = std::chrono::steady_clock::now();
+        elapsed = std::chrono::duration<double>(now - start).count();
         // SDL's callback pulls the mix as the device plays it, a buffer or two ahead at most.
-        EXPECT_LT(mixed, elapsed + 0.25);
+        EXPECT_LT(mixed, std::chrono::duration<double>(now - beforeStart).count() + 0.25);
     }
     EXPECT_GT(elapsed, 0.5);
     EXPECT_GT(mixed, elapsed * 0.5);

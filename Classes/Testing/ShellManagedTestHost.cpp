@@ -12,9 +12,9 @@
 #include "Classes/DeviceInfo.h"
 #include "Classes/KeyboardBindings.h"
 #include "Classes/LibEntryPoints.h"
+#include "Classes/Testing/TestHostFolder.h"
 #include "Classes/UI/Keyboard.h"
 #include "Kits/Host/Host.h"
-#include "Kits/Host/HostOptions.h"
 #include "Kits/Host/ScenarioEvent.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -84,13 +84,7 @@ void AddBindings()
 
 void StartShell()
 {
-    HostOptions options;
-    options.bundlePath = s_Folder + "/Game.app";
-    options.home = s_Folder + "/home";
-    options.devicePath = s_Folder + "/device.json";
-    std::string error;
-    if (!s_Host.Start(options, error))
-        ErrorString("The shell's test host could not start: " + error);
+    StartTestHost(s_Host, s_Folder);
     SetDeviceInfoHost(&s_Host);
     SetShellHost(&s_Host);
     s_Host.GetKeyboard().SetViewSize(320.0f, 568.0f);
@@ -105,9 +99,7 @@ int main(int argc, char** argv)
     host.startManagers = &StartShell;
     const TempFolder folder("shell-managed");
     s_Folder = folder.Path();
-    folder.Write("Game.app/Info.json", "{\"CFBundleIdentifier\":\"com.orvun.shelltests\"}");
-    folder.MakeFolder("Game.app/Data");
-    folder.Write("device.json", "{\"screenWidth\":64,\"screenHeight\":64}");
+    WriteTestHostFolder(folder, "com.orvun.shelltests", 64, 64);
     const int status = RunManagedTests(argc, argv, host);
     KeyboardDelegate::Destroy();
     SetShellHost(nullptr);

@@ -15,10 +15,20 @@ enum BuiltinShaderVectorParam
     kShaderVecSpotDirection0 = 16,
     kShaderVecLightAtten0 = 24,
     kShaderVecLightModelAmbient = 32,
+    kShaderVecWorldSpaceLightPos0 = 33,
+    kShaderVecPixelLightColor0 = 34, // the one light of a forward pass
     kShaderVecWorldSpaceCameraPos = 35,
     kShaderVecProjectionParams = 36,
     kShaderVecScreenParams = 37,
+    kShaderVecSHAr = 56, // then g, b, SHBr, g, b, SHC
     kShaderVecTime = 63,
+    kShaderVec4LightPosX0 = 68,
+    kShaderVec4LightPosY0,
+    kShaderVec4LightPosZ0,
+    kShaderVec4LightAtten0,
+    kShaderVecFogStart = 73,
+    kShaderVecFogEnd,
+    kShaderVecFogDensity,
     kShaderVecFogColor = 76,
     kShaderVecGlesFFColor = 101,
     kShaderVecGlesTextureEnvColor0 = 102, // eight units

@@ -598,9 +598,11 @@ void RenderTexture::GrabPixels(int x, int y, int width, int height)
     if (!target)
         return;
     ClipToPositiveOrigin(x, y, width, height);
-    width = int(std::min<int64_t>(width, int64_t(m_Width) - x));
-    height = int(std::min<int64_t>(height, int64_t(m_Height) - y));
-    if (width <= 0 || height <= 0)
+    // The copy lands at the texture's origin: x and y place it in the source, so only the size
+    // is limited by the texture's.
+    width = std::min(width, m_Width);
+    height = std::min(height, m_Height);
+    if (width <= 0 || height <= 0 || int64_t(x) + width > INT_MAX || int64_t(y) + height > INT_MAX)
         return;
     device->GrabIntoRenderTexture(target, m_DepthHandle, x, y, width, height);
     device->GetFrameStats().GetCounters().renderTargetChanges += 1;

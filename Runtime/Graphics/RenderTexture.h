@@ -93,7 +93,8 @@ public:
     static void DiscardContents(RenderTexture* texture, bool color, bool depth);
     void MarkRestoreExpected();
     void ResolveAntiAliasedSurface();
-    // Copies a rectangle of the current target into this texture; clipped to the texture.
+    // Copies a rectangle of the current target to this texture's origin; a rectangle reaching below
+    // the target's origin is cut there, and its size is limited to the texture's.
     void GrabPixels(int x, int y, int width, int height);
     void SetGlobalShaderProperty(const char* name);
     void SetTexelHeightSign(bool positive);

@@ -86,7 +86,9 @@ RenderTexture* RenderTexturePool::GetTemporary(int width, int height, int depthF
     const bool wantsSRGB =
         readWrite == kReadWriteSRGB || (readWrite == kReadWriteDefault && GetActiveColorSpace() == 1);
     const int defaultHDR = device ? device->GetDefaultHDRRTFormat() : kRTFormatARGBHalf;
-    const bool sRGB = wantsSRGB && colorFormat != defaultHDR;
+    // As a texture stores it: in gamma space none is sRGB, and a request that asked would
+    // otherwise match no texture given back and make a new one every time.
+    const bool sRGB = wantsSRGB && colorFormat != defaultHDR && GetActiveColorSpace() == 1;
     const bool cube = (flags & kCube) != 0;
     const int dimension = cube ? kTexDimCube : kTexDim2D;
     if (width < 1 || height < 1)

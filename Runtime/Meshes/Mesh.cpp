@@ -120,8 +120,12 @@ uint32_t Mesh::ResizeVertices(uint32_t vertexCount, uint32_t channelMask, const 
     m_VertexData.Resize(vertexCount, channelMask, streams, channels);
     // The bytes moved, whether or not a notice follows.
     m_VerticesDirty = true;
-    if (!m_Skin.empty())
+    if (!m_Skin.empty() && m_Skin.size() != vertexCount)
+    {
         m_Skin.resize(vertexCount);
+        // The reduced forms hold an entry per vertex of the old count.
+        DropSkinCaches();
+    }
     return channelMask & ~before;
 }
 
@@ -693,6 +697,8 @@ bool Mesh::SetBoneWeights(const BoneInfluence* influences, uint32_t count)
 void Mesh::SetBindposes(const Matrix4x4f* poses, uint32_t count)
 {
     m_BindPose.assign(poses, poses + count);
+    // Bone boxes are in bind space: the same count of other poses would keep the old ones.
+    m_BonesBounds.clear();
 }
 
 void Mesh::Clear(bool keepVertexLayout)

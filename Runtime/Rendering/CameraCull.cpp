@@ -4,6 +4,7 @@
 
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Messages.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/LODGroupManager.h"
@@ -126,6 +127,14 @@ void Camera::CalculateCullingParameters(CullResults& results, uint32_t cullFlags
     parameters.portalStates = scene.GetPortalStates();
     parameters.renderingPath = CalculateRenderingPath();
     parameters.cullLightsAndShadows = (cullFlags & kCullLightsAndShadows) != 0;
+    LightCullingView& view = parameters.lightView;
+    view.position = position;
+    view.forward = -GetCameraToWorldMatrix().GetAxisZ();
+    view.nearClip = m_NearClip;
+    view.farClip = m_FarClip;
+    view.cullingMask = m_CullingMask.m_Bits;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    view.shadowDistance = quality ? quality->GetCurrentQualitySetting().shadowDistance : 0.0f;
 
     if (LODGroupManager* lod = GetLODGroupManagerPointer())
     {

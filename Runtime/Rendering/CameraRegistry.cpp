@@ -166,6 +166,7 @@ void CameraRegistry::RenderCameras(const std::vector<int>& list, bool onscreen)
             camera->Cull(results);
         if (camera && camera->GetEnabled())
             camera->Render(results, kRenderFlagSetTargetAndViewport);
+        ShaderLab::ReleaseGrabTextures();
         if (onscreen && scene)
             scene->EndCameraRender();
     }

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Plane.h"
 #include "Runtime/Rendering/SceneNode.h"
+#include "Runtime/Rendering/VisibleLights.h"
 
 class BaseRenderer;
 
@@ -69,6 +70,8 @@ struct CullingParameters
     size_t lodMaskCount = 0;
     bool useOcclusion = false;
     bool cullLightsAndShadows = false;
+    // The camera as the light culling sees it.
+    LightCullingView lightView;
     int renderingPath = 1;
     const Occlusion::Query* occlusionQuery = nullptr;
     const uint8_t* portalStates = nullptr;
@@ -98,11 +101,23 @@ struct CullResults
     std::vector<AABB> terrainBounds;
     // The kit's occlusion buffer while occlusion is used.
     Occlusion::OcclusionBuffer occlusionBuffer;
+    // With lights culled: the visible lights, and node i's light indices from lightOffsets[i] to
+    // lightOffsets[i + 1] in lightIndices.
+    VisibleLightList lights;
+    std::vector<int> lightIndices;
+    std::vector<int> lightOffsets;
     // The replacement shader of the pass: instance ID, tag ID, whether the tag is not empty.
     int replacementShader = 0;
     int replacementTag = 0;
     bool replacementTagSet = false;
 };
+
+inline Occlusion::Box ToKitBox(const AABB& box)
+{
+    const Vector3f min = box.GetMin();
+    const Vector3f max = box.GetMax();
+    return {{min.x, min.y, min.z}, {max.x, max.y, max.z}};
+}
 
 // Tests every node list of the parameters and builds the visible nodes.
 void CullScene(CullResults& results);

@@ -1,20 +1,17 @@
 #include <cmath>
 
 #include "Runtime/Core/Math/Intersection.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Rendering/BaseRenderer.h"
+#include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullResults.h"
+#include "Runtime/Rendering/LightProbes.h"
+#include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Rendering/RendererScene.h"
 
 namespace
 {
 constexpr int kFarPlane = 5;
-
-Occlusion::Box ToKitBox(const AABB& box)
-{
-    const Vector3f min = box.GetMin();
-    const Vector3f max = box.GetMax();
-    return {{min.x, min.y, min.z}, {max.x, max.y, max.z}};
-}
 
 bool PassesLayerDistance(const SceneNode& node, const AABB& bounds, const CullingParameters& parameters)
 {
@@ -96,6 +93,44 @@ void CopyTransformData(VisibleNode& visible)
     visible.invScale = renderer.GetInverseScale();
     visible.transformType = renderer.GetTransformType();
 }
+// Whether the object takes its light from lightmaps or probes instead of realtime lights.
+bool TreatAsLightmapped(const BaseRenderer& renderer, bool dualLightmaps, bool sceneHasProbes, int renderingPath)
+{
+    if (renderer.IsLightmapped())
+        return true;
+    if (dualLightmaps || renderer.GetRendererType() == kRendererIntermediateMesh || !sceneHasProbes ||
+        renderingPath == kRenderPathVertexLit)
+        return false;
+    const Renderer* component = dynamic_cast<const Renderer*>(&renderer);
+    return component && component->GetUseLightProbes();
+}
+
+void CullLights(CullResults& results)
+{
+    const CullingParameters& parameters = results.parameters;
+    BuildVisibleLights(parameters, parameters.lightView, parameters.useOcclusion ? &results.occlusionBuffer : nullptr,
+                       results.lights);
+    results.lightIndices.clear();
+    results.lightOffsets.clear();
+    if (parameters.renderingPath == kRenderPathPrePass)
+        return;
+    const LightmapSettings* lightmaps = GetLightmapSettings();
+    const bool dual = lightmaps && lightmaps->GetLightmapsMode() == 1;
+    const LightProbes* probes = GetLightProbes();
+    const bool sceneHasProbes = probes && probes->GetCellCount() > 0;
+    results.lightIndices.reserve(results.nodes.size() * 3);
+    results.lightOffsets.reserve(results.nodes.size() + 1);
+    for (const VisibleNode& node : results.nodes)
+    {
+        results.lightOffsets.push_back(int(results.lightIndices.size()));
+        const BaseRenderer& renderer = *node.renderer;
+        CullLightsForObject(results.lights, node.worldAABB, node.localAABB, node.worldMatrix, node.invScale,
+                            1u << renderer.GetLayerIndex(),
+                            TreatAsLightmapped(renderer, dual, sceneHasProbes, parameters.renderingPath), dual,
+                            results.lightIndices);
+    }
+    results.lightOffsets.push_back(int(results.lightIndices.size()));
+}
 }  // namespace
 
 bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const CullingParameters& parameters)
@@ -172,4 +207,6 @@ void CullScene(CullResults& results)
         ++kept;
     }
     results.nodes.resize(kept);
+    if (parameters.cullLightsAndShadows)
+        CullLights(results);
 }

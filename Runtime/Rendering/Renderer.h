@@ -109,7 +109,11 @@ public:
     bool GetUseLightProbes() const { return m_UseLightProbes; }
     void SetUseLightProbes(bool use) { m_UseLightProbes = use; }
     void SetLightProbeAnchor(TransformReference anchor) { m_LightProbeAnchor = anchor; }
+    TransformReference GetLightProbeAnchor() const { return m_LightProbeAnchor; }
     Vector3f GetLightProbeInterpolationPosition(const Vector3f& fallback) const;
+    // The light-probe cell found last, where the next walk starts (-1: none).
+    int GetLastLightProbeTetrahedron() const { return m_LastLightProbeTetrahedron; }
+    void SetLastLightProbeTetrahedron(int cell) { m_LastLightProbeTetrahedron = cell; }
 
     int GetSortingLayerID() const;
     void SetSortingLayerID(int id);

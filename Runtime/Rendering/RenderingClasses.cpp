@@ -4,14 +4,19 @@
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/SettingsHooks.h"
+#include "Runtime/Rendering/Bindings/RenderingBindings.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/GraphicsSettings.h"
 #include "Runtime/Rendering/LODGroup.h"
+#include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/LightProbes.h"
 #include "Runtime/Rendering/MeshFilter.h"
 #include "Runtime/Rendering/MeshRenderer.h"
+#include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/SceneSettings.h"
+#include "Runtime/Shaders/ShaderLab/Pass.h"
 
 namespace
 {
@@ -34,6 +39,26 @@ List<MonoBehaviour>* RenderObjectScripts()
 {
     CameraRegistry* registry = GetCameraRegistryPointer();
     return registry ? &registry->GetRenderObjectScripts() : nullptr;
+}
+
+bool GetCurrentGrabCamera(ShaderLab::GrabPassCamera& outCamera)
+{
+    const CameraRegistry* registry = GetCameraRegistryPointer();
+    const Camera* camera = registry ? registry->GetCurrentCamera() : nullptr;
+    if (!camera)
+        return false;
+    outCamera.screenViewport = camera->GetScreenViewportRect();
+    Rectf grab = outCamera.screenViewport;
+    if (const RenderTexture* target = camera->GetTargetTexture())
+        grab = Rectf(0.0f, 0.0f, float(target->GetWidth()), float(target->GetHeight()));
+    const RectInt pixels = RectfToRectInt(grab);
+    outCamera.grabRect[0] = pixels.x;
+    outCamera.grabRect[1] = pixels.y;
+    outCamera.grabRect[2] = pixels.width;
+    outCamera.grabRect[3] = pixels.height;
+    outCamera.hdr = camera->GetUsesHDR();
+    outCamera.projection = camera->GetProjectionMatrix();
+    return true;
 }
 
 void AddImageFilter(Object* camera, const ScriptImageFilter& filter)
@@ -68,6 +93,10 @@ void AnnounceRenderingClasses()
                           {&Renderer::RegisterClass, &Renderer::InitializeClass, nullptr, &Renderer::CleanupClass});
     SetCoreClassCallbacks(MeshRenderer::kClassID, {&MeshRenderer::RegisterClass, &MeshRenderer::InitializeClass});
     SetCoreClassCallbacks(MeshFilter::kClassID, {&MeshFilter::RegisterClass, &MeshFilter::InitializeClass});
+    SetCoreClassCallbacks(RenderSettings::kClassID, {&RenderSettings::RegisterClass, &RenderSettings::InitializeClass,
+                                                     nullptr, &RenderSettings::CleanupClass});
+    SetCoreClassCallbacks(Light::kClassID, {&Light::RegisterClass, &Light::InitializeClass});
+    SetCoreClassCallbacks(LightProbes::kClassID, {&LightProbes::RegisterClass});
 }
 
 void ConnectRendering()
@@ -79,8 +108,10 @@ void ConnectRendering()
     loop.renderCameras = &RenderCameras;
     loop.clearIntermediateRenderers = &ClearIntermediateRenderers;
     GetSettingsHooks().setLODParameters = &SetLODParameters;
+    ShaderLab::GetGrabPassHooks().getCurrentCamera = &GetCurrentGrabCamera;
     GetScriptComponentServices().renderObjectScripts = &RenderObjectScripts;
     GetScriptComponentServices().addImageFilter = &AddImageFilter;
     GetScriptComponentServices().removeImageFilter = &RemoveImageFilter;
     ConnectMeshRendererServices();
+    RegisterRenderingBindings();
 }

@@ -528,9 +528,11 @@ void Material::CopyPropertiesFromMaterial(Material& other)
 {
     m_SavedProperties = other.m_SavedProperties;
     ShaderLab::PropertySheet* source = other.EnsureProperties();
+    // Copied before the own sheet goes: copying from itself, they are one sheet.
+    ShaderLab::PropertySheet* copy = source ? new ShaderLab::PropertySheet(*source) : nullptr;
     if (m_Properties)
         m_Properties->Release();
-    m_Properties = source ? new ShaderLab::PropertySheet(*source) : nullptr;
+    m_Properties = copy;
     if (m_Properties)
         m_Properties->SetOwner(this);
     GetDefaultShader();

@@ -116,6 +116,9 @@ public:
     void ResetDefaults() override;
     int GetRuntimeMemorySize() const override;
     void SetTextureSettingsChanged() override { UpdateHashes(); }
+    // The shader parsed its text again: its new passes hold no device states for this material's
+    // values yet, and would draw with their first ones.
+    void OnShaderParsed() { UpdateHashes(); }
 
     static Material* CreateWithShader(Shader* shader, int hideFlags);
     static Material* CreateWithMaterial(Material* source, int hideFlags);

@@ -124,7 +124,11 @@ json MaterialStoredFields(const json& material, const ShaderSourceInfo& shader, 
     }
     if (const auto queue = material.find("renderQueue"); queue != material.end())
     {
-        if (!queue->is_number_integer() || queue->get<long long>() < -1 || queue->get<long long>() > INT_MAX)
+        // Unsigned first: one past the signed range would read as a negative number.
+        const bool inRange = queue->is_number_unsigned() ? queue->get<unsigned long long>() <= INT_MAX
+                                                         : queue->is_number_integer() && queue->get<long long>() >= -1 &&
+                                                               queue->get<long long>() <= INT_MAX;
+        if (!inRange)
             FailAt(path + ".renderQueue", "must be an integer from -1 (the shader's queue) to 2147483647");
         fields["m_CustomRenderQueue"] = *queue;
     }

@@ -8,7 +8,10 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/LODGroup.h"
+#include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/LightProbes.h"
 #include "Runtime/Rendering/MeshRenderer.h"
+#include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/SceneSettings.h"
 
@@ -55,6 +58,49 @@ TEST_F(ContentTest, CamerasLODGroupsAndOcclusionDataAreWritten)
 
 namespace
 {
+TEST_F(ContentTest, LightsRenderSettingsAndLightProbesAreWritten)
+{
+    json description = MinimalDescription();
+    description["levels"][0]["objects"] = json::parse(R"([
+        {"name": "Sun", "components": [{"class": "Light", "pathID": 50,
+            "fields": {"m_Type": 1, "m_Color": {"r": 1, "g": 0.9, "b": 0.8, "a": 1}, "m_Intensity": 0.7,
+                       "m_Shadows": {"m_Type": 2, "m_Strength": 0.5}}}]},
+        {"name": "Lamp", "components": [{"class": "Light", "pathID": 51,
+            "fields": {"m_Type": 2, "m_Range": 6, "m_RenderMode": 1}}]}
+    ])");
+    description["levels"][0]["objects"].push_back(json::parse(R"(
+        {"class": "RenderSettings", "pathID": 70,
+         "fields": {"m_Fog": true, "m_FogMode": 1, "m_AmbientLight": {"r": 0.3, "g": 0.25, "b": 0.2, "a": 1}}})"));
+    description["levels"][0]["objects"].push_back(json::parse(R"(
+        {"class": "LightProbes", "pathID": 71,
+         "fields": {"m_Name": "Probes", "bakedPositions": [[0, 0, 0]], "bakedCoefficients": [{"sh[0]": 0.5}]}})"));
+    ASSERT_TRUE(Build(description));
+
+    Light* sun = CheckedObjectCast<Light>(Load("mainData", 50));
+    ASSERT_NE(nullptr, sun);
+    EXPECT_EQ(kLightDirectional, sun->GetType());
+    EXPECT_FLOAT_EQ(0.9f, sun->GetColor().g);
+    EXPECT_FLOAT_EQ(0.7f, sun->GetIntensity());
+    EXPECT_EQ(2, sun->GetShadowType());
+    EXPECT_FLOAT_EQ(0.5f, sun->GetShadows().m_Strength);
+    Light* lamp = CheckedObjectCast<Light>(Load("mainData", 51));
+    ASSERT_NE(nullptr, lamp);
+    EXPECT_FLOAT_EQ(6.0f, lamp->GetRange());
+    EXPECT_EQ(kLightRenderModeImportant, lamp->GetRenderMode());
+    EXPECT_FLOAT_EQ(30.0f, lamp->GetSpotAngle()) << "unset fields keep their defaults";
+
+    RenderSettings* settings = CheckedObjectCast<RenderSettings>(Load("mainData", 70));
+    ASSERT_NE(nullptr, settings);
+    EXPECT_TRUE(settings->GetUseFog());
+    EXPECT_EQ(1, settings->GetFogMode());
+    EXPECT_FLOAT_EQ(0.25f, settings->GetAmbientLight().g);
+
+    LightProbes* probes = CheckedObjectCast<LightProbes>(Load("mainData", 71));
+    ASSERT_NE(nullptr, probes);
+    EXPECT_EQ(1, probes->GetProbeCount());
+    EXPECT_FLOAT_EQ(0.5f, probes->GetCoefficients()[0].sh[0]);
+}
+
 TEST_F(ContentTest, AMeshRendererWithItsFilterLoadsIntoTheRendererScene)
 {
     const std::string shader = "Shader \"Plain\" { SubShader { Pass { } } }";

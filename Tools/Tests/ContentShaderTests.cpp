@@ -130,6 +130,12 @@ TEST_F(ContentShaderTest, FaultsOfShadersAndMaterialsNameWhatIsWrong)
          "Invalid content description at levels[0].assets[1].properties._MainTex: a texture property takes"},
         {"a number of a string", WithMaterial({{"properties", {{"_Cutoff", "half"}}}}),
          "Invalid content description at levels[0].assets[1].properties._Cutoff: is a number property"},
+        {"a queue past 64 bits", WithMaterial({{"renderQueue", 18446744073709551615ull}}),
+         "Invalid content description at levels[0].assets[1].renderQueue: must be an integer from -1"},
+        {"a number past a float", WithMaterial({{"properties", {{"_Cutoff", 1e39}}}}),
+         "Invalid content description at levels[0].assets[1]"},
+        {"a colour past a float", WithMaterial({{"properties", {{"_Color", {1e39, 0, 0, 1}}}}}),
+         "Invalid content description at levels[0].assets[1]"},
         {"stored fields given", WithMaterial({{"fields", {{"m_Shader", nullptr}}}}),
          "Invalid content description at levels[0].assets[1].fields.m_Shader: is set by"},
         {"a shader that is not one", [] {

@@ -302,19 +302,22 @@ void RecordingGfxDevice::CreateShaderParameters(ShaderLab::SubProgram*, FogMode)
     Record("CreateShaderParameters");
 }
 
-void RecordingGfxDevice::DisableLights(int)
+void RecordingGfxDevice::DisableLights(int startLight)
 {
     Record("DisableLights");
+    m_EnabledLightCount = startLight;
 }
 
-void RecordingGfxDevice::SetLight(int, const GfxVertexLight&)
+void RecordingGfxDevice::SetLight(int light, const GfxVertexLight& data)
 {
     Record("SetLight");
+    m_VertexLights[light] = data;
 }
 
-void RecordingGfxDevice::SetAmbient(const ColorRGBA&)
+void RecordingGfxDevice::SetAmbient(const ColorRGBA& ambient)
 {
     Record("SetAmbient");
+    m_Ambient = ambient;
 }
 
 void RecordingGfxDevice::EnableFog(const GfxFogParams& fog)

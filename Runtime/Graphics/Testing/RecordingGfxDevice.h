@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,6 +185,12 @@ public:
     int CountCalls(const std::string& name) const;
     void ClearCalls() { m_Calls.clear(); }
 
+    // The last ambient, the fixed-function lights as last set, and the first light DisableLights
+    // turned off.
+    const ColorRGBA& GetAmbient() const { return m_Ambient; }
+    const std::map<int, GfxVertexLight>& GetVertexLights() const { return m_VertexLights; }
+    int GetEnabledLightCount() const { return m_EnabledLightCount; }
+
     const std::vector<ImmediateDraw>& GetImmediateDraws() const { return m_ImmediateDraws; }
     RecordingDynamicVBO& GetRecordingDynamicVBO() { return m_DynamicVBO; }
     NormalizationMode GetNormalizationMode() const { return m_NormalizationMode; }
@@ -334,6 +341,9 @@ private:
     std::vector<ClearCall> m_Clears;
     bool m_ValidState = true;
     std::vector<std::array<int, 6>> m_Readbacks;
+    ColorRGBA m_Ambient = ColorRGBA(0, 0, 0, 0);
+    std::map<int, GfxVertexLight> m_VertexLights;
+    int m_EnabledLightCount = 0;
     GfxStateCache<BlendStateDesc, DeviceBlendState> m_BlendStates;
     GfxStateCache<DepthStateDesc, DeviceDepthState> m_DepthStates;
     GfxStateCache<StencilStateDesc, DeviceStencilState> m_StencilStates;

@@ -185,6 +185,10 @@ TEST_F(RenderTexturePoolTest, DefaultFormatsAndColourSpaceRequests)
     // In gamma space nothing is sRGB, whatever is asked.
     RenderTexture* srgb = Pool().GetTemporary(8, 8, 0, 0, 0, RenderTexturePool::kReadWriteSRGB, 1);
     EXPECT_FALSE(srgb->GetSRGB());
+    // ... so the texture given back serves the same request again.
+    Pool().ReleaseTemporary(srgb);
+    EXPECT_EQ(srgb, Pool().GetTemporary(8, 8, 0, 0, 0, RenderTexturePool::kReadWriteSRGB, 1));
+    EXPECT_EQ(0u, Pool().GetFreeCount());
 }
 
 TEST_F(RenderTexturePoolTest, AnIdleTextureIsDestroyedInTheSixteenthFrame)
@@ -262,6 +266,7 @@ TEST_F(RenderTexturePoolTest, RandomUseMatchesAModelOfThePool)
         int stamp;
         RenderTexture* texture;
         int size;
+        int instanceID; // the texture's memory is gone once the pool destroys it
     };
     std::deque<FreeEntry> free;
     std::vector<RenderTexture*> handedOut;
@@ -294,7 +299,7 @@ TEST_F(RenderTexturePoolTest, RandomUseMatchesAModelOfThePool)
             RenderTexture* texture = handedOut[index];
             handedOut.erase(handedOut.begin() + long(index));
             Pool().ReleaseTemporary(texture);
-            free.push_back({frame, texture, texture->GetWidth()});
+            free.push_back({frame, texture, texture->GetWidth(), texture->GetInstanceID()});
         }
         else
         {
@@ -308,7 +313,7 @@ TEST_F(RenderTexturePoolTest, RandomUseMatchesAModelOfThePool)
                     ++entry;
                     continue;
                 }
-                destroyed.insert(entry->texture->GetInstanceID());
+                destroyed.insert(entry->instanceID);
                 entry = free.erase(entry);
             }
         }
@@ -318,7 +323,7 @@ TEST_F(RenderTexturePoolTest, RandomUseMatchesAModelOfThePool)
     for (int id : destroyed)
         EXPECT_FALSE(IsAlive(id));
     for (const FreeEntry& entry : free)
-        EXPECT_FALSE(destroyed.count(entry.texture->GetInstanceID()));
+        EXPECT_FALSE(destroyed.count(entry.instanceID));
 }
 
 TEST_F(RenderTexturePoolTest, NodesComeFromTheBlockPools)

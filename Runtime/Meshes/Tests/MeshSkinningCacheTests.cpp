@@ -66,6 +66,22 @@ TEST_F(MeshSkinningCacheTest, NewWeightsRebuildTheCaches)
     EXPECT_EQ(5, mesh->GetMaxBoneIndex());
 }
 
+TEST_F(MeshSkinningCacheTest, MoreVerticesGiveTheReducedFormsAnEntryForEach)
+{
+    Mesh* mesh = Skinned({Influence({1, 0, 0, 0}, {2, 0, 0, 0}), Influence({1, 0, 0, 0}, {3, 0, 0, 0})});
+    ASSERT_NE(nullptr, mesh->GetSkinInfluences(Mesh::kTwoBones));
+    ASSERT_NE(nullptr, mesh->GetSkinInfluences(Mesh::kOneBone));
+    const std::vector<Vector3f> more(5, Vector3f(1, 1, 1));
+    mesh->SetVertices(more.data(), 5);
+    ASSERT_EQ(5u, mesh->GetSkin().size());
+    const BoneInfluence2* two = static_cast<const BoneInfluence2*>(mesh->GetSkinInfluences(Mesh::kTwoBones));
+    const int32_t* one = static_cast<const int32_t*>(mesh->GetSkinInfluences(Mesh::kOneBone));
+    EXPECT_EQ(3, two[1].boneIndex[0]);
+    EXPECT_EQ(0, two[4].boneIndex[0]);
+    EXPECT_EQ(1.0f, two[4].weight[0]);
+    EXPECT_EQ((std::vector<int32_t>{2, 3, 0, 0, 0}), std::vector<int32_t>(one, one + 5));
+}
+
 TEST_F(MeshSkinningCacheTest, TheHighestBoneIndexCountsUnweightedBones)
 {
     Mesh* mesh = Skinned({Influence({1, 0, 0, 0}, {1, 0, 0, 9}), Influence({0.5f, 0.5f, 0, 0}, {2, 3, 0, 0})});
@@ -97,6 +113,19 @@ TEST_F(MeshSkinningCacheTest, BoneBoundsHoldTheInfluencedVerticesInBoneSpace)
     const Vector3f moved[] = {{5, 5, 5}, {1, 2, -1}, {2, 4, -2}};
     mesh->SetVertices(moved, 3);
     EXPECT_EQ(Vector3f(5, 5, 5), mesh->GetCachedBonesBounds()[0].m_Max);
+}
+
+TEST_F(MeshSkinningCacheTest, NewBindPosesOfTheSameCountRebuildTheBoneBounds)
+{
+    Mesh* mesh = Skinned({Influence({1, 0, 0, 0}, {0, 0, 0, 0})});
+    const Matrix4x4f pose = Matrix4x4f::identity;
+    mesh->SetBindposes(&pose, 1);
+    EXPECT_EQ(Vector3f(0, 0, 0), mesh->GetCachedBonesBounds()[0].m_Max);
+    Matrix4x4f shifted = Matrix4x4f::identity;
+    shifted.SetTranslate(Vector3f(10, 0, 0));
+    mesh->SetBindposes(&shifted, 1);
+    ASSERT_EQ(1u, mesh->GetCachedBonesBounds().size());
+    EXPECT_EQ(Vector3f(10, 0, 0), mesh->GetCachedBonesBounds()[0].m_Max);
 }
 
 TEST_F(MeshSkinningCacheTest, BoneIndicesOutsideTheBindPosesInfluenceNothing)

@@ -231,11 +231,14 @@ TEST_F(ManagedWrapperTest, MapsManagedClassesToClassIDsAndBack)
     const Case toClass[] = {
         {"own class", EngineClass("Camera"), 20},
         {"own class of a texture", EngineClass("RenderTexture"), 84},
-        {"a mesh renderer shown as its nearest ancestor, Renderer", EngineClass("Renderer"), 23},
+        {"own class of a mesh renderer", EngineClass("MeshRenderer"), 23},
+        {"a skinned mesh renderer shown as its nearest ancestor, Renderer", EngineClass("Renderer"), 137},
         {"own class of a 2D texture", EngineClass("Texture2D"), 28},
-        {"a 3D texture shown as Texture", EngineClass("Texture"), 117},
+        {"own class of a 3D texture", EngineClass("Texture3D"), 117},
         {"own class of a text asset", EngineClass("TextAsset"), 49},
-        {"a material shown as Object", EngineClass("Object"), 21},
+        {"own class of a material", EngineClass("Material"), 21},
+        {"a shader shown as its nearest ancestor, TextAsset", EngineClass("TextAsset"), 48},
+        {"a tag manager shown as Object", EngineClass("Object"), 78},
         {"past the table", nullptr, 100000},
         {"negative", nullptr, -1},
     };
@@ -260,7 +263,7 @@ TEST_F(ManagedWrapperTest, NewInstancesComeFromTheClassIDsRuntimeClass)
     EXPECT_EQ(mono_object_get_class(camera), EngineClass("Camera"));
     EXPECT_EQ(GetManagedInstanceID(camera), 0);
     EXPECT_EQ(GetManagedCachedPtr(camera), nullptr);
-    EXPECT_EQ(mono_object_get_class(NewManagedObjectForClassID(117)), EngineClass("Texture"));
+    EXPECT_EQ(mono_object_get_class(NewManagedObjectForClassID(48)), EngineClass("TextAsset"));
     EXPECT_EQ(NewManagedObjectForClassID(-2), nullptr);
     EXPECT_EQ(NewManagedObjectForClassID(5000), nullptr);
 }

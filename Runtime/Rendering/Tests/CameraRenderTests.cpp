@@ -61,8 +61,15 @@ const char kForward[] = "forward";
 const char kVertexLit[] = "vertexLit";
 const char kPrePass[] = "prePass";
 
+RenderLoopServices& SavedServices()
+{
+    static RenderLoopServices s_Saved;
+    return s_Saved;
+}
+
 void InstallStandInLoops()
 {
+    SavedServices() = GetRenderLoopServices();
     Visits().clear();
     WhileDrawing() = nullptr;
     RenderLoopServices& services = GetRenderLoopServices();
@@ -73,7 +80,7 @@ void InstallStandInLoops()
 
 void RemoveStandInLoops()
 {
-    GetRenderLoopServices() = RenderLoopServices();
+    GetRenderLoopServices() = SavedServices();
     WhileDrawing() = nullptr;
 }
 

@@ -196,11 +196,12 @@ TEST_F(ImageFilterTest, ACameraDrawsIntoTheIntermediateAndFiltersAfterTheOpaqueH
     camera.GetImageFilters().Add({b[1], &CopyingFilter, false, false});
     DrawnInto().clear();
     LoopTargets().clear();
+    const RenderLoopServices saved = GetRenderLoopServices();
     GetRenderLoopServices().forward = &DrawIntoActive;
     CullResults results;
     camera.Cull(results);
     camera.Render(results, kRenderFlagSetTargetAndViewport);
-    GetRenderLoopServices() = RenderLoopServices();
+    GetRenderLoopServices() = saved;
 
     // Opaque half, the after-opaque filter, transparent half, the final filter.
     ASSERT_EQ(4u, Calls().size());

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/ShaderLab/Program.h"
 #include "Runtime/Shaders/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderTags.h"
@@ -104,7 +105,7 @@ bool Pass::IsSupported(const PropertySheet* sheet)
     if (m_Kind == kUse)
         return false;
     if (m_Kind == kGrab)
-        return gGraphicsCaps.hasRenderToTexture && gGraphicsCaps.npotRenderTargetSupport >= kNPOTRestricted &&
+        return RenderTexture::IsEnabled() && gGraphicsCaps.npotRenderTargetSupport >= kNPOTRestricted &&
                gGraphicsCaps.hasGrabPass;
     const bool hasVertexProgram = m_State.GetProgram(kShaderVertex) != nullptr;
     if (!gGraphicsCaps.hasFixedFunction && (!hasVertexProgram || !m_State.GetProgram(kShaderFragment)))
@@ -179,8 +180,7 @@ const VertexChannelBindings* Pass::ApplyPass(uint32_t key, const PropertySheet* 
 {
     if (m_Kind == kGrab)
     {
-        if (GetGrabPassHooks().grab)
-            GetGrabPassHooks().grab(grabTextureName);
+        ApplyGrabPass(grabTextureName);
         return nullptr;
     }
     if (m_Kind != kNormal)

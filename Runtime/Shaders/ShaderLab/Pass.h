@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Graphics/GfxDeviceTypes.h"
 #include "Runtime/Graphics/ShaderPropertySource.h"
 #include "Runtime/Graphics/VertexChannelBindings.h"
@@ -104,14 +106,30 @@ private:
     PropertyNamesSet m_PropertyUses;
 };
 
-// The renderer's side of grab passes, filled by the modules that have cameras and render
-// textures. Without a current camera a grab does nothing.
+// What a grab pass reads of the current camera.
+struct GrabPassCamera
+{
+    Rectf screenViewport;       // the camera's pixel rectangle on the screen
+    int grabRect[4] = {};       // x, y, width, height copied: the whole target texture, else the viewport
+    bool hdr = false;
+    Matrix4x4f projection;
+};
+
+// The renderer's side of grab passes, filled by the module that has cameras.
 struct GrabPassHooks
 {
-    // Copies what the current camera drew into a texture and binds it as the global texture of the
-    // name (-1: the shared "_GrabTexture", grabbed again each time; a named one once per camera).
-    void (*grab)(int grabTextureName) = nullptr;
+    // False without a current camera: a grab then does nothing.
+    bool (*getCurrentCamera)(GrabPassCamera& outCamera) = nullptr;
 };
 GrabPassHooks& GetGrabPassHooks();
+
+// Copies what the current camera drew into a temporary texture and binds it as the global texture
+// of the name (-1: the shared "_GrabTexture", grabbed again each time; a named one once until
+// ReleaseGrabTextures).
+void ApplyGrabPass(int grabTextureName);
+// Hands every grab texture back to the pool; the renderer calls it when a camera finishes.
+void ReleaseGrabTextures();
+// Forgets them without handing them back (shut-down).
+void ResetGrabTextures();
 
 }  // namespace ShaderLab

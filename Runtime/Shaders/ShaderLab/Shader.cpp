@@ -10,6 +10,7 @@
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderLab/Pass.h"
 #include "Runtime/Shaders/ShaderLab/PropertySheet.h"
@@ -156,6 +157,8 @@ void Shader::RefreshAfterParse()
     m_RuntimeShader->SelectSubShaders();
     m_ShadowCasterPass = m_RuntimeShader->FindPassWithLightMode(ShaderLab::kPassShadowCaster);
     m_ShadowCollectorPass = m_RuntimeShader->FindPassWithLightMode(ShaderLab::kPassShadowCollector);
+    for (ListNode<Orvun::Material>* user = m_MaterialUsers.First(); user; user = m_MaterialUsers.Next(*user))
+        user->GetOwner()->OnShaderParsed();
 }
 
 void Shader::OnLoaded(int mode)

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Utilities/RegisterInitCleanup.h"
 #include "Runtime/Graphics/ShaderPropertyNames.h"
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/Pass.h"
 #include "Runtime/Shaders/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
@@ -44,6 +45,7 @@ void InitShaderLab()
 
 void CleanupShaderLab()
 {
+    ResetGrabTextures();
     if (s_State)
     {
         s_State->globalSheet->Release();

@@ -225,6 +225,10 @@ TEST_F(MaterialTest, MaterialsMadeFromOthersTakeTheirValues)
     other->CopyPropertiesFromMaterial(*source);
     EXPECT_EQ(ColorRGBA(0, 1, 0, 1), other->GetColor(Name("_Color")));
     EXPECT_STREQ("Text", other->GetShader()->GetName()) << "the shader stays";
+
+    // From itself: the values stay, and the sheet is read before it is let go.
+    source->CopyPropertiesFromMaterial(*source);
+    EXPECT_EQ(ColorRGBA(0, 1, 0, 1), source->GetColor(Name("_Color")));
 }
 
 TEST_F(MaterialTest, SavedMapsKeepTheFirstValueOfARepeatedName)

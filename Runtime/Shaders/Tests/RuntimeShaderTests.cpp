@@ -3,6 +3,7 @@
 #include <climits>
 #include <string>
 
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/ShaderLab/Pass.h"
 #include "Runtime/Shaders/ShaderLab/Program.h"
 #include "Runtime/Shaders/ShaderLab/SubProgram.h"
@@ -240,6 +241,35 @@ TEST_F(RuntimeShaderTest, BoundBlendFactorsMakeOneDeviceStateEntryPerMaterialVal
     m_Device->ClearCalls();
     first->SetPass(0, 0);
     EXPECT_EQ(1, m_Device->CountCalls("SetBlendState"));
+}
+
+// Parsing again makes new passes; a material's bound values must reach them, not the first entry.
+TEST_F(RuntimeShaderTest, AShaderParsedAgainKeepsItsMaterialsBoundStates)
+{
+    const std::string source = "Shader \"Reblend\" { Properties { _Src (\"s\", Float) = 1 _Dst (\"d\", Float) = 0 }"
+                               " SubShader { Pass { Blend [_Src] [_Dst] } } }";
+    Shader* shader = MakeShader(source);
+    Orvun::Material* material = Orvun::Material::CreateWithShader(shader, 0);
+    material->SetFloat(FastPropertyName("_Src"), 5);
+    material->SetFloat(FastPropertyName("_Dst"), 10);
+    for (const char* reparse : {"reload", "new text"})
+    {
+        SCOPED_TRACE(reparse);
+        if (std::string(reparse) == "reload")
+            ReloadAllShaders();
+        else
+            shader->SetScriptText(source);
+        ASSERT_TRUE(shader->IsSupported());
+        material->SetPass(0, 0);
+        const ShaderState& state = shader->GetRuntimeShader()->GetSubShader(0).GetPass(0)->GetState();
+        const ShaderState::DeviceStates* states = nullptr;
+        for (const ShaderState::DeviceStates& entry : state.GetDeviceStates())
+            if (entry.key == material->GetStateHash())
+                states = &entry;
+        ASSERT_TRUE(states);
+        EXPECT_EQ(kBlendSrcAlpha, states->blend->sourceState.srcBlend);
+        EXPECT_EQ(kBlendOneMinusSrcAlpha, states->blend->sourceState.dstBlend);
+    }
 }
 
 TEST_F(RuntimeShaderTest, BoundValuesAreClampedAsFloats)
@@ -541,8 +571,11 @@ TEST_F(RuntimeShaderTest, ApplyingAStateSendsWhatItsLightingAndFogNeed)
 TEST_F(RuntimeShaderTest, AGrabPassWithoutACameraDoesNothing)
 {
     EXPECT_FALSE(Build("Shader \"G\" { SubShader { GrabPass { } Pass { } } }")) << "no render textures";
-    gGraphicsCaps.hasRenderToTexture = true;
+    gGraphicsCaps.hasTextureTargets = true;
     gGraphicsCaps.npotRenderTargetSupport = kNPOTRestricted;
+    RenderTexture::SetEnabled(false);
+    EXPECT_FALSE(Build("Shader \"G\" { SubShader { GrabPass { } Pass { } } }")) << "render textures switched off";
+    RenderTexture::SetEnabled(true);
     ASSERT_TRUE(Build("Shader \"G\" { SubShader { GrabPass { } Pass { } } }"));
     Pass* grab = m_Built->GetSubShader(0).GetPass(0);
     EXPECT_EQ(Pass::kGrab, grab->GetKind());

@@ -1,0 +1,29 @@
+#pragma once
+// The main of the benchmarks that run scripts: the engine assembly and the benchmark's scripts in
+// a script host of their own, the benchmarks run between start-up and shut-down.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "Runtime/Mono/Testing/ScriptingHost.h"
+
+// announceClasses as ScriptingHost::Start takes it; beforeRun, when given, runs once the host is up.
+inline int RunBenchmarksInScriptingHost(int argc, char** argv, const char* scriptsAssembly,
+                                        void (*announceClasses)() = nullptr, void (*beforeRun)() = nullptr)
+{
+    const std::string managed = ORVUN_MANAGED_DIR;
+    int result = 1;
+    if (ScriptingHost::Start(managed.substr(0, managed.rfind('/')), {"OrvunEngine.dll", "", scriptsAssembly},
+                             announceClasses))
+    {
+        if (beforeRun)
+            beforeRun();
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        result = 0;
+    }
+    ScriptingHost::Stop();
+    return result;
+}

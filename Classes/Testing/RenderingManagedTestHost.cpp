@@ -1,0 +1,129 @@
+// The managed test runner's program for the rendering classes' C# tests: the player's, graphics',
+// shaders', meshes' and rendering bindings over the OpenGL ES 2.0 device on Mesa's headless context
+// (16 x 16 pixels, drawn flat) and the platform's screen manager on a host of its own.
+
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "Classes/ScreenManagerIPhone.h"
+#include "Classes/Testing/TestHostFolder.h"
+#include "Kits/Host/Host.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
+#include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Graphics/RenderTexturePool.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/TextureReadPermission.h"
+#include "Runtime/Graphics/Testing/GLES20TestContext.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshesClasses.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Mono/ScriptingArrays.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/Testing/ManagedTestRunner.h"
+#include "Runtime/Player/PlayerConnection.h"
+#include "Runtime/Rendering/Bindings/RenderingBindings.h"
+#include "Runtime/Rendering/RenderingClasses.h"
+#include "Runtime/Shaders/ShaderClasses.h"
+#include "Testing/TempFolder.h"
+
+namespace
+{
+Host s_Host;
+std::string s_Folder;
+std::unique_ptr<GfxDeviceGLES20> s_Device;
+std::unique_ptr<ScreenManagerIPhone> s_Screen;
+
+// The RGBA bytes of a pixel of the back buffer as a word (red in the low byte), (0, 0) the bottom
+// left.
+int RenderingNatives_ReadPixel(int x, int y) { return static_cast<int>(GLES20TestContext::Shared().ReadPixel(x, y)); }
+
+// The registered names, in registration order.
+MonoArray* RenderingNatives_RegisteredNames()
+{
+    std::vector<std::string> names;
+    for (const BindingTable& table : GetRenderingBindingTables())
+        for (size_t i = 0; i < table.count; ++i)
+            names.push_back(table.entries[i].name);
+    return StringVectorToManagedArray(names);
+}
+
+// Three vertices whose first uv set is stored as half floats, as a stream-compressed mesh has it:
+// (0.5, 0.25), (1, 2), (-1, 0).
+MonoObject* RenderingNatives_HalfUvMesh()
+{
+    Mesh* mesh = static_cast<Mesh*>(CreateObjectFromClassId(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    mesh->Reset();
+    ChannelsLayout layout = ChannelsLayoutDefault;
+    layout.channels[kShaderChannelTexCoord0] = {kChannelFormatFloat16, 2};
+    mesh->ResizeVertices(3, 1u << kShaderChannelVertex | 1u << kShaderChannelTexCoord0, StreamsLayoutSingle, layout);
+    const MeshVertexData& data = mesh->GetVertexData();
+    const uint16_t halves[3][2] = {{0x3800, 0x3400}, {0x3C00, 0x4000}, {0xBC00, 0x0000}};
+    // The mesh offers no writer for stored half channels: the fixture writes the bytes a file would hold.
+    uint8_t* uv = const_cast<uint8_t*>(data.GetChannelPointer(kShaderChannelTexCoord0));
+    for (int i = 0; i < 3; ++i)
+        std::memcpy(uv + i * data.GetChannelStride(kShaderChannelTexCoord0), halves[i], sizeof(halves[i]));
+    return NativeObjectToManaged(mesh);
+}
+
+// What a downloaded texture without read permission does to the screen.
+void RenderingNatives_ForbidScreenRead() { ForbidScreenRead(); }
+
+// The anisotropy limits the device was last given.
+void RenderingNatives_AnisoLimits(int* minimum, int* maximum) { Texture::GetUserAnisoLimits(*minimum, *maximum); }
+
+const InternalCallEntry kHostNatives[] = {
+    {"OrvunEngineTests.RenderingNatives::AnisoLimits", BindingFunction(RenderingNatives_AnisoLimits)},
+    {"OrvunEngineTests.RenderingNatives::ForbidScreenRead", BindingFunction(RenderingNatives_ForbidScreenRead)},
+    {"OrvunEngineTests.RenderingNatives::HalfUvMesh", BindingFunction(RenderingNatives_HalfUvMesh)},
+    {"OrvunEngineTests.RenderingNatives::ReadPixel", BindingFunction(RenderingNatives_ReadPixel)},
+    {"OrvunEngineTests.RenderingNatives::RegisteredNames", BindingFunction(RenderingNatives_RegisteredNames)},
+};
+
+void AddBindings()
+{
+    ConnectPlayer();
+    ConnectGraphics();
+    ConnectShaders();
+    ConnectMeshes();
+    ConnectRendering();
+    AddInternalCalls(kHostNatives, std::size(kHostNatives));
+}
+
+void StartManagers()
+{
+    StartTestHost(s_Host, s_Folder);
+    s_Screen.reset(new ScreenManagerIPhone(s_Host.GetApplication()));
+    s_Screen->SetScreenSize(GLES20TestContext::kDefaultSize, GLES20TestContext::kDefaultSize);
+    SetScreenManager(s_Screen.get());
+    GLES20TestContext& context = GLES20TestContext::Shared();
+    if (!context.Error().empty())
+        ErrorString("No OpenGL ES 2.0 context for the rendering tests: " + context.Error());
+    context.Bind();
+    s_Device.reset(CreateGLES20Device(GLES20PlatformInfo()));
+    s_Device->UseBoundFramebufferAsBackBuffer(0, 0, GLES20TestContext::kDefaultSize, GLES20TestContext::kDefaultSize);
+    SetCurrentGfxDevice(s_Device.get());
+    PrepareFlatDrawing(*s_Device);
+    RenderTexturePool::Create();
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ManagedTestHost host;
+    host.addBindings = &AddBindings;
+    host.startManagers = &StartManagers;
+    const TempFolder folder("rendering-managed");
+    s_Folder = folder.Path();
+    WriteTestHostFolder(folder, "com.orvun.renderingtests", 16, 16);
+    const int status = RunManagedTests(argc, argv, host);
+    RenderTexturePool::Destroy();
+    SetCurrentGfxDevice(nullptr);
+    s_Device.reset();
+    SetScreenManager(nullptr);
+    return status;
+}

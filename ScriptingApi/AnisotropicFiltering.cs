@@ -1,0 +1,9 @@
+namespace OrvunEngine
+{
+public enum AnisotropicFiltering
+{
+    Disable = 0,
+    Enable = 1,
+    ForceEnable = 2,
+}
+}

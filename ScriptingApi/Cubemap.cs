@@ -1,0 +1,41 @@
+using System;
+using System.Runtime.CompilerServices;
+
+namespace OrvunEngine
+{
+// Six square faces of one size.
+public class Cubemap : Texture
+{
+    public Cubemap(int size, TextureFormat format, bool mipmap)
+    {
+        Internal_Create(this, size, format, mipmap);
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void INTERNAL_CALL_SetPixel(Cubemap self, CubemapFace face, int x, int y, ref Color color);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern Color GetPixel(CubemapFace face, int x, int y);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern Color[] GetPixels(CubemapFace face, int miplevel);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern void SetPixels(Color[] colors, CubemapFace face, int miplevel);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern void Apply(bool updateMipmaps, bool makeNoLongerReadable);
+
+    public extern TextureFormat format
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void Internal_Create(Cubemap mono, int size, TextureFormat format, bool mipmap);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern void SmoothEdges(int smoothRegionWidthInPixels);
+}
+}

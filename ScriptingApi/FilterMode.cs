@@ -1,0 +1,9 @@
+namespace OrvunEngine
+{
+public enum FilterMode
+{
+    Point = 0,
+    Bilinear = 1,
+    Trilinear = 2,
+}
+}

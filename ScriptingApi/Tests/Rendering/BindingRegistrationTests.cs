@@ -1,0 +1,69 @@
+using System;
+using System.Collections.Generic;
+using System.Reflection;
+using OrvunEngine;
+using OrvunEngine.Testing;
+
+namespace OrvunEngineTests
+{
+public class BindingRegistrationTests
+{
+    // The bindings each class has here; Mesh.CombineMeshes, GL.ClearWithSkybox and Graphics' draws,
+    // blits and random-write targets come with the operations they reach.
+    static readonly object[][] kClasses = {
+        new object[] { typeof(CombineInstance), 1 },
+        new object[] { typeof(Mesh), 44 },
+        new object[] { typeof(MeshFilter), 4 },
+        new object[] { typeof(Renderer), 40 },
+        new object[] { typeof(MaterialPropertyBlock), 12 },
+        new object[] { typeof(Graphics), 6 },
+        new object[] { typeof(GeometryUtility), 2 },
+        new object[] { typeof(GL), 31 },
+        new object[] { typeof(Screen), 24 },
+        new object[] { typeof(Texture), 18 },
+        new object[] { typeof(Texture2D), 20 },
+        new object[] { typeof(Cubemap), 8 },
+        new object[] { typeof(Texture3D), 6 },
+        new object[] { typeof(RenderTexture), 44 },
+    };
+
+    static List<string> DeclaredInternalCalls(Type type)
+    {
+        List<string> names = new List<string>();
+        const BindingFlags all = BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Static |
+                                 BindingFlags.Instance | BindingFlags.DeclaredOnly;
+        foreach (MethodInfo method in type.GetMethods(all))
+            if ((method.GetMethodImplementationFlags() & MethodImplAttributes.InternalCall) != 0)
+                names.Add("OrvunEngine." + type.Name + "::" + method.Name);
+        foreach (ConstructorInfo constructor in type.GetConstructors(all))
+            if ((constructor.GetMethodImplementationFlags() & MethodImplAttributes.InternalCall) != 0)
+                names.Add("OrvunEngine." + type.Name + "::" + constructor.Name);
+        names.Sort(StringComparer.Ordinal);
+        return names;
+    }
+
+    [Test]
+    public void EachClassRegistersItsDeclaredCallsOnceAsOneRun()
+    {
+        string[] registered = RenderingNatives.RegisteredNames();
+        HashSet<string> seen = new HashSet<string>();
+        foreach (string name in registered)
+            Assert.IsTrue(seen.Add(name), name + " is registered once");
+        int position = 0;
+        foreach (object[] row in kClasses)
+        {
+            Type type = (Type)row[0];
+            int count = (int)row[1];
+            string prefix = "OrvunEngine." + type.Name + "::";
+            List<string> run = new List<string>();
+            while (position < registered.Length && registered[position].StartsWith(prefix))
+                run.Add(registered[position++]);
+            Assert.AreEqual(count, run.Count, type.Name + " registrations in one run");
+            run.Sort(StringComparer.Ordinal);
+            Assert.AreEqual(string.Join(" ", DeclaredInternalCalls(type).ToArray()), string.Join(" ", run.ToArray()),
+                            type.Name + " declared and registered names");
+        }
+        Assert.AreEqual(registered.Length, position, "every registration belongs to a listed class");
+    }
+}
+}

@@ -1,0 +1,8 @@
+namespace OrvunEngine
+{
+public enum TextureWrapMode
+{
+    Repeat = 0,
+    Clamp = 1,
+}
+}
