@@ -15,7 +15,7 @@ namespace
 {
 typedef RenderingTest CameraTest;
 
-// Hears the camera's "OnPreCull" on its game object.
+// Hears the camera's "OnPreCull" and "OnPreRender" on its game object.
 class PreCullListener : public Orvun::Component
 {
 public:
@@ -28,6 +28,9 @@ public:
     {
         RegisterMessageCallback(kClassID, kOnPreCullMessage, [](Object* receiver, int, MessageData&) {
             RenderLog().push_back(std::string(static_cast<PreCullListener*>(receiver)->GetName()) + ":OnPreCull");
+        }, kMessageNoParameter);
+        RegisterMessageCallback(kClassID, kOnPreRenderMessage, [](Object* receiver, int, MessageData&) {
+            RenderLog().push_back(std::string(static_cast<PreCullListener*>(receiver)->GetName()) + ":OnPreRender");
         }, kMessageNoParameter);
     }
 };
@@ -49,7 +52,7 @@ protected:
     }
 };
 
-TEST_F(CameraCullTest, OnlyACameraThatCanSeeSomethingIsCulled)
+TEST_F(CameraCullTest, OnlyACameraThatCanSeeSomethingIsCulledAndRendered)
 {
     struct Case
     {
@@ -59,6 +62,7 @@ TEST_F(CameraCullTest, OnlyACameraThatCanSeeSomethingIsCulled)
     const Case cases[] = {
         {"field of view 0", [](Camera& c) { c.SetFov(0.0f); }},
         {"near at far", [](Camera& c) { c.SetNear(5.0f); c.SetFar(5.0f); }},
+        {"near beyond far", [](Camera& c) { c.SetNear(50.0f); c.SetFar(5.0f); }},
         {"perspective near 0", [](Camera& c) { c.SetNear(0.0f); }},
         {"orthographic size 0", [](Camera& c) { c.SetOrthographic(true); c.SetOrthographicSize(0.0f); }},
         {"viewport off the right", [](Camera& c) { c.SetNormalizedViewportRect(Rectf(1.0f, 0, 0.5f, 1)); }},
@@ -72,6 +76,8 @@ TEST_F(CameraCullTest, OnlyACameraThatCanSeeSomethingIsCulled)
         RenderLog().clear();
         CullResults results;
         camera.Cull(results);
+        EXPECT_EQ(0, results.parameters.planeCount);
+        camera.Render(results, kRenderFlagSetTargetAndViewport);
         EXPECT_TRUE(RenderLog().empty());
         EXPECT_FALSE(camera.IsValidToRender());
     }
@@ -81,7 +87,8 @@ TEST_F(CameraCullTest, OnlyACameraThatCanSeeSomethingIsCulled)
     RenderLog().clear();
     CullResults results;
     good.Cull(results);
-    EXPECT_EQ(std::vector<std::string>{"good:OnPreCull"}, RenderLog());
+    good.Render(results, kRenderFlagSetTargetAndViewport);
+    EXPECT_EQ((std::vector<std::string>{"good:OnPreCull", "good:OnPreRender"}), RenderLog());
 }
 
 TEST_F(CameraCullTest, ADisabledCameraHearsOnPreCullButCullsNothingUnlessAskedTo)
