@@ -20,6 +20,7 @@
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Messages.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Rendering/RenderLoop.h"
 
@@ -328,6 +329,26 @@ TEST_F(CameraRenderTest, TheBuiltInValuesAtAFixedTimeAndSize)
     camera.SetupRender(0);
     const float grey = std::pow(0.555f / 1.055f, 2.4f);
     ExpectVector(Vector4f(grey, grey, grey, 0.5f), BuiltinVector("orvun_ColorSpaceGrey"));
+}
+
+TEST_F(CameraRenderTest, EachRenderMeasuresTheVelocitySinceTheLastOne)
+{
+    Camera& camera = NewCamera("eye");
+    Transform* transform = camera.GetTransformComponent();
+    // No clock: the step counts as one second.
+    transform->SetPosition(Vector3f(0, 0, 2));
+    CullAndRender(camera);
+    EXPECT_NEAR(2.0f, camera.GetVelocity().z, 1e-5f);
+
+    TimeManager& time = Install<TimeManager>(kTimeManagerSlot);
+    time.SetCaptureFramerate(10);
+    for (int frame = 0; frame < 3; ++frame)
+        time.Update();
+    ASSERT_NEAR(0.1f, time.GetDeltaTime(), 1e-5f);
+    transform->SetPosition(Vector3f(1, 0, 2));
+    CullAndRender(camera);
+    EXPECT_NEAR(10.0f, camera.GetVelocity().x, 1e-3f);
+    EXPECT_NEAR(0.0f, camera.GetVelocity().z, 1e-5f);
 }
 
 TEST_F(CameraRenderTest, AScriptRenderPutsBackCameraTargetViewportAndMatrices)
