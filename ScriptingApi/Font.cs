@@ -38,6 +38,14 @@ public sealed class Font : Object
         set { m_FontTextureRebuildCallback = value; }
     }
 
+    public extern Material material
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern bool HasCharacter(char c);
 

@@ -1,7 +1,302 @@
+using System.Runtime.CompilerServices;
+
 namespace OrvunEngine
 {
-// A shader with its property values; its members come with the rendering API.
+// A shader with property values, keywords and a render-queue override. String-named calls intern
+// the name and take the ID path; vectors travel as colours, integers as floats.
 public class Material : Object
 {
+    // The properties the shipped shaders keep their main colour and texture in.
+    const string kMainColor = "_Color";
+    const string kMainTexture = "_MainTex";
+
+    public Material(string contents)
+    {
+        Internal_CreateWithString(this, contents);
+    }
+
+    public Material(Shader shader)
+    {
+        Internal_CreateWithShader(this, shader);
+    }
+
+    public Material(Material source)
+    {
+        Internal_CreateWithMaterial(this, source);
+    }
+
+    // Never null: the default shader when none is set or it is gone.
+    public extern Shader shader
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public Color color
+    {
+        get { return GetColor(kMainColor); }
+        set { SetColor(kMainColor, value); }
+    }
+
+    public Texture mainTexture
+    {
+        get { return GetTexture(kMainTexture); }
+        set { SetTexture(kMainTexture, value); }
+    }
+
+    public Vector2 mainTextureOffset
+    {
+        get { return GetTextureOffset(kMainTexture); }
+        set { SetTextureOffset(kMainTexture, value); }
+    }
+
+    public Vector2 mainTextureScale
+    {
+        get { return GetTextureScale(kMainTexture); }
+        set { SetTextureScale(kMainTexture, value); }
+    }
+
+    public void SetColor(string propertyName, Color color)
+    {
+        SetColor(Shader.PropertyToID(propertyName), color);
+    }
+
+    public void SetColor(int nameID, Color color)
+    {
+        INTERNAL_CALL_SetColor(this, nameID, ref color);
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void INTERNAL_CALL_SetColor(Material self, int nameID, ref Color color);
+
+    public Color GetColor(string propertyName)
+    {
+        return GetColor(Shader.PropertyToID(propertyName));
+    }
+
+    // (0,0,0,0) when absent.
+    public Color GetColor(int nameID)
+    {
+        Color color;
+        INTERNAL_CALL_GetColor(this, nameID, out color);
+        return color;
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void INTERNAL_CALL_GetColor(Material self, int nameID, out Color color);
+
+    public void SetVector(string propertyName, Vector4 vector)
+    {
+        SetColor(propertyName, new Color(vector.x, vector.y, vector.z, vector.w));
+    }
+
+    public void SetVector(int nameID, Vector4 vector)
+    {
+        SetColor(nameID, new Color(vector.x, vector.y, vector.z, vector.w));
+    }
+
+    public Vector4 GetVector(string propertyName)
+    {
+        Color color = GetColor(propertyName);
+        return new Vector4(color.r, color.g, color.b, color.a);
+    }
+
+    public Vector4 GetVector(int nameID)
+    {
+        Color color = GetColor(nameID);
+        return new Vector4(color.r, color.g, color.b, color.a);
+    }
+
+    public void SetTexture(string propertyName, Texture texture)
+    {
+        SetTexture(Shader.PropertyToID(propertyName), texture);
+    }
+
+    // Null unbinds the property's texture.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern void SetTexture(int nameID, Texture texture);
+
+    public Texture GetTexture(string propertyName)
+    {
+        return GetTexture(Shader.PropertyToID(propertyName));
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern Texture GetTexture(int nameID);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void Internal_GetTextureOffset(Material mat, string name, out Vector2 output);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void Internal_GetTextureScale(Material mat, string name, out Vector2 output);
+
+    public void SetTextureOffset(string propertyName, Vector2 offset)
+    {
+        INTERNAL_CALL_SetTextureOffset(this, propertyName, ref offset);
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void INTERNAL_CALL_SetTextureOffset(Material self, string propertyName, ref Vector2 offset);
+
+    public Vector2 GetTextureOffset(string propertyName)
+    {
+        Vector2 offset;
+        Internal_GetTextureOffset(this, propertyName, out offset);
+        return offset;
+    }
+
+    public void SetTextureScale(string propertyName, Vector2 scale)
+    {
+        INTERNAL_CALL_SetTextureScale(this, propertyName, ref scale);
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void INTERNAL_CALL_SetTextureScale(Material self, string propertyName, ref Vector2 scale);
+
+    public Vector2 GetTextureScale(string propertyName)
+    {
+        Vector2 scale;
+        Internal_GetTextureScale(this, propertyName, out scale);
+        return scale;
+    }
+
+    public void SetMatrix(string propertyName, Matrix4x4 matrix)
+    {
+        SetMatrix(Shader.PropertyToID(propertyName), matrix);
+    }
+
+    public void SetMatrix(int nameID, Matrix4x4 matrix)
+    {
+        INTERNAL_CALL_SetMatrix(this, nameID, ref matrix);
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void INTERNAL_CALL_SetMatrix(Material self, int nameID, ref Matrix4x4 matrix);
+
+    public Matrix4x4 GetMatrix(string propertyName)
+    {
+        return GetMatrix(Shader.PropertyToID(propertyName));
+    }
+
+    // The identity when absent.
+    public Matrix4x4 GetMatrix(int nameID)
+    {
+        Matrix4x4 matrix;
+        INTERNAL_CALL_GetMatrix(this, nameID, out matrix);
+        return matrix;
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void INTERNAL_CALL_GetMatrix(Material self, int nameID, out Matrix4x4 matrix);
+
+    public void SetFloat(string propertyName, float value)
+    {
+        SetFloat(Shader.PropertyToID(propertyName), value);
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern void SetFloat(int nameID, float value);
+
+    public float GetFloat(string propertyName)
+    {
+        return GetFloat(Shader.PropertyToID(propertyName));
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern float GetFloat(int nameID);
+
+    public void SetInt(string propertyName, int value)
+    {
+        SetFloat(propertyName, (float)value);
+    }
+
+    public void SetInt(int nameID, int value)
+    {
+        SetFloat(nameID, (float)value);
+    }
+
+    // Truncates toward zero.
+    public int GetInt(string propertyName)
+    {
+        return (int)GetFloat(propertyName);
+    }
+
+    public int GetInt(int nameID)
+    {
+        return (int)GetFloat(nameID);
+    }
+
+    public bool HasProperty(string propertyName)
+    {
+        return HasProperty(Shader.PropertyToID(propertyName));
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern bool HasProperty(int nameID);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern string GetTag(string tag, bool searchFallbacks, string defaultValue);
+
+    public string GetTag(string tag, bool searchFallbacks)
+    {
+        return GetTag(tag, searchFallbacks, "");
+    }
+
+    // Floats and colours of start towards end's; t is clamped to 0..1.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern void Lerp(Material start, Material end, float t);
+
+    public extern int passCount
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+    }
+
+    // Activates a pass for the immediate draws that follow.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern bool SetPass(int pass);
+
+    // A negative value returns to the shader's queue.
+    public extern int renderQueue
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
+
+    public static Material Create(string scriptContents)
+    {
+        return new Material(scriptContents);
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void Internal_CreateWithString(Material mono, string contents);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void Internal_CreateWithShader(Material mono, Shader shader);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void Internal_CreateWithMaterial(Material mono, Material source);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern void CopyPropertiesFromMaterial(Material mat);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern void EnableKeyword(string keyword);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern void DisableKeyword(string keyword);
+
+    // A new array on every read.
+    public extern string[] shaderKeywords
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        set;
+    }
 }
 }

@@ -1,9 +1,12 @@
 // The managed test runner's program for the rendering classes' C# tests: the player's, graphics',
 // shaders', meshes' and rendering bindings over the OpenGL ES 2.0 device on Mesa's headless context
-// (16 x 16 pixels, drawn flat) and the platform's screen manager on a host of its own.
+// (16 x 16 pixels, drawn flat), the platform's screen manager on a host of its own, and a shader
+// name map the tests register their shaders in.
 
+#include <cmath>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -15,20 +18,31 @@
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/Graphics/RenderTexturePool.h"
-#include "Runtime/Graphics/Texture.h"
-#include "Runtime/Graphics/TextureReadPermission.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureReadPermission.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshesClasses.h"
-#include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Rendering/Bindings/RenderingBindings.h"
 #include "Runtime/Rendering/RenderingClasses.h"
+#include "Runtime/Shaders/CurrentPass.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/ShaderLab.h"
+#include "Runtime/Shaders/ShaderLab/TexEnv.h"
 #include "Testing/TempFolder.h"
 
 namespace
@@ -76,12 +90,83 @@ void RenderingNatives_ForbidScreenRead() { ForbidScreenRead(); }
 // The anisotropy limits the device was last given.
 void RenderingNatives_AnisoLimits(int* minimum, int* maximum) { Texture::GetUserAnisoLimits(*minimum, *maximum); }
 
+// Names a shader in the map Shader.Find searches.
+void RenderingNatives_RegisterShader(MonoObject* shader, MonoString* name)
+{
+    GetScriptMapper().AddShader(ShaderReference(GetManagedInstanceID(shader)), ConvertManagedString(name));
+}
+
+int64_t RenderingNatives_GlobalKeywordMask()
+{
+    return int64_t(GetGlobalShaderKeywordSet().GetMask());
+}
+
+// The shader the immediate draws would use now, null before any pass was set.
+MonoObject* RenderingNatives_CurrentPassShader()
+{
+    return NativeObjectToManaged(GetCurrentPass().shader.Get());
+}
+
+// A 4x4 texture, for the texture properties.
+MonoObject* RenderingNatives_MakeTexture()
+{
+    Texture2D* texture =
+        static_cast<Texture2D*>(CreateObjectFromClassId(ClassID::Texture2D, 0, kMemTexture, kCreateObjectDefault));
+    texture->SetName("test");
+    texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 0);
+    return NativeObjectToManaged(texture);
+}
+
+const ShaderLab::TexEnv* GlobalTexEnv(MonoString* name)
+{
+    return ShaderLab::GetGlobalPropertySheet()->FindTexEnv(FastPropertyName(ConvertManagedString(name).c_str()).index);
+}
+
+// The tex-gen mode and matrix name of a global texture; -2 when there is none.
+int RenderingNatives_GlobalTexGenMode(MonoString* name)
+{
+    const ShaderLab::TexEnv* texEnv = GlobalTexEnv(name);
+    return texEnv ? texEnv->GetTexGenMode() : -2;
+}
+
+int RenderingNatives_GlobalTextureMatrixName(MonoString* name)
+{
+    const ShaderLab::TexEnv* texEnv = GlobalTexEnv(name);
+    return texEnv ? texEnv->GetMatrixName() : -2;
+}
+
+// A global float, or NaN when there is none.
+float RenderingNatives_GlobalFloat(int name)
+{
+    const std::map<int, float>& floats = ShaderLab::GetGlobalPropertySheet()->GetFloats();
+    const auto found = floats.find(name);
+    return found == floats.end() ? std::nanf("") : found->second;
+}
+
+// A global vector's component, or NaN when there is none.
+float RenderingNatives_GlobalVectorComponent(int name, int component)
+{
+    const std::map<int, Vector4f>& vectors = ShaderLab::GetGlobalPropertySheet()->GetVectors();
+    const auto found = vectors.find(name);
+    return found == vectors.end() ? std::nanf("") : found->second[component];
+}
+
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::AnisoLimits", BindingFunction(RenderingNatives_AnisoLimits)},
     {"OrvunEngineTests.RenderingNatives::ForbidScreenRead", BindingFunction(RenderingNatives_ForbidScreenRead)},
     {"OrvunEngineTests.RenderingNatives::HalfUvMesh", BindingFunction(RenderingNatives_HalfUvMesh)},
     {"OrvunEngineTests.RenderingNatives::ReadPixel", BindingFunction(RenderingNatives_ReadPixel)},
     {"OrvunEngineTests.RenderingNatives::RegisteredNames", BindingFunction(RenderingNatives_RegisteredNames)},
+    {"OrvunEngineTests.RenderingNatives::RegisterShader", BindingFunction(RenderingNatives_RegisterShader)},
+    {"OrvunEngineTests.RenderingNatives::GlobalKeywordMask", BindingFunction(RenderingNatives_GlobalKeywordMask)},
+    {"OrvunEngineTests.RenderingNatives::CurrentPassShader", BindingFunction(RenderingNatives_CurrentPassShader)},
+    {"OrvunEngineTests.RenderingNatives::MakeTexture", BindingFunction(RenderingNatives_MakeTexture)},
+    {"OrvunEngineTests.RenderingNatives::GlobalTexGenMode", BindingFunction(RenderingNatives_GlobalTexGenMode)},
+    {"OrvunEngineTests.RenderingNatives::GlobalTextureMatrixName",
+     BindingFunction(RenderingNatives_GlobalTextureMatrixName)},
+    {"OrvunEngineTests.RenderingNatives::GlobalFloat", BindingFunction(RenderingNatives_GlobalFloat)},
+    {"OrvunEngineTests.RenderingNatives::GlobalVectorComponent",
+     BindingFunction(RenderingNatives_GlobalVectorComponent)},
 };
 
 void AddBindings()
@@ -109,6 +194,14 @@ void StartManagers()
     SetCurrentGfxDevice(s_Device.get());
     PrepareFlatDrawing(*s_Device);
     RenderTexturePool::Create();
+    SetGameManager(kScriptMapperSlot, CreateGameManagerFromCode(ScriptMapper::kClassID));
+    ShaderLab::InitShaderLab();
+}
+
+void StopManagers()
+{
+    DeleteErrorShader();
+    ShaderLab::CleanupShaderLab();
 }
 }  // namespace
 
@@ -117,6 +210,7 @@ int main(int argc, char** argv)
     ManagedTestHost host;
     host.addBindings = &AddBindings;
     host.startManagers = &StartManagers;
+    host.stopManagers = &StopManagers;
     const TempFolder folder("rendering-managed");
     s_Folder = folder.Path();
     WriteTestHostFolder(folder, "com.orvun.renderingtests", 16, 16);

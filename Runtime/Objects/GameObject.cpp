@@ -353,13 +353,19 @@ void GameObject::SendMessage(const MessageIdentifier& message, MessageData& data
     const MessageRegistry* registry = GetMessageRegistry();
     if (!registry)
         return;  // before start-up no class handles a message
+    const int instanceID = GetInstanceID();
     for (int i = 0; i < GetComponentCount(); ++i)
     {
         const int classID = m_Component[i].classID;
         if (!registry->IsSupported(classID, message.messageID))
             continue;
-        if (Component* component = GetComponentAtIndex(i))
-            registry->Dispatch(classID, component, message.messageID, data);
+        Component* component = GetComponentAtIndex(i);
+        if (!component)
+            continue;
+        registry->Dispatch(classID, component, message.messageID, data);
+        // A receiver may have destroyed the game object itself.
+        if (Object::IDToPointer(instanceID) != this)
+            return;
     }
 }
 

@@ -45,7 +45,11 @@ void Camera::CustomCull(uint32_t cullFlags, CullResults& results, ShaderReferenc
     if (!IsValidToRender())
         return;
     MessageData none;
+    const int instanceID = GetInstanceID();
     SendMessage(kOnPreCullMessage, none);
+    // A receiver may have destroyed the camera.
+    if (Object::IDToPointer(instanceID) != this)
+        return;
     Orvun::GameObject* gameObject = GetGameObject();
     if ((cullFlags & kCullEvenWhenInactive) == 0 && (!gameObject || !gameObject->IsActive() || !GetEnabled()))
         return;

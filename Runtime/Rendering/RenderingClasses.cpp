@@ -5,6 +5,7 @@
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/SettingsHooks.h"
 #include "Runtime/Rendering/Bindings/RenderingBindings.h"
+#include "Runtime/Rendering/Bindings/ShaderBindings.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/GraphicsSettings.h"
@@ -114,4 +115,5 @@ void ConnectRendering()
     GetScriptComponentServices().removeImageFilter = &RemoveImageFilter;
     ConnectMeshRendererServices();
     RegisterRenderingBindings();
+    RegisterShaderBindings();
 }

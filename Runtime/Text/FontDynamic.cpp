@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -41,15 +42,16 @@ int StyleOfFace(FT_Face face)
     return style;
 }
 
-// The smallest power of two not below v; 0 for 0.
-unsigned NextPowerOfTwo(unsigned v)
+// The smallest power of two not below v, 0 for 0; from a size too large for any texture (a
+// damaged or script-made one) the largest unsigned power of two instead of wrapping round.
+unsigned NextPowerOfTwo(uint64_t v)
 {
     if (v == 0)
         return 0;
-    unsigned p = 1;
-    while (p < v)
+    uint64_t p = 1;
+    while (p < v && p < 0x80000000u)
         p <<= 1;
-    return p;
+    return unsigned(p);
 }
 
 // One character of a request: its code and, after a rebuild, the size and style it was used at
@@ -433,7 +435,7 @@ void Font::ResetPacking()
     m_Placed.clear();
     m_Cursor = {0, 0};
     m_CellIndex = 0;
-    m_CellSize = std::min(m_TexWidth, std::max(m_CellSize, NextPowerOfTwo(unsigned(std::max(m_FontSize, 0)) * 8)));
+    m_CellSize = std::min(m_TexWidth, std::max(m_CellSize, NextPowerOfTwo(uint64_t(std::max(m_FontSize, 0)) * 8)));
 }
 
 bool Font::RebuildDynamicTexture()
@@ -491,7 +493,7 @@ void Font::GrowDynamicTexture(int largestSize)
         m_TexWidth *= 2;
     else
         m_TexHeight *= 2;
-    m_CellSize = std::min(m_TexWidth, std::max(m_CellSize, NextPowerOfTwo(unsigned(std::max(largestSize, 0)) * 4)));
+    m_CellSize = std::min(m_TexWidth, std::max(m_CellSize, NextPowerOfTwo(uint64_t(std::max(largestSize, 0)) * 4)));
 }
 
 bool Font::RequestGlyphsForText(const UInt16* text, int length, int size, int style,

@@ -395,8 +395,15 @@ void TextLayoutGenerator::Generate()
         if (change.material < 0 || change.material >= kMaxMaterials)
             change.material = 0;
     }
+    const int fontInstanceID = font->GetInstanceID();
     font->RequestGlyphsForText(state.text, int(m_Text.size()), m_Settings.fontSize, m_Settings.fontStyle,
                                state.changes);
+    // A script told of a texture rebuild may have destroyed the font.
+    if (Object::IDToPointer(fontInstanceID) != font)
+    {
+        m_Rect = Rectf();
+        return;
+    }
 
     if (font->GetFontSize() != 0 || font->IsDynamic())
         state.baseline = (SizeRatio(float(largest), *font) - 1.0f) * font->GetAscent();

@@ -182,7 +182,7 @@ Font* TextMesh::GetEffectiveFont() const
 
 void TextMesh::RebuildMesh()
 {
-    Mesh& mesh = GetOrCreateMesh();
+    GetOrCreateMesh();
     ++m_RebuildCount;
     Font* font = GetEffectiveFont();
     TextLayoutGenerator::Settings settings;
@@ -195,7 +195,14 @@ void TextMesh::RebuildMesh()
     settings.color = m_Color;
     settings.fontSize = m_FontSize;
     settings.fontStyle = m_FontStyle;
+    const int instanceID = GetInstanceID();
     TextLayoutGenerator& generator = TextLayoutGenerator::Get(Utf8ToWide(m_Text), settings);
+    // The layout may have rebuilt the font's texture, and a script told of it may have destroyed
+    // this text mesh or the font.
+    if (Object::IDToPointer(instanceID) != this)
+        return;
+    font = GetEffectiveFont();
+    Mesh& mesh = GetOrCreateMesh();
 
     const float w = generator.GetRect().width, h = generator.GetRect().height;
     Vector2f origin = generator.GetAnchorOffset(Rectf(0.0f, 0.0f, -w, 2.0f * h));

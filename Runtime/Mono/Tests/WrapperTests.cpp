@@ -237,7 +237,7 @@ TEST_F(ManagedWrapperTest, MapsManagedClassesToClassIDsAndBack)
         {"own class of a 3D texture", EngineClass("Texture3D"), 117},
         {"own class of a text asset", EngineClass("TextAsset"), 49},
         {"own class of a material", EngineClass("Material"), 21},
-        {"a shader shown as its nearest ancestor, TextAsset", EngineClass("TextAsset"), 48},
+        {"own class of a shader", EngineClass("Shader"), 48},
         {"a tag manager shown as Object", EngineClass("Object"), 78},
         {"past the table", nullptr, 100000},
         {"negative", nullptr, -1},
@@ -263,7 +263,9 @@ TEST_F(ManagedWrapperTest, NewInstancesComeFromTheClassIDsRuntimeClass)
     EXPECT_EQ(mono_object_get_class(camera), EngineClass("Camera"));
     EXPECT_EQ(GetManagedInstanceID(camera), 0);
     EXPECT_EQ(GetManagedCachedPtr(camera), nullptr);
-    EXPECT_EQ(mono_object_get_class(NewManagedObjectForClassID(48)), EngineClass("TextAsset"));
+    EXPECT_EQ(mono_object_get_class(NewManagedObjectForClassID(48)), EngineClass("Shader"));
+    // A class without a managed class of its own comes as its nearest ancestor with one.
+    EXPECT_EQ(mono_object_get_class(NewManagedObjectForClassID(78)), EngineClass("Object"));
     EXPECT_EQ(NewManagedObjectForClassID(-2), nullptr);
     EXPECT_EQ(NewManagedObjectForClassID(5000), nullptr);
 }

@@ -27,12 +27,16 @@ public:
     static void RegisterHandlers()
     {
         RegisterMessageCallback(kClassID, kOnPreCullMessage, [](Object* receiver, int, MessageData&) {
-            RenderLog().push_back(std::string(static_cast<PreCullListener*>(receiver)->GetName()) + ":OnPreCull");
+            PreCullListener& listener = *static_cast<PreCullListener*>(receiver);
+            RenderLog().push_back(std::string(listener.GetName()) + ":OnPreCull");
+            if (listener.destroysItsObject)
+                DestroyGameObjectHierarchy(*listener.GetGameObject());
         }, kMessageNoParameter);
         RegisterMessageCallback(kClassID, kOnPreRenderMessage, [](Object* receiver, int, MessageData&) {
             RenderLog().push_back(std::string(static_cast<PreCullListener*>(receiver)->GetName()) + ":OnPreRender");
         }, kMessageNoParameter);
     }
+    bool destroysItsObject = false;
 };
 
 class CameraCullTest : public RenderingTest
@@ -103,6 +107,21 @@ TEST_F(CameraCullTest, ADisabledCameraHearsOnPreCullButCullsNothingUnlessAskedTo
     CullResults results;
     camera.CustomCull(kCullEvenWhenInactive, results);
     ASSERT_EQ(1u, results.nodes.size());
+}
+
+TEST_F(CameraCullTest, ACameraDestroyedByItsOnPreCullCullsNothing)
+{
+    Camera& camera = ListenedCamera("camera");
+    TestRenderNode node("node", AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1)));
+    Add(node);
+    const int cameraID = camera.GetInstanceID();
+    static_cast<PreCullListener*>(camera.GetGameObject()->GetComponentExactType(PreCullListener::kClassID))
+        ->destroysItsObject = true;
+    RenderLog().clear();
+    GetCameraRegistry().RenderOnscreenCameras();
+    EXPECT_EQ(std::vector<std::string>{"camera:OnPreCull"}, RenderLog());
+    EXPECT_EQ(nullptr, Object::IDToPointer(cameraID));
+    EXPECT_EQ(nullptr, GetCameraRegistry().GetCurrentCamera());
 }
 
 void ExpectNear(const Vector3f& expected, const Vector3f& actual, float tolerance = 1e-3f)

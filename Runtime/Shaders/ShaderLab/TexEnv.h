@@ -72,6 +72,12 @@ public:
 
     void SetTexGenMode(int mode) { m_TexGenMode = mode; }
     void SetMatrix(const float matrix[16]);
+    // Transforms by the global matrix property of that ID from now on.
+    void SetMatrixName(int nameID)
+    {
+        m_MatrixName = nameID;
+        m_Identity = false;
+    }
     // No transform: identity matrix, no matrix property, scale 1 and offset 0.
     void ClearTransform();
     // Values within 1e-6 of 1 (scale) or 0 (offset) snap to it and leave the identity flag alone.

@@ -61,6 +61,17 @@ void Font_Internal_CreateFont(MonoObject* self, MonoString* name)
     AttachManagedWrapper(self, font);
 }
 
+MonoObject* Font_get_material(MonoObject* self)
+{
+    return InstanceIDToManaged(SelfFont(self).GetDefaultMaterialInstanceID());
+}
+
+// Only the reference: the material is looked up when the font is drawn.
+void Font_set_material(MonoObject* self, MonoObject* material)
+{
+    SelfFont(self).SetDefaultMaterialInstanceID(GetManagedInstanceID(material));
+}
+
 MonoBoolean Font_HasCharacter(MonoObject* self, UInt16 character)
 {
     return SelfFont(self).IsCharacterAvailable(character, 0, 0);
@@ -209,6 +220,8 @@ const InternalCallEntry kTextBindings[] = {
     {"OrvunEngine.TextMesh::INTERNAL_get_color", BindingFunction(TextMesh_INTERNAL_get_color)},
     {"OrvunEngine.TextMesh::INTERNAL_set_color", BindingFunction(TextMesh_INTERNAL_set_color)},
     {"OrvunEngine.Font::Internal_CreateFont", BindingFunction(Font_Internal_CreateFont)},
+    {"OrvunEngine.Font::get_material", BindingFunction(Font_get_material)},
+    {"OrvunEngine.Font::set_material", BindingFunction(Font_set_material)},
     {"OrvunEngine.Font::HasCharacter", BindingFunction(Font_HasCharacter)},
     {"OrvunEngine.Font::get_fontNames", BindingFunction(Font_get_fontNames)},
     {"OrvunEngine.Font::set_fontNames", BindingFunction(Font_set_fontNames)},

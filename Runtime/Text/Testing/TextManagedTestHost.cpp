@@ -21,6 +21,7 @@
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/SystemFontMap.h"
 #include "Runtime/Text/TextClasses.h"
@@ -52,9 +53,18 @@ void TextNatives_NextFrame()
     GetTimeManager().Update();
 }
 
+// A bare material for the font's material reference.
+MonoObject* TextNatives_PlainMaterial()
+{
+    Object* material = CreateObjectFromClassId(ClassID::Material, 0, kMemShader, kCreateObjectDefault);
+    material->ResetDefaults();
+    return NativeObjectToManaged(material);
+}
+
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.TextNatives::DejaVuFont", BindingFunction(TextNatives_DejaVuFont)},
     {"OrvunEngineTests.TextNatives::NextFrame", BindingFunction(TextNatives_NextFrame)},
+    {"OrvunEngineTests.TextNatives::PlainMaterial", BindingFunction(TextNatives_PlainMaterial)},
 };
 
 void AddBindings()
@@ -71,6 +81,7 @@ void AnnounceClasses()
     AnnouncePlayerClasses();
     AnnounceGraphicsClasses();
     AnnounceMeshesClasses();
+    AnnounceShaderClasses();
     AnnounceTextClasses();
 }
 

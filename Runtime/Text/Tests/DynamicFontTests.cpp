@@ -194,6 +194,30 @@ TEST_F(DynamicFontTest, NeedingMoreThanTheLargestTextureFailsWithTheOverflowMess
     EXPECT_EQ(256u, font->GetTextureHeight());
 }
 
+TEST_F(DynamicFontTest, HugeSizesNeitherHangThePackingNorStopOtherGlyphs)
+{
+    // A damaged stored size, or a markup size, whose cell would be past the largest power of two.
+    {
+        SCOPED_TRACE("stored size");
+        Font* font = MakeDynamicFont("DejaVuSans.ttf", 0x10000001);
+        EXPECT_TRUE(Request(*font, "A"));
+        EXPECT_FALSE(font->HasGlyphInTexture('A', 0, 0));
+    }
+    {
+        SCOPED_TRACE("markup size");
+        Font* font = MakeDynamicFont("DejaVuSans.ttf", 64);
+        ASSERT_TRUE(Request(*font, "Q"));
+        NextFrame();
+        const std::string plain = "ABCDEFGHIJKLMNOPRSTUVWXYZabcdefghijklmn";
+        const WideText wide = Utf8ToWide(("<size=805306368>x</size>" + plain).c_str());
+        const std::vector<FormatChange> changes = ParseRichText(WideData(wide), int(wide.size()));
+        ASSERT_EQ(2u, changes.size());
+        ASSERT_TRUE(font->RequestGlyphsForText(WideData(wide), int(wide.size()), 0, 0, changes));
+        for (char c : plain)
+            EXPECT_TRUE(font->HasGlyphInTexture(unsigned(c), 0, 0)) << c;
+    }
+}
+
 TEST_F(DynamicFontTest, FallsBackToASystemFaceForCharactersTheFileLacks)
 {
     // DejaVu Sans Mono has no ligature "ﬃ"; DejaVu Sans, found through the fallback list, has it.

@@ -6,7 +6,8 @@ using Object = OrvunEngine.Object;
 
 namespace OrvunEngineTests
 {
-// The rendering host's back buffer (16 x 16, cleared to opaque black) and its binding tables.
+// The rendering host's back buffer (16 x 16, cleared to opaque black), its binding tables and its
+// shader state.
 public static class RenderingNatives
 {
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int ReadPixel(int x, int y);
@@ -14,6 +15,15 @@ public static class RenderingNatives
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static Mesh HalfUvMesh();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void ForbidScreenRead();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void AnisoLimits(out int minimum, out int maximum);
+    // The shader name map Shader.Find searches, the global shader state and the current pass.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RegisterShader(Shader shader, string name);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static long GlobalKeywordMask();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static Shader CurrentPassShader();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static Texture MakeTexture();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int GlobalTexGenMode(string name);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int GlobalTextureMatrixName(string name);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static float GlobalFloat(int name);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static float GlobalVectorComponent(int name, int component);
 }
 
 public static class Rendering

@@ -11,6 +11,7 @@ public static class TextNatives
 {
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static Font DejaVuFont(int size);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void NextFrame();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static Material PlainMaterial();
 }
 
 public class FontTests
@@ -27,6 +28,22 @@ public class FontTests
         Assert.AreEqual(1, messages.Length);
         Assert.AreEqual("Font.names can only be set for dynamic fonts.", messages[0]);
         Assert.AreEqual(0, font.fontNames.Length);
+    }
+
+    [Test]
+    public void AFontKeepsTheMaterialReferenceItIsGiven()
+    {
+        Font font = new Font();
+        Assert.IsTrue(font.material == null, "none at first");
+        Material material = TextNatives.PlainMaterial();
+        font.material = material;
+        Assert.AreEqual(material, font.material);
+        OrvunEngine.Object.DestroyImmediate(material);
+        Assert.IsTrue(font.material == null, "a destroyed material reads as none");
+        font.material = null;
+        Assert.IsTrue(font.material == null, "cleared");
+        Font none = null;
+        Assert.Throws<NullReferenceException>(() => { Material m = none.material; });
     }
 
     [Test]
@@ -132,6 +149,47 @@ public class TextMeshTests
         CharacterInfo info;
         Assert.IsTrue(font.GetCharacterInfo('~', out info), "the first text's glyphs are back");
         Assert.IsTrue(font.GetCharacterInfo('~', out info, 0, FontStyle.Bold), "beside the second's");
+    }
+
+    [Test]
+    public void TextMeshesAndFontsDestroyedByTheRebuildCallbackAreLeftAlone()
+    {
+        string printable = "";
+        for (char c = '!'; c <= '~'; ++c)
+            printable += c;
+        foreach (bool destroyFont in new bool[] { false, true })
+        {
+            Font font = TextNatives.DejaVuFont(64);
+            TextMesh first = new GameObject("First", typeof(TextMesh)).GetComponent<TextMesh>();
+            first.font = font;
+            first.text = printable;
+            TextNatives.NextFrame();
+            GameObject holder = new GameObject("Second", typeof(TextMesh));
+            TextMesh second = holder.GetComponent<TextMesh>();
+            second.font = font;
+            // The callback comes while the second text's own rebuild is under way.
+            font.textureRebuilt += delegate
+            {
+                if (destroyFont)
+                    OrvunEngine.Object.DestroyImmediate(font, true);
+                else
+                    OrvunEngine.Object.DestroyImmediate(holder);
+            };
+            second.fontStyle = FontStyle.Bold;
+            second.text = printable;
+            if (destroyFont)
+            {
+                Assert.IsTrue(font == null, "the font is gone");
+                Assert.AreEqual(printable, second.text);
+            }
+            else
+            {
+                Assert.IsTrue(holder == null, "the text mesh's object is gone");
+            }
+            OrvunEngine.Object.DestroyImmediate(first.gameObject);
+            if (holder != null)
+                OrvunEngine.Object.DestroyImmediate(holder);
+        }
     }
 
     [Test]
