@@ -161,9 +161,10 @@ void CameraRegistry::RenderCameras(const std::vector<int>& list, bool onscreen)
         Camera* camera = ResolveCamera(id);
         m_CurrentCamera = camera ? id : 0;
         CullResults results;
-        // A callback during culling may disable the camera, so the flag is read again afterwards.
+        // A callback during culling may disable or destroy the camera, so it is looked up again.
         if (camera && camera->GetEnabled())
             camera->Cull(results);
+        camera = ResolveCamera(id);
         if (camera && camera->GetEnabled())
             camera->Render(results, kRenderFlagSetTargetAndViewport);
         ShaderLab::ReleaseGrabTextures();
