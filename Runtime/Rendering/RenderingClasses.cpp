@@ -8,6 +8,7 @@
 #include "Runtime/Rendering/Bindings/ShaderBindings.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/ForwardRenderLoop.h"
 #include "Runtime/Rendering/GraphicsSettings.h"
 #include "Runtime/Rendering/LODGroup.h"
 #include "Runtime/Rendering/Light.h"
@@ -114,6 +115,7 @@ void ConnectRendering()
     GetScriptComponentServices().addImageFilter = &AddImageFilter;
     GetScriptComponentServices().removeImageFilter = &RemoveImageFilter;
     ConnectMeshRendererServices();
+    ConnectForwardRenderLoop();
     RegisterRenderingBindings();
     RegisterShaderBindings();
 }

@@ -1,0 +1,420 @@
+#include "Runtime/Rendering/ForwardRenderLoop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/RenderBatcher.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Rendering/BaseRenderer.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/CullResults.h"
+#include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/LightProbes.h"
+#include "Runtime/Rendering/MeshRenderer.h"
+#include "Runtime/Rendering/RenderSettings.h"
+#include "Runtime/Rendering/Renderer.h"
+#include "Runtime/Rendering/VisibleLights.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderLab/Pass.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/SubShader.h"
+
+using Orvun::Material;
+
+namespace
+{
+constexpr float kScaleEpsilon = 0.000001f;
+constexpr float kLODFadeEpsilon = 0.0625f;
+constexpr float kNoLODFade = 0.999f;
+
+bool NearlyEqual(float a, float b, float epsilon) { return std::fabs(a - b) < epsilon; }
+
+bool LightSetsEqual(const ObjectLightSet& a, const ObjectLightSet& b)
+{
+    if (a.mainLight != b.mainLight || a.vertexCount != b.vertexCount || a.pixelCount != b.pixelCount)
+        return false;
+    const int count = a.pixelCount + a.vertexCount;
+    if (!std::equal(a.GetLights(), a.GetLights() + count, b.GetLights()))
+        return false;
+    return std::memcmp(a.sh, b.sh, sizeof(a.sh)) == 0 && NearlyEqual(a.pixelFade, b.pixelFade, kScaleEpsilon) &&
+           NearlyEqual(a.vertexFade, b.vertexFade, kScaleEpsilon);
+}
+
+BaseRenderer& RendererOf(const RenderObjectData& record) { return *record.node->renderer; }
+
+// One draw of a renderer subset with the current pass, outside any batch.
+void RenderAtOnce(const RenderObjectData& record, const VertexChannelBindings& channels)
+{
+    SetObjectMatrix(record.node->worldMatrix, record.node->transformType);
+    RendererOf(record).Render(record.subset, channels);
+}
+
+void AddToBatch(RenderBatcher& batcher, const RenderObjectData& record, const VertexChannelBindings& channels)
+{
+    if (BatchableRenderer* batchable = dynamic_cast<BatchableRenderer*>(&RendererOf(record)))
+        batcher.Add(batchable, record.subset, &channels, record.node->worldMatrix, record.node->transformType);
+    else
+    {
+        batcher.Flush();
+        RenderAtOnce(record, channels);
+    }
+}
+
+// The subshader a record draws with, or -1; vertexLit tells whether it is a vertex-lit one.
+int ChooseSubShader(const RenderObjectData& record, const ShaderLab::RuntimeShader& parsed, bool lightmapped,
+                    bool& vertexLit)
+{
+    vertexLit = false;
+    if (record.subshader != -1)
+        return record.subshader;
+    const int forward = parsed.GetPathSubShaderIndex(ShaderLab::kPathForward);
+    if (forward != -1)
+        return forward;
+    vertexLit = true;
+    return parsed.GetPathSubShaderIndex(lightmapped ? ShaderLab::kPathVertexLitLightmapped
+                                                    : ShaderLab::kPathVertexLit);
+}
+
+ForwardLightQuery LightQueryFor(const VisibleNode& node, bool lightmapped, bool dualLightmaps, bool vertexLit,
+                                int pixelLightLimit, bool noAdditivePass, const ColorRGBA& ambient)
+{
+    ForwardLightQuery query;
+    BaseRenderer& renderer = *node.renderer;
+    query.layerMask = 1u << renderer.GetLayerIndex();
+    query.worldBounds = node.worldAABB;
+    query.localBounds = node.localAABB;
+    query.invScale = node.invScale;
+    Renderer* sceneRenderer = dynamic_cast<Renderer*>(&renderer);
+    if (sceneRenderer && sceneRenderer->GetUseLightProbes())
+    {
+        query.probes = GetLightProbes();
+        query.probeRenderer = sceneRenderer;
+        query.probePosition = sceneRenderer->GetLightProbeInterpolationPosition(node.worldAABB.m_Center);
+    }
+    query.lightmapped = lightmapped;
+    query.dualLightmaps = dualLightmaps;
+    query.vertexLit = vertexLit;
+    query.pixelLightLimit = pixelLightLimit;
+    query.noAdditivePass = noAdditivePass;
+    query.ambient = ambient;
+    return query;
+}
+
+ShaderKeyword LODFadeKeyword()
+{
+    static const ShaderKeyword s_Keyword = CreateShaderKeyword("ENABLE_LOD_FADE");
+    return s_Keyword;
+}
+}  // namespace
+
+bool ForwardBatchState::Equals(const ForwardBatchState& a, const ForwardBatchState& b)
+{
+    if (&a == &b)
+        return true;
+    if (a.rendererType != b.rendererType || a.transformType != b.transformType || a.material != b.material ||
+        a.shader != b.shader)
+        return false;
+    if (!a.lights || !b.lights || !LightSetsEqual(*a.lights, *b.lights))
+        return false;
+    return a.subshader == b.subshader && a.lightMode == b.lightMode && a.passIndex == b.passIndex &&
+           NearlyEqual(a.invScale, b.invScale, kScaleEpsilon) && NearlyEqual(a.lodFade, b.lodFade, kLODFadeEpsilon) &&
+           a.receivesShadows == b.receivesShadows && a.lightmapIndex == b.lightmapIndex &&
+           a.lightmapST == b.lightmapST && a.customPropertiesHash == b.customPropertiesHash;
+}
+
+bool ForwardPassFilter(UInt32 availableOptions, UInt32 requiredOptions, int lightMode, bool lightmapped, bool rgbm,
+                       bool vertexLit, bool hasPixelLights)
+{
+    if ((requiredOptions & availableOptions) != requiredOptions)
+        return false;
+    if (vertexLit)
+    {
+        switch (lightMode)
+        {
+            case ShaderLab::kPassAlways:
+                return true;
+            case ShaderLab::kPassVertex:
+                return !lightmapped;
+            case ShaderLab::kPassVertexLM:
+                return lightmapped && !rgbm;
+            case ShaderLab::kPassVertexLMRGBM:
+                return lightmapped && rgbm;
+            default:
+                return false;
+        }
+    }
+    switch (lightMode)
+    {
+        case ShaderLab::kPassAlways:
+        case ShaderLab::kPassForwardBase:
+            return true;
+        case ShaderLab::kPassForwardAdd:
+            return hasPixelLights;
+        default:
+            return false;
+    }
+}
+
+void SetObjectScaleAndFade(GfxDevice& device, float lodFade, float invScale)
+{
+    device.SetScaleVector(invScale);
+    device.GetBuiltinParamValues().SetScaleParam(Vector4f(0.0f, 0.0f, lodFade, invScale));
+    ShaderKeywordSet& keywords = GetGlobalShaderKeywordSet();
+    if (lodFade == kNoLODFade)
+        keywords.Disable(LODFadeKeyword());
+    else
+        keywords.Enable(LODFadeKeyword());
+}
+
+void ForwardRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, bool linearColorSpace)
+{
+    QualitySettings* quality = GetQualitySettingsPtr();
+    const int pixelLightLimit = quality && quality->GetQualitySettingsCount() > 0
+                                    ? quality->GetCurrentQualitySetting().pixelLightCount
+                                    : 0;
+    // The OpenGL ES 2.0 device reports no RGBM-encoded lightmaps.
+    const bool rgbm = false;
+    const UInt32 availableOptions = IsSoftVegetationEnabled() ? 1u : 0u;
+    RenderSettings* settings = GetRenderSettings();
+    const ColorRGBA ambient = settings ? settings->GetAmbientLightInActiveColorSpace() : ColorRGBA(0, 0, 0, 0);
+    const LightmapSettings* lightmaps = GetLightmapSettings();
+    const bool dualLightmaps = lightmaps && lightmaps->GetLightmapsMode() == 1;
+    const CullResults* cull = m_Loop.GetCullResults();
+    const bool perNodeLists = cull && !cull->lightOffsets.empty();
+
+    m_Objects.clear();
+    m_Objects.reserve(m_Records.size());
+    m_LightSets.clear();
+    m_LightSets.reserve(m_Records.size() * ObjectLightSet::SizeOf(8));
+    m_Passes.clear();
+
+    for (size_t i = 0; i < m_Records.size(); ++i)
+    {
+        const RenderObjectData& record = m_Records[i];
+        const VisibleNode& node = *record.node;
+        BaseRenderer& renderer = *node.renderer;
+        m_Objects.emplace_back();
+        ForwardObjectEntry& object = m_Objects.back();
+        const bool lightmapped = renderer.IsLightmapped();
+        const ShaderLab::RuntimeShader* parsed = record.shader ? record.shader->GetRuntimeShader() : nullptr;
+        if (!parsed)
+            continue;
+        bool vertexLit = false;
+        const int subshader = ChooseSubShader(record, *parsed, lightmapped, vertexLit);
+        if (subshader < 0 || subshader >= parsed->GetSubShaderCount())
+            continue;
+        const ShaderLab::SubShader& passes = parsed->GetSubShader(subshader);
+        const bool noAdditivePass = !vertexLit && !passes.HasForwardAddPass();
+        object.subshader = subshader;
+
+        const int* indices = nullptr;
+        int count = 0;
+        const size_t nodeIndex = perNodeLists ? size_t(&node - cull->nodes.data()) : 0;
+        if (perNodeLists && nodeIndex + 1 < cull->lightOffsets.size())
+        {
+            indices = cull->lightIndices.data() + cull->lightOffsets[nodeIndex];
+            count = cull->lightOffsets[nodeIndex + 1] - cull->lightOffsets[nodeIndex];
+        }
+        object.lightSetOffset = int(SelectForwardLights(
+            m_LightSets, indices, count, lights,
+            LightQueryFor(node, lightmapped, dualLightmaps, vertexLit, pixelLightLimit, noAdditivePass, ambient)));
+        object.invScale = node.invScale;
+        object.lodFade = node.lodFade;
+
+        const bool hasPixelLights = ObjectLightSetAt(m_LightSets, size_t(object.lightSetOffset)).pixelCount != 0;
+        auto accepted = [&](int p) {
+            const ShaderLab::Pass& pass = *passes.GetPass(p);
+            return ForwardPassFilter(availableOptions, pass.RequiresSoftVegetation() ? 1u : 0u, pass.GetLightMode(),
+                                     lightmapped, rgbm, vertexLit, hasPixelLights);
+        };
+        int drawn = 0;
+        for (int p = 0; p < passes.GetPassCount() && drawn < 2; ++p)
+            drawn += accepted(p) ? 1 : 0;
+        UInt32 flags = kForwardFirstPassBit | (drawn >= 2 ? kForwardMultiPassBit : 0u);
+        for (int p = 0; p < passes.GetPassCount(); ++p)
+        {
+            if (!accepted(p))
+                continue;
+            m_Passes.push_back({int(i), UInt32(p) | UInt32(passes.GetPass(p)->GetLightMode()) << 8 | flags});
+            flags &= ~kForwardFirstPassBit;
+        }
+    }
+
+    if (opaque)
+        std::sort(m_Passes.begin(), m_Passes.end(), ForwardOpaqueOrder{m_Records.data()});
+    else
+        std::sort(m_Passes.begin(), m_Passes.end(), ForwardTransparentOrder{m_Records.data()});
+
+    RenderTexture* target = m_Loop.GetCamera().GetTargetTexture();
+    Draw(linearColorSpace && (!target || target->GetSRGB()));
+}
+
+void ForwardRenderLoop::RenderRenderablesBelow(int queue)
+{
+    const CullResults& cull = *m_Loop.GetCullResults();
+    for (; m_Cursor != m_CursorEnd && m_Cursor->first < queue; ++m_Cursor)
+        m_Cursor->second->RenderRenderable(cull);
+}
+
+void ForwardRenderLoop::Draw(bool sRGBWrite)
+{
+    GfxDevice* device = CurrentGfxDevice();
+    if (!device)
+        return;
+    const CameraRegistry::RenderObjects& renderables = GetCameraRegistry().GetRenderObjects();
+    // Each call draws the renderables of its own queue range only.
+    m_Cursor = renderables.lower_bound(m_Loop.GetQueueStart());
+    m_CursorEnd = renderables.end();
+    const bool scissorWasOn = device->IsScissorEnabled();
+    const GfxRectInt savedScissor = device->GetScissorRect();
+    const RenderSettings* settings = GetRenderSettings();
+    const LightmapSettings* lightmaps = GetLightmapSettings();
+    const Rectf& renderRect = m_Loop.GetRenderRectangle();
+    const bool targetIsTexture = m_Loop.GetCamera().GetTargetTexture() != nullptr;
+    const bool runRenderables = !m_Loop.GetSkipRenderables();
+
+    RenderBatcher batcher(RenderBatcher::BatchDrawers{&MeshRenderer::RenderMultiple, nullptr, nullptr});
+    int currentQueue = m_Loop.GetQueueStart();
+    device->SetViewMatrix(m_Loop.GetViewMatrix());
+    ForwardBatchState previous;
+    device->SetSRGBWrite(sRGBWrite);
+    const VertexChannelBindings* channels = nullptr;
+
+    for (const RenderPassEntry& entry : m_Passes)
+    {
+        const RenderObjectData& record = m_Records[size_t(entry.recordIndex)];
+        const ForwardObjectEntry& object = m_Objects[size_t(entry.recordIndex)];
+        const ObjectLightSet& lights = ObjectLightSetAt(m_LightSets, size_t(object.lightSetOffset));
+        BaseRenderer& renderer = RendererOf(record);
+        const int passIndex = int(entry.passWord & 0xFF);
+        const int lightMode = int((entry.passWord >> 8) & 0xFF);
+
+        if (record.queue > currentQueue)
+        {
+            batcher.Flush();
+            currentQueue = record.queue;
+            if (runRenderables)
+                RenderRenderablesBelow(currentQueue + 1);
+        }
+
+        ForwardBatchState state;
+        state.rendererType = renderer.GetRendererType();
+        state.transformType = record.node->transformType;
+        state.invScale = object.invScale;
+        state.lodFade = object.lodFade;
+        state.material = record.material;
+        state.shader = record.shader;
+        state.subshader = object.subshader;
+        state.lightMode = lightMode;
+        state.passIndex = passIndex;
+        state.lights = &lights;
+        state.lightmapIndex = int(record.lightmapIndex);
+        state.lightmapST = record.staticBatchIndex == 0 ? renderer.GetLightmapST() : Vector4f(1, 1, 0, 0);
+        state.customPropertiesHash = renderer.GetCustomPropertiesHash();
+        const bool noBatch = record.staticBatchIndex == 0 && (entry.passWord & kForwardMultiPassBit) != 0;
+
+        bool fresh = false;
+        if (lightMode == ShaderLab::kPassForwardAdd || !ForwardBatchState::Equals(state, previous))
+        {
+            batcher.Flush();
+            previous = state;
+            fresh = true;
+        }
+        else if (noBatch)
+            batcher.Flush();
+
+        if (settings)
+            settings->SetupAmbient();
+        SetObjectScaleAndFade(*device, object.lodFade, object.invScale);
+        renderer.ApplyCustomProperties(*device);
+
+        if (lightMode == ShaderLab::kPassForwardAdd)
+        {
+            const VisibleLightRecord* const* pixelLights = lights.GetLights();
+            for (int k = 0; k < lights.pixelCount; ++k)
+            {
+                const Light* light = pixelLights[k]->GetLight();
+                if (!light)
+                    continue;
+                light->SetupPixelLight(k == lights.pixelCount - 1 ? lights.pixelFade : 1.0f);
+                const bool directional = light->GetType() == kLightDirectional;
+                if (!directional)
+                    SetLightScissorRect(pixelLights[k]->screenRect, renderRect, targetIsTexture, *device);
+                if (const VertexChannelBindings* drawn =
+                        record.material->SetPassWithShader(passIndex, record.shader, object.subshader))
+                    RenderAtOnce(record, *drawn);
+                if (!directional)
+                    SetScissorEnabled(scissorWasOn ? 1 : 0, savedScissor, *device);
+            }
+            continue;
+        }
+
+        if (fresh)
+        {
+            switch (lightMode)
+            {
+                case ShaderLab::kPassForwardBase:
+                    device->SetWorldMatrix(Matrix4x4f::identity);
+                    SetupForwardBaseLights(lights);
+                    if (lightmaps)
+                        SetupLightmaps(*lightmaps, record.lightmapIndex, state.lightmapST, 0);
+                    break;
+                case ShaderLab::kPassVertex:
+                case ShaderLab::kPassVertexLM:
+                case ShaderLab::kPassVertexLMRGBM:
+                    device->SetWorldMatrix(Matrix4x4f::identity);
+                    if (lightmaps)
+                        SetupLightmaps(*lightmaps, record.lightmapIndex, state.lightmapST, 1);
+                    ApplyVertexLightRecords(lights.vertexCount, lights.GetLights() + lights.pixelCount);
+                    break;
+                default:
+                {
+                    device->DisableLights(0);
+                    const float none[27] = {};
+                    SetSHConstants(none);
+                    if (lightmaps)
+                        SetupLightmaps(*lightmaps, record.lightmapIndex, state.lightmapST, 0);
+                    break;
+                }
+            }
+            channels = record.material->SetPassWithShader(passIndex, record.shader, object.subshader);
+        }
+        if (channels)
+            AddToBatch(batcher, record, *channels);
+    }
+
+    batcher.Flush();
+    SetScissorEnabled(scissorWasOn ? 1 : 0, savedScissor, *device);
+    if (runRenderables)
+        RenderRenderablesBelow(m_Loop.GetQueueEnd());
+    device->SetSRGBWrite(false);
+    device->SetViewMatrix(m_Loop.GetViewMatrix());
+}
+
+void RenderForwardList(RenderLoop& loop, RenderObjectList& list, bool opaque)
+{
+    const CullResults* cull = loop.GetCullResults();
+    if (!cull)
+        return;
+    ForwardRenderLoop forward(loop, list);
+    forward.Prepare(opaque, cull->lights, GetActiveColorSpace() == 1);
+}
+
+void ConnectForwardRenderLoop()
+{
+    RenderLoopServices& services = GetRenderLoopServices();
+    services.forward = &RenderForwardList;
+    // The vertex-lit and deferred-lighting paths have no loops of their own yet.
+    if (!services.vertexLit)
+        services.vertexLit = &RenderForwardList;
+    if (!services.prePass)
+        services.prePass = &RenderForwardList;
+}

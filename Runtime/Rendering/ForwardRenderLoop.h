@@ -1,0 +1,84 @@
+#pragma once
+// Draws one record list of a camera in the forward path: per object a main light, additive pixel
+// lights, vertex lights and spherical harmonics; one pass entry per drawn shader pass, sorted,
+// with the camera's custom renderables kept at their queues and equal consecutive draws handed to
+// the dynamic batcher. Shadow maps are skipped while the device supports no shadows.
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/Rendering/RenderLoop.h"
+
+struct ObjectLightSet;
+struct VisibleLightList;
+class GfxDevice;
+class Renderable;
+
+struct ForwardObjectEntry
+{
+    float invScale = 1.0f;
+    float lodFade = 0.0f;
+    int lightSetOffset = 0;
+    int subshader = -1;
+};
+
+// Pass word bits of the forward loop besides the pass index (bits 0-7) and light mode (8-15).
+constexpr UInt32 kForwardFirstPassBit = 1u << 24;
+constexpr UInt32 kForwardMultiPassBit = 1u << 25;
+
+// What two consecutive draws share to be batched.
+struct ForwardBatchState
+{
+    int rendererType = -1;
+    int transformType = -1;
+    float invScale = 0.0f;
+    float lodFade = 0.0f;
+    const void* material = nullptr;
+    const void* shader = nullptr;
+    int subshader = -1;
+    int lightMode = 10;
+    int passIndex = -1;
+    const ObjectLightSet* lights = nullptr;
+    int receivesShadows = 0;
+    int lightmapIndex = -1;
+    Vector4f lightmapST = Vector4f(0, 0, 0, 0);
+    UInt32 customPropertiesHash = 0;
+
+    static bool Equals(const ForwardBatchState& a, const ForwardBatchState& b);
+};
+
+bool ForwardPassFilter(UInt32 availableOptions, UInt32 requiredOptions, int lightMode, bool lightmapped, bool rgbm,
+                       bool vertexLit, bool hasPixelLights);
+
+// The device's inverse scale, its per-object vector (0, 0, fade, inverse scale), and
+// "ENABLE_LOD_FADE" on unless the fade is 0.999 exactly.
+void SetObjectScaleAndFade(GfxDevice& device, float lodFade, float invScale);
+
+class ForwardRenderLoop
+{
+public:
+    ForwardRenderLoop(RenderLoop& loop, RenderObjectList& records) : m_Loop(loop), m_Records(records) {}
+
+    void Prepare(bool opaque, const VisibleLightList& lights, bool linearColorSpace);
+
+    const std::vector<RenderPassEntry>& GetPasses() const { return m_Passes; }
+
+private:
+    void Draw(bool sRGBWrite);
+    void RenderRenderablesBelow(int queue);
+
+    RenderLoop& m_Loop;
+    RenderObjectList& m_Records;
+    std::vector<ForwardObjectEntry> m_Objects;
+    std::vector<uint8_t> m_LightSets;
+    std::vector<RenderPassEntry> m_Passes;
+    typedef std::multimap<int, Renderable*>::const_iterator Cursor;
+    Cursor m_Cursor;
+    Cursor m_CursorEnd;
+};
+
+// The forward path's list drawing, as the render loop calls it.
+void RenderForwardList(RenderLoop& loop, RenderObjectList& list, bool opaque);
+void ConnectForwardRenderLoop();

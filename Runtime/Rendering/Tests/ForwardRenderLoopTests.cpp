@@ -1,0 +1,489 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RendererFixture.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Rendering/ForwardRenderLoop.h"
+#include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/RenderLoop.h"
+#include "Runtime/Rendering/RenderSettings.h"
+#include "Runtime/Rendering/VisibleLights.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderLab/Pass.h"
+#include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
+
+using Orvun::Material;
+
+namespace
+{
+const char kForwardSource[] =
+    "Shader \"Lit\" { SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } }"
+    " Pass { Tags { \"LightMode\" = \"ForwardAdd\" } } } }";
+const char kVertexLitSource[] =
+    "Shader \"VertexOnly\" { SubShader { Pass { Tags { \"LightMode\" = \"Vertex\" } }"
+    " Pass { Tags { \"LightMode\" = \"VertexLM\" } } Pass { Tags { \"LightMode\" = \"ForwardAdd\" } } } }";
+const char kBaseOnlySource[] = "Shader \"BaseOnly\" { SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } } } }";
+const char kVegetationSource[] =
+    "Shader \"Grass\" { SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" \"RequireOptions\" = \"SoftVegetation\" } }"
+    " Pass { Tags { \"LightMode\" = \"ForwardBase\" } } } }";
+
+// A drawable that logs each draw with the red of the pixel light colour the device holds then.
+class DrawLogger : public TestRenderNode
+{
+public:
+    DrawLogger(const std::string& name, Material* material)
+        : TestRenderNode(name, AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1))), m_Material(material)
+    {
+    }
+    void Render(int, const VertexChannelBindings&) override
+    {
+        const Vector4f& colour = CurrentGfxDevice()->GetBuiltinParamValues().GetVectorParam(kShaderVecPixelLightColor0);
+        RenderLog().push_back(m_Name + ":" + std::to_string(colour.x));
+    }
+    int MaterialCount() const override { return 1; }
+    PPtr<Material> MaterialAt(int) const override { return PPtr<Material>(m_Material->GetInstanceID()); }
+
+    Material* m_Material;
+};
+
+class LoggingRenderable : public Renderable
+{
+public:
+    explicit LoggingRenderable(std::string name) : m_Name(std::move(name)) {}
+    void RenderRenderable(const CullResults&) override { RenderLog().push_back(m_Name); }
+    std::string m_Name;
+};
+
+// What the forward loop built for each list.
+struct PreparedList
+{
+    bool opaque;
+    std::vector<RenderPassEntry> passes;
+};
+std::vector<PreparedList>& Prepared()
+{
+    static std::vector<PreparedList> s_Prepared;
+    return s_Prepared;
+}
+void PrepareAndKeep(RenderLoop& loop, RenderObjectList& list, bool opaque)
+{
+    ForwardRenderLoop forward(loop, list);
+    forward.Prepare(opaque, loop.GetCullResults()->lights, false);
+    Prepared().push_back({opaque, forward.GetPasses()});
+}
+
+class ForwardRenderLoopTest : public RendererTest
+{
+protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        Prepared().clear();
+        RenderLog().clear();
+        m_Settings = &Install<RenderSettings>(kRenderSettingsSlot);
+        m_Quality = &Install<QualitySettings>(kQualitySettingsSlot);
+        Level().pixelLightCount = 4;
+        GetRenderLoopServices().forward = &PrepareAndKeep;
+        m_Camera = &NewCamera("eye");
+        m_Loop.reset(new RenderLoop(*m_Camera));
+    }
+    void TearDown() override
+    {
+        m_Loop.reset();
+        m_Drawers.clear();
+        GetRenderLoopServices().forward = nullptr;
+        RendererTest::TearDown();
+    }
+
+    DrawLogger& Drawer(const char* name, const char* source, int queue = 2000)
+    {
+        Material* material = Material::CreateWithShader(MakeShader(source), 0);
+        material->SetCustomRenderQueue(queue);
+        m_Drawers.emplace_back(new DrawLogger(name, material));
+        DrawLogger& drawer = *m_Drawers.back();
+        VisibleNode node;
+        node.renderer = &drawer;
+        node.worldAABB = drawer.m_Bounds;
+        node.localAABB = AABB(Vector3f::zero, Vector3f(1, 1, 1));
+        node.lodFade = 0.999f;
+        node.worldMatrix = Matrix4x4f::identity;
+        m_Cull.nodes.push_back(node);
+        return drawer;
+    }
+    // A point light near the drawers, listed as visible and reaching every drawer.
+    Light& PointLight(const char* name, const Vector3f& position)
+    {
+        Orvun::GameObject& gameObject = NewGameObject(name, position);
+        Light& light = *static_cast<Light*>(AddComponent(gameObject, Light::kClassID));
+        light.SetType(kLightPoint);
+        light.SetRange(30.0f);
+        gameObject.Activate();
+        VisibleLightRecord record;
+        record.lightInstanceID = light.GetInstanceID();
+        record.type = kLightPoint;
+        record.hasRect = true;
+        record.screenRect = Rectf(0, 0, 1, 1);
+        record.worldBounds = AABB(position, Vector3f(30, 30, 30));
+        m_Cull.lights.records.push_back(record);
+        m_Cull.lights.groupSizes[kVisiblePoints]++;
+        return light;
+    }
+    void Render()
+    {
+        m_Cull.lightIndices.clear();
+        m_Cull.lightOffsets.clear();
+        for (size_t n = 0; n < m_Cull.nodes.size(); ++n)
+        {
+            m_Cull.lightOffsets.push_back(int(m_Cull.lightIndices.size()));
+            for (size_t l = 0; l < m_Cull.lights.records.size(); ++l)
+                m_Cull.lightIndices.push_back(int(l));
+        }
+        m_Cull.lightOffsets.push_back(int(m_Cull.lightIndices.size()));
+        m_Loop->DoRenderLoop(kRenderPathForward, m_Cull, false);
+    }
+    QualitySetting& Level() { return m_Quality->GetLevels()[size_t(m_Quality->GetCurrentIndex())]; }
+    std::vector<int> LightModes(const PreparedList& list) const
+    {
+        std::vector<int> modes;
+        for (const RenderPassEntry& entry : list.passes)
+            modes.push_back(int((entry.passWord >> 8) & 0xFF));
+        return modes;
+    }
+
+    RenderSettings* m_Settings = nullptr;
+    QualitySettings* m_Quality = nullptr;
+    Camera* m_Camera = nullptr;
+    std::unique_ptr<RenderLoop> m_Loop;
+    CullResults m_Cull;
+    std::vector<std::unique_ptr<DrawLogger>> m_Drawers;
+};
+
+TEST_F(ForwardRenderLoopTest, VertexLitOnlyShadersDrawTheirVertexPassesAndNoAdditiveOnes)
+{
+    Drawer("plain", kVertexLitSource);
+    PointLight("lamp", Vector3f(0, 1, 10));
+    Render();
+    ASSERT_FALSE(Prepared().empty());
+    EXPECT_EQ(std::vector<int>{ShaderLab::kPassVertex}, LightModes(Prepared()[0]));
+}
+
+TEST_F(ForwardRenderLoopTest, ThreePixelLightsDrawThreeAdditivePassesTheLastFaded)
+{
+    Level().pixelLightCount = 3;
+    Drawer("lit", kForwardSource);
+    PointLight("a", Vector3f(0, 1, 10));
+    PointLight("b", Vector3f(0, 2, 10));
+    PointLight("c", Vector3f(0, 3, 10));
+    PointLight("d", Vector3f(0, 20, 10));
+    Render();
+    ASSERT_FALSE(Prepared().empty());
+    EXPECT_EQ((std::vector<int>{ShaderLab::kPassForwardBase, ShaderLab::kPassForwardAdd}), LightModes(Prepared()[0]));
+    // The base draw, then one draw per pixel light.
+    ASSERT_EQ(4u, RenderLog().size());
+    const float full = std::stof(RenderLog()[1].substr(4));
+    EXPECT_GT(full, 0.0f);
+    EXPECT_EQ(RenderLog()[1], RenderLog()[2]);
+    const float last = std::stof(RenderLog()[3].substr(4));
+    EXPECT_LT(last, full) << "the last pixel light carries the set's fade";
+    EXPECT_GT(last, 0.0f);
+}
+
+// A renderable that runs before the object's queue and destroys a light its light set names.
+class LightDestroyer : public Renderable
+{
+public:
+    explicit LightDestroyer(Light& light) : m_Light(&light) {}
+    void RenderRenderable(const CullResults&) override
+    {
+        DestroyObjectWithChecks(m_Light->GetGameObject());
+        RenderLog().push_back("destroyed");
+    }
+    Light* m_Light;
+};
+
+TEST_F(ForwardRenderLoopTest, ALightDestroyedDuringTheDrawingGetsNoAdditiveDraw)
+{
+    Drawer("lit", kForwardSource, 2000);
+    PointLight("kept", Vector3f(0, 1, 10));
+    LightDestroyer destroyer(PointLight("doomed", Vector3f(0, 2, 10)));
+    GetCameraRegistry().AddRenderObject(1000, &destroyer);
+    GetRenderLoopServices().forward = &RenderForwardList;
+    Render();
+    GetCameraRegistry().RemoveRenderObject(&destroyer);
+    ASSERT_EQ(3u, RenderLog().size()) << "the base draw and one additive draw";
+    EXPECT_EQ("destroyed", RenderLog()[0]);
+}
+
+TEST_F(ForwardRenderLoopTest, VertexPassesGetFixedFunctionLightsAndAlwaysPassesNone)
+{
+    struct Case
+    {
+        const char* source;
+        int lights;
+    };
+    // In this order, so each case changes what the one before left.
+    const Case cases[] = {
+        {kVertexLitSource, 1},
+        {"Shader \"Unlit\" { SubShader { Pass { Tags { \"LightMode\" = \"Always\" } } } }", 0},
+    };
+    PointLight("lamp", Vector3f(0, 1, 10));
+    GetRenderLoopServices().forward = &RenderForwardList;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        m_Cull.nodes.clear();
+        Drawer("thing", c.source);
+        Render();
+        EXPECT_EQ(c.lights, Device().GetEnabledLightCount());
+    }
+}
+
+TEST_F(ForwardRenderLoopTest, AdditivePassesNeedPixelLights)
+{
+    Drawer("dark", kForwardSource);
+    Render();
+    ASSERT_FALSE(Prepared().empty());
+    EXPECT_EQ(std::vector<int>{ShaderLab::kPassForwardBase}, LightModes(Prepared()[0]));
+}
+
+TEST_F(ForwardRenderLoopTest, TwoDrawnPassesMarkBothEntriesAndNeverMerge)
+{
+    Drawer("first", kForwardSource);
+    Drawer("second", kForwardSource);
+    PointLight("lamp", Vector3f(0, 1, 10));
+    Render();
+    ASSERT_FALSE(Prepared().empty());
+    const std::vector<RenderPassEntry>& passes = Prepared()[0].passes;
+    ASSERT_EQ(4u, passes.size());
+    int firsts = 0;
+    for (const RenderPassEntry& entry : passes)
+    {
+        EXPECT_NE(0u, entry.passWord & kForwardMultiPassBit);
+        firsts += (entry.passWord & kForwardFirstPassBit) ? 1 : 0;
+    }
+    EXPECT_EQ(2, firsts);
+
+    Prepared().clear();
+    m_Cull.nodes.pop_back();
+    m_Drawers.pop_back();
+    Drawer("single", kBaseOnlySource);
+    Render();
+    ASSERT_FALSE(Prepared().empty());
+    for (const RenderPassEntry& entry : Prepared()[0].passes)
+        EXPECT_TRUE(m_Drawers[size_t(entry.recordIndex)]->m_Name != "single" ||
+                    (entry.passWord & kForwardMultiPassBit) == 0);
+}
+
+TEST_F(ForwardRenderLoopTest, SoftVegetationPassesFollowTheQualityLevel)
+{
+    Drawer("grass", kVegetationSource);
+    Level().softVegetation = false;
+    Render();
+    ASSERT_EQ(2u, Prepared().size());
+    ASSERT_EQ(1u, Prepared()[0].passes.size());
+    EXPECT_EQ(1u, Prepared()[0].passes[0].passWord & 0xFF);
+
+    Prepared().clear();
+    Level().softVegetation = true;
+    Render();
+    ASSERT_FALSE(Prepared().empty());
+    EXPECT_EQ(2u, Prepared()[0].passes.size());
+}
+
+TEST_F(ForwardRenderLoopTest, RenderablesRunAtTheirQueuesInPlace)
+{
+    Drawer("early", kBaseOnlySource, 1000);
+    Drawer("geometry", kBaseOnlySource, 2000);
+    Drawer("glass", kBaseOnlySource, 3000);
+    Drawer("overlay", kBaseOnlySource, 4000);
+    LoggingRenderable at2000("renderable2000"), at4000("renderable4000");
+    GetCameraRegistry().AddRenderObject(2000, &at2000);
+    GetCameraRegistry().AddRenderObject(4000, &at4000);
+    GetRenderLoopServices().forward = &RenderForwardList;
+    Render();
+    GetCameraRegistry().RemoveRenderObject(&at2000);
+    GetCameraRegistry().RemoveRenderObject(&at4000);
+    const std::vector<std::string> expected = {"early:0.000000", "renderable2000", "geometry:0.000000",
+                                               "glass:0.000000", "renderable4000", "overlay:0.000000"};
+    EXPECT_EQ(expected, RenderLog());
+}
+
+TEST_F(ForwardRenderLoopTest, ARenderableBeyondEveryRecordRunsAtTheEndOfItsList)
+{
+    Drawer("geometry", kBaseOnlySource, 2000);
+    LoggingRenderable at4000("renderable4000");
+    GetCameraRegistry().AddRenderObject(4000, &at4000);
+    GetRenderLoopServices().forward = &RenderForwardList;
+    Render();
+    GetCameraRegistry().RemoveRenderObject(&at4000);
+    const std::vector<std::string> expected = {"geometry:0.000000", "renderable4000"};
+    EXPECT_EQ(expected, RenderLog());
+}
+
+TEST_F(ForwardRenderLoopTest, EqualDrawsShareABatchAndAFadeStepApartBreaksIt)
+{
+    struct Case
+    {
+        const char* source;
+        float secondFade;
+        int draws;
+    };
+    const Case cases[] = {
+        {kBaseOnlySource, 0.999f, 1},
+        {kBaseOnlySource, 0.999f - 0.0625f, 2},
+        // Objects of two drawn passes never join the previous object's batch.
+        {"Shader \"TwoPass\" { SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } }"
+         " Pass { Tags { \"LightMode\" = \"Always\" } } } }",
+         0.999f, 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        SCOPED_TRACE(c.secondFade);
+        Material* material = Material::CreateWithShader(MakeShader(c.source), 0);
+        m_Cull.nodes.clear();
+        std::vector<MeshRenderer*> renderers;
+        for (int i = 0; i < 2; ++i)
+        {
+            MeshRenderer& renderer = NewMeshRenderer("mesh", &Quad(), Vector3f(float(i), 0, 10));
+            renderer.SetMaterial(PPtr<Material>(material->GetInstanceID()), 0);
+            VisibleNode node;
+            node.renderer = &renderer;
+            node.worldAABB = renderer.GetWorldAABB();
+            node.worldMatrix = renderer.GetWorldMatrix();
+            node.invScale = renderer.GetInverseScale();
+            node.lodFade = i == 0 ? 0.999f : c.secondFade;
+            m_Cull.nodes.push_back(node);
+            renderers.push_back(&renderer);
+        }
+        GetRenderLoopServices().forward = &RenderForwardList;
+        const size_t batchedBefore = Device().GetRecordingDynamicVBO().GetDraws().size();
+        Render();
+        size_t draws = Device().GetRecordingDynamicVBO().GetDraws().size() - batchedBefore;
+        for (MeshRenderer* renderer : renderers)
+        {
+            Mesh* mesh = renderer->GetMeshForRendering();
+            draws += static_cast<RecordingVBO*>(mesh->GetVertexBuffer(1u << kShaderChannelVertex))->GetDraws().size();
+        }
+        EXPECT_EQ(size_t(c.draws), draws);
+    }
+}
+
+// Batch states that differ only where the case says.
+struct LightSetBuffer
+{
+    alignas(8) uint8_t bytes[sizeof(ObjectLightSet)] = {};
+    ObjectLightSet& Set() { return *reinterpret_cast<ObjectLightSet*>(bytes); }
+};
+
+TEST(ForwardBatchStateTest, SHBytesAndFadeStepsBreakABatch)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change)(ForwardBatchState& state, ObjectLightSet& set);
+        bool equal;
+    };
+    const Case cases[] = {
+        {"same", [](ForwardBatchState&, ObjectLightSet&) {}, true},
+        {"one SH byte",
+         [](ForwardBatchState&, ObjectLightSet& set) { reinterpret_cast<uint8_t*>(set.sh)[13] ^= 1; }, false},
+        {"fade 0.0625 apart", [](ForwardBatchState& state, ObjectLightSet&) { state.lodFade += 0.0625f; }, false},
+        {"fade just under 0.0625 apart", [](ForwardBatchState& state, ObjectLightSet&) { state.lodFade += 0.06f; },
+         true},
+        {"pixel fade", [](ForwardBatchState&, ObjectLightSet& set) { set.pixelFade = 0.5f; }, false},
+        {"light mode", [](ForwardBatchState& state, ObjectLightSet&) { state.lightMode = 0; }, false},
+        {"custom properties", [](ForwardBatchState& state, ObjectLightSet&) { state.customPropertiesHash = 7; },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LightSetBuffer a, b;
+        a.Set().pixelFade = b.Set().pixelFade = 1.0f;
+        a.Set().sh[3] = b.Set().sh[3] = 0.25f;
+        ForwardBatchState first, second;
+        first.rendererType = second.rendererType = kRendererMesh;
+        first.lightMode = second.lightMode = ShaderLab::kPassForwardBase;
+        first.lodFade = second.lodFade = 0.25f;
+        first.lights = &a.Set();
+        second.lights = &b.Set();
+        c.change(second, b.Set());
+        EXPECT_EQ(c.equal, ForwardBatchState::Equals(first, second));
+    }
+}
+
+TEST(ForwardBatchStateTest, TheStartingStateNeverMatches)
+{
+    LightSetBuffer a;
+    ForwardBatchState start, draw;
+    draw.rendererType = kRendererMesh;
+    draw.lights = &a.Set();
+    EXPECT_FALSE(ForwardBatchState::Equals(start, draw));
+    EXPECT_TRUE(ForwardBatchState::Equals(draw, draw));
+}
+
+TEST_F(ForwardRenderLoopTest, ALODFadeOfExactly0999SwitchesTheFadeKeywordOff)
+{
+    const ShaderKeyword keyword = CreateShaderKeyword("ENABLE_LOD_FADE");
+    SetObjectScaleAndFade(Device(), 0.999f, 0.5f);
+    EXPECT_FALSE(GetGlobalShaderKeywordSet().IsEnabled(keyword));
+    const Vector4f& scale = Device().GetBuiltinParamValues().GetScaleParam();
+    EXPECT_EQ(0.999f, scale.z);
+    EXPECT_EQ(0.5f, scale.w);
+    SetObjectScaleAndFade(Device(), 0.5f, 1.0f);
+    EXPECT_TRUE(GetGlobalShaderKeywordSet().IsEnabled(keyword));
+    SetObjectScaleAndFade(Device(), 0.999f, 1.0f);
+    EXPECT_FALSE(GetGlobalShaderKeywordSet().IsEnabled(keyword));
+}
+
+TEST(ForwardPassFilterTest, LightModesByHowTheObjectIsDrawn)
+{
+    using namespace ShaderLab;
+    struct Case
+    {
+        UInt32 available, required;
+        int mode;
+        bool lightmapped, rgbm, vertexLit, pixelLights, accepted;
+    };
+    const Case cases[] = {
+        {0, 1, kPassForwardBase, false, false, false, true, false},
+        {1, 1, kPassForwardBase, false, false, false, true, true},
+        {0, 0, kPassForwardAdd, false, false, false, false, false},
+        {0, 0, kPassForwardAdd, false, false, false, true, true},
+        {0, 0, kPassVertex, false, false, false, true, false},
+        {0, 0, kPassPrePassBase, false, false, false, true, false},
+        {0, 0, kPassAlways, false, false, false, false, true},
+        {0, 0, kPassVertex, false, false, true, false, true},
+        {0, 0, kPassVertex, true, false, true, false, false},
+        {0, 0, kPassVertexLM, true, false, true, false, true},
+        {0, 0, kPassVertexLM, true, true, true, false, false},
+        {0, 0, kPassVertexLMRGBM, true, true, true, false, true},
+        {0, 0, kPassForwardBase, false, false, true, true, false},
+        {0, 0, kPassAlways, true, false, true, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(c.accepted, ForwardPassFilter(c.available, c.required, c.mode, c.lightmapped, c.rgbm, c.vertexLit,
+                                                c.pixelLights));
+    }
+}
+}  // namespace
+
+TEST(ForwardRenderLoopConnectionTest, PathsWithoutLoopsOfTheirOwnDrawThroughTheForwardLoop)
+{
+    RenderLoopServices& services = GetRenderLoopServices();
+    const RenderLoopServices saved = services;
+    services = RenderLoopServices();
+    ConnectForwardRenderLoop();
+    EXPECT_EQ(&RenderForwardList, services.forward);
+    EXPECT_EQ(&RenderForwardList, services.vertexLit);
+    EXPECT_EQ(&RenderForwardList, services.prePass);
+    services = saved;
+}
