@@ -51,6 +51,14 @@ public static class Rendering
         }
     }
 
+    public static T[] Filled<T>(int count, T value)
+    {
+        T[] values = new T[count];
+        for (int i = 0; i < count; ++i)
+            values[i] = value;
+        return values;
+    }
+
     // Opaque RGBA as the back buffer's word: red in the low byte.
     public const int Black = unchecked((int)0xFF000000);
     public const int Red = unchecked((int)0xFF0000FF);

@@ -7,14 +7,6 @@ namespace OrvunEngineTests
 {
 public class TextureApiTests
 {
-    static Color[] Filled(int count, Color colour)
-    {
-        Color[] colours = new Color[count];
-        for (int i = 0; i < count; ++i)
-            colours[i] = colour;
-        return colours;
-    }
-
     [Test]
     public void ANewTextureIsARGB32WithMipLevels()
     {
@@ -49,15 +41,15 @@ public class TextureApiTests
             int level = (int)row[2];
             string what = row[0] + " x " + row[1] + " level " + level;
             Assert.AreEqual(row[3], texture.GetPixels(level).Length, what);
-            texture.SetPixels(Filled((int)row[3], Color.red), level);
+            texture.SetPixels(Rendering.Filled((int)row[3], Color.red), level);
             Assert.AreEqual(Color.red, texture.GetPixels(level)[(int)row[3] - 1], what + " written");
         }
         Texture2D small = new Texture2D(4, 4, TextureFormat.ARGB32, false);
-        small.SetPixels(Filled(16, Color.green));
+        small.SetPixels(Rendering.Filled(16, Color.green));
         small.SetPixel(1, 2, Color.blue);
         Assert.AreEqual(Color.blue, small.GetPixels()[2 * 4 + 1], "one texel in the whole image");
         Assert.AreEqual(Color.green, small.GetPixels(0, 0, 2, 2)[0], "a block of level 0");
-        small.SetPixels(2, 2, 2, 2, Filled(4, Color.white));
+        small.SetPixels(2, 2, 2, 2, Rendering.Filled(4, Color.white));
         Assert.AreEqual(Color.white, small.GetPixel(3, 3), "a block written");
         small.SetPixels32(new Color32[16]);
         Assert.AreEqual(new Color32(), small.GetPixels32()[5], "32-bit colours");
@@ -84,14 +76,14 @@ public class TextureApiTests
     public void AShortArrayRaisesAndWritesNothing()
     {
         Cubemap cubemap = new Cubemap(4, TextureFormat.ARGB32, false);
-        cubemap.SetPixels(Filled(16, Color.red), CubemapFace.NegativeZ);
-        Assert.Throws<OrvunException>(delegate { cubemap.SetPixels(Filled(15, Color.blue), CubemapFace.NegativeZ); });
+        cubemap.SetPixels(Rendering.Filled(16, Color.red), CubemapFace.NegativeZ);
+        Assert.Throws<OrvunException>(delegate { cubemap.SetPixels(Rendering.Filled(15, Color.blue), CubemapFace.NegativeZ); });
         Assert.AreEqual(Color.red, cubemap.GetPixels(CubemapFace.NegativeZ)[0], "the face is as it was");
         Assert.Throws<OrvunException>(delegate { cubemap.SetPixels(null, CubemapFace.NegativeZ); });
 
         Texture3D volume = new Texture3D(2, 2, 2, TextureFormat.ARGB32, false);
-        volume.SetPixels(Filled(8, Color.red));
-        Assert.Throws<OrvunException>(delegate { volume.SetPixels(Filled(7, Color.blue)); });
+        volume.SetPixels(Rendering.Filled(8, Color.red));
+        Assert.Throws<OrvunException>(delegate { volume.SetPixels(Rendering.Filled(7, Color.blue)); });
         Assert.AreEqual(Color.red, volume.GetPixels()[0], "the volume is as it was");
     }
 
@@ -99,7 +91,7 @@ public class TextureApiTests
     public void CubeFacesThroughTheirOverloads()
     {
         Cubemap cubemap = new Cubemap(4, TextureFormat.ARGB32, false);
-        cubemap.SetPixels(Filled(16, Color.green), CubemapFace.PositiveX);
+        cubemap.SetPixels(Rendering.Filled(16, Color.green), CubemapFace.PositiveX);
         cubemap.SetPixel(CubemapFace.PositiveX, 0, 0, Color.red);
         Assert.AreEqual(Color.red, cubemap.GetPixel(CubemapFace.PositiveX, 0, 0), "one texel");
         Assert.AreEqual(Color.green, cubemap.GetPixels(CubemapFace.PositiveX)[15], "the face");
@@ -119,7 +111,7 @@ public class TextureApiTests
         OrvunException thrown = Assert.Throws<OrvunException>(delegate { texture.GetPixels(); });
         Assert.AreEqual("Texture 'Locked' is not readable, the texture memory can not be accessed from scripts. " +
                         "You can make the texture readable in the Texture Import Settings.", thrown.Message);
-        Assert.Throws<OrvunException>(delegate { texture.SetPixels(Filled(16, Color.red)); });
+        Assert.Throws<OrvunException>(delegate { texture.SetPixels(Rendering.Filled(16, Color.red)); });
         Assert.Throws<OrvunException>(delegate { texture.Apply(); });
         Assert.Throws<OrvunException>(delegate { texture.Resize(8, 8); });
     }
@@ -132,7 +124,7 @@ public class TextureApiTests
         rebuilt.ReadPixels(new Rect(0, 0, 16, 16), 0, 0);
         Assert.AreEqual(new Color32(0, 255, 0, 255), rebuilt.GetPixels32(1)[0], "level 1 from the frame");
         Texture2D kept = new Texture2D(16, 16);
-        kept.SetPixels(Filled(64, Color.red), 1);
+        kept.SetPixels(Rendering.Filled(64, Color.red), 1);
         kept.ReadPixels(new Rect(0, 0, 16, 16), 0, 0, false);
         Assert.AreEqual(new Color32(0, 255, 0, 255), kept.GetPixels32(0)[0], "level 0 from the frame");
         Assert.AreEqual(new Color32(255, 0, 0, 255), kept.GetPixels32(1)[0], "level 1 as it was");
