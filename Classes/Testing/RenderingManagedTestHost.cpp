@@ -33,6 +33,9 @@
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Rendering/Bindings/RenderingBindings.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/IntermediateRenderer.h"
+#include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Shaders/CurrentPass.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -151,6 +154,33 @@ float RenderingNatives_GlobalVectorComponent(int name, int component)
     return found == vectors.end() ? std::nanf("") : found->second[component];
 }
 
+// The one-frame draws queued for a camera, or for every camera when it is null.
+IntermediateRenderers& QueuedDrawsOf(MonoObject* camera)
+{
+    Camera* native = ManagedObjectToNativeOrNull<Camera>(camera);
+    return native ? native->GetIntermediateRenderers() : GetRendererScene().GetIntermediateRenderers();
+}
+
+int RenderingNatives_QueuedDraws(MonoObject* camera) { return static_cast<int>(QueuedDrawsOf(camera).GetCount()); }
+
+void RenderingNatives_ClearQueuedDraws(MonoObject* camera) { QueuedDrawsOf(camera).Clear(); }
+
+// The last mesh draw queued: its layer, sub-mesh, material, position, and a float of its property
+// block (NaN when it has none).
+void RenderingNatives_LastQueuedDraw(MonoObject* camera, int property, int* layer, int* subMesh, int* material,
+                                     Vector3f* position, float* value)
+{
+    const IntermediateRenderers& draws = QueuedDrawsOf(camera);
+    const auto& draw = *static_cast<const MeshIntermediateRenderer*>(draws.GetNodes()[draws.GetCount() - 1].renderer);
+    *layer = draw.GetLayerIndex();
+    *subMesh = draw.GetSubMeshIndex();
+    *material = draw.MaterialAt(0).GetInstanceID();
+    *position = draw.GetWorldMatrix().GetPosition();
+    const MaterialPropertyBlock* block = draw.GetCustomProperties();
+    const float* found = block ? block->FindFloat(property) : nullptr;
+    *value = found ? *found : std::nanf("");
+}
+
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::AnisoLimits", BindingFunction(RenderingNatives_AnisoLimits)},
     {"OrvunEngineTests.RenderingNatives::ForbidScreenRead", BindingFunction(RenderingNatives_ForbidScreenRead)},
@@ -167,6 +197,9 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::GlobalFloat", BindingFunction(RenderingNatives_GlobalFloat)},
     {"OrvunEngineTests.RenderingNatives::GlobalVectorComponent",
      BindingFunction(RenderingNatives_GlobalVectorComponent)},
+    {"OrvunEngineTests.RenderingNatives::QueuedDraws", BindingFunction(RenderingNatives_QueuedDraws)},
+    {"OrvunEngineTests.RenderingNatives::ClearQueuedDraws", BindingFunction(RenderingNatives_ClearQueuedDraws)},
+    {"OrvunEngineTests.RenderingNatives::LastQueuedDraw", BindingFunction(RenderingNatives_LastQueuedDraw)},
 };
 
 void AddBindings()

@@ -24,6 +24,12 @@ public static class RenderingNatives
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int GlobalTextureMatrixName(string name);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static float GlobalFloat(int name);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static float GlobalVectorComponent(int name, int component);
+    // The one-frame draws queued for a camera (null: for every camera).
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int QueuedDraws(Camera camera);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void ClearQueuedDraws(Camera camera);
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static void LastQueuedDraw(Camera camera, int property, out int layer, out int subMesh,
+                                             out int material, out Vector3 position, out float value);
 }
 
 public static class Rendering
