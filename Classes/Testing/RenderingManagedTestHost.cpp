@@ -181,6 +181,12 @@ void RenderingNatives_LastQueuedDraw(MonoObject* camera, int property, int* laye
     *value = found ? *found : std::nanf("");
 }
 
+// The red of the device's vertex light at index: 0 for a light that is off.
+float RenderingNatives_VertexLightRed(int index)
+{
+    return s_Device->GetBuiltinParamValues().GetVectorParam(kShaderVecLightColor0 + index).x;
+}
+
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::AnisoLimits", BindingFunction(RenderingNatives_AnisoLimits)},
     {"OrvunEngineTests.RenderingNatives::ForbidScreenRead", BindingFunction(RenderingNatives_ForbidScreenRead)},
@@ -200,6 +206,7 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::QueuedDraws", BindingFunction(RenderingNatives_QueuedDraws)},
     {"OrvunEngineTests.RenderingNatives::ClearQueuedDraws", BindingFunction(RenderingNatives_ClearQueuedDraws)},
     {"OrvunEngineTests.RenderingNatives::LastQueuedDraw", BindingFunction(RenderingNatives_LastQueuedDraw)},
+    {"OrvunEngineTests.RenderingNatives::VertexLightRed", BindingFunction(RenderingNatives_VertexLightRed)},
 };
 
 void AddBindings()

@@ -252,5 +252,15 @@ public class GraphicsDrawTests
         }
         Assert.AreEqual(Rendering.Black, RenderingNatives.ReadPixel(8, 8), "the refused blits drew nothing");
     }
+    [Test]
+    public void VertexLightsTakeTheGivenLightsInOrderSkippingNulls()
+    {
+        Light light = (Light)new GameObject("lamp").AddComponent(typeof(Light));
+        Graphics.SetupVertexLights(new Light[] { null, light });
+        Assert.IsTrue(RenderingNatives.VertexLightRed(0) > 0, "the light is the first vertex light");
+        Assert.AreEqual(0.0f, RenderingNatives.VertexLightRed(1), "the null took no slot");
+        Graphics.SetupVertexLights(new Light[0]);
+        Assert.AreEqual(0.0f, RenderingNatives.VertexLightRed(0), "no lights switch the first off");
+    }
 }
 }

@@ -30,6 +30,8 @@ public static class RenderingNatives
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern static void LastQueuedDraw(Camera camera, int property, out int layer, out int subMesh,
                                              out int material, out Vector3 position, out float value);
+    // The red of the device's vertex light at an index: 0 when that light is off.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static float VertexLightRed(int index);
 }
 
 public static class Rendering
