@@ -14,6 +14,7 @@
 #include "Classes/OpenURL.h"
 #include "Classes/ProcessEntry.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Classes/ScreenBlit.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/ScriptMessageQueue.h"
 #include "Classes/ShellEvents.h"
@@ -184,6 +185,7 @@ void ConnectShell()
     WorldServices& world = GetWorldServices();
     world.collectManagedGarbage = &CollectManagedGarbage;
     world.hideOnScreenKeyboard = &KeyboardHide;
+    world.forgetBlitRenderTextures = &ForgetLowerResBlitTexture;
     GetScriptingCrashServices().forceCrash = &ForceCrash;
     EngineServices& engine = GetEngineServices();
     engine.createScreenManager = &CreateScreenManager;

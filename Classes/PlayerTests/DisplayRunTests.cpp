@@ -33,6 +33,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Player/LevelRequests.h"
 #include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CameraRegistry.h"
 
 namespace
 {
@@ -349,8 +350,9 @@ TEST_F(DisplayRunTest, ASecondScreenAppliesItsResolutionAfterItsPresentAndLeaves
     EXPECT_EQ(300.0f, connection.GetRequestedHeight());
     EXPECT_EQ(1u, external.GetPresentCount());
     ASSERT_TRUE(connection.Present());
-    // The up-scaling blit waits for render textures and the blit shader, and says so once.
-    EXPECT_EQ(1, log.Count("cannot be shown on the 800 x 600 screen yet"));
+    // The second present blits up; this bundle has no copy shader, and the blit says so instead of
+    // leaving a silent black screen.
+    EXPECT_EQ(1, log.Count("The shader \"Hidden/BlitCopy\" is missing"));
 
     // Cameras drawing into the screen, a disabled one among them, go back to the back buffer when
     // it leaves; a camera drawing into a texture stays there.
@@ -478,6 +480,95 @@ TEST_F(DisplayRunTest, TheEngineDrawsIntoEachScreensOwnBuffers)
     ASSERT_TRUE(RenderTexture::SetActive(nullptr));
     EXPECT_EQ(GLint(surface.targetFB), BoundFramebuffer());
     RunToTheEnd(player);
+}
+
+namespace
+{
+uint32_t PixelOf(GLuint framebuffer, int x, int y)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    unsigned char pixel[4] = {};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    return pixel[0] | (pixel[1] << 8) | (pixel[2] << 16);
+}
+
+void ClearRect(int x, int y, int width, int height, float red, float green)
+{
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, width, height);
+    glClearColor(red, green, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+int DrawCalls(const GLCallCounter& counter)
+{
+    return counter.Count(kGLES20_DrawArrays) + counter.Count(kGLES20_DrawElements);
+}
+}  // namespace
+
+TEST_F(DisplayRunTest, APictureRenderedBelowTheScreensSizeIsDrawnOverTheWholeScreen)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    // The sample ships the copy shader.
+    OrvunPlayer player;
+    Start(player, {"--frames", "3"}, ORVUN_SAMPLE_BUNDLE);
+    DisplayConnection& main = *DisplayManager::Instance()->MainDisplay();
+    OrvunRenderingSurface& surface = main.GetSurface();
+    RenderingSurfaceParams params = ParamsOf(surface);
+    params.renderW = 320;
+    params.renderH = 568;
+    main.RecreateSurface(params);
+    ASSERT_NE(0u, surface.targetFB);
+    ASSERT_EQ(640u, surface.systemW);
+    ASSERT_EQ(1136u, surface.systemH);
+
+    // The picture: red on the left, green on the right.
+    glBindFramebuffer(GL_FRAMEBUFFER, surface.targetFB);
+    ClearRect(0, 0, 160, 568, 1.0f, 0.0f);
+    ClearRect(160, 0, 160, 568, 0.0f, 1.0f);
+    const Rectf window = GetCameraRegistry().GetWindowRect();
+    LogCapture log;
+    GLCallCounter counter;
+    ASSERT_TRUE(main.Present());
+    EXPECT_EQ(1, DrawCalls(counter)) << counter.Describe();
+    EXPECT_EQ(std::vector<std::string>{}, log.Messages());
+    EXPECT_EQ(window.width, GetCameraRegistry().GetWindowRect().width);
+    EXPECT_EQ(window.height, GetCameraRegistry().GetWindowRect().height);
+    // Each picture pixel covers two by two screen pixels, up to both edges.
+    EXPECT_EQ(kRed, PixelOf(surface.systemFB, 0, 0));
+    EXPECT_EQ(kRed, PixelOf(surface.systemFB, 310, 1135));
+    EXPECT_EQ(0x00ff00u, PixelOf(surface.systemFB, 330, 0));
+    EXPECT_EQ(0x00ff00u, PixelOf(surface.systemFB, 639, 1135));
+
+    // A rebuilt target (a new texture, perhaps under the old name) is shown, not the old one.
+    params.use32bitColor = !params.use32bitColor;
+    main.RecreateSurface(params);
+    glBindFramebuffer(GL_FRAMEBUFFER, surface.targetFB);
+    ClearRect(0, 0, 320, 568, 0.0f, 1.0f);
+    ASSERT_TRUE(main.Present());
+    EXPECT_EQ(0x00ff00u, PixelOf(surface.systemFB, 0, 0));
+    params.use32bitColor = !params.use32bitColor;
+    main.RecreateSurface(params);
+
+    // At the screen's own size nothing is blitted.
+    params.renderW = -1;
+    params.renderH = -1;
+    main.RecreateSurface(params);
+    ASSERT_EQ(0u, surface.targetFB);
+    counter.Reset();
+    ASSERT_TRUE(main.Present());
+    EXPECT_EQ(0, DrawCalls(counter)) << counter.Describe();
+    // The remaining frames of the loop blit too, without a complaint.
+    params.renderW = 320;
+    params.renderH = 568;
+    main.RecreateSurface(params);
+    RunToTheEnd(player);
+    EXPECT_EQ(std::vector<std::string>{}, log.Messages());
 }
 
 namespace

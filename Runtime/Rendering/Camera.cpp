@@ -19,6 +19,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/RenderLoop.h"
 
 namespace
 {
@@ -72,7 +73,8 @@ Rectf IntersectRects(const Rectf& a, const Rectf& b)
 }  // namespace
 
 Camera::Camera(MemoryLabel label)
-    : Behaviour(label), m_BackGroundColor(49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 5.0f / 255.0f),
+    : Behaviour(label), m_RenderLoop(new RenderLoop(*this)),
+      m_BackGroundColor(49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 5.0f / 255.0f),
       m_NormalizedViewPortRect(0.0f, 0.0f, 1.0f, 1.0f)
 {
     m_WorldToCameraMatrix.SetIdentity();
@@ -164,14 +166,14 @@ void Camera::OnLoaded(int mode)
         CheckHDRSupport();
 }
 
-namespace
-{
 int CurrentAntiAliasing()
 {
     QualitySettings* quality = GetQualitySettingsPtr();
     return quality && quality->GetQualitySettingsCount() > 0 ? quality->GetCurrentQualitySetting().antiAliasing : 0;
 }
 
+namespace
+{
 bool DeviceHasHDRFormat()
 {
     GfxDevice* device = CurrentGfxDevice();

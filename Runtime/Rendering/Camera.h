@@ -5,6 +5,7 @@
 // camera registry. Main thread only.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Runtime/Core/Math/ColorRGBA.h"
@@ -22,6 +23,8 @@
 #include "Runtime/Shaders/ShaderReference.h"
 
 struct CullResults;
+class Cubemap;
+class RenderLoop;
 class RenderTexture;
 class Transform;
 
@@ -65,6 +68,19 @@ enum TransparencySortMode
     kTransparencySortDefault = 0,
     kTransparencySortPerspective = 1,
     kTransparencySortOrthographic = 2,
+};
+
+// Bits of a camera render.
+enum CameraRenderFlags
+{
+    // The post-render hooks run even when the camera is disabled.
+    kRenderFlagScriptDriven = 1,
+    kRenderFlagSetTargetAndViewport = 2,
+    kRenderFlagPrepareImageFilters = 4,
+    kRenderFlagDontRestore = 8,
+    kRenderFlagSecondIntermediate = 16,
+    // No OnPreRender, OnPostRender, flares, OnRenderObject nor GUI layer.
+    kRenderFlagReplacementShader = 32,
 };
 
 enum CameraClearFlags
@@ -201,6 +217,30 @@ public:
                     const std::string& tag = std::string());
     void CalculateCullingParameters(CullResults& results, uint32_t cullFlags) const;
 
+    // Rendering.
+    void Render(CullResults& results, uint32_t renderFlags);
+    // A script's render: culls and renders now, leaving the current camera, target, viewport and
+    // matrices as they were unless asked not to.
+    void StandaloneRender(uint32_t renderFlags, ShaderReference replacement = ShaderReference(),
+                          const std::string& tag = std::string());
+    void StandaloneCull(ShaderReference replacement, const std::string& tag, CullResults& results);
+    // Target, viewport, matrices and the built-in shader values of this camera.
+    void SetupRender(uint32_t renderFlags = 0);
+    // Clears the render rectangle as the clear flags say; colourOnly keeps depth and stencil.
+    void Clear(bool colorOnly = false);
+    // Renders the faces of the mask (bit i face i) into a cube render texture, or through a
+    // temporary texture into a cube map's pixels; false when the target or the device cannot.
+    bool RenderToCubemap(RenderTexture* target, int faceMask);
+    bool RenderToCubemap(Cubemap* target, int faceMask);
+    bool NeedsIntermediateTexture() const;
+    bool CanRenderToBackBuffer(bool intermediateNeeded) const;
+    // Where this render draws: null for the back buffer.
+    RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
+    void SetCurrentTargetTexture(RenderTexture* texture) { m_CurrentTargetTexture = texture; }
+    bool GetUsesHDRNow() const { return m_UsesHDRNow; }
+    RenderLoop& GetRenderLoop() { return *m_RenderLoop; }
+    const Vector3f& GetVelocity() const { return m_Velocity; }
+
     // Space conversions; screen space is in pixels from the bottom left of the target, viewport
     // space 0-1 across the pixel rectangle, and z the distance in front of the camera.
     Vector3f WorldToScreenPoint(const Vector3f& point, bool* canProject = nullptr) const;
@@ -224,6 +264,10 @@ private:
     void CheckHDRSupport() const;
     void RejoinRegistry();
     void RejoinAfterTargetChange(bool wasOffscreen);
+    void DoRender(CullResults& results, uint32_t renderFlags);
+    void SetupBuiltinShaderValues();
+    // copyInto: each face drawn into drawTarget is read back into that face of the cube map.
+    bool RenderCubeFaces(RenderTexture* drawTarget, int faceMask, Cubemap* copyInto);
 
     mutable Matrix4x4f m_WorldToCameraMatrix;
     mutable Matrix4x4f m_ProjectionMatrix;
@@ -237,6 +281,8 @@ private:
     std::string m_ReplacementTag;
     IntermediateRenderers m_IntermediateRenderers;
     ImageFilters m_ImageFilters;
+    std::unique_ptr<RenderLoop> m_RenderLoop;
+    RenderTexture* m_CurrentTargetTexture = nullptr;
 
     UInt32 m_ClearFlags = kClearSkybox;
     ColorRGBA m_BackGroundColor;
@@ -266,8 +312,12 @@ private:
     bool m_OcclusionCulling = true;
     bool m_LayerCullSpherical = false;
     bool m_HDR = false;
+    bool m_UsesHDRNow = false;
+    bool m_IsRendering = false;
 };
 
+// The quality level's anti-aliasing samples; 0 without quality settings.
+int CurrentAntiAliasing();
 // RectfToRectInt: x, y rounded; width and height so that the far edges round the same way.
 RectInt RectfToRectInt(const Rectf& rect);
 // Six normalized frustum planes of a world-to-clip matrix: left, right, bottom, top, near, far.

@@ -161,10 +161,12 @@ void CameraRegistry::RenderCameras(const std::vector<int>& list, bool onscreen)
         Camera* camera = ResolveCamera(id);
         m_CurrentCamera = camera ? id : 0;
         CullResults results;
-        // A callback during culling may disable the camera, so the flag is read again afterwards;
-        // drawing the culled camera is the render loop's step.
+        // A callback during culling may disable or destroy the camera, so it is looked up again.
         if (camera && camera->GetEnabled())
             camera->Cull(results);
+        camera = ResolveCamera(id);
+        if (camera && camera->GetEnabled())
+            camera->Render(results, kRenderFlagSetTargetAndViewport);
         ShaderLab::ReleaseGrabTextures();
         if (onscreen && scene)
             scene->EndCameraRender();

@@ -160,6 +160,8 @@ void RenderLoop::DoRenderLoop(int renderingPath, CullResults& cullResults, bool 
             device->SetSRGBWrite(false);
     }
 
+    RunImageFilters(m_Camera.GetTargetTexture(), true);
+
     m_QueueStart = kTransparentQueueStart;
     m_QueueEnd = kQueueRangeEnd;
     RenderLoopServices::DrawList transparent =
@@ -170,6 +172,31 @@ void RenderLoop::DoRenderLoop(int renderingPath, CullResults& cullResults, bool 
     m_CullResults = nullptr;
     if (device)
         device->SetWireframe(wireframe);
+}
+
+void RenderLoop::RunImageFilters(RenderTexture* finalTarget, bool afterOpaque)
+{
+    ImageFilters& filters = m_Camera.GetImageFilters();
+    const bool force = m_Camera.NeedsIntermediateTexture();
+    const bool anyFilters = !filters.GetOpaqueFilters().empty() || !filters.GetFinalFilters().empty();
+    const bool toBackBuffer = m_Camera.CanRenderToBackBuffer(force);
+    if (anyFilters && toBackBuffer)
+    {
+        // The scene went straight to the screen: the filters read a copy of it.
+        RenderTexture* source = afterOpaque ? filters.GetTextureA() : filters.GetSourceTexture(force, 1);
+        if (source)
+        {
+            const RectInt rect = RectfToRectInt(m_Camera.GetScreenViewportRect());
+            source->GrabPixels(rect.x, rect.y, rect.width, rect.height);
+            source->SetTexelHeightSign(false);
+        }
+    }
+    if (anyFilters)
+        filters.Run(finalTarget, force, afterOpaque, toBackBuffer, m_Camera.GetUsesHDRNow());
+    // Without an intermediate texture the target stays what it was, not the screen.
+    if (afterOpaque && (!anyFilters || !toBackBuffer))
+        if (RenderTexture* source = filters.GetSourceTexture(force, 0))
+            m_Camera.SetCurrentTargetTexture(source);
 }
 
 void RenderLoop::AddRecords(const VisibleNode& node, Shader* replacement, int replacementTag, bool replacementTagSet)

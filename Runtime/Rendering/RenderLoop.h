@@ -83,6 +83,9 @@ public:
     // renderingPath: 0 vertex lit, 1 forward, 2 deferred lighting.
     void DoRenderLoop(int renderingPath, CullResults& cullResults, bool skipRenderables);
     void Prepare(bool skipRenderables, bool hasReplacementShader);
+    // The camera's image filters after the opaque queues or at the end, into the final target
+    // (null: the screen).
+    void RunImageFilters(RenderTexture* finalTarget, bool afterOpaque);
     // Returns the registered temporary textures and the image filters' intermediates to the pool.
     void Cleanup();
     // Registers a temporary texture to go back to the pool at clean-up; one past the list's room

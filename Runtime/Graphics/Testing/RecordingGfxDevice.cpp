@@ -91,9 +91,10 @@ void RecordingGfxDevice::InvalidateState()
     Record("InvalidateState");
 }
 
-void RecordingGfxDevice::Clear(uint32_t, const ColorRGBA&, float, int)
+void RecordingGfxDevice::Clear(uint32_t clearFlags, const ColorRGBA& color, float depth, int stencil)
 {
     Record("Clear");
+    m_Clears.push_back({clearFlags, color, depth, stencil, m_ScissorEnabled, m_Scissor});
 }
 
 const DeviceBlendState* RecordingGfxDevice::CreateBlendState(const BlendStateDesc& state)

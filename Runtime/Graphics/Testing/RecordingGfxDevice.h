@@ -169,6 +169,17 @@ public:
     // fills destination row j of the rectangle with bytes of value 1 + the source row's index.
     const std::vector<std::array<int, 6>>& GetReadbacks() const { return m_Readbacks; }
 
+    struct ClearCall
+    {
+        uint32_t flags;
+        ColorRGBA color;
+        float depth;
+        int stencil;
+        bool scissored;
+        GfxRectInt scissor;
+    };
+    const std::vector<ClearCall>& GetClears() const { return m_Clears; }
+
     // The operations called, by name, in order.
     const std::vector<std::string>& GetCalls() const { return m_Calls; }
     int CountCalls(const std::string& name) const;
@@ -292,7 +303,9 @@ public:
     void BeginFrame() override;
     void EndFrame() override;
     void PresentFrame() override;
-    bool IsValidState() override { return true; }
+    bool IsValidState() override { return m_ValidState; }
+    // A lost device answers false.
+    void SetValidState(bool valid) { m_ValidState = valid; }
     void FinishRendering() override;
 
     void ImmediateVertex(float x, float y, float z) override;
@@ -325,6 +338,8 @@ private:
     RenderSurfaceHandle MakeSurface(const Surface& surface);
 
     std::vector<std::string> m_Calls;
+    std::vector<ClearCall> m_Clears;
+    bool m_ValidState = true;
     std::vector<std::array<int, 6>> m_Readbacks;
     ColorRGBA m_Ambient = ColorRGBA(0, 0, 0, 0);
     std::map<int, GfxVertexLight> m_VertexLights;

@@ -15,7 +15,7 @@ namespace
 {
 typedef RenderingTest CameraTest;
 
-// Hears the camera's "OnPreCull" on its game object.
+// Hears the camera's "OnPreCull" and "OnPreRender" on its game object.
 class PreCullListener : public Orvun::Component
 {
 public:
@@ -31,6 +31,9 @@ public:
             RenderLog().push_back(std::string(listener.GetName()) + ":OnPreCull");
             if (listener.destroysItsObject)
                 DestroyGameObjectHierarchy(*listener.GetGameObject());
+        }, kMessageNoParameter);
+        RegisterMessageCallback(kClassID, kOnPreRenderMessage, [](Object* receiver, int, MessageData&) {
+            RenderLog().push_back(std::string(static_cast<PreCullListener*>(receiver)->GetName()) + ":OnPreRender");
         }, kMessageNoParameter);
     }
     bool destroysItsObject = false;
@@ -53,7 +56,7 @@ protected:
     }
 };
 
-TEST_F(CameraCullTest, OnlyACameraThatCanSeeSomethingIsCulled)
+TEST_F(CameraCullTest, OnlyACameraThatCanSeeSomethingIsCulledAndRendered)
 {
     struct Case
     {
@@ -63,6 +66,7 @@ TEST_F(CameraCullTest, OnlyACameraThatCanSeeSomethingIsCulled)
     const Case cases[] = {
         {"field of view 0", [](Camera& c) { c.SetFov(0.0f); }},
         {"near at far", [](Camera& c) { c.SetNear(5.0f); c.SetFar(5.0f); }},
+        {"near beyond far", [](Camera& c) { c.SetNear(50.0f); c.SetFar(5.0f); }},
         {"perspective near 0", [](Camera& c) { c.SetNear(0.0f); }},
         {"orthographic size 0", [](Camera& c) { c.SetOrthographic(true); c.SetOrthographicSize(0.0f); }},
         {"viewport off the right", [](Camera& c) { c.SetNormalizedViewportRect(Rectf(1.0f, 0, 0.5f, 1)); }},
@@ -76,6 +80,8 @@ TEST_F(CameraCullTest, OnlyACameraThatCanSeeSomethingIsCulled)
         RenderLog().clear();
         CullResults results;
         camera.Cull(results);
+        EXPECT_EQ(0, results.parameters.planeCount);
+        camera.Render(results, kRenderFlagSetTargetAndViewport);
         EXPECT_TRUE(RenderLog().empty());
         EXPECT_FALSE(camera.IsValidToRender());
     }
@@ -85,7 +91,8 @@ TEST_F(CameraCullTest, OnlyACameraThatCanSeeSomethingIsCulled)
     RenderLog().clear();
     CullResults results;
     good.Cull(results);
-    EXPECT_EQ(std::vector<std::string>{"good:OnPreCull"}, RenderLog());
+    good.Render(results, kRenderFlagSetTargetAndViewport);
+    EXPECT_EQ((std::vector<std::string>{"good:OnPreCull", "good:OnPreRender"}), RenderLog());
 }
 
 TEST_F(CameraCullTest, ADisabledCameraHearsOnPreCullButCullsNothingUnlessAskedTo)

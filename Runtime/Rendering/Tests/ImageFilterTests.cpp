@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/RenderTexturePool.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/ImageFilters.h"
 #include "Runtime/Rendering/RenderLoop.h"
 
@@ -156,5 +157,70 @@ TEST_F(ImageFilterTest, TheCamerasRenderLoopCleanUpReturnsTheIntermediates)
     EXPECT_EQ(nullptr, filters.GetTextureA());
     EXPECT_EQ(nullptr, filters.GetTextureB());
     EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount());
+}
+
+// What the stand-in loop drew into, between the filter calls.
+std::vector<RenderTexture*>& DrawnInto()
+{
+    static std::vector<RenderTexture*> s_Targets;
+    return s_Targets;
+}
+
+// The camera's target as the loop sees it.
+std::vector<RenderTexture*>& LoopTargets()
+{
+    static std::vector<RenderTexture*> s_Targets;
+    return s_Targets;
+}
+
+void DrawIntoActive(RenderLoop& loop, RenderObjectList&, bool)
+{
+    DrawnInto().push_back(RenderTexture::GetActive());
+    LoopTargets().push_back(loop.GetCamera().GetCurrentTargetTexture());
+    Calls().push_back({nullptr, RenderTexture::GetActive(), nullptr});
+}
+
+// As a script's copy does, the destination ends up active.
+void CopyingFilter(MonoBehaviour* behaviour, Object* source, Object* destination)
+{
+    RecordFilter(behaviour, source, destination);
+    RenderTexture::SetActive(static_cast<RenderTexture*>(destination));
+}
+
+TEST_F(ImageFilterTest, ACameraDrawsIntoTheIntermediateAndFiltersAfterTheOpaqueHalfAndAtTheEnd)
+{
+    gGraphicsCaps.hasTextureTargets = true;
+    Camera& camera = NewCamera("eye");
+    std::vector<MonoBehaviour*> b = Behaviours(2);
+    camera.GetImageFilters().Add({b[0], &CopyingFilter, false, true});
+    camera.GetImageFilters().Add({b[1], &CopyingFilter, false, false});
+    DrawnInto().clear();
+    LoopTargets().clear();
+    const RenderLoopServices saved = GetRenderLoopServices();
+    GetRenderLoopServices().forward = &DrawIntoActive;
+    CullResults results;
+    camera.Cull(results);
+    camera.Render(results, kRenderFlagSetTargetAndViewport);
+    GetRenderLoopServices() = saved;
+
+    // Opaque half, the after-opaque filter, transparent half, the final filter.
+    ASSERT_EQ(4u, Calls().size());
+    EXPECT_EQ(nullptr, Calls()[0].behaviour);
+    EXPECT_EQ(b[0], Calls()[1].behaviour);
+    EXPECT_EQ(nullptr, Calls()[2].behaviour);
+    EXPECT_EQ(b[1], Calls()[3].behaviour);
+    // The scene went into the first intermediate, which the after-opaque filter read.
+    ASSERT_TRUE(DrawnInto()[0]);
+    EXPECT_EQ(DrawnInto()[0], Calls()[1].source);
+    EXPECT_EQ(DrawnInto()[0], LoopTargets()[0]);
+    EXPECT_EQ(Calls()[1].destination, LoopTargets()[1]);
+    // The transparent half drew where the after-opaque filter wrote, and the end went to the screen.
+    EXPECT_EQ(Calls()[1].destination, DrawnInto()[1]);
+    EXPECT_EQ(DrawnInto()[1], Calls()[3].source);
+    EXPECT_EQ(nullptr, Calls()[3].destination);
+    // The render gave its intermediates back and its target is the camera's own again.
+    RenderTexture::SetActive(nullptr);
+    EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount());
+    EXPECT_EQ(nullptr, camera.GetCurrentTargetTexture());
 }
 }  // namespace
