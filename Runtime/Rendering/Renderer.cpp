@@ -1,7 +1,6 @@
 #include "Runtime/Rendering/Renderer.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/MatrixKernels.h"
