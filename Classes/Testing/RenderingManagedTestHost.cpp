@@ -37,6 +37,9 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/SettingsHooks.h"
 #include "Runtime/Rendering/Bindings/RenderingBindings.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/IntermediateRenderer.h"
+#include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Shaders/CurrentPass.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -162,6 +165,39 @@ void RenderingNatives_UseLinearLighting(MonoBoolean linear)
     GetSettingsHooks().hasSRGBSupport = [] { return true; };
 }
 
+// The one-frame draws queued for a camera, or for every camera when it is null.
+IntermediateRenderers& QueuedDrawsOf(MonoObject* camera)
+{
+    Camera* native = ManagedObjectToNativeOrNull<Camera>(camera);
+    return native ? native->GetIntermediateRenderers() : GetRendererScene().GetIntermediateRenderers();
+}
+
+int RenderingNatives_QueuedDraws(MonoObject* camera) { return static_cast<int>(QueuedDrawsOf(camera).GetCount()); }
+
+void RenderingNatives_ClearQueuedDraws(MonoObject* camera) { QueuedDrawsOf(camera).Clear(); }
+
+// The last mesh draw queued: its layer, sub-mesh, material, position, and a float of its property
+// block (NaN when it has none).
+void RenderingNatives_LastQueuedDraw(MonoObject* camera, int property, int* layer, int* subMesh, int* material,
+                                     Vector3f* position, float* value)
+{
+    const IntermediateRenderers& draws = QueuedDrawsOf(camera);
+    const auto& draw = *static_cast<const MeshIntermediateRenderer*>(draws.GetNodes()[draws.GetCount() - 1].renderer);
+    *layer = draw.GetLayerIndex();
+    *subMesh = draw.GetSubMeshIndex();
+    *material = draw.MaterialAt(0).GetInstanceID();
+    *position = draw.GetWorldMatrix().GetPosition();
+    const MaterialPropertyBlock* block = draw.GetCustomProperties();
+    const float* found = block ? block->FindFloat(property) : nullptr;
+    *value = found ? *found : std::nanf("");
+}
+
+// The red of the device's vertex light at index: 0 for a light that is off.
+float RenderingNatives_VertexLightRed(int index)
+{
+    return s_Device->GetBuiltinParamValues().GetVectorParam(kShaderVecLightColor0 + index).x;
+}
+
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::AnisoLimits", BindingFunction(RenderingNatives_AnisoLimits)},
     {"OrvunEngineTests.RenderingNatives::ForbidScreenRead", BindingFunction(RenderingNatives_ForbidScreenRead)},
@@ -179,6 +215,10 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::GlobalVectorComponent",
      BindingFunction(RenderingNatives_GlobalVectorComponent)},
     {"OrvunEngineTests.RenderingNatives::UseLinearLighting", BindingFunction(RenderingNatives_UseLinearLighting)},
+    {"OrvunEngineTests.RenderingNatives::QueuedDraws", BindingFunction(RenderingNatives_QueuedDraws)},
+    {"OrvunEngineTests.RenderingNatives::ClearQueuedDraws", BindingFunction(RenderingNatives_ClearQueuedDraws)},
+    {"OrvunEngineTests.RenderingNatives::LastQueuedDraw", BindingFunction(RenderingNatives_LastQueuedDraw)},
+    {"OrvunEngineTests.RenderingNatives::VertexLightRed", BindingFunction(RenderingNatives_VertexLightRed)},
 };
 
 void AddBindings()

@@ -29,6 +29,17 @@
 
 namespace
 {
+// The managed block's first field: its native block, owned by the managed object.
+MaterialPropertyBlock*& NativeBlockField(MonoObject* block)
+{
+    return *reinterpret_cast<MaterialPropertyBlock**>(reinterpret_cast<char*>(block) + sizeof(MonoObject));
+}
+}  // namespace
+
+MaterialPropertyBlock* NativeBlockOrNull(MonoObject* block) { return block ? NativeBlockField(block) : nullptr; }
+
+namespace
+{
 using Orvun::Material;
 
 // --- MeshFilter ---
@@ -183,13 +194,6 @@ void Renderer_set_lightProbeAnchor(MonoObject* self, MonoObject* anchor)
     Self(self).SetLightProbeAnchor(TransformReference(GetManagedInstanceID(anchor)));
 }
 
-// The managed block's first field: its native block, owned by the managed object.
-MaterialPropertyBlock*& NativeBlockField(MonoObject* block)
-{
-    return *reinterpret_cast<MaterialPropertyBlock**>(reinterpret_cast<char*>(block) + sizeof(MonoObject));
-}
-
-MaterialPropertyBlock* NativeBlockOrNull(MonoObject* block) { return block ? NativeBlockField(block) : nullptr; }
 
 void Renderer_SetPropertyBlock(MonoObject* self, MonoObject* block)
 {

@@ -25,6 +25,14 @@ public static class RenderingNatives
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static float GlobalFloat(int name);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static float GlobalVectorComponent(int name, int component);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void UseLinearLighting(bool linear);
+    // The one-frame draws queued for a camera (null: for every camera).
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int QueuedDraws(Camera camera);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void ClearQueuedDraws(Camera camera);
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static void LastQueuedDraw(Camera camera, int property, out int layer, out int subMesh,
+                                             out int material, out Vector3 position, out float value);
+    // The red of the device's vertex light at an index: 0 when that light is off.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static float VertexLightRed(int index);
 }
 
 public static class Rendering
