@@ -232,6 +232,12 @@ void Graphics_GetActiveDepthBuffer(ScriptRenderBuffer* out)
 
 void Graphics_DrawProcedural(int topology, int vertexCount, int instanceCount)
 {
+    // A script can cast any number to its topology; only the device's kinds may become one.
+    if (topology < 0 || topology >= kPrimitiveTypeCount)
+    {
+        ErrorString("Graphics.DrawProcedural: unknown topology");
+        return;
+    }
     DrawProcedural(*CurrentGfxDevice(), static_cast<GfxPrimitiveType>(topology), vertexCount, instanceCount);
 }
 

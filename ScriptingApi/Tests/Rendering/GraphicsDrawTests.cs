@@ -93,6 +93,17 @@ public class GraphicsDrawTests
     }
 
     [Test]
+    public void DrawProceduralRefusesATopologyTheDeviceHasNot()
+    {
+        foreach (int topology in new int[] { -1, 6, 99, int.MinValue })
+        {
+            string[] log = Rendering.Logged(delegate { Graphics.DrawProcedural((MeshTopology)topology, 3, 1); });
+            Assert.AreEqual(1, log.Length, "one error for " + topology);
+            Assert.Contains("Graphics.DrawProcedural: unknown topology", log[0]);
+        }
+    }
+
+    [Test]
     public void DrawMeshNowDrawsTheChosenSubMeshesWithTheSetPass()
     {
         // sub-mesh, position, expected at (3, 3) and (12, 12); past the last draws the last.
