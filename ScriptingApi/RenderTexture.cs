@@ -6,12 +6,113 @@ namespace OrvunEngine
 // A texture the device draws into.
 public class RenderTexture : Texture
 {
-    public RenderTexture(int width, int height, int depth)
+    public RenderTexture(int width, int height, int depth, RenderTextureFormat format, RenderTextureReadWrite readWrite)
     {
         Internal_CreateRenderTexture(this);
-        Internal_SetWidth(this, width);
-        Internal_SetHeight(this, height);
+        this.width = width;
+        this.height = height;
         this.depth = depth;
+        this.format = format;
+        bool sRGB = readWrite == RenderTextureReadWrite.sRGB ||
+                    (readWrite == RenderTextureReadWrite.Default && QualitySettings.activeColorSpace == ColorSpace.Linear);
+        Internal_SetSRGBReadWrite(this, sRGB);
+        // The setter ignores it: the flag follows the size.
+        isPowerOfTwo = Mathf.IsPowerOfTwo(width) && Mathf.IsPowerOfTwo(height);
+    }
+
+    public RenderTexture(int width, int height, int depth, RenderTextureFormat format)
+        : this(width, height, depth, format, RenderTextureReadWrite.Default)
+    {
+    }
+
+    public RenderTexture(int width, int height, int depth)
+        : this(width, height, depth, RenderTextureFormat.Default, RenderTextureReadWrite.Default)
+    {
+    }
+
+    public static RenderTexture GetTemporary(int width, int height, int depthBuffer, RenderTextureFormat format,
+                                             RenderTextureReadWrite readWrite)
+    {
+        return GetTemporary(width, height, depthBuffer, format, readWrite, 1);
+    }
+
+    public static RenderTexture GetTemporary(int width, int height, int depthBuffer, RenderTextureFormat format)
+    {
+        return GetTemporary(width, height, depthBuffer, format, RenderTextureReadWrite.Default, 1);
+    }
+
+    public static RenderTexture GetTemporary(int width, int height, int depthBuffer)
+    {
+        return GetTemporary(width, height, depthBuffer, RenderTextureFormat.Default, RenderTextureReadWrite.Default, 1);
+    }
+
+    public static RenderTexture GetTemporary(int width, int height)
+    {
+        return GetTemporary(width, height, 0, RenderTextureFormat.Default, RenderTextureReadWrite.Default, 1);
+    }
+
+    public override int width
+    {
+        get { return Internal_GetWidth(this); }
+        set { Internal_SetWidth(this, value); }
+    }
+
+    public override int height
+    {
+        get { return Internal_GetHeight(this); }
+        set { Internal_SetHeight(this, value); }
+    }
+
+    public bool Create()
+    {
+        return INTERNAL_CALL_Create(this);
+    }
+
+    public void Release()
+    {
+        INTERNAL_CALL_Release(this);
+    }
+
+    public bool IsCreated()
+    {
+        return INTERNAL_CALL_IsCreated(this);
+    }
+
+    public void DiscardContents()
+    {
+        INTERNAL_CALL_DiscardContents(this);
+    }
+
+    public void MarkRestoreExpected()
+    {
+        INTERNAL_CALL_MarkRestoreExpected(this);
+    }
+
+    public RenderBuffer colorBuffer
+    {
+        get
+        {
+            RenderBuffer value;
+            GetColorBuffer(out value);
+            return value;
+        }
+    }
+
+    public RenderBuffer depthBuffer
+    {
+        get
+        {
+            RenderBuffer value;
+            GetDepthBuffer(out value);
+            return value;
+        }
+    }
+
+    public Vector2 GetTexelOffset()
+    {
+        Vector2 value;
+        Internal_GetTexelOffset(this, out value);
+        return value;
     }
 
     [MethodImpl(MethodImplOptions.InternalCall)]

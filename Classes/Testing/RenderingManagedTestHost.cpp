@@ -15,6 +15,7 @@
 #include "Classes/Testing/TestHostFolder.h"
 #include "Kits/Host/Host.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Graphics/BuiltinShaderParams.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
@@ -35,6 +36,7 @@
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Player/SettingsHooks.h"
 #include "Runtime/Rendering/Bindings/RenderingBindings.h"
 #include "Runtime/Rendering/Camera.h"
@@ -247,6 +249,8 @@ void StartManagers()
     SetCurrentGfxDevice(s_Device.get());
     PrepareFlatDrawing(*s_Device);
     RenderTexturePool::Create();
+    CameraRegistry::Create();
+    InitBuiltinParamNames();
     SetGameManager(kScriptMapperSlot, CreateGameManagerFromCode(ScriptMapper::kClassID));
     ShaderLab::InitShaderLab();
 }
@@ -269,6 +273,7 @@ int main(int argc, char** argv)
     s_Folder = folder.Path();
     WriteTestHostFolder(folder, "com.orvun.renderingtests", 16, 16);
     const int status = RunManagedTests(argc, argv, host);
+    CameraRegistry::Destroy();
     RenderTexturePool::Destroy();
     SetCurrentGfxDevice(nullptr);
     s_Device.reset();

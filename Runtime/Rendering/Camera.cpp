@@ -637,6 +637,7 @@ void Camera::CopyFrom(const Camera& other)
     m_Orthographic = other.m_Orthographic;
     m_OcclusionCulling = other.m_OcclusionCulling;
     m_LayerCullSpherical = other.m_LayerCullSpherical;
+    m_ClearStencilAfterLightingPass = other.m_ClearStencilAfterLightingPass;
     // The depth or the target may have changed the camera's list and place.
     if (IsRegistered())
         RejoinRegistry();

@@ -175,6 +175,10 @@ public:
     void SetLayerCullDistances(const float distances[32]);
     bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
     void SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }
+    int GetDepthTextureMode() const { return m_DepthTextureMode; }
+    void SetDepthTextureMode(int mode) { m_DepthTextureMode = mode; }
+    bool GetClearStencilAfterLightingPass() const { return m_ClearStencilAfterLightingPass; }
+    void SetClearStencilAfterLightingPass(bool clear) { m_ClearStencilAfterLightingPass = clear; }
 
     // Viewport.
     const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
@@ -311,6 +315,7 @@ private:
     bool m_Orthographic = false;
     bool m_OcclusionCulling = true;
     bool m_LayerCullSpherical = false;
+    bool m_ClearStencilAfterLightingPass = false;
     bool m_HDR = false;
     bool m_UsesHDRNow = false;
     bool m_IsRendering = false;

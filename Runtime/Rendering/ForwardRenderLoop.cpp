@@ -254,7 +254,7 @@ void ForwardRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, boo
         std::sort(m_Passes.begin(), m_Passes.end(), ForwardTransparentOrder{m_Records.data()});
 
     RenderTexture* target = m_Loop.GetCamera().GetTargetTexture();
-    Draw(linearColorSpace && (!target || target->GetSRGB()));
+    Draw(linearColorSpace && (!target || target->GetSRGB()), opaque);
 }
 
 void ForwardRenderLoop::RenderRenderablesBelow(int queue)
@@ -264,7 +264,7 @@ void ForwardRenderLoop::RenderRenderablesBelow(int queue)
         m_Cursor->second->RenderRenderable(cull);
 }
 
-void ForwardRenderLoop::Draw(bool sRGBWrite)
+void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
 {
     GfxDevice* device = CurrentGfxDevice();
     if (!device)
@@ -286,6 +286,9 @@ void ForwardRenderLoop::Draw(bool sRGBWrite)
     device->SetViewMatrix(m_Loop.GetViewMatrix());
     ForwardBatchState previous;
     device->SetSRGBWrite(sRGBWrite);
+    // The opaque list starts the camera's picture.
+    if (clearFirst)
+        m_Loop.GetCamera().Clear();
     const VertexChannelBindings* channels = nullptr;
 
     for (const RenderPassEntry& entry : m_Passes)

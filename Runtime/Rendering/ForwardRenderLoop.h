@@ -66,7 +66,7 @@ public:
     const std::vector<RenderPassEntry>& GetPasses() const { return m_Passes; }
 
 private:
-    void Draw(bool sRGBWrite);
+    void Draw(bool sRGBWrite, bool clearFirst);
     void RenderRenderablesBelow(int queue);
 
     RenderLoop& m_Loop;

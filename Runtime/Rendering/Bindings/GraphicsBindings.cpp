@@ -146,23 +146,6 @@ void Graphics_Internal_SetRT(MonoObject* texture, int mipLevel, int face)
     RenderTexture::SetActive(ManagedObjectToNativeOrNull<RenderTexture>(texture), mipLevel, face);
 }
 
-RenderTexture* TextureOf(const ScriptRenderBuffer& buffer)
-{
-    return CheckedObjectCast<RenderTexture>(PPtr<Object>(buffer.renderTextureInstanceID).Resolve());
-}
-
-// A buffer's surface reaches the device: it must be one its render texture holds, not whatever
-// pointer a script put there.
-bool IsSurfaceOf(const ScriptRenderBuffer& buffer, bool depth)
-{
-    const RenderTexture* texture = TextureOf(buffer);
-    if (texture == nullptr)
-        return false;
-    return depth ? buffer.surface == texture->GetDepthSurfaceHandle()
-                 : buffer.surface == texture->GetColorSurfaceHandle() ||
-                       buffer.surface == texture->GetResolvedColorSurfaceHandle();
-}
-
 // Colour and depth come from render textures together or from the screen together.
 void SetRenderTargets(int count, const ScriptRenderBuffer* colors, const ScriptRenderBuffer& depth)
 {

@@ -1,10 +1,30 @@
 #include "Runtime/Rendering/Bindings/RenderingBindings.h"
 
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Objects/PPtr.h"
+
+RenderTexture* TextureOf(const ScriptRenderBuffer& buffer)
+{
+    return CheckedObjectCast<RenderTexture>(PPtr<Object>(buffer.renderTextureInstanceID).Resolve());
+}
+
+// A buffer's surface reaches the device: it must be one its render texture holds, not whatever
+// pointer a script put there.
+bool IsSurfaceOf(const ScriptRenderBuffer& buffer, bool depth)
+{
+    const RenderTexture* texture = TextureOf(buffer);
+    if (texture == nullptr)
+        return false;
+    return depth ? buffer.surface == texture->GetDepthSurfaceHandle()
+                 : buffer.surface == texture->GetColorSurfaceHandle() ||
+                       buffer.surface == texture->GetResolvedColorSurfaceHandle();
+}
 
 std::vector<BindingTable> GetRenderingBindingTables()
 {
-    return {GetMeshBindings(), GetRendererBindings(), GetGraphicsBindings(), GetGLBindings(), GetScreenBindings(), GetTextureBindings(), GetRenderTextureBindings()};
+    return {GetMeshBindings(), GetRendererBindings(), GetGraphicsBindings(), GetGLBindings(), GetScreenBindings(), GetTextureBindings(), GetRenderTextureBindings(), GetCameraBindings(),
+            GetQualitySettingsBindings()};
 }
 
 void RegisterRenderingBindings()

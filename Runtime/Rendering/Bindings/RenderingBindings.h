@@ -11,6 +11,7 @@
 struct InternalCallEntry;
 struct RenderSurfaceBase;
 class MaterialPropertyBlock;
+class RenderTexture;
 
 // A render buffer as scripts hold it: the render texture's instance ID (0 for the screen) and the
 // device surface (null for none).
@@ -19,6 +20,11 @@ struct ScriptRenderBuffer
     int32_t renderTextureInstanceID;
     RenderSurfaceBase* surface;
 };
+
+// The live render texture a buffer names; null for the screen or a texture gone.
+RenderTexture* TextureOf(const ScriptRenderBuffer& buffer);
+// Whether the buffer's surface is one its render texture holds now, colour or depth.
+bool IsSurfaceOf(const ScriptRenderBuffer& buffer, bool depth);
 
 // A managed MaterialPropertyBlock's native block; null for a null block or a destroyed one.
 MaterialPropertyBlock* NativeBlockOrNull(MonoObject* block);
@@ -38,5 +44,7 @@ BindingTable GetGLBindings();
 BindingTable GetScreenBindings();
 BindingTable GetTextureBindings();
 BindingTable GetRenderTextureBindings();
+BindingTable GetCameraBindings();
+BindingTable GetQualitySettingsBindings();
 // Every unit, in registration order.
 std::vector<BindingTable> GetRenderingBindingTables();

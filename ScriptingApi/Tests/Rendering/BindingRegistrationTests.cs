@@ -25,6 +25,8 @@ public class BindingRegistrationTests
         new object[] { typeof(Cubemap), 8 },
         new object[] { typeof(Texture3D), 6 },
         new object[] { typeof(RenderTexture), 44 },
+        new object[] { typeof(Camera), 82 },
+        new object[] { typeof(QualitySettings), 37 },
     };
 
     static List<string> DeclaredInternalCalls(Type type)

@@ -1,0 +1,10 @@
+namespace OrvunEngine
+{
+// Bones that move each skinned vertex.
+public enum BlendWeights
+{
+    OneBone = 1,
+    TwoBones = 2,
+    FourBones = 4,
+}
+}

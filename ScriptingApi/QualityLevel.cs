@@ -1,0 +1,12 @@
+namespace OrvunEngine
+{
+public enum QualityLevel
+{
+    Fastest = 0,
+    Fast = 1,
+    Simple = 2,
+    Good = 3,
+    Beautiful = 4,
+    Fantastic = 5,
+}
+}

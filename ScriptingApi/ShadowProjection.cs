@@ -1,0 +1,8 @@
+namespace OrvunEngine
+{
+public enum ShadowProjection
+{
+    CloseFit = 0,
+    StableFit = 1,
+}
+}

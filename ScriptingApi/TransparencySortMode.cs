@@ -1,0 +1,9 @@
+namespace OrvunEngine
+{
+public enum TransparencySortMode
+{
+    Default = 0,
+    Perspective = 1,
+    Orthographic = 2,
+}
+}
