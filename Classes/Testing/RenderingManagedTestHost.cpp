@@ -15,6 +15,7 @@
 #include "Classes/Testing/TestHostFolder.h"
 #include "Kits/Host/Host.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Testing/TestPreferenceStore.h"
 #include "Runtime/Graphics/BuiltinShaderParams.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
@@ -36,6 +37,7 @@
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Player/SettingsHooks.h"
 #include "Runtime/Rendering/Bindings/RenderingBindings.h"
@@ -60,6 +62,7 @@ Host s_Host;
 std::string s_Folder;
 std::unique_ptr<GfxDeviceGLES20> s_Device;
 std::unique_ptr<ScreenManagerIPhone> s_Screen;
+TestPreferenceStore s_Preferences;
 
 // The RGBA bytes of a pixel of the back buffer as a word (red in the low byte), (0, 0) the bottom
 // left.
@@ -195,6 +198,9 @@ void RenderingNatives_LastQueuedDraw(MonoObject* camera, int property, int* laye
 }
 
 // The red of the device's vertex light at index: 0 for a light that is off.
+// A saved player preference; -1 when it is missing.
+int RenderingNatives_IntPreference(MonoString* key) { return GetIntPreference(ConvertManagedString(key), -1); }
+
 float RenderingNatives_VertexLightRed(int index)
 {
     return s_Device->GetBuiltinParamValues().GetVectorParam(kShaderVecLightColor0 + index).x;
@@ -221,6 +227,7 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::ClearQueuedDraws", BindingFunction(RenderingNatives_ClearQueuedDraws)},
     {"OrvunEngineTests.RenderingNatives::LastQueuedDraw", BindingFunction(RenderingNatives_LastQueuedDraw)},
     {"OrvunEngineTests.RenderingNatives::VertexLightRed", BindingFunction(RenderingNatives_VertexLightRed)},
+    {"OrvunEngineTests.RenderingNatives::IntPreference", BindingFunction(RenderingNatives_IntPreference)},
 };
 
 void AddBindings()
@@ -250,6 +257,8 @@ void StartManagers()
     PrepareFlatDrawing(*s_Device);
     RenderTexturePool::Create();
     CameraRegistry::Create();
+    SetPreferenceStore(&s_Preferences);
+    SetGameManager(kQualitySettingsSlot, CreateGameManagerFromCode(QualitySettings::kClassID));
     InitBuiltinParamNames();
     SetGameManager(kScriptMapperSlot, CreateGameManagerFromCode(ScriptMapper::kClassID));
     ShaderLab::InitShaderLab();
@@ -274,6 +283,7 @@ int main(int argc, char** argv)
     WriteTestHostFolder(folder, "com.orvun.renderingtests", 16, 16);
     const int status = RunManagedTests(argc, argv, host);
     CameraRegistry::Destroy();
+    SetPreferenceStore(nullptr);
     RenderTexturePool::Destroy();
     SetCurrentGfxDevice(nullptr);
     s_Device.reset();
