@@ -20,6 +20,11 @@ public sealed class Screen
     [MethodImpl(MethodImplOptions.InternalCall)]
     public static extern void SetResolution(int width, int height, bool fullscreen, int preferredRefreshRate);
 
+    public static void SetResolution(int width, int height, bool fullscreen)
+    {
+        SetResolution(width, height, fullscreen, 0);
+    }
+
     public static extern bool showCursor
     {
         [MethodImpl(MethodImplOptions.InternalCall)]
