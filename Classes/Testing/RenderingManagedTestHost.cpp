@@ -39,6 +39,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/LightProbes.h"
 #include "Runtime/Player/SettingsHooks.h"
 #include "Runtime/Rendering/Bindings/RenderingBindings.h"
 #include "Runtime/Rendering/Camera.h"
@@ -198,6 +199,19 @@ void RenderingNatives_LastQueuedDraw(MonoObject* camera, int property, int* laye
 }
 
 // The red of the device's vertex light at index: 0 for a light that is off.
+// One probe set: four probes with their coefficient sets and no cells.
+MonoObject* RenderingNatives_MakeLightProbes()
+{
+    LightProbes* probes =
+        static_cast<LightProbes*>(CreateObjectFromClassId(LightProbes::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    const std::vector<Vector3f> positions = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+    std::vector<LightProbeCoefficients> sets(positions.size());
+    for (size_t i = 0; i < sets.size(); ++i)
+        std::fill(sets[i].sh, sets[i].sh + LightProbeCoefficients::kCount, float(i + 1));
+    probes->SetBakedData(positions, sets, {}, {});
+    return NativeObjectToManaged(probes);
+}
+
 // A saved player preference; -1 when it is missing.
 int RenderingNatives_IntPreference(MonoString* key) { return GetIntPreference(ConvertManagedString(key), -1); }
 
@@ -227,6 +241,7 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::ClearQueuedDraws", BindingFunction(RenderingNatives_ClearQueuedDraws)},
     {"OrvunEngineTests.RenderingNatives::LastQueuedDraw", BindingFunction(RenderingNatives_LastQueuedDraw)},
     {"OrvunEngineTests.RenderingNatives::VertexLightRed", BindingFunction(RenderingNatives_VertexLightRed)},
+    {"OrvunEngineTests.RenderingNatives::MakeLightProbes", BindingFunction(RenderingNatives_MakeLightProbes)},
     {"OrvunEngineTests.RenderingNatives::IntPreference", BindingFunction(RenderingNatives_IntPreference)},
 };
 

@@ -24,7 +24,7 @@ bool IsSurfaceOf(const ScriptRenderBuffer& buffer, bool depth)
 std::vector<BindingTable> GetRenderingBindingTables()
 {
     return {GetMeshBindings(), GetRendererBindings(), GetGraphicsBindings(), GetGLBindings(), GetScreenBindings(), GetTextureBindings(), GetRenderTextureBindings(), GetCameraBindings(),
-            GetQualitySettingsBindings()};
+            GetQualitySettingsBindings(), GetLightProbesBindings()};
 }
 
 void RegisterRenderingBindings()

@@ -46,5 +46,6 @@ BindingTable GetTextureBindings();
 BindingTable GetRenderTextureBindings();
 BindingTable GetCameraBindings();
 BindingTable GetQualitySettingsBindings();
+BindingTable GetLightProbesBindings();
 // Every unit, in registration order.
 std::vector<BindingTable> GetRenderingBindingTables();

@@ -27,6 +27,7 @@ public class BindingRegistrationTests
         new object[] { typeof(RenderTexture), 44 },
         new object[] { typeof(Camera), 82 },
         new object[] { typeof(QualitySettings), 37 },
+        new object[] { typeof(LightProbes), 6 },
     };
 
     static List<string> DeclaredInternalCalls(Type type)
