@@ -20,6 +20,7 @@
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderTexturePool.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/Texture.h"
@@ -274,6 +275,7 @@ void StartManagers()
     CameraRegistry::Create();
     SetPreferenceStore(&s_Preferences);
     SetGameManager(kQualitySettingsSlot, CreateGameManagerFromCode(QualitySettings::kClassID));
+    SetGameManager(kLightmapSettingsSlot, CreateGameManagerFromCode(LightmapSettings::kClassID));
     InitBuiltinParamNames();
     SetGameManager(kScriptMapperSlot, CreateGameManagerFromCode(ScriptMapper::kClassID));
     ShaderLab::InitShaderLab();

@@ -23,6 +23,7 @@ struct ScriptingMethod;
     R(intPtr, "System", IntPtr) R(uInt16, "System", UInt16) R(uInt32, "System", UInt32)                            \
     R(int16, "System", Int16) R(multicastDelegate, "System", MulticastDelegate) R(systemByte, "System", Byte)            \
     R(int32, "System", Int32) R(systemString, "System", String) R(floatSingle, "System", Single)                         \
+    R(lightmapData, "OrvunEngine", LightmapData)                                                                   \
     R(floatDouble, "System", Double)                                                                               \
     C(waitForSeconds, WaitForSeconds) C(waitForFixedUpdate, WaitForFixedUpdate)                                    \
     C(waitForEndOfFrame, WaitForEndOfFrame) C(characterInfo, CharacterInfo)                                        \

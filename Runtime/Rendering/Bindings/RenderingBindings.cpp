@@ -24,7 +24,8 @@ bool IsSurfaceOf(const ScriptRenderBuffer& buffer, bool depth)
 std::vector<BindingTable> GetRenderingBindingTables()
 {
     return {GetMeshBindings(), GetRendererBindings(), GetGraphicsBindings(), GetGLBindings(), GetScreenBindings(), GetTextureBindings(), GetRenderTextureBindings(), GetCameraBindings(),
-            GetQualitySettingsBindings(), GetLightProbesBindings()};
+            GetQualitySettingsBindings(), GetLightProbesBindings(),
+            GetLightmapSettingsBindings()};
 }
 
 void RegisterRenderingBindings()

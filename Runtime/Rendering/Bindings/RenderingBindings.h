@@ -47,5 +47,6 @@ BindingTable GetRenderTextureBindings();
 BindingTable GetCameraBindings();
 BindingTable GetQualitySettingsBindings();
 BindingTable GetLightProbesBindings();
+BindingTable GetLightmapSettingsBindings();
 // Every unit, in registration order.
 std::vector<BindingTable> GetRenderingBindingTables();

@@ -28,6 +28,7 @@ public class BindingRegistrationTests
         new object[] { typeof(Camera), 82 },
         new object[] { typeof(QualitySettings), 37 },
         new object[] { typeof(LightProbes), 6 },
+        new object[] { typeof(LightmapSettings), 8 },
     };
 
     static List<string> DeclaredInternalCalls(Type type)
