@@ -48,5 +48,6 @@ BindingTable GetCameraBindings();
 BindingTable GetQualitySettingsBindings();
 BindingTable GetLightProbesBindings();
 BindingTable GetLightmapSettingsBindings();
+BindingTable GetRenderSettingsBindings();
 // Every unit, in registration order.
 std::vector<BindingTable> GetRenderingBindingTables();

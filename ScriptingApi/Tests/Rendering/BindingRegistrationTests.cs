@@ -29,6 +29,7 @@ public class BindingRegistrationTests
         new object[] { typeof(QualitySettings), 37 },
         new object[] { typeof(LightProbes), 6 },
         new object[] { typeof(LightmapSettings), 8 },
+        new object[] { typeof(RenderSettings), 22 },
     };
 
     static List<string> DeclaredInternalCalls(Type type)
