@@ -73,7 +73,7 @@ std::vector<PreparedList>& Prepared()
 void PrepareAndKeep(RenderLoop& loop, RenderObjectList& list, bool opaque)
 {
     ForwardRenderLoop forward(loop, list);
-    forward.Prepare(opaque, loop.GetCullResults()->lights, false);
+    forward.Prepare(opaque, loop.GetCullResults()->lights, false, opaque);
     Prepared().push_back({opaque, forward.GetPasses()});
 }
 
