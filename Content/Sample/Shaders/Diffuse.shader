@@ -1,7 +1,9 @@
-// Lit by one directional light in the forward base pass: texture times colour times the ambient
-// light plus the light's colour scaled by the angle between the normal and the light. Each further
-// pixel light adds its colour in the additive pass, per pixel, faded over its range by the
-// attenuation table (looked up at the squared distance in units of the range).
+// Texture times colour times the light. The forward base pass lights per vertex: the ambient and
+// the main light (both given at half strength, hence doubled), the lights passed as spherical
+// harmonics and, when there are any, up to four vertex lights (their colours already doubled),
+// each fading as 1 / (1 + d^2 * attenuation). Each further pixel light adds its doubled colour in
+// the additive pass, per pixel, faded over its range by the attenuation table (looked up at the
+// squared distance in units of the range).
 Shader "Diffuse" {
 Properties {
     _Color ("Main Color", Color) = (1,1,1,1)
@@ -23,6 +25,23 @@ uniform highp vec4 _MainTex_ST;
 uniform lowp vec4 _WorldSpaceLightPos0;
 uniform lowp vec4 _LightColor0;
 uniform lowp vec4 glstate_lightmodel_ambient;
+uniform mediump vec4 orvun_SHAr;
+uniform mediump vec4 orvun_SHAg;
+uniform mediump vec4 orvun_SHAb;
+uniform mediump vec4 orvun_SHBr;
+uniform mediump vec4 orvun_SHBg;
+uniform mediump vec4 orvun_SHBb;
+uniform mediump vec4 orvun_SHC;
+#ifdef VERTEXLIGHT_ON
+uniform highp vec4 orvun_4LightPosX0;
+uniform highp vec4 orvun_4LightPosY0;
+uniform highp vec4 orvun_4LightPosZ0;
+uniform highp vec4 orvun_4LightAtten0;
+uniform mediump vec4 orvun_LightColor0;
+uniform mediump vec4 orvun_LightColor1;
+uniform mediump vec4 orvun_LightColor2;
+uniform mediump vec4 orvun_LightColor3;
+#endif
 attribute vec4 _glesVertex;
 attribute vec3 _glesNormal;
 attribute vec4 _glesMultiTexCoord0;
@@ -32,9 +51,98 @@ void main()
 {
     gl_Position = glstate_matrix_mvp * _glesVertex;
     xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
-    highp vec3 worldNormal = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);
-    lowp float diffuse = max(0.0, dot(worldNormal, _WorldSpaceLightPos0.xyz));
-    xlv_light = glstate_lightmodel_ambient.rgb + _LightColor0.rgb * diffuse;
+    highp vec3 n = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);
+    mediump vec4 n1 = vec4(n, 1.0);
+    mediump vec4 n2 = n.xyzz * n.yzzx;
+    mediump vec3 sh = vec3(dot(orvun_SHAr, n1), dot(orvun_SHAg, n1), dot(orvun_SHAb, n1)) +
+                      vec3(dot(orvun_SHBr, n2), dot(orvun_SHBg, n2), dot(orvun_SHBb, n2)) +
+                      orvun_SHC.rgb * (n.x * n.x - n.y * n.y);
+    lowp float diffuse = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    mediump vec3 light = (glstate_lightmodel_ambient.rgb + _LightColor0.rgb * diffuse) * 2.0 + sh;
+#ifdef VERTEXLIGHT_ON
+    highp vec3 position = (_Object2World * _glesVertex).xyz;
+    highp vec4 toLightX = orvun_4LightPosX0 - position.x;
+    highp vec4 toLightY = orvun_4LightPosY0 - position.y;
+    highp vec4 toLightZ = orvun_4LightPosZ0 - position.z;
+    highp vec4 lengthSquared = max(toLightX * toLightX + toLightY * toLightY + toLightZ * toLightZ, vec4(0.000001));
+    highp vec4 facing = max(vec4(0.0), (toLightX * n.x + toLightY * n.y + toLightZ * n.z) * inversesqrt(lengthSquared));
+    highp vec4 lit = facing / (1.0 + lengthSquared * orvun_4LightAtten0);
+    light += orvun_LightColor0.rgb * lit.x + orvun_LightColor1.rgb * lit.y + orvun_LightColor2.rgb * lit.z +
+             orvun_LightColor3.rgb * lit.w;
+#endif
+    xlv_light = light;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform lowp vec4 _Color;
+varying mediump vec2 xlv_uv;
+varying lowp vec3 xlv_light;
+void main()
+{
+    lowp vec4 albedo = texture2D(_MainTex, xlv_uv) * _Color;
+    gl_FragColor = vec4(albedo.rgb * xlv_light, albedo.a);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "VERTEXLIGHT_ON" }
+"!!GLES
+#define VERTEXLIGHT_ON
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 _MainTex_ST;
+uniform lowp vec4 _WorldSpaceLightPos0;
+uniform lowp vec4 _LightColor0;
+uniform lowp vec4 glstate_lightmodel_ambient;
+uniform mediump vec4 orvun_SHAr;
+uniform mediump vec4 orvun_SHAg;
+uniform mediump vec4 orvun_SHAb;
+uniform mediump vec4 orvun_SHBr;
+uniform mediump vec4 orvun_SHBg;
+uniform mediump vec4 orvun_SHBb;
+uniform mediump vec4 orvun_SHC;
+#ifdef VERTEXLIGHT_ON
+uniform highp vec4 orvun_4LightPosX0;
+uniform highp vec4 orvun_4LightPosY0;
+uniform highp vec4 orvun_4LightPosZ0;
+uniform highp vec4 orvun_4LightAtten0;
+uniform mediump vec4 orvun_LightColor0;
+uniform mediump vec4 orvun_LightColor1;
+uniform mediump vec4 orvun_LightColor2;
+uniform mediump vec4 orvun_LightColor3;
+#endif
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+varying mediump vec2 xlv_uv;
+varying lowp vec3 xlv_light;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    highp vec3 n = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);
+    mediump vec4 n1 = vec4(n, 1.0);
+    mediump vec4 n2 = n.xyzz * n.yzzx;
+    mediump vec3 sh = vec3(dot(orvun_SHAr, n1), dot(orvun_SHAg, n1), dot(orvun_SHAb, n1)) +
+                      vec3(dot(orvun_SHBr, n2), dot(orvun_SHBg, n2), dot(orvun_SHBb, n2)) +
+                      orvun_SHC.rgb * (n.x * n.x - n.y * n.y);
+    lowp float diffuse = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    mediump vec3 light = (glstate_lightmodel_ambient.rgb + _LightColor0.rgb * diffuse) * 2.0 + sh;
+#ifdef VERTEXLIGHT_ON
+    highp vec3 position = (_Object2World * _glesVertex).xyz;
+    highp vec4 toLightX = orvun_4LightPosX0 - position.x;
+    highp vec4 toLightY = orvun_4LightPosY0 - position.y;
+    highp vec4 toLightZ = orvun_4LightPosZ0 - position.z;
+    highp vec4 lengthSquared = max(toLightX * toLightX + toLightY * toLightY + toLightZ * toLightZ, vec4(0.000001));
+    highp vec4 facing = max(vec4(0.0), (toLightX * n.x + toLightY * n.y + toLightZ * n.z) * inversesqrt(lengthSquared));
+    highp vec4 lit = facing / (1.0 + lengthSquared * orvun_4LightAtten0);
+    light += orvun_LightColor0.rgb * lit.x + orvun_LightColor1.rgb * lit.y + orvun_LightColor2.rgb * lit.z +
+             orvun_LightColor3.rgb * lit.w;
+#endif
+    xlv_light = light;
 }
 #endif
 #ifdef FRAGMENT
@@ -104,7 +212,7 @@ void main()
     mediump float distanceSquared = dot(xlv_lightCoord, xlv_lightCoord);
     lowp float attenuation = texture2D(_LightTextureB0, vec2(distanceSquared, distanceSquared)).a;
     mediump float diffuse = max(0.0, dot(normalize(xlv_normal), normalize(xlv_toLight)));
-    gl_FragColor = vec4(albedo.rgb * _LightColor0.rgb * (diffuse * attenuation), 0.0);
+    gl_FragColor = vec4(albedo.rgb * _LightColor0.rgb * (diffuse * attenuation * 2.0), 0.0);
 }
 #endif
 "
