@@ -1,7 +1,7 @@
-// Texture times colour times the light. The forward base pass lights per vertex: the ambient and
-// the main light (both given at half strength, hence doubled), the lights passed as spherical
-// harmonics and, when there are any, up to four vertex lights (their colours already doubled),
-// each fading as 1 / (1 + d^2 * attenuation). Each further pixel light adds its doubled colour in
+// Texture times colour times the light. The forward base pass lights per vertex: the main light
+// (doubled, as the engine's pixel-light colours are), the spherical harmonics (the ambient and the
+// lights passed that way) and, when there are any, up to four vertex lights (their colours already
+// doubled), each fading as 1 / (1 + d^2 * attenuation). Each further pixel light adds its doubled colour in
 // the additive pass, per pixel, faded over its range by the attenuation table (looked up at the
 // squared distance in units of the range).
 Shader "Diffuse" {
@@ -24,7 +24,6 @@ uniform highp mat4 _Object2World;
 uniform highp vec4 _MainTex_ST;
 uniform lowp vec4 _WorldSpaceLightPos0;
 uniform lowp vec4 _LightColor0;
-uniform lowp vec4 glstate_lightmodel_ambient;
 uniform mediump vec4 orvun_SHAr;
 uniform mediump vec4 orvun_SHAg;
 uniform mediump vec4 orvun_SHAb;
@@ -58,7 +57,7 @@ void main()
                       vec3(dot(orvun_SHBr, n2), dot(orvun_SHBg, n2), dot(orvun_SHBb, n2)) +
                       orvun_SHC.rgb * (n.x * n.x - n.y * n.y);
     lowp float diffuse = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
-    mediump vec3 light = (glstate_lightmodel_ambient.rgb + _LightColor0.rgb * diffuse) * 2.0 + sh;
+    mediump vec3 light = _LightColor0.rgb * (diffuse * 2.0) + sh;
 #ifdef VERTEXLIGHT_ON
     highp vec3 position = (_Object2World * _glesVertex).xyz;
     highp vec4 toLightX = orvun_4LightPosX0 - position.x;
@@ -96,7 +95,6 @@ uniform highp mat4 _Object2World;
 uniform highp vec4 _MainTex_ST;
 uniform lowp vec4 _WorldSpaceLightPos0;
 uniform lowp vec4 _LightColor0;
-uniform lowp vec4 glstate_lightmodel_ambient;
 uniform mediump vec4 orvun_SHAr;
 uniform mediump vec4 orvun_SHAg;
 uniform mediump vec4 orvun_SHAb;
@@ -130,7 +128,7 @@ void main()
                       vec3(dot(orvun_SHBr, n2), dot(orvun_SHBg, n2), dot(orvun_SHBb, n2)) +
                       orvun_SHC.rgb * (n.x * n.x - n.y * n.y);
     lowp float diffuse = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
-    mediump vec3 light = (glstate_lightmodel_ambient.rgb + _LightColor0.rgb * diffuse) * 2.0 + sh;
+    mediump vec3 light = _LightColor0.rgb * (diffuse * 2.0) + sh;
 #ifdef VERTEXLIGHT_ON
     highp vec3 position = (_Object2World * _glesVertex).xyz;
     highp vec4 toLightX = orvun_4LightPosX0 - position.x;
