@@ -1,15 +1,16 @@
-// Rebuilding a 1,000-vertex mesh from script arrays (vertices, uv, colors32 and triangles set,
-// vertexCount read) beside the same mesh operations called natively and a memcpy of the same
-// bytes.
+// Rebuilding a mesh of 1,000 and of 4,000 vertices from script arrays (vertices, uv, colors32 and
+// triangles set, vertexCount read) beside the same mesh operations called natively and a memcpy of
+// the same bytes; the argument is the vertex count.
 //
 // Ratios to read: BM_ScriptMeshRebuild / BM_NativeMeshRebuild (what the bindings add) and
 // BM_NativeMeshRebuild / BM_MemcpyOfTheBytes (what the mesh operations cost over moving the
-// data), all per rebuild.
+// data), all per rebuild of the same vertex count.
 
 #include <benchmark/benchmark.h>
 #include <mono/metadata/object.h>
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "Benchmarks/ScriptingBenchMain.h"
@@ -29,7 +30,6 @@
 
 namespace
 {
-constexpr int kVertexCount = 1000;
 constexpr int kRebuildsPerLoop = 100;
 
 struct Arrays
@@ -39,15 +39,15 @@ struct Arrays
     std::vector<ColorRGBABytes> colors;
     std::vector<uint32_t> triangles;
 
-    Arrays()
+    explicit Arrays(int vertexCount)
     {
-        for (int i = 0; i < kVertexCount; ++i)
+        for (int i = 0; i < vertexCount; ++i)
         {
             vertices.push_back(Vector3f(float(i), i * 0.5f, 0.0f));
             uv.push_back(Vector2f(i * 0.001f, 0.5f));
             colors.push_back(ColorRGBABytes(uint8_t(i), 0, 0, 255));
         }
-        for (uint32_t i = 0; i + 2 < uint32_t(kVertexCount); ++i)
+        for (uint32_t i = 0; i + 2 < uint32_t(vertexCount); ++i)
             triangles.insert(triangles.end(), {i, i + 1, i + 2});
     }
 
@@ -58,17 +58,17 @@ struct Arrays
     }
 };
 
-const Arrays& SourceArrays()
+const Arrays& SourceArrays(int vertexCount)
 {
-    static const Arrays s_Arrays;
-    return s_Arrays;
+    static std::map<int, Arrays> s_Arrays;
+    return s_Arrays.try_emplace(vertexCount, vertexCount).first->second;
 }
 
 void BM_ScriptMeshRebuild(benchmark::State& state)
 {
     ScriptingMethodRegistry& methods = GetScriptingManager().GetScriptingMethodRegistry();
     ScriptingInvocation prepare(methods.GetMethod("MeshBindingsBench", "Rebuild", "Prepare"));
-    prepare.Arguments().AddInt(kVertexCount);
+    prepare.Arguments().AddInt(static_cast<int>(state.range(0)));
     prepare.Invoke();
     ScriptingMethod* run = methods.GetMethod("MeshBindingsBench", "Rebuild", "Run");
     for (auto _ : state)
@@ -79,11 +79,12 @@ void BM_ScriptMeshRebuild(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRebuildsPerLoop);
 }
-BENCHMARK(BM_ScriptMeshRebuild);
+BENCHMARK(BM_ScriptMeshRebuild)->Arg(1000)->Arg(4000);
 
 void BM_NativeMeshRebuild(benchmark::State& state)
 {
-    const Arrays& arrays = SourceArrays();
+    const int vertexCount = static_cast<int>(state.range(0));
+    const Arrays& arrays = SourceArrays(vertexCount);
     Mesh* mesh = static_cast<Mesh*>(CreateObjectFromClassId(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     mesh->Reset();
     mesh->OnLoaded(kLoadModeCreatedByCode);
@@ -92,9 +93,9 @@ void BM_NativeMeshRebuild(benchmark::State& state)
         uint32_t total = 0;
         for (int i = 0; i < kRebuildsPerLoop; ++i)
         {
-            mesh->SetVertices(arrays.vertices.data(), kVertexCount);
-            mesh->SetUv(0, arrays.uv.data(), kVertexCount);
-            mesh->SetColors32(arrays.colors.data(), kVertexCount);
+            mesh->SetVertices(arrays.vertices.data(), vertexCount);
+            mesh->SetUv(0, arrays.uv.data(), vertexCount);
+            mesh->SetColors32(arrays.colors.data(), vertexCount);
             mesh->SetSubMeshCount(1);
             mesh->SetIndices(arrays.triangles.data(), uint32_t(arrays.triangles.size()), 0, kPrimitiveTriangles);
             total += mesh->GetVertexCount();
@@ -103,11 +104,11 @@ void BM_NativeMeshRebuild(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRebuildsPerLoop);
 }
-BENCHMARK(BM_NativeMeshRebuild);
+BENCHMARK(BM_NativeMeshRebuild)->Arg(1000)->Arg(4000);
 
 void BM_MemcpyOfTheBytes(benchmark::State& state)
 {
-    const Arrays& arrays = SourceArrays();
+    const Arrays& arrays = SourceArrays(static_cast<int>(state.range(0)));
     std::vector<uint8_t> target(arrays.Bytes());
     for (auto _ : state)
     {
@@ -127,7 +128,7 @@ void BM_MemcpyOfTheBytes(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRebuildsPerLoop);
     state.counters["bytes"] = static_cast<double>(arrays.Bytes());
 }
-BENCHMARK(BM_MemcpyOfTheBytes);
+BENCHMARK(BM_MemcpyOfTheBytes)->Arg(1000)->Arg(4000);
 }  // namespace
 
 int main(int argc, char** argv)

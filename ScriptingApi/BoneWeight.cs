@@ -20,5 +20,41 @@ public struct BoneWeight
     public int boneIndex1 { get { return m_BoneIndex1; } set { m_BoneIndex1 = value; } }
     public int boneIndex2 { get { return m_BoneIndex2; } set { m_BoneIndex2 = value; } }
     public int boneIndex3 { get { return m_BoneIndex3; } set { m_BoneIndex3 = value; } }
+
+    public override int GetHashCode()
+    {
+        return m_BoneIndex0 ^ (m_BoneIndex1 << 2) ^ (m_BoneIndex2 >> 2) ^ (m_BoneIndex3 >> 1) ^
+               (FloatHash.Of(m_Weight0) << 5) ^ (FloatHash.Of(m_Weight1) << 4) ^ (FloatHash.Of(m_Weight2) >> 4) ^ (FloatHash.Of(m_Weight3) >> 3);
+    }
+
+    bool SameBones(BoneWeight other)
+    {
+        return m_BoneIndex0 == other.m_BoneIndex0 && m_BoneIndex1 == other.m_BoneIndex1 &&
+               m_BoneIndex2 == other.m_BoneIndex2 && m_BoneIndex3 == other.m_BoneIndex3;
+    }
+
+    Vector4 Weights()
+    {
+        return new Vector4(m_Weight0, m_Weight1, m_Weight2, m_Weight3);
+    }
+
+    // Exact weights, where == tolerates rounding.
+    public override bool Equals(object other)
+    {
+        if (!(other is BoneWeight))
+            return false;
+        BoneWeight weight = (BoneWeight)other;
+        return SameBones(weight) && Weights().Equals(weight.Weights());
+    }
+
+    public static bool operator ==(BoneWeight lhs, BoneWeight rhs)
+    {
+        return lhs.SameBones(rhs) && lhs.Weights() == rhs.Weights();
+    }
+
+    public static bool operator !=(BoneWeight lhs, BoneWeight rhs)
+    {
+        return !(lhs == rhs);
+    }
 }
 }

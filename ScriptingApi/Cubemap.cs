@@ -11,6 +11,11 @@ public class Cubemap : Texture
         Internal_Create(this, size, format, mipmap);
     }
 
+    public void SetPixel(CubemapFace face, int x, int y, Color color)
+    {
+        INTERNAL_CALL_SetPixel(this, face, x, y, ref color);
+    }
+
     [MethodImpl(MethodImplOptions.InternalCall)]
     static extern void INTERNAL_CALL_SetPixel(Cubemap self, CubemapFace face, int x, int y, ref Color color);
 
@@ -20,11 +25,31 @@ public class Cubemap : Texture
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern Color[] GetPixels(CubemapFace face, int miplevel);
 
+    public Color[] GetPixels(CubemapFace face)
+    {
+        return GetPixels(face, 0);
+    }
+
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern void SetPixels(Color[] colors, CubemapFace face, int miplevel);
 
+    public void SetPixels(Color[] colors, CubemapFace face)
+    {
+        SetPixels(colors, face, 0);
+    }
+
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern void Apply(bool updateMipmaps, bool makeNoLongerReadable);
+
+    public void Apply(bool updateMipmaps)
+    {
+        Apply(updateMipmaps, false);
+    }
+
+    public void Apply()
+    {
+        Apply(true, false);
+    }
 
     public extern TextureFormat format
     {
@@ -37,5 +62,10 @@ public class Cubemap : Texture
 
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern void SmoothEdges(int smoothRegionWidthInPixels);
+
+    public void SmoothEdges()
+    {
+        SmoothEdges(1);
+    }
 }
 }

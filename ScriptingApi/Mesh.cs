@@ -16,6 +16,11 @@ public class Mesh : Object
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern void Clear(bool keepVertexLayout);
 
+    public void Clear()
+    {
+        Clear(true);
+    }
+
     public extern bool isReadable
     {
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -68,11 +73,28 @@ public class Mesh : Object
         set;
     }
 
+    public Vector2[] uv2Alias
+    {
+        get { return uv2; }
+        set { uv2 = value; }
+    }
+
     [MethodImpl(MethodImplOptions.InternalCall)]
     extern void INTERNAL_get_bounds(out Bounds value);
 
     [MethodImpl(MethodImplOptions.InternalCall)]
     extern void INTERNAL_set_bounds(ref Bounds value);
+
+    public Bounds bounds
+    {
+        get
+        {
+            Bounds value;
+            INTERNAL_get_bounds(out value);
+            return value;
+        }
+        set { INTERNAL_set_bounds(ref value); }
+    }
 
     public extern Color[] colors
     {

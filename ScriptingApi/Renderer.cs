@@ -32,8 +32,28 @@ public class Renderer : Component
     [MethodImpl(MethodImplOptions.InternalCall)]
     extern void INTERNAL_get_worldToLocalMatrix(out Matrix4x4 value);
 
+    public Matrix4x4 worldToLocalMatrix
+    {
+        get
+        {
+            Matrix4x4 value;
+            INTERNAL_get_worldToLocalMatrix(out value);
+            return value;
+        }
+    }
+
     [MethodImpl(MethodImplOptions.InternalCall)]
     extern void INTERNAL_get_localToWorldMatrix(out Matrix4x4 value);
+
+    public Matrix4x4 localToWorldMatrix
+    {
+        get
+        {
+            Matrix4x4 value;
+            INTERNAL_get_localToWorldMatrix(out value);
+            return value;
+        }
+    }
 
     public extern bool enabled
     {
@@ -94,6 +114,16 @@ public class Renderer : Component
     [MethodImpl(MethodImplOptions.InternalCall)]
     extern void INTERNAL_get_bounds(out Bounds value);
 
+    public Bounds bounds
+    {
+        get
+        {
+            Bounds value;
+            INTERNAL_get_bounds(out value);
+            return value;
+        }
+    }
+
     public extern int lightmapIndex
     {
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -107,6 +137,17 @@ public class Renderer : Component
 
     [MethodImpl(MethodImplOptions.InternalCall)]
     extern void INTERNAL_set_lightmapTilingOffset(ref Vector4 value);
+
+    public Vector4 lightmapTilingOffset
+    {
+        get
+        {
+            Vector4 value;
+            INTERNAL_get_lightmapTilingOffset(out value);
+            return value;
+        }
+        set { INTERNAL_set_lightmapTilingOffset(ref value); }
+    }
 
     public extern bool isVisible
     {
@@ -161,6 +202,6 @@ public class Renderer : Component
     }
 
     [MethodImpl(MethodImplOptions.InternalCall)]
-    extern void Render(int material);
+    public extern void Render(int material);
 }
 }

@@ -4,7 +4,7 @@ using System.Runtime.CompilerServices;
 namespace OrvunEngine
 {
 // Any texture: the sampler settings and the process-wide texture settings.
-public class Texture : Object
+public abstract class Texture : Object
 {
     public static extern int masterTextureLimit
     {
@@ -30,6 +30,18 @@ public class Texture : Object
 
     [MethodImpl(MethodImplOptions.InternalCall)]
     static extern int Internal_GetHeight(Texture texture);
+
+    public virtual int width
+    {
+        get { return Internal_GetWidth(this); }
+        set { throw new Exception("The width of a texture can not be changed"); }
+    }
+
+    public virtual int height
+    {
+        get { return Internal_GetHeight(this); }
+        set { throw new Exception("The height of a texture can not be changed"); }
+    }
 
     public extern FilterMode filterMode
     {
@@ -65,6 +77,16 @@ public class Texture : Object
 
     [MethodImpl(MethodImplOptions.InternalCall)]
     static extern void Internal_GetTexelSize(Texture texture, out Vector2 output);
+
+    public Vector2 texelSize
+    {
+        get
+        {
+            Vector2 value;
+            Internal_GetTexelSize(this, out value);
+            return value;
+        }
+    }
 
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern IntPtr GetNativeTexturePtr();

@@ -20,11 +20,26 @@ public class Texture3D : Texture
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern Color[] GetPixels(int miplevel);
 
+    public Color[] GetPixels()
+    {
+        return GetPixels(0);
+    }
+
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern void SetPixels(Color[] colors, int miplevel);
 
+    public void SetPixels(Color[] colors)
+    {
+        SetPixels(colors, 0);
+    }
+
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern void Apply(bool updateMipmaps);
+
+    public void Apply()
+    {
+        Apply(true);
+    }
 
     public extern TextureFormat format
     {

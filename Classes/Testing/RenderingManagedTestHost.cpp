@@ -1,7 +1,8 @@
 // The managed test runner's program for the rendering classes' C# tests: the player's, graphics',
 // shaders', meshes' and rendering bindings over the OpenGL ES 2.0 device on Mesa's headless context
 // (16 x 16 pixels, drawn flat), the platform's screen manager on a host of its own, and a shader
-// name map the tests register their shaders in.
+// name map the tests register their shaders in. Player settings are installed, so that a test can
+// switch to linear lighting.
 
 #include <cmath>
 #include <cstring>
@@ -31,8 +32,14 @@
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerConnection.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/SettingsHooks.h"
 #include "Runtime/Rendering/Bindings/RenderingBindings.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/IntermediateRenderer.h"
+#include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Shaders/CurrentPass.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -151,6 +158,46 @@ float RenderingNatives_GlobalVectorComponent(int name, int component)
     return found == vectors.end() ? std::nanf("") : found->second[component];
 }
 
+// Linear lighting takes both the setting and a device that can read sRGB; false goes back to gamma.
+void RenderingNatives_UseLinearLighting(MonoBoolean linear)
+{
+    GetPlayerSettingsPtr()->m_ActiveColorSpace = linear ? 1 : 0;
+    GetSettingsHooks().hasSRGBSupport = [] { return true; };
+}
+
+// The one-frame draws queued for a camera, or for every camera when it is null.
+IntermediateRenderers& QueuedDrawsOf(MonoObject* camera)
+{
+    Camera* native = ManagedObjectToNativeOrNull<Camera>(camera);
+    return native ? native->GetIntermediateRenderers() : GetRendererScene().GetIntermediateRenderers();
+}
+
+int RenderingNatives_QueuedDraws(MonoObject* camera) { return static_cast<int>(QueuedDrawsOf(camera).GetCount()); }
+
+void RenderingNatives_ClearQueuedDraws(MonoObject* camera) { QueuedDrawsOf(camera).Clear(); }
+
+// The last mesh draw queued: its layer, sub-mesh, material, position, and a float of its property
+// block (NaN when it has none).
+void RenderingNatives_LastQueuedDraw(MonoObject* camera, int property, int* layer, int* subMesh, int* material,
+                                     Vector3f* position, float* value)
+{
+    const IntermediateRenderers& draws = QueuedDrawsOf(camera);
+    const auto& draw = *static_cast<const MeshIntermediateRenderer*>(draws.GetNodes()[draws.GetCount() - 1].renderer);
+    *layer = draw.GetLayerIndex();
+    *subMesh = draw.GetSubMeshIndex();
+    *material = draw.MaterialAt(0).GetInstanceID();
+    *position = draw.GetWorldMatrix().GetPosition();
+    const MaterialPropertyBlock* block = draw.GetCustomProperties();
+    const float* found = block ? block->FindFloat(property) : nullptr;
+    *value = found ? *found : std::nanf("");
+}
+
+// The red of the device's vertex light at index: 0 for a light that is off.
+float RenderingNatives_VertexLightRed(int index)
+{
+    return s_Device->GetBuiltinParamValues().GetVectorParam(kShaderVecLightColor0 + index).x;
+}
+
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::AnisoLimits", BindingFunction(RenderingNatives_AnisoLimits)},
     {"OrvunEngineTests.RenderingNatives::ForbidScreenRead", BindingFunction(RenderingNatives_ForbidScreenRead)},
@@ -167,6 +214,11 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::GlobalFloat", BindingFunction(RenderingNatives_GlobalFloat)},
     {"OrvunEngineTests.RenderingNatives::GlobalVectorComponent",
      BindingFunction(RenderingNatives_GlobalVectorComponent)},
+    {"OrvunEngineTests.RenderingNatives::UseLinearLighting", BindingFunction(RenderingNatives_UseLinearLighting)},
+    {"OrvunEngineTests.RenderingNatives::QueuedDraws", BindingFunction(RenderingNatives_QueuedDraws)},
+    {"OrvunEngineTests.RenderingNatives::ClearQueuedDraws", BindingFunction(RenderingNatives_ClearQueuedDraws)},
+    {"OrvunEngineTests.RenderingNatives::LastQueuedDraw", BindingFunction(RenderingNatives_LastQueuedDraw)},
+    {"OrvunEngineTests.RenderingNatives::VertexLightRed", BindingFunction(RenderingNatives_VertexLightRed)},
 };
 
 void AddBindings()
@@ -181,6 +233,7 @@ void AddBindings()
 
 void StartManagers()
 {
+    SetGameManager(kPlayerSettingsSlot, CreateGameManagerFromCode(PlayerSettings::kClassID));
     StartTestHost(s_Host, s_Folder);
     s_Screen.reset(new ScreenManagerIPhone(s_Host.GetApplication()));
     s_Screen->SetScreenSize(GLES20TestContext::kDefaultSize, GLES20TestContext::kDefaultSize);
@@ -209,6 +262,7 @@ int main(int argc, char** argv)
 {
     ManagedTestHost host;
     host.addBindings = &AddBindings;
+    host.announceClasses = &AnnouncePlayerClasses;
     host.startManagers = &StartManagers;
     host.stopManagers = &StopManagers;
     const TempFolder folder("rendering-managed");

@@ -190,6 +190,24 @@ TextureID MaterialPropertyBlock::FindTexture(int name) const
     return 0;
 }
 
+void MaterialPropertyBlock::AddPropertiesFrom(const MaterialPropertyBlock& from)
+{
+    for (const Property& entry : from.m_Properties)
+    {
+        const float* values = from.m_Values.data() + entry.valueOffset;
+        if (entry.textureDimension != 0)
+        {
+            TextureID texture;
+            memcpy(&texture, values, sizeof(texture));
+            AddPropertyTexture(entry.nameID, entry.textureDimension, texture);
+        }
+        else
+        {
+            AddProperty(entry.nameID, values, entry.rows, entry.cols, entry.count);
+        }
+    }
+}
+
 void MaterialPropertyBlock::Clear()
 {
     m_Properties.resize_uninitialized(0);

@@ -49,6 +49,9 @@ public:
     // The texture ID of the first texture entry of the name; 0 when none.
     TextureID FindTexture(int name) const;
 
+    // Appends every entry of the other block, values as they are stored (colours are not
+    // converted twice).
+    void AddPropertiesFrom(const MaterialPropertyBlock& from);
     // Keeps the capacity.
     void Clear();
     bool IsEmpty() const { return m_Properties.empty(); }

@@ -70,6 +70,14 @@ uint32_t BaseRenderer::ComputeCustomPropertiesHash()
     return m_CustomPropertiesHash;
 }
 
+void BaseRenderer::SetPropertyBlock(const MaterialPropertyBlock& block)
+{
+    MaterialPropertyBlock* own = new MaterialPropertyBlock();
+    own->AddPropertiesFrom(block);
+    SetCustomProperties(own);
+    ComputeCustomPropertiesHash();
+}
+
 void BaseRenderer::ApplyCustomProperties(GfxDevice& device) const
 {
     if (m_CustomProperties)

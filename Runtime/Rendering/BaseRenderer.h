@@ -101,6 +101,8 @@ public:
     // Hands the block to the device for the next draw; the shared material is never changed, so
     // no value reaches another renderer and colours stay as the block holds them.
     void ApplyCustomProperties(GfxDevice& device) const;
+    // A copy of the block becomes the renderer's, its hash recomputed.
+    void SetPropertyBlock(const MaterialPropertyBlock& block);
 
     uint32_t GetSortingKey() const { return m_SortingKey; }
     void SetSortingKey(uint32_t key) { m_SortingKey = key; }

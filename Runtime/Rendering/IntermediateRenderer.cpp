@@ -4,8 +4,8 @@
 
 #include "Runtime/Core/Utilities/FixedBlockPool.h"
 #include "Runtime/Core/Utilities/RegisterInitCleanup.h"
-#include "Runtime/Graphics/VBO.h"
 #include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/DrawMeshNow.h"
 #include "Runtime/Rendering/RendererScene.h"
 
 namespace
@@ -82,15 +82,10 @@ void MeshIntermediateRenderer::Render(int, const VertexChannelBindings& channels
 {
     if (!m_Mesh || m_SubMeshIndex >= static_cast<int>(m_Mesh->GetSubMeshCount()))
         return;
-    VBO* buffer = m_Mesh->GetVertexBuffer(channels.GetSourceMask());
-    if (!buffer)
-        return;
     GfxDevice* device = CurrentGfxDevice();
     if (device && !GetProperties().IsEmpty())
         GetProperties().ApplyTo(*device);
-    const SubMesh& subMesh = m_Mesh->GetSubMesh(m_SubMeshIndex);
-    buffer->DrawVBO(channels, subMesh.firstByte, subMesh.indexCount, static_cast<GfxPrimitiveType>(subMesh.topology),
-                    subMesh.firstVertex, subMesh.vertexCount);
+    DrawMeshSubset(channels, *m_Mesh, m_SubMeshIndex);
 }
 
 void* MeshIntermediateRenderer::operator new(size_t)

@@ -28,7 +28,8 @@ public:
     PPtr<Orvun::Material> MaterialAt(int) const override { return m_Material; }
     uint32_t GetLayerMask() const { return 1u << m_Layer; }
 
-    // Filled by the caller when a script passes a block.
+    // Handed to the device at each draw of this renderer; a script's block is the renderer's own
+    // (SetPropertyBlock), which the render loops apply and batch by.
     MaterialPropertyBlock& GetProperties() { return m_Properties; }
 
 private:

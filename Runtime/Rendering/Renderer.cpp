@@ -1,7 +1,6 @@
 #include "Runtime/Rendering/Renderer.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/MatrixKernels.h"
@@ -59,25 +58,6 @@ void WillRenderObject(BaseRenderer* renderer)
 {
     MessageData data;
     static_cast<Renderer*>(renderer)->SendMessage(kOnWillRenderObjectMessage, data);
-}
-
-// Entry by entry, values as they are stored (colours are not converted twice).
-void CopyPropertyBlock(const MaterialPropertyBlock& from, MaterialPropertyBlock& to)
-{
-    for (const MaterialPropertyEntry& entry : from.GetProperties())
-    {
-        const float* values = from.GetValues().data() + entry.valueOffset;
-        if (entry.textureDimension != 0)
-        {
-            TextureID texture;
-            memcpy(&texture, values, sizeof(texture));
-            to.AddPropertyTexture(entry.nameID, entry.textureDimension, texture);
-        }
-        else
-        {
-            to.AddProperty(entry.nameID, values, entry.rows, entry.cols, entry.count);
-        }
-    }
 }
 
 bool RenderingBounds(Object* object, AABB& localBounds, Matrix4x4f& localToWorld)
@@ -513,19 +493,11 @@ void Renderer::UpdateSortingKey()
     SetSortingKey((uint32_t(UInt16(m_SortingOrder)) << 16) | UInt16(m_SortingLayer));
 }
 
-void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block)
-{
-    MaterialPropertyBlock* own = new MaterialPropertyBlock();
-    CopyPropertyBlock(block, *own);
-    SetCustomProperties(own);
-    ComputeCustomPropertiesHash();
-}
-
 void Renderer::GetPropertyBlock(MaterialPropertyBlock& out) const
 {
     out.Clear();
     if (const MaterialPropertyBlock* own = GetCustomProperties())
-        CopyPropertyBlock(*own, out);
+        out.AddPropertiesFrom(*own);
 }
 
 void Renderer::ClearPropertyBlock()

@@ -123,7 +123,6 @@ public:
     int GetSortingOrder() const { return m_SortingOrder; }
     void SetSortingOrder(int order);
 
-    void SetPropertyBlock(const MaterialPropertyBlock& block);
     void GetPropertyBlock(MaterialPropertyBlock& out) const;
     void ClearPropertyBlock();
 

@@ -29,6 +29,17 @@
 
 namespace
 {
+// The managed block's first field: its native block, owned by the managed object.
+MaterialPropertyBlock*& NativeBlockField(MonoObject* block)
+{
+    return *reinterpret_cast<MaterialPropertyBlock**>(reinterpret_cast<char*>(block) + sizeof(MonoObject));
+}
+}  // namespace
+
+MaterialPropertyBlock* NativeBlockOrNull(MonoObject* block) { return block ? NativeBlockField(block) : nullptr; }
+
+namespace
+{
 using Orvun::Material;
 
 // --- MeshFilter ---
@@ -183,13 +194,6 @@ void Renderer_set_lightProbeAnchor(MonoObject* self, MonoObject* anchor)
     Self(self).SetLightProbeAnchor(TransformReference(GetManagedInstanceID(anchor)));
 }
 
-// The managed block's first field: its native block, owned by the managed object.
-MaterialPropertyBlock*& NativeBlockField(MonoObject* block)
-{
-    return *reinterpret_cast<MaterialPropertyBlock**>(reinterpret_cast<char*>(block) + sizeof(MonoObject));
-}
-
-MaterialPropertyBlock* NativeBlockOrNull(MonoObject* block) { return block ? NativeBlockField(block) : nullptr; }
 
 void Renderer_SetPropertyBlock(MonoObject* self, MonoObject* block)
 {
@@ -254,14 +258,14 @@ MaterialPropertyBlock& Block(MonoObject* block)
 
 void MaterialPropertyBlock_InitBlock(MonoObject* block) { NativeBlockField(block) = new MaterialPropertyBlock(); }
 
-// The pointer is cleared with the block, so that a later call raises instead of using freed memory.
+// The managed object is the block's one owner, and the finaliser may run on another thread than an
+// explicit call: the pointer is taken out of the field in one atomic exchange, so exactly one caller
+// frees it and a later call raises instead of using freed memory.
 void MaterialPropertyBlock_DestroyBlock(MonoObject* block)
 {
     if (block == nullptr)
         return;
-    MaterialPropertyBlock*& native = NativeBlockField(block);
-    delete native;
-    native = nullptr;
+    delete __atomic_exchange_n(&NativeBlockField(block), nullptr, __ATOMIC_ACQ_REL);
 }
 
 void MaterialPropertyBlock_AddFloat(MonoObject* block, int name, float value) { Block(block).AddPropertyFloat(name, value); }

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include <mono/metadata/object-forward.h>
+
 struct InternalCallEntry;
 struct RenderSurfaceBase;
+class MaterialPropertyBlock;
 
 // A render buffer as scripts hold it: the render texture's instance ID (0 for the screen) and the
 // device surface (null for none).
@@ -16,6 +19,9 @@ struct ScriptRenderBuffer
     int32_t renderTextureInstanceID;
     RenderSurfaceBase* surface;
 };
+
+// A managed MaterialPropertyBlock's native block; null for a null block or a destroyed one.
+MaterialPropertyBlock* NativeBlockOrNull(MonoObject* block);
 
 void RegisterRenderingBindings();
 

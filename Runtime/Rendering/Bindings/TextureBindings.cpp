@@ -39,6 +39,14 @@ int ArrayLength(MonoArray* array) { return static_cast<int>(GetManagedArrayLengt
 
 int MipSize(int side, int mipLevel) { return std::max(1, side >> std::min(std::max(mipLevel, 0), 31)); }
 
+// A whole face or volume is read from the array: one too short raises before anything is written.
+void RequireColours(MonoArray* colors, int64_t needed)
+{
+    if (ArrayLength(colors) < needed)
+        RaiseOrvunException("SetPixels: the array holds %d colours, the level needs %lld", ArrayLength(colors),
+                            static_cast<long long>(needed));
+}
+
 // Raises for an unreadable texture; the raise ends the call.
 template <class T>
 T& Readable(MonoObject* self)
@@ -161,7 +169,13 @@ MonoArray* Texture2D_GetPixels(MonoObject* self, int x, int y, int width, int he
     Texture2D& texture = Readable<Texture2D>(self);
     // The array is made before the texture checks the block: a block larger than the level cannot
     // be read, and must not cost an allocation of its size.
-    const int64_t count = static_cast<int64_t>(std::max(width, 0)) * std::max(height, 0);
+    if (width < 0 || height < 0)
+    {
+        ErrorStringObject(FormatString("GetPixels: the block size %d x %d can't be negative", width, height),
+                          texture.GetInstanceID());
+        return NewManagedArray(Common().color, 0);
+    }
+    const int64_t count = static_cast<int64_t>(width) * height;
     if (count > static_cast<int64_t>(MipSize(texture.ImageWidth(), mipLevel)) * MipSize(texture.ImageHeight(), mipLevel))
     {
         ErrorStringObject("GetPixels: the block is larger than the mip level", texture.GetInstanceID());
@@ -242,6 +256,15 @@ MonoArray* Texture2D_PackTextures(MonoObject* self, MonoArray* textures, int pad
     return array;
 }
 
+// A script's rectangle may hold any float: NaN counts as 0 and what lies beyond an int is held at
+// its ends, so that the conversion is defined and the texture's own bounds checks refuse the rest.
+int PixelCoordinate(float value)
+{
+    if (!(value == value))
+        return 0;
+    return static_cast<int>(std::clamp(value, -2147483648.0f, 2147483520.0f));
+}
+
 void Texture2D_INTERNAL_CALL_ReadPixels(MonoObject* self, const Rectf* source, int destX, int destY,
                                         MonoBoolean recalculateMipMaps)
 {
@@ -249,8 +272,8 @@ void Texture2D_INTERNAL_CALL_ReadPixels(MonoObject* self, const Rectf* source, i
     if (!IsScreenReadAllowed())
         RaiseSecurityException("Reading from the screen is not allowed when you have used a downloaded texture "
                                "without proper crossdomain.xml authorization");
-    texture.ReadPixels(0, static_cast<int>(source->x), static_cast<int>(source->y), static_cast<int>(source->width),
-                       static_cast<int>(source->height), destX, destY, false, recalculateMipMaps != 0);
+    texture.ReadPixels(0, PixelCoordinate(source->x), PixelCoordinate(source->y), PixelCoordinate(source->width),
+                       PixelCoordinate(source->height), destX, destY, false, recalculateMipMaps != 0);
 }
 
 MonoArray* Texture2D_EncodeToPNG(MonoObject* self)
@@ -296,6 +319,7 @@ void Cubemap_SetPixels(MonoObject* self, MonoArray* colors, int face, int mipLev
 {
     Cubemap& cubemap = Readable<Cubemap>(self);
     const int side = MipSize(cubemap.ImageWidth(), mipLevel);
+    RequireColours(colors, static_cast<int64_t>(side) * side);
     cubemap.SetPixels(0, 0, side, side, ArrayData<ColorRGBA>(colors), ArrayLength(colors), mipLevel, face);
 }
 
@@ -337,7 +361,10 @@ MonoArray* Texture3D_GetPixels(MonoObject* self, int mipLevel)
 
 void Texture3D_SetPixels(MonoObject* self, MonoArray* colors, int mipLevel)
 {
-    Self3D(self).SetPixels(ArrayLength(colors), ArrayData<ColorRGBA>(colors), mipLevel);
+    Texture3D& texture = Self3D(self);
+    RequireColours(colors, static_cast<int64_t>(MipSize(texture.ImageWidth(), mipLevel)) *
+                               MipSize(texture.ImageHeight(), mipLevel) * MipSize(texture.GetDepth(), mipLevel));
+    texture.SetPixels(ArrayLength(colors), ArrayData<ColorRGBA>(colors), mipLevel);
 }
 
 void Texture3D_Apply(MonoObject* self, MonoBoolean updateMipmaps) { Self3D(self).Apply(updateMipmaps != 0); }

@@ -8,15 +8,15 @@ namespace OrvunEngineTests
 {
 public class BindingRegistrationTests
 {
-    // The bindings each class has here; Mesh.CombineMeshes, GL.ClearWithSkybox and Graphics' draws,
-    // blits and random-write targets come with the operations they reach.
+    // The bindings each class has here; Mesh.CombineMeshes, GL.ClearWithSkybox, Graphics.DrawTexture,
+    // the indirect procedural draw and the random-write targets come with the operations they reach.
     static readonly object[][] kClasses = {
         new object[] { typeof(CombineInstance), 1 },
         new object[] { typeof(Mesh), 44 },
         new object[] { typeof(MeshFilter), 4 },
         new object[] { typeof(Renderer), 40 },
         new object[] { typeof(MaterialPropertyBlock), 12 },
-        new object[] { typeof(Graphics), 6 },
+        new object[] { typeof(Graphics), 14 },
         new object[] { typeof(GeometryUtility), 2 },
         new object[] { typeof(GL), 31 },
         new object[] { typeof(Screen), 24 },

@@ -24,6 +24,15 @@ public static class RenderingNatives
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int GlobalTextureMatrixName(string name);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static float GlobalFloat(int name);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static float GlobalVectorComponent(int name, int component);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void UseLinearLighting(bool linear);
+    // The one-frame draws queued for a camera (null: for every camera).
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int QueuedDraws(Camera camera);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void ClearQueuedDraws(Camera camera);
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static void LastQueuedDraw(Camera camera, int property, out int layer, out int subMesh,
+                                             out int material, out Vector3 position, out float value);
+    // The red of the device's vertex light at an index: 0 when that light is off.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static float VertexLightRed(int index);
 }
 
 public static class Rendering
@@ -48,6 +57,14 @@ public static class Rendering
         {
             throw thrown.InnerException;
         }
+    }
+
+    public static T[] Filled<T>(int count, T value)
+    {
+        T[] values = new T[count];
+        for (int i = 0; i < count; ++i)
+            values[i] = value;
+        return values;
     }
 
     // Opaque RGBA as the back buffer's word: red in the low byte.

@@ -14,14 +14,6 @@ public class TextureBindingTests
 
     static int Width(Texture texture) { return (int)Rendering.Call(typeof(Texture), "Internal_GetWidth", null, texture); }
 
-    static Color32[] Fill(int count, Color32 colour)
-    {
-        Color32[] colours = new Color32[count];
-        for (int i = 0; i < count; ++i)
-            colours[i] = colour;
-        return colours;
-    }
-
     [Test]
     public void AnisotropyModesGiveTheDeviceTheirLimits()
     {
@@ -52,9 +44,9 @@ public class TextureBindingTests
     {
         Texture2D texture = new Texture2D(4, 4, TextureFormat.ARGB32, false);
         Color32 red = new Color32(255, 0, 0, 255);
-        texture.SetPixels32(Fill(16, red), 0);
+        texture.SetPixels32(Rendering.Filled(16, red), 0);
         Assert.AreEqual(red, texture.GetPixels32(0)[15], "written");
-        string[] log = Rendering.Logged(delegate { texture.SetPixels32(Fill(15, new Color32(0, 0, 255, 255)), 0); });
+        string[] log = Rendering.Logged(delegate { texture.SetPixels32(Rendering.Filled(15, new Color32(0, 0, 255, 255)), 0); });
         Assert.AreEqual(0, log.Length, "one short reports nothing");
         Assert.AreEqual(red, texture.GetPixels32(0)[0], "and writes nothing");
     }
