@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "Classes/PlayerTests/PlayerRun.h"
@@ -51,7 +52,15 @@ TEST(StageFrameTest, TheSamplesStageMatchesItsReferenceFrame)
     ASSERT_EQ(reference.height, frame.height);
     const size_t pixels = size_t(frame.width) * size_t(frame.height);
     // Each channel within 3 of 255 on all but a thousandth of the pixels.
-    EXPECT_LE(CountDifferentPixels(frame, reference, 3), pixels / 1000) << "the frame is kept at " << path;
+    const size_t different = CountDifferentPixels(frame, reference, 3);
+    EXPECT_LE(different, pixels / 1000);
+    if (different > pixels / 1000)
+    {
+        // Kept in the test's working folder (the build tree) to be looked at beside the reference.
+        std::filesystem::copy_file(path, "StageFrame-different.png", std::filesystem::copy_options::overwrite_existing);
+        ADD_FAILURE() << different << " pixels differ; the frame is in StageFrame-different.png in "
+                      << std::filesystem::current_path().string();
+    }
 }
 
 TEST(StageFrameTest, TheComparisonCatchesAChangedStage)
