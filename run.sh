@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the player and the sample content and runs the player on the sample bundle. Arguments go
 # to the player before the bundle (orvun-player lists its options when run bare); without any, the
-# run is headless and ends after 600 frames (ten seconds of its virtual clock). There is no game
-# server yet, so none is started. A step that fails says which one it was.
+# run is headless, ends after 600 frames (twenty seconds of its virtual clock at the player's 30
+# frames a second) and writes frame 150, the stage's, to build/<preset>/Stage.png, whose path it
+# prints. There is no game server yet, so none is started. A step that fails says which one it was.
 set -uo pipefail
 cd "$(dirname "$0")"
 preset=default
@@ -26,12 +27,17 @@ step "the build" cmake --build --preset "$preset" -j "$jobs" --target orvun-play
 step "building the sample content" cmake --build --preset "$preset" -j "$jobs" --target SampleContent
 
 bundle=build/$preset/Content/Bundle
+screenshot=
 if [ "$#" -eq 0 ]; then
-  set -- --frames 600
+  screenshot=$PWD/build/$preset/Stage.png
+  rm -f "$screenshot"
+  set -- --frames 600 --screenshot "150:$screenshot"
 fi
 status=0
 "build/$preset/Classes/orvun-player" "$@" "$bundle" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "run.sh: the player ended with status $status on $bundle (its reason is printed above)."
+elif [ -n "$screenshot" ]; then
+  echo "run.sh: the stage's frame is in $screenshot"
 fi
 exit "$status"

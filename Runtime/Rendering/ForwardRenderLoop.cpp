@@ -174,7 +174,7 @@ void SetObjectScaleAndFade(GfxDevice& device, float lodFade, float invScale)
         keywords.Enable(LODFadeKeyword());
 }
 
-void ForwardRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, bool linearColorSpace)
+void ForwardRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, bool linearColorSpace, bool clearFirst)
 {
     QualitySettings* quality = GetQualitySettingsPtr();
     const int pixelLightLimit = quality && quality->GetQualitySettingsCount() > 0
@@ -254,7 +254,7 @@ void ForwardRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, boo
         std::sort(m_Passes.begin(), m_Passes.end(), ForwardTransparentOrder{m_Records.data()});
 
     RenderTexture* target = m_Loop.GetCamera().GetTargetTexture();
-    Draw(linearColorSpace && (!target || target->GetSRGB()), opaque);
+    Draw(linearColorSpace && (!target || target->GetSRGB()), clearFirst);
 }
 
 void ForwardRenderLoop::RenderRenderablesBelow(int queue)
@@ -286,9 +286,8 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
     device->SetViewMatrix(m_Loop.GetViewMatrix());
     ForwardBatchState previous;
     device->SetSRGBWrite(sRGBWrite);
-    // The opaque list starts the camera's picture.
     if (clearFirst)
-        m_Loop.GetCamera().Clear();
+        m_Loop.GetCamera().Clear(false);
     const VertexChannelBindings* channels = nullptr;
 
     for (const RenderPassEntry& entry : m_Passes)
@@ -407,8 +406,9 @@ void RenderForwardList(RenderLoop& loop, RenderObjectList& list, bool opaque)
     const CullResults* cull = loop.GetCullResults();
     if (!cull)
         return;
+    // The opaque list draws first, over the camera's clear; the transparent one over what it drew.
     ForwardRenderLoop forward(loop, list);
-    forward.Prepare(opaque, cull->lights, GetActiveColorSpace() == 1);
+    forward.Prepare(opaque, cull->lights, GetActiveColorSpace() == 1, opaque);
 }
 
 void ConnectForwardRenderLoop()

@@ -61,7 +61,7 @@ class ForwardRenderLoop
 public:
     ForwardRenderLoop(RenderLoop& loop, RenderObjectList& records) : m_Loop(loop), m_Records(records) {}
 
-    void Prepare(bool opaque, const VisibleLightList& lights, bool linearColorSpace);
+    void Prepare(bool opaque, const VisibleLightList& lights, bool linearColorSpace, bool clearFirst);
 
     const std::vector<RenderPassEntry>& GetPasses() const { return m_Passes; }
 

@@ -1,5 +1,6 @@
 #include "Runtime/Rendering/RenderingClasses.h"
 
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Player/PlayerLoopServices.h"
@@ -32,6 +33,17 @@ void RenderCameras()
 {
     if (CameraRegistry* registry = GetCameraRegistryPointer())
     {
+        // On-screen cameras draw over the whole screen at its current size, which a resolution
+        // change or a turn of the device alters between frames.
+        if (const ScreenManager* screen = GetScreenManagerPtr())
+        {
+            const Rectf window(0.0f, 0.0f, float(screen->GetWidth()), float(screen->GetHeight()));
+            const Rectf& current = registry->GetWindowRect();
+            if (window.width > 0.0f && window.height > 0.0f &&
+                (current.width != window.width || current.height != window.height || current.x != 0.0f ||
+                 current.y != 0.0f))
+                registry->SetWindowRect(window);
+        }
         registry->RenderOffscreenCameras();
         registry->RenderOnscreenCameras();
     }

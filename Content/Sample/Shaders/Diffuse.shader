@@ -1,5 +1,9 @@
-// Lit by one directional light in the forward base pass: texture times colour times the ambient
-// light plus the light's colour scaled by the angle between the normal and the light.
+// Texture times colour times the light. The forward base pass lights per vertex: the main light
+// (doubled, as the engine's pixel-light colours are), the spherical harmonics (the ambient and the
+// lights passed that way) and, when there are any, up to four vertex lights (their colours already
+// doubled), each fading as 1 / (1 + d^2 * attenuation). Each further pixel light adds its doubled colour in
+// the additive pass, per pixel, faded over its range by the attenuation table (looked up at the
+// squared distance in units of the range).
 Shader "Diffuse" {
 Properties {
     _Color ("Main Color", Color) = (1,1,1,1)
@@ -20,7 +24,23 @@ uniform highp mat4 _Object2World;
 uniform highp vec4 _MainTex_ST;
 uniform lowp vec4 _WorldSpaceLightPos0;
 uniform lowp vec4 _LightColor0;
-uniform lowp vec4 glstate_lightmodel_ambient;
+uniform mediump vec4 orvun_SHAr;
+uniform mediump vec4 orvun_SHAg;
+uniform mediump vec4 orvun_SHAb;
+uniform mediump vec4 orvun_SHBr;
+uniform mediump vec4 orvun_SHBg;
+uniform mediump vec4 orvun_SHBb;
+uniform mediump vec4 orvun_SHC;
+#ifdef VERTEXLIGHT_ON
+uniform highp vec4 orvun_4LightPosX0;
+uniform highp vec4 orvun_4LightPosY0;
+uniform highp vec4 orvun_4LightPosZ0;
+uniform highp vec4 orvun_4LightAtten0;
+uniform mediump vec4 orvun_LightColor0;
+uniform mediump vec4 orvun_LightColor1;
+uniform mediump vec4 orvun_LightColor2;
+uniform mediump vec4 orvun_LightColor3;
+#endif
 attribute vec4 _glesVertex;
 attribute vec3 _glesNormal;
 attribute vec4 _glesMultiTexCoord0;
@@ -30,9 +50,97 @@ void main()
 {
     gl_Position = glstate_matrix_mvp * _glesVertex;
     xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
-    highp vec3 worldNormal = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);
-    lowp float diffuse = max(0.0, dot(worldNormal, _WorldSpaceLightPos0.xyz));
-    xlv_light = glstate_lightmodel_ambient.rgb + _LightColor0.rgb * diffuse;
+    highp vec3 n = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);
+    mediump vec4 n1 = vec4(n, 1.0);
+    mediump vec4 n2 = n.xyzz * n.yzzx;
+    mediump vec3 sh = vec3(dot(orvun_SHAr, n1), dot(orvun_SHAg, n1), dot(orvun_SHAb, n1)) +
+                      vec3(dot(orvun_SHBr, n2), dot(orvun_SHBg, n2), dot(orvun_SHBb, n2)) +
+                      orvun_SHC.rgb * (n.x * n.x - n.y * n.y);
+    lowp float diffuse = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    mediump vec3 light = _LightColor0.rgb * (diffuse * 2.0) + sh;
+#ifdef VERTEXLIGHT_ON
+    highp vec3 position = (_Object2World * _glesVertex).xyz;
+    highp vec4 toLightX = orvun_4LightPosX0 - position.x;
+    highp vec4 toLightY = orvun_4LightPosY0 - position.y;
+    highp vec4 toLightZ = orvun_4LightPosZ0 - position.z;
+    highp vec4 lengthSquared = max(toLightX * toLightX + toLightY * toLightY + toLightZ * toLightZ, vec4(0.000001));
+    highp vec4 facing = max(vec4(0.0), (toLightX * n.x + toLightY * n.y + toLightZ * n.z) * inversesqrt(lengthSquared));
+    highp vec4 lit = facing / (1.0 + lengthSquared * orvun_4LightAtten0);
+    light += orvun_LightColor0.rgb * lit.x + orvun_LightColor1.rgb * lit.y + orvun_LightColor2.rgb * lit.z +
+             orvun_LightColor3.rgb * lit.w;
+#endif
+    xlv_light = light;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform lowp vec4 _Color;
+varying mediump vec2 xlv_uv;
+varying lowp vec3 xlv_light;
+void main()
+{
+    lowp vec4 albedo = texture2D(_MainTex, xlv_uv) * _Color;
+    gl_FragColor = vec4(albedo.rgb * xlv_light, albedo.a);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "VERTEXLIGHT_ON" }
+"!!GLES
+#define VERTEXLIGHT_ON
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 _MainTex_ST;
+uniform lowp vec4 _WorldSpaceLightPos0;
+uniform lowp vec4 _LightColor0;
+uniform mediump vec4 orvun_SHAr;
+uniform mediump vec4 orvun_SHAg;
+uniform mediump vec4 orvun_SHAb;
+uniform mediump vec4 orvun_SHBr;
+uniform mediump vec4 orvun_SHBg;
+uniform mediump vec4 orvun_SHBb;
+uniform mediump vec4 orvun_SHC;
+#ifdef VERTEXLIGHT_ON
+uniform highp vec4 orvun_4LightPosX0;
+uniform highp vec4 orvun_4LightPosY0;
+uniform highp vec4 orvun_4LightPosZ0;
+uniform highp vec4 orvun_4LightAtten0;
+uniform mediump vec4 orvun_LightColor0;
+uniform mediump vec4 orvun_LightColor1;
+uniform mediump vec4 orvun_LightColor2;
+uniform mediump vec4 orvun_LightColor3;
+#endif
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+varying mediump vec2 xlv_uv;
+varying lowp vec3 xlv_light;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    highp vec3 n = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);
+    mediump vec4 n1 = vec4(n, 1.0);
+    mediump vec4 n2 = n.xyzz * n.yzzx;
+    mediump vec3 sh = vec3(dot(orvun_SHAr, n1), dot(orvun_SHAg, n1), dot(orvun_SHAb, n1)) +
+                      vec3(dot(orvun_SHBr, n2), dot(orvun_SHBg, n2), dot(orvun_SHBb, n2)) +
+                      orvun_SHC.rgb * (n.x * n.x - n.y * n.y);
+    lowp float diffuse = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    mediump vec3 light = _LightColor0.rgb * (diffuse * 2.0) + sh;
+#ifdef VERTEXLIGHT_ON
+    highp vec3 position = (_Object2World * _glesVertex).xyz;
+    highp vec4 toLightX = orvun_4LightPosX0 - position.x;
+    highp vec4 toLightY = orvun_4LightPosY0 - position.y;
+    highp vec4 toLightZ = orvun_4LightPosZ0 - position.z;
+    highp vec4 lengthSquared = max(toLightX * toLightX + toLightY * toLightY + toLightZ * toLightZ, vec4(0.000001));
+    highp vec4 facing = max(vec4(0.0), (toLightX * n.x + toLightY * n.y + toLightZ * n.z) * inversesqrt(lengthSquared));
+    highp vec4 lit = facing / (1.0 + lengthSquared * orvun_4LightAtten0);
+    light += orvun_LightColor0.rgb * lit.x + orvun_LightColor1.rgb * lit.y + orvun_LightColor2.rgb * lit.z +
+             orvun_LightColor3.rgb * lit.w;
+#endif
+    xlv_light = light;
 }
 #endif
 #ifdef FRAGMENT
@@ -51,6 +159,66 @@ void main()
         }
         Program "fp" {
             SubProgram "gles " {
+"!!GLES"
+            }
+        }
+    }
+    Pass {
+        Name "FORWARD"
+        Tags { "LightMode" = "ForwardAdd" }
+        ZWrite Off
+        Blend One One
+        Program "vp" {
+            SubProgram "gles " {
+                Keywords { "POINT" }
+"!!GLES
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _MainTex_ST;
+uniform highp vec4 _WorldSpaceLightPos0;
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+varying mediump vec2 xlv_uv;
+varying mediump vec3 xlv_normal;
+varying mediump vec3 xlv_toLight;
+varying mediump vec3 xlv_lightCoord;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    highp vec4 worldPosition = _Object2World * _glesVertex;
+    xlv_normal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+    xlv_toLight = _WorldSpaceLightPos0.xyz - worldPosition.xyz;
+    xlv_lightCoord = (_LightMatrix0 * worldPosition).xyz;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform sampler2D _LightTextureB0;
+uniform lowp vec4 _Color;
+uniform lowp vec4 _LightColor0;
+varying mediump vec2 xlv_uv;
+varying mediump vec3 xlv_normal;
+varying mediump vec3 xlv_toLight;
+varying mediump vec3 xlv_lightCoord;
+void main()
+{
+    lowp vec4 albedo = texture2D(_MainTex, xlv_uv) * _Color;
+    mediump float distanceSquared = dot(xlv_lightCoord, xlv_lightCoord);
+    lowp float attenuation = texture2D(_LightTextureB0, vec2(distanceSquared, distanceSquared)).a;
+    mediump float diffuse = max(0.0, dot(normalize(xlv_normal), normalize(xlv_toLight)));
+    gl_FragColor = vec4(albedo.rgb * _LightColor0.rgb * (diffuse * attenuation * 2.0), 0.0);
+}
+#endif
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "gles " {
+                Keywords { "POINT" }
 "!!GLES"
             }
         }

@@ -73,7 +73,7 @@ std::vector<PreparedList>& Prepared()
 void PrepareAndKeep(RenderLoop& loop, RenderObjectList& list, bool opaque)
 {
     ForwardRenderLoop forward(loop, list);
-    forward.Prepare(opaque, loop.GetCullResults()->lights, false);
+    forward.Prepare(opaque, loop.GetCullResults()->lights, false, opaque);
     Prepared().push_back({opaque, forward.GetPasses()});
 }
 
@@ -162,6 +162,30 @@ protected:
     CullResults m_Cull;
     std::vector<std::unique_ptr<DrawLogger>> m_Drawers;
 };
+
+TEST_F(ForwardRenderLoopTest, TheOpaqueListDrawsOverTheCamerasClearAndTheTransparentOneOverThat)
+{
+    GetRenderLoopServices().forward = &RenderForwardList;
+    m_Camera->SetClearFlags(kClearSolidColor);
+    m_Camera->SetBackgroundColor(ColorRGBA(0.25f, 0.5f, 0.75f, 1));
+    Drawer("wall", kForwardSource, 2000);
+    Drawer("glass", kForwardSource, 3000);
+    for (const bool withObjects : {true, false})
+    {
+        SCOPED_TRACE(withObjects ? "two objects" : "nothing visible");
+        if (!withObjects)
+            m_Cull.nodes.clear();
+        Device().ClearCalls();
+        const size_t before = Device().GetClears().size();
+        Render();
+        ASSERT_EQ(before + 1, Device().GetClears().size()) << "one clear a frame";
+        const RecordingGfxDevice::ClearCall& clear = Device().GetClears().back();
+        EXPECT_EQ(7u, clear.flags);
+        EXPECT_EQ(ColorRGBA(0.25f, 0.5f, 0.75f, 1), clear.color);
+        EXPECT_FLOAT_EQ(1.0f, clear.depth);
+    }
+    EXPECT_EQ(2u, RenderLog().size()) << "each object drawn once, in the first frame";
+}
 
 TEST_F(ForwardRenderLoopTest, VertexLitOnlyShadersDrawTheirVertexPassesAndNoAdditiveOnes)
 {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderingFixture.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Rendering/IntermediateRenderer.h"
@@ -50,6 +51,26 @@ TEST_F(RenderingConnectionTest, TheFrameRollsVisibilityOverWalksTheCamerasAndCle
     loop.renderCameras();
     loop.notifyInvisibleRenderers();
     EXPECT_EQ(std::vector<std::string>{"node:BecameInvisible"}, RenderLog());
+}
+
+TEST_F(RenderingConnectionTest, OnScreenCamerasTakeTheScreensSizeBeforeTheyRender)
+{
+    Camera& camera = NewCamera("camera");
+    ScreenManager screen;
+    SetScreenManager(&screen);
+    screen.SetScreenSize(640, 1136);
+    GetPlayerLoopServices().renderCameras();
+    EXPECT_EQ(Rectf(0, 0, 640, 1136), GetCameraRegistry().GetWindowRect());
+    EXPECT_FLOAT_EQ(640.0f / 1136.0f, camera.GetAspect());
+    // Turned on its side between frames.
+    screen.SetScreenSize(1136, 640);
+    GetPlayerLoopServices().renderCameras();
+    EXPECT_EQ(Rectf(0, 0, 1136, 640), camera.GetScreenViewportRect());
+    // A screen of no size yet leaves the window as it was.
+    screen.SetScreenSize(0, 0);
+    GetPlayerLoopServices().renderCameras();
+    EXPECT_EQ(Rectf(0, 0, 1136, 640), GetCameraRegistry().GetWindowRect());
+    SetScreenManager(nullptr);
 }
 
 TEST_F(RenderingConnectionTest, PendingRendererUpdatesWaitForTheParticleJobs)

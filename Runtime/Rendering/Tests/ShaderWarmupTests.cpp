@@ -94,9 +94,10 @@ TEST_F(ShaderWarmupTest, EverySampleShaderIsDrawnOnceAndTheLineCountsThem)
     GetGlobalShaderKeywordSet().Enable(CreateShaderKeyword("LIGHTMAP_ON"));
     const ShaderKeywordSet before = GetGlobalShaderKeywordSet();
     WarmupAllShaders();
-    // Each shader has one pass whose programs were compiled for one keyword set.
+    // One combination for each of the unlit, transparent and copy shaders' single passes; Diffuse's
+    // base pass with and without vertex lights and its additive pass for point lights.
     ASSERT_EQ(1u, log.Messages().size());
-    EXPECT_EQ(0u, log.Messages()[0].find("Shader warmup: 4 shaders 4 combinations ")) << log.Messages()[0];
+    EXPECT_EQ(0u, log.Messages()[0].find("Shader warmup: 4 shaders 6 combinations ")) << log.Messages()[0];
     EXPECT_EQ(before, GetGlobalShaderKeywordSet()) << "the keywords are put back";
 }
 

@@ -98,8 +98,8 @@ TEST_F(SampleShaderProgramsTest, EveryProgramCompilesAsGLSLES100)
             }
         }
     }
-    // Diffuse, Unlit/Texture, Transparent/Diffuse, the text shader and Hidden/BlitCopy, each at both
-    // precisions.
-    EXPECT_EQ(5 * 2, checked) << "one program with both stages per sample shader";
+    // Diffuse's base pass with and without vertex lights and its additive pass, Unlit/Texture,
+    // Transparent/Diffuse, the text shader and Hidden/BlitCopy, each at both precisions.
+    EXPECT_EQ(7 * 2, checked) << "one program with both stages per sample program variant";
 }
 }  // namespace

@@ -173,16 +173,18 @@ TEST_F(SampleShadersTest, DiffuseLightsByItsOwnFormula)
     ASSERT_TRUE(material->GetShader()->IsSupported()) << testing::PrintToString(m_Log.Messages());
     EXPECT_EQ(2000, material->GetActualRenderQueue());
     BuiltinShaderParamValues& builtins = m_Device->GetBuiltinParamValues();
+    // The ambient as the constant term of the spherical harmonics, the rest of them zero.
     const Vector4f ambient(0.2f, 0.1f, 0.3f, 1);
     const Vector4f direction(0, 0.6f, 0.8f, 0);
-    const Vector4f light(0.9f, 0.8f, 0.5f, 1);
-    builtins.SetVectorParam(kShaderVecLightModelAmbient, ambient);
-    builtins.SetVectorParam(kShaderVecLightModelAmbient + 1, direction);
-    builtins.SetVectorParam(kShaderVecLightModelAmbient + 2, light);
+    const Vector4f light(0.4f, 0.3f, 0.2f, 1);
+    for (int k = 0; k < 7; ++k)
+        builtins.SetVectorParam(kShaderVecSHAr + k, Vector4f(0, 0, 0, k < 3 ? (&ambient.x)[k] : 0.0f));
+    builtins.SetVectorParam(kShaderVecWorldSpaceLightPos0, direction);
+    builtins.SetVectorParam(kShaderVecPixelLightColor0, light);
     DrawQuad(*material, ColorRGBA(0, 0, 0, 1));
-    // Texture white, colour (0.8, 0.6, 0.4, 1), normal (0, 0, 1): N.L = 0.8.
+    // Texture white, colour (0.8, 0.6, 0.4, 1), normal (0, 0, 1): N.L = 0.8, the light doubled.
     const float color[3] = {0.8f, 0.6f, 0.4f};
-    const float lit[3] = {ambient.x + light.x * 0.8f, ambient.y + light.y * 0.8f, ambient.z + light.z * 0.8f};
+    const float lit[3] = {ambient.x + light.x * 1.6f, ambient.y + light.y * 1.6f, ambient.z + light.z * 1.6f};
     const RGBA expected{ToByte(color[0] * lit[0]), ToByte(color[1] * lit[1]), ToByte(color[2] * lit[2]), 255};
     for (const auto& at : {std::pair<int, int>{0, 0}, {8, 8}, {15, 15}})
         ExpectNear(expected, Pixel(at.first, at.second), 1, std::to_string(at.first) + "," + std::to_string(at.second));
