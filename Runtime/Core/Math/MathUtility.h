@@ -36,6 +36,19 @@ inline T SaturatingCount(double value)
     return static_cast<T>(value);
 }
 
+// A real number as an int: truncated toward zero, saturated at the ends of int, NaN as 0, where a
+// plain conversion past int is undefined.
+inline int SaturatingInt(float value)
+{
+    if (value != value)
+        return 0;
+    if (value >= 2147483648.0f)
+        return 2147483647;
+    if (value <= -2147483648.0f)
+        return -2147483647 - 1;
+    return static_cast<int>(value);
+}
+
 inline bool CompareApproximately(float a, float b, float tolerance = kVectorEpsilon)
 {
     return Abs(a - b) < tolerance;

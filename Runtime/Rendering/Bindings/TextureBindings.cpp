@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "Runtime/Core/Math/MathUtility.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/Rectf.h"
@@ -256,15 +257,6 @@ MonoArray* Texture2D_PackTextures(MonoObject* self, MonoArray* textures, int pad
     return array;
 }
 
-// A script's rectangle may hold any float: NaN counts as 0 and what lies beyond an int is held at
-// its ends, so that the conversion is defined and the texture's own bounds checks refuse the rest.
-int PixelCoordinate(float value)
-{
-    if (!(value == value))
-        return 0;
-    return static_cast<int>(std::clamp(value, -2147483648.0f, 2147483520.0f));
-}
-
 void Texture2D_INTERNAL_CALL_ReadPixels(MonoObject* self, const Rectf* source, int destX, int destY,
                                         MonoBoolean recalculateMipMaps)
 {
@@ -272,8 +264,9 @@ void Texture2D_INTERNAL_CALL_ReadPixels(MonoObject* self, const Rectf* source, i
     if (!IsScreenReadAllowed())
         RaiseSecurityException("Reading from the screen is not allowed when you have used a downloaded texture "
                                "without proper crossdomain.xml authorization");
-    texture.ReadPixels(0, PixelCoordinate(source->x), PixelCoordinate(source->y), PixelCoordinate(source->width),
-                       PixelCoordinate(source->height), destX, destY, false, recalculateMipMaps != 0);
+    // A script's rectangle may hold any float; the texture's own bounds checks refuse what saturates.
+    texture.ReadPixels(0, SaturatingInt(source->x), SaturatingInt(source->y), SaturatingInt(source->width),
+                       SaturatingInt(source->height), destX, destY, false, recalculateMipMaps != 0);
 }
 
 MonoArray* Texture2D_EncodeToPNG(MonoObject* self)

@@ -1,22 +1,9 @@
 #include "Runtime/Shaders/ShaderLab/ParserRecords.h"
 
-#include <climits>
-#include <cmath>
+#include "Runtime/Core/Math/MathUtility.h"
 
 namespace ShaderLab
 {
-int ParserNumberToInt(float value)
-{
-    // The source's numbers are unbounded; a plain conversion past int is undefined.
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483648.0f)
-        return INT_MAX;
-    if (value <= -2147483648.0f)
-        return INT_MIN;
-    return int(value);
-}
-
 void ParserSubProgram::SetKeywords(const std::vector<std::string>& names)
 {
     keywords.Reset();
@@ -27,34 +14,34 @@ void ParserSubProgram::SetKeywords(const std::vector<std::string>& names)
 void ParserSubProgram::AddValueParam(const char* name, int kind, float index, float componentCount)
 {
     std::vector<ParserValueParam>& params = constantBuffers.empty() ? valueParams : constantBuffers.back().valueParams;
-    params.push_back({name, kind, ParserNumberToInt(index), ParserNumberToInt(componentCount)});
+    params.push_back({name, kind, SaturatingInt(index), SaturatingInt(componentCount)});
 }
 
 void ParserSubProgram::AddMatrixParam(const char* name, float index, float rowCount)
 {
     std::vector<ParserMatrixParam>& params =
         constantBuffers.empty() ? matrixParams : constantBuffers.back().matrixParams;
-    params.push_back({name, ParserNumberToInt(index), ParserNumberToInt(rowCount)});
+    params.push_back({name, SaturatingInt(index), SaturatingInt(rowCount)});
 }
 
 void ParserSubProgram::AddTextureParam(const char* name, float index, float samplerUnit, int dimension)
 {
-    textureParams.push_back({name, ParserNumberToInt(index), ParserNumberToInt(samplerUnit), dimension});
+    textureParams.push_back({name, SaturatingInt(index), SaturatingInt(samplerUnit), dimension});
 }
 
 void ParserSubProgram::AddBufferParam(const char* name, float index)
 {
-    bufferParams.push_back({name, ParserNumberToInt(index)});
+    bufferParams.push_back({name, SaturatingInt(index)});
 }
 
 void ParserSubProgram::AddConstantBuffer(const char* name, float size)
 {
-    constantBuffers.push_back({name, {}, {}, ParserNumberToInt(size)});
+    constantBuffers.push_back({name, {}, {}, SaturatingInt(size)});
 }
 
 void ParserSubProgram::AddConstantBufferBinding(const char* name, float index)
 {
-    constantBufferBindings.push_back({name, ParserNumberToInt(index)});
+    constantBufferBindings.push_back({name, SaturatingInt(index)});
 }
 
 }  // namespace ShaderLab

@@ -74,9 +74,6 @@ public:
     ParserTagMap tags;
 };
 
-// A number of the source used as an integer (an index, a count, a level of detail): truncated
-// toward zero, saturated at the ends of int, NaN as 0.
-int ParserNumberToInt(float value);
 
 struct ParserValueParam
 {

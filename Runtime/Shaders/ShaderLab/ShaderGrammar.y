@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Runtime/Core/Math/MathUtility.h"
 #include "Runtime/Graphics/VertexChannelBindings.h"
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLexer.h"
@@ -479,7 +480,7 @@ state_commands:
     ;
 
 state_command:
-    LOD NUMBER { State().lod = ParserNumberToInt($2); }
+    LOD NUMBER { State().lod = SaturatingInt($2); }
   | NAME STRING { State().name = UpperText($2); }
   | tag_block { MergeTags(State().tags); }
   | BINDCHANNELS '{' { Context().bindings = ParserChannelBindings(); } bindings '}' {

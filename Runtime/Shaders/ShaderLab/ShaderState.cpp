@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Runtime/Core/Math/MathUtility.h"
 #include "Runtime/Core/Utilities/MurmurHash.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/GfxDevice.h"
@@ -28,7 +29,7 @@ bool s_StencilStateAllowed = true;
 // a plain integer conversion, which is undefined for them.
 int ClampToRange(float value, int low, int high)
 {
-    return std::max(low, std::min(high, ParserNumberToInt(value)));
+    return std::max(low, std::min(high, SaturatingInt(value)));
 }
 
 void CollectID(int id, const PropertySheet* shaderDefaults, std::vector<int>& ids, bool& nonShader)
@@ -140,7 +141,7 @@ void ShaderState::CreateDeviceStates(uint32_t key, const PropertySheet* sheet)
 
     RasterStateDesc rasterDesc;
     rasterDesc.cullMode = ClampToRange(ResolveFloatValue(cullMode, sheet), 0, kCullCount - 1);
-    rasterDesc.depthBias = float(ParserNumberToInt(ResolveFloatValue(offsetUnits, sheet)));
+    rasterDesc.depthBias = float(SaturatingInt(ResolveFloatValue(offsetUnits, sheet)));
     const float slope = ResolveFloatValue(offsetFactor, sheet);
     rasterDesc.slopeScaledDepthBias = std::isnan(slope) ? 0.0f : slope;
 

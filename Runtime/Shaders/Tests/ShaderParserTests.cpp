@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Math/MathUtility.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
 #include "Runtime/Shaders/ShaderLab/ShaderTags.h"
 #include "ShaderLabFixture.h"
@@ -250,8 +251,8 @@ TEST_F(ShaderParserTest, NumbersUsedAsIntegersSaturate)
 {
     EXPECT_EQ(2147483647, ParsePass("LOD 99999999999999999999").state.lod);
     EXPECT_EQ(-2147483647 - 1, ParsePass("LOD -99999999999999999999").state.lod);
-    EXPECT_EQ(0, ParserNumberToInt(std::numeric_limits<float>::quiet_NaN()));
-    EXPECT_EQ(-3, ParserNumberToInt(-3.9f));
+    EXPECT_EQ(0, SaturatingInt(std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_EQ(-3, SaturatingInt(-3.9f));
 
     const ParserPass& pass = ParsePass("Program \"vp\" { SubProgram { Vector 99999999999999999999 [_V] 99999999999 "
                                        "SetTexture 4294967296 [_T] 2D -99999999999 } }");
