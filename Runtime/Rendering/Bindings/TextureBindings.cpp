@@ -5,9 +5,9 @@
 #include <iterator>
 #include <vector>
 
-#include "Runtime/Core/Math/MathUtility.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Math/MathUtility.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Graphics/Cubemap.h"
