@@ -1,9 +1,13 @@
 // The job scheduler's cost per job beside running the same work in a serial loop, for jobs of
-// several sizes, with no workers (everything on the submitting thread) and with seven.
+// several sizes, with no workers (everything on the submitting thread) and with seven; once more
+// with one busy thread per processor competing for the cores, as on a loaded machine, where the
+// kernel preempts workers in the middle of a group. CPU time is the whole process's.
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Jobs/JobScheduler.h"
@@ -76,14 +80,56 @@ void BM_SchedulerSevenWorkers(benchmark::State& state)
 {
     RunGroups(state, 7);
 }
+
+// One spinning thread per processor for as long as it lives.
+class MachineLoad
+{
+public:
+    MachineLoad()
+    {
+        const unsigned count = std::thread::hardware_concurrency();
+        for (unsigned i = 0; i < count; ++i)
+            m_Threads.emplace_back([this] {
+                uint32_t value = 1;
+                while (!m_Stop.load(std::memory_order_relaxed))
+                    value = (value ^ (value >> 15)) * 0x2C1B3C6Du + 0x297A2D39u;
+                benchmark::DoNotOptimize(value);
+            });
+    }
+    ~MachineLoad()
+    {
+        m_Stop.store(true);
+        for (std::thread& thread : m_Threads)
+            thread.join();
+    }
+
+private:
+    std::atomic<bool> m_Stop{false};
+    std::vector<std::thread> m_Threads;
+};
+
+void BM_SerialLoopLoaded(benchmark::State& state)
+{
+    MachineLoad load;
+    BM_SerialLoop(state);
+}
+
+void BM_SchedulerSevenWorkersLoaded(benchmark::State& state)
+{
+    MachineLoad load;
+    RunGroups(state, 7);
+}
 }
 
 // Iterations per job: 0 measures the bare overhead; 550, 5500 and 55000 make jobs of about 1, 10
 // and 100 microseconds on this machine (about 1.8 ns an iteration; the serial loop tells).
 #define ORVUN_JOB_SIZES Arg(0)->Arg(550)->Arg(5500)->Arg(55000)
-BENCHMARK(BM_SerialLoop)->ORVUN_JOB_SIZES->UseRealTime();
-BENCHMARK(BM_SchedulerNoWorkers)->ORVUN_JOB_SIZES->UseRealTime();
-BENCHMARK(BM_SchedulerSevenWorkers)->ORVUN_JOB_SIZES->UseRealTime();
+BENCHMARK(BM_SerialLoop)->ORVUN_JOB_SIZES->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_SchedulerNoWorkers)->ORVUN_JOB_SIZES->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_SchedulerSevenWorkers)->ORVUN_JOB_SIZES->MeasureProcessCPUTime()->UseRealTime();
+// The spinning threads' CPU time is counted too: compare the loaded runs by wall time.
+BENCHMARK(BM_SerialLoopLoaded)->Arg(550)->Arg(5500)->UseRealTime();
+BENCHMARK(BM_SchedulerSevenWorkersLoaded)->Arg(550)->Arg(5500)->UseRealTime();
 #undef ORVUN_JOB_SIZES
 
 BENCHMARK_MAIN();

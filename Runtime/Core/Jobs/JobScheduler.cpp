@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
-
 #include <new>
 
 #include "Runtime/Core/Logging/FormatString.h"
@@ -14,17 +14,29 @@ namespace
 {
 // Job arrays grow in steps of this many jobs and never shrink, so steady use allocates nothing.
 constexpr int kJobCapacityStep = 256;
-// Sleeping workers are woken once per this many submitted jobs (and when the owner waits), not
-// per job: a wake-up costs far more than a short job.
+// The owner looks at the workers once per this many submitted jobs (and when it waits), not per
+// job, and wakes one only while no woken worker has yet to start; each woken worker that finds
+// jobs wakes up to this many more. A wake-up costs more than a short job: this keeps most of them
+// off the owner's path.
 constexpr int kWakeBatch = 16;
+constexpr int kWakesPerWokenWorker = 2;
 // A worker claims at most this many jobs at once, and about a share of what is left, so that
 // short jobs cost one claim each run rather than one each, while the tail still spreads out.
 constexpr int kMaxJobsPerClaim = 64;
+// A claim holds about this much work, judged by the worker's last claim: a worker the kernel
+// preempts keeps only its running job and this much more from the others and the waiting owner.
+constexpr int64_t kClaimBudgetNanoseconds = 2000;
 // Before sleeping, an idle worker looks for new work this many times, so that jobs submitted in
-// quick succession find it awake.
+// quick succession find it awake; the waiting owner looks as often for the last jobs to finish.
 constexpr int kIdleSpins = 2000;
 
 JobScheduler* s_Scheduler = nullptr;
+
+int64_t Now()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 int ProcessorCount()
 {
@@ -66,6 +78,7 @@ JobScheduler::~JobScheduler()
     if (m_WorkerCount == 0)
         return;
     m_Quit.store(true, std::memory_order_seq_cst);
+    m_PendingWakes.fetch_add(m_WorkerCount);
     for (int i = 0; i < m_WorkerCount; ++i)
         m_WorkAvailable.Signal();
     for (int i = 0; i < m_WorkerCount; ++i)
@@ -95,6 +108,7 @@ bool JobScheduler::ReserveGroup(int index, int maxJobs)
     }
     group.nextJob.store(0);
     group.queuedJobs.store(0);
+    group.closed.store(false, std::memory_order_relaxed);
     const size_t capacity = (static_cast<size_t>(maxJobs) + kJobCapacityStep - 1) / kJobCapacityStep * kJobCapacityStep;
     if (!group.jobs.try_reserve(capacity))
     {
@@ -170,17 +184,21 @@ bool JobScheduler::SubmitJob(int group, JobFunction function, void* userData, in
     // The job is written before it is published.
     jobGroup.queuedJobs.store(index + 1, std::memory_order_release);
     if ((index + 1) % kWakeBatch == 0)
-        WakeWorkersFor(jobGroup);
+        WakeWorkerUnlessWaking(jobGroup);
     return true;
 }
 
-// Enough sleeping workers for the group's unclaimed jobs, one claim each.
-void JobScheduler::WakeWorkersFor(const JobGroup& group)
+void JobScheduler::WakeWorkerUnlessWaking(const JobGroup& group)
+{
+    if (m_PendingWakes.load(std::memory_order_relaxed) == 0)
+        WakeWorkers(group, 1);
+}
+
+// Up to wakes sleeping workers, no more than the group has unclaimed jobs.
+void JobScheduler::WakeWorkers(const JobGroup& group, int wakes)
 {
     const int unclaimed = group.queuedJobs.load(std::memory_order_acquire) - group.nextJob.load();
-    int wanted = (unclaimed + kMaxJobsPerClaim - 1) / kMaxJobsPerClaim;
-    if (unclaimed > 0 && wanted < m_WorkerCount)
-        wanted = unclaimed < m_WorkerCount ? unclaimed : m_WorkerCount;
+    const int wanted = wakes < unclaimed ? wakes : unclaimed;
     for (int i = 0; i < wanted && m_SleepingWorkers.load() > 0; ++i)
     {
         if (m_SleepingWorkers.fetch_sub(1) - 1 < 0)
@@ -188,25 +206,22 @@ void JobScheduler::WakeWorkersFor(const JobGroup& group)
             m_SleepingWorkers.fetch_add(1);
             return;
         }
+        m_PendingWakes.fetch_add(1);
         m_WorkAvailable.Signal();
     }
 }
 
-JobScheduler::JobRange JobScheduler::TakeJobs(JobGroup& group, bool chunked) const
+JobScheduler::JobRange JobScheduler::TakeJobs(JobGroup& group, int claimSize) const
 {
     JobRange range;
     int next = group.nextJob.load();
     int queued = group.queuedJobs.load(std::memory_order_acquire);
     while (next < queued)
     {
-        int count = 1;
-        if (chunked)
-        {
-            // About an eighth of each thread's share of what is left: big claims while much is
-            // queued, single jobs at the end so that no thread is left with a long tail.
-            count = (queued - next) / (8 * (m_WorkerCount + 1));
-            count = count < 1 ? 1 : (count > kMaxJobsPerClaim ? kMaxJobsPerClaim : count);
-        }
+        // At most an eighth of each thread's share of what is left, so that no thread is left
+        // with a long tail.
+        int count = (queued - next) / (8 * (m_WorkerCount + 1));
+        count = count > claimSize ? claimSize : (count < 1 ? 1 : count);
         if (group.nextJob.compare_exchange_weak(next, next + count))
         {
             range.first = next;
@@ -233,12 +248,12 @@ void JobScheduler::RunJobs(JobGroup& group, JobRange range)
 }
 
 // True with the jobs' group in currentGroup; false (and no group) when none has a job.
-bool JobScheduler::SelectJobs(int& currentGroup, JobRange& range)
+bool JobScheduler::SelectJobs(int& currentGroup, int claimSize, JobRange& range)
 {
     // The common path: staying in the active group costs one compare-and-swap and no lock.
     if (currentGroup >= 0 && currentGroup == m_ActiveGroup.load(std::memory_order_relaxed))
     {
-        range = TakeJobs(m_Groups[currentGroup], true);
+        range = TakeJobs(m_Groups[currentGroup], claimSize);
         if (range.count > 0)
             return true;
     }
@@ -250,7 +265,7 @@ bool JobScheduler::SelectJobs(int& currentGroup, JobRange& range)
     for (int k = 0; k < kGroupCount; ++k)
     {
         const int i = (active + k) % kGroupCount;
-        range = TakeJobs(m_Groups[i], true);
+        range = TakeJobs(m_Groups[i], claimSize);
         if (range.count > 0)
         {
             ++m_Groups[i].workersInside;
@@ -263,8 +278,10 @@ bool JobScheduler::SelectJobs(int& currentGroup, JobRange& range)
     return currentGroup >= 0;
 }
 
-// Spins a little while the active group may still get jobs, then sleeps until woken.
-void JobScheduler::WaitForWork(int activeGroup)
+// Spins a little while the active group may still get jobs, then sleeps until woken; true when it
+// slept. Once the owner waits no job comes, and a spinning worker would only take the processor
+// from one still running the group's last jobs.
+bool JobScheduler::WaitForWork(int activeGroup)
 {
     if (activeGroup >= 0)
     {
@@ -274,28 +291,43 @@ void JobScheduler::WaitForWork(int activeGroup)
             if (m_Quit.load(std::memory_order_relaxed) || group.references.load(std::memory_order_relaxed) <= 0)
                 break;
             if (group.nextJob.load(std::memory_order_relaxed) < group.queuedJobs.load(std::memory_order_relaxed))
-                return;
+                return false;
+            if (group.closed.load(std::memory_order_relaxed))
+                break;
             __builtin_ia32_pause();
         }
     }
     // A wake-up may find nothing (another worker was quicker); then this one sleeps again.
     m_SleepingWorkers.fetch_add(1);
     m_WorkAvailable.WaitForSignal();
+    m_PendingWakes.fetch_sub(1);
+    return true;
 }
 
 void* JobScheduler::WorkerLoop(void* userData)
 {
     JobScheduler* scheduler = static_cast<JobScheduler*>(userData);
     int currentGroup = -1;
+    // What one job of the last claim took; the first claim is a single job.
+    int64_t jobNanoseconds = kClaimBudgetNanoseconds;
+    bool woken = false;
     while (!scheduler->m_Quit.load())
     {
+        const int64_t budgetJobs = kClaimBudgetNanoseconds / (jobNanoseconds > 0 ? jobNanoseconds : 1);
+        const int claimSize = budgetJobs < 1 ? 1 : (budgetJobs > kMaxJobsPerClaim ? kMaxJobsPerClaim : budgetJobs);
         JobRange range;
-        if (scheduler->SelectJobs(currentGroup, range))
+        if (scheduler->SelectJobs(currentGroup, claimSize, range))
         {
-            scheduler->RunJobs(scheduler->m_Groups[currentGroup], range);
+            JobGroup& group = scheduler->m_Groups[currentGroup];
+            if (woken)
+                scheduler->WakeWorkers(group, kWakesPerWokenWorker);
+            woken = false;
+            const int64_t start = Now();
+            scheduler->RunJobs(group, range);
+            jobNanoseconds = (Now() - start) / range.count;
             continue;
         }
-        scheduler->WaitForWork(scheduler->m_ActiveGroup.load(std::memory_order_relaxed));
+        woken = scheduler->WaitForWork(scheduler->m_ActiveGroup.load(std::memory_order_relaxed));
     }
     return nullptr;
 }
@@ -314,11 +346,16 @@ void JobScheduler::WaitForGroup(int group)
     const int unused = 1 + jobGroup.announcedJobs - jobGroup.queuedJobs.load(std::memory_order_relaxed);
     if (jobGroup.references.fetch_sub(unused, std::memory_order_acq_rel) - unused != 0)
     {
+        jobGroup.closed.store(true, std::memory_order_relaxed);
         m_ActiveGroup.store(group, std::memory_order_relaxed);
-        WakeWorkersFor(jobGroup);
+        WakeWorkerUnlessWaking(jobGroup);
         // The owner takes single jobs: it stops the moment the group runs dry, and waits.
-        for (JobRange range = TakeJobs(jobGroup, false); range.count > 0; range = TakeJobs(jobGroup, false))
+        for (JobRange range = TakeJobs(jobGroup, 1); range.count > 0; range = TakeJobs(jobGroup, 1))
             RunJobs(jobGroup, range);
+        // The last jobs usually end within the spin, sparing a sleep and a wake-up; the signal
+        // is then taken at once.
+        for (int spin = 0; spin < kIdleSpins && jobGroup.references.load(std::memory_order_relaxed) != 0; ++spin)
+            __builtin_ia32_pause();
         jobGroup.done.WaitForSignal();
     }
     jobGroup.references.fetch_sub(1);

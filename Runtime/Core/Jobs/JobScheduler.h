@@ -56,6 +56,8 @@ private:
         int workersInside = 0;
         alignas(64) std::atomic<int> nextJob{0};
         alignas(64) std::atomic<int> queuedJobs{0};
+        // Set when the owner waits: no more jobs come.
+        std::atomic<bool> closed{false};
         int announcedJobs = 0;
         dynamic_array<JobInfo> jobs{kMemDynamicArray};
         Semaphore done;
@@ -71,11 +73,14 @@ private:
     static void* WorkerLoop(void* scheduler);
     bool IsValidGroup(int group) const;
     bool ReserveGroup(int index, int maxJobs);
-    JobRange TakeJobs(JobGroup& group, bool chunked) const;
+    // Up to claimSize jobs.
+    JobRange TakeJobs(JobGroup& group, int claimSize) const;
     void RunJobs(JobGroup& group, JobRange range);
-    bool SelectJobs(int& currentGroup, JobRange& range);
-    void WaitForWork(int activeGroup);
-    void WakeWorkersFor(const JobGroup& group);
+    bool SelectJobs(int& currentGroup, int claimSize, JobRange& range);
+    bool WaitForWork(int activeGroup);
+    // One sleeping worker, unless one woken before has yet to start: the woken wake the others.
+    void WakeWorkerUnlessWaking(const JobGroup& group);
+    void WakeWorkers(const JobGroup& group, int wakes);
 
     JobGroup m_Groups[kGroupCount];
     int m_WorkerCount = 0;
@@ -84,6 +89,8 @@ private:
     Benaphore m_GroupListLock;
     Semaphore m_WorkAvailable;
     std::atomic<int> m_SleepingWorkers{0};
+    // Signals of work available not yet taken by a worker.
+    std::atomic<int> m_PendingWakes{0};
     std::atomic<int> m_ActiveGroup{0};
 };
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <memory>
 #include <mutex>
@@ -307,6 +308,53 @@ TEST(JobSchedulerWithWorkersTest, FewerJobsThanAnnouncedEndTheGroupAndAnUncounta
     LogCapture capture;
     EXPECT_EQ(-1, scheduler.BeginGroup(INT_MAX));
     EXPECT_EQ((std::vector<std::string>{"JobScheduler: a job group cannot hold 2147483647 jobs"}), capture.Messages());
+}
+
+struct StallingJob
+{
+    std::atomic<int>* finished;
+    int total;
+    bool stalls;
+};
+
+// The stalling job stands for a worker the kernel preempted: it waits for all the others, which
+// can only end if no thread holds them back behind it.
+int32_t SpinOrStall(void* userData)
+{
+    const StallingJob* job = static_cast<const StallingJob*>(userData);
+    const auto start = std::chrono::steady_clock::now();
+    if (!job->stalls)
+    {
+        while (std::chrono::steady_clock::now() - start < std::chrono::microseconds(100))
+        {
+        }
+        job->finished->fetch_add(1);
+        return 1;
+    }
+    while (job->finished->load() < job->total - 1)
+    {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10))
+            return 0;
+        std::this_thread::yield();
+    }
+    return 1;
+}
+
+TEST(JobSchedulerWithWorkersTest, AStalledWorkerHoldsNoJobsBackFromTheOthers)
+{
+    constexpr int kJobs = 200;
+    JobScheduler scheduler(3);
+    std::atomic<int> finished{0};
+    std::vector<StallingJob> jobs(kJobs, StallingJob{&finished, kJobs, false});
+    jobs[kJobs / 2].stalls = true;
+    std::vector<int32_t> results(kJobs, -1);
+    const int group = scheduler.BeginGroup(kJobs);
+    ASSERT_GE(group, 0);
+    for (int i = 0; i < kJobs; ++i)
+        ASSERT_TRUE(scheduler.SubmitJob(group, SpinOrStall, &jobs[i], &results[i]));
+    scheduler.WaitForGroup(group);
+    EXPECT_EQ(kJobs - 1, finished.load());
+    EXPECT_EQ(1, results[kJobs / 2]) << "jobs claimed with the stalled one waited for it";
 }
 
 TEST(JobSchedulerWithWorkersTest, SubmittingToAnInvalidOrFreeGroupIsRefused)
