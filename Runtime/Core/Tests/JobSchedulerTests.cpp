@@ -304,7 +304,10 @@ TEST(JobSchedulerWithWorkersTest, FewerJobsThanAnnouncedEndTheGroupAndAnUncounta
     scheduler.WaitForGroup(group);
     EXPECT_EQ(25, results[0]);
     EXPECT_EQ(36, results[1]);
-    EXPECT_EQ(group, scheduler.BeginGroup(1)) << "the group is free again";
+    // A worker that ran one of the jobs may still be inside the group, which then comes last:
+    // all sixteen can be reserved again.
+    for (int i = 0; i < JobScheduler::kGroupCount; ++i)
+        EXPECT_GE(scheduler.BeginGroup(1), 0) << "the group is free again";
     LogCapture capture;
     EXPECT_EQ(-1, scheduler.BeginGroup(INT_MAX));
     EXPECT_EQ((std::vector<std::string>{"JobScheduler: a job group cannot hold 2147483647 jobs"}), capture.Messages());
