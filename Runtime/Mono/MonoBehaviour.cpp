@@ -202,10 +202,12 @@ MonoScript* MonoBehaviour::GetScriptAsset() const
 
 void MonoBehaviour::ReleaseBatchEntries()
 {
-    for (int& entry : m_BatchEntries)
+    const BehaviourListNode* nodes[kBehaviourPhaseCount] = {&m_UpdateNode, &m_FixedUpdateNode, &m_LateUpdateNode};
+    for (int phase = 0; phase < kBehaviourPhaseCount; ++phase)
     {
+        int& entry = m_BatchEntries[phase];
         if (entry >= 0)
-            GetScriptCallBatch().Release(entry);
+            GetScriptCallBatch().Release(entry, nodes[phase]->IsInList());
         entry = kNoBatchEntry;
     }
 }
@@ -528,7 +530,7 @@ bool MonoBehaviour::DeferUpdateMethod(BehaviourPhase phase, ScriptCallBatch& bat
         return false;
     if (entry == kNoBatchEntry)
     {
-        entry = batch.Bind(GetInstance(), method, GetInstanceID());
+        entry = batch.Bind(GetInstance(), method, GetInstanceID(), phase);
         if (entry < 0)
         {
             entry = kNotBatchable;

@@ -38,46 +38,102 @@ ScriptingMethod* BatchMethod(ScriptingMethod* CommonScriptingClasses::*method)
 }
 }  // namespace
 
-bool ScriptCallBatch::Replay(BehaviourPhase phase)
+bool ScriptCallBatch::BeginWalk(const BaseBehaviourManager& manager, BehaviourPhase phase, bool mayRepeat)
 {
-    Walk& walk = m_Walks[phase];
-    return !m_Running && walk.replayable && walk.generation == m_Generation &&
-           Run(walk.entries.data(), static_cast<int>(walk.entries.size()));
-}
-
-void ScriptCallBatch::BeginWalk(BehaviourPhase phase)
-{
-    if (m_Running)
-        return;
+    // A walk inside a walk (started by a call this one made) makes its own calls, and may move
+    // members to where a repeat of the outer walk would not look for them.
+    if (++m_WalkDepth > 1)
+    {
+        ++m_Generation;
+        return false;
+    }
     m_WalkPhase = phase;
-    m_FlushedEntries = 0;
     Walk& walk = m_Walks[phase];
+    const bool repeat = mayRepeat && walk.manager == &manager && walk.generation == m_Generation &&
+                        GetRunThunk(BatchMethod(&CommonScriptingClasses::scriptCallBatchRun));
+    m_Repeated.clear();
+    m_RepeatedSegments.clear();
+    m_NextRepeatedSegment = 0;
+    if (repeat)
+        KeepLiveSettledEntries(walk);
+    // The entries released since are in no list now, so none can be called as what it is bound
+    // to next.
+    std::vector<int>& released = m_ReleasedEntries[phase];
+    m_FreeEntries[phase].insert(m_FreeEntries[phase].end(), released.begin(), released.end());
+    released.clear();
+    walk.manager = &manager;
     walk.entries.clear();
+    walk.segments.clear();
     walk.generation = m_Generation;
-    walk.tookAll = true;
-    walk.replayable = false;
+    m_FlushedEntries = 0;
+    m_BucketBegin = 0;
+    m_Settling = true;
+    return repeat;
 }
 
-void ScriptCallBatch::EndWalk(BehaviourPhase phase)
+void ScriptCallBatch::KeepLiveSettledEntries(const Walk& walk)
 {
-    if (m_Running)
+    for (const Segment& segment : walk.segments)
+    {
+        const size_t begin = m_Repeated.size();
+        for (size_t i = segment.begin; i < segment.end; ++i)
+            if (m_Live[walk.entries[i]])
+                m_Repeated.push_back(walk.entries[i]);
+        if (m_Repeated.size() > begin)
+            m_RepeatedSegments.push_back(Segment{segment.executionOrder, begin, m_Repeated.size()});
+    }
+}
+
+void ScriptCallBatch::RepeatBucket(int executionOrder)
+{
+    if (m_WalkDepth != 1)
         return;
-    Walk& walk = m_Walks[phase];
-    walk.replayable = walk.tookAll && walk.generation == m_Generation && !walk.entries.empty();
+    while (m_NextRepeatedSegment < m_RepeatedSegments.size() &&
+           m_RepeatedSegments[m_NextRepeatedSegment].executionOrder < executionOrder)
+        ++m_NextRepeatedSegment;
+    if (m_NextRepeatedSegment == m_RepeatedSegments.size() ||
+        m_RepeatedSegments[m_NextRepeatedSegment].executionOrder != executionOrder)
+        return;
+    const Segment& segment = m_RepeatedSegments[m_NextRepeatedSegment++];
+    std::vector<int>& entries = m_Walks[m_WalkPhase].entries;
+    entries.insert(entries.end(), m_Repeated.begin() + segment.begin, m_Repeated.begin() + segment.end);
+    Flush();
+}
+
+void ScriptCallBatch::EndBucket(int executionOrder)
+{
+    if (m_WalkDepth != 1)
+        return;
+    Flush();
+    Walk& walk = m_Walks[m_WalkPhase];
+    const size_t end = m_Settling ? walk.entries.size() : m_SettledEnd;
+    if (end > m_BucketBegin)
+        walk.segments.push_back(Segment{executionOrder, m_BucketBegin, end});
+    m_BucketBegin = walk.entries.size();
+    m_Settling = true;
+}
+
+void ScriptCallBatch::EndWalk()
+{
+    --m_WalkDepth;
 }
 
 bool ScriptCallBatch::Defer(Behaviour& member, BehaviourPhase phase)
 {
-    if (m_Running)
+    if (m_Running || m_WalkDepth != 1)
         return false;
     if (member.GetClassID() == MonoBehaviour::kClassID &&
         static_cast<MonoBehaviour&>(member).DeferUpdateMethod(phase, *this))
         return true;
-    m_Walks[phase].tookAll = false;
+    if (m_Settling)
+    {
+        m_SettledEnd = m_Walks[m_WalkPhase].entries.size();
+        m_Settling = false;
+    }
     return false;
 }
 
-int ScriptCallBatch::Bind(MonoObject* instance, ScriptingMethod* method, int instanceID)
+int ScriptCallBatch::Bind(MonoObject* instance, ScriptingMethod* method, int instanceID, BehaviourPhase phase)
 {
     // Only what the loop's parameterless action can call.
     ScriptingMethod* bind = BatchMethod(&CommonScriptingClasses::scriptCallBatchBind);
@@ -85,17 +141,19 @@ int ScriptCallBatch::Bind(MonoObject* instance, ScriptingMethod* method, int ins
         method->thunkParameter != kThunkNoParameter || method->thunkResult != kThunkReturnsNothing ||
         !IsCurrentThreadAttachedToScripting())
         return -1;
+    std::vector<int>& free = m_FreeEntries[phase];
     int entry;
-    if (m_FreeEntries.empty())
+    if (free.empty())
     {
         entry = static_cast<int>(m_Live.size());
         m_Live.push_back(0);
         m_InstanceIDs.push_back(0);
+        m_Phases.push_back(static_cast<uint8_t>(phase));
     }
     else
     {
-        entry = m_FreeEntries.back();
-        m_FreeEntries.pop_back();
+        entry = free.back();
+        free.pop_back();
     }
     ScriptingInvocation invocation(bind);
     invocation.Arguments().AddInt(entry);
@@ -106,7 +164,7 @@ int ScriptCallBatch::Bind(MonoObject* instance, ScriptingMethod* method, int ins
     MonoObject* exception = nullptr;
     if (!invocation.InvokeReturningBool(&exception))
     {
-        m_FreeEntries.push_back(entry);
+        free.push_back(entry);
         return -1;
     }
     m_InstanceIDs[entry] = instanceID;
@@ -122,12 +180,13 @@ void ScriptCallBatch::Add(int entry)
 void ScriptCallBatch::Forget(int entry)
 {
     m_Live[entry] = 0;
-    ++m_Generation;
 }
 
-void ScriptCallBatch::Release(int entry)
+void ScriptCallBatch::Release(int entry, bool stillListed)
 {
     Forget(entry);
+    if (stillListed)
+        ++m_Generation;
     // Without the runtime on this thread the slot keeps its call: the entry is never reused.
     ScriptingMethod* bind = BatchMethod(&CommonScriptingClasses::scriptCallBatchBind);
     if (!bind || !IsCurrentThreadAttachedToScripting())
@@ -140,7 +199,7 @@ void ScriptCallBatch::Release(int entry)
         mono_field_static_get_value(vtable, field, &calls);
     if (calls && static_cast<uintptr_t>(entry) < mono_array_length(calls))
         mono_gc_wbarrier_set_arrayref(calls, mono_array_addr_with_size(calls, sizeof(MonoObject*), entry), nullptr);
-    m_FreeEntries.push_back(entry);
+    m_ReleasedEntries[m_Phases[entry]].push_back(entry);
 }
 
 int ScriptCallBatch::GetInstanceID(int entry) const

@@ -28,7 +28,8 @@ BaseBehaviourManager::~BaseBehaviourManager()
 {
     for (auto& entry : m_Buckets)
     {
-        ORVUN_DELETE(kMemManager, entry.second.active);
+        ORVUN_DELETE(kMemManager, entry.second.settled);
+        ORVUN_DELETE(kMemManager, entry.second.unsettled);
         ORVUN_DELETE(kMemManager, entry.second.pending);
     }
 }
@@ -38,23 +39,31 @@ void BaseBehaviourManager::AddBehaviour(BehaviourListNode& node, int executionOr
     auto found = m_Buckets.find(executionOrder);
     if (found == m_Buckets.end())
     {
-        Bucket bucket{ORVUN_NEW(kMemManager, List<Behaviour>), ORVUN_NEW(kMemManager, List<Behaviour>)};
+        Bucket bucket{ORVUN_NEW(kMemManager, List<Behaviour>), ORVUN_NEW(kMemManager, List<Behaviour>),
+                      ORVUN_NEW(kMemManager, List<Behaviour>)};
         found = m_Buckets.emplace(executionOrder, bucket).first;
     }
+    // A member unlinked since joins like a new one; one still listed moves.
+    if (node.IsInList())
+        m_Reordered = true;
     found->second.pending->PushBack(node);
-    m_Changed = true;
 }
 
 void BaseBehaviourManager::RemoveBehaviour(BehaviourListNode& node)
 {
     node.RemoveFromList();
-    m_Changed = true;
+    m_Reordered = true;
 }
 
-void BaseBehaviourManager::MergePending()
+void BaseBehaviourManager::MergePending(bool repeat)
 {
     for (auto& entry : m_Buckets)
-        entry.second.active->SpliceToEnd(*entry.second.pending);
+    {
+        Bucket& bucket = entry.second;
+        if (!repeat)
+            bucket.settled->SpliceToEnd(*bucket.unsettled);
+        (repeat ? bucket.unsettled : bucket.settled)->SpliceToEnd(*bucket.pending);
+    }
 }
 
 void SetBehaviourCallBatch(BehaviourCallBatch* batch)
@@ -64,30 +73,27 @@ void SetBehaviourCallBatch(BehaviourCallBatch* batch)
 
 void BaseBehaviourManager::UpdateMembers(void (Behaviour::*operation)(), BehaviourPhase phase)
 {
-    MergePending();
     BehaviourCallBatch* batch = phase == kBehaviourPhaseCount ? nullptr : s_CallBatch;
-    const bool changed = m_Changed;
-    m_Changed = false;
-    if (batch)
-    {
-        if (!changed && batch->Replay(phase))
-            return;
-        batch->BeginWalk(phase);
-    }
-    // Buckets made during the walk start with an empty active list, so nothing in them runs now.
+    const bool repeat = batch && batch->BeginWalk(*this, phase, !m_Reordered);
+    m_Reordered = false;
+    MergePending(repeat);
+    // Buckets made during the walk start with empty lists, so nothing in them runs now.
     for (auto& entry : m_Buckets)
     {
-        List<Behaviour>& active = *entry.second.active;
+        Bucket& bucket = entry.second;
+        if (repeat)
+            batch->RepeatBucket(entry.first);
         List<Behaviour> walk;
-        walk.SpliceToEnd(active);
-        // Each member goes back to the active list before it is called: one that unregisters
-        // simply leaves it, one still waiting on the walk is skipped when it is unlinked.
+        walk.SpliceToEnd(repeat ? *bucket.unsettled : *bucket.settled);
+        List<Behaviour>* back = bucket.settled;
+        // Each member goes back to its list before it is called: one that unregisters simply
+        // leaves it, one still waiting on the walk is skipped when it is unlinked.
         while (BehaviourListNode* node = walk.First())
         {
             Behaviour& member = *node->GetOwner();
             if (batch && batch->Defer(member, phase))
             {
-                active.PushBack(*node);
+                back->PushBack(*node);
                 continue;
             }
             // The deferred calls may unlink or free what is left of the walk: look at it again.
@@ -96,14 +102,16 @@ void BaseBehaviourManager::UpdateMembers(void (Behaviour::*operation)(), Behavio
                 batch->Flush();
                 continue;
             }
-            active.PushBack(*node);
+            if (batch)
+                back = bucket.unsettled;
+            back->PushBack(*node);
             (member.*operation)();
         }
         if (batch)
-            batch->Flush();
+            batch->EndBucket(entry.first);
     }
     if (batch)
-        batch->EndWalk(phase);
+        batch->EndWalk();
 }
 
 void BaseBehaviourManager::UpdateMembers(void (Behaviour::*operation)())

@@ -10,6 +10,7 @@
 #include "Runtime/Objects/ListNode.h"
 
 class Behaviour;
+class BaseBehaviourManager;
 
 typedef ListNode<Behaviour> BehaviourListNode;
 
@@ -26,20 +27,26 @@ enum BehaviourPhase
 // dispatch). The walk offers each member in turn; what the batch takes it calls in the same order
 // before the walk calls anything else or moves to the next bucket. The batch skips a member that
 // left its list or lost its instance after it was taken, just as the walk skips an unlinked one.
-// When a manager's lists have not changed since its last walk, in which the batch took every
-// member, the batch may make that walk's calls again without the walk.
+//
+// The members a bucket's walk took in one run from its start are its settled members; from the
+// first member the batch refuses on, members are unsettled. While no member was re-added or
+// removed through the manager, the batch may repeat the settled members' calls without the walk,
+// which then offers only the unsettled members and those that joined since, after them.
 class BehaviourCallBatch
 {
 public:
     virtual ~BehaviourCallBatch() = default;
-    // False when the phase's last walk must run instead.
-    virtual bool Replay(BehaviourPhase phase) = 0;
-    virtual void BeginWalk(BehaviourPhase phase) = 0;
-    virtual void EndWalk(BehaviourPhase phase) = 0;
+    // With mayRepeat, true when the walk's buckets begin with RepeatBucket.
+    virtual bool BeginWalk(const BaseBehaviourManager& manager, BehaviourPhase phase, bool mayRepeat) = 0;
+    // Makes the calls of the bucket's settled members, those still in their list.
+    virtual void RepeatBucket(int executionOrder) = 0;
     // Takes the member's call for this phase, or answers false to have the walk call it now.
     virtual bool Defer(Behaviour& member, BehaviourPhase phase) = 0;
     virtual bool HasDeferred() const = 0;
     virtual void Flush() = 0;
+    // Flushes; the bucket's settled members end here.
+    virtual void EndBucket(int executionOrder) = 0;
+    virtual void EndWalk() = 0;
 };
 
 // Null (the default) makes every walk call each member itself.
@@ -70,18 +77,22 @@ protected:
     void UpdateMembers(void (Behaviour::*operation)());
 
 private:
+    // Active members are the settled ones and, after them, the unsettled.
     struct Bucket
     {
-        List<Behaviour>* active;
+        List<Behaviour>* settled;
+        List<Behaviour>* unsettled;
         List<Behaviour>* pending;
     };
 
-    // The only place where pending members become active.
-    void MergePending();
+    // The only place where pending members become active: after the settled and unsettled ones,
+    // or, for a walk that repeats the settled members' calls, after the unsettled.
+    void MergePending(bool repeat);
 
     std::map<int, Bucket, std::less<int>, STLAllocator<std::pair<const int, Bucket>, kMemManager>> m_Buckets;
-    // A member was added or removed through the manager since the last walk began.
-    bool m_Changed = true;
+    // A member was re-added or removed through the manager since the last walk began, so the
+    // order of the last walk's calls may no longer be that of the lists.
+    bool m_Reordered = true;
 };
 
 // The Update pass of scripts.

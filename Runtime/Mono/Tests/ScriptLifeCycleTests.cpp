@@ -398,6 +398,21 @@ TEST_F(ScriptBatchedFrameTest, ABehaviourDestroyedOrDeactivatedByAnEarlierUpdate
     EXPECT_EQ(TakeEvents(), "Update A,Update A");
 }
 
+// The destroyed script's call slot goes to the script that comes next, which is called once, in
+// its own place, in the frames that repeat the others' calls.
+TEST_F(ScriptBatchedFrameTest, AScriptAddedAfterAnotherWasDestroyedIsCalledOnceAtTheEnd)
+{
+    SetTarget("destroy", m_Neighbours[0]);
+    Frame();
+    EXPECT_EQ(TakeEvents(), "Update A,Update B,Update C");
+    SetTarget("", nullptr);
+    MonoBehaviour* added = AddScript(MakeGameObject("D"), "Neighbour");
+    ASSERT_NE(added, nullptr);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_EQ(TakeEvents(), "Update B,Update C,Update D,Update B,Update C,Update D,Update B,Update C,Update D");
+}
+
 // A reload takes every script's instance, and with it the calls the frames repeated.
 TEST_F(ScriptBatchedFrameTest, AfterAReloadTheRepeatedFramesCallOnlyScriptsOfTheNewAssemblies)
 {

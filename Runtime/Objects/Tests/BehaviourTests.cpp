@@ -196,17 +196,18 @@ TEST_F(BehaviourTest, ManagersExistBetweenTheClassCallbacksAndReleaseTheirMember
 namespace
 {
 // A batch that takes the members whose label starts with "s" and, when flushed, calls those
-// still in their list; it only counts the replays it is offered.
+// still in their list; for a repeat it only logs the bucket.
 class LabelBatch : public BehaviourCallBatch
 {
 public:
-    bool Replay(BehaviourPhase) override
+    bool BeginWalk(const BaseBehaviourManager&, BehaviourPhase, bool mayRepeat) override
     {
-        ++replaysOffered;
-        return acceptReplay;
+        repeatsAllowed.push_back(mayRepeat);
+        return mayRepeat && acceptRepeat;
     }
-    void BeginWalk(BehaviourPhase) override { ++walks; }
-    void EndWalk(BehaviourPhase) override {}
+    void RepeatBucket(int executionOrder) override { SceneLog().push_back("repeat " + std::to_string(executionOrder)); }
+    void EndBucket(int) override { Flush(); }
+    void EndWalk() override {}
     bool Defer(Behaviour& member, BehaviourPhase) override
     {
         RecordingBehaviour& recording = static_cast<RecordingBehaviour&>(member);
@@ -227,9 +228,8 @@ public:
                 member->Update();
     }
 
-    int replaysOffered = 0;
-    int walks = 0;
-    bool acceptReplay = false;
+    std::vector<bool> repeatsAllowed;
+    bool acceptRepeat = false;
 
 private:
     std::vector<RecordingBehaviour*> m_Deferred;
@@ -277,25 +277,49 @@ TEST_F(BatchedBehaviourTest, AMemberFreedByATakenMembersCallIsNeverCalled)
     EXPECT_EQ((Log{"flush", "A.s1:Update", "flush", "A.s2:Update"}), RunUpdate());
 }
 
-TEST_F(BatchedBehaviourTest, AReplayIsOfferedOnlyWhileNoMemberJoinedOrLeftThroughTheManager)
+// Joining keeps the order of the last walk's calls; leaving or moving through the manager may not.
+// Members join straight through the manager here: the test behaviours leave through it when
+// disabled.
+TEST_F(BatchedBehaviourTest, ARepeatIsAllowedOnlyWhileNoMemberWasReAddedOrRemovedThroughTheManager)
 {
+    BaseBehaviourManager& manager = *GetBehaviourManager();
     RecordingBehaviour* s1 = AddBehaviour("s1");
+    RecordingBehaviour* s2 = AddBehaviour("s2", 0, false);
     RunUpdate();
-    EXPECT_EQ(m_Batch.replaysOffered, 0) << "a member joined before the first walk";
-    EXPECT_EQ(m_Batch.walks, 1);
     RunUpdate();
-    EXPECT_EQ(m_Batch.replaysOffered, 1);
-    EXPECT_EQ(m_Batch.walks, 2) << "a refused replay walks";
-    m_Batch.acceptReplay = true;
-    EXPECT_TRUE(RunUpdate().empty());
-    EXPECT_EQ(m_Batch.walks, 2);
+    manager.AddBehaviour(s2->m_UpdateNode, 0);
+    RunUpdate();
     s1->SetEnabled(false);
     RunUpdate();
-    s1->SetEnabled(true);
     RunUpdate();
-    EXPECT_EQ(m_Batch.replaysOffered, 2);
-    EXPECT_EQ(m_Batch.walks, 4);
-    EXPECT_TRUE(RunUpdate().empty());
-    EXPECT_EQ(m_Batch.replaysOffered, 3);
+    manager.AddBehaviour(s1->m_UpdateNode, 0);
+    RunUpdate();
+    manager.AddBehaviour(s1->m_UpdateNode, 3);
+    RunUpdate();
+    EXPECT_EQ((std::vector<bool>{false, true, true, false, true, true, false}), m_Batch.repeatsAllowed);
+}
+
+TEST_F(BatchedBehaviourTest, ARepeatWalksOnlyWhatFollowsABucketsFirstRefusalAndWhatJoinedInTheirOrder)
+{
+    AddBehaviour("s1");
+    AddBehaviour("s2");
+    AddBehaviour("n");
+    AddBehaviour("s3");
+    AddBehaviour("s4", 5);
+    RecordingBehaviour* s5 = AddBehaviour("s5", 0, false);
+    RecordingBehaviour* s6 = AddBehaviour("s6", 5, false);
+    RunUpdate();
+    m_Batch.acceptRepeat = true;
+    EXPECT_EQ((Log{"repeat 0", "A.n:Update", "flush", "A.s3:Update", "repeat 5"}), RunUpdate());
+    GetBehaviourManager()->AddBehaviour(s5->m_UpdateNode, 0);
+    GetBehaviourManager()->AddBehaviour(s6->m_UpdateNode, 5);
+    EXPECT_EQ((Log{"repeat 0", "A.n:Update", "flush", "A.s3:Update", "A.s5:Update", "repeat 5", "flush", "A.s6:Update"}),
+              RunUpdate());
+    EXPECT_EQ((Log{"repeat 0", "A.n:Update", "flush", "A.s3:Update", "A.s5:Update", "repeat 5"}), RunUpdate())
+        << "s6 settled";
+    m_Batch.acceptRepeat = false;
+    EXPECT_EQ((Log{"flush", "A.s1:Update", "A.s2:Update", "A.n:Update", "flush", "A.s3:Update", "A.s5:Update", "flush",
+                   "A.s4:Update", "A.s6:Update"}),
+              RunUpdate());
 }
 }  // namespace
