@@ -74,8 +74,10 @@ void SetBehaviourCallBatch(BehaviourCallBatch* batch)
 void BaseBehaviourManager::UpdateMembers(void (Behaviour::*operation)(), BehaviourPhase phase)
 {
     BehaviourCallBatch* batch = phase == kBehaviourPhaseCount ? nullptr : s_CallBatch;
-    const bool repeat = batch && batch->BeginWalk(*this, phase, !m_Reordered);
+    // A walk without this batch settles nothing of its.
+    const bool repeat = batch && batch->BeginWalk(*this, phase, !m_Reordered && batch == m_LastBatch);
     m_Reordered = false;
+    m_LastBatch = batch;
     MergePending(repeat);
     // Buckets made during the walk start with empty lists, so nothing in them runs now.
     for (auto& entry : m_Buckets)

@@ -93,6 +93,8 @@ private:
     // A member was re-added or removed through the manager since the last walk began, so the
     // order of the last walk's calls may no longer be that of the lists.
     bool m_Reordered = true;
+    // The batch of the last walk, null for none.
+    BehaviourCallBatch* m_LastBatch = nullptr;
 };
 
 // The Update pass of scripts.

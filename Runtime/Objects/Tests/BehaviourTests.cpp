@@ -296,7 +296,15 @@ TEST_F(BatchedBehaviourTest, ARepeatIsAllowedOnlyWhileNoMemberWasReAddedOrRemove
     RunUpdate();
     manager.AddBehaviour(s1->m_UpdateNode, 3);
     RunUpdate();
-    EXPECT_EQ((std::vector<bool>{false, true, true, false, true, true, false}), m_Batch.repeatsAllowed);
+    RunUpdate();
+    // What joined in a walk without the batch is settled for no batch.
+    SetBehaviourCallBatch(nullptr);
+    RunUpdate();
+    SetBehaviourCallBatch(&m_Batch);
+    RunUpdate();
+    RunUpdate();
+    EXPECT_EQ((std::vector<bool>{false, true, true, false, true, true, false, true, false, true}),
+              m_Batch.repeatsAllowed);
 }
 
 TEST_F(BatchedBehaviourTest, ARepeatWalksOnlyWhatFollowsABucketsFirstRefusalAndWhatJoinedInTheirOrder)
