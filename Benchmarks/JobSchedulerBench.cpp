@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -71,6 +72,39 @@ void RunGroups(benchmark::State& state, int workers)
     state.SetItemsProcessed(state.iterations() * kJobsPerGroup);
 }
 
+// The serial loop and the scheduled group alternately in every iteration, so that both meet the
+// same load on a shared machine: the time is the group's, the counter the ratio of the totals.
+void BM_SevenWorkersBesideSerial(benchmark::State& state)
+{
+    JobScheduler scheduler(7);
+    std::vector<Work> work = MakeWork(static_cast<int>(state.range(0)));
+    std::vector<int32_t> results(kJobsPerGroup);
+    double serialSeconds = 0;
+    double scheduledSeconds = 0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kJobsPerGroup; ++i)
+            results[i] = DoWork(&work[i]);
+        benchmark::DoNotOptimize(results.data());
+        benchmark::ClobberMemory();
+        const auto middle = std::chrono::steady_clock::now();
+        const int group = scheduler.BeginGroup(kJobsPerGroup);
+        for (int i = 0; i < kJobsPerGroup; ++i)
+            scheduler.SubmitJob(group, DoWork, &work[i], &results[i]);
+        scheduler.WaitForGroup(group);
+        benchmark::DoNotOptimize(results.data());
+        benchmark::ClobberMemory();
+        const auto end = std::chrono::steady_clock::now();
+        serialSeconds += std::chrono::duration<double>(middle - start).count();
+        const double scheduled = std::chrono::duration<double>(end - middle).count();
+        scheduledSeconds += scheduled;
+        state.SetIterationTime(scheduled);
+    }
+    state.counters["speedup"] = scheduledSeconds > 0 ? serialSeconds / scheduledSeconds : 0;
+    state.SetItemsProcessed(state.iterations() * kJobsPerGroup);
+}
+
 void BM_SchedulerNoWorkers(benchmark::State& state)
 {
     RunGroups(state, 0);
@@ -127,6 +161,7 @@ void BM_SchedulerSevenWorkersLoaded(benchmark::State& state)
 BENCHMARK(BM_SerialLoop)->ORVUN_JOB_SIZES->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_SchedulerNoWorkers)->ORVUN_JOB_SIZES->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_SchedulerSevenWorkers)->ORVUN_JOB_SIZES->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_SevenWorkersBesideSerial)->Arg(550)->Arg(5500)->UseManualTime();
 // The spinning threads' CPU time is counted too: compare the loaded runs by wall time.
 BENCHMARK(BM_SerialLoopLoaded)->Arg(550)->Arg(5500)->UseRealTime();
 BENCHMARK(BM_SchedulerSevenWorkersLoaded)->Arg(550)->Arg(5500)->UseRealTime();
