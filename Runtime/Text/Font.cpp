@@ -290,6 +290,9 @@ void Font::SetFontNames(const std::vector<std::string>& names)
         return;
     m_FontNames = names;
     RebuildDynamicTexture();
+    // The rebuild dropped every glyph: layouts, text meshes and scripts holding glyph rectangles
+    // hear of it as of any rebuild, or they keep drawing what the texture no longer holds.
+    NotifyTextureRebuilt();
 }
 
 void Font::SetCharacterRects(const std::vector<CharacterInfo>& rects)
