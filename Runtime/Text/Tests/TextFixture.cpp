@@ -13,6 +13,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Text/SystemFontMap.h"
 #include "Runtime/Text/TextClasses.h"
@@ -33,11 +34,11 @@ void MirroringGfxDevice::UploadTextureSubData2D(TextureID texture, const uint8_t
 
 void TextTest::RegisterExtraClasses()
 {
-    RegisterObjectClass<FakeMeshRenderer, Orvun::Component>(FakeMeshRenderer::GetTypeString());
     AnnouncePlayerClasses();
     AnnounceGraphicsClasses();
     AnnounceShaderClasses();
     AnnounceMeshesClasses();
+    AnnounceRenderingClasses();
     AnnounceTextClasses();
 }
 
@@ -52,15 +53,11 @@ void TextTest::SetUp()
     SetCurrentGfxDevice(m_Device.get());
     SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(ClassID::TimeManager));
     SystemFontMap::SetFolders({DejaVuFolder()});
-    TextMesh::SetRendererMeshSetter([](Orvun::Component& renderer, Mesh& mesh) {
-        static_cast<FakeMeshRenderer&>(renderer).m_MeshInstanceID = mesh.GetInstanceID();
-    });
 }
 
 void TextTest::TearDown()
 {
     TextLayoutGenerator::ReleaseAll();
-    TextMesh::SetRendererMeshSetter(nullptr);
     SetGameManager(kTimeManagerSlot, nullptr);
     SceneTest::TearDown();
     SetCurrentGfxDevice(nullptr);
