@@ -5,6 +5,7 @@
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshesClasses.h"
@@ -19,6 +20,12 @@
 #include "Runtime/Text/TextClasses.h"
 #include "Runtime/Text/TextLayoutGenerator.h"
 #include "Runtime/Text/TextMesh.h"
+
+GLES20TestContext& TextGLContext()
+{
+    static GLES20TestContext s_Context(256);
+    return s_Context;
+}
 
 void MirroringGfxDevice::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x, int y,
                                                 int width, int height, TextureFormat format,

@@ -15,8 +15,13 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/Testing/DejaVuFonts.h"
 
+class GLES20TestContext;
 class Texture2D;
 class TextMesh;
+
+// The binary's one OpenGL ES 2.0 context on Mesa (one cannot be made twice in a process), 256
+// pixels square: as large as a font texture.
+GLES20TestContext& TextGLContext();
 
 // Keeps the texels of sub-rectangle uploads in an image of the size the test gives.
 class MirroringGfxDevice : public RecordingGfxDevice
