@@ -1,6 +1,7 @@
 // Text drawn on Mesa's OpenGL ES 2.0 with the sample's text shader, read back pixel by pixel: a
 // text mesh through a camera's forward render loop, and a layout through its own draw call. Where
-// the layout puts a glyph quad the text's colour shows, everywhere else the clear colour.
+// the layout puts a glyph quad the text's colour shows, everywhere else the clear colour. Beside
+// them, which material a text mesh gives its renderer.
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,16 @@ protected:
         return material;
     }
 
+    // The built-in "Font.mat" (as built-in resources hold it, over the built-in font's texture).
+    Orvun::Material* MakeBuiltinFontMaterial()
+    {
+        Orvun::Material* material = MakeInFile<Orvun::Material>(BuiltinResourceManager::kResourceFileName, 10100);
+        material->ResetDefaults();
+        material->SetShader(m_Shader);
+        GetBuiltinResourceManager().BuildTable();
+        return material;
+    }
+
     // An orthographic camera at (0.8, -0.25, -5) looking down +z, 100 pixels to a world unit,
     // clearing to blue: world (x, y) is pixel (128 + 100 (x - 0.8), 128 + 100 (y + 0.25)).
     void NewCamera()
@@ -235,11 +246,7 @@ TEST_F(TextDrawGLES20Test, ATextMeshDrawsItsGlyphsWithItsFontsMaterial)
 {
     Font* font = MakeBoxFont();
     Orvun::Material* own = MakeFontMaterial(*font);
-    // The built-in "Font.mat" is the built-in font's, over that font's texture.
-    Orvun::Material* builtin = MakeInFile<Orvun::Material>(BuiltinResourceManager::kResourceFileName, 10100);
-    builtin->ResetDefaults();
-    builtin->SetShader(m_Shader);
-    GetBuiltinResourceManager().BuildTable();
+    Orvun::Material* builtin = MakeBuiltinFontMaterial();
     NewCamera();
     const struct
     {
@@ -305,4 +312,47 @@ TEST_F(TextDrawGLES20Test, ALayoutDrawsItsGlyphsUnderTheCurrentPass)
     generator.Draw(*channels);
     EXPECT_EQ("", log.AllText());
     ExpectBoxes({{20, kSize - 70, 52, kSize - 30}, {116, kSize - 70, 148, kSize - 30}});
+}
+
+// The material a text mesh gives its renderer follows the font; one set on the renderer by content
+// or scripts stays. A copy of the built-in material made for a font without one is the text mesh's
+// and goes when it is no longer used.
+TEST_F(TextDrawGLES20Test, TheRenderersMaterialFollowsTheFontUnlessItWasSetOtherwise)
+{
+    MakeBuiltinFontMaterial();
+    Font* first = MakeBoxFont();
+    Font* second = MakeBoxFont();
+    Font* bare = MakeBoxFont();
+    first->SetDefaultMaterialInstanceID(MakeFontMaterial(*first)->GetInstanceID());
+    second->SetDefaultMaterialInstanceID(MakeFontMaterial(*second)->GetInstanceID());
+    Orvun::GameObject& label = NewGameObject("label", Vector3f::zero);
+    MeshRenderer* renderer =
+        static_cast<MeshRenderer*>(Orvun::ProduceAndAddComponent(label, MeshRenderer::kClassID, nullptr));
+    TextMesh* textMesh = static_cast<TextMesh*>(Orvun::ProduceAndAddComponent(label, TextMesh::kClassID, nullptr));
+    ASSERT_NE(nullptr, textMesh);
+    textMesh->SetFont(PPtr<Font>(first));
+    label.Activate();
+    auto drawnWith = [renderer] { return renderer->MaterialAt(0).GetInstanceID(); };
+    EXPECT_EQ(first->GetDefaultMaterialInstanceID(), drawnWith());
+
+    textMesh->SetFont(PPtr<Font>(second));
+    EXPECT_EQ(second->GetDefaultMaterialInstanceID(), drawnWith());
+
+    textMesh->SetFont(PPtr<Font>(bare));
+    Orvun::Material* copy = renderer->MaterialAt(0).Get();
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(textMesh->GetInstanceID(), copy->GetOwnerInstanceID());
+    EXPECT_EQ(bare->GetTexture().Get(), copy->GetTexture(FastPropertyName("_MainTex")));
+    const int copyID = copy->GetInstanceID();
+    textMesh->SetText("x");
+    EXPECT_EQ(copyID, drawnWith()) << "one copy for as long as the font has no material";
+
+    textMesh->SetFont(PPtr<Font>(first));
+    EXPECT_EQ(first->GetDefaultMaterialInstanceID(), drawnWith());
+    EXPECT_EQ(nullptr, Object::IDToPointer(copyID));
+
+    Orvun::Material* chosen = MakeFontMaterial(*first);
+    renderer->SetMaterial(PPtr<Orvun::Material>(chosen), 0);
+    textMesh->SetFont(PPtr<Font>(second));
+    EXPECT_EQ(chosen->GetInstanceID(), drawnWith());
 }
