@@ -22,6 +22,15 @@
 
 namespace
 {
+// The player's frame 150 of the sample into the path, what it printed into the folder's
+// "output.txt"; the run's exit status.
+int RunStage(const std::string& folder, const std::string& path)
+{
+    return RunPlayerProgram(
+        {"--home", folder + "/home", "--frames", "150", "--screenshot", "150:" + path, ORVUN_SAMPLE_BUNDLE},
+        folder + "/output.txt");
+}
+
 // Pixels with any channel further than the tolerance from the reference.
 size_t CountDifferentPixels(const RgbaImage& frame, const RgbaImage& reference, int tolerance)
 {
@@ -60,10 +69,7 @@ TEST(StageFrameTest, TheSamplesStageMatchesItsReferenceFrame)
 {
     const std::string folder = MakeTemporaryFolder();
     const std::string path = folder + "/stage.png";
-    ASSERT_EQ(0, RunPlayerProgram({"--home", folder + "/home", "--frames", "150", "--screenshot", "150:" + path,
-                                   ORVUN_SAMPLE_BUNDLE},
-                                  folder + "/output.txt"))
-        << ReadTextFile(folder + "/output.txt");
+    ASSERT_EQ(0, RunStage(folder, path)) << ReadTextFile(folder + "/output.txt");
     RgbaImage frame;
     RgbaImage reference;
     ASSERT_TRUE(ReadPng(path, frame));
@@ -105,10 +111,7 @@ TEST(StageFrameTest, TheBannersGlyphsLieInsideItsScreenBoundsOnTheClearColour)
 {
     const std::string folder = MakeTemporaryFolder();
     const std::string path = folder + "/stage.png";
-    ASSERT_EQ(0, RunPlayerProgram({"--home", folder + "/home", "--frames", "150", "--screenshot", "150:" + path,
-                                   ORVUN_SAMPLE_BUNDLE},
-                                  folder + "/output.txt"))
-        << ReadTextFile(folder + "/output.txt");
+    ASSERT_EQ(0, RunStage(folder, path)) << ReadTextFile(folder + "/output.txt");
     // The stage's script prints the pixels, from the bottom left, that the camera sees the
     // banner's renderer bounds in.
     const std::string output = ReadTextFile(folder + "/output.txt");

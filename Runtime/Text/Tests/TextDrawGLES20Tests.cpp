@@ -7,21 +7,14 @@
 
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Testing/LogCapture.h"
-#include "Runtime/Graphics/BuiltinShaderParams.h"
-#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
-#include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
-#include "Runtime/Graphics/GraphicsHooks.h"
-#include "Runtime/Graphics/ShaderPropertyNames.h"
-#include "Runtime/Graphics/ShaderRuntimeHooks.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
@@ -40,8 +33,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
-#include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
-#include "Runtime/Shaders/ShaderLab/ShaderLab.h"
+#include "Runtime/Shaders/Testing/TestShaderRuntime.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextClasses.h"
 #include "Runtime/Text/TextLayoutGenerator.h"
@@ -100,19 +92,14 @@ protected:
         AnnounceTextClasses();
         PlayerTest::SetUp();
         Install<TimeManager>(kTimeManagerSlot);
-        ConnectGraphics();
-        ConnectShaders();
         ConnectRendererCallbacks();
         ConnectForwardRenderLoop();
-        m_SavedCaps = gGraphicsCaps;
-        TextGLContext().Bind();
-        GLES20PlatformInfo platform;
-        platform.systemMemoryMB = 1024;
-        m_Device.reset(CreateGLES20Device(platform));
-        SetCurrentGfxDevice(m_Device.get());
-        ShaderLab::InitShaderLab();
-        InitBuiltinParamNames();
-        CreateBuiltinTextures();
+        m_ShaderRuntime.Start([] {
+            TextGLContext().Bind();
+            GLES20PlatformInfo platform;
+            platform.systemMemoryMB = 1024;
+            return CreateGLES20Device(platform);
+        });
         GetCameraRegistry().SetWindowRect(Rectf(0, 0, kSize, kSize));
         m_Shader = Create<Shader>();
         m_Shader->SetScriptText(ReadText(ORVUN_FONT_SHADER));
@@ -123,17 +110,9 @@ protected:
     {
         TextLayoutGenerator::ReleaseAll();
         GetRenderLoopServices() = RenderLoopServices();
-        DeleteErrorShader();
-        ShaderLab::CleanupShaderLab();
+        m_ShaderRuntime.StopShaderLab();
         PlayerTest::TearDown();
-        CleanupBuiltinParamNames();
-        SetCurrentGfxDevice(nullptr);
-        m_Device.reset();
-        gGraphicsCaps = m_SavedCaps;
-        SetShaderPropertyNameToIDFunction(nullptr);
-        GetShaderRuntimeHooks() = ShaderRuntimeHooks();
-        GetGraphicsHooks() = GraphicsHooks();
-        GetGlobalShaderKeywordSet().Reset();
+        m_ShaderRuntime.Stop();
     }
 
     // A fully covered Alpha8 texture under the glyph "x" (8 wide, 10 high, advance 12) and the
@@ -210,6 +189,23 @@ protected:
         return *gameObject;
     }
 
+    // An active game object at the origin with a mesh renderer and a text mesh in the font.
+    TextMesh& NewLabel(Font& font)
+    {
+        Orvun::GameObject& label = NewGameObject("label", Vector3f::zero);
+        Orvun::ProduceAndAddComponent(label, MeshRenderer::kClassID, nullptr);
+        TextMesh& textMesh = *static_cast<TextMesh*>(Orvun::ProduceAndAddComponent(label, TextMesh::kClassID, nullptr));
+        // The font first: an active text mesh without one would look for the built-in font.
+        textMesh.SetFont(PPtr<Font>(&font));
+        label.Activate();
+        return textMesh;
+    }
+
+    static MeshRenderer* RendererOf(TextMesh& textMesh)
+    {
+        return static_cast<MeshRenderer*>(textMesh.GetGameObject()->GetComponentExactType(MeshRenderer::kClassID));
+    }
+
     // Every pixel of the frame: the text's colour inside the boxes, the clear colour outside; the
     // pixels along the boxes' edges are left to the rasteriser.
     void ExpectBoxes(const std::vector<PixelBox>& boxes)
@@ -235,8 +231,7 @@ protected:
         EXPECT_EQ(0, wrong);
     }
 
-    std::unique_ptr<GfxDevice> m_Device;
-    GfxCapabilities m_SavedCaps;
+    TestShaderRuntime m_ShaderRuntime;
     Shader* m_Shader = nullptr;
 };
 
@@ -257,16 +252,11 @@ TEST_F(TextDrawGLES20Test, ATextMeshDrawsItsGlyphsWithItsFontsMaterial)
     {
         SCOPED_TRACE(c.name);
         font->SetDefaultMaterialInstanceID(c.fontMaterial ? c.fontMaterial->GetInstanceID() : 0);
-        Orvun::GameObject& label = NewGameObject("label", Vector3f::zero);
-        MeshRenderer* renderer =
-            static_cast<MeshRenderer*>(Orvun::ProduceAndAddComponent(label, MeshRenderer::kClassID, nullptr));
-        TextMesh* textMesh = static_cast<TextMesh*>(Orvun::ProduceAndAddComponent(label, TextMesh::kClassID, nullptr));
-        ASSERT_NE(nullptr, textMesh);
-        textMesh->SetFont(PPtr<Font>(font));
-        textMesh->SetCharacterSize(0.5f);
-        textMesh->SetColor(ColorRGBABytes(255, 0, 0, 255));
-        textMesh->SetText("x x");
-        label.Activate();
+        TextMesh& textMesh = NewLabel(*font);
+        MeshRenderer* renderer = RendererOf(textMesh);
+        textMesh.SetCharacterSize(0.5f);
+        textMesh.SetColor(ColorRGBABytes(255, 0, 0, 255));
+        textMesh.SetText("x x");
         ASSERT_EQ(1, renderer->MaterialCount());
         Orvun::Material* drawnWith = renderer->MaterialAt(0).Get();
         ASSERT_NE(nullptr, drawnWith);
@@ -281,7 +271,7 @@ TEST_F(TextDrawGLES20Test, ATextMeshDrawsItsGlyphsWithItsFontsMaterial)
         GetCameraRegistry().RenderOnscreenCameras();
         EXPECT_EQ("", log.AllText());
         ExpectBoxes({{48, 103, 88, 153}, {168, 103, 208, 153}});
-        DestroyGameObjectHierarchy(label);
+        DestroyGameObjectHierarchy(*textMesh.GetGameObject());
     }
 }
 
@@ -298,7 +288,7 @@ TEST_F(TextDrawGLES20Test, ALayoutDrawsItsGlyphsUnderTheCurrentPass)
     TextLayoutGenerator& generator = TextLayoutGenerator::Get(Utf8ToWide("x x"), settings);
 
     LogCapture log;
-    GfxDevice& device = *m_Device;
+    GfxDevice& device = *m_ShaderRuntime.GetDevice();
     device.Clear(kGfxClearAll, ColorRGBA(0, 0, 1, 1), 1.0f, 0);
     Matrix4x4f projection, world;
     projection.SetOrtho(0.0f, float(kSize), float(kSize), 0.0f, -1.0f, 100.0f);
@@ -325,13 +315,8 @@ TEST_F(TextDrawGLES20Test, TheRenderersMaterialFollowsTheFontUnlessItWasSetOther
     Font* bare = MakeBoxFont();
     first->SetDefaultMaterialInstanceID(MakeFontMaterial(*first)->GetInstanceID());
     second->SetDefaultMaterialInstanceID(MakeFontMaterial(*second)->GetInstanceID());
-    Orvun::GameObject& label = NewGameObject("label", Vector3f::zero);
-    MeshRenderer* renderer =
-        static_cast<MeshRenderer*>(Orvun::ProduceAndAddComponent(label, MeshRenderer::kClassID, nullptr));
-    TextMesh* textMesh = static_cast<TextMesh*>(Orvun::ProduceAndAddComponent(label, TextMesh::kClassID, nullptr));
-    ASSERT_NE(nullptr, textMesh);
-    textMesh->SetFont(PPtr<Font>(first));
-    label.Activate();
+    TextMesh* textMesh = &NewLabel(*first);
+    MeshRenderer* renderer = RendererOf(*textMesh);
     auto drawnWith = [renderer] { return renderer->MaterialAt(0).GetInstanceID(); };
     EXPECT_EQ(first->GetDefaultMaterialInstanceID(), drawnWith());
 
