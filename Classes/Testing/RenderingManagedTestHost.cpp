@@ -41,6 +41,7 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/LightProbes.h"
+#include "Runtime/Rendering/OcclusionPortal.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Player/SettingsHooks.h"
 #include "Runtime/Rendering/Bindings/RenderingBindings.h"
@@ -48,6 +49,7 @@
 #include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/RenderingClasses.h"
+#include "Runtime/Rendering/SceneSettings.h"
 #include "Runtime/Shaders/CurrentPass.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderClasses.h"
@@ -217,6 +219,31 @@ MonoObject* RenderingNatives_MakeLightProbes()
 // A saved player preference; -1 when it is missing.
 int RenderingNatives_IntPreference(MonoString* key) { return GetIntPreference(ConvertManagedString(key), -1); }
 
+// Replaces the scene's occlusion data with a tome of that many portals and no objects; tome portal i
+// names element i of the array (a null element or none names no portal). The renderer scene maps it
+// at once, as it does before the next camera.
+void RenderingNatives_UseOcclusionData(int portalCount, MonoArray* portals)
+{
+    SceneSettings& settings = *GetSceneSettings();
+    settings.GetPVSObjects().clear();
+    settings.GetPVSPortals().clear();
+    for (size_t i = 0; i < GetManagedArrayLength(portals); ++i)
+    {
+        OcclusionPortal* portal = ManagedObjectToNativeOrNull<OcclusionPortal>(GetManagedObjectArrayElement(portals, i));
+        settings.GetPVSPortals().push_back(OcclusionPortalReference(portal));
+    }
+    std::vector<Occlusion::UserBox> boxes;
+    for (int i = 0; i < portalCount; ++i)
+        boxes.push_back({uint32_t(i), {{-1, -1, float(i)}, {1, 1, float(i) + 0.1f}}});
+    settings.SetTomeData(Occlusion::WriteTome({}, {}, boxes));
+    settings.OnLoaded(kLoadModeDefault);
+    GetRendererScene().BeginCameraRender();
+    GetRendererScene().EndCameraRender();
+}
+
+// The portal's bit in the renderer scene's occlusion data: false outside it.
+MonoBoolean RenderingNatives_PortalOpen(int index) { return GetRendererScene().GetPortalState(index); }
+
 float RenderingNatives_VertexLightRed(int index)
 {
     return s_Device->GetBuiltinParamValues().GetVectorParam(kShaderVecLightColor0 + index).x;
@@ -245,6 +272,8 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::VertexLightRed", BindingFunction(RenderingNatives_VertexLightRed)},
     {"OrvunEngineTests.RenderingNatives::MakeLightProbes", BindingFunction(RenderingNatives_MakeLightProbes)},
     {"OrvunEngineTests.RenderingNatives::IntPreference", BindingFunction(RenderingNatives_IntPreference)},
+    {"OrvunEngineTests.RenderingNatives::UseOcclusionData", BindingFunction(RenderingNatives_UseOcclusionData)},
+    {"OrvunEngineTests.RenderingNatives::PortalOpen", BindingFunction(RenderingNatives_PortalOpen)},
 };
 
 void AddBindings()
@@ -278,6 +307,7 @@ void StartManagers()
     SetGameManager(kQualitySettingsSlot, CreateGameManagerFromCode(QualitySettings::kClassID));
     SetGameManager(kLightmapSettingsSlot, CreateGameManagerFromCode(LightmapSettings::kClassID));
     SetGameManager(kRenderSettingsSlot, CreateGameManagerFromCode(RenderSettings::kClassID));
+    SetGameManager(kSceneSettingsSlot, CreateGameManagerFromCode(SceneSettings::kClassID));
     InitBuiltinParamNames();
     SetGameManager(kScriptMapperSlot, CreateGameManagerFromCode(ScriptMapper::kClassID));
     ShaderLab::InitShaderLab();

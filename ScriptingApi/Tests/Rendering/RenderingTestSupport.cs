@@ -37,6 +37,12 @@ public static class RenderingNatives
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static LightProbes MakeLightProbes();
     // A saved player preference; -1 when it is missing.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int IntPreference(string key);
+    // The scene's occlusion data becomes a tome of that many portals, portal i standing for
+    // portals[i] (null: for none); the portals named take their indices.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static void UseOcclusionData(int portalCount, OcclusionPortal[] portals);
+    // A portal's open bit in the occlusion data; false outside it.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static bool PortalOpen(int index);
 }
 
 public static class Rendering
