@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "Classes/EngineForwarders.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/Testing/TestHostFolder.h"
 #include "Kits/Host/Host.h"
@@ -63,10 +64,27 @@
 
 namespace
 {
+// The platform's screen manager, whose requests the tests take where the player loop would apply
+// them between frames.
+class TestScreenManager : public ScreenManagerIPhone
+{
+public:
+    using ScreenManagerIPhone::ScreenManagerIPhone;
+
+    // The pending resolution request (width -1: none) and full-screen request (-1: none, else 0 or
+    // 1); afterwards none is pending.
+    void TakeRequests(ScreenResolution& resolution, int& fullScreen)
+    {
+        resolution = {m_RequestedWidth, m_RequestedHeight, m_RequestedRefreshRate};
+        fullScreen = m_RequestedFullScreen;
+        m_RequestedWidth = m_RequestedHeight = m_RequestedRefreshRate = m_RequestedFullScreen = -1;
+    }
+};
+
 Host s_Host;
 std::string s_Folder;
 std::unique_ptr<GfxDeviceGLES20> s_Device;
-std::unique_ptr<ScreenManagerIPhone> s_Screen;
+std::unique_ptr<TestScreenManager> s_Screen;
 TestPreferenceStore s_Preferences;
 
 // The RGBA bytes of a pixel of the back buffer as a word (red in the low byte), (0, 0) the bottom
@@ -241,6 +259,13 @@ void RenderingNatives_UseOcclusionData(int portalCount, MonoArray* portals)
     GetRendererScene().EndCameraRender();
 }
 
+void RenderingNatives_TakeScreenRequests(ScreenResolution* resolution, int* fullScreen)
+{
+    s_Screen->TakeRequests(*resolution, *fullScreen);
+}
+
+int RenderingNatives_RequestedOrientation() { return s_Screen->GetRequestedOrientation(); }
+
 // The portal's bit in the renderer scene's occlusion data: false outside it.
 MonoBoolean RenderingNatives_PortalOpen(int index) { return GetRendererScene().GetPortalState(index); }
 
@@ -274,6 +299,9 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::IntPreference", BindingFunction(RenderingNatives_IntPreference)},
     {"OrvunEngineTests.RenderingNatives::UseOcclusionData", BindingFunction(RenderingNatives_UseOcclusionData)},
     {"OrvunEngineTests.RenderingNatives::PortalOpen", BindingFunction(RenderingNatives_PortalOpen)},
+    {"OrvunEngineTests.RenderingNatives::TakeScreenRequests", BindingFunction(RenderingNatives_TakeScreenRequests)},
+    {"OrvunEngineTests.RenderingNatives::RequestedOrientation",
+     BindingFunction(RenderingNatives_RequestedOrientation)},
 };
 
 void AddBindings()
@@ -290,9 +318,11 @@ void StartManagers()
 {
     SetGameManager(kPlayerSettingsSlot, CreateGameManagerFromCode(PlayerSettings::kClassID));
     StartTestHost(s_Host, s_Folder);
-    s_Screen.reset(new ScreenManagerIPhone(s_Host.GetApplication()));
+    s_Screen.reset(new TestScreenManager(s_Host.GetApplication()));
     s_Screen->SetScreenSize(GLES20TestContext::kDefaultSize, GLES20TestContext::kDefaultSize);
     SetScreenManager(s_Screen.get());
+    // As the shell has it: a new anti-aliasing or vertical sync asks for the surface again.
+    GetSettingsHooks().requestCurrentResolution = [] { RequestCurrentMainResolution(*s_Screen); };
     GLES20TestContext& context = GLES20TestContext::Shared();
     if (!context.Error().empty())
         ErrorString("No OpenGL ES 2.0 context for the rendering tests: " + context.Error());
@@ -336,6 +366,7 @@ int main(int argc, char** argv)
     RenderTexturePool::Destroy();
     SetCurrentGfxDevice(nullptr);
     s_Device.reset();
+    GetSettingsHooks().requestCurrentResolution = nullptr;
     SetScreenManager(nullptr);
     return status;
 }

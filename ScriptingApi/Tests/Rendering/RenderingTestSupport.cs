@@ -41,6 +41,12 @@ public static class RenderingNatives
     // portals[i] (null: for none); the portals named take their indices.
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern static void UseOcclusionData(int portalCount, OcclusionPortal[] portals);
+    // The screen's pending resolution request (width -1: none) and full-screen request (-1: none, else
+    // 0 or 1), taken as the player loop takes them between frames.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static void TakeScreenRequests(out Resolution resolution, out int fullScreen);
+    // The orientation asked of the shell.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int RequestedOrientation();
     // A portal's open bit in the occlusion data; false outside it.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static bool PortalOpen(int index);
 }
