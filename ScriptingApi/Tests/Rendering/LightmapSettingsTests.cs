@@ -21,6 +21,8 @@ public class LightmapSettingsTests
         Assert.AreEqual(slot.lightmap, first[0].lightmap, "the lightmap");
         Assert.AreEqual(slot.indirectLightmap, second[0].indirectLightmap, "the indirect lightmap");
         Assert.IsTrue(first[1].lightmap == null, "an empty slot");
+        first[1].farLightmap = slot.indirectLightmap;
+        Assert.AreEqual(slot.indirectLightmap, first[1].lightmap, "the far lightmap is the lightmap");
         LightmapSettings.lightmaps = new LightmapData[0];
     }
 
