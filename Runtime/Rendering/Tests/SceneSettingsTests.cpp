@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderingFixture.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Rendering/OcclusionPortal.h"
 #include "Runtime/Rendering/SceneSettings.h"
@@ -211,6 +212,15 @@ TEST_F(SceneSettingsTest, APortalOnAnInactiveGameObjectLetsVisibilityThrough)
     door.SetOpen(true);
     door.OnLoaded(kLoadModeDefault);
     EXPECT_TRUE(scene.GetPortalState(0));
+}
+
+TEST_F(SceneSettingsTest, RemovingAClosedPortalOpensItsDoor)
+{
+    OcclusionPortal& door = NewPortal("door", false);
+    BakePortals(1, {&door});
+    ASSERT_FALSE(GetRendererScene().GetPortalState(0));
+    Orvun::DestroyObjectWithChecks(&door);
+    EXPECT_TRUE(GetRendererScene().GetPortalState(0));
 }
 
 TEST_F(SceneSettingsTest, APortalKeepsItsIndexIntoDataThatNoLongerHasIt)
