@@ -55,7 +55,12 @@ bool ScriptCallBatch::BeginWalk(const BaseBehaviourManager& manager, BehaviourPh
     m_RepeatedSegments.clear();
     m_NextRepeatedSegment = 0;
     if (repeat)
-        KeepLiveSettledEntries(walk);
+    {
+        m_Repeated.swap(walk.entries);
+        m_RepeatedSegments.swap(walk.segments);
+        if (walk.forgotten != m_Forgotten)
+            KeepLiveSettledEntries();
+    }
     // The entries released since are in no list now, so none can be called as what it is bound
     // to next.
     std::vector<int>& released = m_ReleasedEntries[phase];
@@ -65,23 +70,29 @@ bool ScriptCallBatch::BeginWalk(const BaseBehaviourManager& manager, BehaviourPh
     walk.entries.clear();
     walk.segments.clear();
     walk.generation = m_Generation;
+    walk.forgotten = m_Forgotten;
     m_FlushedEntries = 0;
     m_BucketBegin = 0;
     m_Settling = true;
     return repeat;
 }
 
-void ScriptCallBatch::KeepLiveSettledEntries(const Walk& walk)
+void ScriptCallBatch::KeepLiveSettledEntries()
 {
-    for (const Segment& segment : walk.segments)
+    // In place: what is kept never moves past what is read.
+    size_t kept = 0;
+    size_t keptSegments = 0;
+    for (const Segment& segment : m_RepeatedSegments)
     {
-        const size_t begin = m_Repeated.size();
+        const size_t begin = kept;
         for (size_t i = segment.begin; i < segment.end; ++i)
-            if (m_Live[walk.entries[i]])
-                m_Repeated.push_back(walk.entries[i]);
-        if (m_Repeated.size() > begin)
-            m_RepeatedSegments.push_back(Segment{segment.executionOrder, begin, m_Repeated.size()});
+            if (m_Live[m_Repeated[i]])
+                m_Repeated[kept++] = m_Repeated[i];
+        if (kept > begin)
+            m_RepeatedSegments[keptSegments++] = Segment{segment.executionOrder, begin, kept};
     }
+    m_Repeated.resize(kept);
+    m_RepeatedSegments.resize(keptSegments);
 }
 
 void ScriptCallBatch::RepeatBucket(int executionOrder)
@@ -180,6 +191,7 @@ void ScriptCallBatch::Add(int entry)
 void ScriptCallBatch::Forget(int entry)
 {
     m_Live[entry] = 0;
+    ++m_Forgotten;
 }
 
 void ScriptCallBatch::Release(int entry, bool stillListed)

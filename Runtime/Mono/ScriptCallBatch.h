@@ -60,12 +60,13 @@ private:
         std::vector<int> entries;
         std::vector<Segment> segments;
         uint64_t generation = 0;
+        uint64_t forgotten = 0;
     };
 
     // False, having called nothing, without the runtime's loop.
     bool Run(int* entries, int count);
-    // The last walk's settled entries still live, into m_Repeated.
-    void KeepLiveSettledEntries(const Walk& walk);
+    // Drops the entries forgotten since from what is repeated.
+    void KeepLiveSettledEntries();
 
     Walk m_Walks[kBehaviourPhaseCount];
     // The walk under way: its phase, how many of its entries were called, where its bucket began
@@ -82,6 +83,7 @@ private:
     size_t m_NextRepeatedSegment = 0;
     // Counts releases of listed behaviours' entries and walks inside walks.
     uint64_t m_Generation = 0;
+    uint64_t m_Forgotten = 0;
     std::vector<uint8_t> m_Live;
     std::vector<int> m_InstanceIDs;
     std::vector<uint8_t> m_Phases;
