@@ -413,6 +413,37 @@ TEST_F(ScriptBatchedFrameTest, AScriptAddedAfterAnotherWasDestroyedIsCalledOnceA
     EXPECT_EQ(TakeEvents(), "Update B,Update C,Update D,Update B,Update C,Update D,Update B,Update C,Update D");
 }
 
+// The destroyed script's slot goes to a script of an earlier bucket: each bucket's calls stay in
+// their place.
+TEST_F(ScriptBatchedFrameTest, AScriptJoiningAnEarlierBucketAfterALaterOnesScriptWasDestroyedKeepsTheOrder)
+{
+    MonoScript* neighbour = m_Neighbours[0]->GetScriptAsset();
+    ASSERT_NE(neighbour, nullptr);
+    neighbour->SetExecutionOrder(5);
+    for (MonoBehaviour* behaviour : m_Neighbours)
+    {
+        behaviour->SetEnabled(false);
+        behaviour->SetEnabled(true);
+    }
+    ASSERT_NE(AddScript(MakeGameObject("L"), "LifeCycle"), nullptr);
+    Frame(0.02f, 0);
+    Frame(0.02f, 0);
+    TakeEvents();
+    SetTarget("destroy", m_Neighbours[2]);
+    Frame(0.02f, 0);
+    EXPECT_EQ(TakeEvents(), "Update,Update A,Update B,LateUpdate");
+    SetTarget("", nullptr);
+    ASSERT_NE(AddScript(MakeGameObject("M"), "LifeCycle"), nullptr);
+    TakeEvents();
+    for (int i = 0; i < 3; ++i)
+        Frame(0.02f, 0);
+    // The frame's start-up step starts the new script before the walks.
+    EXPECT_EQ(TakeEvents(), "Start,Update,Update,Update A,Update B,LateUpdate,LateUpdate,"
+                            "Update,Update,Update A,Update B,LateUpdate,LateUpdate,"
+                            "Update,Update,Update A,Update B,LateUpdate,LateUpdate");
+    neighbour->SetExecutionOrder(0);
+}
+
 // A reload takes every script's instance, and with it the calls the frames repeated.
 TEST_F(ScriptBatchedFrameTest, AfterAReloadTheRepeatedFramesCallOnlyScriptsOfTheNewAssemblies)
 {
