@@ -41,17 +41,30 @@ std::vector<Work> MakeWork(int iterations)
     return work;
 }
 
+void RunSerially(std::vector<Work>& work, std::vector<int32_t>& results)
+{
+    for (int i = 0; i < kJobsPerGroup; ++i)
+        results[i] = DoWork(&work[i]);
+    benchmark::DoNotOptimize(results.data());
+    benchmark::ClobberMemory();
+}
+
+void RunGroup(JobScheduler& scheduler, std::vector<Work>& work, std::vector<int32_t>& results)
+{
+    const int group = scheduler.BeginGroup(kJobsPerGroup);
+    for (int i = 0; i < kJobsPerGroup; ++i)
+        scheduler.SubmitJob(group, DoWork, &work[i], &results[i]);
+    scheduler.WaitForGroup(group);
+    benchmark::DoNotOptimize(results.data());
+    benchmark::ClobberMemory();
+}
+
 void BM_SerialLoop(benchmark::State& state)
 {
     std::vector<Work> work = MakeWork(static_cast<int>(state.range(0)));
     std::vector<int32_t> results(kJobsPerGroup);
     for (auto _ : state)
-    {
-        for (int i = 0; i < kJobsPerGroup; ++i)
-            results[i] = DoWork(&work[i]);
-        benchmark::DoNotOptimize(results.data());
-        benchmark::ClobberMemory();
-    }
+        RunSerially(work, results);
     state.SetItemsProcessed(state.iterations() * kJobsPerGroup);
 }
 
@@ -61,14 +74,7 @@ void RunGroups(benchmark::State& state, int workers)
     std::vector<Work> work = MakeWork(static_cast<int>(state.range(0)));
     std::vector<int32_t> results(kJobsPerGroup);
     for (auto _ : state)
-    {
-        const int group = scheduler.BeginGroup(kJobsPerGroup);
-        for (int i = 0; i < kJobsPerGroup; ++i)
-            scheduler.SubmitJob(group, DoWork, &work[i], &results[i]);
-        scheduler.WaitForGroup(group);
-        benchmark::DoNotOptimize(results.data());
-        benchmark::ClobberMemory();
-    }
+        RunGroup(scheduler, work, results);
     state.SetItemsProcessed(state.iterations() * kJobsPerGroup);
 }
 
@@ -84,17 +90,9 @@ void BM_SevenWorkersBesideSerial(benchmark::State& state)
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kJobsPerGroup; ++i)
-            results[i] = DoWork(&work[i]);
-        benchmark::DoNotOptimize(results.data());
-        benchmark::ClobberMemory();
+        RunSerially(work, results);
         const auto middle = std::chrono::steady_clock::now();
-        const int group = scheduler.BeginGroup(kJobsPerGroup);
-        for (int i = 0; i < kJobsPerGroup; ++i)
-            scheduler.SubmitJob(group, DoWork, &work[i], &results[i]);
-        scheduler.WaitForGroup(group);
-        benchmark::DoNotOptimize(results.data());
-        benchmark::ClobberMemory();
+        RunGroup(scheduler, work, results);
         const auto end = std::chrono::steady_clock::now();
         serialSeconds += std::chrono::duration<double>(middle - start).count();
         const double scheduled = std::chrono::duration<double>(end - middle).count();
