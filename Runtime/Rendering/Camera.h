@@ -268,7 +268,8 @@ private:
     void CheckHDRSupport() const;
     void RejoinRegistry();
     void RejoinAfterTargetChange(bool wasOffscreen);
-    void DoRender(CullResults& results, uint32_t renderFlags);
+    // False when a receiver of the render's messages destroyed the camera.
+    bool DoRender(CullResults& results, uint32_t renderFlags);
     void SetupBuiltinShaderValues();
     // copyInto: each face drawn into drawTarget is read back into that face of the cube map.
     bool RenderCubeFaces(RenderTexture* drawTarget, int faceMask, Cubemap* copyInto);

@@ -297,13 +297,18 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
         registry->SetCurrentCamera(this);
 
     SetupRender(renderFlags | kRenderFlagPrepareImageFilters);
-    DoRender(results, renderFlags);
+    // A camera its scripts destroyed took its loop and textures with it: nothing more is read.
+    if (!DoRender(results, renderFlags))
+        return;
 
     if ((renderFlags & kRenderFlagScriptDriven) || GetEnabled())
     {
+        const int instanceID = GetInstanceID();
         if (results.replacementShader == 0)
             if (CameraRegistry* registry = GetCameraRegistryPointer())
                 registry->InvokeRenderObjectCallbacks();
+        if (Object::IDToPointer(instanceID) != this)
+            return;
         m_RenderLoop->RunImageFilters(GetTargetTexture(), false);
     }
     m_CurrentTargetTexture = GetTargetTexture();
@@ -313,18 +318,26 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
     m_RenderLoop->Cleanup();
 }
 
-void Camera::DoRender(CullResults& results, uint32_t renderFlags)
+bool Camera::DoRender(CullResults& results, uint32_t renderFlags)
 {
     if (!IsValidToRender())
-        return;
+        return true;
+    const int instanceID = GetInstanceID();
+    const bool messages = (renderFlags & kRenderFlagReplacementShader) == 0;
     MessageData none;
-    if ((renderFlags & kRenderFlagReplacementShader) == 0)
+    if (messages)
         SendMessage(kOnPreRenderMessage, none);
-    m_RenderLoop->DoRenderLoop(results.parameters.renderingPath, results, false);
-    if ((renderFlags & kRenderFlagReplacementShader) == 0)
-        SendMessage(kOnPostRenderMessage, none);
+    bool exists = Object::IDToPointer(instanceID) == this;
+    if (exists)
+    {
+        m_RenderLoop->DoRenderLoop(results.parameters.renderingPath, results, false);
+        if (messages)
+            SendMessage(kOnPostRenderMessage, none);
+        exists = Object::IDToPointer(instanceID) == this;
+    }
     if (GfxDevice* device = CurrentGfxDevice())
         device->SetUserFrontFaceFlip(false);
+    return exists;
 }
 
 void Camera::StandaloneCull(ShaderReference replacement, const std::string& tag, CullResults& results)
@@ -347,9 +360,12 @@ void Camera::StandaloneRender(uint32_t renderFlags, ShaderReference replacement,
         ResetAspect();
 
     CullResults results;
+    const int instanceID = GetInstanceID();
     StandaloneCull(replacement, tag, results);
+    // OnPreCull or OnWillRenderObject may have destroyed the camera.
+    const bool exists = Object::IDToPointer(instanceID) == this;
     bool begun = false;
-    if (!BeginFrameIfNeeded(device, begun))
+    if (!exists || !BeginFrameIfNeeded(device, begun))
     {
         if (restore)
             saved.Restore(device);
@@ -436,6 +452,7 @@ bool Camera::RenderCubeFaces(RenderTexture* drawTarget, int faceMask, Cubemap* c
     MarkProjectionDirty();
 
     bool begun = false;
+    const int instanceID = GetInstanceID();
     const bool rendered = BeginFrameIfNeeded(device, begun);
     if (rendered)
     {
@@ -458,7 +475,18 @@ bool Camera::RenderCubeFaces(RenderTexture* drawTarget, int faceMask, Cubemap* c
                 device->SetUserFrontFaceFlip(true);
             CullResults results;
             StandaloneCull(ShaderReference(), std::string(), results);
-            Render(results, kRenderFlagScriptDriven);
+            if (Object::IDToPointer(instanceID) == this)
+                Render(results, kRenderFlagScriptDriven);
+            // The camera's scripts destroyed it: the faces drawn so far stay, the rest are not drawn.
+            if (Object::IDToPointer(instanceID) != this)
+            {
+                if (device)
+                    device->SetUserFrontFaceFlip(false);
+                saved.Restore(device);
+                if (begun)
+                    device->EndFrame();
+                return false;
+            }
             if (copyInto)
             {
                 RenderTexture::SetActive(drawTarget);

@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/Testing/RenderTextureTesting.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/Transform.h"
@@ -85,7 +86,8 @@ void RemoveStandInLoops()
     WhileDrawing() = nullptr;
 }
 
-// Runs a hook from the camera's "OnPostRender" on its game object.
+// Runs a hook from the camera's "OnPostRender" on its game object, and others from its
+// "OnPreCull" and "OnPreRender".
 class PostRenderListener : public Orvun::Component
 {
 public:
@@ -100,8 +102,26 @@ public:
             if (Hook())
                 Hook()();
         }, kMessageNoParameter);
+        RegisterMessageCallback(kClassID, kOnPreCullMessage, [](Object*, int, MessageData&) {
+            if (PreCullHook())
+                PreCullHook()();
+        }, kMessageNoParameter);
+        RegisterMessageCallback(kClassID, kOnPreRenderMessage, [](Object*, int, MessageData&) {
+            if (PreRenderHook())
+                PreRenderHook()();
+        }, kMessageNoParameter);
     }
     static std::function<void()>& Hook()
+    {
+        static std::function<void()> s_Hook;
+        return s_Hook;
+    }
+    static std::function<void()>& PreCullHook()
+    {
+        static std::function<void()> s_Hook;
+        return s_Hook;
+    }
+    static std::function<void()>& PreRenderHook()
     {
         static std::function<void()> s_Hook;
         return s_Hook;
@@ -132,6 +152,8 @@ protected:
     void TearDown() override
     {
         PostRenderListener::Hook() = nullptr;
+        PostRenderListener::PreCullHook() = nullptr;
+        PostRenderListener::PreRenderHook() = nullptr;
         RemoveStandInLoops();
         RenderTexture::SetActive(nullptr);
         CleanupBuiltinParamNames();
@@ -193,6 +215,59 @@ TEST_F(CameraRenderTest, RenderingItselfFromOnPostRenderWarnsOnceAndTheOuterRend
     CullAndRender(camera);
     EXPECT_EQ(4u, Visits().size());
     EXPECT_EQ(1, m_Log.Count("Attempting to render"));
+}
+
+TEST_F(CameraRenderTest, ACameraDestroyedByOneOfItsRenderMessagesRendersNoFurther)
+{
+    enum Render
+    {
+        kCulledAndRendered,
+        kScriptRender,
+        kCubeFaces
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()>& (*hook)();
+        Render render;
+        size_t loopsDrawn;
+    };
+    const Case cases[] = {
+        {"OnPreRender", &PostRenderListener::PreRenderHook, kCulledAndRendered, 0},
+        {"OnPostRender", &PostRenderListener::Hook, kCulledAndRendered, 2},
+        {"OnPreCull of a script's render", &PostRenderListener::PreCullHook, kScriptRender, 0},
+        {"OnPreRender of a script's render", &PostRenderListener::PreRenderHook, kScriptRender, 0},
+        {"OnPostRender of the first cube face", &PostRenderListener::Hook, kCubeFaces, 2},
+    };
+    gGraphicsCaps.hasCubeTargets = true;
+    RenderTexture* cube = NewRenderTexture(16, 16);
+    cube->SetDimension(kTexDimCube);
+    Camera& main = NewCamera("main");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Visits().clear();
+        GetCameraRegistry().SetCurrentCamera(&main);
+        Camera& camera = NewCamera("doomed");
+        AddComponent(*camera.GetGameObject(), PostRenderListener::kClassID);
+        const int cameraID = camera.GetInstanceID();
+        Orvun::GameObject* doomed = camera.GetGameObject();
+        c.hook() = [&] { DestroyGameObjectHierarchy(*doomed); };
+        if (c.render == kScriptRender)
+            camera.StandaloneRender(kRenderFlagSetTargetAndViewport);
+        else if (c.render == kCubeFaces)
+            EXPECT_FALSE(camera.RenderToCubemap(cube, 63));
+        else
+            CullAndRender(camera);
+        c.hook() = nullptr;
+        EXPECT_EQ(nullptr, Object::IDToPointer(cameraID));
+        EXPECT_EQ(c.loopsDrawn, Visits().size());
+        EXPECT_FALSE(m_Device.IsInsideFrame());
+    }
+    // What rendered the destroyed camera left the others able to render.
+    Visits().clear();
+    CullAndRender(main);
+    EXPECT_EQ(2u, Visits().size());
 }
 
 TEST_F(CameraRenderTest, TheLoopsOfTheActualPathDrawEachHalf)

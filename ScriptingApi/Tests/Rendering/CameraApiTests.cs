@@ -5,6 +5,19 @@ using Object = OrvunEngine.Object;
 
 namespace OrvunEngineTests
 {
+// Destroys a camera's game object from its first OnRenderObject.
+public class CameraDestroyer : MonoBehaviour
+{
+    public static Camera doomed;
+
+    void OnRenderObject()
+    {
+        if (doomed != null)
+            Object.DestroyImmediate(doomed.gameObject);
+        doomed = null;
+    }
+}
+
 public class CameraApiTests
 {
     static Camera NewCamera(string name)
@@ -175,6 +188,20 @@ public class CameraApiTests
             Assert.Contains("Cubemap must not be null", logged[0]);
         }
         Destroy(camera);
+    }
+
+    [Test]
+    public void ACameraDestroyedFromOnRenderObjectEndsItsRender()
+    {
+        Camera camera = NewCamera("doomed");
+        camera.targetTexture = new RenderTexture(16, 16, 16);
+        GameObject script = new GameObject("destroyer");
+        SceneNatives.AddScript(script, typeof(CameraDestroyer));
+        CameraDestroyer.doomed = camera;
+        camera.Render();
+        Assert.IsTrue(camera == null, "destroyed by the script");
+        Assert.IsTrue(CameraDestroyer.doomed == null, "the script ran");
+        Object.DestroyImmediate(script);
     }
 
     [Test]
