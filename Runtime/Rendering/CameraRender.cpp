@@ -187,13 +187,25 @@ void Camera::SetupRender(uint32_t renderFlags)
             const int face = m_CurrentTargetTexture->GetTextureDimension() == kTexDimCube ? m_TargetCubeFace : -1;
             RenderTexture::SetActive(m_CurrentTargetTexture, 0, face);
         }
-        else
+        else if (TargetBuffersAreLive())
         {
             RenderSurfaceHandle colors[kMaxColorSurfaces];
             std::copy(m_TargetColorBuffer, m_TargetColorBuffer + kMaxColorSurfaces, colors);
-            RenderTexture::SetActiveSurfaces(m_TargetColorBufferCount, colors, m_TargetDepthBuffer,
-                                             m_TargetBuffersOriginatedFrom, 0, -1, 0);
             m_CurrentTargetTexture = m_TargetBuffersOriginatedFrom;
+            RenderTexture::SetActiveSurfaces(m_TargetColorBufferCount, colors, m_TargetDepthBuffer,
+                                             m_CurrentTargetTexture, 0, -1, 0);
+        }
+        else
+        {
+            // A dead target texture means the screen; buffers set on their own say why they are
+            // not drawn into.
+            if (m_TargetTexture.GetInstanceID() == 0)
+                ErrorStringObject("The camera's target buffers belong to a render texture that released them or is "
+                                  "gone; it draws to the screen until it is given live buffers",
+                                  GetInstanceID());
+            RenderSurfaceHandle screen = device->GetBackBufferColorSurface();
+            m_CurrentTargetTexture = nullptr;
+            RenderTexture::SetActiveSurfaces(1, &screen, device->GetBackBufferDepthSurface(), nullptr, 0, -1, 0);
         }
         RectInt viewport;
         if (device->GetActiveRenderColorSurface(0) == device->GetBackBufferColorSurface() && registry)

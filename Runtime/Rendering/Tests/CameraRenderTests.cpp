@@ -270,6 +270,56 @@ TEST_F(CameraRenderTest, ACameraDestroyedByOneOfItsRenderMessagesRendersNoFurthe
     EXPECT_EQ(2u, Visits().size());
 }
 
+TEST_F(CameraRenderTest, SurfacesTheirTextureReleasedOrWhoseTextureIsGoneAreNotDrawnInto)
+{
+    struct Case
+    {
+        const char* name;
+        bool asBuffers;
+        bool destroyed;
+        int errors;
+    };
+    const Case cases[] = {
+        {"buffers of a released texture", true, false, 1},
+        {"buffers of a destroyed texture", true, true, 1},
+        // A dead target texture means the screen.
+        {"a destroyed target texture", false, true, 0},
+    };
+    const char* const kStale =
+        "The camera's target buffers belong to a render texture that released them or is gone; it draws to the "
+        "screen until it is given live buffers";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Camera& camera = NewCamera("eye");
+        RenderTexture* texture = NewRenderTexture(64, 32);
+        ASSERT_TRUE(texture->Create());
+        if (c.asBuffers)
+        {
+            const CameraRenderBuffer color{texture->GetColorSurfaceHandle(), texture};
+            camera.SetTargetBuffers(&color, 1, CameraRenderBuffer{texture->GetDepthSurfaceHandle(), texture});
+            ASSERT_EQ(texture, camera.GetTargetBuffersTexture());
+        }
+        else
+            camera.SetTargetTexture(texture);
+        if (c.destroyed)
+            DestroyAndDeleteObject(texture);
+        else
+            texture->Release();
+
+        RenderSurfaceHandle drawnInto = nullptr;
+        WhileDrawing() = [&](RenderLoop&) { drawnInto = m_Device.GetActiveRenderColorSurface(0); };
+        m_Log.Clear();
+        CullAndRender(camera);
+        WhileDrawing() = nullptr;
+        EXPECT_EQ(m_Device.GetBackBufferColorSurface(), drawnInto);
+        EXPECT_EQ(Rectf(0, 0, 200, 100), camera.GetScreenViewportRect());
+        EXPECT_EQ(nullptr, camera.GetTargetBuffersTexture());
+        EXPECT_EQ(c.errors, m_Log.Count(kStale));
+        DestroyAndDeleteObject(camera.GetGameObject());
+    }
+}
+
 TEST_F(CameraRenderTest, TheLoopsOfTheActualPathDrawEachHalf)
 {
     struct Case

@@ -175,6 +175,30 @@ public class CameraApiTests
     }
 
     [Test]
+    public void BuffersTheirTextureReleasedOrWhoseTextureIsGoneLeaveTheCameraOnTheScreen()
+    {
+        Camera camera = NewCamera("eye");
+        float screenWidth = camera.pixelWidth;
+        RenderTexture texture = new RenderTexture(8, 4, 16);
+        Assert.IsTrue(texture.Create(), "created");
+        camera.SetTargetBuffers(texture.colorBuffer, texture.depthBuffer);
+        Assert.AreEqual(8.0f, camera.pixelWidth, "the texture's width");
+        texture.Release();
+        Assert.AreEqual(screenWidth, camera.pixelWidth, "released: the screen's width");
+        string[] logged = Rendering.Logged(() => camera.Render());
+        Assert.AreEqual(1, logged.Length, "released: one error");
+        Assert.Contains("released them or is gone", logged[0]);
+
+        camera.SetTargetBuffers(texture.colorBuffer, texture.depthBuffer);
+        Assert.AreEqual(8.0f, camera.pixelWidth, "made again: the texture's width");
+        Object.DestroyImmediate(texture);
+        Assert.AreEqual(screenWidth, camera.pixelWidth, "destroyed: the screen's width");
+        logged = Rendering.Logged(() => camera.Render());
+        Assert.AreEqual(1, logged.Length, "destroyed: one error");
+        Destroy(camera);
+    }
+
+    [Test]
     public void RenderToCubemapRefusesANullTarget()
     {
         Camera camera = NewCamera("eye");
