@@ -57,11 +57,12 @@ float SRGBToLinear(float c)
     return std::pow(c, 2.4f);
 }
 
-// What a script-driven render puts back afterwards.
+// What a script-driven render puts back afterwards; the scripts it runs may destroy the camera or
+// the texture, so both are kept by ID.
 struct SavedRenderState
 {
     int camera = 0;
-    RenderTexture* target = nullptr;
+    int target = 0;
     GfxRectInt viewport;
     Matrix4x4f world, view, projection;
 
@@ -70,7 +71,8 @@ struct SavedRenderState
         if (CameraRegistry* registry = GetCameraRegistryPointer())
             if (Camera* current = registry->GetCurrentCamera())
                 camera = current->GetInstanceID();
-        target = RenderTexture::GetActive();
+        if (RenderTexture* active = RenderTexture::GetActive())
+            target = active->GetInstanceID();
         if (!device)
             return;
         viewport = device->GetViewport();
@@ -86,7 +88,7 @@ struct SavedRenderState
             registry->SetCurrentCamera(saved);
         if (saved)
             saved->SetupRender(0);
-        RenderTexture::SetActive(target);
+        RenderTexture::SetActive(dynamic_cast<RenderTexture*>(Object::IDToPointer(target)));
         if (!device)
             return;
         device->SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
@@ -430,8 +432,11 @@ bool Camera::RenderToCubemap(Cubemap* target, int faceMask)
         return false;
     }
     UpdateAllRenderers();
+    const int temporaryID = temporary->GetInstanceID();
     const bool rendered = RenderCubeFaces(temporary, faceMask, target);
-    pool->ReleaseTemporary(temporary);
+    // A script may have destroyed the temporary texture it found active.
+    if (RenderTexture* drawn = dynamic_cast<RenderTexture*>(Object::IDToPointer(temporaryID)))
+        pool->ReleaseTemporary(drawn);
     if (rendered)
     {
         target->UpdateImageDataDontTouchMipmap();
@@ -465,7 +470,9 @@ bool Camera::RenderCubeFaces(RenderTexture* drawTarget, int faceMask, Cubemap* c
 
     bool begun = false;
     const int instanceID = GetInstanceID();
-    const bool rendered = BeginFrameIfNeeded(device, begun);
+    const int drawTargetID = drawTarget->GetInstanceID();
+    const int copyIntoID = copyInto ? copyInto->GetInstanceID() : 0;
+    bool rendered = BeginFrameIfNeeded(device, begun);
     if (rendered)
     {
         const Vector3f position = GetPosition();
@@ -498,6 +505,13 @@ bool Camera::RenderCubeFaces(RenderTexture* drawTarget, int faceMask, Cubemap* c
                 if (begun)
                     device->EndFrame();
                 return false;
+            }
+            // Or what the faces go into: the faces drawn so far stay.
+            if (Object::IDToPointer(drawTargetID) != drawTarget ||
+                (copyInto && Object::IDToPointer(copyIntoID) != copyInto))
+            {
+                rendered = false;
+                break;
             }
             if (copyInto)
             {

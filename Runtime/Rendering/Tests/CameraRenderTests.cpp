@@ -270,6 +270,60 @@ TEST_F(CameraRenderTest, ACameraDestroyedByOneOfItsRenderMessagesRendersNoFurthe
     EXPECT_EQ(2u, Visits().size());
 }
 
+TEST_F(CameraRenderTest, TexturesAScriptDestroysDuringAScriptRenderAreNotFollowedAfterIt)
+{
+    gGraphicsCaps.hasCubeTargets = true;
+    RenderTexturePool::Create();
+    struct Case
+    {
+        const char* name;
+        bool cubeFaces;
+    };
+    for (const Case& c : {Case{"the texture active before a script's render", false},
+                          Case{"the cube map the faces go into", true}})
+    {
+        SCOPED_TRACE(c.name);
+        Visits().clear();
+        Camera& camera = NewCamera("eye");
+        AddComponent(*camera.GetGameObject(), PostRenderListener::kClassID);
+        RenderTexture* doomed = NewRenderTexture(16, 16);
+        if (c.cubeFaces)
+            doomed->SetDimension(kTexDimCube);
+        ASSERT_TRUE(doomed->Create());
+        RenderTexture::SetActive(doomed);
+        PostRenderListener::Hook() = [&] {
+            if (doomed)
+                DestroyAndDeleteObject(doomed);
+            doomed = nullptr;
+        };
+        if (c.cubeFaces)
+            EXPECT_FALSE(camera.RenderToCubemap(doomed, 63));
+        else
+            camera.StandaloneRender(kRenderFlagSetTargetAndViewport);
+        PostRenderListener::Hook() = nullptr;
+        EXPECT_EQ(nullptr, doomed);
+        EXPECT_EQ(nullptr, RenderTexture::GetActive());
+        // One face drawn before its cube map went.
+        EXPECT_EQ(2u, Visits().size());
+        EXPECT_FALSE(m_Device.IsInsideFrame());
+    }
+
+    // The temporary texture a cube map's faces are drawn through, destroyed by a script that
+    // found it active.
+    Visits().clear();
+    Camera& camera = NewCamera("eye");
+    AddComponent(*camera.GetGameObject(), PostRenderListener::kClassID);
+    Cubemap* cubemap = Create<Cubemap>();
+    ASSERT_TRUE(cubemap->InitCubemap(8, 8, kTexFormatARGB32, 0));
+    PostRenderListener::Hook() = [&] { DestroyAndDeleteObject(RenderTexture::GetActive()); };
+    EXPECT_FALSE(camera.RenderToCubemap(cubemap, 63));
+    PostRenderListener::Hook() = nullptr;
+    EXPECT_EQ(2u, Visits().size());
+    EXPECT_EQ(nullptr, RenderTexture::GetActive());
+    GetRenderTexturePool()->ReleaseAll();
+    RenderTexturePool::Destroy();
+}
+
 TEST_F(CameraRenderTest, SurfacesTheirTextureReleasedOrWhoseTextureIsGoneAreNotDrawnInto)
 {
     struct Case
