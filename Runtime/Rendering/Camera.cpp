@@ -1,9 +1,12 @@
 #include "Runtime/Rendering/Camera.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Math/MathUtility.h"
 #include "Runtime/Core/Math/MatrixKernels.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
@@ -676,11 +679,15 @@ void Camera::CopyFrom(const Camera& other)
 
 RectInt RectfToRectInt(const Rectf& rect)
 {
+    // A script's rectangle may hold any float, where a plain conversion past int is undefined.
+    const auto extent = [](float farEdge, int origin) {
+        return int(std::clamp<int64_t>(int64_t(SaturatingInt(farEdge)) - origin, INT_MIN, INT_MAX));
+    };
     RectInt result;
-    result.x = int(std::floor(rect.x + 0.5f));
-    result.y = int(std::floor(rect.y + 0.5f));
-    result.width = int(rect.x + rect.width + 0.5f) - result.x;
-    result.height = int(rect.y + rect.height + 0.5f) - result.y;
+    result.x = SaturatingInt(std::floor(rect.x + 0.5f));
+    result.y = SaturatingInt(std::floor(rect.y + 0.5f));
+    result.width = extent(rect.x + rect.width + 0.5f, result.x);
+    result.height = extent(rect.y + rect.height + 0.5f, result.y);
     return result;
 }
 
