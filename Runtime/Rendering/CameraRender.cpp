@@ -321,9 +321,8 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
         if (results.replacementShader == 0)
             if (CameraRegistry* registry = GetCameraRegistryPointer())
                 registry->InvokeRenderObjectCallbacks();
-        if (Object::IDToPointer(instanceID) != this)
+        if (Object::IDToPointer(instanceID) != this || !m_RenderLoop->RunImageFilters(GetTargetTexture(), false))
             return;
-        m_RenderLoop->RunImageFilters(GetTargetTexture(), false);
     }
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
@@ -341,12 +340,11 @@ bool Camera::DoRender(CullResults& results, uint32_t renderFlags)
     MessageData none;
     if (messages)
         SendMessage(kOnPreRenderMessage, none);
-    bool exists = Object::IDToPointer(instanceID) == this;
-    if (exists)
+    bool exists = Object::IDToPointer(instanceID) == this &&
+                  m_RenderLoop->DoRenderLoop(results.parameters.renderingPath, results, false);
+    if (exists && messages)
     {
-        m_RenderLoop->DoRenderLoop(results.parameters.renderingPath, results, false);
-        if (messages)
-            SendMessage(kOnPostRenderMessage, none);
+        SendMessage(kOnPostRenderMessage, none);
         exists = Object::IDToPointer(instanceID) == this;
     }
     if (GfxDevice* device = CurrentGfxDevice())

@@ -72,6 +72,8 @@ RenderTexture* GetImageFilterChainDestination()
 
 ImageFilters::~ImageFilters()
 {
+    if (m_DestroyedWhileRunning)
+        *m_DestroyedWhileRunning = true;
     ReleaseTextures();
 }
 
@@ -122,11 +124,11 @@ RenderTexture* ImageFilters::GetSourceTexture(bool force, int mode) const
     return m_TextureA;
 }
 
-void ImageFilters::Run(RenderTexture* finalTarget, bool forceIntermediate, bool opaquePass, bool directToScreen,
+bool ImageFilters::Run(RenderTexture* finalTarget, bool forceIntermediate, bool opaquePass, bool directToScreen,
                        bool hdr)
 {
     if (!CanUseFilters())
-        return;
+        return true;
     m_ResultTarget = RenderTexture::GetActive();
     RenderTexture* source;
     RenderTexture* passDestination;
@@ -152,7 +154,12 @@ void ImageFilters::Run(RenderTexture* finalTarget, bool forceIntermediate, bool 
     s_ChainSource = source;
     s_ChainDestination = passDestination;
 
-    const std::vector<ImageFilter>& filters = opaquePass ? m_Opaque : m_Final;
+    // The chain runs the filters listed when it began; one removed meanwhile passes the image on.
+    const std::vector<ImageFilter>& listed = opaquePass ? m_Opaque : m_Final;
+    const std::vector<ImageFilter> filters = listed;
+    bool destroyed = false;
+    bool* const outerDestroyed = m_DestroyedWhileRunning;
+    m_DestroyedWhileRunning = &destroyed;
     std::vector<RenderTexture*> temporaries;
     RenderTexture* spare = nullptr;
     for (size_t i = 0; i < filters.size(); ++i)
@@ -186,9 +193,28 @@ void ImageFilters::Run(RenderTexture* finalTarget, bool forceIntermediate, bool 
                 temporaries.push_back(destination);
         }
         s_ChainDestination = destination;
-        s_InsideFilter = true;
-        filter.callback(filter.behaviour, source, destination);
-        s_InsideFilter = false;
+        const bool stillListed = std::any_of(listed.begin(), listed.end(), [&filter](const ImageFilter& f) {
+            return f.behaviour == filter.behaviour && f.callback == filter.callback;
+        });
+        if (stillListed)
+        {
+            s_InsideFilter = true;
+            filter.callback(filter.behaviour, source, destination);
+            s_InsideFilter = false;
+        }
+        else
+            BlitCopy(source, destination);
+        if (destroyed)
+        {
+            for (RenderTexture*& temporary : temporaries)
+                Release(temporary);
+            s_InsideFilter = savedInside;
+            s_ChainSource = savedSource;
+            s_ChainDestination = savedDestination;
+            if (outerDestroyed)
+                *outerDestroyed = true;
+            return false;
+        }
         if (filter.transformsToLDR && hdr && !chainHDR && source && source != m_TextureA && source != m_TextureB)
         {
             if (RenderTexturePool* pool = GetRenderTexturePool())
@@ -228,6 +254,8 @@ void ImageFilters::Run(RenderTexture* finalTarget, bool forceIntermediate, bool 
     s_InsideFilter = savedInside;
     s_ChainSource = savedSource;
     s_ChainDestination = savedDestination;
+    m_DestroyedWhileRunning = outerDestroyed;
+    return true;
 }
 
 void ImageFilters::ReleaseTextures()

@@ -132,7 +132,7 @@ void RenderLoop::Prepare(bool skipRenderables, bool hasReplacementShader)
     m_Transparent.clear();
 }
 
-void RenderLoop::DoRenderLoop(int renderingPath, CullResults& cullResults, bool skipRenderables)
+bool RenderLoop::DoRenderLoop(int renderingPath, CullResults& cullResults, bool skipRenderables)
 {
     m_CullResults = &cullResults;
     GfxDevice* device = CurrentGfxDevice();
@@ -160,7 +160,12 @@ void RenderLoop::DoRenderLoop(int renderingPath, CullResults& cullResults, bool 
             device->SetSRGBWrite(false);
     }
 
-    RunImageFilters(m_Camera.GetTargetTexture(), true);
+    if (!RunImageFilters(m_Camera.GetTargetTexture(), true))
+    {
+        if (device)
+            device->SetWireframe(wireframe);
+        return false;
+    }
 
     m_QueueStart = kTransparentQueueStart;
     m_QueueEnd = kQueueRangeEnd;
@@ -172,9 +177,10 @@ void RenderLoop::DoRenderLoop(int renderingPath, CullResults& cullResults, bool 
     m_CullResults = nullptr;
     if (device)
         device->SetWireframe(wireframe);
+    return true;
 }
 
-void RenderLoop::RunImageFilters(RenderTexture* finalTarget, bool afterOpaque)
+bool RenderLoop::RunImageFilters(RenderTexture* finalTarget, bool afterOpaque)
 {
     ImageFilters& filters = m_Camera.GetImageFilters();
     const bool force = m_Camera.NeedsIntermediateTexture();
@@ -191,12 +197,13 @@ void RenderLoop::RunImageFilters(RenderTexture* finalTarget, bool afterOpaque)
             source->SetTexelHeightSign(false);
         }
     }
-    if (anyFilters)
-        filters.Run(finalTarget, force, afterOpaque, toBackBuffer, m_Camera.GetUsesHDRNow());
+    if (anyFilters && !filters.Run(finalTarget, force, afterOpaque, toBackBuffer, m_Camera.GetUsesHDRNow()))
+        return false;
     // Without an intermediate texture the target stays what it was, not the screen.
     if (afterOpaque && (!anyFilters || !toBackBuffer))
         if (RenderTexture* source = filters.GetSourceTexture(force, 0))
             m_Camera.SetCurrentTargetTexture(source);
+    return true;
 }
 
 void RenderLoop::AddRecords(const VisibleNode& node, Shader* replacement, int replacementTag, bool replacementTagSet)

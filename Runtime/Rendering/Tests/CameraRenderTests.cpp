@@ -370,7 +370,7 @@ TEST_F(CameraRenderTest, SurfacesTheirTextureReleasedOrWhoseTextureIsGoneAreNotD
         EXPECT_EQ(Rectf(0, 0, 200, 100), camera.GetScreenViewportRect());
         EXPECT_EQ(nullptr, camera.GetTargetBuffersTexture());
         EXPECT_EQ(c.errors, m_Log.Count(kStale));
-        DestroyAndDeleteObject(camera.GetGameObject());
+        DestroyGameObjectHierarchy(*camera.GetGameObject());
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,9 +14,12 @@
 #include "Runtime/Graphics/RenderTexturePool.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/ImageFilters.h"
 #include "Runtime/Rendering/RenderLoop.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 
 namespace
 {
@@ -222,5 +226,79 @@ TEST_F(ImageFilterTest, ACameraDrawsIntoTheIntermediateAndFiltersAfterTheOpaqueH
     RenderTexture::SetActive(nullptr);
     EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount());
     EXPECT_EQ(nullptr, camera.GetCurrentTargetTexture());
+}
+// Runs a hook once, from the first filter call after it is set.
+std::function<void()>& WhileFiltering()
+{
+    static std::function<void()> s_Hook;
+    return s_Hook;
+}
+
+void HookedFilter(MonoBehaviour* behaviour, Object* source, Object* destination)
+{
+    RecordFilter(behaviour, source, destination);
+    if (std::function<void()> hook = WhileFiltering())
+    {
+        WhileFiltering() = nullptr;
+        hook();
+    }
+}
+
+TEST_F(ImageFilterTest, FiltersAddedOrRemovedByAFilterWaitForTheNextChain)
+{
+    // Where the copy shader is looked up.
+    Install<ScriptMapper>(kScriptMapperSlot);
+    std::vector<MonoBehaviour*> b = Behaviours(6);
+    for (int i = 0; i < 3; ++i)
+        m_Filters.Add({b[i], &HookedFilter, false, false});
+    WhileFiltering() = [&] {
+        m_Filters.Remove({b[1], &HookedFilter, false, false});
+        for (int i = 3; i < 6; ++i)
+            m_Filters.Add({b[i], &RecordFilter, false, false});
+    };
+    m_Filters.Prepare(false, false, 1);
+    m_Filters.Run(nullptr, false, false, true, false);
+    // The removed filter's step passes the image on unchanged, so the last still writes the target.
+    ASSERT_EQ(2u, Calls().size());
+    EXPECT_EQ(b[0], Calls()[0].behaviour);
+    EXPECT_EQ(b[2], Calls()[1].behaviour);
+    EXPECT_EQ(nullptr, Calls()[1].destination);
+    EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount());
+
+    Calls().clear();
+    m_Filters.Prepare(false, false, 1);
+    m_Filters.Run(nullptr, false, false, true, false);
+    ASSERT_EQ(5u, Calls().size());
+    EXPECT_EQ(b[5], Calls()[4].behaviour);
+}
+
+TEST_F(ImageFilterTest, ACameraDestroyedByOneOfItsFiltersEndsItsRenderAndGivesBackItsTextures)
+{
+    gGraphicsCaps.hasTextureTargets = true;
+    const RenderLoopServices saved = GetRenderLoopServices();
+    GetRenderLoopServices().forward = &DrawIntoActive;
+    for (bool afterOpaque : {true, false})
+    {
+        SCOPED_TRACE(afterOpaque ? "after the opaque half" : "at the end");
+        Calls().clear();
+        Camera& camera = NewCamera("eye");
+        const int cameraID = camera.GetInstanceID();
+        Orvun::GameObject* doomed = camera.GetGameObject();
+        std::vector<MonoBehaviour*> b = Behaviours(2);
+        camera.GetImageFilters().Add({b[0], &HookedFilter, false, afterOpaque});
+        camera.GetImageFilters().Add({b[1], &RecordFilter, false, afterOpaque});
+        WhileFiltering() = [doomed] { DestroyGameObjectHierarchy(*doomed); };
+        CullResults results;
+        camera.Cull(results);
+        camera.Render(results, kRenderFlagSetTargetAndViewport);
+        EXPECT_EQ(nullptr, Object::IDToPointer(cameraID));
+        // The opaque half (and, for a final filter, the transparent half) before the one filter call.
+        ASSERT_EQ(afterOpaque ? 2u : 3u, Calls().size());
+        EXPECT_EQ(b[0], Calls().back().behaviour);
+        EXPECT_FALSE(IsInsideImageFilter());
+        RenderTexture::SetActive(nullptr);
+        EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount());
+    }
+    GetRenderLoopServices() = saved;
 }
 }  // namespace
