@@ -18,6 +18,27 @@ public class CameraDestroyer : MonoBehaviour
     }
 }
 
+// Counts its OnRenderObject calls.
+public class RenderObjectCounter : MonoBehaviour
+{
+    public static int calls;
+
+    void OnRenderObject() { ++calls; }
+}
+
+// Destroys another script from its OnRenderObject.
+public class RenderObjectScriptDestroyer : MonoBehaviour
+{
+    public static MonoBehaviour doomed;
+
+    void OnRenderObject()
+    {
+        if (doomed != null)
+            Object.DestroyImmediate(doomed);
+        doomed = null;
+    }
+}
+
 public class CameraApiTests
 {
     static Camera NewCamera(string name)
@@ -226,6 +247,24 @@ public class CameraApiTests
         Assert.IsTrue(camera == null, "destroyed by the script");
         Assert.IsTrue(CameraDestroyer.doomed == null, "the script ran");
         Object.DestroyImmediate(script);
+    }
+
+    [Test]
+    public void AScriptAnotherDestroysFromOnRenderObjectIsNotCalled()
+    {
+        Camera camera = NewCamera("eye");
+        camera.targetTexture = new RenderTexture(16, 16, 16);
+        GameObject scripts = new GameObject("scripts");
+        SceneNatives.AddScript(scripts, typeof(RenderObjectScriptDestroyer));
+        RenderObjectScriptDestroyer.doomed = SceneNatives.AddScript(scripts, typeof(RenderObjectCounter));
+        SceneNatives.AddScript(scripts, typeof(RenderObjectCounter));
+        RenderObjectCounter.calls = 0;
+        camera.Render();
+        Assert.AreEqual(1, RenderObjectCounter.calls, "only the counter left was called");
+        camera.Render();
+        Assert.AreEqual(2, RenderObjectCounter.calls, "and is called again");
+        Object.DestroyImmediate(scripts);
+        Destroy(camera);
     }
 
     [Test]
