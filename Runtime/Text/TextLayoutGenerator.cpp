@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Rendering/DrawMeshNow.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextFormatting.h"
 #include "Runtime/Text/TextFrame.h"
@@ -533,6 +534,13 @@ int TextLayoutGenerator::GetCursorIndexAtPosition(const Rectf& rect, const Vecto
 void TextLayoutGenerator::MarkUsed()
 {
     m_LastUsedFrame = GetTextFrameCount();
+}
+
+void TextLayoutGenerator::Draw(const VertexChannelBindings& channels)
+{
+    MarkUsed();
+    if (Mesh* mesh = GetMesh())
+        DrawMeshSubset(channels, *mesh, 0);
 }
 
 void TextLayoutGenerator::ReleaseIdle(int idleFrames)

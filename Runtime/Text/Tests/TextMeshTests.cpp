@@ -1,6 +1,7 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/Testing/PlayerFixture.h"
+#include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Text/TextMesh.h"
 #include "TextFixture.h"
 
@@ -66,10 +67,10 @@ TEST_F(TextMeshTest, ARendererAddedLaterShowsTheText)
 {
     TextMesh* textMesh = MakeTextMesh();
     textMesh->SetText("x");
-    FakeMeshRenderer* renderer =
-        static_cast<FakeMeshRenderer*>(AddComponentOfClass(*textMesh->GetGameObject(), FakeMeshRenderer::kClassID));
+    MeshRenderer* renderer =
+        static_cast<MeshRenderer*>(AddComponentOfClass(*textMesh->GetGameObject(), MeshRenderer::kClassID));
     ASSERT_NE(nullptr, renderer);
-    EXPECT_EQ(textMesh->GetMesh()->GetInstanceID(), renderer->m_MeshInstanceID);
+    EXPECT_EQ(textMesh->GetMesh(), renderer->GetCachedMesh());
 }
 
 TEST_F(TextMeshTest, AnInactiveObjectBuildsOnItsFirstChange)
