@@ -5,19 +5,6 @@ using Object = OrvunEngine.Object;
 
 namespace OrvunEngineTests
 {
-// Destroys a camera's game object from its first OnRenderObject.
-public class CameraDestroyer : MonoBehaviour
-{
-    public static Camera doomed;
-
-    void OnRenderObject()
-    {
-        if (doomed != null)
-            Object.DestroyImmediate(doomed.gameObject);
-        doomed = null;
-    }
-}
-
 // Counts its OnRenderObject calls.
 public class RenderObjectCounter : MonoBehaviour
 {
@@ -26,10 +13,10 @@ public class RenderObjectCounter : MonoBehaviour
     void OnRenderObject() { ++calls; }
 }
 
-// Destroys another script from its OnRenderObject.
-public class RenderObjectScriptDestroyer : MonoBehaviour
+// Destroys an object from its first OnRenderObject.
+public class RenderObjectDestroyer : MonoBehaviour
 {
-    public static MonoBehaviour doomed;
+    public static Object doomed;
 
     void OnRenderObject()
     {
@@ -235,28 +222,35 @@ public class CameraApiTests
         Destroy(camera);
     }
 
+    // A camera drawing into a 16 x 16 texture, and a game object with a script that destroys an
+    // object from its OnRenderObject.
+    static Camera TextureCameraAndDestroyer(string name, out GameObject scripts)
+    {
+        Camera camera = NewCamera(name);
+        camera.targetTexture = new RenderTexture(16, 16, 16);
+        scripts = new GameObject("scripts");
+        SceneNatives.AddScript(scripts, typeof(RenderObjectDestroyer));
+        return camera;
+    }
+
     [Test]
     public void ACameraDestroyedFromOnRenderObjectEndsItsRender()
     {
-        Camera camera = NewCamera("doomed");
-        camera.targetTexture = new RenderTexture(16, 16, 16);
-        GameObject script = new GameObject("destroyer");
-        SceneNatives.AddScript(script, typeof(CameraDestroyer));
-        CameraDestroyer.doomed = camera;
+        GameObject scripts;
+        Camera camera = TextureCameraAndDestroyer("doomed", out scripts);
+        RenderObjectDestroyer.doomed = camera.gameObject;
         camera.Render();
         Assert.IsTrue(camera == null, "destroyed by the script");
-        Assert.IsTrue(CameraDestroyer.doomed == null, "the script ran");
-        Object.DestroyImmediate(script);
+        Assert.IsTrue(RenderObjectDestroyer.doomed == null, "the script ran");
+        Object.DestroyImmediate(scripts);
     }
 
     [Test]
     public void AScriptAnotherDestroysFromOnRenderObjectIsNotCalled()
     {
-        Camera camera = NewCamera("eye");
-        camera.targetTexture = new RenderTexture(16, 16, 16);
-        GameObject scripts = new GameObject("scripts");
-        SceneNatives.AddScript(scripts, typeof(RenderObjectScriptDestroyer));
-        RenderObjectScriptDestroyer.doomed = SceneNatives.AddScript(scripts, typeof(RenderObjectCounter));
+        GameObject scripts;
+        Camera camera = TextureCameraAndDestroyer("eye", out scripts);
+        RenderObjectDestroyer.doomed = SceneNatives.AddScript(scripts, typeof(RenderObjectCounter));
         SceneNatives.AddScript(scripts, typeof(RenderObjectCounter));
         RenderObjectCounter.calls = 0;
         camera.Render();
