@@ -1,6 +1,8 @@
 #include "Runtime/Rendering/RenderLoop.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexturePool.h"
@@ -8,6 +10,7 @@
 #include "Runtime/Rendering/BaseRenderer.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullResults.h"
+#include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
@@ -29,6 +32,20 @@ int SortingLayerOf(const RenderObjectData& r)
 int SortingOrderOf(const RenderObjectData& r)
 {
     return SInt16(UInt16(r.sortingKey >> 16));
+}
+
+// The material a renderer's slot draws with: the default one for an empty slot.
+Material* SlotMaterial(const BaseRenderer& renderer, int slot)
+{
+    Material* material = dynamic_cast<Material*>(renderer.MaterialAt(slot).Resolve());
+    return material ? material : Material::GetDefaultMaterial();
+}
+
+void CollectRenderers(const SceneNode* nodes, size_t count, std::unordered_set<const BaseRenderer*>& out)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (nodes[i].renderer)
+            out.insert(nodes[i].renderer);
 }
 
 int InstanceIDOf(const Object* object)
@@ -160,12 +177,15 @@ bool RenderLoop::DoRenderLoop(int renderingPath, CullResults& cullResults, bool 
             device->SetSRGBWrite(false);
     }
 
+    const bool opaqueFilterScripts = !m_Camera.GetImageFilters().GetOpaqueFilters().empty();
     if (!RunImageFilters(m_Camera.GetTargetTexture(), true))
     {
         if (device)
             device->SetWireframe(wireframe);
         return false;
     }
+    if (opaqueFilterScripts)
+        DropRecordsOfDestroyedObjects(m_Transparent, cullResults);
 
     m_QueueStart = kTransparentQueueStart;
     m_QueueEnd = kQueueRangeEnd;
@@ -222,9 +242,7 @@ void RenderLoop::AddRecords(const VisibleNode& node, Shader* replacement, int re
     const int staticBatchIndex = renderer.GetStaticBatchIndex();
     for (int slot = 0; slot < count; ++slot)
     {
-        Material* material = dynamic_cast<Material*>(renderer.MaterialAt(slot).Resolve());
-        if (!material)
-            material = Material::GetDefaultMaterial();
+        Material* material = SlotMaterial(renderer, slot);
         if (!material)
             continue;
         Shader* shader = material->GetShader();
@@ -273,6 +291,32 @@ void RenderLoop::AddRecords(const VisibleNode& node, Shader* replacement, int re
         record.sortingKey = renderer.GetSortingKey();
         (queue > kLastOpaqueQueue ? m_Transparent : m_Opaque).push_back(record);
     }
+}
+
+void RenderLoop::DropRecordsOfDestroyedObjects(RenderObjectList& records, const CullResults& cullResults)
+{
+    // A destroyed renderer is known by its absence from the scene's lists: it is never read.
+    RendererScene& scene = GetRendererScene();
+    std::unordered_set<const BaseRenderer*> live;
+    CollectRenderers(scene.GetStaticNodes(), size_t(scene.GetStaticNodeCount()), live);
+    CollectRenderers(scene.GetDynamicNodes(), size_t(scene.GetDynamicNodeCount()), live);
+    for (IntermediateRenderers* draws : {&scene.GetIntermediateRenderers(), &m_Camera.GetIntermediateRenderers()})
+        CollectRenderers(draws->GetNodes(), draws->GetCount(), live);
+    CollectRenderers(cullResults.terrainNodes.data(), cullResults.terrainNodes.size(), live);
+    Shader* replacement =
+        m_HasReplacementShader ? dynamic_cast<Shader*>(Object::IDToPointer(cullResults.replacementShader)) : nullptr;
+    const auto gone = [&](const RenderObjectData& record) {
+        if (live.count(record.node->renderer) == 0)
+            return true;
+        // A destroyed material may have left its address to a new one: its slot says it is gone.
+        const PPtr<Material> slot = record.node->renderer->MaterialAt(record.materialSlot);
+        if (slot.GetInstanceID() != 0 && !slot.Resolve())
+            return true;
+        Material* material = SlotMaterial(*record.node->renderer, record.materialSlot);
+        const Shader* shader = m_HasReplacementShader ? replacement : material ? material->GetShader() : nullptr;
+        return material != record.material || shader != record.shader;
+    };
+    records.erase(std::remove_if(records.begin(), records.end(), gone), records.end());
 }
 
 void RenderLoop::ReleaseAtCleanup(RenderTexture* texture)

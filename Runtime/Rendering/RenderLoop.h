@@ -109,6 +109,9 @@ public:
 
 private:
     void AddRecords(const VisibleNode& node, Shader* replacement, int replacementTag, bool replacementTagSet);
+    // Scripts ran since the records were made: those whose renderer, material or shader they
+    // destroyed (or changed) go.
+    void DropRecordsOfDestroyedObjects(RenderObjectList& records, const CullResults& cullResults);
 
     Camera& m_Camera;
     CullResults* m_CullResults = nullptr;

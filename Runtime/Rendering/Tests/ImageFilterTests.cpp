@@ -18,7 +18,10 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/ImageFilters.h"
+#include "Runtime/Rendering/MeshFilter.h"
+#include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Rendering/RenderLoop.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 
 namespace
@@ -56,6 +59,8 @@ protected:
         m_Screen.SetScreenSize(16, 16);
         ASSERT_EQ(16, m_Screen.GetWidth());
         RenderTexturePool::Create();
+        // Where the copy shader of a chain's plain copies is looked up.
+        Install<ScriptMapper>(kScriptMapperSlot);
         Calls().clear();
     }
     void TearDown() override
@@ -246,8 +251,6 @@ void HookedFilter(MonoBehaviour* behaviour, Object* source, Object* destination)
 
 TEST_F(ImageFilterTest, FiltersAddedOrRemovedByAFilterWaitForTheNextChain)
 {
-    // Where the copy shader is looked up.
-    Install<ScriptMapper>(kScriptMapperSlot);
     std::vector<MonoBehaviour*> b = Behaviours(6);
     for (int i = 0; i < 3; ++i)
         m_Filters.Add({b[i], &HookedFilter, false, false});
@@ -298,6 +301,80 @@ TEST_F(ImageFilterTest, ACameraDestroyedByOneOfItsFiltersEndsItsRenderAndGivesBa
         EXPECT_FALSE(IsInsideImageFilter());
         RenderTexture::SetActive(nullptr);
         EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount());
+    }
+    GetRenderLoopServices() = saved;
+}
+// The transparent half's records as the loop got them; each renderer is asked its layer.
+std::vector<size_t>& TransparentCounts()
+{
+    static std::vector<size_t> s_Counts;
+    return s_Counts;
+}
+
+void CountTransparent(RenderLoop&, RenderObjectList& records, bool opaque)
+{
+    if (opaque)
+        return;
+    for (const RenderObjectData& record : records)
+        record.node->renderer->GetLayerIndex();
+    TransparentCounts().push_back(records.size());
+}
+
+TEST_F(ImageFilterTest, WhatTheOpaqueFiltersScriptsDestroyIsNotDrawnInTheTransparentHalf)
+{
+    gGraphicsCaps.hasTextureTargets = true;
+    const RenderLoopServices saved = GetRenderLoopServices();
+    GetRenderLoopServices().forward = &CountTransparent;
+    Mesh& mesh = *Create<Mesh>();
+    const Vector3f positions[] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}};
+    mesh.SetVertices(positions, 3);
+    struct Case
+    {
+        const char* name;
+        bool destroyMaterial;
+    };
+    for (const Case& c : {Case{"the renderer", false}, Case{"its material", true}})
+    {
+        SCOPED_TRACE(c.name);
+        TransparentCounts().clear();
+        Camera& camera = NewCamera("eye");
+        Orvun::GameObject& glass = NewGameObject("glass", Vector3f(0, 0, 10));
+        static_cast<MeshFilter*>(AddComponent(glass, MeshFilter::kClassID))->SetSharedMeshObject(&mesh);
+        MeshRenderer& renderer = *static_cast<MeshRenderer*>(AddComponent(glass, MeshRenderer::kClassID));
+        Orvun::Material* material = Create<Orvun::Material>();
+        material->SetCustomRenderQueue(3000);
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(PPtr<Orvun::Material>(material), 0);
+        glass.Activate();
+        std::vector<MonoBehaviour*> b = Behaviours(1);
+        camera.GetImageFilters().Add({b[0], &HookedFilter, false, true});
+        WhileFiltering() = [&] {
+            if (c.destroyMaterial)
+                DestroyAndDeleteObject(material);
+            else
+                DestroyGameObjectHierarchy(glass);
+        };
+        Renderer::ProcessPendingRendererUpdates();
+        CullResults results;
+        camera.Cull(results);
+        ASSERT_EQ(1u, results.nodes.size());
+        camera.Render(results, kRenderFlagSetTargetAndViewport);
+        EXPECT_EQ(std::vector<size_t>{0}, TransparentCounts());
+        // Unharmed, the glass is drawn.
+        if (c.destroyMaterial)
+        {
+            TransparentCounts().clear();
+            Orvun::Material* kept = Create<Orvun::Material>();
+            kept->SetCustomRenderQueue(3000);
+            renderer.SetMaterial(PPtr<Orvun::Material>(kept), 0);
+            Renderer::ProcessPendingRendererUpdates();
+            CullResults again;
+            camera.Cull(again);
+            camera.Render(again, kRenderFlagSetTargetAndViewport);
+            EXPECT_EQ(std::vector<size_t>{1}, TransparentCounts());
+            DestroyGameObjectHierarchy(glass);
+        }
+        DestroyGameObjectHierarchy(*camera.GetGameObject());
     }
     GetRenderLoopServices() = saved;
 }
