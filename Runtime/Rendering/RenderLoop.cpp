@@ -157,8 +157,10 @@ bool RenderLoop::DoRenderLoop(int renderingPath, CullResults& cullResults, bool 
 
     Shader* replacement = dynamic_cast<Shader*>(Object::IDToPointer(cullResults.replacementShader));
     Prepare(skipRenderables, replacement != nullptr);
+    ForgetRemovedRenderers(cullResults);
     for (const VisibleNode& node : cullResults.nodes)
-        AddRecords(node, replacement, cullResults.replacementTag, cullResults.replacementTagSet);
+        if (node.renderer)
+            AddRecords(node, replacement, cullResults.replacementTag, cullResults.replacementTagSet);
 
     RenderLoopServices& services = GetRenderLoopServices();
     m_QueueStart = 0;
@@ -293,20 +295,31 @@ void RenderLoop::AddRecords(const VisibleNode& node, Shader* replacement, int re
     }
 }
 
-void RenderLoop::DropRecordsOfDestroyedObjects(RenderObjectList& records, const CullResults& cullResults)
+void RenderLoop::ForgetRemovedRenderers(CullResults& cullResults)
 {
-    // A destroyed renderer is known by its absence from the scene's lists: it is never read.
     RendererScene& scene = GetRendererScene();
+    if (scene.GetRemovalCount() == cullResults.sceneRemovals)
+        return;
+    // A destroyed renderer is known by its absence from the scene's lists: it is never read.
     std::unordered_set<const BaseRenderer*> live;
     CollectRenderers(scene.GetStaticNodes(), size_t(scene.GetStaticNodeCount()), live);
     CollectRenderers(scene.GetDynamicNodes(), size_t(scene.GetDynamicNodeCount()), live);
     for (IntermediateRenderers* draws : {&scene.GetIntermediateRenderers(), &m_Camera.GetIntermediateRenderers()})
         CollectRenderers(draws->GetNodes(), draws->GetCount(), live);
     CollectRenderers(cullResults.terrainNodes.data(), cullResults.terrainNodes.size(), live);
+    for (VisibleNode& node : cullResults.nodes)
+        if (live.count(node.renderer) == 0)
+            node.renderer = nullptr;
+    cullResults.sceneRemovals = scene.GetRemovalCount();
+}
+
+void RenderLoop::DropRecordsOfDestroyedObjects(RenderObjectList& records, CullResults& cullResults)
+{
+    ForgetRemovedRenderers(cullResults);
     Shader* replacement =
         m_HasReplacementShader ? dynamic_cast<Shader*>(Object::IDToPointer(cullResults.replacementShader)) : nullptr;
     const auto gone = [&](const RenderObjectData& record) {
-        if (live.count(record.node->renderer) == 0)
+        if (!record.node->renderer)
             return true;
         // A destroyed material may have left its address to a new one: its slot says it is gone.
         const PPtr<Material> slot = record.node->renderer->MaterialAt(record.materialSlot);

@@ -109,9 +109,12 @@ public:
 
 private:
     void AddRecords(const VisibleNode& node, Shader* replacement, int replacementTag, bool replacementTagSet);
-    // Scripts ran since the records were made: those whose renderer, material or shader they
+    // Scripts that ran since the culling (OnPreRender, image filters) may have removed renderers
+    // from the scene: their visible nodes lose them, and are not drawn.
+    void ForgetRemovedRenderers(CullResults& cullResults);
+    // After the after-opaque filters' scripts: records whose renderer, material or shader they
     // destroyed (or changed) go.
-    void DropRecordsOfDestroyedObjects(RenderObjectList& records, const CullResults& cullResults);
+    void DropRecordsOfDestroyedObjects(RenderObjectList& records, CullResults& cullResults);
 
     Camera& m_Camera;
     CullResults* m_CullResults = nullptr;

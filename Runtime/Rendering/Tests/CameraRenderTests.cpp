@@ -23,7 +23,10 @@
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Rendering/MeshFilter.h"
+#include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Rendering/RenderLoop.h"
+#include "Runtime/Shaders/Material.h"
 
 namespace
 {
@@ -268,6 +271,32 @@ TEST_F(CameraRenderTest, ACameraDestroyedByOneOfItsRenderMessagesRendersNoFurthe
     Visits().clear();
     CullAndRender(main);
     EXPECT_EQ(2u, Visits().size());
+}
+
+TEST_F(CameraRenderTest, ARendererItsCameraDestroyedInOnPreRenderIsNotDrawn)
+{
+    Mesh& mesh = *Create<Mesh>();
+    const Vector3f positions[] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}};
+    mesh.SetVertices(positions, 3);
+    Orvun::GameObject& doomed = NewGameObject("doomed", Vector3f(0, 0, 10));
+    static_cast<MeshFilter*>(AddComponent(doomed, MeshFilter::kClassID))->SetSharedMeshObject(&mesh);
+    MeshRenderer& renderer = *static_cast<MeshRenderer*>(AddComponent(doomed, MeshRenderer::kClassID));
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(PPtr<Orvun::Material>(Create<Orvun::Material>()), 0);
+    doomed.Activate();
+    Renderer::ProcessPendingRendererUpdates();
+
+    Camera& camera = NewCamera("eye");
+    AddComponent(*camera.GetGameObject(), PostRenderListener::kClassID);
+    PostRenderListener::PreRenderHook() = [&] { DestroyGameObjectHierarchy(doomed); };
+    size_t drawn = 99;
+    WhileDrawing() = [&](RenderLoop& loop) { drawn = loop.GetOpaqueRecords().size(); };
+    CullResults results;
+    camera.Cull(results);
+    ASSERT_EQ(1u, results.nodes.size());
+    camera.Render(results, kRenderFlagSetTargetAndViewport);
+    EXPECT_EQ(0u, drawn);
+    EXPECT_EQ(nullptr, results.nodes[0].renderer);
 }
 
 TEST_F(CameraRenderTest, TexturesAScriptDestroysDuringAScriptRenderAreNotFollowedAfterIt)
