@@ -677,17 +677,24 @@ void Camera::CopyFrom(const Camera& other)
         RejoinRegistry();
 }
 
+namespace
+{
+// The span from a rounded edge to the far one, saturated where it passes int.
+int SaturatingSpan(int from, float farEdge)
+{
+    const int64_t span = int64_t(SaturatingInt(farEdge + 0.5f)) - from;
+    return int(std::clamp<int64_t>(span, INT_MIN, INT_MAX));
+}
+}  // namespace
+
 RectInt RectfToRectInt(const Rectf& rect)
 {
-    // A script's rectangle may hold any float, where a plain conversion past int is undefined.
-    const auto extent = [](float farEdge, int origin) {
-        return int(std::clamp<int64_t>(int64_t(SaturatingInt(farEdge)) - origin, INT_MIN, INT_MAX));
-    };
+    // Scripts give cameras any rectangle, NaN and infinities included.
     RectInt result;
     result.x = SaturatingInt(std::floor(rect.x + 0.5f));
     result.y = SaturatingInt(std::floor(rect.y + 0.5f));
-    result.width = extent(rect.x + rect.width + 0.5f, result.x);
-    result.height = extent(rect.y + rect.height + 0.5f, result.y);
+    result.width = SaturatingSpan(result.x, rect.x + rect.width);
+    result.height = SaturatingSpan(result.y, rect.y + rect.height);
     return result;
 }
 
