@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Mono/ScriptComponentServices.h"
+#include "Runtime/Objects/PPtr.h"
 
 class RenderTexture;
 
@@ -42,9 +43,10 @@ public:
 private:
     std::vector<ImageFilter> m_Opaque;
     std::vector<ImageFilter> m_Final;
-    RenderTexture* m_TextureA = nullptr;
-    RenderTexture* m_TextureB = nullptr;
-    RenderTexture* m_ResultTarget = nullptr;
+    // By reference: a filter's script may destroy the textures it is handed.
+    PPtr<RenderTexture> m_TextureA;
+    PPtr<RenderTexture> m_TextureB;
+    PPtr<RenderTexture> m_ResultTarget;
     // Set while a chain runs, for the destructor to tell it.
     bool* m_DestroyedWhileRunning = nullptr;
 };

@@ -378,4 +378,36 @@ TEST_F(ImageFilterTest, WhatTheOpaqueFiltersScriptsDestroyIsNotDrawnInTheTranspa
     }
     GetRenderLoopServices() = saved;
 }
+TEST_F(ImageFilterTest, TexturesAFilterDestroysAreNotFollowedByTheRestOfTheChain)
+{
+    gGraphicsCaps.hasTextureTargets = true;
+    const RenderLoopServices saved = GetRenderLoopServices();
+    GetRenderLoopServices().forward = &DrawIntoActive;
+    for (bool source : {true, false})
+    {
+        SCOPED_TRACE(source ? "its source" : "its destination");
+        Calls().clear();
+        Camera& camera = NewCamera("eye");
+        std::vector<MonoBehaviour*> b = Behaviours(3);
+        camera.GetImageFilters().Add({b[0], &HookedFilter, false, false});
+        camera.GetImageFilters().Add({b[1], &RecordFilter, false, false});
+        camera.GetImageFilters().Add({b[2], &RecordFilter, false, false});
+        WhileFiltering() = [source] {
+            const FilterCall& call = Calls().back();
+            DestroyAndDeleteObject(source ? call.source : call.destination);
+        };
+        for (int render = 0; render < 2; ++render)
+        {
+            CullResults results;
+            camera.Cull(results);
+            camera.Render(results, kRenderFlagSetTargetAndViewport);
+        }
+        // Both halves and three filters each time.
+        EXPECT_EQ(10u, Calls().size());
+        EXPECT_EQ(nullptr, Calls().back().destination);
+        RenderTexture::SetActive(nullptr);
+        DestroyGameObjectHierarchy(*camera.GetGameObject());
+    }
+    GetRenderLoopServices() = saved;
+}
 }  // namespace
