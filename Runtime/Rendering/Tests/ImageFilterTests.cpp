@@ -249,6 +249,21 @@ void HookedFilter(MonoBehaviour* behaviour, Object* source, Object* destination)
     }
 }
 
+// For one test: render textures as targets, and a stand-in for the forward loop.
+class StandInForwardLoop
+{
+public:
+    explicit StandInForwardLoop(RenderLoopServices::DrawList forward) : m_Saved(GetRenderLoopServices())
+    {
+        gGraphicsCaps.hasTextureTargets = true;
+        GetRenderLoopServices().forward = forward;
+    }
+    ~StandInForwardLoop() { GetRenderLoopServices() = m_Saved; }
+
+private:
+    RenderLoopServices m_Saved;
+};
+
 TEST_F(ImageFilterTest, FiltersAddedOrRemovedByAFilterWaitForTheNextChain)
 {
     std::vector<MonoBehaviour*> b = Behaviours(6);
@@ -277,9 +292,7 @@ TEST_F(ImageFilterTest, FiltersAddedOrRemovedByAFilterWaitForTheNextChain)
 
 TEST_F(ImageFilterTest, ACameraDestroyedByOneOfItsFiltersEndsItsRenderAndGivesBackItsTextures)
 {
-    gGraphicsCaps.hasTextureTargets = true;
-    const RenderLoopServices saved = GetRenderLoopServices();
-    GetRenderLoopServices().forward = &DrawIntoActive;
+    const StandInForwardLoop loop(&DrawIntoActive);
     for (bool afterOpaque : {true, false})
     {
         SCOPED_TRACE(afterOpaque ? "after the opaque half" : "at the end");
@@ -302,7 +315,6 @@ TEST_F(ImageFilterTest, ACameraDestroyedByOneOfItsFiltersEndsItsRenderAndGivesBa
         RenderTexture::SetActive(nullptr);
         EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount());
     }
-    GetRenderLoopServices() = saved;
 }
 // The transparent half's records as the loop got them; each renderer is asked its layer.
 std::vector<size_t>& TransparentCounts()
@@ -322,9 +334,7 @@ void CountTransparent(RenderLoop&, RenderObjectList& records, bool opaque)
 
 TEST_F(ImageFilterTest, WhatTheOpaqueFiltersScriptsDestroyIsNotDrawnInTheTransparentHalf)
 {
-    gGraphicsCaps.hasTextureTargets = true;
-    const RenderLoopServices saved = GetRenderLoopServices();
-    GetRenderLoopServices().forward = &CountTransparent;
+    const StandInForwardLoop loop(&CountTransparent);
     Mesh& mesh = *Create<Mesh>();
     const Vector3f positions[] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}};
     mesh.SetVertices(positions, 3);
@@ -376,13 +386,11 @@ TEST_F(ImageFilterTest, WhatTheOpaqueFiltersScriptsDestroyIsNotDrawnInTheTranspa
         }
         DestroyGameObjectHierarchy(*camera.GetGameObject());
     }
-    GetRenderLoopServices() = saved;
 }
+
 TEST_F(ImageFilterTest, TexturesAFilterDestroysAreNotFollowedByTheRestOfTheChain)
 {
-    gGraphicsCaps.hasTextureTargets = true;
-    const RenderLoopServices saved = GetRenderLoopServices();
-    GetRenderLoopServices().forward = &DrawIntoActive;
+    const StandInForwardLoop loop(&DrawIntoActive);
     for (bool source : {true, false})
     {
         SCOPED_TRACE(source ? "its source" : "its destination");
@@ -408,6 +416,5 @@ TEST_F(ImageFilterTest, TexturesAFilterDestroysAreNotFollowedByTheRestOfTheChain
         RenderTexture::SetActive(nullptr);
         DestroyGameObjectHierarchy(*camera.GetGameObject());
     }
-    GetRenderLoopServices() = saved;
 }
 }  // namespace
