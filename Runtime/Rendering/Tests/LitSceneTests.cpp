@@ -11,6 +11,8 @@
 
 #include "RendererFixture.h"
 #include "Runtime/Core/Files/Path.h"
+#include "Runtime/Graphics/GLES20/GLES20Functions.h"
+#include "Runtime/Graphics/Testing/GLCallRecorder.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/Transform.h"
@@ -180,6 +182,15 @@ protected:
                 channel(albedo.b, kAmbient.b, kSunColor.b, kLampColor.b)};
     }
 
+    static std::vector<uint32_t> ReadTarget()
+    {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                pixels.push_back(GLES20TestContext::Shared().ReadPixel(x, y));
+        return pixels;
+    }
+
     RenderSettings* m_Settings = nullptr;
     Camera* m_Camera = nullptr;
 };
@@ -204,5 +215,27 @@ TEST_F(LitSceneTest, TheCubeShowsItsTextureUnderTheAmbientTheSunAndTheLamp)
         EXPECT_NEAR(want.b * 255.0f, float((word >> 16) & 0xFF), 3.0f);
     }
     EXPECT_EQ(0xFFFF0000u, GLES20TestContext::Shared().ReadPixel(1, 1)) << "the camera's clear around the cube";
+}
+// The frame's GL calls, recorded through the entry-point table and replayed without the engine,
+// draw the frame's picture again: what the forward frame benchmark's baseline relies on.
+TEST_F(LitSceneTest, TheFramesRecordedGLCallsReplayToTheSamePicture)
+{
+    BuildScene();
+    if (HasFatalFailure())
+        return;
+    UpdateAllRenderers();
+    // The first frame links the programs and uploads the textures; the recorded one is a later frame.
+    GetCameraRegistry().RenderOnscreenCameras();
+    GLCallRecorder recorder;
+    UpdateAllRenderers();
+    GetCameraRegistry().RenderOnscreenCameras();
+    recorder.Stop();
+    ASSERT_EQ("", recorder.GetError());
+    const std::vector<uint32_t> drawn = ReadTarget();
+    gGL.ClearColor(1, 0, 1, 1);
+    gGL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    recorder.Replay();
+    EXPECT_EQ(drawn, ReadTarget());
+    EXPECT_NE(drawn[0], drawn[kSize * kSize / 2 + kSize / 2]) << "the cube over the clear";
 }
 }  // namespace
