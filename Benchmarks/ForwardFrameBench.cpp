@@ -342,6 +342,7 @@ void BM_ForwardFrame(benchmark::State& state)
     for (auto _ : state)
         Scene::RenderFrame();
     state.SetItemsProcessed(state.iterations() * kRendererCount);
+    state.counters["gl_calls"] = double(scene.frame->GetCallCount());
 }
 BENCHMARK(BM_ForwardFrame)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
 
