@@ -1,8 +1,9 @@
-// A camera's forward frame on Mesa's OpenGL ES 2.0: 300 mesh renderers (cubes and spheres of three
-// sizes, six materials of the sample's "Diffuse" over three textures) under one directional and two
-// point lights, so that both the base and the additive passes run, drawn into a 64 x 64 target;
-// beside a replay of the GL calls recorded from that same frame, issued straight to the library.
-// Both end in glFinish. The ratio frame / replay is what the engine costs on top of the driver.
+// A camera's forward frame on Mesa's OpenGL ES 2.0: 300 mesh renderers (boxes and spheres of two
+// tessellations at four scales, six materials of the sample's "Diffuse" over three textures) under
+// one directional and two point lights, so that both the base and the additive passes run, drawn
+// into a 64 x 64 target; beside a replay of the GL calls recorded from that same frame, issued
+// straight to the library. Both end in glFinish. The ratio frame / replay (of the medians) is what
+// the engine costs on top of the driver; the counters give the frame's GL calls and draws.
 //
 // The set-up checks that the replay is faithful: both pictures are read back and must be equal.
 // Times are wall-clock: the rasteriser's threads do the drawing the main thread waits for.
@@ -18,29 +19,21 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Graphics/BuiltinShaderParams.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GLES20Functions.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Graphics/Testing/GLCallCounter.h"
 #include "Runtime/Graphics/Testing/GLCallRecorder.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Loading/PathNamePersistentManager.h"
-#include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Meshes/MeshesClasses.h"
-#include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Objects/CoreClasses.h"
-#include "Runtime/Objects/EventManager.h"
+#include "Runtime/Meshes/Testing/TestMeshes.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
-#include "Runtime/Objects/InternedNames.h"
-#include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Transform.h"
-#include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/ForwardRenderLoop.h"
@@ -49,11 +42,11 @@
 #include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/Renderer.h"
-#include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLab.h"
+#include "Tools/Common/ToolObjectModel.h"
 
 namespace
 {
@@ -68,70 +61,6 @@ std::string ReadText(const char* path)
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-// Each face with its own four vertices, normals out, the whole texture across it.
-Mesh* Box()
-{
-    std::vector<Vector3f> positions, normals;
-    std::vector<Vector2f> uv;
-    std::vector<uint32_t> indices;
-    const Vector3f axes[3] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
-    for (int axis = 0; axis < 3; ++axis)
-        for (float side : {-1.0f, 1.0f})
-        {
-            const Vector3f n = axes[axis] * side;
-            const Vector3f up = axis == 1 ? axes[2] : axes[1];
-            const Vector3f right = Cross(n, up);
-            const uint32_t first = uint32_t(positions.size());
-            const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-            for (const auto& c : corners)
-            {
-                positions.push_back(n * 0.5f + right * (c[0] - 0.5f) + up * (c[1] - 0.5f));
-                normals.push_back(n);
-                uv.push_back(Vector2f(c[0], c[1]));
-            }
-            for (uint32_t k : {0u, 2u, 1u, 0u, 3u, 2u})
-                indices.push_back(first + k);
-        }
-    Mesh* mesh = static_cast<Mesh*>(CreateObjectFromClassId(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    mesh->SetVertices(positions.data(), uint32_t(positions.size()));
-    mesh->SetNormals(normals.data(), uint32_t(normals.size()));
-    mesh->SetUv(0, uv.data(), uint32_t(uv.size()));
-    mesh->SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles);
-    return mesh;
-}
-
-// A sphere of radius 0.5 in rings x segments quads.
-Mesh* Sphere(int rings, int segments)
-{
-    std::vector<Vector3f> positions, normals;
-    std::vector<Vector2f> uv;
-    std::vector<uint32_t> indices;
-    for (int ring = 0; ring <= rings; ++ring)
-        for (int segment = 0; segment <= segments; ++segment)
-        {
-            const float v = float(ring) / float(rings), u = float(segment) / float(segments);
-            const float theta = v * 3.14159265f, phi = u * 6.28318531f;
-            const Vector3f n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
-            positions.push_back(n * 0.5f);
-            normals.push_back(n);
-            uv.push_back(Vector2f(u, v));
-        }
-    const uint32_t row = uint32_t(segments + 1);
-    for (uint32_t ring = 0; ring < uint32_t(rings); ++ring)
-        for (uint32_t segment = 0; segment < uint32_t(segments); ++segment)
-        {
-            const uint32_t a = ring * row + segment, b = a + row;
-            for (uint32_t k : {a, a + 1, b, a + 1, b + 1, b})
-                indices.push_back(k);
-        }
-    Mesh* mesh = static_cast<Mesh*>(CreateObjectFromClassId(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    mesh->SetVertices(positions.data(), uint32_t(positions.size()));
-    mesh->SetNormals(normals.data(), uint32_t(normals.size()));
-    mesh->SetUv(0, uv.data(), uint32_t(uv.size()));
-    mesh->SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles);
-    return mesh;
 }
 
 // A size x size texture of two colours in squares of the cell.
@@ -149,25 +78,20 @@ Texture2D* Checker(int size, int cell, ColorRGBABytes a, ColorRGBABytes b)
     return texture;
 }
 
-Orvun::GameObject& NewGameObject(const char* name, const Vector3f& position)
+// An active game object at the position with the named components after its transform.
+template <class... Names>
+Orvun::GameObject& NewGameObject(const char* name, const Vector3f& position, Names... components)
 {
-    Orvun::GameObject* gameObject = static_cast<Orvun::GameObject*>(
-        CreateObjectFromClassId(Orvun::GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    gameObject->ResetDefaults();
-    gameObject->SetName(name);
-    gameObject->OnLoaded(kLoadModeCreatedByCode);
-    Orvun::ProduceAndAddComponent(*gameObject, Transform::kClassID, nullptr);
-    gameObject->GetTransform()->SetPosition(position);
-    return *gameObject;
+    Orvun::GameObject& gameObject = *Orvun::CreateGameObject(name, "Transform", components..., nullptr);
+    gameObject.GetTransform()->SetPosition(position);
+    return gameObject;
 }
 
 Light& NewLight(const char* name, int type, const Vector3f& position, const ColorRGBA& color)
 {
-    Orvun::GameObject& gameObject = NewGameObject(name, position);
-    Light& light = *static_cast<Light*>(Orvun::ProduceAndAddComponent(gameObject, Light::kClassID, nullptr));
+    Light& light = *NewGameObject(name, position, "Light").QueryComponent<Light>();
     light.SetType(type);
     light.SetColor(color);
-    gameObject.Activate();
     return light;
 }
 
@@ -178,6 +102,9 @@ struct Scene
     GLES20TestContext context{kTargetSize};
     std::unique_ptr<GfxDeviceGLES20> device;
     std::unique_ptr<GLCallRecorder> frame;
+    // The base passes' draws, fewer than the renderers where boxes share a dynamic batch, and the
+    // additive passes' draws of the renderers the lamps reach.
+    int draws = 0;
     // Empty when the scene renders and its replay draws the same picture.
     std::string error;
 
@@ -195,22 +122,7 @@ struct Scene
 
     void StartEngine()
     {
-        Object::StaticInitialize();
-        EventManager::StaticInitialize();
-        InternedNames::StaticInitialize();
-        AnnouncePlayerClasses();
-        AnnounceGraphicsClasses();
-        AnnounceShaderClasses();
-        AnnounceMeshesClasses();
-        AnnounceRenderingClasses();
-        RegisterCoreClasses();
-        ClassRegistry::InitializeAllClasses();
-        InitializeGameManagerTable();
-        InitializeConversionTables();
-        InitializeMessageRegistry();
-        ClassRegistry::CallInitializeCallbacks();
-        BuildMessageHandlers();
-        ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
+        StartToolObjectModel(nullptr);
         ConnectGraphics();
         ConnectShaders();
         context.Bind();
@@ -228,12 +140,11 @@ struct Scene
     void Build()
     {
         GetRenderSettings()->SetAmbientLight(ColorRGBA(0.2f, 0.2f, 0.25f, 1));
-        Orvun::GameObject& eye = NewGameObject("camera", Vector3f(float(kColumns) / 2, float(kRows) / 2, -14));
-        Camera& camera = *static_cast<Camera*>(Orvun::ProduceAndAddComponent(eye, Camera::kClassID, nullptr));
+        Camera& camera = *NewGameObject("camera", Vector3f(float(kColumns) / 2, float(kRows) / 2, -14), "Camera")
+                              .QueryComponent<Camera>();
         camera.SetClearFlags(kClearSolidColor);
         camera.SetBackgroundColor(ColorRGBA(0, 0, 0.2f, 1));
         camera.SetRenderingPath(kRenderPathForward);
-        eye.Activate();
 
         // The sun from above and behind the camera; two lamps, each over a corner of the grid.
         Light& sun = NewLight("sun", kLightDirectional, Vector3f::zero, ColorRGBA(1, 0.95f, 0.8f, 1));
@@ -259,20 +170,18 @@ struct Scene
             materials.push_back(material);
         }
         // Small boxes go into dynamic batches; the spheres have too many vertices for them.
-        Mesh* meshes[3] = {Box(), Sphere(6, 8), Sphere(16, 24)};
+        Mesh* meshes[3] = {MakeBoxMesh(), MakeSphereMesh(6, 8), MakeSphereMesh(16, 24)};
         for (int i = 0; i < kRendererCount; ++i)
         {
             Orvun::GameObject& gameObject =
-                NewGameObject("renderer", Vector3f(float(i % kColumns) + 0.5f, float(i / kColumns) + 0.5f, float(i % 3)));
+                NewGameObject("renderer", Vector3f(float(i % kColumns) + 0.5f, float(i / kColumns) + 0.5f, float(i % 3)),
+                              "MeshFilter", "MeshRenderer");
             const float size = 0.4f + 0.25f * float(i % 4);
             gameObject.GetTransform()->SetLocalScale(Vector3f(size, size, size));
-            static_cast<MeshFilter*>(Orvun::ProduceAndAddComponent(gameObject, MeshFilter::kClassID, nullptr))
-                ->SetSharedMeshObject(meshes[(i / 7) % 3]);
-            MeshRenderer& renderer =
-                *static_cast<MeshRenderer*>(Orvun::ProduceAndAddComponent(gameObject, MeshRenderer::kClassID, nullptr));
+            gameObject.QueryComponent<MeshFilter>()->SetSharedMeshObject(meshes[(i / 7) % 3]);
+            MeshRenderer& renderer = *gameObject.QueryComponent<MeshRenderer>();
             renderer.SetMaterialCount(1);
             renderer.SetMaterial(materials[size_t((i / 5) % 6)], 0);
-            gameObject.Activate();
         }
     }
 
@@ -296,10 +205,14 @@ struct Scene
     {
         for (int warm = 0; warm < 3; ++warm)
             RenderFrame();
-        frame.reset(new GLCallRecorder());
-        UpdateAllRenderers();
-        GetCameraRegistry().RenderOnscreenCameras();
-        frame->Stop();
+        {
+            GLCallCounter counter;
+            frame.reset(new GLCallRecorder());
+            UpdateAllRenderers();
+            GetCameraRegistry().RenderOnscreenCameras();
+            frame->Stop();
+            draws = counter.Count(kGLES20_DrawElements) + counter.Count(kGLES20_DrawArrays);
+        }
         gGL.Finish();
         if (!frame->GetError().empty())
         {
@@ -343,6 +256,7 @@ void BM_ForwardFrame(benchmark::State& state)
         Scene::RenderFrame();
     state.SetItemsProcessed(state.iterations() * kRendererCount);
     state.counters["gl_calls"] = double(scene.frame->GetCallCount());
+    state.counters["draws"] = double(scene.draws);
 }
 BENCHMARK(BM_ForwardFrame)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
 
@@ -362,6 +276,7 @@ void BM_ReplayOfTheFrame(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRendererCount);
     state.counters["gl_calls"] = double(scene.frame->GetCallCount());
+    state.counters["draws"] = double(scene.draws);
 }
 BENCHMARK(BM_ReplayOfTheFrame)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
 }  // namespace

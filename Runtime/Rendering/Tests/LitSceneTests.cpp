@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Testing/GLCallRecorder.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Meshes/Testing/TestMeshes.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Rendering/ForwardRenderLoop.h"
 #include "Runtime/Rendering/Light.h"
@@ -73,41 +74,6 @@ protected:
         ClearBaseFolder();
     }
 
-    // Each face with the whole texture, (0, 0) at its bottom left as the camera sees the face at -z.
-    Mesh& Cube()
-    {
-        std::vector<Vector3f> positions, normals;
-        std::vector<Vector2f> uv;
-        std::vector<uint32_t> indices;
-        const Vector3f axes[3] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
-        for (int axis = 0; axis < 3; ++axis)
-        {
-            for (float side : {-1.0f, 1.0f})
-            {
-                const Vector3f n = axes[axis] * side;
-                // Across the face as a viewer facing it sees it: the near face's right is +x, its up +y.
-                const Vector3f up = axis == 1 ? axes[2] : axes[1];
-                const Vector3f right = Cross(n, up);
-                const uint32_t first = uint32_t(positions.size());
-                const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-                for (const auto& c : corners)
-                {
-                    positions.push_back(n * 0.5f + right * (c[0] - 0.5f) + up * (c[1] - 0.5f));
-                    normals.push_back(n);
-                    uv.push_back(Vector2f(c[0], c[1]));
-                }
-                for (uint32_t k : {0u, 2u, 1u, 0u, 3u, 2u})
-                    indices.push_back(first + k);
-            }
-        }
-        Mesh& mesh = *Create<Mesh>();
-        mesh.SetVertices(positions.data(), uint32_t(positions.size()));
-        mesh.SetNormals(normals.data(), uint32_t(normals.size()));
-        mesh.SetUv(0, uv.data(), uint32_t(uv.size()));
-        EXPECT_TRUE(mesh.SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles));
-        return mesh;
-    }
-
     Texture2D* Texture()
     {
         Texture2D* texture = Create<Texture2D>();
@@ -154,7 +120,7 @@ protected:
         ASSERT_NE(nullptr, diffuse);
         Orvun::Material* material = Orvun::Material::CreateWithShader(diffuse, 0);
         material->SetTexture(FastPropertyName("_MainTex"), Texture());
-        MeshRenderer& renderer = NewMeshRenderer("cube", &Cube(), Vector3f::zero);
+        MeshRenderer& renderer = NewMeshRenderer("cube", MakeBoxMesh(), Vector3f::zero);
         renderer.SetMaterialCount(1);
         renderer.SetMaterial(material, 0);
     }
