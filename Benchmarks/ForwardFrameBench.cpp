@@ -19,12 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Graphics/BuiltinShaderParams.h"
-#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GLES20Functions.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
-#include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/Graphics/Testing/GLCallCounter.h"
 #include "Runtime/Graphics/Testing/GLCallRecorder.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
@@ -43,9 +40,8 @@
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
-#include "Runtime/Shaders/ShaderLab/ShaderLab.h"
+#include "Runtime/Shaders/Testing/TestShaderRuntime.h"
 #include "Tools/Common/ToolObjectModel.h"
 
 namespace
@@ -100,7 +96,7 @@ Light& NewLight(const char* name, int type, const Vector3f& position, const Colo
 struct Scene
 {
     GLES20TestContext context{kTargetSize};
-    std::unique_ptr<GfxDeviceGLES20> device;
+    TestShaderRuntime shaderRuntime;
     std::unique_ptr<GLCallRecorder> frame;
     // The base passes' draws, fewer than the renderers where boxes share a dynamic batch, and the
     // additive passes' draws of the renderers the lamps reach.
@@ -123,14 +119,8 @@ struct Scene
     void StartEngine()
     {
         StartToolObjectModel(nullptr);
-        ConnectGraphics();
-        ConnectShaders();
         context.Bind();
-        device.reset(CreateGLES20Device(GLES20PlatformInfo()));
-        SetCurrentGfxDevice(device.get());
-        ShaderLab::InitShaderLab();
-        InitBuiltinParamNames();
-        CreateBuiltinTextures();
+        shaderRuntime.Start([] { return CreateGLES20Device(GLES20PlatformInfo()); });
         ConnectRendererCallbacks();
         ConnectForwardRenderLoop();
         SetGameManager(kRenderSettingsSlot, CreateGameManagerFromCode(RenderSettings::kClassID));
