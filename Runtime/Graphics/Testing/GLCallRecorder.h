@@ -9,7 +9,8 @@
 // A recording replays faithfully only from the GL state the recorded calls started from, when it
 // neither creates nor deletes GL objects (their names would differ on replay) and when every
 // client-memory attribute it draws from was pointed at while recording (its bytes are copied at
-// the draw, which is when GL reads them). Error() names the first call that breaks this.
+// the draw, which is when GL reads them). Error() names the first call that breaks this. Calls
+// through the extension table (gGLES2Ext) do not pass gGL and are not seen.
 
 #include <cstdint>
 #include <deque>
