@@ -10,9 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -112,8 +109,8 @@ struct Scene
             return;
         }
         StartEngine();
-        Build();
-        Record();
+        if (Build())
+            Record();
     }
 
     void StartEngine()
@@ -127,7 +124,7 @@ struct Scene
         GetCameraRegistry().SetWindowRect(Rectf(0, 0, kTargetSize, kTargetSize));
     }
 
-    void Build()
+    bool Build()
     {
         GetRenderSettings()->SetAmbientLight(ColorRGBA(0.2f, 0.2f, 0.25f, 1));
         Camera& camera = *NewGameObject("camera", Vector3f(float(kColumns) / 2, float(kRows) / 2, -14), "Camera")
@@ -148,7 +145,13 @@ struct Scene
         }
 
         Shader* diffuse = static_cast<Shader*>(CreateObjectFromClassId(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
-        diffuse->SetScriptText(ReadText(ORVUN_DIFFUSE_SHADER_PATH));
+        const std::string source = ReadText(ORVUN_DIFFUSE_SHADER_PATH);
+        if (source.empty())
+        {
+            error = std::string("no shader source at ") + ORVUN_DIFFUSE_SHADER_PATH;
+            return false;
+        }
+        diffuse->SetScriptText(source);
         const ColorRGBABytes white(255, 255, 255, 255), grey(90, 90, 90, 255), orange(255, 140, 20, 255);
         Texture2D* textures[3] = {Checker(8, 2, white, grey), Checker(32, 4, orange, white), Checker(64, 16, grey, orange)};
         std::vector<Orvun::Material*> materials;
@@ -173,6 +176,7 @@ struct Scene
             renderer.SetMaterialCount(1);
             renderer.SetMaterial(materials[size_t((i / 5) % 6)], 0);
         }
+        return true;
     }
 
     static void RenderFrame()
