@@ -3,13 +3,15 @@
 // one directional and two point lights, so that both the base and the additive passes run, drawn
 // into a 64 x 64 target; beside a replay of the GL calls recorded from that same frame, issued
 // straight to the library. Both end in glFinish. The ratio frame / replay (of the medians) is what
-// the engine costs on top of the driver; the counters give the frame's GL calls and draws.
+// the engine costs on top of the driver; BM_FrameOverReplay times the two in turn and gives the
+// same ratio steadier. The counters give the frame's GL calls and draws.
 //
 // The set-up checks that the replay is faithful: both pictures are read back and must be equal.
 // Times are wall-clock: the rasteriser's threads do the drawing the main thread waits for.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -229,6 +231,11 @@ struct Scene
             error = "the replay differs from the frame in " + std::to_string(different) + " pixels";
         else if (background == drawn.size())
             error = "the frame drew nothing";
+        // The replay leaves GL as the recorded frame did, so the engine's next frame, whose state
+        // cache knows nothing of the replay, draws right after it.
+        RenderFrame();
+        if (error.empty() && ReadTarget() != drawn)
+            error = "the frame after the replay differs from the frame before it";
     }
 };
 
@@ -273,6 +280,36 @@ void BM_ReplayOfTheFrame(benchmark::State& state)
     state.counters["draws"] = double(scene.draws);
 }
 BENCHMARK(BM_ReplayOfTheFrame)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
+
+// The frame and its replay in turn, each timed: on a busy machine both meet the same load, so the
+// ratio of their sums (the counter) is steadier than the ratio of two benchmarks run one after the
+// other. The time shown is the frame's.
+void BM_FrameOverReplay(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    if (!scene.error.empty())
+    {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    const GLES20Functions& library = GetLibraryGLES20Functions();
+    double frameSeconds = 0.0, replaySeconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        Scene::RenderFrame();
+        const auto drawn = std::chrono::steady_clock::now();
+        scene.frame->Replay();
+        library.Finish();
+        const auto replayed = std::chrono::steady_clock::now();
+        const double frame = std::chrono::duration<double>(drawn - start).count();
+        frameSeconds += frame;
+        replaySeconds += std::chrono::duration<double>(replayed - drawn).count();
+        state.SetIterationTime(frame);
+    }
+    state.counters["frame_over_replay"] = replaySeconds > 0.0 ? frameSeconds / replaySeconds : 0.0;
+}
+BENCHMARK(BM_FrameOverReplay)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
 }  // namespace
 
 BENCHMARK_MAIN();
