@@ -87,7 +87,9 @@ public class GameObjectTests
         NativeHeap.RaisesLeavingNothing<OrvunException>(delegate { probe.tag = name; });
         NativeHeap.RaisesLeavingNothing<OrvunException>(delegate { probe.CompareTag(name); });
         NativeHeap.RaisesLeavingNothing<OrvunException>(delegate { GameObject.FindGameObjectsWithTag(name); });
+        // A dead game object is refused whatever the name, which must not be converted first.
         Object.DestroyImmediate(probe);
+        NativeHeap.RaisesLeavingNothing<NullReferenceException>(delegate { probe.GetComponent(name); });
     }
 
     [Test]

@@ -60,7 +60,10 @@ MonoObject* GameObject_GetComponent(MonoObject* self, MonoReflectionType* type)
 
 MonoObject* GameObject_GetComponentByName(MonoObject* self, MonoString* name)
 {
-    return GetComponentByName(Self(self), ConvertManagedString(name));
+    // Resolved before the name's string exists: the argument order is the compiler's, and a raise
+    // from a dead game object would leave the string allocated.
+    Orvun::GameObject& gameObject = Self(self);
+    return GetComponentByName(gameObject, ConvertManagedString(name));
 }
 
 MonoBoolean GameObject_get_false(MonoObject* self)
