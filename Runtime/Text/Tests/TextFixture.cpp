@@ -34,7 +34,10 @@ void MirroringGfxDevice::UploadTextureSubData2D(TextureID texture, const uint8_t
     RecordingGfxDevice::UploadTextureSubData2D(texture, data, mipLevel, x, y, width, height, format, colorSpace);
     ++subUploads;
     if (x < 0 || y < 0 || x + width > mirrorWidth || y + height > mirrorHeight)
+    {
+        ++outsideUploads;
         return;
+    }
     for (int row = 0; row < height; ++row)
         memcpy(&mirror[size_t(y + row) * mirrorWidth + x], data + size_t(row) * width, size_t(width));
 }

@@ -34,6 +34,8 @@ public:
     int mirrorHeight = 0;
     std::vector<uint8_t> mirror;
     int subUploads = 0;
+    // Uploads that reach past the mirror's edges, which a texture of its size would refuse.
+    int outsideUploads = 0;
 };
 
 class TextTest : public SceneTest

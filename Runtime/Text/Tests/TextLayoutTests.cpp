@@ -263,3 +263,28 @@ TEST_F(TextLayoutTest, ADynamicFontWithoutASizeLaysOutWithoutNaNs)
     }
     EXPECT_TRUE(std::isfinite(generator.GetRect().height));
 }
+
+// Quad attributes come with the text: a ratio of width to height that is no finite number, or an
+// image width past the float range, draws an empty image instead of NaN or infinite vertices.
+TEST_F(TextLayoutTest, AQuadWithoutAFiniteWidthDrawsNoImage)
+{
+    m_Settings.richText = true;
+    const std::string empty = "a<quad width=0 height=1>b";
+    const float bAfterEmptyImage = QuadX(Layout(empty.c_str()), int(empty.size()) - 1);
+    const char* const texts[] = {"a<quad width=nan height=1>b", "a<quad width=1 height=nan>b",
+                                 "a<quad width=1e39 height=1>b", "a<quad width=3e38 height=1e-30>b",
+                                 "a<quad width=inf height=inf>b"};
+    for (const char* text : texts)
+    {
+        SCOPED_TRACE(text);
+        TextLayoutGenerator& generator = Layout(text);
+        for (const Vector3f& v : Vertices(generator))
+        {
+            ASSERT_TRUE(std::isfinite(v.x));
+            ASSERT_TRUE(std::isfinite(v.y));
+        }
+        EXPECT_TRUE(std::isfinite(generator.GetRect().width));
+        const int b = int(std::string(text).size()) - 1;
+        EXPECT_FLOAT_EQ(bAfterEmptyImage, QuadX(generator, b));
+    }
+}

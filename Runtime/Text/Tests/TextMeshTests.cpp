@@ -124,6 +124,24 @@ TEST_F(TextMeshTest, ADynamicFontRebuildRebuildsTextMeshes)
     EXPECT_GT(textMesh->GetRebuildCount(), built);
 }
 
+// New names empty a dynamic font's texture like any rebuild: the text on it is built again.
+TEST_F(TextMeshTest, NewFontNamesRebuildTheTextMeshesOnTheFont)
+{
+    Font* font = MakeDynamicFont("DejaVuSans.ttf", 16);
+    TextMesh* textMesh = MakeTextMesh();
+    textMesh->SetFont(PPtr<Font>(font));
+    textMesh->SetText("Hi");
+    ASSERT_TRUE(font->HasGlyphInTexture('H', 0, 0));
+    const int built = textMesh->GetRebuildCount();
+    std::vector<std::string> names = font->GetFontNames();
+    names.push_back("DejaVu Sans Mono");
+    font->SetFontNames(names);
+    EXPECT_GT(textMesh->GetRebuildCount(), built);
+    EXPECT_TRUE(font->HasGlyphInTexture('H', 0, 0));
+    EXPECT_TRUE(font->HasGlyphInTexture('i', 0, 0));
+    EXPECT_EQ(0, Font::GetRebuildNesting());
+}
+
 TEST_F(TextMeshTest, ARebuildInsideARebuildRebuildsTextMeshesAgain)
 {
     std::string printable;
