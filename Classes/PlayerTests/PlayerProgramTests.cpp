@@ -284,3 +284,24 @@ TEST_F(PlayerProgramTest, TheSoundFileHoldsTheStagesMusicTheSameOnEveryRun)
     // give or take the zero crossing it begins on.
     EXPECT_LT(first - 44 - startFrame * kFrameBytes, 16u);
 }
+
+// The game plays on in silence, but a run asked for a sound file that it did not write has failed.
+TEST_F(PlayerProgramTest, ASoundFileThatCannotBeWrittenFailsTheRun)
+{
+    const struct
+    {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {m_Folder + "/missing/folder/out.wav", "cannot be written: No such file or directory"},
+        {"/dev/full", "could not be written: No space left on device"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(1, Run({"--home", m_Folder + "/home", "--frames", "3", "--audio-out", c.path, ORVUN_SAMPLE_BUNDLE}));
+        EXPECT_NE(std::string::npos,
+                  m_Output.find("The sound mix was not written: the sound file '" + c.path + "' " + c.reason))
+            << m_Output;
+    }
+}
