@@ -6,6 +6,7 @@
 #include "Kits/Audio/Sound.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/ScriptBufferCache.h"
+#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/AudioDownload.h"
 
 namespace
@@ -189,6 +190,31 @@ TEST_F(AudioClipTest, CompanionFileRegionStreams)
     ASSERT_TRUE(clip->LoadSound());
     EXPECT_TRUE(clip->GetSound()->IsStream());
     EXPECT_EQ(22050u, clip->GetSampleCount());
+}
+
+// Damaged bytes in a stored clip leave it silent; the load says so rather than keeping the kit's
+// reason in the manager.
+TEST_F(AudioClipTest, AStoredClipTheKitCannotDecodeIsReportedWhenItLoads)
+{
+    const std::string noise(4000, '\x5a');
+    for (const int loadMode : {AudioClip::kDecompressOnLoad, AudioClip::kCompressedInMemory})
+    {
+        SCOPED_TRACE(loadMode);
+        const std::string path = PathOf("clips" + std::to_string(loadMode) + ".assets");
+        AudioClip* stored = MakeInFile<AudioClip>(path, 1);
+        stored->SetName("Beat");
+        EXPECT_FALSE(stored->InitFromMemory(noise.data(), noise.size(), false, false, loadMode, false,
+                                            AudioKit::kTypeOggVorbis, 0));
+        const int instanceID = stored->GetInstanceID();
+        ASSERT_TRUE(WriteToDisk(path, {stored}));
+        DestroyObjectLocked(stored);
+
+        LogCapture capture;
+        AudioClip* loaded = dynamic_cast<AudioClip*>(GetPersistentManager()->LoadObjectNow(instanceID));
+        ASSERT_NE(nullptr, loaded);
+        EXPECT_EQ(nullptr, loaded->GetSound());
+        EXPECT_EQ(1, capture.Count("The audio clip 'Beat' could not be loaded: ")) << capture.AllText();
+    }
 }
 
 TEST_F(AudioClipTest, UserSoundSizeIsWorkedOutInSixtyFourBits)
