@@ -765,6 +765,12 @@ bool CheckDestination(const std::string& given, const std::string& dataFolder, c
         return false;
     }
     const std::filesystem::path destination = std::filesystem::weakly_canonical(dataFolder, error);
+    // Unresolved, it would be an empty path, which every folder seems to lie inside.
+    if (error)
+    {
+        ErrorString("The destination '" + given + "' cannot be resolved (" + error.message() + "); it is left as it is.");
+        return false;
+    }
     const std::filesystem::path working = std::filesystem::current_path(error);
     if (!error && IsSameOrInside(working, destination))
     {

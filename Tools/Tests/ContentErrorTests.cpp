@@ -317,6 +317,8 @@ TEST_F(ContentTest, DestinationsTheToolMayNotReplaceAreRefused)
         {earlier, "The destination '" + earlier +
                       "' holds what this tool did not build; it is left as it is (give a new or empty folder)."},
         {m_Folder / "file", "The destination '" + m_Folder / "file' exists and is no folder; it is left as it is."},
+        {m_Folder / std::string(300, 'a'), "The destination '" + m_Folder / std::string(300, 'a') +
+                                                "' cannot be resolved (File name too long); it is left as it is."},
     };
     for (const Case& c : cases)
     {
