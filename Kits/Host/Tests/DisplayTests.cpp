@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Kits/Host/Display.h"
 #include "Kits/Host/PngWriter.h"
@@ -161,6 +166,46 @@ TEST_F(DisplayTest, ScreenshotsThatCannotBeWrittenSaySo)
     EXPECT_EQ("cannot write " + (folder / "empty.png") + ": the picture has no pixels or the wrong number of them",
               error);
     EXPECT_FALSE(TempFolder::IsFolder(folder / "empty.png"));
+}
+
+// A write that fails part of the way (a full disk, here a file-size limit) keeps the picture
+// that was there, and leaves nothing beside it.
+TEST(PngWriterTest, AWriteThatFailsKeepsTheEarlierPicture)
+{
+    TempFolder folder("host");
+    const std::string path = folder / "shot.png";
+    RgbaImage noise;
+    noise.width = 128;
+    noise.height = 128;
+    noise.pixels.resize(128 * 128 * 4);
+    unsigned state = 1;
+    for (uint8_t& byte : noise.pixels)
+        byte = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 16);
+    RgbaImage small;
+    small.width = small.height = 1;
+    small.pixels = {1, 2, 3, 255};
+    std::string error;
+    ASSERT_TRUE(PngWriter::Write(path, small, error)) << error;
+
+    struct rlimit saved;
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+    struct rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limited));
+    const bool written = PngWriter::Write(path, noise, error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(0u, error.find("cannot write " + path + ": ")) << error;
+    RgbaImage kept;
+    ASSERT_TRUE(ReadPng(path, kept));
+    EXPECT_TRUE(kept.pixels == small.pixels);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(std::vector<std::string>{"shot.png"}, names);
 }
 
 TEST_F(DisplayTest, PresentingHeadlessKeepsThePicture)
