@@ -1,5 +1,7 @@
 #include "Kits/Audio/AudioOutput.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -26,6 +28,12 @@ void PutU16(uint8_t* p, uint16_t v)
 {
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);
+}
+// A file is written beside itself and moved into place whole; a device or a pipe as it is.
+bool WritesBeside(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
 }
 }  // namespace
 
@@ -65,6 +73,13 @@ WavFileSink::~WavFileSink()
         ReportWriteFailure();
     if (std::fclose(m_File) != 0)
         ReportWriteFailure();
+    if (m_Target == m_Path)
+        return;
+    // Only a whole file replaces what was there; a cut one goes.
+    if (!m_Failed && std::rename(m_Target.c_str(), m_Path.c_str()) != 0)
+        ReportWriteFailure();
+    if (m_Failed)
+        std::remove(m_Target.c_str());
 }
 
 void WavFileSink::ReportWriteFailure()
@@ -77,11 +92,15 @@ void WavFileSink::ReportWriteFailure()
 
 std::unique_ptr<WavFileSink> WavFileSink::Open(const std::string& path, int rate, int channels)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    // The mix goes beside the file and over it when the sink closes, so that a run that cannot
+    // finish it keeps the earlier file.
+    const std::string target = WritesBeside(path) ? path + ".tmp" : path;
+    std::FILE* file = std::fopen(target.c_str(), "wb");
     if (!file)
         return nullptr;
     std::unique_ptr<WavFileSink> sink(new WavFileSink);
     sink->m_Path = path;
+    sink->m_Target = target;
     sink->m_File = file;
     sink->m_Rate = rate;
     sink->m_Channels = channels;

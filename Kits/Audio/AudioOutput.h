@@ -56,7 +56,8 @@ public:
     virtual void Write(const float* frames, unsigned int count) = 0;
 };
 
-// A WAV file of 16-bit samples; the header's sizes are written when the sink closes.
+// A WAV file of 16-bit samples; the header's sizes are written when the sink closes, and the
+// file replaces what the path held only then.
 class WavFileSink : public AudioSink
 {
 public:
@@ -69,6 +70,7 @@ private:
     void WriteHeader();
     void ReportWriteFailure();
     std::string m_Path;
+    std::string m_Target;  // what is written: the path itself, or a file beside it
     std::FILE* m_File = nullptr;
     bool m_Failed = false;
     int m_Rate = 0;
