@@ -1,11 +1,9 @@
-#include <sys/resource.h>
-
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <thread>
 
 #include "KitTestSupport.h"
+#include "Testing/FileSizeLimit.h"
 
 using namespace AudioKit;
 using KitTest::KitFixture;
@@ -70,18 +68,14 @@ TEST_F(OutputTest, AWavFileThatFailsKeepsTheEarlierFile)
     OutputSettings settings;
     settings.device = OutputDevice::kWavFile;
     settings.wavPath = m_Folder / "out.wav";
-    struct rlimit saved;
-    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
-    struct rlimit limited = saved;
-    limited.rlim_cur = 8192;
-    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limited));
-    StartSystem(settings);
-    Frames(6);  // 17640 bytes of samples
-    m_System->Release();
-    m_System = nullptr;
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, previous);
+    {
+        FileSizeLimit limit(8192);
+        ASSERT_TRUE(limit.IsApplied());
+        StartSystem(settings);
+        Frames(6);  // 17640 bytes of samples
+        m_System->Release();
+        m_System = nullptr;
+    }
 
     const std::vector<char> kept = KitTest::ReadFile(settings.wavPath);
     EXPECT_TRUE(std::string(kept.begin(), kept.end()) == "earlier") << kept.size() << " bytes";

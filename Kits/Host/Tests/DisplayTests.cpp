@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +11,7 @@
 #include "Kits/Host/PngWriter.h"
 #include "Tests/ChildRun.h"
 #include "Tests/ReadPng.h"
+#include "Testing/FileSizeLimit.h"
 #include "Testing/TempFolder.h"
 
 namespace
@@ -187,17 +185,11 @@ TEST(PngWriterTest, AWriteThatFailsKeepsTheEarlierPicture)
     std::string error;
     ASSERT_TRUE(PngWriter::Write(path, small, error)) << error;
 
-    struct rlimit saved;
-    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
-    struct rlimit limited = saved;
-    limited.rlim_cur = 4096;
-    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limited));
-    const bool written = PngWriter::Write(path, noise, error);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, previous);
-
-    EXPECT_FALSE(written);
+    {
+        FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsApplied());
+        EXPECT_FALSE(PngWriter::Write(path, noise, error));
+    }
     EXPECT_EQ(0u, error.find("cannot write " + path + ": ")) << error;
     RgbaImage kept;
     ASSERT_TRUE(ReadPng(path, kept));
