@@ -51,6 +51,11 @@ void RequestMainResolution(int width, int height)
         screen->RequestResolution(width, height, screen->GetIsFullScreen(), 0);
 }
 
+void RequestCurrentMainResolution(const ScreenManagerIPhone& screen)
+{
+    RequestMainResolution(screen.GetPendingOrCurrentWidth(), screen.GetPendingOrCurrentHeight());
+}
+
 void GetRequestedRenderingSize(int& width, int& height)
 {
     const ScreenManager* screen = GetScreenManagerPtr();

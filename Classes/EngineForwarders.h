@@ -5,6 +5,8 @@
 
 #include "Runtime/Graphics/GfxDeviceTypes.h"
 
+class ScreenManagerIPhone;
+
 // Only OpenGL ES 2.0 contexts are made.
 bool IsGLESApiSupported(int api);
 // Waits for all issued GPU work.
@@ -15,6 +17,9 @@ void DetachCamerasFromSurfaces(RenderSurfaceHandle color, RenderSurfaceHandle de
 
 // Prints "Requesting Resolution: WxH" and asks the screen manager for it.
 void RequestMainResolution(int width, int height);
+// The same for the size already asked of the screen, else its current one: the surface is made
+// again, so a new anti-aliasing or vertical sync takes effect.
+void RequestCurrentMainResolution(const ScreenManagerIPhone& screen);
 // The screen manager's current size; 0 x 0 while there is none.
 void GetRequestedRenderingSize(int& width, int& height);
 // The mask's bits that the screen manager enables (1 portrait, 2 upside down, 4 and 8 the

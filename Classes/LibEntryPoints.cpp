@@ -99,10 +99,7 @@ void CreateScreenManager()
     s_ScreenManager = ORVUN_NEW(kMemManager, ScreenManagerIPhone, s_Host->GetApplication());
     SetScreenManager(s_ScreenManager);
     GetScreenManagerHooks().markOrientationSettingsDirty = &RequestRotationAttempt;
-    // A new anti-aliasing or vertical sync takes a new display surface of the same size.
-    GetSettingsHooks().requestCurrentResolution = [] {
-        RequestMainResolution(s_ScreenManager->GetPendingOrCurrentWidth(), s_ScreenManager->GetPendingOrCurrentHeight());
-    };
+    GetSettingsHooks().requestCurrentResolution = [] { RequestCurrentMainResolution(*s_ScreenManager); };
 }
 
 void DestroyScreenManager()

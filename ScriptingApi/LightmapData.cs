@@ -16,6 +16,13 @@ public sealed class LightmapData
         set { m_Lightmap = value; }
     }
 
+    // The lightmap under the name of the far one of a dual pair.
+    public Texture2D farLightmap
+    {
+        get { return m_Lightmap; }
+        set { m_Lightmap = value; }
+    }
+
     public Texture2D indirectLightmap
     {
         get { return m_IndirectLightmap; }

@@ -11,6 +11,11 @@ public sealed class Screen
         get;
     }
 
+    public static Resolution[] offeredResolutions
+    {
+        get { return resolutions; }
+    }
+
     public static extern Resolution currentResolution
     {
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "Classes/PlayerTests/PlayerRun.h"
@@ -21,6 +22,15 @@
 
 namespace
 {
+// The player's frame 150 of the sample into the path, what it printed into the folder's
+// "output.txt"; the run's exit status.
+int RunStage(const std::string& folder, const std::string& path)
+{
+    return RunPlayerProgram(
+        {"--home", folder + "/home", "--frames", "150", "--screenshot", "150:" + path, ORVUN_SAMPLE_BUNDLE},
+        folder + "/output.txt");
+}
+
 // Pixels with any channel further than the tolerance from the reference.
 size_t CountDifferentPixels(const RgbaImage& frame, const RgbaImage& reference, int tolerance)
 {
@@ -34,16 +44,32 @@ size_t CountDifferentPixels(const RgbaImage& frame, const RgbaImage& reference, 
     }
     return different;
 }
+struct Rgb
+{
+    int r, g, b;
+};
+
+Rgb PixelAt(const RgbaImage& image, int x, int row)
+{
+    const size_t i = (size_t(row) * size_t(image.width) + size_t(x)) * 4;
+    return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
+}
+
+// How far from the clear colour towards the text's the pixel lies (0 to 1), or -1 when it is off
+// the line between the two: a blend of the text over the clear colour, nothing else.
+float TextCoverage(const Rgb& pixel, const Rgb& clear, const Rgb& text)
+{
+    const float t = float(pixel.r - clear.r) / float(text.r - clear.r);
+    auto near = [t](int value, int from, int to) { return std::abs(float(value) - (from + t * (to - from))) <= 6.0f; };
+    return t >= -0.03f && t <= 1.03f && near(pixel.g, clear.g, text.g) && near(pixel.b, clear.b, text.b) ? t : -1.0f;
+}
 }  // namespace
 
 TEST(StageFrameTest, TheSamplesStageMatchesItsReferenceFrame)
 {
     const std::string folder = MakeTemporaryFolder();
     const std::string path = folder + "/stage.png";
-    ASSERT_EQ(0, RunPlayerProgram({"--home", folder + "/home", "--frames", "150", "--screenshot", "150:" + path,
-                                   ORVUN_SAMPLE_BUNDLE},
-                                  folder + "/output.txt"))
-        << ReadTextFile(folder + "/output.txt");
+    ASSERT_EQ(0, RunStage(folder, path)) << ReadTextFile(folder + "/output.txt");
     RgbaImage frame;
     RgbaImage reference;
     ASSERT_TRUE(ReadPng(path, frame));
@@ -79,4 +105,50 @@ TEST(StageFrameTest, TheComparisonCatchesAChangedStage)
     const size_t pixels = size_t(reference.width) * size_t(reference.height);
     EXPECT_EQ((pixels + 4) / 5, CountDifferentPixels(changed, reference, 3));
     EXPECT_EQ(0u, CountDifferentPixels(close, reference, 3));
+}
+
+TEST(StageFrameTest, TheBannersGlyphsLieInsideItsScreenBoundsOnTheClearColour)
+{
+    const std::string folder = MakeTemporaryFolder();
+    const std::string path = folder + "/stage.png";
+    ASSERT_EQ(0, RunStage(folder, path)) << ReadTextFile(folder + "/output.txt");
+    // The stage's script prints the pixels, from the bottom left, that the camera sees the
+    // banner's renderer bounds in.
+    const std::string output = ReadTextFile(folder + "/output.txt");
+    const std::string marker = "Banner on screen: ";
+    const size_t at = output.find(marker);
+    ASSERT_NE(std::string::npos, at) << output;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::istringstream(output.substr(at + marker.size())) >> x0 >> y0 >> x1 >> y1;
+    RgbaImage frame;
+    ASSERT_TRUE(ReadPng(path, frame));
+    ASSERT_TRUE(x0 >= 12 && x1 + 12 < frame.width && y0 >= 12 && y1 + 12 < frame.height)
+        << x0 << " " << y0 << " " << x1 << " " << y1;
+    // The image's rows run from the top.
+    const int top = frame.height - y1, bottom = frame.height - y0;
+    const Rgb clear = PixelAt(frame, 0, 0);
+    const Rgb text = {255, 255, 0};
+    int glyphPixels = 0, strangers = 0, uncleared = 0;
+    for (int row = top - 10; row < bottom + 10; ++row)
+        for (int x = x0 - 10; x < x1 + 10; ++x)
+        {
+            const Rgb pixel = PixelAt(frame, x, row);
+            if (row >= top && row < bottom && x >= x0 && x < x1)
+            {
+                const float coverage = TextCoverage(pixel, clear, text);
+                glyphPixels += coverage > 0.5f ? 1 : 0;
+                strangers += coverage < 0.0f ? 1 : 0;
+            }
+            else if (row < top - 2 || row >= bottom + 2 || x < x0 - 2 || x >= x1 + 2)
+            {
+                uncleared += std::abs(pixel.r - clear.r) > 3 || std::abs(pixel.g - clear.g) > 3 ||
+                                     std::abs(pixel.b - clear.b) > 3
+                                 ? 1
+                                 : 0;
+            }
+        }
+    // "Orvun" covers a good part of its line's box.
+    EXPECT_GT(glyphPixels, (x1 - x0) * (y1 - y0) / 10);
+    EXPECT_EQ(0, strangers) << "pixels inside the banner that are neither text nor clear colour";
+    EXPECT_EQ(0, uncleared) << "pixels around the banner that are not the clear colour";
 }

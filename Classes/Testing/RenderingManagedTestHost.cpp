@@ -11,10 +11,13 @@
 #include <memory>
 #include <string>
 
+#include "Classes/EngineForwarders.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/Testing/TestHostFolder.h"
 #include "Kits/Host/Host.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Testing/TestPreferenceStore.h"
 #include "Runtime/Graphics/BuiltinShaderParams.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
@@ -41,6 +44,7 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/LightProbes.h"
+#include "Runtime/Rendering/OcclusionPortal.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Player/SettingsHooks.h"
 #include "Runtime/Rendering/Bindings/RenderingBindings.h"
@@ -48,6 +52,7 @@
 #include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/RenderingClasses.h"
+#include "Runtime/Rendering/SceneSettings.h"
 #include "Runtime/Shaders/CurrentPass.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderClasses.h"
@@ -61,10 +66,27 @@
 
 namespace
 {
+// The platform's screen manager, whose requests the tests take where the player loop would apply
+// them between frames.
+class TestScreenManager : public ScreenManagerIPhone
+{
+public:
+    using ScreenManagerIPhone::ScreenManagerIPhone;
+
+    // The pending resolution request (width -1: none) and full-screen request (-1: none, else 0 or
+    // 1); afterwards none is pending.
+    void TakeRequests(ScreenResolution& resolution, int& fullScreen)
+    {
+        resolution = {m_RequestedWidth, m_RequestedHeight, m_RequestedRefreshRate};
+        fullScreen = m_RequestedFullScreen;
+        m_RequestedWidth = m_RequestedHeight = m_RequestedRefreshRate = m_RequestedFullScreen = -1;
+    }
+};
+
 Host s_Host;
 std::string s_Folder;
 std::unique_ptr<GfxDeviceGLES20> s_Device;
-std::unique_ptr<ScreenManagerIPhone> s_Screen;
+std::unique_ptr<TestScreenManager> s_Screen;
 TestPreferenceStore s_Preferences;
 
 // The RGBA bytes of a pixel of the back buffer as a word (red in the low byte), (0, 0) the bottom
@@ -217,6 +239,44 @@ MonoObject* RenderingNatives_MakeLightProbes()
 // A saved player preference; -1 when it is missing.
 int RenderingNatives_IntPreference(MonoString* key) { return GetIntPreference(ConvertManagedString(key), -1); }
 
+// Replaces the scene's occlusion data with a tome of that many portals and no objects; tome portal i
+// names element i of the array (a null element or none names no portal). The renderer scene maps it
+// at once, as it does before the next camera.
+void RenderingNatives_UseOcclusionData(int portalCount, MonoArray* portals)
+{
+    SceneSettings& settings = *GetSceneSettings();
+    settings.GetPVSObjects().clear();
+    settings.GetPVSPortals().clear();
+    for (size_t i = 0; i < GetManagedArrayLength(portals); ++i)
+    {
+        OcclusionPortal* portal = ManagedObjectToNativeOrNull<OcclusionPortal>(GetManagedObjectArrayElement(portals, i));
+        settings.GetPVSPortals().push_back(OcclusionPortalReference(portal));
+    }
+    std::vector<Occlusion::UserBox> boxes;
+    for (int i = 0; i < portalCount; ++i)
+        boxes.push_back({uint32_t(i), {{-1, -1, float(i)}, {1, 1, float(i) + 0.1f}}});
+    settings.SetTomeData(Occlusion::WriteTome({}, {}, boxes));
+    settings.OnLoaded(kLoadModeDefault);
+    GetRendererScene().BeginCameraRender();
+    GetRendererScene().EndCameraRender();
+}
+
+// The bytes in live blocks of the allocator that native new and delete use.
+int64_t RenderingNatives_HeapBytesInUse()
+{
+    return int64_t(GetAllocatorRegistry().GetAllocator(kMemNewDelete)->UsedBytes());
+}
+
+void RenderingNatives_TakeScreenRequests(ScreenResolution* resolution, int* fullScreen)
+{
+    s_Screen->TakeRequests(*resolution, *fullScreen);
+}
+
+int RenderingNatives_RequestedOrientation() { return s_Screen->GetRequestedOrientation(); }
+
+// The portal's bit in the renderer scene's occlusion data: false outside it.
+MonoBoolean RenderingNatives_PortalOpen(int index) { return GetRendererScene().GetPortalState(index); }
+
 float RenderingNatives_VertexLightRed(int index)
 {
     return s_Device->GetBuiltinParamValues().GetVectorParam(kShaderVecLightColor0 + index).x;
@@ -245,6 +305,12 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::VertexLightRed", BindingFunction(RenderingNatives_VertexLightRed)},
     {"OrvunEngineTests.RenderingNatives::MakeLightProbes", BindingFunction(RenderingNatives_MakeLightProbes)},
     {"OrvunEngineTests.RenderingNatives::IntPreference", BindingFunction(RenderingNatives_IntPreference)},
+    {"OrvunEngineTests.RenderingNatives::UseOcclusionData", BindingFunction(RenderingNatives_UseOcclusionData)},
+    {"OrvunEngineTests.RenderingNatives::PortalOpen", BindingFunction(RenderingNatives_PortalOpen)},
+    {"OrvunEngineTests.RenderingNatives::HeapBytesInUse", BindingFunction(RenderingNatives_HeapBytesInUse)},
+    {"OrvunEngineTests.RenderingNatives::TakeScreenRequests", BindingFunction(RenderingNatives_TakeScreenRequests)},
+    {"OrvunEngineTests.RenderingNatives::RequestedOrientation",
+     BindingFunction(RenderingNatives_RequestedOrientation)},
 };
 
 void AddBindings()
@@ -261,9 +327,11 @@ void StartManagers()
 {
     SetGameManager(kPlayerSettingsSlot, CreateGameManagerFromCode(PlayerSettings::kClassID));
     StartTestHost(s_Host, s_Folder);
-    s_Screen.reset(new ScreenManagerIPhone(s_Host.GetApplication()));
+    s_Screen.reset(new TestScreenManager(s_Host.GetApplication()));
     s_Screen->SetScreenSize(GLES20TestContext::kDefaultSize, GLES20TestContext::kDefaultSize);
     SetScreenManager(s_Screen.get());
+    // As the shell has it: a new anti-aliasing or vertical sync asks for the surface again.
+    GetSettingsHooks().requestCurrentResolution = [] { RequestCurrentMainResolution(*s_Screen); };
     GLES20TestContext& context = GLES20TestContext::Shared();
     if (!context.Error().empty())
         ErrorString("No OpenGL ES 2.0 context for the rendering tests: " + context.Error());
@@ -278,6 +346,7 @@ void StartManagers()
     SetGameManager(kQualitySettingsSlot, CreateGameManagerFromCode(QualitySettings::kClassID));
     SetGameManager(kLightmapSettingsSlot, CreateGameManagerFromCode(LightmapSettings::kClassID));
     SetGameManager(kRenderSettingsSlot, CreateGameManagerFromCode(RenderSettings::kClassID));
+    SetGameManager(kSceneSettingsSlot, CreateGameManagerFromCode(SceneSettings::kClassID));
     InitBuiltinParamNames();
     SetGameManager(kScriptMapperSlot, CreateGameManagerFromCode(ScriptMapper::kClassID));
     ShaderLab::InitShaderLab();
@@ -306,6 +375,7 @@ int main(int argc, char** argv)
     RenderTexturePool::Destroy();
     SetCurrentGfxDevice(nullptr);
     s_Device.reset();
+    GetSettingsHooks().requestCurrentResolution = nullptr;
     SetScreenManager(nullptr);
     return status;
 }

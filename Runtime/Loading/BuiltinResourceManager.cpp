@@ -43,6 +43,8 @@ const BuiltinRow kBuiltinRows[] = {
     {10402, "EscToExit_text.png", "Texture2D"},
     {10411, "WarningSign.psd", "Texture2D"},
     {10100, "Arial.ttf", "Material"},
+    // The text users' name for the same material.
+    {10100, "Font.mat", "Material"},
     {10754, "Sprites-Default.mat", "Material"},
     {10102, "Arial.ttf", "Font"},
     {10200, "Sphere.fbx", "Mesh"},

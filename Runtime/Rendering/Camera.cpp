@@ -1,9 +1,12 @@
 #include "Runtime/Rendering/Camera.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Math/MathUtility.h"
 #include "Runtime/Core/Math/MatrixKernels.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
@@ -643,13 +646,24 @@ void Camera::CopyFrom(const Camera& other)
         RejoinRegistry();
 }
 
+namespace
+{
+// The span from a rounded edge to the far one, saturated where it passes int.
+int SaturatingSpan(int from, float farEdge)
+{
+    const int64_t span = int64_t(SaturatingInt(farEdge + 0.5f)) - from;
+    return int(std::clamp<int64_t>(span, INT_MIN, INT_MAX));
+}
+}  // namespace
+
 RectInt RectfToRectInt(const Rectf& rect)
 {
+    // Scripts give cameras any rectangle, NaN and infinities included.
     RectInt result;
-    result.x = int(std::floor(rect.x + 0.5f));
-    result.y = int(std::floor(rect.y + 0.5f));
-    result.width = int(rect.x + rect.width + 0.5f) - result.x;
-    result.height = int(rect.y + rect.height + 0.5f) - result.y;
+    result.x = SaturatingInt(std::floor(rect.x + 0.5f));
+    result.y = SaturatingInt(std::floor(rect.y + 0.5f));
+    result.width = SaturatingSpan(result.x, rect.x + rect.width);
+    result.height = SaturatingSpan(result.y, rect.y + rect.height);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/Rendering/RenderLoop.h"
 
 #include <cmath>
+#include <limits>
 
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexturePool.h"
@@ -210,6 +211,10 @@ void RenderLoop::AddRecords(const VisibleNode& node, Shader* replacement, int re
                         m_ViewMatrix.Get(2, 2) * center.z + m_ViewMatrix.Get(2, 3);
     float sortDistance = m_OrthographicSorting ? viewZ : -SqrMagnitude(m_CameraPosition - center);
     sortDistance -= renderer.GetSortingFudge();
+    // A distance that compares with nothing (NaN bounds or fudge) would leave the draw orders
+    // inconsistent, which the sort may not be given; such an object sorts as the farthest.
+    if (std::isnan(sortDistance))
+        sortDistance = -std::numeric_limits<float>::infinity();
 
     const int count = renderer.MaterialCount();
     const int staticBatchIndex = renderer.GetStaticBatchIndex();

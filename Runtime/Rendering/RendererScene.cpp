@@ -6,6 +6,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Rendering/BaseRenderer.h"
+#include "Runtime/Rendering/OcclusionPortal.h"
 #include "Runtime/Rendering/SceneSettings.h"
 
 namespace
@@ -307,7 +308,7 @@ void RendererScene::RebuildOcclusionData()
 void RendererScene::BindPortals(SceneSettings& settings)
 {
     const std::vector<OcclusionPortalReference>& portals = settings.GetPVSPortals();
-    if (portals.empty() || !m_Callbacks.bindPortal)
+    if (portals.empty())
         return;
     // A portal's user index counts on from the objects' ones.
     const size_t firstPortal = settings.GetPVSObjects().size();
@@ -316,9 +317,13 @@ void RendererScene::BindPortals(SceneSettings& settings)
         const size_t userIndex = m_Tome->GetPortalUserIndex(i);
         if (userIndex < firstPortal || userIndex - firstPortal >= portals.size())
             continue;
-        Object* portal = Object::IDToPointer(portals[userIndex - firstPortal].GetInstanceID());
-        if (portal)
-            SetPortalState(int(i), m_Callbacks.bindPortal(portal, int(i)));
+        // Only portals already in memory: the mapping never loads anything.
+        Object* object = Object::IDToPointer(portals[userIndex - firstPortal].GetInstanceID());
+        if (OcclusionPortal* portal = CheckedObjectCast<OcclusionPortal>(object))
+        {
+            portal->SetPortalIndex(int(i));
+            SetPortalState(int(i), portal->IsEffectivelyOpen());
+        }
     }
 }
 

@@ -30,9 +30,6 @@ struct RendererSceneCallbacks
     void (*willRenderObject)(BaseRenderer* renderer) = nullptr;
     // Gives every renderer queued for a scene update its update.
     void (*updatePendingRenderers)() = nullptr;
-    // An occlusion portal component takes its index in the occlusion data and answers whether it
-    // is open.
-    bool (*bindPortal)(Object* portal, int portalIndex) = nullptr;
 };
 
 // Visibility bits of a node.

@@ -16,6 +16,8 @@
 #include "Runtime/Rendering/LightProbes.h"
 #include "Runtime/Rendering/MeshFilter.h"
 #include "Runtime/Rendering/MeshRenderer.h"
+#include "Runtime/Rendering/OcclusionArea.h"
+#include "Runtime/Rendering/OcclusionPortal.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/SceneSettings.h"
@@ -111,6 +113,8 @@ void AnnounceRenderingClasses()
                                                      nullptr, &RenderSettings::CleanupClass});
     SetCoreClassCallbacks(Light::kClassID, {&Light::RegisterClass, &Light::InitializeClass});
     SetCoreClassCallbacks(LightProbes::kClassID, {&LightProbes::RegisterClass});
+    SetCoreClassCallbacks(OcclusionArea::kClassID, {&OcclusionArea::RegisterClass});
+    SetCoreClassCallbacks(OcclusionPortal::kClassID, {&OcclusionPortal::RegisterClass});
 }
 
 void ConnectRendering()

@@ -9,14 +9,10 @@
 #include "Kits/Occlusion/OcclusionKit.h"
 #include "Runtime/Objects/LevelGameManager.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Rendering/OcclusionPortal.h"
 #include "Runtime/Rendering/RendererReference.h"
 
-// The portal class is built with the occlusion areas; the array keeps its references by ID.
-struct OcclusionPortalReferenceName
-{
-    static const char* GetTypeString() { return "OcclusionPortal"; }
-};
-typedef PPtr<OcclusionPortalReferenceName> OcclusionPortalReference;
+typedef PPtr<OcclusionPortal> OcclusionPortalReference;
 
 class SceneSettings : public LevelGameManager
 {

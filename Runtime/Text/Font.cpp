@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Math/MathUtility.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Objects/ClassRegistration.h"
@@ -117,7 +118,8 @@ void Font::Transfer(TransferFunction& transfer)
     transfer.Align();
     float fontSize = float(m_FontSize);
     transfer.Transfer(fontSize, "m_FontSize", kMetaFlagHidden);
-    m_FontSize = int(fontSize);
+    // A damaged file may hold any float here.
+    m_FontSize = SaturatingInt(fontSize);
     transfer.Transfer(m_Ascent, "m_Ascent", kMetaFlagHidden);
     transfer.Transfer(m_DefaultStyle, "m_DefaultStyle", kMetaFlagHidden);
     transfer.Transfer(m_FontNames, "m_FontNames", kMetaFlagHidden);
@@ -288,6 +290,9 @@ void Font::SetFontNames(const std::vector<std::string>& names)
         return;
     m_FontNames = names;
     RebuildDynamicTexture();
+    // The rebuild dropped every glyph: layouts, text meshes and scripts holding glyph rectangles
+    // hear of it as of any rebuild, or they keep drawing what the texture no longer holds.
+    NotifyTextureRebuilt();
 }
 
 void Font::SetCharacterRects(const std::vector<CharacterInfo>& rects)

@@ -411,7 +411,10 @@ bool Font::AddGlyphToTexture(unsigned int character, int size, int style)
         stored.swap(bitmap.pixels);
     }
 
-    const int p = m_CharacterPadding, s = m_CharacterSpacing;
+    // Stored values are trusted no further than the texture: below 0 the texels would land outside
+    // the glyph's rectangle, even outside the texture; past the largest texture nothing fits anyway.
+    const int p = std::clamp(m_CharacterPadding, 0, kMaxDynamicTextureSize);
+    const int s = std::clamp(m_CharacterSpacing, 0, kMaxDynamicTextureSize);
     const Rectf vert(bitmap.vert.x - p, bitmap.vert.y + p, bitmap.vert.width + 2 * p, bitmap.vert.height - 2 * p);
     int x = 0, y = 0;
     if (!PlaceRect(w + s + 2 * p, h + s + 2 * p, x, y))

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Rendering/DrawMeshNow.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextFormatting.h"
 #include "Runtime/Text/TextFrame.h"
@@ -156,7 +157,10 @@ void TextLayoutGenerator::State::PlaceImage(int i, const FormatChange& change)
     const float size = change.size != 0 ? float(change.size) : float(font.GetFontSize());
     const float height = ascent * SizeRatio(size, font);
     const Rectf& r = change.imageRect;
-    const float width = r.height != 0.0f ? Snap(height * (r.width / r.height)) : 0.0f;
+    float width = r.height != 0.0f ? Snap(height * (r.width / r.height)) : 0.0f;
+    // The attributes come with the text: a ratio that is no finite number draws an empty image.
+    if (!std::isfinite(width))
+        width = 0.0f;
     const Vector3f corners[4] = {{penX, penY + ascent - height, 0},
                                  {penX + width, penY + ascent - height, 0},
                                  {penX + width, penY + ascent, 0},
@@ -533,6 +537,13 @@ int TextLayoutGenerator::GetCursorIndexAtPosition(const Rectf& rect, const Vecto
 void TextLayoutGenerator::MarkUsed()
 {
     m_LastUsedFrame = GetTextFrameCount();
+}
+
+void TextLayoutGenerator::Draw(const VertexChannelBindings& channels)
+{
+    MarkUsed();
+    if (Mesh* mesh = GetMesh())
+        DrawMeshSubset(channels, *mesh, 0);
 }
 
 void TextLayoutGenerator::ReleaseIdle(int idleFrames)

@@ -15,6 +15,7 @@
 
 class Font;
 class Mesh;
+class VertexChannelBindings;
 
 class TextLayoutGenerator
 {
@@ -49,8 +50,9 @@ public:
     Vector2f GetAnchorOffset(const Rectf& rect) const;
     Vector2f GetCursorPosition(const Rectf& rect, int index) const;
     int GetCursorIndexAtPosition(const Rectf& rect, const Vector2f& point) const;
-    // What drawing does to the cache: the layout counts as used this frame.
-    void MarkUsed();
+    // Sub-mesh 0 with the vertex channels the caller's pass bound, under the device's current
+    // matrices; the layout counts as used this frame.
+    void Draw(const VertexChannelBindings& channels);
 
     const Rectf& GetRect() const { return m_Rect; }
     // Null only when the mesh class is not there.
@@ -64,6 +66,7 @@ private:
 
     TextLayoutGenerator(const WideText& text, const Settings& settings);
     bool Matches(const WideText& text, const Settings& settings) const;
+    void MarkUsed();
     void Generate();
 
     Settings m_Settings;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"
@@ -11,6 +12,8 @@
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/ObjectSerialize.h"
+#include "Runtime/Rendering/MeshRenderer.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Text/TextLayoutGenerator.h"
 #include "Runtime/Text/WideText.h"
 
@@ -22,39 +25,6 @@ std::vector<TextMesh*>& LiveTextMeshes()
 {
     static std::vector<TextMesh*> meshes;
     return meshes;
-}
-
-TextMesh::RendererMeshSetter s_RendererMeshSetter = nullptr;
-
-// Positions through the matrix; colours, uvs, sub-meshes and indices as they are.
-void CopyTransformed(Mesh& destination, const Mesh& source, const Matrix4x4f& matrix)
-{
-    const uint32_t count = source.GetVertexCount();
-    std::vector<Vector3f> positions(count);
-    std::vector<ColorRGBABytes> colors(count);
-    std::vector<Vector2f> uvs(count);
-    source.GetVertices(positions.data());
-    source.GetColors32(colors.data());
-    source.GetUv(0, uvs.data());
-    for (Vector3f& p : positions)
-        p = matrix.MultiplyPoint3(p);
-    destination.Clear(true);
-    destination.SetVertices(positions.data(), count);
-    destination.SetColors32(colors.data(), count);
-    destination.SetUv(0, uvs.data(), count);
-    destination.SetSubMeshCount(source.GetSubMeshCount());
-    std::vector<int32_t> indices;
-    for (uint32_t subMesh = 0; subMesh < source.GetSubMeshCount(); ++subMesh)
-    {
-        indices.clear();
-        source.GetSubMeshIndices(subMesh, indices);
-        std::vector<uint32_t> wide(indices.begin(), indices.end());
-        if (!wide.empty())
-            destination.SetIndices(wide.data(), uint32_t(wide.size()), subMesh, kPrimitiveTriangles);
-    }
-    AABB bounds;
-    TransformAABB(source.GetBounds(), matrix, bounds);
-    destination.SetBounds(bounds);
 }
 
 void OnDidAddComponent(Object* receiver, int, MessageData&)
@@ -77,6 +47,15 @@ TextMesh::~TextMesh()
         live.erase(std::remove(live.begin(), live.end(), this), live.end());
     }
     DestroyAndDeleteObject(GetMesh());
+    DestroyOwnMaterialUnless(nullptr);
+}
+
+void TextMesh::DestroyOwnMaterialUnless(const Orvun::Material* kept)
+{
+    // Only the material made for this text mesh is its to destroy.
+    Orvun::Material* material = CheckedObjectCast<Orvun::Material>(Object::IDToPointer(m_RendererMaterialID));
+    if (material && material != kept && material->GetOwnerInstanceID() == GetInstanceID())
+        DestroyAndDeleteObject(material);
 }
 
 Mesh* TextMesh::GetMesh() const
@@ -126,11 +105,6 @@ void TextMesh::InitializeClass()
     // Programs without game object messages (the content tools) have no registry.
     if (GetMessageRegistry())
         RegisterMessageCallback(kClassID, kOnDidAddComponentMessage, &OnDidAddComponent, Orvun::Component::kClassID);
-}
-
-void TextMesh::SetRendererMeshSetter(RendererMeshSetter setter)
-{
-    s_RendererMeshSetter = setter;
 }
 
 void TextMesh::RebuildAll()
@@ -221,17 +195,57 @@ void TextMesh::RebuildMesh()
     matrix.Get(1, 3) = k * origin.y;
     matrix.Get(2, 3) = m_OffsetZ;
     if (Mesh* source = generator.GetMesh())
-        CopyTransformed(mesh, *source, matrix);
+    {
+        mesh.CopyTransformed(*source, matrix);
+        AABB bounds;
+        TransformAABB(source->GetBounds(), matrix, bounds);
+        mesh.SetBounds(bounds);
+    }
     AssignMeshToRenderer();
 }
 
 void TextMesh::AssignMeshToRenderer()
 {
     Orvun::GameObject* gameObject = GetGameObject();
-    if (!gameObject || !gameObject->IsActive() || !s_RendererMeshSetter)
+    if (!gameObject || !gameObject->IsActive())
         return;
-    if (Orvun::Component* renderer = gameObject->GetComponentExactType(ClassID::MeshRenderer))
-        s_RendererMeshSetter(*renderer, GetOrCreateMesh());
+    MeshRenderer* renderer = static_cast<MeshRenderer*>(gameObject->GetComponentExactType(ClassID::MeshRenderer));
+    if (!renderer)
+        return;
+    renderer->SetSharedMesh(MeshReference(GetOrCreateMesh().GetInstanceID()));
+    AssignMaterialToRenderer(*renderer);
+}
+
+void TextMesh::AssignMaterialToRenderer(MeshRenderer& renderer)
+{
+    const bool empty = renderer.MaterialCount() == 0 || !renderer.MaterialAt(0).Resolve();
+    if (!empty && renderer.MaterialAt(0).GetInstanceID() != m_RendererMaterialID)
+        return;
+    Orvun::Material* material = GetFontMaterial();
+    if (renderer.MaterialCount() == 0)
+        renderer.SetMaterialCount(1);
+    renderer.SetMaterial(PPtr<Orvun::Material>(material), 0);
+    DestroyOwnMaterialUnless(material);
+    m_RendererMaterialID = material ? material->GetInstanceID() : 0;
+}
+
+Orvun::Material* TextMesh::GetFontMaterial()
+{
+    Font* font = GetEffectiveFont();
+    if (!font)
+        return nullptr;
+    if (Orvun::Material* own = PPtr<Orvun::Material>(font->GetDefaultMaterialInstanceID()).Get())
+        return own;
+    Orvun::Material* material = PPtr<Orvun::Material>(m_RendererMaterialID).Get();
+    if (!material || material->GetOwnerInstanceID() != GetInstanceID())
+    {
+        Orvun::Material* builtin =
+            static_cast<Orvun::Material*>(GetBuiltinResourceManager().GetResource(ClassID::Material, "Font.mat"));
+        material = builtin ? Orvun::Material::GetInstantiatedMaterial(builtin, this, true) : nullptr;
+    }
+    if (material)
+        material->SetTexture(FastPropertyName("_MainTex"), font->GetTexture().Get());
+    return material;
 }
 
 void TextMesh::SetText(const std::string& text)

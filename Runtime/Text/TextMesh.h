@@ -1,8 +1,9 @@
 #pragma once
 // Text in the 3D scene: the text is laid out by the layout generator, copied into a mesh of the
-// component's own scaled into world units (y up), and handed to the game object's MeshRenderer.
-// Every effective property change rebuilds the mesh at once; a dynamic font's texture rebuild
-// rebuilds every live text mesh. Main thread only.
+// component's own scaled into world units (y up), and handed to the game object's MeshRenderer,
+// which draws it with the font's material when it has no material of its own. Every effective
+// property change rebuilds the mesh at once; a dynamic font's texture rebuild rebuilds every live
+// text mesh. Main thread only.
 
 #include <string>
 
@@ -12,6 +13,11 @@
 #include "Runtime/Text/Font.h"
 
 class Mesh;
+class MeshRenderer;
+namespace Orvun
+{
+class Material;
+}
 
 class TextMesh : public Orvun::Component
 {
@@ -31,9 +37,6 @@ public:
 
     // Every text mesh that has been loaded or created and not destroyed.
     static void RebuildAll();
-    // How a renderer takes the mesh: filled by the renderers' module.
-    typedef void (*RendererMeshSetter)(Orvun::Component& meshRenderer, Mesh& mesh);
-    static void SetRendererMeshSetter(RendererMeshSetter setter);
 
     Mesh& GetOrCreateMesh();
     Mesh* GetMesh() const;
@@ -70,6 +73,12 @@ public:
     int GetRebuildCount() const { return m_RebuildCount; }
 
 private:
+    void AssignMaterialToRenderer(MeshRenderer& renderer);
+    // The effective font's material; for a font without one, the built-in "Font.mat" made this
+    // text mesh's own over the font's texture. Null when neither exists.
+    Orvun::Material* GetFontMaterial();
+    void DestroyOwnMaterialUnless(const Orvun::Material* kept);
+
     template <class T>
     void SetAndRebuild(T& field, const T& value)
     {
@@ -94,6 +103,9 @@ private:
     // Runtime: made on first need. Held by instance ID: when every object goes at once (shut-down),
     // the mesh may be gone before its text mesh.
     int m_MeshID = 0;
+    // Runtime: the material this text mesh gave its renderer, which follows the font; a material
+    // set by content or scripts is kept.
+    int m_RendererMaterialID = 0;
     bool m_Live = false;    // runtime: in the list RebuildAll walks
     int m_RebuildCount = 0; // runtime
 };

@@ -100,4 +100,25 @@ TEST_F(ContentFontTest, AFileFreeTypeCannotOpenIsADescriptionFault)
     EXPECT_EQ(0u, log.Messages()[0].find(at + ".font: the file '" + (m_Folder / "cut.ttf") +
                                          "' is not a font FreeType can open: "));
 }
+// The font size is stored as a float: one past int's range loads saturated, not as whatever an
+// out-of-range conversion makes of it.
+TEST_F(ContentFontTest, AStoredFontSizePastTheIntRangeLoadsSaturated)
+{
+    const std::pair<double, int> cases[] = {{1e10, 2147483647}, {-1e10, -2147483647 - 1}, {37.9, 37}};
+    json description = MinimalDescription();
+    int pathID = 10;
+    for (const auto& c : cases)
+        description["levels"][0]["assets"].push_back(
+            json{{"class", "Font"}, {"pathID", pathID++}, {"fields", {{"m_FontSize", c.first}}}});
+    ASSERT_TRUE(Build(description));
+    pathID = 10;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        Font* font = CheckedObjectCast<Font>(Load("sharedassets0.assets", pathID++));
+        ASSERT_NE(nullptr, font);
+        EXPECT_EQ(c.second, font->GetFontSize());
+    }
+    UnloadAllObjects();
+}
 } // namespace

@@ -11,6 +11,8 @@
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/LightProbes.h"
 #include "Runtime/Rendering/MeshRenderer.h"
+#include "Runtime/Rendering/OcclusionArea.h"
+#include "Runtime/Rendering/OcclusionPortal.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/SceneSettings.h"
@@ -22,17 +24,22 @@ namespace
 TEST_F(ContentTest, CamerasLODGroupsAndOcclusionDataAreWritten)
 {
     const std::vector<uint8_t> tome =
-        Occlusion::WriteTome({{0, {{-1, -1, -1}, {1, 1, 1}}}}, {}, {});
+        Occlusion::WriteTome({{0, {{-1, -1, -1}, {1, 1, 1}}}}, {}, {{1, {{-1, -1, 2}, {1, 1, 2.1f}}}});
     json description = MinimalDescription();
     description["levels"][0]["objects"] = json::parse(R"([
         {"name": "Eye", "components": [{"class": "Camera", "pathID": 50,
             "fields": {"m_Depth": -2, "orthographic": true, "orthographic size": 3.5, "far clip plane": 80}}]},
         {"name": "Rock", "components": [{"class": "LODGroup", "pathID": 60,
             "fields": {"m_Size": 4, "m_LODs": [{"screenRelativeHeight": 0.5, "renderers": []},
-                                                {"screenRelativeHeight": 0.1, "renderers": []}]}}]}
+                                                {"screenRelativeHeight": 0.1, "renderers": []}]}}]},
+        {"name": "Door", "components": [{"class": "OcclusionPortal", "id": "door", "pathID": 61,
+            "fields": {"m_Open": false, "m_Size": {"x": 2, "y": 3, "z": 0.1}}}]},
+        {"name": "Hall", "components": [{"class": "OcclusionArea", "pathID": 62,
+            "fields": {"m_Center": {"x": 0, "y": 1, "z": 0}, "m_IsViewVolume": false}}]}
     ])");
-    description["levels"][0]["objects"].push_back({{"class", "SceneSettings"}, {"pathID", 70},
-                                                    {"fields", {{"m_PVSData", tome}}}});
+    description["levels"][0]["objects"].push_back(
+        {{"class", "SceneSettings"}, {"pathID", 70},
+         {"fields", {{"m_PVSData", tome}, {"m_PVSPortalsArray", json::parse(R"([{"ref": "door"}])")}}}});
     ASSERT_TRUE(Build(description));
 
     Camera* camera = CheckedObjectCast<Camera>(Load("mainData", 50));
@@ -48,11 +55,25 @@ TEST_F(ContentTest, CamerasLODGroupsAndOcclusionDataAreWritten)
     ASSERT_EQ(2, group->GetLODCount());
     EXPECT_FLOAT_EQ(0.1f, group->GetLOD(1).screenRelativeHeight);
 
+    OcclusionPortal* door = CheckedObjectCast<OcclusionPortal>(Load("mainData", 61));
+    ASSERT_NE(nullptr, door);
+    EXPECT_FALSE(door->GetOpen());
+    EXPECT_EQ(Vector3f(2, 3, 0.1f), door->GetSize());
+    EXPECT_EQ(Vector3f::zero, door->GetCenter());
+    OcclusionArea* hall = CheckedObjectCast<OcclusionArea>(Load("mainData", 62));
+    ASSERT_NE(nullptr, hall);
+    EXPECT_EQ(Vector3f(0, 1, 0), hall->GetCenter());
+    EXPECT_EQ(Vector3f::one, hall->GetSize()) << "unset fields keep their defaults";
+    EXPECT_FALSE(hall->GetIsViewVolume());
+
     SceneSettings* settings = CheckedObjectCast<SceneSettings>(Load("mainData", 70));
     ASSERT_NE(nullptr, settings);
     ASSERT_NE(nullptr, settings->GetTome());
     EXPECT_EQ(1u, settings->GetTome()->GetObjectCount());
+    EXPECT_EQ(1u, settings->GetTome()->GetPortalCount());
     EXPECT_EQ(tome, settings->GetTome()->GetBytes());
+    ASSERT_EQ(1u, settings->GetPVSPortals().size());
+    EXPECT_EQ(door->GetInstanceID(), settings->GetPVSPortals()[0].GetInstanceID());
 }
 }  // namespace
 

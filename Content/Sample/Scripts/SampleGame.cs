@@ -66,11 +66,28 @@ public class StageDirector : MonoBehaviour
         m_Floor = transform.Find("Floor");
         m_Music = transform.Find("Music").audio;
         Debug.Log("Stage: the dancer starts at " + m_Dancer.position.ToString("F3"));
-        // The banner has no font of its own: it shows in the built-in one.
+        // The banner has no font of its own: it shows in the built-in one, at its own size.
         TextMesh banner = transform.Find("Banner").GetComponent<TextMesh>();
         CharacterInfo glyph;
-        bool laidOut = banner.font.GetCharacterInfo('O', out glyph);
+        bool laidOut = banner.font.GetCharacterInfo('O', out glyph, banner.fontSize);
         Debug.Log("Banner: '" + banner.text + "' in " + banner.font.fontNames[0] + (laidOut ? ", laid out" : ", not laid out"));
+        LogScreenRect("Banner", banner.renderer.bounds);
+    }
+
+    // The screen pixels (from the bottom left) that the main camera sees the box in.
+    static void LogScreenRect(string name, Bounds box)
+    {
+        Vector2 min = new Vector2(float.MaxValue, float.MaxValue);
+        Vector2 max = new Vector2(float.MinValue, float.MinValue);
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            Vector3 offset = new Vector3((corner & 1) != 0 ? 1 : -1, (corner & 2) != 0 ? 1 : -1, (corner & 4) != 0 ? 1 : -1);
+            Vector3 point = Camera.main.WorldToScreenPoint(box.center + Vector3.Scale(offset, box.extents));
+            min = Vector2.Min(min, point);
+            max = Vector2.Max(max, point);
+        }
+        Debug.Log(name + " on screen: " + min.x.ToString("F0") + " " + min.y.ToString("F0") + " " + max.x.ToString("F0") +
+                  " " + max.y.ToString("F0"));
     }
 
     void Update()

@@ -65,12 +65,16 @@ void LightmapSettings_set_lightmaps(MonoArray* lightmaps)
 {
     const LightmapDataFields& fields = Fields();
     const size_t count = GetManagedArrayLength(lightmaps);
+    // Raising skips destructors: every element is checked before the list exists.
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (GetManagedObjectArrayElement(lightmaps, i) == nullptr)
+            RaiseNullException("(null)");
+    }
     std::vector<LightmapData> entries(count);
     for (size_t i = 0; i < count; ++i)
     {
         MonoObject* data = GetManagedObjectArrayElement(lightmaps, i);
-        if (data == nullptr)
-            RaiseNullException("lightmaps[%zu] is null", i);
         entries[i].m_Lightmap = ManagedObjectToNativeOrNull<Texture2D>(TextureField(data, fields.lightmap));
         entries[i].m_IndirectLightmap = ManagedObjectToNativeOrNull<Texture2D>(TextureField(data, fields.indirect));
     }

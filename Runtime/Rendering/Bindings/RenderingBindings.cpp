@@ -25,7 +25,7 @@ std::vector<BindingTable> GetRenderingBindingTables()
 {
     return {GetMeshBindings(), GetRendererBindings(), GetGraphicsBindings(), GetGLBindings(), GetScreenBindings(), GetTextureBindings(), GetRenderTextureBindings(), GetCameraBindings(),
             GetQualitySettingsBindings(), GetLightProbesBindings(),
-            GetLightmapSettingsBindings(), GetRenderSettingsBindings()};
+            GetLightmapSettingsBindings(), GetRenderSettingsBindings(), GetOcclusionBindings()};
 }
 
 void RegisterRenderingBindings()

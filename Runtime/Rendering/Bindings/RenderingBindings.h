@@ -49,5 +49,7 @@ BindingTable GetQualitySettingsBindings();
 BindingTable GetLightProbesBindings();
 BindingTable GetLightmapSettingsBindings();
 BindingTable GetRenderSettingsBindings();
+// OcclusionArea's run, then OcclusionPortal's.
+BindingTable GetOcclusionBindings();
 // Every unit, in registration order.
 std::vector<BindingTable> GetRenderingBindingTables();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "RenderingFixture.h"
@@ -269,6 +270,15 @@ TEST(RectfToRectIntTest, RoundsTheCornersAndKeepsTheFarEdges)
 {
     EXPECT_EQ((RectInt{0, 1, 11, 10}), RectfToRectInt(Rectf(0.4f, 0.6f, 10.2f, 10.2f)));
     EXPECT_EQ((RectInt{2, -1, 3, 4}), RectfToRectInt(Rectf(1.5f, -1.2f, 3.0f, 4.0f)));
+}
+
+// A script may give a camera any rectangle; every edge stays a number inside int.
+TEST(RectfToRectIntTest, NaNAndHugeEdgesSaturate)
+{
+    const float nan = std::nanf("");
+    EXPECT_EQ((RectInt{0, 0, 0, 0}), RectfToRectInt(Rectf(nan, nan, nan, nan)));
+    EXPECT_EQ((RectInt{INT_MAX, INT_MAX, 0, 0}), RectfToRectInt(Rectf(1e30f, 1e30f, 1e30f, 1e30f)));
+    EXPECT_EQ((RectInt{INT_MIN, INT_MIN, INT_MAX, INT_MAX}), RectfToRectInt(Rectf(-1e30f, -1e30f, 2e30f, 2e30f)));
 }
 
 class CameraSpaceTest : public RenderingTest

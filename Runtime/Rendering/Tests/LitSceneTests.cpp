@@ -11,8 +11,11 @@
 
 #include "RendererFixture.h"
 #include "Runtime/Core/Files/Path.h"
+#include "Runtime/Graphics/GLES20/GLES20Functions.h"
+#include "Runtime/Graphics/Testing/GLCallRecorder.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Meshes/Testing/TestMeshes.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Rendering/ForwardRenderLoop.h"
 #include "Runtime/Rendering/Light.h"
@@ -71,41 +74,6 @@ protected:
         ClearBaseFolder();
     }
 
-    // Each face with the whole texture, (0, 0) at its bottom left as the camera sees the face at -z.
-    Mesh& Cube()
-    {
-        std::vector<Vector3f> positions, normals;
-        std::vector<Vector2f> uv;
-        std::vector<uint32_t> indices;
-        const Vector3f axes[3] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
-        for (int axis = 0; axis < 3; ++axis)
-        {
-            for (float side : {-1.0f, 1.0f})
-            {
-                const Vector3f n = axes[axis] * side;
-                // Across the face as a viewer facing it sees it: the near face's right is +x, its up +y.
-                const Vector3f up = axis == 1 ? axes[2] : axes[1];
-                const Vector3f right = Cross(n, up);
-                const uint32_t first = uint32_t(positions.size());
-                const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-                for (const auto& c : corners)
-                {
-                    positions.push_back(n * 0.5f + right * (c[0] - 0.5f) + up * (c[1] - 0.5f));
-                    normals.push_back(n);
-                    uv.push_back(Vector2f(c[0], c[1]));
-                }
-                for (uint32_t k : {0u, 2u, 1u, 0u, 3u, 2u})
-                    indices.push_back(first + k);
-            }
-        }
-        Mesh& mesh = *Create<Mesh>();
-        mesh.SetVertices(positions.data(), uint32_t(positions.size()));
-        mesh.SetNormals(normals.data(), uint32_t(normals.size()));
-        mesh.SetUv(0, uv.data(), uint32_t(uv.size()));
-        EXPECT_TRUE(mesh.SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles));
-        return mesh;
-    }
-
     Texture2D* Texture()
     {
         Texture2D* texture = Create<Texture2D>();
@@ -152,7 +120,7 @@ protected:
         ASSERT_NE(nullptr, diffuse);
         Orvun::Material* material = Orvun::Material::CreateWithShader(diffuse, 0);
         material->SetTexture(FastPropertyName("_MainTex"), Texture());
-        MeshRenderer& renderer = NewMeshRenderer("cube", &Cube(), Vector3f::zero);
+        MeshRenderer& renderer = NewMeshRenderer("cube", MakeBoxMesh(), Vector3f::zero);
         renderer.SetMaterialCount(1);
         renderer.SetMaterial(material, 0);
     }
@@ -180,6 +148,15 @@ protected:
                 channel(albedo.b, kAmbient.b, kSunColor.b, kLampColor.b)};
     }
 
+    static std::vector<uint32_t> ReadTarget()
+    {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                pixels.push_back(GLES20TestContext::Shared().ReadPixel(x, y));
+        return pixels;
+    }
+
     RenderSettings* m_Settings = nullptr;
     Camera* m_Camera = nullptr;
 };
@@ -204,5 +181,27 @@ TEST_F(LitSceneTest, TheCubeShowsItsTextureUnderTheAmbientTheSunAndTheLamp)
         EXPECT_NEAR(want.b * 255.0f, float((word >> 16) & 0xFF), 3.0f);
     }
     EXPECT_EQ(0xFFFF0000u, GLES20TestContext::Shared().ReadPixel(1, 1)) << "the camera's clear around the cube";
+}
+// The frame's GL calls, recorded through the entry-point table and replayed without the engine,
+// draw the frame's picture again: what the forward frame benchmark's baseline relies on.
+TEST_F(LitSceneTest, TheFramesRecordedGLCallsReplayToTheSamePicture)
+{
+    BuildScene();
+    if (HasFatalFailure())
+        return;
+    UpdateAllRenderers();
+    // The first frame links the programs and uploads the textures; the recorded one is a later frame.
+    GetCameraRegistry().RenderOnscreenCameras();
+    GLCallRecorder recorder;
+    UpdateAllRenderers();
+    GetCameraRegistry().RenderOnscreenCameras();
+    recorder.Stop();
+    ASSERT_EQ("", recorder.GetError());
+    const std::vector<uint32_t> drawn = ReadTarget();
+    gGL.ClearColor(1, 0, 1, 1);
+    gGL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    recorder.Replay();
+    EXPECT_EQ(drawn, ReadTarget());
+    EXPECT_NE(drawn[0], drawn[kSize * kSize / 2 + kSize / 2]) << "the cube over the clear";
 }
 }  // namespace

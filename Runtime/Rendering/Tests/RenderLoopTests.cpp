@@ -228,6 +228,16 @@ TEST_F(RenderLoopTest, SortDistancesFollowTheTransparencySortMode)
     }
 }
 
+TEST_F(RenderLoopTest, AnObjectWithoutADistanceSortsAsTheFarthest)
+{
+    Material* material = MaterialWithQueue(MakeShader(kOpaqueSource), 3000);
+    Seen(Vector3f(0, 0, 10), {material});
+    m_Cull.nodes[0].worldAABB.m_Center.x = std::nanf("");
+    m_Loop->DoRenderLoop(kRenderPathForward, m_Cull, false);
+    ASSERT_EQ(1u, m_Loop->GetTransparentRecords().size());
+    EXPECT_EQ(-std::numeric_limits<float>::infinity(), m_Loop->GetTransparentRecords()[0].sortDistance);
+}
+
 TEST_F(RenderLoopTest, ANinthReleasedTextureGoesBackAtOnce)
 {
     RenderTexturePool::Create();

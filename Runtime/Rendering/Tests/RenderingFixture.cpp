@@ -1,7 +1,5 @@
 #include "RenderingFixture.h"
 
-#include "Runtime/Graphics/BuiltinShaderParams.h"
-#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Loading/SerializedFile.h"
@@ -9,15 +7,10 @@
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
-#include "Runtime/Graphics/GraphicsHooks.h"
-#include "Runtime/Graphics/ShaderPropertyNames.h"
-#include "Runtime/Graphics/ShaderRuntimeHooks.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
-#include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
-#include "Runtime/Shaders/ShaderLab/ShaderLab.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
@@ -190,29 +183,16 @@ GfxDevice* ShaderRuntimeRenderingTest::MakeDevice()
 void ShaderRuntimeRenderingTest::SetUp()
 {
     RenderingTest::SetUp();
-    ConnectGraphics();
-    ConnectShaders();
-    m_SavedCaps = gGraphicsCaps;
-    m_Device.reset(MakeDevice());
-    SetCurrentGfxDevice(m_Device.get());
-    ShaderLab::InitShaderLab();
-    InitBuiltinParamNames();
-    CreateBuiltinTextures();
+    m_ShaderRuntime.Start([this] { return MakeDevice(); });
+    m_Device = m_ShaderRuntime.GetDevice();
 }
 
 void ShaderRuntimeRenderingTest::TearDown()
 {
-    DeleteErrorShader();
-    ShaderLab::CleanupShaderLab();
+    m_ShaderRuntime.StopShaderLab();
     RenderingTest::TearDown();
-    CleanupBuiltinParamNames();
-    SetCurrentGfxDevice(nullptr);
-    m_Device.reset();
-    gGraphicsCaps = m_SavedCaps;
-    SetShaderPropertyNameToIDFunction(nullptr);
-    GetShaderRuntimeHooks() = ShaderRuntimeHooks();
-    GetGraphicsHooks() = GraphicsHooks();
-    GetGlobalShaderKeywordSet().Reset();
+    m_ShaderRuntime.Stop();
+    m_Device = nullptr;
 }
 
 GfxDevice* MakeMesaDevice()

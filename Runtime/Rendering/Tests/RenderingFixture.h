@@ -19,6 +19,7 @@
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/LODGroupManager.h"
 #include "Runtime/Rendering/RendererScene.h"
+#include "Runtime/Shaders/Testing/TestShaderRuntime.h"
 
 std::vector<std::string>& RenderLog();
 
@@ -102,6 +103,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    std::unique_ptr<GfxDevice> m_Device;
-    GfxCapabilities m_SavedCaps;
+    TestShaderRuntime m_ShaderRuntime;
+    GfxDevice* m_Device = nullptr; // the shader runtime's
 };

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "RenderingFixture.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Rendering/OcclusionPortal.h"
 #include "Runtime/Rendering/SceneSettings.h"
 
 namespace
@@ -42,6 +44,28 @@ protected:
             portalBoxes.push_back(Baked(uint32_t(objects.size() + i), BoxAt(0, 5)));
         Settings().SetTomeData(Occlusion::WriteTome(objects, clusters, portalBoxes));
         ASSERT_TRUE(Settings().GetTome());
+        Settings().OnLoaded(0);
+        GetRendererScene().BeginCameraRender();
+    }
+
+    // On an active game object of the name.
+    OcclusionPortal& NewPortal(const char* name, bool open)
+    {
+        Orvun::GameObject& door = NewGameObject(name);
+        OcclusionPortal& portal = *static_cast<OcclusionPortal*>(AddComponent(door, OcclusionPortal::kClassID));
+        portal.SetOpen(open);
+        door.Activate();
+        return portal;
+    }
+    // A tome of that many portals, tome portal i standing for portals[i], mapped at once.
+    void BakePortals(int count, const std::vector<OcclusionPortal*>& portals)
+    {
+        std::vector<Occlusion::UserBox> boxes;
+        for (int i = 0; i < count; ++i)
+            boxes.push_back(Baked(uint32_t(i), BoxAt(0, float(5 + i))));
+        Settings().GetPVSObjects().clear();
+        Settings().GetPVSPortals().assign(portals.begin(), portals.end());
+        Settings().SetTomeData(Occlusion::WriteTome({}, {}, boxes));
         Settings().OnLoaded(0);
         GetRendererScene().BeginCameraRender();
     }
@@ -133,28 +157,84 @@ TEST_F(SceneSettingsTest, PortalStatesAreCheckedAgainstTheTome)
 
 TEST_F(SceneSettingsTest, LoadedPortalsTakeTheirIndexAndGiveTheirOpenState)
 {
-    static std::vector<std::pair<std::string, int>> s_Bound;
-    s_Bound.clear();
-    GetRendererScene().GetCallbacks().bindPortal = [](Object* portal, int index) {
-        s_Bound.push_back({portal->GetName(), index});
-        return std::string(portal->GetName()) == "open door";
-    };
     TestSceneRenderer& a = NewRenderer("a", BoxAt(0, 10));
-    Orvun::GameObject& closed = NewGameObject("closed door");
-    Orvun::GameObject& open = NewGameObject("open door");
+    OcclusionPortal& closed = NewPortal("closed door", false);
+    OcclusionPortal& open = NewPortal("open door", true);
+    OcclusionPortal& unnamed = NewPortal("unnamed door", false);
     // Portal user indices follow the one object: tome portal 0 is entry 1, portal 1 entry 0, portal 2
     // names no entry.
-    Settings().GetPVSPortals() = {OcclusionPortalReference(open.GetInstanceID()),
-                                  OcclusionPortalReference(closed.GetInstanceID())};
+    Settings().GetPVSPortals() = {OcclusionPortalReference(&open), OcclusionPortalReference(&closed)};
     std::vector<Occlusion::UserBox> portals = {Baked(2, BoxAt(0, 5)), Baked(1, BoxAt(0, 6)), Baked(9, BoxAt(0, 7))};
     Settings().GetPVSObjects() = {RendererReference(a.GetInstanceID())};
     Settings().SetTomeData(Occlusion::WriteTome({Baked(0, a.m_Node.m_Bounds)}, {}, portals));
     Settings().OnLoaded(0);
     GetRendererScene().BeginCameraRender();
-    EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"closed door", 0}, {"open door", 1}}), s_Bound);
+    EXPECT_EQ(0, closed.GetPortalIndex());
+    EXPECT_EQ(1, open.GetPortalIndex());
+    EXPECT_EQ(-1, unnamed.GetPortalIndex());
     EXPECT_FALSE(GetRendererScene().GetPortalState(0));
     EXPECT_TRUE(GetRendererScene().GetPortalState(1));
     EXPECT_FALSE(GetRendererScene().GetPortalState(2));
+}
+
+TEST_F(SceneSettingsTest, APortalPushesItsStateOnlyWithAnIndex)
+{
+    OcclusionPortal& door = NewPortal("door", true);
+    OcclusionPortal& other = NewPortal("other", true);
+    BakePortals(2, {&door});
+    RendererScene& scene = GetRendererScene();
+    EXPECT_EQ(-1, other.GetPortalIndex());
+    EXPECT_TRUE(scene.GetPortalState(0));
+    door.SetOpen(false);
+    EXPECT_FALSE(scene.GetPortalState(0));
+    scene.SetPortalState(1, true);
+    other.SetOpen(false);
+    EXPECT_FALSE(other.GetOpen());
+    EXPECT_TRUE(scene.GetPortalState(1));
+    EXPECT_TRUE(m_Log.Messages().empty());
+}
+
+TEST_F(SceneSettingsTest, APortalOnAnInactiveGameObjectLetsVisibilityThrough)
+{
+    OcclusionPortal& door = NewPortal("door", false);
+    BakePortals(1, {&door});
+    RendererScene& scene = GetRendererScene();
+    EXPECT_FALSE(scene.GetPortalState(0));
+    door.GetGameObject()->Deactivate(kDeactivateNormal);
+    EXPECT_TRUE(scene.GetPortalState(0));
+    // Closing it while inactive keeps the flag for later but pushes open.
+    door.SetOpen(true);
+    door.SetOpen(false);
+    EXPECT_TRUE(scene.GetPortalState(0));
+    EXPECT_FALSE(door.GetOpen());
+    door.GetGameObject()->Activate();
+    EXPECT_FALSE(scene.GetPortalState(0));
+    door.SetOpen(true);
+    door.OnLoaded(kLoadModeDefault);
+    EXPECT_TRUE(scene.GetPortalState(0));
+}
+
+TEST_F(SceneSettingsTest, RemovingAClosedPortalOpensItsDoor)
+{
+    OcclusionPortal& door = NewPortal("door", false);
+    BakePortals(1, {&door});
+    ASSERT_FALSE(GetRendererScene().GetPortalState(0));
+    Orvun::DestroyObjectWithChecks(&door);
+    EXPECT_TRUE(GetRendererScene().GetPortalState(0));
+}
+
+TEST_F(SceneSettingsTest, APortalKeepsItsIndexIntoDataThatNoLongerHasIt)
+{
+    OcclusionPortal& door = NewPortal("door", true);
+    BakePortals(3, {nullptr, nullptr, &door});
+    ASSERT_EQ(2, door.GetPortalIndex());
+    BakePortals(1, {});
+    m_Log.Clear();
+    door.SetOpen(false);
+    EXPECT_EQ(std::vector<std::string>{"Invalid portal index"}, m_Log.Messages());
+    EXPECT_FALSE(door.GetOpen());
+    EXPECT_FALSE(GetRendererScene().GetPortalState(0));
+    BakePortals(3, {});
 }
 
 TEST_F(SceneSettingsTest, DeprecatedOrDamagedDataLoadsAsNoTomeWithAMessage)

@@ -2,6 +2,8 @@
 
 #include "RenderingFixture.h"
 #include "Runtime/Rendering/LODGroup.h"
+#include "Runtime/Rendering/OcclusionArea.h"
+#include "Runtime/Rendering/OcclusionPortal.h"
 #include "Runtime/Rendering/SceneSettings.h"
 
 namespace
@@ -98,5 +100,74 @@ TEST_F(StoredFormTest, LODGroupsStoreTheirLevelsAndTheEnabledSwitchLast)
         "  m_Enabled: bool size=1 flags=0x1",
     };
     EXPECT_EQ(expected, DescribeTypeTree(BuildTypeTreeOf(*Create<LODGroup>())));
+}
+
+TEST_F(StoredFormTest, OcclusionAreasAndPortalsStoreTheirBoxesWithTheFlagAligned)
+{
+    const std::vector<std::string> area = {
+        "Base: OcclusionArea size=33 flags=0x8000 version=2",
+        "  m_GameObject: PPtr<GameObject> size=8 flags=0x10041",
+        "    m_FileID: int size=4 flags=0x10041",
+        "    m_PathID: int size=4 flags=0x10041",
+        "  m_Size: Vector3f size=12",
+        "    x: float size=4",
+        "    y: float size=4",
+        "    z: float size=4",
+        "  m_Center: Vector3f size=12",
+        "    x: float size=4",
+        "    y: float size=4",
+        "    z: float size=4",
+        "  m_IsViewVolume: bool size=1 flags=0x4000",
+    };
+    const std::vector<std::string> portal = {
+        "Base: OcclusionPortal size=33 flags=0x8000",
+        "  m_GameObject: PPtr<GameObject> size=8 flags=0x10041",
+        "    m_FileID: int size=4 flags=0x10041",
+        "    m_PathID: int size=4 flags=0x10041",
+        "  m_Open: bool size=1 flags=0x4000",
+        "  m_Center: Vector3f size=12",
+        "    x: float size=4",
+        "    y: float size=4",
+        "    z: float size=4",
+        "  m_Size: Vector3f size=12",
+        "    x: float size=4",
+        "    y: float size=4",
+        "    z: float size=4",
+    };
+    EXPECT_EQ(area, DescribeTypeTree(BuildTypeTreeOf(*Create<OcclusionArea>())));
+    EXPECT_EQ(portal, DescribeTypeTree(BuildTypeTreeOf(*Create<OcclusionPortal>())));
+}
+
+TEST_F(StoredFormTest, OcclusionAreasAndPortalsReadBackWhatTheyStored)
+{
+    OcclusionArea& area = *Create<OcclusionArea>();
+    area.SetCenter(Vector3f(1, 2, 3));
+    area.SetSize(Vector3f(4, 5, 6));
+    OcclusionArea& areaCopy = *Create<OcclusionArea>();
+    areaCopy.ResetDefaults();
+    ASSERT_TRUE(CopyThroughStoredForm(area, areaCopy));
+    EXPECT_EQ(Vector3f(1, 2, 3), areaCopy.GetCenter());
+    EXPECT_EQ(Vector3f(4, 5, 6), areaCopy.GetSize());
+    EXPECT_TRUE(areaCopy.GetIsViewVolume());
+
+    OcclusionPortal& portal = *Create<OcclusionPortal>();
+    portal.SetOpen(false);
+    OcclusionPortal& portalCopy = *Create<OcclusionPortal>();
+    ASSERT_TRUE(CopyThroughStoredForm(portal, portalCopy));
+    EXPECT_FALSE(portalCopy.GetOpen());
+    EXPECT_EQ(Vector3f::zero, portalCopy.GetCenter());
+    EXPECT_EQ(Vector3f::one, portalCopy.GetSize());
+    EXPECT_EQ(-1, portalCopy.GetPortalIndex());
+}
+
+TEST_F(StoredFormTest, ANewOcclusionAreaIsEmptyUntilGivenItsDefaults)
+{
+    OcclusionArea& area = *Create<OcclusionArea>();
+    EXPECT_EQ(Vector3f::zero, area.GetSize());
+    area.SetCenter(Vector3f(7, 7, 7));
+    area.ResetDefaults();
+    EXPECT_EQ(Vector3f::one, area.GetSize());
+    EXPECT_EQ(Vector3f::zero, area.GetCenter());
+    EXPECT_TRUE(area.GetIsViewVolume());
 }
 }  // namespace

@@ -281,6 +281,10 @@ void SetShadersOnDevice(GfxDevice& device, SubProgram* const subPrograms[kShader
     GpuProgram* programs[kShaderTypeCount] = {};
     const GpuProgramParameters* params[kShaderTypeCount] = {};
     const uint8_t* buffers[kShaderTypeCount] = {};
+    // A pass is applied for every draw: the values of most programs fit on the stack, larger ones
+    // go to the heap. The device takes them within SetShadersThreadable.
+    constexpr uint32_t kInlineValuesSize = 512;
+    alignas(16) uint8_t inlineValues[kShaderTypeCount][kInlineValuesSize];
     std::vector<uint8_t> storage[kShaderTypeCount];
     for (int stage = 0; stage < kShaderTypeCount; ++stage)
     {
@@ -295,10 +299,14 @@ void SetShadersOnDevice(GfxDevice& device, SubProgram* const subPrograms[kShader
         const uint32_t size = stageParams.GetValuesSize();
         if (size == 0 || !sheet)
             continue;
-        // 16 spare bytes keep the values 16-byte aligned whatever the vector's own alignment.
-        storage[stage].resize(size + 16);
-        uint8_t* aligned = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(storage[stage].data()) + 15) &
-                                                      ~uintptr_t(15));
+        uint8_t* aligned = inlineValues[stage];
+        if (size > kInlineValuesSize)
+        {
+            // 16 spare bytes keep the values 16-byte aligned whatever the vector's own alignment.
+            storage[stage].resize(size + 16);
+            aligned = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(storage[stage].data()) + 15) &
+                                                 ~uintptr_t(15));
+        }
         bool error = false;
         stageParams.PrepareValues(*sheet, aligned, aligned, nullptr, error);
         buffers[stage] = aligned;

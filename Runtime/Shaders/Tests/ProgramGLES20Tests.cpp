@@ -21,6 +21,7 @@
 #include "Runtime/Shaders/ShaderLab/Program.h"
 #include "Runtime/Shaders/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLab.h"
+#include "Runtime/Shaders/ShaderLab/ShaderState.h"
 #include "Runtime/Shaders/ShaderLab/SubProgram.h"
 
 namespace
@@ -156,6 +157,47 @@ TEST_F(ProgramGLES20Test, ValuesGatheredFromASheetAndTheGlobalSheetDraw)
 
     sheet->Release();
     delete subProgram;
+    CleanupShaderLab();
+    EXPECT_TRUE(m_Log.Entries().empty()) << m_Log.AllText();
+}
+
+// A program of count vec4 uniforms _C0, _C1, ... whose sum it draws.
+std::string SummingProgram(int count)
+{
+    std::string uniforms, sum = "vec4(0.0)";
+    for (int i = 0; i < count; ++i)
+    {
+        uniforms += "uniform lowp vec4 _C" + std::to_string(i) + ";\n";
+        sum += " + _C" + std::to_string(i);
+    }
+    return std::string("!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n") +
+           "#endif\n#ifdef FRAGMENT\n" + uniforms + "void main() { gl_FragColor = " + sum + "; }\n#endif\n";
+}
+
+TEST_F(ProgramGLES20Test, TheShaderStateHandsTheDeviceTheSheetsValuesOfFewAndOfManyUniforms)
+{
+    InitShaderLab();
+    // 4 uniforms take 64 bytes of values, 48 take 768: past what is gathered on the stack.
+    for (int count : {4, 48})
+    {
+        SCOPED_TRACE(count);
+        std::vector<std::string> messages;
+        SubProgram* subProgram = new SubProgram(SummingProgram(count), messages);
+        ASSERT_TRUE(subProgram->GetGpuProgram() && subProgram->GetGpuProgram()->IsSupported()) << m_Log.AllText();
+        PropertySheet* sheet = new PropertySheet();
+        for (int i = 0; i < count; ++i)
+            sheet->SetVector(FastPropertyName(("_C" + std::to_string(i)).c_str()).index, Vector4f(0, 0, 0, 0));
+        sheet->SetVector(FastPropertyName("_C0").index, Vector4f(0, 0, 1, 0));
+        sheet->SetVector(FastPropertyName(("_C" + std::to_string(count - 1)).c_str()).index, Vector4f(0, 1, 0, 1));
+        SubProgram* const stages[kShaderTypeCount] = {nullptr, subProgram, nullptr};
+        SetShadersOnDevice(*m_Device, stages, sheet);
+        EXPECT_EQ(uint32_t(count * 16), subProgram->GetParams(0).GetValuesSize());
+        m_Device->BeforeDrawCall(false);
+        GLES20TestContext::DrawFullTarget();
+        EXPECT_EQ(0xFFFFFF00u, GLES20TestContext::Shared().ReadPixel(3, 3)) << "the first and the last values";
+        sheet->Release();
+        delete subProgram;
+    }
     CleanupShaderLab();
     EXPECT_TRUE(m_Log.Entries().empty()) << m_Log.AllText();
 }

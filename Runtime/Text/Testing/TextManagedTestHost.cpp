@@ -14,13 +14,12 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/SystemFontMap.h"
@@ -30,16 +29,6 @@
 namespace
 {
 std::unique_ptr<RecordingGfxDevice> s_Device;
-
-// Stands for the mesh renderer a text mesh requires, which the renderers' module will bring.
-class StandInMeshRenderer : public Orvun::Component
-{
-public:
-    static constexpr int kClassID = ClassID::MeshRenderer;
-    static const char* GetTypeString() { return "MeshRenderer"; }
-    explicit StandInMeshRenderer(MemoryLabel label) : Orvun::Component(label) {}
-    int GetClassID() const override { return kClassID; }
-};
 
 // A dynamic font of the given size over DejaVu Sans, with a texture of its own.
 MonoObject* TextNatives_DejaVuFont(int size)
@@ -76,12 +65,11 @@ void AddBindings()
 
 void AnnounceClasses()
 {
-    // Before the core list, which would register the renderer by name only.
-    RegisterObjectClass<StandInMeshRenderer, Orvun::Component>(StandInMeshRenderer::GetTypeString());
     AnnouncePlayerClasses();
     AnnounceGraphicsClasses();
     AnnounceMeshesClasses();
     AnnounceShaderClasses();
+    AnnounceRenderingClasses();
     AnnounceTextClasses();
 }
 

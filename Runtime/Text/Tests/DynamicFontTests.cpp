@@ -160,6 +160,56 @@ TEST_P(GlyphPaddingTest, TexelsStartInsideTheUvRectangle)
     EXPECT_EQ(GetParam(), m_Device->subUploads == 0);
 }
 
+// A damaged or hand-written font may store any padding and spacing: below 0 they count as 0, so
+// that no glyph is written outside its rectangle or the texture; past any texture nothing fits.
+TEST_P(GlyphPaddingTest, PaddingAndSpacingOutsideTheirRangeKeepGlyphsInsideTheTexture)
+{
+    gGraphicsCaps.dynamicFontTexturesKeepImage = GetParam();
+    const char* const text = "Hello, World! Quick brown foxes jump over lazy dogs.";
+    struct Case
+    {
+        const char* name;
+        int padding, spacing;
+        int paddingAsIf, spacingAsIf;
+    };
+    const Case cases[] = {{"padding", -3, 1, 0, 1}, {"spacing", 0, -20, 0, 0}, {"both", -7, -7, 0, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Font* reference = MakeDynamicFont("DejaVuSans.ttf", 32);
+        reference->SetCharacterPadding(c.paddingAsIf);
+        reference->SetCharacterSpacing(c.spacingAsIf);
+        ASSERT_TRUE(reference->RebuildDynamicTexture());
+        ASSERT_TRUE(Request(*reference, text));
+        Font* font = MakeDynamicFont("DejaVuSans.ttf", 32);
+        font->SetCharacterPadding(c.padding);
+        font->SetCharacterSpacing(c.spacing);
+        ASSERT_TRUE(font->RebuildDynamicTexture());
+        ASSERT_TRUE(Request(*font, text));
+        EXPECT_EQ(0, m_Device->outsideUploads);
+        ASSERT_EQ(reference->GetCharacterRects().size(), font->GetCharacterRects().size());
+        for (size_t i = 0; i < font->GetCharacterRects().size(); ++i)
+        {
+            const CharacterInfo& expected = reference->GetCharacterRects()[i];
+            const CharacterInfo& glyph = font->GetCharacterRects()[i];
+            EXPECT_EQ(expected.uv, glyph.uv) << char(glyph.index);
+            EXPECT_EQ(expected.vert, glyph.vert) << char(glyph.index);
+        }
+    }
+
+    Font* font = MakeDynamicFont("DejaVuSans.ttf", 32);
+    font->SetCharacterPadding(0x40000000);
+    ASSERT_TRUE(font->RebuildDynamicTexture());
+    m_Device->mirrorWidth = m_Device->mirrorHeight = 4096;
+    m_Device->mirror.assign(size_t(4096) * 4096, 0);
+    LogCapture log;
+    EXPECT_FALSE(Request(*font, "A"));
+    EXPECT_EQ(1, log.Count("Failed to generate dynamic font texture, because all the needed characters do not fit "
+                           "onto a single texture. Try using less text or a smaller font size."));
+    EXPECT_FALSE(font->HasGlyphInTexture('A', 0, 0));
+    EXPECT_EQ(0, m_Device->outsideUploads);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothUpdatePaths, GlyphPaddingTest, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("CpuImage") : std::string("SubRectangleUploads");

@@ -19,13 +19,6 @@
 namespace
 {
 constexpr int kTextureSize = 256;
-
-// The binary's one ES 2.0 context, as large as the font texture.
-GLES20TestContext& Context()
-{
-    static GLES20TestContext s_Context(kTextureSize);
-    return s_Context;
-}
 } // namespace
 
 class GlyphUploadGLES20Test : public TextTest, public testing::WithParamInterface<bool>
@@ -34,8 +27,8 @@ protected:
     void SetUp() override
     {
         TextTest::SetUp();
-        ASSERT_EQ("", Context().Error());
-        Context().Bind();
+        ASSERT_EQ("", TextGLContext().Error());
+        TextGLContext().Bind();
         GLES20PlatformInfo platform;
         platform.systemMemoryMB = 1024;
         m_GLDevice.reset(CreateGLES20Device(platform));
@@ -53,7 +46,7 @@ protected:
     std::vector<uint8_t> ReadBack(Texture2D& texture)
     {
         SampleProgram sampler;
-        Context().Bind();
+        TextGLContext().Bind();
         sampler.Draw(GLuint(m_GLDevice->GetNativeTexturePointer(texture.GetDeviceTextureHandle())), 0.0f, false);
         std::vector<uint8_t> rgba(size_t(kTextureSize) * kTextureSize * 4);
         glReadPixels(0, 0, kTextureSize, kTextureSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshesClasses.h"
@@ -13,11 +14,18 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Text/SystemFontMap.h"
 #include "Runtime/Text/TextClasses.h"
 #include "Runtime/Text/TextLayoutGenerator.h"
 #include "Runtime/Text/TextMesh.h"
+
+GLES20TestContext& TextGLContext()
+{
+    static GLES20TestContext s_Context(256);
+    return s_Context;
+}
 
 void MirroringGfxDevice::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x, int y,
                                                 int width, int height, TextureFormat format,
@@ -26,18 +34,21 @@ void MirroringGfxDevice::UploadTextureSubData2D(TextureID texture, const uint8_t
     RecordingGfxDevice::UploadTextureSubData2D(texture, data, mipLevel, x, y, width, height, format, colorSpace);
     ++subUploads;
     if (x < 0 || y < 0 || x + width > mirrorWidth || y + height > mirrorHeight)
+    {
+        ++outsideUploads;
         return;
+    }
     for (int row = 0; row < height; ++row)
         memcpy(&mirror[size_t(y + row) * mirrorWidth + x], data + size_t(row) * width, size_t(width));
 }
 
 void TextTest::RegisterExtraClasses()
 {
-    RegisterObjectClass<FakeMeshRenderer, Orvun::Component>(FakeMeshRenderer::GetTypeString());
     AnnouncePlayerClasses();
     AnnounceGraphicsClasses();
     AnnounceShaderClasses();
     AnnounceMeshesClasses();
+    AnnounceRenderingClasses();
     AnnounceTextClasses();
 }
 
@@ -52,15 +63,11 @@ void TextTest::SetUp()
     SetCurrentGfxDevice(m_Device.get());
     SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(ClassID::TimeManager));
     SystemFontMap::SetFolders({DejaVuFolder()});
-    TextMesh::SetRendererMeshSetter([](Orvun::Component& renderer, Mesh& mesh) {
-        static_cast<FakeMeshRenderer&>(renderer).m_MeshInstanceID = mesh.GetInstanceID();
-    });
 }
 
 void TextTest::TearDown()
 {
     TextLayoutGenerator::ReleaseAll();
-    TextMesh::SetRendererMeshSetter(nullptr);
     SetGameManager(kTimeManagerSlot, nullptr);
     SceneTest::TearDown();
     SetCurrentGfxDevice(nullptr);

@@ -1,13 +1,12 @@
 #pragma once
-// A scene with the texture, mesh, font and text-mesh classes, a time manager the test steps
-// frame by frame, and a recording device that also keeps what sub-rectangle uploads write into one
-// Alpha8 image. Fonts are made from Debian's DejaVu files. The device capabilities, the text
+// A scene with the texture, mesh, renderer, font and text-mesh classes, a time manager the test
+// steps frame by frame, and a recording device that also keeps what sub-rectangle uploads write into
+// one Alpha8 image. Fonts are made from Debian's DejaVu files. The device capabilities, the text
 // layout cache and the system font folders are put back afterwards.
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "Runtime/Graphics/GfxCapabilities.h"
@@ -16,8 +15,13 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/Testing/DejaVuFonts.h"
 
+class GLES20TestContext;
 class Texture2D;
 class TextMesh;
+
+// The binary's one OpenGL ES 2.0 context on Mesa (one cannot be made twice in a process), 256
+// pixels square: as large as a font texture.
+GLES20TestContext& TextGLContext();
 
 // Keeps the texels of sub-rectangle uploads in an image of the size the test gives.
 class MirroringGfxDevice : public RecordingGfxDevice
@@ -30,18 +34,8 @@ public:
     int mirrorHeight = 0;
     std::vector<uint8_t> mirror;
     int subUploads = 0;
-};
-
-// Stands for the mesh renderer, which records the mesh it was given.
-class FakeMeshRenderer : public Orvun::Component
-{
-public:
-    static constexpr int kClassID = ClassID::MeshRenderer;
-    static const char* GetTypeString() { return "MeshRenderer"; }
-    explicit FakeMeshRenderer(MemoryLabel label) : Orvun::Component(label) {}
-    int GetClassID() const override { return kClassID; }
-    int m_MeshInstanceID = 0;
-    std::string m_Label;
+    // Uploads that reach past the mirror's edges, which a texture of its size would refuse.
+    int outsideUploads = 0;
 };
 
 class TextTest : public SceneTest

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Graphics/VertexChannelBindings.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Text/TextFormatting.h"
 #include "Runtime/Text/TextLayoutGenerator.h"
@@ -194,7 +195,6 @@ TEST_F(TextLayoutTest, LongTextsAreCut)
 TEST_F(TextLayoutTest, TheCacheAnswersWithinAFrameAndForgetsIdleLayouts)
 {
     TextLayoutGenerator& first = Layout("ab");
-    first.MarkUsed();
     EXPECT_EQ(&first, &Layout("ab"));
     EXPECT_EQ(1u, TextLayoutGenerator::GetCacheSize());
     m_Settings.color = ColorRGBABytes(1, 2, 3, 4);
@@ -206,6 +206,27 @@ TEST_F(TextLayoutTest, TheCacheAnswersWithinAFrameAndForgetsIdleLayouts)
         TextLayoutGenerator::ReleaseIdle(5);
     }
     EXPECT_EQ(0u, TextLayoutGenerator::GetCacheSize());
+}
+
+TEST_F(TextLayoutTest, DrawingDrawsSubMeshZeroAndKeepsTheLayoutCached)
+{
+    m_Settings.richText = true;
+    for (int frame = 0; frame < 6; ++frame)
+        NextFrame();
+    Layout("a");
+    TextLayoutGenerator& drawn = Layout("a<quad material=1>b");
+    ASSERT_EQ(2u, drawn.GetMesh()->GetSubMeshCount());
+    drawn.Draw(VertexChannelBindings());
+    const RecordingVBO* buffer = static_cast<const RecordingVBO*>(drawn.GetMesh()->GetVertexBuffer(0));
+    ASSERT_NE(nullptr, buffer);
+    ASSERT_EQ(1u, buffer->GetDraws().size());
+    std::vector<int32_t> subMesh0;
+    drawn.GetMesh()->GetSubMeshIndices(0, subMesh0);
+    EXPECT_EQ(std::vector<uint16_t>(subMesh0.begin(), subMesh0.end()), buffer->GetDraws()[0].indices);
+    // Only measured, "a" was last used in frame 0; the drawn layout in this frame.
+    TextLayoutGenerator::ReleaseIdle(5);
+    EXPECT_EQ(1u, TextLayoutGenerator::GetCacheSize());
+    EXPECT_EQ(&drawn, &Layout("a<quad material=1>b"));
 }
 
 TEST_F(TextLayoutTest, TheCursorIndexAtALinesEndsIsItsFirstAndLastCharacter)
@@ -241,4 +262,29 @@ TEST_F(TextLayoutTest, ADynamicFontWithoutASizeLaysOutWithoutNaNs)
         ASSERT_TRUE(std::isfinite(v.y));
     }
     EXPECT_TRUE(std::isfinite(generator.GetRect().height));
+}
+
+// Quad attributes come with the text: a ratio of width to height that is no finite number, or an
+// image width past the float range, draws an empty image instead of NaN or infinite vertices.
+TEST_F(TextLayoutTest, AQuadWithoutAFiniteWidthDrawsNoImage)
+{
+    m_Settings.richText = true;
+    const std::string empty = "a<quad width=0 height=1>b";
+    const float bAfterEmptyImage = QuadX(Layout(empty.c_str()), int(empty.size()) - 1);
+    const char* const texts[] = {"a<quad width=nan height=1>b", "a<quad width=1 height=nan>b",
+                                 "a<quad width=1e39 height=1>b", "a<quad width=3e38 height=1e-30>b",
+                                 "a<quad width=inf height=inf>b"};
+    for (const char* text : texts)
+    {
+        SCOPED_TRACE(text);
+        TextLayoutGenerator& generator = Layout(text);
+        for (const Vector3f& v : Vertices(generator))
+        {
+            ASSERT_TRUE(std::isfinite(v.x));
+            ASSERT_TRUE(std::isfinite(v.y));
+        }
+        EXPECT_TRUE(std::isfinite(generator.GetRect().width));
+        const int b = int(std::string(text).size()) - 1;
+        EXPECT_FLOAT_EQ(bAfterEmptyImage, QuadX(generator, b));
+    }
 }

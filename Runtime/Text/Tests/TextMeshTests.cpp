@@ -1,6 +1,7 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/Testing/PlayerFixture.h"
+#include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Text/TextMesh.h"
 #include "TextFixture.h"
 
@@ -66,10 +67,10 @@ TEST_F(TextMeshTest, ARendererAddedLaterShowsTheText)
 {
     TextMesh* textMesh = MakeTextMesh();
     textMesh->SetText("x");
-    FakeMeshRenderer* renderer =
-        static_cast<FakeMeshRenderer*>(AddComponentOfClass(*textMesh->GetGameObject(), FakeMeshRenderer::kClassID));
+    MeshRenderer* renderer =
+        static_cast<MeshRenderer*>(AddComponentOfClass(*textMesh->GetGameObject(), MeshRenderer::kClassID));
     ASSERT_NE(nullptr, renderer);
-    EXPECT_EQ(textMesh->GetMesh()->GetInstanceID(), renderer->m_MeshInstanceID);
+    EXPECT_EQ(textMesh->GetMesh(), renderer->GetCachedMesh());
 }
 
 TEST_F(TextMeshTest, AnInactiveObjectBuildsOnItsFirstChange)
@@ -121,6 +122,24 @@ TEST_F(TextMeshTest, ADynamicFontRebuildRebuildsTextMeshes)
     other->SetFont(PPtr<Font>(font));
     other->SetText("ABCDEFGHIJKLMNOPRSTUVWXYZabcdefghijklmn");
     EXPECT_GT(textMesh->GetRebuildCount(), built);
+}
+
+// New names empty a dynamic font's texture like any rebuild: the text on it is built again.
+TEST_F(TextMeshTest, NewFontNamesRebuildTheTextMeshesOnTheFont)
+{
+    Font* font = MakeDynamicFont("DejaVuSans.ttf", 16);
+    TextMesh* textMesh = MakeTextMesh();
+    textMesh->SetFont(PPtr<Font>(font));
+    textMesh->SetText("Hi");
+    ASSERT_TRUE(font->HasGlyphInTexture('H', 0, 0));
+    const int built = textMesh->GetRebuildCount();
+    std::vector<std::string> names = font->GetFontNames();
+    names.push_back("DejaVu Sans Mono");
+    font->SetFontNames(names);
+    EXPECT_GT(textMesh->GetRebuildCount(), built);
+    EXPECT_TRUE(font->HasGlyphInTexture('H', 0, 0));
+    EXPECT_TRUE(font->HasGlyphInTexture('i', 0, 0));
+    EXPECT_EQ(0, Font::GetRebuildNesting());
 }
 
 TEST_F(TextMeshTest, ARebuildInsideARebuildRebuildsTextMeshesAgain)

@@ -30,6 +30,8 @@ public class BindingRegistrationTests
         new object[] { typeof(LightProbes), 6 },
         new object[] { typeof(LightmapSettings), 8 },
         new object[] { typeof(RenderSettings), 22 },
+        new object[] { typeof(OcclusionArea), 4 },
+        new object[] { typeof(OcclusionPortal), 2 },
     };
 
     static List<string> DeclaredInternalCalls(Type type)

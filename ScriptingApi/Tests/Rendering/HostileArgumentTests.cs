@@ -1,6 +1,7 @@
 using System;
 using OrvunEngine;
 using OrvunEngine.Testing;
+using Object = OrvunEngine.Object;
 
 namespace OrvunEngineTests
 {
@@ -66,6 +67,86 @@ public class HostileArgumentTests
         }
         Assert.AreEqual(3, mesh.vertexCount, "the mesh kept its vertices");
         Assert.AreEqual(16, texture.GetPixels32(0).Length, "the texture kept its size");
+    }
+
+    [Test]
+    public void CamerasAndSettingsTakeAnyNumber()
+    {
+        Camera camera = (Camera)new GameObject("hostile").AddComponent(typeof(Camera));
+        RenderTexture target = new RenderTexture(8, 8, 16);
+        float[] floats = { float.NaN, float.PositiveInfinity, float.NegativeInfinity, float.MaxValue, -float.MaxValue,
+                           0, -1e-30f, 1e30f };
+        foreach (float f in floats)
+        {
+            Vector3 point = new Vector3(f, f, f);
+            Refused("field of view", delegate { camera.fieldOfView = f; });
+            Refused("aspect", delegate { camera.aspect = f; });
+            Refused("clip planes", delegate { camera.nearClipPlane = f; camera.farClipPlane = f; });
+            Refused("rect", delegate { camera.rect = new Rect(f, f, f, f); });
+            Refused("pixel rect", delegate { camera.pixelRect = new Rect(f, f, f, f); });
+            Refused("depth", delegate { camera.depth = f; });
+            Refused("conversions", delegate {
+                camera.WorldToScreenPoint(point);
+                camera.ScreenToWorldPoint(point);
+                camera.ViewportToWorldPoint(point);
+                camera.WorldToViewportPoint(point);
+                camera.ScreenPointToRay(point);
+                camera.ViewportPointToRay(point);
+                camera.ScreenToViewportPoint(point);
+                camera.ViewportToScreenPoint(point);
+            });
+            Refused("cull distances", delegate { camera.layerCullDistances = Rendering.Filled(32, f); });
+            Refused("frustum", delegate { GeometryUtility.CalculateFrustumPlanes(camera); });
+            Refused("planes", delegate {
+                GeometryUtility.TestPlanesAABB(Rendering.Filled(40, new Plane(point, f)), new Bounds(point, point));
+            });
+            Refused("shadow distance", delegate { QualitySettings.shadowDistance = f; });
+            Refused("lod bias", delegate { QualitySettings.lodBias = f; });
+            Refused("probe", delegate {
+                RenderingNatives.MakeLightProbes().GetInterpolatedLightProbe(point, null, new float[27]);
+            });
+            Refused("orthographic", delegate { camera.orthographic = true; camera.orthographicSize = f; camera.Render(); });
+            camera.orthographic = false;
+            camera.targetTexture = target;
+            Refused("render", delegate { camera.Render(); });
+            camera.targetTexture = null;
+            camera.ResetAspect();
+            camera.rect = new Rect(0, 0, 1, 1);
+        }
+        int[] ints = { -1, int.MinValue, int.MaxValue, 1 << 20 };
+        foreach (int n in ints)
+        {
+            Refused("cubemap faces", delegate { camera.RenderToCubemap(target, n); });
+            Refused("clear flags", delegate { camera.clearFlags = (CameraClearFlags)n; camera.Render(); });
+            Refused("rendering path", delegate { camera.renderingPath = (RenderingPath)n; camera.Render(); });
+            Refused("culling mask", delegate { camera.cullingMask = n; });
+            Refused("quality level", delegate { QualitySettings.SetQualityLevel(n); QualitySettings.IncreaseLevel(); QualitySettings.DecreaseLevel(); });
+            Refused("quality values", delegate {
+                QualitySettings.pixelLightCount = n;
+                QualitySettings.shadowCascades = n;
+                QualitySettings.shadowProjection = (ShadowProjection)n;
+                QualitySettings.masterTextureLimit = n;
+                QualitySettings.maximumLODLevel = n;
+                QualitySettings.maxQueuedFrames = n;
+                QualitySettings.anisotropicFiltering = (AnisotropicFiltering)n;
+            });
+            Refused("orientation", delegate { Screen.orientation = (ScreenOrientation)n; });
+            Refused("lightmaps mode", delegate { LightmapSettings.lightmapsMode = (LightmapsMode)n; });
+        }
+        Screen.orientation = ScreenOrientation.Portrait;
+        QualitySettings.SetQualityLevel(2);
+        Assert.AreEqual(2, QualitySettings.GetQualityLevel(), "the levels still answer");
+        Assert.AreEqual(16, Screen.width, "the screen kept its size");
+        camera.fieldOfView = 60;
+        camera.nearClipPlane = 0.3f;
+        camera.farClipPlane = 100;
+        camera.depth = 0;
+        Assert.AreEqual(32, camera.layerCullDistances.Length, "the camera kept its distances");
+        Vector3 centre = camera.WorldToViewportPoint(camera.transform.position + camera.transform.forward * 5);
+        Assert.IsTrue(Mathf.Abs(centre.x - 0.5f) < 1e-4f && Mathf.Abs(centre.y - 0.5f) < 1e-4f,
+                      "the camera still projects: " + centre);
+        Object.DestroyImmediate(camera.gameObject);
+        Object.DestroyImmediate(target);
     }
 }
 }

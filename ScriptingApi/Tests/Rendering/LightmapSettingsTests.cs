@@ -21,6 +21,8 @@ public class LightmapSettingsTests
         Assert.AreEqual(slot.lightmap, first[0].lightmap, "the lightmap");
         Assert.AreEqual(slot.indirectLightmap, second[0].indirectLightmap, "the indirect lightmap");
         Assert.IsTrue(first[1].lightmap == null, "an empty slot");
+        first[1].farLightmap = slot.indirectLightmap;
+        Assert.AreEqual(slot.indirectLightmap, first[1].lightmap, "the far lightmap is the lightmap");
         LightmapSettings.lightmaps = new LightmapData[0];
     }
 
@@ -28,9 +30,26 @@ public class LightmapSettingsTests
     public void ANullSlotIsRefusedAndTheSlotsStay()
     {
         LightmapSettings.lightmaps = new LightmapData[] { new LightmapData() };
-        Assert.Throws<NullReferenceException>(() => LightmapSettings.lightmaps = new LightmapData[] { null });
+        NullReferenceException thrown = Assert.Throws<NullReferenceException>(
+            () => LightmapSettings.lightmaps = new LightmapData[] { new LightmapData(), null });
+        Assert.AreEqual("(null)", thrown.Message);
         Assert.AreEqual(1, LightmapSettings.lightmaps.Length, "unchanged");
         LightmapSettings.lightmaps = new LightmapData[0];
+    }
+
+    [Test]
+    public void ARefusedListLeavesNoNativeMemoryBehind()
+    {
+        // A null slot at the end: every other slot is converted before the refusal.
+        LightmapData[] slots = new LightmapData[1000];
+        for (int i = 0; i < slots.Length - 1; ++i)
+            slots[i] = new LightmapData();
+        long before = RenderingNatives.HeapBytesInUse();
+        for (int i = 0; i < 500; ++i)
+            Assert.Throws<NullReferenceException>(() => LightmapSettings.lightmaps = slots);
+        long grown = RenderingNatives.HeapBytesInUse() - before;
+        // Every refused list of 1000 entries left allocated would add 12 kilobytes, 6 megabytes in all.
+        Assert.IsTrue(grown < 100 * 1024, "grew by " + grown + " bytes");
     }
 
     [Test]

@@ -54,6 +54,33 @@ public class QualitySettingsTests
     }
 
     [Test]
+    public void OnlyANewVSyncCountOrAntiAliasingAsksForTheSurfaceAgain()
+    {
+        QualitySettings.SetQualityLevel(2);
+        int vSync = QualitySettings.vSyncCount, samples = QualitySettings.antiAliasing;
+        Action[][] cases = {
+            new Action[] { () => QualitySettings.vSyncCount = vSync, () => QualitySettings.vSyncCount = vSync == 1 ? 2 : 1 },
+            new Action[] { () => QualitySettings.antiAliasing = samples, () => QualitySettings.antiAliasing = samples == 2 ? 4 : 2 },
+        };
+        Resolution requested;
+        int fullScreen;
+        foreach (Action[] row in cases)
+        {
+            RenderingNatives.TakeScreenRequests(out requested, out fullScreen);
+            row[0]();
+            RenderingNatives.TakeScreenRequests(out requested, out fullScreen);
+            Assert.AreEqual(-1, requested.width, "an equal value requests nothing");
+            row[1]();
+            RenderingNatives.TakeScreenRequests(out requested, out fullScreen);
+            Assert.AreEqual(16, requested.width, "a new value asks for the current size again");
+            Assert.AreEqual(16, requested.height, "height");
+        }
+        QualitySettings.vSyncCount = vSync;
+        QualitySettings.antiAliasing = samples;
+        RenderingNatives.TakeScreenRequests(out requested, out fullScreen);
+    }
+
+    [Test]
     public void PixelLightCountFollowsTheCurrentLevel()
     {
         QualitySettings.SetQualityLevel(1);

@@ -37,6 +37,20 @@ public static class RenderingNatives
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static LightProbes MakeLightProbes();
     // A saved player preference; -1 when it is missing.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int IntPreference(string key);
+    // The scene's occlusion data becomes a tome of that many portals, portal i standing for
+    // portals[i] (null: for none); the portals named take their indices.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static void UseOcclusionData(int portalCount, OcclusionPortal[] portals);
+    // The bytes the native heap holds in live blocks.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static long HeapBytesInUse();
+    // The screen's pending resolution request (width -1: none) and full-screen request (-1: none, else
+    // 0 or 1), taken as the player loop takes them between frames.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static void TakeScreenRequests(out Resolution resolution, out int fullScreen);
+    // The orientation asked of the shell.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int RequestedOrientation();
+    // A portal's open bit in the occlusion data; false outside it.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static bool PortalOpen(int index);
 }
 
 public static class Rendering

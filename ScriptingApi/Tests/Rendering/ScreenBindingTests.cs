@@ -31,10 +31,69 @@ public class ScreenBindingTests
                       "the other bits kept");
     }
 
+    static Resolution TakeResolutionRequest(out int fullScreen)
+    {
+        Resolution requested;
+        RenderingNatives.TakeScreenRequests(out requested, out fullScreen);
+        return requested;
+    }
+
+    [Test]
+    public void SetResolutionRecordsTheRequestWithNoPreferredRate()
+    {
+        int fullScreen;
+        TakeResolutionRequest(out fullScreen);
+        Screen.SetResolution(1024, 768, true);
+        Resolution requested = TakeResolutionRequest(out fullScreen);
+        Assert.AreEqual(1024, requested.width, "width");
+        Assert.AreEqual(768, requested.height, "height");
+        Assert.AreEqual(0, requested.refreshRate, "no preferred rate");
+        Assert.AreEqual(1, fullScreen, "full screen");
+        Assert.AreEqual(16, Screen.width, "applied between frames, not now");
+        Assert.AreEqual(-1, TakeResolutionRequest(out fullScreen).width, "nothing more pending");
+    }
+
+    [Test]
+    public void FullScreenAsksOnlyForAChange()
+    {
+        int fullScreen;
+        TakeResolutionRequest(out fullScreen);
+        bool current = Screen.fullScreen;
+        Screen.fullScreen = current;
+        TakeResolutionRequest(out fullScreen);
+        Assert.AreEqual(-1, fullScreen, "an equal value records no request");
+        Screen.fullScreen = !current;
+        TakeResolutionRequest(out fullScreen);
+        Assert.AreEqual(current ? 0 : 1, fullScreen, "a change is requested");
+        Assert.AreEqual(current, Screen.fullScreen, "and applied between frames");
+    }
+
+    [Test]
+    public void OrientationReadsTheCurrentOneAndAsksTheShellForTheNew()
+    {
+        ScreenOrientation current = Screen.orientation;
+        Assert.AreEqual(ScreenOrientation.Portrait, current, "the screen starts upright");
+        object[][] cases = {
+            new object[] { ScreenOrientation.Portrait, 1 },
+            new object[] { ScreenOrientation.PortraitUpsideDown, 2 },
+            new object[] { ScreenOrientation.LandscapeLeft, 3 },
+            new object[] { ScreenOrientation.LandscapeRight, 4 },
+            new object[] { ScreenOrientation.AutoRotation, 5 },
+        };
+        foreach (object[] row in cases)
+        {
+            Screen.orientation = (ScreenOrientation)row[0];
+            Assert.AreEqual(row[1], RenderingNatives.RequestedOrientation(), row[0] + " requested");
+            Assert.AreEqual(current, Screen.orientation, row[0] + ": the shell turns the screen later");
+        }
+        Screen.orientation = ScreenOrientation.Portrait;
+    }
+
     [Test]
     public void TheScreenReportsItsSizeAndNoResolutions()
     {
         Assert.AreEqual(0, Screen.resolutions.Length, "no resolutions offered");
+        Assert.AreEqual(0, Screen.offeredResolutions.Length, "nor through the second getter");
         Assert.AreEqual(16, Screen.width, "width");
         Assert.AreEqual(16, Screen.height, "height");
         Resolution current = Screen.currentResolution;

@@ -1,0 +1,315 @@
+// A camera's forward frame on Mesa's OpenGL ES 2.0: 300 mesh renderers (boxes and spheres of two
+// tessellations at four scales, six materials of the sample's "Diffuse" over three textures) under
+// one directional and two point lights, so that both the base and the additive passes run, drawn
+// into a 64 x 64 target; beside a replay of the GL calls recorded from that same frame, issued
+// straight to the library. Both end in glFinish. The ratio frame / replay (of the medians) is what
+// the engine costs on top of the driver; BM_FrameOverReplay times the two in turn and gives the
+// same ratio steadier. The counters give the frame's GL calls and draws.
+//
+// The set-up checks that the replay is faithful: both pictures are read back and must be equal.
+// Times are wall-clock: the rasteriser's threads do the drawing the main thread waits for.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
+#include "Runtime/Graphics/GLES20/GLES20Functions.h"
+#include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/Graphics/Testing/GLCallCounter.h"
+#include "Runtime/Graphics/Testing/GLCallRecorder.h"
+#include "Runtime/Graphics/Testing/GLES20TestContext.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Meshes/Testing/TestMeshes.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/ForwardRenderLoop.h"
+#include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/MeshFilter.h"
+#include "Runtime/Rendering/MeshRenderer.h"
+#include "Runtime/Rendering/RenderSettings.h"
+#include "Runtime/Rendering/Renderer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/Testing/TestShaderRuntime.h"
+#include "Tools/Common/ToolObjectModel.h"
+
+namespace
+{
+constexpr int kTargetSize = 64;
+constexpr int kColumns = 20;
+constexpr int kRows = 15;
+constexpr int kRendererCount = kColumns * kRows;
+
+std::string ReadText(const char* path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A size x size texture of two colours in squares of the cell.
+Texture2D* Checker(int size, int cell, ColorRGBABytes a, ColorRGBABytes b)
+{
+    Texture2D* texture =
+        static_cast<Texture2D*>(CreateObjectFromClassId(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    texture->InitTexture(size, size, kTexFormatRGBA32, 0, 1, 0);
+    std::vector<ColorRGBABytes> texels(size_t(size * size));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            texels[size_t(y * size + x)] = ((x / cell + y / cell) % 2) ? a : b;
+    texture->SetPixels32(0, texels.data(), size * size);
+    texture->Apply(false, false);
+    return texture;
+}
+
+// An active game object at the position with the named components after its transform.
+template <class... Names>
+Orvun::GameObject& NewGameObject(const char* name, const Vector3f& position, Names... components)
+{
+    Orvun::GameObject& gameObject = *Orvun::CreateGameObject(name, "Transform", components..., nullptr);
+    gameObject.GetTransform()->SetPosition(position);
+    return gameObject;
+}
+
+Light& NewLight(const char* name, int type, const Vector3f& position, const ColorRGBA& color)
+{
+    Light& light = *NewGameObject(name, position, "Light").QueryComponent<Light>();
+    light.SetType(type);
+    light.SetColor(color);
+    return light;
+}
+
+// The player's object model, the shader runtime on Mesa's device, and the scene; then one frame
+// recorded and its replay checked against it.
+struct Scene
+{
+    GLES20TestContext context{kTargetSize};
+    TestShaderRuntime shaderRuntime;
+    std::unique_ptr<GLCallRecorder> frame;
+    // The base passes' draws, fewer than the renderers where boxes share a dynamic batch, and the
+    // additive passes' draws of the renderers the lamps reach.
+    int draws = 0;
+    // Empty when the scene renders and its replay draws the same picture.
+    std::string error;
+
+    Scene()
+    {
+        if (!context.Error().empty())
+        {
+            error = "no OpenGL ES 2.0 context: " + context.Error();
+            return;
+        }
+        StartEngine();
+        if (Build())
+            Record();
+    }
+
+    void StartEngine()
+    {
+        StartToolObjectModel(nullptr);
+        context.Bind();
+        shaderRuntime.Start([] { return CreateGLES20Device(GLES20PlatformInfo()); });
+        ConnectRendererCallbacks();
+        ConnectForwardRenderLoop();
+        SetGameManager(kRenderSettingsSlot, CreateGameManagerFromCode(RenderSettings::kClassID));
+        GetCameraRegistry().SetWindowRect(Rectf(0, 0, kTargetSize, kTargetSize));
+    }
+
+    bool Build()
+    {
+        GetRenderSettings()->SetAmbientLight(ColorRGBA(0.2f, 0.2f, 0.25f, 1));
+        Camera& camera = *NewGameObject("camera", Vector3f(float(kColumns) / 2, float(kRows) / 2, -14), "Camera")
+                              .QueryComponent<Camera>();
+        camera.SetClearFlags(kClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBA(0, 0, 0.2f, 1));
+        camera.SetRenderingPath(kRenderPathForward);
+
+        // The sun from above and behind the camera; two lamps, each over a corner of the grid.
+        Light& sun = NewLight("sun", kLightDirectional, Vector3f::zero, ColorRGBA(1, 0.95f, 0.8f, 1));
+        sun.GetGameObject()->GetTransform()->SetRotation(Quaternionf(0.3f, 0.2f, 0, 0.93f));
+        sun.SetIntensity(0.6f);
+        for (const Vector3f& at : {Vector3f(4, 4, -2), Vector3f(15, 11, -2)})
+        {
+            Light& lamp = NewLight("lamp", kLightPoint, at, ColorRGBA(0.4f, 0.6f, 1, 1));
+            lamp.SetRange(7.0f);
+            lamp.SetRenderMode(kLightRenderModeImportant);
+        }
+
+        Shader* diffuse = static_cast<Shader*>(CreateObjectFromClassId(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+        const std::string source = ReadText(ORVUN_DIFFUSE_SHADER_PATH);
+        if (source.empty())
+        {
+            error = std::string("no shader source at ") + ORVUN_DIFFUSE_SHADER_PATH;
+            return false;
+        }
+        diffuse->SetScriptText(source);
+        const ColorRGBABytes white(255, 255, 255, 255), grey(90, 90, 90, 255), orange(255, 140, 20, 255);
+        Texture2D* textures[3] = {Checker(8, 2, white, grey), Checker(32, 4, orange, white), Checker(64, 16, grey, orange)};
+        std::vector<Orvun::Material*> materials;
+        for (int i = 0; i < 6; ++i)
+        {
+            Orvun::Material* material = Orvun::Material::CreateWithShader(diffuse, 0);
+            material->SetTexture(FastPropertyName("_MainTex"), textures[i % 3]);
+            material->SetColor(FastPropertyName("_Color"), i < 3 ? ColorRGBA(1, 1, 1, 1) : ColorRGBA(0.7f, 1, 0.7f, 1));
+            materials.push_back(material);
+        }
+        // Small boxes go into dynamic batches; the spheres have too many vertices for them.
+        Mesh* meshes[3] = {MakeBoxMesh(), MakeSphereMesh(6, 8), MakeSphereMesh(16, 24)};
+        for (int i = 0; i < kRendererCount; ++i)
+        {
+            Orvun::GameObject& gameObject =
+                NewGameObject("renderer", Vector3f(float(i % kColumns) + 0.5f, float(i / kColumns) + 0.5f, float(i % 3)),
+                              "MeshFilter", "MeshRenderer");
+            const float size = 0.4f + 0.25f * float(i % 4);
+            gameObject.GetTransform()->SetLocalScale(Vector3f(size, size, size));
+            gameObject.QueryComponent<MeshFilter>()->SetSharedMeshObject(meshes[(i / 7) % 3]);
+            MeshRenderer& renderer = *gameObject.QueryComponent<MeshRenderer>();
+            renderer.SetMaterialCount(1);
+            renderer.SetMaterial(materials[size_t((i / 5) % 6)], 0);
+        }
+        return true;
+    }
+
+    static void RenderFrame()
+    {
+        UpdateAllRenderers();
+        GetCameraRegistry().RenderOnscreenCameras();
+        gGL.Finish();
+    }
+
+    static std::vector<uint32_t> ReadTarget()
+    {
+        std::vector<uint32_t> pixels(kTargetSize * kTargetSize);
+        gGL.ReadPixels(0, 0, kTargetSize, kTargetSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    // A frame after the first ones (programs linked, textures uploaded, batches' buffers made) is
+    // what every later frame does.
+    void Record()
+    {
+        for (int warm = 0; warm < 3; ++warm)
+            RenderFrame();
+        {
+            GLCallCounter counter;
+            frame.reset(new GLCallRecorder());
+            UpdateAllRenderers();
+            GetCameraRegistry().RenderOnscreenCameras();
+            frame->Stop();
+            draws = counter.Count(kGLES20_DrawElements) + counter.Count(kGLES20_DrawArrays);
+        }
+        gGL.Finish();
+        if (!frame->GetError().empty())
+        {
+            error = "the frame cannot be replayed: " + frame->GetError();
+            return;
+        }
+        const std::vector<uint32_t> drawn = ReadTarget();
+        gGL.ClearColor(1, 0, 1, 1);
+        gGL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        frame->Replay();
+        gGL.Finish();
+        const std::vector<uint32_t> replayed = ReadTarget();
+        size_t background = 0, different = 0;
+        for (size_t i = 0; i < drawn.size(); ++i)
+        {
+            background += drawn[i] == drawn[0] ? 1 : 0;
+            different += drawn[i] != replayed[i] ? 1 : 0;
+        }
+        if (different)
+            error = "the replay differs from the frame in " + std::to_string(different) + " pixels";
+        else if (background == drawn.size())
+            error = "the frame drew nothing";
+        // The replay leaves GL as the recorded frame did, so the engine's next frame, whose state
+        // cache knows nothing of the replay, draws right after it.
+        RenderFrame();
+        if (error.empty() && ReadTarget() != drawn)
+            error = "the frame after the replay differs from the frame before it";
+    }
+};
+
+Scene& GetScene()
+{
+    static Scene s_Scene;
+    return s_Scene;
+}
+
+void BM_ForwardFrame(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    if (!scene.error.empty())
+    {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    for (auto _ : state)
+        Scene::RenderFrame();
+    state.SetItemsProcessed(state.iterations() * kRendererCount);
+    state.counters["gl_calls"] = double(scene.frame->GetCallCount());
+    state.counters["draws"] = double(scene.draws);
+}
+BENCHMARK(BM_ForwardFrame)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
+
+void BM_ReplayOfTheFrame(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    if (!scene.error.empty())
+    {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    const GLES20Functions& library = GetLibraryGLES20Functions();
+    for (auto _ : state)
+    {
+        scene.frame->Replay();
+        library.Finish();
+    }
+    state.SetItemsProcessed(state.iterations() * kRendererCount);
+    state.counters["gl_calls"] = double(scene.frame->GetCallCount());
+    state.counters["draws"] = double(scene.draws);
+}
+BENCHMARK(BM_ReplayOfTheFrame)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
+
+// The frame and its replay in turn, each timed: on a busy machine both meet the same load, so the
+// ratio of their sums (the counter) is steadier than the ratio of two benchmarks run one after the
+// other. The time shown is the frame's.
+void BM_FrameOverReplay(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    if (!scene.error.empty())
+    {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    const GLES20Functions& library = GetLibraryGLES20Functions();
+    double frameSeconds = 0.0, replaySeconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        Scene::RenderFrame();
+        const auto drawn = std::chrono::steady_clock::now();
+        scene.frame->Replay();
+        library.Finish();
+        const auto replayed = std::chrono::steady_clock::now();
+        const double frame = std::chrono::duration<double>(drawn - start).count();
+        frameSeconds += frame;
+        replaySeconds += std::chrono::duration<double>(replayed - drawn).count();
+        state.SetIterationTime(frame);
+    }
+    state.counters["frame_over_replay"] = replaySeconds > 0.0 ? frameSeconds / replaySeconds : 0.0;
+}
+BENCHMARK(BM_FrameOverReplay)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
+}  // namespace
+
+BENCHMARK_MAIN();
