@@ -53,9 +53,11 @@ TextMesh::~TextMesh()
 void TextMesh::DestroyOwnMaterialUnless(const Orvun::Material* kept)
 {
     // Only the material made for this text mesh is its to destroy.
-    Orvun::Material* material = CheckedObjectCast<Orvun::Material>(Object::IDToPointer(m_RendererMaterialID));
-    if (material && material != kept && material->GetOwnerInstanceID() == GetInstanceID())
-        DestroyAndDeleteObject(material);
+    Orvun::Material* material = CheckedObjectCast<Orvun::Material>(Object::IDToPointer(m_OwnMaterialID));
+    if (material == kept)
+        return;
+    DestroyAndDeleteObject(material);
+    m_OwnMaterialID = 0;
 }
 
 Mesh* TextMesh::GetMesh() const
@@ -236,12 +238,13 @@ Orvun::Material* TextMesh::GetFontMaterial()
         return nullptr;
     if (Orvun::Material* own = PPtr<Orvun::Material>(font->GetDefaultMaterialInstanceID()).Get())
         return own;
-    Orvun::Material* material = PPtr<Orvun::Material>(m_RendererMaterialID).Get();
-    if (!material || material->GetOwnerInstanceID() != GetInstanceID())
+    Orvun::Material* material = CheckedObjectCast<Orvun::Material>(Object::IDToPointer(m_OwnMaterialID));
+    if (!material)
     {
         Orvun::Material* builtin =
             static_cast<Orvun::Material*>(GetBuiltinResourceManager().GetResource(ClassID::Material, "Font.mat"));
         material = builtin ? Orvun::Material::GetInstantiatedMaterial(builtin, this, true) : nullptr;
+        m_OwnMaterialID = material ? material->GetInstanceID() : 0;
     }
     if (material)
         material->SetTexture(FastPropertyName("_MainTex"), font->GetTexture().Get());

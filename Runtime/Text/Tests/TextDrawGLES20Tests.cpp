@@ -341,3 +341,42 @@ TEST_F(TextDrawGLES20Test, TheRenderersMaterialFollowsTheFontUnlessItWasSetOther
     textMesh->SetFont(PPtr<Font>(second));
     EXPECT_EQ(chosen->GetInstanceID(), drawnWith());
 }
+
+// The copy of the built-in material is the text mesh's: it goes with the text mesh, whether the
+// text mesh goes alone or with its game object, and whichever of the text mesh and the renderer goes
+// first.
+TEST_F(TextDrawGLES20Test, TheTextMeshsCopyOfTheBuiltinMaterialGoesWithIt)
+{
+    MakeBuiltinFontMaterial();
+    Font* font = MakeBoxFont();
+    const struct
+    {
+        const char* name;
+        void (*destroy)(TextMesh& textMesh, MeshRenderer& renderer);
+    } cases[] = {
+        {"the game object",
+         [](TextMesh& textMesh, MeshRenderer&) { DestroyGameObjectHierarchy(*textMesh.GetGameObject()); }},
+        {"the text mesh alone", [](TextMesh& textMesh, MeshRenderer&) { Orvun::DestroyObjectWithChecks(&textMesh); }},
+        {"the renderer, then the text mesh",
+         [](TextMesh& textMesh, MeshRenderer& renderer) {
+             Orvun::DestroyObjectWithChecks(&renderer, true);
+             Orvun::DestroyObjectWithChecks(&textMesh);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TextMesh& textMesh = NewLabel(*font);
+        textMesh.SetText("x");
+        MeshRenderer& renderer = *RendererOf(textMesh);
+        const Orvun::Material* copy = renderer.MaterialAt(0).Get();
+        ASSERT_NE(nullptr, copy);
+        ASSERT_EQ(textMesh.GetInstanceID(), copy->GetOwnerInstanceID());
+        const int copyID = copy->GetInstanceID();
+        const int gameObjectID = textMesh.GetGameObject()->GetInstanceID();
+        c.destroy(textMesh, renderer);
+        EXPECT_EQ(nullptr, Object::IDToPointer(copyID));
+        if (Object* gameObject = Object::IDToPointer(gameObjectID))
+            DestroyGameObjectHierarchy(*static_cast<Orvun::GameObject*>(gameObject));
+    }
+}
