@@ -220,8 +220,14 @@ void TextMesh::AssignMeshToRenderer()
 
 void TextMesh::AssignMaterialToRenderer(MeshRenderer& renderer)
 {
-    const bool empty = renderer.MaterialCount() == 0 || !renderer.MaterialAt(0).Resolve();
-    if (!empty && renderer.MaterialAt(0).GetInstanceID() != m_RendererMaterialID)
+    Object* current = renderer.MaterialCount() == 0 ? nullptr : renderer.MaterialAt(0).Resolve();
+    // A copy made for another text mesh (this game object was copied from that one's) shows that
+    // text mesh's font and goes with it: it is replaced like one this text mesh gave.
+    const Orvun::Material* copy = dynamic_cast<Orvun::Material*>(current);
+    const int owner = copy ? copy->GetOwnerInstanceID() : 0;
+    const bool othersCopy = owner != 0 && owner != GetInstanceID() &&
+                            CheckedObjectCast<TextMesh>(Object::IDToPointer(owner)) != nullptr;
+    if (current && !othersCopy && current->GetInstanceID() != m_RendererMaterialID)
         return;
     Orvun::Material* material = GetFontMaterial();
     if (renderer.MaterialCount() == 0)

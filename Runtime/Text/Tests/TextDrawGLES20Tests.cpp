@@ -20,6 +20,7 @@
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ObjectCloning.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/Testing/PlayerFixture.h"
 #include "Runtime/Player/TimeManager.h"
@@ -379,4 +380,28 @@ TEST_F(TextDrawGLES20Test, TheTextMeshsCopyOfTheBuiltinMaterialGoesWithIt)
         if (Object* gameObject = Object::IDToPointer(gameObjectID))
             DestroyGameObjectHierarchy(*static_cast<Orvun::GameObject*>(gameObject));
     }
+}
+
+// A copy of a label does not draw with the original's copy of the built-in material, which shows
+// the original's font and goes with the original.
+TEST_F(TextDrawGLES20Test, ACopiedLabelDrawsWithACopyOfItsOwn)
+{
+    MakeBuiltinFontMaterial();
+    Font* font = MakeBoxFont();
+    Font* other = MakeBoxFont();
+    TextMesh& original = NewLabel(*font);
+    original.SetText("x");
+    const int originalCopyID = RendererOf(original)->MaterialAt(0).GetInstanceID();
+    Orvun::GameObject* clone = static_cast<Orvun::GameObject*>(DuplicateObject(original.GetGameObject()));
+    ASSERT_NE(nullptr, clone);
+    TextMesh& copied = *static_cast<TextMesh*>(clone->GetComponentExactType(TextMesh::kClassID));
+    MeshRenderer& renderer = *RendererOf(copied);
+    EXPECT_NE(originalCopyID, renderer.MaterialAt(0).GetInstanceID());
+
+    original.SetFont(PPtr<Font>(other));
+    DestroyGameObjectHierarchy(*original.GetGameObject());
+    const Orvun::Material* drawnWith = renderer.MaterialAt(0).Get();
+    ASSERT_NE(nullptr, drawnWith);
+    EXPECT_EQ(copied.GetInstanceID(), drawnWith->GetOwnerInstanceID());
+    EXPECT_EQ(font->GetTexture().Get(), drawnWith->GetTexture(FastPropertyName("_MainTex")));
 }
