@@ -16,8 +16,6 @@
 #include "Classes/Testing/TestHostFolder.h"
 #include "Kits/Host/Host.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
-#include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Testing/TestPreferenceStore.h"
 #include "Runtime/Graphics/BuiltinShaderParams.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
@@ -261,12 +259,6 @@ void RenderingNatives_UseOcclusionData(int portalCount, MonoArray* portals)
     GetRendererScene().EndCameraRender();
 }
 
-// The bytes in live blocks of the allocator that native new and delete use.
-int64_t RenderingNatives_HeapBytesInUse()
-{
-    return int64_t(GetAllocatorRegistry().GetAllocator(kMemNewDelete)->UsedBytes());
-}
-
 void RenderingNatives_TakeScreenRequests(ScreenResolution* resolution, int* fullScreen)
 {
     s_Screen->TakeRequests(*resolution, *fullScreen);
@@ -307,7 +299,6 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::IntPreference", BindingFunction(RenderingNatives_IntPreference)},
     {"OrvunEngineTests.RenderingNatives::UseOcclusionData", BindingFunction(RenderingNatives_UseOcclusionData)},
     {"OrvunEngineTests.RenderingNatives::PortalOpen", BindingFunction(RenderingNatives_PortalOpen)},
-    {"OrvunEngineTests.RenderingNatives::HeapBytesInUse", BindingFunction(RenderingNatives_HeapBytesInUse)},
     {"OrvunEngineTests.RenderingNatives::TakeScreenRequests", BindingFunction(RenderingNatives_TakeScreenRequests)},
     {"OrvunEngineTests.RenderingNatives::RequestedOrientation",
      BindingFunction(RenderingNatives_RequestedOrientation)},

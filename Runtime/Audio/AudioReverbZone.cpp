@@ -2,11 +2,14 @@
 #include "Runtime/Audio/AudioReverbZone.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Kits/Audio/AudioKit.h"
 #include "Kits/Audio/Reverb.h"
 #include "Kits/Audio/System.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/Transform.h"
@@ -100,6 +103,19 @@ void AudioReverbZone::CheckConsistency()
     m_RoomRolloffFactor = std::clamp(m_RoomRolloffFactor, 0.0f, 10.0f);
     m_Diffusion = std::clamp(m_Diffusion, 0.0f, 100.0f);
     m_Density = std::clamp(m_Density, 0.0f, 100.0f);
+}
+
+void AudioReverbZone::SetFloat(float& field, float value, const char* what, bool boundedAbove)
+{
+    if (std::isnan(value) || (value > 0.0f && std::isinf(value) && !boundedAbove))
+    {
+        ErrorStringObject(FormatString("Attempt to set the %s of the reverb zone %s to %f ignored: it must be a "
+                                       "finite number",
+                                       what, GetName(), value),
+                          GetInstanceID());
+        return;
+    }
+    Set(field, value);
 }
 
 void AudioReverbZone::SetReverbPreset(int preset)

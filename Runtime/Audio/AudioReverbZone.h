@@ -34,9 +34,11 @@ public:
     DECLARE_OBJECT_SERIALIZE(AudioReverbZone)
     static void RegisterClass();
 
-    void SetMinDistance(float distance) { Set(m_MinDistance, distance); }
+    // NaN, and infinity for a distance, are refused with an error and the old value kept; other
+    // values are brought into range by the consistency check.
+    void SetMinDistance(float distance) { SetFloat(m_MinDistance, distance, "minimum distance", false); }
     float GetMinDistance() const { return m_MinDistance; }
-    void SetMaxDistance(float distance) { Set(m_MaxDistance, distance); }
+    void SetMaxDistance(float distance) { SetFloat(m_MaxDistance, distance, "maximum distance", false); }
     float GetMaxDistance() const { return m_MaxDistance; }
     // A new preset 0 to 26 copies its values into the fields.
     void SetReverbPreset(int preset);
@@ -48,27 +50,27 @@ public:
     int GetRoomHF() const { return m_RoomHF; }
     void SetRoomLF(int value) { Set(m_RoomLF, value); }
     int GetRoomLF() const { return m_RoomLF; }
-    void SetDecayTime(float value) { Set(m_DecayTime, value); }
+    void SetDecayTime(float value) { SetFloat(m_DecayTime, value, "decay time"); }
     float GetDecayTime() const { return m_DecayTime; }
-    void SetDecayHFRatio(float value) { Set(m_DecayHFRatio, value); }
+    void SetDecayHFRatio(float value) { SetFloat(m_DecayHFRatio, value, "decay HF ratio"); }
     float GetDecayHFRatio() const { return m_DecayHFRatio; }
     void SetReflections(int value) { Set(m_Reflections, value); }
     int GetReflections() const { return m_Reflections; }
-    void SetReflectionsDelay(float value) { Set(m_ReflectionsDelay, value); }
+    void SetReflectionsDelay(float value) { SetFloat(m_ReflectionsDelay, value, "reflections delay"); }
     float GetReflectionsDelay() const { return m_ReflectionsDelay; }
     void SetReverb(int value) { Set(m_Reverb, value); }
     int GetReverb() const { return m_Reverb; }
-    void SetReverbDelay(float value) { Set(m_ReverbDelay, value); }
+    void SetReverbDelay(float value) { SetFloat(m_ReverbDelay, value, "reverb delay"); }
     float GetReverbDelay() const { return m_ReverbDelay; }
-    void SetHFReference(float value) { Set(m_HFReference, value); }
+    void SetHFReference(float value) { SetFloat(m_HFReference, value, "HF reference"); }
     float GetHFReference() const { return m_HFReference; }
-    void SetLFReference(float value) { Set(m_LFReference, value); }
+    void SetLFReference(float value) { SetFloat(m_LFReference, value, "LF reference"); }
     float GetLFReference() const { return m_LFReference; }
-    void SetRoomRolloffFactor(float value) { Set(m_RoomRolloffFactor, value); }
+    void SetRoomRolloffFactor(float value) { SetFloat(m_RoomRolloffFactor, value, "room rolloff factor"); }
     float GetRoomRolloffFactor() const { return m_RoomRolloffFactor; }
-    void SetDiffusion(float value) { Set(m_Diffusion, value); }
+    void SetDiffusion(float value) { SetFloat(m_Diffusion, value, "diffusion"); }
     float GetDiffusion() const { return m_Diffusion; }
-    void SetDensity(float value) { Set(m_Density, value); }
+    void SetDensity(float value) { SetFloat(m_Density, value, "density"); }
     float GetDensity() const { return m_Density; }
 
     // When the manager closes the kit.
@@ -88,6 +90,9 @@ private:
         CheckConsistency();
         Apply();
     }
+    // Refuses NaN, which passes the clamps unchanged, and +infinity for a field without an upper
+    // bound: the kit takes only finite values, so either would be stored but never used.
+    void SetFloat(float& field, float value, const char* what, bool boundedAbove = true);
     void CopyPreset();
     // The position, distances and properties into the kit reverb, when there is one.
     void Apply();

@@ -514,6 +514,13 @@ void RenderTexture::CreateSurfaces(int samples, bool mipMap)
                                                     DepthBufferFormat(m_DepthFormat), samples);
 }
 
+bool RenderTexture::HoldsSurface(RenderSurfaceHandle surface, bool depth) const
+{
+    if (!surface)
+        return false;
+    return depth ? surface == m_DepthHandle : surface == m_ColorHandle || surface == m_ResolvedColorHandle;
+}
+
 void RenderTexture::Release()
 {
     GfxDevice* device = CurrentGfxDevice();

@@ -78,6 +78,8 @@ public:
     RenderSurfaceHandle GetColorSurfaceHandle() const { return m_ColorHandle; }
     RenderSurfaceHandle GetResolvedColorSurfaceHandle() const { return m_ResolvedColorHandle; }
     RenderSurfaceHandle GetDepthSurfaceHandle() const { return m_DepthHandle; }
+    // Whether the texture holds that surface now: a handle kept elsewhere outlives a Release.
+    bool HoldsSurface(RenderSurfaceHandle surface, bool depth) const;
     // The bytes added to the device's render-texture statistic at creation.
     int64_t GetRegisteredSize() const { return m_RegisteredSize; }
     // The device memory the settings take, in 64 bits: large or multisampled textures pass 2 GiB.

@@ -62,6 +62,15 @@ void RaiseNullExceptionNoMessage(MonoObject* /*wrapper*/)
     Raise(mono_exception_from_name_msg(mono_get_corlib(), "System", "NullReferenceException", ""));
 }
 
+void RaiseMessage::Format(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    vsnprintf(m_Text, sizeof(m_Text), format, args);
+    va_end(args);
+    m_IsSet = true;
+}
+
 MonoObject* CheckArgumentNotNull(MonoObject* reference)
 {
     if (!reference)

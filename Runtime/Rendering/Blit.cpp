@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/ViewOperations.h"
 #include "Runtime/Shaders/Material.h"
@@ -110,7 +111,9 @@ Material* GetBlitCopyMaterial()
 {
     if (Material* material = dynamic_cast<Material*>(Object::IDToPointer(s_BlitCopyMaterialID)))
         return material;
-    Shader* shader = GetScriptMapper().FindShader("Hidden/BlitCopy");
+    // Content without a shader name map has no copy shader either.
+    const ScriptMapper* mapper = static_cast<ScriptMapper*>(GetGameManagerIfExists(kScriptMapperSlot));
+    Shader* shader = mapper ? mapper->FindShader("Hidden/BlitCopy") : nullptr;
     if (!shader)
     {
         ErrorString("The shader \"Hidden/BlitCopy\" is missing: copies between render textures draw nothing.");

@@ -460,9 +460,10 @@ Rectf Camera::GetScreenViewportRect(bool zeroOrigin) const
     Rectf target;
     if (RenderTexture* texture = GetTargetTexture())
         target = Rectf(0.0f, 0.0f, float(texture->ImageWidth()), float(texture->ImageHeight()));
-    else if (m_TargetBuffersOriginatedFrom && m_TargetColorBuffer[0] && m_TargetColorBuffer[0] != BackBufferColor())
-        target = Rectf(0.0f, 0.0f, float(m_TargetBuffersOriginatedFrom->ImageWidth()),
-                       float(m_TargetBuffersOriginatedFrom->ImageHeight()));
+    else if (RenderTexture* buffers = m_TargetColorBuffer[0] && m_TargetColorBuffer[0] != BackBufferColor()
+                                          ? GetTargetBuffersTexture()
+                                          : nullptr)
+        target = Rectf(0.0f, 0.0f, float(buffers->ImageWidth()), float(buffers->ImageHeight()));
     else
     {
         target = WindowRect();
@@ -494,7 +495,7 @@ void Camera::SetScreenViewportRect(const Rectf& pixels)
 void Camera::SetTargetTexture(RenderTexture* texture)
 {
     const int previousID = m_TargetTexture.GetInstanceID();
-    const bool wasOffscreen = GetTargetTexture() != nullptr || m_TargetBuffersOriginatedFrom != nullptr;
+    const bool wasOffscreen = GetTargetTexture() != nullptr || GetTargetBuffersTexture() != nullptr;
     RenderSurfaceHandle previousColor[kMaxColorSurfaces];
     std::copy(m_TargetColorBuffer, m_TargetColorBuffer + kMaxColorSurfaces, previousColor);
     const int previousCount = m_TargetColorBufferCount;
@@ -505,7 +506,10 @@ void Camera::SetTargetTexture(RenderTexture* texture)
     std::fill(m_TargetColorBuffer, m_TargetColorBuffer + kMaxColorSurfaces, nullptr);
     m_TargetColorBuffer[0] = texture ? texture->GetColorSurfaceHandle() : BackBufferColor();
     m_TargetDepthBuffer = texture ? texture->GetDepthSurfaceHandle() : BackBufferDepth();
-    m_TargetBuffersOriginatedFrom = nullptr;
+    std::fill(m_TargetColorBufferTextures, m_TargetColorBufferTextures + kMaxColorSurfaces, PPtr<RenderTexture>());
+    m_TargetColorBufferTextures[0] = texture;
+    m_TargetDepthBufferTexture = texture;
+    m_TargetBuffersOriginatedFrom = PPtr<RenderTexture>();
 
     const bool sameTexture = previousID != 0 && previousID == m_TargetTexture.GetInstanceID();
     const bool unchanged = previousID == m_TargetTexture.GetInstanceID() && previousCount == m_TargetColorBufferCount &&
@@ -558,13 +562,18 @@ void Camera::SetTargetBuffers(const CameraRenderBuffer* colorBuffers, int colorC
                            m_TargetDepthBuffer == depth.surface &&
                            std::equal(colors, colors + colorCount, m_TargetColorBuffer,
                                       [](const CameraRenderBuffer& a, RenderSurfaceHandle b) { return a.surface == b; });
-    const bool wasOffscreen = GetTargetTexture() != nullptr || m_TargetBuffersOriginatedFrom != nullptr;
+    const bool wasOffscreen = GetTargetTexture() != nullptr || GetTargetBuffersTexture() != nullptr;
     m_TargetTexture = PPtr<RenderTexture>();
     std::fill(m_TargetColorBuffer, m_TargetColorBuffer + kMaxColorSurfaces, nullptr);
+    std::fill(m_TargetColorBufferTextures, m_TargetColorBufferTextures + kMaxColorSurfaces, PPtr<RenderTexture>());
     for (int i = 0; i < colorCount; ++i)
+    {
         m_TargetColorBuffer[i] = colors[i].surface;
+        m_TargetColorBufferTextures[i] = colors[i].texture;
+    }
     m_TargetColorBufferCount = colorCount;
     m_TargetDepthBuffer = depth.surface;
+    m_TargetDepthBufferTexture = depth.texture;
     m_TargetBuffersOriginatedFrom = colors[0].texture;
     if (!unchanged)
         RejoinAfterTargetChange(wasOffscreen);
@@ -579,8 +588,27 @@ void Camera::RejoinAfterTargetChange(bool wasOffscreen)
     // stays current.
     const bool wasCurrent = registry->GetCurrentCamera() == this;
     RejoinRegistry();
-    if (wasCurrent && wasOffscreen && (GetTargetTexture() || m_TargetBuffersOriginatedFrom))
+    if (wasCurrent && wasOffscreen && (GetTargetTexture() || GetTargetBuffersTexture()))
         registry->SetCurrentCamera(this);
+}
+
+bool Camera::TargetBuffersAreLive() const
+{
+    const auto live = [](RenderSurfaceHandle surface, const PPtr<RenderTexture>& owner, bool depth) {
+        if (owner.GetInstanceID() == 0)
+            return true;
+        const RenderTexture* texture = owner;
+        return texture && texture->HoldsSurface(surface, depth);
+    };
+    for (int i = 0; i < m_TargetColorBufferCount; ++i)
+        if (!live(m_TargetColorBuffer[i], m_TargetColorBufferTextures[i], false))
+            return false;
+    return live(m_TargetDepthBuffer, m_TargetDepthBufferTexture, true);
+}
+
+RenderTexture* Camera::GetTargetBuffersTexture() const
+{
+    return TargetBuffersAreLive() ? static_cast<RenderTexture*>(m_TargetBuffersOriginatedFrom) : nullptr;
 }
 
 void Camera::SetReplacementShader(ShaderReference shader, const std::string& tag)
@@ -611,6 +639,9 @@ void Camera::CopyFrom(const Camera& other)
     std::copy(other.m_TargetColorBuffer, other.m_TargetColorBuffer + kMaxColorSurfaces, m_TargetColorBuffer);
     m_TargetColorBufferCount = other.m_TargetColorBufferCount;
     m_TargetDepthBuffer = other.m_TargetDepthBuffer;
+    std::copy(other.m_TargetColorBufferTextures, other.m_TargetColorBufferTextures + kMaxColorSurfaces,
+              m_TargetColorBufferTextures);
+    m_TargetDepthBufferTexture = other.m_TargetDepthBufferTexture;
     m_TargetBuffersOriginatedFrom = other.m_TargetBuffersOriginatedFrom;
     m_ReplacementShader = other.m_ReplacementShader;
     m_ReplacementTag = other.m_ReplacementTag;

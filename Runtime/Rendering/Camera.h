@@ -199,7 +199,8 @@ public:
     int GetTargetColorSurfaceCount() const { return m_TargetColorBufferCount; }
     RenderSurfaceHandle GetTargetColorSurface(int index) const { return m_TargetColorBuffer[index]; }
     RenderSurfaceHandle GetTargetDepthSurface() const { return m_TargetDepthBuffer; }
-    RenderTexture* GetTargetBuffersTexture() const { return m_TargetBuffersOriginatedFrom; }
+    // The texture of the target buffers while it holds every one of them; null otherwise.
+    RenderTexture* GetTargetBuffersTexture() const;
 
     void SetReplacementShader(ShaderReference shader, const std::string& tag);
     ShaderReference GetReplacementShader() const { return m_ReplacementShader; }
@@ -268,7 +269,9 @@ private:
     void CheckHDRSupport() const;
     void RejoinRegistry();
     void RejoinAfterTargetChange(bool wasOffscreen);
-    void DoRender(CullResults& results, uint32_t renderFlags);
+    bool TargetBuffersAreLive() const;
+    // False when a receiver of the render's messages destroyed the camera.
+    bool DoRender(CullResults& results, uint32_t renderFlags);
     void SetupBuiltinShaderValues();
     // copyInto: each face drawn into drawTarget is read back into that face of the cube map.
     bool RenderCubeFaces(RenderTexture* drawTarget, int faceMask, Cubemap* copyInto);
@@ -280,7 +283,11 @@ private:
     RenderSurfaceHandle m_TargetColorBuffer[kMaxColorSurfaces] = {};
     int m_TargetColorBufferCount = 1;
     RenderSurfaceHandle m_TargetDepthBuffer = nullptr;
-    RenderTexture* m_TargetBuffersOriginatedFrom = nullptr;
+    // Whose surfaces the target buffers are (none: the screen's), so that a surface is only
+    // followed while its texture still holds it.
+    PPtr<RenderTexture> m_TargetColorBufferTextures[kMaxColorSurfaces];
+    PPtr<RenderTexture> m_TargetDepthBufferTexture;
+    PPtr<RenderTexture> m_TargetBuffersOriginatedFrom;
     ShaderReference m_ReplacementShader;
     std::string m_ReplacementTag;
     IntermediateRenderers m_IntermediateRenderers;

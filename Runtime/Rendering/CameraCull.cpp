@@ -22,14 +22,15 @@ constexpr int kFarPlane = 5;
 
 bool Camera::IsValidToRender() const
 {
+    // Written so that a NaN a script set fails each test.
     const Rectf& v = m_NormalizedViewPortRect;
-    if (v.width <= kViewportEpsilon || v.height <= kViewportEpsilon)
+    if (!(v.width > kViewportEpsilon && v.height > kViewportEpsilon))
         return false;
-    if (v.x >= 1.0f || v.x + v.width <= 0.0f || v.y >= 1.0f || v.y + v.height <= 0.0f)
+    if (!(v.x < 1.0f && v.x + v.width > 0.0f && v.y < 1.0f && v.y + v.height > 0.0f))
         return false;
-    if (m_NearClip >= m_FarClip)
+    if (!(m_NearClip < m_FarClip))
         return false;
-    if (!m_Orthographic && m_NearClip <= 0.0f)
+    if (!m_Orthographic && !(m_NearClip > 0.0f))
         return false;
     const float angle = m_Orthographic ? m_OrthographicSize : m_FieldOfView;
     return std::fabs(angle) >= kAngleEpsilon;

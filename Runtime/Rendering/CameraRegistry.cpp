@@ -247,12 +247,15 @@ void CameraRegistry::RemoveRenderObject(Renderable* object)
 
 void CameraRegistry::InvokeRenderObjectCallbacks()
 {
-    // The next node is taken before the call, which may unlink the current one.
-    for (ListNode<MonoBehaviour>* node = m_RenderObjectScripts.First(); node;)
+    // The scripts listed when the walk began, by ID: a call may unlist or destroy any of them.
+    std::vector<int> listed;
+    for (ListNode<MonoBehaviour>* node = m_RenderObjectScripts.First(); node; node = m_RenderObjectScripts.Next(*node))
+        listed.push_back(node->GetOwner()->GetInstanceID());
+    for (int id : listed)
     {
-        ListNode<MonoBehaviour>* next = m_RenderObjectScripts.Next(*node);
-        node->GetOwner()->CallOnRenderObject();
-        node = next;
+        MonoBehaviour* script = dynamic_cast<MonoBehaviour*>(Object::IDToPointer(id));
+        if (script && script->GetRenderObjectNode().IsInList())
+            script->CallOnRenderObject();
     }
 }
 

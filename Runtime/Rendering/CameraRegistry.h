@@ -66,7 +66,7 @@ public:
     const RenderObjects& GetRenderObjects() const { return m_RenderObjects; }
 
     List<MonoBehaviour>& GetRenderObjectScripts() { return m_RenderObjectScripts; }
-    // OnRenderObject of every listed script; a script may leave the list meanwhile.
+    // OnRenderObject of every script listed when the call began and still listed when its turn comes.
     void InvokeRenderObjectCallbacks();
 
     static void Create();

@@ -57,11 +57,12 @@ float SRGBToLinear(float c)
     return std::pow(c, 2.4f);
 }
 
-// What a script-driven render puts back afterwards.
+// What a script-driven render puts back afterwards; the scripts it runs may destroy the camera or
+// the texture, so both are kept by ID.
 struct SavedRenderState
 {
     int camera = 0;
-    RenderTexture* target = nullptr;
+    int target = 0;
     GfxRectInt viewport;
     Matrix4x4f world, view, projection;
 
@@ -70,7 +71,8 @@ struct SavedRenderState
         if (CameraRegistry* registry = GetCameraRegistryPointer())
             if (Camera* current = registry->GetCurrentCamera())
                 camera = current->GetInstanceID();
-        target = RenderTexture::GetActive();
+        if (RenderTexture* active = RenderTexture::GetActive())
+            target = active->GetInstanceID();
         if (!device)
             return;
         viewport = device->GetViewport();
@@ -86,7 +88,7 @@ struct SavedRenderState
             registry->SetCurrentCamera(saved);
         if (saved)
             saved->SetupRender(0);
-        RenderTexture::SetActive(target);
+        RenderTexture::SetActive(dynamic_cast<RenderTexture*>(Object::IDToPointer(target)));
         if (!device)
             return;
         device->SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
@@ -187,13 +189,25 @@ void Camera::SetupRender(uint32_t renderFlags)
             const int face = m_CurrentTargetTexture->GetTextureDimension() == kTexDimCube ? m_TargetCubeFace : -1;
             RenderTexture::SetActive(m_CurrentTargetTexture, 0, face);
         }
-        else
+        else if (TargetBuffersAreLive())
         {
             RenderSurfaceHandle colors[kMaxColorSurfaces];
             std::copy(m_TargetColorBuffer, m_TargetColorBuffer + kMaxColorSurfaces, colors);
-            RenderTexture::SetActiveSurfaces(m_TargetColorBufferCount, colors, m_TargetDepthBuffer,
-                                             m_TargetBuffersOriginatedFrom, 0, -1, 0);
             m_CurrentTargetTexture = m_TargetBuffersOriginatedFrom;
+            RenderTexture::SetActiveSurfaces(m_TargetColorBufferCount, colors, m_TargetDepthBuffer,
+                                             m_CurrentTargetTexture, 0, -1, 0);
+        }
+        else
+        {
+            // A dead target texture means the screen; buffers set on their own say why they are
+            // not drawn into.
+            if (m_TargetTexture.GetInstanceID() == 0)
+                ErrorStringObject("The camera's target buffers belong to a render texture that released them or is "
+                                  "gone; it draws to the screen until it is given live buffers",
+                                  GetInstanceID());
+            RenderSurfaceHandle screen = device->GetBackBufferColorSurface();
+            m_CurrentTargetTexture = nullptr;
+            RenderTexture::SetActiveSurfaces(1, &screen, device->GetBackBufferDepthSurface(), nullptr, 0, -1, 0);
         }
         RectInt viewport;
         if (device->GetActiveRenderColorSurface(0) == device->GetBackBufferColorSurface() && registry)
@@ -297,14 +311,18 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
         registry->SetCurrentCamera(this);
 
     SetupRender(renderFlags | kRenderFlagPrepareImageFilters);
-    DoRender(results, renderFlags);
+    // A camera its scripts destroyed took its loop and textures with it: nothing more is read.
+    if (!DoRender(results, renderFlags))
+        return;
 
     if ((renderFlags & kRenderFlagScriptDriven) || GetEnabled())
     {
+        const int instanceID = GetInstanceID();
         if (results.replacementShader == 0)
             if (CameraRegistry* registry = GetCameraRegistryPointer())
                 registry->InvokeRenderObjectCallbacks();
-        m_RenderLoop->RunImageFilters(GetTargetTexture(), false);
+        if (Object::IDToPointer(instanceID) != this || !m_RenderLoop->RunImageFilters(GetTargetTexture(), false))
+            return;
     }
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
@@ -313,18 +331,25 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
     m_RenderLoop->Cleanup();
 }
 
-void Camera::DoRender(CullResults& results, uint32_t renderFlags)
+bool Camera::DoRender(CullResults& results, uint32_t renderFlags)
 {
     if (!IsValidToRender())
-        return;
+        return true;
+    const int instanceID = GetInstanceID();
+    const bool messages = (renderFlags & kRenderFlagReplacementShader) == 0;
     MessageData none;
-    if ((renderFlags & kRenderFlagReplacementShader) == 0)
+    if (messages)
         SendMessage(kOnPreRenderMessage, none);
-    m_RenderLoop->DoRenderLoop(results.parameters.renderingPath, results, false);
-    if ((renderFlags & kRenderFlagReplacementShader) == 0)
+    bool exists = Object::IDToPointer(instanceID) == this &&
+                  m_RenderLoop->DoRenderLoop(results.parameters.renderingPath, results, false);
+    if (exists && messages)
+    {
         SendMessage(kOnPostRenderMessage, none);
+        exists = Object::IDToPointer(instanceID) == this;
+    }
     if (GfxDevice* device = CurrentGfxDevice())
         device->SetUserFrontFaceFlip(false);
+    return exists;
 }
 
 void Camera::StandaloneCull(ShaderReference replacement, const std::string& tag, CullResults& results)
@@ -347,9 +372,12 @@ void Camera::StandaloneRender(uint32_t renderFlags, ShaderReference replacement,
         ResetAspect();
 
     CullResults results;
+    const int instanceID = GetInstanceID();
     StandaloneCull(replacement, tag, results);
+    // OnPreCull or OnWillRenderObject may have destroyed the camera.
+    const bool exists = Object::IDToPointer(instanceID) == this;
     bool begun = false;
-    if (!BeginFrameIfNeeded(device, begun))
+    if (!exists || !BeginFrameIfNeeded(device, begun))
     {
         if (restore)
             saved.Restore(device);
@@ -402,8 +430,11 @@ bool Camera::RenderToCubemap(Cubemap* target, int faceMask)
         return false;
     }
     UpdateAllRenderers();
+    const int temporaryID = temporary->GetInstanceID();
     const bool rendered = RenderCubeFaces(temporary, faceMask, target);
-    pool->ReleaseTemporary(temporary);
+    // A script may have destroyed the temporary texture it found active.
+    if (RenderTexture* drawn = dynamic_cast<RenderTexture*>(Object::IDToPointer(temporaryID)))
+        pool->ReleaseTemporary(drawn);
     if (rendered)
     {
         target->UpdateImageDataDontTouchMipmap();
@@ -436,7 +467,10 @@ bool Camera::RenderCubeFaces(RenderTexture* drawTarget, int faceMask, Cubemap* c
     MarkProjectionDirty();
 
     bool begun = false;
-    const bool rendered = BeginFrameIfNeeded(device, begun);
+    const int instanceID = GetInstanceID();
+    const int drawTargetID = drawTarget->GetInstanceID();
+    const int copyIntoID = copyInto ? copyInto->GetInstanceID() : 0;
+    bool rendered = BeginFrameIfNeeded(device, begun);
     if (rendered)
     {
         const Vector3f position = GetPosition();
@@ -458,7 +492,25 @@ bool Camera::RenderCubeFaces(RenderTexture* drawTarget, int faceMask, Cubemap* c
                 device->SetUserFrontFaceFlip(true);
             CullResults results;
             StandaloneCull(ShaderReference(), std::string(), results);
-            Render(results, kRenderFlagScriptDriven);
+            if (Object::IDToPointer(instanceID) == this)
+                Render(results, kRenderFlagScriptDriven);
+            // The camera's scripts destroyed it: the faces drawn so far stay, the rest are not drawn.
+            if (Object::IDToPointer(instanceID) != this)
+            {
+                if (device)
+                    device->SetUserFrontFaceFlip(false);
+                saved.Restore(device);
+                if (begun)
+                    device->EndFrame();
+                return false;
+            }
+            // Or what the faces go into: the faces drawn so far stay.
+            if (Object::IDToPointer(drawTargetID) != drawTarget ||
+                (copyInto && Object::IDToPointer(copyIntoID) != copyInto))
+            {
+                rendered = false;
+                break;
+            }
             if (copyInto)
             {
                 RenderTexture::SetActive(drawTarget);

@@ -110,6 +110,8 @@ struct CullResults
     int replacementShader = 0;
     int replacementTag = 0;
     bool replacementTagSet = false;
+    // The scene's removal count the nodes' renderers were known alive at.
+    uint32_t sceneRemovals = 0;
 };
 
 inline Occlusion::Box ToKitBox(const AABB& box)

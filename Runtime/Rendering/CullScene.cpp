@@ -207,6 +207,7 @@ void CullScene(CullResults& results)
         ++kept;
     }
     results.nodes.resize(kept);
+    results.sceneRemovals = scene.GetRemovalCount();
     if (parameters.cullLightsAndShadows)
         CullLights(results);
 }

@@ -46,12 +46,15 @@ RenderTexture* GetFilterTexture(bool depth, bool hdr, bool linear, int samples)
     return texture;
 }
 
-void Release(RenderTexture*& texture)
+typedef PPtr<RenderTexture> TextureReference;
+
+// One destroyed meanwhile has nothing to give back.
+void Release(TextureReference& texture)
 {
-    if (texture)
+    if (RenderTexture* live = texture)
         if (RenderTexturePool* pool = GetRenderTexturePool())
-            pool->ReleaseTemporary(texture);
-    texture = nullptr;
+            pool->ReleaseTemporary(live);
+    texture = TextureReference();
 }
 }  // namespace
 
@@ -72,6 +75,8 @@ RenderTexture* GetImageFilterChainDestination()
 
 ImageFilters::~ImageFilters()
 {
+    if (m_DestroyedWhileRunning)
+        *m_DestroyedWhileRunning = true;
     ReleaseTextures();
 }
 
@@ -122,18 +127,20 @@ RenderTexture* ImageFilters::GetSourceTexture(bool force, int mode) const
     return m_TextureA;
 }
 
-void ImageFilters::Run(RenderTexture* finalTarget, bool forceIntermediate, bool opaquePass, bool directToScreen,
+bool ImageFilters::Run(RenderTexture* finalTarget, bool forceIntermediate, bool opaquePass, bool directToScreen,
                        bool hdr)
 {
     if (!CanUseFilters())
-        return;
+        return true;
     m_ResultTarget = RenderTexture::GetActive();
-    RenderTexture* source;
-    RenderTexture* passDestination;
+    // The chain's textures by reference too, each resolved where it is used.
+    TextureReference source;
+    TextureReference passDestination;
     if (opaquePass)
     {
         source = m_TextureA;
-        passDestination = (!m_Final.empty() && !directToScreen) || forceIntermediate ? m_TextureB : finalTarget;
+        passDestination = (!m_Final.empty() && !directToScreen) || forceIntermediate ? m_TextureB
+                                                                                     : TextureReference(finalTarget);
     }
     else
     {
@@ -152,54 +159,76 @@ void ImageFilters::Run(RenderTexture* finalTarget, bool forceIntermediate, bool 
     s_ChainSource = source;
     s_ChainDestination = passDestination;
 
-    const std::vector<ImageFilter>& filters = opaquePass ? m_Opaque : m_Final;
-    std::vector<RenderTexture*> temporaries;
-    RenderTexture* spare = nullptr;
+    // The chain runs the filters listed when it began; one removed meanwhile passes the image on.
+    const std::vector<ImageFilter>& listed = opaquePass ? m_Opaque : m_Final;
+    const std::vector<ImageFilter> filters = listed;
+    bool destroyed = false;
+    bool* const outerDestroyed = m_DestroyedWhileRunning;
+    m_DestroyedWhileRunning = &destroyed;
+    std::vector<TextureReference> temporaries;
+    TextureReference spare;
     for (size_t i = 0; i < filters.size(); ++i)
     {
         const ImageFilter& filter = filters[i];
-        RenderTexture* destination = passDestination;
+        TextureReference destination = passDestination;
         if (i + 1 < filters.size())
         {
             destination = spare;
             if (filter.transformsToLDR && chainHDR)
             {
-                RenderTexture* ldr = GetFilterTexture(false, false, linear, 1);
-                if (spare)
+                const TextureReference ldr = GetFilterTexture(false, false, linear, 1);
+                if (spare.GetInstanceID() != 0)
                 {
                     if (spare == m_TextureA)
                         m_TextureA = ldr;
                     else if (spare == m_TextureB)
                         m_TextureB = ldr;
-                    RenderTexturePool* pool = GetRenderTexturePool();
-                    if (pool)
-                        pool->ReleaseTemporary(spare);
                     temporaries.erase(std::remove(temporaries.begin(), temporaries.end(), spare), temporaries.end());
+                    Release(spare);
                 }
                 destination = ldr;
                 chainHDR = false;
             }
             if (!destination)
                 destination = GetFilterTexture(false, chainHDR, linear, 1);
-            if (destination && destination != m_TextureA && destination != m_TextureB &&
+            if (destination.GetInstanceID() != 0 && destination != m_TextureA && destination != m_TextureB &&
                 std::find(temporaries.begin(), temporaries.end(), destination) == temporaries.end())
                 temporaries.push_back(destination);
         }
         s_ChainDestination = destination;
-        s_InsideFilter = true;
-        filter.callback(filter.behaviour, source, destination);
-        s_InsideFilter = false;
-        if (filter.transformsToLDR && hdr && !chainHDR && source && source != m_TextureA && source != m_TextureB)
+        const bool stillListed = std::any_of(listed.begin(), listed.end(), [&filter](const ImageFilter& f) {
+            return f.behaviour == filter.behaviour && f.callback == filter.callback;
+        });
+        if (stillListed)
         {
-            if (RenderTexturePool* pool = GetRenderTexturePool())
-                pool->ReleaseTemporary(source);
+            s_InsideFilter = true;
+            filter.callback(filter.behaviour, source, destination);
+            s_InsideFilter = false;
+        }
+        else
+            BlitCopy(source, destination);
+        if (destroyed)
+        {
+            for (TextureReference& temporary : temporaries)
+                Release(temporary);
+            s_InsideFilter = savedInside;
+            s_ChainSource = savedSource;
+            s_ChainDestination = savedDestination;
+            if (outerDestroyed)
+                *outerDestroyed = true;
+            return false;
+        }
+        if (filter.transformsToLDR && hdr && !chainHDR && source.GetInstanceID() != 0 && source != m_TextureA &&
+            source != m_TextureB)
+        {
             temporaries.erase(std::remove(temporaries.begin(), temporaries.end(), source), temporaries.end());
-            spare = nullptr;
+            Release(source);
+            spare = TextureReference();
         }
         else
         {
-            if (source)
-                source->SetTexelHeightSign(true);
+            if (RenderTexture* live = source)
+                live->SetTexelHeightSign(true);
             spare = source;
         }
         source = destination;
@@ -215,12 +244,12 @@ void ImageFilters::Run(RenderTexture* finalTarget, bool forceIntermediate, bool 
     {
         m_ResultTarget = passDestination;
     }
-    for (RenderTexture*& temporary : temporaries)
+    for (TextureReference& temporary : temporaries)
         Release(temporary);
     if (!opaquePass)
     {
         if (m_ResultTarget == m_TextureB)
-            m_ResultTarget = nullptr;
+            m_ResultTarget = TextureReference();
         ReleaseTextures();
     }
     if (GfxDevice* device = CurrentGfxDevice())
@@ -228,6 +257,8 @@ void ImageFilters::Run(RenderTexture* finalTarget, bool forceIntermediate, bool 
     s_InsideFilter = savedInside;
     s_ChainSource = savedSource;
     s_ChainDestination = savedDestination;
+    m_DestroyedWhileRunning = outerDestroyed;
+    return true;
 }
 
 void ImageFilters::ReleaseTextures()

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Mono/ScriptComponentServices.h"
+#include "Runtime/Objects/PPtr.h"
 
 class RenderTexture;
 
@@ -26,8 +27,9 @@ public:
     void Remove(const ImageFilter& filter);
     void Prepare(bool needsIntermediate, bool hdr, int samples);
     // Runs the opaque or the final list from the intermediate textures into the final target
-    // (null: the screen).
-    void Run(RenderTexture* finalTarget, bool forceIntermediate, bool opaquePass, bool directToScreen, bool hdr);
+    // (null: the screen). The filters' scripts may change the lists, or destroy the camera and these
+    // lists with it: then the answer is false and nothing of them was read afterwards.
+    bool Run(RenderTexture* finalTarget, bool forceIntermediate, bool opaquePass, bool directToScreen, bool hdr);
     RenderTexture* GetSourceTexture(bool force, int mode) const;
     // Back to the pool.
     void ReleaseTextures();
@@ -41,9 +43,12 @@ public:
 private:
     std::vector<ImageFilter> m_Opaque;
     std::vector<ImageFilter> m_Final;
-    RenderTexture* m_TextureA = nullptr;
-    RenderTexture* m_TextureB = nullptr;
-    RenderTexture* m_ResultTarget = nullptr;
+    // By reference: a filter's script may destroy the textures it is handed.
+    PPtr<RenderTexture> m_TextureA;
+    PPtr<RenderTexture> m_TextureB;
+    PPtr<RenderTexture> m_ResultTarget;
+    // Set while a chain runs, for the destructor to tell it.
+    bool* m_DestroyedWhileRunning = nullptr;
 };
 
 // Inside a filter's OnRenderImage, the chain's current source and destination.

@@ -1,7 +1,9 @@
 #include "Runtime/Rendering/RenderLoop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexturePool.h"
@@ -9,6 +11,7 @@
 #include "Runtime/Rendering/BaseRenderer.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullResults.h"
+#include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
@@ -30,6 +33,20 @@ int SortingLayerOf(const RenderObjectData& r)
 int SortingOrderOf(const RenderObjectData& r)
 {
     return SInt16(UInt16(r.sortingKey >> 16));
+}
+
+// The material a renderer's slot draws with: the default one for an empty slot.
+Material* SlotMaterial(const BaseRenderer& renderer, int slot)
+{
+    Material* material = dynamic_cast<Material*>(renderer.MaterialAt(slot).Resolve());
+    return material ? material : Material::GetDefaultMaterial();
+}
+
+void CollectRenderers(const SceneNode* nodes, size_t count, std::unordered_set<const BaseRenderer*>& out)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (nodes[i].renderer)
+            out.insert(nodes[i].renderer);
 }
 
 int InstanceIDOf(const Object* object)
@@ -133,7 +150,7 @@ void RenderLoop::Prepare(bool skipRenderables, bool hasReplacementShader)
     m_Transparent.clear();
 }
 
-void RenderLoop::DoRenderLoop(int renderingPath, CullResults& cullResults, bool skipRenderables)
+bool RenderLoop::DoRenderLoop(int renderingPath, CullResults& cullResults, bool skipRenderables)
 {
     m_CullResults = &cullResults;
     GfxDevice* device = CurrentGfxDevice();
@@ -141,8 +158,10 @@ void RenderLoop::DoRenderLoop(int renderingPath, CullResults& cullResults, bool 
 
     Shader* replacement = dynamic_cast<Shader*>(Object::IDToPointer(cullResults.replacementShader));
     Prepare(skipRenderables, replacement != nullptr);
+    ForgetRemovedRenderers(cullResults);
     for (const VisibleNode& node : cullResults.nodes)
-        AddRecords(node, replacement, cullResults.replacementTag, cullResults.replacementTagSet);
+        if (node.renderer)
+            AddRecords(node, replacement, cullResults.replacementTag, cullResults.replacementTagSet);
 
     RenderLoopServices& services = GetRenderLoopServices();
     m_QueueStart = 0;
@@ -161,7 +180,15 @@ void RenderLoop::DoRenderLoop(int renderingPath, CullResults& cullResults, bool 
             device->SetSRGBWrite(false);
     }
 
-    RunImageFilters(m_Camera.GetTargetTexture(), true);
+    const bool opaqueFilterScripts = !m_Camera.GetImageFilters().GetOpaqueFilters().empty();
+    if (!RunImageFilters(m_Camera.GetTargetTexture(), true))
+    {
+        if (device)
+            device->SetWireframe(wireframe);
+        return false;
+    }
+    if (opaqueFilterScripts)
+        DropRecordsOfDestroyedObjects(m_Transparent, cullResults);
 
     m_QueueStart = kTransparentQueueStart;
     m_QueueEnd = kQueueRangeEnd;
@@ -173,9 +200,10 @@ void RenderLoop::DoRenderLoop(int renderingPath, CullResults& cullResults, bool 
     m_CullResults = nullptr;
     if (device)
         device->SetWireframe(wireframe);
+    return true;
 }
 
-void RenderLoop::RunImageFilters(RenderTexture* finalTarget, bool afterOpaque)
+bool RenderLoop::RunImageFilters(RenderTexture* finalTarget, bool afterOpaque)
 {
     ImageFilters& filters = m_Camera.GetImageFilters();
     const bool force = m_Camera.NeedsIntermediateTexture();
@@ -192,12 +220,13 @@ void RenderLoop::RunImageFilters(RenderTexture* finalTarget, bool afterOpaque)
             source->SetTexelHeightSign(false);
         }
     }
-    if (anyFilters)
-        filters.Run(finalTarget, force, afterOpaque, toBackBuffer, m_Camera.GetUsesHDRNow());
+    if (anyFilters && !filters.Run(finalTarget, force, afterOpaque, toBackBuffer, m_Camera.GetUsesHDRNow()))
+        return false;
     // Without an intermediate texture the target stays what it was, not the screen.
     if (afterOpaque && (!anyFilters || !toBackBuffer))
         if (RenderTexture* source = filters.GetSourceTexture(force, 0))
             m_Camera.SetCurrentTargetTexture(source);
+    return true;
 }
 
 void RenderLoop::AddRecords(const VisibleNode& node, Shader* replacement, int replacementTag, bool replacementTagSet)
@@ -220,9 +249,7 @@ void RenderLoop::AddRecords(const VisibleNode& node, Shader* replacement, int re
     const int staticBatchIndex = renderer.GetStaticBatchIndex();
     for (int slot = 0; slot < count; ++slot)
     {
-        Material* material = dynamic_cast<Material*>(renderer.MaterialAt(slot).Resolve());
-        if (!material)
-            material = Material::GetDefaultMaterial();
+        Material* material = SlotMaterial(renderer, slot);
         if (!material)
             continue;
         Shader* shader = material->GetShader();
@@ -271,6 +298,43 @@ void RenderLoop::AddRecords(const VisibleNode& node, Shader* replacement, int re
         record.sortingKey = renderer.GetSortingKey();
         (queue > kLastOpaqueQueue ? m_Transparent : m_Opaque).push_back(record);
     }
+}
+
+void RenderLoop::ForgetRemovedRenderers(CullResults& cullResults)
+{
+    RendererScene& scene = GetRendererScene();
+    if (scene.GetRemovalCount() == cullResults.sceneRemovals)
+        return;
+    // A destroyed renderer is known by its absence from the scene's lists: it is never read.
+    std::unordered_set<const BaseRenderer*> live;
+    CollectRenderers(scene.GetStaticNodes(), size_t(scene.GetStaticNodeCount()), live);
+    CollectRenderers(scene.GetDynamicNodes(), size_t(scene.GetDynamicNodeCount()), live);
+    for (IntermediateRenderers* draws : {&scene.GetIntermediateRenderers(), &m_Camera.GetIntermediateRenderers()})
+        CollectRenderers(draws->GetNodes(), draws->GetCount(), live);
+    CollectRenderers(cullResults.terrainNodes.data(), cullResults.terrainNodes.size(), live);
+    for (VisibleNode& node : cullResults.nodes)
+        if (live.count(node.renderer) == 0)
+            node.renderer = nullptr;
+    cullResults.sceneRemovals = scene.GetRemovalCount();
+}
+
+void RenderLoop::DropRecordsOfDestroyedObjects(RenderObjectList& records, CullResults& cullResults)
+{
+    ForgetRemovedRenderers(cullResults);
+    Shader* replacement =
+        m_HasReplacementShader ? dynamic_cast<Shader*>(Object::IDToPointer(cullResults.replacementShader)) : nullptr;
+    const auto gone = [&](const RenderObjectData& record) {
+        if (!record.node->renderer)
+            return true;
+        // A destroyed material may have left its address to a new one: its slot says it is gone.
+        const PPtr<Material> slot = record.node->renderer->MaterialAt(record.materialSlot);
+        if (slot.GetInstanceID() != 0 && !slot.Resolve())
+            return true;
+        Material* material = SlotMaterial(*record.node->renderer, record.materialSlot);
+        const Shader* shader = m_HasReplacementShader ? replacement : material ? material->GetShader() : nullptr;
+        return material != record.material || shader != record.shader;
+    };
+    records.erase(std::remove_if(records.begin(), records.end(), gone), records.end());
 }
 
 void RenderLoop::ReleaseAtCleanup(RenderTexture* texture)

@@ -80,12 +80,13 @@ public:
     RenderLoop(const RenderLoop&) = delete;
     RenderLoop& operator=(const RenderLoop&) = delete;
 
-    // renderingPath: 0 vertex lit, 1 forward, 2 deferred lighting.
-    void DoRenderLoop(int renderingPath, CullResults& cullResults, bool skipRenderables);
+    // renderingPath: 0 vertex lit, 1 forward, 2 deferred lighting. False when an image filter's
+    // script destroyed the camera, and this loop with it.
+    bool DoRenderLoop(int renderingPath, CullResults& cullResults, bool skipRenderables);
     void Prepare(bool skipRenderables, bool hasReplacementShader);
     // The camera's image filters after the opaque queues or at the end, into the final target
-    // (null: the screen).
-    void RunImageFilters(RenderTexture* finalTarget, bool afterOpaque);
+    // (null: the screen). False when a filter's script destroyed the camera.
+    bool RunImageFilters(RenderTexture* finalTarget, bool afterOpaque);
     // Returns the registered temporary textures and the image filters' intermediates to the pool.
     void Cleanup();
     // Registers a temporary texture to go back to the pool at clean-up; one past the list's room
@@ -108,6 +109,12 @@ public:
 
 private:
     void AddRecords(const VisibleNode& node, Shader* replacement, int replacementTag, bool replacementTagSet);
+    // Scripts that ran since the culling (OnPreRender, image filters) may have removed renderers
+    // from the scene: their visible nodes lose them, and are not drawn.
+    void ForgetRemovedRenderers(CullResults& cullResults);
+    // After the after-opaque filters' scripts: records whose renderer, material or shader they
+    // destroyed (or changed) go.
+    void DropRecordsOfDestroyedObjects(RenderObjectList& records, CullResults& cullResults);
 
     Camera& m_Camera;
     CullResults* m_CullResults = nullptr;

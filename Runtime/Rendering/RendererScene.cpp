@@ -78,6 +78,7 @@ BaseRenderer* RendererScene::RemoveRenderer(int handle)
         return nullptr;
     }
     BaseRenderer* renderer = m_Nodes[handle].renderer;
+    ++m_RemovalCount;
     if (m_CullingDepth > 0)
     {
         if (!m_Nodes[handle].pendingRemoval)

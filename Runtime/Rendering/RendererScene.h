@@ -74,6 +74,9 @@ public:
     void RaiseCullingDepth() { ++m_CullingDepth; }
     void LowerCullingDepth() { --m_CullingDepth; }
     int GetCullingDepth() const { return m_CullingDepth; }
+    // Counts every renderer removal, so that what was culled can tell whether one of its renderers
+    // may be gone since.
+    uint32_t GetRemovalCount() const { return m_RemovalCount; }
 
     int GetNodeCount() const { return int(m_Nodes.size()); }
     int GetStaticNodeCount() const { return m_StaticCount; }
@@ -119,6 +122,7 @@ private:
     const Occlusion::Tome* m_Tome = nullptr;
     int m_StaticCount = 0;
     int m_CullingDepth = 0;
+    uint32_t m_RemovalCount = 0;
     bool m_OcclusionDataStale = false;
     RendererSceneCallbacks m_Callbacks;
 };

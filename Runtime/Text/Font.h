@@ -226,6 +226,9 @@ private:
     // Runtime: characters no face has, remembered until the next rebuild so that they are not
     // packed again at every request.
     std::set<std::tuple<unsigned, int, int>> m_MissingGlyphs;
+    // Runtime: a request found no texture and said so; the next one that finds one clears it, so
+    // a texture lost again is reported again, and not at every frame in between.
+    bool m_ReportedMissingTexture = false;
     FaceCache m_Faces;
     unsigned m_TexWidth = 256;
     unsigned m_TexHeight = 256;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/GfxDevice.h"
@@ -504,8 +505,20 @@ bool Font::RequestGlyphsForText(const UInt16* text, int length, int size, int st
 {
     if (!IsDynamic())
         return true;
-    if (!ResolveTexture2D(m_Texture) && !RebuildDynamicTexture())
+    if (!ResolveTexture2D(m_Texture))
+    {
+        // Without a texture the font can hold no glyph, and its text would vanish unexplained.
+        if (!m_ReportedMissingTexture)
+            ErrorStringObject(FormatString("The dynamic font '%s' has no Texture2D to draw its characters on, so "
+                                           "its text is not shown. Give the font a Texture2D.",
+                                           GetName()),
+                              GetInstanceID());
+        m_ReportedMissingTexture = true;
+        // Drops the glyphs of a texture that is gone; without a texture it cannot succeed.
+        RebuildDynamicTexture();
         return false;
+    }
+    m_ReportedMissingTexture = false;
 
     std::vector<RequestEntry> walked;
     walked.reserve(size_t(std::max(length, 0)));

@@ -77,6 +77,22 @@ public class GameObjectTests
     }
 
     [Test]
+    public void RefusedNamesLeaveNoNativeMemoryBehind()
+    {
+        // Long enough that each native copy of the name is a kilobyte on the heap.
+        string name = new string('n', 1000);
+        GameObject probe = new GameObject("LeakProbe");
+        OrvunException unknown = Assert.Throws<OrvunException>(delegate { probe.tag = name; });
+        Assert.AreEqual("Tag: " + name + " is not defined!", unknown.Message);
+        NativeHeap.RaisesLeavingNothing<OrvunException>(delegate { probe.tag = name; });
+        NativeHeap.RaisesLeavingNothing<OrvunException>(delegate { probe.CompareTag(name); });
+        NativeHeap.RaisesLeavingNothing<OrvunException>(delegate { GameObject.FindGameObjectsWithTag(name); });
+        // A dead game object is refused whatever the name, which must not be converted first.
+        Object.DestroyImmediate(probe);
+        NativeHeap.RaisesLeavingNothing<NullReferenceException>(delegate { probe.GetComponent(name); });
+    }
+
+    [Test]
     public void FindingByTagSkipsUntaggedObjects()
     {
         GameObject first = new GameObject("FirstFinish");

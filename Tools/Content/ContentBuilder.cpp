@@ -107,6 +107,8 @@ private:
     void SetAudio(const PlannedObject& planned, Object& object);
     // A dynamic font from the font file's bytes; a file FreeType cannot open is a fault naming it.
     void SetFont(const PlannedObject& planned, Object& object);
+    // A dynamic font draws its glyphs on its texture; one without a Texture2D is a fault naming it.
+    void CheckFontTexture(const PlannedObject& planned, const Font& font) const;
     // The checked source of the shader object at the index, read once.
     const ShaderSourceInfo& ShaderSourceOf(size_t index);
     // The fields of a shader or material the description gives in its own terms.
@@ -297,6 +299,8 @@ void ContentBuilder::SetFields(size_t index)
         SetAudio(planned, object);
     if (!planned.fontSource.empty())
         SetFont(planned, object);
+    if (planned.classID == ClassID::Font)
+        CheckFontTexture(planned, static_cast<const Font&>(object));
     if (planned.classID == Mesh::kClassID)
     {
         Mesh& mesh = static_cast<Mesh&>(object);
@@ -339,6 +343,20 @@ void ContentBuilder::SetFont(const PlannedObject& planned, Object& object)
     if (!BuildDynamicFont(static_cast<Font&>(object), std::vector<char>(bytes.begin(), bytes.end()), planned.fontSize,
                           reason))
         FailAt(path, "the file '" + source + "' is not a font FreeType can open: " + reason);
+}
+
+void ContentBuilder::CheckFontTexture(const PlannedObject& planned, const Font& font) const
+{
+    if (!font.IsDynamic())
+        return;
+    const int textureID = font.GetTexture().GetInstanceID();
+    // An object of a file the description does not declare is not loaded here, so it is taken on trust.
+    const Object* texture = textureID ? Object::IDToPointer(textureID) : nullptr;
+    if (textureID && (!texture || texture->IsDerivedFrom(Texture2D::kClassID)))
+        return;
+    const std::string name = *font.GetName() ? font.GetName() : planned.id;
+    FailAt(planned.fieldsPath + ".m_Texture", "the dynamic font '" + name +
+                                                  "' needs a reference to a Texture2D to draw its glyphs on");
 }
 
 const ShaderSourceInfo& ContentBuilder::ShaderSourceOf(size_t index)

@@ -71,6 +71,13 @@ TEST_F(ContentFontTest, AFileFreeTypeCannotOpenIsADescriptionFault)
     badSize["fontSize"] = 0;
     json sizeOnly = FontAsset(kDejaVuSans);
     sizeOnly.erase("font");
+    json noTexture = FontAsset(kDejaVuSans);
+    noTexture["fields"].erase("m_Texture");
+    json nullTexture = FontAsset(kDejaVuSans);
+    nullTexture["fields"]["m_Texture"] = nullptr;
+    // A dynamic font described field by field, without a file.
+    json byFields = json{{"class", "Font"}, {"id", "plain"}, {"fields", {{"m_ConvertCase", -2}}}};
+    const std::string needsTexture = "' needs a reference to a Texture2D to draw its glyphs on";
     struct Case
     {
         const char* name;
@@ -85,6 +92,9 @@ TEST_F(ContentFontTest, AFileFreeTypeCannotOpenIsADescriptionFault)
         {"owned field", owned, at + ".fields.m_FontSize: is set from the \"font\" file and cannot be given"},
         {"size", badSize, at + ".fontSize: must be a size in pixels from 1 to 500"},
         {"size alone", sizeOnly, at + ".fontSize: is given only with \"font\""},
+        {"no texture", noTexture, at + ".fields.m_Texture: the dynamic font 'Label Font" + needsTexture},
+        {"null texture", nullTexture, at + ".fields.m_Texture: the dynamic font 'Label Font" + needsTexture},
+        {"dynamic by fields", byFields, at + ".fields.m_Texture: the dynamic font 'plain" + needsTexture},
     };
     for (const Case& c : cases)
     {

@@ -1,5 +1,7 @@
 #include "AudioTestFixture.h"
 
+#include <cmath>
+
 #include "Kits/Audio/ChannelGroup.h"
 #include "Kits/Audio/DSP.h"
 #include "Kits/Audio/Mixer.h"
@@ -129,6 +131,56 @@ TEST_F(AudioListenerZoneTest, ZoneKeepsItsFieldsConsistentAndTheKitHearsOnlyUser
     EXPECT_FLOAT_EQ(five.decayTime, zone.GetDecayTime());
     EXPECT_EQ(five.room, Heard(zone).room);
     EXPECT_FLOAT_EQ(five.decayTime, Heard(zone).decayTime);
+}
+
+// NaN passes the clamps, and a distance has no upper one; the kit would keep its old values.
+TEST_F(AudioListenerZoneTest, ZoneRefusesWhatItsClampsCannotMakeFiniteAndKeepsWhatTheKitUses)
+{
+    struct Case
+    {
+        const char* what;  // empty: brought into range, nothing logged
+        void (AudioReverbZone::*set)(float);
+        float value;
+        float minDistance, maxDistance, decayTime;
+    };
+    const Case cases[] = {
+        {"minimum distance", &AudioReverbZone::SetMinDistance, NAN, 2.0f, 4.0f, 1.5f},
+        {"minimum distance", &AudioReverbZone::SetMinDistance, INFINITY, 2.0f, 4.0f, 1.5f},
+        {"maximum distance", &AudioReverbZone::SetMaxDistance, NAN, 2.0f, 4.0f, 1.5f},
+        {"maximum distance", &AudioReverbZone::SetMaxDistance, INFINITY, 2.0f, 4.0f, 1.5f},
+        {"decay time", &AudioReverbZone::SetDecayTime, NAN, 2.0f, 4.0f, 1.5f},
+        {"", &AudioReverbZone::SetMinDistance, -INFINITY, 0.0f, 4.0f, 1.5f},
+        {"", &AudioReverbZone::SetMaxDistance, -INFINITY, 2.0f, 2.0f, 1.5f},
+        {"", &AudioReverbZone::SetDecayTime, INFINITY, 2.0f, 4.0f, 20.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (*c.what ? c.what : "clamped") << " " << c.value);
+        AudioReverbZone& zone = Add<AudioReverbZone>("hall");
+        zone.SetReverbPreset(AudioReverbZone::kUserPreset);
+        zone.SetMinDistance(2.0f);
+        zone.SetMaxDistance(4.0f);
+        zone.SetDecayTime(1.5f);
+        LogCapture capture;
+        (zone.*c.set)(c.value);
+        if (*c.what)
+        {
+            ASSERT_EQ(1u, capture.Messages().size());
+            EXPECT_EQ(0u, capture.Messages()[0].find(std::string("Attempt to set the ") + c.what +
+                                                     " of the reverb zone hall to "));
+        }
+        else
+            EXPECT_TRUE(capture.Entries().empty()) << capture.AllText();
+        float heardMin = -1.0f;
+        float heardMax = -1.0f;
+        EXPECT_EQ(AudioKit::kOK, zone.GetKitReverb()->Get3DAttributes(nullptr, &heardMin, &heardMax));
+        EXPECT_FLOAT_EQ(c.minDistance, zone.GetMinDistance());
+        EXPECT_FLOAT_EQ(c.maxDistance, zone.GetMaxDistance());
+        EXPECT_FLOAT_EQ(c.decayTime, zone.GetDecayTime());
+        EXPECT_FLOAT_EQ(c.minDistance, heardMin);
+        EXPECT_FLOAT_EQ(c.maxDistance, heardMax);
+        EXPECT_FLOAT_EQ(c.decayTime, Heard(zone).decayTime);
+    }
 }
 
 TEST_F(AudioListenerZoneTest, ZoneIsHeardWhileTheListenerIsInsideItsOuterDistance)

@@ -3,7 +3,6 @@
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
 
-#include <cstdio>
 #include <iterator>
 #include <vector>
 
@@ -30,9 +29,6 @@
 
 namespace
 {
-// Raising skips destructors, so texts that go into a message are copied here first.
-thread_local char s_RaiseText[kManagedExceptionMessageSize];
-
 // Adding failures are plain log lines about the game object, when it still exists: the script
 // being added may have destroyed it.
 MonoObject* AnswerAddedComponent(Orvun::Component* component, int gameObjectID, const std::string& errorText)
@@ -64,7 +60,10 @@ MonoObject* GameObject_GetComponent(MonoObject* self, MonoReflectionType* type)
 
 MonoObject* GameObject_GetComponentByName(MonoObject* self, MonoString* name)
 {
-    return GetComponentByName(Self(self), ConvertManagedString(name));
+    // Resolved before the name's string exists: the argument order is the compiler's, and a raise
+    // from a dead game object would leave the string allocated.
+    Orvun::GameObject& gameObject = Self(self);
+    return GetComponentByName(gameObject, ConvertManagedString(name));
 }
 
 MonoBoolean GameObject_get_false(MonoObject* self)
@@ -278,15 +277,16 @@ const InternalCallEntry kGameObjectBindings[] = {
 
 int StringToTagOrRaise(MonoString* managedName)
 {
+    RaiseMessage undefined;
     int tag;
     {
         const std::string name = ConvertManagedString(managedName);
         tag = StringToTag(name);
         if (tag == -1)
-            snprintf(s_RaiseText, sizeof(s_RaiseText), "%s", name.c_str());
+            undefined.Format("Tag: %s is not defined!", name.c_str());
     }
-    if (tag == -1)
-        RaiseOrvunException("Tag: %s is not defined!", s_RaiseText);
+    if (undefined.IsSet())
+        RaiseOrvunException("%s", undefined.Text());
     return tag;
 }
 

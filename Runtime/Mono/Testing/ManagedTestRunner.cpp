@@ -10,10 +10,13 @@
 #include <mono/metadata/reflection.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -61,19 +64,23 @@ MonoArray* Natives_ReverseInts(MonoArray* values)
     return reversed;
 }
 
-// The message is copied before raising: nothing with a destructor may be alive then.
-char s_RaiseMessage[kManagedExceptionMessageSize];
-
-void Natives_RaiseArgument(MonoString* message)
+void Natives_RaiseArgument(MonoString* text)
 {
-    snprintf(s_RaiseMessage, sizeof(s_RaiseMessage), "%s", ConvertManagedString(message).c_str());
-    RaiseArgumentException("%s", s_RaiseMessage);
+    RaiseMessage message;
+    message.Format("%s", ConvertManagedString(text).c_str());
+    RaiseArgumentException("%s", message.Text());
 }
 
-void Natives_RaiseOrvun(MonoString* message)
+void Natives_RaiseOrvun(MonoString* text)
 {
-    snprintf(s_RaiseMessage, sizeof(s_RaiseMessage), "%s", ConvertManagedString(message).c_str());
-    RaiseOrvunException("%s", s_RaiseMessage);
+    RaiseMessage message;
+    message.Format("%s", ConvertManagedString(text).c_str());
+    RaiseOrvunException("%s", message.Text());
+}
+
+int64_t Natives_HeapBytesInUse()
+{
+    return int64_t(GetAllocatorRegistry().GetAllocator(kMemNewDelete)->UsedBytes());
 }
 
 // What the engine logs between the two calls, so that tests assert the messages they expect.
@@ -199,6 +206,7 @@ const InternalCallEntry kRunnerInternalCalls[] = {
     {"OrvunEngineTests.Natives::RaiseOrvun", reinterpret_cast<const void*>(Natives_RaiseOrvun)},
     {"OrvunEngineTests.Natives::BeginLogCapture", reinterpret_cast<const void*>(Natives_BeginLogCapture)},
     {"OrvunEngineTests.Natives::EndLogCapture", reinterpret_cast<const void*>(Natives_EndLogCapture)},
+    {"OrvunEngineTests.Natives::HeapBytesInUse", reinterpret_cast<const void*>(Natives_HeapBytesInUse)},
 };
 
 int ListTests(MonoManager& manager, const std::string& assembly)

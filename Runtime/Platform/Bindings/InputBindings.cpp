@@ -1,7 +1,6 @@
 #include "Runtime/Platform/Bindings/InputBindings.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <iterator>
 
 #include "Runtime/Core/Logging/Log.h"
@@ -30,16 +29,16 @@ bool CheckKeyCode(int key)
 
 int CheckKeyName(MonoString* name)
 {
-    // Raising unwinds past this frame: the name is copied out of its string first.
-    char text[256];
+    RaiseMessage unknown;
     int key;
     {
         const std::string converted = ConvertManagedString(name);
         key = StringToKey(converted);
-        std::snprintf(text, sizeof(text), "%s", converted.c_str());
+        if (key == 0)
+            unknown.Format("Input Key named: %s is unknown", converted.c_str());
     }
-    if (key == 0)
-        RaiseOrvunException("Input Key named: %s is unknown", text);
+    if (unknown.IsSet())
+        RaiseOrvunException("%s", unknown.Text());
     return key;
 }
 

@@ -14,11 +14,7 @@ RenderTexture* TextureOf(const ScriptRenderBuffer& buffer)
 bool IsSurfaceOf(const ScriptRenderBuffer& buffer, bool depth)
 {
     const RenderTexture* texture = TextureOf(buffer);
-    if (texture == nullptr)
-        return false;
-    return depth ? buffer.surface == texture->GetDepthSurfaceHandle()
-                 : buffer.surface == texture->GetColorSurfaceHandle() ||
-                       buffer.surface == texture->GetResolvedColorSurfaceHandle();
+    return texture != nullptr && texture->HoldsSurface(buffer.surface, depth);
 }
 
 std::vector<BindingTable> GetRenderingBindingTables()

@@ -68,6 +68,14 @@ protected:
     std::vector<ColorRGBABytes> m_Texels;
 };
 
+typedef RenderingTest BlitWithoutShadersTest;
+
+TEST_F(BlitWithoutShadersTest, WithoutTheShaderNameMapTheCopyShaderIsMissing)
+{
+    EXPECT_EQ(nullptr, GetBlitCopyMaterial());
+    EXPECT_EQ(1, m_Log.Count("The shader \"Hidden/BlitCopy\" is missing"));
+}
+
 TEST_F(BlitTest, ACopyIntoARenderTextureKeepsEveryPixel)
 {
     ASSERT_TRUE(GetBlitCopyMaterial()) << "the sample ships \"Hidden/BlitCopy\"";

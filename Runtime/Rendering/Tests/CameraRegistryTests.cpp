@@ -135,13 +135,15 @@ TEST_F(CameraTargetTest, TargetBuffersMustAllComeFromTexturesOrAllFromTheScreenA
         m_Log.Clear();
         camera.SetTargetBuffers(c.colors.data(), int(c.colors.size()), c.depth);
         EXPECT_EQ(std::vector<std::string>{c.error}, m_Log.Messages());
-        EXPECT_EQ(nullptr, camera.GetTargetBuffersTexture()) << "the previous targets stay";
+        EXPECT_EQ(1, camera.GetTargetColorSurfaceCount()) << "the previous targets stay";
+        EXPECT_NE(surfaces[3], camera.GetTargetDepthSurface()) << "the previous targets stay";
     }
     m_Log.Clear();
     const CameraRenderBuffer colors[] = {bigColor, bigColor2};
     camera.SetTargetBuffers(colors, 2, bigDepth);
     EXPECT_TRUE(m_Log.Messages().empty());
-    EXPECT_EQ(&big, camera.GetTargetBuffersTexture());
+    // Handles the texture does not hold name no texture to draw into.
+    EXPECT_EQ(nullptr, camera.GetTargetBuffersTexture());
     EXPECT_EQ(2, camera.GetTargetColorSurfaceCount());
     EXPECT_EQ(surfaces[3], camera.GetTargetDepthSurface());
 }

@@ -18,11 +18,15 @@
 #include "Runtime/Graphics/Testing/RenderTextureTesting.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Rendering/MeshFilter.h"
+#include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Rendering/RenderLoop.h"
+#include "Runtime/Shaders/Material.h"
 
 namespace
 {
@@ -85,7 +89,8 @@ void RemoveStandInLoops()
     WhileDrawing() = nullptr;
 }
 
-// Runs a hook from the camera's "OnPostRender" on its game object.
+// Runs a hook from the camera's "OnPostRender" on its game object, and others from its
+// "OnPreCull" and "OnPreRender".
 class PostRenderListener : public Orvun::Component
 {
 public:
@@ -100,8 +105,26 @@ public:
             if (Hook())
                 Hook()();
         }, kMessageNoParameter);
+        RegisterMessageCallback(kClassID, kOnPreCullMessage, [](Object*, int, MessageData&) {
+            if (PreCullHook())
+                PreCullHook()();
+        }, kMessageNoParameter);
+        RegisterMessageCallback(kClassID, kOnPreRenderMessage, [](Object*, int, MessageData&) {
+            if (PreRenderHook())
+                PreRenderHook()();
+        }, kMessageNoParameter);
     }
     static std::function<void()>& Hook()
+    {
+        static std::function<void()> s_Hook;
+        return s_Hook;
+    }
+    static std::function<void()>& PreCullHook()
+    {
+        static std::function<void()> s_Hook;
+        return s_Hook;
+    }
+    static std::function<void()>& PreRenderHook()
     {
         static std::function<void()> s_Hook;
         return s_Hook;
@@ -132,6 +155,8 @@ protected:
     void TearDown() override
     {
         PostRenderListener::Hook() = nullptr;
+        PostRenderListener::PreCullHook() = nullptr;
+        PostRenderListener::PreRenderHook() = nullptr;
         RemoveStandInLoops();
         RenderTexture::SetActive(nullptr);
         CleanupBuiltinParamNames();
@@ -193,6 +218,189 @@ TEST_F(CameraRenderTest, RenderingItselfFromOnPostRenderWarnsOnceAndTheOuterRend
     CullAndRender(camera);
     EXPECT_EQ(4u, Visits().size());
     EXPECT_EQ(1, m_Log.Count("Attempting to render"));
+}
+
+TEST_F(CameraRenderTest, ACameraDestroyedByOneOfItsRenderMessagesRendersNoFurther)
+{
+    enum Render
+    {
+        kCulledAndRendered,
+        kScriptRender,
+        kCubeFaces
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()>& (*hook)();
+        Render render;
+        size_t loopsDrawn;
+    };
+    const Case cases[] = {
+        {"OnPreRender", &PostRenderListener::PreRenderHook, kCulledAndRendered, 0},
+        {"OnPostRender", &PostRenderListener::Hook, kCulledAndRendered, 2},
+        {"OnPreCull of a script's render", &PostRenderListener::PreCullHook, kScriptRender, 0},
+        {"OnPreRender of a script's render", &PostRenderListener::PreRenderHook, kScriptRender, 0},
+        {"OnPostRender of the first cube face", &PostRenderListener::Hook, kCubeFaces, 2},
+    };
+    gGraphicsCaps.hasCubeTargets = true;
+    RenderTexture* cube = NewRenderTexture(16, 16);
+    cube->SetDimension(kTexDimCube);
+    Camera& main = NewCamera("main");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Visits().clear();
+        GetCameraRegistry().SetCurrentCamera(&main);
+        Camera& camera = NewCamera("doomed");
+        AddComponent(*camera.GetGameObject(), PostRenderListener::kClassID);
+        const int cameraID = camera.GetInstanceID();
+        Orvun::GameObject* doomed = camera.GetGameObject();
+        c.hook() = [&] { DestroyGameObjectHierarchy(*doomed); };
+        if (c.render == kScriptRender)
+            camera.StandaloneRender(kRenderFlagSetTargetAndViewport);
+        else if (c.render == kCubeFaces)
+            EXPECT_FALSE(camera.RenderToCubemap(cube, 63));
+        else
+            CullAndRender(camera);
+        c.hook() = nullptr;
+        EXPECT_EQ(nullptr, Object::IDToPointer(cameraID));
+        EXPECT_EQ(c.loopsDrawn, Visits().size());
+        EXPECT_FALSE(m_Device.IsInsideFrame());
+    }
+    // What rendered the destroyed camera left the others able to render.
+    Visits().clear();
+    CullAndRender(main);
+    EXPECT_EQ(2u, Visits().size());
+}
+
+TEST_F(CameraRenderTest, ARendererItsCameraDestroyedInOnPreRenderIsNotDrawn)
+{
+    Mesh& mesh = *Create<Mesh>();
+    const Vector3f positions[] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}};
+    mesh.SetVertices(positions, 3);
+    Orvun::GameObject& doomed = NewGameObject("doomed", Vector3f(0, 0, 10));
+    static_cast<MeshFilter*>(AddComponent(doomed, MeshFilter::kClassID))->SetSharedMeshObject(&mesh);
+    MeshRenderer& renderer = *static_cast<MeshRenderer*>(AddComponent(doomed, MeshRenderer::kClassID));
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(PPtr<Orvun::Material>(Create<Orvun::Material>()), 0);
+    doomed.Activate();
+    Renderer::ProcessPendingRendererUpdates();
+
+    Camera& camera = NewCamera("eye");
+    AddComponent(*camera.GetGameObject(), PostRenderListener::kClassID);
+    PostRenderListener::PreRenderHook() = [&] { DestroyGameObjectHierarchy(doomed); };
+    size_t drawn = 99;
+    WhileDrawing() = [&](RenderLoop& loop) { drawn = loop.GetOpaqueRecords().size(); };
+    CullResults results;
+    camera.Cull(results);
+    ASSERT_EQ(1u, results.nodes.size());
+    camera.Render(results, kRenderFlagSetTargetAndViewport);
+    EXPECT_EQ(0u, drawn);
+    EXPECT_EQ(nullptr, results.nodes[0].renderer);
+}
+
+TEST_F(CameraRenderTest, TexturesAScriptDestroysDuringAScriptRenderAreNotFollowedAfterIt)
+{
+    gGraphicsCaps.hasCubeTargets = true;
+    RenderTexturePool::Create();
+    struct Case
+    {
+        const char* name;
+        bool cubeFaces;
+    };
+    for (const Case& c : {Case{"the texture active before a script's render", false},
+                          Case{"the cube map the faces go into", true}})
+    {
+        SCOPED_TRACE(c.name);
+        Visits().clear();
+        Camera& camera = NewCamera("eye");
+        AddComponent(*camera.GetGameObject(), PostRenderListener::kClassID);
+        RenderTexture* doomed = NewRenderTexture(16, 16);
+        if (c.cubeFaces)
+            doomed->SetDimension(kTexDimCube);
+        ASSERT_TRUE(doomed->Create());
+        RenderTexture::SetActive(doomed);
+        PostRenderListener::Hook() = [&] {
+            if (doomed)
+                DestroyAndDeleteObject(doomed);
+            doomed = nullptr;
+        };
+        if (c.cubeFaces)
+            EXPECT_FALSE(camera.RenderToCubemap(doomed, 63));
+        else
+            camera.StandaloneRender(kRenderFlagSetTargetAndViewport);
+        PostRenderListener::Hook() = nullptr;
+        EXPECT_EQ(nullptr, doomed);
+        EXPECT_EQ(nullptr, RenderTexture::GetActive());
+        // One face drawn before its cube map went.
+        EXPECT_EQ(2u, Visits().size());
+        EXPECT_FALSE(m_Device.IsInsideFrame());
+    }
+
+    // The temporary texture a cube map's faces are drawn through, destroyed by a script that
+    // found it active.
+    Visits().clear();
+    Camera& camera = NewCamera("eye");
+    AddComponent(*camera.GetGameObject(), PostRenderListener::kClassID);
+    Cubemap* cubemap = Create<Cubemap>();
+    ASSERT_TRUE(cubemap->InitCubemap(8, 8, kTexFormatARGB32, 0));
+    PostRenderListener::Hook() = [&] { DestroyAndDeleteObject(RenderTexture::GetActive()); };
+    EXPECT_FALSE(camera.RenderToCubemap(cubemap, 63));
+    PostRenderListener::Hook() = nullptr;
+    EXPECT_EQ(2u, Visits().size());
+    EXPECT_EQ(nullptr, RenderTexture::GetActive());
+    GetRenderTexturePool()->ReleaseAll();
+    RenderTexturePool::Destroy();
+}
+
+TEST_F(CameraRenderTest, SurfacesTheirTextureReleasedOrWhoseTextureIsGoneAreNotDrawnInto)
+{
+    struct Case
+    {
+        const char* name;
+        bool asBuffers;
+        bool destroyed;
+        int errors;
+    };
+    const Case cases[] = {
+        {"buffers of a released texture", true, false, 1},
+        {"buffers of a destroyed texture", true, true, 1},
+        // A dead target texture means the screen.
+        {"a destroyed target texture", false, true, 0},
+    };
+    const char* const kStale =
+        "The camera's target buffers belong to a render texture that released them or is gone; it draws to the "
+        "screen until it is given live buffers";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Camera& camera = NewCamera("eye");
+        RenderTexture* texture = NewRenderTexture(64, 32);
+        ASSERT_TRUE(texture->Create());
+        if (c.asBuffers)
+        {
+            const CameraRenderBuffer color{texture->GetColorSurfaceHandle(), texture};
+            camera.SetTargetBuffers(&color, 1, CameraRenderBuffer{texture->GetDepthSurfaceHandle(), texture});
+            ASSERT_EQ(texture, camera.GetTargetBuffersTexture());
+        }
+        else
+            camera.SetTargetTexture(texture);
+        if (c.destroyed)
+            DestroyAndDeleteObject(texture);
+        else
+            texture->Release();
+
+        RenderSurfaceHandle drawnInto = nullptr;
+        WhileDrawing() = [&](RenderLoop&) { drawnInto = m_Device.GetActiveRenderColorSurface(0); };
+        m_Log.Clear();
+        CullAndRender(camera);
+        WhileDrawing() = nullptr;
+        EXPECT_EQ(m_Device.GetBackBufferColorSurface(), drawnInto);
+        EXPECT_EQ(Rectf(0, 0, 200, 100), camera.GetScreenViewportRect());
+        EXPECT_EQ(nullptr, camera.GetTargetBuffersTexture());
+        EXPECT_EQ(c.errors, m_Log.Count(kStale));
+        DestroyGameObjectHierarchy(*camera.GetGameObject());
+    }
 }
 
 TEST_F(CameraRenderTest, TheLoopsOfTheActualPathDrawEachHalf)

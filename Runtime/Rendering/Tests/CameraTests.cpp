@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "RenderingFixture.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
@@ -15,6 +16,9 @@
 namespace
 {
 typedef RenderingTest CameraTest;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 // Hears the camera's "OnPreCull" and "OnPreRender" on its game object.
 class PreCullListener : public Orvun::Component
@@ -72,6 +76,13 @@ TEST_F(CameraCullTest, OnlyACameraThatCanSeeSomethingIsCulledAndRendered)
         {"orthographic size 0", [](Camera& c) { c.SetOrthographic(true); c.SetOrthographicSize(0.0f); }},
         {"viewport off the right", [](Camera& c) { c.SetNormalizedViewportRect(Rectf(1.0f, 0, 0.5f, 1)); }},
         {"viewport without height", [](Camera& c) { c.SetNormalizedViewportRect(Rectf(0, 0, 1, 0)); }},
+        // Numbers a script may set that compare false with everything.
+        {"viewport at NaN", [](Camera& c) { c.SetNormalizedViewportRect(Rectf(kNaN, 0, 1, 1)); }},
+        {"viewport NaN wide", [](Camera& c) { c.SetNormalizedViewportRect(Rectf(0, 0, kNaN, 1)); }},
+        {"viewport from minus to plus infinity",
+         [](Camera& c) { c.SetNormalizedViewportRect(Rectf(-kInfinity, 0, kInfinity, 1)); }},
+        {"near NaN", [](Camera& c) { c.SetNear(kNaN); }},
+        {"far NaN", [](Camera& c) { c.SetFar(kNaN); }},
     };
     for (const Case& c : cases)
     {

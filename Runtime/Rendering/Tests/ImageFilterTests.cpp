@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,9 +14,15 @@
 #include "Runtime/Graphics/RenderTexturePool.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/ImageFilters.h"
+#include "Runtime/Rendering/MeshFilter.h"
+#include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Rendering/RenderLoop.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 
 namespace
 {
@@ -52,6 +59,8 @@ protected:
         m_Screen.SetScreenSize(16, 16);
         ASSERT_EQ(16, m_Screen.GetWidth());
         RenderTexturePool::Create();
+        // Where the copy shader of a chain's plain copies is looked up.
+        Install<ScriptMapper>(kScriptMapperSlot);
         Calls().clear();
     }
     void TearDown() override
@@ -222,5 +231,190 @@ TEST_F(ImageFilterTest, ACameraDrawsIntoTheIntermediateAndFiltersAfterTheOpaqueH
     RenderTexture::SetActive(nullptr);
     EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount());
     EXPECT_EQ(nullptr, camera.GetCurrentTargetTexture());
+}
+// Runs a hook once, from the first filter call after it is set.
+std::function<void()>& WhileFiltering()
+{
+    static std::function<void()> s_Hook;
+    return s_Hook;
+}
+
+void HookedFilter(MonoBehaviour* behaviour, Object* source, Object* destination)
+{
+    RecordFilter(behaviour, source, destination);
+    if (std::function<void()> hook = WhileFiltering())
+    {
+        WhileFiltering() = nullptr;
+        hook();
+    }
+}
+
+// For one test: render textures as targets, and a stand-in for the forward loop.
+class StandInForwardLoop
+{
+public:
+    explicit StandInForwardLoop(RenderLoopServices::DrawList forward) : m_Saved(GetRenderLoopServices())
+    {
+        gGraphicsCaps.hasTextureTargets = true;
+        GetRenderLoopServices().forward = forward;
+    }
+    ~StandInForwardLoop() { GetRenderLoopServices() = m_Saved; }
+
+private:
+    RenderLoopServices m_Saved;
+};
+
+TEST_F(ImageFilterTest, FiltersAddedOrRemovedByAFilterWaitForTheNextChain)
+{
+    std::vector<MonoBehaviour*> b = Behaviours(6);
+    for (int i = 0; i < 3; ++i)
+        m_Filters.Add({b[i], &HookedFilter, false, false});
+    WhileFiltering() = [&] {
+        m_Filters.Remove({b[1], &HookedFilter, false, false});
+        for (int i = 3; i < 6; ++i)
+            m_Filters.Add({b[i], &RecordFilter, false, false});
+    };
+    m_Filters.Prepare(false, false, 1);
+    m_Filters.Run(nullptr, false, false, true, false);
+    // The removed filter's step passes the image on unchanged, so the last still writes the target.
+    ASSERT_EQ(2u, Calls().size());
+    EXPECT_EQ(b[0], Calls()[0].behaviour);
+    EXPECT_EQ(b[2], Calls()[1].behaviour);
+    EXPECT_EQ(nullptr, Calls()[1].destination);
+    EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount());
+
+    Calls().clear();
+    m_Filters.Prepare(false, false, 1);
+    m_Filters.Run(nullptr, false, false, true, false);
+    ASSERT_EQ(5u, Calls().size());
+    EXPECT_EQ(b[5], Calls()[4].behaviour);
+}
+
+TEST_F(ImageFilterTest, ACameraDestroyedByOneOfItsFiltersEndsItsRenderAndGivesBackItsTextures)
+{
+    const StandInForwardLoop loop(&DrawIntoActive);
+    for (bool afterOpaque : {true, false})
+    {
+        SCOPED_TRACE(afterOpaque ? "after the opaque half" : "at the end");
+        Calls().clear();
+        Camera& camera = NewCamera("eye");
+        const int cameraID = camera.GetInstanceID();
+        Orvun::GameObject* doomed = camera.GetGameObject();
+        std::vector<MonoBehaviour*> b = Behaviours(2);
+        camera.GetImageFilters().Add({b[0], &HookedFilter, false, afterOpaque});
+        camera.GetImageFilters().Add({b[1], &RecordFilter, false, afterOpaque});
+        WhileFiltering() = [doomed] { DestroyGameObjectHierarchy(*doomed); };
+        CullResults results;
+        camera.Cull(results);
+        camera.Render(results, kRenderFlagSetTargetAndViewport);
+        EXPECT_EQ(nullptr, Object::IDToPointer(cameraID));
+        // The opaque half (and, for a final filter, the transparent half) before the one filter call.
+        ASSERT_EQ(afterOpaque ? 2u : 3u, Calls().size());
+        EXPECT_EQ(b[0], Calls().back().behaviour);
+        EXPECT_FALSE(IsInsideImageFilter());
+        RenderTexture::SetActive(nullptr);
+        EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount());
+    }
+}
+// The transparent half's records as the loop got them; each renderer is asked its layer.
+std::vector<size_t>& TransparentCounts()
+{
+    static std::vector<size_t> s_Counts;
+    return s_Counts;
+}
+
+void CountTransparent(RenderLoop&, RenderObjectList& records, bool opaque)
+{
+    if (opaque)
+        return;
+    for (const RenderObjectData& record : records)
+        record.node->renderer->GetLayerIndex();
+    TransparentCounts().push_back(records.size());
+}
+
+TEST_F(ImageFilterTest, WhatTheOpaqueFiltersScriptsDestroyIsNotDrawnInTheTransparentHalf)
+{
+    const StandInForwardLoop loop(&CountTransparent);
+    Mesh& mesh = *Create<Mesh>();
+    const Vector3f positions[] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}};
+    mesh.SetVertices(positions, 3);
+    struct Case
+    {
+        const char* name;
+        bool destroyMaterial;
+    };
+    for (const Case& c : {Case{"the renderer", false}, Case{"its material", true}})
+    {
+        SCOPED_TRACE(c.name);
+        TransparentCounts().clear();
+        Camera& camera = NewCamera("eye");
+        Orvun::GameObject& glass = NewGameObject("glass", Vector3f(0, 0, 10));
+        static_cast<MeshFilter*>(AddComponent(glass, MeshFilter::kClassID))->SetSharedMeshObject(&mesh);
+        MeshRenderer& renderer = *static_cast<MeshRenderer*>(AddComponent(glass, MeshRenderer::kClassID));
+        Orvun::Material* material = Create<Orvun::Material>();
+        material->SetCustomRenderQueue(3000);
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(PPtr<Orvun::Material>(material), 0);
+        glass.Activate();
+        std::vector<MonoBehaviour*> b = Behaviours(1);
+        camera.GetImageFilters().Add({b[0], &HookedFilter, false, true});
+        WhileFiltering() = [&] {
+            if (c.destroyMaterial)
+                DestroyAndDeleteObject(material);
+            else
+                DestroyGameObjectHierarchy(glass);
+        };
+        Renderer::ProcessPendingRendererUpdates();
+        CullResults results;
+        camera.Cull(results);
+        ASSERT_EQ(1u, results.nodes.size());
+        camera.Render(results, kRenderFlagSetTargetAndViewport);
+        EXPECT_EQ(std::vector<size_t>{0}, TransparentCounts());
+        // Unharmed, the glass is drawn.
+        if (c.destroyMaterial)
+        {
+            TransparentCounts().clear();
+            Orvun::Material* kept = Create<Orvun::Material>();
+            kept->SetCustomRenderQueue(3000);
+            renderer.SetMaterial(PPtr<Orvun::Material>(kept), 0);
+            Renderer::ProcessPendingRendererUpdates();
+            CullResults again;
+            camera.Cull(again);
+            camera.Render(again, kRenderFlagSetTargetAndViewport);
+            EXPECT_EQ(std::vector<size_t>{1}, TransparentCounts());
+            DestroyGameObjectHierarchy(glass);
+        }
+        DestroyGameObjectHierarchy(*camera.GetGameObject());
+    }
+}
+
+TEST_F(ImageFilterTest, TexturesAFilterDestroysAreNotFollowedByTheRestOfTheChain)
+{
+    const StandInForwardLoop loop(&DrawIntoActive);
+    for (bool source : {true, false})
+    {
+        SCOPED_TRACE(source ? "its source" : "its destination");
+        Calls().clear();
+        Camera& camera = NewCamera("eye");
+        std::vector<MonoBehaviour*> b = Behaviours(3);
+        camera.GetImageFilters().Add({b[0], &HookedFilter, false, false});
+        camera.GetImageFilters().Add({b[1], &RecordFilter, false, false});
+        camera.GetImageFilters().Add({b[2], &RecordFilter, false, false});
+        WhileFiltering() = [source] {
+            const FilterCall& call = Calls().back();
+            DestroyAndDeleteObject(source ? call.source : call.destination);
+        };
+        for (int render = 0; render < 2; ++render)
+        {
+            CullResults results;
+            camera.Cull(results);
+            camera.Render(results, kRenderFlagSetTargetAndViewport);
+        }
+        // Both halves and three filters each time.
+        EXPECT_EQ(10u, Calls().size());
+        EXPECT_EQ(nullptr, Calls().back().destination);
+        RenderTexture::SetActive(nullptr);
+        DestroyGameObjectHierarchy(*camera.GetGameObject());
+    }
 }
 }  // namespace

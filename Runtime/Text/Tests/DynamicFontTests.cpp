@@ -268,6 +268,40 @@ TEST_F(DynamicFontTest, HugeSizesNeitherHangThePackingNorStopOtherGlyphs)
     }
 }
 
+TEST_F(DynamicFontTest, AFontWithoutATextureSaysSoOnceAndHoldsNoGlyph)
+{
+    const std::string missing = "The dynamic font 'Label' has no Texture2D to draw its characters on, so its text "
+                                "is not shown. Give the font a Texture2D.";
+    const std::pair<const char*, int> cases[] = {{"none", 0}, {"naming nothing", 987654}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        Font* font = MakeDynamicFont("DejaVuSans.ttf", 16);
+        font->SetName("Label");
+        PPtr<Texture> texture = font->GetTexture();
+        ASSERT_TRUE(Request(*font, "A"));
+        font->SetTexture(PPtr<Texture>(c.second));
+        LogCapture log;
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            EXPECT_FALSE(Request(*font, "Hi"));
+            NextFrame();
+        }
+        EXPECT_EQ(1u, log.Entries().size()) << log.AllText();
+        EXPECT_EQ(1, log.Count(missing));
+        EXPECT_FALSE(font->HasGlyphInTexture('H', 0, 0));
+        EXPECT_FALSE(font->HasGlyphInTexture('A', 0, 0));
+
+        // A texture given back serves again; lost once more, it is reported once more.
+        font->SetTexture(texture);
+        EXPECT_TRUE(Request(*font, "Hi"));
+        EXPECT_TRUE(font->HasGlyphInTexture('H', 0, 0));
+        font->SetTexture(PPtr<Texture>(c.second));
+        EXPECT_FALSE(Request(*font, "Hi"));
+        EXPECT_EQ(2, log.Count(missing));
+    }
+}
+
 TEST_F(DynamicFontTest, FallsBackToASystemFaceForCharactersTheFileLacks)
 {
     // DejaVu Sans Mono has no ligature "ﬃ"; DejaVu Sans, found through the fallback list, has it.

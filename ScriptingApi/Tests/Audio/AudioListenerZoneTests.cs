@@ -59,6 +59,26 @@ public class AudioListenerZoneTests
     }
 
     [Test]
+    public void ZoneDistanceOfNaNOrInfinityIsRefused()
+    {
+        AudioReverbZone zone = AudioFrames.Add<AudioReverbZone>("hall");
+        zone.minDistance = 2.0f;
+        zone.maxDistance = 4.0f;
+        foreach (float distance in new float[] { float.NaN, float.PositiveInfinity })
+        {
+            float value = distance;
+            string[] logged = AudioFrames.Logged(delegate { zone.minDistance = value; zone.maxDistance = value; });
+            Assert.AreEqual(2, logged.Length, "one error each for " + value);
+            Assert.Contains("Attempt to set the minimum distance of the reverb zone hall", logged[0]);
+            Assert.Contains("Attempt to set the maximum distance of the reverb zone hall", logged[1]);
+            Assert.AreEqual(2.0f, zone.minDistance, "minimum kept after " + value);
+            Assert.AreEqual(4.0f, zone.maxDistance, "maximum kept after " + value);
+        }
+        zone.minDistance = float.NegativeInfinity;
+        Assert.AreEqual(0.0f, zone.minDistance, "below 0 becomes 0");
+    }
+
+    [Test]
     public void OnlyTheUserPresetHearsTheZonesOwnSettings()
     {
         AudioReverbZone zone = AudioFrames.Add<AudioReverbZone>("hall");

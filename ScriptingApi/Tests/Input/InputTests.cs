@@ -46,6 +46,14 @@ public class InputTests
     }
 
     [Test]
+    public void AnUnknownLongKeyNameIsNamedWholeAndLeavesNothingBehind()
+    {
+        string name = new string('k', 1000);
+        Assert.AreEqual("Input Key named: " + name + " is unknown", ExceptionMessage(delegate { Input.GetKey(name); }));
+        NativeHeap.RaisesLeavingNothing<OrvunException>(delegate { Input.GetKeyUp(name); });
+    }
+
+    [Test]
     public void MouseButtonsOutsideTheKeyTableReadFalse()
     {
         InputNatives.Touch(0, 0, 10, 10, 1);

@@ -5,6 +5,27 @@ using Object = OrvunEngine.Object;
 
 namespace OrvunEngineTests
 {
+// Counts its OnRenderObject calls.
+public class RenderObjectCounter : MonoBehaviour
+{
+    public static int calls;
+
+    void OnRenderObject() { ++calls; }
+}
+
+// Destroys an object from its first OnRenderObject.
+public class RenderObjectDestroyer : MonoBehaviour
+{
+    public static Object doomed;
+
+    void OnRenderObject()
+    {
+        if (doomed != null)
+            Object.DestroyImmediate(doomed);
+        doomed = null;
+    }
+}
+
 public class CameraApiTests
 {
     static Camera NewCamera(string name)
@@ -162,6 +183,30 @@ public class CameraApiTests
     }
 
     [Test]
+    public void BuffersTheirTextureReleasedOrWhoseTextureIsGoneLeaveTheCameraOnTheScreen()
+    {
+        Camera camera = NewCamera("eye");
+        float screenWidth = camera.pixelWidth;
+        RenderTexture texture = new RenderTexture(8, 4, 16);
+        Assert.IsTrue(texture.Create(), "created");
+        camera.SetTargetBuffers(texture.colorBuffer, texture.depthBuffer);
+        Assert.AreEqual(8.0f, camera.pixelWidth, "the texture's width");
+        texture.Release();
+        Assert.AreEqual(screenWidth, camera.pixelWidth, "released: the screen's width");
+        string[] logged = Rendering.Logged(() => camera.Render());
+        Assert.AreEqual(1, logged.Length, "released: one error");
+        Assert.Contains("released them or is gone", logged[0]);
+
+        camera.SetTargetBuffers(texture.colorBuffer, texture.depthBuffer);
+        Assert.AreEqual(8.0f, camera.pixelWidth, "made again: the texture's width");
+        Object.DestroyImmediate(texture);
+        Assert.AreEqual(screenWidth, camera.pixelWidth, "destroyed: the screen's width");
+        logged = Rendering.Logged(() => camera.Render());
+        Assert.AreEqual(1, logged.Length, "destroyed: one error");
+        Destroy(camera);
+    }
+
+    [Test]
     public void RenderToCubemapRefusesANullTarget()
     {
         Camera camera = NewCamera("eye");
@@ -174,6 +219,45 @@ public class CameraApiTests
             Assert.AreEqual(1, logged.Length, "one error");
             Assert.Contains("Cubemap must not be null", logged[0]);
         }
+        Destroy(camera);
+    }
+
+    // A camera drawing into a 16 x 16 texture, and a game object with a script that destroys an
+    // object from its OnRenderObject.
+    static Camera TextureCameraAndDestroyer(string name, out GameObject scripts)
+    {
+        Camera camera = NewCamera(name);
+        camera.targetTexture = new RenderTexture(16, 16, 16);
+        scripts = new GameObject("scripts");
+        SceneNatives.AddScript(scripts, typeof(RenderObjectDestroyer));
+        return camera;
+    }
+
+    [Test]
+    public void ACameraDestroyedFromOnRenderObjectEndsItsRender()
+    {
+        GameObject scripts;
+        Camera camera = TextureCameraAndDestroyer("doomed", out scripts);
+        RenderObjectDestroyer.doomed = camera.gameObject;
+        camera.Render();
+        Assert.IsTrue(camera == null, "destroyed by the script");
+        Assert.IsTrue(RenderObjectDestroyer.doomed == null, "the script ran");
+        Object.DestroyImmediate(scripts);
+    }
+
+    [Test]
+    public void AScriptAnotherDestroysFromOnRenderObjectIsNotCalled()
+    {
+        GameObject scripts;
+        Camera camera = TextureCameraAndDestroyer("eye", out scripts);
+        RenderObjectDestroyer.doomed = SceneNatives.AddScript(scripts, typeof(RenderObjectCounter));
+        SceneNatives.AddScript(scripts, typeof(RenderObjectCounter));
+        RenderObjectCounter.calls = 0;
+        camera.Render();
+        Assert.AreEqual(1, RenderObjectCounter.calls, "only the counter left was called");
+        camera.Render();
+        Assert.AreEqual(2, RenderObjectCounter.calls, "and is called again");
+        Object.DestroyImmediate(scripts);
         Destroy(camera);
     }
 

@@ -44,12 +44,8 @@ public class LightmapSettingsTests
         LightmapData[] slots = new LightmapData[1000];
         for (int i = 0; i < slots.Length - 1; ++i)
             slots[i] = new LightmapData();
-        long before = RenderingNatives.HeapBytesInUse();
-        for (int i = 0; i < 500; ++i)
-            Assert.Throws<NullReferenceException>(() => LightmapSettings.lightmaps = slots);
-        long grown = RenderingNatives.HeapBytesInUse() - before;
-        // Every refused list of 1000 entries left allocated would add 12 kilobytes, 6 megabytes in all.
-        Assert.IsTrue(grown < 100 * 1024, "grew by " + grown + " bytes");
+        // Every refused list of 1000 entries left allocated would add 12 kilobytes.
+        NativeHeap.RaisesLeavingNothing<NullReferenceException>(() => LightmapSettings.lightmaps = slots);
     }
 
     [Test]

@@ -41,8 +41,6 @@ public static class RenderingNatives
     // portals[i] (null: for none); the portals named take their indices.
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern static void UseOcclusionData(int portalCount, OcclusionPortal[] portals);
-    // The bytes the native heap holds in live blocks.
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static long HeapBytesInUse();
     // The screen's pending resolution request (width -1: none) and full-screen request (-1: none, else
     // 0 or 1), taken as the player loop takes them between frames.
     [MethodImpl(MethodImplOptions.InternalCall)]
