@@ -217,6 +217,23 @@ TEST_F(AudioClipTest, AStoredClipTheKitCannotDecodeIsReportedWhenItLoads)
     }
 }
 
+// A damaged stored type no decoder has is refused like any undecodable clip (under UBSan, also
+// without an out-of-range enum value on the way).
+TEST_F(AudioClipTest, AStoredTypeNoDecoderHasIsRefused)
+{
+    const std::string wav = Tone("t.wav", "-r 22050 -c 1 -b 16", 0.1);
+    std::ifstream in(wav, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const int type : {37, 300, -5})
+    {
+        SCOPED_TRACE(type);
+        AudioClip* clip = Create<AudioClip>();
+        EXPECT_FALSE(clip->InitFromMemory(bytes.data(), bytes.size(), false, false, AudioClip::kDecompressOnLoad,
+                                          false, type, 0));
+        EXPECT_EQ(nullptr, clip->GetSound());
+    }
+}
+
 TEST_F(AudioClipTest, UserSoundSizeIsWorkedOutInSixtyFourBits)
 {
     AudioClip* clip = Create<AudioClip>();
