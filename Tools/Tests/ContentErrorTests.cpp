@@ -168,6 +168,13 @@ const BadDescription kBadDescriptions[] = {
      "Invalid content description at levels[0].scene: must be a non-empty path without NUL characters"},
     {"a scene name holding NUL", "{\"levels\": [{\"scene\": \"A\\u0000B\"}]}",
      "Invalid content description at levels[0].scene: must be a non-empty path without NUL characters"},
+    {"two levels of one scene", "{\"levels\": [{\"scene\": \"A\"}, {\"scene\": \"A\"}]}",
+     "Invalid content description at levels[1].scene: names the level 'A' that levels[0].scene names too (levels "
+     "are found by the file name, ignoring case)"},
+    {"two levels of one name in other folders",
+     "{\"levels\": [{\"scene\": \"Assets/Menu.scene\"}, {\"scene\": \"B\"}, {\"scene\": \"Other/menu.scene\"}]}",
+     "Invalid content description at levels[2].scene: names the level 'menu' that levels[0].scene names too (levels "
+     "are found by the file name, ignoring case)"},
     {"a preload entry of a file the description does not make",
      "{\"levels\": [{\"scene\": \"A\", \"preload\": [{\"file\": \"sharedassets0.assets\", \"pathID\": 1}, "
      "{\"file\": \"Library/orvun default resources\", \"pathID\": 5}]}]}",
