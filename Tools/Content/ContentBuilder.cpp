@@ -405,9 +405,22 @@ void ContentBuilder::NameShaders()
     for (Object* object : m_Objects)
         if (object && object->GetClassID() == ScriptMapper::kClassID)
             mapper = static_cast<ScriptMapper*>(object);
+    // A name finds one shader, so a second shader of the same name could never be found by it.
+    std::map<std::string, size_t> named;
     for (size_t i = 0; i < m_Objects.size(); ++i)
-        if (mapper && !m_Plan.GetObjects()[i].shaderSource.empty())
-            mapper->AddShader(ShaderReference(m_Objects[i]->GetInstanceID()), ShaderSourceOf(i).name);
+    {
+        const PlannedObject& planned = m_Plan.GetObjects()[i];
+        if (planned.shaderSource.empty())
+            continue;
+        const std::string& name = ShaderSourceOf(i).name;
+        const auto first = named.emplace(name, i);
+        if (!first.second)
+            FailAt(planned.declaredAt + ".source", "declares the shader '" + name + "' that " +
+                                                       m_Plan.GetObjects()[first.first->second].declaredAt +
+                                                       ".source declares too (shaders are found by that name)");
+        if (mapper)
+            mapper->AddShader(ShaderReference(m_Objects[i]->GetInstanceID()), name);
+    }
 }
 
 // The file must be one the engine decodes; its own header gives the type and sample format.
