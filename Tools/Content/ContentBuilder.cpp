@@ -92,6 +92,8 @@ private:
     void CheckManagedClass(int target, const std::string& referenceType, const std::string& path) const;
     bool CreateObjects();
     nlohmann::json FieldsWithNamesLookedUp(const PlannedObject& planned) const;
+    // The tag manager's user tags, each a name no other tag has.
+    void CheckTagNames(const PlannedObject& planned) const;
     void SetFields(size_t index);
     bool IsScriptObject(size_t index) const { return m_Plan.GetObjects()[index].classID == MonoBehaviour::kClassID; }
     std::vector<std::string> ScriptAssemblyNames() const;
@@ -262,6 +264,32 @@ json ContentBuilder::FieldsWithNamesLookedUp(const PlannedObject& planned) const
     return fields;
 }
 
+// A name finds one tag: the engine keeps the first tag of a name and only logs the others.
+void ContentBuilder::CheckTagNames(const PlannedObject& planned) const
+{
+    const json* tags = planned.fields.contains("tags") ? &planned.fields["tags"] : nullptr;
+    if (!tags || !tags->is_array())
+        return;
+    // Reading the manager starts from the built-in tags the same way.
+    RegisterDefaultTagsAndLayers();
+    std::map<std::string, size_t> named;
+    for (size_t i = 0; i < tags->size(); ++i)
+    {
+        const json& tag = (*tags)[i];
+        // An empty name is an unused number; what is no string the fields report.
+        if (!tag.is_string() || tag.get_ref<const std::string&>().empty())
+            continue;
+        const std::string& name = tag.get_ref<const std::string&>();
+        const std::string at = planned.fieldsPath + ".tags[" + std::to_string(i) + "]";
+        if (StringToTag(name) >= 0)
+            FailAt(at, "names the built-in tag '" + name + "'");
+        const auto first = named.emplace(name, i);
+        if (!first.second)
+            FailAt(at, "names the tag '" + name + "' that " + planned.fieldsPath + ".tags[" +
+                           std::to_string(first.first->second) + "] names too (tags are found by name)");
+    }
+}
+
 void ContentBuilder::SetFields(size_t index)
 {
     const PlannedObject& planned = m_Plan.GetObjects()[index];
@@ -271,6 +299,8 @@ void ContentBuilder::SetFields(size_t index)
         LoadImage(planned, static_cast<Texture2D&>(object));
     TypeTree tree;
     BuildObjectTypeTree(object, tree, kNoTransferOptions);
+    if (planned.classID == TagManager::kClassID)
+        CheckTagNames(planned);
     json fields = FieldsWithNamesLookedUp(planned);
     AddShaderFields(planned, fields);
     bool recalculateNormals = false;

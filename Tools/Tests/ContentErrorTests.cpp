@@ -144,6 +144,11 @@ const BadDescription kBadDescriptions[] = {
     {"script list given", "{\"managers\": {\"MonoManager\": {\"m_Scripts\": []}}, \"levels\": [{\"scene\": \"A\"}]}",
      "Invalid content description at managers.MonoManager.m_Scripts: is set from the scripts the description "
      "declares and cannot be given"},
+    {"a tag named twice", "{\"managers\": {\"TagManager\": {\"tags\": [\"Dancer\", \"\", \"\", \"Judge\", \"Dancer\"]}}, \"levels\": [{\"scene\": \"A\"}]}",
+     "Invalid content description at managers.TagManager.tags[4]: names the tag 'Dancer' that "
+     "managers.TagManager.tags[0] names too (tags are found by name)"},
+    {"a built-in tag named", "{\"managers\": {\"TagManager\": {\"tags\": [\"Dancer\", \"Player\"]}}, \"levels\": [{\"scene\": \"A\"}]}",
+     "Invalid content description at managers.TagManager.tags[1]: names the built-in tag 'Player'"},
     {"manager field of the wrong type", "{\"managers\": {\"PlayerSettings\": {\"productName\": 5}}, \"levels\": [{\"scene\": \"A\"}]}",
      "Invalid content description at managers.PlayerSettings.productName: must be a string"},
     {"assembly in a folder", "{\"managed\": [{\"file\": \"../Game.dll\", \"source\": \"Game.dll\"}], \"levels\": [{\"scene\": \"A\"}]}",
