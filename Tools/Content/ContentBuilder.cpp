@@ -92,8 +92,8 @@ private:
     void CheckManagedClass(int target, const std::string& referenceType, const std::string& path) const;
     bool CreateObjects();
     nlohmann::json FieldsWithNamesLookedUp(const PlannedObject& planned) const;
-    // The tag manager's user tags, each a name no other tag has.
-    void CheckTagNames(const PlannedObject& planned) const;
+    // The tag manager's user tags and user layers, each a name no other tag or layer has.
+    void CheckTagAndLayerNames(const PlannedObject& planned) const;
     void SetFields(size_t index);
     bool IsScriptObject(size_t index) const { return m_Plan.GetObjects()[index].classID == MonoBehaviour::kClassID; }
     std::vector<std::string> ScriptAssemblyNames() const;
@@ -264,16 +264,14 @@ json ContentBuilder::FieldsWithNamesLookedUp(const PlannedObject& planned) const
     return fields;
 }
 
-// A name finds one tag: the engine keeps the first tag of a name and only logs the others.
-void ContentBuilder::CheckTagNames(const PlannedObject& planned) const
+// A name finds one tag and one layer: the engine keeps the first of a name and only logs the others.
+void ContentBuilder::CheckTagAndLayerNames(const PlannedObject& planned) const
 {
-    const json* tags = planned.fields.contains("tags") ? &planned.fields["tags"] : nullptr;
-    if (!tags || !tags->is_array())
-        return;
-    // Reading the manager starts from the built-in tags the same way.
+    // Reading the manager starts from the built-in tags and layers the same way.
     RegisterDefaultTagsAndLayers();
+    const json* tags = planned.fields.contains("tags") ? &planned.fields["tags"] : nullptr;
     std::map<std::string, size_t> named;
-    for (size_t i = 0; i < tags->size(); ++i)
+    for (size_t i = 0; tags && tags->is_array() && i < tags->size(); ++i)
     {
         const json& tag = (*tags)[i];
         // An empty name is an unused number; what is no string the fields report.
@@ -288,6 +286,23 @@ void ContentBuilder::CheckTagNames(const PlannedObject& planned) const
             FailAt(at, "names the tag '" + name + "' that " + planned.fieldsPath + ".tags[" +
                            std::to_string(first.first->second) + "] names too (tags are found by name)");
     }
+    std::map<std::string, std::string> layers;
+    for (int i = kFirstUserLayer; i < int(Orvun::GameObject::kLayerCount); ++i)
+    {
+        const std::string field = "User Layer " + std::to_string(i);
+        if (!planned.fields.contains(field) || !planned.fields[field].is_string())
+            continue;
+        const std::string& name = planned.fields[field].get_ref<const std::string&>();
+        if (name.empty())
+            continue;
+        const std::string at = planned.fieldsPath + "." + field;
+        if (LayerNameToIndex(name) >= 0)
+            FailAt(at, "names the built-in layer '" + name + "'");
+        const auto first = layers.emplace(name, at);
+        if (!first.second)
+            FailAt(at, "names the layer '" + name + "' that " + first.first->second +
+                           " names too (layers are found by name)");
+    }
 }
 
 void ContentBuilder::SetFields(size_t index)
@@ -300,7 +315,7 @@ void ContentBuilder::SetFields(size_t index)
     TypeTree tree;
     BuildObjectTypeTree(object, tree, kNoTransferOptions);
     if (planned.classID == TagManager::kClassID)
-        CheckTagNames(planned);
+        CheckTagAndLayerNames(planned);
     json fields = FieldsWithNamesLookedUp(planned);
     AddShaderFields(planned, fields);
     bool recalculateNormals = false;

@@ -149,6 +149,11 @@ const BadDescription kBadDescriptions[] = {
      "managers.TagManager.tags[0] names too (tags are found by name)"},
     {"a built-in tag named", "{\"managers\": {\"TagManager\": {\"tags\": [\"Dancer\", \"Player\"]}}, \"levels\": [{\"scene\": \"A\"}]}",
      "Invalid content description at managers.TagManager.tags[1]: names the built-in tag 'Player'"},
+    {"a layer named twice", "{\"managers\": {\"TagManager\": {\"User Layer 8\": \"Stage\", \"User Layer 12\": \"Stage\"}}, \"levels\": [{\"scene\": \"A\"}]}",
+     "Invalid content description at managers.TagManager.User Layer 12: names the layer 'Stage' that "
+     "managers.TagManager.User Layer 8 names too (layers are found by name)"},
+    {"a built-in layer named", "{\"managers\": {\"TagManager\": {\"User Layer 9\": \"Water\"}}, \"levels\": [{\"scene\": \"A\"}]}",
+     "Invalid content description at managers.TagManager.User Layer 9: names the built-in layer 'Water'"},
     {"manager field of the wrong type", "{\"managers\": {\"PlayerSettings\": {\"productName\": 5}}, \"levels\": [{\"scene\": \"A\"}]}",
      "Invalid content description at managers.PlayerSettings.productName: must be a string"},
     {"assembly in a folder", "{\"managed\": [{\"file\": \"../Game.dll\", \"source\": \"Game.dll\"}], \"levels\": [{\"scene\": \"A\"}]}",
