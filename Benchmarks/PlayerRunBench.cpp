@@ -1,7 +1,7 @@
 // The player's own start-up and the sample's 600-frame headless run (three levels loaded on the
 // way), each timed on the wall clock beside the CPU time the player process used. Headless runs
 // keep a virtual clock, so any wall time beyond the CPU time is waiting: the counters give both
-// and their difference.
+// and their difference, and the player's peak resident memory.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -22,6 +23,7 @@ struct RunTimes
 {
     double wallSeconds = 0;
     double cpuSeconds = 0;
+    double peakMegabytes = 0;
     bool succeeded = false;
 };
 
@@ -56,6 +58,7 @@ RunTimes RunPlayer(const char* frames)
         return times;
     times.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     times.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+    times.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
     times.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return times;
 }
@@ -64,6 +67,7 @@ void RunAndReport(benchmark::State& state, const char* frames)
 {
     double cpuTotal = 0;
     double wallTotal = 0;
+    double peakMegabytes = 0;
     for (auto _ : state)
     {
         const RunTimes times = RunPlayer(frames);
@@ -75,11 +79,13 @@ void RunAndReport(benchmark::State& state, const char* frames)
         state.SetIterationTime(times.wallSeconds);
         wallTotal += times.wallSeconds;
         cpuTotal += times.cpuSeconds;
+        peakMegabytes = std::max(peakMegabytes, times.peakMegabytes);
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["player_cpu_s"] = cpuTotal / runs;
     state.counters["waiting_s"] = (wallTotal - cpuTotal) / runs;
     state.counters["wall_per_cpu"] = cpuTotal > 0 ? wallTotal / cpuTotal : 0;
+    state.counters["peak_resident_mb"] = peakMegabytes;
 }
 
 // One frame: the engine's start-up and its first level.

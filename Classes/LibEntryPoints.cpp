@@ -25,6 +25,7 @@
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/OrvunView.h"
 #include "Classes/UI/OrvunViewController.h"
+#include "Kits/Audio/AudioOutput.h"
 #include "Kits/Host/CrashReporter.h"
 #include "Kits/Host/Host.h"
 #include "Runtime/Core/Files/ApplicationFolders.h"
@@ -333,6 +334,14 @@ bool ShutdownEngine()
 {
     s_PreferencesFailed = false;
     PlayerCleanup();
+    // The game went on in silence; the sound file asked for is missing or cut short, so the run
+    // failed. The audio system is closed by now, so the file has had its last write.
+    const std::string lostMix = AudioKit::GetOutputFailure();
+    if (!lostMix.empty())
+    {
+        ErrorString("The sound mix was not written: " + lostMix);
+        ReportRunFailure();
+    }
     if (DisplayManager* displays = DisplayManager::Instance())
         displays->DestroyEngineSurfaces();
     // The device's GL objects go while their context is still current.

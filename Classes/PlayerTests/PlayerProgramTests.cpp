@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -138,6 +140,21 @@ TEST_F(PlayerProgramTest, TheBuiltSampleStartsRunsItsFramesAndEndsWell)
     // The boot script's fields as the content set them, its reference read on the loading thread.
     EXPECT_NE(std::string::npos, m_Output.find("Sample: booting for 1 s, then Menu; the session is Session"))
         << m_Output;
+}
+
+TEST_F(PlayerProgramTest, AHeadlessRunsMemoryStaysBoundedOverItsFrames)
+{
+    // The children's peak resident size is the largest child's so far, so the short run goes first.
+    const auto peakKilobytes = [this](const char* frames) {
+        EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", frames, ORVUN_SAMPLE_BUNDLE})) << m_Output;
+        rusage usage{};
+        getrusage(RUSAGE_CHILDREN, &usage);
+        return usage.ru_maxrss;
+    };
+    const long shortRun = peakKilobytes("250");
+    const long longRun = peakKilobytes("900");
+    // Frames the driver was never handed kept their memory: about 170 KB a frame on the stage.
+    EXPECT_LT(longRun - shortRun, 24 * 1024) << "250 frames peaked at " << shortRun << " KB, 900 at " << longRun;
 }
 
 TEST_F(PlayerProgramTest, AScreenshotOfAFrameTheRunNeverReachesFailsTheRun)
@@ -283,4 +300,25 @@ TEST_F(PlayerProgramTest, TheSoundFileHoldsTheStagesMusicTheSameOnEveryRun)
     // Silence up to the frame the music started in: its first sample is at that frame's start,
     // give or take the zero crossing it begins on.
     EXPECT_LT(first - 44 - startFrame * kFrameBytes, 16u);
+}
+
+// The game plays on in silence, but a run asked for a sound file that it did not write has failed.
+TEST_F(PlayerProgramTest, ASoundFileThatCannotBeWrittenFailsTheRun)
+{
+    const struct
+    {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {m_Folder + "/missing/folder/out.wav", "cannot be written: No such file or directory"},
+        {"/dev/full", "could not be written: No space left on device"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(1, Run({"--home", m_Folder + "/home", "--frames", "3", "--audio-out", c.path, ORVUN_SAMPLE_BUNDLE}));
+        EXPECT_NE(std::string::npos,
+                  m_Output.find("The sound mix was not written: the sound file '" + c.path + "' " + c.reason))
+            << m_Output;
+    }
 }

@@ -53,8 +53,9 @@ enum Mode : uint32_t
     kCustomRolloff3D = 1u << 18,
 };
 
-// Sound types: what the data is.
-enum SoundType
+// Sound types: what the data is. Int-sized because stored clips may hold any value: one no name
+// has is an unknown type, not an undefined one.
+enum SoundType : int
 {
     kTypeUnknown = 0,
     kTypeIT = 10,
@@ -69,8 +70,8 @@ enum SoundType
     kTypeAudioQueue = 24,
 };
 
-// How the samples of a sound are held once it is open.
-enum SoundFormat
+// How the samples of a sound are held once it is open (int-sized like SoundType).
+enum SoundFormat : int
 {
     kFormatNone = 0,
     kFormatPCM8 = 1,  // signed

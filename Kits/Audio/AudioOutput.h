@@ -43,6 +43,11 @@ struct OutputSettings
 void SetOutputSettings(const OutputSettings& settings);
 OutputSettings GetOutputSettings();
 
+// Why the file output lost some of the mix since the settings were last set: the file could not
+// be made, or a write or its closing failed. Empty while nothing was lost; the first reason stays.
+void ReportOutputFailure(const std::string& reason);
+std::string GetOutputFailure();
+
 // A sink for mixed blocks: interleaved float frames at the system's rate and channel count.
 class AudioSink
 {
@@ -51,7 +56,8 @@ public:
     virtual void Write(const float* frames, unsigned int count) = 0;
 };
 
-// A WAV file of 16-bit samples; the header's sizes are written when the sink closes.
+// A WAV file of 16-bit samples; the header's sizes are written when the sink closes, and the
+// file replaces what the path held only then.
 class WavFileSink : public AudioSink
 {
 public:
@@ -62,7 +68,11 @@ public:
 private:
     WavFileSink() = default;
     void WriteHeader();
+    void ReportWriteFailure();
+    std::string m_Path;
+    std::string m_Target;  // what is written: the path itself, or a file beside it
     std::FILE* m_File = nullptr;
+    bool m_Failed = false;
     int m_Rate = 0;
     int m_Channels = 0;
     uint64_t m_DataBytes = 0;

@@ -380,6 +380,7 @@ Result System::Init(int maxChannels, unsigned int, void*)
         if (!m_Sink)
         {
             m_OutputError = "the sound file '" + m_Settings.wavPath + "' cannot be written: " + std::strerror(errno);
+            ReportOutputFailure(m_OutputError);
             Close();
             return kErrOutputInit;
         }

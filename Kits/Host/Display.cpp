@@ -1,5 +1,7 @@
 #include "Kits/Host/Display.h"
 
+#include <GLES2/gl2.h>
+
 #include <cmath>
 
 #include "Kits/Host/PngWriter.h"
@@ -63,7 +65,12 @@ bool Display::Present(std::string& error)
 {
     ++m_PresentCount;
     if (!m_Window.IsOpen())
+    {
+        // Nothing swaps a headless frame, so the driver would keep queueing every frame's work
+        // (and its memory) until the next read-back: hand it over as a swap would.
+        glFlush();
         return true;
+    }
     return m_Framebuffer.ReadPixels(m_PresentedFrame, error) && m_Window.Show(m_PresentedFrame, error);
 }
 

@@ -45,7 +45,8 @@ public:
     bool Resize(int width, int height, std::string& error,
                 SystemFramebuffer::Format format = SystemFramebuffer::Format());
 
-    // Shows the framebuffer's colour in the window; headless it is kept as it is.
+    // Shows the framebuffer's colour in the window; headless it is kept as it is, the frame's
+    // drawing handed to the driver.
     bool Present(std::string& error);
     uint64_t GetPresentCount() const { return m_PresentCount; }
 

@@ -1,7 +1,12 @@
 #include "Kits/Host/PngWriter.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 bool PngWriter::Write(const std::string& path, const RgbaImage& image, std::string& error)
@@ -12,16 +17,43 @@ bool PngWriter::Write(const std::string& path, const RgbaImage& image, std::stri
         error = "cannot write " + path + ": the picture has no pixels or the wrong number of them";
         return false;
     }
+    // Written beside a file and moved over it only when whole, so that a write that fails (a full
+    // disk) keeps the picture that was there. A device or a pipe is written as it is.
+    struct stat info;
+    const bool beside = stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
+    const std::string target = beside ? path + ".tmp" : path;
+    const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
+    if (!file)
+    {
+        error = "cannot write " + path + ": " + strerror(errno);
+        if (fd >= 0)
+            close(fd);
+        if (fd >= 0 && beside)
+            unlink(target.c_str());
+        return false;
+    }
     png_image png;
     memset(&png, 0, sizeof(png));
     png.version = PNG_IMAGE_VERSION;
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGBA;
-    const bool written = png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), 0, nullptr) != 0;
-    // libpng removes a file it opened but could not finish.
-    if (!written)
-        error = "cannot write " + path + ": " + png.message;
+    std::string reason;
+    if (!png_image_write_to_stdio(&png, file, 0, image.pixels.data(), 0, nullptr))
+        reason = png.message;
     png_image_free(&png);
-    return written;
+    // The last buffered bytes go out here; a full disk may show only now.
+    if (std::fflush(file) != 0 && reason.empty())
+        reason = strerror(errno);
+    if (std::fclose(file) != 0 && reason.empty())
+        reason = strerror(errno);
+    if (reason.empty() && beside && rename(target.c_str(), path.c_str()) != 0)
+        reason = strerror(errno);
+    if (reason.empty())
+        return true;
+    if (beside)
+        unlink(target.c_str());
+    error = "cannot write " + path + ": " + reason;
+    return false;
 }

@@ -260,16 +260,27 @@ AudioKit::Sound* AudioClip::CreateKitSound()
     {
         info.fileOffset = m_ResourceOffset;
         info.length = m_ResourceSize;
-        return manager->CreateSound(m_ResourcePath.c_str(), info, mode, m_UseHardware);
+        return ReportUnreadableSound(manager->CreateSound(m_ResourcePath.c_str(), info, mode, m_UseHardware), *manager);
     }
     if (m_AudioData.empty())
         return nullptr;
     info.length = static_cast<unsigned int>(m_AudioData.size());
-    AudioKit::Sound* sound =
-        manager->CreateSound(reinterpret_cast<const char*>(m_AudioData.data()), info, mode, m_UseHardware);
+    AudioKit::Sound* sound = ReportUnreadableSound(
+        manager->CreateSound(reinterpret_cast<const char*>(m_AudioData.data()), info, mode, m_UseHardware), *manager);
     // A decoded sample holds its own samples; the encoded bytes are no longer needed.
     if (sound && !(mode & (AudioKit::kCreateStream | AudioKit::kCreateCompressedSample)))
         std::vector<UInt8>().swap(m_AudioData);
+    return sound;
+}
+
+AudioKit::Sound* AudioClip::ReportUnreadableSound(AudioKit::Sound* sound, const AudioManager& manager) const
+{
+    // Damaged bytes or a companion file cut short leave the clip silent; the kit's reason would
+    // otherwise stay in the manager unseen.
+    if (!sound)
+        ErrorStringObject(FormatString("The audio clip '%s' could not be loaded: %s", GetName(),
+                                       manager.GetLastErrorText().c_str()),
+                          GetInstanceID());
     return sound;
 }
 

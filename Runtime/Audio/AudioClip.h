@@ -20,6 +20,7 @@ namespace AudioKit
 class Sound;
 }
 class AudioDownload;
+class AudioManager;
 class AudioSource;
 struct ScriptingMethod;
 typedef struct _MonoDomain MonoDomain;
@@ -99,6 +100,8 @@ private:
 
     uint32_t ModeBits() const;
     AudioKit::Sound* CreateKitSound();
+    // The sound made from the clip's stored bytes, logging the kit's reason when there is none.
+    AudioKit::Sound* ReportUnreadableSound(AudioKit::Sound* sound, const AudioManager& manager) const;
     void ReadFormatBack(AudioKit::Sound* sound);
     void FindScriptCallbacks();
     static AudioKit::Result ReadPcm(AudioKit::Sound* sound, void* data, unsigned int length);

@@ -542,6 +542,9 @@ void Texture2D::OnLoaded(int mode)
 
 void Texture2D::OnLoadedOnWorkerThread()
 {
+    // The main thread uploads from the pending list before the integration repairs the object, so
+    // the stored sampler settings are brought into range here.
+    GetSettings().CheckConsistency();
     {
         Mutex::AutoLock lock(GetPendingUploadMutex());
         PendingUploads().push_back(this);

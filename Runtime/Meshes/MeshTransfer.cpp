@@ -234,9 +234,12 @@ void Mesh::CheckLoadedData(const char* vertexProblem)
                                        : nullptr;
         for (uint32_t i = 0; fits && i < subMesh.indexCount; ++i)
             fits = indices[i] < GetVertexCount();
-        if (fits)
+        const bool knownTopology = subMesh.topology >= 0 && subMesh.topology < kPrimitiveTypeCount;
+        if (fits && knownTopology)
             continue;
-        ReportDamage(FormatString("sub-mesh %u reaches past its indices or vertices; it is emptied", s).c_str());
+        ReportDamage(FormatString("sub-mesh %u %s; it is emptied", s,
+                                  knownTopology ? "reaches past its indices or vertices" : "has no known topology")
+                         .c_str());
         const uint32_t firstByte = std::min<uint32_t>(subMesh.firstByte, uint32_t(m_IndexBuffer.size())) & ~1u;
         subMesh = SubMesh();
         subMesh.firstByte = firstByte;

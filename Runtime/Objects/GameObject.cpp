@@ -20,7 +20,6 @@ namespace Orvun
 namespace
 {
 constexpr uint8_t kActiveNotComputed = 255;
-constexpr uint32_t kLayerCount = 32;
 constexpr uint16_t kMainCameraTag = 5;
 
 ActiveGameObjectLists* s_ActiveGameObjectLists = nullptr;
@@ -330,7 +329,7 @@ void GameObject::SetLayer(uint32_t layer)
 {
     if (layer >= kLayerCount)
     {
-        ErrorString("A game object can only be in one layer. The layer needs to be in the range [0...31]");
+        ErrorString(kLayerRangeError);
         return;
     }
     m_Layer = layer;

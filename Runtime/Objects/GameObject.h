@@ -100,6 +100,9 @@ public:
     Component* FindConflictingComponent(int classID);
     Transform* GetTransform();
 
+    static constexpr uint32_t kLayerCount = 32;
+    static constexpr const char* kLayerRangeError =
+        "A game object can only be in one layer. The layer needs to be in the range [0...31]";
     uint32_t GetLayer() const { return m_Layer; }
     // Layers are 0 to 31; others are reported and change nothing.
     void SetLayer(uint32_t layer);

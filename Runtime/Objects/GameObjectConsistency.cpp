@@ -121,6 +121,13 @@ int GameObject::MoveExtraTransformsToOrphans()
 void GameObject::CheckConsistency()
 {
     Super::CheckConsistency();
+    // Layer masks and per-layer tables hold 32 entries; a damaged file's layer would shift or
+    // index past them.
+    if (m_Layer >= kLayerCount)
+    {
+        ErrorStringObject(kLayerRangeError, GetInstanceID());
+        m_Layer = 0;
+    }
     RemoveUnloadableComponents();
     RepairComponentOwners();
     if (MoveExtraTransformsToOrphans() == 0)

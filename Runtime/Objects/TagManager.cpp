@@ -13,7 +13,6 @@
 namespace
 {
 constexpr int kLayerCount = 32;
-constexpr int kFirstUserLayer = 8;
 constexpr int kFirstUserTag = 20000;
 constexpr int kLastUserTag = 30000;
 // Meta flags of the stored "tags" list and of the built-in layer names.

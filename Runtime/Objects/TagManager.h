@@ -68,6 +68,9 @@ private:
     int m_DefaultSortingLayer;
 };
 
+// Layers below it are the engine's own; their names are fixed.
+constexpr int kFirstUserLayer = 8;
+
 // The manager in its slot of the manager table; null before the global managers are loaded.
 TagManager* GetTagManager();
 

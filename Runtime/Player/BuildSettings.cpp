@@ -90,7 +90,12 @@ std::string BuildSettings::GetLevelName(int index) const
 {
     if (index < 0 || index >= GetLevelCount())
         return std::string();
-    return GetFileNameFromPath(StripPathExtension(levels[index]));
+    return LevelNameOfScene(levels[index]);
+}
+
+std::string BuildSettings::LevelNameOfScene(const std::string& scenePath)
+{
+    return GetFileNameFromPath(StripPathExtension(scenePath));
 }
 
 int BuildSettings::GetLevelIndexByName(const std::string& name) const

@@ -68,6 +68,8 @@ public:
     std::string GetLevelPathName(int index) const;
     // The level's path without folders and extension; empty when the index is out of range.
     std::string GetLevelName(int index) const;
+    // The name a level of this scene path is loaded by: the path without folders and extension.
+    static std::string LevelNameOfScene(const std::string& scenePath);
     // The first level whose scene name equals the name ignoring ASCII case; -1 when none.
     int GetLevelIndexByName(const std::string& name) const;
     // 0 for a class without a recorded hash.

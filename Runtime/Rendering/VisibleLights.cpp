@@ -608,12 +608,9 @@ void SetLightScissorRect(const Rectf& rect, const Rectf& viewport, bool targetIs
     float x = rect.x * viewport.width, y = rect.y * viewport.height;
     if (!targetIsTexture)
         x += viewport.x, y += viewport.y;
-    RectInt pixels;
-    pixels.x = int(std::floor(x + 0.5f));
-    pixels.y = int(std::floor(y + 0.5f));
-    pixels.width = int(std::floor(x + rect.width * viewport.width + 0.5f)) - pixels.x;
-    pixels.height = int(std::floor(y + rect.height * viewport.height + 0.5f)) - pixels.y;
-    pixels = FlipRectForViewport(device, pixels);
+    // The camera's rounding, which saturates: its viewport may hold NaN or infinities.
+    const RectInt pixels =
+        FlipRectForViewport(device, RectfToRectInt(Rectf(x, y, rect.width * viewport.width, rect.height * viewport.height)));
     device.SetScissorRect(pixels.x, pixels.y, pixels.width, pixels.height);
 }
 

@@ -53,9 +53,11 @@ TextMesh::~TextMesh()
 void TextMesh::DestroyOwnMaterialUnless(const Orvun::Material* kept)
 {
     // Only the material made for this text mesh is its to destroy.
-    Orvun::Material* material = CheckedObjectCast<Orvun::Material>(Object::IDToPointer(m_RendererMaterialID));
-    if (material && material != kept && material->GetOwnerInstanceID() == GetInstanceID())
-        DestroyAndDeleteObject(material);
+    Orvun::Material* material = CheckedObjectCast<Orvun::Material>(Object::IDToPointer(m_OwnMaterialID));
+    if (material == kept)
+        return;
+    DestroyAndDeleteObject(material);
+    m_OwnMaterialID = 0;
 }
 
 Mesh* TextMesh::GetMesh() const
@@ -218,8 +220,14 @@ void TextMesh::AssignMeshToRenderer()
 
 void TextMesh::AssignMaterialToRenderer(MeshRenderer& renderer)
 {
-    const bool empty = renderer.MaterialCount() == 0 || !renderer.MaterialAt(0).Resolve();
-    if (!empty && renderer.MaterialAt(0).GetInstanceID() != m_RendererMaterialID)
+    Object* current = renderer.MaterialCount() == 0 ? nullptr : renderer.MaterialAt(0).Resolve();
+    // A copy made for another text mesh (this game object was copied from that one's) shows that
+    // text mesh's font and goes with it: it is replaced like one this text mesh gave.
+    const Orvun::Material* copy = dynamic_cast<Orvun::Material*>(current);
+    const int owner = copy ? copy->GetOwnerInstanceID() : 0;
+    const bool othersCopy = owner != 0 && owner != GetInstanceID() &&
+                            CheckedObjectCast<TextMesh>(Object::IDToPointer(owner)) != nullptr;
+    if (current && !othersCopy && current->GetInstanceID() != m_RendererMaterialID)
         return;
     Orvun::Material* material = GetFontMaterial();
     if (renderer.MaterialCount() == 0)
@@ -236,12 +244,13 @@ Orvun::Material* TextMesh::GetFontMaterial()
         return nullptr;
     if (Orvun::Material* own = PPtr<Orvun::Material>(font->GetDefaultMaterialInstanceID()).Get())
         return own;
-    Orvun::Material* material = PPtr<Orvun::Material>(m_RendererMaterialID).Get();
-    if (!material || material->GetOwnerInstanceID() != GetInstanceID())
+    Orvun::Material* material = CheckedObjectCast<Orvun::Material>(Object::IDToPointer(m_OwnMaterialID));
+    if (!material)
     {
         Orvun::Material* builtin =
             static_cast<Orvun::Material*>(GetBuiltinResourceManager().GetResource(ClassID::Material, "Font.mat"));
         material = builtin ? Orvun::Material::GetInstantiatedMaterial(builtin, this, true) : nullptr;
+        m_OwnMaterialID = material ? material->GetInstanceID() : 0;
     }
     if (material)
         material->SetTexture(FastPropertyName("_MainTex"), font->GetTexture().Get());

@@ -106,6 +106,9 @@ private:
     // Runtime: the material this text mesh gave its renderer, which follows the font; a material
     // set by content or scripts is kept.
     int m_RendererMaterialID = 0;
+    // Runtime: the copy of the built-in material made for this text mesh. Known by its own ID: while
+    // the text mesh is destroyed its instance ID is already gone, so the copy's owner cannot tell.
+    int m_OwnMaterialID = 0;
     bool m_Live = false;    // runtime: in the list RebuildAll walks
     int m_RebuildCount = 0; // runtime
 };

@@ -1,5 +1,7 @@
 #include "Tools/Common/ToolObjectModel.h"
 
+#include <unistd.h>
+
 #include <vector>
 
 #include "Runtime/Audio/AudioClasses.h"
@@ -101,4 +103,12 @@ int RunToolProgram(void (*registerToolClasses)(), int (*body)(void* context), vo
     SetPreferenceStore(nullptr);
     ShutdownAllocators();
     return result;
+}
+
+std::string AbsoluteFromWorkingFolder(const std::string& path)
+{
+    if (path.empty() || path[0] == '/')
+        return path;
+    char folder[4096];
+    return getcwd(folder, sizeof(folder)) ? std::string(folder) + "/" + path : path;
 }

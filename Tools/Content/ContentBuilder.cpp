@@ -92,6 +92,8 @@ private:
     void CheckManagedClass(int target, const std::string& referenceType, const std::string& path) const;
     bool CreateObjects();
     nlohmann::json FieldsWithNamesLookedUp(const PlannedObject& planned) const;
+    // The tag manager's user tags and user layers, each a name no other tag or layer has.
+    void CheckTagAndLayerNames(const PlannedObject& planned) const;
     void SetFields(size_t index);
     bool IsScriptObject(size_t index) const { return m_Plan.GetObjects()[index].classID == MonoBehaviour::kClassID; }
     std::vector<std::string> ScriptAssemblyNames() const;
@@ -262,6 +264,47 @@ json ContentBuilder::FieldsWithNamesLookedUp(const PlannedObject& planned) const
     return fields;
 }
 
+// A name finds one tag and one layer: the engine keeps the first of a name and only logs the others.
+void ContentBuilder::CheckTagAndLayerNames(const PlannedObject& planned) const
+{
+    // Reading the manager starts from the built-in tags and layers the same way.
+    RegisterDefaultTagsAndLayers();
+    const json* tags = planned.fields.contains("tags") ? &planned.fields["tags"] : nullptr;
+    std::map<std::string, size_t> named;
+    for (size_t i = 0; tags && tags->is_array() && i < tags->size(); ++i)
+    {
+        const json& tag = (*tags)[i];
+        // An empty name is an unused number; what is no string the fields report.
+        if (!tag.is_string() || tag.get_ref<const std::string&>().empty())
+            continue;
+        const std::string& name = tag.get_ref<const std::string&>();
+        const std::string at = planned.fieldsPath + ".tags[" + std::to_string(i) + "]";
+        if (StringToTag(name) >= 0)
+            FailAt(at, "names the built-in tag '" + name + "'");
+        const auto first = named.emplace(name, i);
+        if (!first.second)
+            FailAt(at, "names the tag '" + name + "' that " + planned.fieldsPath + ".tags[" +
+                           std::to_string(first.first->second) + "] names too (tags are found by name)");
+    }
+    std::map<std::string, std::string> layers;
+    for (int i = kFirstUserLayer; i < int(Orvun::GameObject::kLayerCount); ++i)
+    {
+        const std::string field = "User Layer " + std::to_string(i);
+        if (!planned.fields.contains(field) || !planned.fields[field].is_string())
+            continue;
+        const std::string& name = planned.fields[field].get_ref<const std::string&>();
+        if (name.empty())
+            continue;
+        const std::string at = planned.fieldsPath + "." + field;
+        if (LayerNameToIndex(name) >= 0)
+            FailAt(at, "names the built-in layer '" + name + "'");
+        const auto first = layers.emplace(name, at);
+        if (!first.second)
+            FailAt(at, "names the layer '" + name + "' that " + first.first->second +
+                           " names too (layers are found by name)");
+    }
+}
+
 void ContentBuilder::SetFields(size_t index)
 {
     const PlannedObject& planned = m_Plan.GetObjects()[index];
@@ -271,6 +314,8 @@ void ContentBuilder::SetFields(size_t index)
         LoadImage(planned, static_cast<Texture2D&>(object));
     TypeTree tree;
     BuildObjectTypeTree(object, tree, kNoTransferOptions);
+    if (planned.classID == TagManager::kClassID)
+        CheckTagAndLayerNames(planned);
     json fields = FieldsWithNamesLookedUp(planned);
     AddShaderFields(planned, fields);
     bool recalculateNormals = false;
@@ -405,9 +450,22 @@ void ContentBuilder::NameShaders()
     for (Object* object : m_Objects)
         if (object && object->GetClassID() == ScriptMapper::kClassID)
             mapper = static_cast<ScriptMapper*>(object);
+    // A name finds one shader, so a second shader of the same name could never be found by it.
+    std::map<std::string, size_t> named;
     for (size_t i = 0; i < m_Objects.size(); ++i)
-        if (mapper && !m_Plan.GetObjects()[i].shaderSource.empty())
-            mapper->AddShader(ShaderReference(m_Objects[i]->GetInstanceID()), ShaderSourceOf(i).name);
+    {
+        const PlannedObject& planned = m_Plan.GetObjects()[i];
+        if (planned.shaderSource.empty())
+            continue;
+        const std::string& name = ShaderSourceOf(i).name;
+        const auto first = named.emplace(name, i);
+        if (!first.second)
+            FailAt(planned.declaredAt + ".source", "declares the shader '" + name + "' that " +
+                                                       m_Plan.GetObjects()[first.first->second].declaredAt +
+                                                       ".source declares too (shaders are found by that name)");
+        if (mapper)
+            mapper->AddShader(ShaderReference(m_Objects[i]->GetInstanceID()), name);
+    }
 }
 
 // The file must be one the engine decodes; its own header gives the type and sample format.
@@ -783,6 +841,12 @@ bool CheckDestination(const std::string& given, const std::string& dataFolder, c
         return false;
     }
     const std::filesystem::path destination = std::filesystem::weakly_canonical(dataFolder, error);
+    // Unresolved, it would be an empty path, which every folder seems to lie inside.
+    if (error)
+    {
+        ErrorString("The destination '" + given + "' cannot be resolved (" + error.message() + "); it is left as it is.");
+        return false;
+    }
     const std::filesystem::path working = std::filesystem::current_path(error);
     if (!error && IsSameOrInside(working, destination))
     {

@@ -7,6 +7,7 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/Component.h"
@@ -501,6 +502,12 @@ void ContentPlan::ReadLevel(const json& level, int index, const std::string& pat
     // The level is found by this name; an empty one or one cut at a NUL names no level.
     if (sceneName.empty() || sceneName.find('\0') != std::string::npos)
         FailAt(path + ".scene", "must be a non-empty path without NUL characters");
+    // A second level of one name could only be loaded by its index.
+    const std::string levelName = BuildSettings::LevelNameOfScene(sceneName);
+    const auto named = m_LevelsByName.emplace(ToLower(levelName), index);
+    if (!named.second)
+        FailAt(path + ".scene", "names the level '" + levelName + "' that " + Index("levels", named.first->second) +
+                                    ".scene names too (levels are found by the file name, ignoring case)");
     m_SceneNames.push_back(sceneName);
 
     const std::string file = index == 0 ? "mainData" : FormatString("level%d", index - 1);

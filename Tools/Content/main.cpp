@@ -1,8 +1,6 @@
 // orvun-content DESCRIPTION DATA_FOLDER [--search FOLDER]...: builds a bundle's "Data" folder from
 // a JSON content description. Exits with 1 after printing what was wrong.
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,16 +18,6 @@ struct Arguments
     std::vector<std::string> searchFolders;
 };
 
-// Paths given on the command line are relative to the working folder; an empty one names no
-// folder and stays empty, for the build to refuse.
-std::string Absolute(const std::string& path)
-{
-    if (path.empty() || path[0] == '/')
-        return path;
-    char folder[4096];
-    return getcwd(folder, sizeof(folder)) ? std::string(folder) + "/" + path : path;
-}
-
 int Build(void* context)
 {
     const Arguments& arguments = *static_cast<const Arguments*>(context);
@@ -45,7 +33,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
     {
         if (strcmp(argv[i], "--search") == 0 && i + 1 < argc)
-            arguments.searchFolders.push_back(Absolute(argv[++i]));
+            arguments.searchFolders.push_back(AbsoluteFromWorkingFolder(argv[++i]));
         else if (argv[i][0] == '-')
             valid = false;
         else
@@ -56,7 +44,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: orvun-content DESCRIPTION DATA_FOLDER [--search FOLDER]...\n");
         return 2;
     }
-    arguments.description = Absolute(positional[0]);
-    arguments.dataFolder = Absolute(positional[1]);
+    arguments.description = AbsoluteFromWorkingFolder(positional[0]);
+    arguments.dataFolder = AbsoluteFromWorkingFolder(positional[1]);
     return RunToolProgram(&RegisterContentClasses, &Build, &arguments);
 }

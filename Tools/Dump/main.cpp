@@ -14,7 +14,7 @@ namespace
 {
 int Dump(void* context)
 {
-    const std::string path = MakeAbsolutePath(static_cast<const char*>(context));
+    const std::string path = AbsoluteFromWorkingFolder(static_cast<const char*>(context));
     // Script components show their script fields when the file's data folder holds the scripts.
     ToolScripting scripting;
     scripting.StartFromMainData(GetParentPath(path));

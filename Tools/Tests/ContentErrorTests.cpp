@@ -144,6 +144,16 @@ const BadDescription kBadDescriptions[] = {
     {"script list given", "{\"managers\": {\"MonoManager\": {\"m_Scripts\": []}}, \"levels\": [{\"scene\": \"A\"}]}",
      "Invalid content description at managers.MonoManager.m_Scripts: is set from the scripts the description "
      "declares and cannot be given"},
+    {"a tag named twice", "{\"managers\": {\"TagManager\": {\"tags\": [\"Dancer\", \"\", \"\", \"Judge\", \"Dancer\"]}}, \"levels\": [{\"scene\": \"A\"}]}",
+     "Invalid content description at managers.TagManager.tags[4]: names the tag 'Dancer' that "
+     "managers.TagManager.tags[0] names too (tags are found by name)"},
+    {"a built-in tag named", "{\"managers\": {\"TagManager\": {\"tags\": [\"Dancer\", \"Player\"]}}, \"levels\": [{\"scene\": \"A\"}]}",
+     "Invalid content description at managers.TagManager.tags[1]: names the built-in tag 'Player'"},
+    {"a layer named twice", "{\"managers\": {\"TagManager\": {\"User Layer 8\": \"Stage\", \"User Layer 12\": \"Stage\"}}, \"levels\": [{\"scene\": \"A\"}]}",
+     "Invalid content description at managers.TagManager.User Layer 12: names the layer 'Stage' that "
+     "managers.TagManager.User Layer 8 names too (layers are found by name)"},
+    {"a built-in layer named", "{\"managers\": {\"TagManager\": {\"User Layer 9\": \"Water\"}}, \"levels\": [{\"scene\": \"A\"}]}",
+     "Invalid content description at managers.TagManager.User Layer 9: names the built-in layer 'Water'"},
     {"manager field of the wrong type", "{\"managers\": {\"PlayerSettings\": {\"productName\": 5}}, \"levels\": [{\"scene\": \"A\"}]}",
      "Invalid content description at managers.PlayerSettings.productName: must be a string"},
     {"assembly in a folder", "{\"managed\": [{\"file\": \"../Game.dll\", \"source\": \"Game.dll\"}], \"levels\": [{\"scene\": \"A\"}]}",
@@ -168,6 +178,13 @@ const BadDescription kBadDescriptions[] = {
      "Invalid content description at levels[0].scene: must be a non-empty path without NUL characters"},
     {"a scene name holding NUL", "{\"levels\": [{\"scene\": \"A\\u0000B\"}]}",
      "Invalid content description at levels[0].scene: must be a non-empty path without NUL characters"},
+    {"two levels of one scene", "{\"levels\": [{\"scene\": \"A\"}, {\"scene\": \"A\"}]}",
+     "Invalid content description at levels[1].scene: names the level 'A' that levels[0].scene names too (levels "
+     "are found by the file name, ignoring case)"},
+    {"two levels of one name in other folders",
+     "{\"levels\": [{\"scene\": \"Assets/Menu.scene\"}, {\"scene\": \"B\"}, {\"scene\": \"Other/menu.scene\"}]}",
+     "Invalid content description at levels[2].scene: names the level 'menu' that levels[0].scene names too (levels "
+     "are found by the file name, ignoring case)"},
     {"a preload entry of a file the description does not make",
      "{\"levels\": [{\"scene\": \"A\", \"preload\": [{\"file\": \"sharedassets0.assets\", \"pathID\": 1}, "
      "{\"file\": \"Library/orvun default resources\", \"pathID\": 5}]}]}",
@@ -317,6 +334,8 @@ TEST_F(ContentTest, DestinationsTheToolMayNotReplaceAreRefused)
         {earlier, "The destination '" + earlier +
                       "' holds what this tool did not build; it is left as it is (give a new or empty folder)."},
         {m_Folder / "file", "The destination '" + m_Folder / "file' exists and is no folder; it is left as it is."},
+        {m_Folder / std::string(300, 'a'), "The destination '" + m_Folder / std::string(300, 'a') +
+                                                "' cannot be resolved (File name too long); it is left as it is."},
     };
     for (const Case& c : cases)
     {

@@ -104,6 +104,11 @@ TEST_F(ContentProgramTest, TheSampleBuildsIntoAPlayableDataFolder)
     EXPECT_NE(std::string::npos, dumped.output.find("  m_Name (string) = \"\"\n  seconds (int) = 1\n"
                                                     "  nextLevel (string) = \"Menu\"\n  session (PPtr<$GameObject>)\n"))
         << dumped.output;
+    // A path relative to the working folder names the same file, scripts and all.
+    const ProgramRun relative =
+        RunProgram("cd '" + m_Folder / "Bundle" + "' && " + ORVUN_DUMP_PROGRAM + " Data/mainData");
+    EXPECT_EQ(0, relative.status) << relative.output;
+    EXPECT_EQ(dumped.output.substr(dumped.output.find('\n')), relative.output.substr(relative.output.find('\n')));
     {
         // Without the scripts the dump still shows the fixed fields and says what it leaves out.
         const std::string managed = m_Data + "/Managed";

@@ -97,6 +97,9 @@ TEST_F(ContentShaderTest, AShaderAndAMaterialRoundTripAndTheShaderIsNamedInTheMa
 TEST_F(ContentShaderTest, FaultsOfShadersAndMaterialsNameWhatIsWrong)
 {
     WriteSource("Broken.shader", "Shader \"Broken\" {\nSubShader {\nPass { Blend Bogus }\n}\n}\n");
+    WriteSource("Other.shader", "Shader \"Test/Other\" {\nSubShader { Pass { } }\n}\n");
+    // The same name in another file, with other properties.
+    WriteSource("Copy.shader", "Shader \"Test/Tint\" {\nSubShader { Pass { } }\n}\n");
     const struct
     {
         const char* name;
@@ -144,6 +147,21 @@ TEST_F(ContentShaderTest, FaultsOfShadersAndMaterialsNameWhatIsWrong)
              return d;
          }(),
          "Invalid content description at levels[0].assets[1].shader: must be {\"ref\": ID} of a Shader"},
+        {"one source twice", [] {
+             json d = WithMaterial({});
+             d["levels"][0]["assets"].push_back({{"class", "Shader"}, {"source", "Tint.shader"}});
+             return d;
+         }(),
+         "Invalid content description at levels[0].assets[2].source: declares the shader 'Test/Tint' that "
+         "levels[0].assets[0].source declares too (shaders are found by that name)"},
+        {"two sources of one name in other files", [] {
+             json d = WithMaterial({});
+             d["levels"][0]["assets"].push_back({{"class", "Shader"}, {"source", "Other.shader"}});
+             d["builtin"] = json::array({{{"class", "Shader"}, {"source", "Copy.shader"}}});
+             return d;
+         }(),
+         "Invalid content description at builtin[0].source: declares the shader 'Test/Tint' that "
+         "levels[0].assets[0].source declares too (shaders are found by that name)"},
     };
     for (const auto& c : cases)
     {

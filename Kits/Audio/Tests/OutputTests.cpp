@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "KitTestSupport.h"
+#include "Testing/FileSizeLimit.h"
 
 using namespace AudioKit;
 using KitTest::KitFixture;
@@ -57,6 +58,29 @@ TEST_F(OutputTest, UnwritableWavPathFailsTheInit)
     ASSERT_EQ(kOK, System::Create(&m_System));
     EXPECT_EQ(kErrOutputInit, m_System->Init(32, 0, nullptr));
     EXPECT_FALSE(m_System->IsInitialized());
+}
+
+// A file that cannot be finished (a full disk, here a file-size limit) leaves the earlier file
+// as it was, and the reason for whoever asked for the file.
+TEST_F(OutputTest, AWavFileThatFailsKeepsTheEarlierFile)
+{
+    ASSERT_TRUE(m_Folder.Write("out.wav", "earlier"));
+    OutputSettings settings;
+    settings.device = OutputDevice::kWavFile;
+    settings.wavPath = m_Folder / "out.wav";
+    {
+        FileSizeLimit limit(8192);
+        ASSERT_TRUE(limit.IsApplied());
+        StartSystem(settings);
+        Frames(6);  // 17640 bytes of samples
+        m_System->Release();
+        m_System = nullptr;
+    }
+
+    const std::vector<char> kept = KitTest::ReadFile(settings.wavPath);
+    EXPECT_TRUE(std::string(kept.begin(), kept.end()) == "earlier") << kept.size() << " bytes";
+    EXPECT_FALSE(std::filesystem::exists(settings.wavPath + ".tmp"));
+    EXPECT_EQ("the sound file '" + settings.wavPath + "' could not be written: File too large", GetOutputFailure());
 }
 
 TEST_F(OutputTest, NoSoundOutputStillMixes)

@@ -3,12 +3,15 @@
 #include <GLES2/gl2.h>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Kits/Host/Display.h"
 #include "Kits/Host/PngWriter.h"
 #include "Tests/ChildRun.h"
 #include "Tests/ReadPng.h"
+#include "Testing/FileSizeLimit.h"
 #include "Testing/TempFolder.h"
 
 namespace
@@ -161,6 +164,40 @@ TEST_F(DisplayTest, ScreenshotsThatCannotBeWrittenSaySo)
     EXPECT_EQ("cannot write " + (folder / "empty.png") + ": the picture has no pixels or the wrong number of them",
               error);
     EXPECT_FALSE(TempFolder::IsFolder(folder / "empty.png"));
+}
+
+// A write that fails part of the way (a full disk, here a file-size limit) keeps the picture
+// that was there, and leaves nothing beside it.
+TEST(PngWriterTest, AWriteThatFailsKeepsTheEarlierPicture)
+{
+    TempFolder folder("host");
+    const std::string path = folder / "shot.png";
+    RgbaImage noise;
+    noise.width = 128;
+    noise.height = 128;
+    noise.pixels.resize(128 * 128 * 4);
+    unsigned state = 1;
+    for (uint8_t& byte : noise.pixels)
+        byte = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 16);
+    RgbaImage small;
+    small.width = small.height = 1;
+    small.pixels = {1, 2, 3, 255};
+    std::string error;
+    ASSERT_TRUE(PngWriter::Write(path, small, error)) << error;
+
+    {
+        FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsApplied());
+        EXPECT_FALSE(PngWriter::Write(path, noise, error));
+    }
+    EXPECT_EQ(0u, error.find("cannot write " + path + ": ")) << error;
+    RgbaImage kept;
+    ASSERT_TRUE(ReadPng(path, kept));
+    EXPECT_TRUE(kept.pixels == small.pixels);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(std::vector<std::string>{"shot.png"}, names);
 }
 
 TEST_F(DisplayTest, PresentingHeadlessKeepsThePicture)

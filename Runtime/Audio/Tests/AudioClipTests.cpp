@@ -6,6 +6,7 @@
 #include "Kits/Audio/Sound.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/ScriptBufferCache.h"
+#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/AudioDownload.h"
 
 namespace
@@ -189,6 +190,48 @@ TEST_F(AudioClipTest, CompanionFileRegionStreams)
     ASSERT_TRUE(clip->LoadSound());
     EXPECT_TRUE(clip->GetSound()->IsStream());
     EXPECT_EQ(22050u, clip->GetSampleCount());
+}
+
+// Damaged bytes in a stored clip leave it silent; the load says so rather than keeping the kit's
+// reason in the manager.
+TEST_F(AudioClipTest, AStoredClipTheKitCannotDecodeIsReportedWhenItLoads)
+{
+    const std::string noise(4000, '\x5a');
+    for (const int loadMode : {AudioClip::kDecompressOnLoad, AudioClip::kCompressedInMemory})
+    {
+        SCOPED_TRACE(loadMode);
+        const std::string path = PathOf("clips" + std::to_string(loadMode) + ".assets");
+        AudioClip* stored = MakeInFile<AudioClip>(path, 1);
+        stored->SetName("Beat");
+        EXPECT_FALSE(stored->InitFromMemory(noise.data(), noise.size(), false, false, loadMode, false,
+                                            AudioKit::kTypeOggVorbis, 0));
+        const int instanceID = stored->GetInstanceID();
+        ASSERT_TRUE(WriteToDisk(path, {stored}));
+        DestroyObjectLocked(stored);
+
+        LogCapture capture;
+        AudioClip* loaded = dynamic_cast<AudioClip*>(GetPersistentManager()->LoadObjectNow(instanceID));
+        ASSERT_NE(nullptr, loaded);
+        EXPECT_EQ(nullptr, loaded->GetSound());
+        EXPECT_EQ(1, capture.Count("The audio clip 'Beat' could not be loaded: ")) << capture.AllText();
+    }
+}
+
+// A damaged stored type no decoder has is refused like any undecodable clip (under UBSan, also
+// without an out-of-range enum value on the way).
+TEST_F(AudioClipTest, AStoredTypeNoDecoderHasIsRefused)
+{
+    const std::string wav = Tone("t.wav", "-r 22050 -c 1 -b 16", 0.1);
+    std::ifstream in(wav, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const int type : {37, 300, -5})
+    {
+        SCOPED_TRACE(type);
+        AudioClip* clip = Create<AudioClip>();
+        EXPECT_FALSE(clip->InitFromMemory(bytes.data(), bytes.size(), false, false, AudioClip::kDecompressOnLoad,
+                                          false, type, 0));
+        EXPECT_EQ(nullptr, clip->GetSound());
+    }
 }
 
 TEST_F(AudioClipTest, UserSoundSizeIsWorkedOutInSixtyFourBits)

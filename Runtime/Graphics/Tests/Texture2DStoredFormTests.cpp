@@ -300,4 +300,30 @@ TEST_F(TextureTest, TexturesReadOnTheLoadingThreadUploadBeforeIntegration)
     EXPECT_TRUE(loaded->IsUploaded());
     EXPECT_EQ(2u, m_Device->GetTextureUploads().size());
 }
+
+TEST_F(TextureTest, DamagedSettingsReadOnTheLoadingThreadReachTheDeviceRepaired)
+{
+    const std::string path = PathOf("damaged.assets");
+    Texture2D* stored = MakeStoredTexture(MakeInFile<Texture2D>(path, 1), 16, 16);
+    stored->GetSettings().m_FilterMode = 17;
+    stored->GetSettings().m_WrapMode = -4;
+    const int storedID = stored->GetInstanceID();
+    ASSERT_TRUE(WriteToDisk(path, {stored}));
+    UnloadAllObjects();
+    m_Device->ClearTextureRecords();
+
+    ReadFileOperation* operation = new ReadFileOperation(path);
+    GetPreloadManager().AddToQueue(operation);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    operation->Release();
+    DestroyPreloadManager();
+    // The upload from the pending list comes before the integration's repair; it must not hand
+    // the device modes it has no entry for.
+    Texture2D* loaded = static_cast<Texture2D*>(Object::IDToPointer(storedID));
+    ASSERT_NE(nullptr, loaded);
+    const RecordingGfxDevice::TextureParams* params = LastParams(loaded->GetTextureID());
+    ASSERT_NE(nullptr, params);
+    EXPECT_EQ(int(kTexFilterTrilinear), params->filter);
+    EXPECT_EQ(int(kTexWrapRepeat), params->wrap);
+}
 }  // namespace

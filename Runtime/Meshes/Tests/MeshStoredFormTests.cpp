@@ -65,6 +65,7 @@ protected:
     // Field offsets in Triangle()'s stored form: name, one sub-mesh, empty shapes, bind poses and
     // hashes, flags, six index bytes, no skin, then the vertex data.
     static constexpr size_t kIndexCount = 12;
+    static constexpr size_t kTopology = 16;
     static constexpr size_t kFirstIndex = 92;
     static constexpr size_t kVertexCount = 108;
     static constexpr size_t kChannel0 = 116; // stream, offset, format, dimension
@@ -129,6 +130,7 @@ TEST_F(MeshStoredFormTest, DamagedFieldsAreDroppedWithAnError)
         {"sub-mesh past its indices", kIndexCount, 3, 1000, true, "sub-mesh 0 reaches past its indices or vertices"},
         {"index past the vertices", kFirstIndex, 0x00010000, 0x00010009, true,
          "sub-mesh 0 reaches past its indices or vertices"},
+        {"unknown topology", kTopology, 0, 37, true, "sub-mesh 0 has no known topology"},
         {"too many vertices", kVertexCount, 3, 70000, false, "more than 65535 vertices"},
         {"unknown format", kChannel0, 0x03000000, 0x03070000, false, "unknown format or dimension"},
         {"too wide", kChannel0, 0x03000000, 0xFF000000, false, "unknown format or dimension"},

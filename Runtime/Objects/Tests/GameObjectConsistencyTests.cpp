@@ -180,6 +180,25 @@ TEST_F(ConsistencyTest, AMissingTransformIsAdded)
     }
 }
 
+// Every mask and per-layer table is 32 entries wide: a damaged layer must not reach them.
+TEST_F(ConsistencyTest, AStoredLayerOutsideTheLayersIsReportedAndCleared)
+{
+    for (const uint32_t layer : {32u, 0x7ffffff0u, 0xffffffffu})
+    {
+        SCOPED_TRACE(layer);
+        GameObject* gameObject = NewLoadedObject();
+        Transform* transform = NewComponent<Transform>(gameObject);
+        ASSERT_TRUE(ReadObjectFromMemory(
+            *gameObject, StoredBytes().GameObject({{Transform::kClassID, transform->GetInstanceID()}}, layer, "A", 0, true).Array(),
+            kNoTransferOptions));
+        LogCapture capture;
+        gameObject->CheckConsistency();
+        EXPECT_EQ((Log{"A game object can only be in one layer. The layer needs to be in the range [0...31]"}),
+                  capture.Messages());
+        EXPECT_EQ(0u, gameObject->GetLayer());
+    }
+}
+
 TEST_F(ConsistencyTest, AConsistentObjectReportsNothingAndRefreshesItsMask)
 {
     GameObject* gameObject = NewLoadedObject();

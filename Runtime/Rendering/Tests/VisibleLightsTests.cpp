@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "LightFixture.h"
 #include "Runtime/Objects/GameObject.h"
@@ -306,4 +307,20 @@ TEST_F(VisibleLightsTest, ALightsScissorRectIsInWholePixelsOfTheViewport)
     EXPECT_TRUE(m_Device.IsScissorEnabled());
     SetScissorEnabled(0, rect, m_Device);
     EXPECT_FALSE(m_Device.IsScissorEnabled());
+}
+
+// A camera's viewport may hold anything a script or a damaged scene gave it.
+TEST_F(VisibleLightsTest, AScissorRectOfAViewportWithoutNumbersSaturates)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float huge = std::numeric_limits<float>::infinity();
+    SetLightScissorRect(Rectf(0.25f, 0.5f, 0.5f, 0.25f), Rectf(0, 0, nan, 100), true, m_Device);
+    GfxRectInt rect = m_Device.GetScissorRect();
+    EXPECT_EQ(0, rect.x);
+    EXPECT_EQ(0, rect.width);
+    EXPECT_EQ(50, rect.y);
+    SetLightScissorRect(Rectf(0.25f, 0.5f, 0.5f, 0.25f), Rectf(0, 0, huge, 100), true, m_Device);
+    rect = m_Device.GetScissorRect();
+    EXPECT_EQ(2147483647, rect.x);
+    EXPECT_EQ(0, rect.width);
 }

@@ -20,6 +20,7 @@
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ObjectCloning.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/Testing/PlayerFixture.h"
 #include "Runtime/Player/TimeManager.h"
@@ -340,4 +341,67 @@ TEST_F(TextDrawGLES20Test, TheRenderersMaterialFollowsTheFontUnlessItWasSetOther
     renderer->SetMaterial(PPtr<Orvun::Material>(chosen), 0);
     textMesh->SetFont(PPtr<Font>(second));
     EXPECT_EQ(chosen->GetInstanceID(), drawnWith());
+}
+
+// The copy of the built-in material is the text mesh's: it goes with the text mesh, whether the
+// text mesh goes alone or with its game object, and whichever of the text mesh and the renderer goes
+// first.
+TEST_F(TextDrawGLES20Test, TheTextMeshsCopyOfTheBuiltinMaterialGoesWithIt)
+{
+    MakeBuiltinFontMaterial();
+    Font* font = MakeBoxFont();
+    const struct
+    {
+        const char* name;
+        void (*destroy)(TextMesh& textMesh, MeshRenderer& renderer);
+    } cases[] = {
+        {"the game object",
+         [](TextMesh& textMesh, MeshRenderer&) { DestroyGameObjectHierarchy(*textMesh.GetGameObject()); }},
+        {"the text mesh alone", [](TextMesh& textMesh, MeshRenderer&) { Orvun::DestroyObjectWithChecks(&textMesh); }},
+        {"the renderer, then the text mesh",
+         [](TextMesh& textMesh, MeshRenderer& renderer) {
+             Orvun::DestroyObjectWithChecks(&renderer, true);
+             Orvun::DestroyObjectWithChecks(&textMesh);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TextMesh& textMesh = NewLabel(*font);
+        textMesh.SetText("x");
+        MeshRenderer& renderer = *RendererOf(textMesh);
+        const Orvun::Material* copy = renderer.MaterialAt(0).Get();
+        ASSERT_NE(nullptr, copy);
+        ASSERT_EQ(textMesh.GetInstanceID(), copy->GetOwnerInstanceID());
+        const int copyID = copy->GetInstanceID();
+        const int gameObjectID = textMesh.GetGameObject()->GetInstanceID();
+        c.destroy(textMesh, renderer);
+        EXPECT_EQ(nullptr, Object::IDToPointer(copyID));
+        if (Object* gameObject = Object::IDToPointer(gameObjectID))
+            DestroyGameObjectHierarchy(*static_cast<Orvun::GameObject*>(gameObject));
+    }
+}
+
+// A copy of a label does not draw with the original's copy of the built-in material, which shows
+// the original's font and goes with the original.
+TEST_F(TextDrawGLES20Test, ACopiedLabelDrawsWithACopyOfItsOwn)
+{
+    MakeBuiltinFontMaterial();
+    Font* font = MakeBoxFont();
+    Font* other = MakeBoxFont();
+    TextMesh& original = NewLabel(*font);
+    original.SetText("x");
+    const int originalCopyID = RendererOf(original)->MaterialAt(0).GetInstanceID();
+    Orvun::GameObject* clone = static_cast<Orvun::GameObject*>(DuplicateObject(original.GetGameObject()));
+    ASSERT_NE(nullptr, clone);
+    TextMesh& copied = *static_cast<TextMesh*>(clone->GetComponentExactType(TextMesh::kClassID));
+    MeshRenderer& renderer = *RendererOf(copied);
+    EXPECT_NE(originalCopyID, renderer.MaterialAt(0).GetInstanceID());
+
+    original.SetFont(PPtr<Font>(other));
+    DestroyGameObjectHierarchy(*original.GetGameObject());
+    const Orvun::Material* drawnWith = renderer.MaterialAt(0).Get();
+    ASSERT_NE(nullptr, drawnWith);
+    EXPECT_EQ(copied.GetInstanceID(), drawnWith->GetOwnerInstanceID());
+    EXPECT_EQ(font->GetTexture().Get(), drawnWith->GetTexture(FastPropertyName("_MainTex")));
 }
