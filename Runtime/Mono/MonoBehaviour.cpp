@@ -207,7 +207,7 @@ void MonoBehaviour::ReleaseBatchEntries()
     {
         int& entry = m_BatchEntries[phase];
         if (entry >= 0)
-            GetScriptCallBatch().Release(entry, nodes[phase]->IsInList());
+            GetScriptCallBatch().Release(entry, static_cast<BehaviourPhase>(phase), nodes[phase]->IsInList());
         entry = kNoBatchEntry;
     }
 }

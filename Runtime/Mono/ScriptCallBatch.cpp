@@ -159,7 +159,6 @@ int ScriptCallBatch::Bind(MonoObject* instance, ScriptingMethod* method, int ins
         entry = static_cast<int>(m_Live.size());
         m_Live.push_back(0);
         m_InstanceIDs.push_back(0);
-        m_Phases.push_back(static_cast<uint8_t>(phase));
     }
     else
     {
@@ -194,7 +193,7 @@ void ScriptCallBatch::Forget(int entry)
     ++m_Forgotten;
 }
 
-void ScriptCallBatch::Release(int entry, bool stillListed)
+void ScriptCallBatch::Release(int entry, BehaviourPhase phase, bool stillListed)
 {
     Forget(entry);
     if (stillListed)
@@ -211,7 +210,7 @@ void ScriptCallBatch::Release(int entry, bool stillListed)
         mono_field_static_get_value(vtable, field, &calls);
     if (calls && static_cast<uintptr_t>(entry) < mono_array_length(calls))
         mono_gc_wbarrier_set_arrayref(calls, mono_array_addr_with_size(calls, sizeof(MonoObject*), entry), nullptr);
-    m_ReleasedEntries[m_Phases[entry]].push_back(entry);
+    m_ReleasedEntries[phase].push_back(entry);
 }
 
 int ScriptCallBatch::GetInstanceID(int entry) const
@@ -228,14 +227,14 @@ void ScriptCallBatch::Flush()
     m_FlushedEntries = entries.size();
 }
 
-bool ScriptCallBatch::Run(int* entries, int count)
+void ScriptCallBatch::Run(int* entries, int count)
 {
     RunThunk run = GetRunThunk(BatchMethod(&CommonScriptingClasses::scriptCallBatchRun));
     if (!run)
     {
         // Entries are bound only while the loop exists, so this is a runtime gone mid-frame.
         ErrorString("The script calls of this frame were dropped because the script runtime is gone.");
-        return false;
+        return;
     }
     m_Running = true;
     int32_t position = 0;
@@ -251,7 +250,6 @@ bool ScriptCallBatch::Run(int* entries, int count)
         ++position;
     }
     m_Running = false;
-    return true;
 }
 
 ScriptCallBatch& GetScriptCallBatch()

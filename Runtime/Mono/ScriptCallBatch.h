@@ -41,7 +41,7 @@ public:
     void Forget(int entry);
     // Drops the entry's hold on the instance; the entry may be reused. A behaviour still in the
     // phase's list would be offered by a walk but not by a repeat: the next walks walk everything.
-    void Release(int entry, bool stillListed);
+    void Release(int entry, BehaviourPhase phase, bool stillListed);
     // The behaviour an entry was bound for, 0 for no entry.
     int GetInstanceID(int entry) const;
 
@@ -63,8 +63,8 @@ private:
         uint64_t forgotten = 0;
     };
 
-    // False, having called nothing, without the runtime's loop.
-    bool Run(int* entries, int count);
+    // Without the runtime's loop it calls nothing and says so.
+    void Run(int* entries, int count);
     // Drops the entries forgotten since from what is repeated.
     void KeepLiveSettledEntries();
 
@@ -86,7 +86,6 @@ private:
     uint64_t m_Forgotten = 0;
     std::vector<uint8_t> m_Live;
     std::vector<int> m_InstanceIDs;
-    std::vector<uint8_t> m_Phases;
     // Per phase: entries released since its last walk began, and those free for reuse.
     std::vector<int> m_ReleasedEntries[kBehaviourPhaseCount];
     std::vector<int> m_FreeEntries[kBehaviourPhaseCount];
