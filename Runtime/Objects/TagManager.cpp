@@ -8,11 +8,12 @@
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
 namespace
 {
-constexpr int kLayerCount = 32;
+constexpr int kLayerCount = int(Orvun::GameObject::kLayerCount);
 constexpr int kFirstUserTag = 20000;
 constexpr int kLastUserTag = 30000;
 // Meta flags of the stored "tags" list and of the built-in layer names.

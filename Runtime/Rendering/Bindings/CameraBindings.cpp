@@ -24,7 +24,7 @@ namespace
 {
 Camera& Self(MonoObject* self) { return *ManagedObjectToNative<Camera>(self); }
 
-constexpr int kLayerCount = 32;
+constexpr int kLayerCount = int(Orvun::GameObject::kLayerCount);
 
 // The render flags of a script's render; DontRestore leaves the device as the render left it.
 constexpr uint32_t kScriptRender = kRenderFlagSetTargetAndViewport;
