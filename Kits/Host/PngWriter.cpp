@@ -1,6 +1,5 @@
 #include "Kits/Host/PngWriter.h"
 
-#include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,15 +21,10 @@ bool PngWriter::Write(const std::string& path, const RgbaImage& image, std::stri
     struct stat info;
     const bool beside = stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
     const std::string target = beside ? path + ".tmp" : path;
-    const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
+    std::FILE* file = std::fopen(target.c_str(), "wbe");
     if (!file)
     {
         error = "cannot write " + path + ": " + strerror(errno);
-        if (fd >= 0)
-            close(fd);
-        if (fd >= 0 && beside)
-            unlink(target.c_str());
         return false;
     }
     png_image png;
