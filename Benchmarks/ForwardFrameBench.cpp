@@ -12,12 +12,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Files/File.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GLES20Functions.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
@@ -49,14 +48,6 @@ constexpr int kTargetSize = 64;
 constexpr int kColumns = 20;
 constexpr int kRows = 15;
 constexpr int kRendererCount = kColumns * kRows;
-
-std::string ReadText(const char* path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // A size x size texture of two colours in squares of the cell.
 Texture2D* Checker(int size, int cell, ColorRGBABytes a, ColorRGBABytes b)
@@ -147,8 +138,8 @@ struct Scene
         }
 
         Shader* diffuse = static_cast<Shader*>(CreateObjectFromClassId(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
-        const std::string source = ReadText(ORVUN_DIFFUSE_SHADER_PATH);
-        if (source.empty())
+        std::string source;
+        if (!ReadWholeFile(source, ORVUN_DIFFUSE_SHADER_PATH) || source.empty())
         {
             error = std::string("no shader source at ") + ORVUN_DIFFUSE_SHADER_PATH;
             return false;
