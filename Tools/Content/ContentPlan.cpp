@@ -504,10 +504,10 @@ void ContentPlan::ReadLevel(const json& level, int index, const std::string& pat
         FailAt(path + ".scene", "must be a non-empty path without NUL characters");
     // A second level of one name could only be loaded by its index.
     const std::string levelName = BuildSettings::LevelNameOfScene(sceneName);
-    const auto named = m_LevelsByName.emplace(ToLower(levelName), index);
-    if (!named.second)
-        FailAt(path + ".scene", "names the level '" + levelName + "' that " + Index("levels", named.first->second) +
-                                    ".scene names too (levels are found by the file name, ignoring case)");
+    for (size_t earlier = 0; earlier < m_SceneNames.size(); ++earlier)
+        if (ToLower(BuildSettings::LevelNameOfScene(m_SceneNames[earlier])) == ToLower(levelName))
+            FailAt(path + ".scene", "names the level '" + levelName + "' that " + Index("levels", earlier) +
+                                        ".scene names too (levels are found by the file name, ignoring case)");
     m_SceneNames.push_back(sceneName);
 
     const std::string file = index == 0 ? "mainData" : FormatString("level%d", index - 1);

@@ -101,8 +101,6 @@ private:
     std::map<std::pair<int, std::string>, int> m_GameObjectsByPath;
     std::map<int, std::vector<int>> m_ComponentsOf;
     std::vector<std::string> m_SceneNames;
-    // The level each level name (in lower case) was first given to.
-    std::map<std::string, int> m_LevelsByName;
     // The JSON path and the file name of each preload entry that names a file.
     std::vector<std::pair<std::string, std::string>> m_PreloadedFiles;
     int m_ScriptManager = -1;
