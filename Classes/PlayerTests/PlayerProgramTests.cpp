@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "Classes/PlayerTests/PlayerRun.h"
+#include "Runtime/Core/Memory/AddressSanitizer.h"
 
 namespace
 {
@@ -144,6 +146,14 @@ TEST_F(PlayerProgramTest, TheBuiltSampleStartsRunsItsFramesAndEndsWell)
 
 TEST_F(PlayerProgramTest, AHeadlessRunsMemoryStaysBoundedOverItsFrames)
 {
+#if ORVUN_ADDRESS_SANITIZER
+    // The sanitizer holds freed blocks back from reuse (up to 256 MB), which the peak would count
+    // as growth: the children reuse them at once, as any other build does.
+    const char* options = getenv("ASAN_OPTIONS");
+    const std::string childOptions = std::string(options && *options ? options + std::string(":") : "") +
+                                     "quarantine_size_mb=0";
+    setenv("ASAN_OPTIONS", childOptions.c_str(), 1);
+#endif
     // The children's peak resident size is the largest child's so far, so the short run goes first.
     const auto peakKilobytes = [this](const char* frames) {
         EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", frames, ORVUN_SAMPLE_BUNDLE})) << m_Output;
