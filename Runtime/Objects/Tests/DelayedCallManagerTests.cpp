@@ -127,6 +127,8 @@ TEST_F(DelayedCallManagerTest, EachPassRunsTheCallsOfItsMask)
         EXPECT_EQ(c.ran, Pass(c.mask));
     }
     EXPECT_EQ(3, start.cleanups) << "a single call is cleaned up after each of its three runs";
+    // The calls still queued are cleaned up while their probes live, not by the fixture's tear-down.
+    m_Manager->ClearAll();
 }
 
 TEST_F(DelayedCallManagerTest, DueTimeOrderAndFirstInFirstOut)
@@ -235,6 +237,7 @@ TEST_F(DelayedCallManagerTest, RepeatingCalls)
     EXPECT_TRUE(Pass(2).empty());
     ++m_Clock.frame;
     EXPECT_EQ((Labels{"poll"}), Pass(2));
+    m_Manager->ClearAll();
 }
 
 TEST_F(DelayedCallManagerTest, CancellingAndQueries)
