@@ -271,14 +271,19 @@ bool Font::RenderGlyphBitmap(unsigned int character, int size, int style, GlyphB
         if (FT_Bitmap_Convert(GetFreeTypeLibrary(), source, &converted, 4) != 0)
             return false;
         // Fewer grey levels than 256 are stretched to the full range; one level or none has no
-        // range to stretch, and a byte above the top level stays at full ink.
+        // range to stretch, and a byte above the top level stays at full ink. Only each row's
+        // pixels: the conversion leaves the padding after them unwritten.
         const unsigned levels = converted.num_grays;
         if (levels != 256 && levels > 1)
         {
-            const size_t bytes = size_t(converted.rows) * size_t(std::abs(converted.pitch));
+            const size_t stride = size_t(std::abs(converted.pitch));
             const float scale = (1.0f / float(levels - 1)) * 255.0f;
-            for (size_t i = 0; i < bytes; ++i)
-                converted.buffer[i] = UInt8(std::min(255.0f, scale * float(converted.buffer[i])));
+            for (size_t row = 0; row < converted.rows; ++row)
+            {
+                UInt8* pixels = converted.buffer + row * stride;
+                for (size_t i = 0; i < converted.width; ++i)
+                    pixels[i] = UInt8(std::min(255.0f, scale * float(pixels[i])));
+            }
         }
         source = &converted;
     }
