@@ -168,10 +168,23 @@ void MeshVertexData::Resize(uint32_t vertexCount, uint32_t channelMask, const St
     }
     old.m_Data = m_Data;
     m_Data = static_cast<uint8_t*>(AllocateWithLabel(size, kMemVertexData, kVertexDataAlignment, __FILE__, __LINE__));
+    ClearStreamGaps();
     if (old.m_Data != nullptr)
         CopyChannels(std::min(old.m_VertexCount, m_VertexCount), old.m_CurrentChannels & m_CurrentChannels, old,
                      *this);
     // old frees the previous block.
+}
+
+void MeshVertexData::ClearStreamGaps()
+{
+    uint32_t end = 0;
+    for (const StreamInfo& stream : m_Streams)
+    {
+        if (stream.channelMask == 0)
+            continue;
+        std::memset(m_Data + end, 0, stream.offset - end);
+        end = stream.offset + m_VertexCount * stream.stride;
+    }
 }
 
 void MeshVertexData::CopyChannels(uint32_t vertexCount, uint32_t channelMask, const MeshVertexData& source,

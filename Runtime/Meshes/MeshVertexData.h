@@ -64,6 +64,9 @@ public:
 
 private:
     void Deallocate();
+    // The alignment gaps between streams are stored with the vertices: they hold zeros, not
+    // whatever the heap held before.
+    void ClearStreamGaps();
     // Lays out from stored channel formats and stream masks after checking them.
     const char* ApplyStoredLayout(const ChannelInfo* channels, size_t channelCount, const StreamInfo* streams,
                                   size_t streamCount);

@@ -104,6 +104,21 @@ TEST_F(MeshStoredFormTest, AWrittenMeshReadsBackTheSame)
     ASSERT_EQ(1u, copy->GetBindposes().size());
 }
 
+TEST_F(MeshStoredFormTest, TheGapBetweenVertexStreamsIsStoredAsZeros)
+{
+    // Skinned, the positions take a stream of their own: three of them end off a 16-byte boundary.
+    Mesh* source = Triangle();
+    std::vector<BoneInfluence> skin(3);
+    ASSERT_TRUE(source->SetBoneWeights(skin.data(), 3));
+    Mesh* copy = ReadBack(StoredForm(*source));
+    const MeshVertexData& data = copy->GetVertexData();
+    const StreamInfo& first = data.GetStream(0);
+    const uint32_t end = first.offset + data.GetVertexCount() * first.stride;
+    const uint32_t next = data.GetStream(1).offset;
+    ASSERT_LT(end, next);
+    EXPECT_EQ(std::vector<uint8_t>(next - end, 0), std::vector<uint8_t>(data.GetData() + end, data.GetData() + next));
+}
+
 TEST_F(MeshStoredFormTest, StreamsWithoutMasksTakeTheDefaultLayout)
 {
     dynamic_array<UInt8> bytes = StoredForm(*Triangle());
