@@ -734,7 +734,7 @@ TEST_F(DrawGLES20Test, TheFixedFunctionKeyFollowsTheDeviceState)
 {
     m_Device->SetFixedFunctionLighting(true, true, 2);
     m_Device->DisableLights(2);
-    GfxVertexLight light;
+    GfxVertexLight light{};
     light.type = kFFLightDirectional;
     m_Device->SetLight(0, light);
     m_Device->SetLight(1, light);
