@@ -8,7 +8,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cinttypes>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -56,6 +59,31 @@ void WriteAll(int fd, const char* text, size_t length)
 void WriteText(int fd, const char* text)
 {
     WriteAll(fd, text, strlen(text));
+}
+
+// The number after `prefix` when the rest of the line is one, as the handler writes it: digits
+// in `base` with no sign, not above `max`. A larger number is damage, not some other value.
+bool ReadNumberLine(const std::string& line, const char* prefix, int base, uint64_t max, uint64_t& value)
+{
+    const size_t length = strlen(prefix);
+    if (line.compare(0, length, prefix) != 0)
+        return false;
+    const char* digits = line.c_str() + length;
+    while (isspace(static_cast<unsigned char>(*digits)))
+        ++digits;
+    if (!isxdigit(static_cast<unsigned char>(*digits)) || (base == 10 && !isdigit(static_cast<unsigned char>(*digits))))
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long parsed = strtoull(digits, &end, base);
+    if (errno == ERANGE || parsed > max)
+        return false;
+    while (isspace(static_cast<unsigned char>(*end)))
+        ++end;
+    if (*end != '\0')
+        return false;
+    value = parsed;
+    return true;
 }
 
 void WriteNumber(int fd, uint64_t value, unsigned base)
@@ -220,10 +248,7 @@ bool CrashReporter::ParseReport(const std::string& text, CrashReport& report, st
     bool hasSignal = false;
     while (std::getline(lines, line))
     {
-        char rest = 0;
-        long long time = 0;
-        int signal = 0;
-        unsigned long long frame = 0;
+        uint64_t number = 0;
         if (line == "end")
         {
             if (!hasTime || !hasSignal)
@@ -231,18 +256,18 @@ bool CrashReporter::ParseReport(const std::string& text, CrashReport& report, st
             report = std::move(parsed);
             return true;
         }
-        if (std::sscanf(line.c_str(), "time %lld %c", &time, &rest) == 1 && !hasTime)
+        if (!hasTime && ReadNumberLine(line, "time ", 10, INT64_MAX, number))
         {
-            parsed.time = time;
+            parsed.time = static_cast<int64_t>(number);
             hasTime = true;
         }
-        else if (std::sscanf(line.c_str(), "signal %d %c", &signal, &rest) == 1 && !hasSignal)
+        else if (!hasSignal && ReadNumberLine(line, "signal ", 10, INT_MAX, number))
         {
-            parsed.signal = signal;
+            parsed.signal = static_cast<int>(number);
             hasSignal = true;
         }
-        else if (std::sscanf(line.c_str(), "frame 0x%llx %c", &frame, &rest) == 1 && parsed.frames.size() < 4096)
-            parsed.frames.push_back(frame);
+        else if (parsed.frames.size() < 4096 && ReadNumberLine(line, "frame 0x", 16, UINT64_MAX, number))
+            parsed.frames.push_back(number);
         else
         {
             error = "unexpected line \"" + line.substr(0, 80) + "\"";
