@@ -80,15 +80,20 @@ void RunGroups(benchmark::State& state, int workers)
 
 // The serial loop and the scheduled group alternately in every iteration, so that both meet the
 // same load on a shared machine: the time is the group's, the counter the ratio of the totals.
+// The second argument, in microseconds, idles before each iteration, long enough for every worker
+// to fall asleep as between the frames of a game.
 void BM_SevenWorkersBesideSerial(benchmark::State& state)
 {
     JobScheduler scheduler(7);
     std::vector<Work> work = MakeWork(static_cast<int>(state.range(0)));
     std::vector<int32_t> results(kJobsPerGroup);
+    const std::chrono::microseconds idle(state.range(1));
     double serialSeconds = 0;
     double scheduledSeconds = 0;
     for (auto _ : state)
     {
+        if (idle.count() > 0)
+            std::this_thread::sleep_for(idle);
         const auto start = std::chrono::steady_clock::now();
         RunSerially(work, results);
         const auto middle = std::chrono::steady_clock::now();
@@ -159,7 +164,10 @@ void BM_SchedulerSevenWorkersLoaded(benchmark::State& state)
 BENCHMARK(BM_SerialLoop)->ORVUN_JOB_SIZES->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_SchedulerNoWorkers)->ORVUN_JOB_SIZES->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_SchedulerSevenWorkers)->ORVUN_JOB_SIZES->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_SevenWorkersBesideSerial)->Arg(550)->Arg(5500)->UseManualTime();
+BENCHMARK(BM_SevenWorkersBesideSerial)
+    ->ArgsProduct({{550, 5500}, {0, 2000}})
+    ->ArgNames({"iterations", "idle_us"})
+    ->UseManualTime();
 // The spinning threads' CPU time is counted too: compare the loaded runs by wall time.
 BENCHMARK(BM_SerialLoopLoaded)->Arg(550)->Arg(5500)->UseRealTime();
 BENCHMARK(BM_SchedulerSevenWorkersLoaded)->Arg(550)->Arg(5500)->UseRealTime();

@@ -14,10 +14,10 @@ namespace
 {
 // Job arrays grow in steps of this many jobs and never shrink, so steady use allocates nothing.
 constexpr int kJobCapacityStep = 256;
-// The owner looks at the workers once per this many submitted jobs (and when it waits), not per
-// job, and wakes one only while no woken worker has yet to start; each woken worker that finds
-// jobs wakes up to this many more. A wake-up costs more than a short job: this keeps most of them
-// off the owner's path.
+// The owner wakes one sleeping worker per this many submitted jobs (and one when it waits), not
+// one per job: a wake-up costs the waker more than a short job. Each woken worker that finds jobs
+// wakes up to this many more. The owner does not wait for earlier wake-ups to be answered: a
+// sleeping processor can take milliseconds to answer one, and the group would wait on it.
 constexpr int kWakeBatch = 16;
 constexpr int kWakesPerWokenWorker = 2;
 // A worker claims at most this many jobs at once, and about a share of what is left, so that
@@ -78,7 +78,6 @@ JobScheduler::~JobScheduler()
     if (m_WorkerCount == 0)
         return;
     m_Quit.store(true, std::memory_order_seq_cst);
-    m_PendingWakes.fetch_add(m_WorkerCount);
     for (int i = 0; i < m_WorkerCount; ++i)
         m_WorkAvailable.Signal();
     for (int i = 0; i < m_WorkerCount; ++i)
@@ -184,14 +183,8 @@ bool JobScheduler::SubmitJob(int group, JobFunction function, void* userData, in
     // The job is written before it is published.
     jobGroup.queuedJobs.store(index + 1, std::memory_order_release);
     if ((index + 1) % kWakeBatch == 0)
-        WakeWorkerUnlessWaking(jobGroup);
+        WakeWorkers(jobGroup, 1);
     return true;
-}
-
-void JobScheduler::WakeWorkerUnlessWaking(const JobGroup& group)
-{
-    if (m_PendingWakes.load(std::memory_order_relaxed) == 0)
-        WakeWorkers(group, 1);
 }
 
 // Up to wakes sleeping workers, no more than the group has unclaimed jobs.
@@ -206,7 +199,6 @@ void JobScheduler::WakeWorkers(const JobGroup& group, int wakes)
             m_SleepingWorkers.fetch_add(1);
             return;
         }
-        m_PendingWakes.fetch_add(1);
         m_WorkAvailable.Signal();
     }
 }
@@ -300,7 +292,6 @@ bool JobScheduler::WaitForWork(int activeGroup)
     // A wake-up may find nothing (another worker was quicker); then this one sleeps again.
     m_SleepingWorkers.fetch_add(1);
     m_WorkAvailable.WaitForSignal();
-    m_PendingWakes.fetch_sub(1);
     return true;
 }
 
@@ -348,7 +339,7 @@ void JobScheduler::WaitForGroup(int group)
     {
         jobGroup.closed.store(true, std::memory_order_relaxed);
         m_ActiveGroup.store(group, std::memory_order_relaxed);
-        WakeWorkerUnlessWaking(jobGroup);
+        WakeWorkers(jobGroup, 1);
         // The owner takes single jobs: it stops the moment the group runs dry, and waits.
         for (JobRange range = TakeJobs(jobGroup, 1); range.count > 0; range = TakeJobs(jobGroup, 1))
             RunJobs(jobGroup, range);
