@@ -61,26 +61,51 @@ void WriteText(int fd, const char* text)
     WriteAll(fd, text, strlen(text));
 }
 
-// The number after `prefix` when the rest of the line is one, as the handler writes it: digits
-// in `base` with no sign, not above `max`. A larger number is damage, not some other value.
-bool ReadNumberLine(const std::string& line, const char* prefix, int base, uint64_t max, uint64_t& value)
+// Where the number after `prefix` starts, when the line holds one as the handler writes it:
+// decimal digits with an optional minus sign, or hex digits with none. Null otherwise.
+const char* NumberAfter(const std::string& line, const char* prefix, bool hex)
 {
     const size_t length = strlen(prefix);
     if (line.compare(0, length, prefix) != 0)
-        return false;
-    const char* digits = line.c_str() + length;
-    while (isspace(static_cast<unsigned char>(*digits)))
-        ++digits;
-    if (!isxdigit(static_cast<unsigned char>(*digits)) || (base == 10 && !isdigit(static_cast<unsigned char>(*digits))))
+        return nullptr;
+    const char* number = line.c_str() + length;
+    while (isspace(static_cast<unsigned char>(*number)))
+        ++number;
+    const unsigned char first = static_cast<unsigned char>(hex || *number != '-' ? number[0] : number[1]);
+    return (hex ? isxdigit(first) : isdigit(first)) ? number : nullptr;
+}
+
+bool OnlySpaceAfter(const char* end)
+{
+    while (isspace(static_cast<unsigned char>(*end)))
+        ++end;
+    return *end == '\0';
+}
+
+// A number too large for its field is damage, not some other value.
+bool ReadDecimalLine(const std::string& line, const char* prefix, long long min, long long max, long long& value)
+{
+    const char* number = NumberAfter(line, prefix, false);
+    if (!number)
         return false;
     char* end = nullptr;
     errno = 0;
-    const unsigned long long parsed = strtoull(digits, &end, base);
-    if (errno == ERANGE || parsed > max)
+    const long long parsed = strtoll(number, &end, 10);
+    if (errno == ERANGE || parsed < min || parsed > max || !OnlySpaceAfter(end))
         return false;
-    while (isspace(static_cast<unsigned char>(*end)))
-        ++end;
-    if (*end != '\0')
+    value = parsed;
+    return true;
+}
+
+bool ReadAddressLine(const std::string& line, uint64_t& value)
+{
+    const char* number = NumberAfter(line, "frame 0x", true);
+    if (!number)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long parsed = strtoull(number, &end, 16);
+    if (errno == ERANGE || !OnlySpaceAfter(end))
         return false;
     value = parsed;
     return true;
@@ -248,7 +273,8 @@ bool CrashReporter::ParseReport(const std::string& text, CrashReport& report, st
     bool hasSignal = false;
     while (std::getline(lines, line))
     {
-        uint64_t number = 0;
+        long long number = 0;
+        uint64_t address = 0;
         if (line == "end")
         {
             if (!hasTime || !hasSignal)
@@ -256,18 +282,18 @@ bool CrashReporter::ParseReport(const std::string& text, CrashReport& report, st
             report = std::move(parsed);
             return true;
         }
-        if (!hasTime && ReadNumberLine(line, "time ", 10, INT64_MAX, number))
+        if (!hasTime && ReadDecimalLine(line, "time ", INT64_MIN, INT64_MAX, number))
         {
-            parsed.time = static_cast<int64_t>(number);
+            parsed.time = number;
             hasTime = true;
         }
-        else if (!hasSignal && ReadNumberLine(line, "signal ", 10, INT_MAX, number))
+        else if (!hasSignal && ReadDecimalLine(line, "signal ", INT_MIN, INT_MAX, number))
         {
             parsed.signal = static_cast<int>(number);
             hasSignal = true;
         }
-        else if (parsed.frames.size() < 4096 && ReadNumberLine(line, "frame 0x", 16, UINT64_MAX, number))
-            parsed.frames.push_back(number);
+        else if (parsed.frames.size() < 4096 && ReadAddressLine(line, address))
+            parsed.frames.push_back(address);
         else
         {
             error = "unexpected line \"" + line.substr(0, 80) + "\"";
