@@ -30,7 +30,6 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Loading/PathNamePersistentManager.h"
 #include "Runtime/Loading/PersistentManager.h"
-#include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Text/Testing/DejaVuFonts.h"
 #include "Testing/TempFolder.h"
 #include "Tools/Common/ToolObjectModel.h"
@@ -77,15 +76,6 @@ std::string DescriptionWithoutScripts()
     strip(description);
     return description.dump();
 }
-
-void UnloadAll()
-{
-    std::vector<Object*> live;
-    for (const auto& entry : *GetInstanceIdMap())
-        live.push_back(entry.second);
-    for (Object* object : live)
-        DestroyObjectLocked(object);
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -111,7 +101,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     }
     if (s_Files.empty())
         __builtin_trap();
-    UnloadAll();
+    DestroyAllToolObjects();
     return 0;
 }
 
@@ -133,6 +123,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
     std::string text;
     DumpSerializedFile(*GetPersistentManager(), path, text);
-    UnloadAll();
+    DestroyAllToolObjects();
     return 0;
 }
