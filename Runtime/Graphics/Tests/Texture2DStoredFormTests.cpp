@@ -281,8 +281,12 @@ TEST_F(TextureTest, TexturesReadOnTheLoadingThreadUploadBeforeIntegration)
     m_Device->ClearTextureRecords();
 
     std::vector<bool> integratedAtUpload;
+    // The upload runs on the main thread, the map's only writer, inside the pending-upload lock:
+    // taking the map lock there would order the two locks against destroying a texture, which
+    // takes the map lock first.
     m_Device->SetUploadHook([&] {
-        integratedAtUpload.push_back(Object::IDToPointer(largeID) != nullptr || Object::IDToPointer(smallID) != nullptr);
+        integratedAtUpload.push_back(Object::IDToPointerNoLock(largeID) != nullptr ||
+                                     Object::IDToPointerNoLock(smallID) != nullptr);
     });
     LogCapture log;
     ReadFileOperation* operation = new ReadFileOperation(path);
