@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the serialized-file reader as a file held in memory, then reads every
-// object it lists; the textures among them also copy their pixels out (decoding compressed ones),
-// and render textures are created on a recording device, rendered into, grabbed into and
-// released. Whatever the bytes, opening and reading must end cleanly (a reported failure
-// at worst). Half the inputs are raw files; the other half damage a valid written file, so that
-// the run reaches past the header checks without a seed corpus.
+// object it lists; the textures among them (plain, cube and volume) also copy their pixels out
+// (decoding compressed ones), and render textures are created on a recording device, rendered
+// into, grabbed into and released. Whatever the bytes, opening and reading must end cleanly (a
+// reported failure at worst). Half the inputs are raw files; the other half damage a valid written
+// file, so that the run reaches past the header checks without a seed corpus.
 //
 // Build and run:
 //   cmake --preset fuzz && cmake --build --preset fuzz --target SerializedFileFuzz
@@ -18,11 +18,13 @@
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/Image/ImageView.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Loading/PathNamePersistentManager.h"
 #include "Runtime/Loading/SerializedFileWriter.h"
 #include "Runtime/Loading/Testing/LoadingTestClasses.h"
@@ -79,6 +81,15 @@ std::vector<UInt8> WriteValidFile()
             texture->GetImageData()[j] = uint8_t(j * 37);
         objects.push_back(texture);
     }
+    // A cube map and a volume, whose readers check their faces and slices against the sizes.
+    Cubemap* cube = static_cast<Cubemap*>(CreateObjectFromClassId(
+        Cubemap::kClassID, manager.InstanceIdForPathAndPathId(kName, 9), kMemBaseObject, kCreateObjectDefault));
+    cube->InitCubemap(4, 4, kTexFormatRGBA32, Texture2D::kMipMapFlag);
+    objects.push_back(cube);
+    Texture3D* volume = static_cast<Texture3D*>(CreateObjectFromClassId(
+        Texture3D::kClassID, manager.InstanceIdForPathAndPathId(kName, 10), kMemBaseObject, kCreateObjectDefault));
+    volume->InitTexture(4, 2, 2, kTexFormatRGBA32, true);
+    objects.push_back(volume);
     // A multisampled render texture with a depth buffer.
     RenderTexture* target = static_cast<RenderTexture*>(CreateObjectFromClassId(
         RenderTexture::kClassID, manager.InstanceIdForPathAndPathId(kName, 8), kMemBaseObject, kCreateObjectDefault));
@@ -129,6 +140,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     EventManager::StaticInitialize();
     RegisterLoadingTestClasses();
     Texture2D::RegisterClass();
+    Cubemap::RegisterClass();
+    Texture3D::RegisterClass();
     RenderTexture::RegisterClass();
     ClassRegistry::InitializeAllClasses();
     // Devices that take render textures up to 2048 pixels, multisampled, in every format.
@@ -161,10 +174,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const ObjectEntry& entry : entries)
         {
             Object* object = manager.LoadObjectNow(manager.InstanceIdForPathAndPathId(kName, entry.pathID));
-            if (object && object->IsDerivedFrom(Texture2D::kClassID))
+            if (object && (object->IsDerivedFrom(Texture2D::kClassID) || object->IsDerivedFrom(Texture3D::kClassID)))
             {
                 Image pixels(16, 16, kTexFormatRGBA32);
-                static_cast<Texture2D*>(object)->CopyPixelsToImage(pixels, 0);
+                static_cast<Texture*>(object)->CopyPixelsToImage(pixels, 0);
             }
             if (object && object->IsDerivedFrom(RenderTexture::kClassID))
                 UseRenderTexture(*static_cast<RenderTexture*>(object));

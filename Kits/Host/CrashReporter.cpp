@@ -8,7 +8,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cinttypes>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -56,6 +59,56 @@ void WriteAll(int fd, const char* text, size_t length)
 void WriteText(int fd, const char* text)
 {
     WriteAll(fd, text, strlen(text));
+}
+
+// Where the number after `prefix` starts, when the line holds one as the handler writes it:
+// decimal digits with an optional minus sign, or hex digits with none. Null otherwise.
+const char* NumberAfter(const std::string& line, const char* prefix, bool hex)
+{
+    const size_t length = strlen(prefix);
+    if (line.compare(0, length, prefix) != 0)
+        return nullptr;
+    const char* number = line.c_str() + length;
+    while (isspace(static_cast<unsigned char>(*number)))
+        ++number;
+    const unsigned char first = static_cast<unsigned char>(hex || *number != '-' ? number[0] : number[1]);
+    return (hex ? isxdigit(first) : isdigit(first)) ? number : nullptr;
+}
+
+bool OnlySpaceAfter(const char* end)
+{
+    while (isspace(static_cast<unsigned char>(*end)))
+        ++end;
+    return *end == '\0';
+}
+
+// A number too large for its field is damage, not some other value.
+bool ReadDecimalLine(const std::string& line, const char* prefix, long long min, long long max, long long& value)
+{
+    const char* number = NumberAfter(line, prefix, false);
+    if (!number)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long parsed = strtoll(number, &end, 10);
+    if (errno == ERANGE || parsed < min || parsed > max || !OnlySpaceAfter(end))
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool ReadAddressLine(const std::string& line, uint64_t& value)
+{
+    const char* number = NumberAfter(line, "frame 0x", true);
+    if (!number)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long parsed = strtoull(number, &end, 16);
+    if (errno == ERANGE || !OnlySpaceAfter(end))
+        return false;
+    value = parsed;
+    return true;
 }
 
 void WriteNumber(int fd, uint64_t value, unsigned base)
@@ -220,10 +273,8 @@ bool CrashReporter::ParseReport(const std::string& text, CrashReport& report, st
     bool hasSignal = false;
     while (std::getline(lines, line))
     {
-        char rest = 0;
-        long long time = 0;
-        int signal = 0;
-        unsigned long long frame = 0;
+        long long number = 0;
+        uint64_t address = 0;
         if (line == "end")
         {
             if (!hasTime || !hasSignal)
@@ -231,18 +282,18 @@ bool CrashReporter::ParseReport(const std::string& text, CrashReport& report, st
             report = std::move(parsed);
             return true;
         }
-        if (std::sscanf(line.c_str(), "time %lld %c", &time, &rest) == 1 && !hasTime)
+        if (!hasTime && ReadDecimalLine(line, "time ", INT64_MIN, INT64_MAX, number))
         {
-            parsed.time = time;
+            parsed.time = number;
             hasTime = true;
         }
-        else if (std::sscanf(line.c_str(), "signal %d %c", &signal, &rest) == 1 && !hasSignal)
+        else if (!hasSignal && ReadDecimalLine(line, "signal ", INT_MIN, INT_MAX, number))
         {
-            parsed.signal = signal;
+            parsed.signal = static_cast<int>(number);
             hasSignal = true;
         }
-        else if (std::sscanf(line.c_str(), "frame 0x%llx %c", &frame, &rest) == 1 && parsed.frames.size() < 4096)
-            parsed.frames.push_back(frame);
+        else if (parsed.frames.size() < 4096 && ReadAddressLine(line, address))
+            parsed.frames.push_back(address);
         else
         {
             error = "unexpected line \"" + line.substr(0, 80) + "\"";

@@ -73,13 +73,18 @@ void StartToolObjectModel(void (*registerToolClasses)())
     ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
 }
 
-void StopToolObjectModel()
+void DestroyAllToolObjects()
 {
     std::vector<Object*> live;
     for (const auto& entry : *GetInstanceIdMap())
         live.push_back(entry.second);
     for (Object* object : live)
         DestroyObjectLocked(object);
+}
+
+void StopToolObjectModel()
+{
+    DestroyAllToolObjects();
     DeletePersistentManager();
     CleanupConversionTables();
     ClassRegistry::CleanupAllClasses();

@@ -10,6 +10,8 @@
 void StartToolObjectModel(void (*registerToolClasses)());
 // Deletes every live object, the persistent manager and the class registry.
 void StopToolObjectModel();
+// Deletes every live object only, as between files read one after another.
+void DestroyAllToolObjects();
 
 // A tool program's whole run: the main thread and allocators, a console without the engine's
 // progress lines, player preferences that keep nothing, the object model above around the body, whose result is returned.

@@ -97,6 +97,13 @@ TEST(CrashReporterTest, DamagedReportsReadAsFailures)
         {"no signal", "OrvunCrashReport 1\ntime 5\nend\n", "the report is incomplete"},
         {"foreign line", "OrvunCrashReport 1\ntime 5\nsignal 6\nframe zz\nend\n", "unexpected line \"frame zz\""},
         {"binary", std::string("OrvunCrashReport 1\n\x01\x02\xff", 22), "unexpected line"},
+        // Numbers too large for their field would otherwise read as some other signal or time.
+        {"signal past int", "OrvunCrashReport 1\ntime 5\nsignal 4294967302\nend\n", "unexpected line \"signal"},
+        {"time past 64 bits", "OrvunCrashReport 1\ntime 99999999999999999999\nsignal 6\nend\n",
+         "unexpected line \"time"},
+        {"frame past 64 bits", "OrvunCrashReport 1\ntime 5\nsignal 6\nframe 0x1ffffffffffffffff\nend\n",
+         "unexpected line \"frame"},
+        {"negative frame", "OrvunCrashReport 1\ntime 5\nsignal 6\nframe 0x-1\nend\n", "unexpected line \"frame"},
     };
     for (const auto& c : cases)
     {
