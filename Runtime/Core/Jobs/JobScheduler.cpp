@@ -14,11 +14,13 @@ namespace
 {
 // Job arrays grow in steps of this many jobs and never shrink, so steady use allocates nothing.
 constexpr int kJobCapacityStep = 256;
-// The owner wakes one sleeping worker per this many submitted jobs (and one when it waits), not
-// one per job: a wake-up costs the waker more than a short job. Each woken worker that finds jobs
-// wakes up to this many more. The owner does not wait for earlier wake-ups to be answered: a
-// sleeping processor can take milliseconds to answer one, and the group would wait on it.
+// The owner looks at the workers once per this many jobs it submits or runs itself, not per job,
+// and wakes one only while no woken worker has yet to start, or when the last wake-up it made has
+// gone unanswered this long (a sleeping processor can take milliseconds to answer one, and the
+// group would wait on it); each woken worker that finds jobs wakes up to this many more. A wake-up
+// costs more than a short job: this keeps most of them off the owner's path.
 constexpr int kWakeBatch = 16;
+constexpr int64_t kUnansweredWakeNanoseconds = 200000;
 constexpr int kWakesPerWokenWorker = 2;
 // A worker claims at most this many jobs at once, and about a share of what is left, so that
 // short jobs cost one claim each run rather than one each, while the tail still spreads out.
@@ -78,6 +80,7 @@ JobScheduler::~JobScheduler()
     if (m_WorkerCount == 0)
         return;
     m_Quit.store(true, std::memory_order_seq_cst);
+    m_PendingWakes.fetch_add(m_WorkerCount);
     for (int i = 0; i < m_WorkerCount; ++i)
         m_WorkAvailable.Signal();
     for (int i = 0; i < m_WorkerCount; ++i)
@@ -183,8 +186,18 @@ bool JobScheduler::SubmitJob(int group, JobFunction function, void* userData, in
     // The job is written before it is published.
     jobGroup.queuedJobs.store(index + 1, std::memory_order_release);
     if ((index + 1) % kWakeBatch == 0)
-        WakeWorkers(jobGroup, 1);
+        WakeWorkerUnlessWaking(jobGroup);
     return true;
+}
+
+void JobScheduler::WakeWorkerUnlessWaking(const JobGroup& group)
+{
+    const int64_t now = Now();
+    if (m_PendingWakes.load(std::memory_order_relaxed) != 0 &&
+        now - m_LastOwnerWake.load(std::memory_order_relaxed) < kUnansweredWakeNanoseconds)
+        return;
+    m_LastOwnerWake.store(now, std::memory_order_relaxed);
+    WakeWorkers(group, 1);
 }
 
 // Up to wakes sleeping workers, no more than the group has unclaimed jobs.
@@ -199,6 +212,7 @@ void JobScheduler::WakeWorkers(const JobGroup& group, int wakes)
             m_SleepingWorkers.fetch_add(1);
             return;
         }
+        m_PendingWakes.fetch_add(1);
         m_WorkAvailable.Signal();
     }
 }
@@ -292,6 +306,7 @@ bool JobScheduler::WaitForWork(int activeGroup)
     // A wake-up may find nothing (another worker was quicker); then this one sleeps again.
     m_SleepingWorkers.fetch_add(1);
     m_WorkAvailable.WaitForSignal();
+    m_PendingWakes.fetch_sub(1);
     return true;
 }
 
@@ -339,10 +354,15 @@ void JobScheduler::WaitForGroup(int group)
     {
         jobGroup.closed.store(true, std::memory_order_relaxed);
         m_ActiveGroup.store(group, std::memory_order_relaxed);
-        WakeWorkers(jobGroup, 1);
+        WakeWorkerUnlessWaking(jobGroup);
         // The owner takes single jobs: it stops the moment the group runs dry, and waits.
+        int ran = 0;
         for (JobRange range = TakeJobs(jobGroup, 1); range.count > 0; range = TakeJobs(jobGroup, 1))
+        {
             RunJobs(jobGroup, range);
+            if (++ran % kWakeBatch == 0)
+                WakeWorkerUnlessWaking(jobGroup);
+        }
         // The last jobs usually end within the spin, sparing a sleep and a wake-up; the signal
         // is then taken at once.
         for (int spin = 0; spin < kIdleSpins && jobGroup.references.load(std::memory_order_relaxed) != 0; ++spin)

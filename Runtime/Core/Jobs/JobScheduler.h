@@ -78,6 +78,9 @@ private:
     void RunJobs(JobGroup& group, JobRange range);
     bool SelectJobs(int& currentGroup, int claimSize, JobRange& range);
     bool WaitForWork(int activeGroup);
+    // One sleeping worker, unless one woken before has yet to start and was woken only lately: the
+    // woken wake the others.
+    void WakeWorkerUnlessWaking(const JobGroup& group);
     void WakeWorkers(const JobGroup& group, int wakes);
 
     JobGroup m_Groups[kGroupCount];
@@ -87,6 +90,10 @@ private:
     Benaphore m_GroupListLock;
     Semaphore m_WorkAvailable;
     std::atomic<int> m_SleepingWorkers{0};
+    // Signals of work available not yet taken by a worker.
+    std::atomic<int> m_PendingWakes{0};
+    // When an owner last woke a worker, in steady-clock nanoseconds.
+    std::atomic<int64_t> m_LastOwnerWake{0};
     std::atomic<int> m_ActiveGroup{0};
 };
 
