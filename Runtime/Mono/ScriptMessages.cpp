@@ -1,7 +1,9 @@
 #include "Runtime/Mono/ScriptMessages.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -29,24 +31,32 @@ bool SendToObject(Orvun::GameObject& gameObject, const char* name, MonoObject* v
     if (!gameObject.IsActive())
         return false;
     const int instanceID = gameObject.GetInstanceID();
-    bool called = false;
+    // A receiver that destroys components shifts the list under the walk; the walk then starts
+    // over, and the receivers already reached are skipped so that none is called twice or missed.
+    std::vector<int> reached;
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         if (gameObject.GetComponentClassIDAtIndex(i) != MonoBehaviour::kClassID)
             continue;
         MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(gameObject.GetComponentAtIndex(i));
-        ScriptingMethod* method = behaviour && behaviour->GetInstance() ? behaviour->FindMethod(name) : nullptr;
+        if (!behaviour || std::find(reached.begin(), reached.end(), behaviour->GetInstanceID()) != reached.end())
+            continue;
+        ScriptingMethod* method = behaviour->GetInstance() ? behaviour->FindMethod(name) : nullptr;
         if (!method)
             continue;
+        const int behaviourID = behaviour->GetInstanceID();
+        reached.push_back(behaviourID);
         behaviour->CallMethodAndStartCoroutine(method, value);
-        called = true;
         if (!StillExists(instanceID))
         {
             destroyed = true;
             return true;
         }
+        Orvun::Component* atIndex = i < gameObject.GetComponentCount() ? gameObject.GetComponentAtIndex(i) : nullptr;
+        if (!atIndex || atIndex->GetInstanceID() != behaviourID)
+            i = -1;
     }
-    return called;
+    return !reached.empty();
 }
 
 bool Broadcast(Orvun::GameObject& gameObject, const char* name, MonoObject* value, bool& destroyed)

@@ -21,6 +21,18 @@ public class Listener : MonoBehaviour
     void Heard(int value) { heard += value; }
 }
 
+// Removes itself from its game object when it hears the message.
+public class SelfRemovingListener : MonoBehaviour
+{
+    public static int heard;
+
+    void Heard(int value)
+    {
+        heard += value;
+        Object.DestroyImmediate(this);
+    }
+}
+
 public class GameObjectTests
 {
     static string[] Captured(Action action)
@@ -246,6 +258,20 @@ public class GameObjectTests
         child.SetActive(false);
         parent.BroadcastMessage("Heard", 1000);
         Assert.AreEqual(1221, Listener.heard);
+    }
+
+    [Test]
+    public void AReceiverRemovingItselfDoesNotHideTheNextOne()
+    {
+        GameObject holder = new GameObject("SelfRemoving", typeof(SelfRemovingListener), typeof(SelfRemovingListener),
+                                           typeof(Listener));
+        SelfRemovingListener.heard = 0;
+        Listener.heard = 0;
+
+        holder.SendMessage("Heard", 1);
+        Assert.AreEqual(2, SelfRemovingListener.heard);
+        Assert.AreEqual(1, Listener.heard);
+        Assert.AreEqual(null, holder.GetComponent<SelfRemovingListener>());
     }
 
     [Test]
