@@ -16,6 +16,7 @@
 #include "Runtime/Mono/ScriptingTypeRegistry.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -144,6 +145,14 @@ void UnloadAssetFromScripting(Object* object)
     {
         ErrorStringObject(FormatString("UnloadAsset can only unload assets, not game objects or their components: "
                                        "'%s' (%s) is left in place. Destroy it instead.",
+                                       object->GetName(), object->GetClassName()),
+                          object->GetInstanceID());
+        return;
+    }
+    // The engine holds its managers for the whole run; one unloaded would be used after it is freed.
+    if (CheckedObjectCast<GameManager>(object))
+    {
+        ErrorStringObject(FormatString("UnloadAsset can not unload the engine's managers: '%s' (%s) is left in place.",
                                        object->GetName(), object->GetClassName()),
                           object->GetInstanceID());
         return;

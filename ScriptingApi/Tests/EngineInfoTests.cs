@@ -100,5 +100,24 @@ public class EngineInfoTests
         Assert.IsTrue(scene != null && transform != null && scene.transform == transform, "both still there");
         Resources.UnloadAsset(null);
     }
+
+    // Without content, every object this host has loaded is one of the engine's managers.
+    [Test]
+    public void UnloadAssetLeavesTheEnginesManagersInPlace()
+    {
+        Object[] managers = Resources.FindObjectsOfTypeAll(typeof(Object));
+        Assert.IsTrue(managers.Length > 0, "the host has managers");
+        foreach (Object manager in managers)
+        {
+            string[] messages = Captured(delegate { Resources.UnloadAsset(manager); });
+            Assert.AreEqual(1, messages.Length);
+            Assert.Contains("UnloadAsset can not unload the engine's managers", messages[0]);
+            Assert.IsTrue(manager != null, manager.name + " still there");
+        }
+        GameObject created = new GameObject("AfterTheRefusals");
+        created.tag = "Untagged";
+        SceneNatives.RunFrame(0.1f, 1);
+        Assert.AreEqual("AfterTheRefusals", created.name);
+    }
 }
 }
