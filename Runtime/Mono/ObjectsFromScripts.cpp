@@ -103,6 +103,18 @@ bool WrapperMatchesClass(Object& object, MonoObject* wrapper, MonoClass* klass)
     MonoClass* wrapperClass = mono_object_get_class(wrapper);
     return wrapperClass == klass || mono_class_is_subclass_of(wrapperClass, klass, true);
 }
+
+// The engine holds its managers for the whole run: one removed by a script would be used after it
+// is freed.
+bool RefuseRemovingManager(Object& object, const char* call)
+{
+    if (!CheckedObjectCast<GameManager>(&object))
+        return false;
+    ErrorStringObject(FormatString("%s can not remove the engine's managers: '%s' (%s) is left in place.", call,
+                                   object.GetName(), object.GetClassName()),
+                      object.GetInstanceID());
+    return true;
+}
 }  // namespace
 
 void DestroyObjectFromScripting(int instanceID, float delay)
@@ -114,7 +126,7 @@ void DestroyObjectFromScripting(int instanceID, float delay)
         return;
     }
     Object* object = PPtr<Object>(instanceID).Resolve();
-    if (!object)
+    if (!object || RefuseRemovingManager(*object, "Destroy"))
         return;
     if (!(delay > 0.0f))
     {
@@ -132,6 +144,8 @@ void DestroyObjectFromScripting(int instanceID, float delay)
 
 void DestroyObjectImmediateFromScripting(Object* object, bool /*allowDestroyingAssets*/)
 {
+    if (object && RefuseRemovingManager(*object, "DestroyImmediate"))
+        return;
     Orvun::DestroyObjectWithChecks(object, false);
 }
 
@@ -149,14 +163,8 @@ void UnloadAssetFromScripting(Object* object)
                           object->GetInstanceID());
         return;
     }
-    // The engine holds its managers for the whole run; one unloaded would be used after it is freed.
-    if (CheckedObjectCast<GameManager>(object))
-    {
-        ErrorStringObject(FormatString("UnloadAsset can not unload the engine's managers: '%s' (%s) is left in place.",
-                                       object->GetName(), object->GetClassName()),
-                          object->GetInstanceID());
+    if (RefuseRemovingManager(*object, "UnloadAsset"))
         return;
-    }
     UnloadObject(object->GetInstanceID());
 }
 

@@ -103,21 +103,32 @@ public class EngineInfoTests
 
     // Without content, every object this host has loaded is one of the engine's managers.
     [Test]
-    public void UnloadAssetLeavesTheEnginesManagersInPlace()
+    public void ScriptsCanNotRemoveTheEnginesManagers()
     {
         Object[] managers = Resources.FindObjectsOfTypeAll(typeof(Object));
         Assert.IsTrue(managers.Length > 0, "the host has managers");
         foreach (Object manager in managers)
         {
-            string[] messages = Captured(delegate { Resources.UnloadAsset(manager); });
-            Assert.AreEqual(1, messages.Length);
-            Assert.Contains("UnloadAsset can not unload the engine's managers", messages[0]);
-            Assert.IsTrue(manager != null, manager.name + " still there");
+            AssertRefused("UnloadAsset", manager, delegate { Resources.UnloadAsset(manager); });
+            AssertRefused("DestroyImmediate", manager, delegate { Object.DestroyImmediate(manager, true); });
+            AssertRefused("Destroy", manager, delegate { Object.Destroy(manager); });
         }
+        SceneNatives.RunFrame(0.1f, 1);
         GameObject created = new GameObject("AfterTheRefusals");
         created.tag = "Untagged";
+        Object.Destroy(created);
         SceneNatives.RunFrame(0.1f, 1);
-        Assert.AreEqual("AfterTheRefusals", created.name);
+        Assert.IsTrue(created == null, "the engine still runs");
+        foreach (Object manager in managers)
+            Assert.IsTrue(manager != null, manager.name + " still there");
+    }
+
+    static void AssertRefused(string call, Object manager, Action action)
+    {
+        string[] messages = Captured(action);
+        Assert.AreEqual(1, messages.Length);
+        Assert.Contains(call + " can not remove the engine's managers", messages[0]);
+        Assert.IsTrue(manager != null, manager.name + " still there");
     }
 }
 }
