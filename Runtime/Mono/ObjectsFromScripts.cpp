@@ -103,19 +103,19 @@ bool WrapperMatchesClass(Object& object, MonoObject* wrapper, MonoClass* klass)
     MonoClass* wrapperClass = mono_object_get_class(wrapper);
     return wrapperClass == klass || mono_class_is_subclass_of(wrapperClass, klass, true);
 }
+}  // namespace
 
-// The engine holds its managers for the whole run: one removed by a script would be used after it
-// is freed.
-bool RefuseRemovingManager(Object& object, const char* call)
+// The engine holds one of each manager for the whole run: one removed by a script would be used
+// after it is freed, and a copy would run a second manager beside the first.
+bool RefuseEngineManager(Object& object, const char* call)
 {
     if (!CheckedObjectCast<GameManager>(&object))
         return false;
-    ErrorStringObject(FormatString("%s can not remove the engine's managers: '%s' (%s) is left in place.", call,
+    ErrorStringObject(FormatString("%s is not allowed on the engine's managers: '%s' (%s) is left as it is.", call,
                                    object.GetName(), object.GetClassName()),
                       object.GetInstanceID());
     return true;
 }
-}  // namespace
 
 void DestroyObjectFromScripting(int instanceID, float delay)
 {
@@ -126,7 +126,7 @@ void DestroyObjectFromScripting(int instanceID, float delay)
         return;
     }
     Object* object = PPtr<Object>(instanceID).Resolve();
-    if (!object || RefuseRemovingManager(*object, "Destroy"))
+    if (!object || RefuseEngineManager(*object, "Destroy"))
         return;
     if (!(delay > 0.0f))
     {
@@ -144,7 +144,7 @@ void DestroyObjectFromScripting(int instanceID, float delay)
 
 void DestroyObjectImmediateFromScripting(Object* object, bool /*allowDestroyingAssets*/)
 {
-    if (object && RefuseRemovingManager(*object, "DestroyImmediate"))
+    if (object && RefuseEngineManager(*object, "DestroyImmediate"))
         return;
     Orvun::DestroyObjectWithChecks(object, false);
 }
@@ -163,7 +163,7 @@ void UnloadAssetFromScripting(Object* object)
                           object->GetInstanceID());
         return;
     }
-    if (RefuseRemovingManager(*object, "UnloadAsset"))
+    if (RefuseEngineManager(*object, "UnloadAsset"))
         return;
     UnloadObject(object->GetInstanceID());
 }

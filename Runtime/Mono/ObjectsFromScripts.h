@@ -21,13 +21,16 @@ enum FindObjectsMode
     kFindAllObjects = 2,
 };
 
-// Refused in edit mode. With no delay a behaviour, or the behaviours of a game object and of its
+// True, with an error naming the call, for one of the engine's managers, which scripts may neither
+// destroy, unload nor copy.
+bool RefuseEngineManager(Object& object, const char* call);
+// Refused in edit mode and for the engine's managers. With no delay a behaviour, or the behaviours of a game object and of its
 // direct children, are disabled at once; the destruction itself always waits for the delayed calls.
 void DestroyObjectFromScripting(int instanceID, float delay);
-// Now, with the engine's refusals; assets are not treated differently.
+// Now, with the engine's refusals and the managers'; assets are not treated differently.
 void DestroyObjectImmediateFromScripting(Object* object, bool allowDestroyingAssets);
-// Out of memory without destruction messages; null is ignored. Game objects and the components
-// of one are refused with an error: they are not assets.
+// Out of memory without destruction messages; null is ignored. Game objects, the components of
+// one and the engine's managers are refused with an error: they are not assets.
 void UnloadAssetFromScripting(Object* object);
 // An array of the requested type in ascending instance-ID order; null, reported, for a type that
 // is no engine object type.

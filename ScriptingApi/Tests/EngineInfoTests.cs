@@ -103,7 +103,7 @@ public class EngineInfoTests
 
     // Without content, every object this host has loaded is one of the engine's managers.
     [Test]
-    public void ScriptsCanNotRemoveTheEnginesManagers()
+    public void ScriptsCanNotRemoveOrCopyTheEnginesManagers()
     {
         Object[] managers = Resources.FindObjectsOfTypeAll(typeof(Object));
         Assert.IsTrue(managers.Length > 0, "the host has managers");
@@ -112,6 +112,11 @@ public class EngineInfoTests
             AssertRefused("UnloadAsset", manager, delegate { Resources.UnloadAsset(manager); });
             AssertRefused("DestroyImmediate", manager, delegate { Object.DestroyImmediate(manager, true); });
             AssertRefused("Destroy", manager, delegate { Object.Destroy(manager); });
+            Object copy = manager;
+            AssertRefused("Instantiate", manager, delegate { copy = Object.Instantiate(manager); });
+            Assert.AreEqual(null, copy);
+            AssertRefused("Instantiate", manager, delegate { copy = Object.Instantiate(manager, Vector3.zero, Quaternion.identity); });
+            Assert.AreEqual(null, copy);
         }
         SceneNatives.RunFrame(0.1f, 1);
         GameObject created = new GameObject("AfterTheRefusals");
@@ -127,7 +132,7 @@ public class EngineInfoTests
     {
         string[] messages = Captured(action);
         Assert.AreEqual(1, messages.Length);
-        Assert.Contains(call + " can not remove the engine's managers", messages[0]);
+        Assert.Contains(call + " is not allowed on the engine's managers", messages[0]);
         Assert.IsTrue(manager != null, manager.name + " still there");
     }
 }

@@ -30,13 +30,19 @@ MonoBoolean Object_CompareBaseObjectsInternal(MonoObject* lhs, MonoObject* rhs)
 
 MonoObject* Object_Internal_CloneSingle(MonoObject* source)
 {
-    return NativeObjectToManaged(DuplicateObject(ManagedObjectToNative<Object>(source)));
+    Object* original = ManagedObjectToNative<Object>(source);
+    if (RefuseEngineManager(*original, "Instantiate"))
+        return nullptr;
+    return NativeObjectToManaged(DuplicateObject(original));
 }
 
 MonoObject* Object_INTERNAL_CALL_Internal_InstantiateSingle(MonoObject* source, const Vector3f* position,
                                                             const Quaternionf* rotation)
 {
-    return NativeObjectToManaged(InstantiateAt(ManagedObjectToNative<Object>(source), *position, *rotation));
+    Object* original = ManagedObjectToNative<Object>(source);
+    if (RefuseEngineManager(*original, "Instantiate"))
+        return nullptr;
+    return NativeObjectToManaged(InstantiateAt(original, *position, *rotation));
 }
 
 void Object_Destroy(MonoObject* object, float delay)
