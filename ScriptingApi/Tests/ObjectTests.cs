@@ -213,6 +213,9 @@ public class ComponentTests
         Assert.IsTrue(typed.Length == 1 && typed[0] == transform, "the typed array");
         ArgumentException noType = Assert.Throws<ArgumentException>(delegate { transform.GetComponent((Type)null); });
         Assert.AreEqual("Type can not be null.", noType.Message);
+        NullReferenceException noListType = Assert.Throws<NullReferenceException>(delegate { transform.GetComponents(null); });
+        Assert.AreEqual("(null)", noListType.Message);
+        Assert.Throws<NullReferenceException>(delegate { owner.GetComponents(null); });
         Object.DestroyImmediate(owner);
     }
 

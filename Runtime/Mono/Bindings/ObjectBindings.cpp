@@ -158,14 +158,19 @@ MonoObject* Component_GetComponent(MonoObject* self, MonoReflectionType* type)
     return GetComponentBySystemType(GameObjectOfComponent(self), type);
 }
 
+// A null type raises as the game object's own query does, not an empty list that hides the mistake.
 MonoArray* Component_GetComponents(MonoObject* self, MonoReflectionType* type)
 {
-    return GetComponentsBySystemType(GameObjectOfComponent(self), type, false, false, true);
+    Orvun::GameObject& gameObject = GameObjectOfComponent(self);
+    CheckArgumentNotNull(reinterpret_cast<MonoObject*>(type));
+    return GetComponentsBySystemType(gameObject, type, false, false, true);
 }
 
 MonoArray* Component_GetComponentsWithCorrectReturnType(MonoObject* self, MonoReflectionType* type)
 {
-    return GetComponentsBySystemType(GameObjectOfComponent(self), type, true, false, true);
+    Orvun::GameObject& gameObject = GameObjectOfComponent(self);
+    CheckArgumentNotNull(reinterpret_cast<MonoObject*>(type));
+    return GetComponentsBySystemType(gameObject, type, true, false, true);
 }
 
 MonoBoolean Component_get_active(MonoObject* self)
