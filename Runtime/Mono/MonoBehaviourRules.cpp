@@ -101,7 +101,11 @@ bool CheckScript(Object* scriptAsset, std::string* errorText)
     if (!format)
         return true;
     if (errorText)
-        *errorText = FormatString(format, script ? script->GetName() : "");
+    {
+        // A script made at run time for its class has no asset name; its class name says the same.
+        const char* name = !script ? "" : *script->GetName() ? script->GetName() : script->GetScriptClassName().c_str();
+        *errorText = FormatString(format, name);
+    }
     return false;
 }
 

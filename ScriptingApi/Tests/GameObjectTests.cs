@@ -14,6 +14,15 @@ public class ProbeDerived : ProbeBase
 {
 }
 
+// Script classes that can not be added.
+public abstract class AbstractProbe : MonoBehaviour
+{
+}
+
+public class GenericProbe<T> : MonoBehaviour
+{
+}
+
 public class Listener : MonoBehaviour
 {
     public static int heard;
@@ -235,6 +244,12 @@ public class GameObjectTests
         Assert.AreEqual(null, added);
         AssertLogged("Can't add component because 'Random' is not derived from Component.",
                      Captured(delegate { added = holder.AddComponent(typeof(OrvunEngine.Random)); }));
+        Assert.AreEqual(null, added);
+        AssertLogged("Can't add script behaviour AbstractProbe. The script class can't be abstract!",
+                     Captured(delegate { added = holder.AddComponent(typeof(AbstractProbe)); }));
+        Assert.AreEqual(null, added);
+        AssertLogged("Can't add script behaviour GenericProbe`1. Generic MonoBehaviours are not supported!",
+                     Captured(delegate { added = holder.AddComponent(typeof(GenericProbe<int>)); }));
         Assert.AreEqual(null, added);
         Assert.Throws<NullReferenceException>(delegate { holder.AddComponent((Type)null); });
     }
