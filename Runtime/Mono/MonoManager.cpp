@@ -319,6 +319,12 @@ MonoClass* MonoManager::FindClass(const char* nameSpace, const char* name)
 MonoClass* MonoManager::GetClassFromAssembly(const char* className, const char* nameSpace,
                                              const std::string& assemblyName)
 {
+    MonoImage* image = GetAssemblyImage(assemblyName);
+    return image ? mono_class_from_name(image, nameSpace, className) : nullptr;
+}
+
+MonoImage* MonoManager::GetAssemblyImage(const std::string& assemblyName) const
+{
     MonoImage* image = nullptr;
     auto named = std::find(m_AssemblyNames.begin(), m_AssemblyNames.end(), assemblyName);
     if (named != m_AssemblyNames.end())
@@ -334,7 +340,7 @@ MonoClass* MonoManager::GetClassFromAssembly(const char* className, const char* 
         mono_assembly_name_free(parsed);
         mono_free(parsed);
     }
-    return image ? mono_class_from_name(image, nameSpace, className) : nullptr;
+    return image;
 }
 
 int MonoManager::IsScriptAssemblyImage(MonoImage* image) const

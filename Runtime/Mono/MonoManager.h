@@ -58,6 +58,8 @@ public:
     MonoClass* CanonicalClass(MonoClass* klass) override { return klass; }
     // By file name from the assembly list, else by the name of an assembly the runtime loaded.
     MonoClass* GetClassFromAssembly(const char* className, const char* nameSpace, const std::string& assemblyName);
+    // The loaded assembly's image, found as GetClassFromAssembly finds it; null when none.
+    MonoImage* GetAssemblyImage(const std::string& assemblyName) const;
     // The index of the image in the loaded image list, -1 when absent.
     int IsScriptAssemblyImage(MonoImage* image) const;
     MonoImage* GetEngineImage() const;

@@ -1,6 +1,12 @@
 #include "Tools/Common/ToolScripting.h"
 
+#include <cstring>
+
+#include <mono/metadata/attrdefs.h>
 #include <mono/metadata/class.h>
+#include <mono/metadata/metadata.h>
+#include <mono/metadata/image.h>
+#include <mono/metadata/tokentype.h>
 
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/Path.h"
@@ -109,4 +115,28 @@ bool ToolScripting::DerivesFromClassNamed(MonoClass* klass, const std::string& n
         if (name == mono_class_get_name(klass))
             return true;
     return false;
+}
+
+bool ToolScripting::ListScriptClasses(const std::string& assemblyName, std::vector<std::string>& names) const
+{
+    names.clear();
+    MonoImage* image = m_Manager ? m_Manager->GetAssemblyImage(assemblyName) : nullptr;
+    if (!image)
+        return false;
+    // Row 1 of the type table is the module's own pseudo-class.
+    const int rows = mono_image_get_table_rows(image, MONO_TABLE_TYPEDEF);
+    for (int row = 2; row <= rows; ++row)
+    {
+        MonoClass* klass = mono_class_get(image, MONO_TOKEN_TYPE_DEF | static_cast<uint32_t>(row));
+        // Interfaces carry the abstract bit too; generic definitions are named "Name`N".
+        if (!klass || (mono_class_get_flags(klass) & MONO_TYPE_ATTR_ABSTRACT) ||
+            strchr(mono_class_get_name(klass), '`'))
+            continue;
+        MonoClass* parent = mono_class_get_parent(klass);
+        if (!DerivesFromClassNamed(parent, "MonoBehaviour") && !DerivesFromClassNamed(parent, "ScriptableObject"))
+            continue;
+        const std::string nameSpace = mono_class_get_namespace(klass);
+        names.push_back((nameSpace.empty() ? "" : nameSpace + ".") + mono_class_get_name(klass));
+    }
+    return true;
 }

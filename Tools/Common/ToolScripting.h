@@ -37,6 +37,9 @@ public:
     static MonoClass* ManagedClassOf(Object& object);
     // The class, or a class it derives from, has the simple name.
     static bool DerivesFromClassNamed(MonoClass* klass, const std::string& name);
+    // The full names ("Sample.Boot") of the classes of the script manager's assembly of the file
+    // name that can run as script components or script objects; false when it has no such assembly.
+    bool ListScriptClasses(const std::string& assemblyName, std::vector<std::string>& names) const;
 
 private:
     bool StartRuntime(const std::string& dataFolder);

@@ -42,12 +42,14 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Tools/Content/BuildManifest.h"
 #include "Tools/Content/ContentPlan.h"
 #include "Tools/Content/DescriptionError.h"
 #include "Tools/Content/MeshContent.h"
 #include "Tools/Content/ObjReader.h"
 #include "Tools/Content/DescriptionParser.h"
 #include "Tools/Content/FieldOverlay.h"
+#include "Tools/Content/FieldRanges.h"
 #include "Tools/Common/ToolScripting.h"
 
 using nlohmann::json;
@@ -60,6 +62,23 @@ int ReferencedClass(const std::string& referenceType)
     if (referenceType.size() < 6 || referenceType.back() != '>')
         return -1;
     return ClassRegistry::ClassNameToId(referenceType.substr(5, referenceType.size() - 6));
+}
+
+// What a path that is no regular file names ("a folder"), following links; empty when nothing is there.
+std::string KindOfPath(const std::string& path)
+{
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+        return std::string();
+    if (S_ISDIR(status.st_mode))
+        return "a folder";
+    if (S_ISFIFO(status.st_mode))
+        return "a FIFO (a named pipe)";
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return "a device";
+    if (S_ISSOCK(status.st_mode))
+        return "a socket";
+    return "no regular file";
 }
 
 // A folder beside the target with a unique name; empty when it cannot be made.
@@ -82,8 +101,8 @@ public:
     ~ContentBuilder() override;
 
     // Throws DescriptionError for faults of the description; false for a file that could not be
-    // written (reported).
-    bool Build(const std::string& folder);
+    // written (reported). Every file is written where the manifest of the folder gives it.
+    bool Build(BuildManifest& manifest);
 
     int Resolve(const json& value, const std::string& referenceType, const std::string& path) const override;
 
@@ -98,11 +117,14 @@ private:
     bool IsScriptObject(size_t index) const { return m_Plan.GetObjects()[index].classID == MonoBehaviour::kClassID; }
     std::vector<std::string> ScriptAssemblyNames() const;
     void SetScriptObjectFields(bool runsScripts);
-    void CheckScriptClass(size_t index) const;
-    bool WriteFiles(const std::string& folder);
-    bool CopyAssemblies(const std::string& folder);
+    // Before the script object takes the asset: taking a class it cannot run logs the engine's
+    // own warning first.
+    void CheckScriptClass(size_t index, MonoScript* asset) const;
+    bool WriteFiles(BuildManifest& manifest);
+    bool CopyAssemblies(const std::string& folder, BuildManifest& manifest);
     // A relative source next to the description, then in each search folder; empty when none.
-    std::string FindSource(const std::string& source) const;
+    // The first place where something that is no regular file has the name goes to `irregular`.
+    std::string FindSource(const std::string& source, std::string& irregular) const;
     // The bytes of the file a description names, found as FindSource finds it (its path in
     // `found`); a file that is missing or cannot be read is a fault at the JSON path.
     std::string ReadSource(const std::string& name, const std::string& path, std::string& found) const;
@@ -327,6 +349,7 @@ void ContentBuilder::SetFields(size_t index)
     std::vector<UInt8> stored(defaults.begin(), defaults.end());
     std::vector<UInt8> updated;
     FieldOverlay(*this, stored, updated).Apply(tree, fields, planned.fieldsPath);
+    CheckFieldRanges(planned.classID, fields, planned.fieldsPath);
 
     // The class reads the new bytes through its own routine; it may normalise what it keeps
     // (the tag list ends in an empty name), but it must take exactly the bytes its layout gave.
@@ -411,12 +434,8 @@ const ShaderSourceInfo& ContentBuilder::ShaderSourceOf(size_t index)
         return known->second;
     const PlannedObject& planned = m_Plan.GetObjects()[index];
     const std::string path = planned.declaredAt + ".source";
-    const std::string file = FindSource(planned.shaderSource);
-    if (file.empty())
-        FailAt(path, "the file '" + planned.shaderSource + "' was not found");
-    std::string text;
-    if (!ReadWholeFile(text, file))
-        FailAt(path, "the file '" + planned.shaderSource + "' could not be read");
+    std::string file;
+    const std::string text = ReadSource(planned.shaderSource, path, file);
     return m_ShaderSources.emplace(index, CheckShaderSource(text, planned.shaderSource, path)).first->second;
 }
 
@@ -502,21 +521,26 @@ void ContentBuilder::SetAudio(const PlannedObject& planned, Object& object)
     image += bytes;
 }
 
-bool ContentBuilder::WriteFiles(const std::string& folder)
+bool ContentBuilder::WriteFiles(BuildManifest& manifest)
 {
     for (const PlannedFile& file : m_Plan.GetFiles())
     {
+        const std::string path = manifest.Claim(file.fileName);
+        if (path.empty())
+            return false;
         std::vector<Object*> objects;
         for (size_t i = 0; i < m_Objects.size(); ++i)
             if (m_Plan.GetObjects()[i].file == file.name)
                 objects.push_back(m_Objects[i]);
-        FileCacherWrite sink(JoinPath(folder, file.fileName), kFileCacheBlockSize);
+        FileCacherWrite sink(path, kFileCacheBlockSize);
         if (!SerializedFileWriter(*GetPersistentManager()).WriteFile(file.name, objects, sink))
             return false;
         const auto image = m_StreamedImages.find(file.name);
         if (image == m_StreamedImages.end())
             continue;
-        const std::string imagePath = JoinPath(folder, file.fileName + ".resS");
+        const std::string imagePath = manifest.Claim(file.fileName + ".resS");
+        if (imagePath.empty())
+            return false;
         if (!WriteBytesToFile(image->second.data(), image->second.size(), imagePath))
         {
             ErrorString("Could not write '" + imagePath + "'.");
@@ -528,7 +552,10 @@ bool ContentBuilder::WriteFiles(const std::string& folder)
 
 std::string ContentBuilder::ReadSource(const std::string& name, const std::string& path, std::string& found) const
 {
-    found = FindSource(name);
+    std::string irregular;
+    found = FindSource(name, irregular);
+    if (found.empty() && !irregular.empty())
+        FailAt(path, "'" + irregular + "' is " + KindOfPath(irregular) + "; a regular file is needed");
     if (found.empty())
         FailAt(path, "the file '" + name + "' was not found");
     std::string bytes;
@@ -537,17 +564,23 @@ std::string ContentBuilder::ReadSource(const std::string& name, const std::strin
     return bytes;
 }
 
-std::string ContentBuilder::FindSource(const std::string& source) const
+std::string ContentBuilder::FindSource(const std::string& source, std::string& irregular) const
 {
+    std::vector<std::string> candidates;
     if (IsAbsolutePath(source))
-        return IsRegularFile(source) ? source : std::string();
-    std::vector<std::string> folders{m_Sources.descriptionFolder};
-    folders.insert(folders.end(), m_Sources.searchFolders.begin(), m_Sources.searchFolders.end());
-    for (const std::string& folder : folders)
+        candidates.push_back(source);
+    else
     {
-        const std::string candidate = JoinPath(folder, source);
+        candidates.push_back(JoinPath(m_Sources.descriptionFolder, source));
+        for (const std::string& folder : m_Sources.searchFolders)
+            candidates.push_back(JoinPath(folder, source));
+    }
+    for (const std::string& candidate : candidates)
+    {
         if (IsRegularFile(candidate))
             return candidate;
+        if (irregular.empty() && !KindOfPath(candidate).empty())
+            irregular = candidate;
     }
     return std::string();
 }
@@ -639,7 +672,7 @@ void ContentBuilder::MakeSprite(const PlannedObject& planned, Sprite& sprite) co
     sprite.Create(texture, rect, pivot, pixelsToUnits, extrude.get<uint32_t>(), meshType.get<int>());
 }
 
-bool ContentBuilder::CopyAssemblies(const std::string& folder)
+bool ContentBuilder::CopyAssemblies(const std::string& folder, BuildManifest& manifest)
 {
     if (m_Plan.GetAssemblies().empty())
         return true;
@@ -651,12 +684,12 @@ bool ContentBuilder::CopyAssemblies(const std::string& folder)
     }
     for (const PlannedAssembly& assembly : m_Plan.GetAssemblies())
     {
-        const std::string source = FindSource(assembly.source);
-        if (source.empty())
-            FailAt(assembly.jsonPath + ".source", "the file '" + assembly.source + "' was not found");
-        std::string bytes;
-        const std::string target = JoinPath(managed, assembly.fileName);
-        if (!ReadWholeFile(bytes, source) || !WriteBytesToFile(bytes.data(), bytes.size(), target))
+        std::string source;
+        const std::string bytes = ReadSource(assembly.source, assembly.jsonPath + ".source", source);
+        const std::string target = manifest.Claim("Managed/" + assembly.fileName);
+        if (target.empty())
+            return false;
+        if (!WriteBytesToFile(bytes.data(), bytes.size(), target))
         {
             ErrorString("Could not copy '" + source + "' to '" + target + "'.");
             return false;
@@ -679,10 +712,8 @@ std::vector<std::string> ContentBuilder::ScriptAssemblyNames() const
     return names;
 }
 
-void ContentBuilder::CheckScriptClass(size_t index) const
+void ContentBuilder::CheckScriptClass(size_t index, MonoScript* asset) const
 {
-    MonoBehaviour& script = static_cast<MonoBehaviour&>(*m_Objects[index]);
-    MonoScript* asset = script.GetScriptAsset();
     if (!asset)
         return;
     const PlannedObject& planned = m_Plan.GetObjects()[index];
@@ -695,8 +726,20 @@ void ContentBuilder::CheckScriptClass(size_t index) const
     if (IsUsableScriptType(asset->GetScriptType()))
         return;
     if (asset->GetScriptType() == kScriptTypeClassNotFound || asset->GetScriptType() == kScriptTypeNotInitialized)
-        FailAt(at, "the script class '" + asset->GetFullClassName() + "' was not found in the assembly '" +
-                       asset->GetAssemblyName() + "'");
+    {
+        const std::string asName = *asset->GetName() ? std::string(" of the MonoScript '") + asset->GetName() + "'" : "";
+        const std::string missing = "the script class '" + asset->GetFullClassName() + "'" + asName +
+                                    " was not found in the assembly '" + asset->GetAssemblyName() + "'";
+        std::vector<std::string> classes;
+        if (!m_Scripting.ListScriptClasses(asset->GetAssemblyName(), classes))
+            FailAt(at, missing + ": no assembly of that file name is loaded (the MonoManager's m_AssemblyNames list "
+                                 "the files of \"managed\" it loads)");
+        std::string list;
+        for (const std::string& name : classes)
+            list += (list.empty() ? "" : ", ") + name;
+        FailAt(at, missing + (classes.empty() ? ", which has no script classes"
+                                              : "; its script classes (m_Namespace and m_ClassName) are " + list));
+    }
     std::string warning;
     GetScriptTypeWarning(warning, asset->GetScriptType(), asset->GetFullClassName());
     FailAt(at, warning);
@@ -719,20 +762,21 @@ void ContentBuilder::SetScriptObjectFields(bool runsScripts)
         if (const json* script = planned.fields.contains("m_Script") ? &planned.fields["m_Script"] : nullptr)
         {
             m_Level = planned.level;
-            static_cast<MonoBehaviour*>(m_Objects[i])
-                ->SetScript(PPtr<MonoScript>(Resolve(*script, PPtr<MonoScript>::GetTypeString(),
-                                                     planned.fieldsPath + ".m_Script")));
+            const PPtr<MonoScript> asset(
+                Resolve(*script, PPtr<MonoScript>::GetTypeString(), planned.fieldsPath + ".m_Script"));
+            CheckScriptClass(i, CheckedObjectCast<MonoScript>(Object::IDToPointer(asset.GetInstanceID())));
+            static_cast<MonoBehaviour*>(m_Objects[i])->SetScript(asset);
         }
-        CheckScriptClass(i);
     }
     for (size_t i = 0; i < m_Objects.size(); ++i)
         if (IsScriptObject(i))
             SetFields(i);
 }
 
-bool ContentBuilder::Build(const std::string& folder)
+bool ContentBuilder::Build(BuildManifest& manifest)
 {
-    if (!CopyAssemblies(folder))
+    const std::string& folder = manifest.GetFolder();
+    if (!CopyAssemblies(folder, manifest))
         return false;
     bool hasScriptObjects = false;
     for (size_t i = 0; i < m_Plan.GetObjects().size(); ++i)
@@ -760,7 +804,7 @@ bool ContentBuilder::Build(const std::string& folder)
     if (hasScriptObjects)
         SetScriptObjectFields(runsScripts);
     NameShaders();
-    return WriteFiles(folder);
+    return WriteFiles(manifest);
 }
 
 bool CheckSearchFolders(const ContentSources& sources)
@@ -787,34 +831,6 @@ bool IsSameOrInside(const std::filesystem::path& inner, const std::filesystem::p
             return false;
     }
     return true;
-}
-
-// A folder a build made, by the names of what it holds (an empty one counts too): replacing the
-// destination deletes what it held, so nothing the tool did not make may be in it, hidden files
-// included.
-bool HoldsOnlyBuiltEntries(const std::filesystem::path& folder)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-    {
-        const std::string name = it->path().filename().string();
-        const fs::file_type type = it->symlink_status(error).type();
-        if (!ContentPlan::IsBuiltEntryName(name))
-            return false;
-        if (name != "Managed")
-        {
-            if (type != fs::file_type::regular)
-                return false;
-            continue;
-        }
-        if (type != fs::file_type::directory)
-            return false;
-        for (fs::directory_iterator assembly(it->path(), error); !error && assembly != end; assembly.increment(error))
-            if (assembly->symlink_status(error).type() != fs::file_type::regular)
-                return false;
-    }
-    return !error;
 }
 
 // The destination is moved aside and deleted when the build is done: refused unless it is a new
@@ -859,11 +875,24 @@ bool CheckDestination(const std::string& given, const std::string& dataFolder, c
         ErrorString("The destination '" + given + "' holds the content description; it is left as it is.");
         return false;
     }
-    if (IsDirectory(dataFolder) && !HoldsOnlyBuiltEntries(dataFolder))
+    // What an earlier build wrote is deleted; anything else keeps the folder as it is.
+    if (IsDirectory(dataFolder) && !BuildManifest::FindUnlisted(dataFolder, {}).empty())
     {
-        ErrorString("The destination '" + given +
-                    "' holds what this tool did not build; it is left as it is (give a new or empty folder).");
-        return false;
+        std::vector<std::string> entries;
+        std::string reason;
+        if (!BuildManifest::Read(dataFolder, entries, reason))
+        {
+            ErrorString("The destination '" + given + "' holds what this tool did not build (" + reason +
+                        "); it is left as it is (give a new or empty folder).");
+            return false;
+        }
+        const std::string unlisted = BuildManifest::FindUnlisted(dataFolder, entries);
+        if (!unlisted.empty())
+        {
+            ErrorString("The destination '" + given + "' holds '" + unlisted +
+                        "', which this tool did not build; it is left as it is (give a new or empty folder).");
+            return false;
+        }
     }
     if (!IsDirectory(dataFolder) && std::filesystem::symlink_status(dataFolder, error).type() !=
                                         std::filesystem::file_type::not_found)
@@ -872,6 +901,48 @@ bool CheckDestination(const std::string& given, const std::string& dataFolder, c
         return false;
     }
     return true;
+}
+
+// Deletes what the manifest of a folder a build moved aside or left lists, and the folder when
+// nothing else is in it; false when it stays.
+bool RemoveBuiltFolder(const std::string& folder)
+{
+    std::vector<std::string> entries;
+    std::string reason;
+    // A folder without a manifest is one a build made and then moved aside empty.
+    BuildManifest::Read(folder, entries, reason);
+    return BuildManifest::RemoveListed(folder, entries);
+}
+
+// The folders beside the destination that a killed build left ("Data.building-Ab12Cd"): only
+// those carrying a manifest, and none that a running build holds.
+void RemoveLeftovers(const std::string& dataFolder, const char* purpose)
+{
+    namespace fs = std::filesystem;
+    const std::string prefix = GetFileNameFromPath(dataFolder) + "." + purpose + "-";
+    const std::string parent = GetParentPath(dataFolder);
+    std::error_code error;
+    std::vector<std::string> leftovers;
+    for (fs::directory_iterator it(parent.empty() ? "/" : parent, error), end; !error && it != end;
+         it.increment(error))
+    {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+            it->symlink_status(error).type() == fs::file_type::directory)
+            leftovers.push_back(it->path().string());
+    }
+    for (const std::string& folder : leftovers)
+    {
+        std::vector<std::string> entries;
+        std::string reason;
+        if (BuildManifest::IsInUse(folder) || !BuildManifest::Read(folder, entries, reason))
+            continue;
+        if (BuildManifest::RemoveListed(folder, entries))
+            LogString("Removed '" + folder + "', left behind by a build that did not finish.");
+        else
+            WarningString("'" + folder + "' was left behind by a build that did not finish; it holds what this tool "
+                          "did not build, so what remains is left as it is.");
+    }
 }
 
 // Moves the built folder to the destination, replacing what was there.
@@ -897,8 +968,9 @@ bool MoveIntoPlace(const std::string& built, const std::string& dataFolder)
             rename(previous.c_str(), dataFolder.c_str());
         return false;
     }
-    if (!previous.empty())
-        DeleteFileOrDirectory(previous);
+    if (!previous.empty() && !RemoveBuiltFolder(previous))
+        WarningString("The old '" + dataFolder + "' was kept as '" + previous +
+                      "': it holds what this tool did not build.");
     return true;
 }
 }  // namespace
@@ -935,6 +1007,7 @@ bool BuildContentFromText(const std::string& description, const ContentSources& 
         ErrorString("Could not create the folder '" + parent + "'.");
         return false;
     }
+    RemoveLeftovers(dataFolder, "building");
     const std::string built = MakeSiblingFolder(dataFolder, "building");
     if (built.empty())
     {
@@ -942,11 +1015,16 @@ bool BuildContentFromText(const std::string& description, const ContentSources& 
         return false;
     }
     bool done = false;
+    BuildManifest manifest;
     try
     {
         ContentPlan plan;
         plan.Read(parsed);
-        done = ContentBuilder(plan, sources).Build(built) && MoveIntoPlace(built, dataFolder);
+        done = manifest.Start(built) && ContentBuilder(plan, sources).Build(manifest);
+        // An old build that a killed one moved aside goes once a new one takes its place.
+        if (done)
+            RemoveLeftovers(dataFolder, "previous");
+        done = done && MoveIntoPlace(built, dataFolder);
     }
     catch (const DescriptionError& error)
     {
@@ -964,6 +1042,12 @@ bool BuildContentFromText(const std::string& description, const ContentSources& 
 bool BuildContentFromFile(const std::string& descriptionPath, const std::vector<std::string>& searchFolders,
                           const std::string& dataFolder)
 {
+    // Reading a FIFO would wait for a writer, a device might never end.
+    if (const std::string kind = KindOfPath(descriptionPath); !kind.empty())
+    {
+        ErrorString("The content description '" + descriptionPath + "' is " + kind + "; a regular file is needed.");
+        return false;
+    }
     std::string text;
     if (!ReadWholeFile(text, descriptionPath))
     {

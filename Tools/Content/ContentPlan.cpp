@@ -16,8 +16,10 @@
 #include "Runtime/Objects/GlobalGameManager.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Tools/Content/DescriptionError.h"
+#include "Tools/Content/MeshContent.h"
 
 using nlohmann::json;
 
@@ -34,7 +36,7 @@ json Ref(const std::string& id)
     return json{{"ref", id}};
 }
 
-std::string Join(std::initializer_list<const char*> names)
+std::string Join(const std::vector<const char*>& names)
 {
     std::string text;
     for (const char* name : names)
@@ -42,7 +44,9 @@ std::string Join(std::initializer_list<const char*> names)
     return text;
 }
 
-void CheckKeys(const json& value, const std::string& path, std::initializer_list<const char*> allowed)
+// The subject ("a Mesh") names what the object is where its place does not say it.
+void CheckKeys(const json& value, const std::string& path, const std::vector<const char*>& allowed,
+               const std::string& subject = std::string())
 {
     if (!value.is_object())
         FailAt(path, "must be an object with the keys " + Join(allowed));
@@ -52,7 +56,8 @@ void CheckKeys(const json& value, const std::string& path, std::initializer_list
         for (const char* name : allowed)
             known = known || it.key() == name;
         if (!known)
-            FailAt(path, "has no key '" + it.key() + "'; its keys are " + Join(allowed));
+            FailAt(path, (subject.empty() ? "" : subject + " ") + "has no key '" + it.key() + "'; its keys are " +
+                             Join(allowed));
     }
 }
 
@@ -79,6 +84,13 @@ std::string RequireString(const json& value, const std::string& path)
 std::string Index(const std::string& path, size_t index)
 {
     return path + "[" + std::to_string(index) + "]";
+}
+
+// "a Mesh", "an AudioClip".
+std::string ClassSubject(int classID)
+{
+    const std::string name = ClassRegistry::ClassIdToName(classID);
+    return (name.find_first_of("AEIOU") == 0 ? "an " : "a ") + name;
 }
 
 bool CanWrite(int classID)
@@ -212,7 +224,8 @@ void ContentPlan::ReadManagers(const json& managers, const std::string& path)
 // An audio clip names its sound file; the tool stores the file's bytes as the clip's data.
 void ContentPlan::ReadAudio(const json& object, const std::string& path, PlannedObject& planned)
 {
-    CheckKeys(object, path, {"class", "id", "pathID", "fields", "audio", "loadMode", "3D"});
+    CheckKeys(object, path, {"class", "id", "pathID", "fields", "audio", "loadMode", "3D"},
+              ClassSubject(planned.classID));
     const json* audio = Find(object, "audio");
     if (!audio)
         FailAt(path, "an AudioClip needs \"audio\": the WAV or Ogg Vorbis file it plays");
@@ -238,7 +251,7 @@ void ContentPlan::ReadAudio(const json& object, const std::string& path, Planned
 // A font names its font file; the tool makes it a dynamic font holding the file's bytes.
 void ContentPlan::ReadFont(const json& object, const std::string& path, PlannedObject& planned)
 {
-    CheckKeys(object, path, {"class", "id", "pathID", "fields", "font", "fontSize"});
+    CheckKeys(object, path, {"class", "id", "pathID", "fields", "font", "fontSize"}, ClassSubject(planned.classID));
     const json* font = Find(object, "font");
     if (!font)
     {
@@ -261,7 +274,7 @@ void ContentPlan::ReadFont(const json& object, const std::string& path, PlannedO
 // A shader names its source file, which the tool checks and stores as the shader's text.
 void ContentPlan::ReadShader(const json& object, const std::string& path, PlannedObject& planned)
 {
-    CheckKeys(object, path, {"class", "id", "pathID", "fields", "source"});
+    CheckKeys(object, path, {"class", "id", "pathID", "fields", "source"}, ClassSubject(planned.classID));
     const json* source = Find(object, "source");
     if (!source)
         FailAt(path, "a Shader needs \"source\": the file of its text in the shader language");
@@ -272,7 +285,8 @@ void ContentPlan::ReadShader(const json& object, const std::string& path, Planne
 // A material's values are given by property name and sorted by the types its shader declares.
 void ContentPlan::ReadMaterial(const json& object, const std::string& path, PlannedObject& planned)
 {
-    CheckKeys(object, path, {"class", "id", "pathID", "fields", "shader", "properties", "keywords", "renderQueue"});
+    CheckKeys(object, path, {"class", "id", "pathID", "fields", "shader", "properties", "keywords", "renderQueue"},
+              ClassSubject(planned.classID));
     const json* shader = Find(object, "shader");
     if (!shader)
         FailAt(path, "a Material needs \"shader\": a reference to a Shader of the description");
@@ -283,6 +297,31 @@ void ContentPlan::ReadMaterial(const json& object, const std::string& path, Plan
     FieldsOf(object, path, {"m_Shader", "m_ShaderKeywords", "m_CustomRenderQueue", "m_SavedProperties"},
              "\"shader\", \"properties\", \"keywords\" and \"renderQueue\"");
 }
+
+namespace
+{
+// The keys of an asset or level object of a class without keys of its own beside "fields".
+void CheckObjectKeys(const json& object, const std::string& path, int classID)
+{
+    const char* name = ClassRegistry::ClassIdToName(classID);
+    if (object.is_object() && object.contains("image") && classID != ClassID::Texture2D)
+        FailAt(path + ".image", std::string("only a Texture2D is made from an image file, not a ") + name);
+    if (object.is_object() && object.contains("sprite") && classID != ClassID::Sprite)
+        FailAt(path + ".sprite", std::string("only a Sprite is made from a texture, not a ") + name);
+    std::vector<const char*> keys{"class", "id", "pathID", "fields"};
+    if (classID == ClassID::Texture2D)
+        keys.insert(keys.end(), {"image", "format", "mipmaps"});
+    if (classID == ClassID::Sprite)
+        keys.push_back("sprite");
+    std::string subject = ClassSubject(classID);
+    // A mesh's geometry is among its fields.
+    for (auto it = object.begin(); object.is_object() && it != object.end(); ++it)
+        if (classID == Mesh::kClassID && IsMeshSourceKey(it.key()))
+            FailAt(path, subject + " has no key '" + it.key() + "'; its keys are " + Join(keys) + " (\"" +
+                             it.key() + "\" is given in its \"fields\")");
+    CheckKeys(object, path, keys, subject);
+}
+}  // namespace
 
 int ContentPlan::ReadObject(const json& object, const std::string& file, int level, const std::string& path)
 {
@@ -297,7 +336,7 @@ int ContentPlan::ReadObject(const json& object, const std::string& file, int lev
     else if (planned.classID == ClassID::Font)
         ReadFont(object, path, planned);
     else
-        CheckKeys(object, path, {"class", "id", "pathID", "fields", "image", "format", "mipmaps", "sprite"});
+        CheckObjectKeys(object, path, planned.classID);
     planned.file = file;
     planned.level = level;
     planned.declaredAt = path;
@@ -313,8 +352,6 @@ int ContentPlan::ReadObject(const json& object, const std::string& file, int lev
         FailAt(path + ".class", "a game object is described without \"class\"");
     if (const json* image = Find(object, "image"))
     {
-        if (planned.classID != ClassID::Texture2D)
-            FailAt(path + ".image", std::string("only a Texture2D is made from an image file, not a ") + name);
         planned.image = {{"image", *image}, {"format", object.value("format", json())},
                          {"mipmaps", object.value("mipmaps", json(true))}};
         planned.fields = FieldsOf(object, path,
@@ -331,8 +368,6 @@ int ContentPlan::ReadObject(const json& object, const std::string& file, int lev
     }
     if (const json* sprite = Find(object, "sprite"))
     {
-        if (planned.classID != ClassID::Sprite)
-            FailAt(path + ".sprite", std::string("only a Sprite is made from a texture, not a ") + name);
         planned.sprite = *sprite;
         FieldsOf(object, path, {"m_Rect", "m_Offset", "m_PixelsToUnits", "m_Extrude", "m_RD"}, "\"sprite\"");
     }
@@ -350,10 +385,13 @@ void ContentPlan::ReadComponents(const json& object, int gameObject, const std::
     {
         const json& entry = (*components)[i];
         const std::string entryPath = Index(path + ".components", i);
-        CheckKeys(entry, entryPath, {"class", "id", "pathID", "fields"});
+        const std::vector<const char*> keys{"class", "id", "pathID", "fields"};
+        if (!entry.is_object())
+            CheckKeys(entry, entryPath, keys);
         PlannedObject component;
         component.file = file;
         component.classID = ClassOf(entry, entryPath);
+        CheckKeys(entry, entryPath, keys, ClassSubject(component.classID));
         component.level = level;
         component.declaredAt = entryPath;
         component.fieldsPath = entryPath + ".fields";
@@ -411,7 +449,7 @@ int ContentPlan::ReadTransform(const json& object, int gameObject, int parentTra
     const std::string transformPath = path + ".transform";
     const json* declared = Find(object, "transform");
     const json declaration = declared ? *declared : json::object();
-    CheckKeys(declaration, transformPath, {"id", "pathID", "fields"});
+    CheckKeys(declaration, transformPath, {"id", "pathID", "fields"}, "a Transform");
     PlannedObject transform;
     transform.file = m_Objects[gameObject].file;
     transform.classID = Transform::kClassID;
@@ -431,7 +469,8 @@ int ContentPlan::ReadTransform(const json& object, int gameObject, int parentTra
 int ContentPlan::ReadGameObject(const json& object, const std::string& file, int level, const std::string& parentPath,
                                 int parentTransform, const std::string& path)
 {
-    CheckKeys(object, path, {"name", "id", "pathID", "active", "layer", "tag", "transform", "components", "children"});
+    CheckKeys(object, path, {"name", "id", "pathID", "active", "layer", "tag", "transform", "components", "children"},
+              "a game object");
     // Names hold no '/', so the parent's path counts the ancestors.
     const size_t depth = parentPath.empty() ? 0 : std::count(parentPath.begin(), parentPath.end(), '/') + 1;
     if (depth >= kMaxHierarchyDepth)
@@ -566,6 +605,9 @@ void ContentPlan::ReadAssemblies(const json& managed, const std::string& path)
         if (assembly.fileName.empty() || assembly.fileName == "." || assembly.fileName == ".." ||
             assembly.fileName.find_first_of(std::string("/\0", 2)) != std::string::npos)
             FailAt(entryPath + ".file", "must be a file name without folders");
+        // The build's manifest lists it on a line of its own.
+        if (assembly.fileName.find('\n') != std::string::npos)
+            FailAt(entryPath + ".file", "must be a file name without line breaks");
         if (!names.insert(assembly.fileName).second)
             FailAt(entryPath + ".file", "the file '" + assembly.fileName + "' is listed twice");
         m_Assemblies.push_back(assembly);
@@ -610,20 +652,6 @@ void ContentPlan::AssignPathIDs()
         object.pathID = candidate;
         taken.insert(candidate);
     }
-}
-
-bool ContentPlan::IsBuiltEntryName(const std::string& name)
-{
-    const auto numbered = [&name](const char* prefix, const char* suffix) {
-        const size_t start = strlen(prefix);
-        const size_t end = name.size() - std::min(name.size(), strlen(suffix));
-        if (name.compare(0, start, prefix) != 0 || name.compare(end, std::string::npos, suffix) != 0 || end <= start)
-            return false;
-        const size_t other = name.find_first_not_of("0123456789", start);
-        return (other == std::string::npos ? name.size() : other) == end;
-    };
-    return name == "mainData" || name == "orvun default resources" || name == "Managed" || numbered("level", "") ||
-           numbered("sharedassets", ".assets");
 }
 
 void ContentPlan::Read(const json& description)

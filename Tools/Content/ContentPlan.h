@@ -59,9 +59,6 @@ public:
 
     // Throws DescriptionError.
     void Read(const nlohmann::json& description);
-    // Whether a data folder entry has a name a build gives what it writes: a serialized file of a
-    // level, its shared assets, the built-in resources, or the "Managed" folder.
-    static bool IsBuiltEntryName(const std::string& name);
 
     const std::vector<PlannedFile>& GetFiles() const { return m_Files; }
     const std::vector<PlannedObject>& GetObjects() const { return m_Objects; }

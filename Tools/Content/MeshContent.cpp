@@ -73,6 +73,14 @@ void SetSubMeshes(Mesh& mesh, const json& subMeshes, const std::string& path)
 }
 } // namespace
 
+bool IsMeshSourceKey(const std::string& key)
+{
+    for (const char* name : kGeometryKeys)
+        if (key == name)
+            return true;
+    return key == "obj";
+}
+
 json TakeMeshGeometry(json& fields)
 {
     json geometry = json::object();
@@ -113,6 +121,10 @@ void BuildMeshGeometry(Mesh& mesh, const json& geometry, const std::string& path
         const std::vector<float> values = Numbers(geometry[channel.key], channel.size, at);
         RequireVertexCount(mesh, values.size() / channel.size, at);
         const std::string key = channel.key;
+        // Colours are stored as bytes: a value outside would be clipped without a word.
+        for (size_t i = 0; key == "colors" && i < values.size(); ++i)
+            if (!(values[i] >= 0.0f && values[i] <= 1.0f))
+                FailAt(at + "[" + std::to_string(i / channel.size) + "]", "must be an array of 4 numbers from 0 to 1");
         if (key == "normals")
             mesh.SetNormals(reinterpret_cast<const Vector3f*>(values.data()), uint32_t(count));
         else if (key == "tangents")

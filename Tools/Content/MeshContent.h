@@ -9,6 +9,8 @@
 
 class Mesh;
 
+// Whether a key names a mesh's geometry among its fields: one of the arrays below, or "obj".
+bool IsMeshSourceKey(const std::string& key);
 // Moves "vertices", "normals", "tangents", "uv", "uv2", "colors" and "subMeshes" out of fields.
 nlohmann::json TakeMeshGeometry(nlohmann::json& fields);
 // Sets the geometry, then recalculates the bounds; a value the mesh refuses is a fault at its path.

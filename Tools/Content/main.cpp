@@ -11,6 +11,19 @@
 
 namespace
 {
+const char kUsage[] = "usage: orvun-content DESCRIPTION DATA_FOLDER [--search FOLDER]...\n";
+const char kHelp[] =
+    "Builds a bundle's Data folder from a JSON content description (its schema is in Content/README.md).\n"
+    "\n"
+    "  DESCRIPTION      the JSON description\n"
+    "  DATA_FOLDER      the folder to build: a new or empty one, or one an earlier build made (its\n"
+    "                   orvun-content.manifest lists what the build wrote, which a rebuild replaces)\n"
+    "  --search FOLDER  a folder where the files the description names are looked for after the\n"
+    "                   description's own folder; may be given more than once\n"
+    "  --help           prints this text\n"
+    "\n"
+    "Exits with 0 when the folder was built, 1 after printing what was wrong, 2 for wrong arguments.\n";
+
 struct Arguments
 {
     std::string description;
@@ -32,6 +45,11 @@ int main(int argc, char** argv)
     bool valid = true;
     for (int i = 1; i < argc; ++i)
     {
+        if (strcmp(argv[i], "--help") == 0)
+        {
+            printf("%s\n%s", kUsage, kHelp);
+            return 0;
+        }
         if (strcmp(argv[i], "--search") == 0 && i + 1 < argc)
             arguments.searchFolders.push_back(AbsoluteFromWorkingFolder(argv[++i]));
         else if (argv[i][0] == '-')
@@ -41,7 +59,7 @@ int main(int argc, char** argv)
     }
     if (!valid || positional.size() != 2)
     {
-        fprintf(stderr, "usage: orvun-content DESCRIPTION DATA_FOLDER [--search FOLDER]...\n");
+        fputs(kUsage, stderr);
         return 2;
     }
     arguments.description = AbsoluteFromWorkingFolder(positional[0]);

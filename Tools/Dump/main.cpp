@@ -2,6 +2,7 @@
 // objects could not be read, after printing why.
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "Runtime/Core/Files/Path.h"
@@ -12,6 +13,17 @@
 
 namespace
 {
+const char kUsage[] = "usage: orvun-dump FILE\n";
+const char kHelp[] =
+    "Prints a serialized file as text: its header, object table, externals and every object's stored\n"
+    "fields by name. Script components show their script fields when the file's folder holds mainData\n"
+    "and the Managed assemblies.\n"
+    "\n"
+    "  FILE    the serialized file (a data folder's mainData, level0, sharedassets0.assets, ...)\n"
+    "  --help  prints this text\n"
+    "\n"
+    "Exits with 0 when every object was read, 1 after printing what could not be, 2 for wrong arguments.\n";
+
 int Dump(void* context)
 {
     const std::string path = AbsoluteFromWorkingFolder(static_cast<const char*>(context));
@@ -28,9 +40,14 @@ int Dump(void* context)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && strcmp(argv[1], "--help") == 0)
+    {
+        printf("%s\n%s", kUsage, kHelp);
+        return 0;
+    }
     if (argc != 2)
     {
-        fprintf(stderr, "usage: orvun-dump FILE\n");
+        fputs(kUsage, stderr);
         return 2;
     }
     return RunToolProgram(nullptr, &Dump, argv[1]);

@@ -276,13 +276,14 @@ TEST_F(ContentTest, AnotherBuildReplacesTheWholeFolderOfAnEarlierBuild)
     ASSERT_TRUE(Build(TwoLevels()));
     // A folder named with a trailing slash is the same folder.
     ASSERT_TRUE(BuildContentFromText(MinimalDescription().dump(), m_Sources, m_Data + "/"));
-    EXPECT_EQ((std::vector<std::string>{"mainData", "sharedassets0.assets"}), List(m_Data));
+    EXPECT_EQ((std::vector<std::string>{"mainData", "orvun-content.manifest", "sharedassets0.assets"}), List(m_Data));
     EXPECT_EQ((std::vector<std::string>{"Data"}), List(m_Folder / "Bundle"));
     // A file the tool did not make is never deleted with the folder.
     ASSERT_TRUE(WriteBytesToFile("x", 1, DataPath("notes")));
     LogCapture log;
     EXPECT_FALSE(Build(TwoLevels()));
-    EXPECT_EQ((std::vector<std::string>{"mainData", "notes", "sharedassets0.assets"}), List(m_Data));
+    EXPECT_EQ((std::vector<std::string>{"mainData", "notes", "orvun-content.manifest", "sharedassets0.assets"}),
+              List(m_Data));
 }
 
 TEST_F(ContentTest, ManagedAssembliesAreCopiedFromTheSearchFolders)

@@ -14,6 +14,8 @@
 #include "Tools/Content/FieldOverlay.h"
 #include "Tools/Tests/ContentFixture.h"
 
+using nlohmann::json;
+
 namespace
 {
 struct BadDescription
@@ -209,8 +211,50 @@ const BadDescription kBadDescriptions[] = {
     {"mesh topology unknown", MESH(TRIANGLE ", \"subMeshes\": [{\"topology\": 6, \"indices\": []}]"),
      "Invalid content description at levels[0].assets[0].fields.subMeshes[0].topology: must be 0 (triangles) to 5 "
      "(points)"},
+    {"mesh colour past 1", MESH(TRIANGLE ", \"colors\": [[1, 1, 1, 1], [0, 0, 0, 0], [1.5, 0, 0, 1]]"),
+     "Invalid content description at levels[0].assets[0].fields.colors[2]: must be an array of 4 numbers from 0 to 1"},
+    {"mesh colour below 0", MESH(TRIANGLE ", \"colors\": [[1, 1, 1, -0.1], [0, 0, 0, 0], [1, 0, 0, 1]]"),
+     "Invalid content description at levels[0].assets[0].fields.colors[0]: must be an array of 4 numbers from 0 to 1"},
+    {"mesh compression unknown", MESH("\"m_MeshCompression\": 9"),
+     "Invalid content description at levels[0].assets[0].fields.m_MeshCompression: must be 0 (not packed) or 1, 2 "
+     "or 3 (packed ever more coarsely)"},
+    {"mesh geometry beside its fields", LEVEL_WITH("", "{\"class\": \"Mesh\", \"obj\": \"a.obj\", \"fields\": {}}"),
+     "Invalid content description at levels[0].assets[0]: a Mesh has no key 'obj'; its keys are class, id, pathID, "
+     "fields (\"obj\" is given in its \"fields\")"},
 #undef TRIANGLE
 #undef MESH
+    {"reverb preset unknown",
+     LEVEL_WITH("{\"name\": \"Root\", \"components\": [{\"class\": \"AudioReverbZone\", \"fields\": {\"m_ReverbPreset\": 99}}]}", ""),
+     "Invalid content description at levels[0].objects[0].components[0].fields.m_ReverbPreset: must be a standard "
+     "preset from 0 to 26, or 27 for the zone's own room, decay and other fields"},
+    {"reverb filter preset below 0",
+     LEVEL_WITH("{\"name\": \"Root\", \"components\": [{\"class\": \"AudioReverbFilter\", \"fields\": {\"m_ReverbPreset\": -1}}]}", ""),
+     "Invalid content description at levels[0].objects[0].components[0].fields.m_ReverbPreset: must be a standard "
+     "preset from 0 to 26, or 27 for the filter's own room, decay and other fields"},
+    {"render texture format unknown", LEVEL_WITH("", "{\"class\": \"RenderTexture\", \"fields\": {\"m_ColorFormat\": 17}}"),
+     "Invalid content description at levels[0].assets[0].fields.m_ColorFormat: must be a render texture format from "
+     "0 (ARGB32) to 16 (R8)"},
+    {"render texture depth unknown", LEVEL_WITH("", "{\"class\": \"RenderTexture\", \"fields\": {\"m_DepthFormat\": 3}}"),
+     "Invalid content description at levels[0].assets[0].fields.m_DepthFormat: must be 0 (no depth), 1 (16-bit) or 2 "
+     "(24-bit with stencil)"},
+    {"unknown key of an asset", LEVEL_WITH("", "{\"class\": \"TextAsset\", \"text\": \"x\"}"),
+     "Invalid content description at levels[0].assets[0]: a TextAsset has no key 'text'; its keys are class, id, "
+     "pathID, fields"},
+    {"unknown key of a clip", LEVEL_WITH("", "{\"class\": \"AudioClip\", \"audio\": \"a.wav\", \"volume\": 1}"),
+     "Invalid content description at levels[0].assets[0]: an AudioClip has no key 'volume'; its keys are class, id, "
+     "pathID, fields, audio, loadMode, 3D"},
+    {"unknown key of a component",
+     LEVEL_WITH("{\"name\": \"Root\", \"components\": [{\"class\": \"MeshRenderer\", \"materials\": []}]}", ""),
+     "Invalid content description at levels[0].objects[0].components[0]: a MeshRenderer has no key 'materials'; its "
+     "keys are class, id, pathID, fields"},
+    {"unknown key of a game object", LEVEL_WITH("{\"name\": \"Root\", \"component\": []}", ""),
+     "Invalid content description at levels[0].objects[0]: a game object has no key 'component'; its keys are name, "
+     "id, pathID, active, layer, tag, transform, components, children"},
+    {"unknown key of a transform", LEVEL_WITH("{\"name\": \"Root\", \"transform\": {\"position\": [0, 0, 0]}}", ""),
+     "Invalid content description at levels[0].objects[0].transform: a Transform has no key 'position'; its keys are "
+     "id, pathID, fields"},
+    {"assembly name with a line break", "{\"managed\": [{\"file\": \"Game\\n.dll\", \"source\": \"Game.dll\"}], \"levels\": [{\"scene\": \"A\"}]}",
+     "Invalid content description at managed[0].file: must be a file name without line breaks"},
 };
 }  // namespace
 
@@ -230,6 +274,27 @@ TEST_F(ContentTest, BadDescriptionsAreReportedAndLeaveTheFolderAsItWas)
         std::string after;
         ASSERT_TRUE(ReadWholeFile(after, DataPath("mainData")));
         EXPECT_TRUE(before == after) << "the last good build was changed";
+    }
+}
+
+// The ends of every checked range are taken.
+TEST_F(ContentTest, ValuesAtTheEndsOfTheirRangesAreTaken)
+{
+    for (const int high : {0, 1})
+    {
+        SCOPED_TRACE(high ? "high ends" : "low ends");
+        json description = MinimalDescription();
+        description["levels"][0]["objects"][0]["components"] = json::array(
+            {json{{"class", "AudioReverbZone"}, {"fields", {{"m_ReverbPreset", high ? 27 : 0}}}},
+             json{{"class", "AudioReverbFilter"}, {"fields", {{"m_ReverbPreset", high ? 27 : 0}}}}});
+        description["levels"][0]["assets"] = json::array(
+            {json{{"class", "RenderTexture"}, {"fields", {{"m_ColorFormat", high ? 16 : 0}, {"m_DepthFormat", high ? 2 : 0}}}},
+             json{{"class", "Mesh"},
+                  {"fields", {{"m_MeshCompression", high ? 3 : 0},
+                              {"vertices", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
+                              {"colors", {{high, high, high, high}, {0, 0, 0, 0}, {1, 1, 1, 1}}}}}}});
+        LogCapture log;
+        EXPECT_TRUE(Build(description)) << log.AllText();
     }
 }
 
@@ -330,9 +395,11 @@ TEST_F(ContentTest, DestinationsTheToolMayNotReplaceAreRefused)
         {working, "The destination '" + working + "' is the working folder or holds it; it is left as it is."},
         {m_Folder.Path(), "The destination '" + m_Folder.Path() + "' is the working folder or holds it; it is left as it is."},
         {user, "The destination '" + user +
-                   "' holds what this tool did not build; it is left as it is (give a new or empty folder)."},
+                   "' holds what this tool did not build (it has no 'orvun-content.manifest' listing what an earlier "
+                   "build wrote); it is left as it is (give a new or empty folder)."},
         {earlier, "The destination '" + earlier +
-                      "' holds what this tool did not build; it is left as it is (give a new or empty folder)."},
+                      "' holds 'level7.txt', which this tool did not build; it is left as it is (give a new or empty "
+                      "folder)."},
         {m_Folder / "file", "The destination '" + m_Folder / "file' exists and is no folder; it is left as it is."},
         {m_Folder / std::string(300, 'a'), "The destination '" + m_Folder / std::string(300, 'a') +
                                                 "' cannot be resolved (File name too long); it is left as it is."},
@@ -358,7 +425,8 @@ TEST_F(ContentTest, DestinationsTheToolMayNotReplaceAreRefused)
     EXPECT_EQ((std::vector<std::string>{"earlier", "file", "user", "work"}), List(m_Folder.Path())) << "nothing was added";
     EXPECT_EQ((std::vector<std::string>{"notes.txt"}), List(working));
     EXPECT_TRUE(IsRegularFile(user + "/.hidden"));
-    EXPECT_EQ((std::vector<std::string>{"level7.txt", "mainData", "sharedassets0.assets"}), List(earlier));
+    EXPECT_EQ((std::vector<std::string>{"level7.txt", "mainData", "orvun-content.manifest", "sharedassets0.assets"}),
+              List(earlier));
     // An empty folder is built into.
     ASSERT_TRUE(CreateDirectory(m_Folder / "empty"));
     EXPECT_TRUE(BuildContentFromText(MinimalDescription().dump(), m_Sources, m_Folder / "empty"));
@@ -379,7 +447,7 @@ TEST_F(ContentTest, ADestinationThatIsALinkIsRefusedAndLeftAsItIs)
               log.Messages());
     EXPECT_EQ((std::vector<std::string>{"earlier", "link"}), List(m_Folder.Path())) << "nothing was added";
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ((std::vector<std::string>{"mainData", "sharedassets0.assets"}), List(earlier));
+    EXPECT_EQ((std::vector<std::string>{"mainData", "orvun-content.manifest", "sharedassets0.assets"}), List(earlier));
 }
 
 TEST_F(ContentTest, FilesWithLoadedObjectsAreNotRebuilt)

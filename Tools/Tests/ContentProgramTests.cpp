@@ -15,11 +15,6 @@
 
 namespace
 {
-ProgramRun RunContent(const std::string& arguments)
-{
-    return RunProgram(std::string(ORVUN_CONTENT_PROGRAM) + " " + arguments);
-}
-
 class ContentProgramTest : public ContentTest
 {
 protected:

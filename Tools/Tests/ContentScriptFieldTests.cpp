@@ -195,11 +195,22 @@ TEST_F(ContentScriptTest, ScriptFaultsNameWhatIsWrong)
          "fields are m_GameObject, m_Enabled, m_Script, m_Name, score, speed, title, ready, offset, steps, moves, "
          "lead, partner, rival, settings"},
         {"missing class", [](json& d) { d["levels"][0]["assets"][1]["fields"]["m_ClassName"] = "Nobody"; },
-         "Invalid content description at levels[0].objects[1].components[0]: the script class 'Game.Nobody' was "
-         "not found in the assembly 'ContentTestScripts.dll'"},
+         "Invalid content description at levels[0].objects[1].components[0]: the script class 'Game.Nobody' of the "
+         "MonoScript 'Dancer' was not found in the assembly 'ContentTestScripts.dll'; its script classes (m_Namespace "
+         "and m_ClassName) are Game.Dancer, Game.Performer, Game.Settings"},
+        {"class in another namespace", [](json& d) { d["levels"][0]["assets"][1]["fields"]["m_Namespace"] = ""; },
+         "Invalid content description at levels[0].objects[1].components[0]: the script class 'Dancer' of the "
+         "MonoScript 'Dancer' was not found in the assembly 'ContentTestScripts.dll'; its script classes (m_Namespace "
+         "and m_ClassName) are Game.Dancer, Game.Performer, Game.Settings"},
+        {"assembly not loaded",
+         [](json& d) { d["levels"][0]["assets"][1]["fields"]["m_AssemblyName"] = "Other.dll"; },
+         "Invalid content description at levels[0].objects[1].components[0]: the script class 'Game.Dancer' of the "
+         "MonoScript 'Dancer' was not found in the assembly 'Other.dll': no assembly of that file name is loaded (the "
+         "MonoManager's m_AssemblyNames list the files of \"managed\" it loads)"},
         {"no assemblies", [](json& d) { d.erase("managed"); },
-         "Invalid content description at levels[0].objects[0].components[0]: the script class 'Game.Performer' was "
-         "not found in the assembly 'ContentTestScripts.dll'"},
+         "Invalid content description at levels[0].objects[0].components[0]: the script class 'Game.Performer' of "
+         "the MonoScript 'Performer' was not found in the assembly 'ContentTestScripts.dll': no assembly of that file "
+         "name is loaded (the MonoManager's m_AssemblyNames list the files of \"managed\" it loads)"},
         {"reference of another managed class",
          [](json& d) { d["levels"][0]["objects"][0]["components"][0]["fields"]["rival"] = {{"ref", "settings"}}; },
          "Invalid content description at levels[0].objects[0].components[0].fields.rival: refers to a Settings "
@@ -217,6 +228,9 @@ TEST_F(ContentScriptTest, ScriptFaultsNameWhatIsWrong)
         LogCapture log;
         EXPECT_FALSE(Build(description));
         EXPECT_EQ(log.Count(c.message), 1) << log.AllText();
+        // The reason alone: no warning of the engine's comes with it.
+        for (const LogCapture::Entry& entry : log.Entries())
+            EXPECT_TRUE(entry.kind == kConsolePlain || entry.text.find(c.message) != std::string::npos) << entry.text;
         EXPECT_FALSE(IsDirectory(m_Data));
     }
 }

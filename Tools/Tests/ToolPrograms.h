@@ -32,3 +32,8 @@ inline ProgramRun RunDump(const std::string& path)
 {
     return RunProgram(std::string(ORVUN_DUMP_PROGRAM) + " '" + path + "'");
 }
+
+inline ProgramRun RunContent(const std::string& arguments)
+{
+    return RunProgram(std::string(ORVUN_CONTENT_PROGRAM) + " " + arguments);
+}
