@@ -175,9 +175,14 @@ std::string BuildManifest::FindUnlisted(const std::string& folder, const std::ve
 
 bool BuildManifest::RemoveListed(const std::string& folder, const std::vector<std::string>& entries)
 {
-    // Only regular files: whatever else took a listed name is not the tool's.
+    // Only regular files: whatever else took a listed name is not the tool's. Nor is what lies
+    // behind a link that took the place of the assemblies' folder.
+    struct stat status;
+    const bool hasManaged = lstat(JoinPath(folder, kManaged).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    const std::string managed = std::string(kManaged) + "/";
     for (const std::string& entry : entries)
-        if (IsEntry(entry) && IsRegular(JoinPath(folder, entry)))
+        if (IsEntry(entry) && (hasManaged || entry.compare(0, managed.size(), managed) != 0) &&
+            IsRegular(JoinPath(folder, entry)))
             unlink(JoinPath(folder, entry).c_str());
     rmdir(JoinPath(folder, kManaged).c_str());
     // The list stays with whatever else is left, which keeps the folder marked as the tool's.

@@ -276,6 +276,14 @@ TEST_F(ContentRebuildTest, FoldersAKilledBuildLeftAreRemovedAndNamed)
     ASSERT_EQ(0, flock(held, LOCK_EX));
     const std::string linked = bundle + "/Data.building-Lk90Mn";
     ASSERT_EQ(0, symlink(leave("target", true).c_str(), linked.c_str()));
+    // Its assemblies' folder replaced by a link: what the link leads to is not the build's.
+    const std::string plugins = bundle + "/Plugins";
+    ASSERT_TRUE(CreateDirectory(plugins));
+    WriteText(plugins + "/OrvunEngine.dll", "mine");
+    const std::string redirected = bundle + "/Data.building-Rd12Ct";
+    ASSERT_TRUE(CreateDirectory(redirected));
+    ASSERT_EQ(0, symlink(plugins.c_str(), (redirected + "/Managed").c_str()));
+    WriteText(redirected + "/orvun-content.manifest", header + "Managed/OrvunEngine.dll\n");
 
     const ProgramRun run = BuildWithProgram(MinimalDescription());
     close(held);
@@ -300,6 +308,8 @@ TEST_F(ContentRebuildTest, FoldersAKilledBuildLeftAreRemovedAndNamed)
         EXPECT_TRUE(IsRegularFile(kept + "/Managed/OrvunEngine.dll"));
     }
     EXPECT_TRUE(std::filesystem::is_symlink(linked));
+    EXPECT_EQ("mine", ReadText(plugins + "/OrvunEngine.dll"));
+    EXPECT_TRUE(std::filesystem::is_symlink(redirected + "/Managed"));
     EXPECT_EQ((std::vector<std::string>{"mainData", "orvun-content.manifest", "sharedassets0.assets"}), List(m_Data));
 }
 
