@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <set>
 
 #include "Runtime/Audio/AudioClip.h"
@@ -313,7 +312,7 @@ void CheckObjectKeys(const json& object, const std::string& path, int classID)
         keys.insert(keys.end(), {"image", "format", "mipmaps"});
     if (classID == ClassID::Sprite)
         keys.push_back("sprite");
-    std::string subject = ClassSubject(classID);
+    const std::string subject = ClassSubject(classID);
     // A mesh's geometry is among its fields.
     for (auto it = object.begin(); object.is_object() && it != object.end(); ++it)
         if (classID == Mesh::kClassID && IsMeshSourceKey(it.key()))
