@@ -250,12 +250,12 @@ public class JsonObjectMapper
 
     static object ReadObject(Type type, JsonTokenReader reader, int depth)
     {
-        // A scalar made by its default constructor would stand for an object the text never held
-        // (a status of 0 from {}).
-        if (type.IsPrimitive || type.IsEnum || type == typeof(string) || type == typeof(decimal) ||
-            type == typeof(DateTime))
-            throw new JsonError("Type " + type + " can't act as an object");
+        // A scalar or a list made by its default constructor would stand for an object the text
+        // never held (a status of 0, or an empty list, from {}).
         ObjectMetadata metadata = EnsureObjectMetadata(type);
+        if (type.IsPrimitive || type.IsEnum || type == typeof(string) || type == typeof(decimal) ||
+            type == typeof(DateTime) || (EnsureArrayMetadata(type).IsList && !metadata.IsDictionary) || type.IsArray)
+            throw new JsonError("Type " + type + " can't act as an object");
         object instance = Activator.CreateInstance(type);
         while (true)
         {

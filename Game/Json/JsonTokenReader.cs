@@ -252,6 +252,9 @@ public class JsonTokenReader
             if (Double.TryParse(text, NumberStyles.Float, CultureInfo.InvariantCulture, out d) &&
                 !Double.IsInfinity(d) && !Double.IsNaN(d))
             {
+                // The class library drops the sign of a negative zero.
+                if (d == 0.0 && text[0] == '-')
+                    d = -0.0;
                 m_TokenKind = JsonTokenKind.Double;
                 m_TokenValue = d;
                 return;
