@@ -267,17 +267,20 @@ public class JsonObjectMapper
             PropertyMetadata member;
             if (metadata.Properties.TryGetValue(name, out member))
             {
+                object value = ReadTyped(member.Type, reader, depth);
                 if (member.IsField)
                 {
-                    FieldInfo field = (FieldInfo)member.Info;
-                    SetChecked(field.FieldType, ReadTyped(member.Type, reader, depth), value => field.SetValue(instance, value));
+                    CheckAssignable(member.Type, value);
+                    ((FieldInfo)member.Info).SetValue(instance, value);
                 }
                 else
                 {
                     PropertyInfo property = (PropertyInfo)member.Info;
-                    object value = ReadTyped(member.Type, reader, depth);
                     if (property.CanWrite)
-                        SetChecked(property.PropertyType, value, v => property.SetValue(instance, v, null));
+                    {
+                        CheckAssignable(member.Type, value);
+                        property.SetValue(instance, value, null);
+                    }
                 }
             }
             else if (!metadata.IsDictionary)
@@ -295,11 +298,10 @@ public class JsonObjectMapper
     }
 
     // A value of the wrong type is the class library's invalid cast, not its argument error.
-    static void SetChecked(Type memberType, object value, Action<object> set)
+    static void CheckAssignable(Type memberType, object value)
     {
         if (value != null && !memberType.IsInstanceOfType(value))
             throw new InvalidCastException("A " + value.GetType() + " can't be stored in a member of type " + memberType);
-        set(value);
     }
 
     static IJsonWrapper ReadWrapped(JsonWrapperFactory factory, JsonTokenReader reader, int depth)
