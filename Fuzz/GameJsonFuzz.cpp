@@ -9,6 +9,7 @@
 //   mkdir -p build/fuzz/corpus-gamejson && cp Fuzz/Seeds/GameJson/* build/fuzz/corpus-gamejson/
 //   build/fuzz/Fuzz/GameJsonFuzz build/fuzz/corpus-gamejson -dict=Fuzz/GameJson.dict -max_total_time=600
 
+#include <mono/metadata/appdomain.h>
 #include <mono/metadata/object.h>
 
 #include <cstdint>
