@@ -7,7 +7,7 @@ packages=(
   # Script runtime and class libraries
   mono-runtime libmono-2.0-dev mono-mcs libmono-corlib4.5-cil libmono-system4.0-cil
   libmono-system-core4.0-cil libmono-system-xml4.0-cil libmono-system-data4.0-cil
-  libmono-sqlite4.0-cil libsqlite3-0
+  libmono-sqlite4.0-cil libsqlite3-0 libmono-system-json4.0-cil
   # Graphics, windowing and images
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libsdl2-dev xvfb xauth x11-apps imagemagick
   libglu1-mesa-dev libfreetype-dev fonts-dejavu-core libpng-dev libjpeg62-turbo-dev glslang-tools

@@ -1,0 +1,4 @@
+namespace OrvunGame.Json
+{
+public delegate IJsonWrapper JsonWrapperFactory();
+}

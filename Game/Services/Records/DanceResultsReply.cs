@@ -1,0 +1,9 @@
+using System.Collections.Generic;
+
+namespace OrvunGame.Records
+{
+public class DanceResultsReply : ServerReply
+{
+    public List<DanceResultEntry> results = new List<DanceResultEntry>();
+}
+}

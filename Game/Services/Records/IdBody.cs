@@ -1,0 +1,7 @@
+namespace OrvunGame.Records
+{
+public class IdBody
+{
+    public long id { get; set; }
+}
+}

@@ -1,0 +1,8 @@
+namespace OrvunGame.Records
+{
+// The number of pending friend requests.
+public class NoticeCount
+{
+    public int count { get; set; }
+}
+}

@@ -1,0 +1,14 @@
+namespace OrvunGame.Records
+{
+// One player found by a text search; key is the other player's identifier.
+public class PlayerEntry
+{
+    public string name { get; set; }
+    public int value { get; set; }
+    public int int1 { get; set; }
+    public bool flag1 { get; set; }
+    public short short1 { get; set; }
+    public string key { get; set; }
+    public string text1 { get; set; }
+}
+}

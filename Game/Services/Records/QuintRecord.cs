@@ -1,0 +1,11 @@
+namespace OrvunGame.Records
+{
+public class QuintRecord
+{
+    public string text1 { get; set; }
+    public int int1 { get; set; }
+    public int int2 { get; set; }
+    public int int3 { get; set; }
+    public int int4 { get; set; }
+}
+}

@@ -1,0 +1,7 @@
+namespace OrvunGame.Records
+{
+public class ResultReply : ServerReply
+{
+    public int int1 { get; set; }
+}
+}

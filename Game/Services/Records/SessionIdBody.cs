@@ -1,0 +1,7 @@
+namespace OrvunGame.Records
+{
+public class SessionIdBody : SessionBody
+{
+    public long id { get; set; }
+}
+}

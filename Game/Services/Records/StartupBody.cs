@@ -1,0 +1,7 @@
+namespace OrvunGame.Records
+{
+public class StartupBody
+{
+    public string text { get; set; }
+}
+}

@@ -1,0 +1,7 @@
+namespace OrvunGame.Records
+{
+public class ValueReply
+{
+    public int value { get; set; }
+}
+}

@@ -1,0 +1,7 @@
+namespace OrvunGame.Records
+{
+public class ValueStatusReply : ServerReply
+{
+    public int value { get; set; }
+}
+}
