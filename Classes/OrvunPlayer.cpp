@@ -55,6 +55,11 @@ int OrvunPlayer::Start(int argc, const char* const* argv)
         std::fprintf(stderr, "orvun-player: %s\n%s", error.c_str(), HostOptions::Usage());
         return 2;
     }
+    if (options.help)
+    {
+        std::fputs(HostOptions::Usage(), stdout);
+        return 0;
+    }
     if (!m_Host->Start(options, error))
     {
         std::fprintf(stderr, "orvun-player: %s\n", error.c_str());

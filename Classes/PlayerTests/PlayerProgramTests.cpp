@@ -48,7 +48,7 @@ protected:
 TEST_F(PlayerProgramTest, ABadCommandLineShowsTheUsage)
 {
     EXPECT_EQ(2, Run({"--frames", "none", "Game.app"}));
-    EXPECT_NE(std::string::npos, m_Output.find("orvun-player: --frames needs a whole number of 1 or more")) << m_Output;
+    EXPECT_NE(std::string::npos, m_Output.find("orvun-player: --frames needs a whole number from 1 to 2147483647")) << m_Output;
     EXPECT_NE(std::string::npos, m_Output.find("usage: orvun-player")) << m_Output;
 }
 
