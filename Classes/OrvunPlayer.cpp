@@ -66,6 +66,12 @@ int OrvunPlayer::Start(int argc, const char* const* argv)
         return 1;
     }
     DetectOSVersion(m_Host->GetDeviceProfile().GetSystemVersion());
+    if (!m_Host->GetScenarioWarnings().empty())
+    {
+        std::string warnings = m_Host->GetScenarioWarnings();
+        warnings.pop_back();
+        WarningString("The scenario is played as written, but:\n" + warnings);
+    }
     const std::string reports = m_Host->GetSandbox().GetCachesDirectory() + "/" + CrashReporter::kFolderName;
     if (!CrashReporter::Install(reports, error))
         ErrorString("Crashes will leave no report: " + error);

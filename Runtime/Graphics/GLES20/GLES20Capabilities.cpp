@@ -351,9 +351,9 @@ void DetectGLES20Capabilities(GfxCapabilities& caps, const GLES2ExtensionFunctio
 {
     ReadRendererInfo(caps, platform);
     const char* extensionText = reinterpret_cast<const char*>(gGL.GetString(GL_EXTENSIONS));
-    if (extensionText)
+    if (extensionText && platform.printExtensions)
         PrintLongConsoleText(extensionText, -1);
-    else
+    else if (!extensionText)
         ConsolePrintf("glGetString(GL_EXTENSIONS) - failure\n");
     // Without the string every extension test fails.
     const ExtensionSet extensions(extensionText);
