@@ -45,14 +45,27 @@ protected:
     std::string m_Output;
 };
 
-// The text's lines, sorted; those holding an address (which moves from run to run) left out.
+// The text's lines, sorted, each number in them as "#" (times differ from run to run); those
+// holding an address left out.
 std::vector<std::string> SortedLines(const std::string& text)
 {
     std::vector<std::string> lines;
     std::istringstream input(text);
     for (std::string line; std::getline(input, line);)
-        if (line.find("0x") == std::string::npos)
-            lines.push_back(line);
+    {
+        if (line.find("0x") != std::string::npos)
+            continue;
+        std::string masked;
+        for (size_t i = 0; i < line.size(); ++i)
+        {
+            const bool digit = line[i] >= '0' && line[i] <= '9';
+            if (!digit)
+                masked += line[i];
+            else if (i == 0 || line[i - 1] < '0' || line[i - 1] > '9')
+                masked += '#';
+        }
+        lines.push_back(masked);
+    }
     std::sort(lines.begin(), lines.end());
     return lines;
 }

@@ -103,7 +103,9 @@ TEST(ScenarioFeedTest, LinesInAnyOrderComeAtTheirFramesInLineOrder)
             // Never early; late only for a line added after its frame had passed.
             EXPECT_LE(stamp, frame) << line;
             if (stamp < frame)
+            {
                 EXPECT_TRUE(frame == 50 || frame == 120) << line << " at frame " << frame;
+            }
             seen.push_back(line);
         }
     }
