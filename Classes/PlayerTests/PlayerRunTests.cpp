@@ -83,8 +83,14 @@ TEST_F(PlayerRunTest, StartsThenRunsDisplayLinkFramesAndTerminatesCleanly)
     EXPECT_DOUBLE_EQ(started + 2.0 / 60.0, GetElapsedRealtime());
     EXPECT_EQ(3u, host.GetFrameClock().GetFrameCount());
     EXPECT_EQ(3, GetTimeManager().GetFrameCount());
+    // The game's time runs a nominal step (the second start-up frame's) ahead of the clock a
+    // scenario's "time" counts.
+    EXPECT_NEAR(2.0 / 60.0 + 0.02, GetTimeManager().GetDynamicTime().curFrameTime, 1e-6);
+    ASSERT_TRUE(player.RunFrame());
+    EXPECT_EQ(4, GetTimeManager().GetFrameCount());
+    EXPECT_NEAR(host.GetFrameClock().GetTimestamp() + 0.02, GetTimeManager().GetDynamicTime().curFrameTime, 1e-6);
 
-    int frames = 1;
+    int frames = 2;
     while (player.RunFrame())
         ++frames;
     EXPECT_EQ(3, frames);

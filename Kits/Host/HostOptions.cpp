@@ -71,8 +71,8 @@ const char* HostOptions::Usage()
            "1 to 60; 0, the default, gives 30 frames a second at the start and 60 when a script sets it).\n"
            "Frame numbers, here and in a scenario's \"frame\", are Time.frameCount's: the engine runs\n"
            "frames 1 and 2 as it starts and the display link's first tick is frame 3 (what is due before\n"
-           "it happens then). Headless, frame F comes (F - 2) * N / 60 seconds after the start: the time\n"
-           "of a scenario's \"time\" and of Time.time.\n";
+           "it happens then). Headless, frame F comes (F - 2) * N / 60 seconds after the start, on the\n"
+           "clock of a scenario's \"time\"; Time.time is 0.02 s ahead of it (frame 2 is a nominal step).\n";
 }
 
 bool HostOptions::Parse(int argc, const char* const* argv, std::string& error)

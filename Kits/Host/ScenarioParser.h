@@ -1,7 +1,7 @@
 #pragma once
 // Reads a scenario: JSON Lines, one event per line, each stamped with the frame ("frame", the
-// number Time.frameCount gives it) or the time ("time": seconds from the start, as Time.time
-// counts them) at which it happens, for example
+// number Time.frameCount gives it) or the time ("time": seconds of the frame clock from the
+// start; Time.time is 0.02 s ahead) at which it happens, for example
 //   {"frame":120,"screenshot":"out.png"}
 //   {"time":2.5,"touch":{"phase":"began","finger":0,"x":160,"y":240}}
 // The events ([] optional, positions in the view's points from the top left):
