@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Builds the player and the sample content and runs the player on the sample bundle. Arguments go
-# to the player before the bundle (orvun-player lists its options when run bare); without any, the
-# run is headless, ends after 600 frames (twenty seconds of its virtual clock at the player's 30
-# frames a second) and writes frame 150, the stage's, to build/<preset>/Stage.png, whose path it
-# prints. There is no game server yet, so none is started. A step that fails says which one it was.
+# to the player before the bundle (orvun-player --help lists its options); without any, the run is
+# headless, ends after frame 600 (twenty seconds of its virtual clock at the player's 30 frames a
+# second) and writes frame 152, the stage's, to build/<preset>/Stage.png, whose path it prints. There is no game server yet, so none is started. A step that fails says which one it was.
 set -uo pipefail
 cd "$(dirname "$0")"
 preset=default
@@ -31,7 +30,7 @@ screenshot=
 if [ "$#" -eq 0 ]; then
   screenshot=$PWD/build/$preset/Stage.png
   rm -f "$screenshot"
-  set -- --frames 600 --screenshot "150:$screenshot"
+  set -- --frames 600 --screenshot "152:$screenshot"
 fi
 status=0
 "build/$preset/Classes/orvun-player" "$@" "$bundle" || status=$?

@@ -372,7 +372,9 @@ GfxDevice* CreateRenderingDevice()
     // The host makes only OpenGL ES 2.0 contexts.
     SetGLES20PlatformPresent(&PresentMainDisplay);
     SetGLES20BackBufferMultisampled(&MainDisplayUsesMSAA);
-    GfxDeviceGLES20* device = CreateGLES20Device(GetGLES20PlatformInfo());
+    GLES20PlatformInfo platform = GetGLES20PlatformInfo();
+    platform.printExtensions = s_Host->GetOptions().verbose;
+    GfxDeviceGLES20* device = CreateGLES20Device(platform);
     framebuffer.Bind();
     device->UseBoundFramebufferAsBackBuffer(framebuffer.GetColorRenderbuffer(),
                                             framebuffer.GetDepthStencilRenderbuffer(), framebuffer.GetWidth(),

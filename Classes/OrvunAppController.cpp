@@ -12,6 +12,7 @@
 #include "Kits/Host/Host.h"
 #include "Runtime/Platform/MotionSensors.h"
 #include "Runtime/Platform/PlatformServices.h"
+#include "Runtime/Player/TimeManager.h"
 
 namespace
 {
@@ -73,6 +74,10 @@ void OrvunAppController::StartOrvun()
     state.presentSuppressed = false;
     Repaint();
 
+    // The host numbers its ticks as the engine counts frames, so a scenario's frame N, a
+    // screenshot's and Time.frameCount meet.
+    const TimeManager* time = GetTimeManagerPtr();
+    m_Host.GetFrameClock().SetFramesBeforeFirstTick(time ? static_cast<uint64_t>(time->GetFrameCount()) : 0);
     CreateDisplayLink(m_Host.GetFrameClock(), GetStartupFrameInterval(GetTargetFrameRateForDisplayLink()));
 }
 

@@ -55,12 +55,23 @@ int OrvunPlayer::Start(int argc, const char* const* argv)
         std::fprintf(stderr, "orvun-player: %s\n%s", error.c_str(), HostOptions::Usage());
         return 2;
     }
+    if (options.help)
+    {
+        std::fputs(HostOptions::Usage(), stdout);
+        return 0;
+    }
     if (!m_Host->Start(options, error))
     {
         std::fprintf(stderr, "orvun-player: %s\n", error.c_str());
         return 1;
     }
     DetectOSVersion(m_Host->GetDeviceProfile().GetSystemVersion());
+    if (!m_Host->GetScenarioWarnings().empty())
+    {
+        std::string warnings = m_Host->GetScenarioWarnings();
+        warnings.pop_back();
+        WarningString("The scenario is played as written, but:\n" + warnings);
+    }
     const std::string reports = m_Host->GetSandbox().GetCachesDirectory() + "/" + CrashReporter::kFolderName;
     if (!CrashReporter::Install(reports, error))
         ErrorString("Crashes will leave no report: " + error);

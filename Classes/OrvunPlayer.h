@@ -19,8 +19,8 @@ public:
 
     // Parses the options, starts the host, registers the engine's start-up and launches the
     // application, whose engine start runs here too. kContinue, or the exit status when the run
-    // cannot go on (2 for a bad command line, 1 when the host cannot start). A failing engine
-    // start ends the process with status 1 itself.
+    // cannot go on (0 once the usage asked for is printed, 2 for a bad command line, 1 when the
+    // host cannot start). A failing engine start ends the process with status 1 itself.
     int Start(int argc, const char* const* argv);
     // One tick; false once the run is over (the engine has been shut down then).
     bool RunFrame();

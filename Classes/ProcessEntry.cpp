@@ -1,5 +1,7 @@
 #include "Classes/ProcessEntry.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "Classes/SystemVersion.h"
@@ -9,13 +11,26 @@
 #include "Runtime/Core/Utilities/RegisterInitCleanup.h"
 #include "Runtime/Player/PlayerInit.h"
 
+namespace
+{
+// Standard output and error lead to one terminal or one pipe: a line written to both would be
+// seen twice there.
+bool StandardErrorIsStandardOutput()
+{
+    struct stat out;
+    struct stat err;
+    return fstat(fileno(stdout), &out) == 0 && fstat(fileno(stderr), &err) == 0 && out.st_dev == err.st_dev &&
+           out.st_ino == err.st_ino;
+}
+}  // namespace
+
 void DetectOSVersion(const std::string& systemVersion)
 {
     SetOSVersionFlags(systemVersion);
     std::fputc('\n', stdout);
     std::fflush(stdout);
     // A console, a pipe or a closed stream has no position.
-    if (std::ftell(stdout) < 0)
+    if (std::ftell(stdout) < 0 && !StandardErrorIsStandardOutput())
         SetConsolePrintHook(&NSLogConsoleHook);
 }
 

@@ -10,7 +10,8 @@
 #include <string>
 
 // Fills the OS-version flags from the device's system version. When standard output is not a
-// file, engine console output goes to the platform log (standard error) as well.
+// file, engine console output goes to the platform log (standard error) as well, unless both lead
+// to the same terminal or pipe, where each line is then shown once.
 void DetectOSVersion(const std::string& systemVersion);
 // The console print hook that writes to the platform log; answers 1, so standard output gets the
 // text too.

@@ -38,6 +38,7 @@ bool ScreenManagerIPhone::SetResolution(int width, int height, bool, int)
         m_Width = shortSide;
         m_Height = longSide;
     }
+    NotifySizeChanged();
     return true;
 }
 

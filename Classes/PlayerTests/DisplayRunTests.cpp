@@ -146,10 +146,10 @@ TEST_F(DisplayRunTest, TurningTheDeviceUnderAutomaticRotationGivesALandscapePict
         ExpectChildPassed();
         return;
     }
-    WriteScenario("{\"frame\":3,\"orientation\":\"landscapeRight\"}\n"
-                  "{\"frame\":6,\"screenshot\":\"" + GetChildFolder() + "/landscape.png\"}\n");
+    WriteScenario("{\"frame\":5,\"orientation\":\"landscapeRight\"}\n"
+                  "{\"frame\":8,\"screenshot\":\"" + GetChildFolder() + "/landscape.png\"}\n");
     OrvunPlayer player;
-    Start(player, {"--frames", "8", "--scenario", GetChildFolder() + "/scenario.jsonl"});
+    Start(player, {"--frames", "10", "--scenario", GetChildFolder() + "/scenario.jsonl"});
     Host& host = player.GetHost();
     EXPECT_EQ(1, GetContentOrientation());
     GetScreenManagerPtr()->SetRequestedOrientation(kAutoRotation);
@@ -186,7 +186,7 @@ TEST_F(DisplayRunTest, AFixedOrientationIsForcedAtTheNextFrame)
         return;
     }
     OrvunPlayer player;
-    Start(player, {"--frames", "3"});
+    Start(player, {"--frames", "5"});
     Host& host = player.GetHost();
     std::vector<std::string> posted;
     for (const char* name : {"kOrvunViewWillRotate", "kOrvunViewDidRotate"})
@@ -220,7 +220,7 @@ TEST_F(DisplayRunTest, EachChangeOfTheSurfaceRebuildsOnlyWhatDependsOnIt)
         return;
     }
     OrvunPlayer player;
-    Start(player, {"--frames", "2"});
+    Start(player, {"--frames", "4"});
     Host& host = player.GetHost();
     DisplayConnection& main = *DisplayManager::Instance()->MainDisplay();
     OrvunRenderingSurface& surface = main.GetSurface();
@@ -321,7 +321,7 @@ TEST_F(DisplayRunTest, ASecondScreenAppliesItsResolutionAfterItsPresentAndLeaves
         return;
     }
     OrvunPlayer player;
-    Start(player, {"--frames", "3"});
+    Start(player, {"--frames", "5"});
     Host& host = player.GetHost();
     DisplayManager& displays = *DisplayManager::Instance();
     Screen& external = host.ConnectScreen(800, 600, 1.0f);
@@ -416,7 +416,7 @@ TEST_F(DisplayRunTest, TheEngineDrawsIntoEachScreensOwnBuffers)
         return;
     }
     OrvunPlayer player;
-    Start(player, {"--frames", "3"});
+    Start(player, {"--frames", "5"});
     GfxDevice& device = *CurrentGfxDevice();
     DisplayConnection& main = *DisplayManager::Instance()->MainDisplay();
     OrvunRenderingSurface& surface = main.GetSurface();
@@ -516,7 +516,7 @@ TEST_F(DisplayRunTest, APictureRenderedBelowTheScreensSizeIsDrawnOverTheWholeScr
     }
     // The sample ships the copy shader.
     OrvunPlayer player;
-    Start(player, {"--frames", "3"}, ORVUN_SAMPLE_BUNDLE);
+    Start(player, {"--frames", "5"}, ORVUN_SAMPLE_BUNDLE);
     DisplayConnection& main = *DisplayManager::Instance()->MainDisplay();
     OrvunRenderingSurface& surface = main.GetSurface();
     RenderingSurfaceParams params = ParamsOf(surface);
@@ -606,7 +606,7 @@ TEST_F(DisplayRunTest, AnUnhandledExceptionOnTheMainThreadLeavesACrashReport)
         return;
     }
     OrvunPlayer player;
-    Start(player, {"--frames", "2"});
+    Start(player, {"--frames", "4"});
     std::thread worker([] {
         mono_thread_attach(mono_get_root_domain());
         CallUnhandledExceptionHandler();
@@ -627,7 +627,7 @@ TEST_F(DisplayRunTest, ALevelLoadInvalidatesTheDeviceStateAndCollectsOnce)
         return;
     }
     OrvunPlayer player;
-    Start(player, {"--frames", "4"});
+    Start(player, {"--frames", "6"});
     GLCallCounter counter;
     ASSERT_TRUE(player.RunFrame());
     const int frameFrontFaces = counter.Count(kGLES20_FrontFace);
@@ -650,7 +650,7 @@ TEST_F(DisplayRunTest, ScriptsReadTheDevicesLanguageAndReachability)
     }
     std::ofstream(GetChildFolder() + "/device.json") << "{\"languages\":[\"hr\",\"en\"],\"reachabilityFlags\":262146}";
     OrvunPlayer player;
-    Start(player, {"--frames", "1", "--device", GetChildFolder() + "/device.json"});
+    Start(player, {"--frames", "3", "--device", GetChildFolder() + "/device.json"});
     const struct
     {
         const char* property;

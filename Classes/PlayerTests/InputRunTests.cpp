@@ -34,11 +34,11 @@ TEST_F(InputRunTest, TheCursorFlagFollowsTheTouchesOntoTheScreenEdgeAndOffIt)
     }
     // The main view is 320 x 568 points on a 640 x 1136 pixel screen; a touch at the view's right
     // edge is at x 640, on the screen; one beyond it is off.
-    WriteScenario("{\"frame\":2,\"touch\":{\"phase\":\"began\",\"finger\":0,\"x\":320,\"y\":0}}\n"
-                  "{\"frame\":3,\"touch\":{\"phase\":\"moved\",\"finger\":0,\"x\":330,\"y\":0}}\n"
-                  "{\"frame\":4,\"touch\":{\"phase\":\"moved\",\"finger\":0,\"x\":0,\"y\":568}}\n");
+    WriteScenario("{\"frame\":4,\"touch\":{\"phase\":\"began\",\"finger\":0,\"x\":320,\"y\":0}}\n"
+                  "{\"frame\":5,\"touch\":{\"phase\":\"moved\",\"finger\":0,\"x\":330,\"y\":0}}\n"
+                  "{\"frame\":6,\"touch\":{\"phase\":\"moved\",\"finger\":0,\"x\":0,\"y\":568}}\n");
     OrvunPlayer player;
-    Start(player, {"--frames", "8", "--scenario", GetChildFolder() + "/scenario.jsonl"});
+    Start(player, {"--frames", "10", "--scenario", GetChildFolder() + "/scenario.jsonl"});
     const ScreenManagerIPhone& screen = static_cast<const ScreenManagerIPhone&>(GetScreenManager());
     ASSERT_EQ(640, screen.GetWidth());
     ASSERT_EQ(1136, screen.GetHeight());
@@ -67,7 +67,7 @@ TEST_F(InputRunTest, AFingerTheHostLosesIsCancelledOnceThroughTheView)
         return;
     }
     OrvunPlayer player;
-    Start(player, {"--frames", "6"});
+    Start(player, {"--frames", "8"});
     ASSERT_TRUE(player.RunFrame());
     Host& host = GetShellHost();
     TouchReading finger;
@@ -100,11 +100,11 @@ TEST_F(InputRunTest, NoFrameAdvancesTheTouchesWhileTheApplicationIsInactive)
         ExpectChildPassed();
         return;
     }
-    WriteScenario("{\"frame\":2,\"lifecycle\":\"resignActive\"}\n"
-                  "{\"frame\":3,\"touch\":{\"phase\":\"began\",\"finger\":0,\"x\":10,\"y\":10}}\n"
-                  "{\"frame\":5,\"lifecycle\":\"becomeActive\"}\n");
+    WriteScenario("{\"frame\":4,\"lifecycle\":\"resignActive\"}\n"
+                  "{\"frame\":5,\"touch\":{\"phase\":\"began\",\"finger\":0,\"x\":10,\"y\":10}}\n"
+                  "{\"frame\":7,\"lifecycle\":\"becomeActive\"}\n");
     OrvunPlayer player;
-    Start(player, {"--frames", "7", "--scenario", GetChildFolder() + "/scenario.jsonl"});
+    Start(player, {"--frames", "9", "--scenario", GetChildFolder() + "/scenario.jsonl"});
     ASSERT_TRUE(player.RunFrame());
     const uint32_t frame = GetTouchTable().GetFrameNumber();
     for (int i = 0; i < 3; ++i)
@@ -127,7 +127,7 @@ TEST_F(InputRunTest, TheOlderSettingsAskForLandscapeLeftAndAMissingReportsFolder
         return;
     }
     OrvunPlayer player;
-    Start(player, {"--frames", "2"});
+    Start(player, {"--frames", "4"});
     ASSERT_TRUE(player.RunFrame());
     uint8_t vertical = 0;
     void* arguments[] = {&vertical};
@@ -152,7 +152,7 @@ TEST_F(InputRunTest, TheCrashReportClassListsReportsOldestFirstAndRemovesThem)
         return;
     }
     OrvunPlayer player;
-    Start(player, {"--frames", "2"});
+    Start(player, {"--frames", "4"});
     ASSERT_TRUE(player.RunFrame());
     const std::string folder = GetCrashReportsDirectory();
     std::filesystem::create_directories(folder);

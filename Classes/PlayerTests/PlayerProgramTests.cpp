@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Classes/PlayerTests/PlayerRun.h"
+#include "Kits/Host/Tests/ReadPng.h"
 #include "Runtime/Core/Memory/AddressSanitizer.h"
 
 namespace
@@ -43,13 +44,80 @@ protected:
     std::string m_Folder;
     std::string m_Output;
 };
+
+// The text's lines, sorted, each number in them as "#" (times differ from run to run); those
+// holding an address left out.
+std::vector<std::string> SortedLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream input(text);
+    for (std::string line; std::getline(input, line);)
+    {
+        if (line.find("0x") != std::string::npos)
+            continue;
+        std::string masked;
+        for (size_t i = 0; i < line.size(); ++i)
+        {
+            const bool digit = line[i] >= '0' && line[i] <= '9';
+            if (!digit)
+                masked += line[i];
+            else if (i == 0 || line[i - 1] < '0' || line[i - 1] > '9')
+                masked += '#';
+        }
+        lines.push_back(masked);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
 }  // namespace
 
 TEST_F(PlayerProgramTest, ABadCommandLineShowsTheUsage)
 {
     EXPECT_EQ(2, Run({"--frames", "none", "Game.app"}));
-    EXPECT_NE(std::string::npos, m_Output.find("orvun-player: --frames needs a whole number of 1 or more")) << m_Output;
+    EXPECT_NE(std::string::npos, m_Output.find("orvun-player: --frames needs a whole number from 1 to 2147483647")) << m_Output;
     EXPECT_NE(std::string::npos, m_Output.find("usage: orvun-player")) << m_Output;
+}
+
+TEST_F(PlayerProgramTest, HelpPrintsTheUsageAndEndsWell)
+{
+    EXPECT_EQ(0, RunPlayerProgram({"--help"}, m_Folder + "/out.txt", m_Folder + "/err.txt"));
+    const std::string out = ReadTextFile(m_Folder + "/out.txt");
+    EXPECT_EQ(0u, out.find("usage: orvun-player")) << out;
+    EXPECT_NE(std::string::npos, out.find("Time.frameCount")) << out;
+    EXPECT_EQ("", ReadTextFile(m_Folder + "/err.txt"));
+}
+
+TEST_F(PlayerProgramTest, NumbersPastTheirRangeAndRepeatedOptionsAreRefusedByName)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--frames", "2147483648"}, "orvun-player: --frames needs a whole number from 1 to 2147483647, not \"2147483648\"\n"},
+        {{"--screenshot", "4294967297:a.png"},
+         "orvun-player: --screenshot needs FRAME:FILE with a frame number from 0 to 2147483647, not \"4294967297:a.png\"\n"},
+        {{"--frames", "5", "--frames", "9"}, "orvun-player: --frames is given twice; give it once\n"},
+        {{"--home", m_Folder + "/other"}, "orvun-player: --home is given twice; give it once\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> arguments = {"--home", m_Folder + "/home"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        arguments.push_back(ORVUN_SCRIPTED_GAME_BUNDLE);
+        EXPECT_EQ(2, Run(arguments));
+        EXPECT_EQ(0u, m_Output.find(c.message)) << m_Output;
+        // Refused before anything ran.
+        EXPECT_EQ(std::string::npos, m_Output.find("applicationDidFinishLaunching")) << m_Output;
+    }
+    // Two screenshots are two requests.
+    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "4", "--screenshot", "3:" + m_Folder + "/a.png",
+                      "--screenshot", "4:" + m_Folder + "/b.png", ORVUN_SCRIPTED_GAME_BUNDLE}))
+        << m_Output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_Folder + "/a.png"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_Folder + "/b.png"));
 }
 
 TEST_F(PlayerProgramTest, AMissingBundleStopsTheRun)
@@ -63,7 +131,7 @@ TEST_F(PlayerProgramTest, WithoutMainDataTheEngineStartFailsWithItsLine)
     const std::string bundle = m_Folder + "/Empty.app";
     std::filesystem::create_directories(bundle + "/Data/Managed");
     std::ofstream(bundle + "/Info.json") << "{\"CFBundleIdentifier\":\"com.orvun.empty\"}";
-    EXPECT_EQ(1, Run({"--home", m_Folder + "/home", "--frames", "3", bundle}));
+    EXPECT_EQ(1, Run({"--home", m_Folder + "/home", "--frames", "5", bundle}));
     const size_t missing = m_Output.find("No mainData file was found, quitting player!\n");
     const size_t stage = m_Output.find("   engine intialization failed\n");
     ASSERT_NE(std::string::npos, missing) << m_Output;
@@ -105,13 +173,84 @@ TEST_F(PlayerProgramTest, ConsoleLinesReachThePlatformLogOnlyWhenStandardOutputI
     }
 }
 
+TEST_F(PlayerProgramTest, ThroughOnePipeForBothStreamsEveryLineIsPrintedOnce)
+{
+    const std::vector<std::string> arguments = {"--home", m_Folder + "/home", "--frames", "62",
+                                                ORVUN_SCRIPTED_GAME_BUNDLE};
+    // Both streams into one file: every line once, as the engine wrote it.
+    ASSERT_EQ(0, RunPlayerProgram(arguments, m_Folder + "/file.txt"));
+    // Both streams into one pipe: the platform log and standard output are one place.
+    ASSERT_EQ(0, RunPlayerProgram(arguments, m_Folder + "/pipe.txt", "", true));
+    const std::string file = ReadTextFile(m_Folder + "/file.txt");
+    const std::string pipe = ReadTextFile(m_Folder + "/pipe.txt");
+    ASSERT_NE(std::string::npos, file.find("console: Player awake")) << file;
+    EXPECT_EQ(SortedLines(file), SortedLines(pipe)) << pipe;
+    // The driver's extension list is no part of a plain run.
+    EXPECT_EQ(std::string::npos, pipe.find("GL_OES_")) << pipe;
+
+    ASSERT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "3", "--verbose", ORVUN_SCRIPTED_GAME_BUNDLE}));
+    EXPECT_NE(std::string::npos, m_Output.find("GL_OES_")) << m_Output;
+}
+
+TEST_F(PlayerProgramTest, TheMainCameraHasTheScreensSizeInTheFirstLevelsStart)
+{
+    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "4", ORVUN_SCRIPTED_GAME_BUNDLE})) << m_Output;
+    const std::vector<std::string> expected = {"main 640 x 1136 aspect 0.5634, screen 640 x 1136"};
+    EXPECT_EQ(expected, LinesAfter("camera: ")) << m_Output;
+
+    // Another device's screen, given before the run.
+    std::ofstream(m_Folder + "/device.json") << "{\"screenWidth\":1536,\"screenHeight\":2048}";
+    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "4", "--device", m_Folder + "/device.json",
+                      ORVUN_SCRIPTED_GAME_BUNDLE}))
+        << m_Output;
+    const std::vector<std::string> tablet = {"main 1536 x 2048 aspect 0.7500, screen 1536 x 2048"};
+    EXPECT_EQ(tablet, LinesAfter("camera: ")) << m_Output;
+}
+
+TEST_F(PlayerProgramTest, AScreenshotsFrameIsTheScriptsFrameCount)
+{
+    // The game clears each frame to a red of its Time.frameCount (modulo 15, times 17).
+    std::ofstream(m_Folder + "/scenario.jsonl") << "{\"frame\":5,\"screenshot\":\"" + m_Folder + "/five.png\"}\n";
+    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "5", "--scenario", m_Folder + "/scenario.jsonl",
+                      "--screenshot", "1:" + m_Folder + "/one.png", "--screenshot", "3:" + m_Folder + "/three.png",
+                      "--screenshot", "4:" + m_Folder + "/four.png", ORVUN_SCRIPTED_GAME_BUNDLE}))
+        << m_Output;
+    // Frames 1 and 2 run as the engine starts; what is due then is taken at the first tick, 3.
+    const std::pair<const char*, int> shots[] = {{"one", 3}, {"three", 3}, {"four", 4}, {"five", 5}};
+    for (const auto& shot : shots)
+    {
+        SCOPED_TRACE(shot.first);
+        RgbaImage image;
+        ASSERT_TRUE(ReadPng(m_Folder + "/" + shot.first + ".png", image));
+        const size_t middle = (size_t(image.height / 2) * size_t(image.width) + size_t(image.width / 2)) * 4;
+        EXPECT_NEAR(shot.second * 17, int(image.pixels[middle]), 1);
+    }
+}
+
+TEST_F(PlayerProgramTest, ATouchOffTheScreenIsWarnedAboutWithItsScenarioLine)
+{
+    // The default device is 320 x 568 points.
+    std::ofstream(m_Folder + "/scenario.jsonl") << "{\"frame\":3,\"touch\":{\"phase\":\"began\",\"x\":10,\"y\":20}}\n"
+                                                   "{\"frame\":4,\"touch\":{\"phase\":\"ended\",\"x\":400,\"y\":20}}\n";
+    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "5", "--scenario", m_Folder + "/scenario.jsonl",
+                      ORVUN_SCRIPTED_GAME_BUNDLE}))
+        << m_Output;
+    EXPECT_NE(std::string::npos, m_Output.find("The scenario is played as written, but:\n" + m_Folder +
+                                                "/scenario.jsonl:2: the touch at (400, 20) lies outside the screen "
+                                                "of the device profile, 320 x 568 points from the top left\n"))
+        << m_Output;
+    EXPECT_EQ(std::string::npos, m_Output.find("scenario.jsonl:1:")) << m_Output;
+    // Played all the same: the touch ended where it was given, off the screen.
+    EXPECT_EQ(2u, LinesAfter("touches: ").size()) << m_Output;
+}
+
 TEST_F(PlayerProgramTest, TheBuiltSampleWithoutItsMainDataStopsWithItsLine)
 {
     // The sample's Data folder as the content tool built it, less the first scene.
     const std::string data = m_Folder + "/Data";
     std::filesystem::copy(std::string(ORVUN_SAMPLE_BUNDLE) + "/Data", data, std::filesystem::copy_options::recursive);
     ASSERT_TRUE(std::filesystem::remove(data + "/mainData"));
-    EXPECT_EQ(1, Run({"--home", m_Folder + "/home", "--frames", "3", "--data", data, ORVUN_SAMPLE_BUNDLE}));
+    EXPECT_EQ(1, Run({"--home", m_Folder + "/home", "--frames", "5", "--data", data, ORVUN_SAMPLE_BUNDLE}));
     const size_t runtime = m_Output.find("Mono path[0] = '" + data + "/Managed'");
     const size_t missing = m_Output.find("No mainData file was found, quitting player!\n");
     const size_t stage = m_Output.find("   engine intialization failed\n");
@@ -124,7 +263,7 @@ TEST_F(PlayerProgramTest, TheBuiltSampleWithoutItsMainDataStopsWithItsLine)
 
 TEST_F(PlayerProgramTest, TheBuiltSampleStartsRunsItsFramesAndEndsWell)
 {
-    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "3", "--screenshot", "3:" + m_Folder + "/frame3.png",
+    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "5", "--screenshot", "5:" + m_Folder + "/frame5.png",
                       ORVUN_SAMPLE_BUNDLE}))
         << m_Output;
     const size_t device = m_Output.find("Creating OpenGLES2.0 graphics device");
@@ -138,7 +277,7 @@ TEST_F(PlayerProgramTest, TheBuiltSampleStartsRunsItsFramesAndEndsWell)
     EXPECT_LT(device, engine);
     EXPECT_LT(engine, scripts);
     EXPECT_LT(scripts, end);
-    EXPECT_TRUE(std::filesystem::is_regular_file(m_Folder + "/frame3.png"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_Folder + "/frame5.png"));
     // The boot script's fields as the content set them, its reference read on the loading thread.
     EXPECT_NE(std::string::npos, m_Output.find("Sample: booting for 1 s, then Menu; the session is Session"))
         << m_Output;
@@ -169,10 +308,10 @@ TEST_F(PlayerProgramTest, AHeadlessRunsMemoryStaysBoundedOverItsFrames)
 
 TEST_F(PlayerProgramTest, AScreenshotOfAFrameTheRunNeverReachesFailsTheRun)
 {
-    EXPECT_EQ(1, Run({"--home", m_Folder + "/home", "--frames", "3", "--screenshot", "10:" + m_Folder + "/ten.png",
+    EXPECT_EQ(1, Run({"--home", m_Folder + "/home", "--frames", "5", "--screenshot", "12:" + m_Folder + "/ten.png",
                       ORVUN_SAMPLE_BUNDLE}));
     EXPECT_NE(std::string::npos, m_Output.find("orvun-player: the screenshot \"" + m_Folder +
-                                               "/ten.png\" of frame 10 was not taken: the run ended after frame 3\n"))
+                                               "/ten.png\" of frame 12 was not taken: the run ended after frame 5\n"))
         << m_Output;
     EXPECT_FALSE(std::filesystem::exists(m_Folder + "/ten.png"));
 }
@@ -180,7 +319,7 @@ TEST_F(PlayerProgramTest, AScreenshotOfAFrameTheRunNeverReachesFailsTheRun)
 TEST_F(PlayerProgramTest, AScriptedGameRunsItsScriptsThroughTheirLifeCycleAcrossALevelLoad)
 {
     // The game's last script quits the run on its first frame in the second level.
-    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "60", ORVUN_SCRIPTED_GAME_BUNDLE})) << m_Output;
+    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "62", ORVUN_SCRIPTED_GAME_BUNDLE})) << m_Output;
     const std::vector<std::string> lines = LinesAfter("script: ");
     const std::vector<std::string> expected = {
         "Player Awake", "Player OnEnable", "Sleeper Awake while disabled", "Session Awake",
@@ -200,7 +339,7 @@ TEST_F(PlayerProgramTest, WhatAScriptWritesToTheConsoleGoesThroughTheEngineConso
 {
     // Through a pipe the engine console also feeds the platform log, which the class library's own
     // console would never reach.
-    const std::vector<std::string> arguments = {"--home", m_Folder + "/home", "--frames", "60",
+    const std::vector<std::string> arguments = {"--home", m_Folder + "/home", "--frames", "62",
                                                 ORVUN_SCRIPTED_GAME_BUNDLE};
     EXPECT_EQ(0, RunPlayerProgram(arguments, m_Folder + "/out.txt", m_Folder + "/log.txt", true));
     const std::string log = ReadTextFile(m_Folder + "/log.txt");
@@ -215,7 +354,7 @@ TEST_F(PlayerProgramTest, WhatAScriptWritesToTheConsoleGoesThroughTheEngineConso
 
 TEST_F(PlayerProgramTest, TheSampleStageMovesTurnsAndReparentsItsObjectsToItsMusicsClock)
 {
-    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "320", ORVUN_SAMPLE_BUNDLE})) << m_Output;
+    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "322", ORVUN_SAMPLE_BUNDLE})) << m_Output;
     std::vector<std::string> lines = LinesAfter("Stage: ");
     lines.resize(std::min<size_t>(lines.size(), 6));
     // A circle of 120 steps of 0.05 turning 3 degrees each; the dancer joins the scaled floor at
@@ -236,7 +375,7 @@ TEST_F(PlayerProgramTest, TheSampleStageMovesTurnsAndReparentsItsObjectsToItsMus
 
 TEST_F(PlayerProgramTest, TheSampleStagesBannerIsLaidOutInTheBuiltinFont)
 {
-    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "200", ORVUN_SAMPLE_BUNDLE})) << m_Output;
+    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "202", ORVUN_SAMPLE_BUNDLE})) << m_Output;
     // The built-in "Arial.ttf" is DejaVu Sans, rasterised from the bytes the built-in resources hold.
     const std::vector<std::string> expected = {"'Orvun' in DejaVu Sans, laid out"};
     EXPECT_EQ(expected, LinesAfter("Banner: ")) << m_Output;
@@ -247,23 +386,24 @@ TEST_F(PlayerProgramTest, AScenarioTapAndDragReachTheGamesScriptsFrameByFrame)
     // Positions in the view's points from the top left; scripts see screen pixels from the bottom
     // left, and movement since the last frame.
     std::ofstream(m_Folder + "/scenario.jsonl")
-        << "{\"frame\":1,\"touch\":{\"phase\":\"began\",\"finger\":0,\"x\":10,\"y\":20}}\n"
-           "{\"frame\":1,\"touch\":{\"phase\":\"ended\",\"finger\":0,\"x\":10,\"y\":20}}\n"
-           "{\"frame\":2,\"touch\":{\"phase\":\"began\",\"finger\":1,\"x\":100,\"y\":100}}\n"
-           "{\"frame\":3,\"touch\":{\"phase\":\"moved\",\"finger\":1,\"x\":110,\"y\":90}}\n"
-           "{\"frame\":3,\"touch\":{\"phase\":\"moved\",\"finger\":1,\"x\":120,\"y\":80}}\n"
-           "{\"frame\":4,\"touch\":{\"phase\":\"ended\",\"finger\":1,\"x\":120,\"y\":80}}\n";
-    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "60", "--scenario", m_Folder + "/scenario.jsonl",
+        << "{\"frame\":3,\"touch\":{\"phase\":\"began\",\"finger\":0,\"x\":10,\"y\":20}}\n"
+           "{\"frame\":3,\"touch\":{\"phase\":\"ended\",\"finger\":0,\"x\":10,\"y\":20}}\n"
+           "{\"frame\":4,\"touch\":{\"phase\":\"began\",\"finger\":1,\"x\":100,\"y\":100}}\n"
+           "{\"frame\":5,\"touch\":{\"phase\":\"moved\",\"finger\":1,\"x\":110,\"y\":90}}\n"
+           "{\"frame\":5,\"touch\":{\"phase\":\"moved\",\"finger\":1,\"x\":120,\"y\":80}}\n"
+           "{\"frame\":6,\"touch\":{\"phase\":\"ended\",\"finger\":1,\"x\":120,\"y\":80}}\n";
+    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "62", "--scenario", m_Folder + "/scenario.jsonl",
                       ORVUN_SCRIPTED_GAME_BUNDLE}))
         << m_Output;
     const std::vector<std::string> lines = LinesAfter("touches: ");
+    // The scenario's frame numbers are the scripts' Time.frameCount.
     const std::vector<std::string> expected = {
         // A tap: seen began, then ended in the frame the drag's finger comes down.
-        "0 Began (20, 1096) delta (0, 0)",
-        "0 Ended (20, 1096) delta (0, 0) 1 Began (200, 936) delta (0, 0)",
+        "frame 3: 0 Began (20, 1096) delta (0, 0)",
+        "frame 4: 0 Ended (20, 1096) delta (0, 0) 1 Began (200, 936) delta (0, 0)",
         // Two moves before one frame: their sum.
-        "1 Moved (240, 976) delta (40, 40)",
-        "1 Ended (240, 976) delta (0, 0)",
+        "frame 5: 1 Moved (240, 976) delta (40, 40)",
+        "frame 6: 1 Ended (240, 976) delta (0, 0)",
     };
     EXPECT_EQ(expected, lines) << m_Output;
 }
@@ -272,9 +412,9 @@ TEST_F(PlayerProgramTest, AScenarioTypesIntoTheKeyboardAGameScriptOpenedAndPress
 {
     // The script opens the keyboard with "Hi" in its Start; the keyboard comes up at the main
     // queue's next turn, so the scenario's typing reaches it.
-    std::ofstream(m_Folder + "/scenario.jsonl") << "{\"frame\":3,\"keyboard\":{\"text\":\", Ann\"}}\n"
-                                                   "{\"frame\":4,\"keyboard\":{\"text\":\"e\",\"action\":\"done\"}}\n";
-    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "60", "--scenario", m_Folder + "/scenario.jsonl",
+    std::ofstream(m_Folder + "/scenario.jsonl") << "{\"frame\":5,\"keyboard\":{\"text\":\", Ann\"}}\n"
+                                                   "{\"frame\":6,\"keyboard\":{\"text\":\"e\",\"action\":\"done\"}}\n";
+    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "62", "--scenario", m_Folder + "/scenario.jsonl",
                       ORVUN_SCRIPTED_GAME_BUNDLE}))
         << m_Output;
     const std::vector<std::string> lines = LinesAfter("keyboard: ");
@@ -290,7 +430,7 @@ TEST_F(PlayerProgramTest, TheSoundFileHoldsTheStagesMusicTheSameOnEveryRun)
     for (const char* run : {"a", "b"})
     {
         const std::string wav = m_Folder + "/" + run + ".wav";
-        ASSERT_EQ(0, Run({"--home", m_Folder + "/home-" + run, "--frames", "240", "--audio-out", wav,
+        ASSERT_EQ(0, Run({"--home", m_Folder + "/home-" + run, "--frames", "242", "--audio-out", wav,
                           ORVUN_SAMPLE_BUNDLE}))
             << m_Output;
         files.push_back(ReadTextFile(wav));
@@ -326,7 +466,7 @@ TEST_F(PlayerProgramTest, ASoundFileThatCannotBeWrittenFailsTheRun)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(1, Run({"--home", m_Folder + "/home", "--frames", "3", "--audio-out", c.path, ORVUN_SAMPLE_BUNDLE}));
+        EXPECT_EQ(1, Run({"--home", m_Folder + "/home", "--frames", "5", "--audio-out", c.path, ORVUN_SAMPLE_BUNDLE}));
         EXPECT_NE(std::string::npos,
                   m_Output.find("The sound mix was not written: the sound file '" + c.path + "' " + c.reason))
             << m_Output;

@@ -33,6 +33,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/SettingsHooks.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Classes/PlayerTests/PlayerRun.h"
 #include "Classes/PlayerTests/PlayerRunTest.h"
 
@@ -60,7 +61,7 @@ TEST_F(PlayerRunTest, StartsThenRunsDisplayLinkFramesAndTerminatesCleanly)
         return;
     }
     OrvunPlayer player;
-    Start(player, {"--frames", "3", "-batchmode"});
+    Start(player, {"--frames", "5", "-batchmode"});
     Host& host = player.GetHost();
     // The start ran one frame without showing it and one shown frame, then made the link at the
     // interval of the unset target frame rate (30 per second).
@@ -76,13 +77,24 @@ TEST_F(PlayerRunTest, StartsThenRunsDisplayLinkFramesAndTerminatesCleanly)
     // moves by exactly one frame interval per frame.
     const double started = GetElapsedRealtime();
     EXPECT_EQ(started, GetElapsedRealtime());
+    // The host numbers its frames as the engine counts them: the start-up frames are 1 and 2.
+    EXPECT_EQ(2u, host.GetFrameClock().GetFrameCount());
     ASSERT_TRUE(player.RunFrame());
     EXPECT_DOUBLE_EQ(started + 2.0 / 60.0, GetElapsedRealtime());
+    EXPECT_EQ(3u, host.GetFrameClock().GetFrameCount());
+    EXPECT_EQ(3, GetTimeManager().GetFrameCount());
+    // The game's time runs a nominal step (the second start-up frame's) ahead of the clock a
+    // scenario's "time" counts.
+    EXPECT_NEAR(2.0 / 60.0 + 0.02, GetTimeManager().GetDynamicTime().curFrameTime, 1e-6);
+    ASSERT_TRUE(player.RunFrame());
+    EXPECT_EQ(4, GetTimeManager().GetFrameCount());
+    EXPECT_NEAR(host.GetFrameClock().GetTimestamp() + 0.02, GetTimeManager().GetDynamicTime().curFrameTime, 1e-6);
 
-    int frames = 1;
+    int frames = 2;
     while (player.RunFrame())
         ++frames;
     EXPECT_EQ(3, frames);
+    EXPECT_EQ(5u, host.GetFrameClock().GetFrameCount());
     EXPECT_EQ(4u, host.GetDisplay().GetPresentCount());
     EXPECT_DOUBLE_EQ(6.0 / 60.0, host.GetFrameClock().GetTimestamp());
     // The run's end terminated the application, which shut the engine down.
@@ -101,7 +113,7 @@ TEST_F(PlayerRunTest, TheShellReadsTheEnginesSettingsThroughItsForwarders)
         return;
     }
     OrvunPlayer player;
-    Start(player, {"--frames", "1"});
+    Start(player, {"--frames", "3"});
     int width = 0;
     int height = 0;
     GetRequestedRenderingSize(width, height);
@@ -145,7 +157,7 @@ TEST_F(PlayerRunTest, AWindowedRunShowsEveryPresentedFrameInRealTime)
         return;
     }
     OrvunPlayer player;
-    Start(player, {"--window", "--frames", "3"});
+    Start(player, {"--window", "--frames", "5"});
     Host& host = player.GetHost();
     EXPECT_TRUE(host.GetDisplay().IsWindowed());
     EXPECT_EQ(FrameClock::Mode::kRealTime, host.GetFrameClock().GetMode());
@@ -167,7 +179,7 @@ TEST_F(PlayerRunTest, ResigningActivePausesTheLoopAndFlushesPreferencesUntilActi
         EXPECT_NE(std::string::npos, active) << m_Output;
         return;
     }
-    WriteScenario("{\"frame\":2,\"lifecycle\":\"resignActive\"}\n{\"frame\":4,\"lifecycle\":\"becomeActive\"}\n");
+    WriteScenario("{\"frame\":4,\"lifecycle\":\"resignActive\"}\n{\"frame\":6,\"lifecycle\":\"becomeActive\"}\n");
     // The disconnect notice goes out first, with its bounded wait, while the engine still runs.
     static double s_NoticeTimeout = 0.0;
     static int s_PauseAtNotice = -1;
@@ -176,7 +188,7 @@ TEST_F(PlayerRunTest, ResigningActivePausesTheLoopAndFlushesPreferencesUntilActi
         s_PauseAtNotice = GetPlayerPause();
     });
     OrvunPlayer player;
-    Start(player, {"--frames", "6", "--scenario", GetChildFolder() + "/scenario.jsonl"});
+    Start(player, {"--frames", "8", "--scenario", GetChildFolder() + "/scenario.jsonl"});
     Host& host = player.GetHost();
     ASSERT_TRUE(PlayerPrefs::SetInt("level", 3));
 
@@ -217,11 +229,11 @@ TEST_F(PlayerRunTest, BecomingActiveWithoutResigningDoesNotTouchTheEngine)
         ExpectChildPassed();
         return;
     }
-    WriteScenario("{\"frame\":1,\"lifecycle\":\"becomeActive\"}\n{\"frame\":1,\"lifecycle\":\"memoryWarning\"}\n"
-                  "{\"frame\":1,\"lifecycle\":\"enterBackground\"}\n{\"frame\":1,\"lifecycle\":\"enterForeground\"}\n");
+    WriteScenario("{\"frame\":3,\"lifecycle\":\"becomeActive\"}\n{\"frame\":3,\"lifecycle\":\"memoryWarning\"}\n"
+                  "{\"frame\":3,\"lifecycle\":\"enterBackground\"}\n{\"frame\":3,\"lifecycle\":\"enterForeground\"}\n");
     testing::internal::CaptureStdout();
     OrvunPlayer player;
-    Start(player, {"--frames", "2", "--scenario", GetChildFolder() + "/scenario.jsonl"});
+    Start(player, {"--frames", "4", "--scenario", GetChildFolder() + "/scenario.jsonl"});
     ASSERT_TRUE(player.RunFrame());
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(kPlayerRunning, GetPlayerPause());
@@ -246,7 +258,7 @@ TEST_F(PlayerRunTest, TerminatingShutsTheEngineDownAndSavesPreferences)
         EXPECT_EQ(11, StoredInteger(m_Folder, "coins"));
         return;
     }
-    WriteScenario("{\"frame\":2,\"lifecycle\":\"terminate\"}\n");
+    WriteScenario("{\"frame\":4,\"lifecycle\":\"terminate\"}\n");
     OrvunPlayer player;
     Start(player, {"--scenario", GetChildFolder() + "/scenario.jsonl"});
     ASSERT_TRUE(PlayerPrefs::SetInt("coins", 11));
@@ -269,7 +281,7 @@ TEST_F(PlayerRunTest, AScriptsQuitEndsTheProcessWithSuccessAfterTheShutDown)
         return;
     }
     OrvunPlayer player;
-    Start(player, {"--frames", "10"});
+    Start(player, {"--frames", "12"});
     ASSERT_TRUE(PlayerPrefs::SetInt("lives", 5));
     GetInputManager().SetShouldQuit(true);
     std::printf("quitting now\n");
@@ -296,7 +308,7 @@ TEST_F(PlayerRunTest, PreferencesWrittenInOneRunAreReadInTheNext)
         return;
     }
     OrvunPlayer player;
-    Start(player, {"--frames", "2"});
+    Start(player, {"--frames", "4"});
     if (std::string(step) == "write")
     {
         EXPECT_FALSE(PlayerPrefs::HasKey("best"));
@@ -327,7 +339,7 @@ TEST_F(PlayerRunTest, AStoreThatCannotBeWrittenReportsFailure)
     // A folder where the preferences file belongs: the store's atomic rename cannot replace it.
     std::filesystem::create_directories(PreferencesPath(GetChildFolder()) + "/blocked");
     OrvunPlayer player;
-    Start(player, {"--frames", "2"});
+    Start(player, {"--frames", "4"});
     ASSERT_TRUE(PlayerPrefs::SetInt("score", 1));
     EXPECT_FALSE(PauseEngine(true));
     EXPECT_FALSE(PauseEngine(false));
@@ -347,7 +359,7 @@ TEST_F(PlayerRunTest, AScreenshotHoldsTheFrameOfTheSystemFramebuffer)
     }
     const std::string path = GetChildFolder() + "/frame2.png";
     OrvunPlayer player;
-    Start(player, {"--frames", "3", "--screenshot", "2:" + path});
+    Start(player, {"--frames", "5", "--screenshot", "4:" + path});
     while (player.RunFrame())
     {
     }
@@ -372,7 +384,7 @@ TEST_F(PlayerRunTest, AScreenshotThatCannotBeWrittenFailsTheRun)
         return;
     }
     OrvunPlayer player;
-    Start(player, {"--frames", "2", "--screenshot", "1:" + GetChildFolder() + "/missing/frame.png"});
+    Start(player, {"--frames", "4", "--screenshot", "3:" + GetChildFolder() + "/missing/frame.png"});
     while (player.RunFrame())
     {
     }
@@ -420,7 +432,7 @@ TEST_F(PlayerRunTest, TheStartRepairsStoredSettingsAndWiresTheEnginesHooks)
     }
     SetModuleAnnouncer(kNavigationModule, &AnnounceTestModule);
     OrvunPlayer player;
-    Start(player, {"--frames", "1"}, getenv("ORVUN_TEST_REPAIR_BUNDLE"));
+    Start(player, {"--frames", "3"}, getenv("ORVUN_TEST_REPAIR_BUNDLE"));
     EXPECT_EQ(1, s_ModuleBindingRuns);
     EXPECT_TRUE(s_RuntimeUpForModuleBindings);
 
@@ -467,7 +479,7 @@ TEST_F(PlayerRunTest, AReloadOfTheScriptAssembliesFirstDrainsTheLoadingThread)
         return;
     }
     OrvunPlayer player;
-    Start(player, {"--frames", "2"});
+    Start(player, {"--frames", "4"});
     PreloadManager& preload = GetPreloadManager();
     PreloadLevelOperation* load = QueueLevelLoad("level1", "", -1, PreloadLevelOperation::kAdditiveLevel, false);
     // The frame's preloading step starts the loading thread on the queued load.
@@ -494,7 +506,7 @@ TEST_F(PlayerRunTest, AWindowedRunMixesItsSoundInRealTime)
     }
     OrvunPlayer player;
     const std::string home = GetChildFolder() + "/home";
-    const char* argv[] = {"orvun-player", "--home", home.c_str(), "--window", "--frames", "30", ORVUN_SAMPLE_BUNDLE};
+    const char* argv[] = {"orvun-player", "--home", home.c_str(), "--window", "--frames", "32", ORVUN_SAMPLE_BUNDLE};
     // The device may start playing during start-up, so the mix is bounded above by the time since
     // before it and below by the time since after it; a slow start-up on a loaded machine then
     // moves neither bound.

@@ -2,13 +2,14 @@
 // kept beside this file (Stage.png). The reference is remade only by hand, after a change to the
 // stage or its shaders has been looked at, from the build tree's sample:
 //
-//   build/default/Classes/orvun-player --home /tmp/stage-home --frames 150
-//       --screenshot 150:Classes/StageTests/Stage.png build/default/Content/Bundle
+//   build/default/Classes/orvun-player --home /tmp/stage-home --frames 152
+//       --screenshot 152:Classes/StageTests/Stage.png build/default/Content/Bundle
 //
 // (one command line, run from the top folder).
 //
-// Frame 150 is the stage's 60th (the boot and menu levels take three seconds of the virtual
-// 30-per-second clock), after the floor was joined by the dancer and before it turns.
+// Frame 152 (the display link's 150th tick, after the engine's two start-up frames) is the
+// stage's 60th (the boot and menu levels take three seconds of the virtual 30-per-second clock),
+// after the floor was joined by the dancer and before it turns.
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,12 @@
 
 namespace
 {
-// The player's frame 150 of the sample into the path, what it printed into the folder's
+// The player's frame 152 of the sample into the path, what it printed into the folder's
 // "output.txt"; the run's exit status.
 int RunStage(const std::string& folder, const std::string& path)
 {
     return RunPlayerProgram(
-        {"--home", folder + "/home", "--frames", "150", "--screenshot", "150:" + path, ORVUN_SAMPLE_BUNDLE},
+        {"--home", folder + "/home", "--frames", "152", "--screenshot", "152:" + path, ORVUN_SAMPLE_BUNDLE},
         folder + "/output.txt");
 }
 

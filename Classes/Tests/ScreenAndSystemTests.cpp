@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "Classes/EngineForwarders.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/SystemInfo.h"
@@ -88,6 +91,22 @@ TEST_F(ScreenManagerTest, TheRequestedSizeFollowsTheOrientation)
     EXPECT_EQ(320, resolution.width);
     EXPECT_EQ(60, resolution.refreshRate);
     EXPECT_EQ(640, m_Screen.GetNativeWidth());
+}
+
+// The cameras hear of every new size, with the size already in place.
+TEST_F(ScreenManagerTest, EverySizeChangeIsAnnouncedAfterItIsMade)
+{
+    static std::vector<std::pair<int, int>> s_Announced;
+    static ScreenManagerIPhone* s_Screen = nullptr;
+    s_Announced.clear();
+    s_Screen = &m_Screen;
+    GetScreenManagerHooks().sizeChanged = [] { s_Announced.push_back({s_Screen->GetWidth(), s_Screen->GetHeight()}); };
+    m_Screen.SetScreenOrientation(kLandscapeLeft);
+    m_Screen.SetScreenSize(750, 1334);
+    m_Screen.SetResolutionImmediate(375, 667, true, 60);
+    GetScreenManagerHooks().sizeChanged = nullptr;
+    const std::vector<std::pair<int, int>> expected = {{1136, 640}, {750, 1334}, {667, 375}};
+    EXPECT_EQ(expected, s_Announced);
 }
 
 TEST_F(ScreenManagerTest, OrientationsAboveFiveAndRepeatsAreIgnored)

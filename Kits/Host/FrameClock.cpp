@@ -11,6 +11,12 @@ void FrameClock::SetFrameInterval(int interval)
     m_FrameInterval = interval < 1 ? 1 : interval;
 }
 
+void FrameClock::SetFramesBeforeFirstTick(uint64_t frames)
+{
+    if (!m_Ticked)
+        m_FrameCount = frames;
+}
+
 double FrameClock::NextFrame()
 {
     uint64_t refresh = m_Refresh + static_cast<uint64_t>(m_FrameInterval);
@@ -27,5 +33,6 @@ double FrameClock::NextFrame()
     }
     m_Refresh = refresh;
     ++m_FrameCount;
+    m_Ticked = true;
     return GetTimestamp();
 }

@@ -30,7 +30,13 @@ public:
     // Steps to (virtual) or waits for (real time) the next frame and returns its time.
     double NextFrame();
 
-    // Frames fired so far: 0 before the first, then 1, 2, ...
+    // The frames the engine ran before the first tick (its start-up frames), so that the ticks
+    // carry the engine's frame numbers: the first tick is frame `frames` + 1. Before the first
+    // tick only; later calls change nothing.
+    void SetFramesBeforeFirstTick(uint64_t frames);
+
+    // The number of the current frame: the frames before the first tick (0 unless set), then one
+    // more for each tick.
     uint64_t GetFrameCount() const { return m_FrameCount; }
     // Seconds from the start to the refresh of the current frame.
     double GetTimestamp() const { return static_cast<double>(m_Refresh) / kRefreshRate; }
@@ -43,4 +49,5 @@ private:
     int m_FrameInterval = 1;
     uint64_t m_FrameCount = 0;
     uint64_t m_Refresh = 0;
+    bool m_Ticked = false;
 };

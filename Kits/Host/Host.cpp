@@ -92,12 +92,15 @@ bool Host::StartScenario(std::string& error)
     if (!m_Options.scenarioPath.empty())
     {
         ScenarioParser parser;
+        const float scale = m_DeviceProfile.GetScreenScale();
+        parser.SetScreenSize(m_DeviceProfile.GetScreenWidth() / scale, m_DeviceProfile.GetScreenHeight() / scale);
         if (!parser.ParseFile(m_Options.scenarioPath))
         {
             error = "the scenario cannot be played:\n" + parser.FormatErrors(m_Options.scenarioPath);
             error.pop_back();
             return false;
         }
+        m_ScenarioWarnings = parser.FormatWarnings(m_Options.scenarioPath);
         for (const ScenarioEvent& event : parser.GetEvents())
         {
             if (event.kind == ScenarioEventKind::kMicrophone)

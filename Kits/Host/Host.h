@@ -66,6 +66,9 @@ public:
     // scenario) whose frame or time the run never reached; empty when every one was taken.
     std::string DescribeMissedScreenshots() const;
 
+    // What in the scenario was read but is likely a mistake, one "file:line: reason" line each;
+    // empty when nothing is.
+    const std::string& GetScenarioWarnings() const { return m_ScenarioWarnings; }
     // The scenario's record devices, in its line order (name in `text`, WAV file in `file`).
     const std::vector<ScenarioEvent>& GetMicrophones() const { return m_Microphones; }
     const HostOptions& GetOptions() const { return m_Options; }
@@ -123,6 +126,7 @@ private:
     GameControllers m_GameControllers;
     ScenarioFeed m_Feed;
     std::vector<ScenarioEvent> m_Microphones;
+    std::string m_ScenarioWarnings;
     std::vector<std::string> m_DueScreenshots;
     std::vector<ScenarioEvent> m_MissedScreenshots;
     bool m_Started = false;

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <strings.h>
 
-#include <cstring>
+#include <set>
 
 namespace
 {
@@ -12,7 +12,8 @@ bool ParseCount(const std::string& text, int64_t minimum, int64_t& out)
     int64_t value = 0;
     const char* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end || value < minimum)
+    if (text.empty() || result.ec != std::errc() || result.ptr != end || value < minimum ||
+        value > HostOptions::kLastFrame)
         return false;
     out = value;
     return true;
@@ -32,36 +33,69 @@ bool ParseScreenshot(const std::string& text, ScreenshotRequest& request)
     request.path = text.substr(colon + 1);
     return true;
 }
+
+// The name a repeat is recognised by: the engine's flags in any letter case are one flag.
+std::string OptionKey(const std::string& argument)
+{
+    std::string key = argument;
+    if (IsEngineFlag(argument))
+        for (char& c : key)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return key;
+}
 }
 
 const char* HostOptions::Usage()
 {
     return "usage: orvun-player [--data DIR] [--home DIR] [--scenario FILE] [--device FILE] [--window]\n"
-           "                    [--frames N] [--screenshot FRAME:FILE]... [--audio-out FILE] [-batchmode]\n"
-           "                    [-automated] BUNDLE\n"
+           "                    [--frames N] [--screenshot FRAME:FILE]... [--audio-out FILE] [--verbose]\n"
+           "                    [-batchmode] [-automated] BUNDLE\n"
+           "       orvun-player --help\n"
            "  BUNDLE                  the bundle folder, holding Info.json and the Data folder\n"
            "  --data DIR              the Data folder to run instead of the bundle's own\n"
            "  --home DIR              the sandbox folder (default: a folder per bundle identifier under\n"
            "                          $XDG_DATA_HOME, or ~/.local/share)\n"
            "  --scenario FILE         JSON Lines of input events, each stamped with a frame or a time\n"
            "  --device FILE           JSON overriding the device profile (model, screen, languages, ...)\n"
-           "  --window                show the frames in a window and run in real time (headless and\n"
-           "                          at a virtual 60 Hz otherwise)\n"
-           "  --frames N              end the run after N frames\n"
-           "  --screenshot FRAME:FILE write the picture of frame FRAME as a PNG file\n"
+           "  --window                show the frames in a window and run in real time (headless otherwise,\n"
+           "                          on a virtual clock that gives every run the same times)\n"
+           "  --frames N              end the run after frame N (1 to 2147483647)\n"
+           "  --screenshot FRAME:FILE write the picture of frame FRAME as a PNG file; may be repeated\n"
            "  --audio-out FILE        write the sound mix as a 16-bit stereo WAV file (headless: by the\n"
-           "                          frame, the same bytes on every run)\n";
+           "                          frame, the same bytes on every run)\n"
+           "  --verbose               also print the graphics driver's extension list\n"
+           "  --help                  print this text and end\n"
+           "Every option but --screenshot is given once at most.\n"
+           "The frame rate: the display link fires on every Nth refresh of a 60 Hz display, N (the frame\n"
+           "interval) being the integer part of 60 / the target frame rate (Application.targetFrameRate,\n"
+           "1 to 60; 0, the default, gives 30 frames a second at the start and 60 when a script sets it).\n"
+           "Frame numbers, here and in a scenario's \"frame\", are Time.frameCount's: the engine runs\n"
+           "frames 1 and 2 as it starts and the display link's first tick is frame 3 (what is due before\n"
+           "it happens then). Headless, frame F comes (F - 2) * N / 60 seconds after the start, on the\n"
+           "clock of a scenario's \"time\"; Time.time is 0.02 s ahead of it (frame 2 is a nominal step).\n";
 }
 
 bool HostOptions::Parse(int argc, const char* const* argv, std::string& error)
 {
     *this = HostOptions();
     bool hasBundle = false;
+    std::set<std::string> given;
     for (int i = 1; i < argc; ++i)
     {
         const std::string argument = argv[i];
+        if (argument == "--help")
+        {
+            help = true;
+            return true;
+        }
         const bool takesValue = argument == "--data" || argument == "--home" || argument == "--scenario" || argument == "--device" ||
                                 argument == "--frames" || argument == "--screenshot" || argument == "--audio-out";
+        const bool isOption = takesValue || argument == "--window" || argument == "--verbose" || IsEngineFlag(argument);
+        if (isOption && argument != "--screenshot" && !given.insert(OptionKey(argument)).second)
+        {
+            error = argument + " is given twice; give it once";
+            return false;
+        }
         if (takesValue && (i + 1 >= argc || argv[i + 1][0] == '\0'))
         {
             error = argument + " needs a value";
@@ -78,13 +112,15 @@ bool HostOptions::Parse(int argc, const char* const* argv, std::string& error)
             devicePath = value;
         else if (argument == "--window")
             window = true;
+        else if (argument == "--verbose")
+            verbose = true;
         else if (argument == "--audio-out")
             audioOutPath = value;
         else if (argument == "--frames")
         {
             if (!ParseCount(value, 1, frames))
             {
-                error = "--frames needs a whole number of 1 or more, not \"" + value + "\"";
+                error = "--frames needs a whole number from 1 to 2147483647, not \"" + value + "\"";
                 return false;
             }
         }
@@ -93,7 +129,7 @@ bool HostOptions::Parse(int argc, const char* const* argv, std::string& error)
             ScreenshotRequest request;
             if (!ParseScreenshot(value, request))
             {
-                error = "--screenshot needs FRAME:FILE with a frame number of 0 or more, not \"" + value + "\"";
+                error = "--screenshot needs FRAME:FILE with a frame number from 0 to 2147483647, not \"" + value + "\"";
                 return false;
             }
             screenshots.push_back(request);

@@ -1,11 +1,12 @@
 #pragma once
 // The player's command line:
 //   orvun-player [--data DIR] [--home DIR] [--scenario FILE] [--device FILE] [--window]
-//                [--frames N] [--screenshot FRAME:FILE]... [--audio-out FILE] [-batchmode] [-automated]
-//                BUNDLE
+//                [--frames N] [--screenshot FRAME:FILE]... [--audio-out FILE] [--verbose]
+//                [-batchmode] [-automated] BUNDLE
+//   orvun-player --help
 // BUNDLE is the bundle folder (Info.json and the Data folder; --data names a Data folder kept
 // elsewhere). "-batchmode" and "-automated" (letter case ignored) are the engine's own flags and
-// are passed on to it in order.
+// are passed on to it in order. Every option but --screenshot is given once at most.
 
 #include <cstdint>
 #include <string>
@@ -32,10 +33,18 @@ struct HostOptions
     std::vector<ScreenshotRequest> screenshots;
     // Empty: no sound file (headless runs mix in silence; a window plays through SDL).
     std::string audioOutPath;
+    // Also prints what is mostly noise (the graphics driver's extension list).
+    bool verbose = false;
+    // Only the usage is asked for; nothing else was read.
+    bool help = false;
     std::vector<std::string> engineArguments;
 
-    // False, with the reason in `error`, for an unknown option, a missing or bad value, or a
-    // missing or second bundle folder.
+    // Frame numbers are those of Time.frameCount, an int.
+    static constexpr int64_t kLastFrame = 2147483647;
+
+    // False, with the reason in `error`, for an unknown or repeated option, a missing or bad
+    // value, or a missing or second bundle folder. "--help" ends the reading: nothing after it is
+    // looked at.
     bool Parse(int argc, const char* const* argv, std::string& error);
 
     static const char* Usage();

@@ -2,20 +2,26 @@
 
 #include <algorithm>
 
-void ScenarioFeed::Insert(std::deque<Entry>& queue, Entry entry, bool byTime)
+void ScenarioFeed::Queue::Sort(bool byTime)
 {
-    auto before = [byTime](const ScenarioEvent& event, const Entry& queued) {
-        return byTime ? event.time < queued.event.time : event.frame < queued.event.frame;
-    };
-    // Scenarios are mostly in stamp order, so the usual case appends.
-    auto position = std::upper_bound(queue.begin(), queue.end(), entry.event, before);
-    queue.insert(position, std::move(entry));
+    if (sorted)
+        return;
+    // Taken entries are dropped first, so a long run of takes and additions stays small.
+    entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(next));
+    next = 0;
+    std::sort(entries.begin(), entries.end(), [byTime](const Entry& a, const Entry& b) {
+        if (byTime ? a.event.time != b.event.time : a.event.frame != b.event.frame)
+            return byTime ? a.event.time < b.event.time : a.event.frame < b.event.frame;
+        return a.order < b.order;
+    });
+    sorted = true;
 }
 
 void ScenarioFeed::Add(const ScenarioEvent& event)
 {
-    Entry entry{m_NextOrder++, event};
-    Insert(event.stampedByTime ? m_ByTime : m_ByFrame, std::move(entry), event.stampedByTime);
+    Queue& queue = event.stampedByTime ? m_ByTime : m_ByFrame;
+    queue.entries.push_back({m_NextOrder++, event});
+    queue.sorted = false;
 }
 
 void ScenarioFeed::Add(const std::vector<ScenarioEvent>& events)
@@ -26,17 +32,13 @@ void ScenarioFeed::Add(const std::vector<ScenarioEvent>& events)
 
 void ScenarioFeed::TakeDue(int64_t frame, double time, std::vector<ScenarioEvent>& due)
 {
+    m_ByFrame.Sort(false);
+    m_ByTime.Sort(true);
     std::vector<Entry> taken;
-    while (!m_ByFrame.empty() && m_ByFrame.front().event.frame <= frame)
-    {
-        taken.push_back(std::move(m_ByFrame.front()));
-        m_ByFrame.pop_front();
-    }
-    while (!m_ByTime.empty() && m_ByTime.front().event.time <= time)
-    {
-        taken.push_back(std::move(m_ByTime.front()));
-        m_ByTime.pop_front();
-    }
+    for (; m_ByFrame.next < m_ByFrame.entries.size() && m_ByFrame.entries[m_ByFrame.next].event.frame <= frame; ++m_ByFrame.next)
+        taken.push_back(std::move(m_ByFrame.entries[m_ByFrame.next]));
+    for (; m_ByTime.next < m_ByTime.entries.size() && m_ByTime.entries[m_ByTime.next].event.time <= time; ++m_ByTime.next)
+        taken.push_back(std::move(m_ByTime.entries[m_ByTime.next]));
     std::sort(taken.begin(), taken.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
     for (Entry& entry : taken)
         due.push_back(std::move(entry.event));
@@ -45,9 +47,9 @@ void ScenarioFeed::TakeDue(int64_t frame, double time, std::vector<ScenarioEvent
 std::vector<ScenarioEvent> ScenarioFeed::GetPending() const
 {
     std::vector<const Entry*> entries;
-    for (const std::deque<Entry>* queue : {&m_ByFrame, &m_ByTime})
-        for (const Entry& entry : *queue)
-            entries.push_back(&entry);
+    for (const Queue* queue : {&m_ByFrame, &m_ByTime})
+        for (size_t i = queue->next; i < queue->entries.size(); ++i)
+            entries.push_back(&queue->entries[i]);
     std::sort(entries.begin(), entries.end(), [](const Entry* a, const Entry* b) { return a->order < b->order; });
     std::vector<ScenarioEvent> pending;
     for (const Entry* entry : entries)

@@ -2,11 +2,11 @@
 // Hands each frame the scenario events that are due by then. Events stamped with a frame are due
 // at the first frame whose number is at least the stamp, events stamped with a time at the first
 // frame whose time is at least the stamp; a frame gets its due events in the order they were
-// added (the scenario's line order), whichever kind of stamp they carry.
+// added (the scenario's line order), whichever kind of stamp they carry. Events may be added in
+// any order of their stamps: a feed of n events costs O(n log n).
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "Kits/Host/ScenarioEvent.h"
@@ -20,7 +20,7 @@ public:
     // Appends to `due` the events due at this frame, removing them from the feed.
     void TakeDue(int64_t frame, double time, std::vector<ScenarioEvent>& due);
 
-    size_t GetPendingCount() const { return m_ByFrame.size() + m_ByTime.size(); }
+    size_t GetPendingCount() const { return m_ByFrame.Pending() + m_ByTime.Pending(); }
     // The events not yet due, in the order they were added.
     std::vector<ScenarioEvent> GetPending() const;
 
@@ -30,11 +30,20 @@ private:
         uint64_t order;
         ScenarioEvent event;
     };
-    // Each queue is kept sorted by its stamp (ties in order of addition), so a frame only looks
-    // at the events it takes.
-    static void Insert(std::deque<Entry>& queue, Entry entry, bool byTime);
+    // The events of one kind of stamp from `next` on, sorted by stamp (ties in order of
+    // addition) before each take that follows an addition, so a frame only looks at the events
+    // it takes.
+    struct Queue
+    {
+        std::vector<Entry> entries;
+        size_t next = 0;
+        bool sorted = true;
 
-    std::deque<Entry> m_ByFrame;
-    std::deque<Entry> m_ByTime;
+        size_t Pending() const { return entries.size() - next; }
+        void Sort(bool byTime);
+    };
+
+    Queue m_ByFrame;
+    Queue m_ByTime;
     uint64_t m_NextOrder = 0;
 };

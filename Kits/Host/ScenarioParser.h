@@ -1,7 +1,7 @@
 #pragma once
-// Reads a scenario: JSON Lines, one event per line, each stamped with the frame ("frame": the
-// first frame is 1) or the time ("time": seconds from the start, frame N being at N / 60 s
-// headless) at which it happens, for example
+// Reads a scenario: JSON Lines, one event per line, each stamped with the frame ("frame", the
+// number Time.frameCount gives it) or the time ("time": seconds of the frame clock from the
+// start; Time.time is 0.02 s ahead) at which it happens, for example
 //   {"frame":120,"screenshot":"out.png"}
 //   {"time":2.5,"touch":{"phase":"began","finger":0,"x":160,"y":240}}
 // The events ([] optional, positions in the view's points from the top left):
@@ -22,7 +22,8 @@
 //   "microphone": {"name", "file"}         (a record device reading a WAV file; every device
 //                                           is there from the start, whatever its stamp)
 // Blank lines are skipped. Every bad line is reported with its number and the reason; a
-// scenario with any bad line is refused as a whole, so a run never plays half a script.
+// scenario with any bad line is refused as a whole, so a run never plays half a script. Given the
+// screen's size, a touch outside it is played but warned about with its line number.
 
 #include <string>
 #include <vector>
@@ -38,6 +39,13 @@ struct ScenarioError
 class ScenarioParser
 {
 public:
+    // The screen touches should lie on, in points (upright); unset, touches are not checked.
+    void SetScreenSize(float widthPoints, float heightPoints)
+    {
+        m_ScreenWidth = widthPoints;
+        m_ScreenHeight = heightPoints;
+    }
+
     // False when any line is bad; the good lines' events are still in GetEvents().
     bool Parse(const std::string& text);
     // As Parse; a file that cannot be read is one error on line 0, naming the path.
@@ -46,12 +54,21 @@ public:
     // In the order of their lines.
     const std::vector<ScenarioEvent>& GetEvents() const { return m_Events; }
     const std::vector<ScenarioError>& GetErrors() const { return m_Errors; }
-    // One "source:line: reason" line per error.
-    std::string FormatErrors(const std::string& source) const;
+    // Lines played as written that are likely mistakes.
+    const std::vector<ScenarioError>& GetWarnings() const { return m_Warnings; }
+    // One "source:line: reason" line per error, or per warning.
+    std::string FormatErrors(const std::string& source) const { return Format(m_Errors, source); }
+    std::string FormatWarnings(const std::string& source) const { return Format(m_Warnings, source); }
 
     static bool ParseLine(const std::string& line, int lineNumber, ScenarioEvent& event, std::string& reason);
 
 private:
+    static std::string Format(const std::vector<ScenarioError>& list, const std::string& source);
+    void CheckOnScreen(const ScenarioEvent& event, int lineNumber);
+
+    float m_ScreenWidth = 0.0f;
+    float m_ScreenHeight = 0.0f;
     std::vector<ScenarioEvent> m_Events;
     std::vector<ScenarioError> m_Errors;
+    std::vector<ScenarioError> m_Warnings;
 };

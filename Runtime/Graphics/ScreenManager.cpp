@@ -57,6 +57,12 @@ void ScreenManager::SetScreenSize(float width, float height)
 {
     m_Width = int(unsigned(width + 0.5f));
     m_Height = int(unsigned(height + 0.5f));
+    NotifySizeChanged();
+}
+
+void ScreenManager::NotifySizeChanged()
+{
+    CallService(s_Hooks.sizeChanged);
 }
 
 void ScreenManager::RequestResolution(int width, int height, bool fullScreen, int refreshRate)

@@ -31,11 +31,14 @@ struct ScreenResolution
     int refreshRate;
 };
 
-// Filled by the shell.
+// Filled by the modules above; cleared when the shell's screen manager goes.
 struct ScreenManagerHooks
 {
     // The allowed orientations changed: the shell applies them again before the next frame.
     void (*markOrientationSettingsDirty)() = nullptr;
+    // The screen's size was set or changed: the on-screen cameras take it at once, so a script
+    // never sees a camera of another size than the screen (the rendering module).
+    void (*sizeChanged)() = nullptr;
 };
 ScreenManagerHooks& GetScreenManagerHooks();
 
@@ -89,6 +92,9 @@ public:
     void SetAllowCursorLock(bool allow);
 
 protected:
+    // Every change of m_Width or m_Height ends here.
+    static void NotifySizeChanged();
+
     int m_RequestedWidth = -1;
     int m_RequestedHeight = -1;
     int m_RequestedFullScreen = -1;

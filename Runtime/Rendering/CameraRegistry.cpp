@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/BuiltinShaderParams.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/QualitySettings.h"
@@ -72,6 +73,7 @@ CameraRegistry* GetCameraRegistryPointer()
 CameraRegistry::CameraRegistry() : m_WindowRect(0.0f, 0.0f, 128.0f, 128.0f)
 {
     m_CurrentPixelViewport = {0, 0, 128, 128};
+    FollowScreenSize();
     CreateLightmapKeywords();
 }
 
@@ -227,6 +229,18 @@ void CameraRegistry::SetWindowRect(const Rectf& rect)
         if (camera && camera->IsImplicitAspect())
             camera->ResetAspect();
     }
+}
+
+void CameraRegistry::FollowScreenSize()
+{
+    const ScreenManager* screen = GetScreenManagerPtr();
+    if (!screen)
+        return;
+    const Rectf window(0.0f, 0.0f, float(screen->GetWidth()), float(screen->GetHeight()));
+    if (window.width > 0.0f && window.height > 0.0f &&
+        (m_WindowRect.width != window.width || m_WindowRect.height != window.height || m_WindowRect.x != 0.0f ||
+         m_WindowRect.y != 0.0f))
+        SetWindowRect(window);
 }
 
 int ProjectorRenderQueue(int materialQueue)

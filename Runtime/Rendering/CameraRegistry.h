@@ -57,6 +57,9 @@ public:
     const Rectf& GetWindowRect() const { return m_WindowRect; }
     // On-screen cameras with an implicit aspect recompute it.
     void SetWindowRect(const Rectf& rect);
+    // The window becomes the whole screen at its current size, when the screen has one and the
+    // window differs.
+    void FollowScreenSize();
     const RectInt& GetCurrentPixelViewport() const { return m_CurrentPixelViewport; }
     void SetCurrentPixelViewport(const RectInt& viewport) { m_CurrentPixelViewport = viewport; }
 

@@ -35,17 +35,8 @@ void RenderCameras()
 {
     if (CameraRegistry* registry = GetCameraRegistryPointer())
     {
-        // On-screen cameras draw over the whole screen at its current size, which a resolution
-        // change or a turn of the device alters between frames.
-        if (const ScreenManager* screen = GetScreenManagerPtr())
-        {
-            const Rectf window(0.0f, 0.0f, float(screen->GetWidth()), float(screen->GetHeight()));
-            const Rectf& current = registry->GetWindowRect();
-            if (window.width > 0.0f && window.height > 0.0f &&
-                (current.width != window.width || current.height != window.height || current.x != 0.0f ||
-                 current.y != 0.0f))
-                registry->SetWindowRect(window);
-        }
+        // On-screen cameras draw over the whole screen at its current size.
+        registry->FollowScreenSize();
         registry->RenderOffscreenCameras();
         registry->RenderOnscreenCameras();
     }
@@ -89,6 +80,13 @@ void RemoveImageFilter(Object* camera, const ScriptImageFilter& filter)
         target->GetImageFilters().Remove(filter);
 }
 
+// The screen's size changed: the cameras take it before any script asks them.
+void FollowScreenSize()
+{
+    if (CameraRegistry* registry = GetCameraRegistryPointer())
+        registry->FollowScreenSize();
+}
+
 void ClearIntermediateRenderers()
 {
     if (RendererScene* scene = GetRendererScenePointer())
@@ -126,6 +124,7 @@ void ConnectRendering()
     loop.renderCameras = &RenderCameras;
     loop.clearIntermediateRenderers = &ClearIntermediateRenderers;
     GetSettingsHooks().setLODParameters = &SetLODParameters;
+    GetScreenManagerHooks().sizeChanged = &FollowScreenSize;
     ShaderLab::GetGrabPassHooks().getCurrentCamera = &GetCurrentGrabCamera;
     GetScriptComponentServices().renderObjectScripts = &RenderObjectScripts;
     GetScriptComponentServices().addImageFilter = &AddImageFilter;

@@ -85,7 +85,7 @@ public class Keeper : MonoBehaviour
     void OnDestroy() { Trace.Write(this, "OnDestroy"); }
 }
 
-// Prints this frame's touches, when there are any, on a line starting "touches:".
+// Prints this frame's number and touches, when there are any, on a line starting "touches:".
 public class TouchPrinter : MonoBehaviour
 {
     void Update()
@@ -93,7 +93,7 @@ public class TouchPrinter : MonoBehaviour
         Touch[] touches = Input.touches;
         if (touches.Length == 0)
             return;
-        string line = "touches:";
+        string line = "touches: frame " + Time.frameCount + ":";
         foreach (Touch touch in touches)
             line += " " + touch.touchId + " " + touch.phase + " (" + touch.position.x + ", " + touch.position.y +
                     ") delta (" + touch.positionChange.x + ", " + touch.positionChange.y + ")";
@@ -129,6 +129,25 @@ public class Quitter : MonoBehaviour
     {
         Trace.Write(this, "quits");
         Application.Quit();
+    }
+}
+
+// On the main camera: prints in Start what the camera and the screen measure, on a line starting
+// "camera:", and clears each frame to a red of its frame number (the number modulo 15, times 17),
+// so a screenshot shows which frame it caught.
+public class FramePainter : MonoBehaviour
+{
+    void Start()
+    {
+        Camera main = Camera.main;
+        Debug.Log("camera: " + (main == GetComponent<Camera>() ? "main " : "not main ") + main.pixelWidth + " x " +
+                  main.pixelHeight + " aspect " + main.aspect.ToString("F4") + ", screen " + Screen.width + " x " +
+                  Screen.height);
+    }
+
+    void Update()
+    {
+        GetComponent<Camera>().backgroundColor = new Color((Time.frameCount % 15) * 17 / 255f, 0, 0, 1);
     }
 }
 }

@@ -31,6 +31,22 @@ TEST(FrameClockTest, VirtualFramesAreExactSixtiethsOfASecond)
     EXPECT_EQ(60.0, clock.GetTimestamp());
 }
 
+TEST(FrameClockTest, TheFramesBeforeTheFirstTickNumberTheTicksButTakeNoTime)
+{
+    FrameClock clock(FrameClock::Mode::kVirtual);
+    clock.SetFrameInterval(2);
+    clock.SetFramesBeforeFirstTick(2);
+    EXPECT_EQ(2u, clock.GetFrameCount());
+    EXPECT_EQ(0.0, clock.GetTimestamp());
+    EXPECT_EQ(2.0 / 60.0, clock.NextFrame());
+    EXPECT_EQ(3u, clock.GetFrameCount());
+    // Once ticking, the count is the clock's own.
+    clock.SetFramesBeforeFirstTick(100);
+    clock.NextFrame();
+    EXPECT_EQ(4u, clock.GetFrameCount());
+    EXPECT_EQ(4.0 / 60.0, clock.GetTimestamp());
+}
+
 TEST(FrameClockTest, VirtualTimeDoesNotWait)
 {
     const Clock::time_point start = Clock::now();

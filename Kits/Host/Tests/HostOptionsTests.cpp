@@ -19,7 +19,7 @@ TEST(HostOptionsTest, ReadsEveryOption)
     std::string error;
     ASSERT_TRUE(Parse({"--home", "/tmp/h", "--scenario", "walk.jsonl", "-batchmode", "--device", "ipad.json",
                        "--window", "--frames", "600", "--screenshot", "120:a.png", "--screenshot", "0:dir/b:c.png",
-                       "-AUTOMATED", "--data", "built/Data", "--audio-out", "mix.wav", "Game.app"},
+                       "-AUTOMATED", "--data", "built/Data", "--audio-out", "mix.wav", "--verbose", "Game.app"},
                       options, error))
         << error;
     EXPECT_EQ("Game.app", options.bundlePath);
@@ -29,6 +29,7 @@ TEST(HostOptionsTest, ReadsEveryOption)
     EXPECT_EQ("ipad.json", options.devicePath);
     EXPECT_EQ("mix.wav", options.audioOutPath);
     EXPECT_TRUE(options.window);
+    EXPECT_TRUE(options.verbose);
     EXPECT_EQ(600, options.frames);
     ASSERT_EQ(2u, options.screenshots.size());
     EXPECT_EQ(120, options.screenshots[0].frame);
@@ -52,6 +53,8 @@ TEST(HostOptionsTest, OnlyTheBundleIsRequired)
     EXPECT_TRUE(options.screenshots.empty());
     EXPECT_TRUE(options.audioOutPath.empty());
     EXPECT_TRUE(options.engineArguments.empty());
+    EXPECT_FALSE(options.verbose);
+    EXPECT_FALSE(options.help);
 }
 
 TEST(HostOptionsTest, BadCommandLinesAreRefusedWithTheReason)
@@ -71,17 +74,35 @@ TEST(HostOptionsTest, BadCommandLinesAreRefusedWithTheReason)
         {{"A.app", "--home", ""}, "--home needs a value"},
         {{"--scenario"}, "--scenario needs a value"},
         {{"A.app", "--audio-out"}, "--audio-out needs a value"},
-        {{"A.app", "--frames", "0"}, "--frames needs a whole number of 1 or more, not \"0\""},
-        {{"A.app", "--frames", "10x"}, "--frames needs a whole number of 1 or more, not \"10x\""},
-        {{"A.app", "--frames", "-3"}, "--frames needs a whole number of 1 or more, not \"-3\""},
+        {{"A.app", "--frames", "0"}, "--frames needs a whole number from 1 to 2147483647, not \"0\""},
+        {{"A.app", "--frames", "10x"}, "--frames needs a whole number from 1 to 2147483647, not \"10x\""},
+        {{"A.app", "--frames", "-3"}, "--frames needs a whole number from 1 to 2147483647, not \"-3\""},
         {{"A.app", "--screenshot", "out.png"},
-         "--screenshot needs FRAME:FILE with a frame number of 0 or more, not \"out.png\""},
-        {{"A.app", "--screenshot", "12:"}, "--screenshot needs FRAME:FILE with a frame number of 0 or more, not \"12:\""},
+         "--screenshot needs FRAME:FILE with a frame number from 0 to 2147483647, not \"out.png\""},
+        {{"A.app", "--screenshot", "12:"}, "--screenshot needs FRAME:FILE with a frame number from 0 to 2147483647, not \"12:\""},
         {{"A.app", "--screenshot", "x:a.png"},
-         "--screenshot needs FRAME:FILE with a frame number of 0 or more, not \"x:a.png\""},
+         "--screenshot needs FRAME:FILE with a frame number from 0 to 2147483647, not \"x:a.png\""},
         {{"A.app", "--fullscreen"}, "unknown option --fullscreen"},
         {{"A.app", "-window"}, "unknown option -window"},
         {{"A.app", "--home=/tmp"}, "unknown option --home=/tmp"},
+        // Past the range of Time.frameCount, which the frame numbers are.
+        {{"A.app", "--frames", "2147483648"}, "--frames needs a whole number from 1 to 2147483647, not \"2147483648\""},
+        {{"A.app", "--frames", "99999999999999999999"},
+         "--frames needs a whole number from 1 to 2147483647, not \"99999999999999999999\""},
+        {{"A.app", "--screenshot", "2147483648:a.png"},
+         "--screenshot needs FRAME:FILE with a frame number from 0 to 2147483647, not \"2147483648:a.png\""},
+        // A second value would silently win over the first.
+        {{"A.app", "--frames", "5", "--frames", "6"}, "--frames is given twice; give it once"},
+        {{"--home", "a", "A.app", "--home", "b"}, "--home is given twice; give it once"},
+        {{"A.app", "--data", "a", "--data", "a"}, "--data is given twice; give it once"},
+        {{"A.app", "--scenario", "a", "--scenario", "b"}, "--scenario is given twice; give it once"},
+        {{"A.app", "--device", "a", "--device", "b"}, "--device is given twice; give it once"},
+        {{"A.app", "--audio-out", "a", "--audio-out", "b"}, "--audio-out is given twice; give it once"},
+        {{"A.app", "--window", "--window"}, "--window is given twice; give it once"},
+        {{"A.app", "--verbose", "--verbose"}, "--verbose is given twice; give it once"},
+        {{"A.app", "-batchmode", "-BatchMode"}, "-BatchMode is given twice; give it once"},
+        // The repeat is refused before its value is looked at.
+        {{"A.app", "--frames", "5", "--frames"}, "--frames is given twice; give it once"},
     };
     for (const Case& c : cases)
     {
@@ -93,10 +114,40 @@ TEST(HostOptionsTest, BadCommandLinesAreRefusedWithTheReason)
     }
 }
 
-TEST(HostOptionsTest, TheUsageNamesEveryOption)
+TEST(HostOptionsTest, TheLargestFrameNumbersAreTaken)
+{
+    HostOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({"--frames", "2147483647", "--screenshot", "2147483647:a.png", "A.app"}, options, error)) << error;
+    EXPECT_EQ(2147483647, options.frames);
+    EXPECT_EQ(2147483647, options.screenshots.at(0).frame);
+}
+
+TEST(HostOptionsTest, HelpIsAskedForAnywhereBeforeAnError)
+{
+    for (const std::vector<const char*>& arguments :
+         {std::vector<const char*>{"--help"}, {"A.app", "--frames", "3", "--help"}, {"--help", "--frames", "none"}})
+    {
+        SCOPED_TRACE(arguments.size());
+        HostOptions options;
+        std::string error;
+        EXPECT_TRUE(Parse(arguments, options, error)) << error;
+        EXPECT_TRUE(options.help);
+    }
+    HostOptions options;
+    std::string error;
+    EXPECT_FALSE(Parse({"--frames", "none", "--help"}, options, error));
+    EXPECT_FALSE(options.help);
+}
+
+TEST(HostOptionsTest, TheUsageNamesEveryOptionAndTheFrameRate)
 {
     const std::string usage = HostOptions::Usage();
-    for (const char* option : {"--data", "--home", "--scenario", "--device", "--window", "--frames", "--screenshot", "--audio-out", "BUNDLE"})
+    for (const char* option : {"--data", "--home", "--scenario", "--device", "--window", "--frames", "--screenshot",
+                               "--audio-out", "--verbose", "--help", "BUNDLE", "Application.targetFrameRate",
+                               "Time.frameCount", "60 Hz", "30 frames a second"})
         EXPECT_NE(std::string::npos, usage.find(option)) << option;
+    // The rate is the display link's, not a fixed one.
+    EXPECT_EQ(std::string::npos, usage.find("a virtual 60 Hz"));
 }
 }

@@ -88,6 +88,21 @@ TEST_F(HostTest, StartsTheRunFromItsOptions)
     EXPECT_EQ("the host has already started", error);
 }
 
+TEST_F(HostTest, TouchesOffTheDeviceProfilesScreenAreWarnedAbout)
+{
+    // 32 x 48 pixels at the default scale of 2: 16 x 24 points.
+    ASSERT_TRUE(Start("{\"frame\":1,\"touch\":{\"phase\":\"began\",\"x\":16,\"y\":24}}\n"
+                      "{\"frame\":2,\"touch\":{\"phase\":\"ended\",\"x\":17,\"y\":24}}\n"))
+        << m_StartError;
+    EXPECT_EQ(m_Folder / "scenario.jsonl" +
+                  ":2: the touch at (17, 24) lies outside the screen of the device profile, 16 x 24 points from the "
+                  "top left\n",
+              m_Host.GetScenarioWarnings());
+    // Played all the same.
+    EXPECT_EQ(3, Run(3));
+    EXPECT_EQ(2u, m_Delivered.size());
+}
+
 TEST_F(HostTest, EachFrameGetsItsEventsAndTheHostActsOnItsOwn)
 {
     ASSERT_TRUE(Start("{\"frame\":1,\"touch\":{\"phase\":\"began\",\"x\":5,\"y\":6}}\n"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "Kits/Host/ScenarioFeed.h"
@@ -65,5 +67,66 @@ TEST(ScenarioFeedTest, EventsAddedLaterFollowTheFileAtTheSameFrame)
     feed.Add(AtFrame(2, 3));
     EXPECT_EQ(std::vector<int>{3}, LinesDue(feed, 2));
     EXPECT_EQ((std::vector<int>{7, 0}), LinesDue(feed, 10));
+}
+
+TEST(ScenarioFeedTest, LinesInAnyOrderComeAtTheirFramesInLineOrder)
+{
+    // Lines 0..599, three a frame, both kinds of stamp, added shuffled in three batches with
+    // frames taken between them.
+    std::vector<ScenarioEvent> events;
+    for (int line = 0; line < 600; ++line)
+        events.push_back(line % 2 ? AtFrame(line / 3 + 1, line) : AtTime((line / 3 + 1) / 60.0, line));
+    std::shuffle(events.begin(), events.end(), std::mt19937(7));
+    std::vector<std::vector<ScenarioEvent>> batches(3);
+    std::vector<size_t> addedAs(events.size());
+    for (size_t i = 0; i < events.size(); ++i)
+        batches[i % 3].push_back(events[i]);
+    size_t order = 0;
+    for (const std::vector<ScenarioEvent>& batch : batches)
+        for (const ScenarioEvent& event : batch)
+            addedAs[event.line] = order++;
+    ScenarioFeed feed;
+    feed.Add(batches[0]);
+    std::vector<int> seen;
+    for (int64_t frame = 1; frame <= 201; ++frame)
+    {
+        if (frame == 50)
+            feed.Add(batches[1]);
+        if (frame == 120)
+            feed.Add(batches[2]);
+        const std::vector<int> due = LinesDue(feed, frame);
+        for (size_t i = 1; i < due.size(); ++i)
+            EXPECT_LT(addedAs[due[i - 1]], addedAs[due[i]]) << "frame " << frame;
+        for (int line : due)
+        {
+            const int stamp = line / 3 + 1;
+            // Never early; late only for a line added after its frame had passed.
+            EXPECT_LE(stamp, frame) << line;
+            if (stamp < frame)
+            {
+                EXPECT_TRUE(frame == 50 || frame == 120) << line << " at frame " << frame;
+            }
+            seen.push_back(line);
+        }
+    }
+    EXPECT_EQ(0u, feed.GetPendingCount());
+    std::vector<int> sorted = seen;
+    std::sort(sorted.begin(), sorted.end());
+    ASSERT_EQ(600u, sorted.size());
+    for (int line = 0; line < 600; ++line)
+        EXPECT_EQ(line, sorted[line]);
+}
+
+TEST(ScenarioFeedTest, ThePendingEventsKeepTheirOrderOfAddition)
+{
+    ScenarioFeed feed;
+    feed.Add({AtFrame(9, 1), AtTime(0.01, 2), AtFrame(3, 3), AtTime(1.0, 4), AtFrame(5, 5)});
+    EXPECT_EQ(std::vector<int>{2}, LinesDue(feed, 1));
+    feed.Add(AtFrame(2, 6));
+    std::vector<int> pending;
+    for (const ScenarioEvent& event : feed.GetPending())
+        pending.push_back(event.line);
+    EXPECT_EQ((std::vector<int>{1, 3, 4, 5, 6}), pending);
+    EXPECT_EQ((std::vector<int>{3, 6}), LinesDue(feed, 3));
 }
 }

@@ -351,10 +351,10 @@ void DetectGLES20Capabilities(GfxCapabilities& caps, const GLES2ExtensionFunctio
 {
     ReadRendererInfo(caps, platform);
     const char* extensionText = reinterpret_cast<const char*>(gGL.GetString(GL_EXTENSIONS));
-    if (extensionText)
-        PrintLongConsoleText(extensionText, -1);
-    else
+    if (!extensionText)
         ConsolePrintf("glGetString(GL_EXTENSIONS) - failure\n");
+    else if (platform.printExtensions)
+        PrintLongConsoleText(extensionText, -1);
     // Without the string every extension test fails.
     const ExtensionSet extensions(extensionText);
 

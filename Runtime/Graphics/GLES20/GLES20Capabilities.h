@@ -15,6 +15,8 @@ struct GLES20PlatformInfo
     int deviceGeneration = 0;
     // Whether the system version lies in [low, high); null answers false.
     bool (*isSystemVersionInRange)(const char* low, const char* high) = nullptr;
+    // The driver's extension list goes to the console too; a long line few readers want.
+    bool printExtensions = false;
 };
 
 // The name occurs in the space-separated extension string as a whole token. A null string, an

@@ -250,12 +250,19 @@ TEST_F(GLES20CapabilitiesTest, CreationPrintsTheRendererAndTheDevice)
     EXPECT_EQ(1, log.Count("Renderer: " + GLText(GL_RENDERER) + "\n"));
     EXPECT_EQ(1, log.Count("Vendor:   " + GLText(GL_VENDOR) + "\n"));
     EXPECT_EQ(1, log.Count("Version:  " + GLText(GL_VERSION) + "\n"));
-    EXPECT_EQ(1, log.Count("GL_EXT_discard_framebuffer"));
+    // The extension list only when asked for.
+    EXPECT_EQ(0, log.Count("GL_EXT_discard_framebuffer"));
     EXPECT_EQ(1, log.Count("Creating OpenGLES2.0 graphics device\n"));
     EXPECT_EQ(kGfxRendererOpenGLES20Mobile, device->GetRenderer());
     EXPECT_TRUE(device->IsThreadable());
     EXPECT_TRUE(device->UsesOpenGLConventions());
     EXPECT_FALSE(device->UsesHalfTexelOffset());
+    device.reset();
+
+    LogCapture verbose;
+    platform.printExtensions = true;
+    device.reset(CreateGLES20Device(platform));
+    EXPECT_EQ(1, verbose.Count("GL_EXT_discard_framebuffer"));
 }
 
 // Driver answers for the vendor tables: recorded strings, a few limits; the rest is Mesa's.

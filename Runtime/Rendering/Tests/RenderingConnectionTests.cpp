@@ -21,6 +21,7 @@ protected:
     {
         GetPlayerLoopServices() = PlayerLoopServices();
         GetScriptComponentServices() = ScriptComponentServices();
+        GetScreenManagerHooks() = ScreenManagerHooks();
         RenderingTest::TearDown();
     }
 };
@@ -70,6 +71,24 @@ TEST_F(RenderingConnectionTest, OnScreenCamerasTakeTheScreensSizeBeforeTheyRende
     screen.SetScreenSize(0, 0);
     GetPlayerLoopServices().renderCameras();
     EXPECT_EQ(Rectf(0, 0, 1136, 640), GetCameraRegistry().GetWindowRect());
+    SetScreenManager(nullptr);
+}
+
+// Scripts run between the screen's change and the next render: they must see the new size.
+TEST_F(RenderingConnectionTest, OnScreenCamerasTakeTheScreensSizeTheMomentItIsSet)
+{
+    Camera& camera = NewCamera("camera");
+    ScreenManager screen;
+    SetScreenManager(&screen);
+    screen.SetScreenSize(640, 1136);
+    EXPECT_EQ(Rectf(0, 0, 640, 1136), camera.GetScreenViewportRect());
+    EXPECT_FLOAT_EQ(640.0f / 1136.0f, camera.GetAspect());
+    screen.SetScreenSize(1136, 640);
+    EXPECT_FLOAT_EQ(1136.0f / 640.0f, camera.GetAspect());
+    // A camera made afterwards takes the size it finds.
+    Camera& later = NewCamera("later");
+    EXPECT_EQ(Rectf(0, 0, 1136, 640), later.GetScreenViewportRect());
+    EXPECT_FLOAT_EQ(1136.0f / 640.0f, later.GetAspect());
     SetScreenManager(nullptr);
 }
 
