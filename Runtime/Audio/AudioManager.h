@@ -7,6 +7,7 @@
 // Main thread only. The kit's mixer thread runs the rolloff callback, script filters and PCM
 // readers; those touch only the kit, source snapshots and the script buffer cache.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -144,8 +145,10 @@ public:
     bool LogKitError(const char* message, int result);
     // Keeps the text and code only.
     void StoreKitResult(int result);
-    const std::string& GetLastErrorText() const { return m_LastErrorText; }
-    int GetLastErrorCode() const { return m_LastErrorCode; }
+    // Clips also make their sounds on the loading thread, so the code is kept atomically and the
+    // text is the kit's own for it.
+    const char* GetLastErrorText() const { return AudioKit::ResultText(m_LastErrorCode.load()); }
+    int GetLastErrorCode() const { return m_LastErrorCode.load(); }
 
 private:
     void ProcessScheduledSources();
@@ -173,8 +176,7 @@ private:
     int m_ActiveSpeakerMode = 2;
     unsigned int m_DriverCaps = 0;
     int m_DriverSpeakerMode = 2;
-    std::string m_LastErrorText;
-    int m_LastErrorCode = 0;
+    std::atomic<int> m_LastErrorCode{0};
     uint64_t m_PausedTicks = 0;
     uint64_t m_ClockAtPause = 0;
     List<AudioSource> m_Sources;
