@@ -4,8 +4,9 @@
 // NoFX_IgnoreVol -> NoFX_UseVol }), the lists of playing, paused and scheduled sources, the DSP
 // clock scripts read, pause and resume, and the script buffer cache.
 //
-// Main thread only. The kit's mixer thread runs the rolloff callback, script filters and PCM
-// readers; those touch only the kit, source snapshots and the script buffer cache.
+// Main thread only, except CreateSound, which clips read on the loading thread call there. The
+// kit's mixer thread runs the rolloff callback, script filters and PCM readers; those touch only
+// the kit, source snapshots and the script buffer cache.
 
 #include <atomic>
 #include <cstdint>
@@ -166,7 +167,7 @@ private:
     // Run-time state.
     float m_ListenerVolume = 1.0f;
     bool m_IsPaused = false;
-    bool m_Initialized = false;
+    std::atomic<bool> m_Initialized{false};  // also read by the loading thread
     AudioKit::System* m_System = nullptr;
     AudioKit::ChannelGroup* m_Master = nullptr;
     AudioKit::ChannelGroup* m_FXIgnoreVolume = nullptr;
