@@ -110,8 +110,8 @@ protected:
         return sums;
     }
 
-    // The game: a script that plays the table, a source of its own per row, and one source that
-    // plays on awake.
+    // The game: a listener and a script that plays the table, a source of its own per row, and one
+    // source that plays on awake.
     void WriteGame(const std::vector<Row>& rows, const Row& awake)
     {
         std::ostringstream objects, assets;
@@ -133,8 +133,8 @@ protected:
                " \"managers\": {\"MonoManager\": {\"m_AssemblyNames\": [\"OrvunEngine.dll\", \"\", "
                "\"AudioRunScripts.dll\"]}},\n"
                " \"levels\": [{\"scene\": \"Assets/Scenes/Clips.scene\", \"objects\": [\n"
-               "{\"name\": \"Table\", \"components\": [{\"class\": \"MonoBehaviour\", \"fields\": {\"m_Script\": "
-               "{\"ref\": \"table\"}}}]}"
+               "{\"name\": \"Table\", \"components\": [{\"class\": \"AudioListener\"}, {\"class\": "
+               "\"MonoBehaviour\", \"fields\": {\"m_Script\": {\"ref\": \"table\"}}}]}"
             << objects.str()
             << "],\n \"assets\": [\n"
                "{\"class\": \"MonoScript\", \"id\": \"table\", \"fields\": {\"m_Name\": \"ClipTable\", "
