@@ -135,8 +135,16 @@ void AudioClip::RegisterClass()
 void AudioClip::OnLoaded(int mode)
 {
     Super::OnLoaded(mode);
+    // Clips read on the loading thread made their sound there (below).
     if (!(mode & 0x2))
         LoadSound();
+}
+
+void AudioClip::OnLoadedOnWorkerThread()
+{
+    // Decoding a long clip is slow; the loading thread does it instead of the frame that integrates
+    // the clip. No other thread sees the clip yet.
+    LoadSound();
 }
 
 int AudioClip::GetRuntimeMemorySize() const
@@ -279,7 +287,7 @@ AudioKit::Sound* AudioClip::ReportUnreadableSound(AudioKit::Sound* sound, const 
     // otherwise stay in the manager unseen.
     if (!sound)
         ErrorStringObject(FormatString("The audio clip '%s' could not be loaded: %s", GetName(),
-                                       manager.GetLastErrorText().c_str()),
+                                       manager.GetLastErrorText()),
                           GetInstanceID());
     return sound;
 }
@@ -612,7 +620,7 @@ bool AudioClip::CreateUserSound(const std::string& name, int lengthSamples, int 
         m_Channels = 0;
         ErrorStringObject(FormatString("Cannot create the audio clip %s: the audio system refused %d channel(s) "
                                        "at %d Hz (%s).",
-                                       name.c_str(), channels, frequency, manager->GetLastErrorText().c_str()),
+                                       name.c_str(), channels, frequency, manager->GetLastErrorText()),
                           GetInstanceID());
     }
     return false;

@@ -4,7 +4,9 @@
 // access for scripts; and channels for sources. A streamed clip plays on several sources at once
 // through stream instances, one kit stream each.
 //
-// Main thread, except the PCM callbacks of script clips, which the kit runs on its own threads.
+// Main thread, except the PCM callbacks of script clips, which the kit runs on its own threads, and
+// the making of the sound of a clip read on the loading thread, which happens there before the
+// clip is handed to the main thread.
 
 #include <string>
 #include <vector>
@@ -43,6 +45,7 @@ public:
 
     int GetClassID() const override { return kClassID; }
     void OnLoaded(int mode) override;
+    void OnLoadedOnWorkerThread() override;
     int GetRuntimeMemorySize() const override;
     DECLARE_OBJECT_SERIALIZE(AudioClip)
     static void RegisterClass();

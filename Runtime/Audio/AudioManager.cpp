@@ -161,7 +161,7 @@ bool AudioManager::CheckKitResult(int result, const char* message)
     if (result == AudioKit::kOK)
         return true;
     StoreKitResult(result);
-    ErrorString(std::string(message) + m_LastErrorText);
+    ErrorString(std::string(message) + GetLastErrorText());
     return false;
 }
 
@@ -175,8 +175,7 @@ bool AudioManager::LogKitError(const char* message, int result)
 
 void AudioManager::StoreKitResult(int result)
 {
-    m_LastErrorCode = result;
-    m_LastErrorText = AudioKit::ResultText(result);
+    m_LastErrorCode.store(result);
 }
 
 bool AudioManager::InitAudioSystem()
@@ -681,7 +680,7 @@ AudioKit::DSP* AudioManager::CreateDSP(AudioKit::DSPType type, const AudioKit::D
     if (result == AudioKit::kOK)
         return dsp;
     StoreKitResult(result);
-    ErrorStringObject(FormatString("Cannot create the %s's sound unit: %s", owner, m_LastErrorText.c_str()),
+    ErrorStringObject(FormatString("Cannot create the %s's sound unit: %s", owner, GetLastErrorText()),
                       instanceID);
     return nullptr;
 }

@@ -4,9 +4,11 @@
 // NoFX_IgnoreVol -> NoFX_UseVol }), the lists of playing, paused and scheduled sources, the DSP
 // clock scripts read, pause and resume, and the script buffer cache.
 //
-// Main thread only. The kit's mixer thread runs the rolloff callback, script filters and PCM
-// readers; those touch only the kit, source snapshots and the script buffer cache.
+// Main thread only, except CreateSound, which clips read on the loading thread call there. The
+// kit's mixer thread runs the rolloff callback, script filters and PCM readers; those touch only
+// the kit, source snapshots and the script buffer cache.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -144,8 +146,10 @@ public:
     bool LogKitError(const char* message, int result);
     // Keeps the text and code only.
     void StoreKitResult(int result);
-    const std::string& GetLastErrorText() const { return m_LastErrorText; }
-    int GetLastErrorCode() const { return m_LastErrorCode; }
+    // Clips also make their sounds on the loading thread, so the code is kept atomically and the
+    // text is the kit's own for it.
+    const char* GetLastErrorText() const { return AudioKit::ResultText(m_LastErrorCode.load()); }
+    int GetLastErrorCode() const { return m_LastErrorCode.load(); }
 
 private:
     void ProcessScheduledSources();
@@ -163,7 +167,7 @@ private:
     // Run-time state.
     float m_ListenerVolume = 1.0f;
     bool m_IsPaused = false;
-    bool m_Initialized = false;
+    std::atomic<bool> m_Initialized{false};  // also read by the loading thread
     AudioKit::System* m_System = nullptr;
     AudioKit::ChannelGroup* m_Master = nullptr;
     AudioKit::ChannelGroup* m_FXIgnoreVolume = nullptr;
@@ -173,8 +177,7 @@ private:
     int m_ActiveSpeakerMode = 2;
     unsigned int m_DriverCaps = 0;
     int m_DriverSpeakerMode = 2;
-    std::string m_LastErrorText;
-    int m_LastErrorCode = 0;
+    std::atomic<int> m_LastErrorCode{0};
     uint64_t m_PausedTicks = 0;
     uint64_t m_ClockAtPause = 0;
     List<AudioSource> m_Sources;

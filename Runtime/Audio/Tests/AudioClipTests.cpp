@@ -1,6 +1,7 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 #include "AudioTestFixture.h"
 #include "Kits/Audio/Sound.h"
@@ -172,6 +173,56 @@ TEST_F(AudioClipTest, EveryLoadModePlaysWavAndOgg)
             EXPECT_TRUE(source.IsPlaying());
             EXPECT_EQ(3675u, source.GetTimeSamples());
             source.Stop(true);
+        }
+    }
+}
+
+// A level's clips are read on the loading thread and handed to the main thread; a clip read either
+// way is awake with its sound made, so it reports its format and plays.
+TEST_F(AudioClipTest, AClipReadFromItsFileHasItsSoundOnEitherThread)
+{
+    const std::string wav = Tone("f.wav", "-r 22050 -c 2 -b 16", 0.1);
+    const std::string ogg = Ogg("f.ogg", "f.wav");
+    PersistentManager& files = *GetPersistentManager();
+    int index = 0;
+    for (const std::string& file : {wav, ogg})
+    {
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (int mode : {AudioClip::kDecompressOnLoad, AudioClip::kCompressedInMemory})
+        {
+            for (bool loadingThread : {false, true})
+            {
+                SCOPED_TRACE(file + " mode " + std::to_string(mode) +
+                             (loadingThread ? " read on the loading thread" : " read on the main thread"));
+                const std::string path = PathOf("clips" + std::to_string(index++) + ".assets");
+                AudioClip* stored = MakeInFile<AudioClip>(path, 1);
+                stored->SetStoredAudio(AudioClip::TypeFromExtension(file), 0, false, mode, bytes.data(),
+                                       bytes.size());
+                const int instanceID = stored->GetInstanceID();
+                ASSERT_TRUE(WriteToDisk(path, {stored}));
+                DestroyObjectLocked(stored);
+
+                if (loadingThread)
+                {
+                    std::thread([&] { files.LoadObjectThreaded(instanceID); }).join();
+                    files.IntegrateAllThreadLoadedObjects();
+                }
+                else
+                    files.LoadObjectNow(instanceID);
+                AudioClip* clip = dynamic_cast<AudioClip*>(Object::IDToPointer(instanceID));
+                ASSERT_NE(nullptr, clip);
+                EXPECT_EQ(2205u, clip->GetSampleCount());
+                EXPECT_EQ(22050, clip->GetFrequency());
+                EXPECT_EQ(2, clip->GetChannelCount());
+                EXPECT_NEAR(0.1f, clip->GetLengthSec(), 0.001f);
+                AudioSource& source = Source(clip);
+                source.Play();
+                EXPECT_TRUE(source.IsPlaying());
+                Frames(2);
+                EXPECT_EQ(735u, source.GetTimeSamples());
+                source.Stop(true);
+            }
         }
     }
 }
