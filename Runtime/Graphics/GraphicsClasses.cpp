@@ -56,6 +56,15 @@ void ConnectGraphics()
     engine.gpuUnsupportedReason = [] { return CheckGPUSupported(gGraphicsCaps); };
     engine.createRenderTexturePool = &RenderTexturePool::Create;
     engine.destroyRenderTexturePool = &RenderTexturePool::Destroy;
+    // Pausing and quitting give the cursor back.
+    engine.resetCursorState = [] {
+        if (ScreenManager* screen = GetScreenManagerPtr())
+            screen->SetLockCursor(false);
+    };
+    engine.finishGpuWork = [] {
+        if (GfxDevice* device = CurrentGfxDevice())
+            device->FinishRendering();
+    };
     GetPlayerLoopServices().releaseIdleRenderTextures = &ReleaseIdleRenderTextures;
     WorldServices& world = GetWorldServices();
     world.releaseIdleRenderTextures = &ReleaseIdleRenderTextures;

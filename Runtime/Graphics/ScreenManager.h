@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "Runtime/Core/Utilities/SlotTable.h"
+
 enum ScreenOrientation
 {
     kPortrait = 1,
@@ -32,10 +34,13 @@ struct ScreenResolution
 };
 
 // Filled by the shell.
+#define ORVUN_SCREEN_MANAGER_HOOKS_SLOTS(SLOT)                                                  \
+    /* The allowed orientations changed: the shell applies them again before the next frame. */ \
+    SLOT(Shell, void (*)(), markOrientationSettingsDirty)
+
 struct ScreenManagerHooks
 {
-    // The allowed orientations changed: the shell applies them again before the next frame.
-    void (*markOrientationSettingsDirty)() = nullptr;
+    ORVUN_SCREEN_MANAGER_HOOKS_SLOTS(ORVUN_DECLARE_SLOT)
 };
 ScreenManagerHooks& GetScreenManagerHooks();
 

@@ -1,6 +1,9 @@
 #include "Runtime/Rendering/RenderingClasses.h"
 
+#include "Runtime/Graphics/GfxDeviceTypes.h"
+#include "Runtime/Graphics/GraphicsHooks.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Loading/WorldServices.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Player/PlayerLoopServices.h"
@@ -14,6 +17,7 @@
 #include "Runtime/Rendering/LODGroup.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/LightProbes.h"
+#include "Runtime/Rendering/LightmapMerge.h"
 #include "Runtime/Rendering/MeshFilter.h"
 #include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Rendering/OcclusionArea.h"
@@ -77,6 +81,37 @@ bool GetCurrentGrabCamera(ShaderLab::GrabPassCamera& outCamera)
     return true;
 }
 
+// The back buffer's viewport of the camera being rendered: the pixel rectangle its own render set
+// up, so that drawing into a texture and back to the screen returns to the camera's part of it.
+bool GetCurrentCameraViewport(GfxRectInt& viewport)
+{
+    const CameraRegistry* registry = GetCameraRegistryPointer();
+    if (!registry || !registry->GetCurrentCamera())
+        return false;
+    const RectInt& pixels = registry->GetCurrentPixelViewport();
+    viewport = GfxRectInt{pixels.x, pixels.y, pixels.width, pixels.height};
+    return true;
+}
+
+bool GetCurrentCameraScreenRect(Rectf& rect)
+{
+    const CameraRegistry* registry = GetCameraRegistryPointer();
+    const Camera* camera = registry ? registry->GetCurrentCamera() : nullptr;
+    if (!camera)
+        return false;
+    rect = camera->GetScreenViewportRect();
+    return true;
+}
+
+void GetWindowOrigin(int& x, int& y)
+{
+    const CameraRegistry* registry = GetCameraRegistryPointer();
+    if (!registry)
+        return;
+    x = int(registry->GetWindowRect().x);
+    y = int(registry->GetWindowRect().y);
+}
+
 void AddImageFilter(Object* camera, const ScriptImageFilter& filter)
 {
     if (Camera* target = dynamic_cast<Camera*>(camera))
@@ -127,9 +162,14 @@ void ConnectRendering()
     loop.clearIntermediateRenderers = &ClearIntermediateRenderers;
     GetSettingsHooks().setLODParameters = &SetLODParameters;
     ShaderLab::GetGrabPassHooks().getCurrentCamera = &GetCurrentGrabCamera;
+    GraphicsHooks& graphics = GetGraphicsHooks();
+    graphics.getCurrentCameraViewport = &GetCurrentCameraViewport;
+    graphics.getCurrentCameraScreenRect = &GetCurrentCameraScreenRect;
+    graphics.getWindowOrigin = &GetWindowOrigin;
     GetScriptComponentServices().renderObjectScripts = &RenderObjectScripts;
     GetScriptComponentServices().addImageFilter = &AddImageFilter;
     GetScriptComponentServices().removeImageFilter = &RemoveImageFilter;
+    GetWorldServices().mergeLightmaps = &MergeLightmaps;
     ConnectMeshRendererServices();
     ConnectForwardRenderLoop();
     RegisterRenderingBindings();

@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/ShaderRuntimeHooks.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Player/EngineServices.h"
+#include "Runtime/Player/PrimitiveCreation.h"
 #include "Runtime/Shaders/CGProgram.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -78,5 +79,7 @@ void ConnectShaders()
     GetGraphicsHooks().setGlobalShaderTexture = &ShaderLab::SetGlobalTexture;
     EngineServices& engine = GetEngineServices();
     engine.initializeShaders = &ShaderLab::InitShaderLab;
+    engine.createDefaultShader = [] { GetDefaultShader(); };
     engine.cleanupShaders = &CleanupShaders;
+    GetPrimitiveServices().getDefaultMaterial = []() -> Object* { return Orvun::Material::GetDefaultMaterial(); };
 }

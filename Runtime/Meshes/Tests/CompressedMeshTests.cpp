@@ -167,7 +167,9 @@ TEST_F(CompressedMeshTest, AWrittenMeshReadsBackWithinItsQuantisation)
             {
                 EXPECT_NEAR(source->GetSkin()[v].weight[k], copy->GetSkin()[v].weight[k], 1.0f / 31.0f);
                 if (source->GetSkin()[v].weight[k] > 0)
+                {
                     EXPECT_EQ(source->GetSkin()[v].boneIndex[k], copy->GetSkin()[v].boneIndex[k]);
+                }
             }
         EXPECT_EQ(3u, copy->GetBindposes().size());
         // Skinned, so laid out in two streams again once loaded.
@@ -236,7 +238,9 @@ TEST_F(CompressedMeshTest, WeightsAreStoredInStepsThatAddUpTo31)
         {
             EXPECT_FLOAT_EQ(c.restored[k], back->GetSkin()[0].weight[k]) << k;
             if (c.restored[k] > 0)
+            {
                 EXPECT_EQ(c.influence.boneIndex[k], back->GetSkin()[0].boneIndex[k]) << k;
+            }
         }
     }
 }
