@@ -7,6 +7,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <set>
@@ -24,13 +25,19 @@
 #include "Runtime/Graphics/RenderTexturePool.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Loading/AsyncOperation.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/UserAuthorizationManager.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/MeshFilter.h"
+#include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 
@@ -360,4 +367,116 @@ TEST(SlotInventoryTest, EveryModuleNotBuiltYetIsNamedInTheReadmesList)
             EXPECT_NE(std::string::npos, paragraph.find(info.readmeName)) << info.name << " as " << info.readmeName;
         }
     }
+}
+
+namespace
+{
+// The attenuation table's curve at the squared distance in units of the range.
+float Attenuation(float t)
+{
+    const float near = 1.0f / (25.0f * t + 1.0f);
+    return t < 0.64f ? near : (t <= 1.0f ? near * (1.0f - (t - 0.64f) / 0.36f) : 0.0f);
+}
+}  // namespace
+
+// A white wall at z = 10 under the sample's "Diffuse", seen by a camera drawing to the screen, and a
+// lamp in front of it low on the left: what the lamp adds falls off with the attenuation table and
+// reaches, on every side, as far as its range does. (Its light's scissor rectangle was flipped on
+// the back buffer and cut the light off with a straight edge below the lamp.)
+TEST_F(EngineWiringRunTest, APointLampLightsAsFarAsItsRangeWithTheTablesFalloff)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--frames", "2"}, ORVUN_SAMPLE_BUNDLE);
+    Shader* diffuse = GetScriptMapper().FindShader("Diffuse");
+    ASSERT_NE(nullptr, diffuse);
+    Orvun::Material* material = Orvun::Material::CreateWithShader(diffuse, 0);
+
+    Mesh* wall = static_cast<Mesh*>(CreateObjectFromClassId(ClassID::Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+    const Vector3f positions[] = {{-20, -20, 10}, {20, -20, 10}, {20, 20, 10}, {-20, 20, 10}};
+    const Vector3f normals[] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+    wall->SetVertices(positions, 4);
+    wall->SetNormals(normals, 4);
+    // Both windings: whichever faces the camera is drawn.
+    const uint32_t indices[] = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+    ASSERT_TRUE(wall->SetIndices(indices, 12, 0, kPrimitiveTriangles));
+    Orvun::GameObject* wallObject = Orvun::CreateGameObject("wall", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    static_cast<MeshFilter*>(wallObject->GetComponentExactType(ClassID::MeshFilter))->SetSharedMeshObject(wall);
+    MeshRenderer* renderer = static_cast<MeshRenderer*>(wallObject->GetComponentExactType(ClassID::MeshRenderer));
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(PPtr<Orvun::Material>(material), 0);
+    wallObject->Activate();
+
+    const Vector3f lampAt(-0.6f, -2.5f, 8.0f);
+    const float range = 3.0f;
+    Orvun::GameObject* lampObject = Orvun::CreateGameObject("lamp", "Transform", "Light", nullptr);
+    lampObject->GetTransform()->SetPosition(lampAt);
+    Light* lamp = static_cast<Light*>(lampObject->GetComponentExactType(ClassID::Light));
+    lamp->SetType(kLightPoint);
+    lamp->SetRange(range);
+    lamp->SetColor(ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f));
+    lamp->SetIntensity(1.0f);
+    lamp->SetRenderMode(kLightRenderModeImportant);
+    lampObject->Activate();
+
+    Orvun::GameObject* eye = Orvun::CreateGameObject("eye", "Transform", "Camera", nullptr);
+    Camera* camera = static_cast<Camera*>(eye->GetComponentExactType(ClassID::Camera));
+    camera->SetClearFlags(kClearSolidColor);
+    camera->SetBackgroundColor(ColorRGBA(0, 0, 1, 1));
+    camera->SetRenderingPath(kRenderPathForward);
+    const int height = int(GetCameraRegistry().GetWindowRect().height);
+    const int width = int(GetCameraRegistry().GetWindowRect().width);
+    ASSERT_GT(width, 0);
+    std::vector<uint8_t> lit(size_t(width) * height * 4), dark(lit.size());
+    auto render = [&](std::vector<uint8_t>& pixels) {
+        camera->StandaloneRender(kRenderFlagSetTargetAndViewport);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    };
+    render(lit);
+    lampObject->Deactivate(kDeactivateNormal);
+    render(dark);
+
+    // The wall point at the distance from the lamp's foot on the wall, in the direction.
+    const float reach = std::sqrt(range * range - 4.0f);
+    auto added = [&](float dx, float dy, float& expected) {
+        const Vector3f point(lampAt.x + dx, lampAt.y + dy, 10.0f);
+        const Vector3f toLamp = lampAt - point;
+        const float distance = Magnitude(toLamp);
+        expected = 255.0f * 2.0f * 0.5f * (2.0f / distance) * Attenuation(distance * distance / (range * range));
+        const Vector3f screen = camera->WorldToScreenPoint(point);
+        if (!(screen.x >= 0 && screen.y >= 0 && screen.x < width && screen.y < height))
+        {
+            ADD_FAILURE() << "the probe is off the screen";
+            return -1.0f;
+        }
+        const size_t i = (size_t(int(screen.y)) * width + size_t(int(screen.x))) * 4;
+        return float(lit[i]) - float(dark[i]);
+    };
+    float expected = 0.0f;
+    ASSERT_GT(dark[(size_t(height / 2) * width + width / 2) * 4], 0) << "the wall is drawn";
+    struct Direction
+    {
+        const char* name;
+        float x, y;
+    };
+    for (const Direction& d : {Direction{"left", -1, 0}, Direction{"right", 1, 0}, Direction{"down", 0, -1},
+                               Direction{"up", 0, 1}})
+    {
+        SCOPED_TRACE(d.name);
+        float previous = 256.0f;
+        for (float fraction : {0.2f, 0.5f, 0.7f})
+        {
+            SCOPED_TRACE(fraction);
+            const float got = added(d.x * fraction * reach, d.y * fraction * reach, expected);
+            EXPECT_NEAR(expected, got, 3.0f);
+            EXPECT_LT(got, previous) << "falls with the distance";
+            previous = got;
+        }
+        EXPECT_EQ(0.0f, added(d.x * 1.1f * reach, d.y * 1.1f * reach, expected)) << "nothing beyond the range";
+    }
+    RunToTheEnd(player);
 }
