@@ -8,7 +8,6 @@
 
 // name, whether this build has it, what the README calls it when it is not built.
 #define ORVUN_SLOT_MODULES(MODULE)                                   \
-    MODULE(Core, true, "")                                           \
     MODULE(Player, true, "")                                         \
     MODULE(Mono, true, "")                                           \
     MODULE(Graphics, true, "")                                       \
