@@ -30,6 +30,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/PrimitiveCreation.h"
 #include "Runtime/Player/UserAuthorizationManager.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
@@ -80,6 +81,17 @@ TEST_F(EngineWiringRunTest, TheStartedPlayerLeavesNoSlotOfItsModulesEmpty)
     for (const SlotRow& row : ListSlots())
         unbuilt = unbuilt || !GetSlotModuleInfo(row.module).built;
     EXPECT_TRUE(unbuilt);
+    // A primitive takes the default material, made once from the shader runtime's default shader
+    // (this bundle has no "Diffuse").
+    Orvun::GameObject* cube = CreatePrimitive(kPrimitiveCube);
+    ASSERT_NE(nullptr, cube);
+    const Renderer* renderer = static_cast<Renderer*>(cube->GetComponentExactType(ClassID::MeshRenderer));
+    ASSERT_NE(nullptr, renderer);
+    ASSERT_EQ(1, renderer->MaterialCount());
+    const Orvun::Material* material = renderer->MaterialAt(0).Get();
+    ASSERT_NE(nullptr, material);
+    EXPECT_EQ(Orvun::Material::GetDefaultMaterial(), material);
+    EXPECT_EQ(GetDefaultShader(), material->GetShader());
     RunToTheEnd(player);
 }
 
