@@ -131,25 +131,28 @@ void ClearIntermediateRenderers()
 }
 }  // namespace
 
+namespace
+{
+// One line a class: its ID and callbacks come from its own static members.
+const ListedClass kRenderingClasses[] = {
+    ListClass<GraphicsSettings>(),
+    ListClass<Camera>(),
+    ListClass<SceneSettings>(),
+    ListClass<LODGroup>(),
+    ListClass<Renderer>(),
+    ListClass<MeshRenderer>(),
+    ListClass<MeshFilter>(),
+    ListClass<RenderSettings>(),
+    ListClass<Light>(),
+    ListClass<LightProbes>(),
+    ListClass<OcclusionArea>(),
+    ListClass<OcclusionPortal>(),
+};
+}  // namespace
+
 void AnnounceRenderingClasses()
 {
-    SetCoreClassCallbacks(GraphicsSettings::kClassID, {&GraphicsSettings::RegisterClass, &GraphicsSettings::InitializeClass,
-                                                       nullptr, &GraphicsSettings::CleanupClass});
-    SetCoreClassCallbacks(Camera::kClassID, {&Camera::RegisterClass, &Camera::InitializeClass});
-    SetCoreClassCallbacks(SceneSettings::kClassID, {&SceneSettings::RegisterClass, &SceneSettings::InitializeClass,
-                                                    nullptr, &SceneSettings::CleanupClass});
-    SetCoreClassCallbacks(LODGroup::kClassID,
-                          {&LODGroup::RegisterClass, &LODGroup::InitializeClass, nullptr, &LODGroup::CleanupClass});
-    SetCoreClassCallbacks(Renderer::kClassID,
-                          {&Renderer::RegisterClass, &Renderer::InitializeClass, nullptr, &Renderer::CleanupClass});
-    SetCoreClassCallbacks(MeshRenderer::kClassID, {&MeshRenderer::RegisterClass, &MeshRenderer::InitializeClass});
-    SetCoreClassCallbacks(MeshFilter::kClassID, {&MeshFilter::RegisterClass, &MeshFilter::InitializeClass});
-    SetCoreClassCallbacks(RenderSettings::kClassID, {&RenderSettings::RegisterClass, &RenderSettings::InitializeClass,
-                                                     nullptr, &RenderSettings::CleanupClass});
-    SetCoreClassCallbacks(Light::kClassID, {&Light::RegisterClass, &Light::InitializeClass});
-    SetCoreClassCallbacks(LightProbes::kClassID, {&LightProbes::RegisterClass});
-    SetCoreClassCallbacks(OcclusionArea::kClassID, {&OcclusionArea::RegisterClass});
-    SetCoreClassCallbacks(OcclusionPortal::kClassID, {&OcclusionPortal::RegisterClass});
+    AnnounceClassList(kRenderingClasses);
 }
 
 void ConnectRendering()

@@ -58,12 +58,20 @@ bool GetShaderSubProgramParts(ShaderLab::SubProgram* subProgram, int fogMode, Gp
 }
 }  // namespace
 
+namespace
+{
+// One line a class: its ID and callbacks come from its own static members.
+const ListedClass kShaderClasses[] = {
+    ListClass<ScriptMapper>(),
+    ListClass<CGProgram>(),
+    ListClass<Shader>(),
+    ListClass<Orvun::Material>(),
+};
+}  // namespace
+
 void AnnounceShaderClasses()
 {
-    SetCoreClassCallbacks(ScriptMapper::kClassID, {&ScriptMapper::RegisterClass});
-    SetCoreClassCallbacks(CGProgram::kClassID, {&CGProgram::RegisterClass});
-    SetCoreClassCallbacks(Shader::kClassID, {&Shader::RegisterClass});
-    SetCoreClassCallbacks(Orvun::Material::kClassID, {&Orvun::Material::RegisterClass});
+    AnnounceClassList(kShaderClasses);
 }
 
 void ConnectShaders()
