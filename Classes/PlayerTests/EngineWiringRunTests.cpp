@@ -492,3 +492,36 @@ TEST_F(EngineWiringRunTest, APointLampLightsAsFarAsItsRangeWithTheTablesFalloff)
     }
     RunToTheEnd(player);
 }
+
+// A camera on the lower half of the screen clears the half it draws on.
+TEST_F(EngineWiringRunTest, ACameraOnTheLowerHalfClearsTheHalfItDrawsOn)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--frames", "2"});
+    Orvun::GameObject* eye = Orvun::CreateGameObject("eye", "Transform", "Camera", nullptr);
+    Camera* camera = static_cast<Camera*>(eye->GetComponentExactType(ClassID::Camera));
+    camera->SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 0.5f));
+    camera->SetClearFlags(kClearSolidColor);
+    camera->SetBackgroundColor(ColorRGBA(1, 0, 0, 1));
+    const Rectf window = GetCameraRegistry().GetWindowRect();
+    GfxDevice& device = *CurrentGfxDevice();
+    device.BeginFrame();
+    device.DisableScissor();
+    device.SetViewport(0, 0, int(window.width), int(window.height));
+    device.Clear(kGfxClearAll, ColorRGBA(0, 0, 0, 1), 1.0f, 0);
+    GetCameraRegistry().SetCurrentCamera(camera);
+    camera->SetupRender(kRenderFlagSetTargetAndViewport);
+    camera->Clear(false);
+    const Rgba low = ReadPixel(int(window.width) / 2, int(window.height) / 4);
+    const Rgba high = ReadPixel(int(window.width) / 2, int(window.height) * 3 / 4);
+    device.EndFrame();
+    GetCameraRegistry().SetCurrentCamera(nullptr);
+    ExpectNear({255, 0, 0, 255}, low, "the lower half, where the camera draws");
+    ExpectNear({0, 0, 0, 255}, high, "the upper half");
+    RunToTheEnd(player);
+}

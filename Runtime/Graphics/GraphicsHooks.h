@@ -18,9 +18,9 @@ struct Rectf;
     /* The shader runtime's global texture property of the name shows the texture, with an identity */        \
     /* transform and no scale or offset. */                                                                   \
     SLOT(Shaders, void (*)(const char* name, Texture* texture), setGlobalShaderTexture)                       \
-    /* The camera registry's current camera: its pixel rectangle as a back-buffer viewport (flipped */        \
-    /* where the back buffer needs it), and its screen viewport rectangle in pixels. False when */            \
-    /* there is no current camera; empty: no camera either. */                                                \
+    /* The camera registry's current camera: the back-buffer viewport its own render set (its pixel */       \
+    /* rectangle), and its screen viewport rectangle in pixels. False when there is no current */             \
+    /* camera; empty: no camera either. */                                                                    \
     SLOT(Rendering, bool (*)(GfxRectInt& viewport), getCurrentCameraViewport)                                 \
     SLOT(Rendering, bool (*)(Rectf& rect), getCurrentCameraScreenRect)
 
