@@ -21,6 +21,7 @@
 #include "Runtime/Core/Utilities/SlotInventory.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/GpuResourceReload.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderTexturePool.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -248,6 +249,14 @@ TEST_F(EngineWiringRunTest, AnUnsetTexturePropertyDrawsItsBuiltinDefault)
     ASSERT_NE(nullptr, bump);
     DrawQuad(*bump);
     ExpectNear({127, 127, 255, 127}, ReadPixel(4, 4), "\"bump\" is the flat normal");
+
+    // A new context gets them again with every other texture.
+    RenderTexture::SetActive(nullptr);
+    ReloadGPUResources();
+    ASSERT_TRUE(RenderTexture::SetActive(target));
+    device.SetViewport(0, 0, 8, 8);
+    DrawQuad(*white);
+    ExpectNear({51, 153, 255, 255}, ReadPixel(4, 4), "\"white\" after the device's resources were made again");
 
     RenderTexture::SetActive(nullptr);
     GetRenderTexturePool()->ReleaseTemporary(target);
