@@ -6,7 +6,9 @@
 // without its row. A module that is not built yet leaves its slots empty on purpose; every other
 // empty slot is a connection missing from its module's Connect function.
 
-// name, whether this build has it, what the README calls it when it is not built.
+// name, whether this build has it, what the README calls it when it is not built. A module folder
+// may exist before all of its part does: Network holds the network classes, Networking stands for
+// the network layer that fills their slots; IMGUI is the event dispatcher, GUI the GUI itself.
 #define ORVUN_SLOT_MODULES(MODULE)                                   \
     MODULE(Player, true, "")                                         \
     MODULE(Mono, true, "")                                           \
