@@ -34,7 +34,9 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/ElapsedRealtime.h"
+#include "Runtime/Core/Utilities/SlotInventory.h"
 #include "Runtime/Graphics/BuiltinShaderParams.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GfxDevice.h"
@@ -187,6 +189,7 @@ void ConnectShell()
     GetScriptingCrashServices().forceCrash = &ForceCrash;
     EngineServices& engine = GetEngineServices();
     engine.createScreenManager = &CreateScreenManager;
+    engine.destroyScreenManager = &DestroyScreenManager;
     engine.writePlayerPreferences = &WritePlayerPreferences;
     PlayerLoopServices& loop = GetPlayerLoopServices();
     loop.dispatchScriptMessages = &DispatchScriptMessages;
@@ -286,6 +289,8 @@ void StartEngine()
     PlayerLoadFirstLevel();
     if (GfxDevice* device = CurrentGfxDevice())
         device->ResetFrameStats();
+    // Everything is connected by now: what is still empty is a connection a module forgot.
+    ReportEmptySlots();
 }
 
 void PlayerLoopStep()
@@ -351,7 +356,6 @@ bool ShutdownEngine()
     delete device;
     CleanupBuiltinParamNames();
     GetShellState().deviceCreated = false;
-    DestroyScreenManager();
     DestroyDisplayLink();
     DisplayManager::Destroy();
     KeyboardDelegate::Destroy();
@@ -398,6 +402,9 @@ void OnGfxDeviceCreated()
     GfxDevice* device = CurrentGfxDevice();
     device->SetViewport(0, 0, framebuffer.GetWidth(), framebuffer.GetHeight());
     device->Clear(kGfxClearAll, kSurfaceClearColor, 1.0f, 0);
+    // Shaders read them for every texture property a material leaves unset, and the lights for
+    // their falloff; the world's destruction at shut-down deletes them with the other objects.
+    CreateBuiltinTextures();
 }
 
 void PresentMainDisplay()

@@ -4,4 +4,17 @@
 // module interfaces), filled once at start-up, before the script runtime starts and before the core
 // class list is registered.
 
+#include <cstddef>
+
+#include "Runtime/Core/Utilities/SlotTable.h"
+
+struct ModuleConnection
+{
+    SlotModule module;
+    void (*connect)();
+};
+
+// In the order they run, lowest module first.
+const ModuleConnection* GetModuleConnections(size_t& count);
+
 void ConnectModules();

@@ -278,6 +278,8 @@ TEST_F(PlayerProgramTest, TheBuiltSampleStartsRunsItsFramesAndEndsWell)
     EXPECT_LT(engine, scripts);
     EXPECT_LT(scripts, end);
     EXPECT_TRUE(std::filesystem::is_regular_file(m_Folder + "/frame5.png"));
+    // Every slot of the modules this build has is filled by the end of the start.
+    EXPECT_EQ(std::string::npos, m_Output.find("slot empty")) << m_Output;
     // The boot script's fields as the content set them, its reference read on the loading thread.
     EXPECT_NE(std::string::npos, m_Output.find("Sample: booting for 1 s, then Menu; the session is Session"))
         << m_Output;

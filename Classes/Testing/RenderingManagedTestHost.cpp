@@ -186,7 +186,8 @@ float RenderingNatives_GlobalVectorComponent(int name, int component)
     return found == vectors.end() ? std::nanf("") : found->second[component];
 }
 
-// Linear lighting takes both the setting and a device that can read sRGB; false goes back to gamma.
+// Linear lighting takes both the setting and a device that can read sRGB, which Mesa's OpenGL ES
+// 2.0 is not: the graphics module's answer is replaced by a double of a device that can.
 void RenderingNatives_UseLinearLighting(MonoBoolean linear)
 {
     GetPlayerSettingsPtr()->m_ActiveColorSpace = linear ? 1 : 0;
@@ -321,7 +322,8 @@ void StartManagers()
     s_Screen.reset(new TestScreenManager(s_Host.GetApplication()));
     s_Screen->SetScreenSize(GLES20TestContext::kDefaultSize, GLES20TestContext::kDefaultSize);
     SetScreenManager(s_Screen.get());
-    // As the shell has it: a new anti-aliasing or vertical sync asks for the surface again.
+    // A double of the shell's own screen manager slot, over this host's screen manager: a new
+    // anti-aliasing or vertical sync asks for the surface again.
     GetSettingsHooks().requestCurrentResolution = [] { RequestCurrentMainResolution(*s_Screen); };
     GLES20TestContext& context = GLES20TestContext::Shared();
     if (!context.Error().empty())

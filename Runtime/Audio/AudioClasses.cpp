@@ -15,6 +15,7 @@
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/Bindings/AudioBindings.h"
+#include "Runtime/Loading/WorldServices.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -97,6 +98,10 @@ void ConnectAudio()
     engine.stopVideoTextures = [] {
         if (IAudio* audio = GetAudioInterface())
             audio->HaltVideoTextures();
+    };
+    GetWorldServices().pauseVideoTextures = [] {
+        if (IAudio* audio = GetAudioInterface())
+            audio->SuspendVideoTextures();
     };
     ScriptComponentServices& scripts = GetScriptComponentServices();
     scripts.newScriptFilter = [](MonoBehaviour* behaviour) -> void* {

@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/GpuResourceReload.h"
 
 #include "Runtime/Core/Utilities/CallService.h"
+#include "Runtime/Core/Utilities/SlotInventory.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
 
@@ -17,3 +18,5 @@ void ReloadGPUResources()
     CallService(hooks.reloadShaderPrograms);
     RenderTexture::ReleaseAll();
 }
+
+ORVUN_LIST_SLOTS(GpuResourceReloadHooks, &GetGpuResourceReloadHooks(), ORVUN_GPU_RESOURCE_RELOAD_HOOKS_SLOTS)

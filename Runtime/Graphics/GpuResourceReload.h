@@ -3,9 +3,14 @@
 // Textures and render textures are this module's; shader programs belong to the shader runtime
 // above it, which fills its slot when it connects.
 
+#include "Runtime/Core/Utilities/SlotTable.h"
+
+#define ORVUN_GPU_RESOURCE_RELOAD_HOOKS_SLOTS(SLOT) \
+    SLOT(Shaders, void (*)(), reloadShaderPrograms)
+
 struct GpuResourceReloadHooks
 {
-    void (*reloadShaderPrograms)() = nullptr;
+    ORVUN_GPU_RESOURCE_RELOAD_HOOKS_SLOTS(ORVUN_DECLARE_SLOT)
 };
 
 GpuResourceReloadHooks& GetGpuResourceReloadHooks();

@@ -27,16 +27,24 @@ void ReleaseIdleRenderTextures(int frames)
 }
 }  // namespace
 
+namespace
+{
+// One line a class: its ID and callbacks come from its own static members.
+const ListedClass kGraphicsClasses[] = {
+    ListClass<Texture>(),
+    ListClass<Texture2D>(),
+    ListClass<Cubemap>(),
+    ListClass<Texture3D>(),
+    ListClass<RenderTexture>(),
+    ListClass<LightmapSettings>(),
+    ListClass<LightProbeGroup>(),
+    ListClass<Sprite>(),
+};
+}  // namespace
+
 void AnnounceGraphicsClasses()
 {
-    SetCoreClassCallbacks(Texture::kClassID, {&Texture::RegisterClass});
-    SetCoreClassCallbacks(Texture2D::kClassID, {&Texture2D::RegisterClass});
-    SetCoreClassCallbacks(Cubemap::kClassID, {&Cubemap::RegisterClass});
-    SetCoreClassCallbacks(Texture3D::kClassID, {&Texture3D::RegisterClass});
-    SetCoreClassCallbacks(RenderTexture::kClassID, {&RenderTexture::RegisterClass});
-    SetCoreClassCallbacks(LightmapSettings::kClassID, {&LightmapSettings::RegisterClass});
-    SetCoreClassCallbacks(LightProbeGroup::kClassID, {&LightProbeGroup::RegisterClass});
-    SetCoreClassCallbacks(Sprite::kClassID, {&Sprite::RegisterClass});
+    AnnounceClassList(kGraphicsClasses);
 }
 
 void ConnectGraphics()
@@ -56,6 +64,15 @@ void ConnectGraphics()
     engine.gpuUnsupportedReason = [] { return CheckGPUSupported(gGraphicsCaps); };
     engine.createRenderTexturePool = &RenderTexturePool::Create;
     engine.destroyRenderTexturePool = &RenderTexturePool::Destroy;
+    // Pausing and quitting give the cursor back.
+    engine.resetCursorState = [] {
+        if (ScreenManager* screen = GetScreenManagerPtr())
+            screen->SetLockCursor(false);
+    };
+    engine.finishGpuWork = [] {
+        if (GfxDevice* device = CurrentGfxDevice())
+            device->FinishRendering();
+    };
     GetPlayerLoopServices().releaseIdleRenderTextures = &ReleaseIdleRenderTextures;
     WorldServices& world = GetWorldServices();
     world.releaseIdleRenderTextures = &ReleaseIdleRenderTextures;

@@ -93,7 +93,8 @@ RenderTexture* RenderTexturePool::GetTemporary(int width, int height, int depthF
     const int dimension = cube ? kTexDimCube : kTexDim2D;
     if (width < 1 || height < 1)
     {
-        if (cube || !CameraPixelSize(width, height))
+        // A camera of no size has nothing to give either: a texture of 0 pixels cannot be made.
+        if (cube || !CameraPixelSize(width, height) || width < 1 || height < 1)
             return nullptr;
     }
     if (cube && (!IsPowerOfTwo(width) || width != height))

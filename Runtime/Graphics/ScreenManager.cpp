@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 
 #include "Runtime/Core/Utilities/CallService.h"
+#include "Runtime/Core/Utilities/SlotInventory.h"
 #include "Runtime/Player/PlayerSettings.h"
 
 namespace
@@ -117,3 +118,5 @@ void ScreenManager::SetAllowCursorLock(bool allow)
     if (!allow)
         SetLockCursor(false);
 }
+
+ORVUN_LIST_SLOTS(ScreenManagerHooks, &GetScreenManagerHooks(), ORVUN_SCREEN_MANAGER_HOOKS_SLOTS)

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "Runtime/Core/Utilities/SlotTable.h"
+
 enum ScreenOrientation
 {
     kPortrait = 1,
@@ -32,13 +34,16 @@ struct ScreenResolution
 };
 
 // Filled by the modules above; cleared when the shell's screen manager goes.
+#define ORVUN_SCREEN_MANAGER_HOOKS_SLOTS(SLOT)                                                  \
+    /* The allowed orientations changed: the shell applies them again before the next frame. */ \
+    SLOT(Shell, void (*)(), markOrientationSettingsDirty)                                      \
+    /* The screen's size was set or changed: the on-screen cameras take it at once, so a      \
+       script never sees a camera of another size than the screen. */                          \
+    SLOT(Rendering, void (*)(), sizeChanged)
+
 struct ScreenManagerHooks
 {
-    // The allowed orientations changed: the shell applies them again before the next frame.
-    void (*markOrientationSettingsDirty)() = nullptr;
-    // The screen's size was set or changed: the on-screen cameras take it at once, so a script
-    // never sees a camera of another size than the screen (the rendering module).
-    void (*sizeChanged)() = nullptr;
+    ORVUN_SCREEN_MANAGER_HOOKS_SLOTS(ORVUN_DECLARE_SLOT)
 };
 ScreenManagerHooks& GetScreenManagerHooks();
 

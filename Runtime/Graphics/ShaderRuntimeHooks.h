@@ -5,6 +5,7 @@
 // device.
 
 #include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/Core/Utilities/SlotTable.h"
 #include "Runtime/Graphics/GfxDeviceTypes.h"
 
 class GpuProgram;
@@ -28,13 +29,15 @@ struct TextureStageDesc
     uint32_t alphaCombiner = 0;
 };
 
+#define ORVUN_SHADER_RUNTIME_HOOKS_SLOTS(SLOT)                                                                                                                                                  \
+    SLOT(Shaders, bool (*)(const ShaderLab::TextureStage* stage, TextureStageDesc& outDesc), describeTextureStage)                                                                              \
+    SLOT(Shaders, void (*)(ShaderLab::SubProgram* subProgram), destroySubProgram)                                                                                                               \
+    /* The sub-program's program, its parameters for the fog mode and its channel bindings. */                                                                                                  \
+    SLOT(Shaders, bool (*)(ShaderLab::SubProgram* subProgram, int fogMode, GpuProgram*& outProgram, GpuProgramParameters*& outParams, VertexChannelBindings*& outBindings), getSubProgramParts)
+
 struct ShaderRuntimeHooks
 {
-    bool (*describeTextureStage)(const ShaderLab::TextureStage* stage, TextureStageDesc& outDesc) = nullptr;
-    void (*destroySubProgram)(ShaderLab::SubProgram* subProgram) = nullptr;
-    // The sub-program's program, its parameters for the fog mode and its channel bindings.
-    bool (*getSubProgramParts)(ShaderLab::SubProgram* subProgram, int fogMode, GpuProgram*& outProgram,
-                               GpuProgramParameters*& outParams, VertexChannelBindings*& outBindings) = nullptr;
+    ORVUN_SHADER_RUNTIME_HOOKS_SLOTS(ORVUN_DECLARE_SLOT)
 };
 
 ShaderRuntimeHooks& GetShaderRuntimeHooks();

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/CallService.h"
+#include "Runtime/Core/Utilities/SlotInventory.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsHooks.h"
 #include "Runtime/Graphics/Image/ImagePixels.h"
@@ -240,3 +241,5 @@ void Texture2D::ReadPixels(int imageIndex, int x, int y, int width, int height, 
     if (recalculateMipMaps && m_MipMap)
         RebuildMipMap();
 }
+
+ORVUN_LIST_SLOTS(GraphicsHooks, &GetGraphicsHooks(), ORVUN_GRAPHICS_HOOKS_SLOTS)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/PlayerLoopServices.h"
+#include "Runtime/Player/UserAuthorizationManager.h"
 
 namespace
 {
@@ -49,5 +50,7 @@ void ConnectIMGUI()
     GetPlayerLoopServices().dispatchGUIEvents = [] {
         if (s_Dispatcher)
             s_Dispatcher->DispatchQueuedEvents();
+        // The GUI's question for a pending authorization request lives as long as the request.
+        GetUserAuthorizationManager().GetDialogBehaviour();
     };
 }

@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/CallService.h"
+#include "Runtime/Core/Utilities/SlotInventory.h"
 #include "Runtime/Loading/LevelState.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/WorldServices.h"
@@ -191,8 +192,6 @@ void DestroyWorld()
     Object::FindAllDerivedObjects(Object::kClassID, &remaining, true);
     for (int instanceID : remaining)
         DeleteObject(Object::IDToPointerNoLock(instanceID));
-    CallService(s.releaseMaterialSharedData);
-    CallService(s.waitForScreenshotWriter);
     UnlockInstanceIdMap();
     if (manager)
         manager->Unlock();
@@ -230,3 +229,5 @@ void LoadMainData(const std::string& levelPath, LoadAwakeQueue& queue)
     RunDelayedCallsAfterLevelLoad();
     CallService(s_WorldServices.applyQualitySettings);
 }
+
+ORVUN_LIST_SLOTS(WorldServices, &GetWorldServices(), ORVUN_WORLD_SERVICES_SLOTS)

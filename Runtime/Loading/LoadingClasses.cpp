@@ -4,8 +4,16 @@
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Objects/CoreClasses.h"
 
+namespace
+{
+// One line a class: its ID and callbacks come from its own static members.
+const ListedClass kLoadingClasses[] = {
+    ListClass<PreloadData>(),
+    ListClass<ResourceManager>(),
+};
+}  // namespace
+
 void AnnounceLoadingClasses()
 {
-    SetCoreClassCallbacks(PreloadData::kClassID, {&PreloadData::RegisterClass});
-    SetCoreClassCallbacks(ResourceManager::kClassID, {&ResourceManager::RegisterClass});
+    AnnounceClassList(kLoadingClasses);
 }

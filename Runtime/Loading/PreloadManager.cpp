@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/Utilities/CallService.h"
+#include "Runtime/Core/Utilities/SlotInventory.h"
 #include "Runtime/Loading/LoadingProgress.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadManagerOperation.h"
@@ -286,3 +287,7 @@ void DestroyPreloadManager()
     delete s_PreloadManager;
     s_PreloadManager = nullptr;
 }
+
+ORVUN_LIST_SLOTS(PreloadThreadScripting, &s_Scripting, ORVUN_PRELOAD_THREAD_SCRIPTING_SLOTS)
+
+ORVUN_LIST_SLOTS(PreloadIntegrationHooks, &GetPreloadIntegrationHooks(), ORVUN_PRELOAD_INTEGRATION_HOOKS_SLOTS)

@@ -10,25 +10,32 @@
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Threads/WakeEvent.h"
+#include "Runtime/Core/Utilities/SlotTable.h"
 
 class PreloadManagerOperation;
 
 // How the loading thread joins the scripting runtime, so that it may read script fields and make
 // managed objects. The scripting runtime sits above this module; start-up fills these.
+#define ORVUN_PRELOAD_THREAD_SCRIPTING_SLOTS(SLOT)                                           \
+    SLOT(Player, void* (*)(), currentDomain) /* the main thread's current domain, or null */ \
+    SLOT(Player, void (*)(void* domain), attachThread)                                       \
+    SLOT(Player, void (*)(), detachThread)
+
 struct PreloadThreadScripting
 {
-    void* (*currentDomain)() = nullptr;    // the main thread's current domain, or null
-    void (*attachThread)(void* domain) = nullptr;
-    void (*detachThread)() = nullptr;
+    ORVUN_PRELOAD_THREAD_SCRIPTING_SLOTS(ORVUN_DECLARE_SLOT)
 };
 void SetPreloadThreadScripting(const PreloadThreadScripting& scripting);
 
 // What the main-thread integration hands to the modules above loading before it integrates
 // objects: the graphics module uploads the textures the loading thread finished. Empty entries
 // are skipped.
+#define ORVUN_PRELOAD_INTEGRATION_HOOKS_SLOTS(SLOT)   \
+    SLOT(Graphics, void (*)(), uploadPendingTextures)
+
 struct PreloadIntegrationHooks
 {
-    void (*uploadPendingTextures)() = nullptr;
+    ORVUN_PRELOAD_INTEGRATION_HOOKS_SLOTS(ORVUN_DECLARE_SLOT)
 };
 PreloadIntegrationHooks& GetPreloadIntegrationHooks();
 // Runs the upload entry when it is filled.

@@ -3,9 +3,17 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/CoreClasses.h"
 
+namespace
+{
+// One line a class: its ID and callbacks come from its own static members.
+const ListedClass kMeshesClasses[] = {
+    ListClass<Mesh>(),
+};
+}  // namespace
+
 void AnnounceMeshesClasses()
 {
-    SetCoreClassCallbacks(Mesh::kClassID, {&Mesh::RegisterClass});
+    AnnounceClassList(kMeshesClasses);
 }
 
 void ConnectMeshes()

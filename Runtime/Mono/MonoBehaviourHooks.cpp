@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/CallService.h"
+#include "Runtime/Core/Utilities/SlotInventory.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
@@ -196,3 +197,5 @@ void MonoBehaviour::DeleteHookObjects()
         CallService(s_Services.deleteScriptFilter, m_AudioFilter);
     m_AudioFilter = nullptr;
 }
+
+ORVUN_LIST_SLOTS(ScriptComponentServices, &GetScriptComponentServices(), ORVUN_SCRIPT_COMPONENT_SERVICES_SLOTS)

@@ -6,11 +6,18 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Objects/CoreClasses.h"
 
+namespace
+{
+// One line a class: its ID and callbacks come from its own static members.
+const ListedClass kMonoClasses[] = {
+    ListClass<TextAsset>(),
+    ListClass<MonoScript>(),
+    ListClass<MonoManager>(),
+    ListClass<MonoBehaviour>(),
+};
+}  // namespace
+
 void AnnounceMonoClasses()
 {
-    SetCoreClassCallbacks(TextAsset::kClassID, {&TextAsset::RegisterClass});
-    SetCoreClassCallbacks(MonoScript::kClassID, {&MonoScript::RegisterClass});
-    SetCoreClassCallbacks(MonoManager::kClassID, {&MonoManager::RegisterClass});
-    SetCoreClassCallbacks(MonoBehaviour::kClassID, {&MonoBehaviour::RegisterClass, &MonoBehaviour::InitializeClass,
-                                                    nullptr, &MonoBehaviour::CleanupClass});
+    AnnounceClassList(kMonoClasses);
 }

@@ -3,6 +3,7 @@
 // mixer, which live in modules above the script bridge. Each module fills its entries when it is
 // created; an empty entry means the service is absent and the script takes no part in it.
 
+#include "Runtime/Core/Utilities/SlotTable.h"
 #include "Runtime/Objects/ListNode.h"
 
 class MonoBehaviour;
@@ -18,38 +19,41 @@ struct ScriptImageFilter
     bool opaque;
 };
 
+#define ORVUN_SCRIPT_COMPONENT_SERVICES_SLOTS(SLOT)                                                 \
+    /* The GUI dispatcher's list of scripts with OnGUI and the renderer's OnRenderObject list. */   \
+    SLOT(GUI, List<MonoBehaviour>* (*)(), guiScripts)                                               \
+    SLOT(Rendering, List<MonoBehaviour>* (*)(), renderObjectScripts)                                \
+                                                                                                    \
+    /* A script's own GUI state, made on first use and freed with the script. */                    \
+    SLOT(GUI, void* (*)(), createObjectGUIState)                                                    \
+    SLOT(GUI, void (*)(void* state), destroyObjectGUIState)                                         \
+    /* Saves the GUI state of the current event and switches to the script's; the answer is the */  \
+    /* saved state, handed back to restore it. */                                                   \
+    SLOT(GUI, void* (*)(void* objectState), enterObjectGUIState)                                    \
+    /* objectState is null when the script's OnGUI deleted the script, and its state with it. */    \
+    SLOT(GUI, void (*)(void* saved, void* objectState), leaveObjectGUIState)                        \
+    /* The type of the GUI's current event (12: used). */                                           \
+    SLOT(GUI, int (*)(), currentEventType)                                                          \
+                                                                                                    \
+    /* camera is the camera component of the script's game object. */                               \
+    SLOT(Rendering, void (*)(Object* camera, const ScriptImageFilter& filter), addImageFilter)      \
+    SLOT(Rendering, void (*)(Object* camera, const ScriptImageFilter& filter), removeImageFilter)   \
+                                                                                                    \
+    /* The audio module's script filters for OnAudioFilterRead. */                                  \
+    SLOT(Audio, void* (*)(MonoBehaviour* behaviour), newScriptFilter)                               \
+    SLOT(Audio, void (*)(void* filter), deleteScriptFilter)                                         \
+    /* The filter's DSP, made on first use; the existing one or null. */                            \
+    SLOT(Audio, void* (*)(void* filter), filterDsp)                                                 \
+    SLOT(Audio, void* (*)(void* filter), existingFilterDsp)                                         \
+    SLOT(Audio, void (*)(void* dsp, bool bypass), setDspBypass)                                     \
+                                                                                                    \
+    /* The physics modules' managed records of the collision data that collision messages carry. */ \
+    SLOT(Physics, MonoObject* (*)(void* collision), collisionToManaged)                             \
+    SLOT(Physics2D, MonoObject* (*)(void* collision), collision2DToManaged)
+
 struct ScriptComponentServices
 {
-    // The GUI dispatcher's list of scripts with OnGUI and the renderer's OnRenderObject list.
-    List<MonoBehaviour>* (*guiScripts)() = nullptr;
-    List<MonoBehaviour>* (*renderObjectScripts)() = nullptr;
-
-    // A script's own GUI state, made on first use and freed with the script.
-    void* (*createObjectGUIState)() = nullptr;
-    void (*destroyObjectGUIState)(void* state) = nullptr;
-    // Saves the GUI state of the current event and switches to the script's; the answer is the
-    // saved state, handed back to restore it.
-    void* (*enterObjectGUIState)(void* objectState) = nullptr;
-    // objectState is null when the script's OnGUI deleted the script, and its state with it.
-    void (*leaveObjectGUIState)(void* saved, void* objectState) = nullptr;
-    // The type of the GUI's current event (12: used).
-    int (*currentEventType)() = nullptr;
-
-    // camera is the camera component of the script's game object.
-    void (*addImageFilter)(Object* camera, const ScriptImageFilter& filter) = nullptr;
-    void (*removeImageFilter)(Object* camera, const ScriptImageFilter& filter) = nullptr;
-
-    // The audio module's script filters for OnAudioFilterRead.
-    void* (*newScriptFilter)(MonoBehaviour* behaviour) = nullptr;
-    void (*deleteScriptFilter)(void* filter) = nullptr;
-    // The filter's DSP, made on first use; the existing one or null.
-    void* (*filterDsp)(void* filter) = nullptr;
-    void* (*existingFilterDsp)(void* filter) = nullptr;
-    void (*setDspBypass)(void* dsp, bool bypass) = nullptr;
-
-    // The physics modules' managed records of the collision data that collision messages carry.
-    MonoObject* (*collisionToManaged)(void* collision) = nullptr;
-    MonoObject* (*collision2DToManaged)(void* collision) = nullptr;
+    ORVUN_SCRIPT_COMPONENT_SERVICES_SLOTS(ORVUN_DECLARE_SLOT)
 };
 
 ScriptComponentServices& GetScriptComponentServices();

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/SlotInventory.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 
 namespace
@@ -35,3 +36,5 @@ void RegisterEngineInternalCalls()
     mono_add_internal_call("OrvunEngine.UnhandledExceptionHandler::HandleUnhandledException",
                            reinterpret_cast<const void*>(UnhandledExceptionHandler_HandleUnhandledException));
 }
+
+ORVUN_LIST_SLOTS(ScriptingCrashServices, &GetScriptingCrashServices(), ORVUN_SCRIPTING_CRASH_SERVICES_SLOTS)

@@ -4,10 +4,18 @@
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Objects/CoreClasses.h"
 
+namespace
+{
+// One line a class: its ID and callbacks come from its own static members.
+const ListedClass kNetworkClasses[] = {
+    ListClass<NetworkManager>(),
+    ListClass<MasterServerInterface>(),
+};
+}  // namespace
+
 void AnnounceNetworkClasses()
 {
-    SetCoreClassCallbacks(NetworkManager::kClassID, {&NetworkManager::RegisterClass});
-    SetCoreClassCallbacks(MasterServerInterface::kClassID, {&MasterServerInterface::RegisterClass});
+    AnnounceClassList(kNetworkClasses);
 }
 
 void ConnectNetwork()

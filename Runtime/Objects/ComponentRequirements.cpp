@@ -8,6 +8,7 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/CallService.h"
+#include "Runtime/Core/Utilities/SlotInventory.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -388,3 +389,6 @@ bool CanRemoveComponent(Component& component, int replacementClassID, std::strin
     return true;
 }
 }  // namespace Orvun
+
+using Orvun::ScriptComponentRules;
+ORVUN_LIST_SLOTS(ScriptComponentRules, &Orvun::GetScriptComponentRules(), ORVUN_SCRIPT_COMPONENT_RULES_SLOTS)

@@ -42,22 +42,26 @@ void RegisterDeclaredClass();
 const CoreClassCallbacks kDeclaredCallbacks[] = {ORVUN_CORE_CLASSES(ORVUN_DECLARED_CALLBACKS)};
 #undef ORVUN_DECLARED_CALLBACKS
 
-// The object model's own classes.
+// The object model's own classes, one line a class: its ID and callbacks come from its own static
+// members.
+const ListedClass kObjectModelClasses[] = {
+    ListClass<Orvun::GameObject>(),
+    ListClass<Orvun::Component>(),
+    ListClass<LevelGameManager>(),
+    ListClass<Transform>(),
+    ListClass<GlobalGameManager>(),
+    // Its managers are made and destroyed with the class.
+    {ClassID::Behaviour, {&Behaviour::RegisterClass, &CreateBehaviourManagers, nullptr, &DestroyBehaviourManagers}},
+    ListClass<GameManager>(),
+    ListClass<EditorExtension>(),
+    ListClass<TagManager>(),
+    ListClass<DelayedCallManager>(),
+    ListClass<NamedObject>(),
+};
+
 void AnnounceObjectModelClasses()
 {
-    SetCoreClassCallbacks(ClassID::GameObject, {&Orvun::GameObject::RegisterClass, &Orvun::GameObject::InitializeClass,
-                                                nullptr, &Orvun::GameObject::CleanupClass});
-    SetCoreClassCallbacks(ClassID::Component, {&Orvun::Component::RegisterClass});
-    SetCoreClassCallbacks(ClassID::LevelGameManager, {&LevelGameManager::RegisterClass});
-    SetCoreClassCallbacks(ClassID::Transform, {&Transform::RegisterClass});
-    SetCoreClassCallbacks(ClassID::GlobalGameManager, {&GlobalGameManager::RegisterClass});
-    SetCoreClassCallbacks(ClassID::Behaviour,
-                          {&Behaviour::RegisterClass, &CreateBehaviourManagers, nullptr, &DestroyBehaviourManagers});
-    SetCoreClassCallbacks(ClassID::GameManager, {&GameManager::RegisterClass});
-    SetCoreClassCallbacks(ClassID::EditorExtension, {&EditorExtension::RegisterClass});
-    SetCoreClassCallbacks(ClassID::TagManager, {&TagManager::RegisterClass});
-    SetCoreClassCallbacks(ClassID::DelayedCallManager, {&DelayedCallManager::RegisterClass});
-    SetCoreClassCallbacks(ClassID::NamedObject, {&NamedObject::RegisterClass});
+    AnnounceClassList(kObjectModelClasses);
 }
 
 // Parallel to kCoreClasses: the callbacks handed over by the modules that implement a class.
@@ -127,4 +131,12 @@ void RegisterCoreClasses()
                                               callbacks.cleanup);
     }
     RunModuleClassRegistrations();
+}
+
+bool AnnounceClassList(const ListedClass* classes, size_t count)
+{
+    bool all = true;
+    for (size_t i = 0; i < count; ++i)
+        all = SetCoreClassCallbacks(classes[i].classID, classes[i].callbacks) && all;
+    return all;
 }

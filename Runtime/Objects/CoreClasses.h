@@ -3,6 +3,9 @@
 // then those of the optional engine modules. The class registry runs them later, in ascending
 // class ID.
 
+#include <cstddef>
+#include <type_traits>
+
 #include "Runtime/Objects/ClassRegistry.h"
 
 // The callbacks of a class in the core list whose code lives in a module above the object model.
@@ -21,3 +24,72 @@ struct CoreClassCallbacks
 bool SetCoreClassCallbacks(int classID, const CoreClassCallbacks& callbacks);
 
 void RegisterCoreClasses();
+
+// One line of a module's class list, ListClass<Class>(): the class's ID and the callbacks it
+// declares itself among RegisterClass, InitializeClass, InitializeClassAfterGraphics and
+// CleanupClass. One it only inherits from its base (Super) is the base's and is not handed over
+// again under the derived class's ID.
+struct ListedClass
+{
+    int classID;
+    CoreClassCallbacks callbacks;
+};
+
+namespace ClassListDetail
+{
+#define ORVUN_CLASS_CALLBACK_MEMBER(Member)                                 \
+    template <class T, class = void>                                        \
+    struct Member##Of                                                       \
+    {                                                                       \
+        static ClassCallback Get() { return nullptr; }                      \
+    };                                                                      \
+    template <class T>                                                      \
+    struct Member##Of<T, std::void_t<decltype(&T::Member)>>                 \
+    {                                                                       \
+        static ClassCallback Get() { return &T::Member; }                   \
+    };
+ORVUN_CLASS_CALLBACK_MEMBER(RegisterClass)
+ORVUN_CLASS_CALLBACK_MEMBER(InitializeClass)
+ORVUN_CLASS_CALLBACK_MEMBER(InitializeClassAfterGraphics)
+ORVUN_CLASS_CALLBACK_MEMBER(CleanupClass)
+#undef ORVUN_CLASS_CALLBACK_MEMBER
+
+template <class T, class = void>
+struct SuperOf
+{
+    typedef void type;
+};
+template <class T>
+struct SuperOf<T, std::void_t<typename T::Super>>
+{
+    typedef typename T::Super type;
+};
+
+template <template <class, class> class Of, class T>
+ClassCallback OwnCallback()
+{
+    typedef typename SuperOf<T>::type Base;
+    const ClassCallback mine = Of<T, void>::Get();
+    if constexpr (std::is_void_v<Base>)
+        return mine;
+    else
+        return mine == Of<Base, void>::Get() ? nullptr : mine;
+}
+}  // namespace ClassListDetail
+
+template <class T>
+ListedClass ListClass()
+{
+    using namespace ClassListDetail;
+    return {T::kClassID,
+            {OwnCallback<RegisterClassOf, T>(), OwnCallback<InitializeClassOf, T>(),
+             OwnCallback<InitializeClassAfterGraphicsOf, T>(), OwnCallback<CleanupClassOf, T>()}};
+}
+
+// Hands every listed class's callbacks to the core list; false when one was refused.
+bool AnnounceClassList(const ListedClass* classes, size_t count);
+template <size_t N>
+bool AnnounceClassList(const ListedClass (&classes)[N])
+{
+    return AnnounceClassList(classes, N);
+}

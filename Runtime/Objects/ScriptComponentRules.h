@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Utilities/SlotTable.h"
+
 class Object;
 
 namespace Orvun
@@ -18,25 +20,28 @@ class GameObject;
 // scripts requiring each other end.
 typedef std::vector<const void*> ScriptClassSet;
 
+#define ORVUN_SCRIPT_COMPONENT_RULES_SLOTS(SLOT)                                                                      \
+    /* The script component's destruction messages are under way. */                                                  \
+    SLOT(Mono, bool (*)(Component& script), isDestroying)                                                             \
+    /* Gives a new script component its script (null for none); may destroy the component. */                         \
+    SLOT(Mono, void (*)(Component& script, Object* scriptAsset), setScript)                                           \
+    /* Gives a copy of a script component its source's script before any data is copied. */                           \
+    SLOT(Mono, void (*)(Object& copy, Object& source), copyScript)                                                    \
+    /* Whether the script asset can run as a component (errorText says why not). */                                   \
+    SLOT(Mono, bool (*)(Object* scriptAsset, std::string* errorText), checkScript)                                    \
+    /* Adds the components the script class declares it requires and the game object lacks. */                        \
+    SLOT(Mono, void (*)(GameObject& gameObject, Object& scriptAsset, ScriptClassSet& visited), addRequiredComponents) \
+    /* True when the script component requires a component of the removed component's kind that */                    \
+    /* nothing else on the game object would still provide. */                                                        \
+    SLOT(Mono, bool (*)(Component& script, Component& removed, int replacementClassID), dependsOn)                    \
+    /* The script's class name, empty without a script. */                                                            \
+    SLOT(Mono, std::string (*)(Component& script), scriptClassName)                                                   \
+    /* The script component has a managed instance of the script asset's class or a subclass. */                      \
+    SLOT(Mono, bool (*)(Component& script, Object& scriptAsset), runsScriptClass)
+
 struct ScriptComponentRules
 {
-    // The script component's destruction messages are under way.
-    bool (*isDestroying)(Component& script) = nullptr;
-    // Gives a new script component its script (null for none); may destroy the component.
-    void (*setScript)(Component& script, Object* scriptAsset) = nullptr;
-    // Gives a copy of a script component its source's script before any data is copied.
-    void (*copyScript)(Object& copy, Object& source) = nullptr;
-    // Whether the script asset can run as a component (errorText says why not).
-    bool (*checkScript)(Object* scriptAsset, std::string* errorText) = nullptr;
-    // Adds the components the script class declares it requires and the game object lacks.
-    void (*addRequiredComponents)(GameObject& gameObject, Object& scriptAsset, ScriptClassSet& visited) = nullptr;
-    // True when the script component requires a component of the removed component's kind that
-    // nothing else on the game object would still provide.
-    bool (*dependsOn)(Component& script, Component& removed, int replacementClassID) = nullptr;
-    // The script's class name, empty without a script.
-    std::string (*scriptClassName)(Component& script) = nullptr;
-    // The script component has a managed instance of the script asset's class or a subclass.
-    bool (*runsScriptClass)(Component& script, Object& scriptAsset) = nullptr;
+    ORVUN_SCRIPT_COMPONENT_RULES_SLOTS(ORVUN_DECLARE_SLOT)
 };
 
 ScriptComponentRules& GetScriptComponentRules();

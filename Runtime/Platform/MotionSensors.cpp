@@ -11,6 +11,7 @@
 #include "Kits/Host/MotionService.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Utilities/CallService.h"
+#include "Runtime/Core/Utilities/SlotInventory.h"
 #include "Runtime/Platform/PlatformServices.h"
 #include "Runtime/Platform/TouchTable.h"
 #include "Runtime/Player/InputManager.h"
@@ -567,3 +568,5 @@ void StopDeviceOrientationNotifications()
 {
     s_OrientationNotifications = false;
 }
+
+ORVUN_LIST_SLOTS(PlatformServices, &GetPlatformServices(), ORVUN_PLATFORM_SERVICES_SLOTS)

@@ -5,48 +5,53 @@
 
 #include <string>
 
+#include "Runtime/Core/Utilities/SlotTable.h"
+
+#define ORVUN_ENGINE_SERVICES_SLOTS(SLOT)                                                             \
+    /* Engine start without graphics. */                                                              \
+    SLOT(Graphics, void (*)(), createRenderTexturePool)                                               \
+    SLOT(Shell, void (*)(), createScreenManager)                                                      \
+    SLOT(IMGUI, void (*)(), createGUIEventDispatcher)                                                 \
+                                                                                                      \
+    /* Engine start with graphics. */                                                                 \
+    SLOT(Shaders, void (*)(), initializeShaders)                                                      \
+    SLOT(Shaders, void (*)(), createDefaultShader)                                                    \
+    /* Why the GPU cannot run the engine; empty when it can. */                                       \
+    SLOT(Graphics, std::string (*)(), gpuUnsupportedReason)                                           \
+    SLOT(HardwareStats, void (*)(), submitHardwareStats)                                              \
+    /* The built-in "Arial.ttf" font as the GUI's default. */                                         \
+    SLOT(GUI, void (*)(), setDefaultFontToBuiltin)                                                    \
+                                                                                                      \
+    /* Pausing and quitting. */                                                                       \
+    SLOT(Audio, void (*)(bool paused), setAudioPaused)                                                \
+    SLOT(Audio, void (*)(), stopVideoTextures)                                                        \
+    SLOT(Graphics, void (*)(), resetCursorState)                                                      \
+    /* The network manager's and the master server interface's reset, for those that exist. */        \
+    SLOT(Networking, void (*)(), resetNetworkManagers)                                                \
+    /* The time manager starts its next frame with a nominal step, so time spent paused is lost. */   \
+    SLOT(Player, void (*)(), resetTimeToNominalStep)                                                  \
+    /* The input manager's quit flag. */                                                              \
+    SLOT(Player, void (*)(), setQuitRequested)                                                        \
+                                                                                                      \
+    /* Shut-down. */                                                                                  \
+    SLOT(Shell, void (*)(), writePlayerPreferences)                                                   \
+    SLOT(Shell, void (*)(), resetTouchTable)                                                          \
+    /* Destroys every object and the engine singletons: CleanupEngine, filled by InitializeEngine. */ \
+    SLOT(Player, void (*)(), cleanupEngine)                                                           \
+    SLOT(HardwareStats, void (*)(), releaseHardwareStats)                                             \
+                                                                                                      \
+    /* The engine singletons CleanupEngine takes down after the world, in this order. */              \
+    SLOT(Graphics, void (*)(), finishGpuWork) /* when a graphics device exists */                     \
+    /* The default shader's program, then the global shader state. */                                 \
+    SLOT(Shaders, void (*)(), cleanupShaders)                                                         \
+    SLOT(Graphics, void (*)(), destroyRenderTexturePool)                                              \
+    /* The GUI state, then the GUI event dispatcher. */                                               \
+    SLOT(IMGUI, void (*)(), destroyGUIEventDispatcher)                                                \
+    SLOT(Shell, void (*)(), destroyScreenManager)
+
 struct EngineServices
 {
-    // Engine start without graphics.
-    void (*createRenderTexturePool)() = nullptr;
-    void (*createScreenManager)() = nullptr;
-    void (*createGUIEventDispatcher)() = nullptr;
-
-    // Engine start with graphics.
-    void (*initializeShaders)() = nullptr;
-    void (*createDefaultShader)() = nullptr;
-    // Why the GPU cannot run the engine; empty when it can.
-    std::string (*gpuUnsupportedReason)() = nullptr;
-    void (*submitHardwareStats)() = nullptr;
-    // The built-in "Arial.ttf" font as the GUI's default.
-    void (*setDefaultFontToBuiltin)() = nullptr;
-
-    // Pausing and quitting.
-    void (*setAudioPaused)(bool paused) = nullptr;
-    void (*stopVideoTextures)() = nullptr;
-    void (*resetCursorState)() = nullptr;
-    // The network manager's and the master server interface's reset, for those that exist.
-    void (*resetNetworkManagers)() = nullptr;
-    // The time manager starts its next frame with a nominal step, so time spent paused is lost.
-    void (*resetTimeToNominalStep)() = nullptr;
-    // The input manager's quit flag.
-    void (*setQuitRequested)() = nullptr;
-
-    // Shut-down.
-    void (*writePlayerPreferences)() = nullptr;
-    void (*resetTouchTable)() = nullptr;
-    // Destroys every object and the engine singletons: CleanupEngine, filled by InitializeEngine.
-    void (*cleanupEngine)() = nullptr;
-    void (*releaseHardwareStats)() = nullptr;
-
-    // The engine singletons CleanupEngine takes down after the world, in this order.
-    void (*finishGpuWork)() = nullptr;  // when a graphics device exists
-    // The default shader's program, then the global shader state.
-    void (*cleanupShaders)() = nullptr;
-    void (*destroyRenderTexturePool)() = nullptr;
-    // The GUI state, then the GUI event dispatcher.
-    void (*destroyGUIEventDispatcher)() = nullptr;
-    void (*destroyScreenManager)() = nullptr;
+    ORVUN_ENGINE_SERVICES_SLOTS(ORVUN_DECLARE_SLOT)
 };
 
 EngineServices& GetEngineServices();

@@ -9,16 +9,22 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
 
+namespace
+{
+// One line a class: its ID and callbacks come from its own static members.
+const ListedClass kPlayerClasses[] = {
+    ListClass<TimeManager>(),
+    ListClass<InputManager>(),
+    ListClass<QualitySettings>(),
+    ListClass<BuildSettings>(),
+    ListClass<PlayerSettings>(),
+};
+}  // namespace
+
 void AnnouncePlayerClasses()
 {
     // The player starts the modules below it too.
     AnnounceLoadingClasses();
-    SetCoreClassCallbacks(TimeManager::kClassID, {&TimeManager::RegisterClass});
-    SetCoreClassCallbacks(InputManager::kClassID, {&InputManager::RegisterClass, &InputManager::InitializeClass,
-                                                   nullptr, &InputManager::CleanupClass});
-    SetCoreClassCallbacks(QualitySettings::kClassID, {&QualitySettings::RegisterClass});
-    SetCoreClassCallbacks(BuildSettings::kClassID, {&BuildSettings::RegisterClass});
-    SetCoreClassCallbacks(PlayerSettings::kClassID, {&PlayerSettings::RegisterClass, &PlayerSettings::InitializeClass,
-                                                     &PlayerSettings::InitializeClassAfterGraphics});
+    AnnounceClassList(kPlayerClasses);
     AnnounceMonoClasses();
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Core/Utilities/RegisterInitCleanup.h"
+#include "Runtime/Core/Utilities/SlotInventory.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Loading/LevelLoading.h"
@@ -277,3 +278,5 @@ void CleanupEngine()
     // The job scheduler and the graphics-side state are gone: a new start makes them again.
     s_EngineGraphicsInitialized = false;
 }
+
+ORVUN_LIST_SLOTS(EngineServices, &GetEngineServices(), ORVUN_ENGINE_SERVICES_SLOTS)

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Utilities/CallService.h"
+#include "Runtime/Core/Utilities/SlotInventory.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Player/FrameTimingCounters.h"
@@ -242,3 +243,5 @@ void SetTargetFrameRate(int rate)
     s_TargetFrameRate = rate;
     CallService(s_Services.setDisplayLinkFrameRate, rate);
 }
+
+ORVUN_LIST_SLOTS(PlayerLoopServices, &GetPlayerLoopServices(), ORVUN_PLAYER_LOOP_SERVICES_SLOTS)

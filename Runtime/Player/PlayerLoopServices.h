@@ -3,64 +3,69 @@
 // audio, particles, GUI and the shell. Each subsystem fills its own entries when it is created;
 // an empty entry is skipped, so the frame runs in its final order with whatever is built.
 
+#include "Runtime/Core/Utilities/SlotTable.h"
+
+#define ORVUN_PLAYER_LOOP_SERVICES_SLOTS(SLOT)                                                   \
+    /* Start of the frame. */                                                                    \
+    SLOT(ProceduralMaterials, void (*)(), integrateProceduralMaterials)                          \
+    SLOT(Shell, void (*)(), updateCursorInsideWindow)                                            \
+    SLOT(Player, void (*)(), advanceFrameTime)                                                   \
+    SLOT(WebRequests, void (*)(), updateWebArchiveStreams)                                       \
+    /* Renderers no camera saw last frame hear so before scripts update. */                      \
+    SLOT(Rendering, void (*)(), notifyInvisibleRenderers)                                        \
+    SLOT(Graphics, void (*)(int frames), releaseIdleRenderTextures)                              \
+    SLOT(Text, void (*)(int frames), cleanupTextCache)                                           \
+    SLOT(Player, void (*)(), processInput)                                                       \
+    SLOT(Player, void (*)(int mask), runDelayedCalls)                                            \
+    SLOT(Player, float (*)(), getTimeScale)                                                      \
+    SLOT(Shell, void (*)(), dispatchShellEvents)                                                 \
+                                                                                                 \
+    /* Fixed steps: the time manager grants them one at a time. */                               \
+    SLOT(Player, bool (*)(), grantFixedStep)                                                     \
+    SLOT(Audio, void (*)(), audioFixedUpdate)                                                    \
+                                                                                                 \
+    /* Scripts, animation and networking. */                                                     \
+    SLOT(GUI, bool (*)(), isTextFieldInputActive)                                                \
+    SLOT(IMGUI, void (*)(), dispatchGUIEvents)                                                   \
+    SLOT(Physics, void (*)(), sendMouseEvents)                                                   \
+    SLOT(Networking, void (*)(), networkUpdate)                                                  \
+    SLOT(Particles, void (*)(), beginParticleUpdate)                                             \
+    SLOT(Audio, void (*)(), audioUpdate)                                                         \
+    SLOT(Particles, void (*)(), updateLegacyParticles)                                           \
+    SLOT(Particles, void (*)(), endParticleUpdate)                                               \
+    SLOT(Particles, void (*)(), syncParticleJobs)                                                \
+    /* Renderers with pending scene updates get them, once the particle jobs are done. */        \
+    SLOT(Rendering, void (*)(), updateAllRenderers)                                              \
+    SLOT(Skinning, void (*)(), skinMeshes)                                                       \
+    SLOT(Shell, void (*)(), dispatchScriptMessages)                                              \
+    SLOT(Audio, void (*)(), updateVideoTextures)                                                 \
+                                                                                                 \
+    /* The graphics device; without isDeviceValid there is no device and nothing is rendered. */ \
+    SLOT(Shell, bool (*)(), isDeviceValid)                                                       \
+    SLOT(Shell, bool (*)(), isDeviceInsideFrame)                                                 \
+    SLOT(Shell, void (*)(), beginDeviceFrame)                                                    \
+    SLOT(Shell, bool (*)(), handleDeviceInvalidState)                                            \
+    SLOT(Rendering, void (*)(), renderCameras)                                                   \
+    SLOT(GUI, void (*)(), repaintGUI)                                                            \
+    SLOT(Shell, void (*)(), endDeviceFrame)                                                      \
+    SLOT(Shell, void (*)(), presentDevice)                                                       \
+    SLOT(Shell, void (*)(), resetDeviceFrameStats)                                               \
+                                                                                                 \
+    /* End of the frame. */                                                                      \
+    SLOT(Rendering, void (*)(), clearIntermediateRenderers)                                      \
+    SLOT(Graphics, void (*)(), applyScreenChanges)                                               \
+    SLOT(Player, void (*)(), inputEndFrame)                                                      \
+    SLOT(Player, void (*)(), resetInputAxes)                                                     \
+    SLOT(GameCenter, void (*)(), deliverGameCenterResult)                                        \
+                                                                                                 \
+    /* The shell's: called with 1 just before and 0 just after the device presents. */           \
+    SLOT(Shell, void (*)(int presenting), presentHook)                                           \
+    /* The shell's: sets the display link's frame interval from a new target frame rate. */      \
+    SLOT(Shell, void (*)(int rate), setDisplayLinkFrameRate)
+
 struct PlayerLoopServices
 {
-    // Start of the frame.
-    void (*integrateProceduralMaterials)() = nullptr;
-    void (*updateCursorInsideWindow)() = nullptr;
-    void (*advanceFrameTime)() = nullptr;
-    void (*updateWebArchiveStreams)() = nullptr;
-    // Renderers no camera saw last frame hear so before scripts update.
-    void (*notifyInvisibleRenderers)() = nullptr;
-    void (*releaseIdleRenderTextures)(int frames) = nullptr;
-    void (*cleanupTextCache)(int frames) = nullptr;
-    void (*processInput)() = nullptr;
-    void (*runDelayedCalls)(int mask) = nullptr;
-    float (*getTimeScale)() = nullptr;
-    void (*dispatchShellEvents)() = nullptr;
-
-    // Fixed steps: the time manager grants them one at a time.
-    bool (*grantFixedStep)() = nullptr;
-    void (*audioFixedUpdate)() = nullptr;
-
-    // Scripts, animation and networking.
-    bool (*isTextFieldInputActive)() = nullptr;
-    void (*dispatchGUIEvents)() = nullptr;
-    void (*sendMouseEvents)() = nullptr;
-    void (*networkUpdate)() = nullptr;
-    void (*beginParticleUpdate)() = nullptr;
-    void (*audioUpdate)() = nullptr;
-    void (*updateLegacyParticles)() = nullptr;
-    void (*endParticleUpdate)() = nullptr;
-    void (*syncParticleJobs)() = nullptr;
-    // Renderers with pending scene updates get them, once the particle jobs are done.
-    void (*updateAllRenderers)() = nullptr;
-    void (*skinMeshes)() = nullptr;
-    void (*dispatchScriptMessages)() = nullptr;
-    void (*updateVideoTextures)() = nullptr;
-
-    // The graphics device; without isDeviceValid there is no device and nothing is rendered.
-    bool (*isDeviceValid)() = nullptr;
-    bool (*isDeviceInsideFrame)() = nullptr;
-    void (*beginDeviceFrame)() = nullptr;
-    bool (*handleDeviceInvalidState)() = nullptr;
-    void (*renderCameras)() = nullptr;
-    void (*repaintGUI)() = nullptr;
-    void (*endDeviceFrame)() = nullptr;
-    void (*presentDevice)() = nullptr;
-    void (*resetDeviceFrameStats)() = nullptr;
-
-    // End of the frame.
-    void (*clearIntermediateRenderers)() = nullptr;
-    void (*applyScreenChanges)() = nullptr;
-    void (*inputEndFrame)() = nullptr;
-    void (*resetInputAxes)() = nullptr;
-    void (*deliverGameCenterResult)() = nullptr;
-
-    // The shell's: called with 1 just before and 0 just after the device presents.
-    void (*presentHook)(int presenting) = nullptr;
-    // The shell's: sets the display link's frame interval from a new target frame rate.
-    void (*setDisplayLinkFrameRate)(int rate) = nullptr;
+    ORVUN_PLAYER_LOOP_SERVICES_SLOTS(ORVUN_DECLARE_SLOT)
 };
 
 PlayerLoopServices& GetPlayerLoopServices();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Runtime/Core/Utilities/SlotInventory.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -70,3 +71,5 @@ Orvun::GameObject* CreatePrimitive(int type)
         services.setMaterial(*renderer, 0, services.getDefaultMaterial());
     return gameObject;
 }
+
+ORVUN_LIST_SLOTS(PrimitiveServices, &GetPrimitiveServices(), ORVUN_PRIMITIVE_SERVICES_SLOTS)

@@ -3,6 +3,8 @@
 // renderer with the default material. The meshes, renderers and shaders live in modules above
 // the player, which fill the services when they are created; an empty entry skips its step.
 
+#include "Runtime/Core/Utilities/SlotTable.h"
+
 namespace Orvun
 {
 class Component;
@@ -20,14 +22,17 @@ enum PrimitiveType
     kPrimitiveQuad = 5,
 };
 
+#define ORVUN_PRIMITIVE_SERVICES_SLOTS(SLOT)                                                        \
+    /* MeshFilter::SetSharedMesh; mesh may be null. */                                              \
+    SLOT(Rendering, void (*)(Orvun::Component& meshFilter, Object* mesh), setSharedMesh)            \
+    /* The material made once from the "Diffuse" shader. */                                         \
+    SLOT(Shaders, Object* (*)(), getDefaultMaterial)                                                \
+    /* Renderer::SetMaterial. */                                                                    \
+    SLOT(Rendering, void (*)(Orvun::Component& renderer, int index, Object* material), setMaterial)
+
 struct PrimitiveServices
 {
-    // MeshFilter::SetSharedMesh; mesh may be null.
-    void (*setSharedMesh)(Orvun::Component& meshFilter, Object* mesh) = nullptr;
-    // The material made once from the "Diffuse" shader.
-    Object* (*getDefaultMaterial)() = nullptr;
-    // Renderer::SetMaterial.
-    void (*setMaterial)(Orvun::Component& renderer, int index, Object* material) = nullptr;
+    ORVUN_PRIMITIVE_SERVICES_SLOTS(ORVUN_DECLARE_SLOT)
 };
 
 PrimitiveServices& GetPrimitiveServices();

@@ -4,24 +4,29 @@
 // when it starts; an empty slot stands for a module that is not there, and the step that needs it
 // is skipped (a player without graphics has no textures to apply a quality level to).
 
+#include "Runtime/Core/Utilities/SlotTable.h"
+
+#define ORVUN_SETTINGS_HOOKS_SLOTS(SLOT)                                                             \
+    /* A graphics device has been created. */                                                        \
+    SLOT(Graphics, bool (*)(), hasGfxDevice)                                                         \
+    /* The device reads and writes sRGB textures. */                                                 \
+    SLOT(Graphics, bool (*)(), hasSRGBSupport)                                                       \
+    /* Texture::SetAnisoFilteringMode: 0 off, 1 per texture, 2 forced. */                            \
+    SLOT(Graphics, void (*)(int mode), setAnisoFilteringMode)                                        \
+    /* Texture::SetMasterTextureLimit: mip levels to skip; with the flag, textures upload again. */  \
+    SLOT(Graphics, void (*)(int limit, bool reloadTextures), setMasterTextureLimit)                  \
+    /* The LOD group manager's bias and maximum level, when that manager exists. */                  \
+    SLOT(Rendering, void (*)(float bias, int maximumLevel), setLODParameters)                        \
+    /* ScreenManager::RequestResolution with the pending width, height, full-screen flag and */      \
+    /* refresh rate where one is pending, the current ones otherwise: the display surface is made */ \
+    /* again with the current anti-aliasing and vertical sync. */                                    \
+    SLOT(Shell, void (*)(), requestCurrentResolution)                                                \
+    /* The immediate-mode GUI shows a modal window. */                                               \
+    SLOT(GUI, bool (*)(), hasModalWindow)
+
 struct SettingsHooks
 {
-    // A graphics device has been created.
-    bool (*hasGfxDevice)() = nullptr;
-    // The device reads and writes sRGB textures.
-    bool (*hasSRGBSupport)() = nullptr;
-    // Texture::SetAnisoFilteringMode: 0 off, 1 per texture, 2 forced.
-    void (*setAnisoFilteringMode)(int mode) = nullptr;
-    // Texture::SetMasterTextureLimit: mip levels to skip; with the flag, textures upload again.
-    void (*setMasterTextureLimit)(int limit, bool reloadTextures) = nullptr;
-    // The LOD group manager's bias and maximum level, when that manager exists.
-    void (*setLODParameters)(float bias, int maximumLevel) = nullptr;
-    // ScreenManager::RequestResolution with the pending width, height, full-screen flag and
-    // refresh rate where one is pending, the current ones otherwise: the display surface is made
-    // again with the current anti-aliasing and vertical sync.
-    void (*requestCurrentResolution)() = nullptr;
-    // The immediate-mode GUI shows a modal window.
-    bool (*hasModalWindow)() = nullptr;
+    ORVUN_SETTINGS_HOOKS_SLOTS(ORVUN_DECLARE_SLOT)
 };
 
 SettingsHooks& GetSettingsHooks();

@@ -281,7 +281,11 @@ void Camera::Clear(bool colorOnly)
     ColorRGBA color = m_BackGroundColor;
     if (GetActiveColorSpace() == 1)
         color = ColorRGBA(SRGBToLinear(color.r), SRGBToLinear(color.g), SRGBToLinear(color.b), color.a);
-    const RectInt scissor = FlipRectForViewport(*device, RectfToRectInt(GetScreenViewportRect(false)));
+    // The scissor covers what the viewport does: on the back buffer that is the camera's own pixel
+    // rectangle as it stands (flipping it cleared the other half of a half-screen camera).
+    const RectInt rect = RectfToRectInt(GetScreenViewportRect(false));
+    const bool backBuffer = device->GetActiveRenderColorSurface(0) == device->GetBackBufferColorSurface();
+    const RectInt scissor = backBuffer ? rect : FlipRectForViewport(*device, rect);
     device->SetScissorRect(scissor.x, scissor.y, scissor.width, scissor.height);
     device->BeginStatsTiming();
     device->Clear(bits, color, 1.0f, 0);

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/LODGroupBounds.h"
 #include "Runtime/Core/Math/MatrixKernels.h"
+#include "Runtime/Core/Utilities/SlotInventory.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageRegistry.h"
@@ -354,3 +355,5 @@ void LODGroup::ForceLOD(int index)
     uint32_t* mask = manager && m_LODGroupIndex > 0 ? &manager->GetRecord(m_LODGroupIndex).forcedMask : nullptr;
     ForceLODLevel(index, int(m_LODs.size()), mask);
 }
+
+ORVUN_LIST_SLOTS(LODRendererCallbacks, &GetLODRendererCallbacks(), ORVUN_LOD_RENDERER_CALLBACKS_SLOTS)

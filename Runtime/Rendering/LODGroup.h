@@ -9,6 +9,7 @@
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Core/Utilities/SlotTable.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Rendering/LODGroupManager.h"
 #include "Runtime/Rendering/RendererReference.h"
@@ -43,15 +44,18 @@ struct LOD
 
 // What the group asks of the scene renderers, which are built with the renderer classes: each
 // entry is filled when that module is created, and the group binds no renderer without them.
+#define ORVUN_LOD_RENDERER_CALLBACKS_SLOTS(SLOT)                                                              \
+    SLOT(Rendering, LODGroup* (*)(Object* renderer), getLODGroup)                                             \
+    SLOT(Rendering, void (*)(Object* renderer, LODGroup* group), setLODGroup)                                 \
+    /* -1 when the renderer has no scene node. */                                                             \
+    SLOT(Rendering, int (*)(Object* renderer), sceneHandle)                                                   \
+    /* The local bounds of the renderer's game object and the renderer's local-to-world matrix for */         \
+    /* rendering; false without a game object or bounds. */                                                   \
+    SLOT(Rendering, bool (*)(Object* renderer, AABB& localBounds, Matrix4x4f& localToWorld), renderingBounds)
+
 struct LODRendererCallbacks
 {
-    LODGroup* (*getLODGroup)(Object* renderer) = nullptr;
-    void (*setLODGroup)(Object* renderer, LODGroup* group) = nullptr;
-    // -1 when the renderer has no scene node.
-    int (*sceneHandle)(Object* renderer) = nullptr;
-    // The local bounds of the renderer's game object and the renderer's local-to-world matrix for
-    // rendering; false without a game object or bounds.
-    bool (*renderingBounds)(Object* renderer, AABB& localBounds, Matrix4x4f& localToWorld) = nullptr;
+    ORVUN_LOD_RENDERER_CALLBACKS_SLOTS(ORVUN_DECLARE_SLOT)
 };
 LODRendererCallbacks& GetLODRendererCallbacks();
 

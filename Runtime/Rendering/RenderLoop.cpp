@@ -5,6 +5,7 @@
 #include <limits>
 #include <unordered_set>
 
+#include "Runtime/Core/Utilities/SlotInventory.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexturePool.h"
 #include "Runtime/Graphics/Texture.h"
@@ -392,3 +393,5 @@ bool PrePassRecordOrder(const RenderObjectData& a, const RenderObjectData& b)
         return c < 0;
     return b.sortDistance < a.sortDistance;
 }
+
+ORVUN_LIST_SLOTS(RenderLoopServices, &GetRenderLoopServices(), ORVUN_RENDER_LOOP_SERVICES_SLOTS)

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Serialize/SerializeTypes.h"
+#include "Runtime/Core/Utilities/SlotTable.h"
 
 class Camera;
 class RenderTexture;
@@ -59,14 +60,19 @@ class RenderLoop;
 
 // The drawing of one list by a rendering path's loop, and the steps between the two lists: each
 // entry is filled by the module that builds that loop; an empty one draws nothing.
+// opaque: the list is the opaque one (0 up to the transparent queues).
+typedef void (*RenderLoopDrawList)(RenderLoop& loop, RenderObjectList& list, bool opaque);
+
+#define ORVUN_RENDER_LOOP_SERVICES_SLOTS(SLOT)          \
+    SLOT(Rendering, RenderLoopDrawList, prePass)        \
+    SLOT(Rendering, RenderLoopDrawList, forward)        \
+    SLOT(Rendering, RenderLoopDrawList, vertexLit)      \
+    SLOT(Skybox, void (*)(Camera& camera), renderSkybox)
+
 struct RenderLoopServices
 {
-    // opaque: the list is the opaque one (0 up to the transparent queues).
-    typedef void (*DrawList)(RenderLoop& loop, RenderObjectList& list, bool opaque);
-    DrawList prePass = nullptr;
-    DrawList forward = nullptr;
-    DrawList vertexLit = nullptr;
-    void (*renderSkybox)(Camera& camera) = nullptr;
+    typedef RenderLoopDrawList DrawList;
+    ORVUN_RENDER_LOOP_SERVICES_SLOTS(ORVUN_DECLARE_SLOT)
 };
 RenderLoopServices& GetRenderLoopServices();
 

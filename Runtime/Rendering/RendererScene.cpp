@@ -1,4 +1,5 @@
 #include "Runtime/Rendering/RendererScene.h"
+#include "Runtime/Core/Utilities/SlotInventory.h"
 #include "Runtime/Rendering/Renderer.h"
 
 #include <algorithm>
@@ -350,3 +351,5 @@ bool RendererScene::GetPortalState(int portalIndex) const
         return false;
     return (m_PortalStates[portalIndex >> 3] >> (portalIndex & 7)) & 1;
 }
+
+ORVUN_LIST_SLOTS(RendererSceneCallbacks, GetRendererScenePointer() ? &GetRendererScenePointer()->GetCallbacks() : nullptr, ORVUN_RENDERER_SCENE_CALLBACKS_SLOTS)

@@ -11,6 +11,7 @@
 
 #include "Kits/Occlusion/OcclusionKit.h"
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Utilities/SlotTable.h"
 #include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Rendering/SceneNode.h"
 
@@ -20,16 +21,19 @@ class SceneSettings;
 
 // What the scene asks of the scene renderer component, which lives with the renderers: each entry
 // is filled when that module is created, and an empty one is skipped.
+#define ORVUN_RENDERER_SCENE_CALLBACKS_SLOTS(SLOT)                                \
+    /* The renderer's node moved to another handle. */                            \
+    SLOT(Rendering, void (*)(BaseRenderer* renderer, int handle), setSceneHandle) \
+    /* The scene handle of a renderer component, -1 when it has none. */          \
+    SLOT(Rendering, int (*)(Object* renderer), sceneHandleOf)                     \
+    /* Sends "OnWillRenderObject" to the renderer's game object. */               \
+    SLOT(Rendering, void (*)(BaseRenderer* renderer), willRenderObject)           \
+    /* Gives every renderer queued for a scene update its update. */              \
+    SLOT(Rendering, void (*)(), updatePendingRenderers)
+
 struct RendererSceneCallbacks
 {
-    // The renderer's node moved to another handle.
-    void (*setSceneHandle)(BaseRenderer* renderer, int handle) = nullptr;
-    // The scene handle of a renderer component, -1 when it has none.
-    int (*sceneHandleOf)(Object* renderer) = nullptr;
-    // Sends "OnWillRenderObject" to the renderer's game object.
-    void (*willRenderObject)(BaseRenderer* renderer) = nullptr;
-    // Gives every renderer queued for a scene update its update.
-    void (*updatePendingRenderers)() = nullptr;
+    ORVUN_RENDERER_SCENE_CALLBACKS_SLOTS(ORVUN_DECLARE_SLOT)
 };
 
 // Visibility bits of a node.

@@ -1,6 +1,9 @@
 #include "Runtime/Rendering/RenderingClasses.h"
 
+#include "Runtime/Graphics/GfxDeviceTypes.h"
+#include "Runtime/Graphics/GraphicsHooks.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Loading/WorldServices.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Player/PlayerLoopServices.h"
@@ -14,6 +17,7 @@
 #include "Runtime/Rendering/LODGroup.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/LightProbes.h"
+#include "Runtime/Rendering/LightmapMerge.h"
 #include "Runtime/Rendering/MeshFilter.h"
 #include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Rendering/OcclusionArea.h"
@@ -68,6 +72,37 @@ bool GetCurrentGrabCamera(ShaderLab::GrabPassCamera& outCamera)
     return true;
 }
 
+// The back buffer's viewport of the camera being rendered: the pixel rectangle its own render set
+// up, so that drawing into a texture and back to the screen returns to the camera's part of it.
+bool GetCurrentCameraViewport(GfxRectInt& viewport)
+{
+    const CameraRegistry* registry = GetCameraRegistryPointer();
+    if (!registry || !registry->GetCurrentCamera())
+        return false;
+    const RectInt& pixels = registry->GetCurrentPixelViewport();
+    viewport = GfxRectInt{pixels.x, pixels.y, pixels.width, pixels.height};
+    return true;
+}
+
+bool GetCurrentCameraScreenRect(Rectf& rect)
+{
+    const CameraRegistry* registry = GetCameraRegistryPointer();
+    const Camera* camera = registry ? registry->GetCurrentCamera() : nullptr;
+    if (!camera)
+        return false;
+    rect = camera->GetScreenViewportRect();
+    return true;
+}
+
+void GetWindowOrigin(int& x, int& y)
+{
+    const CameraRegistry* registry = GetCameraRegistryPointer();
+    if (!registry)
+        return;
+    x = int(registry->GetWindowRect().x);
+    y = int(registry->GetWindowRect().y);
+}
+
 void AddImageFilter(Object* camera, const ScriptImageFilter& filter)
 {
     if (Camera* target = dynamic_cast<Camera*>(camera))
@@ -94,25 +129,28 @@ void ClearIntermediateRenderers()
 }
 }  // namespace
 
+namespace
+{
+// One line a class: its ID and callbacks come from its own static members.
+const ListedClass kRenderingClasses[] = {
+    ListClass<GraphicsSettings>(),
+    ListClass<Camera>(),
+    ListClass<SceneSettings>(),
+    ListClass<LODGroup>(),
+    ListClass<Renderer>(),
+    ListClass<MeshRenderer>(),
+    ListClass<MeshFilter>(),
+    ListClass<RenderSettings>(),
+    ListClass<Light>(),
+    ListClass<LightProbes>(),
+    ListClass<OcclusionArea>(),
+    ListClass<OcclusionPortal>(),
+};
+}  // namespace
+
 void AnnounceRenderingClasses()
 {
-    SetCoreClassCallbacks(GraphicsSettings::kClassID, {&GraphicsSettings::RegisterClass, &GraphicsSettings::InitializeClass,
-                                                       nullptr, &GraphicsSettings::CleanupClass});
-    SetCoreClassCallbacks(Camera::kClassID, {&Camera::RegisterClass, &Camera::InitializeClass});
-    SetCoreClassCallbacks(SceneSettings::kClassID, {&SceneSettings::RegisterClass, &SceneSettings::InitializeClass,
-                                                    nullptr, &SceneSettings::CleanupClass});
-    SetCoreClassCallbacks(LODGroup::kClassID,
-                          {&LODGroup::RegisterClass, &LODGroup::InitializeClass, nullptr, &LODGroup::CleanupClass});
-    SetCoreClassCallbacks(Renderer::kClassID,
-                          {&Renderer::RegisterClass, &Renderer::InitializeClass, nullptr, &Renderer::CleanupClass});
-    SetCoreClassCallbacks(MeshRenderer::kClassID, {&MeshRenderer::RegisterClass, &MeshRenderer::InitializeClass});
-    SetCoreClassCallbacks(MeshFilter::kClassID, {&MeshFilter::RegisterClass, &MeshFilter::InitializeClass});
-    SetCoreClassCallbacks(RenderSettings::kClassID, {&RenderSettings::RegisterClass, &RenderSettings::InitializeClass,
-                                                     nullptr, &RenderSettings::CleanupClass});
-    SetCoreClassCallbacks(Light::kClassID, {&Light::RegisterClass, &Light::InitializeClass});
-    SetCoreClassCallbacks(LightProbes::kClassID, {&LightProbes::RegisterClass});
-    SetCoreClassCallbacks(OcclusionArea::kClassID, {&OcclusionArea::RegisterClass});
-    SetCoreClassCallbacks(OcclusionPortal::kClassID, {&OcclusionPortal::RegisterClass});
+    AnnounceClassList(kRenderingClasses);
 }
 
 void ConnectRendering()
@@ -126,9 +164,14 @@ void ConnectRendering()
     GetSettingsHooks().setLODParameters = &SetLODParameters;
     GetScreenManagerHooks().sizeChanged = &FollowScreenSize;
     ShaderLab::GetGrabPassHooks().getCurrentCamera = &GetCurrentGrabCamera;
+    GraphicsHooks& graphics = GetGraphicsHooks();
+    graphics.getCurrentCameraViewport = &GetCurrentCameraViewport;
+    graphics.getCurrentCameraScreenRect = &GetCurrentCameraScreenRect;
+    graphics.getWindowOrigin = &GetWindowOrigin;
     GetScriptComponentServices().renderObjectScripts = &RenderObjectScripts;
     GetScriptComponentServices().addImageFilter = &AddImageFilter;
     GetScriptComponentServices().removeImageFilter = &RemoveImageFilter;
+    GetWorldServices().mergeLightmaps = &MergeLightmaps;
     ConnectMeshRendererServices();
     ConnectForwardRenderLoop();
     RegisterRenderingBindings();

@@ -13,7 +13,6 @@
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/LightProbes.h"
-#include "Runtime/Rendering/ViewOperations.h"
 #include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
 
 namespace
@@ -608,9 +607,11 @@ void SetLightScissorRect(const Rectf& rect, const Rectf& viewport, bool targetIs
     float x = rect.x * viewport.width, y = rect.y * viewport.height;
     if (!targetIsTexture)
         x += viewport.x, y += viewport.y;
-    // The camera's rounding, which saturates: its viewport may hold NaN or infinities.
-    const RectInt pixels =
-        FlipRectForViewport(device, RectfToRectInt(Rectf(x, y, rect.width * viewport.width, rect.height * viewport.height)));
+    // The camera's rounding, which saturates: its viewport may hold NaN or infinities. The rect is
+    // in the pixels of the viewport the camera set, which on the back buffer is its own pixel
+    // rectangle as it stands (y up, as the device's): flipping it moved the light's edge inside
+    // its reach.
+    const RectInt pixels = RectfToRectInt(Rectf(x, y, rect.width * viewport.width, rect.height * viewport.height));
     device.SetScissorRect(pixels.x, pixels.y, pixels.width, pixels.height);
 }
 

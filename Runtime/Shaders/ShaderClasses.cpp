@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/ShaderRuntimeHooks.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Player/EngineServices.h"
+#include "Runtime/Player/PrimitiveCreation.h"
 #include "Runtime/Shaders/CGProgram.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -57,12 +58,20 @@ bool GetShaderSubProgramParts(ShaderLab::SubProgram* subProgram, int fogMode, Gp
 }
 }  // namespace
 
+namespace
+{
+// One line a class: its ID and callbacks come from its own static members.
+const ListedClass kShaderClasses[] = {
+    ListClass<ScriptMapper>(),
+    ListClass<CGProgram>(),
+    ListClass<Shader>(),
+    ListClass<Orvun::Material>(),
+};
+}  // namespace
+
 void AnnounceShaderClasses()
 {
-    SetCoreClassCallbacks(ScriptMapper::kClassID, {&ScriptMapper::RegisterClass});
-    SetCoreClassCallbacks(CGProgram::kClassID, {&CGProgram::RegisterClass});
-    SetCoreClassCallbacks(Shader::kClassID, {&Shader::RegisterClass});
-    SetCoreClassCallbacks(Orvun::Material::kClassID, {&Orvun::Material::RegisterClass});
+    AnnounceClassList(kShaderClasses);
 }
 
 void ConnectShaders()
@@ -78,5 +87,7 @@ void ConnectShaders()
     GetGraphicsHooks().setGlobalShaderTexture = &ShaderLab::SetGlobalTexture;
     EngineServices& engine = GetEngineServices();
     engine.initializeShaders = &ShaderLab::InitShaderLab;
+    engine.createDefaultShader = [] { GetDefaultShader(); };
     engine.cleanupShaders = &CleanupShaders;
+    GetPrimitiveServices().getDefaultMaterial = []() -> Object* { return Orvun::Material::GetDefaultMaterial(); };
 }

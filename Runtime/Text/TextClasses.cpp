@@ -8,10 +8,18 @@
 #include "Runtime/Text/TextLayoutGenerator.h"
 #include "Runtime/Text/TextMesh.h"
 
+namespace
+{
+// One line a class: its ID and callbacks come from its own static members.
+const ListedClass kTextClasses[] = {
+    ListClass<Font>(),
+    ListClass<TextMesh>(),
+};
+}  // namespace
+
 void AnnounceTextClasses()
 {
-    SetCoreClassCallbacks(Font::kClassID, {&Font::RegisterClass, &Font::InitializeClass, nullptr, &Font::CleanupClass});
-    SetCoreClassCallbacks(TextMesh::kClassID, {&TextMesh::RegisterClass, &TextMesh::InitializeClass});
+    AnnounceClassList(kTextClasses);
 }
 
 void ConnectText()

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Utilities/CallService.h"
+#include "Runtime/Core/Utilities/SlotInventory.h"
 
 namespace
 {
@@ -44,3 +45,5 @@ std::string GetTemporaryCachePath()
 {
     return ExistingFolder(s_PlatformFolders.cachesDirectory);
 }
+
+ORVUN_LIST_SLOTS(PlatformFolders, &GetPlatformFolders(), ORVUN_PLATFORM_FOLDERS_SLOTS)

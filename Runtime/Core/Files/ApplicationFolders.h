@@ -5,16 +5,21 @@
 
 #include <string>
 
+#include "Runtime/Core/Utilities/SlotTable.h"
+
+#define ORVUN_PLATFORM_FOLDERS_SLOTS(SLOT)                                                        \
+    /* The application bundle's folder. */                                                        \
+    SLOT(Shell, std::string (*)(), bundlePath)                                                    \
+    /* The folder that stands for the bundle's "Data" when the content was built elsewhere; an */ \
+    /* empty entry or answer means the bundle's own. */                                           \
+    SLOT(Shell, std::string (*)(), contentFolder)                                                 \
+    /* The documents and caches folders; the empty text when the platform gives none. */          \
+    SLOT(Shell, std::string (*)(), documentsDirectory)                                            \
+    SLOT(Shell, std::string (*)(), cachesDirectory)
+
 struct PlatformFolders
 {
-    // The application bundle's folder.
-    std::string (*bundlePath)() = nullptr;
-    // The folder that stands for the bundle's "Data" when the content was built elsewhere; an
-    // empty entry or answer means the bundle's own.
-    std::string (*contentFolder)() = nullptr;
-    // The documents and caches folders; the empty text when the platform gives none.
-    std::string (*documentsDirectory)() = nullptr;
-    std::string (*cachesDirectory)() = nullptr;
+    ORVUN_PLATFORM_FOLDERS_SLOTS(ORVUN_DECLARE_SLOT)
 };
 
 PlatformFolders& GetPlatformFolders();

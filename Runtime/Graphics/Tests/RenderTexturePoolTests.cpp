@@ -121,10 +121,12 @@ TEST_F(RenderTexturePoolTest, AReusedTextureKeepsItsSurfacesAndGetsDefaultSampli
 }
 
 bool s_HasCamera = false;
+Rectf s_CameraRect(0.0f, 0.0f, 639.6f, 480.4f);
 
+// A recording double of the rendering module's current camera.
 bool CameraRect(Rectf& rect)
 {
-    rect = Rectf(0.0f, 0.0f, 639.6f, 480.4f);
+    rect = s_CameraRect;
     return s_HasCamera;
 }
 
@@ -140,6 +142,11 @@ TEST_F(RenderTexturePoolTest, NoSizeMeansTheCurrentCamerasInWholePixels)
     ASSERT_NE(nullptr, texture);
     EXPECT_EQ(640, texture->GetWidth());
     EXPECT_EQ(480, texture->GetHeight());
+    // A camera whose rectangle rounds to no pixels gives no texture, not one of 0 pixels.
+    s_CameraRect = Rectf(0.0f, 0.0f, 0.4f, 480.0f);
+    EXPECT_EQ(nullptr, Get(0, 0));
+    s_CameraRect = Rectf(0.0f, 0.0f, 639.6f, 480.4f);
+    EXPECT_EQ(1u, Pool().GetInUseCount());
     EXPECT_TRUE(log.Entries().empty()) << log.AllText();
 }
 

@@ -217,3 +217,42 @@ TEST_F(ClassCallbackTest, ClassIdsOutsideTheTableAreRefused)
     EXPECT_EQ(-1, ClassRegistry::ClassNameToId("Beyond"));
 }
 }  // namespace
+
+namespace
+{
+// A base with every callback and a derived class that declares only its registration and its own
+// clean-up, as module classes stand in a class list.
+struct ListedBase
+{
+    static constexpr int kClassID = 1001;
+    static void RegisterClass() {}
+    static void InitializeClass() {}
+    static void InitializeClassAfterGraphics() {}
+    static void CleanupClass() {}
+};
+struct ListedDerived : ListedBase
+{
+    typedef ListedBase Super;
+    static constexpr int kClassID = 1002;
+    static void RegisterClass() {}
+    static void CleanupClass() {}
+};
+}  // namespace
+
+// A class list line hands over what the class declares itself: a callback it only inherits would
+// run a second time, under the derived class's ID.
+TEST(ClassListTest, ALineTakesTheCallbacksTheClassDeclaresItself)
+{
+    const ListedClass base = ListClass<ListedBase>();
+    EXPECT_EQ(1001, base.classID);
+    EXPECT_EQ(&ListedBase::RegisterClass, base.callbacks.registerClass);
+    EXPECT_EQ(&ListedBase::InitializeClass, base.callbacks.initialize);
+    EXPECT_EQ(&ListedBase::InitializeClassAfterGraphics, base.callbacks.initializeAfterGraphics);
+    EXPECT_EQ(&ListedBase::CleanupClass, base.callbacks.cleanup);
+    const ListedClass derived = ListClass<ListedDerived>();
+    EXPECT_EQ(1002, derived.classID);
+    EXPECT_EQ(&ListedDerived::RegisterClass, derived.callbacks.registerClass);
+    EXPECT_EQ(nullptr, derived.callbacks.initialize);
+    EXPECT_EQ(nullptr, derived.callbacks.initializeAfterGraphics);
+    EXPECT_EQ(&ListedDerived::CleanupClass, derived.callbacks.cleanup);
+}

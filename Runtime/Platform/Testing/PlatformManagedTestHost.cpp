@@ -64,6 +64,7 @@ void InputNatives_Accelerate(float x, float y, float z, double timestamp)
     s_Motion.DeliverAccelerometer({x, y, z, timestamp});
 }
 
+// The shell's screen orientation, from the recording double of the shell below.
 void InputNatives_SetScreenOrientation(int orientation)
 {
     static int s_Orientation;
@@ -122,16 +123,23 @@ void AnnounceClasses()
     AnnouncePlayerClasses();
 }
 
-void StartManagers()
+// A recording double of the shell, which sits above this module's tests: a 640 x 960 screen and
+// the host's sensor services the tests drive.
+void ConnectRecordingShell()
 {
-    SetGameManager(kPlayerSettingsSlot, CreateGameManagerFromCode(PlayerSettings::kClassID));
-    SetGameManager(kInputManagerSlot, CreateGameManagerFromCode(InputManager::kClassID));
     PlatformServices& services = GetPlatformServices();
     services.screenWidth = [] { return 640; };
     services.screenHeight = [] { return 960; };
     services.motion = &s_Motion;
     services.location = &s_Location;
     services.controllers = &s_Controllers;
+}
+
+void StartManagers()
+{
+    SetGameManager(kPlayerSettingsSlot, CreateGameManagerFromCode(PlayerSettings::kClassID));
+    SetGameManager(kInputManagerSlot, CreateGameManagerFromCode(InputManager::kClassID));
+    ConnectRecordingShell();
     CreateGUIEventDispatcher();
     GetTouchTable().SetRenderingView(&s_View);
     s_Touches.SetTarget(&s_View, &s_Responder);

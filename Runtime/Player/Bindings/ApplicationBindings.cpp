@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Utilities/SlotInventory.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Mono/Bindings/AsyncOperationBindings.h"
@@ -394,3 +395,5 @@ void RegisterApplicationBindings()
 {
     AddInternalCalls(kApplicationBindings, std::size(kApplicationBindings));
 }
+
+ORVUN_LIST_SLOTS(ApplicationServices, &GetApplicationServices(), ORVUN_APPLICATION_SERVICES_SLOTS)

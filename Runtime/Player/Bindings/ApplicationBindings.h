@@ -5,17 +5,22 @@
 
 #include <string>
 
+#include "Runtime/Core/Utilities/SlotTable.h"
+
 // What the bindings ask of the application shell, which fills the entries at start-up. An empty
 // entry is reported when a script asks for it.
+#define ORVUN_APPLICATION_SERVICES_SLOTS(SLOT)                                               \
+    /* The device language's number, 40 for any other language. */                           \
+    SLOT(Shell, int (*)(), systemLanguage)                                                   \
+    /* 0 none, 1 carrier data, 2 local network. */                                           \
+    SLOT(Shell, int (*)(), internetReachability)                                             \
+    SLOT(Shell, void (*)(const std::string& url), openURL)                                   \
+    /* Records the screenshot taken at the end of the frame; a later request replaces it. */ \
+    SLOT(Shell, void (*)(const std::string& path, int sizeFactor), requestScreenshot)
+
 struct ApplicationServices
 {
-    // The device language's number, 40 for any other language.
-    int (*systemLanguage)() = nullptr;
-    // 0 none, 1 carrier data, 2 local network.
-    int (*internetReachability)() = nullptr;
-    void (*openURL)(const std::string& url) = nullptr;
-    // Records the screenshot taken at the end of the frame; a later request replaces it.
-    void (*requestScreenshot)(const std::string& path, int sizeFactor) = nullptr;
+    ORVUN_APPLICATION_SERVICES_SLOTS(ORVUN_DECLARE_SLOT)
 };
 
 ApplicationServices& GetApplicationServices();

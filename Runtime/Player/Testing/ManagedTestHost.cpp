@@ -64,7 +64,9 @@ void AnnounceClasses()
 // A build of two levels whose files are not there, so nothing can load; a clock at rest; a shell
 // with a sandbox of its own (its folders not made yet) on a local network that records screenshots and cannot open
 // URLs or tell its language.
-void StartManagers()
+// A recording double of the shell, which sits above this module's tests: its folders and the
+// application services the tests read, with the screenshot requests kept.
+void ConnectRecordingShell()
 {
     PlatformFolders& folders = GetPlatformFolders();
     folders.bundlePath = []() { return s_Home + "/Game.app"; };
@@ -75,6 +77,11 @@ void StartManagers()
     shell.requestScreenshot = [](const std::string& path, int factor) {
         s_Screenshot = path + " x" + std::to_string(factor);
     };
+}
+
+void StartManagers()
+{
+    ConnectRecordingShell();
     SetGameManager(kPlayerSettingsSlot, CreateGameManagerFromCode(PlayerSettings::kClassID));
     SetGameManager(kInputManagerSlot, CreateGameManagerFromCode(InputManager::kClassID));
     SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));

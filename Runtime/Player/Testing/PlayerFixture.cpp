@@ -68,6 +68,7 @@ void PlayerTest::TearDown()
 void PlayerTest::UseLinearColorSpace()
 {
     Install<PlayerSettings>(kPlayerSettingsSlot).m_ActiveColorSpace = 1;
+    // A double of the graphics module above: a device that reads and writes sRGB.
     GetSettingsHooks().hasSRGBSupport = [] { return true; };
 }
 

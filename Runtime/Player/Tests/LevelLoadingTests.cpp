@@ -442,13 +442,12 @@ TEST_F(LevelLoadingTest, DestroyWorldLeavesNoObjectAndNoManager)
     WorldServices& world = GetWorldServices();
     world.clearTextCache = [] { s_Steps.push_back("text cache"); };
     world.releaseAllRenderTextures = [] { s_Steps.push_back("render textures"); };
-    world.releaseMaterialSharedData = [] { s_Steps.push_back("materials"); };
 
     DestroyWorld();
     EXPECT_EQ(0u, GetInstanceIdMap()->Size());
     for (int slot = 0; slot < kManagerCount; ++slot)
         EXPECT_EQ(nullptr, GetGameManagerIfExists(slot)) << slot;
-    const std::vector<std::string> expected = {"text cache", "render textures", "materials"};
+    const std::vector<std::string> expected = {"text cache", "render textures"};
     EXPECT_EQ(expected, s_Steps);
 }
 

@@ -273,6 +273,48 @@ TEST_F(CameraRenderTest, ACameraDestroyedByOneOfItsRenderMessagesRendersNoFurthe
     EXPECT_EQ(2u, Visits().size());
 }
 
+// The registry's walk reads each camera again after its render: one destroyed by its own messages
+// ends its render there and the cameras after it still render.
+TEST_F(CameraRenderTest, TheWalkGoesOnPastACameraItsOwnRenderMessagesDestroyed)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()>& (*hook)();
+        size_t doomedLoops;
+    };
+    for (const Case& c : {Case{"OnPreRender", &PostRenderListener::PreRenderHook, 0},
+                          Case{"OnPostRender", &PostRenderListener::Hook, 2}})
+    {
+        SCOPED_TRACE(c.name);
+        Visits().clear();
+        Camera& doomed = NewCamera("doomed", 0.0f);
+        AddComponent(*doomed.GetGameObject(), PostRenderListener::kClassID);
+        const int doomedID = doomed.GetInstanceID();
+        Camera& after = NewCamera("after", 1.0f);
+        Orvun::GameObject* doomedObject = doomed.GetGameObject();
+        c.hook() = [&] {
+            if (doomedObject)
+                DestroyGameObjectHierarchy(*doomedObject);
+            doomedObject = nullptr;
+        };
+        GetCameraRegistry().RenderOnscreenCameras();
+        c.hook() = nullptr;
+        EXPECT_EQ(nullptr, Object::IDToPointer(doomedID));
+        size_t doomedLoops = 0, afterLoops = 0;
+        for (const LoopVisit& visit : Visits())
+        {
+            doomedLoops += visit.currentCamera == "doomed" ? 1 : 0;
+            afterLoops += visit.currentCamera == "after" ? 1 : 0;
+        }
+        EXPECT_EQ(c.doomedLoops, doomedLoops);
+        EXPECT_EQ(2u, afterLoops) << "the camera after it renders both lists";
+        EXPECT_FALSE(m_Device.IsInsideFrame());
+        DestroyGameObjectHierarchy(*after.GetGameObject());
+        GetCameraRegistry().ApplyPendingCameraChanges();
+    }
+}
+
 TEST_F(CameraRenderTest, ARendererItsCameraDestroyedInOnPreRenderIsNotDrawn)
 {
     Mesh& mesh = *Create<Mesh>();

@@ -186,7 +186,9 @@ TEST_F(CameraTest, TheWindowRectGivesOnScreenCamerasTheirAspect)
     EXPECT_FLOAT_EQ(3.0f, camera.GetAspect()) << "an explicit aspect stays";
 }
 
-TEST_F(CameraTest, TheStoredFieldIsOrthographicAndTheOldNameStillLoads)
+// The old name is registered as a conversion; no reader consults the table yet, so this checks the
+// registration, not that files with the old name load.
+TEST_F(CameraTest, TheStoredFieldIsOrthographicAndItsOldNameIsRegisteredAsAConversion)
 {
     Camera& camera = NewCamera("camera");
     const std::vector<std::string> tree = DescribeTypeTree(BuildTypeTreeOf(camera));

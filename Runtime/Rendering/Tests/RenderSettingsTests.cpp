@@ -78,7 +78,8 @@ TEST_F(RenderSettingsTest, LoadingBindsTheLightTexturesAndTurnsTheVertexLightsOf
     EXPECT_EQ(Splat(10000.0f), Vector(kShaderVecFogStart));
 }
 
-TEST_F(RenderSettingsTest, TheStoredFormRoundTripsAndKnowsTheOldAmbientName)
+// The old ambient name is only registered as a conversion (nothing reads the table yet).
+TEST_F(RenderSettingsTest, TheStoredFormRoundTripsAndTheOldAmbientNameIsRegisteredAsAConversion)
 {
     RenderSettings& source = *m_Settings;
     source.SetUseFog(true);

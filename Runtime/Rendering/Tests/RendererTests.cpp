@@ -5,6 +5,7 @@
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Core/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/MaterialPropertyBlock.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Graphics/VertexChannelBindings.h"
@@ -13,8 +14,10 @@
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/LoadAwakeQueue.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Rendering/LightmapMerge.h"
 #include "Runtime/Rendering/MeshFilter.h"
 #include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
@@ -262,7 +265,9 @@ TEST_F(RendererTest, TheInstantiatedMeshIsMadeOnce)
     EXPECT_EQ(own, renderer.GetCachedMesh());
 }
 
-TEST_F(RendererTest, OldFilesStoreTheMeshAsLodMesh)
+// Older files name the mesh field m_LodMesh of type PPtr<LodMesh>: both conversions are registered.
+// No reader consults the tables yet, so this checks the registration, not a load of such a file.
+TEST_F(RendererTest, TheMeshFiltersOldFieldAndTypeNamesAreRegisteredAsConversions)
 {
     const FieldNameConversionTable* fields = GetFieldNameConversionTable();
     ASSERT_TRUE(fields);
@@ -446,3 +451,58 @@ TEST_F(MeshBatchTest, StaticRunsSplitAtTheDeviceIndexLimit)
     EXPECT_EQ(24576u, buffer.GetDraws()[1].indices.size());
 }
 }  // namespace
+
+namespace
+{
+LightmapData LightmapOf(int textureInstanceID)
+{
+    LightmapData data;
+    data.m_Lightmap = PPtr<Texture2D>(textureInstanceID);
+    return data;
+}
+}  // namespace
+
+// An additive load's lightmaps go after the current ones; its renderers' indices follow them.
+TEST_F(RendererTest, AnAdditiveLoadsLightmapsJoinTheCurrentOnesAndItsSettingsGo)
+{
+    LightmapSettings& current = *Create<LightmapSettings>();
+    current.SetLightmaps({LightmapOf(1), LightmapOf(2)});
+    SetGameManager(kLightmapSettingsSlot, &current);
+    LightmapSettings& loaded = *Create<LightmapSettings>();
+    loaded.SetLightmaps({LightmapOf(3)});
+    loaded.SetLightmapsMode(0);
+    const int loadedID = loaded.GetInstanceID();
+    MeshRenderer& lit = NewMeshRenderer("lit", &Quad());
+    lit.SetLightmapIndex(0);
+    MeshRenderer& unlit = NewMeshRenderer("unlit", &Quad());
+    unlit.SetLightmapIndex(255);
+    MeshRenderer& old = NewMeshRenderer("old", &Quad());
+    old.SetLightmapIndex(1);
+    LoadAwakeQueue queue(kMemTempAlloc);
+    queue.Add(loaded);
+    queue.Add(lit);
+    queue.Add(unlit);
+
+    MergeLightmaps(queue);
+    EXPECT_EQ(2, lit.GetLightmapIndex()) << "moved past the two lightmaps already there";
+    EXPECT_EQ(255, unlit.GetLightmapIndex()) << "none stays none";
+    EXPECT_EQ(1, old.GetLightmapIndex()) << "renderers of the current scene keep theirs";
+    ASSERT_EQ(3, current.GetLightmapSlotCount());
+    EXPECT_EQ(3, current.GetLightmaps()[2].m_Lightmap.GetInstanceID());
+    EXPECT_EQ(nullptr, Object::IDToPointer(loadedID));
+    EXPECT_TRUE(m_Log.Contains("The loaded level has a different lightmaps mode than the current one. Current: Dual "
+                               "Lightmaps. Loaded: Single Lightmaps. Will use: Dual Lightmaps."))
+        << testing::PrintToString(m_Log.Messages());
+
+    // Settings without lightmaps are destroyed and change nothing.
+    LightmapSettings& empty = *Create<LightmapSettings>();
+    const int emptyID = empty.GetInstanceID();
+    LoadAwakeQueue second(kMemTempAlloc);
+    second.Add(empty);
+    second.Add(lit);
+    MergeLightmaps(second);
+    EXPECT_EQ(2, lit.GetLightmapIndex());
+    EXPECT_EQ(3, current.GetLightmapSlotCount());
+    EXPECT_EQ(nullptr, Object::IDToPointer(emptyID));
+    SetGameManager(kLightmapSettingsSlot, nullptr);
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "LightFixture.h"
@@ -323,4 +324,86 @@ TEST_F(VisibleLightsTest, AScissorRectOfAViewportWithoutNumbersSaturates)
     rect = m_Device.GetScissorRect();
     EXPECT_EQ(2147483647, rect.x);
     EXPECT_EQ(0, rect.width);
+}
+
+namespace
+{
+// The bounds in 0-1 viewport units of what the camera sees of the sphere: its surface points in
+// front of the near plane and the circle where the near plane cuts it, projected; false when
+// none of it is in front.
+bool ProjectedSphereBounds(const Matrix4x4f& worldToClip, float nearZ, const Vector3f& centre, float radius,
+                           Rectf& bounds)
+{
+    float minX = 1.0f, minY = 1.0f, maxX = -1.0f, maxY = -1.0f;
+    bool any = false;
+    auto add = [&](const Vector3f& p) {
+        if (p.z < nearZ)
+            return;
+        Vector3f projected;
+        worldToClip.PerspectiveMultiplyPoint3(p, projected);
+        any = true;
+        minX = std::min(minX, std::clamp(projected.x, -1.0f, 1.0f));
+        maxX = std::max(maxX, std::clamp(projected.x, -1.0f, 1.0f));
+        minY = std::min(minY, std::clamp(projected.y, -1.0f, 1.0f));
+        maxY = std::max(maxY, std::clamp(projected.y, -1.0f, 1.0f));
+    };
+    const float pi = 3.14159265f;
+    const int steps = 720;
+    for (int i = 0; i <= steps / 2; ++i)
+    {
+        const float polar = pi * float(i) / float(steps / 2);
+        for (int j = 0; j < steps; ++j)
+        {
+            const float azimuth = 2.0f * pi * float(j) / float(steps);
+            add(centre + radius * Vector3f(std::sin(polar) * std::cos(azimuth), std::sin(polar) * std::sin(azimuth),
+                                           std::cos(polar)));
+        }
+    }
+    const float cut = radius * radius - (nearZ - centre.z) * (nearZ - centre.z);
+    if (cut > 0.0f)
+        for (int j = 0; j < steps; ++j)
+        {
+            const float azimuth = 2.0f * pi * float(j) / float(steps);
+            add(Vector3f(centre.x + std::sqrt(cut) * std::cos(azimuth), centre.y + std::sqrt(cut) * std::sin(azimuth),
+                         nearZ + 1e-4f));
+        }
+    bounds = Rectf((minX + 1.0f) * 0.5f, (minY + 1.0f) * 0.5f, (maxX - minX) * 0.5f, (maxY - minY) * 0.5f);
+    return any;
+}
+}  // namespace
+
+// The additive pass draws only inside the light's rectangle, so a rectangle smaller than the
+// sphere's picture cuts the light off with a straight edge where it still reaches.
+TEST_F(VisibleLightsTest, APointLightsRectangleHoldsThePictureOfItsWholeRange)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3f centre;
+        float range;
+    };
+    const Case cases[] = {
+        {"in front, off the axis", Vector3f(1.5f, -2.0f, 8.0f), 2.0f},
+        {"in front, low and left", Vector3f(-3.0f, -3.0f, 9.0f), 3.5f},
+        {"straddling the near plane", Vector3f(0.5f, 0.25f, 0.5f), 1.0f},
+        {"beside the screen", Vector3f(9.0f, 1.0f, 6.0f), 6.0f},
+        {"behind the camera, reaching past it", Vector3f(0.3f, -0.2f, -1.0f), 3.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Light& light = PointAt(c.name, c.centre, 1.0f, c.range);
+        const VisibleLightList list = Build();
+        Rectf expected;
+        ASSERT_TRUE(ProjectedSphereBounds(m_Parameters.worldToClip, 0.3f, c.centre, c.range, expected));
+        ASSERT_EQ(1u, list.records.size());
+        const Rectf& rect = list.records[0].screenRect;
+        ASSERT_TRUE(list.records[0].hasRect);
+        const float slack = 1e-4f;
+        EXPECT_LE(rect.x, expected.x + slack);
+        EXPECT_LE(rect.y, expected.y + slack);
+        EXPECT_GE(rect.x + rect.width, expected.x + expected.width - slack);
+        EXPECT_GE(rect.y + rect.height, expected.y + expected.height - slack);
+        DestroyObjectWithChecks(light.GetGameObject());
+    }
 }

@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/MurmurHash.h"
+#include "Runtime/Core/Utilities/SlotInventory.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/GfxDevice.h"
@@ -242,3 +243,6 @@ uint32_t Pass::ComputeValuesHash(const ShaderKeywordSet& keywords, const Propert
 }
 
 }  // namespace ShaderLab
+
+using ShaderLab::GrabPassHooks;
+ORVUN_LIST_SLOTS(GrabPassHooks, &ShaderLab::GetGrabPassHooks(), ORVUN_GRAB_PASS_HOOKS_SLOTS)

@@ -12,6 +12,7 @@
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Rectf.h"
+#include "Runtime/Core/Utilities/SlotTable.h"
 #include "Runtime/Graphics/GfxDeviceTypes.h"
 #include "Runtime/Graphics/ShaderPropertySource.h"
 #include "Runtime/Graphics/VertexChannelBindings.h"
@@ -116,10 +117,13 @@ struct GrabPassCamera
 };
 
 // The renderer's side of grab passes, filled by the module that has cameras.
+#define ORVUN_GRAB_PASS_HOOKS_SLOTS(SLOT)                                  \
+    /* False without a current camera: a grab then does nothing. */        \
+    SLOT(Rendering, bool (*)(GrabPassCamera& outCamera), getCurrentCamera)
+
 struct GrabPassHooks
 {
-    // False without a current camera: a grab then does nothing.
-    bool (*getCurrentCamera)(GrabPassCamera& outCamera) = nullptr;
+    ORVUN_GRAB_PASS_HOOKS_SLOTS(ORVUN_DECLARE_SLOT)
 };
 GrabPassHooks& GetGrabPassHooks();
 

@@ -8,8 +8,8 @@ namespace OrvunEngineTests
 {
 public class BindingRegistrationTests
 {
-    // The bindings each class has here; Mesh.CombineMeshes, GL.ClearWithSkybox, Graphics.DrawTexture,
-    // the indirect procedural draw and the random-write targets come with the operations they reach.
+    // The bindings each class has here. Where a class is still short of its full set, the missing
+    // calls are named below and come with the operations they reach.
     static readonly object[][] kClasses = {
         new object[] { typeof(CombineInstance), 1 },
         new object[] { typeof(Mesh), 44 },
@@ -32,6 +32,15 @@ public class BindingRegistrationTests
         new object[] { typeof(RenderSettings), 22 },
         new object[] { typeof(OcclusionArea), 4 },
         new object[] { typeof(OcclusionPortal), 2 },
+    };
+
+    // The full sets of the classes not complete yet, and the calls still missing from each.
+    static readonly object[][] kIncomplete = {
+        new object[] { typeof(Mesh), 45, new string[] { "CombineMeshes" } },
+        new object[] { typeof(Graphics), 19,
+                       new string[] { "ClearRandomWriteTargets", "DrawProceduralIndirect", "DrawTexture",
+                                      "Internal_SetRandomWriteTargetBuffer", "Internal_SetRandomWriteTargetRT" } },
+        new object[] { typeof(GL), 32, new string[] { "ClearWithSkybox" } },
     };
 
     static List<string> DeclaredInternalCalls(Type type)
@@ -71,6 +80,31 @@ public class BindingRegistrationTests
                             type.Name + " declared and registered names");
         }
         Assert.AreEqual(registered.Length, position, "every registration belongs to a listed class");
+    }
+
+    [Test]
+    public void ClassesShortOfTheirFullSetMissOnlyTheNamedCalls()
+    {
+        HashSet<string> registered = new HashSet<string>(RenderingNatives.RegisteredNames());
+        foreach (object[] row in kIncomplete)
+        {
+            Type type = (Type)row[0];
+            int total = (int)row[1];
+            string prefix = "OrvunEngine." + type.Name + "::";
+            List<string> present = new List<string>();
+            foreach (string name in registered)
+                if (name.StartsWith(prefix))
+                    present.Add(name);
+            List<string> stillMissing = new List<string>();
+            List<string> arrived = new List<string>();
+            foreach (string call in (string[])row[2])
+                (registered.Contains(prefix + call) ? arrived : stillMissing).Add(call);
+            Assert.AreEqual("", string.Join(" ", arrived.ToArray()),
+                            type.Name + " calls registered now: take them off the missing list");
+            Assert.AreEqual(total, present.Count + stillMissing.Count,
+                            type.Name + ": " + present.Count + " registered, still missing " +
+                                string.Join(", ", stillMissing.ToArray()));
+        }
     }
 }
 }
