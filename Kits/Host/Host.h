@@ -34,6 +34,7 @@
 #include "Kits/Host/Screen.h"
 #include "Kits/Host/ScenarioFeed.h"
 #include "Kits/Host/Touch.h"
+#include "Kits/Host/UrlConnection.h"
 #include "Kits/Host/UserDefaults.h"
 
 class Host
@@ -75,6 +76,8 @@ public:
     UserDefaults& GetUserDefaults() { return *m_UserDefaults; }
     Application& GetApplication() { return m_Application; }
     MainQueue& GetMainQueue() { return m_MainQueue; }
+    // Web requests; their events arrive through the main queue.
+    UrlLoader& GetUrlLoader() { return m_UrlLoader; }
     NotificationCenter& GetNotificationCenter() { return m_NotificationCenter; }
     FrameClock& GetFrameClock() { return *m_FrameClock; }
     Display& GetDisplay() { return m_Display; }
@@ -111,6 +114,7 @@ private:
     std::unique_ptr<UserDefaults> m_UserDefaults;
     Application m_Application;
     MainQueue m_MainQueue;
+    UrlLoader m_UrlLoader{m_MainQueue};
     NotificationCenter m_NotificationCenter;
     std::unique_ptr<FrameClock> m_FrameClock;
     Display m_Display;
