@@ -10,6 +10,7 @@
 #include "Classes/KeyboardBindings.h"
 #include "Classes/ModuleConnections.h"
 #include "Classes/iPhoneSettingsBindings.h"
+#include "Classes/iPhoneWWW.h"
 #include "Classes/Orvun/DisplayManager.h"
 #include "Classes/OpenURL.h"
 #include "Classes/ProcessEntry.h"
@@ -38,6 +39,7 @@
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Loading/WWW.h"
 #include "Runtime/Loading/WorldServices.h"
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingInternalCalls.h"
@@ -203,6 +205,10 @@ void ConnectShell()
     platform.motion = &s_Host->GetMotion();
     platform.location = &s_Host->GetLocation();
     platform.controllers = &s_Host->GetGameControllers();
+    GetWWWServices().create = [](const char* url, const uint8_t* postData, int64_t postLength,
+                                 const WWWHeaders& headers, bool cached, int cacheVersion, uint32_t crc) {
+        return CreateIPhoneWWW(s_Host->GetUrlLoader(), url, postData, postLength, headers, cached, cacheVersion, crc);
+    };
     RegisterCrashReportBindings();
     RegisterCursorBindings();
     RegisterIPhoneSettingsBindings();
