@@ -27,7 +27,7 @@ void ConnectModules()
     ConnectText();       // the font and text-mesh classes; the loop's and the world's release of text layouts
     ConnectIMGUI();      // the GUI event dispatcher and the frame's GUI-event step
     ConnectAudio();      // the audio classes and IAudio; the loop's audio steps, pause, video textures, script filters
-    ConnectNetwork();    // the network manager's and the master server interface's classes
+    ConnectNetwork();    // the network manager's and the master server interface's classes; the WWW calls
     ConnectPlatform();   // the PlayerPrefs and input calls
     ConnectShell();      // folders, screenshots, screen manager, preferences, script messages, display link,
                          // SystemInfo calls

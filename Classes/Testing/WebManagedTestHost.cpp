@@ -1,0 +1,109 @@
+// The managed test runner's program for the web-request classes' C# tests: the player's, graphics',
+// rendering and WWW bindings with the shell's requests over libcurl on a host of its own, against a
+// loopback HTTP server that also serves "/files/image.png" (4 x 2 pixels) and "/files/image.gif".
+// The tests turn the host's main queue themselves, where the player would between frames.
+
+#include <chrono>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "Classes/LibEntryPoints.h"
+#include "Classes/ModuleConnections.h"
+#include "Classes/Testing/TestHostFolder.h"
+#include "Kits/Host/Host.h"
+#include "Kits/Host/PngWriter.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Meshes/MeshesClasses.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/Testing/ManagedTestRunner.h"
+#include "Runtime/Network/NetworkClasses.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/PlayerConnection.h"
+#include "Runtime/Rendering/RenderingClasses.h"
+#include "Runtime/Shaders/ShaderClasses.h"
+#include "Testing/LoopbackHttpServer.h"
+#include "Testing/TempFolder.h"
+
+namespace
+{
+Host s_Host;
+std::string s_Folder;
+std::unique_ptr<LoopbackHttpServer> s_Server;
+
+MonoString* WebNatives_Url(MonoString* path) { return StdStringToManaged(s_Server->Url(ConvertManagedString(path))); }
+MonoString* WebNatives_RawEchoUrl(MonoString* path)
+{
+    return StdStringToManaged(s_Server->RawEchoUrl(ConvertManagedString(path)));
+}
+// One turn of the main queue, after a millisecond for the network.
+void WebNatives_NextTurn()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    s_Host.GetMainQueue().RunPending();
+}
+// Requests the server received for the path.
+int WebNatives_CountRequests(MonoString* path) { return s_Server->CountRequests(ConvertManagedString(path)); }
+
+const InternalCallEntry kHostNatives[] = {
+    {"OrvunEngineTests.WebNatives::Url", BindingFunction(WebNatives_Url)},
+    {"OrvunEngineTests.WebNatives::RawEchoUrl", BindingFunction(WebNatives_RawEchoUrl)},
+    {"OrvunEngineTests.WebNatives::NextTurn", BindingFunction(WebNatives_NextTurn)},
+    {"OrvunEngineTests.WebNatives::CountRequests", BindingFunction(WebNatives_CountRequests)},
+};
+
+void AddBindings()
+{
+    ConnectPlayer();
+    ConnectGraphics();
+    ConnectShaders();
+    ConnectMeshes();
+    ConnectRendering();
+    ConnectNetwork();
+    ConnectShell();
+    AddInternalCalls(kHostNatives, std::size(kHostNatives));
+}
+
+void StartManagers()
+{
+    StartTestHost(s_Host, s_Folder);
+}
+
+// The images the texture tests download.
+void WriteServedFiles(const TempFolder& folder)
+{
+    RgbaImage image;
+    image.width = 4;
+    image.height = 2;
+    image.pixels.assign(4 * 2 * 4, 0xff);
+    std::string error;
+    if (!PngWriter::Write(folder / "www/image.png", image, error))
+        ErrorString(error);
+    // A valid GIF header: not an image format the engine decodes.
+    folder.Write("www/image.gif", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 13));
+    s_Server->ServeFolder("/files", folder / "www");
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ManagedTestHost host;
+    host.addBindings = &AddBindings;
+    host.announceClasses = &AnnouncePlayerClasses;
+    host.startManagers = &StartManagers;
+    const TempFolder folder("web-managed");
+    s_Folder = folder.Path();
+    WriteTestHostFolder(folder, "com.orvun.webtests", 64, 64);
+    s_Server = std::make_unique<LoopbackHttpServer>();
+    folder.MakeFolder("www");
+    WriteServedFiles(folder);
+    // The shell's connections reach the host's services when they are made.
+    SetShellHost(&s_Host);
+    const int status = RunManagedTests(argc, argv, host);
+    SetShellHost(nullptr);
+    s_Server.reset();
+    return status;
+}
