@@ -13,6 +13,8 @@
 #include "Classes/iPhoneWWW.h"
 #include "Classes/Orvun/DisplayManager.h"
 #include "Classes/OpenURL.h"
+#include "Classes/OrvunAppController.h"
+#include "Classes/Plugins/OrvunUtils.h"
 #include "Classes/ProcessEntry.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/ScreenBlit.h"
@@ -209,6 +211,7 @@ void ConnectShell()
                                  const WWWHeaders& headers, bool cached, int cacheVersion, uint32_t crc) {
         return CreateIPhoneWWW(s_Host->GetUrlLoader(), url, postData, postLength, headers, cached, cacheVersion, crc);
     };
+    SetDisconnectNotice(&OrvunUtils::disConnect);
     RegisterCrashReportBindings();
     RegisterCursorBindings();
     RegisterIPhoneSettingsBindings();

@@ -160,7 +160,7 @@ struct LoopbackHttpServer::State
         return !stopping.wait_for(lock, delay, [this] { return stopped; });
     }
 
-    Request Record(const httplib::Request& in)
+    static Request Convert(const httplib::Request& in)
     {
         Request request;
         request.method = in.method;
@@ -173,9 +173,14 @@ struct LoopbackHttpServer::State
                 header.first != "LOCAL_PORT")
                 request.headers.emplace_back(header.first, header.second);
         request.body = in.body;
-        std::lock_guard<std::mutex> lock(mutex);
-        requests.push_back(request);
         return request;
+    }
+
+    void Record(const httplib::Request& in)
+    {
+        Request request = Convert(in);
+        std::lock_guard<std::mutex> lock(mutex);
+        requests.push_back(std::move(request));
     }
 };
 
@@ -248,25 +253,10 @@ LoopbackHttpServer::LoopbackHttpServer() : m_State(std::make_unique<State>())
     const WaitFunction wait = [state](std::chrono::milliseconds delay) { return state->Wait(delay); };
     httplib::Server& server = state->server;
     server.set_keep_alive_timeout(1);
-    server.set_pre_routing_handler([state](const httplib::Request& request, httplib::Response& response) {
-        const Request recorded = state->Record(request);
-        Handler handler;
-        {
-            std::lock_guard<std::mutex> lock(state->mutex);
-            const auto found = state->routes.find(request.path);
-            if (found != state->routes.end())
-                handler = found->second;
-        }
-        if (!handler)
-            return httplib::Server::HandlerResponse::Unhandled;
-        const Reply reply = handler(recorded);
-        response.status = reply.status;
-        for (const auto& header : reply.headers)
-            response.set_header(header.first.c_str(), header.second);
-        response.set_content(reply.body, reply.contentType.c_str());
-        return httplib::Server::HandlerResponse::Handled;
+    // Recorded once the handler has read the body, before the reply goes out.
+    server.set_post_routing_handler([state](const httplib::Request& request, httplib::Response&) {
+        state->Record(request);
     });
-
     auto echo = [](const httplib::Request& request, httplib::Response& response) {
         std::string text = request.method + "\n";
         for (const auto& header : request.headers)
@@ -311,7 +301,7 @@ LoopbackHttpServer::LoopbackHttpServer() : m_State(std::make_unique<State>())
                        std::chrono::milliseconds(ParseCount(request.get_param_value("delayMs"), 50)),
                        request.get_param_value("length") != "0", wait);
     });
-    server.Get(R"(/stall/(\d+))", [state](const httplib::Request& request, httplib::Response& response) {
+    auto stall = [state](const httplib::Request& request, httplib::Response& response) {
         const uint64_t sent = ParseCount(request.matches[1].str(), 0);
         const uint64_t announced = ParseCount(request.get_param_value("length"), sent + 1);
         response.set_content_provider(static_cast<size_t>(announced), "application/octet-stream",
@@ -324,7 +314,33 @@ LoopbackHttpServer::LoopbackHttpServer() : m_State(std::make_unique<State>())
                                           state->Wait(std::chrono::hours(1));
                                           return false;
                                       });
-    });
+    };
+    server.Get(R"(/stall/(\d+).*)", stall);
+    server.Post(R"(/stall/(\d+).*)", stall);
+
+    // Last: the routes tests add, else 404. Any handler makes the server read the body.
+    auto added = [state](const httplib::Request& request, httplib::Response& response) {
+        Handler handler;
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            const auto found = state->routes.find(request.path);
+            if (found != state->routes.end())
+                handler = found->second;
+        }
+        if (!handler)
+        {
+            response.status = 404;
+            response.set_content("no route", "text/plain");
+            return;
+        }
+        const Reply reply = handler(State::Convert(request));
+        response.status = reply.status;
+        for (const auto& header : reply.headers)
+            response.set_header(header.first.c_str(), header.second);
+        response.set_content(reply.body, reply.contentType.c_str());
+    };
+    server.Get(".*", added);
+    server.Post(".*", added);
 
     state->port = server.bind_to_any_port("127.0.0.1");
     if (state->port <= 0)

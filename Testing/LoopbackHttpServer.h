@@ -12,7 +12,8 @@
 //   /basic-auth/U/P        200 "authorized" when Basic U:P is sent, else 401 with a Basic challenge
 //   /bytes/N?length=0      N pattern bytes (PatternByte), with a length unless length=0 (chunked)
 //   /drip/N?chunks=K&delayMs=D&length=0   N pattern bytes in K pieces D ms apart
-//   /stall/N?length=L      N pattern bytes announced as L (default N + 1), then nothing until the server stops
+//   /stall/N...?length=L   N pattern bytes announced as L (default N + 1), then nothing until the server stops
+//                          (any path below it stalls too)
 // ServeFolder adds a folder's files under a path.
 //
 // A second port, RawEchoUrl, answers any request with its exact bytes as received (request line,

@@ -11,6 +11,9 @@
 
 #include "Classes/LibEntryPoints.h"
 #include "Classes/ModuleConnections.h"
+#include "Classes/OrvunAppController.h"
+#include "Classes/Plugins/OrvunUtils.h"
+#include "Classes/ScriptMessageQueue.h"
 #include "Classes/Testing/TestHostFolder.h"
 #include "Kits/Host/Host.h"
 #include "Kits/Host/PngWriter.h"
@@ -39,19 +42,76 @@ MonoString* WebNatives_RawEchoUrl(MonoString* path)
 {
     return StdStringToManaged(s_Server->RawEchoUrl(ConvertManagedString(path)));
 }
-// One turn of the main queue, after a millisecond for the network.
+MonoString* WebNatives_OtherHostUrl(MonoString* path)
+{
+    return StdStringToManaged(s_Server->OtherHostUrl(ConvertManagedString(path)));
+}
+// One turn of the main queue, after a millisecond for the network, and the script messages the
+// player loop would deliver.
 void WebNatives_NextTurn()
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     s_Host.GetMainQueue().RunPending();
+    DispatchScriptMessages();
 }
+// The last request the server received for the path: "<body>|<header value>"; "none" without one.
+MonoString* WebNatives_LastRequest(MonoString* path, MonoString* header)
+{
+    const std::string wanted = ConvertManagedString(path);
+    const std::vector<LoopbackHttpServer::Request> requests = s_Server->GetRequests();
+    for (auto request = requests.rbegin(); request != requests.rend(); ++request)
+        if (request->path == wanted)
+            return StdStringToManaged(request->body + "|" + request->Header(ConvertManagedString(header)));
+    return StdStringToManaged("none");
+}
+// The oldest alert shown: "title|message|button,button"; "none" without one.
+MonoString* WebNatives_OldestAlert()
+{
+    const auto& shown = s_Host.GetAlerts().GetShown();
+    if (shown.empty())
+        return StdStringToManaged("none");
+    std::string buttons;
+    for (const std::string& button : shown.front().buttons)
+        buttons += (buttons.empty() ? "" : ",") + button;
+    return StdStringToManaged(shown.front().title + "|" + shown.front().message + "|" + buttons);
+}
+// What a scenario's lines do: a touch of an alert's button, a page loaded in the top web view.
+void WebNatives_TouchAlertButton(int button) { s_Host.GetAlerts().Touch(button); }
+void WebNatives_LoadPage(MonoString* url, MonoString* body)
+{
+    ScenarioEvent event;
+    event.kind = ScenarioEventKind::kWebPage;
+    event.webPage = WebPageEvent::kLoaded;
+    event.webPageUrl = ConvertManagedString(url);
+    event.text = ConvertManagedString(body);
+    s_Host.GetWebViews().Deliver(event);
+}
+void WebNatives_FailPage(MonoString* error)
+{
+    ScenarioEvent event;
+    event.kind = ScenarioEventKind::kWebPage;
+    event.webPage = WebPageEvent::kFailed;
+    event.text = ConvertManagedString(error);
+    s_Host.GetWebViews().Deliver(event);
+}
+int WebNatives_OpenWebViews() { return static_cast<int>(s_Host.GetWebViews().GetOpen().size()); }
+// The disconnect notice the shell sends when the application resigns active.
+void WebNatives_Disconnect(double timeoutSeconds) { OrvunUtils::disConnect(timeoutSeconds); }
 // Requests the server received for the path.
 int WebNatives_CountRequests(MonoString* path) { return s_Server->CountRequests(ConvertManagedString(path)); }
 
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.WebNatives::Url", BindingFunction(WebNatives_Url)},
     {"OrvunEngineTests.WebNatives::RawEchoUrl", BindingFunction(WebNatives_RawEchoUrl)},
+    {"OrvunEngineTests.WebNatives::OtherHostUrl", BindingFunction(WebNatives_OtherHostUrl)},
     {"OrvunEngineTests.WebNatives::NextTurn", BindingFunction(WebNatives_NextTurn)},
+    {"OrvunEngineTests.WebNatives::LastRequest", BindingFunction(WebNatives_LastRequest)},
+    {"OrvunEngineTests.WebNatives::OldestAlert", BindingFunction(WebNatives_OldestAlert)},
+    {"OrvunEngineTests.WebNatives::TouchAlertButton", BindingFunction(WebNatives_TouchAlertButton)},
+    {"OrvunEngineTests.WebNatives::LoadPage", BindingFunction(WebNatives_LoadPage)},
+    {"OrvunEngineTests.WebNatives::FailPage", BindingFunction(WebNatives_FailPage)},
+    {"OrvunEngineTests.WebNatives::OpenWebViews", BindingFunction(WebNatives_OpenWebViews)},
+    {"OrvunEngineTests.WebNatives::Disconnect", BindingFunction(WebNatives_Disconnect)},
     {"OrvunEngineTests.WebNatives::CountRequests", BindingFunction(WebNatives_CountRequests)},
 };
 

@@ -8,9 +8,10 @@
 // BeginFrame steps the clock, runs the main queue and hands out the tick's input in order. The
 // host acts on what is its own: life-cycle events go to the application (and so to its
 // delegate), a language becomes the device's preferred one, an orientation turns the device (and
-// so perhaps the root controller), keyboard lines go to the keyboard, screenshots are taken by EndFrame
-// after the frame is drawn, and a quit ends the run after its frame. Every other event (touches,
-// sensors, keyboard, orientation, alert answers, web pages) goes to `deliver`.
+// so perhaps the root controller), keyboard lines go to the keyboard, alert answers to the alerts,
+// web pages to the web views, screenshots are taken by EndFrame after the frame is drawn, and a
+// quit ends the run after its frame. Every other event (touches, sensors, keyboard, orientation)
+// goes to `deliver`.
 
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "Kits/Host/Application.h"
 #include "Kits/Host/Bundle.h"
 #include "Kits/Host/DeviceProfile.h"
+#include "Kits/Host/DialogServices.h"
 #include "Kits/Host/Display.h"
 #include "Kits/Host/FrameClock.h"
 #include "Kits/Host/GameControllers.h"
@@ -93,6 +95,8 @@ public:
     TouchSource& GetTouchSource() { return m_TouchSource; }
     MotionService& GetMotion() { return m_Motion; }
     LocationService& GetLocation() { return m_Location; }
+    AlertService& GetAlerts() { return m_Alerts; }
+    WebViewService& GetWebViews() { return m_WebViews; }
     GameControllers& GetGameControllers() { return m_GameControllers; }
     // Hands a touch, accelerometer, gyroscope, location or heading event to its service, stamped
     // with the frame clock's time; false for any other kind.
@@ -124,6 +128,8 @@ private:
     TouchSource m_TouchSource;
     MotionService m_Motion;
     LocationService m_Location;
+    AlertService m_Alerts;
+    WebViewService m_WebViews;
     GameControllers m_GameControllers;
     ScenarioFeed m_Feed;
     std::vector<ScenarioEvent> m_Microphones;

@@ -9,7 +9,7 @@ using OrvunEngine.Testing;
 
 namespace OrvunEngineTests
 {
-public static class WebNatives
+public static partial class WebNatives
 {
     // Addresses on the runner's loopback server; the raw echo answers with the request's bytes.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static string Url(string path);
