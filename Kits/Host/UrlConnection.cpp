@@ -31,35 +31,6 @@ std::string Trim(const std::string& text)
     return text.substr(begin, end - begin + 1);
 }
 
-// The header lines of the response being read; a new status line (a redirect or an
-// authentication round) starts them again, so the last response's are kept.
-struct ResponseHead
-{
-    bool statusSeen = false;
-    HttpHeaderList headers;
-
-    void AddLine(const char* data, size_t size)
-    {
-        const std::string line(data, size);
-        if (line.compare(0, 5, "HTTP/") == 0)
-        {
-            statusSeen = true;
-            headers.clear();
-            return;
-        }
-        if (!line.empty() && (line[0] == ' ' || line[0] == '\t'))
-        {
-            if (!headers.empty())
-                headers.back().second += " " + Trim(line);
-            return;
-        }
-        const size_t colon = line.find(':');
-        if (colon == std::string::npos || colon == 0)
-            return;
-        headers.emplace_back(line.substr(0, colon), Trim(line.substr(colon + 1)));
-    }
-};
-
 curl_slist* MakeHeaderList(const UrlRequest& request)
 {
     curl_slist* list = nullptr;
@@ -126,7 +97,7 @@ struct Transfer
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    ResponseHead head;
+    HttpResponseHead head;
     bool responsePosted = false;
     curl_off_t uploaded = -1;
 };
@@ -373,6 +344,27 @@ UrlResponse UrlLoader::SendSynchronous(const UrlRequest& request)
     curl_easy_cleanup(easy);
     curl_slist_free_all(headers);
     return response;
+}
+
+void HttpResponseHead::AddLine(const char* data, size_t size)
+{
+    const std::string line(data, size);
+    if (line.compare(0, 5, "HTTP/") == 0)
+    {
+        statusSeen = true;
+        headers.clear();
+        return;
+    }
+    if (!line.empty() && (line[0] == ' ' || line[0] == '\t'))
+    {
+        if (!headers.empty())
+            headers.back().second += " " + Trim(line);
+        return;
+    }
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos || colon == 0)
+        return;
+    headers.emplace_back(line.substr(0, colon), Trim(line.substr(colon + 1)));
 }
 
 bool IsSendableHeader(const std::string& name, const std::string& value)

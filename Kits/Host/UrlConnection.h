@@ -99,6 +99,17 @@ private:
     std::shared_ptr<UrlConnection::Core> m_Core;
 };
 
+// The header lines of the response being read, one line at a time as the server sent it: a new
+// status line (a redirect or an authentication round) starts them again, so the last response's
+// are kept; a folded line continues the field before it; a line without a name is dropped.
+struct HttpResponseHead
+{
+    bool statusSeen = false;
+    HttpHeaderList headers;
+
+    void AddLine(const char* data, size_t size);
+};
+
 // A header field that can go on the wire: a name of visible characters without ":", a value
 // without CR, LF or NUL.
 bool IsSendableHeader(const std::string& name, const std::string& value);
