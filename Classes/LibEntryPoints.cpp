@@ -5,6 +5,7 @@
 #include "Classes/DeviceInfo.h"
 #include "Classes/DisplayLink.h"
 #include "Classes/EngineForwarders.h"
+#include "Classes/HardwareStats.h"
 #include "Classes/CrashReportBindings.h"
 #include "Classes/CursorBindings.h"
 #include "Classes/KeyboardBindings.h"
@@ -192,6 +193,8 @@ void ConnectShell()
     EngineServices& engine = GetEngineServices();
     engine.createScreenManager = &CreateScreenManager;
     engine.writePlayerPreferences = &WritePlayerPreferences;
+    engine.submitHardwareStats = &SubmitHardwareStats;
+    engine.releaseHardwareStats = &ReleaseHardwareStatsRequest;
     PlayerLoopServices& loop = GetPlayerLoopServices();
     loop.dispatchScriptMessages = &DispatchScriptMessages;
     SetScriptMessageReceiver(&SendScriptMessage);

@@ -37,8 +37,8 @@ bool ParseScreenshot(const std::string& text, ScreenshotRequest& request)
 const char* HostOptions::Usage()
 {
     return "usage: orvun-player [--data DIR] [--home DIR] [--scenario FILE] [--device FILE] [--window]\n"
-           "                    [--frames N] [--screenshot FRAME:FILE]... [--audio-out FILE] [-batchmode]\n"
-           "                    [-automated] BUNDLE\n"
+           "                    [--frames N] [--screenshot FRAME:FILE]... [--audio-out FILE]\n"
+           "                    [--stats-url URL --stats-salt TEXT] [-batchmode] [-automated] BUNDLE\n"
            "  BUNDLE                  the bundle folder, holding Info.json and the Data folder\n"
            "  --data DIR              the Data folder to run instead of the bundle's own\n"
            "  --home DIR              the sandbox folder (default: a folder per bundle identifier under\n"
@@ -50,7 +50,9 @@ const char* HostOptions::Usage()
            "  --frames N              end the run after N frames\n"
            "  --screenshot FRAME:FILE write the picture of frame FRAME as a PNG file\n"
            "  --audio-out FILE        write the sound mix as a 16-bit stereo WAV file (headless: by the\n"
-           "                          frame, the same bytes on every run)\n";
+           "                          frame, the same bytes on every run)\n"
+           "  --stats-url URL         send the one-time hardware report there (none without it)\n"
+           "  --stats-salt TEXT       the salt of the report's hash, shared with the statistics service\n";
 }
 
 bool HostOptions::Parse(int argc, const char* const* argv, std::string& error)
@@ -61,7 +63,8 @@ bool HostOptions::Parse(int argc, const char* const* argv, std::string& error)
     {
         const std::string argument = argv[i];
         const bool takesValue = argument == "--data" || argument == "--home" || argument == "--scenario" || argument == "--device" ||
-                                argument == "--frames" || argument == "--screenshot" || argument == "--audio-out";
+                                argument == "--frames" || argument == "--screenshot" || argument == "--audio-out" ||
+                                argument == "--stats-url" || argument == "--stats-salt";
         if (takesValue && (i + 1 >= argc || argv[i + 1][0] == '\0'))
         {
             error = argument + " needs a value";
@@ -80,6 +83,10 @@ bool HostOptions::Parse(int argc, const char* const* argv, std::string& error)
             window = true;
         else if (argument == "--audio-out")
             audioOutPath = value;
+        else if (argument == "--stats-url")
+            statsUrl = value;
+        else if (argument == "--stats-salt")
+            statsSalt = value;
         else if (argument == "--frames")
         {
             if (!ParseCount(value, 1, frames))

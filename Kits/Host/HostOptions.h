@@ -1,8 +1,8 @@
 #pragma once
 // The player's command line:
 //   orvun-player [--data DIR] [--home DIR] [--scenario FILE] [--device FILE] [--window]
-//                [--frames N] [--screenshot FRAME:FILE]... [--audio-out FILE] [-batchmode] [-automated]
-//                BUNDLE
+//                [--frames N] [--screenshot FRAME:FILE]... [--audio-out FILE]
+//                [--stats-url URL --stats-salt TEXT] [-batchmode] [-automated] BUNDLE
 // BUNDLE is the bundle folder (Info.json and the Data folder; --data names a Data folder kept
 // elsewhere). "-batchmode" and "-automated" (letter case ignored) are the engine's own flags and
 // are passed on to it in order.
@@ -32,6 +32,10 @@ struct HostOptions
     std::vector<ScreenshotRequest> screenshots;
     // Empty: no sound file (headless runs mix in silence; a window plays through SDL).
     std::string audioOutPath;
+    // The hardware report's endpoint (empty: no report) and the salt of its hash, which the
+    // statistics service shares.
+    std::string statsUrl;
+    std::string statsSalt;
     std::vector<std::string> engineArguments;
 
     // False, with the reason in `error`, for an unknown option, a missing or bad value, or a
