@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -14,6 +17,8 @@
 #include "Classes/ModuleConnections.h"
 #include "Classes/iPhoneWWW.h"
 #include "Kits/Host/Host.h"
+#include "Kits/Host/MainQueue.h"
+#include "Kits/Host/UrlConnection.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Loading/WWW.h"
 #include "Testing/LoopbackHttpServer.h"
@@ -355,5 +360,55 @@ TEST_F(iPhoneWWWTest, ThreeHundredMegabytesArriveIntact)
             EXPECT_EQ(delegate.alloc_size, total);
         }
     }
+}
+}  // namespace
+
+namespace
+{
+// The address space this process uses now, in bytes.
+uint64_t AddressSpaceInUse()
+{
+    std::FILE* status = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (status)
+    {
+        if (std::fscanf(status, "%lu", &pages) != 1)
+            pages = 0;
+        std::fclose(status);
+    }
+    return static_cast<uint64_t>(pages) * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(iPhoneWWWTest, RunningOutOfMemoryEndsTheRequestWithAnError)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
+#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
+#endif
+#endif
+    // A child whose address space ends well before the body does; the server stays here.
+    const pid_t child = fork();
+    ASSERT_NE(-1, child);
+    if (child == 0)
+    {
+        LogCapture log;
+        MainQueue queue;
+        UrlLoader loader(queue);
+        rlimit limit;
+        limit.rlim_cur = limit.rlim_max = AddressSpaceInUse() + (192ull << 20);
+        setrlimit(RLIMIT_AS, &limit);
+        WWW* www = new iPhoneWWW(loader, server.Url("/bytes/1073741824?length=0").c_str(), nullptr, -1, WWWHeaders(),
+                                 false, 0, 0, iPhoneWWW::Timeouts());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!www->IsDone() && std::chrono::steady_clock::now() < deadline)
+            queue.RunPending();
+        const bool ended = www->IsDone() && Error(www) == "WWW: out of memory" && www->GetETA() == 0.0 &&
+                           log.Count("WWW: out of memory") == 1;
+        _exit(ended ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
 }
 }  // namespace
