@@ -3,6 +3,7 @@
 // This file is linked into the programs as an object of its own, so that every entry point is in
 // the program for the scripts to find.
 
+#include <cstdio>
 #include <string>
 
 #include "Classes/LibEntryPoints.h"
@@ -16,6 +17,29 @@ namespace
 std::string Text(const char* text)
 {
     return text ? text : "";
+}
+
+// Where location answers go: the latest caller's object and method, for every request still
+// waiting.
+struct Location
+{
+    std::string callbackObj;
+    std::string callbackFun;
+};
+
+Location& SharedLocation()
+{
+    static Location s_Location;
+    return s_Location;
+}
+
+void AnswerLocation(const LocationReading* reading, const std::string&)
+{
+    char reply[64] = "1,0,0";
+    if (reading)
+        std::snprintf(reply, sizeof(reply), "0,%f,%f", reading->latitude, reading->longitude);
+    const Location& location = SharedLocation();
+    SendScriptMessage(location.callbackObj.c_str(), location.callbackFun.c_str(), reply);
 }
 }  // namespace
 
@@ -40,6 +64,12 @@ ORVUN_PLUGIN void showAlertBox(const char* message, const char* object, const ch
 ORVUN_PLUGIN void showConfirmBox(const char* message, const char* object, const char* method)
 {
     ShowScriptAlert(GetShellHost(), Text(message), {"Xác nhận", "Hủy"}, Text(object), Text(method));
+}
+
+ORVUN_PLUGIN void getLocation(const char* object, const char* method)
+{
+    SharedLocation() = {Text(object), Text(method)};
+    GetShellHost().GetLocation().RequestLocation(&AnswerLocation);
 }
 
 ORVUN_PLUGIN void getLocalLanguage(const char* object, const char* method)

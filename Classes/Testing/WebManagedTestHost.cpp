@@ -94,6 +94,17 @@ void WebNatives_FailPage(MonoString* error)
     event.text = ConvertManagedString(error);
     s_Host.GetWebViews().Deliver(event);
 }
+// A scenario's location line: a reading, or a failure when `failed`.
+void WebNatives_DeliverLocation(double latitude, double longitude, MonoBoolean failed)
+{
+    ScenarioEvent event;
+    event.kind = ScenarioEventKind::kLocation;
+    event.location.latitude = latitude;
+    event.location.longitude = longitude;
+    event.location.failed = failed;
+    event.text = failed ? "no fix" : "";
+    s_Host.DeliverToDevice(event);
+}
 int WebNatives_OpenWebViews() { return static_cast<int>(s_Host.GetWebViews().GetOpen().size()); }
 // The disconnect notice the shell sends when the application resigns active.
 void WebNatives_Disconnect(double timeoutSeconds) { OrvunUtils::disConnect(timeoutSeconds); }
@@ -111,6 +122,7 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.WebNatives::LoadPage", BindingFunction(WebNatives_LoadPage)},
     {"OrvunEngineTests.WebNatives::FailPage", BindingFunction(WebNatives_FailPage)},
     {"OrvunEngineTests.WebNatives::OpenWebViews", BindingFunction(WebNatives_OpenWebViews)},
+    {"OrvunEngineTests.WebNatives::DeliverLocation", BindingFunction(WebNatives_DeliverLocation)},
     {"OrvunEngineTests.WebNatives::Disconnect", BindingFunction(WebNatives_Disconnect)},
     {"OrvunEngineTests.WebNatives::CountRequests", BindingFunction(WebNatives_CountRequests)},
 };

@@ -15,6 +15,7 @@ public static partial class WebNatives
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void LoadPage(string url, string body);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void FailPage(string error);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int OpenWebViews();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void DeliverLocation(double latitude, double longitude, bool failed);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Disconnect(double timeoutSeconds);
 }
 
@@ -26,6 +27,7 @@ public static class Plugins
     [DllImport("__Internal")] public static extern void showAlertBox(string message, string obj, string method);
     [DllImport("__Internal")] public static extern void showConfirmBox(string message, string obj, string method);
     [DllImport("__Internal")] public static extern void getLocalLanguage(string obj, string method);
+    [DllImport("__Internal")] public static extern void getLocation(string obj, string method);
 }
 
 // Receives the plug-ins' answers on the scene objects they name.
@@ -149,6 +151,27 @@ public class PluginTests
         Assert.AreEqual(1, logged.Length);
         Assert.Contains("response:", logged[0]);
         Assert.AreEqual(1, WebNatives.CountRequests("/stall/0/mingame"));
+    }
+
+    [Test]
+    public void LocationAnswersGoToTheLatestCaller()
+    {
+        Answers first = Receiver("First");
+        Answers second = Receiver("Second");
+        Plugins.getLocation("First", "OnAnswer");
+        Plugins.getLocation("Second", "OnAnswer");
+        WebNatives.DeliverLocation(21.028511, 105.804817, false);
+        Turns();
+        Assert.AreEqual(0, first.count, "the earlier caller");
+        Assert.AreEqual(2, second.count, "both requests answer the latest caller");
+        Assert.AreEqual("0,21.028511,105.804817", second.last);
+        WebNatives.DeliverLocation(1.0, 2.0, false);
+        Turns();
+        Assert.AreEqual(2, second.count, "a fix ends the request");
+        Plugins.getLocation("Second", "OnAnswer");
+        WebNatives.DeliverLocation(0.0, 0.0, true);
+        Turns();
+        Assert.AreEqual("1,0,0", second.last);
     }
 
     [Test]
