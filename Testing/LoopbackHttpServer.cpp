@@ -337,7 +337,21 @@ LoopbackHttpServer::LoopbackHttpServer() : m_State(std::make_unique<State>())
         response.status = reply.status;
         for (const auto& header : reply.headers)
             response.set_header(header.first.c_str(), header.second);
-        response.set_content(reply.body, reply.contentType.c_str());
+        if (reply.pieces <= 1)
+        {
+            response.set_content(reply.body, reply.contentType.c_str());
+            return;
+        }
+        const size_t piece = (reply.body.size() + reply.pieces - 1) / reply.pieces;
+        const std::chrono::milliseconds delay(reply.pieceDelayMs);
+        response.set_content_provider(reply.body.size(), reply.contentType.c_str(),
+                                      [body = reply.body, piece, delay, state](size_t offset, size_t,
+                                                                                httplib::DataSink& sink) {
+                                          if (offset > 0 && !state->Wait(delay))
+                                              return false;
+                                          const size_t count = std::min(piece, body.size() - offset);
+                                          return sink.write(body.data() + offset, count);
+                                      });
     };
     server.Get(".*", added);
     server.Post(".*", added);

@@ -49,6 +49,9 @@ public:
         std::vector<std::pair<std::string, std::string>> headers;
         std::string body;
         std::string contentType = "text/plain";
+        // Sent in this many pieces (with its length announced), the given time apart.
+        int pieces = 1;
+        int pieceDelayMs = 0;
     };
     using Handler = std::function<Reply(const Request&)>;
 

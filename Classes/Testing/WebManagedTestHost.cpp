@@ -1,6 +1,8 @@
 // The managed test runner's program for the web-request classes' C# tests: the player's, graphics',
 // rendering and WWW bindings with the shell's requests over libcurl on a host of its own, against a
-// loopback HTTP server that also serves "/files/image.png" (4 x 2 pixels) and "/files/image.gif".
+// loopback HTTP server that also serves "/files/image.png" (4 x 2 pixels), "/files/image.gif" and
+// "/tone.wav" (half a second of 44.1 kHz mono, sent in ten pieces 30 ms apart), and the audio
+// module over a silent kit whose mix follows the frames the tests run.
 // The tests turn the host's main queue themselves, where the player would between frames.
 
 #include <chrono>
@@ -15,8 +17,11 @@
 #include "Classes/Plugins/OrvunUtils.h"
 #include "Classes/ScriptMessageQueue.h"
 #include "Classes/Testing/TestHostFolder.h"
+#include "Kits/Audio/AudioOutput.h"
 #include "Kits/Host/Host.h"
 #include "Kits/Host/PngWriter.h"
+#include "Runtime/Audio/AudioClasses.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/Meshes/MeshesClasses.h"
@@ -25,7 +30,10 @@
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/PlayerConnection.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Testing/LoopbackHttpServer.h"
@@ -36,6 +44,39 @@ namespace
 Host s_Host;
 std::string s_Folder;
 std::unique_ptr<LoopbackHttpServer> s_Server;
+int s_AudioFrame = 0;
+
+double AudioClock()
+{
+    return s_AudioFrame / 60.0;
+}
+
+// One frame of audio: 1/60 s more of mix.
+void WebNatives_MixFrame()
+{
+    ++s_AudioFrame;
+    GetAudioManager().Update();
+}
+
+// A 16-bit mono WAV file of the samples.
+std::string WavFile(int rate, int samples)
+{
+    std::string data;
+    for (int i = 0; i < samples; ++i)
+    {
+        const int16_t sample = static_cast<int16_t>((i % 100) * 300 - 15000);
+        data.append(reinterpret_cast<const char*>(&sample), 2);
+    }
+    auto word = [](uint32_t value, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i)
+            out += static_cast<char>(value >> (8 * i));
+        return out;
+    };
+    return "RIFF" + word(36 + static_cast<uint32_t>(data.size()), 4) + "WAVEfmt " + word(16, 4) + word(1, 2) +
+           word(1, 2) + word(rate, 4) + word(rate * 2, 4) + word(2, 2) + word(16, 2) + "data" +
+           word(static_cast<uint32_t>(data.size()), 4) + data;
+}
 
 MonoString* WebNatives_Url(MonoString* path) { return StdStringToManaged(s_Server->Url(ConvertManagedString(path))); }
 MonoString* WebNatives_RawEchoUrl(MonoString* path)
@@ -116,6 +157,7 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.WebNatives::RawEchoUrl", BindingFunction(WebNatives_RawEchoUrl)},
     {"OrvunEngineTests.WebNatives::OtherHostUrl", BindingFunction(WebNatives_OtherHostUrl)},
     {"OrvunEngineTests.WebNatives::NextTurn", BindingFunction(WebNatives_NextTurn)},
+    {"OrvunEngineTests.WebNatives::MixFrame", BindingFunction(WebNatives_MixFrame)},
     {"OrvunEngineTests.WebNatives::LastRequest", BindingFunction(WebNatives_LastRequest)},
     {"OrvunEngineTests.WebNatives::OldestAlert", BindingFunction(WebNatives_OldestAlert)},
     {"OrvunEngineTests.WebNatives::TouchAlertButton", BindingFunction(WebNatives_TouchAlertButton)},
@@ -134,6 +176,7 @@ void AddBindings()
     ConnectShaders();
     ConnectMeshes();
     ConnectRendering();
+    ConnectAudio();
     ConnectNetwork();
     ConnectShell();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
@@ -142,6 +185,18 @@ void AddBindings()
 void StartManagers()
 {
     StartTestHost(s_Host, s_Folder);
+    SetGameManager(kPlayerSettingsSlot, CreateGameManagerFromCode(PlayerSettings::kClassID));
+    SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));
+    AudioKit::OutputSettings settings;
+    settings.clock = &AudioClock;
+    AudioKit::SetOutputSettings(settings);
+    SetGameManager(kAudioManagerSlot, CreateGameManagerFromCode(AudioManager::kClassID));
+}
+
+// The kit's threads read downloads: they stop before the requests and the runtime do.
+void StopManagers()
+{
+    GetAudioManager().CloseAudioSystem();
 }
 
 // The images the texture tests download.
@@ -157,6 +212,15 @@ void WriteServedFiles(const TempFolder& folder)
     // A valid GIF header: not an image format the engine decodes.
     folder.Write("www/image.gif", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 13));
     s_Server->ServeFolder("/files", folder / "www");
+    const std::string tone = WavFile(44100, 22050);
+    s_Server->Route("/tone.wav", [tone](const LoopbackHttpServer::Request&) {
+        LoopbackHttpServer::Reply reply;
+        reply.body = tone;
+        reply.contentType = "audio/wav";
+        reply.pieces = 10;
+        reply.pieceDelayMs = 30;
+        return reply;
+    });
 }
 }  // namespace
 
@@ -166,6 +230,7 @@ int main(int argc, char** argv)
     host.addBindings = &AddBindings;
     host.announceClasses = &AnnouncePlayerClasses;
     host.startManagers = &StartManagers;
+    host.stopManagers = &StopManagers;
     const TempFolder folder("web-managed");
     s_Folder = folder.Path();
     WriteTestHostFolder(folder, "com.orvun.webtests", 64, 64);

@@ -248,3 +248,42 @@ public class WWWCoroutineTests
     }
 }
 }
+
+namespace OrvunEngineTests
+{
+public static partial class WebNatives
+{
+    // One frame of the audio module's mix.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void MixFrame();
+}
+
+public class WWWAudioTests
+{
+    [Test]
+    public void AClipStreamsAWavFileAsItArrives()
+    {
+        WWW www = Requests.Get(WebNatives.Url("/tone.wav"));
+        DateTime deadline = DateTime.Now.AddSeconds(20);
+        while (www.bytesDownloaded == 0 && DateTime.Now < deadline)
+            WebNatives.NextTurn();
+        Assert.IsTrue(!www.isDone, "the first pieces are there, not all");
+        AudioClip streamed = www.GetAudioClip(false, true, AudioType.WAV);
+        AudioClip whole = www.GetAudioClip(false, false, AudioType.UNKNOWN);
+        Assert.IsTrue(streamed != null, "a streamed clip");
+        Assert.IsTrue(whole != null, "a clip typed by the address");
+        Assert.IsTrue(!whole.isReadyToPlay, "not before the end");
+        while (!www.isDone && DateTime.Now < deadline)
+        {
+            WebNatives.NextTurn();
+            WebNatives.MixFrame();
+        }
+        WebNatives.MixFrame();
+        Assert.IsTrue(whole.isReadyToPlay, "ready at the end");
+        Assert.AreEqual(22050, whole.samples);
+        Assert.AreEqual(44100, whole.frequency);
+        Assert.AreEqual(1, whole.channels);
+        Assert.IsTrue(streamed.isReadyToPlay, "the streamed clip too");
+        Requests.Destroy(www, false);
+    }
+}
+}
