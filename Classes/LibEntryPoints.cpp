@@ -5,13 +5,17 @@
 #include "Classes/DeviceInfo.h"
 #include "Classes/DisplayLink.h"
 #include "Classes/EngineForwarders.h"
+#include "Classes/HardwareStats.h"
 #include "Classes/CrashReportBindings.h"
 #include "Classes/CursorBindings.h"
 #include "Classes/KeyboardBindings.h"
 #include "Classes/ModuleConnections.h"
 #include "Classes/iPhoneSettingsBindings.h"
+#include "Classes/iPhoneWWW.h"
 #include "Classes/Orvun/DisplayManager.h"
 #include "Classes/OpenURL.h"
+#include "Classes/OrvunAppController.h"
+#include "Classes/Plugins/OrvunUtils.h"
 #include "Classes/ProcessEntry.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/ScreenBlit.h"
@@ -40,6 +44,7 @@
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Loading/WWW.h"
 #include "Runtime/Loading/WorldServices.h"
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingInternalCalls.h"
@@ -191,6 +196,8 @@ void ConnectShell()
     engine.createScreenManager = &CreateScreenManager;
     engine.destroyScreenManager = &DestroyScreenManager;
     engine.writePlayerPreferences = &WritePlayerPreferences;
+    engine.submitHardwareStats = &SubmitHardwareStats;
+    engine.releaseHardwareStats = &ReleaseHardwareStatsRequest;
     PlayerLoopServices& loop = GetPlayerLoopServices();
     loop.dispatchScriptMessages = &DispatchScriptMessages;
     SetScriptMessageReceiver(&SendScriptMessage);
@@ -206,6 +213,11 @@ void ConnectShell()
     platform.motion = &s_Host->GetMotion();
     platform.location = &s_Host->GetLocation();
     platform.controllers = &s_Host->GetGameControllers();
+    GetWWWServices().create = [](const char* url, const uint8_t* postData, int64_t postLength,
+                                 const WWWHeaders& headers, bool cached, int cacheVersion, uint32_t crc) {
+        return CreateIPhoneWWW(s_Host->GetUrlLoader(), url, postData, postLength, headers, cached, cacheVersion, crc);
+    };
+    SetDisconnectNotice(&OrvunUtils::disConnect);
     RegisterCrashReportBindings();
     RegisterCursorBindings();
     RegisterIPhoneSettingsBindings();

@@ -183,12 +183,13 @@ TEST_F(PlayerRunTest, ResigningActivePausesTheLoopAndFlushesPreferencesUntilActi
     // The disconnect notice goes out first, with its bounded wait, while the engine still runs.
     static double s_NoticeTimeout = 0.0;
     static int s_PauseAtNotice = -1;
+    OrvunPlayer player;
+    Start(player, {"--frames", "8", "--scenario", GetChildFolder() + "/scenario.jsonl"});
+    // In place of the plug-in's notice, which the start connected.
     SetDisconnectNotice([](double timeoutSeconds) {
         s_NoticeTimeout = timeoutSeconds;
         s_PauseAtNotice = GetPlayerPause();
     });
-    OrvunPlayer player;
-    Start(player, {"--frames", "8", "--scenario", GetChildFolder() + "/scenario.jsonl"});
     Host& host = player.GetHost();
     ASSERT_TRUE(PlayerPrefs::SetInt("level", 3));
 

@@ -233,6 +233,12 @@ bool Host::Dispatch(const ScenarioEvent& event, const EventHandler& deliver)
     case ScenarioEventKind::kQuit:
         m_QuitRequested = true;
         return true;
+    case ScenarioEventKind::kAlert:
+        m_Alerts.Touch(event.alertButton);
+        return true;
+    case ScenarioEventKind::kWebPage:
+        m_WebViews.Deliver(event);
+        return true;
     default:
         if (deliver)
             deliver(event);

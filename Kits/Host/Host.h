@@ -8,9 +8,10 @@
 // BeginFrame steps the clock, runs the main queue and hands out the tick's input in order. The
 // host acts on what is its own: life-cycle events go to the application (and so to its
 // delegate), a language becomes the device's preferred one, an orientation turns the device (and
-// so perhaps the root controller), keyboard lines go to the keyboard, screenshots are taken by EndFrame
-// after the frame is drawn, and a quit ends the run after its frame. Every other event (touches,
-// sensors, keyboard, orientation, alert answers, web pages) goes to `deliver`.
+// so perhaps the root controller), keyboard lines go to the keyboard, alert answers to the alerts,
+// web pages to the web views, screenshots are taken by EndFrame after the frame is drawn, and a
+// quit ends the run after its frame. Every other event (touches, sensors, keyboard, orientation)
+// goes to `deliver`.
 
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "Kits/Host/Application.h"
 #include "Kits/Host/Bundle.h"
 #include "Kits/Host/DeviceProfile.h"
+#include "Kits/Host/DialogServices.h"
 #include "Kits/Host/Display.h"
 #include "Kits/Host/FrameClock.h"
 #include "Kits/Host/GameControllers.h"
@@ -34,6 +36,7 @@
 #include "Kits/Host/Screen.h"
 #include "Kits/Host/ScenarioFeed.h"
 #include "Kits/Host/Touch.h"
+#include "Kits/Host/UrlConnection.h"
 #include "Kits/Host/UserDefaults.h"
 
 class Host
@@ -78,6 +81,8 @@ public:
     UserDefaults& GetUserDefaults() { return *m_UserDefaults; }
     Application& GetApplication() { return m_Application; }
     MainQueue& GetMainQueue() { return m_MainQueue; }
+    // Web requests; their events arrive through the main queue.
+    UrlLoader& GetUrlLoader() { return m_UrlLoader; }
     NotificationCenter& GetNotificationCenter() { return m_NotificationCenter; }
     FrameClock& GetFrameClock() { return *m_FrameClock; }
     Display& GetDisplay() { return m_Display; }
@@ -93,6 +98,8 @@ public:
     TouchSource& GetTouchSource() { return m_TouchSource; }
     MotionService& GetMotion() { return m_Motion; }
     LocationService& GetLocation() { return m_Location; }
+    AlertService& GetAlerts() { return m_Alerts; }
+    WebViewService& GetWebViews() { return m_WebViews; }
     GameControllers& GetGameControllers() { return m_GameControllers; }
     // Hands a touch, accelerometer, gyroscope, location or heading event to its service, stamped
     // with the frame clock's time; false for any other kind.
@@ -114,6 +121,7 @@ private:
     std::unique_ptr<UserDefaults> m_UserDefaults;
     Application m_Application;
     MainQueue m_MainQueue;
+    UrlLoader m_UrlLoader{m_MainQueue};
     NotificationCenter m_NotificationCenter;
     std::unique_ptr<FrameClock> m_FrameClock;
     Display m_Display;
@@ -123,6 +131,8 @@ private:
     TouchSource m_TouchSource;
     MotionService m_Motion;
     LocationService m_Location;
+    AlertService m_Alerts;
+    WebViewService m_WebViews;
     GameControllers m_GameControllers;
     ScenarioFeed m_Feed;
     std::vector<ScenarioEvent> m_Microphones;

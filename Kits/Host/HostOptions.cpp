@@ -49,7 +49,7 @@ const char* HostOptions::Usage()
 {
     return "usage: orvun-player [--data DIR] [--home DIR] [--scenario FILE] [--device FILE] [--window]\n"
            "                    [--frames N] [--screenshot FRAME:FILE]... [--audio-out FILE] [--verbose]\n"
-           "                    [-batchmode] [-automated] BUNDLE\n"
+           "                    [--stats-url URL --stats-salt TEXT] [-batchmode] [-automated] BUNDLE\n"
            "       orvun-player --help\n"
            "  BUNDLE                  the bundle folder, holding Info.json and the Data folder\n"
            "  --data DIR              the Data folder to run instead of the bundle's own\n"
@@ -63,6 +63,8 @@ const char* HostOptions::Usage()
            "  --screenshot FRAME:FILE write the picture of frame FRAME as a PNG file; may be repeated\n"
            "  --audio-out FILE        write the sound mix as a 16-bit stereo WAV file (headless: by the\n"
            "                          frame, the same bytes on every run)\n"
+           "  --stats-url URL         send the one-time hardware report there (none without it)\n"
+           "  --stats-salt TEXT       the salt of the report's hash, shared with the statistics service\n"
            "  --verbose               also print the graphics driver's extension list\n"
            "  --help                  print this text and end\n"
            "Every option but --screenshot is given once at most.\n"
@@ -89,7 +91,8 @@ bool HostOptions::Parse(int argc, const char* const* argv, std::string& error)
             return true;
         }
         const bool takesValue = argument == "--data" || argument == "--home" || argument == "--scenario" || argument == "--device" ||
-                                argument == "--frames" || argument == "--screenshot" || argument == "--audio-out";
+                                argument == "--frames" || argument == "--screenshot" || argument == "--audio-out" ||
+                                argument == "--stats-url" || argument == "--stats-salt";
         const bool isOption = takesValue || argument == "--window" || argument == "--verbose" || IsEngineFlag(argument);
         if (isOption && argument != "--screenshot" && !given.insert(OptionKey(argument)).second)
         {
@@ -116,6 +119,10 @@ bool HostOptions::Parse(int argc, const char* const* argv, std::string& error)
             verbose = true;
         else if (argument == "--audio-out")
             audioOutPath = value;
+        else if (argument == "--stats-url")
+            statsUrl = value;
+        else if (argument == "--stats-salt")
+            statsSalt = value;
         else if (argument == "--frames")
         {
             if (!ParseCount(value, 1, frames))

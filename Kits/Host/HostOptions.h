@@ -2,7 +2,7 @@
 // The player's command line:
 //   orvun-player [--data DIR] [--home DIR] [--scenario FILE] [--device FILE] [--window]
 //                [--frames N] [--screenshot FRAME:FILE]... [--audio-out FILE] [--verbose]
-//                [-batchmode] [-automated] BUNDLE
+//                [--stats-url URL --stats-salt TEXT] [-batchmode] [-automated] BUNDLE
 //   orvun-player --help
 // BUNDLE is the bundle folder (Info.json and the Data folder; --data names a Data folder kept
 // elsewhere). "-batchmode" and "-automated" (letter case ignored) are the engine's own flags and
@@ -37,6 +37,10 @@ struct HostOptions
     bool verbose = false;
     // Only the usage is asked for; nothing else was read.
     bool help = false;
+    // The hardware report's endpoint (empty: no report) and the salt of its hash, which the
+    // statistics service shares.
+    std::string statsUrl;
+    std::string statsSalt;
     std::vector<std::string> engineArguments;
 
     // Frame numbers are those of Time.frameCount, an int.

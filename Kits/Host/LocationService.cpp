@@ -2,6 +2,21 @@
 
 void LocationService::Deliver(const ScenarioEvent& event)
 {
+    if (event.kind == ScenarioEventKind::kLocation && !m_OneShots.empty())
+    {
+        // An answer may ask again; that request waits for the next line.
+        std::vector<OneShotAnswer> answering;
+        answering.swap(m_OneShots);
+        for (const OneShotAnswer& answer : answering)
+        {
+            if (!m_EnabledByUser)
+                answer(nullptr, "location services are switched off");
+            else if (event.location.failed)
+                answer(nullptr, event.text);
+            else
+                answer(&event.location, std::string());
+        }
+    }
     if (!m_Delegate)
         return;
     if (event.kind == ScenarioEventKind::kLocation && m_UpdatingLocation)

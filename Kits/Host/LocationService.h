@@ -3,7 +3,9 @@
 // heading updates, and a delegate told of each scenario reading while updates run, and of a
 // failure. Main thread only.
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "Kits/Host/ScenarioEvent.h"
 
@@ -41,12 +43,20 @@ public:
     void StopUpdatingHeading() { m_UpdatingHeading = false; }
     bool IsUpdatingHeading() const { return m_UpdatingHeading; }
 
+    // A one-shot position request of its own, as a second location manager would make: the next
+    // location line answers it with its reading, or with an error (a failure, or the user's switch
+    // off), whatever the delegate's updates do.
+    using OneShotAnswer = std::function<void(const LocationReading* reading, const std::string& error)>;
+    void RequestLocation(OneShotAnswer answer) { m_OneShots.push_back(std::move(answer)); }
+    size_t GetPendingRequestCount() const { return m_OneShots.size(); }
+
     // A location or heading line. Readings reach the delegate only while their updates run; a
     // failure while position updates run, or while the user has them switched off.
     void Deliver(const ScenarioEvent& event);
 
 private:
     LocationDelegate* m_Delegate = nullptr;
+    std::vector<OneShotAnswer> m_OneShots;
     bool m_EnabledByUser = true;
     bool m_HeadingAvailable = true;
     bool m_UpdatingLocation = false;

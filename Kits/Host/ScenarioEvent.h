@@ -139,4 +139,6 @@ struct ScenarioEvent
     std::string text;
     // The WAV file a microphone records from.
     std::string file;
+    // The address of a loaded web page; empty for the view's opening address.
+    std::string webPageUrl;
 };

@@ -305,14 +305,16 @@ bool ParseAlert(const json& value, ScenarioEvent& event, std::string& reason)
 bool ParseWebPage(const json& value, ScenarioEvent& event, std::string& reason)
 {
     FieldReader reader(value, "webPage", reason);
-    if (!reader.IsObjectWithOnly({"body", "error", "close"}))
+    if (!reader.IsObjectWithOnly({"body", "error", "close", "url"}))
         return false;
-    if (value.size() != 1)
+    if (value.size() != (reader.Has("url") ? 2u : 1u))
         return reader.Fail("needs exactly one of \"body\" (a page loaded), \"error\" (a page failed) or \"close\"");
+    if (reader.Has("url") && !reader.Has("body"))
+        return reader.Fail("\"url\" is the address of a loaded page: it goes with \"body\"");
     if (reader.Has("body"))
     {
         event.webPage = WebPageEvent::kLoaded;
-        return reader.String("body", event.text);
+        return reader.String("body", event.text) && (!reader.Has("url") || reader.String("url", event.webPageUrl));
     }
     if (reader.Has("error"))
     {

@@ -16,7 +16,8 @@
 //   "lifecycle": resignActive|becomeActive|enterBackground|enterForeground|memoryWarning|terminate
 //   "orientation": portrait|portraitUpsideDown|landscapeLeft|landscapeRight|faceUp|faceDown
 //   "alert": {"button": index}            (the answer to the alert or confirm box shown)
-//   "webPage": {"body": page text} | {"error": load error} | {"close": true}
+//   "webPage": {"body": page text[, "url": its address (default: the view's own)]} | {"error": load error} |
+//              {"close": true}
 //   "screenshot": "file.png"               (the picture of that frame)
 //   "quit": true                           (the run ends after that frame)
 //   "microphone": {"name", "file"}         (a record device reading a WAV file; every device

@@ -27,6 +27,8 @@ public:
     float GetBoundsWidth() const { return m_WidthPixels / m_Scale; }
     float GetBoundsHeight() const { return m_HeightPixels / m_Scale; }
     float GetScale() const { return m_Scale; }
+    int GetWidthPixels() const { return m_WidthPixels; }
+    int GetHeightPixels() const { return m_HeightPixels; }
 
     // The drawable: its colour renderbuffer is the storage the shell's framebuffer uses. Remade
     // at a size and colour format (no depth: the shell keeps its own).

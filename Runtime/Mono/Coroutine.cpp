@@ -14,6 +14,7 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Loading/AsyncOperation.h"
+#include "Runtime/Loading/WWW.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -140,6 +141,16 @@ void WaitForOperation(Coroutine& record, AsyncOperation& operation)
     operation.Retain();
 }
 
+// The wait holds the coroutine and the download; a disposed request (no download) is not waited
+// for, and the coroutine is not resumed.
+void WaitForDownload(Coroutine& record, WWW* www)
+{
+    if (!www)
+        return;
+    ++record.refCount;
+    WWW::CallWhenDone(www, &ContinueCoroutine, record.behaviour, &record, &ReleaseCoroutine);
+}
+
 void HandleYieldedValue(Coroutine& record)
 {
     ScriptingInvocation invocation(record.current);
@@ -171,6 +182,8 @@ void HandleYieldedValue(Coroutine& record)
                                              ? static_cast<AsyncOperation*>(FirstFieldPointer(current, common.asyncOperation))
                                              : nullptr)
         WaitForOperation(record, *operation);
+    else if (common.www && IsClassOrSubclass(klass, common.www))
+        WaitForDownload(record, static_cast<WWW*>(FirstFieldPointer(current, common.www)));
     else
         QueueResumption(record, 0.0f, kNextFrame);
 }
@@ -307,7 +320,10 @@ void MonoBehaviour::StopAllCoroutines()
     if (m_ActiveCoroutines.IsEmpty())
         return;
     if (DelayedCallManager* manager = FindDelayedCallManager())
+    {
         manager->CancelCallDelayed(GetInstanceID(), &ContinueCoroutine, nullptr, nullptr);
+        manager->CancelCallDelayed(GetInstanceID(), &WWW::CheckDone, nullptr, nullptr);
+    }
     while (ListNode<Coroutine>* node = m_ActiveCoroutines.First())
         StopCoroutineRecord(*node->GetOwner());
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Network/NetworkClasses.h"
 
+#include "Runtime/Network/Bindings/WWWBindings.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Objects/CoreClasses.h"
@@ -21,4 +22,5 @@ void AnnounceNetworkClasses()
 void ConnectNetwork()
 {
     AnnounceNetworkClasses();
+    RegisterWWWBindings();
 }

@@ -5,5 +5,5 @@
 void AnnounceNetworkClasses();
 
 // The module's upward entries, from the shell's list of module connections: the class callbacks
-// of the network manager and the master server interface.
+// of the network manager and the master server interface, and the WWW internal calls.
 void ConnectNetwork();

@@ -10,7 +10,7 @@
     SLOT(ProceduralMaterials, void (*)(), integrateProceduralMaterials)                          \
     SLOT(Shell, void (*)(), updateCursorInsideWindow)                                            \
     SLOT(Player, void (*)(), advanceFrameTime)                                                   \
-    SLOT(WebRequests, void (*)(), updateWebArchiveStreams)                                       \
+    SLOT(WebArchives, void (*)(), updateWebArchiveStreams)                                       \
     /* Renderers no camera saw last frame hear so before scripts update. */                      \
     SLOT(Rendering, void (*)(), notifyInvisibleRenderers)                                        \
     SLOT(Graphics, void (*)(int frames), releaseIdleRenderTextures)                              \

@@ -189,6 +189,43 @@ TEST(LocationServiceTest, ReadingsReachTheDelegateOnlyWhileTheirUpdatesRun)
     EXPECT_FALSE(service.IsUpdatingHeading());
 }
 
+TEST(LocationServiceTest, AOneShotRequestIsAnsweredByTheNextLocationLineOnce)
+{
+    LocationService service;
+    std::vector<std::string> answers;
+    auto record = [&](const LocationReading* reading, const std::string& error) {
+        answers.push_back(reading ? "fix " + std::to_string(reading->latitude) : "failed: " + error);
+    };
+    ScenarioEvent fix;
+    fix.kind = ScenarioEventKind::kLocation;
+    fix.location.latitude = 3;
+    ScenarioEvent heading;
+    heading.kind = ScenarioEventKind::kHeading;
+    // Without a delegate and without updates running.
+    service.RequestLocation(record);
+    service.RequestLocation([&](const LocationReading* reading, const std::string& error) {
+        record(reading, error);
+        // Asking again from the answer waits for the next line.
+        service.RequestLocation(record);
+    });
+    service.Deliver(heading);
+    EXPECT_TRUE(answers.empty());
+    service.Deliver(fix);
+    EXPECT_EQ((std::vector<std::string>{"fix 3.000000", "fix 3.000000"}), answers);
+    EXPECT_EQ(1u, service.GetPendingRequestCount());
+    ScenarioEvent failure = fix;
+    failure.location.failed = true;
+    failure.text = "no signal";
+    service.Deliver(failure);
+    service.SetEnabledByUser(false);
+    service.RequestLocation(record);
+    service.Deliver(fix);
+    EXPECT_EQ((std::vector<std::string>{"fix 3.000000", "fix 3.000000", "failed: no signal",
+                                        "failed: location services are switched off"}),
+              answers);
+    EXPECT_EQ(0u, service.GetPendingRequestCount());
+}
+
 TEST(HostDeviceTest, TheHostHandsDeviceEventsToTheirServicesAndNoOthers)
 {
     Host host;

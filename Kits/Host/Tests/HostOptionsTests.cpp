@@ -19,7 +19,8 @@ TEST(HostOptionsTest, ReadsEveryOption)
     std::string error;
     ASSERT_TRUE(Parse({"--home", "/tmp/h", "--scenario", "walk.jsonl", "-batchmode", "--device", "ipad.json",
                        "--window", "--frames", "600", "--screenshot", "120:a.png", "--screenshot", "0:dir/b:c.png",
-                       "-AUTOMATED", "--data", "built/Data", "--audio-out", "mix.wav", "--verbose", "Game.app"},
+                       "-AUTOMATED", "--data", "built/Data", "--audio-out", "mix.wav", "--verbose", "--stats-url",
+                       "http://stats.example/HWStats.cgi", "--stats-salt", "s a l t", "Game.app"},
                       options, error))
         << error;
     EXPECT_EQ("Game.app", options.bundlePath);
@@ -28,6 +29,8 @@ TEST(HostOptionsTest, ReadsEveryOption)
     EXPECT_EQ("walk.jsonl", options.scenarioPath);
     EXPECT_EQ("ipad.json", options.devicePath);
     EXPECT_EQ("mix.wav", options.audioOutPath);
+    EXPECT_EQ("http://stats.example/HWStats.cgi", options.statsUrl);
+    EXPECT_EQ("s a l t", options.statsSalt);
     EXPECT_TRUE(options.window);
     EXPECT_TRUE(options.verbose);
     EXPECT_EQ(600, options.frames);

@@ -117,6 +117,9 @@ TEST_F(HostTest, EachFrameGetsItsEventsAndTheHostActsOnItsOwn)
                       "{\"frame\":7,\"alert\":{\"button\":1}}\n"
                       "{\"frame\":3,\"microphone\":{\"name\":\"Headset\",\"file\":\"voice.wav\"}}\n"))
         << m_StartError;
+    // The alert line of frame 6 touches a button of the alert shown.
+    std::vector<int> answers;
+    m_Host.GetAlerts().Show({"title", "message", {"OK"}, [&](int button) { answers.push_back(button); }});
     // Record devices are there from the start, not delivered at a frame.
     ASSERT_EQ(1u, m_Host.GetMicrophones().size());
     EXPECT_EQ("Headset", m_Host.GetMicrophones()[0].text);
@@ -124,14 +127,14 @@ TEST_F(HostTest, EachFrameGetsItsEventsAndTheHostActsOnItsOwn)
     // The quit ends the run after its own frame.
     EXPECT_EQ(6, Run());
 
-    ASSERT_EQ(3u, m_Delivered.size());
+    ASSERT_EQ(2u, m_Delivered.size());
     EXPECT_EQ(1, m_Delivered[0].frame);
     EXPECT_EQ(TouchPhase::kBegan, m_Delivered[0].event.touch.phase);
     // 0.05 s is the time of frame 3.
     EXPECT_EQ(3, m_Delivered[1].frame);
     EXPECT_EQ(TouchPhase::kEnded, m_Delivered[1].event.touch.phase);
-    EXPECT_EQ(6, m_Delivered[2].frame);
-    EXPECT_EQ(ScenarioEventKind::kAlert, m_Delivered[2].event.kind);
+    EXPECT_EQ(std::vector<int>{0}, answers);
+    EXPECT_TRUE(m_Host.GetAlerts().GetShown().empty());
     // The device turned; the root controller has no rotation answers, so its class's default
     // (every orientation but upside down) lets the interface follow.
     EXPECT_EQ(4, m_Host.GetRootViewController().GetDeviceOrientation());

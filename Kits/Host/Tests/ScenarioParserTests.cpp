@@ -114,11 +114,30 @@ TEST(ScenarioParserTest, WebPagesCanLoadFailOrClose)
 {
     ScenarioParser parser;
     ASSERT_TRUE(parser.Parse("{\"frame\":1,\"webPage\":{\"error\":\"offline\"}}\n"
-                             "{\"frame\":2,\"webPage\":{\"close\":true}}\n"));
-    ASSERT_EQ(2u, parser.GetEvents().size());
+                             "{\"frame\":2,\"webPage\":{\"close\":true}}\n"
+                             "{\"frame\":3,\"webPage\":{\"body\":\"b\",\"url\":\"http://other/page\"}}\n"
+                             "{\"frame\":4,\"webPage\":{\"body\":\"c\"}}\n"));
+    ASSERT_EQ(4u, parser.GetEvents().size());
     EXPECT_EQ(WebPageEvent::kFailed, parser.GetEvents()[0].webPage);
     EXPECT_EQ("offline", parser.GetEvents()[0].text);
     EXPECT_EQ(WebPageEvent::kClosed, parser.GetEvents()[1].webPage);
+    EXPECT_EQ("b", parser.GetEvents()[2].text);
+    EXPECT_EQ("http://other/page", parser.GetEvents()[2].webPageUrl);
+    EXPECT_EQ("", parser.GetEvents()[3].webPageUrl);
+}
+
+TEST(ScenarioParserTest, AWebPageAddressGoesOnlyWithABody)
+{
+    const char* const lines[] = {
+        "{\"frame\":1,\"webPage\":{\"error\":\"x\",\"url\":\"http://a/\"}}\n",
+        "{\"frame\":1,\"webPage\":{\"url\":\"http://a/\"}}\n",
+        "{\"frame\":1,\"webPage\":{\"body\":\"b\",\"url\":3}}\n",
+    };
+    for (const char* line : lines)
+    {
+        ScenarioParser parser;
+        EXPECT_FALSE(parser.Parse(line)) << line;
+    }
 }
 
 TEST(ScenarioParserTest, AMicrophoneHasANameAndAFile)

@@ -28,11 +28,12 @@
     MODULE(Physics2D, false, "physics")                              \
     MODULE(Skinning, false, "skinned meshes")                        \
     MODULE(Networking, false, "networking")                          \
-    MODULE(WebRequests, false, "web requests")                       \
+    MODULE(WebRequests, true, "")                                    \
+    MODULE(WebArchives, false, "web archive streams")                \
     MODULE(Skybox, false, "the skybox")                              \
     MODULE(ProceduralMaterials, false, "procedural materials")       \
     MODULE(UnusedAssets, false, "unloading unused assets")           \
-    MODULE(HardwareStats, false, "hardware statistics")              \
+    MODULE(HardwareStats, true, "")                                  \
     MODULE(GameCenter, false, "Game Center")
 
 enum class SlotModule

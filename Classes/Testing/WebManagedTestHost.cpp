@@ -1,0 +1,246 @@
+// The managed test runner's program for the web-request classes' C# tests: the player's, graphics',
+// rendering and WWW bindings with the shell's requests over libcurl on a host of its own, against a
+// loopback HTTP server that also serves "/files/image.png" (4 x 2 pixels), "/files/image.gif" and
+// "/tone.wav" (half a second of 44.1 kHz mono, sent in ten pieces 30 ms apart), and the audio
+// module over a silent kit whose mix follows the frames the tests run.
+// The tests turn the host's main queue themselves, where the player would between frames.
+
+#include <chrono>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "Classes/LibEntryPoints.h"
+#include "Classes/ModuleConnections.h"
+#include "Classes/OrvunAppController.h"
+#include "Classes/Plugins/OrvunUtils.h"
+#include "Classes/ScriptMessageQueue.h"
+#include "Classes/Testing/TestHostFolder.h"
+#include "Kits/Audio/AudioOutput.h"
+#include "Kits/Host/Host.h"
+#include "Kits/Host/PngWriter.h"
+#include "Runtime/Audio/AudioClasses.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Meshes/MeshesClasses.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/Testing/ManagedTestRunner.h"
+#include "Runtime/Network/NetworkClasses.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Player/PlayerConnection.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Rendering/RenderingClasses.h"
+#include "Runtime/Shaders/ShaderClasses.h"
+#include "Testing/LoopbackHttpServer.h"
+#include "Testing/TempFolder.h"
+
+namespace
+{
+Host s_Host;
+std::string s_Folder;
+std::unique_ptr<LoopbackHttpServer> s_Server;
+int s_AudioFrame = 0;
+
+double AudioClock()
+{
+    return s_AudioFrame / 60.0;
+}
+
+// One frame of audio: 1/60 s more of mix.
+void WebNatives_MixFrame()
+{
+    ++s_AudioFrame;
+    GetAudioManager().Update();
+}
+
+// A 16-bit mono WAV file of the samples.
+std::string WavFile(int rate, int samples)
+{
+    std::string data;
+    for (int i = 0; i < samples; ++i)
+    {
+        const int16_t sample = static_cast<int16_t>((i % 100) * 300 - 15000);
+        data.append(reinterpret_cast<const char*>(&sample), 2);
+    }
+    auto word = [](uint32_t value, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i)
+            out += static_cast<char>(value >> (8 * i));
+        return out;
+    };
+    return "RIFF" + word(36 + static_cast<uint32_t>(data.size()), 4) + "WAVEfmt " + word(16, 4) + word(1, 2) +
+           word(1, 2) + word(rate, 4) + word(rate * 2, 4) + word(2, 2) + word(16, 2) + "data" +
+           word(static_cast<uint32_t>(data.size()), 4) + data;
+}
+
+MonoString* WebNatives_Url(MonoString* path) { return StdStringToManaged(s_Server->Url(ConvertManagedString(path))); }
+MonoString* WebNatives_RawEchoUrl(MonoString* path)
+{
+    return StdStringToManaged(s_Server->RawEchoUrl(ConvertManagedString(path)));
+}
+MonoString* WebNatives_OtherHostUrl(MonoString* path)
+{
+    return StdStringToManaged(s_Server->OtherHostUrl(ConvertManagedString(path)));
+}
+// One turn of the main queue, after a millisecond for the network, and the script messages the
+// player loop would deliver.
+void WebNatives_NextTurn()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    s_Host.GetMainQueue().RunPending();
+    DispatchScriptMessages();
+}
+// The last request the server received for the path: "<body>|<header value>"; "none" without one.
+MonoString* WebNatives_LastRequest(MonoString* path, MonoString* header)
+{
+    const std::string wanted = ConvertManagedString(path);
+    const std::vector<LoopbackHttpServer::Request> requests = s_Server->GetRequests();
+    for (auto request = requests.rbegin(); request != requests.rend(); ++request)
+        if (request->path == wanted)
+            return StdStringToManaged(request->body + "|" + request->Header(ConvertManagedString(header)));
+    return StdStringToManaged("none");
+}
+// The oldest alert shown: "title|message|button,button"; "none" without one.
+MonoString* WebNatives_OldestAlert()
+{
+    const auto& shown = s_Host.GetAlerts().GetShown();
+    if (shown.empty())
+        return StdStringToManaged("none");
+    std::string buttons;
+    for (const std::string& button : shown.front().buttons)
+        buttons += (buttons.empty() ? "" : ",") + button;
+    return StdStringToManaged(shown.front().title + "|" + shown.front().message + "|" + buttons);
+}
+// What a scenario's lines do: a touch of an alert's button, a page loaded in the top web view.
+void WebNatives_TouchAlertButton(int button) { s_Host.GetAlerts().Touch(button); }
+void WebNatives_LoadPage(MonoString* url, MonoString* body)
+{
+    ScenarioEvent event;
+    event.kind = ScenarioEventKind::kWebPage;
+    event.webPage = WebPageEvent::kLoaded;
+    event.webPageUrl = ConvertManagedString(url);
+    event.text = ConvertManagedString(body);
+    s_Host.GetWebViews().Deliver(event);
+}
+void WebNatives_FailPage(MonoString* error)
+{
+    ScenarioEvent event;
+    event.kind = ScenarioEventKind::kWebPage;
+    event.webPage = WebPageEvent::kFailed;
+    event.text = ConvertManagedString(error);
+    s_Host.GetWebViews().Deliver(event);
+}
+// A scenario's location line: a reading, or a failure when `failed`.
+void WebNatives_DeliverLocation(double latitude, double longitude, MonoBoolean failed)
+{
+    ScenarioEvent event;
+    event.kind = ScenarioEventKind::kLocation;
+    event.location.latitude = latitude;
+    event.location.longitude = longitude;
+    event.location.failed = failed;
+    event.text = failed ? "no fix" : "";
+    s_Host.DeliverToDevice(event);
+}
+int WebNatives_OpenWebViews() { return static_cast<int>(s_Host.GetWebViews().GetOpen().size()); }
+// The disconnect notice the shell sends when the application resigns active.
+void WebNatives_Disconnect(double timeoutSeconds) { OrvunUtils::disConnect(timeoutSeconds); }
+// Requests the server received for the path.
+int WebNatives_CountRequests(MonoString* path) { return s_Server->CountRequests(ConvertManagedString(path)); }
+
+const InternalCallEntry kHostNatives[] = {
+    {"OrvunEngineTests.WebNatives::Url", BindingFunction(WebNatives_Url)},
+    {"OrvunEngineTests.WebNatives::RawEchoUrl", BindingFunction(WebNatives_RawEchoUrl)},
+    {"OrvunEngineTests.WebNatives::OtherHostUrl", BindingFunction(WebNatives_OtherHostUrl)},
+    {"OrvunEngineTests.WebNatives::NextTurn", BindingFunction(WebNatives_NextTurn)},
+    {"OrvunEngineTests.WebNatives::MixFrame", BindingFunction(WebNatives_MixFrame)},
+    {"OrvunEngineTests.WebNatives::LastRequest", BindingFunction(WebNatives_LastRequest)},
+    {"OrvunEngineTests.WebNatives::OldestAlert", BindingFunction(WebNatives_OldestAlert)},
+    {"OrvunEngineTests.WebNatives::TouchAlertButton", BindingFunction(WebNatives_TouchAlertButton)},
+    {"OrvunEngineTests.WebNatives::LoadPage", BindingFunction(WebNatives_LoadPage)},
+    {"OrvunEngineTests.WebNatives::FailPage", BindingFunction(WebNatives_FailPage)},
+    {"OrvunEngineTests.WebNatives::OpenWebViews", BindingFunction(WebNatives_OpenWebViews)},
+    {"OrvunEngineTests.WebNatives::DeliverLocation", BindingFunction(WebNatives_DeliverLocation)},
+    {"OrvunEngineTests.WebNatives::Disconnect", BindingFunction(WebNatives_Disconnect)},
+    {"OrvunEngineTests.WebNatives::CountRequests", BindingFunction(WebNatives_CountRequests)},
+};
+
+void AddBindings()
+{
+    ConnectPlayer();
+    ConnectGraphics();
+    ConnectShaders();
+    ConnectMeshes();
+    ConnectRendering();
+    ConnectAudio();
+    ConnectNetwork();
+    ConnectShell();
+    AddInternalCalls(kHostNatives, std::size(kHostNatives));
+}
+
+void StartManagers()
+{
+    StartTestHost(s_Host, s_Folder);
+    SetGameManager(kPlayerSettingsSlot, CreateGameManagerFromCode(PlayerSettings::kClassID));
+    SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));
+    AudioKit::OutputSettings settings;
+    settings.clock = &AudioClock;
+    AudioKit::SetOutputSettings(settings);
+    SetGameManager(kAudioManagerSlot, CreateGameManagerFromCode(AudioManager::kClassID));
+}
+
+// The kit's threads read downloads: they stop before the requests and the runtime do.
+void StopManagers()
+{
+    GetAudioManager().CloseAudioSystem();
+}
+
+// The images the texture tests download.
+void WriteServedFiles(const TempFolder& folder)
+{
+    RgbaImage image;
+    image.width = 4;
+    image.height = 2;
+    image.pixels.assign(4 * 2 * 4, 0xff);
+    std::string error;
+    if (!PngWriter::Write(folder / "www/image.png", image, error))
+        ErrorString(error);
+    // A valid GIF header: not an image format the engine decodes.
+    folder.Write("www/image.gif", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 13));
+    s_Server->ServeFolder("/files", folder / "www");
+    const std::string tone = WavFile(44100, 22050);
+    s_Server->Route("/tone.wav", [tone](const LoopbackHttpServer::Request&) {
+        LoopbackHttpServer::Reply reply;
+        reply.body = tone;
+        reply.contentType = "audio/wav";
+        reply.pieces = 10;
+        reply.pieceDelayMs = 30;
+        return reply;
+    });
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ManagedTestHost host;
+    host.addBindings = &AddBindings;
+    host.announceClasses = &AnnouncePlayerClasses;
+    host.startManagers = &StartManagers;
+    host.stopManagers = &StopManagers;
+    const TempFolder folder("web-managed");
+    s_Folder = folder.Path();
+    WriteTestHostFolder(folder, "com.orvun.webtests", 64, 64);
+    s_Server = std::make_unique<LoopbackHttpServer>();
+    folder.MakeFolder("www");
+    WriteServedFiles(folder);
+    // The shell's connections reach the host's services when they are made.
+    SetShellHost(&s_Host);
+    const int status = RunManagedTests(argc, argv, host);
+    SetShellHost(nullptr);
+    s_Server.reset();
+    return status;
+}
