@@ -1,7 +1,10 @@
-// Feeds bytes to a dynamic font as its font file, requests characters at sizes 8 to 64 in every
-// style and lays them out. Whatever the bytes, FreeType's failures must end as missing glyphs and
-// the layout must stay finite. Half the inputs damage DejaVu Sans (fonts-dejavu-core), so that the
-// run reaches the glyph tables without a corpus. No system font stands in for the fuzzed face.
+// Feeds bytes to a dynamic font as its font file, requests a few characters at one size (8 to 64)
+// and style that the input picks, and lays them out. Whatever the bytes, FreeType's failures must
+// end as missing glyphs and the layout must stay finite. Half the inputs damage DejaVu Sans
+// (fonts-dejavu-core), so that the run reaches the glyph tables without a corpus. No system font
+// stands in for the fuzzed face. FreeType, the object model and the clean font are set up once; an
+// input costs opening its face and rasterising its few glyphs (one size and style each, not every
+// one of them: packing many glyphs into the font's texture, not the face, was most of a run).
 //
 // Build and run:
 //   cmake --preset fuzz && cmake --build --preset fuzz --target FontFuzz
@@ -56,20 +59,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const int fontSize = size > 0 ? 8 + data[size - 1] % 57 : 16;
+    const int style = size > 2 ? data[size - 3] % 4 : 0;
     Font* font = MakeDynamicFont(FontBytes(data, size), fontSize, "Fuzzed");
     font->SetFontRenderingMode(size > 1 ? data[size - 2] % 4 : 0);
     Object* texture = font->GetTexture().Resolve();
 
     const std::u16string text = u"Hg \u00e9\u4e00\t\u2014!\n<b>x</b>";
-    for (int size = 8; size <= 64; size += 28)
-        for (int style = 0; style < 4; ++style)
-            font->RequestGlyphsForText(reinterpret_cast<const UInt16*>(text.data()), int(text.size()), size, style, {});
+    font->RequestGlyphsForText(reinterpret_cast<const UInt16*>(text.data()), int(text.size()), fontSize, style, {});
     TextLayoutGenerator::Settings settings;
     settings.fontInstanceID = font->GetInstanceID();
     settings.richText = true;
     settings.tabSize = 16.0f;
     settings.wrapWidth = 40.0f;
-    settings.fontSize = 24;
+    settings.fontSize = fontSize;
     TextLayoutGenerator& layout = TextLayoutGenerator::Get(text, settings);
     if (!std::isfinite(layout.GetRect().width) || !std::isfinite(layout.GetRect().height))
         __builtin_trap();

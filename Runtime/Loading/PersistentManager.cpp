@@ -50,6 +50,13 @@ bool CanMakeClass(int classID)
     return record && record->factory;
 }
 
+std::string NoNativeClassMessage(int pathID, const std::string& fileName, int classID)
+{
+    return FormatString("The object with path ID %d in '%s' was not loaded: class %d has no native class in this "
+                        "program.",
+                        pathID, fileName.c_str(), classID);
+}
+
 bool PathLessNoCase(const std::pair<std::string, std::string>& entry, const std::string& name)
 {
     return CompareStringsNoCase(entry.first.c_str(), name.c_str()) < 0;
@@ -201,23 +208,19 @@ void PersistentManager::CheckReferencedClass(int fileID, int pathID, int expecte
     if (!file || !file->IsAvailable(pathID))
         return;
     const int classID = file->GetClassID(pathID);
-    const std::string expected =
-        expectedClassID < 0
-            ? std::string()
-            : FormatString(" A reference to it expects class %d (%s).", expectedClassID,
-                           ClassRegistry::ClassIdToName(expectedClassID));
-    if (!CanMakeClass(classID))
-        RefuseObject(index, pathID,
-                     FormatString("The object with path ID %d in '%s' was not loaded: class %d has no native class in "
-                                  "this program.",
-                                  pathID, PathForIndex(index).c_str(), classID) +
-                         expected);
-    else if (expectedClassID >= 0 && !ClassRegistry::IsDerivedFrom(classID, expectedClassID))
-        RefuseObject(index, pathID,
-                     FormatString("The object with path ID %d in '%s' is stored as class %d (%s), which a reference to "
-                                  "it cannot hold.",
-                                  pathID, PathForIndex(index).c_str(), classID, ClassRegistry::ClassIdToName(classID)) +
-                         expected);
+    const bool canMake = CanMakeClass(classID);
+    if (canMake && (expectedClassID < 0 || ClassRegistry::IsDerivedFrom(classID, expectedClassID)))
+        return;
+    const std::string fileName = FileNameForMessages(index, *file);
+    std::string message = canMake ? FormatString("The object with path ID %d in '%s' is stored as class %d (%s), which "
+                                                 "a reference to it cannot hold.",
+                                                 pathID, fileName.c_str(), classID,
+                                                 ClassRegistry::ClassIdToName(classID))
+                                  : NoNativeClassMessage(pathID, fileName, classID);
+    if (expectedClassID >= 0)
+        message += FormatString(" A reference to it expects class %d (%s).", expectedClassID,
+                                ClassRegistry::ClassIdToName(expectedClassID));
+    RefuseObject(index, pathID, message);
 }
 
 void PersistentManager::ReportObjectsWithoutNativeClass(const std::string& path)
@@ -234,10 +237,14 @@ void PersistentManager::ReportObjectsWithoutNativeClass(int index, const Seriali
     {
         if (!entry.isDestroyed && !CanMakeClass(entry.classID))
             RefuseObject(index, entry.pathID,
-                         FormatString("The object with path ID %d in '%s' was not loaded: class %d has no native class "
-                                      "in this program.",
-                                      entry.pathID, PathForIndex(index).c_str(), int(entry.classID)));
+                         NoNativeClassMessage(entry.pathID, FileNameForMessages(index, file), entry.classID));
     }
+}
+
+std::string PersistentManager::FileNameForMessages(int index, const SerializedFile& file) const
+{
+    // The file's real path tells the user which file to look at; a name alone may be one of many.
+    return file.GetSource() ? file.GetSource()->GetPathName() : PathForIndex(index);
 }
 
 void PersistentManager::RefuseObject(int index, int pathID, const std::string& message)

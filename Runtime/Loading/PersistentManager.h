@@ -206,6 +206,7 @@ private:
     void MarkObjectDeletedInFile(int instanceID);
     void ReportObjectsWithoutNativeClass(int index, const SerializedFile& file);
     void RefuseObject(int index, int pathID, const std::string& message);
+    std::string FileNameForMessages(int index, const SerializedFile& file) const;
 
     // Reads the ID's object from its file, with the file active; not awakened. Main lock held.
     Object* ReadObjectFromItsFile(int instanceID);
