@@ -32,16 +32,24 @@ int DiscardConsole(int, const char*, va_list)
     return 0;
 }
 
-std::vector<char> FontBytes(const uint8_t* data, size_t size)
+// XORs the input's bytes into a window of the clean font that its first bytes place; a second
+// call with the same input undoes it. The font copies what it is given, so the clean file is
+// damaged in place rather than copied for every input.
+void ToggleDamage(const uint8_t* data, size_t size)
+{
+    const size_t offset = size >= 4 ? (size_t(data[1]) << 16 | size_t(data[2]) << 8 | data[3]) % s_DejaVu.size() : 0;
+    for (size_t i = 4; i < size && offset + i - 4 < s_DejaVu.size(); ++i)
+        s_DejaVu[offset + i - 4] ^= char(data[i]);
+}
+
+Font* MakeFuzzedFont(const uint8_t* data, size_t size, int fontSize)
 {
     if (size == 0 || (data[0] & 1) == 0)
-        return std::vector<char>(data, data + size);
-    std::vector<char> bytes = s_DejaVu;
-    // Damage a window of the file that the input's first bytes place.
-    const size_t offset = size >= 4 ? (size_t(data[1]) << 16 | size_t(data[2]) << 8 | data[3]) % bytes.size() : 0;
-    for (size_t i = 4; i < size && offset + i - 4 < bytes.size(); ++i)
-        bytes[offset + i - 4] ^= char(data[i]);
-    return bytes;
+        return MakeDynamicFont(std::vector<char>(data, data + size), fontSize, "Fuzzed");
+    ToggleDamage(data, size);
+    Font* font = MakeDynamicFont(s_DejaVu, fontSize, "Fuzzed");
+    ToggleDamage(data, size);
+    return font;
 }
 } // namespace
 
@@ -60,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const int fontSize = size > 0 ? 8 + data[size - 1] % 57 : 16;
     const int style = size > 2 ? data[size - 3] % 4 : 0;
-    Font* font = MakeDynamicFont(FontBytes(data, size), fontSize, "Fuzzed");
+    Font* font = MakeFuzzedFont(data, size, fontSize);
     font->SetFontRenderingMode(size > 1 ? data[size - 2] % 4 : 0);
     Object* texture = font->GetTexture().Resolve();
 
