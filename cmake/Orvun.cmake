@@ -68,9 +68,18 @@ function(orvun_add_tests library label)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   gtest_discover_tests(${test_target}
     TEST_FILTER "${ARG_PLAYS_SAMPLE}"
-    PROPERTIES LABELS "${label};plays-sample"
+    TEST_LIST ${test_target}_PLAYS_SAMPLE
+    PROPERTIES LABELS ${label}
     DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  # The discovered tests' properties take no list, so their second label is set by a ctest file
+  # that runs after the discovery's own, over the list of tests it names.
+  set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${test_target}_plays_sample.cmake)
+  file(WRITE ${labels_file}
+    "if(${test_target}_PLAYS_SAMPLE)\n"
+    "  set_tests_properties(\${${test_target}_PLAYS_SAMPLE} PROPERTIES LABELS \"${label};plays-sample\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
 endfunction()
 
 include(GoogleTest)
