@@ -3,12 +3,17 @@
 // end as missing glyphs and the layout must stay finite. Half the inputs damage DejaVu Sans
 // (fonts-dejavu-core), so that the run reaches the glyph tables without a corpus. No system font
 // stands in for the fuzzed face. FreeType, the object model and the clean font are set up once; an
-// input costs opening its face and rasterising its few glyphs (one size and style each, not every
-// one of them: packing many glyphs into the font's texture, not the face, was most of a run).
+// input costs opening its face and rasterising its few glyphs at one size and style (asking for
+// them at every size and style packed some 150 glyphs into the font's texture per input, most of
+// a run's time).
 //
 // Build and run:
 //   cmake --preset fuzz && cmake --build --preset fuzz --target FontFuzz
-//   mkdir -p build/fuzz/corpus-font && build/fuzz/Fuzz/FontFuzz build/fuzz/corpus-font -max_total_time=600
+//   mkdir -p build/fuzz/corpus-font && build/fuzz/Fuzz/FontFuzz build/fuzz/corpus-font -max_total_time=600 -detect_leaks=0
+//   The engine's allocators keep the blocks they free for reuse, so libFuzzer takes one input in
+//   twenty or so for a leak and runs it again with a scan of the whole heap, until it gives up
+//   after a thousand (half of a ten-minute run); -detect_leaks=0 skips that, and the sanitizer's
+//   own leak check at exit still runs.
 
 #include <cmath>
 #include <cstdint>
