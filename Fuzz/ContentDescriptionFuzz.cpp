@@ -6,7 +6,12 @@
 //
 // Build and run:
 //   cmake --preset fuzz && cmake --build --preset fuzz --target ContentDescriptionFuzz
-//   mkdir -p build/fuzz/corpus-content && build/fuzz/Fuzz/ContentDescriptionFuzz build/fuzz/corpus-content -max_total_time=600
+//   mkdir -p build/fuzz/corpus-content && build/fuzz/Fuzz/ContentDescriptionFuzz build/fuzz/corpus-content
+//     -max_total_time=600 -detect_leaks=0
+//   The engine's allocators keep the blocks they free for reuse, so libFuzzer takes one input in
+//   twenty or so for a leak and runs it again with a scan of the whole heap, until it gives up
+//   after a thousand (half of a ten-minute run); -detect_leaks=0 skips that, and the sanitizer's
+//   own leak check at exit still runs.
 
 #include <cstdint>
 #include <cstdlib>
@@ -56,7 +61,8 @@ bool MutateValid(const std::string& replacement, size_t n, std::string& out)
     nlohmann::json value = nlohmann::json::parse(replacement, nullptr, false);
     if (value.is_discarded())
         return false;
-    nlohmann::json description = nlohmann::json::parse(kValid);
+    static const nlohmann::json s_Valid = nlohmann::json::parse(kValid);
+    nlohmann::json description = s_Valid;
     size_t index = 0;
     bool replaced = false;
     std::function<void(nlohmann::json&)> walk = [&](nlohmann::json& node) {

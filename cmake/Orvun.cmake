@@ -15,12 +15,14 @@ function(orvun_add_library target)
 endfunction()
 
 # orvun_add_tests(<library> <label> [LIBS <extra libs>...] [MAIN <main library>]
-#                  [NAME <test binary>] [DIRECTORY <tests folder>])
+#                  [NAME <test binary>] [DIRECTORY <tests folder>] [PLAYS_SAMPLE <gtest filter>])
 # Builds Tests/*.cpp into <library>_tests (or NAME) and lets ctest discover every test case under
 # <label>. With DIRECTORY, another folder of tests in the module builds into the test binary NAME
 # instead. Every test binary links orvun_testing (Testing/TempFolder.h).
+# The test cases that PLAYS_SAMPLE's filter selects (suites that play the sample content through
+# its levels) carry the label plays-sample as well; the tsan test preset leaves that label out.
 function(orvun_add_tests library label)
-  cmake_parse_arguments(ARG "" "MAIN;DIRECTORY;NAME" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN;DIRECTORY;NAME;PLAYS_SAMPLE" "LIBS" ${ARGN})
   if(ARG_DIRECTORY AND NOT ARG_NAME)
     message(FATAL_ERROR "orvun_add_tests: DIRECTORY needs a NAME")
   endif()
@@ -52,10 +54,32 @@ function(orvun_add_tests library label)
   # Line tables are enough for a test's backtraces; full debug information is a third of its
   # compile time (the debug preset keeps it).
   target_compile_options(${test_target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+  if(NOT ARG_PLAYS_SAMPLE)
+    gtest_discover_tests(${test_target}
+      PROPERTIES LABELS ${label}
+      DISCOVERY_TIMEOUT 60
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    return()
+  endif()
   gtest_discover_tests(${test_target}
+    TEST_FILTER "-${ARG_PLAYS_SAMPLE}"
     PROPERTIES LABELS ${label}
     DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  gtest_discover_tests(${test_target}
+    TEST_FILTER "${ARG_PLAYS_SAMPLE}"
+    TEST_LIST ${test_target}_PLAYS_SAMPLE
+    PROPERTIES LABELS ${label}
+    DISCOVERY_TIMEOUT 60
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  # The discovered tests' properties take no list, so their second label is set by a ctest file
+  # that runs after the discovery's own, over the list of tests it names.
+  set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${test_target}_plays_sample.cmake)
+  file(WRITE ${labels_file}
+    "if(${test_target}_PLAYS_SAMPLE)\n"
+    "  set_tests_properties(\${${test_target}_PLAYS_SAMPLE} PROPERTIES LABELS \"${label};plays-sample\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
 endfunction()
 
 include(GoogleTest)

@@ -117,3 +117,57 @@ INSTANTIATE_TEST_SUITE_P(SampleFiles, DamagedContentTest, testing::ValuesIn(kSer
                              return name;
                          });
 }  // namespace
+
+namespace
+{
+struct DamagedRootCase
+{
+    const char* name;
+    char classID;     // the new low byte of the stage's root game object's class ID
+    const char* why;  // what the player must say of the root
+};
+
+// The stage is level 2, stored in "level1"; its object table starts with its root game object
+// (path ID 1, class 1), whose class ID's low byte is byte 60 of the file.
+const DamagedRootCase kDamagedRootCases[] = {
+    {"NoNativeClass", 0x44, "' was not loaded: class 68 has no native class in this program."},
+    {"AnotherClass", 0x04,
+     "' is stored as class 4 (Transform), which a reference to it cannot hold. A reference to it expects class 1 "
+     "(GameObject)."},
+};
+
+class DamagedLevelTest : public testing::TestWithParam<DamagedRootCase>
+{
+};
+
+TEST_P(DamagedLevelTest, TheRefusedRootIsReportedWithItsFileAndTheLevelSaysItWentWithoutIt)
+{
+    const std::string folder = MakeTemporaryFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string data = folder + "/Data";
+    std::filesystem::copy(std::string(ORVUN_SAMPLE_BUNDLE) + "/Data", data, std::filesystem::copy_options::recursive);
+    std::vector<char> bytes = ReadBytes(data + "/level1");
+    ASSERT_GT(bytes.size(), 64u);
+    // The first entry, after the version string, three words and the object count.
+    ASSERT_EQ(1, bytes[44] | bytes[45] << 8 | bytes[46] << 16 | bytes[47] << 24) << "path ID of the first entry";
+    ASSERT_EQ(0x01, bytes[60]) << "class of the first entry";
+    ASSERT_EQ(0x00, bytes[61]);
+    bytes[60] = GetParam().classID;
+    WriteBytes(data + "/level1", bytes);
+
+    const std::string output = folder + "/output.txt";
+    const int status = RunPlayerProgram({"--home", folder + "/home", "--frames", "240", "--data", data,
+                                         ORVUN_SAMPLE_BUNDLE},
+                                        output);
+    const std::string text = ReadTextFile(output);
+    // A damaged level is no failed start: the run goes on without the level's root.
+    EXPECT_EQ(0, status) << text;
+    EXPECT_NE(std::string::npos, text.find("The object with path ID 1 in '" + data + "/level1" + GetParam().why))
+        << text;
+    EXPECT_NE(std::string::npos, text.find("Level 2 ('level1') was loaded without 1 of its objects, each reported above."))
+        << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleStage, DamagedLevelTest, testing::ValuesIn(kDamagedRootCases),
+                         [](const testing::TestParamInfo<DamagedRootCase>& info) { return info.param.name; });
+}  // namespace

@@ -1,6 +1,7 @@
 #include "Runtime/Loading/PersistentManager.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/Path.h"
@@ -31,6 +32,29 @@ void ToLocalIdentifier(SInt32 instanceID, SInt32& fileID, SInt32& pathID)
 SInt32 ToInstanceId(SInt32 fileID, SInt32 pathID)
 {
     return s_PersistentManager ? s_PersistentManager->LocalRefToInstanceId(fileID, pathID) : 0;
+}
+
+void CheckStoredReference(SInt32 fileID, SInt32 pathID, int expectedClassID)
+{
+    if (s_PersistentManager)
+        s_PersistentManager->CheckReferencedClass(fileID, pathID, expectedClassID);
+}
+
+// The objects refused by this thread while a load counts them.
+thread_local bool t_CountingRefusedObjects = false;
+thread_local std::set<std::pair<int, int>> t_RefusedObjects;
+
+bool CanMakeClass(int classID)
+{
+    const ClassRecord* record = ClassRegistry::FindClass(classID);
+    return record && record->factory;
+}
+
+std::string NoNativeClassMessage(int pathID, const std::string& fileName, int classID)
+{
+    return FormatString("The object with path ID %d in '%s' was not loaded: class %d has no native class in this "
+                        "program.",
+                        pathID, fileName.c_str(), classID);
 }
 
 bool PathLessNoCase(const std::pair<std::string, std::string>& entry, const std::string& name)
@@ -99,6 +123,7 @@ PersistentManager::PersistentManager(int cacheBlockCount)
     s_PersistentManager = this;
     SetPersistentManagerInterface(this);
     SetLocalIdentifierConversion(&ToLocalIdentifier, &ToInstanceId);
+    SetReferenceClassCheck(&CheckStoredReference);
     RegisterBuiltinTypeNameCompatibility();
 }
 
@@ -123,6 +148,7 @@ PersistentManager::~PersistentManager()
         s_PersistentManager = nullptr;
         SetPersistentManagerInterface(nullptr);
         SetLocalIdentifierConversion(nullptr, nullptr);
+        SetReferenceClassCheck(nullptr);
     }
 }
 
@@ -166,6 +192,82 @@ int PersistentManager::LocalRefToInstanceId(int fileID, int pathID)
     if (fileID != 0 && !m_LocalToGlobal[active].Find(fileID, key.serializedFileIndex))
         return 0;
     return m_Remapper.GetOrCreateInstanceId(key);
+}
+
+void PersistentManager::CheckReferencedClass(int fileID, int pathID, int expectedClassID)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    if (pathID == 0 || m_ActiveFiles.empty())
+        return;
+    const int active = m_ActiveFiles.back();
+    int index = active;
+    if (fileID != 0 && !m_LocalToGlobal[active].Find(fileID, index))
+        return;
+    const SerializedFile* file = index < static_cast<int>(m_Streams.size()) ? m_Streams[index].file : nullptr;
+    // A missing target is a dangling reference, which reads as null; not a class question.
+    if (!file || !file->IsAvailable(pathID))
+        return;
+    const int classID = file->GetClassID(pathID);
+    const bool canMake = CanMakeClass(classID);
+    if (canMake && (expectedClassID < 0 || ClassRegistry::IsDerivedFrom(classID, expectedClassID)))
+        return;
+    const std::string fileName = FileNameForMessages(index, *file);
+    std::string message = canMake ? FormatString("The object with path ID %d in '%s' is stored as class %d (%s), which "
+                                                 "a reference to it cannot hold.",
+                                                 pathID, fileName.c_str(), classID,
+                                                 ClassRegistry::ClassIdToName(classID))
+                                  : NoNativeClassMessage(pathID, fileName, classID);
+    if (expectedClassID >= 0)
+        message += FormatString(" A reference to it expects class %d (%s).", expectedClassID,
+                                ClassRegistry::ClassIdToName(expectedClassID));
+    RefuseObject(index, pathID, message);
+}
+
+void PersistentManager::ReportObjectsWithoutNativeClass(const std::string& path)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    const int index = IndexForPath(path, false);
+    if (index >= 0 && index < static_cast<int>(m_Streams.size()) && m_Streams[index].file)
+        ReportObjectsWithoutNativeClass(index, *m_Streams[index].file);
+}
+
+void PersistentManager::ReportObjectsWithoutNativeClass(int index, const SerializedFile& file)
+{
+    for (const ObjectEntry& entry : file.GetObjects())
+    {
+        if (!entry.isDestroyed && !CanMakeClass(entry.classID))
+            RefuseObject(index, entry.pathID,
+                         NoNativeClassMessage(entry.pathID, FileNameForMessages(index, file), entry.classID));
+    }
+}
+
+std::string PersistentManager::FileNameForMessages(int index, const SerializedFile& file) const
+{
+    // The file's real path tells the user which file to look at; a name alone may be one of many.
+    return file.GetSource() ? file.GetSource()->GetPathName() : PathForIndex(index);
+}
+
+void PersistentManager::RefuseObject(int index, int pathID, const std::string& message)
+{
+    const std::pair<int, int> key(index, pathID);
+    if (t_CountingRefusedObjects)
+        t_RefusedObjects.insert(key);
+    if (m_ReportedRefusals.insert(key).second)
+        ErrorString(message);
+}
+
+void PersistentManager::BeginCountingRefusedObjects()
+{
+    t_RefusedObjects.clear();
+    t_CountingRefusedObjects = true;
+}
+
+int PersistentManager::EndCountingRefusedObjects()
+{
+    const int count = static_cast<int>(t_RefusedObjects.size());
+    t_RefusedObjects.clear();
+    t_CountingRefusedObjects = false;
+    return count;
 }
 
 void PersistentManager::InstanceIdToLocalRef(int instanceID, int& fileID, int& pathID)
@@ -301,6 +403,9 @@ void PersistentManager::CloseSlot(int index)
     slot = StreamSlot();
     m_GlobalToLocal[index].Clear();
     m_LocalToGlobal[index].Clear();
+    // A file opened again is looked at afresh.
+    m_ReportedRefusals.erase(m_ReportedRefusals.lower_bound({index, INT_MIN}),
+                             m_ReportedRefusals.lower_bound({index + 1, INT_MIN}));
 }
 
 SerializedFile* PersistentManager::OpenFileByName(const std::string& path)

@@ -82,6 +82,17 @@ public:
     // Callers hold the main lock.
     Remapper& GetRemapper() { return m_Remapper; }
 
+    // Refused objects: a stored object whose class this program cannot make, or the target of a
+    // reference read from the active file that is not of the class the reference expects (-1: any
+    // class). Each is reported once while its file stays open, with the file, the path ID and the
+    // classes. Only files already open are looked into: a check never opens a file.
+    void CheckReferencedClass(int fileID, int pathID, int expectedClassID);
+    void ReportObjectsWithoutNativeClass(const std::string& path);
+    // Counts the distinct objects the calling thread refuses from Begin to End, so that a load
+    // can say what it went without.
+    void BeginCountingRefusedObjects();
+    int EndCountingRefusedObjects();
+
     // Files. The first two take no lock: callers hold the main lock.
     // The slot's file, opened on demand; null when there is none.
     SerializedFile* GetStreamSlot(int index);
@@ -193,6 +204,9 @@ private:
     // The file of an ID's key; null when the ID maps to no file that can be opened.
     SerializedFile* FileOfInstanceId(int instanceID, SerializedObjectKey& key);
     void MarkObjectDeletedInFile(int instanceID);
+    void ReportObjectsWithoutNativeClass(int index, const SerializedFile& file);
+    void RefuseObject(int index, int pathID, const std::string& message);
+    std::string FileNameForMessages(int index, const SerializedFile& file) const;
 
     // Reads the ID's object from its file, with the file active; not awakened. Main lock held.
     Object* ReadObjectFromItsFile(int instanceID);
@@ -227,6 +241,7 @@ private:
     RecordList m_Records;
     RecordIndex m_RecordIndex;
     std::set<int> m_ThreadLoadingIds;
+    std::set<std::pair<int, int>> m_ReportedRefusals;  // (file index, path ID), main lock
 };
 
 // The one manager; null before it is made and after it is deleted.

@@ -326,6 +326,7 @@ bool PersistentManager::LoadWholeFileThreaded(const std::string& path, const std
     if (!pathIDs)
     {
         file->GetAllObjectIDs(allIDs);
+        ReportObjectsWithoutNativeClass(index, *file);
         pathIDs = &allIDs;
         if (progress)
             progress->total += static_cast<int>(allIDs.size());

@@ -1,5 +1,6 @@
 #include "Runtime/Loading/PreloadLevelOperation.h"
 
+#include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Loading/LevelLoading.h"
 #include "Runtime/Loading/PersistentManager.h"
@@ -45,6 +46,7 @@ void PreloadLevelOperation::SelectLevelObjects(std::vector<int>& selected)
     {
         std::vector<SInt32> pathIDs;
         file->GetAllObjectIDs(pathIDs);
+        manager.ReportObjectsWithoutNativeClass(m_LevelPath);
         for (SInt32 pathID : pathIDs)
         {
             if (IsSelected(file->GetClassID(pathID)))
@@ -88,6 +90,13 @@ void PreloadLevelOperation::ReadPreloadData()
 void PreloadLevelOperation::RunOnLoadingThread()
 {
     PersistentManager& manager = *GetPersistentManager();
+    manager.BeginCountingRefusedObjects();
+    ReadObjects(manager);
+    m_RefusedObjectCount = manager.EndCountingRefusedObjects();
+}
+
+void PreloadLevelOperation::ReadObjects(PersistentManager& manager)
+{
     if (!m_PreloadPath.empty())
         ReadPreloadData();
     std::vector<int> selected;
@@ -140,6 +149,11 @@ void PreloadLevelOperation::IntegrateOnMainThread()
         case kAssetBundlePreload:
             break;
         }
+        // Each refused object was reported as it was met; the level as a whole says so too, as it
+        // may now lack what its scripts need.
+        if (m_RefusedObjectCount > 0)
+            ErrorString(FormatString("Level %d ('%s') was loaded without %d of its objects, each reported above.",
+                                     m_LevelIndex, m_LevelPath.c_str(), m_RefusedObjectCount));
     }
     m_PreloadList.clear();
     m_AwakeQueue.ClearAll();

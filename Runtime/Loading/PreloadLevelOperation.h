@@ -10,6 +10,8 @@
 #include "Runtime/Objects/LoadAwakeQueue.h"
 #include "Runtime/Loading/PreloadManagerOperation.h"
 
+class PersistentManager;
+
 class PreloadLevelOperation : public PreloadManagerOperation
 {
 public:
@@ -44,6 +46,8 @@ private:
     void ReadPreloadData();
     void SelectLevelObjects(std::vector<int>& selected);
     bool IsSelected(int classID) const;
+    // The loading thread's reads of the preload list and the level.
+    void ReadObjects(PersistentManager& manager);
 
     std::atomic<bool> m_AllowSceneActivation{true};
     std::atomic<bool> m_Failed{false};
@@ -54,6 +58,8 @@ private:
     Kind m_Kind;
     bool m_MustCompleteNextFrame;
     LoadAwakeQueue m_AwakeQueue;
+    // Written by the loading thread before the operation is done, read when it is integrated.
+    int m_RefusedObjectCount = 0;
 };
 
 // Queues the load and answers it with the caller's reference.

@@ -48,3 +48,7 @@ template <class T>
 struct IsPPtrType<LazyObjectReference<T>> : std::true_type
 {
 };
+template <class T>
+struct ReferencedClassID<LazyObjectReference<T>> : PointeeClassID<T>
+{
+};

@@ -3,6 +3,7 @@
 // pair, converted through the persistent manager by the transfer visitors.
 
 #include <string>
+#include <type_traits>
 
 #include "Runtime/Core/Serialize/SerializeTraits.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -50,6 +51,22 @@ private:
 
 template <class T>
 struct IsPPtrType<PPtr<T>> : std::true_type
+{
+};
+// The pointee's class ID; -1 for a stand-in type of a class that is not built (it has none).
+template <class T, class = void>
+struct PointeeClassID
+{
+    static constexpr int kValue = -1;
+};
+template <class T>
+struct PointeeClassID<T, std::void_t<decltype(T::kClassID)>>
+{
+    static constexpr int kValue = T::kClassID;
+};
+
+template <class T>
+struct ReferencedClassID<PPtr<T>> : PointeeClassID<T>
 {
 };
 

@@ -39,7 +39,14 @@ public:
         SInt32 pathID;
         m_Cursor.Read(fileID);
         m_Cursor.Read(pathID);
-        data.SetInstanceID((m_Options & kSerializedFileTransfer) ? LocalIdentifierToInstanceId(fileID, pathID) : fileID);
+        if (!(m_Options & kSerializedFileTransfer))
+        {
+            data.SetInstanceID(fileID);
+            return;
+        }
+        if (pathID != 0)
+            CheckReferencedClass(fileID, pathID, ReferencedClassID<T>::kValue);
+        data.SetInstanceID(LocalIdentifierToInstanceId(fileID, pathID));
     }
 
     template <class Container>

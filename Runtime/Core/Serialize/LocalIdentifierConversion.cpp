@@ -4,6 +4,7 @@ namespace
 {
 InstanceIdToLocalIdentifierFunction s_ToLocal = nullptr;
 LocalIdentifierToInstanceIdFunction s_ToInstance = nullptr;
+ReferenceClassCheckFunction s_CheckClass = nullptr;
 }
 
 void SetLocalIdentifierConversion(InstanceIdToLocalIdentifierFunction toLocal,
@@ -27,4 +28,15 @@ void InstanceIdToLocalIdentifier(SInt32 instanceID, SInt32& fileID, SInt32& path
 SInt32 LocalIdentifierToInstanceId(SInt32 fileID, SInt32 pathID)
 {
     return s_ToInstance ? s_ToInstance(fileID, pathID) : 0;
+}
+
+void SetReferenceClassCheck(ReferenceClassCheckFunction check)
+{
+    s_CheckClass = check;
+}
+
+void CheckReferencedClass(SInt32 fileID, SInt32 pathID, int expectedClassID)
+{
+    if (s_CheckClass)
+        s_CheckClass(fileID, pathID, expectedClassID);
 }

@@ -14,3 +14,10 @@ void SetLocalIdentifierConversion(InstanceIdToLocalIdentifierFunction toLocal,
 
 void InstanceIdToLocalIdentifier(SInt32 instanceID, SInt32& fileID, SInt32& pathID);
 SInt32 LocalIdentifierToInstanceId(SInt32 fileID, SInt32 pathID);
+
+// A stored reference's target is checked against the class the reference expects (-1: any class
+// that this program can make). The persistent manager installs the check and reports the targets
+// that fail it; without one nothing is checked.
+typedef void (*ReferenceClassCheckFunction)(SInt32 fileID, SInt32 pathID, int expectedClassID);
+void SetReferenceClassCheck(ReferenceClassCheckFunction check);
+void CheckReferencedClass(SInt32 fileID, SInt32 pathID, int expectedClassID);

@@ -44,6 +44,14 @@ struct IsPPtrType : std::false_type
 {
 };
 
+// The class ID a reference type's target must be or derive from, for the check made while a
+// stored file is read; -1 where the pointee's class is not known at the reference's layer.
+template <class T>
+struct ReferencedClassID
+{
+    static constexpr int kValue = -1;
+};
+
 // A record with its own transfer routine.
 template <class T, class Enable = void>
 struct SerializeTraits

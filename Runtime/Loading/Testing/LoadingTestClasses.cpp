@@ -20,4 +20,6 @@ void RegisterLoadingTestClasses()
     ClassRegistry::RegisterClassCallbacks(TestComponent::kClassID, &TestComponent::RegisterClass, nullptr, nullptr,
                                           nullptr);
     ClassRegistry::RegisterClassCallbacks(TestManager::kClassID, &TestManager::RegisterClass, nullptr, nullptr, nullptr);
+    ClassRegistry::RegisterClassCallbacks(TestAssetUser::kClassID, &TestAssetUser::RegisterClass, nullptr, nullptr,
+                                          nullptr);
 }

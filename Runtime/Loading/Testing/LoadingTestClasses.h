@@ -158,6 +158,22 @@ public:
     SInt32 m_Setting = 0;
 };
 
+// An asset whose reference names the class it must find.
+class TestAssetUser : public TestObjectBase<TestAssetUser, 233, 0>
+{
+public:
+    static constexpr const char* kClassName = "TestAssetUser";
+    explicit TestAssetUser(MemoryLabel label) : TestObjectBase(label) {}
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Asset);
+    }
+
+    PPtr<TestAsset> m_Asset;
+};
+
 // Records the callbacks of the test classes and of the bases they need (Object, Component and
 // GameManager, abstract here). The class registry's passes still have to run.
 void RegisterLoadingTestClasses();

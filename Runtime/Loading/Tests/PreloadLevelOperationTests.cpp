@@ -85,3 +85,102 @@ TEST_F(PreloadLevelOperationTest, ADoneOperationIsFinishedWithoutBeingQueued)
     EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
     done->Release();
 }
+
+namespace
+{
+// Where the writer puts the class ID of the object table's n-th entry (from 0): after the 20-byte
+// header, the version string "4.3.1f1", the target platform, the type-tree word, the long-path-ID
+// flag and the object count come entries of 20 bytes, each with its class ID at 16.
+size_t ClassIDOffset(size_t entry)
+{
+    return 20 + 8 + 4 * 4 + 20 * entry + 16;
+}
+
+void SetStoredClassID(std::vector<UInt8>& bytes, size_t entry, UInt16 classID)
+{
+    bytes[ClassIDOffset(entry)] = UInt8(classID & 0xFF);
+    bytes[ClassIDOffset(entry) + 1] = UInt8(classID >> 8);
+}
+
+UInt16 StoredClassID(const std::vector<UInt8>& bytes, size_t entry)
+{
+    return UInt16(bytes[ClassIDOffset(entry)] | bytes[ClassIDOffset(entry) + 1] << 8);
+}
+}  // namespace
+
+TEST_F(PreloadLevelOperationTest, AnObjectOfAClassThisProgramCannotMakeIsReportedAndTheLevelSaysItWentWithoutIt)
+{
+    const std::string path = PathOf("level1");
+    TestAsset* kept = MakeAsset(path, 1, 11);
+    TestAsset* lost = MakeAsset(path, 2, 22);
+    kept->m_Other = PPtr<Object>(lost);
+    ASSERT_TRUE(WriteToDisk(path, {kept, lost}));
+    UnloadAllObjects();
+    std::vector<UInt8> bytes = ReadBytes(path);
+    ASSERT_EQ(TestAsset::kClassID, StoredClassID(bytes, 1));
+    SetStoredClassID(bytes, 1, 68);
+    WriteBytes(path, bytes);
+
+    LogCapture log;
+    PreloadLevelOperation* load = QueueLevelLoad(path, "", 0, PreloadLevelOperation::kMainData, true);
+    GetPreloadManager().UpdatePreloadingPerFrame();
+    ASSERT_TRUE(load->IsDone());
+    EXPECT_FALSE(load->HasFailed());
+    load->Release();
+
+    // Once for the object, though a reference reaches it too.
+    EXPECT_EQ(1, log.Count("The object with path ID 2 in '" + path +
+                           "' was not loaded: class 68 has no native class in this program."))
+        << log.AllText();
+    EXPECT_EQ(1, log.Count("Level 0 ('" + path + "') was loaded without 1 of its objects, each reported above."))
+        << log.AllText();
+    EXPECT_EQ(2u, log.Entries().size()) << log.AllText();
+    const std::vector<TestAsset*> assets = LiveAssets();
+    ASSERT_EQ(1u, assets.size());
+    EXPECT_EQ(11, assets[0]->m_Value);
+}
+
+TEST_F(PreloadLevelOperationTest, AReferenceToAnObjectOfAnotherClassIsReportedWithBothClasses)
+{
+    const std::string path = PathOf("level1");
+    TestAssetUser* user = Make<TestAssetUser>(path, 1);
+    TestAsset* asset = MakeAsset(path, 2, 22);
+    user->m_Asset = PPtr<TestAsset>(asset);
+    ASSERT_TRUE(WriteToDisk(path, {user, asset}));
+    UnloadAllObjects();
+    // The asset's entry names the user's class: the first user's reference now finds a class it
+    // cannot hold (the asset's bytes, read as a user's, are reported on their own).
+    std::vector<UInt8> bytes = ReadBytes(path);
+    ASSERT_EQ(TestAsset::kClassID, StoredClassID(bytes, 1));
+    SetStoredClassID(bytes, 1, TestAssetUser::kClassID);
+    WriteBytes(path, bytes);
+
+    LogCapture log;
+    PreloadLevelOperation* load = QueueLevelLoad(path, "", 0, PreloadLevelOperation::kMainData, true);
+    GetPreloadManager().UpdatePreloadingPerFrame();
+    ASSERT_TRUE(load->IsDone());
+    load->Release();
+
+    EXPECT_EQ(1, log.Count("The object with path ID 2 in '" + path +
+                           "' is stored as class 233 (TestAssetUser), which a reference to it cannot hold. A "
+                           "reference to it expects class 230 (TestAsset)."))
+        << log.AllText();
+    EXPECT_EQ(1, log.Count("Level 0 ('" + path + "') was loaded without 1 of its objects, each reported above."))
+        << log.AllText();
+}
+
+TEST_F(PreloadLevelOperationTest, ALevelWhoseObjectsAllLoadSaysNothingMore)
+{
+    const std::string path = PathOf("level1");
+    TestAssetUser* user = Make<TestAssetUser>(path, 1);
+    user->m_Asset = PPtr<TestAsset>(MakeAsset(path, 2, 22));
+    ASSERT_TRUE(WriteToDisk(path, {user, user->m_Asset.Get()}));
+    UnloadAllObjects();
+
+    LogCapture log;
+    PreloadLevelOperation* load = QueueLevelLoad(path, "", 0, PreloadLevelOperation::kMainData, true);
+    GetPreloadManager().UpdatePreloadingPerFrame();
+    ASSERT_TRUE(load->IsDone());
+    load->Release();
+    EXPECT_TRUE(log.Entries().empty()) << log.AllText();
+}
