@@ -1,0 +1,71 @@
+#include "Server/Protocol/Endpoints.h"
+
+namespace server
+{
+namespace
+{
+constexpr size_t kNameBytes = 32;
+constexpr size_t kPasswordBytes = 128;
+constexpr size_t kDeviceBytes = 64;
+constexpr size_t kKeyBytes = 64;
+constexpr size_t kOutfitBytes = 512;
+
+MemberRule Id(const char* name = "id") { return {name, MemberKind::Int64}; }
+MemberRule Int(const char* name, int64_t low = 0, int64_t high = 0) { return {name, MemberKind::Int32, 0, TextForm::Any, low, high}; }
+MemberRule Text(const char* name, size_t bytes, TextForm form = TextForm::Any) { return {name, MemberKind::Text, bytes, form}; }
+MemberRule SessionNumber() { return Int("sessionNumber"); }
+
+std::vector<Endpoint> MakeEndpoints()
+{
+    const BodyRule idBody{"IdBody", {Id()}};
+    const BodyRule idTextBody{"IdTextBody", {Id(), Text("text", kNameBytes)}};
+    return {
+        {"startup", {"StartupBody", {Text("text", kNameBytes)}}, false},
+        {"login", {"LoginBody", {Int("value", 0, 1), Text("text", kNameBytes), Text("secondText", kPasswordBytes),
+                                 Text("thirdText", kDeviceBytes)}}, false},
+        {"web-login", {"WebLoginBody", {Text("text", kNameBytes), Text("secondText", kKeyBytes)}}, false},
+        {"register", {"TextTripleBody", {Text("text", kDeviceBytes), Text("secondText", kNameBytes),
+                                         Text("thirdText", kPasswordBytes)}}, false},
+        {"get-character-list", {"SessionBody", {SessionNumber()}}, true},
+        {"create-character", {"SessionValueTextBody", {Int("value", 0, 1), Text("text", kNameBytes), SessionNumber()}}, true},
+        {"heartbeat", {"HeartbeatBody", {Id()}}, true},
+        {"get-player-info", idBody, true},
+        {"get-owned-items", {"SessionIdBody", {Id(), SessionNumber()}}, true},
+        {"save-outfit", {"IdTextBody", {Id(), Text("text", kOutfitBytes, TextForm::IdList)}}, true},
+        {"leave-room", idBody, true},
+        {"dance-start", idBody, true},
+        {"step-results", {"TallyBody", {Id(), {"entries", MemberKind::TallyList}}}, true},
+        {"room-scores", idBody, true},
+        {"dance-results", idBody, true},
+        {"request-match", idBody, true},
+        {"request-robot-match", {"IdValueBody", {Id(), Int("value", 0, 0x7fffffff)}}, true},
+        {"friend-list", idBody, true},
+        {"friend-requests", idBody, true},
+        {"search-players", idTextBody, true},
+        {"delete-friend", idTextBody, true},
+        {"request-friend", idTextBody, true},
+        {"invite-friend", idTextBody, true},
+        {"answer-friend-request", {"IdTextValueBody", {Id(), Text("text", kNameBytes), Int("value", 0, 1)}}, true},
+        {"add-result-friend", {"IdPairBody", {Id(), Id("secondId")}}, true},
+        {"get-notices", {"SessionIdBody", {Id(), SessionNumber()}}, true},
+        {"collect-gift", {"IdPairValueBody", {Id(), Id("secondId"), Int("value")}}, true},
+        {"download", {"DownloadBody", {Text("key", kKeyBytes)}}, true},
+        {"mingame", {"MinGameBody", {Id("pid")}}, true},
+    };
+}
+}
+
+const std::vector<Endpoint>& GameEndpoints()
+{
+    static const std::vector<Endpoint> endpoints = MakeEndpoints();
+    return endpoints;
+}
+
+const Endpoint* FindEndpoint(std::string_view path)
+{
+    for (const Endpoint& endpoint : GameEndpoints())
+        if (path == endpoint.path)
+            return &endpoint;
+    return nullptr;
+}
+}
