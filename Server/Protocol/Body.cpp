@@ -13,6 +13,41 @@ namespace
 constexpr int kMaxNesting = 8;
 constexpr size_t kMaxTallyEntries = 4096;
 
+// Remembers the last member name before a parse error, so the error can name the member whose
+// value is broken (NaN, a number beyond a double, a truncated text).
+struct LastKey : nlohmann::json_sax<nlohmann::json>
+{
+    std::string last;
+    int depth = 0;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return ++depth > 0; }
+    bool key(string_t& name) override
+    {
+        last = name.substr(0, 64);
+        return true;
+    }
+    bool end_object() override { return --depth >= 0; }
+    bool start_array(std::size_t) override { return ++depth > 0; }
+    bool end_array() override { return --depth >= 0; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+
+std::string ParseError(std::string_view text)
+{
+    LastKey tracker;
+    nlohmann::json::sax_parse(text.begin(), text.end(), &tracker, nlohmann::json::input_format_t::json, true);
+    // Past the end of the object, the text as a whole is wrong, not one member.
+    if (tracker.last.empty() || tracker.depth == 0)
+        return "body: not one JSON text";
+    return tracker.last + ": not a JSON value of its kind";
+}
+
 bool NestsTooDeeply(std::string_view text)
 {
     int depth = 0;
@@ -196,7 +231,7 @@ BodyResult ValidateBody(const BodyRule& rule, std::string_view text)
     auto json = std::make_unique<nlohmann::json>(nlohmann::json::parse(text.begin(), text.end(), nullptr, false));
     if (json->is_discarded())
     {
-        result.error = "body: not one JSON text";
+        result.error = ParseError(text);
         return result;
     }
     if (!json->is_object())

@@ -16,6 +16,8 @@ namespace server
 // Caps on what the server reads of one request.
 constexpr size_t kMaxBodyBytes = 64 * 1024;
 constexpr size_t kMaxVoiceBytes = 64 * 1024;
+// The most the server reads of any request: the largest voice and the form around it.
+constexpr size_t kMaxRequestBytes = kMaxVoiceBytes + 4096;
 
 enum class MemberKind
 {

@@ -44,7 +44,6 @@ std::vector<Endpoint> MakeEndpoints()
         {"search-players", idTextBody, true},
         {"delete-friend", idTextBody, true},
         {"request-friend", idTextBody, true},
-        {"invite-friend", idTextBody, true},
         {"answer-friend-request", {"IdTextValueBody", {Id(), Text("text", kNameBytes), Int("value", 0, 1)}}, true},
         {"add-result-friend", {"IdPairBody", {Id(), Id("secondId")}}, true},
         {"get-notices", {"SessionIdBody", {Id(), SessionNumber()}}, true},

@@ -67,7 +67,7 @@ DecodedRequest DecodeRequest(std::string_view path, std::string_view contentType
 DecodedUpload DecodeUpload(std::string_view contentType, std::string_view body)
 {
     DecodedUpload upload;
-    if (body.size() > kMaxVoiceBytes + 4096)
+    if (body.size() > kMaxRequestBytes)
     {
         upload.error = std::string(kUploadField) + ": longer than " + std::to_string(kMaxVoiceBytes) + " bytes";
         return upload;

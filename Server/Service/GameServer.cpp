@@ -17,6 +17,8 @@ namespace server
 {
 namespace
 {
+constexpr const char* kOriginalTypeHeader = "Orvun-Form-Type";
+
 int64_t Now()
 {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -142,6 +144,9 @@ struct Exchange
 
     const httplib::Request& http;
     const Body& body;
+    // The request's own content type and body bytes, as the server read them.
+    std::string_view requestType;
+    std::string_view requestBody;
     Session session;
     std::string tokenHash;
     int httpStatus = 200;
@@ -188,16 +193,18 @@ public:
         };
     }
 
-    void Post(const httplib::Request& http, httplib::Response& response) const
+    void Post(const httplib::Request& http, std::string_view type, std::string_view body, httplib::Response& response) const
     {
         auto started = std::chrono::steady_clock::now();
         Body none;
         Exchange exchange(http, none);
+        exchange.requestType = type;
+        exchange.requestBody = body;
         if (http.path == kUploadPath)
             Upload(exchange);
         else
         {
-            DecodedRequest request = DecodeRequest(http.path, http.get_header_value("Content-Type"), http.body);
+            DecodedRequest request = DecodeRequest(http.path, type, body);
             if (request.outcome == DecodedRequest::kUnknownPath)
                 Fail(exchange, 404, kNotFound, "path: unknown");
             else if (request.outcome == DecodedRequest::kMalformed)
@@ -232,13 +239,14 @@ public:
     }
 
     // The page's form: a good account and password get a one-time key for the game's web login.
-    void WebLoginKey(const httplib::Request& http, httplib::Response& response) const
+    void WebLoginKey(const httplib::Request& http, std::string_view type, std::string_view body,
+                     httplib::Response& response) const
     {
         auto started = std::chrono::steady_clock::now();
         Body none;
         Exchange exchange(http, none);
         exchange.contentType = "text/html; charset=utf-8";
-        FormDecodeResult form = DecodeForm(http.get_header_value("Content-Type"), http.body);
+        FormDecodeResult form = DecodeForm(type, body);
         const FormField* account = form.ok ? form.Find("account") : nullptr;
         const FormField* password = form.ok ? form.Find("password") : nullptr;
         if (!account || !password || account->value.size() > 32 || password->value.size() > 128)
@@ -376,8 +384,9 @@ private:
         session.expires = Now() + m_Options.sessionLifetime;
         if (!Stored(exchange, m_Store.CreateSession(Digest(token), session)))
             return false;
-        exchange.setCookie = std::string(kSessionCookie) + "=" + token + "; Path=/; HttpOnly; SameSite=Strict; Max-Age=" +
-                             std::to_string(m_Options.sessionLifetime) +
+        // No Max-Age: the heartbeat renews the session in the store, and the client must keep
+        // the cookie for as long as the store does.
+        exchange.setCookie = std::string(kSessionCookie) + "=" + token + "; Path=/; HttpOnly; SameSite=Strict" +
                              (m_Options.tlsCert.empty() ? "" : "; Secure");
         exchange.session = session;
         Player player;
@@ -822,7 +831,7 @@ private:
     {
         if (!FindSession(exchange))
             return;
-        DecodedUpload upload = DecodeUpload(exchange.http.get_header_value("Content-Type"), exchange.http.body);
+        DecodedUpload upload = DecodeUpload(exchange.requestType, exchange.requestBody);
         if (!upload.ok)
             return Fail(exchange, 400, kMalformedRequest, upload.error);
         if (exchange.session.playerId == 0)
@@ -891,14 +900,47 @@ bool GameServer::Bind(const std::string& host, int port, std::string& error)
     httplib::Server& http = *m_Http->server;
     int threads = m_Options.threads > 0 ? m_Options.threads : 1;
     http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-    // Room for the largest voice upload and its form around it; a larger body is refused unread.
-    http.set_payload_max_length(kMaxVoiceBytes + 4096);
+    // A body declared larger than the cap is refused unread.
+    http.set_payload_max_length(kMaxRequestBytes);
     Handlers* handlers = m_Handlers.get();
-    http.Post(".*", [handlers](const httplib::Request& request, httplib::Response& response) {
-        if (request.path == "/web-login/key")
-            handlers->WebLoginKey(request, response);
+    // The server reads every body itself, so that its own decoders see the bytes as sent and its
+    // own caps apply (httplib would refuse a URL-encoded form over 8 KiB, and would take a
+    // multipart form apart itself). httplib reads a multipart body only through its own parser,
+    // so the type is moved aside before routing; the request object is the server's own, not const.
+    http.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
+        auto& headers = const_cast<httplib::Headers&>(request.headers);
+        headers.erase(kOriginalTypeHeader);
+        auto type = headers.find("Content-Type");
+        if (type != headers.end())
+        {
+            std::string original = type->second;
+            headers.erase(type);
+            headers.emplace("Content-Type", "application/octet-stream");
+            headers.emplace(kOriginalTypeHeader, original);
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    http.Post(".*", [handlers](const httplib::Request& request, httplib::Response& response,
+                               const httplib::ContentReader& reader) {
+        std::string body;
+        bool tooLarge = false;
+        reader([&](const char* data, size_t length) {
+            tooLarge = body.size() + length > kMaxRequestBytes;
+            if (!tooLarge)
+                body.append(data, length);
+            return !tooLarge;
+        });
+        std::string type = request.get_header_value(kOriginalTypeHeader);
+        if (tooLarge)
+        {
+            response.status = 400;
+            response.set_content(ErrorReply(kMalformedRequest, "body: larger than the server takes"), "application/json");
+            LogLine("access POST " + request.path.substr(0, 64) + " 400 " + std::to_string(kMalformedRequest));
+        }
+        else if (request.path == "/web-login/key")
+            handlers->WebLoginKey(request, type, body, response);
         else
-            handlers->Post(request, response);
+            handlers->Post(request, type, body, response);
     });
     http.Get(kWebLoginPagePath, [handlers](const httplib::Request& request, httplib::Response& response) {
         handlers->WebLoginPage(request, response);
