@@ -22,7 +22,8 @@ const char kUsage[] =
     "  --accept-version TEXT     a game version that may start (repeatable; none given: any)\n"
     "  --session-lifetime SECS   how long a session lasts without a heartbeat (default 3600)\n"
     "  --threads N               request threads (default 8)\n"
-    "  --tls-cert FILE, --tls-key FILE   serve HTTPS with this certificate and key\n";
+    "  --tls-cert FILE, --tls-key FILE   serve HTTPS with this certificate and key\n"
+    "  --serve-files DIR         also serve DIR under /files/ (the load benchmark's baseline)\n";
 
 server::GameServer* g_Server = nullptr;
 
@@ -85,6 +86,8 @@ int main(int argc, char** argv)
             options.tlsCert = value;
         else if (option == "--tls-key")
             options.tlsKey = value;
+        else if (option == "--serve-files")
+            options.filesFolder = value;
         else
             return Refuse("unknown option or bad value: " + option + " " + value);
     }

@@ -20,6 +20,7 @@ enum ResultCode : int
     kNotAllowed = 28,
     kNotFound = 29,
     kAlreadyDone = 30,
+    kWeakPassword = 31,
     kMalformedRequest = 40,
     kSessionInvalid = 46,
     kServerFailure = 50,

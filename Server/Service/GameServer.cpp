@@ -17,6 +17,7 @@ namespace server
 {
 namespace
 {
+constexpr size_t kMinPasswordBytes = 6;
 constexpr const char* kOriginalTypeHeader = "Orvun-Form-Type";
 
 int64_t Now()
@@ -488,8 +489,8 @@ private:
         std::optional<std::string> password = exchange.body.Text("thirdText");
         if (!name || !IsAccountName(*name))
             return AnswerStatus(exchange, kBadName);
-        if (!password || password->size() < 6)
-            return AnswerStatus(exchange, kWrongPassword);
+        if (!password || password->size() < kMinPasswordBytes)
+            return AnswerStatus(exchange, kWeakPassword);
         std::string hash = HashPassword(*password);
         if (hash.empty())
         {
@@ -942,6 +943,11 @@ bool GameServer::Bind(const std::string& host, int port, std::string& error)
         else
             handlers->Post(request, type, body, response);
     });
+    if (!m_Options.filesFolder.empty() && !http.set_mount_point("/files", m_Options.filesFolder))
+    {
+        error = "the folder \"" + m_Options.filesFolder + "\" cannot be served";
+        return false;
+    }
     http.Get(kWebLoginPagePath, [handlers](const httplib::Request& request, httplib::Response& response) {
         handlers->WebLoginPage(request, response);
     });

@@ -25,6 +25,8 @@ struct ServerOptions
     int64_t failureWindow = 900;
     int64_t webKeyLifetime = 300;
     std::vector<int32_t> songIds{1, 2, 3, 4, 5, 6, 7, 8};
+    // Served under /files/: the static baseline the load benchmark measures beside the game.
+    std::string filesFolder;
 };
 
 class GameServer

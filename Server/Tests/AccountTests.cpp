@@ -95,7 +95,7 @@ TEST_F(AccountTest, RegistrationChecksTheName)
         {"abc!", "secret-pass", kBadName},
         {"with space", "secret-pass", kBadName},
         {"guest-1", "secret-pass", kBadName},
-        {"erin33", "short", kWrongPassword},
+        {"erin33", "short", kWeakPassword},
     };
     for (const Case& c : cases)
     {
