@@ -9,6 +9,7 @@ constexpr size_t kPasswordBytes = 128;
 constexpr size_t kDeviceBytes = 64;
 constexpr size_t kKeyBytes = 64;
 constexpr size_t kOutfitBytes = 512;
+constexpr size_t kDigestBytes = 47; // an MD5 digest as 16 hyphen-joined hex bytes
 
 MemberRule Id(const char* name = "id") { return {name, MemberKind::Int64}; }
 MemberRule Int(const char* name, int64_t low = 0, int64_t high = 0) { return {name, MemberKind::Int32, 0, TextForm::Any, low, high}; }
@@ -33,6 +34,17 @@ std::vector<Endpoint> MakeEndpoints()
         {"get-owned-items", {"SessionIdBody", {Id(), SessionNumber()}}, true},
         {"save-outfit", {"IdTextBody", {Id(), Text("text", kOutfitBytes, TextForm::IdList)}}, true},
         {"leave-room", idBody, true},
+        {"enter-hall", {"IdValueBody", {Id(), Int("value", 1, 5)}}, true},
+        {"get-room-list", {"ValuePairBody", {Int("value", 1, 5), Int("secondValue", 0, 0x7fffffff)}}, true},
+        {"create-room", {"IdValueTextPairBody", {Id(), Int("value", 1, 5), Text("text", kNameBytes),
+                                                 Text("secondText", kDigestBytes)}}, true},
+        {"join-room", {"IdValuePairTextBody", {Id(), Int("value", 1, 5), Int("secondValue", 1, 0x7fffffff),
+                                               Text("text", kDigestBytes)}}, true},
+        {"get-room-info", idBody, true},
+        {"set-ready", {"IdValuePairBody", {Id(), Int("value", 0, 3), Int("secondValue", 0, 4)}}, true},
+        {"start-room-game", idBody, true},
+        {"get-game-start", idBody, true},
+        {"choose-song", {"IdValueBody", {Id(), Int("value", 0, 0x7fffffff)}}, true},
         {"dance-start", idBody, true},
         {"step-results", {"TallyBody", {Id(), {"entries", MemberKind::TallyList}}}, true},
         {"room-scores", idBody, true},

@@ -40,6 +40,41 @@ std::string Digest(std::string_view text)
     return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
 }
 
+bool RoomPasswordDigest(const std::string& text, std::string& digest)
+{
+    unsigned char bytes[16];
+    size_t length = 0;
+    if (text.size() == 24)
+    {
+        if (sodium_base642bin(bytes, sizeof bytes, text.data(), text.size(), nullptr, &length, nullptr,
+                              sodium_base64_VARIANT_ORIGINAL) != 0 || length != sizeof bytes)
+            return false;
+    }
+    else if (text.size() == 47)
+    {
+        for (size_t i = 0; i < 16; ++i)
+        {
+            if (i > 0 && text[i * 3 - 1] != '-')
+                return false;
+            int value = 0;
+            for (size_t j = 0; j < 2; ++j)
+            {
+                char c = text[i * 3 + j];
+                int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                           : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+                if (digit < 0)
+                    return false;
+                value = value * 16 + digit;
+            }
+            bytes[i] = static_cast<unsigned char>(value);
+        }
+    }
+    else
+        return false;
+    digest.assign(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    return true;
+}
+
 std::string RandomToken()
 {
     unsigned char bytes[32];

@@ -18,6 +18,7 @@ namespace server
 namespace
 {
 constexpr size_t kMinPasswordBytes = 6;
+constexpr int32_t kRoomsPerPage = 6;
 constexpr const char* kOriginalTypeHeader = "Orvun-Form-Type";
 
 int64_t Now()
@@ -173,7 +174,16 @@ public:
             {"get-player-info", &Handlers::PlayerInfo},
             {"get-owned-items", &Handlers::OwnedItems},
             {"save-outfit", &Handlers::SaveOutfit},
-            {"leave-room", &Handlers::LeaveQueue},
+            {"leave-room", &Handlers::LeaveRoom},
+            {"enter-hall", &Handlers::EnterHall},
+            {"get-room-list", &Handlers::RoomList},
+            {"create-room", &Handlers::CreateRoom},
+            {"join-room", &Handlers::JoinRoom},
+            {"get-room-info", &Handlers::RoomInfo},
+            {"set-ready", &Handlers::SetReady},
+            {"start-room-game", &Handlers::StartRoomGame},
+            {"get-game-start", &Handlers::GameStart},
+            {"choose-song", &Handlers::ChooseSong},
             {"mingame", &Handlers::MinGame},
             {"dance-start", &Handlers::DanceStart},
             {"step-results", &Handlers::StepResults},
@@ -332,6 +342,7 @@ private:
         case StoreStatus::kNotAllowed: AnswerStatus(exchange, kNotAllowed); return false;
         case StoreStatus::kAlreadyDone: AnswerStatus(exchange, kAlreadyDone); return false;
         case StoreStatus::kBalanceTooLow: AnswerStatus(exchange, kBalanceTooLow); return false;
+        case StoreStatus::kFull: AnswerStatus(exchange, kRoomFull); return false;
         case StoreStatus::kFailed: break;
         }
         exchange.httpStatus = 500;
@@ -599,9 +610,173 @@ private:
         Answer(exchange, reply);
     }
 
-    void LeaveQueue(Exchange& exchange) const
+    void LeaveRoom(Exchange& exchange) const
     {
-        if (OwnId(exchange) && Stored(exchange, m_Store.LeaveMatchQueue(exchange.session.playerId)))
+        if (OwnId(exchange) && Stored(exchange, m_Store.LeaveRoom(exchange.session.playerId)))
+            AnswerStatus(exchange, kSuccess);
+    }
+
+    void EnterHall(Exchange& exchange) const
+    {
+        if (OwnId(exchange) &&
+            Stored(exchange, m_Store.EnterHall(exchange.session.playerId, static_cast<int32_t>(exchange.body.Int("value")))))
+            AnswerStatus(exchange, kSuccess);
+    }
+
+    void RoomList(Exchange& exchange) const
+    {
+        int32_t page = static_cast<int32_t>(exchange.body.Int("secondValue"));
+        page = page < 1 ? 1 : page;
+        std::vector<RoomSummary> rooms;
+        int32_t pages = 1;
+        if (!Stored(exchange, m_Store.RoomList(static_cast<int32_t>(exchange.body.Int("value")), page, kRoomsPerPage,
+                                               rooms, pages)))
+            return;
+        Reply entries = Reply::array();
+        for (const RoomSummary& room : rooms)
+            entries.push_back({{"text1", room.name}, {"int1", room.locked ? 1 : 0}, {"int2", room.members},
+                               {"int3", room.id}, {"text2", ""}, {"int4", 0}, {"int5", 0}});
+        Reply reply = StatusReply(kSuccess);
+        reply["int1"] = page;
+        reply["int2"] = pages;
+        reply["entries"] = entries;
+        Answer(exchange, reply);
+    }
+
+    // An empty text is an open room; anything else must be one of the two digest forms.
+    bool PasswordDigest(Exchange& exchange, const char* member, std::string& digest) const
+    {
+        std::string text = exchange.body.Text(member).value_or("");
+        if (text.empty() || RoomPasswordDigest(text, digest))
+            return true;
+        AnswerStatus(exchange, kWrongRoomPassword);
+        return false;
+    }
+
+    void CreateRoom(Exchange& exchange) const
+    {
+        std::string digest;
+        std::optional<std::string> name = exchange.body.Text("text");
+        if (!OwnId(exchange))
+            return;
+        if (!name || !IsCharacterName(*name))
+            return AnswerStatus(exchange, kBadName);
+        if (!PasswordDigest(exchange, "secondText", digest))
+            return;
+        // Only a hash of the digest is kept: the digest of a weak password is as good as the password.
+        std::string hash = digest.empty() ? std::string() : HashPassword(digest);
+        if (!digest.empty() && hash.empty())
+        {
+            exchange.httpStatus = 500;
+            return AnswerStatus(exchange, kServerFailure);
+        }
+        Room room;
+        if (Stored(exchange, m_Store.CreateRoom(exchange.session.playerId, static_cast<int32_t>(exchange.body.Int("value")),
+                                                *name, hash, PickSong(), room)))
+            AnswerStatus(exchange, kSuccess);
+    }
+
+    void JoinRoom(Exchange& exchange) const
+    {
+        std::string digest;
+        Room room;
+        if (!OwnId(exchange) || !PasswordDigest(exchange, "text", digest) ||
+            !Stored(exchange, m_Store.FindRoom(static_cast<int32_t>(exchange.body.Int("secondValue")), room)))
+            return;
+        if (room.hall != exchange.body.Int("value"))
+            return AnswerStatus(exchange, kNotFound);
+        if (!room.passwordHash.empty() && (digest.empty() || !VerifyPassword(room.passwordHash, digest)))
+            return AnswerStatus(exchange, kWrongRoomPassword);
+        if (Stored(exchange, m_Store.JoinRoom(exchange.session.playerId, room.id)))
+            AnswerStatus(exchange, kSuccess);
+    }
+
+    static Reply PlayerRecord(const Player& player)
+    {
+        return {{"userId", player.id},       {"name", player.name},   {"gender", player.gender},
+                {"level", player.level},     {"outfit", player.outfit}, {"membership", player.membership}};
+    }
+
+    void RoomInfo(Exchange& exchange) const
+    {
+        Room room;
+        std::vector<RoomMember> members;
+        if (!OwnId(exchange) || !Stored(exchange, m_Store.RoomOf(exchange.session.playerId, room, members)))
+            return;
+        Reply rows = Reply::array();
+        for (const RoomMember& member : members)
+        {
+            Reply row = PlayerRecord(member.player);
+            row["slot"] = member.slot;
+            row["slotState"] = 2; // the server lists every member in its own slot
+            row["ready"] = member.ready;
+            rows.push_back(row);
+        }
+        Reply reply = StatusReply(kSuccess);
+        reply["members"] = rows;
+        reply["roomName"] = room.name;
+        reply["ownerId"] = room.ownerId;
+        reply["roomNumber"] = room.id;
+        reply["songId"] = room.songId;
+        reply["startCount"] = room.startCount;
+        Answer(exchange, reply);
+    }
+
+    // States 0 and 1 are the caller's own ready flag; 2 and 3 are the owner's actions on a slot,
+    // which the room screen offers on every avatar: the store refuses them to anyone else.
+    void SetReady(Exchange& exchange) const
+    {
+        if (!OwnId(exchange))
+            return;
+        int64_t state = exchange.body.Int("value");
+        int32_t slot = static_cast<int32_t>(exchange.body.Int("secondValue"));
+        int32_t player = exchange.session.playerId;
+        StoreStatus status = state <= 1 ? m_Store.SetReady(player, state == 1)
+                             : state == 2 ? m_Store.FreeSlot(player, slot)
+                                          : m_Store.ToggleSlot(player, slot);
+        if (Stored(exchange, status))
+            AnswerStatus(exchange, kSuccess);
+    }
+
+    void StartRoomGame(Exchange& exchange) const
+    {
+        if (OwnId(exchange) && Stored(exchange, m_Store.StartRoomGame(exchange.session.playerId)))
+            AnswerStatus(exchange, kSuccess);
+    }
+
+    void GameStart(Exchange& exchange) const
+    {
+        Room room;
+        std::vector<RoomMember> members;
+        if (!OwnId(exchange) || !Stored(exchange, m_Store.RoomOf(exchange.session.playerId, room, members)))
+            return;
+        if (room.startCount == 0)
+            return AnswerStatus(exchange, kNotFound);
+        Reply participants = Reply::array();
+        for (const RoomMember& member : members)
+            participants.push_back(PlayerRecord(member.player));
+        Reply reply = StatusReply(kSuccess);
+        reply["participants"] = participants;
+        reply["songId"] = room.songId;
+        Answer(exchange, reply);
+    }
+
+    bool KnownSong(int32_t song) const
+    {
+        for (int32_t id : m_Options.songIds)
+            if (id == song)
+                return true;
+        return false;
+    }
+
+    void ChooseSong(Exchange& exchange) const
+    {
+        if (!OwnId(exchange))
+            return;
+        int32_t song = static_cast<int32_t>(exchange.body.Int("value"));
+        if (!KnownSong(song))
+            return AnswerStatus(exchange, kNotFound);
+        if (Stored(exchange, m_Store.ChooseSong(exchange.session.playerId, song)))
             AnswerStatus(exchange, kSuccess);
     }
 
@@ -690,10 +865,7 @@ private:
         if (!OwnId(exchange))
             return;
         int32_t song = static_cast<int32_t>(exchange.body.Int("value"));
-        bool known = false;
-        for (int32_t id : m_Options.songIds)
-            known = known || id == song;
-        if (!known)
+        if (!KnownSong(song))
             return AnswerStatus(exchange, kNotFound);
         Reply reply = StatusReply(kSuccess);
         reply["songId"] = song;

@@ -51,6 +51,14 @@ const char* const kSchema[] = {
     " to_id INTEGER NOT NULL REFERENCES players(id), PRIMARY KEY(from_id, to_id))",
     "CREATE TABLE notices(id INTEGER PRIMARY KEY AUTOINCREMENT, player_id INTEGER NOT NULL REFERENCES players(id),"
     " text TEXT NOT NULL, second_text TEXT NOT NULL, value INTEGER NOT NULL, collected INTEGER NOT NULL DEFAULT 0)",
+    "CREATE TABLE hall_members(player_id INTEGER PRIMARY KEY REFERENCES players(id), hall INTEGER NOT NULL)",
+    "CREATE TABLE rooms(id INTEGER PRIMARY KEY AUTOINCREMENT, hall INTEGER NOT NULL, name TEXT NOT NULL,"
+    " password_hash TEXT NOT NULL, owner_id INTEGER NOT NULL REFERENCES players(id), song_id INTEGER NOT NULL,"
+    " start_count INTEGER NOT NULL DEFAULT 0, closed_slots INTEGER NOT NULL DEFAULT 0)",
+    "CREATE INDEX rooms_hall ON rooms(hall, id)",
+    "CREATE TABLE room_members(player_id INTEGER PRIMARY KEY REFERENCES players(id),"
+    " room_id INTEGER NOT NULL REFERENCES rooms(id), slot INTEGER NOT NULL, ready INTEGER NOT NULL DEFAULT 0,"
+    " UNIQUE(room_id, slot))",
     "CREATE TABLE voices(key TEXT PRIMARY KEY, owner_id INTEGER NOT NULL REFERENCES players(id), bytes BLOB NOT NULL)",
 };
 constexpr int kSchemaVersion = 1;
@@ -148,6 +156,33 @@ const char kSelectNotice[] = "SELECT value, collected FROM notices WHERE id = ?1
 const char kCollectNotice[] = "UPDATE notices SET collected = 1 WHERE id = ?1 AND collected = 0";
 const char kAddPlays[] = "UPDATE players SET play_count = play_count + ?2 WHERE id = ?1";
 const char kPlayCount[] = "SELECT play_count FROM players WHERE id = ?1";
+const char kUpsertHall[] = "INSERT OR REPLACE INTO hall_members(player_id, hall) VALUES(?1, ?2)";
+const char kRoomPage[] =
+    "SELECT r.id, r.name, r.password_hash != '', (SELECT count(*) FROM room_members m WHERE m.room_id = r.id)"
+    " FROM rooms r WHERE r.hall = ?1 ORDER BY r.id LIMIT ?2 OFFSET ?3";
+const char kRoomCount[] = "SELECT count(*) FROM rooms WHERE hall = ?1";
+const char kInsertRoom[] =
+    "INSERT INTO rooms(hall, name, password_hash, owner_id, song_id) VALUES(?1, ?2, ?3, ?4, ?5)";
+const char kInsertMember[] = "INSERT INTO room_members(player_id, room_id, slot) VALUES(?1, ?2, ?3)";
+const char kRoomById[] =
+    "SELECT id, hall, name, owner_id, song_id, start_count, password_hash, closed_slots FROM rooms WHERE id = ?1";
+const char kRoomOfPlayer[] = "SELECT room_id FROM room_members WHERE player_id = ?1";
+const char kTakenSlots[] = "SELECT slot FROM room_members WHERE room_id = ?1";
+const char kDeleteMember[] = "DELETE FROM room_members WHERE player_id = ?1";
+const char kNextOwner[] = "SELECT player_id FROM room_members WHERE room_id = ?1 ORDER BY slot LIMIT 1";
+const char kSetOwner[] = "UPDATE rooms SET owner_id = ?2 WHERE id = ?1";
+const char kDeleteRoom[] = "DELETE FROM rooms WHERE id = ?1";
+const char kRoomMembers[] =
+    "SELECT p.id, p.account_id, p.name, p.gender, p.level, p.outfit, p.first_balance, p.second_balance, p.membership,"
+    " p.play_count, p.stat_one, p.stat_two, p.level_progress, p.refill_at, m.slot, m.ready"
+    " FROM room_members m JOIN players p ON p.id = m.player_id WHERE m.room_id = ?1 ORDER BY m.slot";
+const char kSetReady[] = "UPDATE room_members SET ready = ?2 WHERE player_id = ?1";
+const char kMemberInSlot[] = "SELECT player_id FROM room_members WHERE room_id = ?1 AND slot = ?2";
+const char kSetClosed[] = "UPDATE rooms SET closed_slots = ?2 WHERE id = ?1";
+const char kSetSong[] = "UPDATE rooms SET song_id = ?2 WHERE id = ?1";
+const char kNotReady[] = "SELECT count(*) FROM room_members WHERE room_id = ?1 AND player_id != ?2 AND ready != 1";
+const char kStartRoom[] = "UPDATE rooms SET start_count = start_count + 1 WHERE id = ?1";
+const char kRoomMemberIds[] = "SELECT player_id FROM room_members WHERE room_id = ?1 ORDER BY slot";
 const char kVoiceOwner[] = "SELECT owner_id FROM voices WHERE key = ?1";
 const char kInsertVoice[] = "INSERT OR REPLACE INTO voices(key, owner_id, bytes) VALUES(?1, ?2, ?3)";
 const char kSelectVoice[] = "SELECT bytes FROM voices WHERE key = ?1";
@@ -1035,6 +1070,321 @@ StoreStatus SqliteStore::CollectGift(int32_t playerId, int64_t noticeId, int32_t
         return StoreStatus::kFailed;
     playCount = ClampToInt32(count.Int(0));
     return transaction.Commit();
+}
+
+namespace
+{
+struct RoomRow
+{
+    Room room;
+    int64_t closedSlots = 0;
+};
+
+StoreStatus LoadRoom(Connection& c, int64_t roomId, RoomRow& row)
+{
+    Query query(c, kRoomById);
+    if (!query.Bind(roomId).Next())
+        return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+    row.room.id = static_cast<int32_t>(query.Int(0));
+    row.room.hall = static_cast<int32_t>(query.Int(1));
+    row.room.name = query.Text(2);
+    row.room.ownerId = static_cast<int32_t>(query.Int(3));
+    row.room.songId = static_cast<int32_t>(query.Int(4));
+    row.room.startCount = static_cast<int32_t>(query.Int(5));
+    row.room.passwordHash = query.Text(6);
+    row.closedSlots = query.Int(7);
+    return StoreStatus::kOk;
+}
+
+StoreStatus RoomIdOf(Connection& c, int32_t playerId, int64_t& roomId)
+{
+    Query query(c, kRoomOfPlayer);
+    if (!query.Bind(playerId).Next())
+        return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+    roomId = query.Int(0);
+    return StoreStatus::kOk;
+}
+
+// The room the player owns; kNotAllowed for a member who is not its owner.
+StoreStatus OwnedRoom(Connection& c, int32_t ownerId, RoomRow& row)
+{
+    int64_t roomId = 0;
+    StoreStatus status = RoomIdOf(c, ownerId, roomId);
+    if (status != StoreStatus::kOk)
+        return status;
+    status = LoadRoom(c, roomId, row);
+    if (status != StoreStatus::kOk)
+        return status;
+    return row.room.ownerId == ownerId ? StoreStatus::kOk : StoreStatus::kNotAllowed;
+}
+
+StoreStatus LeaveRoomIn(Connection& c, int32_t playerId)
+{
+    int64_t roomId = 0;
+    StoreStatus status = RoomIdOf(c, playerId, roomId);
+    if (status == StoreStatus::kNotFound)
+        return StoreStatus::kOk;
+    if (status != StoreStatus::kOk)
+        return status;
+    Query remove(c, kDeleteMember);
+    if (!remove.Bind(playerId).Run())
+        return StoreStatus::kFailed;
+    Query next(c, kNextOwner);
+    if (next.Bind(roomId).Next())
+    {
+        Query owner(c, kSetOwner);
+        return owner.Bind(roomId).Bind(next.Int(0)).Run() ? StoreStatus::kOk : StoreStatus::kFailed;
+    }
+    if (next.Failed())
+        return StoreStatus::kFailed;
+    Query drop(c, kDeleteRoom);
+    return drop.Bind(roomId).Run() ? StoreStatus::kOk : StoreStatus::kFailed;
+}
+
+StoreStatus TakeSlot(Connection& c, int32_t playerId, const RoomRow& row)
+{
+    bool taken[kRoomSlots + 1] = {};
+    {
+        Query slots(c, kTakenSlots);
+        slots.Bind(row.room.id);
+        while (slots.Next())
+            if (slots.Int(0) >= 1 && slots.Int(0) <= kRoomSlots)
+                taken[slots.Int(0)] = true;
+        if (slots.Failed())
+            return StoreStatus::kFailed;
+    }
+    for (int32_t slot = 1; slot <= kRoomSlots; ++slot)
+        if (!taken[slot] && !(row.closedSlots & (1 << slot)))
+        {
+            Query insert(c, kInsertMember);
+            return insert.Bind(playerId).Bind(row.room.id).Bind(slot).Run() ? StoreStatus::kOk : StoreStatus::kFailed;
+        }
+    return StoreStatus::kFull;
+}
+}
+
+StoreStatus SqliteStore::EnterHall(int32_t playerId, int32_t hall)
+{
+    Transaction transaction(ThisThread());
+    if (!transaction.Begun())
+        return StoreStatus::kFailed;
+    Query query(*ThisThread(), kUpsertHall);
+    return query.Bind(playerId).Bind(hall).Run() ? transaction.Commit() : StoreStatus::kFailed;
+}
+
+StoreStatus SqliteStore::RoomList(int32_t hall, int32_t page, int32_t pageSize, std::vector<RoomSummary>& rooms,
+                                  int32_t& pages)
+{
+    Transaction transaction(ThisThread());
+    if (!transaction.Begun())
+        return StoreStatus::kFailed;
+    Connection& c = *ThisThread();
+    Query count(c, kRoomCount);
+    if (!count.Bind(hall).Next())
+        return StoreStatus::kFailed;
+    pages = static_cast<int32_t>((count.Int(0) + pageSize - 1) / pageSize);
+    if (pages < 1)
+        pages = 1;
+    Query rows(c, kRoomPage);
+    rows.Bind(hall).Bind(pageSize).Bind(static_cast<int64_t>(page - 1) * pageSize);
+    while (rows.Next())
+        rooms.push_back({static_cast<int32_t>(rows.Int(0)), rows.Text(1), rows.Int(2) != 0,
+                         static_cast<int32_t>(rows.Int(3))});
+    return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
+}
+
+StoreStatus SqliteStore::CreateRoom(int32_t playerId, int32_t hall, const std::string& name,
+                                    const std::string& passwordHash, int32_t songId, Room& room)
+{
+    Transaction transaction(ThisThread());
+    if (!transaction.Begun())
+        return StoreStatus::kFailed;
+    Connection& c = *ThisThread();
+    StoreStatus left = LeaveRoomIn(c, playerId);
+    if (left != StoreStatus::kOk)
+        return left;
+    Query insert(c, kInsertRoom);
+    if (!insert.Bind(hall).Bind(name).Bind(passwordHash).Bind(playerId).Bind(songId).Run())
+        return StoreStatus::kFailed;
+    RoomRow row;
+    StoreStatus status = LoadRoom(c, sqlite3_last_insert_rowid(c.Db()), row);
+    if (status == StoreStatus::kOk)
+        status = TakeSlot(c, playerId, row);
+    room = row.room;
+    return Finish(transaction, status);
+}
+
+StoreStatus SqliteStore::FindRoom(int32_t roomId, Room& room)
+{
+    Transaction transaction(ThisThread());
+    if (!transaction.Begun())
+        return StoreStatus::kFailed;
+    RoomRow row;
+    StoreStatus status = LoadRoom(*ThisThread(), roomId, row);
+    room = row.room;
+    return Finish(transaction, status);
+}
+
+StoreStatus SqliteStore::JoinRoom(int32_t playerId, int32_t roomId)
+{
+    Transaction transaction(ThisThread());
+    if (!transaction.Begun())
+        return StoreStatus::kFailed;
+    Connection& c = *ThisThread();
+    StoreStatus status = LeaveRoomIn(c, playerId);
+    RoomRow row;
+    if (status == StoreStatus::kOk)
+        status = LoadRoom(c, roomId, row);
+    if (status == StoreStatus::kOk)
+        status = TakeSlot(c, playerId, row);
+    return Finish(transaction, status);
+}
+
+StoreStatus SqliteStore::LeaveRoom(int32_t playerId)
+{
+    Transaction transaction(ThisThread());
+    if (!transaction.Begun())
+        return StoreStatus::kFailed;
+    Connection& c = *ThisThread();
+    StoreStatus status = LeaveRoomIn(c, playerId);
+    Query queue(c, kDeleteQueueEntry);
+    if (status == StoreStatus::kOk && !queue.Bind(playerId).Run())
+        status = StoreStatus::kFailed;
+    return Finish(transaction, status);
+}
+
+StoreStatus SqliteStore::RoomOf(int32_t playerId, Room& room, std::vector<RoomMember>& members)
+{
+    Transaction transaction(ThisThread());
+    if (!transaction.Begun())
+        return StoreStatus::kFailed;
+    Connection& c = *ThisThread();
+    int64_t roomId = 0;
+    RoomRow row;
+    StoreStatus status = RoomIdOf(c, playerId, roomId);
+    if (status == StoreStatus::kOk)
+        status = LoadRoom(c, roomId, row);
+    if (status != StoreStatus::kOk)
+        return status;
+    room = row.room;
+    Query rows(c, kRoomMembers);
+    rows.Bind(roomId);
+    while (rows.Next())
+    {
+        RoomMember member;
+        ReadPlayer(rows, member.player);
+        member.slot = static_cast<int32_t>(rows.Int(14));
+        member.ready = static_cast<int32_t>(rows.Int(15));
+        members.push_back(member);
+    }
+    return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
+}
+
+StoreStatus SqliteStore::SetReady(int32_t playerId, bool ready)
+{
+    Transaction transaction(ThisThread());
+    if (!transaction.Begun())
+        return StoreStatus::kFailed;
+    Connection& c = *ThisThread();
+    int64_t roomId = 0;
+    StoreStatus status = RoomIdOf(c, playerId, roomId);
+    Query update(c, kSetReady);
+    if (status == StoreStatus::kOk && !update.Bind(playerId).Bind(ready ? 1 : 0).Run())
+        status = StoreStatus::kFailed;
+    return Finish(transaction, status);
+}
+
+StoreStatus SqliteStore::FreeSlot(int32_t ownerId, int32_t slot)
+{
+    Transaction transaction(ThisThread());
+    if (!transaction.Begun())
+        return StoreStatus::kFailed;
+    Connection& c = *ThisThread();
+    RoomRow row;
+    StoreStatus status = OwnedRoom(c, ownerId, row);
+    if (status != StoreStatus::kOk)
+        return status;
+    Query member(c, kMemberInSlot);
+    if (!member.Bind(row.room.id).Bind(slot).Next())
+        return member.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+    if (member.Int(0) == ownerId)
+        return StoreStatus::kNotAllowed;
+    Query remove(c, kDeleteMember);
+    return remove.Bind(member.Int(0)).Run() ? transaction.Commit() : StoreStatus::kFailed;
+}
+
+StoreStatus SqliteStore::ToggleSlot(int32_t ownerId, int32_t slot)
+{
+    Transaction transaction(ThisThread());
+    if (!transaction.Begun())
+        return StoreStatus::kFailed;
+    Connection& c = *ThisThread();
+    RoomRow row;
+    StoreStatus status = OwnedRoom(c, ownerId, row);
+    if (status != StoreStatus::kOk)
+        return status;
+    {
+        Query member(c, kMemberInSlot);
+        if (member.Bind(row.room.id).Bind(slot).Next())
+            return StoreStatus::kNotAllowed; // only an empty slot closes
+        if (member.Failed())
+            return StoreStatus::kFailed;
+    }
+    Query update(c, kSetClosed);
+    return update.Bind(row.room.id).Bind(row.closedSlots ^ (int64_t(1) << slot)).Run() ? transaction.Commit()
+                                                                                      : StoreStatus::kFailed;
+}
+
+StoreStatus SqliteStore::ChooseSong(int32_t ownerId, int32_t songId)
+{
+    Transaction transaction(ThisThread());
+    if (!transaction.Begun())
+        return StoreStatus::kFailed;
+    Connection& c = *ThisThread();
+    RoomRow row;
+    StoreStatus status = OwnedRoom(c, ownerId, row);
+    if (status != StoreStatus::kOk)
+        return status;
+    Query update(c, kSetSong);
+    return update.Bind(row.room.id).Bind(songId).Run() ? transaction.Commit() : StoreStatus::kFailed;
+}
+
+StoreStatus SqliteStore::StartRoomGame(int32_t ownerId)
+{
+    Transaction transaction(ThisThread());
+    if (!transaction.Begun())
+        return StoreStatus::kFailed;
+    Connection& c = *ThisThread();
+    RoomRow row;
+    StoreStatus status = OwnedRoom(c, ownerId, row);
+    if (status != StoreStatus::kOk)
+        return status;
+    int64_t notReady = 0;
+    if (CountOf(c, kNotReady, row.room.id, ownerId, notReady) != StoreStatus::kOk)
+        return StoreStatus::kFailed;
+    if (notReady > 0)
+        return StoreStatus::kNotAllowed;
+    Query match(c, kInsertMatch);
+    if (!match.Bind(row.room.songId).Run())
+        return StoreStatus::kFailed;
+    int64_t matchId = sqlite3_last_insert_rowid(c.Db());
+    std::vector<int64_t> ids;
+    {
+        Query members(c, kRoomMemberIds);
+        members.Bind(row.room.id);
+        while (members.Next())
+            ids.push_back(members.Int(0));
+        if (members.Failed())
+            return StoreStatus::kFailed;
+    }
+    for (int64_t id : ids)
+    {
+        Query add(c, kInsertMatchMember);
+        if (!add.Bind(matchId).Bind(id).Run())
+            return StoreStatus::kFailed;
+    }
+    Query start(c, kStartRoom);
+    return start.Bind(row.room.id).Run() ? transaction.Commit() : StoreStatus::kFailed;
 }
 
 StoreStatus SqliteStore::PutVoice(const std::string& key, int32_t ownerId, const std::string& bytes)

@@ -52,6 +52,20 @@ public:
                           int32_t value) override;
     StoreStatus Notices(int32_t playerId, std::vector<Notice>& notices) override;
     StoreStatus CollectGift(int32_t playerId, int64_t noticeId, int32_t& playCount) override;
+    StoreStatus EnterHall(int32_t playerId, int32_t hall) override;
+    StoreStatus RoomList(int32_t hall, int32_t page, int32_t pageSize, std::vector<RoomSummary>& rooms,
+                         int32_t& pages) override;
+    StoreStatus CreateRoom(int32_t playerId, int32_t hall, const std::string& name, const std::string& passwordHash,
+                           int32_t songId, Room& room) override;
+    StoreStatus FindRoom(int32_t roomId, Room& room) override;
+    StoreStatus JoinRoom(int32_t playerId, int32_t roomId) override;
+    StoreStatus LeaveRoom(int32_t playerId) override;
+    StoreStatus RoomOf(int32_t playerId, Room& room, std::vector<RoomMember>& members) override;
+    StoreStatus SetReady(int32_t playerId, bool ready) override;
+    StoreStatus FreeSlot(int32_t ownerId, int32_t slot) override;
+    StoreStatus ToggleSlot(int32_t ownerId, int32_t slot) override;
+    StoreStatus ChooseSong(int32_t ownerId, int32_t songId) override;
+    StoreStatus StartRoomGame(int32_t ownerId) override;
     StoreStatus PutVoice(const std::string& key, int32_t ownerId, const std::string& bytes) override;
     StoreStatus GetVoice(const std::string& key, std::string& bytes) override;
 

@@ -18,6 +18,7 @@ enum class StoreStatus
     kNotAllowed,   // the caller may not do this (not owned, not theirs, not pending)
     kAlreadyDone,  // a claim or collection that was made before: nothing paid twice
     kBalanceTooLow,
+    kFull,         // no free place (a room's four slots)
     kFailed,       // the database failed; the reason went to the log
 };
 
@@ -106,6 +107,35 @@ struct Notice
     int32_t value = 0;
 };
 
+struct RoomSummary
+{
+    int32_t id = 0;
+    std::string name;
+    bool locked = false;
+    int32_t members = 0;
+};
+
+struct Room
+{
+    int32_t id = 0;
+    int32_t hall = 0;
+    std::string name;
+    int32_t ownerId = 0;
+    int32_t songId = 0;
+    int32_t startCount = 0;
+    std::string passwordHash; // Argon2id of the password's 16 digest bytes; empty when open
+};
+
+struct RoomMember
+{
+    Player player;
+    int32_t slot = 0;
+    int32_t ready = 0;
+};
+
+// A room has four slots; a closed slot takes no one.
+constexpr int32_t kRoomSlots = 4;
+
 class Store
 {
 public:
@@ -168,6 +198,27 @@ public:
                                   int32_t value) = 0;
     virtual StoreStatus Notices(int32_t playerId, std::vector<Notice>& notices) = 0;
     virtual StoreStatus CollectGift(int32_t playerId, int64_t noticeId, int32_t& playCount) = 0;
+
+    // Halls and rooms. A player is in at most one room; the owner alone acts on slots, the song
+    // and the start, and the checks are made inside the transaction that acts.
+    virtual StoreStatus EnterHall(int32_t playerId, int32_t hall) = 0;
+    virtual StoreStatus RoomList(int32_t hall, int32_t page, int32_t pageSize, std::vector<RoomSummary>& rooms,
+                                 int32_t& pages) = 0;
+    virtual StoreStatus CreateRoom(int32_t playerId, int32_t hall, const std::string& name,
+                                   const std::string& passwordHash, int32_t songId, Room& room) = 0;
+    virtual StoreStatus FindRoom(int32_t roomId, Room& room) = 0;
+    // kFull when every open slot is taken.
+    virtual StoreStatus JoinRoom(int32_t playerId, int32_t roomId) = 0;
+    // Leaves the room (the next member owns it; an empty room goes) and the match queue.
+    virtual StoreStatus LeaveRoom(int32_t playerId) = 0;
+    virtual StoreStatus RoomOf(int32_t playerId, Room& room, std::vector<RoomMember>& members) = 0;
+    virtual StoreStatus SetReady(int32_t playerId, bool ready) = 0;
+    // The owner's slot actions: free the slot of its member, or close (and reopen) it.
+    virtual StoreStatus FreeSlot(int32_t ownerId, int32_t slot) = 0;
+    virtual StoreStatus ToggleSlot(int32_t ownerId, int32_t slot) = 0;
+    virtual StoreStatus ChooseSong(int32_t ownerId, int32_t songId) = 0;
+    // Starts the game when every other member is ready; one match holds the members' rounds.
+    virtual StoreStatus StartRoomGame(int32_t ownerId) = 0;
 
     // Voice messages, by the key the uploader gave.
     virtual StoreStatus PutVoice(const std::string& key, int32_t ownerId, const std::string& bytes) = 0;
