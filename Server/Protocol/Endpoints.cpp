@@ -33,6 +33,7 @@ std::vector<Endpoint> MakeEndpoints()
         {"get-player-info", idBody, true},
         {"get-owned-items", {"SessionIdBody", {Id(), SessionNumber()}}, true},
         {"save-outfit", {"IdTextBody", {Id(), Text("text", kOutfitBytes, TextForm::IdList)}}, true},
+        {"buy-items", {"IdTextBody", {Id(), Text("text", kOutfitBytes, TextForm::IdList)}}, true},
         {"leave-room", idBody, true},
         {"enter-hall", {"IdValueBody", {Id(), Int("value", 1, 5)}}, true},
         {"get-room-list", {"ValuePairBody", {Int("value", 1, 5), Int("secondValue", 0, 0x7fffffff)}}, true},

@@ -174,6 +174,7 @@ public:
             {"get-player-info", &Handlers::PlayerInfo},
             {"get-owned-items", &Handlers::OwnedItems},
             {"save-outfit", &Handlers::SaveOutfit},
+            {"buy-items", &Handlers::BuyItems},
             {"leave-room", &Handlers::LeaveRoom},
             {"enter-hall", &Handlers::EnterHall},
             {"get-room-list", &Handlers::RoomList},
@@ -607,6 +608,38 @@ private:
             return;
         Reply reply = StatusReply(kSuccess);
         reply["text"] = outfit;
+        Answer(exchange, reply);
+    }
+
+    void BuyItems(Exchange& exchange) const
+    {
+        if (!OwnId(exchange))
+            return;
+        std::vector<int32_t> ids;
+        SplitIdList(exchange.body.Text("text").value_or(""), ids);
+        std::vector<Purchase> items;
+        for (int32_t id : ids)
+        {
+            const Purchase* found = nullptr;
+            for (const Purchase& item : m_Options.catalogue)
+                found = item.itemId == id ? &item : found;
+            if (!found)
+                return AnswerStatus(exchange, kNotFound);
+            items.push_back(*found);
+        }
+        if (items.empty())
+            return AnswerStatus(exchange, kNotFound);
+        std::vector<int32_t> bought;
+        int32_t first = 0, second = 0;
+        if (!Stored(exchange, m_Store.BuyItems(exchange.session.playerId, items, Now(), bought, first, second)))
+            return;
+        std::string text;
+        for (int32_t id : bought)
+            text += (text.empty() ? "" : "|") + std::to_string(id);
+        Reply reply = StatusReply(kSuccess);
+        reply["text"] = text;
+        reply["int1"] = first;
+        reply["int2"] = second;
         Answer(exchange, reply);
     }
 

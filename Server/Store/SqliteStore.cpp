@@ -108,6 +108,10 @@ const char kSelectOwned[] =
     "SELECT item_id, expires FROM owned_items WHERE player_id = ?1 AND (expires < 0 OR expires > ?2) ORDER BY item_id";
 const char kOwnsItem[] =
     "SELECT count(*) FROM owned_items WHERE player_id = ?1 AND item_id = ?2 AND (expires < 0 OR expires > ?3)";
+const char kSpend[] =
+    "UPDATE players SET first_balance = first_balance - ?2, second_balance = second_balance - ?3"
+    " WHERE id = ?1 AND first_balance >= ?2 AND second_balance >= ?3";
+const char kBalances[] = "SELECT first_balance, second_balance FROM players WHERE id = ?1";
 const char kSetOutfit[] = "UPDATE players SET outfit = ?2 WHERE id = ?1";
 const char kCloseOpenRounds[] = "UPDATE rounds SET open = 0 WHERE player_id = ?1 AND open = 1";
 const char kLatestMatch[] = "SELECT coalesce(max(match_id), 0) FROM match_members WHERE player_id = ?1";
@@ -731,6 +735,51 @@ StoreStatus SqliteStore::SaveOutfit(int32_t playerId, const std::vector<int32_t>
     }
     Query update(c, kSetOutfit);
     return update.Bind(playerId).Bind(outfit).Run() ? transaction.Commit() : StoreStatus::kFailed;
+}
+
+StoreStatus SqliteStore::BuyItems(int32_t playerId, const std::vector<Purchase>& items, int64_t now,
+                                  std::vector<int32_t>& bought, int32_t& firstBalance, int32_t& secondBalance)
+{
+    Transaction transaction(ThisThread());
+    if (!transaction.Begun())
+        return StoreStatus::kFailed;
+    Connection& c = *ThisThread();
+    int64_t cost[2] = {0, 0};
+    for (const Purchase& item : items)
+    {
+        Query owns(c, kOwnsItem);
+        if (!owns.Bind(playerId).Bind(item.itemId).Bind(now).Next())
+            return StoreStatus::kFailed;
+        bool already = owns.Int(0) > 0;
+        for (int32_t id : bought)
+            already = already || id == item.itemId;
+        if (already)
+            continue;
+        bought.push_back(item.itemId);
+        cost[item.currency == 1 ? 1 : 0] += item.price;
+    }
+    if (bought.empty())
+        return StoreStatus::kAlreadyDone;
+    Query spend(c, kSpend);
+    if (!spend.Bind(playerId).Bind(cost[0]).Bind(cost[1]).Run())
+        return StoreStatus::kFailed;
+    if (sqlite3_changes(c.Db()) == 0)
+    {
+        bought.clear();
+        return StoreStatus::kBalanceTooLow;
+    }
+    for (int32_t id : bought)
+    {
+        Query own(c, kInsertOwned);
+        if (!own.Bind(playerId).Bind(id).Bind(-1).Run())
+            return StoreStatus::kFailed;
+    }
+    Query balances(c, kBalances);
+    if (!balances.Bind(playerId).Next())
+        return StoreStatus::kFailed;
+    firstBalance = ClampToInt32(balances.Int(0));
+    secondBalance = ClampToInt32(balances.Int(1));
+    return transaction.Commit();
 }
 
 StoreStatus SqliteStore::StartRound(int32_t playerId, int64_t now)

@@ -37,6 +37,8 @@ public:
     StoreStatus OwnedItems(int32_t playerId, int64_t now, std::vector<OwnedItem>& items) override;
     StoreStatus SaveOutfit(int32_t playerId, const std::vector<int32_t>& itemIds, const std::string& outfit,
                            int64_t now) override;
+    StoreStatus BuyItems(int32_t playerId, const std::vector<Purchase>& items, int64_t now, std::vector<int32_t>& bought,
+                         int32_t& firstBalance, int32_t& secondBalance) override;
     StoreStatus StartRound(int32_t playerId, int64_t now) override;
     StoreStatus AddTally(int32_t playerId, const std::vector<TallyLine>& lines, int32_t& total, int32_t& score) override;
     StoreStatus RoundScores(int32_t playerId, std::vector<DancerScore>& scores) override;

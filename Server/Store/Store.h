@@ -107,6 +107,13 @@ struct Notice
     int32_t value = 0;
 };
 
+struct Purchase
+{
+    int32_t itemId = 0;
+    int32_t price = 0;
+    int32_t currency = 0; // 0 the first balance, 1 the second
+};
+
 struct RoomSummary
 {
     int32_t id = 0;
@@ -175,6 +182,12 @@ public:
     virtual StoreStatus OwnedItems(int32_t playerId, int64_t now, std::vector<OwnedItem>& items) = 0;
     virtual StoreStatus SaveOutfit(int32_t playerId, const std::vector<int32_t>& itemIds, const std::string& outfit,
                                    int64_t now) = 0;
+
+    // Buys the items the player does not own yet, paying from the balances in the same
+    // transaction: nothing is paid twice, and a balance too low buys nothing. kAlreadyDone when
+    // every item was owned.
+    virtual StoreStatus BuyItems(int32_t playerId, const std::vector<Purchase>& items, int64_t now,
+                                 std::vector<int32_t>& bought, int32_t& firstBalance, int32_t& secondBalance) = 0;
 
     // Dancing. A round is open from its start until its results are taken.
     virtual StoreStatus StartRound(int32_t playerId, int64_t now) = 0;

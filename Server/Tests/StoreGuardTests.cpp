@@ -127,3 +127,40 @@ TEST(StoreSql, EveryStatementIsAConstant)
     closedir(dir);
     EXPECT_GT(queries, 50);
 }
+
+TEST_F(GuardTest, AnItemIsPaidOnceAndATooLowBalanceBuysNothing)
+{
+    auto buy = [&](const std::string& ids) { return dancer->client.Post("/buy-items", json{{"id", dancer->id}, {"text", ids}}).Json(); };
+    json first = buy("10101|10102");
+    ASSERT_EQ(first["status"], 0) << first;
+    EXPECT_EQ(first["text"], "10101|10102");
+    EXPECT_EQ(first["int1"], 200);
+    // The same purchase again, as a repeated poll would send it, pays nothing.
+    EXPECT_EQ(buy("10101|10102")["status"], kAlreadyDone);
+    json mixed = buy("10102|20101");
+    EXPECT_EQ(mixed["status"], kBalanceTooLow); // 300 needed, 200 left: nothing bought
+    EXPECT_EQ(Info()["int3"], 200);
+    EXPECT_EQ(buy("10201")["status"], kBalanceTooLow); // the second balance is 0
+    EXPECT_EQ(buy("424242")["status"], kNotFound);
+    std::vector<OwnedItem> items;
+    ASSERT_EQ(server.Store().OwnedItems(static_cast<int32_t>(dancer->id), 0, items), StoreStatus::kOk);
+    EXPECT_EQ(items.size(), 4u);
+    EXPECT_EQ(dancer->client.Post("/save-outfit", json{{"id", dancer->id}, {"text", "10001|10101"}}).Status(), 0);
+}
+
+TEST_F(GuardTest, OnePurchaseFromManyConnectionsAtOnceIsPaidOnce)
+{
+    std::string cookie = dancer->client.SessionCookie();
+    std::vector<std::thread> threads;
+    std::vector<int> statuses(6, -1);
+    for (size_t i = 0; i < statuses.size(); ++i)
+        threads.emplace_back([&, i] {
+            GameClient client(server.Port());
+            client.SetSessionCookie(cookie);
+            statuses[i] = client.Post("/buy-items", json{{"id", dancer->id}, {"text", "10101"}}).Status();
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 0), 1);
+    EXPECT_EQ(Info()["int3"], 700);
+}
