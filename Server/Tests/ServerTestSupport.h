@@ -53,13 +53,13 @@ public:
 
     HttpAnswer PostRaw(const std::string& path, const std::string& contentType, const std::string& body)
     {
-        curl_easy_reset(m_Curl);
         Prepare(path);
         curl_slist* headers = curl_slist_append(nullptr, ("Content-Type: " + contentType).c_str());
         curl_easy_setopt(m_Curl, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(m_Curl, CURLOPT_POSTFIELDS, body.data());
         curl_easy_setopt(m_Curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         HttpAnswer answer = Perform();
+        curl_easy_setopt(m_Curl, CURLOPT_HTTPHEADER, nullptr);
         curl_slist_free_all(headers);
         return answer;
     }
@@ -67,7 +67,6 @@ public:
     // The voice upload: one file field whose file name is the message key.
     HttpAnswer Upload(const std::string& fileName, const std::string& bytes, const std::string& field = "voice")
     {
-        curl_easy_reset(m_Curl);
         Prepare("/upload");
         curl_mime* mime = curl_mime_init(m_Curl);
         curl_mimepart* part = curl_mime_addpart(mime);
@@ -76,14 +75,15 @@ public:
         curl_mime_filename(part, fileName.c_str());
         curl_easy_setopt(m_Curl, CURLOPT_MIMEPOST, mime);
         HttpAnswer answer = Perform();
+        curl_easy_setopt(m_Curl, CURLOPT_MIMEPOST, nullptr);
         curl_mime_free(mime);
         return answer;
     }
 
     HttpAnswer Get(const std::string& path)
     {
-        curl_easy_reset(m_Curl);
         Prepare(path);
+        curl_easy_setopt(m_Curl, CURLOPT_HTTPGET, 1L);
         return Perform();
     }
 
@@ -115,8 +115,7 @@ public:
 private:
     void Prepare(const std::string& path)
     {
-        // A reset keeps the cookies but turns the engine off; this turns it back on.
-        curl_easy_setopt(m_Curl, CURLOPT_COOKIEFILE, "");
+        curl_easy_setopt(m_Curl, CURLOPT_HTTPHEADER, nullptr);
         curl_easy_setopt(m_Curl, CURLOPT_URL, (m_Base + path).c_str());
         curl_easy_setopt(m_Curl, CURLOPT_TIMEOUT, 30L);
         curl_easy_setopt(m_Curl, CURLOPT_WRITEFUNCTION, &GameClient::Collect);
