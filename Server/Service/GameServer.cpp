@@ -425,7 +425,12 @@ private:
                       Account& account) const
     {
         const int64_t now = Now();
-        const std::string accountKey = "account:" + Digest(name).substr(0, 16);
+        // Names match without regard to case, so the limit must too, or each spelling of a name
+        // would get attempts of its own.
+        std::string folded = name;
+        for (char& c : folded)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string accountKey = "account:" + Digest(folded).substr(0, 16);
         const std::string addressKey = "address:" + http.remote_addr;
         int64_t byAccount = 0, byAddress = 0;
         if (m_Store.CountFailures(accountKey, now - m_Options.failureWindow, byAccount) != StoreStatus::kOk ||

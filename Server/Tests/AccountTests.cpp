@@ -110,8 +110,10 @@ TEST_F(AccountTest, FailedLoginsAreLimitedPerAccount)
 {
     GameClient client(server.Port());
     ASSERT_EQ(client.Post("/register", Registration("frank4", "secret-pass")).Status(), 0);
+    // Every spelling of the name counts against the one account.
+    const char* spellings[] = {"frank4", "FRANK4", "Frank4", "fRank4", "frAnk4"};
     for (int i = 0; i < 5; ++i)
-        ASSERT_EQ(client.Post("/login", AccountLogin("frank4", "guess" + std::to_string(i))).Status(), kWrongPassword);
+        ASSERT_EQ(client.Post("/login", AccountLogin(spellings[i], "guess" + std::to_string(i))).Status(), kWrongPassword);
     EXPECT_EQ(client.Post("/login", AccountLogin("frank4", "secret-pass")).Status(), kTooManyAttempts);
     // The limit is the account's: another account from the same address still logs in.
     ASSERT_EQ(client.Post("/register", Registration("grace5", "secret-pass")).Status(), 0);
