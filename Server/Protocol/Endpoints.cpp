@@ -61,6 +61,8 @@ std::vector<Endpoint> MakeEndpoints()
         {"add-result-friend", {"IdPairBody", {Id(), Id("secondId")}}, true},
         {"get-notices", {"SessionIdBody", {Id(), SessionNumber()}}, true},
         {"collect-gift", {"IdPairValueBody", {Id(), Id("secondId"), Int("value")}}, true},
+        {"get-play-gifts", idBody, true},
+        {"collect-all-gifts", idBody, true},
         {"download", {"DownloadBody", {Text("key", kKeyBytes)}}, true},
         {"mingame", {"MinGameBody", {Id("pid")}}, true},
     };

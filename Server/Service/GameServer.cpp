@@ -201,6 +201,8 @@ public:
             {"add-result-friend", &Handlers::AddResultFriend},
             {"get-notices", &Handlers::Notices},
             {"collect-gift", &Handlers::CollectGift},
+            {"get-play-gifts", &Handlers::PlayGifts},
+            {"collect-all-gifts", &Handlers::CollectAllGifts},
             {"download", &Handlers::Download},
         };
     }
@@ -1038,6 +1040,32 @@ private:
         Answer(exchange, reply);
     }
 
+    void PlayGifts(Exchange& exchange) const
+    {
+        std::vector<Notice> notices;
+        if (!OwnId(exchange) || !Stored(exchange, m_Store.Notices(exchange.session.playerId, notices)))
+            return;
+        Reply entries = Reply::array();
+        for (const Notice& notice : notices)
+            if (notice.value > 0)
+                entries.push_back({{"text1", notice.text}, {"int1", notice.id}, {"int2", notice.value}});
+        Reply reply = StatusReply(kSuccess);
+        reply["entries"] = entries;
+        reply["int1"] = static_cast<int>(entries.size());
+        Answer(exchange, reply);
+    }
+
+    void CollectAllGifts(Exchange& exchange) const
+    {
+        int32_t collected = 0, plays = 0;
+        if (!OwnId(exchange) || !Stored(exchange, m_Store.CollectAllGifts(exchange.session.playerId, collected, plays)))
+            return;
+        Reply reply = StatusReply(kSuccess);
+        reply["value"] = plays;
+        reply["int1"] = collected;
+        Answer(exchange, reply);
+    }
+
     void Upload(Exchange& exchange) const
     {
         if (!FindSession(exchange))
@@ -1113,6 +1141,9 @@ bool GameServer::Bind(const std::string& host, int port, std::string& error)
     http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     // A body declared larger than the cap is refused unread.
     http.set_payload_max_length(kMaxRequestBytes);
+    // httplib writes a reply's head and body apart; without this, Nagle's algorithm holds the
+    // body back for the client's delayed acknowledgement, about 40 ms on every reply.
+    http.set_tcp_nodelay(true);
     Handlers* handlers = m_Handlers.get();
     // The server reads every body itself, so that its own decoders see the bytes as sent and its
     // own caps apply (httplib would refuse a URL-encoded form over 8 KiB, and would take a

@@ -158,6 +158,8 @@ const char kSelectNotices[] =
     "SELECT id, text, second_text, value FROM notices WHERE player_id = ?1 AND collected = 0 ORDER BY id";
 const char kSelectNotice[] = "SELECT value, collected FROM notices WHERE id = ?1 AND player_id = ?2";
 const char kCollectNotice[] = "UPDATE notices SET collected = 1 WHERE id = ?1 AND collected = 0";
+const char kOpenGifts[] = "SELECT count(*), coalesce(sum(value), 0) FROM notices WHERE player_id = ?1 AND collected = 0 AND value > 0";
+const char kCollectGifts[] = "UPDATE notices SET collected = 1 WHERE player_id = ?1 AND collected = 0 AND value > 0";
 const char kAddPlays[] = "UPDATE players SET play_count = play_count + ?2 WHERE id = ?1";
 const char kPlayCount[] = "SELECT play_count FROM players WHERE id = ?1";
 const char kUpsertHall[] = "INSERT OR REPLACE INTO hall_members(player_id, hall) VALUES(?1, ?2)";
@@ -1434,6 +1436,35 @@ StoreStatus SqliteStore::StartRoomGame(int32_t ownerId)
     }
     Query start(c, kStartRoom);
     return start.Bind(row.room.id).Run() ? transaction.Commit() : StoreStatus::kFailed;
+}
+
+StoreStatus SqliteStore::CollectAllGifts(int32_t playerId, int32_t& collected, int32_t& playCount)
+{
+    Transaction transaction(ThisThread());
+    if (!transaction.Begun())
+        return StoreStatus::kFailed;
+    Connection& c = *ThisThread();
+    int64_t value = 0;
+    {
+        Query gifts(c, kOpenGifts);
+        if (!gifts.Bind(playerId).Next())
+            return StoreStatus::kFailed;
+        collected = ClampToInt32(gifts.Int(0));
+        value = gifts.Int(1);
+    }
+    if (collected == 0)
+        return StoreStatus::kAlreadyDone;
+    Query collect(c, kCollectGifts);
+    if (!collect.Bind(playerId).Run())
+        return StoreStatus::kFailed;
+    Query add(c, kAddPlays);
+    if (!add.Bind(playerId).Bind(value).Run())
+        return StoreStatus::kFailed;
+    Query count(c, kPlayCount);
+    if (!count.Bind(playerId).Next())
+        return StoreStatus::kFailed;
+    playCount = ClampToInt32(count.Int(0));
+    return transaction.Commit();
 }
 
 StoreStatus SqliteStore::PutVoice(const std::string& key, int32_t ownerId, const std::string& bytes)

@@ -68,6 +68,7 @@ public:
     StoreStatus ToggleSlot(int32_t ownerId, int32_t slot) override;
     StoreStatus ChooseSong(int32_t ownerId, int32_t songId) override;
     StoreStatus StartRoomGame(int32_t ownerId) override;
+    StoreStatus CollectAllGifts(int32_t playerId, int32_t& collected, int32_t& playCount) override;
     StoreStatus PutVoice(const std::string& key, int32_t ownerId, const std::string& bytes) override;
     StoreStatus GetVoice(const std::string& key, std::string& bytes) override;
 

@@ -211,6 +211,8 @@ public:
                                   int32_t value) = 0;
     virtual StoreStatus Notices(int32_t playerId, std::vector<Notice>& notices) = 0;
     virtual StoreStatus CollectGift(int32_t playerId, int64_t noticeId, int32_t& playCount) = 0;
+    // Collects every gift not yet collected, in one transaction; kAlreadyDone when there was none.
+    virtual StoreStatus CollectAllGifts(int32_t playerId, int32_t& collected, int32_t& playCount) = 0;
 
     // Halls and rooms. A player is in at most one room; the owner alone acts on slots, the song
     // and the start, and the checks are made inside the transaction that acts.

@@ -164,3 +164,22 @@ TEST_F(GuardTest, OnePurchaseFromManyConnectionsAtOnceIsPaidOnce)
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 0), 1);
     EXPECT_EQ(Info()["int3"], 700);
 }
+
+TEST_F(GuardTest, CollectingAllGiftsPaysEachOnceAndListsNoneAfter)
+{
+    int64_t first = GiftOf(2);
+    GiftOf(3);
+    json gifts = dancer->client.Post("/get-play-gifts", json{{"id", dancer->id}}).Json();
+    ASSERT_EQ(gifts["entries"].size(), 2u);
+    EXPECT_EQ(gifts["entries"][0]["int1"], first);
+    EXPECT_EQ(gifts["entries"][0]["int2"], 2);
+    // The collect-one path and the collect-all path do not pay one gift twice.
+    ASSERT_EQ(dancer->client.Post("/collect-gift", json{{"id", dancer->id}, {"secondId", first}, {"value", 0}}).Status(), 0);
+    json all = dancer->client.Post("/collect-all-gifts", json{{"id", dancer->id}}).Json();
+    ASSERT_EQ(all["status"], 0);
+    EXPECT_EQ(all["int1"], 1);
+    EXPECT_EQ(all["value"], 11);
+    EXPECT_EQ(dancer->client.Post("/collect-all-gifts", json{{"id", dancer->id}}).Status(), kAlreadyDone);
+    EXPECT_EQ(dancer->client.Post("/get-play-gifts", json{{"id", dancer->id}}).Json()["entries"].size(), 0u);
+    EXPECT_EQ(Info()["short1"], 11);
+}
