@@ -9,6 +9,7 @@ constexpr size_t kPasswordBytes = 128;
 constexpr size_t kDeviceBytes = 64;
 constexpr size_t kKeyBytes = 64;
 constexpr size_t kOutfitBytes = 512;
+constexpr size_t kChatBytes = 512;
 constexpr size_t kDigestBytes = 47; // an MD5 digest as 16 hyphen-joined hex bytes
 
 MemberRule Id(const char* name = "id") { return {name, MemberKind::Int64}; }
@@ -63,6 +64,9 @@ std::vector<Endpoint> MakeEndpoints()
         {"collect-gift", {"IdPairValueBody", {Id(), Id("secondId"), Int("value")}}, true},
         {"get-play-gifts", idBody, true},
         {"collect-all-gifts", idBody, true},
+        {"send-chat-message", {"RecordingBody", {Id(), Text("text", kNameBytes), {"short1", MemberKind::Int16},
+                                                  Text("secondText", kChatBytes), Int("value")}}, true},
+        {"fetch-chat-messages", idTextBody, true},
         {"download", {"DownloadBody", {Text("key", kKeyBytes)}}, true},
         {"mingame", {"MinGameBody", {Id("pid")}}, true},
     };

@@ -19,6 +19,7 @@ namespace
 {
 constexpr size_t kMinPasswordBytes = 6;
 constexpr int32_t kRoomsPerPage = 6;
+constexpr int32_t kChatMessagesShown = 50;
 constexpr const char* kOriginalTypeHeader = "Orvun-Form-Type";
 
 int64_t Now()
@@ -204,6 +205,8 @@ public:
             {"get-play-gifts", &Handlers::PlayGifts},
             {"collect-all-gifts", &Handlers::CollectAllGifts},
             {"download", &Handlers::Download},
+            {"send-chat-message", &Handlers::SendChatMessage},
+            {"fetch-chat-messages", &Handlers::FetchChatMessages},
         };
     }
 
@@ -1040,6 +1043,46 @@ private:
         Answer(exchange, reply);
     }
 
+    // The message's key names its voice upload, so the server makes it: one the sender cannot
+    // pick cannot overwrite another's.
+    void SendChatMessage(Exchange& exchange) const
+    {
+        int32_t other = 0;
+        if (!OwnId(exchange))
+            return;
+        if (!ParseKey(exchange.body.Text("text"), other))
+            return AnswerStatus(exchange, kNotFound);
+        ChatMessage message;
+        message.key = "m" + RandomToken().substr(0, 24);
+        message.content = exchange.body.Text("secondText").value_or("");
+        message.kind = static_cast<int32_t>(exchange.body.Int("short1"));
+        message.value = static_cast<int32_t>(exchange.body.Int("value"));
+        if (!Stored(exchange, m_Store.SendChatMessage(exchange.session.playerId, other, message)))
+            return;
+        Reply reply = StatusReply(kSuccess);
+        reply["text"] = message.key;
+        Answer(exchange, reply);
+    }
+
+    void FetchChatMessages(Exchange& exchange) const
+    {
+        int32_t other = 0;
+        std::vector<ChatMessage> messages;
+        if (!OwnId(exchange))
+            return;
+        if (!ParseKey(exchange.body.Text("text"), other))
+            return AnswerStatus(exchange, kNotFound);
+        if (!Stored(exchange, m_Store.ChatMessages(exchange.session.playerId, other, kChatMessagesShown, messages)))
+            return;
+        Reply entries = Reply::array();
+        for (const ChatMessage& message : messages)
+            entries.push_back({{"content", message.content}, {"key", message.key}, {"kind", message.kind},
+                               {"value", message.value}, {"senderId", message.senderId}});
+        Reply reply = StatusReply(kSuccess);
+        reply["entries"] = entries;
+        Answer(exchange, reply);
+    }
+
     void PlayGifts(Exchange& exchange) const
     {
         std::vector<Notice> notices;
@@ -1084,7 +1127,7 @@ private:
     {
         std::string bytes;
         std::optional<std::string> key = exchange.body.Text("key");
-        StoreStatus status = key ? m_Store.GetVoice(*key, bytes) : StoreStatus::kNotFound;
+        StoreStatus status = key ? m_Store.GetVoice(*key, exchange.session.playerId, bytes) : StoreStatus::kNotFound;
         if (status == StoreStatus::kFailed)
             return void(Stored(exchange, status));
         exchange.contentType = "application/octet-stream";

@@ -59,7 +59,10 @@ const char* const kSchema[] = {
     "CREATE TABLE room_members(player_id INTEGER PRIMARY KEY REFERENCES players(id),"
     " room_id INTEGER NOT NULL REFERENCES rooms(id), slot INTEGER NOT NULL, ready INTEGER NOT NULL DEFAULT 0,"
     " UNIQUE(room_id, slot))",
-    "CREATE TABLE voices(key TEXT PRIMARY KEY, owner_id INTEGER NOT NULL REFERENCES players(id), bytes BLOB NOT NULL)",
+    "CREATE TABLE chat_messages(id INTEGER PRIMARY KEY AUTOINCREMENT, key TEXT NOT NULL UNIQUE,"
+    " sender_id INTEGER NOT NULL REFERENCES players(id), receiver_id INTEGER NOT NULL REFERENCES players(id),"
+    " content TEXT NOT NULL, kind INTEGER NOT NULL, value INTEGER NOT NULL, voice BLOB)",
+    "CREATE INDEX chat_pair ON chat_messages(sender_id, receiver_id, id)",
 };
 constexpr int kSchemaVersion = 1;
 
@@ -189,9 +192,15 @@ const char kSetSong[] = "UPDATE rooms SET song_id = ?2 WHERE id = ?1";
 const char kNotReady[] = "SELECT count(*) FROM room_members WHERE room_id = ?1 AND player_id != ?2 AND ready != 1";
 const char kStartRoom[] = "UPDATE rooms SET start_count = start_count + 1 WHERE id = ?1";
 const char kRoomMemberIds[] = "SELECT player_id FROM room_members WHERE room_id = ?1 ORDER BY slot";
-const char kVoiceOwner[] = "SELECT owner_id FROM voices WHERE key = ?1";
-const char kInsertVoice[] = "INSERT OR REPLACE INTO voices(key, owner_id, bytes) VALUES(?1, ?2, ?3)";
-const char kSelectVoice[] = "SELECT bytes FROM voices WHERE key = ?1";
+const char kInsertChat[] =
+    "INSERT INTO chat_messages(key, sender_id, receiver_id, content, kind, value) VALUES(?1, ?2, ?3, ?4, ?5, ?6)";
+const char kChatRows[] =
+    "SELECT key, sender_id, content, kind, value FROM (SELECT * FROM chat_messages"
+    " WHERE (sender_id = ?1 AND receiver_id = ?2) OR (sender_id = ?2 AND receiver_id = ?1) ORDER BY id DESC LIMIT ?3)"
+    " ORDER BY id";
+const char kSetVoice[] = "UPDATE chat_messages SET voice = ?3 WHERE key = ?1 AND sender_id = ?2";
+const char kSelectVoice[] =
+    "SELECT voice FROM chat_messages WHERE key = ?1 AND (sender_id = ?2 OR receiver_id = ?2) AND voice IS NOT NULL";
 }
 
 class SqliteStore::Connection
@@ -1467,30 +1476,62 @@ StoreStatus SqliteStore::CollectAllGifts(int32_t playerId, int32_t& collected, i
     return transaction.Commit();
 }
 
-StoreStatus SqliteStore::PutVoice(const std::string& key, int32_t ownerId, const std::string& bytes)
+StoreStatus SqliteStore::SendChatMessage(int32_t senderId, int32_t receiverId, const ChatMessage& message)
 {
     Transaction transaction(ThisThread());
     if (!transaction.Begun())
         return StoreStatus::kFailed;
     Connection& c = *ThisThread();
-    {
-        Query owner(c, kVoiceOwner);
-        if (owner.Bind(key).Next() && owner.Int(0) != ownerId)
-            return StoreStatus::kNotAllowed; // another player's key
-        if (owner.Failed())
-            return StoreStatus::kFailed;
-    }
-    Query insert(c, kInsertVoice);
-    return insert.Bind(key).Bind(ownerId).BindBlob(bytes).Run() ? transaction.Commit() : StoreStatus::kFailed;
+    int64_t friends = 0;
+    if (CountOf(c, kAreFriends, senderId, receiverId, friends) != StoreStatus::kOk)
+        return StoreStatus::kFailed;
+    if (friends == 0)
+        return StoreStatus::kNotAllowed;
+    Query insert(c, kInsertChat);
+    return insert.Bind(message.key).Bind(senderId).Bind(receiverId).Bind(message.content).Bind(message.kind)
+                   .Bind(message.value).Run()
+               ? transaction.Commit()
+               : StoreStatus::kFailed;
 }
 
-StoreStatus SqliteStore::GetVoice(const std::string& key, std::string& bytes)
+StoreStatus SqliteStore::ChatMessages(int32_t playerId, int32_t friendId, int32_t limit, std::vector<ChatMessage>& messages)
+{
+    Transaction transaction(ThisThread());
+    if (!transaction.Begun())
+        return StoreStatus::kFailed;
+    Connection& c = *ThisThread();
+    int64_t friends = 0;
+    if (CountOf(c, kAreFriends, playerId, friendId, friends) != StoreStatus::kOk)
+        return StoreStatus::kFailed;
+    if (friends == 0)
+        return StoreStatus::kNotAllowed;
+    Query rows(c, kChatRows);
+    rows.Bind(playerId).Bind(friendId).Bind(limit);
+    while (rows.Next())
+        messages.push_back({rows.Text(0), static_cast<int32_t>(rows.Int(1)), rows.Text(2), static_cast<int32_t>(rows.Int(3)),
+                            static_cast<int32_t>(rows.Int(4))});
+    return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
+}
+
+StoreStatus SqliteStore::PutVoice(const std::string& key, int32_t senderId, const std::string& bytes)
+{
+    Transaction transaction(ThisThread());
+    if (!transaction.Begun())
+        return StoreStatus::kFailed;
+    Connection& c = *ThisThread();
+    Query update(c, kSetVoice);
+    if (!update.Bind(key).Bind(senderId).BindBlob(bytes).Run())
+        return StoreStatus::kFailed;
+    return sqlite3_changes(c.Db()) == 0 ? StoreStatus::kNotAllowed : transaction.Commit();
+}
+
+StoreStatus SqliteStore::GetVoice(const std::string& key, int32_t playerId, std::string& bytes)
 {
     Transaction transaction(ThisThread());
     if (!transaction.Begun())
         return StoreStatus::kFailed;
     Query query(*ThisThread(), kSelectVoice);
-    if (query.Bind(key).Next())
+    if (query.Bind(key).Bind(playerId).Next())
     {
         bytes = query.Text(0);
         return transaction.Commit();

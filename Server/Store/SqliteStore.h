@@ -69,8 +69,11 @@ public:
     StoreStatus ChooseSong(int32_t ownerId, int32_t songId) override;
     StoreStatus StartRoomGame(int32_t ownerId) override;
     StoreStatus CollectAllGifts(int32_t playerId, int32_t& collected, int32_t& playCount) override;
-    StoreStatus PutVoice(const std::string& key, int32_t ownerId, const std::string& bytes) override;
-    StoreStatus GetVoice(const std::string& key, std::string& bytes) override;
+    StoreStatus SendChatMessage(int32_t senderId, int32_t receiverId, const ChatMessage& message) override;
+    StoreStatus ChatMessages(int32_t playerId, int32_t friendId, int32_t limit,
+                             std::vector<ChatMessage>& messages) override;
+    StoreStatus PutVoice(const std::string& key, int32_t senderId, const std::string& bytes) override;
+    StoreStatus GetVoice(const std::string& key, int32_t playerId, std::string& bytes) override;
 
     class Connection;
 

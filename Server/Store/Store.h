@@ -107,6 +107,15 @@ struct Notice
     int32_t value = 0;
 };
 
+struct ChatMessage
+{
+    std::string key;
+    int32_t senderId = 0;
+    std::string content;
+    int32_t kind = 0;
+    int32_t value = 0;
+};
+
 struct Purchase
 {
     int32_t itemId = 0;
@@ -235,8 +244,13 @@ public:
     // Starts the game when every other member is ready; one match holds the members' rounds.
     virtual StoreStatus StartRoomGame(int32_t ownerId) = 0;
 
-    // Voice messages, by the key the uploader gave.
-    virtual StoreStatus PutVoice(const std::string& key, int32_t ownerId, const std::string& bytes) = 0;
-    virtual StoreStatus GetVoice(const std::string& key, std::string& bytes) = 0;
+    // Chat between friends (kNotAllowed for anyone else). A message's voice is uploaded under its
+    // key by its sender only, and read only by its sender and its receiver.
+    virtual StoreStatus SendChatMessage(int32_t senderId, int32_t receiverId, const ChatMessage& message) = 0;
+    virtual StoreStatus ChatMessages(int32_t playerId, int32_t friendId, int32_t limit,
+                                     std::vector<ChatMessage>& messages) = 0;
+    virtual StoreStatus PutVoice(const std::string& key, int32_t senderId, const std::string& bytes) = 0;
+    // kNotFound also for a message the player is not part of.
+    virtual StoreStatus GetVoice(const std::string& key, int32_t playerId, std::string& bytes) = 0;
 };
 }

@@ -343,20 +343,47 @@ TEST_F(EndpointTest, AnUnknownPathIs404)
     EXPECT_EQ(a->client.Get("/login").status, 404);
 }
 
-TEST_F(EndpointTest, AVoiceUploadCanBeDownloadedByItsKey)
+TEST_F(EndpointTest, FriendsChatAndAMessagesVoiceIsTheSendersToUploadAndThePairsToHear)
 {
+    const std::string aKey = std::to_string(a->id), bKey = std::to_string(b->id);
+    auto send = [&](Dancer& from, const std::string& to, const std::string& content, int kind) {
+        return from.client.Post("/send-chat-message", json{{"id", from.id}, {"text", to}, {"short1", kind},
+                                                           {"secondText", content}, {"value", 0}}).Json();
+    };
+    EXPECT_EQ(send(*a, bKey, "hello", 0)["status"], kNotAllowed); // not friends yet
+    ASSERT_EQ(a->client.Post("/request-friend", json{{"id", a->id}, {"text", "Bobby"}}).Status(), 0);
+    ASSERT_EQ(b->client.Post("/answer-friend-request", json{{"id", b->id}, {"text", aKey}, {"value", 1}}).Status(), 0);
+
+    json text = send(*a, bKey, "hello", 0);
+    ASSERT_EQ(text["status"], 0);
+    json voiceMessage = send(*b, aKey, "", 1);
+    ASSERT_EQ(voiceMessage["status"], 0);
+    const std::string key = voiceMessage["text"];
+    EXPECT_NE(key, text["text"]);
+
     const std::string voice("RIFF\0\1\2\3\r\n--not-a-boundary\r\n", 28);
-    HttpAnswer upload = a->client.Upload("msg-17", voice);
+    EXPECT_EQ(a->client.Upload(key, "not mine").Status(), kNotAllowed); // only the sender uploads
+    HttpAnswer upload = b->client.Upload(key, voice);
     ASSERT_EQ(upload.status, 200) << upload.body;
     EXPECT_EQ(upload.Status(), 0);
-    HttpAnswer download = b->client.Post("/download", json{{"key", "msg-17"}});
-    EXPECT_EQ(download.status, 200);
-    EXPECT_EQ(download.body, voice);
-    // Another player cannot replace it.
-    EXPECT_EQ(b->client.Upload("msg-17", "other").Status(), kNotAllowed);
-    EXPECT_EQ(b->client.Post("/download", json{{"key", "msg-17"}}).body, voice);
-    EXPECT_EQ(a->client.Upload("msg-18", std::string(kMaxVoiceBytes + 1, 'v')).status, 400);
-    EXPECT_EQ(a->client.Upload("msg-19", "x", "json").status, 400);
+    EXPECT_EQ(a->client.Post("/download", json{{"key", key}}).body, voice);
+    EXPECT_EQ(b->client.Post("/download", json{{"key", key}}).body, voice);
+    Dancer third(server.Port(), "e1f2a3b4-c5d6-4e7f-8a9b-0c1d2e3f4a5b", "Carla");
+    HttpAnswer stranger = third.client.Post("/download", json{{"key", key}});
+    EXPECT_EQ(stranger.status, 200);
+    EXPECT_EQ(stranger.body, ""); // not part of the chat: as if there were no voice
+    EXPECT_EQ(b->client.Upload("msg-unknown", voice).Status(), kNotAllowed);
+    EXPECT_EQ(b->client.Upload(key, std::string(kMaxVoiceBytes + 1, 'v')).status, 400);
+    EXPECT_EQ(b->client.Upload(key, "x", "json").status, 400);
+
+    json fetched = a->client.Post("/fetch-chat-messages", json{{"id", a->id}, {"text", bKey}}).Json();
+    ASSERT_EQ(fetched["status"], 0);
+    ASSERT_EQ(fetched["entries"].size(), 2u);
+    EXPECT_EQ(fetched["entries"][0]["content"], "hello");
+    EXPECT_EQ(fetched["entries"][0]["kind"], 0);
+    EXPECT_EQ(fetched["entries"][1]["key"], key);
+    EXPECT_EQ(fetched["entries"][1]["kind"], 1);
+    EXPECT_EQ(third.client.Post("/fetch-chat-messages", json{{"id", third.id}, {"text", aKey}}).Status(), kNotAllowed);
 }
 
 TEST(EndpointSessions, AnExpiredSessionGets46AndTheHeartbeatRenewsIt)
