@@ -10,6 +10,7 @@ constexpr size_t kDeviceBytes = 64;
 constexpr size_t kKeyBytes = 64;
 constexpr size_t kOutfitBytes = 512;
 constexpr size_t kChatBytes = 512;
+constexpr size_t kSignatureBytes = 128;
 constexpr size_t kDigestBytes = 47; // an MD5 digest as 16 hyphen-joined hex bytes
 
 MemberRule Id(const char* name = "id") { return {name, MemberKind::Int64}; }
@@ -56,6 +57,10 @@ std::vector<Endpoint> MakeEndpoints()
         {"friend-list", idBody, true},
         {"friend-requests", idBody, true},
         {"search-players", idTextBody, true},
+        {"search-nearby", {"LocationBody", {Id(), {"latitude", MemberKind::Double}, {"longitude", MemberKind::Double}}}, true},
+        {"search-by-shake", {"LocationBody", {Id(), {"latitude", MemberKind::Double}, {"longitude", MemberKind::Double}}}, true},
+        {"set-signature", {"IdTextBody", {Id(), Text("text", kSignatureBytes)}}, true},
+        {"set-head-icon", {"IdTextBody", {Id(), Text("text", kNameBytes)}}, true},
         {"delete-friend", idTextBody, true},
         {"request-friend", idTextBody, true},
         {"answer-friend-request", {"IdTextValueBody", {Id(), Text("text", kNameBytes), Int("value", 0, 1)}}, true},

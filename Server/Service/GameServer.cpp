@@ -9,7 +9,9 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -99,13 +101,13 @@ std::string CookieValue(const httplib::Request& request, const std::string& name
 Reply Profile(const Player& player, int64_t now)
 {
     Reply profile = Reply::object();
-    profile["text1"] = "";
+    profile["text1"] = player.headIcon;
     profile["playerId"] = player.id;
     profile["second16BitValue"] = player.playCount > 32767 ? 32767 : player.playCount;
     profile["genderFlag"] = player.gender != 0;
     profile["int1"] = player.firstBalance;
     profile["equipmentList"] = player.outfit;
-    profile["text2"] = "";
+    profile["text2"] = player.signature;
     profile["int2"] = player.secondBalance;
     profile["int3"] = player.membership;
     profile["flag1"] = false;
@@ -196,6 +198,10 @@ public:
             {"friend-list", &Handlers::FriendList},
             {"friend-requests", &Handlers::FriendRequests},
             {"search-players", &Handlers::SearchPlayers},
+            {"search-nearby", &Handlers::SearchNearby},
+            {"search-by-shake", &Handlers::SearchByShake},
+            {"set-signature", &Handlers::SetSignature},
+            {"set-head-icon", &Handlers::SetHeadIcon},
             {"delete-friend", &Handlers::DeleteFriend},
             {"request-friend", &Handlers::RequestFriend},
             {"answer-friend-request", &Handlers::AnswerFriendRequest},
@@ -961,6 +967,67 @@ private:
         reply["int1"] = static_cast<int>(players.size());
         Answer(exchange, reply);
     }
+
+    // Players who searched the same way lately, nearest first; a shake matches only others who
+    // shook in the last moments, a location search anyone who searched in the last minutes.
+    void SearchLocated(Exchange& exchange, int32_t kind, int64_t window, double radiusKm) const
+    {
+        if (!OwnId(exchange))
+            return;
+        double latitude = exchange.body.Double("latitude"), longitude = exchange.body.Double("longitude");
+        if (latitude < -90 || latitude > 90)
+            return Fail(exchange, 400, kMalformedRequest, "latitude: must be from -90 to 90");
+        if (longitude < -180 || longitude > 180)
+            return Fail(exchange, 400, kMalformedRequest, "longitude: must be from -180 to 180");
+        int64_t now = Now();
+        std::vector<LocatedPlayer> found;
+        if (!Stored(exchange, m_Store.PutLocation(exchange.session.playerId, kind, latitude, longitude, now)) ||
+            !Stored(exchange, m_Store.LocatedPlayers(exchange.session.playerId, kind, now - window, 200, found)))
+            return;
+        std::vector<std::pair<double, const Player*>> near;
+        for (const LocatedPlayer& other : found)
+        {
+            double distance = DistanceKm(latitude, longitude, other.latitude, other.longitude);
+            if (distance <= radiusKm)
+                near.emplace_back(distance, &other.player);
+        }
+        std::sort(near.begin(), near.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        Reply entries = Reply::array();
+        for (size_t i = 0; i < near.size() && i < 50; ++i)
+        {
+            const Player& player = *near[i].second;
+            entries.push_back({{"name", player.name}, {"value", player.level}, {"int1", 0}, {"flag1", player.gender != 0},
+                               {"short1", player.level}, {"key", std::to_string(player.id)}, {"text1", player.outfit},
+                               {"distance", near[i].first}});
+        }
+        Reply reply = StatusReply(kSuccess);
+        reply["entries"] = entries;
+        reply["int1"] = static_cast<int>(entries.size());
+        Answer(exchange, reply);
+    }
+
+    // Great-circle distance on a sphere of the Earth's mean radius.
+    static double DistanceKm(double lat1, double lon1, double lat2, double lon2)
+    {
+        const double toRadians = 3.14159265358979323846 / 180.0;
+        double dLat = (lat2 - lat1) * toRadians, dLon = (lon2 - lon1) * toRadians;
+        double a = std::sin(dLat / 2) * std::sin(dLat / 2) +
+                   std::cos(lat1 * toRadians) * std::cos(lat2 * toRadians) * std::sin(dLon / 2) * std::sin(dLon / 2);
+        return 2 * 6371.0 * std::asin(std::sqrt(std::min(1.0, a)));
+    }
+
+    void SearchNearby(Exchange& exchange) const { SearchLocated(exchange, 0, 600, 10.0); }
+    void SearchByShake(Exchange& exchange) const { SearchLocated(exchange, 1, 10, 50.0); }
+
+    void SetProfileText(Exchange& exchange, ProfileText which) const
+    {
+        if (OwnId(exchange) &&
+            Stored(exchange, m_Store.SetProfileText(exchange.session.playerId, which, exchange.body.Text("text").value_or(""))))
+            AnswerStatus(exchange, kSuccess);
+    }
+
+    void SetSignature(Exchange& exchange) const { SetProfileText(exchange, ProfileText::kSignature); }
+    void SetHeadIcon(Exchange& exchange) const { SetProfileText(exchange, ProfileText::kHeadIcon); }
 
     void DeleteFriend(Exchange& exchange) const
     {

@@ -30,7 +30,10 @@ const char* const kSchema[] = {
     " outfit TEXT NOT NULL DEFAULT '', first_balance INTEGER NOT NULL DEFAULT 0,"
     " second_balance INTEGER NOT NULL DEFAULT 0, membership INTEGER NOT NULL DEFAULT 0,"
     " play_count INTEGER NOT NULL, stat_one INTEGER NOT NULL DEFAULT 0, stat_two INTEGER NOT NULL DEFAULT 0,"
-    " level_progress INTEGER NOT NULL DEFAULT 0, refill_at INTEGER NOT NULL DEFAULT 0)",
+    " level_progress INTEGER NOT NULL DEFAULT 0, refill_at INTEGER NOT NULL DEFAULT 0,"
+    " head_icon TEXT NOT NULL DEFAULT '', signature TEXT NOT NULL DEFAULT '')",
+    "CREATE TABLE locations(player_id INTEGER NOT NULL REFERENCES players(id), kind INTEGER NOT NULL,"
+    " latitude REAL NOT NULL, longitude REAL NOT NULL, at INTEGER NOT NULL, PRIMARY KEY(player_id, kind))",
     "CREATE TABLE owned_items(player_id INTEGER NOT NULL REFERENCES players(id), item_id INTEGER NOT NULL,"
     " expires INTEGER NOT NULL, PRIMARY KEY(player_id, item_id))",
     "CREATE TABLE matches(id INTEGER PRIMARY KEY AUTOINCREMENT, song_id INTEGER NOT NULL)",
@@ -92,17 +95,26 @@ const char kSelectWebKey[] =
 const char kDeleteWebKey[] = "DELETE FROM web_keys WHERE key_hash = ?1";
 const char kPlayerColumns[] =
     "SELECT id, account_id, name, gender, level, outfit, first_balance, second_balance, membership, play_count,"
-    " stat_one, stat_two, level_progress, refill_at FROM players WHERE account_id = ?1";
+    " stat_one, stat_two, level_progress, refill_at, head_icon, signature FROM players WHERE account_id = ?1";
 const char kPlayerById[] =
     "SELECT id, account_id, name, gender, level, outfit, first_balance, second_balance, membership, play_count,"
-    " stat_one, stat_two, level_progress, refill_at FROM players WHERE id = ?1";
+    " stat_one, stat_two, level_progress, refill_at, head_icon, signature FROM players WHERE id = ?1";
 const char kPlayerByName[] =
     "SELECT id, account_id, name, gender, level, outfit, first_balance, second_balance, membership, play_count,"
-    " stat_one, stat_two, level_progress, refill_at FROM players WHERE name = ?1";
+    " stat_one, stat_two, level_progress, refill_at, head_icon, signature FROM players WHERE name = ?1";
 const char kSearchPlayers[] =
     "SELECT id, account_id, name, gender, level, outfit, first_balance, second_balance, membership, play_count,"
-    " stat_one, stat_two, level_progress, refill_at FROM players WHERE instr(lower(name), lower(?1)) > 0"
+    " stat_one, stat_two, level_progress, refill_at, head_icon, signature FROM players WHERE instr(lower(name), lower(?1)) > 0"
     " ORDER BY name LIMIT ?2";
+const char kSetHeadIcon[] = "UPDATE players SET head_icon = ?2 WHERE id = ?1";
+const char kSetSignature[] = "UPDATE players SET signature = ?2 WHERE id = ?1";
+const char kPutLocation[] =
+    "INSERT OR REPLACE INTO locations(player_id, kind, latitude, longitude, at) VALUES(?1, ?2, ?3, ?4, ?5)";
+const char kLocated[] =
+    "SELECT p.id, p.account_id, p.name, p.gender, p.level, p.outfit, p.first_balance, p.second_balance, p.membership,"
+    " p.play_count, p.stat_one, p.stat_two, p.level_progress, p.refill_at, p.head_icon, p.signature, l.latitude,"
+    " l.longitude FROM locations l JOIN players p ON p.id = l.player_id"
+    " WHERE l.kind = ?2 AND l.at >= ?3 AND l.player_id != ?1 ORDER BY l.at DESC LIMIT ?4";
 const char kInsertPlayer[] =
     "INSERT INTO players(account_id, name, gender, outfit, first_balance, second_balance, play_count)"
     " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)";
@@ -183,7 +195,7 @@ const char kSetOwner[] = "UPDATE rooms SET owner_id = ?2 WHERE id = ?1";
 const char kDeleteRoom[] = "DELETE FROM rooms WHERE id = ?1";
 const char kRoomMembers[] =
     "SELECT p.id, p.account_id, p.name, p.gender, p.level, p.outfit, p.first_balance, p.second_balance, p.membership,"
-    " p.play_count, p.stat_one, p.stat_two, p.level_progress, p.refill_at, m.slot, m.ready"
+    " p.play_count, p.stat_one, p.stat_two, p.level_progress, p.refill_at, p.head_icon, p.signature, m.slot, m.ready"
     " FROM room_members m JOIN players p ON p.id = m.player_id WHERE m.room_id = ?1 ORDER BY m.slot";
 const char kSetReady[] = "UPDATE room_members SET ready = ?2 WHERE player_id = ?1";
 const char kMemberInSlot[] = "SELECT player_id FROM room_members WHERE room_id = ?1 AND slot = ?2";
@@ -280,6 +292,13 @@ public:
             sqlite3_bind_int64(m_Statement, ++m_Index, value);
         return *this;
     }
+    Query& Bind(double value)
+    {
+        if (!m_Failed)
+            sqlite3_bind_double(m_Statement, ++m_Index, value);
+        return *this;
+    }
+    Query& Bind(int32_t value) { return Bind(static_cast<int64_t>(value)); }
     Query& Bind(const std::string& text)
     {
         if (!m_Failed)
@@ -318,6 +337,7 @@ public:
     bool Failed() const { return m_Failed; }
     bool ConstraintBroken() const { return m_Constraint; }
     int64_t Int(int column) const { return sqlite3_column_int64(m_Statement, column); }
+    double Real(int column) const { return sqlite3_column_double(m_Statement, column); }
     std::string Text(int column) const
     {
         const void* data = sqlite3_column_blob(m_Statement, column);
@@ -381,6 +401,8 @@ void ReadPlayer(const Query& query, Player& player)
     player.statTwo = static_cast<int32_t>(query.Int(11));
     player.levelProgress = static_cast<int32_t>(query.Int(12));
     player.refillAt = query.Int(13);
+    player.headIcon = query.Text(14);
+    player.signature = query.Text(15);
 }
 
 // One row of a player query into `player`; kNotFound when there is none.
@@ -715,6 +737,45 @@ StoreStatus SqliteStore::SearchPlayers(const std::string& namePart, int32_t limi
         ReadPlayer(query, players.back());
     }
     return query.Failed() ? StoreStatus::kFailed : transaction.Commit();
+}
+
+StoreStatus SqliteStore::SetProfileText(int32_t playerId, ProfileText which, const std::string& text)
+{
+    Transaction transaction(ThisThread());
+    if (!transaction.Begun())
+        return StoreStatus::kFailed;
+    const char* sql = which == ProfileText::kHeadIcon ? kSetHeadIcon : kSetSignature;
+    Query update(*ThisThread(), sql);
+    return update.Bind(playerId).Bind(text).Run() ? transaction.Commit() : StoreStatus::kFailed;
+}
+
+StoreStatus SqliteStore::PutLocation(int32_t playerId, int32_t kind, double latitude, double longitude, int64_t at)
+{
+    Transaction transaction(ThisThread());
+    if (!transaction.Begun())
+        return StoreStatus::kFailed;
+    Query put(*ThisThread(), kPutLocation);
+    return put.Bind(playerId).Bind(kind).Bind(latitude).Bind(longitude).Bind(at).Run() ? transaction.Commit()
+                                                                                       : StoreStatus::kFailed;
+}
+
+StoreStatus SqliteStore::LocatedPlayers(int32_t playerId, int32_t kind, int64_t since, int32_t limit,
+                                        std::vector<LocatedPlayer>& players)
+{
+    Transaction transaction(ThisThread());
+    if (!transaction.Begun())
+        return StoreStatus::kFailed;
+    Query rows(*ThisThread(), kLocated);
+    rows.Bind(playerId).Bind(kind).Bind(since).Bind(limit);
+    while (rows.Next())
+    {
+        LocatedPlayer located;
+        ReadPlayer(rows, located.player);
+        located.latitude = rows.Real(16);
+        located.longitude = rows.Real(17);
+        players.push_back(located);
+    }
+    return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
 }
 
 StoreStatus SqliteStore::OwnedItems(int32_t playerId, int64_t now, std::vector<OwnedItem>& items)
@@ -1333,8 +1394,8 @@ StoreStatus SqliteStore::RoomOf(int32_t playerId, Room& room, std::vector<RoomMe
     {
         RoomMember member;
         ReadPlayer(rows, member.player);
-        member.slot = static_cast<int32_t>(rows.Int(14));
-        member.ready = static_cast<int32_t>(rows.Int(15));
+        member.slot = static_cast<int32_t>(rows.Int(16));
+        member.ready = static_cast<int32_t>(rows.Int(17));
         members.push_back(member);
     }
     return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();

@@ -53,6 +53,21 @@ struct Player
     int32_t statTwo = 0;
     int32_t levelProgress = 0;
     int64_t refillAt = 0; // when the next play is given back, 0 when full
+    std::string headIcon;
+    std::string signature;
+};
+
+struct LocatedPlayer
+{
+    Player player;
+    double latitude = 0;
+    double longitude = 0;
+};
+
+enum class ProfileText
+{
+    kHeadIcon,
+    kSignature,
 };
 
 struct OwnedItem
@@ -186,6 +201,12 @@ public:
     virtual StoreStatus GetPlayer(int32_t playerId, Player& player) = 0;
     virtual StoreStatus FindPlayerByName(const std::string& name, Player& player) = 0;
     virtual StoreStatus SearchPlayers(const std::string& namePart, int32_t limit, std::vector<Player>& players) = 0;
+    virtual StoreStatus SetProfileText(int32_t playerId, ProfileText which, const std::string& text) = 0;
+    // Where a player searched from, by search kind (0 nearby, 1 shake); the others who searched
+    // with that kind since `since`.
+    virtual StoreStatus PutLocation(int32_t playerId, int32_t kind, double latitude, double longitude, int64_t at) = 0;
+    virtual StoreStatus LocatedPlayers(int32_t playerId, int32_t kind, int64_t since, int32_t limit,
+                                       std::vector<LocatedPlayer>& players) = 0;
 
     // Items and outfit. An outfit may hold only items the player owns at `now`.
     virtual StoreStatus OwnedItems(int32_t playerId, int64_t now, std::vector<OwnedItem>& items) = 0;

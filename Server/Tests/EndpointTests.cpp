@@ -268,8 +268,8 @@ TEST_F(EndpointTest, AMalformedBodyGets400NamingTheMemberAndTheRule)
             if (member.kind == MemberKind::Double)
             {
                 std::string text = valid.dump();
-                std::string number = json(1.5).dump();
-                text.replace(text.find(number), number.size(), "NaN");
+                std::string number = "\"" + std::string(member.name) + "\":" + json(1.5).dump();
+                text.replace(text.find(number), number.size(), "\"" + std::string(member.name) + "\":NaN");
                 HttpAnswer answer = a->client.Post(std::string("/") + endpoint.path, text);
                 EXPECT_EQ(answer.status, 400);
                 EXPECT_EQ(answer.Json()["error"].get<std::string>().rfind(std::string(member.name) + ":", 0), 0u);
@@ -401,4 +401,36 @@ TEST(EndpointSessions, AnExpiredSessionGets46AndTheHeartbeatRenewsIt)
     }
     EXPECT_EQ(idle.client.Post("/get-player-info", json{{"id", idle.id}}).Status(), kSessionInvalid);
     EXPECT_EQ(kept.client.Post("/get-player-info", json{{"id", kept.id}}).Status(), 0);
+}
+
+TEST_F(EndpointTest, NearbyPlayersAreFoundByTheirSearchesAndSortedByDistance)
+{
+    Dancer far(server.Port(), "f0000000-0000-4000-8000-00000000000f", "Faraway");
+    auto nearby = [&](Dancer& who, double latitude, double longitude, const char* path = "/search-nearby") {
+        return who.client.Post(path, json{{"id", who.id}, {"latitude", latitude}, {"longitude", longitude}}).Json();
+    };
+    EXPECT_EQ(nearby(*b, 48.8570, 2.3510)["entries"].size(), 0u); // nobody searched yet
+    nearby(far, 40.7128, -74.0060);
+    json found = nearby(*a, 48.8566, 2.3522);
+    ASSERT_EQ(found["status"], 0);
+    ASSERT_EQ(found["entries"].size(), 1u);
+    EXPECT_EQ(found["entries"][0]["name"], "Bobby");
+    EXPECT_NEAR(found["entries"][0]["distance"].get<double>(), 0.098, 0.01);
+    // A shake finds only those who shook.
+    EXPECT_EQ(nearby(*a, 48.8566, 2.3522, "/search-by-shake")["entries"].size(), 0u);
+    json shook = nearby(*b, 48.8570, 2.3510, "/search-by-shake");
+    ASSERT_EQ(shook["entries"].size(), 1u);
+    EXPECT_EQ(shook["entries"][0]["name"], "Alice");
+    HttpAnswer outside = a->client.Post("/search-nearby", json{{"id", a->id}, {"latitude", 91.0}, {"longitude", 0.0}});
+    EXPECT_EQ(outside.status, 400);
+    EXPECT_EQ(outside.Json()["error"].get<std::string>().rfind("latitude:", 0), 0u);
+}
+
+TEST_F(EndpointTest, TheSignatureAndHeadIconShowInTheProfile)
+{
+    ASSERT_EQ(a->client.Post("/set-signature", json{{"id", a->id}, {"text", "Dancing since 2025"}}).Status(), 0);
+    ASSERT_EQ(a->client.Post("/set-head-icon", json{{"id", a->id}, {"text", "icon_star"}}).Status(), 0);
+    json profile = a->client.Post("/get-character-list", json{{"sessionNumber", a->sessionNumber}}).Json()["profiles"][0];
+    EXPECT_EQ(profile["text2"], "Dancing since 2025");
+    EXPECT_EQ(profile["text1"], "icon_star");
 }
