@@ -1,0 +1,1337 @@
+#include "Server/Service/GameServer.h"
+
+#include "Server/Protocol/Form.h"
+#include "Server/Protocol/Log.h"
+#include "Server/Protocol/Reply.h"
+#include "Server/Protocol/Request.h"
+#include "Server/Protocol/ResultCodes.h"
+#include "Server/Service/Crypto.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace server
+{
+namespace
+{
+constexpr size_t kMinPasswordBytes = 6;
+constexpr int32_t kRoomsPerPage = 6;
+constexpr int32_t kChatMessagesShown = 50;
+constexpr const char* kOriginalTypeHeader = "Orvun-Form-Type";
+
+int64_t Now()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+bool IsAccountName(const std::string& name)
+{
+    if (name.size() < 4 || name.size() > 32)
+        return false;
+    for (char c : name)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return false;
+    return true;
+}
+
+// A character's name is shown to others: no control characters and no list separator.
+bool IsCharacterName(const std::string& name)
+{
+    if (name.empty() || name.size() > 32)
+        return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7f || c == '|')
+            return false;
+    return true;
+}
+
+bool IsGuid(const std::string& text)
+{
+    if (text.size() != 36)
+        return false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        char c = text[i];
+        bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? c != '-' : !std::isxdigit(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
+}
+
+// A player key as the game shows it: the player id in decimal.
+bool ParseKey(const std::optional<std::string>& text, int32_t& id)
+{
+    std::vector<int32_t> ids;
+    if (!text || !SplitIdList(*text, ids) || ids.size() != 1 || ids[0] <= 0)
+        return false;
+    id = ids[0];
+    return true;
+}
+
+std::string CookieValue(const httplib::Request& request, const std::string& name)
+{
+    auto range = request.headers.equal_range("Cookie");
+    for (auto it = range.first; it != range.second; ++it)
+    {
+        const std::string& header = it->second;
+        size_t pos = 0;
+        while (pos < header.size())
+        {
+            size_t end = header.find(';', pos);
+            std::string part = header.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+            size_t start = part.find_first_not_of(' ');
+            if (start != std::string::npos)
+                part = part.substr(start);
+            if (part.compare(0, name.size() + 1, name + "=") == 0)
+                return part.substr(name.size() + 1);
+            if (end == std::string::npos)
+                break;
+            pos = end + 1;
+        }
+    }
+    return {};
+}
+
+Reply Profile(const Player& player, int64_t now)
+{
+    Reply profile = Reply::object();
+    profile["text1"] = player.headIcon;
+    profile["playerId"] = player.id;
+    profile["second16BitValue"] = player.playCount > 32767 ? 32767 : player.playCount;
+    profile["genderFlag"] = player.gender != 0;
+    profile["int1"] = player.firstBalance;
+    profile["equipmentList"] = player.outfit;
+    profile["text2"] = player.signature;
+    profile["int2"] = player.secondBalance;
+    profile["int3"] = player.membership;
+    profile["flag1"] = false;
+    profile["name"] = player.name;
+    profile["first16BitValue"] = player.level;
+    profile["int4"] = player.statOne;
+    profile["int5"] = player.statTwo;
+    profile["int6"] = player.levelProgress;
+    profile["text3"] = "";
+    profile["int7"] = 0;
+    profile["int8"] = player.refillAt > now ? static_cast<int32_t>(player.refillAt - now) : 0;
+    return profile;
+}
+
+Reply FriendRows(const std::vector<Friend>& friends)
+{
+    Reply entries = Reply::array();
+    for (const Friend& row : friends)
+    {
+        Reply entry = Reply::object();
+        entry["name"] = row.name;
+        entry["value"] = row.level;
+        entry["text1"] = "";
+        entry["flag1"] = row.gender != 0;
+        entry["int1"] = 0;
+        entry["key"] = std::to_string(row.playerId);
+        entry["int2"] = 0;
+        entry["int3"] = row.level;
+        entries.push_back(entry);
+    }
+    return entries;
+}
+}
+
+// One request on its way through: what the handler reads and what it answers.
+struct Exchange
+{
+    Exchange(const httplib::Request& request, const Body& validated) : http(request), body(validated) {}
+
+    const httplib::Request& http;
+    const Body& body;
+    // The request's own content type and body bytes, as the server read them.
+    std::string_view requestType;
+    std::string_view requestBody;
+    Session session;
+    std::string tokenHash;
+    int httpStatus = 200;
+    std::string contentType = "application/json";
+    std::string replyBody;
+    int status = kSuccess;
+    std::string setCookie;
+};
+
+class GameServer::Handlers
+{
+public:
+    Handlers(Store& store, const ServerOptions& options) : m_Store(store), m_Options(options)
+    {
+        m_Table = {
+            {"startup", &Handlers::Startup},
+            {"login", &Handlers::Login},
+            {"web-login", &Handlers::WebLogin},
+            {"register", &Handlers::Register},
+            {"get-character-list", &Handlers::CharacterList},
+            {"create-character", &Handlers::CreateCharacter},
+            {"heartbeat", &Handlers::Heartbeat},
+            {"get-player-info", &Handlers::PlayerInfo},
+            {"get-owned-items", &Handlers::OwnedItems},
+            {"save-outfit", &Handlers::SaveOutfit},
+            {"buy-items", &Handlers::BuyItems},
+            {"leave-room", &Handlers::LeaveRoom},
+            {"enter-hall", &Handlers::EnterHall},
+            {"get-room-list", &Handlers::RoomList},
+            {"create-room", &Handlers::CreateRoom},
+            {"join-room", &Handlers::JoinRoom},
+            {"get-room-info", &Handlers::RoomInfo},
+            {"set-ready", &Handlers::SetReady},
+            {"start-room-game", &Handlers::StartRoomGame},
+            {"get-game-start", &Handlers::GameStart},
+            {"choose-song", &Handlers::ChooseSong},
+            {"mingame", &Handlers::MinGame},
+            {"dance-start", &Handlers::DanceStart},
+            {"step-results", &Handlers::StepResults},
+            {"room-scores", &Handlers::RoomScores},
+            {"dance-results", &Handlers::DanceResults},
+            {"request-match", &Handlers::RequestMatch},
+            {"request-robot-match", &Handlers::RequestRobotMatch},
+            {"friend-list", &Handlers::FriendList},
+            {"friend-requests", &Handlers::FriendRequests},
+            {"search-players", &Handlers::SearchPlayers},
+            {"search-nearby", &Handlers::SearchNearby},
+            {"search-by-shake", &Handlers::SearchByShake},
+            {"set-signature", &Handlers::SetSignature},
+            {"set-head-icon", &Handlers::SetHeadIcon},
+            {"delete-friend", &Handlers::DeleteFriend},
+            {"request-friend", &Handlers::RequestFriend},
+            {"answer-friend-request", &Handlers::AnswerFriendRequest},
+            {"add-result-friend", &Handlers::AddResultFriend},
+            {"get-notices", &Handlers::Notices},
+            {"collect-gift", &Handlers::CollectGift},
+            {"get-play-gifts", &Handlers::PlayGifts},
+            {"collect-all-gifts", &Handlers::CollectAllGifts},
+            {"download", &Handlers::Download},
+            {"send-chat-message", &Handlers::SendChatMessage},
+            {"fetch-chat-messages", &Handlers::FetchChatMessages},
+        };
+    }
+
+    void Post(const httplib::Request& http, std::string_view type, std::string_view body, httplib::Response& response) const
+    {
+        auto started = std::chrono::steady_clock::now();
+        Body none;
+        Exchange exchange(http, none);
+        exchange.requestType = type;
+        exchange.requestBody = body;
+        if (http.path == kUploadPath)
+            Upload(exchange);
+        else
+        {
+            DecodedRequest request = DecodeRequest(http.path, type, body);
+            if (request.outcome == DecodedRequest::kUnknownPath)
+                Fail(exchange, 404, kNotFound, "path: unknown");
+            else if (request.outcome == DecodedRequest::kMalformed)
+                Fail(exchange, 400, kMalformedRequest, request.error);
+            else
+            {
+                Exchange decoded(http, request.body);
+                auto handler = m_Table.find(request.endpoint->path);
+                if (handler == m_Table.end())
+                    Fail(decoded, 404, kNotFound, "path: not served");
+                else if (!request.endpoint->needsSession || FindSession(decoded))
+                    (this->*handler->second)(decoded);
+                exchange.httpStatus = decoded.httpStatus;
+                exchange.contentType = decoded.contentType;
+                exchange.replyBody = std::move(decoded.replyBody);
+                exchange.status = decoded.status;
+                exchange.setCookie = decoded.setCookie;
+                exchange.session = decoded.session;
+            }
+        }
+        Send(exchange, response, started);
+    }
+
+    void WebLoginPage(const httplib::Request& http, httplib::Response& response) const
+    {
+        auto started = std::chrono::steady_clock::now();
+        Body none;
+        Exchange exchange(http, none);
+        exchange.contentType = "text/html; charset=utf-8";
+        exchange.replyBody = Page("");
+        Send(exchange, response, started);
+    }
+
+    // The page's form: a good account and password get a one-time key for the game's web login.
+    void WebLoginKey(const httplib::Request& http, std::string_view type, std::string_view body,
+                     httplib::Response& response) const
+    {
+        auto started = std::chrono::steady_clock::now();
+        Body none;
+        Exchange exchange(http, none);
+        exchange.contentType = "text/html; charset=utf-8";
+        FormDecodeResult form = DecodeForm(type, body);
+        const FormField* account = form.ok ? form.Find("account") : nullptr;
+        const FormField* password = form.ok ? form.Find("password") : nullptr;
+        if (!account || !password || account->value.size() > 32 || password->value.size() > 128)
+        {
+            exchange.httpStatus = 400;
+            exchange.status = kMalformedRequest;
+            exchange.replyBody = Page("Enter an account name and a password.");
+        }
+        else
+        {
+            Account found;
+            int code = CheckPassword(http, account->value, password->value, found);
+            std::string key = RandomToken();
+            if (code == kSuccess &&
+                m_Store.AddWebKey(Digest(key), found.id, Now() + m_Options.webKeyLifetime) != StoreStatus::kOk)
+                code = kServerFailure;
+            exchange.status = code;
+            if (code == kSuccess)
+            {
+                exchange.contentType = "text/plain; charset=utf-8";
+                Reply result = Reply::object();
+                result["username"] = found.name;
+                result["key"] = key;
+                exchange.replyBody = "loginResult|" + WriteReply(result);
+            }
+            else
+                exchange.replyBody = Page(code == kTooManyAttempts ? "Too many attempts: try again later."
+                                                                   : "The account name or the password is wrong.");
+        }
+        Send(exchange, response, started);
+    }
+
+private:
+    using Handler = void (Handlers::*)(Exchange&) const;
+
+    static std::string Page(const std::string& message)
+    {
+        return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Log in</title></head><body>"
+               "<form method=\"post\" action=\"/web-login/key\">" +
+               (message.empty() ? std::string() : "<p>" + message + "</p>") +
+               "<label>Account <input name=\"account\" maxlength=\"32\"></label>"
+               "<label>Password <input name=\"password\" type=\"password\" maxlength=\"128\"></label>"
+               "<button type=\"submit\">Log in</button></form></body></html>";
+    }
+
+    void Send(Exchange& exchange, httplib::Response& response, std::chrono::steady_clock::time_point started) const
+    {
+        response.status = exchange.httpStatus;
+        if (!exchange.setCookie.empty())
+            response.set_header("Set-Cookie", exchange.setCookie);
+        response.set_content(exchange.replyBody, exchange.contentType.c_str());
+        auto micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+        // Method, path, HTTP status, result code, time and player: never bodies or secrets.
+        LogLine("access " + exchange.http.method + " " + exchange.http.path.substr(0, 64) + " " +
+                std::to_string(exchange.httpStatus) + " " + std::to_string(exchange.status) + " " +
+                std::to_string(micros.count()) + "us player " + std::to_string(exchange.session.playerId));
+    }
+
+    static void Fail(Exchange& exchange, int httpStatus, int status, const std::string& error)
+    {
+        exchange.httpStatus = httpStatus;
+        exchange.status = status;
+        exchange.replyBody = ErrorReply(status, error);
+    }
+
+    static void Answer(Exchange& exchange, Reply reply)
+    {
+        exchange.status = reply["status"].get<int>();
+        exchange.replyBody = WriteReply(reply);
+    }
+
+    static void AnswerStatus(Exchange& exchange, int status) { Answer(exchange, StatusReply(status)); }
+
+    // Maps a store outcome to its code; true when it was a success.
+    static bool Stored(Exchange& exchange, StoreStatus status, int notFound = kNotFound)
+    {
+        switch (status)
+        {
+        case StoreStatus::kOk: return true;
+        case StoreStatus::kNotFound: AnswerStatus(exchange, notFound); return false;
+        case StoreStatus::kNameTaken: AnswerStatus(exchange, kNameTaken); return false;
+        case StoreStatus::kNotAllowed: AnswerStatus(exchange, kNotAllowed); return false;
+        case StoreStatus::kAlreadyDone: AnswerStatus(exchange, kAlreadyDone); return false;
+        case StoreStatus::kBalanceTooLow: AnswerStatus(exchange, kBalanceTooLow); return false;
+        case StoreStatus::kFull: AnswerStatus(exchange, kRoomFull); return false;
+        case StoreStatus::kFailed: break;
+        }
+        exchange.httpStatus = 500;
+        AnswerStatus(exchange, kServerFailure);
+        return false;
+    }
+
+    bool FindSession(Exchange& exchange) const
+    {
+        std::string token = CookieValue(exchange.http, kSessionCookie);
+        if (token.size() == 64)
+        {
+            exchange.tokenHash = Digest(token);
+            StoreStatus found = m_Store.FindSession(exchange.tokenHash, Now(), exchange.session);
+            if (found == StoreStatus::kOk)
+                return true;
+            if (found == StoreStatus::kFailed)
+            {
+                Stored(exchange, found);
+                return false;
+            }
+        }
+        exchange.session = Session();
+        AnswerStatus(exchange, kSessionInvalid);
+        return false;
+    }
+
+    // The body's player id must be the session's own player: a bare id would let anyone act for anyone.
+    static bool OwnId(Exchange& exchange, const char* member = "id")
+    {
+        if (exchange.session.playerId != 0 && exchange.body.Int(member) == exchange.session.playerId)
+            return true;
+        AnswerStatus(exchange, kSessionInvalid);
+        return false;
+    }
+
+    static bool OwnSessionNumber(Exchange& exchange)
+    {
+        if (exchange.body.Int("sessionNumber") == exchange.session.sessionNumber)
+            return true;
+        AnswerStatus(exchange, kSessionInvalid);
+        return false;
+    }
+
+    bool StartSession(Exchange& exchange, const Account& account, int32_t& sessionNumber) const
+    {
+        std::string token = RandomToken();
+        Session session;
+        session.accountId = account.id;
+        session.sessionNumber = RandomPositiveInt32();
+        session.expires = Now() + m_Options.sessionLifetime;
+        if (!Stored(exchange, m_Store.CreateSession(Digest(token), session)))
+            return false;
+        // No Max-Age: the heartbeat renews the session in the store, and the client must keep
+        // the cookie for as long as the store does.
+        exchange.setCookie = std::string(kSessionCookie) + "=" + token + "; Path=/; HttpOnly; SameSite=Strict" +
+                             (m_Options.tlsCert.empty() ? "" : "; Secure");
+        exchange.session = session;
+        Player player;
+        if (m_Store.PlayerOfAccount(account.id, player) == StoreStatus::kOk)
+            exchange.session.playerId = player.id;
+        sessionNumber = session.sessionNumber;
+        return true;
+    }
+
+    void LoginReply(Exchange& exchange, const Account& account) const
+    {
+        int32_t number = 0;
+        if (!StartSession(exchange, account, number))
+            return;
+        Reply reply = StatusReply(kSuccess);
+        reply["sessionNumber"] = number;
+        reply["sessionText"] = account.name;
+        Answer(exchange, reply);
+    }
+
+    // Verifies an account's password under the attempt limits; the code to answer.
+    int CheckPassword(const httplib::Request& http, const std::string& name, const std::string& password,
+                      Account& account) const
+    {
+        const int64_t now = Now();
+        // Names match without regard to case, so the limit must too, or each spelling of a name
+        // would get attempts of its own.
+        std::string folded = name;
+        for (char& c : folded)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string accountKey = "account:" + Digest(folded).substr(0, 16);
+        const std::string addressKey = "address:" + http.remote_addr;
+        int64_t byAccount = 0, byAddress = 0;
+        if (m_Store.CountFailures(accountKey, now - m_Options.failureWindow, byAccount) != StoreStatus::kOk ||
+            m_Store.CountFailures(addressKey, now - m_Options.failureWindow, byAddress) != StoreStatus::kOk)
+            return kServerFailure;
+        if (byAccount >= m_Options.failuresPerAccount || byAddress >= m_Options.failuresPerAddress)
+            return kTooManyAttempts;
+        StoreStatus found = m_Store.FindAccount(name, account);
+        if (found == StoreStatus::kFailed)
+            return kServerFailure;
+        // An unknown name costs a hash too, so timing does not tell which names exist.
+        static const std::string decoy = HashPassword("decoy password");
+        bool good = VerifyPassword(found == StoreStatus::kOk ? account.passwordHash : decoy, password) &&
+                    found == StoreStatus::kOk;
+        if (!good)
+        {
+            m_Store.AddFailure(accountKey, now);
+            m_Store.AddFailure(addressKey, now);
+            return kWrongPassword;
+        }
+        m_Store.ClearFailures(accountKey);
+        return kSuccess;
+    }
+
+    void Startup(Exchange& exchange) const
+    {
+        std::optional<std::string> version = exchange.body.Text("text");
+        bool accepted = m_Options.acceptedVersions.empty();
+        for (const std::string& allowed : m_Options.acceptedVersions)
+            accepted = accepted || (version && *version == allowed);
+        AnswerStatus(exchange, accepted ? kSuccess : kVersionRefused);
+    }
+
+    void Login(Exchange& exchange) const
+    {
+        Account account;
+        if (exchange.body.Int("value") == 1)
+        {
+            std::optional<std::string> guid = exchange.body.Text("thirdText");
+            if (!guid || !IsGuid(*guid))
+                return Fail(exchange, 400, kMalformedRequest, "thirdText: must be a 36-character GUID");
+            if (!Stored(exchange, m_Store.GuestAccount(Digest(*guid), account)))
+                return;
+            return LoginReply(exchange, account);
+        }
+        std::optional<std::string> name = exchange.body.Text("text");
+        std::optional<std::string> password = exchange.body.Text("secondText");
+        if (!name || !password)
+            return AnswerStatus(exchange, kWrongPassword);
+        int code = CheckPassword(exchange.http, *name, *password, account);
+        if (code != kSuccess)
+            return AnswerStatus(exchange, code);
+        LoginReply(exchange, account);
+    }
+
+    void WebLogin(Exchange& exchange) const
+    {
+        std::optional<std::string> name = exchange.body.Text("text");
+        std::optional<std::string> key = exchange.body.Text("secondText");
+        Account account;
+        if (!name || !key || !Stored(exchange, m_Store.SpendWebKey(*name, Digest(*key), Now(), account), kWrongPassword))
+        {
+            if (exchange.replyBody.empty())
+                AnswerStatus(exchange, kWrongPassword);
+            return;
+        }
+        LoginReply(exchange, account);
+    }
+
+    void Register(Exchange& exchange) const
+    {
+        std::optional<std::string> name = exchange.body.Text("secondText");
+        std::optional<std::string> password = exchange.body.Text("thirdText");
+        if (!name || !IsAccountName(*name))
+            return AnswerStatus(exchange, kBadName);
+        if (!password || password->size() < kMinPasswordBytes)
+            return AnswerStatus(exchange, kWeakPassword);
+        std::string hash = HashPassword(*password);
+        if (hash.empty())
+        {
+            LogError("a password could not be hashed (out of memory?)");
+            exchange.httpStatus = 500;
+            return AnswerStatus(exchange, kServerFailure);
+        }
+        Account account;
+        if (!Stored(exchange, m_Store.CreateAccount(*name, hash, account)))
+            return;
+        int32_t number = 0;
+        if (StartSession(exchange, account, number))
+            AnswerStatus(exchange, kSuccess);
+    }
+
+    void ProfileList(Exchange& exchange) const
+    {
+        Reply profiles = Reply::array();
+        Player player;
+        StoreStatus found = m_Store.PlayerOfAccount(exchange.session.accountId, player);
+        if (found == StoreStatus::kOk)
+            profiles.push_back(Profile(player, Now()));
+        else if (found != StoreStatus::kNotFound)
+            return void(Stored(exchange, found));
+        Reply reply = StatusReply(kSuccess);
+        reply["profiles"] = profiles;
+        reply["int1"] = static_cast<int>(profiles.size());
+        Answer(exchange, reply);
+    }
+
+    void CharacterList(Exchange& exchange) const
+    {
+        if (OwnSessionNumber(exchange))
+            ProfileList(exchange);
+    }
+
+    void CreateCharacter(Exchange& exchange) const
+    {
+        if (!OwnSessionNumber(exchange))
+            return;
+        std::optional<std::string> name = exchange.body.Text("text");
+        if (!name || !IsCharacterName(*name))
+            return AnswerStatus(exchange, kBadName);
+        Player player;
+        if (!Stored(exchange, m_Store.CreatePlayer(exchange.session.accountId, *name,
+                                                   static_cast<int32_t>(exchange.body.Int("value")), player)))
+            return;
+        exchange.session.playerId = player.id;
+        ProfileList(exchange);
+    }
+
+    void Heartbeat(Exchange& exchange) const
+    {
+        if (OwnId(exchange) && Stored(exchange, m_Store.RenewSession(exchange.tokenHash, Now() + m_Options.sessionLifetime)))
+            AnswerStatus(exchange, kSuccess);
+    }
+
+    void PlayerInfo(Exchange& exchange) const
+    {
+        Player player;
+        if (!OwnId(exchange) || !Stored(exchange, m_Store.GetPlayer(exchange.session.playerId, player)))
+            return;
+        int64_t now = Now();
+        Reply reply = StatusReply(kSuccess);
+        reply["int1"] = kSuccess;
+        reply["short1"] = player.playCount > 32767 ? 32767 : player.playCount;
+        reply["int2"] = player.refillAt > now ? static_cast<int32_t>(player.refillAt - now) : 0;
+        reply["short2"] = player.level;
+        reply["int3"] = player.firstBalance;
+        reply["int4"] = player.secondBalance;
+        reply["int5"] = player.membership;
+        reply["int6"] = player.statOne;
+        reply["int7"] = player.statTwo;
+        reply["text1"] = player.outfit;
+        Answer(exchange, reply);
+    }
+
+    void OwnedItems(Exchange& exchange) const
+    {
+        std::vector<OwnedItem> items;
+        int64_t now = Now();
+        if (!OwnSessionNumber(exchange) || !OwnId(exchange) ||
+            !Stored(exchange, m_Store.OwnedItems(exchange.session.playerId, now, items)))
+            return;
+        Reply entries = Reply::array();
+        for (const OwnedItem& item : items)
+            entries.push_back({{"int1", item.itemId},
+                               {"int2", item.expires < 0 ? -1 : static_cast<int32_t>(std::min<int64_t>(item.expires - now, 0x7fffffff))}});
+        Reply reply = StatusReply(kSuccess);
+        reply["entries"] = entries;
+        reply["int1"] = static_cast<int>(items.size());
+        Answer(exchange, reply);
+    }
+
+    void SaveOutfit(Exchange& exchange) const
+    {
+        if (!OwnId(exchange))
+            return;
+        std::string outfit = exchange.body.Text("text").value_or("");
+        std::vector<int32_t> ids;
+        SplitIdList(outfit, ids);
+        if (!Stored(exchange, m_Store.SaveOutfit(exchange.session.playerId, ids, outfit, Now())))
+            return;
+        Reply reply = StatusReply(kSuccess);
+        reply["text"] = outfit;
+        Answer(exchange, reply);
+    }
+
+    void BuyItems(Exchange& exchange) const
+    {
+        if (!OwnId(exchange))
+            return;
+        std::vector<int32_t> ids;
+        SplitIdList(exchange.body.Text("text").value_or(""), ids);
+        std::vector<Purchase> items;
+        for (int32_t id : ids)
+        {
+            const Purchase* found = nullptr;
+            for (const Purchase& item : m_Options.catalogue)
+                found = item.itemId == id ? &item : found;
+            if (!found)
+                return AnswerStatus(exchange, kNotFound);
+            items.push_back(*found);
+        }
+        if (items.empty())
+            return AnswerStatus(exchange, kNotFound);
+        std::vector<int32_t> bought;
+        int32_t first = 0, second = 0;
+        if (!Stored(exchange, m_Store.BuyItems(exchange.session.playerId, items, Now(), bought, first, second)))
+            return;
+        std::string text;
+        for (int32_t id : bought)
+            text += (text.empty() ? "" : "|") + std::to_string(id);
+        Reply reply = StatusReply(kSuccess);
+        reply["text"] = text;
+        reply["int1"] = first;
+        reply["int2"] = second;
+        Answer(exchange, reply);
+    }
+
+    void LeaveRoom(Exchange& exchange) const
+    {
+        if (OwnId(exchange) && Stored(exchange, m_Store.LeaveRoom(exchange.session.playerId)))
+            AnswerStatus(exchange, kSuccess);
+    }
+
+    void EnterHall(Exchange& exchange) const
+    {
+        if (OwnId(exchange) &&
+            Stored(exchange, m_Store.EnterHall(exchange.session.playerId, static_cast<int32_t>(exchange.body.Int("value")))))
+            AnswerStatus(exchange, kSuccess);
+    }
+
+    void RoomList(Exchange& exchange) const
+    {
+        int32_t page = static_cast<int32_t>(exchange.body.Int("secondValue"));
+        page = page < 1 ? 1 : page;
+        std::vector<RoomSummary> rooms;
+        int32_t pages = 1;
+        if (!Stored(exchange, m_Store.RoomList(static_cast<int32_t>(exchange.body.Int("value")), page, kRoomsPerPage,
+                                               rooms, pages)))
+            return;
+        Reply entries = Reply::array();
+        for (const RoomSummary& room : rooms)
+            entries.push_back({{"text1", room.name}, {"int1", room.locked ? 1 : 0}, {"int2", room.members},
+                               {"int3", room.id}, {"text2", ""}, {"int4", 0}, {"int5", 0}});
+        Reply reply = StatusReply(kSuccess);
+        reply["int1"] = page;
+        reply["int2"] = pages;
+        reply["entries"] = entries;
+        Answer(exchange, reply);
+    }
+
+    // An empty text is an open room; anything else must be one of the two digest forms.
+    bool PasswordDigest(Exchange& exchange, const char* member, std::string& digest) const
+    {
+        std::string text = exchange.body.Text(member).value_or("");
+        if (text.empty() || RoomPasswordDigest(text, digest))
+            return true;
+        AnswerStatus(exchange, kWrongRoomPassword);
+        return false;
+    }
+
+    void CreateRoom(Exchange& exchange) const
+    {
+        std::string digest;
+        std::optional<std::string> name = exchange.body.Text("text");
+        if (!OwnId(exchange))
+            return;
+        if (!name || !IsCharacterName(*name))
+            return AnswerStatus(exchange, kBadName);
+        if (!PasswordDigest(exchange, "secondText", digest))
+            return;
+        // Only a hash of the digest is kept: the digest of a weak password is as good as the password.
+        std::string hash = digest.empty() ? std::string() : HashPassword(digest);
+        if (!digest.empty() && hash.empty())
+        {
+            exchange.httpStatus = 500;
+            return AnswerStatus(exchange, kServerFailure);
+        }
+        Room room;
+        if (Stored(exchange, m_Store.CreateRoom(exchange.session.playerId, static_cast<int32_t>(exchange.body.Int("value")),
+                                                *name, hash, PickSong(), room)))
+            AnswerStatus(exchange, kSuccess);
+    }
+
+    void JoinRoom(Exchange& exchange) const
+    {
+        std::string digest;
+        Room room;
+        if (!OwnId(exchange) || !PasswordDigest(exchange, "text", digest) ||
+            !Stored(exchange, m_Store.FindRoom(static_cast<int32_t>(exchange.body.Int("secondValue")), room)))
+            return;
+        if (room.hall != exchange.body.Int("value"))
+            return AnswerStatus(exchange, kNotFound);
+        if (!room.passwordHash.empty() && (digest.empty() || !VerifyPassword(room.passwordHash, digest)))
+            return AnswerStatus(exchange, kWrongRoomPassword);
+        if (Stored(exchange, m_Store.JoinRoom(exchange.session.playerId, room.id)))
+            AnswerStatus(exchange, kSuccess);
+    }
+
+    static Reply PlayerRecord(const Player& player)
+    {
+        return {{"userId", player.id},       {"name", player.name},   {"gender", player.gender},
+                {"level", player.level},     {"outfit", player.outfit}, {"membership", player.membership}};
+    }
+
+    void RoomInfo(Exchange& exchange) const
+    {
+        Room room;
+        std::vector<RoomMember> members;
+        if (!OwnId(exchange) || !Stored(exchange, m_Store.RoomOf(exchange.session.playerId, room, members)))
+            return;
+        Reply rows = Reply::array();
+        for (const RoomMember& member : members)
+        {
+            Reply row = PlayerRecord(member.player);
+            row["slot"] = member.slot;
+            row["slotState"] = 2; // the server lists every member in its own slot
+            row["ready"] = member.ready;
+            rows.push_back(row);
+        }
+        Reply reply = StatusReply(kSuccess);
+        reply["members"] = rows;
+        reply["roomName"] = room.name;
+        reply["ownerId"] = room.ownerId;
+        reply["roomNumber"] = room.id;
+        reply["songId"] = room.songId;
+        reply["startCount"] = room.startCount;
+        Answer(exchange, reply);
+    }
+
+    // States 0 and 1 are the caller's own ready flag; 2 and 3 are the owner's actions on a slot,
+    // which the room screen offers on every avatar: the store refuses them to anyone else.
+    void SetReady(Exchange& exchange) const
+    {
+        if (!OwnId(exchange))
+            return;
+        int64_t state = exchange.body.Int("value");
+        int32_t slot = static_cast<int32_t>(exchange.body.Int("secondValue"));
+        int32_t player = exchange.session.playerId;
+        StoreStatus status = state <= 1 ? m_Store.SetReady(player, state == 1)
+                             : state == 2 ? m_Store.FreeSlot(player, slot)
+                                          : m_Store.ToggleSlot(player, slot);
+        if (Stored(exchange, status))
+            AnswerStatus(exchange, kSuccess);
+    }
+
+    void StartRoomGame(Exchange& exchange) const
+    {
+        if (OwnId(exchange) && Stored(exchange, m_Store.StartRoomGame(exchange.session.playerId)))
+            AnswerStatus(exchange, kSuccess);
+    }
+
+    void GameStart(Exchange& exchange) const
+    {
+        Room room;
+        std::vector<RoomMember> members;
+        if (!OwnId(exchange) || !Stored(exchange, m_Store.RoomOf(exchange.session.playerId, room, members)))
+            return;
+        if (room.startCount == 0)
+            return AnswerStatus(exchange, kNotFound);
+        Reply participants = Reply::array();
+        for (const RoomMember& member : members)
+            participants.push_back(PlayerRecord(member.player));
+        Reply reply = StatusReply(kSuccess);
+        reply["participants"] = participants;
+        reply["songId"] = room.songId;
+        Answer(exchange, reply);
+    }
+
+    bool KnownSong(int32_t song) const
+    {
+        for (int32_t id : m_Options.songIds)
+            if (id == song)
+                return true;
+        return false;
+    }
+
+    void ChooseSong(Exchange& exchange) const
+    {
+        if (!OwnId(exchange))
+            return;
+        int32_t song = static_cast<int32_t>(exchange.body.Int("value"));
+        if (!KnownSong(song))
+            return AnswerStatus(exchange, kNotFound);
+        if (Stored(exchange, m_Store.ChooseSong(exchange.session.playerId, song)))
+            AnswerStatus(exchange, kSuccess);
+    }
+
+    // The shell's post when the game goes to the background: it acts only for its own session.
+    void MinGame(Exchange& exchange) const
+    {
+        if (OwnId(exchange, "pid") && Stored(exchange, m_Store.LeaveMatchQueue(exchange.session.playerId)))
+            AnswerStatus(exchange, kSuccess);
+    }
+
+    void DanceStart(Exchange& exchange) const
+    {
+        if (OwnId(exchange) && Stored(exchange, m_Store.StartRound(exchange.session.playerId, Now())))
+            AnswerStatus(exchange, kSuccess);
+    }
+
+    void StepResults(Exchange& exchange) const
+    {
+        if (!OwnId(exchange))
+            return;
+        std::vector<TallyLine> lines;
+        for (const TallyItem& item : exchange.body.Tally("entries"))
+            lines.push_back({item.id, item.count});
+        int32_t total = 0, score = 0;
+        if (!Stored(exchange, m_Store.AddTally(exchange.session.playerId, lines, total, score)))
+            return;
+        Reply reply = StatusReply(kSuccess);
+        reply["value"] = total;
+        reply["score"] = score;
+        Answer(exchange, reply);
+    }
+
+    void RoomScores(Exchange& exchange) const
+    {
+        std::vector<DancerScore> scores;
+        if (!OwnId(exchange) || !Stored(exchange, m_Store.RoundScores(exchange.session.playerId, scores)))
+            return;
+        Reply entries = Reply::array();
+        for (const DancerScore& score : scores)
+            entries.push_back({{"int1", score.playerId}, {"int2", score.score}});
+        Reply reply = StatusReply(kSuccess);
+        reply["entries"] = entries;
+        reply["int1"] = static_cast<int>(scores.size());
+        Answer(exchange, reply);
+    }
+
+    void DanceResults(Exchange& exchange) const
+    {
+        std::vector<DanceResult> results;
+        if (!OwnId(exchange) || !Stored(exchange, m_Store.DanceResults(exchange.session.playerId, results)))
+            return;
+        Reply rows = Reply::array();
+        for (const DanceResult& result : results)
+            rows.push_back({{"gradeIndex", result.gradeIndex}, {"gain1", result.gain1}, {"gain2", result.gain2},
+                            {"name", result.name}, {"score", result.score}, {"int1", result.playerId}, {"int2", 0},
+                            {"int3", 0}, {"list1", Reply::array()}});
+        Reply reply = StatusReply(kSuccess);
+        reply["results"] = rows;
+        Answer(exchange, reply);
+    }
+
+    int32_t PickSong() const
+    {
+        return m_Options.songIds[static_cast<size_t>(RandomPositiveInt32()) % m_Options.songIds.size()];
+    }
+
+    void RequestMatch(Exchange& exchange) const
+    {
+        MatchResult match;
+        if (!OwnId(exchange) || !Stored(exchange, m_Store.RequestMatch(exchange.session.playerId, PickSong(), Now(), match)))
+            return;
+        if (!match.matched)
+            return AnswerStatus(exchange, kNoPartner);
+        Reply players = Reply::array();
+        for (const Player& partner : match.partners)
+            players.push_back({{"name", partner.name}, {"outfit", partner.outfit}, {"level", partner.level},
+                               {"gender", partner.gender}, {"userId", partner.id}});
+        Reply reply = StatusReply(kSuccess);
+        reply["songId"] = match.songId;
+        reply["entries"] = players;
+        Answer(exchange, reply);
+    }
+
+    void RequestRobotMatch(Exchange& exchange) const
+    {
+        if (!OwnId(exchange))
+            return;
+        int32_t song = static_cast<int32_t>(exchange.body.Int("value"));
+        if (!KnownSong(song))
+            return AnswerStatus(exchange, kNotFound);
+        Reply reply = StatusReply(kSuccess);
+        reply["songId"] = song;
+        Answer(exchange, reply);
+    }
+
+    void FriendListOf(Exchange& exchange, bool requests) const
+    {
+        std::vector<Friend> rows;
+        StoreStatus status = requests ? m_Store.FriendRequests(exchange.session.playerId, rows)
+                                      : m_Store.Friends(exchange.session.playerId, rows);
+        if (!Stored(exchange, status))
+            return;
+        Reply reply = StatusReply(kSuccess);
+        reply["entries"] = FriendRows(rows);
+        reply["int1"] = static_cast<int>(rows.size());
+        Answer(exchange, reply);
+    }
+
+    void FriendList(Exchange& exchange) const
+    {
+        if (OwnId(exchange))
+            FriendListOf(exchange, false);
+    }
+
+    void FriendRequests(Exchange& exchange) const
+    {
+        if (OwnId(exchange))
+            FriendListOf(exchange, true);
+    }
+
+    void SearchPlayers(Exchange& exchange) const
+    {
+        std::optional<std::string> text = exchange.body.Text("text");
+        std::vector<Player> players;
+        if (!OwnId(exchange) || !text || text->empty())
+        {
+            if (exchange.replyBody.empty())
+                AnswerStatus(exchange, kNotFound);
+            return;
+        }
+        if (!Stored(exchange, m_Store.SearchPlayers(*text, 50, players)))
+            return;
+        Reply entries = Reply::array();
+        for (const Player& player : players)
+            entries.push_back({{"name", player.name}, {"value", player.level}, {"int1", 0}, {"flag1", player.gender != 0},
+                               {"short1", player.level}, {"key", std::to_string(player.id)}, {"text1", player.outfit}});
+        Reply reply = StatusReply(kSuccess);
+        reply["entries"] = entries;
+        reply["int1"] = static_cast<int>(players.size());
+        Answer(exchange, reply);
+    }
+
+    // Players who searched the same way lately, nearest first; a shake matches only others who
+    // shook in the last moments, a location search anyone who searched in the last minutes.
+    void SearchLocated(Exchange& exchange, int32_t kind, int64_t window, double radiusKm) const
+    {
+        if (!OwnId(exchange))
+            return;
+        double latitude = exchange.body.Double("latitude"), longitude = exchange.body.Double("longitude");
+        if (latitude < -90 || latitude > 90)
+            return Fail(exchange, 400, kMalformedRequest, "latitude: must be from -90 to 90");
+        if (longitude < -180 || longitude > 180)
+            return Fail(exchange, 400, kMalformedRequest, "longitude: must be from -180 to 180");
+        int64_t now = Now();
+        std::vector<LocatedPlayer> found;
+        if (!Stored(exchange, m_Store.PutLocation(exchange.session.playerId, kind, latitude, longitude, now)) ||
+            !Stored(exchange, m_Store.LocatedPlayers(exchange.session.playerId, kind, now - window, 200, found)))
+            return;
+        std::vector<std::pair<double, const Player*>> near;
+        for (const LocatedPlayer& other : found)
+        {
+            double distance = DistanceKm(latitude, longitude, other.latitude, other.longitude);
+            if (distance <= radiusKm)
+                near.emplace_back(distance, &other.player);
+        }
+        std::sort(near.begin(), near.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        Reply entries = Reply::array();
+        for (size_t i = 0; i < near.size() && i < 50; ++i)
+        {
+            const Player& player = *near[i].second;
+            entries.push_back({{"name", player.name}, {"value", player.level}, {"int1", 0}, {"flag1", player.gender != 0},
+                               {"short1", player.level}, {"key", std::to_string(player.id)}, {"text1", player.outfit},
+                               {"distance", near[i].first}});
+        }
+        Reply reply = StatusReply(kSuccess);
+        reply["entries"] = entries;
+        reply["int1"] = static_cast<int>(entries.size());
+        Answer(exchange, reply);
+    }
+
+    // Great-circle distance on a sphere of the Earth's mean radius.
+    static double DistanceKm(double lat1, double lon1, double lat2, double lon2)
+    {
+        const double toRadians = 3.14159265358979323846 / 180.0;
+        double dLat = (lat2 - lat1) * toRadians, dLon = (lon2 - lon1) * toRadians;
+        double a = std::sin(dLat / 2) * std::sin(dLat / 2) +
+                   std::cos(lat1 * toRadians) * std::cos(lat2 * toRadians) * std::sin(dLon / 2) * std::sin(dLon / 2);
+        return 2 * 6371.0 * std::asin(std::sqrt(std::min(1.0, a)));
+    }
+
+    void SearchNearby(Exchange& exchange) const { SearchLocated(exchange, 0, 600, 10.0); }
+    void SearchByShake(Exchange& exchange) const { SearchLocated(exchange, 1, 10, 50.0); }
+
+    void SetProfileText(Exchange& exchange, ProfileText which) const
+    {
+        if (OwnId(exchange) &&
+            Stored(exchange, m_Store.SetProfileText(exchange.session.playerId, which, exchange.body.Text("text").value_or(""))))
+            AnswerStatus(exchange, kSuccess);
+    }
+
+    void SetSignature(Exchange& exchange) const { SetProfileText(exchange, ProfileText::kSignature); }
+    void SetHeadIcon(Exchange& exchange) const { SetProfileText(exchange, ProfileText::kHeadIcon); }
+
+    void DeleteFriend(Exchange& exchange) const
+    {
+        int32_t other = 0;
+        if (!OwnId(exchange))
+            return;
+        if (!ParseKey(exchange.body.Text("text"), other))
+            return AnswerStatus(exchange, kNotFound);
+        if (Stored(exchange, m_Store.DeleteFriend(exchange.session.playerId, other)))
+            AnswerStatus(exchange, kSuccess);
+    }
+
+    void RequestFriend(Exchange& exchange) const
+    {
+        if (!OwnId(exchange))
+            return;
+        std::optional<std::string> name = exchange.body.Text("text");
+        Player other;
+        if (!name || !Stored(exchange, m_Store.FindPlayerByName(*name, other)))
+        {
+            if (exchange.replyBody.empty())
+                AnswerStatus(exchange, kNotFound);
+            return;
+        }
+        if (Stored(exchange, m_Store.RequestFriend(exchange.session.playerId, other.id)))
+            AnswerStatus(exchange, kSuccess);
+    }
+
+    void AnswerFriendRequest(Exchange& exchange) const
+    {
+        int32_t other = 0;
+        if (!OwnId(exchange))
+            return;
+        if (!ParseKey(exchange.body.Text("text"), other))
+            return AnswerStatus(exchange, kNotFound);
+        if (Stored(exchange, m_Store.AnswerFriendRequest(exchange.session.playerId, other, exchange.body.Int("value") == 1)))
+            FriendListOf(exchange, false);
+    }
+
+    void AddResultFriend(Exchange& exchange) const
+    {
+        if (!OwnId(exchange))
+            return;
+        int64_t other = exchange.body.Int("secondId");
+        if (other <= 0 || other > 0x7fffffff)
+            return AnswerStatus(exchange, kNotFound);
+        if (Stored(exchange, m_Store.RequestFriend(exchange.session.playerId, static_cast<int32_t>(other))))
+            AnswerStatus(exchange, kSuccess);
+    }
+
+    void Notices(Exchange& exchange) const
+    {
+        std::vector<Notice> notices;
+        std::vector<Friend> requests;
+        if (!OwnId(exchange) || !Stored(exchange, m_Store.Notices(exchange.session.playerId, notices)) ||
+            !Stored(exchange, m_Store.FriendRequests(exchange.session.playerId, requests)))
+            return;
+        Reply entries = Reply::array();
+        bool gift = false;
+        for (const Notice& notice : notices)
+        {
+            entries.push_back({{"text", notice.text}, {"secondText", notice.secondText}});
+            gift = gift || notice.value > 0;
+        }
+        Reply reply = StatusReply(kSuccess);
+        reply["value"] = static_cast<int>(notices.size());
+        reply["int1"] = gift ? 1 : 0;
+        reply["notices"] = entries;
+        reply["count"] = {{"count", static_cast<int>(requests.size())}};
+        Answer(exchange, reply);
+    }
+
+    void CollectGift(Exchange& exchange) const
+    {
+        int32_t plays = 0;
+        if (!OwnId(exchange) || !Stored(exchange, m_Store.CollectGift(exchange.session.playerId, exchange.body.Int("secondId"), plays)))
+            return;
+        Reply reply = StatusReply(kSuccess);
+        reply["value"] = plays;
+        Answer(exchange, reply);
+    }
+
+    // The message's key names its voice upload, so the server makes it: one the sender cannot
+    // pick cannot overwrite another's.
+    void SendChatMessage(Exchange& exchange) const
+    {
+        int32_t other = 0;
+        if (!OwnId(exchange))
+            return;
+        if (!ParseKey(exchange.body.Text("text"), other))
+            return AnswerStatus(exchange, kNotFound);
+        ChatMessage message;
+        message.key = "m" + RandomToken().substr(0, 24);
+        message.content = exchange.body.Text("secondText").value_or("");
+        message.kind = static_cast<int32_t>(exchange.body.Int("short1"));
+        message.value = static_cast<int32_t>(exchange.body.Int("value"));
+        if (!Stored(exchange, m_Store.SendChatMessage(exchange.session.playerId, other, message)))
+            return;
+        Reply reply = StatusReply(kSuccess);
+        reply["text"] = message.key;
+        Answer(exchange, reply);
+    }
+
+    void FetchChatMessages(Exchange& exchange) const
+    {
+        int32_t other = 0;
+        std::vector<ChatMessage> messages;
+        if (!OwnId(exchange))
+            return;
+        if (!ParseKey(exchange.body.Text("text"), other))
+            return AnswerStatus(exchange, kNotFound);
+        if (!Stored(exchange, m_Store.ChatMessages(exchange.session.playerId, other, kChatMessagesShown, messages)))
+            return;
+        Reply entries = Reply::array();
+        for (const ChatMessage& message : messages)
+            entries.push_back({{"content", message.content}, {"key", message.key}, {"kind", message.kind},
+                               {"value", message.value}, {"senderId", message.senderId}});
+        Reply reply = StatusReply(kSuccess);
+        reply["entries"] = entries;
+        Answer(exchange, reply);
+    }
+
+    void PlayGifts(Exchange& exchange) const
+    {
+        std::vector<Notice> notices;
+        if (!OwnId(exchange) || !Stored(exchange, m_Store.Notices(exchange.session.playerId, notices)))
+            return;
+        Reply entries = Reply::array();
+        for (const Notice& notice : notices)
+            if (notice.value > 0)
+                entries.push_back({{"text1", notice.text}, {"int1", notice.id}, {"int2", notice.value}});
+        Reply reply = StatusReply(kSuccess);
+        reply["entries"] = entries;
+        reply["int1"] = static_cast<int>(entries.size());
+        Answer(exchange, reply);
+    }
+
+    void CollectAllGifts(Exchange& exchange) const
+    {
+        int32_t collected = 0, plays = 0;
+        if (!OwnId(exchange) || !Stored(exchange, m_Store.CollectAllGifts(exchange.session.playerId, collected, plays)))
+            return;
+        Reply reply = StatusReply(kSuccess);
+        reply["value"] = plays;
+        reply["int1"] = collected;
+        Answer(exchange, reply);
+    }
+
+    void Upload(Exchange& exchange) const
+    {
+        if (!FindSession(exchange))
+            return;
+        DecodedUpload upload = DecodeUpload(exchange.requestType, exchange.requestBody);
+        if (!upload.ok)
+            return Fail(exchange, 400, kMalformedRequest, upload.error);
+        if (exchange.session.playerId == 0)
+            return AnswerStatus(exchange, kSessionInvalid);
+        if (Stored(exchange, m_Store.PutVoice(upload.key, exchange.session.playerId, upload.bytes)))
+            AnswerStatus(exchange, kSuccess);
+    }
+
+    // Raw bytes; an unknown key is an empty 200 so one missing voice does not reset the game.
+    void Download(Exchange& exchange) const
+    {
+        std::string bytes;
+        std::optional<std::string> key = exchange.body.Text("key");
+        StoreStatus status = key ? m_Store.GetVoice(*key, exchange.session.playerId, bytes) : StoreStatus::kNotFound;
+        if (status == StoreStatus::kFailed)
+            return void(Stored(exchange, status));
+        exchange.contentType = "application/octet-stream";
+        exchange.replyBody = bytes;
+    }
+
+    Store& m_Store;
+    const ServerOptions& m_Options;
+    std::map<std::string, Handler> m_Table;
+};
+
+struct GameServer::Http
+{
+    std::unique_ptr<httplib::Server> server;
+};
+
+GameServer::GameServer(Store& store, ServerOptions options)
+    : m_Store(store), m_Options(std::move(options)), m_Http(std::make_unique<Http>()),
+      m_Handlers(std::make_unique<Handlers>(m_Store, m_Options))
+{
+}
+
+GameServer::~GameServer()
+{
+    Stop();
+}
+
+bool GameServer::Bind(const std::string& host, int port, std::string& error)
+{
+    if (!InitCrypto())
+    {
+        error = "libsodium could not start";
+        return false;
+    }
+    if (m_Options.tlsCert.empty() != m_Options.tlsKey.empty())
+    {
+        error = "--tls-cert and --tls-key go together";
+        return false;
+    }
+    if (!m_Options.tlsCert.empty())
+    {
+        auto secure = std::make_unique<httplib::SSLServer>(m_Options.tlsCert.c_str(), m_Options.tlsKey.c_str());
+        if (!secure->is_valid())
+        {
+            error = "the TLS certificate \"" + m_Options.tlsCert + "\" or key \"" + m_Options.tlsKey + "\" could not be loaded";
+            return false;
+        }
+        m_Http->server = std::move(secure);
+    }
+    else
+        m_Http->server = std::make_unique<httplib::Server>();
+    httplib::Server& http = *m_Http->server;
+    int threads = m_Options.threads > 0 ? m_Options.threads : 1;
+    http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    // A body declared larger than the cap is refused unread.
+    http.set_payload_max_length(kMaxRequestBytes);
+    // httplib writes a reply's head and body apart; without this, Nagle's algorithm holds the
+    // body back for the client's delayed acknowledgement, about 40 ms on every reply.
+    http.set_tcp_nodelay(true);
+    Handlers* handlers = m_Handlers.get();
+    // The server reads every body itself, so that its own decoders see the bytes as sent and its
+    // own caps apply (httplib would refuse a URL-encoded form over 8 KiB, and would take a
+    // multipart form apart itself). httplib reads a multipart body only through its own parser,
+    // so the type is moved aside before routing; the request object is the server's own, not const.
+    http.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
+        auto& headers = const_cast<httplib::Headers&>(request.headers);
+        headers.erase(kOriginalTypeHeader);
+        auto type = headers.find("Content-Type");
+        if (type != headers.end())
+        {
+            std::string original = type->second;
+            headers.erase(type);
+            headers.emplace("Content-Type", "application/octet-stream");
+            headers.emplace(kOriginalTypeHeader, original);
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    http.Post(".*", [handlers](const httplib::Request& request, httplib::Response& response,
+                               const httplib::ContentReader& reader) {
+        std::string body;
+        bool tooLarge = false;
+        reader([&](const char* data, size_t length) {
+            tooLarge = body.size() + length > kMaxRequestBytes;
+            if (!tooLarge)
+                body.append(data, length);
+            return !tooLarge;
+        });
+        std::string type = request.get_header_value(kOriginalTypeHeader);
+        if (tooLarge)
+        {
+            response.status = 400;
+            response.set_content(ErrorReply(kMalformedRequest, "body: larger than the server takes"), "application/json");
+            LogLine("access POST " + request.path.substr(0, 64) + " 400 " + std::to_string(kMalformedRequest));
+        }
+        else if (request.path == "/web-login/key")
+            handlers->WebLoginKey(request, type, body, response);
+        else
+            handlers->Post(request, type, body, response);
+    });
+    if (!m_Options.filesFolder.empty() && !http.set_mount_point("/files", m_Options.filesFolder))
+    {
+        error = "the folder \"" + m_Options.filesFolder + "\" cannot be served";
+        return false;
+    }
+    http.Get(kWebLoginPagePath, [handlers](const httplib::Request& request, httplib::Response& response) {
+        handlers->WebLoginPage(request, response);
+    });
+    // Only errors httplib answers itself (no route, a body too large, a broken request line) come
+    // here with no body; the game's own errors already carry theirs and their access line.
+    http.set_error_handler([](const httplib::Request& request, httplib::Response& response) {
+        if (!response.body.empty())
+            return;
+        response.set_content(response.status == 413 ? ErrorReply(kMalformedRequest, "body: larger than the server takes")
+                                                    : ErrorReply(kNotFound, "path: unknown"),
+                             "application/json");
+        LogLine("access " + request.method + " " + request.path.substr(0, 64) + " " + std::to_string(response.status));
+    });
+    if (port == 0)
+        m_Port = http.bind_to_any_port(host);
+    else
+        m_Port = http.bind_to_port(host, port) ? port : -1;
+    if (m_Port < 0)
+    {
+        error = "could not listen on " + host + ":" + std::to_string(port);
+        return false;
+    }
+    return true;
+}
+
+bool GameServer::Run()
+{
+    return m_Http->server && m_Http->server->listen_after_bind();
+}
+
+void GameServer::Stop()
+{
+    if (m_Http->server)
+        m_Http->server->stop();
+}
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The game server: the game's endpoints over HTTP, sessions in cookies, everything kept in a Store.
+
+#include "Server/Store/Store.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace server
+{
+struct ServerOptions
+{
+    std::vector<std::string> acceptedVersions; // empty: every version may start
+    int64_t sessionLifetime = 3600;             // seconds, renewed by the heartbeat
+    int threads = 8;
+    std::string tlsCert; // both set: HTTPS, and cookies are Secure
+    std::string tlsKey;
+    // Failed account logins allowed in the window before "too many attempts", per account and
+    // per address.
+    int64_t failuresPerAccount = 5;
+    int64_t failuresPerAddress = 20;
+    int64_t failureWindow = 900;
+    int64_t webKeyLifetime = 300;
+    std::vector<int32_t> songIds{1, 2, 3, 4, 5, 6, 7, 8};
+    // The shop's items until the game's content tables provide them: id, price, currency.
+    std::vector<Purchase> catalogue{{10001, 0, 0},   {10002, 0, 0},   {20001, 0, 0},  {20002, 0, 0},
+                                    {10101, 300, 0}, {10102, 500, 0}, {10201, 20, 1}, {20101, 300, 0}};
+    // Served under /files/: the static baseline the load benchmark measures beside the game.
+    std::string filesFolder;
+};
+
+class GameServer
+{
+public:
+    GameServer(Store& store, ServerOptions options);
+    ~GameServer();
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    // Binds the address (port 0 picks one); false with the reason.
+    bool Bind(const std::string& host, int port, std::string& error);
+    int Port() const { return m_Port; }
+    // Serves until Stop; false when the server could not serve.
+    bool Run();
+    void Stop();
+
+    class Handlers;
+
+private:
+    Store& m_Store;
+    ServerOptions m_Options;
+    struct Http;
+    std::unique_ptr<Http> m_Http;
+    std::unique_ptr<Handlers> m_Handlers;
+    int m_Port = -1;
+};
+
+// The session cookie's name.
+constexpr const char* kSessionCookie = "orvun_session";
+}

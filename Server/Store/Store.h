@@ -1,0 +1,277 @@
+#pragma once
+// Everything the server keeps lives behind this interface, so no state stays in one process and
+// several server processes can share one database. Each call is one transaction: it has committed
+// (or changed nothing) when it returns, so a reply is only ever sent after its data is stored.
+// Secrets arrive already hashed; no call takes a password, token, key or guest id in clear.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace server
+{
+enum class StoreStatus
+{
+    kOk,
+    kNotFound,
+    kNameTaken,
+    kNotAllowed,   // the caller may not do this (not owned, not theirs, not pending)
+    kAlreadyDone,  // a claim or collection that was made before: nothing paid twice
+    kBalanceTooLow,
+    kFull,         // no free place (a room's four slots)
+    kFailed,       // the database failed; the reason went to the log
+};
+
+struct Account
+{
+    int64_t id = 0;
+    std::string name;
+    std::string passwordHash; // empty for a guest account
+};
+
+struct Session
+{
+    int64_t accountId = 0;
+    int32_t playerId = 0; // 0 until the account has a character
+    int32_t sessionNumber = 0;
+    int64_t expires = 0;
+};
+
+struct Player
+{
+    int32_t id = 0;
+    int64_t accountId = 0;
+    std::string name;
+    int32_t gender = 0;
+    int32_t level = 1;
+    std::string outfit;
+    int32_t firstBalance = 0;
+    int32_t secondBalance = 0;
+    int32_t membership = 0;
+    int32_t playCount = 0;
+    int32_t statOne = 0;
+    int32_t statTwo = 0;
+    int32_t levelProgress = 0;
+    int64_t refillAt = 0; // when the next play is given back, 0 when full
+    std::string headIcon;
+    std::string signature;
+};
+
+struct LocatedPlayer
+{
+    Player player;
+    double latitude = 0;
+    double longitude = 0;
+};
+
+enum class ProfileText
+{
+    kHeadIcon,
+    kSignature,
+};
+
+struct OwnedItem
+{
+    int32_t itemId = 0;
+    int64_t expires = -1; // -1 permanent, otherwise the time it goes
+};
+
+struct TallyLine
+{
+    int32_t stepId = 0;
+    int32_t count = 0;
+};
+
+struct DancerScore
+{
+    int32_t playerId = 0;
+    std::string name;
+    int32_t score = 0;
+};
+
+struct DanceResult
+{
+    int32_t playerId = 0;
+    std::string name;
+    int32_t score = 0;
+    int32_t gradeIndex = 0;
+    int32_t gain1 = 0;
+    int32_t gain2 = 0;
+};
+
+struct MatchResult
+{
+    bool matched = false;
+    int32_t songId = 0;
+    std::vector<Player> partners;
+};
+
+struct Friend
+{
+    int32_t playerId = 0;
+    std::string name;
+    int32_t level = 0;
+    int32_t gender = 0;
+};
+
+struct Notice
+{
+    int64_t id = 0;
+    std::string text;
+    std::string secondText;
+    int32_t value = 0;
+};
+
+struct ChatMessage
+{
+    std::string key;
+    int32_t senderId = 0;
+    std::string content;
+    int32_t kind = 0;
+    int32_t value = 0;
+};
+
+struct Purchase
+{
+    int32_t itemId = 0;
+    int32_t price = 0;
+    int32_t currency = 0; // 0 the first balance, 1 the second
+};
+
+struct RoomSummary
+{
+    int32_t id = 0;
+    std::string name;
+    bool locked = false;
+    int32_t members = 0;
+};
+
+struct Room
+{
+    int32_t id = 0;
+    int32_t hall = 0;
+    std::string name;
+    int32_t ownerId = 0;
+    int32_t songId = 0;
+    int32_t startCount = 0;
+    std::string passwordHash; // Argon2id of the password's 16 digest bytes; empty when open
+};
+
+struct RoomMember
+{
+    Player player;
+    int32_t slot = 0;
+    int32_t ready = 0;
+};
+
+// A room has four slots; a closed slot takes no one.
+constexpr int32_t kRoomSlots = 4;
+
+class Store
+{
+public:
+    virtual ~Store() = default;
+
+    // Applies the versioned schema; false with the reason when the database cannot be used.
+    virtual bool Open(std::string& error) = 0;
+
+    // Accounts and sign-in.
+    virtual StoreStatus CreateAccount(const std::string& name, const std::string& passwordHash, Account& account) = 0;
+    virtual StoreStatus FindAccount(const std::string& name, Account& account) = 0;
+    virtual StoreStatus FindAccountById(int64_t id, Account& account) = 0;
+    // The guest account of that hashed device id, made on its first login.
+    virtual StoreStatus GuestAccount(const std::string& guestHash, Account& account) = 0;
+    virtual StoreStatus CountFailures(const std::string& key, int64_t since, int64_t& count) = 0;
+    virtual StoreStatus AddFailure(const std::string& key, int64_t at) = 0;
+    virtual StoreStatus ClearFailures(const std::string& key) = 0;
+
+    // Sessions, keyed by the hash of their token.
+    virtual StoreStatus CreateSession(const std::string& tokenHash, const Session& session) = 0;
+    // kNotFound for an unknown or expired session.
+    virtual StoreStatus FindSession(const std::string& tokenHash, int64_t now, Session& session) = 0;
+    virtual StoreStatus RenewSession(const std::string& tokenHash, int64_t expires) = 0;
+    virtual StoreStatus AddWebKey(const std::string& keyHash, int64_t accountId, int64_t expires) = 0;
+    // Spends a one-time key of that account's name; kNotFound when unknown, spent or expired.
+    virtual StoreStatus SpendWebKey(const std::string& name, const std::string& keyHash, int64_t now,
+                                    Account& account) = 0;
+
+    // Characters.
+    virtual StoreStatus PlayerOfAccount(int64_t accountId, Player& player) = 0;
+    virtual StoreStatus CreatePlayer(int64_t accountId, const std::string& name, int32_t gender, Player& player) = 0;
+    virtual StoreStatus GetPlayer(int32_t playerId, Player& player) = 0;
+    virtual StoreStatus FindPlayerByName(const std::string& name, Player& player) = 0;
+    virtual StoreStatus SearchPlayers(const std::string& namePart, int32_t limit, std::vector<Player>& players) = 0;
+    virtual StoreStatus SetProfileText(int32_t playerId, ProfileText which, const std::string& text) = 0;
+    // Where a player searched from, by search kind (0 nearby, 1 shake); the others who searched
+    // with that kind since `since`.
+    virtual StoreStatus PutLocation(int32_t playerId, int32_t kind, double latitude, double longitude, int64_t at) = 0;
+    virtual StoreStatus LocatedPlayers(int32_t playerId, int32_t kind, int64_t since, int32_t limit,
+                                       std::vector<LocatedPlayer>& players) = 0;
+
+    // Items and outfit. An outfit may hold only items the player owns at `now`.
+    virtual StoreStatus OwnedItems(int32_t playerId, int64_t now, std::vector<OwnedItem>& items) = 0;
+    virtual StoreStatus SaveOutfit(int32_t playerId, const std::vector<int32_t>& itemIds, const std::string& outfit,
+                                   int64_t now) = 0;
+
+    // Buys the items the player does not own yet, paying from the balances in the same
+    // transaction: nothing is paid twice, and a balance too low buys nothing. kAlreadyDone when
+    // every item was owned.
+    virtual StoreStatus BuyItems(int32_t playerId, const std::vector<Purchase>& items, int64_t now,
+                                 std::vector<int32_t>& bought, int32_t& firstBalance, int32_t& secondBalance) = 0;
+
+    // Dancing. A round is open from its start until its results are taken.
+    virtual StoreStatus StartRound(int32_t playerId, int64_t now) = 0;
+    virtual StoreStatus AddTally(int32_t playerId, const std::vector<TallyLine>& lines, int32_t& total,
+                                 int32_t& score) = 0;
+    virtual StoreStatus RoundScores(int32_t playerId, std::vector<DancerScore>& scores) = 0;
+    // Closes the caller's round and pays its gains once; a second call gives the same results.
+    virtual StoreStatus DanceResults(int32_t playerId, std::vector<DanceResult>& results) = 0;
+    virtual StoreStatus RequestMatch(int32_t playerId, int32_t songId, int64_t now, MatchResult& match) = 0;
+    virtual StoreStatus LeaveMatchQueue(int32_t playerId) = 0;
+
+    // Friends: requests go from one player to another; answering 1 makes both friends.
+    virtual StoreStatus Friends(int32_t playerId, std::vector<Friend>& friends) = 0;
+    virtual StoreStatus FriendRequests(int32_t playerId, std::vector<Friend>& requests) = 0;
+    virtual StoreStatus RequestFriend(int32_t playerId, int32_t otherId) = 0;
+    virtual StoreStatus AnswerFriendRequest(int32_t playerId, int32_t otherId, bool accept) = 0;
+    virtual StoreStatus DeleteFriend(int32_t playerId, int32_t otherId) = 0;
+
+    // Notices and their gifts; collecting pays a gift once.
+    virtual StoreStatus AddNotice(int32_t playerId, const std::string& text, const std::string& secondText,
+                                  int32_t value) = 0;
+    virtual StoreStatus Notices(int32_t playerId, std::vector<Notice>& notices) = 0;
+    virtual StoreStatus CollectGift(int32_t playerId, int64_t noticeId, int32_t& playCount) = 0;
+    // Collects every gift not yet collected, in one transaction; kAlreadyDone when there was none.
+    virtual StoreStatus CollectAllGifts(int32_t playerId, int32_t& collected, int32_t& playCount) = 0;
+
+    // Halls and rooms. A player is in at most one room; the owner alone acts on slots, the song
+    // and the start, and the checks are made inside the transaction that acts.
+    virtual StoreStatus EnterHall(int32_t playerId, int32_t hall) = 0;
+    virtual StoreStatus RoomList(int32_t hall, int32_t page, int32_t pageSize, std::vector<RoomSummary>& rooms,
+                                 int32_t& pages) = 0;
+    virtual StoreStatus CreateRoom(int32_t playerId, int32_t hall, const std::string& name,
+                                   const std::string& passwordHash, int32_t songId, Room& room) = 0;
+    virtual StoreStatus FindRoom(int32_t roomId, Room& room) = 0;
+    // kFull when every open slot is taken.
+    virtual StoreStatus JoinRoom(int32_t playerId, int32_t roomId) = 0;
+    // Leaves the room (the next member owns it; an empty room goes) and the match queue.
+    virtual StoreStatus LeaveRoom(int32_t playerId) = 0;
+    virtual StoreStatus RoomOf(int32_t playerId, Room& room, std::vector<RoomMember>& members) = 0;
+    virtual StoreStatus SetReady(int32_t playerId, bool ready) = 0;
+    // The owner's slot actions: free the slot of its member, or close (and reopen) it.
+    virtual StoreStatus FreeSlot(int32_t ownerId, int32_t slot) = 0;
+    virtual StoreStatus ToggleSlot(int32_t ownerId, int32_t slot) = 0;
+    virtual StoreStatus ChooseSong(int32_t ownerId, int32_t songId) = 0;
+    // Starts the game when every other member is ready; one match holds the members' rounds.
+    virtual StoreStatus StartRoomGame(int32_t ownerId) = 0;
+
+    // Chat between friends (kNotAllowed for anyone else). A message's voice is uploaded under its
+    // key by its sender only, and read only by its sender and its receiver.
+    virtual StoreStatus SendChatMessage(int32_t senderId, int32_t receiverId, const ChatMessage& message) = 0;
+    virtual StoreStatus ChatMessages(int32_t playerId, int32_t friendId, int32_t limit,
+                                     std::vector<ChatMessage>& messages) = 0;
+    virtual StoreStatus PutVoice(const std::string& key, int32_t senderId, const std::string& bytes) = 0;
+    // kNotFound also for a message the player is not part of.
+    virtual StoreStatus GetVoice(const std::string& key, int32_t playerId, std::string& bytes) = 0;
+};
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The game rules every store applies inside its transactions, kept in one place so that the
+// stores cannot drift apart.
+
+#include "Server/Store/Store.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace server
+{
+// A match request waits this long for a partner before it is dropped.
+constexpr int64_t kMatchWaitSeconds = 60;
+
+// What a new character starts with: one outfit per gender, owned for good.
+struct StarterKit
+{
+    int32_t firstBalance = 1000;
+    int32_t secondBalance = 0;
+    int32_t playCount = 6;
+    std::vector<int32_t> Items(int32_t gender) const
+    {
+        return gender == 0 ? std::vector<int32_t>{10001, 10002} : std::vector<int32_t>{20001, 20002};
+    }
+    std::string Outfit(int32_t gender) const { return gender == 0 ? "10001|10002" : "20001|20002"; }
+};
+
+inline const StarterKit& Starter()
+{
+    static const StarterKit kit;
+    return kit;
+}
+
+inline int32_t ClampToInt32(int64_t value)
+{
+    if (value > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    if (value < std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+// A judged step's id is its judgement (0 perfect to 4 miss); each of its count earns that many points.
+inline int64_t StepPoints(const TallyLine& line)
+{
+    static const int64_t points[] = {100, 70, 40, 10, 0};
+    int64_t each = line.stepId >= 0 && line.stepId < 5 ? points[line.stepId] : 0;
+    return each * line.count;
+}
+
+struct RoundGains
+{
+    int32_t gradeIndex; // 0 best to 6
+    int32_t gain1;      // level progress
+    int32_t gain2;      // first balance
+};
+
+inline RoundGains GainsFor(int32_t score)
+{
+    static const int32_t floors[] = {100000, 80000, 60000, 40000, 20000, 5000};
+    int32_t grade = 6;
+    for (int32_t i = 0; i < 6; ++i)
+        if (score >= floors[i])
+        {
+            grade = i;
+            break;
+        }
+    int32_t positive = score > 0 ? score : 0;
+    return {grade, positive / 100, positive / 200};
+}
+}

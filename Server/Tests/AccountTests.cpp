@@ -1,0 +1,226 @@
+// Registration, the three logins, attempt limits, and what the database file holds.
+
+#include "ServerTestSupport.h"
+
+#include "Server/Protocol/ResultCodes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+using nlohmann::json;
+using namespace server;
+
+namespace
+{
+json AccountLogin(const std::string& name, const std::string& password)
+{
+    return {{"value", 0}, {"text", name}, {"secondText", password}, {"thirdText", ""}};
+}
+
+json GuestLogin(const std::string& guid)
+{
+    return {{"value", 1}, {"text", ""}, {"secondText", ""}, {"thirdText", guid}};
+}
+
+json Registration(const std::string& name, const std::string& password)
+{
+    return {{"text", ""}, {"secondText", name}, {"thirdText", password}};
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The key of the web login page's answer "loginResult|{...}".
+std::string WebKey(const HttpAnswer& answer, const std::string& name)
+{
+    const std::string prefix = "loginResult|";
+    if (answer.body.rfind(prefix, 0) != 0)
+        return {};
+    json result = json::parse(answer.body.substr(prefix.size()), nullptr, false);
+    if (!result.is_object() || result["username"] != name)
+        return {};
+    return result["key"].get<std::string>();
+}
+
+class AccountTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(server.Ready()) << server.Error(); }
+    LoopbackServer server;
+};
+}
+
+TEST_F(AccountTest, ARegisteredAccountLogsInAndAWrongPasswordGetsItsCode)
+{
+    GameClient client(server.Port());
+    HttpAnswer registered = client.Post("/register", Registration("carol1", "secret-pass"));
+    ASSERT_EQ(registered.Status(), 0) << registered.body;
+    EXPECT_EQ(client.SessionCookie().size(), 64u); // registration makes a session too
+
+    GameClient other(server.Port());
+    HttpAnswer login = other.Post("/login", AccountLogin("carol1", "secret-pass"));
+    ASSERT_EQ(login.Status(), 0) << login.body;
+    json reply = login.Json();
+    EXPECT_EQ(reply["sessionText"], "carol1");
+    EXPECT_GT(reply["sessionNumber"].get<int>(), 0);
+    EXPECT_EQ(other.Post("/get-character-list", json{{"sessionNumber", reply["sessionNumber"]}}).Json()["profiles"].size(),
+              0u); // no character yet: the game goes to the character scene
+
+    EXPECT_EQ(other.Post("/login", AccountLogin("carol1", "wrong-pass")).Status(), kWrongPassword);
+    EXPECT_EQ(other.Post("/login", AccountLogin("nosuchuser", "secret-pass")).Status(), kWrongPassword);
+    EXPECT_EQ(other.Post("/login", AccountLogin("CAROL1", "secret-pass")).Status(), 0);
+}
+
+TEST_F(AccountTest, RegistrationChecksTheName)
+{
+    GameClient client(server.Port());
+    ASSERT_EQ(client.Post("/register", Registration("dave22", "secret-pass")).Status(), 0);
+    struct Case
+    {
+        const char* name;
+        const char* password;
+        int status;
+    } cases[] = {
+        {"dave22", "another-pass", kNameTaken},
+        {"DAVE22", "another-pass", kNameTaken},
+        {"abc", "secret-pass", kBadName},
+        {"abc!", "secret-pass", kBadName},
+        {"with space", "secret-pass", kBadName},
+        {"guest-1", "secret-pass", kBadName},
+        {"erin33", "short", kWeakPassword},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(client.Post("/register", Registration(c.name, c.password)).Status(), c.status);
+    }
+    HttpAnswer nullName = client.Post("/register", json{{"text", ""}, {"secondText", nullptr}, {"thirdText", "secret-pass"}});
+    EXPECT_EQ(nullName.Status(), kBadName);
+}
+
+TEST_F(AccountTest, FailedLoginsAreLimitedPerAccount)
+{
+    GameClient client(server.Port());
+    ASSERT_EQ(client.Post("/register", Registration("frank4", "secret-pass")).Status(), 0);
+    // Every spelling of the name counts against the one account.
+    const char* spellings[] = {"frank4", "FRANK4", "Frank4", "fRank4", "frAnk4"};
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(client.Post("/login", AccountLogin(spellings[i], "guess" + std::to_string(i))).Status(), kWrongPassword);
+    EXPECT_EQ(client.Post("/login", AccountLogin("frank4", "secret-pass")).Status(), kTooManyAttempts);
+    // The limit is the account's: another account from the same address still logs in.
+    ASSERT_EQ(client.Post("/register", Registration("grace5", "secret-pass")).Status(), 0);
+    EXPECT_EQ(client.Post("/login", AccountLogin("grace5", "secret-pass")).Status(), 0);
+}
+
+TEST_F(AccountTest, FailedLoginsAreLimitedPerAddress)
+{
+    ServerOptions options;
+    options.failuresPerAddress = 3;
+    LoopbackServer limited(options);
+    ASSERT_TRUE(limited.Ready());
+    GameClient client(limited.Port());
+    ASSERT_EQ(client.Post("/register", Registration("henry6", "secret-pass")).Status(), 0);
+    for (const char* name : {"ivan01", "jane02", "kate03"})
+        ASSERT_EQ(client.Post("/login", AccountLogin(name, "whatever")).Status(), kWrongPassword);
+    EXPECT_EQ(client.Post("/login", AccountLogin("henry6", "secret-pass")).Status(), kTooManyAttempts);
+}
+
+TEST_F(AccountTest, AGuestIdMakesOneAccountAndFindsItAgain)
+{
+    const std::string guid = "3f2504e0-4f89-41d3-9a0c-0305e82c3301";
+    GameClient first(server.Port()), second(server.Port()), third(server.Port());
+    json one = first.Post("/login", GuestLogin(guid)).Json();
+    json two = second.Post("/login", GuestLogin(guid)).Json();
+    json other = third.Post("/login", GuestLogin("3f2504e0-4f89-41d3-9a0c-0305e82c3302")).Json();
+    ASSERT_EQ(one["status"], 0);
+    EXPECT_EQ(one["sessionText"], two["sessionText"]);
+    EXPECT_NE(one["sessionText"], other["sessionText"]);
+    EXPECT_NE(one["sessionNumber"], two["sessionNumber"]); // each login is its own session
+    EXPECT_NE(first.SessionCookie(), second.SessionCookie());
+    for (const char* bad : {"", "not-a-guid", "3f2504e0-4f89-41d3-9a0c-0305e82c33011", "3f2504e0x4f89-41d3-9a0c-0305e82c3301"})
+    {
+        SCOPED_TRACE(bad);
+        HttpAnswer answer = first.Post("/login", GuestLogin(bad));
+        EXPECT_EQ(answer.status, 400);
+        EXPECT_EQ(answer.Json()["error"].get<std::string>().rfind("thirdText:", 0), 0u);
+    }
+}
+
+TEST_F(AccountTest, TheWebLoginPagesKeyWorksOnce)
+{
+    GameClient client(server.Port());
+    ASSERT_EQ(client.Post("/register", Registration("lena77", "secret-pass")).Status(), 0);
+    HttpAnswer page = client.Get("/web-login");
+    ASSERT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("action=\"/web-login/key\""), std::string::npos);
+    EXPECT_NE(page.body.find("name=\"password\""), std::string::npos);
+
+    HttpAnswer wrong = client.PostRaw("/web-login/key", "application/x-www-form-urlencoded", "account=lena77&password=nope");
+    EXPECT_EQ(WebKey(wrong, "lena77"), "");
+    HttpAnswer answer =
+        client.PostRaw("/web-login/key", "application/x-www-form-urlencoded", "account=lena77&password=secret-pass");
+    std::string key = WebKey(answer, "lena77");
+    ASSERT_FALSE(key.empty()) << answer.body;
+
+    GameClient game(server.Port());
+    // The key is the account's own: another name cannot spend it, and does not use it up.
+    EXPECT_EQ(game.Post("/web-login", json{{"text", "mona88"}, {"secondText", key}}).Status(), kWrongPassword);
+    HttpAnswer login = game.Post("/web-login", json{{"text", "lena77"}, {"secondText", key}});
+    ASSERT_EQ(login.Status(), 0) << login.body;
+    EXPECT_EQ(login.Json()["sessionText"], "lena77");
+    EXPECT_EQ(game.SessionCookie().size(), 64u);
+    EXPECT_EQ(game.Post("/web-login", json{{"text", "lena77"}, {"secondText", key}}).Status(), kWrongPassword);
+}
+
+TEST(AccountWebKeys, AWebLoginKeyExpires)
+{
+    ServerOptions options;
+    options.webKeyLifetime = 1;
+    LoopbackServer server(options);
+    ASSERT_TRUE(server.Ready());
+    GameClient client(server.Port());
+    ASSERT_EQ(client.Post("/register", Registration("nina99", "secret-pass")).Status(), 0);
+    std::string key = WebKey(
+        client.PostRaw("/web-login/key", "application/x-www-form-urlencoded", "account=nina99&password=secret-pass"), "nina99");
+    ASSERT_FALSE(key.empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    EXPECT_EQ(client.Post("/web-login", json{{"text", "nina99"}, {"secondText", key}}).Status(), kWrongPassword);
+}
+
+TEST_F(AccountTest, TheDatabaseHoldsNoPasswordGuestIdTokenOrKeyInClear)
+{
+    const std::string password = "Pa55word-in-clear-for-the-search";
+    const std::string guid = "9b2e1c7a-5d3f-4e8b-a1c2-d3e4f5a6b7c8";
+    GameClient account(server.Port()), guest(server.Port());
+    ASSERT_EQ(account.Post("/register", Registration("olga10", password)).Status(), 0);
+    ASSERT_EQ(account.Post("/login", AccountLogin("olga10", password)).Status(), 0);
+    ASSERT_EQ(guest.Post("/login", GuestLogin(guid)).Status(), 0);
+    std::string key = WebKey(account.PostRaw("/web-login/key", "application/x-www-form-urlencoded",
+                                              "account=olga10&password=" + password), "olga10");
+    ASSERT_FALSE(key.empty());
+    const std::string secrets[] = {password, guid, account.SessionCookie(), guest.SessionCookie(), key};
+    std::string bytes = ReadFile(server.Folder() / "game.db") + ReadFile(server.Folder() / "game.db-wal");
+    ASSERT_GT(bytes.size(), 0u);
+    ASSERT_NE(bytes.find("olga10"), std::string::npos); // the search does see what is stored
+    for (const std::string& secret : secrets)
+    {
+        ASSERT_GE(secret.size(), 30u);
+        EXPECT_EQ(bytes.find(secret), std::string::npos) << secret;
+        // Not as upper-case hex either, nor the guest id without its dashes.
+        std::string upper = secret;
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(bytes.find(upper), std::string::npos) << secret;
+    }
+    std::string bare = guid;
+    bare.erase(std::remove(bare.begin(), bare.end(), '-'), bare.end());
+    EXPECT_EQ(bytes.find(bare), std::string::npos);
+}

@@ -1,0 +1,220 @@
+// The orvun-server program as it is started: its options, and what a store keeps when the
+// process is killed at any moment.
+
+#include "ServerTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <random>
+#include <set>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using nlohmann::json;
+
+extern char** environ;
+
+namespace
+{
+class ServerProcess
+{
+public:
+    explicit ServerProcess(const std::vector<std::string>& options)
+    {
+        int out[2], err[2];
+        if (pipe(out) != 0 || pipe(err) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addclose(&actions, err[0]);
+        std::vector<std::string> args{ORVUN_SERVER_PROGRAM};
+        args.insert(args.end(), options.begin(), options.end());
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_Pid, ORVUN_SERVER_PROGRAM, &actions, nullptr, argv.data(), environ) != 0)
+            m_Pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        close(err[1]);
+        m_Out = fdopen(out[0], "r");
+        m_Err = err[0];
+    }
+    ~ServerProcess()
+    {
+        if (m_Pid > 0 && !m_Reaped)
+        {
+            kill(m_Pid, SIGKILL);
+            waitpid(m_Pid, nullptr, 0);
+        }
+        if (m_Out)
+            fclose(m_Out);
+        close(m_Err);
+    }
+
+    // The port from the "listening on" line, or -1 when the program ended first.
+    int Port()
+    {
+        char line[256];
+        if (!m_Out || !fgets(line, sizeof line, m_Out))
+            return -1;
+        std::string text = line;
+        const std::string prefix = "orvun-server: listening on http://127.0.0.1:";
+        if (text.rfind(prefix, 0) != 0)
+            return -1;
+        return std::atoi(text.c_str() + prefix.size());
+    }
+
+    std::string Errors()
+    {
+        std::string text;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(m_Err, buffer, sizeof buffer)) > 0)
+            text.append(buffer, static_cast<size_t>(n));
+        return text;
+    }
+
+    // Signals the process and gives its exit status (-1 when it did not exit normally).
+    int Stop(int signal)
+    {
+        kill(m_Pid, signal);
+        return Wait();
+    }
+    int Wait()
+    {
+        int status = 0;
+        waitpid(m_Pid, &status, 0);
+        m_Reaped = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t m_Pid = -1;
+    FILE* m_Out = nullptr;
+    int m_Err = -1;
+    bool m_Reaped = false;
+};
+
+std::set<int64_t> StoredCounts(const std::string& path)
+{
+    std::set<int64_t> counts;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+    {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count FROM tallies", -1, &statement, nullptr);
+        while (statement && sqlite3_step(statement) == SQLITE_ROW)
+            counts.insert(sqlite3_column_int64(statement, 0));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return counts;
+}
+}
+
+TEST(ServerProgram, ServesTheGameOnLoopbackAndStopsOnTerm)
+{
+    TempFolder data("server-program");
+    ServerProcess process({"--listen", "127.0.0.1:0", "--data", data.Path(), "--accept-version", "1.2"});
+    int port = process.Port();
+    ASSERT_GT(port, 0) << process.Errors();
+    GameClient client(port);
+    EXPECT_EQ(client.Post("/startup", json{{"text", "1.2"}}).Status(), 0);
+    EXPECT_EQ(client.Post("/startup", json{{"text", "1.1"}}).Status(), 6);
+    EXPECT_EQ(client.Post("/login", json{{"value", 1}, {"text", ""}, {"secondText", ""},
+                                         {"thirdText", "0f8fad5b-d9cb-469f-a165-70867728950e"}})
+                  .Status(),
+              0);
+    EXPECT_EQ(process.Stop(SIGTERM), 0);
+    std::string log = process.Errors();
+    EXPECT_NE(log.find("access POST /login 200 0 "), std::string::npos) << log;
+    EXPECT_EQ(log.find("0f8fad5b"), std::string::npos) << log; // the guest id is never logged
+}
+
+TEST(ServerProgram, RefusesBadOptionsWithTheReason)
+{
+    TempFolder data("server-options");
+    struct Case
+    {
+        std::vector<std::string> options;
+        std::string reason;
+    } cases[] = {
+        {{"--listen", "0.0.0.0:0"}, "needs --tls-cert and --tls-key"},
+        {{"--listen", "127.0.0.1"}, "--listen needs HOST:PORT"},
+        {{"--store", "mysql:x"}, "--store takes sqlite:FILE"},
+        {{"--threads", "0"}, "bad value: --threads 0"},
+        {{"--bogus", "1"}, "unknown option"},
+        {{"--listen"}, "needs a value"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.reason);
+        ServerProcess process(c.options);
+        EXPECT_EQ(process.Wait(), 2);
+        EXPECT_NE(process.Errors().find(c.reason), std::string::npos);
+    }
+    ServerProcess unreadable({"--listen", "127.0.0.1:0", "--store", "sqlite:" + data.Path()}); // a folder, not a file
+    EXPECT_EQ(unreadable.Wait(), 1);
+    EXPECT_NE(unreadable.Errors().find("could not be opened"), std::string::npos);
+}
+
+// Every step-results post the server acknowledged is in the store after a kill -9 at a random
+// moment, run after run on the same file.
+TEST(ServerProgram, AcknowledgedPostsSurviveAKillAtAnyMoment)
+{
+    TempFolder data("server-kill");
+    const std::string guid = "c9bf9e57-1685-4c89-bafb-ff5af830be8a";
+    std::mt19937 random(std::random_device{}());
+    std::set<int64_t> acknowledged;
+    int64_t next = 1;
+    const int runs = 6;
+    for (int run = 0; run < runs; ++run)
+    {
+        SCOPED_TRACE("run " + std::to_string(run));
+        ServerProcess process({"--listen", "127.0.0.1:0", "--data", data.Path(), "--threads", "4"});
+        int port = process.Port();
+        ASSERT_GT(port, 0) << process.Errors();
+        Dancer dancer(port, guid, "Kilo");
+        if (dancer.id == 0) // the character exists from the first run on
+        {
+            json profiles = dancer.client.Post("/get-character-list", json{{"sessionNumber", dancer.sessionNumber}}).Json();
+            ASSERT_EQ(profiles["profiles"].size(), 1u);
+            dancer.id = profiles["profiles"][0]["playerId"].get<int64_t>();
+        }
+        ASSERT_EQ(dancer.client.Post("/dance-start", json{{"id", dancer.id}}).Status(), 0);
+        std::atomic<bool> stop{false};
+        std::vector<int64_t> acked;
+        std::thread stream([&] {
+            for (int i = 0; i < 100000 && !stop; ++i)
+            {
+                int64_t count = next++;
+                HttpAnswer answer = dancer.client.Post(
+                    "/step-results", json{{"id", dancer.id}, {"entries", json::array({{{"id", 1}, {"count", count}}})}});
+                if (answer.status != 200 || answer.Status() != 0)
+                    break;
+                acked.push_back(count);
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(50, 400)(random)));
+        EXPECT_EQ(process.Stop(SIGKILL), -1);
+        stop = true;
+        stream.join();
+        acknowledged.insert(acked.begin(), acked.end());
+        std::set<int64_t> stored = StoredCounts(data / "game.db");
+        for (int64_t count : acknowledged)
+            ASSERT_TRUE(stored.count(count)) << "acknowledged post " << count << " is not in the store";
+        EXPECT_GT(acked.size(), 0u);
+    }
+    RecordProperty("acknowledged", static_cast<int>(acknowledged.size()));
+    std::printf("kill -9: %d runs, %zu acknowledged posts, all stored\n", runs, acknowledged.size());
+}

@@ -1,0 +1,185 @@
+// Claims, collections and results pay once, whoever asks and however often; the stores never
+// build SQL from input.
+
+#include "ServerTestSupport.h"
+
+#include "Server/Protocol/ResultCodes.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+using nlohmann::json;
+using namespace server;
+
+namespace
+{
+class GuardTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.Ready()) << server.Error();
+        dancer = std::make_unique<Dancer>(server.Port(), "6fa459ea-ee8a-3ca4-894e-db77e160355e", "Pavel");
+        ASSERT_GT(dancer->id, 0);
+    }
+
+    json Info() { return dancer->client.Post("/get-player-info", json{{"id", dancer->id}}).Json(); }
+
+    int64_t GiftOf(int32_t plays)
+    {
+        int32_t id = static_cast<int32_t>(dancer->id);
+        EXPECT_EQ(server.Store().AddNotice(id, "Gift", "from the team", plays), StoreStatus::kOk);
+        std::vector<Notice> notices;
+        EXPECT_EQ(server.Store().Notices(id, notices), StoreStatus::kOk);
+        return notices.empty() ? 0 : notices.back().id;
+    }
+
+    LoopbackServer server;
+    std::unique_ptr<Dancer> dancer;
+};
+}
+
+TEST_F(GuardTest, AGiftIsCollectedOnce)
+{
+    int64_t gift = GiftOf(3);
+    json body{{"id", dancer->id}, {"secondId", gift}, {"value", 0}};
+    json first = dancer->client.Post("/collect-gift", body).Json();
+    ASSERT_EQ(first["status"], 0);
+    EXPECT_EQ(first["value"], 9);
+    EXPECT_EQ(dancer->client.Post("/collect-gift", body).Status(), kAlreadyDone);
+    EXPECT_EQ(Info()["short1"], 9);
+    // Someone else's gift is not there for this player.
+    Dancer other(server.Port(), "16fd2706-8baf-433b-82eb-8c7fada847da", "Quinn");
+    EXPECT_EQ(other.client.Post("/collect-gift", json{{"id", other.id}, {"secondId", GiftOf(1)}, {"value", 0}}).Status(),
+              kNotFound);
+}
+
+TEST_F(GuardTest, AGiftCollectedFromManyConnectionsAtOnceIsPaidOnce)
+{
+    int64_t gift = GiftOf(5);
+    std::string cookie = dancer->client.SessionCookie();
+    std::vector<std::thread> threads;
+    std::vector<int> statuses(8, -1);
+    for (size_t i = 0; i < statuses.size(); ++i)
+        threads.emplace_back([&, i] {
+            GameClient client(server.Port());
+            client.SetSessionCookie(cookie);
+            statuses[i] = client.Post("/collect-gift", json{{"id", dancer->id}, {"secondId", gift}, {"value", 0}}).Status();
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 0), 1);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), int(kAlreadyDone)), 7);
+    EXPECT_EQ(Info()["short1"], 11);
+}
+
+TEST_F(GuardTest, ARoundsGainsArePaidOnceHoweverOftenTheResultsAreAsked)
+{
+    ASSERT_EQ(dancer->client.Post("/dance-start", json{{"id", dancer->id}}).Status(), 0);
+    dancer->client.Post("/step-results",
+                        json{{"id", dancer->id}, {"entries", json::array({{{"id", 0}, {"count", 100}}})}});
+    int before = Info()["int3"].get<int>();
+    json first = dancer->client.Post("/dance-results", json{{"id", dancer->id}}).Json();
+    json again = dancer->client.Post("/dance-results", json{{"id", dancer->id}}).Json();
+    ASSERT_EQ(first["status"], 0);
+    EXPECT_EQ(first["results"], again["results"]);
+    EXPECT_EQ(first["results"][0]["gain2"], 50);
+    EXPECT_EQ(Info()["int3"].get<int>(), before + 50);
+    // A closed round takes no more steps.
+    EXPECT_EQ(dancer->client.Post("/step-results", json{{"id", dancer->id}, {"entries", json::array()}}).Status(), kNotFound);
+}
+
+TEST(StoreSql, EveryStatementIsAConstant)
+{
+    const std::string folder = std::string(ORVUN_SERVER_SOURCE) + "/Store";
+    DIR* dir = opendir(folder.c_str());
+    ASSERT_NE(dir, nullptr);
+    // A statement is run only through a named constant, never through a text assembled at run time.
+    const std::regex query(R"(Query\s+\w+\(\s*\*?\w+(\(\))?\s*,\s*([^)]*)\))");
+    const std::regex constant(R"(k[A-Z]\w*)");
+    const std::regex raw(R"(sqlite3_(exec|prepare\w*)\s*\(\s*\w+\s*,\s*([^,]*),)");
+    int queries = 0;
+    while (dirent* entry = readdir(dir))
+    {
+        std::string name = entry->d_name;
+        if (name.size() < 4 || name.substr(name.size() - 4) != ".cpp")
+            continue;
+        std::ifstream in(folder + "/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string source = text.str();
+        for (std::sregex_iterator it(source.begin(), source.end(), query), end; it != end; ++it)
+        {
+            ++queries;
+            std::string argument = (*it)[2];
+            EXPECT_TRUE(std::regex_match(argument, constant) || argument == "sql") << name << ": " << it->str();
+        }
+        for (std::sregex_iterator it(source.begin(), source.end(), raw), end; it != end; ++it)
+            EXPECT_EQ((*it)[2], "sql") << name << ": " << it->str();
+        // No statement text is ever glued together with something else.
+        std::regex glued(R"((SELECT|INSERT|UPDATE|DELETE)[^;\n]*"\s*\+)");
+        EXPECT_FALSE(std::regex_search(source, glued)) << name;
+    }
+    closedir(dir);
+    EXPECT_GT(queries, 50);
+}
+
+TEST_F(GuardTest, AnItemIsPaidOnceAndATooLowBalanceBuysNothing)
+{
+    auto buy = [&](const std::string& ids) { return dancer->client.Post("/buy-items", json{{"id", dancer->id}, {"text", ids}}).Json(); };
+    json first = buy("10101|10102");
+    ASSERT_EQ(first["status"], 0) << first;
+    EXPECT_EQ(first["text"], "10101|10102");
+    EXPECT_EQ(first["int1"], 200);
+    // The same purchase again, as a repeated poll would send it, pays nothing.
+    EXPECT_EQ(buy("10101|10102")["status"], kAlreadyDone);
+    json mixed = buy("10102|20101");
+    EXPECT_EQ(mixed["status"], kBalanceTooLow); // 300 needed, 200 left: nothing bought
+    EXPECT_EQ(Info()["int3"], 200);
+    EXPECT_EQ(buy("10201")["status"], kBalanceTooLow); // the second balance is 0
+    EXPECT_EQ(buy("424242")["status"], kNotFound);
+    std::vector<OwnedItem> items;
+    ASSERT_EQ(server.Store().OwnedItems(static_cast<int32_t>(dancer->id), 0, items), StoreStatus::kOk);
+    EXPECT_EQ(items.size(), 4u);
+    EXPECT_EQ(dancer->client.Post("/save-outfit", json{{"id", dancer->id}, {"text", "10001|10101"}}).Status(), 0);
+}
+
+TEST_F(GuardTest, OnePurchaseFromManyConnectionsAtOnceIsPaidOnce)
+{
+    std::string cookie = dancer->client.SessionCookie();
+    std::vector<std::thread> threads;
+    std::vector<int> statuses(6, -1);
+    for (size_t i = 0; i < statuses.size(); ++i)
+        threads.emplace_back([&, i] {
+            GameClient client(server.Port());
+            client.SetSessionCookie(cookie);
+            statuses[i] = client.Post("/buy-items", json{{"id", dancer->id}, {"text", "10101"}}).Status();
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 0), 1);
+    EXPECT_EQ(Info()["int3"], 700);
+}
+
+TEST_F(GuardTest, CollectingAllGiftsPaysEachOnceAndListsNoneAfter)
+{
+    int64_t first = GiftOf(2);
+    GiftOf(3);
+    json gifts = dancer->client.Post("/get-play-gifts", json{{"id", dancer->id}}).Json();
+    ASSERT_EQ(gifts["entries"].size(), 2u);
+    EXPECT_EQ(gifts["entries"][0]["int1"], first);
+    EXPECT_EQ(gifts["entries"][0]["int2"], 2);
+    // The collect-one path and the collect-all path do not pay one gift twice.
+    ASSERT_EQ(dancer->client.Post("/collect-gift", json{{"id", dancer->id}, {"secondId", first}, {"value", 0}}).Status(), 0);
+    json all = dancer->client.Post("/collect-all-gifts", json{{"id", dancer->id}}).Json();
+    ASSERT_EQ(all["status"], 0);
+    EXPECT_EQ(all["int1"], 1);
+    EXPECT_EQ(all["value"], 11);
+    EXPECT_EQ(dancer->client.Post("/collect-all-gifts", json{{"id", dancer->id}}).Status(), kAlreadyDone);
+    EXPECT_EQ(dancer->client.Post("/get-play-gifts", json{{"id", dancer->id}}).Json()["entries"].size(), 0u);
+    EXPECT_EQ(Info()["short1"], 11);
+}
