@@ -118,10 +118,11 @@ TEST_F(HelloExampleRunTest, TheFrameShowsTheLitTexturedBoxUnderItsLabel)
     EXPECT_GT(red.pixels, 10000u) << "no red tiles of the texture";
     EXPECT_GT(white.pixels, 10000u) << "no white tiles of the texture";
     EXPECT_GT(brightestWhite - darkestWhite, 60) << "every face equally bright: the box is not lit";
-    // The label is over the box, wider than high, and the tiles are in one box.
+    // The label is over the box, wider than high; the red and white tiles share one box, under it.
     EXPECT_LT(label.bottom, std::min(red.top, white.top));
     EXPECT_GT(label.right - label.left, 2 * (label.bottom - label.top));
-    EXPECT_LT(std::abs((red.left + red.right) - (white.left + white.right)), 40);
+    EXPECT_TRUE(red.left < white.right && white.left < red.right && red.top < white.bottom && white.top < red.bottom);
+    EXPECT_TRUE(label.left < red.right && red.left < label.right);
 }
 
 TEST_F(HelloExampleRunTest, TheSoundFileHoldsTheChimeFromTheTapsFrame)
