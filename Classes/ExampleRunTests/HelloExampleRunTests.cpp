@@ -114,9 +114,9 @@ TEST_F(HelloExampleRunTest, TheFrameShowsTheLitTexturedBoxUnderItsLabel)
     }
     const size_t all = size_t(frame.width) * size_t(frame.height);
     EXPECT_GT(clear.pixels, all / 2) << "the background is not the camera's clear colour";
-    EXPECT_GT(label.pixels, 5000u) << "no label";
-    EXPECT_GT(red.pixels, 10000u) << "no red tiles of the texture";
-    EXPECT_GT(white.pixels, 10000u) << "no white tiles of the texture";
+    ASSERT_GT(label.pixels, 5000u) << "no label";
+    ASSERT_GT(red.pixels, 10000u) << "no red tiles of the texture";
+    ASSERT_GT(white.pixels, 10000u) << "no white tiles of the texture";
     EXPECT_GT(brightestWhite - darkestWhite, 60) << "every face equally bright: the box is not lit";
     // The label is over the box, wider than high; the red and white tiles share one box, under it.
     EXPECT_LT(label.bottom, std::min(red.top, white.top));
