@@ -21,6 +21,7 @@
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/SceneSettings.h"
+#include "Runtime/Rendering/SkinnedMeshRenderer.h"
 #include "Runtime/Shaders/ShaderLab/Pass.h"
 
 namespace
@@ -106,6 +107,9 @@ void AnnounceRenderingClasses()
     SetCoreClassCallbacks(Renderer::kClassID,
                           {&Renderer::RegisterClass, &Renderer::InitializeClass, nullptr, &Renderer::CleanupClass});
     SetCoreClassCallbacks(MeshRenderer::kClassID, {&MeshRenderer::RegisterClass, &MeshRenderer::InitializeClass});
+    // Skinned mesh renderers: the class and the player loop's skinning step.
+    SetCoreClassCallbacks(SkinnedMeshRenderer::kClassID,
+                          {&SkinnedMeshRenderer::RegisterClass, &SkinnedMeshRenderer::InitializeClass});
     SetCoreClassCallbacks(MeshFilter::kClassID, {&MeshFilter::RegisterClass, &MeshFilter::InitializeClass});
     SetCoreClassCallbacks(RenderSettings::kClassID, {&RenderSettings::RegisterClass, &RenderSettings::InitializeClass,
                                                      nullptr, &RenderSettings::CleanupClass});
@@ -122,6 +126,7 @@ void ConnectRendering()
     loop.notifyInvisibleRenderers = &NotifyInvisibleRenderers;
     loop.updateAllRenderers = &UpdateAllRenderers;
     loop.renderCameras = &RenderCameras;
+    loop.skinMeshes = &SkinnedMeshRenderer::UpdateAllSkinnedMeshes;
     loop.clearIntermediateRenderers = &ClearIntermediateRenderers;
     GetSettingsHooks().setLODParameters = &SetLODParameters;
     GetScreenManagerHooks().sizeChanged = &FollowScreenSize;
