@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Core/Threads/Thread.h"
