@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/VBO.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/PlayerLoopServices.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Rendering/SkinnedMeshRenderer.h"
 
@@ -161,6 +162,30 @@ TEST_F(SkinnedMeshRendererTest, FewerBoneReferencesThanBindPosesAreNotSkinned)
     // Nothing was prepared, so no batch ran; the buffer holds the mesh as it is.
     EXPECT_EQ(groups, SkinningBatch::GetGroupsBegun());
     ExpectNear(Vector3f(0, 3, 0), SkinnedPosition(renderer, 3));
+}
+
+TEST_F(SkinnedMeshRendererTest, QualityZeroFollowsTheQualityLevelsBlendWeights)
+{
+    // Vertex 3 leans on bone 0 by 0.5 + 0.25 and on bone 1 by 0.25; two bones make that 2/3 and 1/3.
+    std::vector<BoneInfluence> skin = {Influence(0), Influence(0), Influence(1), Influence(0)};
+    skin[3].weight[0] = 0.5f;
+    skin[3].weight[1] = 0.25f;
+    skin[3].weight[2] = 0.25f;
+    skin[3].boneIndex[1] = 1;
+    SkinnedMeshRenderer& renderer = NewSkinned("renderer", &Strip(skin));
+    QualitySettings& quality = Install<QualitySettings>(kQualitySettingsSlot);
+    ASSERT_GT(quality.GetQualitySettingsCount(), 0);
+    quality.GetLevels()[quality.GetCurrentIndex()].blendWeights = 2;
+    m_Chest->SetLocalPosition(Vector3f(3, 1, 0));
+    renderer.NotifyBecameVisible();
+    const std::pair<int, float> cases[] = {{0, 1.0f}, {4, 0.75f}, {1, 0.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        renderer.SetQuality(c.first);
+        Skin();
+        ExpectNear(Vector3f(c.second, 3, 0), SkinnedPosition(renderer, 3));
+    }
 }
 
 TEST_F(SkinnedMeshRendererTest, ABlendShapeOnlyMeshIsCopiedEvenAtWeightZeroAndBlendedAfterwards)
