@@ -8,6 +8,7 @@
 #include "RendererFixture.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Graphics/VBO.h"
+#include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/QualitySettings.h"
@@ -293,5 +294,87 @@ TEST_F(SkinnedMeshRendererTest, BakingWritesThePoseTheRendererDraws)
     EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 1, 2, 3}), triangles);
     // The renderer's own buffer is left alone.
     ExpectNear(Vector3f(-2, 1, 0), SkinnedPosition(renderer, 3));
+}
+// The fields after the renderer's, as files written by other tools store them.
+TEST_F(SkinnedMeshRendererTest, TheStoredFormKeepsItsFieldsInTheirOrder)
+{
+    SkinnedMeshRenderer& renderer = NewSkinned("renderer", &Strip());
+    const std::vector<std::string> all = DescribeTypeTreeNode(BuildTypeTreeOf(renderer), "");
+    ASSERT_FALSE(all.empty());
+    EXPECT_NE(std::string::npos, all[0].find("SkinnedMeshRenderer")) << all[0];
+    EXPECT_NE(std::string::npos, all[0].find("version=2")) << all[0];
+    std::vector<std::string> own;
+    bool after = false;
+    for (const std::string& line : all)
+    {
+        if (after)
+            own.push_back(line);
+        after = after || line.find("m_SortingOrder") != std::string::npos;
+    }
+    const std::vector<std::string> expected = {
+        "  m_Quality: int size=4 flags=0x800",
+        "  m_UpdateWhenOffscreen: bool size=1 flags=0x4800",
+        "  m_Mesh: PPtr<Mesh> size=8",
+        "  m_Bones: vector size=-1 flags=0x4001",
+        "  m_BlendShapeWeights: vector size=-1",
+        "  m_RootBone: PPtr<Transform> size=8",
+        "  m_AABB: AABB size=24",
+        "  m_DirtyAABB: bool size=1 flags=0x4001",
+    };
+    EXPECT_EQ(expected, own);
+}
+
+TEST_F(SkinnedMeshRendererTest, StoredWeightsFollowTheChannelsOfTheMeshAtLoad)
+{
+    Mesh& mesh = Strip();
+    BlendShapeData two;
+    for (const char* name : {"a", "b"})
+        two.channels.push_back({name, 0, 0, 0});
+    mesh.SetBlendShapes(two);
+    SkinnedMeshRenderer& source = NewSkinned("source", &mesh);
+    source.SetBlendShapeWeight(0, 10.0f);
+    source.SetBlendShapeWeight(1, 20.0f);
+    dynamic_array<UInt8> bytes(kMemSerialization);
+    WriteObjectToMemory(source, bytes, 0);
+
+    BlendShapeData four = two;
+    for (const char* name : {"c", "d"})
+        four.channels.push_back({name, 0, 0, 0});
+    mesh.SetBlendShapes(four);
+    SkinnedMeshRenderer& loaded = NewSkinned("loaded", nullptr);
+    ASSERT_TRUE(ReadObjectFromMemory(loaded, bytes, 0));
+    loaded.OnLoaded(0);
+    EXPECT_EQ((std::vector<float>{10, 20, 0, 0}), loaded.GetBlendShapeWeights());
+    EXPECT_EQ(&mesh, loaded.GetMesh());
+    EXPECT_EQ(2u, loaded.GetBones().size());
+}
+
+TEST_F(SkinnedMeshRendererTest, DamagedStoredBytesLoadIntoARendererThatSkinsOrRefusesSafely)
+{
+    Mesh& mesh = Strip();
+    SkinnedMeshRenderer& source = NewSkinned("source", &mesh);
+    dynamic_array<UInt8> bytes(kMemSerialization);
+    WriteObjectToMemory(source, bytes, 0);
+    uint32_t seed = 777;
+    for (int round = 0; round < 200; ++round)
+    {
+        dynamic_array<UInt8> damaged(bytes);
+        for (int flips = 0; flips < 3; ++flips)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            damaged[(seed >> 8) % damaged.size()] ^= UInt8(1u << (seed & 7));
+        }
+        SkinnedMeshRenderer& loaded = NewSkinned("loaded", nullptr);
+        if (!ReadObjectFromMemory(loaded, damaged, 0))
+            continue;
+        loaded.OnLoaded(0);
+        loaded.NotifyBecameVisible();
+        Skin();
+        loaded.RefreshWorldData();
+        Mesh& baked = *Create<Mesh>();
+        loaded.BakeMesh(baked);
+        EXPECT_LE(baked.GetVertexCount(), mesh.GetVertexCount());
+        loaded.NotifyBecameInvisible();
+    }
 }
 } // namespace
