@@ -213,6 +213,48 @@ TEST_F(SkinnedMeshRendererTest, ABlendShapeOnlyMeshIsCopiedEvenAtWeightZeroAndBl
     ExpectNear(Vector3f(1, 0, 0), SkinnedPosition(renderer, 1));
 }
 
+TEST_F(SkinnedMeshRendererTest, ABlendShapeOnlyMeshUnderAScaledRootIsDrawnWithTheFullMatrix)
+{
+    Mesh& mesh = *Create<Mesh>();
+    const Vector3f positions[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh.SetVertices(positions, 3);
+    const uint32_t indices[] = {0, 1, 2};
+    ASSERT_TRUE(mesh.SetIndices(indices, 3, 0, kPrimitiveTriangles));
+    BlendShapeData shapes;
+    shapes.channels.push_back({"smile", 0, 0, 0});
+    mesh.SetBlendShapes(shapes);
+    SkinnedMeshRenderer& renderer = NewSkinned("renderer", &mesh);
+    renderer.SetQuality(1);
+    renderer.GetGameObject()->GetTransform()->SetLocalScale(Vector3f(2, 2, 2));
+    renderer.RefreshWorldData();
+    EXPECT_EQ(kUniformScaleTransform, renderer.GetTransformType());
+    EXPECT_FLOAT_EQ(0.5f, renderer.GetInverseScale());
+    EXPECT_FLOAT_EQ(2.0f, renderer.GetWorldMatrix().Get(0, 0));
+
+    // A bone-driven mesh under the same root is placed without the scale.
+    renderer.SetMesh(&Strip());
+    renderer.RefreshWorldData();
+    EXPECT_EQ(0, renderer.GetTransformType());
+    EXPECT_FLOAT_EQ(1.0f, renderer.GetInverseScale());
+    EXPECT_FLOAT_EQ(1.0f, renderer.GetWorldMatrix().Get(0, 0));
+}
+
+TEST_F(SkinnedMeshRendererTest, TheSameMeshAgainKeepsTheSkinnedBuffer)
+{
+    Mesh& mesh = Strip();
+    SkinnedMeshRenderer& renderer = NewSkinned("renderer", &mesh);
+    renderer.NotifyBecameVisible();
+    Skin();
+    VBO* buffer = renderer.GetSkinnedBuffer();
+    ASSERT_NE(nullptr, buffer);
+    m_Chest->SetLocalPosition(Vector3f(0, 2, 0));
+    Skin();
+    renderer.SetMesh(&mesh);
+    // Not refilled from the mesh: the buffer keeps the last pose until the next skinning.
+    EXPECT_EQ(buffer, renderer.GetSkinnedBuffer());
+    ExpectNear(Vector3f(0, 4, 0), SkinnedPosition(renderer, 3));
+}
+
 TEST_F(SkinnedMeshRendererTest, WeightsOutsideTheChannelsReadZeroAndAreNotStored)
 {
     Mesh& mesh = Strip();
