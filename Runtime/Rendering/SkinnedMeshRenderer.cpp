@@ -1,7 +1,6 @@
 #include "Runtime/Rendering/SkinnedMeshRenderer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -22,7 +21,6 @@
 namespace
 {
 constexpr uint32_t kSkinnedStreamChannels = 0x23; // position, normal, tangent
-constexpr float kScaleTolerance = 0.00001f;
 
 List<SkinnedMeshRenderer> s_VisibleSkins;
 
@@ -402,7 +400,6 @@ void SkinnedMeshRenderer::RefreshWorldData()
         type = GetTransformType();
         boundsType = type;
     }
-    (void)kScaleTolerance;
     if (GetBonesPerVertex() != 1)
         type |= kNonUniformScaleTransform;
     SetWorldMatrix(GetWorldMatrix(), type, GetInverseScale());
