@@ -9,7 +9,7 @@
 //
 // Frame 152 (the display link's 150th tick, after the engine's two start-up frames) is the
 // stage's 60th (the boot and menu levels take three seconds of the virtual 30-per-second clock),
-// after the floor was joined by the dancer and before it turns.
+// after the floor was joined by the dancer and the dancer's chest bent, and before the floor turns.
 
 #include <gtest/gtest.h>
 
@@ -88,6 +88,34 @@ TEST(StageFrameTest, TheSamplesStageMatchesItsReferenceFrame)
         ADD_FAILURE() << different << " pixels differ; the frame is in StageFrame-different.png in "
                       << std::filesystem::current_path().string();
     }
+}
+
+TEST(StageFrameTest, TheDancersBentChestCoversThePixelItsBoneMatrixGives)
+{
+    const std::string folder = MakeTemporaryFolder();
+    const std::string path = folder + "/stage.png";
+    ASSERT_EQ(0, RunPlayerProgram({"--home", folder + "/home", "--frames", "150", "--screenshot", "150:" + path,
+                                   ORVUN_SAMPLE_BUNDLE},
+                                  folder + "/output.txt"));
+    // The stage's script prints, from the bottom left, where the camera sees the middle of the
+    // chest bone's half of the body (through the bone's matrix) and the place that half would fill
+    // if the chest were not bent.
+    const std::string output = ReadTextFile(folder + "/output.txt");
+    const std::string marker = "Bend: frame 150 chest ";
+    const size_t at = output.find(marker);
+    ASSERT_NE(std::string::npos, at) << output;
+    int chestX = 0, chestY = 0, straightX = 0, straightY = 0;
+    std::string word;
+    std::istringstream(output.substr(at + marker.size())) >> chestX >> chestY >> word >> straightX >> straightY;
+    ASSERT_EQ("straight", word);
+    RgbaImage frame;
+    ASSERT_TRUE(ReadPng(path, frame));
+    ASSERT_TRUE(chestX > 0 && chestX < frame.width && straightY > 0 && straightY < frame.height);
+    // The body's material has no blue, so neither has any pixel of it; what lies behind has.
+    const Rgb chest = PixelAt(frame, chestX, frame.height - 1 - chestY);
+    EXPECT_TRUE(chest.b <= 3 && chest.r > 40) << chest.r << " " << chest.g << " " << chest.b;
+    const Rgb straight = PixelAt(frame, straightX, frame.height - 1 - straightY);
+    EXPECT_GT(straight.b, 20) << "the unbent chest's place shows what lies behind it";
 }
 
 TEST(StageFrameTest, TheComparisonCatchesAChangedStage)

@@ -1,7 +1,7 @@
 // The managed test runner's program for the web-request classes' C# tests: the player's, graphics',
 // rendering and WWW bindings with the shell's requests over libcurl on a host of its own, against a
 // loopback HTTP server that also serves "/files/image.png" (4 x 2 pixels), "/files/image.gif" and
-// "/tone.wav" (half a second of 44.1 kHz mono, sent in ten pieces 30 ms apart), and the audio
+// "/tone.wav" (half a second of 44.1 kHz mono, sent in ten pieces 150 ms apart), and the audio
 // module over a silent kit whose mix follows the frames the tests run.
 // The tests turn the host's main queue themselves, where the player would between frames.
 
@@ -218,7 +218,8 @@ void WriteServedFiles(const TempFolder& folder)
         reply.body = tone;
         reply.contentType = "audio/wav";
         reply.pieces = 10;
-        reply.pieceDelayMs = 30;
+        // Slow enough that a loaded machine still sees the first pieces before the last.
+        reply.pieceDelayMs = 150;
         return reply;
     });
 }

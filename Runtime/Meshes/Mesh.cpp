@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <zlib.h>
+
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/AABBMinMax.h"
@@ -692,6 +694,16 @@ bool Mesh::SetBoneWeights(const BoneInfluence* influences, uint32_t count)
     }
     UpdateVertexLayout();
     return true;
+}
+
+void Mesh::SetBlendShapes(const BlendShapeData& shapes)
+{
+    DropSkinCaches();
+    m_Shapes = shapes;
+    for (MeshBlendShapeChannel& channel : m_Shapes.channels)
+        channel.nameHash = uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(channel.name.data()), uInt(channel.name.size())));
+    SetChannelsDirty(0, false);
+    UpdateVertexLayout();
 }
 
 void Mesh::SetBindposes(const Matrix4x4f* poses, uint32_t count)

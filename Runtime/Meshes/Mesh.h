@@ -184,6 +184,9 @@ public:
     // Skin.
     bool SetBoneWeights(const BoneInfluence* influences, uint32_t count);
     void SetBindposes(const Matrix4x4f* poses, uint32_t count);
+    // Channel name hashes are computed here; frames and vertices that the data cannot back are
+    // skipped by the deformation.
+    void SetBlendShapes(const BlendShapeData& shapes);
 
     void Clear(bool keepVertexLayout);
     // This mesh becomes the source placed by matrix: positions as points, normals and tangents
@@ -213,6 +216,7 @@ public:
     bool CopyToVertexBuffer(uint32_t wantedChannels, VBO& buffer);
 
     // Skinning data, computed on first request and dropped when what it comes from changes.
+    // The highest bone index of the skin; INT_MAX when some index is negative.
     int GetMaxBoneIndex();
     // Bones per vertex of GetSkinInfluences.
     enum SkinInfluenceKind

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -128,9 +129,10 @@ int Mesh::GetMaxBoneIndex()
     if (m_MaxBoneIndex == -1)
     {
         m_MaxBoneIndex = 0;
+        // A negative index (scripts set influences) is as unusable as one past the bones.
         for (const BoneInfluence& influence : m_Skin)
             for (int32_t bone : influence.boneIndex)
-                m_MaxBoneIndex = std::max(m_MaxBoneIndex, int(bone));
+                m_MaxBoneIndex = bone < 0 ? std::numeric_limits<int>::max() : std::max(m_MaxBoneIndex, int(bone));
     }
     return m_MaxBoneIndex;
 }

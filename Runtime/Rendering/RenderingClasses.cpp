@@ -25,6 +25,7 @@
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/SceneSettings.h"
+#include "Runtime/Rendering/SkinnedMeshRenderer.h"
 #include "Runtime/Shaders/ShaderLab/Pass.h"
 
 namespace
@@ -139,6 +140,7 @@ const ListedClass kRenderingClasses[] = {
     ListClass<LODGroup>(),
     ListClass<Renderer>(),
     ListClass<MeshRenderer>(),
+    ListClass<SkinnedMeshRenderer>(),
     ListClass<MeshFilter>(),
     ListClass<RenderSettings>(),
     ListClass<Light>(),
@@ -160,6 +162,7 @@ void ConnectRendering()
     loop.notifyInvisibleRenderers = &NotifyInvisibleRenderers;
     loop.updateAllRenderers = &UpdateAllRenderers;
     loop.renderCameras = &RenderCameras;
+    loop.skinMeshes = &SkinnedMeshRenderer::UpdateAllSkinnedMeshes;
     loop.clearIntermediateRenderers = &ClearIntermediateRenderers;
     GetSettingsHooks().setLODParameters = &SetLODParameters;
     GetScreenManagerHooks().sizeChanged = &FollowScreenSize;

@@ -9,7 +9,8 @@ using nlohmann::json;
 
 namespace
 {
-const char* const kGeometryKeys[] = {"vertices", "normals", "tangents", "uv", "uv2", "colors", "subMeshes"};
+const char* const kGeometryKeys[] = {"vertices", "normals",    "tangents",  "uv",         "uv2",
+                                     "colors",   "subMeshes", "boneWeights", "bindposes", "blendShapes"};
 
 // An array of arrays of `size` numbers each.
 std::vector<float> Numbers(const json& value, size_t size, const std::string& path)
@@ -70,6 +71,100 @@ void SetSubMeshes(Mesh& mesh, const json& subMeshes, const std::string& path)
         if (!mesh.SetIndices(values.data(), uint32_t(values.size()), uint32_t(s), topology.get<int>()))
             FailAt(at + ".indices", "was refused by the mesh");
     }
+}
+Vector3f OptionalVector(const json& vertex, const char* key, const std::string& path)
+{
+    if (!vertex.contains(key))
+        return Vector3f::zero;
+    const std::vector<float> v = Numbers(json::array({vertex[key]}), 3, path + "." + key);
+    return Vector3f(v[0], v[1], v[2]);
+}
+
+void SetSkin(Mesh& mesh, const json& geometry, const std::string& path)
+{
+    if (geometry.contains("boneWeights"))
+    {
+        const std::string at = path + ".boneWeights";
+        const std::vector<float> values = Numbers(geometry["boneWeights"], 8, at);
+        RequireVertexCount(mesh, values.size() / 8, at);
+        std::vector<BoneInfluence> skin(values.size() / 8);
+        for (size_t v = 0; v < skin.size(); ++v)
+            for (int k = 0; k < 4; ++k)
+            {
+                const float index = values[v * 8 + 4 + size_t(k)];
+                if (!(index >= 0.0f && index < 65536.0f) || index != float(int32_t(index)))
+                    FailAt(at + "[" + std::to_string(v) + "]", "holds a bone index that is no whole number from 0");
+                skin[v].weight[k] = values[v * 8 + size_t(k)];
+                skin[v].boneIndex[k] = int32_t(index);
+            }
+        if (!mesh.SetBoneWeights(skin.data(), uint32_t(skin.size())))
+            FailAt(at, "was refused by the mesh");
+    }
+    if (geometry.contains("bindposes"))
+    {
+        const std::vector<float> values = Numbers(geometry["bindposes"], 16, path + ".bindposes");
+        std::vector<Matrix4x4f> poses(values.size() / 16);
+        for (size_t b = 0; b < poses.size(); ++b)
+            for (int row = 0; row < 4; ++row)
+                for (int column = 0; column < 4; ++column)
+                    poses[b].Get(row, column) = values[b * 16 + size_t(row * 4 + column)];
+        mesh.SetBindposes(poses.data(), uint32_t(poses.size()));
+    }
+    if (!geometry.contains("blendShapes"))
+        return;
+    const json& channels = geometry["blendShapes"];
+    const std::string at = path + ".blendShapes";
+    if (!channels.is_array())
+        FailAt(at, "must be an array of blend-shape channels");
+    BlendShapeData shapes;
+    for (size_t c = 0; c < channels.size(); ++c)
+    {
+        const std::string channelPath = at + "[" + std::to_string(c) + "]";
+        const json& channel = channels[c];
+        if (!channel.is_object() || !channel.contains("name") || !channel["name"].is_string() ||
+            !channel.contains("frames") || !channel["frames"].is_array() || channel["frames"].empty())
+            FailAt(channelPath, "must be an object with a \"name\" and at least one of \"frames\"");
+        MeshBlendShapeChannel out;
+        out.name = channel["name"].get<std::string>();
+        out.frameIndex = int32_t(shapes.shapes.size());
+        out.frameCount = int32_t(channel["frames"].size());
+        float previous = 0.0f;
+        for (size_t f = 0; f < channel["frames"].size(); ++f)
+        {
+            const std::string framePath = channelPath + ".frames[" + std::to_string(f) + "]";
+            const json& frame = channel["frames"][f];
+            if (!frame.is_object() || !frame.contains("fullWeight") || !frame["fullWeight"].is_number() ||
+                !frame.contains("vertices") || !frame["vertices"].is_array())
+                FailAt(framePath, "must be an object with a \"fullWeight\" and \"vertices\"");
+            const float fullWeight = frame["fullWeight"].get<float>();
+            if (!(fullWeight > previous))
+                FailAt(framePath + ".fullWeight", "must be above 0 and above the frame before");
+            previous = fullWeight;
+            MeshBlendShape shape;
+            shape.firstVertex = uint32_t(shapes.vertices.size());
+            shape.vertexCount = uint32_t(frame["vertices"].size());
+            for (size_t v = 0; v < frame["vertices"].size(); ++v)
+            {
+                const std::string vertexPath = framePath + ".vertices[" + std::to_string(v) + "]";
+                const json& vertex = frame["vertices"][v];
+                if (!vertex.is_object() || !vertex.contains("index") || !vertex["index"].is_number_integer() ||
+                    vertex["index"].get<int64_t>() < 0 || vertex["index"].get<int64_t>() >= int64_t(mesh.GetVertexCount()))
+                    FailAt(vertexPath + ".index", "must be a vertex index below " + std::to_string(mesh.GetVertexCount()));
+                BlendShapeVertex delta;
+                delta.index = vertex["index"].get<uint32_t>();
+                delta.vertex = OptionalVector(vertex, "position", vertexPath);
+                delta.normal = OptionalVector(vertex, "normal", vertexPath);
+                delta.tangent = OptionalVector(vertex, "tangent", vertexPath);
+                shape.hasNormals = shape.hasNormals || vertex.contains("normal");
+                shape.hasTangents = shape.hasTangents || vertex.contains("tangent");
+                shapes.vertices.push_back(delta);
+            }
+            shapes.shapes.push_back(shape);
+            shapes.fullWeights.push_back(fullWeight);
+        }
+        shapes.channels.push_back(out);
+    }
+    mesh.SetBlendShapes(shapes);
 }
 } // namespace
 
@@ -134,6 +229,7 @@ void BuildMeshGeometry(Mesh& mesh, const json& geometry, const std::string& path
         else
             mesh.SetColors(reinterpret_cast<const ColorRGBA*>(values.data()), uint32_t(count));
     }
+    SetSkin(mesh, geometry, path);
     if (geometry.contains("subMeshes"))
         SetSubMeshes(mesh, geometry["subMeshes"], path + ".subMeshes");
     mesh.RecalculateBounds();

@@ -11,7 +11,8 @@ class Mesh;
 
 // Whether a key names a mesh's geometry among its fields: one of the arrays below, or "obj".
 bool IsMeshSourceKey(const std::string& key);
-// Moves "vertices", "normals", "tangents", "uv", "uv2", "colors" and "subMeshes" out of fields.
+// Moves "vertices", "normals", "tangents", "uv", "uv2", "colors", "subMeshes", "boneWeights",
+// "bindposes" and "blendShapes" out of fields.
 nlohmann::json TakeMeshGeometry(nlohmann::json& fields);
 // Sets the geometry, then recalculates the bounds; a value the mesh refuses is a fault at its path.
 void BuildMeshGeometry(Mesh& mesh, const nlohmann::json& geometry, const std::string& path);

@@ -215,6 +215,36 @@ const BadDescription kBadDescriptions[] = {
      "Invalid content description at levels[0].assets[0].fields.colors[2]: must be an array of 4 numbers from 0 to 1"},
     {"mesh colour below 0", MESH(TRIANGLE ", \"colors\": [[1, 1, 1, -0.1], [0, 0, 0, 0], [1, 0, 0, 1]]"),
      "Invalid content description at levels[0].assets[0].fields.colors[0]: must be an array of 4 numbers from 0 to 1"},
+    {"mesh bone weights of another count", MESH(TRIANGLE ", \"boneWeights\": [[1, 0, 0, 0, 0, 0, 0, 0]]"),
+     "Invalid content description at levels[0].assets[0].fields.boneWeights: has 1 entries for 3 vertices"},
+    {"mesh bone index negative",
+     MESH(TRIANGLE ", \"boneWeights\": [[1, 0, 0, 0, 0, 0, 0, 0], [1, 0, 0, 0, -1, 0, 0, 0], [1, 0, 0, 0, 0, 0, 0, 0]]"),
+     "Invalid content description at levels[0].assets[0].fields.boneWeights[1]: holds a bone index that is no whole "
+     "number from 0"},
+    {"mesh bone index not whole",
+     MESH(TRIANGLE ", \"boneWeights\": [[1, 0, 0, 0, 0.5, 0, 0, 0], [1, 0, 0, 0, 0, 0, 0, 0], [1, 0, 0, 0, 0, 0, 0, 0]]"),
+     "Invalid content description at levels[0].assets[0].fields.boneWeights[0]: holds a bone index that is no whole "
+     "number from 0"},
+    {"mesh bind pose of 12 numbers", MESH(TRIANGLE ", \"bindposes\": [[1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0]]"),
+     "Invalid content description at levels[0].assets[0].fields.bindposes[0]: must be an array of 16 numbers"},
+    {"mesh blend shape without frames", MESH(TRIANGLE ", \"blendShapes\": [{\"name\": \"a\", \"frames\": []}]"),
+     "Invalid content description at levels[0].assets[0].fields.blendShapes[0]: must be an object with a \"name\" "
+     "and at least one of \"frames\""},
+    {"mesh blend frames not rising",
+     MESH(TRIANGLE ", \"blendShapes\": [{\"name\": \"a\", \"frames\": [{\"fullWeight\": 50, \"vertices\": []}, "
+                   "{\"fullWeight\": 50, \"vertices\": []}]}]"),
+     "Invalid content description at levels[0].assets[0].fields.blendShapes[0].frames[1].fullWeight: must be above 0 "
+     "and above the frame before"},
+    {"mesh blend vertex past the vertices",
+     MESH(TRIANGLE ", \"blendShapes\": [{\"name\": \"a\", \"frames\": [{\"fullWeight\": 100, \"vertices\": "
+                   "[{\"index\": 3, \"position\": [0, 1, 0]}]}]}]"),
+     "Invalid content description at levels[0].assets[0].fields.blendShapes[0].frames[0].vertices[0].index: must be a "
+     "vertex index below 3"},
+    {"mesh blend delta of two numbers",
+     MESH(TRIANGLE ", \"blendShapes\": [{\"name\": \"a\", \"frames\": [{\"fullWeight\": 100, \"vertices\": "
+                   "[{\"index\": 0, \"normal\": [0, 1]}]}]}]"),
+     "Invalid content description at levels[0].assets[0].fields.blendShapes[0].frames[0].vertices[0].normal[0]: must "
+     "be an array of 3 numbers"},
     {"mesh compression unknown", MESH("\"m_MeshCompression\": 9"),
      "Invalid content description at levels[0].assets[0].fields.m_MeshCompression: must be 0 (not packed) or 1, 2 "
      "or 3 (packed ever more coarsely)"},

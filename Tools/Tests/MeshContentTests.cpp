@@ -55,6 +55,44 @@ TEST_F(ContentTest, MeshesAreBuiltFromInlineArraysThroughTheirSetters)
     mesh->GetTriangles(triangles);
     EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 0, 1, 2, 0, 2, 3}), triangles);
 }
+TEST_F(ContentTest, ASkinnedMeshKeepsItsInfluencesBindPosesAndBlendShapes)
+{
+    json description = MinimalDescription();
+    description["levels"][0]["assets"] = json::parse(R"([
+        {"class": "Mesh", "id": "body", "pathID": 2,
+         "fields": {"m_Name": "Body", "vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]],
+                    "boneWeights": [[1, 0, 0, 0, 0, 0, 0, 0], [0.5, 0.5, 0, 0, 0, 1, 0, 0], [1, 0, 0, 0, 1, 0, 0, 0]],
+                    "bindposes": [[1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1], [1, 0, 0, 2, 0, 1, 0, 3, 0, 0, 1, 4, 0, 0, 0, 1]],
+                    "blendShapes": [{"name": "Smile", "frames": [
+                        {"fullWeight": 50, "vertices": [{"index": 2, "position": [0, 0.5, 0]}]},
+                        {"fullWeight": 100, "vertices": [{"index": 1, "position": [1, 0, 0], "normal": [0, 0, 1]}]}]}],
+                    "subMeshes": [{"topology": 0, "indices": [0, 1, 2]}]}}
+    ])");
+    LogCapture log;
+    ASSERT_TRUE(Build(description)) << log.AllText();
+    UnloadAllObjects();
+    Mesh* mesh = CheckedObjectCast<Mesh>(Load("sharedassets0.assets", 2));
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_TRUE(log.Entries().empty()) << log.AllText();
+    ASSERT_EQ(3u, mesh->GetSkin().size());
+    EXPECT_EQ(0.5f, mesh->GetSkin()[1].weight[1]);
+    EXPECT_EQ(1, mesh->GetSkin()[1].boneIndex[1]);
+    ASSERT_EQ(2u, mesh->GetBindposes().size());
+    // Row by row: the last column is the translation.
+    EXPECT_EQ(Vector3f(2, 3, 4), mesh->GetBindposes()[1].GetPosition());
+    const BlendShapeData& shapes = mesh->GetBlendShapes();
+    ASSERT_EQ(1u, shapes.channels.size());
+    EXPECT_EQ("Smile", shapes.channels[0].name);
+    EXPECT_EQ(2, shapes.channels[0].frameCount);
+    EXPECT_EQ((std::vector<float>{50, 100}), shapes.fullWeights);
+    ASSERT_EQ(2u, shapes.shapes.size());
+    EXPECT_FALSE(shapes.shapes[0].hasNormals);
+    EXPECT_TRUE(shapes.shapes[1].hasNormals);
+    ASSERT_EQ(2u, shapes.vertices.size());
+    EXPECT_EQ(1u, shapes.vertices[1].index);
+    EXPECT_EQ(Vector3f(1, 0, 0), shapes.vertices[1].vertex);
+}
+
 TEST_F(ContentTest, ACompressedMeshIsWrittenPackedAndReadBackWithinItsSteps)
 {
     json description = MinimalDescription();

@@ -56,6 +56,7 @@ public class StageDirector : MonoBehaviour
 {
     int m_Frame;
     Transform m_Dancer;
+    Transform m_Chest;
     Transform m_Floor;
     Transform m_Spot;
     AudioSource m_Music;
@@ -63,6 +64,7 @@ public class StageDirector : MonoBehaviour
     void Start()
     {
         m_Dancer = GameObject.FindGameObjectWithTag("Dancer").transform;
+        m_Chest = m_Dancer.Find("Hips").Find("Chest");
         m_Floor = transform.Find("Floor");
         m_Music = transform.Find("Music").audio;
         Debug.Log("Stage: the dancer starts at " + m_Dancer.position.ToString("F3"));
@@ -90,6 +92,15 @@ public class StageDirector : MonoBehaviour
                   " " + max.y.ToString("F0"));
     }
 
+    // Where the camera sees the middle of the bent chest, and the place the chest would fill unbent.
+    void LogBend()
+    {
+        Vector3 chest = Camera.main.WorldToScreenPoint(m_Chest.TransformPoint(new Vector3(0.0f, 0.5f, 0.0f)));
+        Vector3 straight = Camera.main.WorldToScreenPoint(m_Dancer.TransformPoint(new Vector3(0.0f, 0.6f, 0.0f)));
+        Debug.Log("Bend: frame " + Time.frameCount + " chest " + chest.x.ToString("F0") + " " + chest.y.ToString("F0") +
+                  " straight " + straight.x.ToString("F0") + " " + straight.y.ToString("F0"));
+    }
+
     void Update()
     {
         ++m_Frame;
@@ -104,8 +115,12 @@ public class StageDirector : MonoBehaviour
             m_Spot.localPosition = new Vector3(0.0f, 2.0f, 0.0f);
             Debug.Log("Stage: the spot is hung at music " + m_Music.time.ToString("F3"));
         }
+        if (m_Frame == 50)
+            m_Chest.localRotation = Quaternion.AngleAxis(60.0f, Vector3.forward);
         if (m_Frame == 75)
             m_Floor.RotateAround(Vector3.zero, Vector3.up, 90.0f);
+        if (m_Frame >= 50 && Time.frameCount % 50 == 0)
+            LogBend();
         if (m_Frame % 30 == 0)
         {
             string spot = m_Spot != null ? m_Spot.position.ToString("F3") : "none";

@@ -26,7 +26,7 @@
     MODULE(Particles, false, "particles")                            \
     MODULE(Physics, false, "physics")                                \
     MODULE(Physics2D, false, "physics")                              \
-    MODULE(Skinning, false, "skinned meshes")                        \
+    MODULE(Skinning, true, "")                                       \
     MODULE(Networking, false, "networking")                          \
     MODULE(WebRequests, true, "")                                    \
     MODULE(WebArchives, false, "web archive streams")                \

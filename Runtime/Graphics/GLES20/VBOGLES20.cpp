@@ -380,13 +380,17 @@ bool GLES2VBO::MapVertexStream(VertexStreamData& outData, int stream)
     if (!m_VerticesInGL || (!gGraphicsCaps.hasMapBufferRange && !gGraphicsCaps.hasMapBuffer))
         return BufferedVBO::MapVertexStream(outData, stream);
     gGL.BindBuffer(GL_ARRAY_BUFFER, m_VertexBuffers[m_CurrentBuffer]);
+    // Only the stream's own bytes are given up: the other streams (a skinned mesh's uv) stay.
+    const StreamInfo& info = m_BufferedStreams[stream];
+    const GLintptr offset = GLintptr(info.offset);
+    const GLsizeiptr length = GLsizeiptr(std::min<uint32_t>(uint32_t(info.stride) * m_VertexCount, m_DataSize - info.offset));
     void* pointer = gGraphicsCaps.hasMapBufferRange
-                        ? gGLES2Ext.glMapBufferRangeEXT(GL_ARRAY_BUFFER, 0, GLsizeiptr(m_DataSize),
-                                                        GL_MAP_WRITE_BIT_EXT | GL_MAP_INVALIDATE_BUFFER_BIT_EXT)
+                        ? gGLES2Ext.glMapBufferRangeEXT(GL_ARRAY_BUFFER, offset, length,
+                                                        GL_MAP_WRITE_BIT_EXT | GL_MAP_INVALIDATE_RANGE_BIT_EXT)
                         : gGLES2Ext.glMapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
     if (!pointer)
         return false;
-    outData.buffer = static_cast<uint8_t*>(pointer) + m_BufferedStreams[stream].offset;
+    outData.buffer = static_cast<uint8_t*>(pointer) + (gGraphicsCaps.hasMapBufferRange ? 0 : info.offset);
     outData.channelMask = m_BufferedStreams[stream].channelMask;
     outData.stride = m_BufferedStreams[stream].stride;
     outData.vertexCount = m_VertexCount;

@@ -39,6 +39,7 @@ struct BindingTable
 };
 BindingTable GetMeshBindings();
 BindingTable GetRendererBindings();
+BindingTable GetSkinnedMeshRendererBindings();
 BindingTable GetGraphicsBindings();
 BindingTable GetGLBindings();
 BindingTable GetScreenBindings();

@@ -16,6 +16,7 @@ public class BindingRegistrationTests
         new object[] { typeof(MeshFilter), 4 },
         new object[] { typeof(Renderer), 40 },
         new object[] { typeof(MaterialPropertyBlock), 12 },
+        new object[] { typeof(SkinnedMeshRenderer), 15 },
         new object[] { typeof(Graphics), 14 },
         new object[] { typeof(GeometryUtility), 2 },
         new object[] { typeof(GL), 31 },

@@ -1,0 +1,116 @@
+#pragma once
+// Draws a mesh whose vertices follow bone transforms and blend-shape weights. Every frame the
+// visible skinned renderers are deformed on the CPU as one batch of jobs, straight into each
+// renderer's own dynamic vertex buffer, which keeps the last pose between frames. Main thread.
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/SkinnedMeshDeform.h"
+#include "Runtime/Rendering/MeshFilter.h"
+#include "Runtime/Rendering/Renderer.h"
+
+class VBO;
+
+// Skin request flags.
+enum SkinFlags
+{
+    kSkinLeaveBufferAlone = 1,   // baking: no buffer is created or refilled
+    kSkinIntoCPUCopy = 2,        // into the renderer's own copy instead of its buffer
+    kSkinRootTranslationOnly = 4,// the root inverse is minus the root's position only
+    kSkinForRendering = 8,       // device skinning may be used
+};
+
+class SkinnedMeshRenderer : public Renderer
+{
+public:
+    typedef Renderer Super;
+    static constexpr int kClassID = ClassID::SkinnedMeshRenderer;
+
+    explicit SkinnedMeshRenderer(MemoryLabel label);
+    ~SkinnedMeshRenderer() override;
+
+    int GetClassID() const override { return kClassID; }
+    void OnLoaded(int mode) override;
+    void Reset() override;
+    void OnDeactivating(int mode) override;
+    void RefreshWorldData() override;
+    void UpdateSceneRegistration() override;
+    void Render(int subsetIndex, const VertexChannelBindings& channels) override;
+    int GetMeshID() const override { return m_CachedMesh ? m_CachedMesh->GetMeshID() : 0; }
+    DECLARE_OBJECT_SERIALIZE(SkinnedMeshRenderer)
+
+    static void RegisterClass();
+    static void InitializeClass();
+
+    Mesh* GetMesh();
+    void SetMesh(Mesh* mesh);
+    const std::vector<TransformReference>& GetBones() const { return m_Bones; }
+    void SetBones(const std::vector<TransformReference>& bones);
+    TransformReference GetRootBone() const { return m_RootBone; }
+    void SetRootBone(TransformReference root) { m_RootBone = root; }
+    int GetQuality() const { return m_Quality; }
+    void SetQuality(int quality) { m_Quality = quality; }
+    bool GetUpdateWhenOffscreen() const { return m_UpdateWhenOffscreen; }
+    void SetUpdateWhenOffscreen(bool update);
+    AABB GetSkinnedLocalAABB();
+    void SetSkinnedLocalAABB(const AABB& box);
+    const AABB& GetStoredAABB() const { return m_AABB; }
+    bool IsAABBDirty() const { return m_DirtyAABB; }
+    float GetBlendShapeWeight(int index) const;
+    void SetBlendShapeWeight(int index, float weight);
+    const std::vector<float>& GetBlendShapeWeights() const { return m_BlendShapeWeights; }
+    // Writes the pose the renderer draws into another mesh, relative to the renderer's own
+    // transform without scale.
+    void BakeMesh(Mesh& destination);
+    Transform* GetActualRootBone() const;
+    VBO* GetSkinnedBuffer() const { return m_VertexBuffer; }
+    bool IsInSkinningList() const { return m_VisibleNode.IsInList(); }
+    // Bones per vertex: m_Quality, or the quality level's "blendWeights" when 0.
+    int GetBonesPerVertex() const;
+
+    // Skins every visible renderer, as one batch; the player loop's rendering step.
+    static void UpdateAllSkinnedMeshes();
+    bool SkinForRendering(uint32_t channelMask);
+    // Fills one request; false when the renderer cannot be skinned now.
+    bool PrepareSkin(uint32_t channelMask, int flags, SkinMeshInfo& info);
+    bool CalculateSkinMatrices(const Matrix4x4f& rootInverse, Matrix4x4f* out, int boneCount);
+    bool GetBoneWorldMatrices(Matrix4x4f* out, int boneCount);
+
+    // Message handlers.
+    void OnBecameVisibleHandler();
+    void OnBecameInvisibleHandler();
+    void OnMeshDeleted();
+    void OnMeshChanged() { m_SourceMeshDirty = true; }
+
+private:
+    void UpdateCachedMesh();
+    void UpdateVisibleListMembership();
+    void MarkTransformStale();
+    bool PrepareVBO(bool boneSkinning, bool blendShapes, int flags);
+    void SkinMesh(SkinMeshInfo& info, SkinningBatch& batch, int flags);
+    bool CalculateBoneBasedBounds(const Matrix4x4f* boneMatrices, int boneCount, AABBMinMax& out);
+    bool CalculateRootLocalAABB(AABBMinMax& out);
+    int BlendShapeCount() const;
+
+    MeshReference m_Mesh;
+    Mesh* m_CachedMesh = nullptr;
+    std::vector<TransformReference> m_Bones;
+    TransformReference m_RootBone;
+    int m_ChannelCount = 0;
+    std::vector<float> m_BlendShapeWeights;
+    AABB m_AABB;
+    int m_Quality = 0;
+    bool m_UpdateWhenOffscreen = false;
+    bool m_DirtyAABB = true;
+    bool m_SkinVisible = false;
+    VBO* m_VertexBuffer = nullptr;
+    uint32_t m_ChannelsUsed = 0;
+    bool m_SourceMeshDirty = false;
+    bool m_BecameVisible = false;
+    MeshUserNode m_MeshNode;
+    ListNode<SkinnedMeshRenderer> m_VisibleNode;
+};
