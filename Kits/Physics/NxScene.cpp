@@ -54,6 +54,11 @@ NxShape* ShapeAt(const btCollisionObject* object, int childIndex)
 
 NxVec3 Scaled(const btVector3& v, float factor) { return FromBullet(v * factor); }
 NxVec3 Sum(const NxVec3& a, const NxVec3& b) { return NxVec3{a.x + b.x, a.y + b.y, a.z + b.z}; }
+
+std::pair<const NxShape*, const NxShape*> PairKey(const NxShape* a, const NxShape* b)
+{
+    return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+}
 }  // namespace
 
 struct NxScene::Touch
@@ -433,7 +438,7 @@ bool NxScene::getGroupCollisionFlag(uint16_t group0, uint16_t group1) const
 
 void NxScene::setShapePairFlags(NxShape& shape0, NxShape& shape1, uint32_t flags)
 {
-    const auto key = std::minmax<const NxShape*>(&shape0, &shape1);
+    const auto key = PairKey(&shape0, &shape1);
     if (flags)
         m_ShapePairFlags[key] = flags;
     else
@@ -442,7 +447,7 @@ void NxScene::setShapePairFlags(NxShape& shape0, NxShape& shape1, uint32_t flags
 
 uint32_t NxScene::getShapePairFlags(NxShape& shape0, NxShape& shape1) const
 {
-    auto found = m_ShapePairFlags.find(std::minmax<const NxShape*>(&shape0, &shape1));
+    auto found = m_ShapePairFlags.find(PairKey(&shape0, &shape1));
     return found == m_ShapePairFlags.end() ? 0 : found->second;
 }
 
@@ -452,6 +457,6 @@ bool NxScene::shapesMayCollide(const NxShape& a, const NxShape& b) const
         return false;
     if (m_ShapePairFlags.empty())
         return true;
-    auto found = m_ShapePairFlags.find(std::minmax<const NxShape*>(&a, &b));
+    auto found = m_ShapePairFlags.find(PairKey(&a, &b));
     return found == m_ShapePairFlags.end() || !(found->second & kNxShapePairIgnore);
 }
