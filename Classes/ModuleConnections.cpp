@@ -6,6 +6,7 @@
 #include "Runtime/IMGUI/GUIEventDispatcher.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Network/NetworkClasses.h"
+#include "Runtime/Physics/PhysicsClasses.h"
 #include "Runtime/Platform/PlatformConnection.h"
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Rendering/RenderingClasses.h"
@@ -27,6 +28,7 @@ void ConnectModules()
     ConnectText();       // the font and text-mesh classes; the loop's and the world's release of text layouts
     ConnectIMGUI();      // the GUI event dispatcher and the frame's GUI-event step
     ConnectAudio();      // the audio classes and IAudio; the loop's audio steps, pause, video textures, script filters
+    ConnectPhysics();    // the physics manager's class, whose class set-up fills the loop's five physics entries
     ConnectNetwork();    // the network manager's and the master server interface's classes
     ConnectPlatform();   // the PlayerPrefs and input calls
     ConnectShell();      // folders, screenshots, screen manager, preferences, script messages, display link,
