@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 #include "Kits/Physics/NxActor.h"
@@ -374,4 +375,34 @@ TEST_F(FailingKitTest, WithoutAKitEveryEntryReturnsAtOnce)
     // The stored form still reads and writes; the kit-held values are dropped.
     PhysicsManager& copy = *Create<PhysicsManager>();
     EXPECT_TRUE(CopyThroughStoredForm(*m_Manager, copy));
+}
+
+TEST_F(PhysicsManagerTest, DamagedStoredSettingsAreRefused)
+{
+    dynamic_array<UInt8> bytes(kMemSerialization);
+    WriteObjectToMemory(*m_Manager, bytes, 0);
+    ASSERT_GT(bytes.size(), 32u * 4u);
+    struct Case
+    {
+        const char* name;
+        size_t keep;       // bytes kept from the start
+        bool hugeMatrix;   // the matrix count claims more rows than any file holds
+    } cases[] = {{"cut inside the gravity", 6, false}, {"cut inside the matrix", bytes.size() - 9, false},
+                 {"matrix count too large", bytes.size(), true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        dynamic_array<UInt8> damaged(kMemSerialization);
+        damaged.assign(bytes.begin(), bytes.begin() + static_cast<long>(c.keep));
+        if (c.hugeMatrix)
+        {
+            const size_t countAt = bytes.size() - 4 - 32 * 4;
+            const uint32_t huge = 0x7fffffffu;
+            std::memcpy(damaged.data() + countAt, &huge, 4);
+        }
+        PhysicsManager& copy = *Create<PhysicsManager>();
+        LogCapture log;
+        EXPECT_FALSE(ReadObjectFromMemory(copy, damaged, 0));
+        EXPECT_LE(copy.GetLayerCollisionMatrix().size(), 32u);
+    }
 }
