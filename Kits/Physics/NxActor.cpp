@@ -12,8 +12,6 @@ namespace
 {
 constexpr int kActorObject = 1;
 constexpr int kTriggerObject = 2;
-constexpr uint32_t kFrozenFlags = kNxBodyFrozenPosX | kNxBodyFrozenPosY | kNxBodyFrozenPosZ | kNxBodyFrozenRotX |
-                                  kNxBodyFrozenRotY | kNxBodyFrozenRotZ;
 
 bool Refuse(const char* message)
 {
