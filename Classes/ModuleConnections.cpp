@@ -8,6 +8,7 @@
 #include "Runtime/IMGUI/GUIEventDispatcher.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Network/NetworkClasses.h"
+#include "Runtime/Physics/PhysicsClasses.h"
 #include "Runtime/Platform/PlatformConnection.h"
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Rendering/RenderingClasses.h"
@@ -39,6 +40,8 @@ const ModuleConnection kModuleConnections[] = {
     {SlotModule::IMGUI, &ConnectIMGUI},
     // the audio classes and IAudio; the loop's audio steps, pause, video textures, script filters
     {SlotModule::Audio, &ConnectAudio},
+    // the physics manager's class, whose class set-up fills the loop's five physics entries
+    {SlotModule::Physics, &ConnectPhysics},
     // the network manager's and the master server interface's classes
     {SlotModule::Network, &ConnectNetwork},
     // the PlayerPrefs and input calls

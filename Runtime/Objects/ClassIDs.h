@@ -114,6 +114,7 @@ enum ClassKind
     X( 50, Rigidbody2D)           \
     X( 53, Collider2D)            \
     X( 54, Rigidbody)             \
+    X( 55, PhysicsManager)        \
     X( 56, Collider)              \
     X( 59, HingeJoint)            \
     X( 75, ConstantForce)         \

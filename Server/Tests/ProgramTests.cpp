@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <random>
@@ -193,6 +194,7 @@ TEST(ServerProgram, AcknowledgedPostsSurviveAKillAtAnyMoment)
         }
         ASSERT_EQ(dancer.client.Post("/dance-start", json{{"id", dancer.id}}).Status(), 0);
         std::atomic<bool> stop{false};
+        std::atomic<int> ackedCount{0};
         std::vector<int64_t> acked;
         std::thread stream([&] {
             for (int i = 0; i < 100000 && !stop; ++i)
@@ -203,8 +205,14 @@ TEST(ServerProgram, AcknowledgedPostsSurviveAKillAtAnyMoment)
                 if (answer.status != 200 || answer.Status() != 0)
                     break;
                 acked.push_back(count);
+                ++ackedCount;
             }
         });
+        // The kill's moment is random from the first acknowledged post on, which a loaded machine
+        // may take longer than the whole random delay to answer.
+        const auto firstDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (ackedCount == 0 && std::chrono::steady_clock::now() < firstDeadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(50, 400)(random)));
         EXPECT_EQ(process.Stop(SIGKILL), -1);
         stop = true;

@@ -26,6 +26,7 @@
 #include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Text/TextClasses.h"
 #include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Physics/PhysicsClasses.h"
 
 namespace
 {
@@ -59,6 +60,7 @@ void StartToolObjectModel(void (*registerToolClasses)())
     AnnounceTextClasses();
     AnnounceNetworkClasses();
     AnnounceAudioModule();
+    AnnouncePhysicsModule();
     RegisterCoreClasses();
     if (registerToolClasses)
         registerToolClasses();

@@ -24,8 +24,8 @@
     MODULE(Shell, true, "")                                          \
     MODULE(GUI, false, "the GUI")                                    \
     MODULE(Particles, false, "particles")                            \
-    MODULE(Physics, false, "physics")                                \
-    MODULE(Physics2D, false, "physics")                              \
+    MODULE(Physics, false, "colliders")                              \
+    MODULE(Physics2D, false, "2D physics")                           \
     MODULE(Skinning, true, "")                                       \
     MODULE(Networking, false, "networking")                          \
     MODULE(WebRequests, true, "")                                    \

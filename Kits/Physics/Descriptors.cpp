@@ -1,0 +1,106 @@
+#include <cstring>
+
+#include "Kits/Physics/KitInternal.h"
+#include "Kits/Physics/NxMaterial.h"
+
+using PhysicsKit::IsFinite;
+
+namespace
+{
+float WordToFloat(uint32_t word)
+{
+    float value;
+    std::memcpy(&value, &word, sizeof value);
+    return value;
+}
+
+bool NonNegative(float value) { return std::isfinite(value) && value >= 0.0f; }
+bool Positive(float value) { return std::isfinite(value) && value > 0.0f; }
+}  // namespace
+
+bool NxSceneDesc::FromWords(const uint32_t (&words)[kWordCount], NxSceneDesc& out)
+{
+    static const int kMapped[] = {0, 1, 2, 11, 12, 19, 22, 26, 29, 32, 33, 35, 41, 43};
+    bool mapped[kWordCount] = {};
+    for (int index : kMapped)
+        mapped[index] = true;
+    for (int i = 0; i < kWordCount; ++i)
+        if (!mapped[i] && words[i] != 0)
+            return false;
+    NxSceneDesc desc;
+    desc.gravity = NxVec3{WordToFloat(words[0]), WordToFloat(words[1]), WordToFloat(words[2])};
+    desc.maxTimestep = WordToFloat(words[11]);
+    desc.maxSubSteps = words[12];
+    desc.broadphaseSubdivision = words[19];
+    desc.timeStepMethod = words[22];
+    desc.simulationType = words[26];
+    desc.threadMode = words[29];
+    desc.solverBatchSize = words[32];
+    desc.treeRebuildRateHint = words[33];
+    desc.maxActorGroups = words[35];
+    desc.bounceThresholdHint = WordToFloat(words[41]);
+    desc.collisionGroupCount = words[43];
+    out = desc;
+    return true;
+}
+
+bool NxSceneDesc::isValid() const
+{
+    return IsFinite(gravity) && Positive(maxTimestep) && maxSubSteps >= 1 && std::isfinite(bounceThresholdHint) &&
+           collisionGroupCount >= 1 && collisionGroupCount <= kNxGroupCount;
+}
+
+bool NxMaterialDesc::isValid() const
+{
+    return NonNegative(dynamicFriction) && NonNegative(staticFriction) && NonNegative(dynamicFrictionV) &&
+           NonNegative(staticFrictionV) && std::isfinite(restitution) && restitution >= 0.0f && restitution <= 1.0f &&
+           IsFinite(dirOfAnisotropy);
+}
+
+bool NxShapeDesc::isValid() const
+{
+    if (group >= kNxGroupCount || !PhysicsKit::IsUsablePose(localPose) || !std::isfinite(skinWidth))
+        return false;
+    switch (type)
+    {
+    case kNxShapeBox:
+        return Positive(dimensions.x) && Positive(dimensions.y) && Positive(dimensions.z);
+    case kNxShapeSphere:
+        return Positive(radius);
+    case kNxShapeCapsule:
+        return Positive(radius) && NonNegative(height) && axis >= 0 && axis <= 2;
+    }
+    return false;
+}
+
+bool NxBodyDesc::isValid() const
+{
+    return Positive(mass) && NonNegative(massSpaceInertia.x) && NonNegative(massSpaceInertia.y) &&
+           NonNegative(massSpaceInertia.z) && NonNegative(linearDamping) && NonNegative(angularDamping) &&
+           IsFinite(linearVelocity) && IsFinite(angularVelocity) && NonNegative(wakeUpCounter) &&
+           solverIterationCount >= 1 && solverIterationCount <= 255;
+}
+
+bool NxActorDesc::isValid() const
+{
+    if (!PhysicsKit::IsUsablePose(globalPose) || (body && !body->isValid()))
+        return false;
+    // A static actor is nothing without a shape.
+    if (!body && shapes.empty())
+        return false;
+    for (const NxShapeDesc& shape : shapes)
+        if (!shape.isValid())
+            return false;
+    return true;
+}
+
+bool NxMaterial::loadFromDesc(const NxMaterialDesc& desc)
+{
+    if (!desc.isValid())
+    {
+        NX_REFUSE(kNxErrorInvalidParameter, "NxMaterial::loadFromDesc: invalid material descriptor");
+        return false;
+    }
+    m_Desc = desc;
+    return true;
+}

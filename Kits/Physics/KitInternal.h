@@ -1,0 +1,29 @@
+#pragma once
+// What the kit's sources share: conversions to Bullet's types and the refusal path.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+
+#include "Kits/Physics/PhysicsKit.h"
+
+namespace PhysicsKit
+{
+inline btVector3 ToBullet(const NxVec3& v) { return btVector3(v.x, v.y, v.z); }
+inline btQuaternion ToBullet(const NxQuat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline btTransform ToBullet(const NxPose& pose) { return btTransform(ToBullet(pose.rotation), ToBullet(pose.position)); }
+inline NxVec3 FromBullet(const btVector3& v) { return NxVec3{v.x(), v.y(), v.z()}; }
+inline NxQuat FromBullet(const btQuaternion& q) { return NxQuat{q.x(), q.y(), q.z(), q.w()}; }
+inline NxPose FromBullet(const btTransform& t) { return NxPose{FromBullet(t.getOrigin()), FromBullet(t.getRotation())}; }
+
+inline bool IsFinite(const NxVec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool IsFinite(float f) { return std::isfinite(f); }
+// A finite position and a finite rotation that can be normalised.
+bool IsUsablePose(const NxPose& pose);
+NxQuat Normalized(const NxQuat& q);
+
+// The SDK's output stream, or nowhere before an SDK exists.
+void ReportError(int code, const char* message, const char* file, int line);
+}  // namespace PhysicsKit
+
+#define NX_REFUSE(code, message) PhysicsKit::ReportError((code), (message), __FILE__, __LINE__)

@@ -1,0 +1,334 @@
+#include "Kits/Physics/NxActor.h"
+
+#include <algorithm>
+
+#include "Kits/Physics/KitInternal.h"
+#include "Kits/Physics/NxScene.h"
+#include "Kits/Physics/NxShape.h"
+
+using namespace PhysicsKit;
+
+namespace
+{
+constexpr int kActorObject = 1;
+constexpr int kTriggerObject = 2;
+
+bool Refuse(const char* message)
+{
+    NX_REFUSE(kNxErrorInvalidOperation, message);
+    return false;
+}
+}  // namespace
+
+NxActor::NxActor(NxScene& scene, const NxActorDesc& desc, uint32_t creationIndex)
+    : m_Scene(scene), m_CreationIndex(creationIndex), m_Dynamic(desc.body != nullptr), m_Group(desc.group),
+      m_UserData(desc.userData)
+{
+    for (const NxShapeDesc& shapeDesc : desc.shapes)
+    {
+        m_Shapes.push_back(std::make_unique<NxShape>(*this, shapeDesc, scene.nextShapeIndex()));
+        m_ShapeList.push_back(m_Shapes.back().get());
+    }
+    m_Compound = new btCompoundShape();
+    if (desc.body)
+    {
+        m_Mass = desc.body->mass;
+        m_Inertia = desc.body->massSpaceInertia;
+        m_BodyFlags = desc.body->flags;
+        m_SolverIterations = desc.body->solverIterationCount;
+    }
+    btRigidBody::btRigidBodyConstructionInfo info(m_Mass, nullptr, m_Compound, ToBullet(m_Inertia));
+    m_Body = new btRigidBody(info);
+    m_Body->setUserPointer(this);
+    m_Body->setUserIndex(kActorObject);
+    m_Body->setCollisionFlags(m_Body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    NxPose pose = desc.globalPose;
+    pose.rotation = Normalized(pose.rotation);
+    m_Body->setWorldTransform(ToBullet(pose));
+    m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
+    if (desc.body)
+    {
+        const NxPhysicsSDK& sdk = scene.getPhysicsSDK();
+        m_Body->setDamping(desc.body->linearDamping, desc.body->angularDamping);
+        m_Body->setSleepingThresholds(std::sqrt(sdk.getParameter(kNxSleepLinearVelocitySquared)),
+                                      std::sqrt(sdk.getParameter(kNxSleepAngularVelocitySquared)));
+        m_Body->setLinearVelocity(ToBullet(desc.body->linearVelocity));
+        m_Body->setAngularVelocity(ToBullet(desc.body->angularVelocity));
+    }
+    rebuildShapes();
+    if (desc.body)
+        wakeUp(desc.body->wakeUpCounter);
+}
+
+NxActor::~NxActor()
+{
+    removeFromWorld();
+    delete m_Body;
+    delete m_Compound;
+}
+
+void NxActor::removeFromWorld()
+{
+    btDiscreteDynamicsWorld& world = m_Scene.world();
+    if (m_InWorld)
+        world.removeRigidBody(m_Body);
+    m_InWorld = false;
+    for (NxShape* shape : m_ShapeList)
+        if (btCollisionObject* object = shape->triggerObject())
+        {
+            world.removeCollisionObject(object);
+            delete object;
+            shape->setTriggerObject(nullptr);
+        }
+}
+
+// A body without solid shapes stays out of the world: Bullet cannot bound an empty compound.
+void NxActor::addToWorld()
+{
+    btDiscreteDynamicsWorld& world = m_Scene.world();
+    if (m_Compound->getNumChildShapes() > 0)
+    {
+        world.addRigidBody(m_Body);
+        m_InWorld = true;
+    }
+    for (NxShape* shape : m_ShapeList)
+    {
+        if (!shape->isTrigger())
+            continue;
+        btCollisionObject* object = new btCollisionObject();
+        object->setCollisionShape(shape->bulletShape());
+        object->setUserPointer(shape);
+        object->setUserIndex(kTriggerObject);
+        object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                  (m_Dynamic ? 0 : btCollisionObject::CF_STATIC_OBJECT));
+        object->setWorldTransform(m_Body->getWorldTransform() * ToBullet(shape->getLocalPose()));
+        shape->setTriggerObject(object);
+        world.addCollisionObject(object);
+    }
+    applyBodyFlags();
+}
+
+void NxActor::rebuildShapes()
+{
+    removeFromWorld();
+    delete m_Compound;
+    m_Compound = new btCompoundShape();
+    for (NxShape* shape : m_ShapeList)
+        if (!shape->isTrigger())
+            m_Compound->addChildShape(ToBullet(shape->getLocalPose()), shape->bulletShape());
+    m_Body->setCollisionShape(m_Compound);
+    updateMassProperties();
+    addToWorld();
+}
+
+void NxActor::updateMassProperties()
+{
+    if (!m_Dynamic || readBodyFlag(kNxBodyKinematic))
+    {
+        m_Body->setMassProps(0.0f, btVector3(0, 0, 0));
+        return;
+    }
+    m_Body->setMassProps(m_Mass, ToBullet(m_Inertia));
+    m_Body->updateInertiaTensor();
+}
+
+void NxActor::applyBodyFlags()
+{
+    if (!m_Dynamic)
+        return;
+    int collisionFlags = m_Body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (readBodyFlag(kNxBodyKinematic))
+    {
+        collisionFlags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        m_Body->setActivationState(DISABLE_DEACTIVATION);
+    }
+    else if (m_Body->getActivationState() == DISABLE_DEACTIVATION)
+        m_Body->forceActivationState(ACTIVE_TAG);
+    m_Body->setCollisionFlags(collisionFlags);
+    if (readBodyFlag(kNxBodyDisableGravity))
+    {
+        m_Body->setFlags(m_Body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        m_Body->setGravity(btVector3(0, 0, 0));
+    }
+    else
+    {
+        m_Body->setFlags(m_Body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        m_Body->setGravity(m_Scene.world().getGravity());
+    }
+    m_Body->setLinearFactor(btVector3(readBodyFlag(kNxBodyFrozenPosX) ? 0 : 1, readBodyFlag(kNxBodyFrozenPosY) ? 0 : 1,
+                                      readBodyFlag(kNxBodyFrozenPosZ) ? 0 : 1));
+    m_Body->setAngularFactor(btVector3(readBodyFlag(kNxBodyFrozenRotX) ? 0 : 1,
+                                       readBodyFlag(kNxBodyFrozenRotY) ? 0 : 1,
+                                       readBodyFlag(kNxBodyFrozenRotZ) ? 0 : 1));
+}
+
+NxPose NxActor::getGlobalPose() const { return FromBullet(m_Body->getWorldTransform()); }
+
+bool NxActor::setGlobalPose(const NxPose& pose)
+{
+    if (!IsUsablePose(pose))
+        return Refuse("NxActor::setGlobalPose: the pose is not finite");
+    const btTransform transform = ToBullet(NxPose{pose.position, Normalized(pose.rotation)});
+    m_Body->setWorldTransform(transform);
+    m_Body->setInterpolationWorldTransform(transform);
+    if (m_InWorld)
+        m_Scene.world().updateSingleAabb(m_Body);
+    syncTriggerObjects();
+    return true;
+}
+
+void NxActor::syncTriggerObjects()
+{
+    for (NxShape* shape : m_ShapeList)
+        if (btCollisionObject* object = shape->triggerObject())
+        {
+            object->setWorldTransform(m_Body->getWorldTransform() * ToBullet(shape->getLocalPose()));
+            m_Scene.world().updateSingleAabb(object);
+        }
+}
+
+NxVec3 NxActor::getLinearVelocity() const { return m_Dynamic ? FromBullet(m_Body->getLinearVelocity()) : NxVec3{}; }
+NxVec3 NxActor::getAngularVelocity() const { return m_Dynamic ? FromBullet(m_Body->getAngularVelocity()) : NxVec3{}; }
+
+bool NxActor::setLinearVelocity(const NxVec3& velocity)
+{
+    if (!m_Dynamic || !IsFinite(velocity))
+        return Refuse("NxActor::setLinearVelocity: a static actor, or a velocity that is not finite");
+    m_Body->setLinearVelocity(ToBullet(velocity));
+    return true;
+}
+
+bool NxActor::setAngularVelocity(const NxVec3& velocity)
+{
+    if (!m_Dynamic || !IsFinite(velocity))
+        return Refuse("NxActor::setAngularVelocity: a static actor, or a velocity that is not finite");
+    m_Body->setAngularVelocity(ToBullet(velocity));
+    return true;
+}
+
+float NxActor::getMass() const { return m_Dynamic ? m_Mass : 0.0f; }
+
+bool NxActor::setMass(float mass)
+{
+    if (!m_Dynamic || !(mass > 0.0f) || !std::isfinite(mass))
+        return Refuse("NxActor::setMass: a static actor, or a mass not above 0");
+    m_Mass = mass;
+    updateMassProperties();
+    return true;
+}
+
+bool NxActor::setMassSpaceInertiaTensor(const NxVec3& inertia)
+{
+    if (!m_Dynamic || !IsFinite(inertia) || inertia.x < 0.0f || inertia.y < 0.0f || inertia.z < 0.0f)
+        return Refuse("NxActor::setMassSpaceInertiaTensor: a static actor, or a negative inertia");
+    m_Inertia = inertia;
+    updateMassProperties();
+    return true;
+}
+
+NxVec3 NxActor::getMassSpaceInertiaTensor() const { return m_Dynamic ? m_Inertia : NxVec3{}; }
+
+bool NxActor::setLinearDamping(float damping)
+{
+    if (!m_Dynamic || !(damping >= 0.0f) || !std::isfinite(damping))
+        return Refuse("NxActor::setLinearDamping: a static actor, or a negative damping");
+    m_Body->setDamping(damping, m_Body->getAngularDamping());
+    return true;
+}
+
+bool NxActor::setAngularDamping(float damping)
+{
+    if (!m_Dynamic || !(damping >= 0.0f) || !std::isfinite(damping))
+        return Refuse("NxActor::setAngularDamping: a static actor, or a negative damping");
+    m_Body->setDamping(m_Body->getLinearDamping(), damping);
+    return true;
+}
+
+float NxActor::getLinearDamping() const { return m_Dynamic ? m_Body->getLinearDamping() : 0.0f; }
+float NxActor::getAngularDamping() const { return m_Dynamic ? m_Body->getAngularDamping() : 0.0f; }
+
+bool NxActor::raiseBodyFlag(uint32_t flag)
+{
+    if (!m_Dynamic)
+        return Refuse("NxActor::raiseBodyFlag: a static actor has no body");
+    m_BodyFlags |= flag;
+    updateMassProperties();
+    applyBodyFlags();
+    return true;
+}
+
+bool NxActor::clearBodyFlag(uint32_t flag)
+{
+    if (!m_Dynamic)
+        return Refuse("NxActor::clearBodyFlag: a static actor has no body");
+    m_BodyFlags &= ~flag;
+    updateMassProperties();
+    applyBodyFlags();
+    return true;
+}
+
+bool NxActor::setSolverIterationCount(uint32_t count)
+{
+    if (!m_Dynamic || count < 1 || count > 255)
+        return Refuse("NxActor::setSolverIterationCount: a static actor, or a count outside 1..255");
+    m_SolverIterations = count;
+    return true;
+}
+
+bool NxActor::isSleeping() const { return m_Dynamic && m_Body->getActivationState() == ISLAND_SLEEPING; }
+
+void NxActor::wakeUp(float wakeCounter)
+{
+    if (!m_Dynamic || readBodyFlag(kNxBodyKinematic))
+        return;
+    m_Body->forceActivationState(ACTIVE_TAG);
+    m_Body->setDeactivationTime(gDeactivationTime - wakeCounter);
+}
+
+void NxActor::putToSleep()
+{
+    if (!m_Dynamic || readBodyFlag(kNxBodyKinematic))
+        return;
+    m_Body->setLinearVelocity(btVector3(0, 0, 0));
+    m_Body->setAngularVelocity(btVector3(0, 0, 0));
+    m_Body->forceActivationState(ISLAND_SLEEPING);
+}
+
+NxShape* NxActor::createShape(const NxShapeDesc& desc)
+{
+    if (!desc.isValid())
+    {
+        NX_REFUSE(kNxErrorInvalidParameter, "NxActor::createShape: invalid shape descriptor");
+        return nullptr;
+    }
+    m_Shapes.push_back(std::make_unique<NxShape>(*this, desc, m_Scene.nextShapeIndex()));
+    m_ShapeList.push_back(m_Shapes.back().get());
+    rebuildShapes();
+    return m_ShapeList.back();
+}
+
+bool NxActor::releaseShape(NxShape& shape)
+{
+    auto found = std::find(m_ShapeList.begin(), m_ShapeList.end(), &shape);
+    if (found == m_ShapeList.end())
+        return Refuse("NxActor::releaseShape: the shape is not this actor's");
+    if (!m_Dynamic && m_ShapeList.size() == 1)
+        return Refuse("NxActor::releaseShape: a static actor keeps its last shape");
+    removeFromWorld();
+    m_Scene.forgetShape(shape);
+    const size_t index = static_cast<size_t>(found - m_ShapeList.begin());
+    m_ShapeList.erase(found);
+    m_Shapes.erase(m_Shapes.begin() + static_cast<std::ptrdiff_t>(index));
+    rebuildShapes();
+    return true;
+}
+
+void NxActor::clampAngularVelocity(float limit)
+{
+    if (!m_Dynamic || !(limit > 0.0f))
+        return;
+    const btVector3 omega = m_Body->getAngularVelocity();
+    const float length = omega.length();
+    if (length > limit)
+        m_Body->setAngularVelocity(omega * (limit / length));
+}

@@ -1,0 +1,95 @@
+#pragma once
+// An actor: one Bullet rigid body over a compound of its solid shapes (mass 0 for a static
+// actor), plus one collision object per trigger shape. The wake counter is Bullet's
+// deactivation time seen from the other end: the body sleeps when it has been slow for the
+// counter's seconds.
+
+#include <memory>
+#include <vector>
+
+#include "Kits/Physics/PhysicsKit.h"
+
+class btCompoundShape;
+class btRigidBody;
+
+class NxActor
+{
+public:
+    NxActor(NxScene& scene, const NxActorDesc& desc, uint32_t creationIndex);
+    ~NxActor();
+    NxActor(const NxActor&) = delete;
+    NxActor& operator=(const NxActor&) = delete;
+
+    NxScene& getScene() const { return m_Scene; }
+    uint32_t getCreationIndex() const { return m_CreationIndex; }
+    bool isDynamic() const { return m_Dynamic; }
+
+    NxPose getGlobalPose() const;
+    NxVec3 getGlobalPosition() const { return getGlobalPose().position; }
+    NxQuat getGlobalOrientation() const { return getGlobalPose().rotation; }
+    // False for a NaN pose or an unnormalisable rotation.
+    bool setGlobalPose(const NxPose& pose);
+
+    // Body operations; a static actor refuses them (false, or zero values).
+    NxVec3 getLinearVelocity() const;
+    NxVec3 getAngularVelocity() const;
+    bool setLinearVelocity(const NxVec3& velocity);
+    bool setAngularVelocity(const NxVec3& velocity);
+    float getMass() const;
+    bool setMass(float mass);
+    bool setMassSpaceInertiaTensor(const NxVec3& inertia);
+    NxVec3 getMassSpaceInertiaTensor() const;
+    bool setLinearDamping(float damping);
+    bool setAngularDamping(float damping);
+    float getLinearDamping() const;
+    float getAngularDamping() const;
+    bool raiseBodyFlag(uint32_t flag);
+    bool clearBodyFlag(uint32_t flag);
+    bool readBodyFlag(uint32_t flag) const { return (m_BodyFlags & flag) != 0; }
+    bool setSolverIterationCount(uint32_t count);
+    uint32_t getSolverIterationCount() const { return m_SolverIterations; }
+    bool isSleeping() const;
+    void wakeUp(float wakeCounter = 0.4f);
+    void putToSleep();
+
+    uint32_t getNbShapes() const { return static_cast<uint32_t>(m_Shapes.size()); }
+    NxShape* const* getShapes() const { return m_Shapes.empty() ? nullptr : m_ShapeList.data(); }
+    NxShape* createShape(const NxShapeDesc& desc);
+    bool releaseShape(NxShape& shape);
+
+    void setGroup(uint16_t group) { m_Group = group; }
+    uint16_t getGroup() const { return m_Group; }
+    void* userData() const { return m_UserData; }
+    void setUserData(void* data) { m_UserData = data; }
+
+    // Kit internals.
+    btRigidBody* body() const { return m_Body; }
+    btCompoundShape* compound() const { return m_Compound; }
+    // Rebuilds the compound and the trigger objects after a shape changed what Bullet holds.
+    void rebuildShapes();
+    // Moves the trigger objects to the body's pose.
+    void syncTriggerObjects();
+    // Drops the angular speed to the SDK's limit.
+    void clampAngularVelocity(float limit);
+
+private:
+    void addToWorld();
+    void removeFromWorld();
+    void applyBodyFlags();
+    void updateMassProperties();
+
+    NxScene& m_Scene;
+    uint32_t m_CreationIndex;
+    bool m_Dynamic;
+    bool m_InWorld = false;
+    uint32_t m_BodyFlags = 0;
+    uint32_t m_SolverIterations = 4;
+    float m_Mass = 0.0f;
+    NxVec3 m_Inertia;
+    uint16_t m_Group = 0;
+    void* m_UserData = nullptr;
+    std::vector<std::unique_ptr<NxShape>> m_Shapes;
+    std::vector<NxShape*> m_ShapeList;
+    btCompoundShape* m_Compound = nullptr;
+    btRigidBody* m_Body = nullptr;
+};

@@ -1,0 +1,462 @@
+#include "Kits/Physics/NxScene.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+#include <algorithm>
+
+#include "Kits/Physics/KitInternal.h"
+#include "Kits/Physics/NxActor.h"
+#include "Kits/Physics/NxMaterial.h"
+#include "Kits/Physics/NxShape.h"
+
+using namespace PhysicsKit;
+
+namespace
+{
+constexpr int kTriggerObject = 2;
+
+bool IsTriggerObject(const btCollisionObject* object) { return object->getUserIndex() == kTriggerObject; }
+
+NxActor* ActorOf(const btCollisionObject* object)
+{
+    if (IsTriggerObject(object))
+        return &static_cast<NxShape*>(object->getUserPointer())->getActor();
+    return static_cast<NxActor*>(object->getUserPointer());
+}
+
+// Pairs Bullet need never look at, whatever the groups say later: parts of one actor, two
+// triggers, two static actors. Group filtering is per shape, in the compound callbacks.
+struct KitOverlapFilter : btOverlapFilterCallback
+{
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override
+    {
+        const auto* object0 = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
+        const auto* object1 = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
+        const NxActor* actor0 = ActorOf(object0);
+        const NxActor* actor1 = ActorOf(object1);
+        if (actor0 == actor1 || (IsTriggerObject(object0) && IsTriggerObject(object1)))
+            return false;
+        return actor0->isDynamic() || actor1->isDynamic();
+    }
+};
+
+// The shape of a contact point's side: the trigger shape itself, or the compound child.
+NxShape* ShapeAt(const btCollisionObject* object, int childIndex)
+{
+    if (IsTriggerObject(object))
+        return static_cast<NxShape*>(object->getUserPointer());
+    const NxActor* actor = static_cast<const NxActor*>(object->getUserPointer());
+    const btCompoundShape* compound = actor->compound();
+    if (childIndex < 0 || childIndex >= compound->getNumChildShapes())
+        return nullptr;
+    return static_cast<NxShape*>(compound->getChildShape(childIndex)->getUserPointer());
+}
+
+NxVec3 Scaled(const btVector3& v, float factor) { return FromBullet(v * factor); }
+NxVec3 Sum(const NxVec3& a, const NxVec3& b) { return NxVec3{a.x + b.x, a.y + b.y, a.z + b.z}; }
+
+std::pair<const NxShape*, const NxShape*> PairKey(const NxShape* a, const NxShape* b)
+{
+    return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+}
+}  // namespace
+
+struct NxScene::Touch
+{
+    NxContactPair pair;
+    std::map<std::pair<uint32_t, uint32_t>, size_t> shapePairIndex;
+};
+
+NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
+    : m_SDK(sdk), m_Desc(desc), m_MaxTimestep(desc.maxTimestep), m_MaxIterations(desc.maxSubSteps)
+{
+    m_Configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    m_Dispatcher = std::make_unique<btCollisionDispatcher>(m_Configuration.get());
+    m_Broadphase = std::make_unique<btDbvtBroadphase>();
+    m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
+                                                        m_Configuration.get());
+    m_Filter = std::make_unique<KitOverlapFilter>();
+    m_World->getPairCache()->setOverlapFilterCallback(m_Filter.get());
+    // Same scene, same steps, same results: pairs are processed in a sorted order.
+    m_World->getDispatchInfo().m_deterministicOverlappingPairs = true;
+    m_World->setGravity(ToBullet(desc.gravity));
+    for (uint32_t& row : m_GroupCollision)
+        row = 0xffffffffu;
+    NxMaterialDesc standard;
+    standard.dynamicFriction = 0.5f;
+    standard.staticFriction = 0.5f;
+    m_Materials.push_back(std::make_unique<NxMaterial>(*this, 0, standard));
+}
+
+NxScene::~NxScene()
+{
+    m_ActorList.clear();
+    while (!m_Actors.empty())
+        m_Actors.pop_back();
+}
+
+void NxScene::setGravity(const NxVec3& gravity)
+{
+    if (!IsFinite(gravity))
+    {
+        NX_REFUSE(kNxErrorInvalidParameter, "NxScene::setGravity: the gravity is not finite");
+        return;
+    }
+    m_World->setGravity(ToBullet(gravity));
+}
+
+NxVec3 NxScene::getGravity() const { return FromBullet(m_World->getGravity()); }
+
+void NxScene::setTiming(float maxTimestep, uint32_t maxIterations, int method)
+{
+    m_MaxTimestep = maxTimestep;
+    m_MaxIterations = maxIterations;
+    m_TimingMethod = method;
+}
+
+void NxScene::getTiming(float& maxTimestep, uint32_t& maxIterations, int& method) const
+{
+    maxTimestep = m_MaxTimestep;
+    maxIterations = m_MaxIterations;
+    method = m_TimingMethod;
+}
+
+bool NxScene::simulate(float elapsedTime)
+{
+    if (!(elapsedTime >= 0.0f) || !std::isfinite(elapsedTime) || m_Pending)
+    {
+        NX_REFUSE(kNxErrorInvalidOperation,
+                  "NxScene::simulate: a negative or NaN time, or the last step's results are not fetched");
+        return false;
+    }
+    // No sub-steps: exactly one Bullet step of the given length (none for 0).
+    m_World->stepSimulation(elapsedTime, 0);
+    const float angularLimit = m_SDK.getParameter(kNxMaxAngularVelocity);
+    for (NxActor* actor : m_ActorList)
+        if (actor->isDynamic())
+        {
+            actor->clampAngularVelocity(angularLimit);
+            actor->syncTriggerObjects();
+        }
+    m_LastStep = elapsedTime;
+    m_Pending = true;
+    ++m_SimulationCount;
+    return true;
+}
+
+bool NxScene::fetchResults(uint32_t, bool)
+{
+    if (!m_Pending)
+        return false;
+    m_Pending = false;
+    deliverContacts();
+    deliverTriggers();
+    return true;
+}
+
+void NxScene::deliverContacts()
+{
+    const float touchDistance = m_SDK.getParameter(kNxSkinWidth);
+    const float toForce = m_LastStep > 0.0f ? 1.0f / m_LastStep : 0.0f;
+    std::map<ContactKey, Touch> touches;
+    const int manifolds = m_Dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i)
+    {
+        const btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i);
+        const btCollisionObject* object0 = manifold->getBody0();
+        const btCollisionObject* object1 = manifold->getBody1();
+        if (IsTriggerObject(object0) || IsTriggerObject(object1))
+            continue;
+        NxActor* actor0 = ActorOf(object0);
+        NxActor* actor1 = ActorOf(object1);
+        const bool swapped = actor0->getCreationIndex() > actor1->getCreationIndex();
+        if (swapped)
+            std::swap(actor0, actor1);
+        const float side = swapped ? -1.0f : 1.0f;
+        const ContactKey key{actor0->getCreationIndex(), actor1->getCreationIndex(), 0, 0};
+        std::map<size_t, size_t> patchOfShapePair;  // one patch per shape pair of this manifold
+        for (int j = 0; j < manifold->getNumContacts(); ++j)
+        {
+            const btManifoldPoint& point = manifold->getContactPoint(j);
+            NxShape* shape0 = ShapeAt(object0, point.m_index0);
+            NxShape* shape1 = ShapeAt(object1, point.m_index1);
+            if (point.getDistance() > touchDistance || !shape0 || !shape1 || !shapesMayCollide(*shape0, *shape1))
+                continue;
+            if (swapped)
+                std::swap(shape0, shape1);
+            Touch& touch = touches[key];
+            touch.pair.actors[0] = actor0;
+            touch.pair.actors[1] = actor1;
+            const auto shapeKey = std::make_pair(shape0->getCreationIndex(), shape1->getCreationIndex());
+            auto found = touch.shapePairIndex.find(shapeKey);
+            if (found == touch.shapePairIndex.end())
+            {
+                found = touch.shapePairIndex.emplace(shapeKey, touch.pair.stream.size()).first;
+                NxContactShapePair shapes;
+                shapes.shapes[0] = shape0;
+                shapes.shapes[1] = shape1;
+                touch.pair.stream.push_back(shapes);
+            }
+            NxContactShapePair& shapes = touch.pair.stream[found->second];
+            auto patchIndex = patchOfShapePair.find(found->second);
+            if (patchIndex == patchOfShapePair.end())
+            {
+                patchIndex = patchOfShapePair.emplace(found->second, shapes.patches.size()).first;
+                shapes.patches.push_back(NxContactPatch{Scaled(point.m_normalWorldOnB, side), {}});
+            }
+            NxContactPatch* patch = &shapes.patches[patchIndex->second];
+            const btVector3& position = swapped ? point.m_positionWorldOnB : point.m_positionWorldOnA;
+            patch->points.push_back(NxContactPoint{FromBullet(position), point.getDistance()});
+            touch.pair.sumNormalForce =
+                Sum(touch.pair.sumNormalForce, Scaled(point.m_normalWorldOnB, side * point.getAppliedImpulse() * toForce));
+            const btVector3 friction = point.m_lateralFrictionDir1 * point.m_appliedImpulseLateral1 +
+                                       point.m_lateralFrictionDir2 * point.m_appliedImpulseLateral2;
+            touch.pair.sumFrictionForce = Sum(touch.pair.sumFrictionForce, Scaled(friction, side * toForce));
+        }
+    }
+    // Shape pairs in creation order, so the stream does not depend on Bullet's manifold order.
+    for (auto& entry : touches)
+    {
+        Touch& touch = entry.second;
+        std::vector<NxContactShapePair> ordered;
+        for (const auto& index : touch.shapePairIndex)
+            ordered.push_back(std::move(touch.pair.stream[index.second]));
+        touch.pair.stream = std::move(ordered);
+    }
+
+    std::map<ContactKey, std::pair<NxActor*, NxActor*>> now;
+    for (const auto& entry : touches)
+        now.emplace(entry.first, std::make_pair(entry.second.pair.actors[0], entry.second.pair.actors[1]));
+    std::vector<std::pair<ContactKey, std::pair<NxActor*, NxActor*>>> all(now.begin(), now.end());
+    for (const auto& entry : m_PreviousTouches)
+        if (!now.count(entry.first))
+            all.push_back(entry);
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto previous = std::move(m_PreviousTouches);
+    m_PreviousTouches = now;
+    if (!m_ContactReport)
+        return;
+    for (const auto& entry : all)
+    {
+        const bool isTouching = now.count(entry.first) != 0;
+        const bool wasTouching = previous.count(entry.first) != 0;
+        NxActor* actor0 = entry.second.first;
+        NxActor* actor1 = entry.second.second;
+        uint32_t events = isTouching ? (wasTouching ? kNxNotifyOnTouch : kNxNotifyOnStartTouch) : kNxNotifyOnEndTouch;
+        events &= getActorGroupPairFlags(actor0->getGroup(), actor1->getGroup());
+        if (!events)
+            continue;
+        if (isTouching)
+            m_ContactReport->onContactNotify(touches[entry.first].pair, events);
+        else
+        {
+            NxContactPair ended;
+            ended.actors[0] = actor0;
+            ended.actors[1] = actor1;
+            m_ContactReport->onContactNotify(ended, events);
+        }
+    }
+}
+
+void NxScene::deliverTriggers()
+{
+    const float touchDistance = m_SDK.getParameter(kNxSkinWidth);
+    std::map<ContactKey, std::pair<NxShape*, NxShape*>> now;
+    const int manifolds = m_Dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i)
+    {
+        const btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i);
+        const btCollisionObject* object0 = manifold->getBody0();
+        const btCollisionObject* object1 = manifold->getBody1();
+        if (IsTriggerObject(object0) == IsTriggerObject(object1))
+            continue;
+        const bool triggerFirst = IsTriggerObject(object0);
+        for (int j = 0; j < manifold->getNumContacts(); ++j)
+        {
+            const btManifoldPoint& point = manifold->getContactPoint(j);
+            if (point.getDistance() > touchDistance)
+                continue;
+            NxShape* trigger = ShapeAt(triggerFirst ? object0 : object1, 0);
+            NxShape* other = triggerFirst ? ShapeAt(object1, point.m_index1) : ShapeAt(object0, point.m_index0);
+            if (!other || !shapesMayCollide(*trigger, *other))
+                continue;
+            const ContactKey key{trigger->getActor().getCreationIndex(), other->getActor().getCreationIndex(),
+                                 trigger->getCreationIndex(), other->getCreationIndex()};
+            now.emplace(key, std::make_pair(trigger, other));
+        }
+    }
+    std::vector<std::pair<ContactKey, std::pair<NxShape*, NxShape*>>> all(now.begin(), now.end());
+    for (const auto& entry : m_PreviousTriggerPairs)
+        if (!now.count(entry.first))
+            all.push_back(entry);
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto previous = std::move(m_PreviousTriggerPairs);
+    m_PreviousTriggerPairs = now;
+    if (!m_TriggerReport)
+        return;
+    for (const auto& entry : all)
+    {
+        const bool inside = now.count(entry.first) != 0;
+        const bool wasInside = previous.count(entry.first) != 0;
+        const uint32_t status = inside ? (wasInside ? kNxTriggerStatusStay : kNxTriggerStatusEnter) : kNxTriggerStatusLeave;
+        NxShape& trigger = *entry.second.first;
+        const uint32_t wanted = status == kNxTriggerStatusEnter   ? kNxTriggerOnEnter
+                                : status == kNxTriggerStatusLeave ? kNxTriggerOnLeave
+                                                                  : kNxTriggerOnStay;
+        if (trigger.getFlag(wanted))
+            m_TriggerReport->onTrigger(trigger, *entry.second.second, status);
+    }
+}
+
+NxActor* NxScene::createActor(const NxActorDesc& desc)
+{
+    if (!desc.isValid())
+    {
+        NX_REFUSE(kNxErrorInvalidParameter, "NxScene::createActor: invalid actor descriptor");
+        return nullptr;
+    }
+    m_Actors.push_back(std::make_unique<NxActor>(*this, desc, m_NextActorIndex++));
+    m_ActorList.push_back(m_Actors.back().get());
+    return m_ActorList.back();
+}
+
+void NxScene::releaseActor(NxActor& actor)
+{
+    auto found = std::find(m_ActorList.begin(), m_ActorList.end(), &actor);
+    if (found == m_ActorList.end())
+    {
+        NX_REFUSE(kNxErrorInvalidOperation, "NxScene::releaseActor: the actor is not this scene's");
+        return;
+    }
+    for (uint32_t i = 0; i < actor.getNbShapes(); ++i)
+        forgetShape(*actor.getShapes()[i]);
+    for (auto it = m_PreviousTouches.begin(); it != m_PreviousTouches.end();)
+        it = (it->second.first == &actor || it->second.second == &actor) ? m_PreviousTouches.erase(it) : std::next(it);
+    const size_t index = static_cast<size_t>(found - m_ActorList.begin());
+    m_ActorList.erase(found);
+    m_Actors.erase(m_Actors.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void NxScene::forgetShape(const NxShape& shape)
+{
+    for (auto it = m_ShapePairFlags.begin(); it != m_ShapePairFlags.end();)
+        it = (it->first.first == &shape || it->first.second == &shape) ? m_ShapePairFlags.erase(it) : std::next(it);
+    for (auto it = m_PreviousTriggerPairs.begin(); it != m_PreviousTriggerPairs.end();)
+        it = (it->second.first == &shape || it->second.second == &shape) ? m_PreviousTriggerPairs.erase(it)
+                                                                           : std::next(it);
+}
+
+uint32_t NxScene::getNbStaticShapes() const
+{
+    uint32_t count = 0;
+    for (const NxActor* actor : m_ActorList)
+        if (!actor->isDynamic())
+            count += actor->getNbShapes();
+    return count;
+}
+
+uint32_t NxScene::getNbDynamicShapes() const
+{
+    uint32_t count = 0;
+    for (const NxActor* actor : m_ActorList)
+        if (actor->isDynamic())
+            count += actor->getNbShapes();
+    return count;
+}
+
+NxMaterial* NxScene::createMaterial(const NxMaterialDesc& desc)
+{
+    if (!desc.isValid() || m_Materials.size() >= 0xffff)
+    {
+        NX_REFUSE(kNxErrorInvalidParameter, "NxScene::createMaterial: invalid material descriptor");
+        return nullptr;
+    }
+    const auto index = static_cast<uint16_t>(m_Materials.size());
+    m_Materials.push_back(std::make_unique<NxMaterial>(*this, index, desc));
+    return m_Materials.back().get();
+}
+
+void NxScene::releaseMaterial(NxMaterial& material)
+{
+    const uint16_t index = material.getMaterialIndex();
+    if (index == 0 || index >= m_Materials.size() || m_Materials[index].get() != &material)
+    {
+        NX_REFUSE(kNxErrorInvalidOperation, "NxScene::releaseMaterial: the default material, or not this scene's");
+        return;
+    }
+    m_Materials[index].reset();
+}
+
+NxMaterial* NxScene::getMaterialFromIndex(uint16_t index) const
+{
+    return index < m_Materials.size() ? m_Materials[index].get() : nullptr;
+}
+
+uint32_t NxScene::getNbMaterials() const
+{
+    return static_cast<uint32_t>(std::count_if(m_Materials.begin(), m_Materials.end(),
+                                               [](const std::unique_ptr<NxMaterial>& m) { return m != nullptr; }));
+}
+
+void NxScene::setActorGroupPairFlags(uint16_t group0, uint16_t group1, uint32_t flags)
+{
+    m_ActorGroupPairFlags[std::minmax(group0, group1)] = flags;
+}
+
+uint32_t NxScene::getActorGroupPairFlags(uint16_t group0, uint16_t group1) const
+{
+    auto found = m_ActorGroupPairFlags.find(std::minmax(group0, group1));
+    return found == m_ActorGroupPairFlags.end() ? 0 : found->second;
+}
+
+void NxScene::setGroupCollisionFlag(uint16_t group0, uint16_t group1, bool collide)
+{
+    if (group0 >= kNxGroupCount || group1 >= kNxGroupCount)
+    {
+        NX_REFUSE(kNxErrorInvalidParameter, "NxScene::setGroupCollisionFlag: groups must be below 32");
+        return;
+    }
+    if (collide)
+    {
+        m_GroupCollision[group0] |= 1u << group1;
+        m_GroupCollision[group1] |= 1u << group0;
+    }
+    else
+    {
+        m_GroupCollision[group0] &= ~(1u << group1);
+        m_GroupCollision[group1] &= ~(1u << group0);
+    }
+}
+
+bool NxScene::getGroupCollisionFlag(uint16_t group0, uint16_t group1) const
+{
+    if (group0 >= kNxGroupCount || group1 >= kNxGroupCount)
+        return false;
+    return (m_GroupCollision[group0] >> group1) & 1u;
+}
+
+void NxScene::setShapePairFlags(NxShape& shape0, NxShape& shape1, uint32_t flags)
+{
+    const auto key = PairKey(&shape0, &shape1);
+    if (flags)
+        m_ShapePairFlags[key] = flags;
+    else
+        m_ShapePairFlags.erase(key);
+}
+
+uint32_t NxScene::getShapePairFlags(NxShape& shape0, NxShape& shape1) const
+{
+    auto found = m_ShapePairFlags.find(PairKey(&shape0, &shape1));
+    return found == m_ShapePairFlags.end() ? 0 : found->second;
+}
+
+bool NxScene::shapesMayCollide(const NxShape& a, const NxShape& b) const
+{
+    if (&a.getActor() == &b.getActor() || !getGroupCollisionFlag(a.getGroup(), b.getGroup()))
+        return false;
+    if (m_ShapePairFlags.empty())
+        return true;
+    auto found = m_ShapePairFlags.find(PairKey(&a, &b));
+    return found == m_ShapePairFlags.end() || !(found->second & kNxShapePairIgnore);
+}

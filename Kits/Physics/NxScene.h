@@ -1,0 +1,144 @@
+#pragma once
+// A scene: one Bullet dynamics world. simulate(dt) takes exactly one step of dt (no fixed
+// sub-steps, no interpolation: the engine interpolates); fetchResults then delivers the step's
+// contact and trigger reports, pairs in the creation order of their actors and shapes.
+
+#include <map>
+#include <tuple>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "Kits/Physics/PhysicsKit.h"
+
+class btBroadphaseInterface;
+class btCollisionConfiguration;
+class btCollisionDispatcher;
+class btConstraintSolver;
+class btDiscreteDynamicsWorld;
+class btDbvtBroadphase;
+class btOverlapFilterCallback;
+
+class NxScene
+{
+public:
+    NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc);
+    ~NxScene();
+    NxScene(const NxScene&) = delete;
+    NxScene& operator=(const NxScene&) = delete;
+
+    NxPhysicsSDK& getPhysicsSDK() const { return m_SDK; }
+    const NxSceneDesc& getDesc() const { return m_Desc; }
+
+    void setGravity(const NxVec3& gravity);
+    NxVec3 getGravity() const;
+    void setTiming(float maxTimestep, uint32_t maxIterations, int method);
+    void getTiming(float& maxTimestep, uint32_t& maxIterations, int& method) const;
+    // False (nothing stepped) for a negative or NaN time or while a step waits for its results.
+    bool simulate(float elapsedTime);
+    void flushStream() {}
+    void flushCaches() {}
+    // Delivers the reports of the last step. status 1 = rigid bodies finished; always blocks.
+    bool fetchResults(uint32_t status = 1, bool block = true);
+    uint64_t getSimulationCount() const { return m_SimulationCount; }
+
+    NxActor* createActor(const NxActorDesc& desc);
+    void releaseActor(NxActor& actor);
+    uint32_t getNbActors() const { return static_cast<uint32_t>(m_ActorList.size()); }
+    NxActor** getActors() { return m_ActorList.empty() ? nullptr : m_ActorList.data(); }
+    uint32_t getNbStaticShapes() const;
+    uint32_t getNbDynamicShapes() const;
+    // Cloth is not simulated by this kit yet: always none.
+    uint32_t getNbCloths() const { return 0; }
+    void* const* getCloths() const { return nullptr; }
+
+    NxMaterial* createMaterial(const NxMaterialDesc& desc);
+    void releaseMaterial(NxMaterial& material);
+    NxMaterial* getMaterialFromIndex(uint16_t index) const;
+    uint32_t getNbMaterials() const;
+
+    void setActorGroupPairFlags(uint16_t group0, uint16_t group1, uint32_t flags);
+    uint32_t getActorGroupPairFlags(uint16_t group0, uint16_t group1) const;
+    // Groups 0..31; symmetric.
+    void setGroupCollisionFlag(uint16_t group0, uint16_t group1, bool collide);
+    bool getGroupCollisionFlag(uint16_t group0, uint16_t group1) const;
+    void setShapePairFlags(NxShape& shape0, NxShape& shape1, uint32_t flags);
+    uint32_t getShapePairFlags(NxShape& shape0, NxShape& shape1) const;
+    // Whether the two shapes may touch: groups, pair flags, same actor.
+    bool shapesMayCollide(const NxShape& a, const NxShape& b) const;
+
+    void setUserNotify(NxUserNotify* notify) { m_UserNotify = notify; }
+    NxUserNotify* getUserNotify() const { return m_UserNotify; }
+    void setUserContactReport(NxUserContactReport* report) { m_ContactReport = report; }
+    NxUserContactReport* getUserContactReport() const { return m_ContactReport; }
+    void setUserTriggerReport(NxUserTriggerReport* report) { m_TriggerReport = report; }
+    NxUserTriggerReport* getUserTriggerReport() const { return m_TriggerReport; }
+
+    // Queries: groups is a mask of shape groups, shapeKinds kNxStaticShapes / kNxDynamicShapes /
+    // kNxAllShapes. Shapes with the no-raycast flag are never hit.
+    NxShape* raycastClosestShape(const NxRay& ray, uint32_t shapeKinds, NxRaycastHit& hit, uint32_t groups = 0xffffffffu,
+                                 float maxDistance = 3.4e38f) const;
+    bool raycastAnyShape(const NxRay& ray, uint32_t shapeKinds, uint32_t groups = 0xffffffffu,
+                         float maxDistance = 3.4e38f) const;
+    // Hits in order of distance; → the number reported.
+    uint32_t raycastAllShapes(const NxRay& ray, NxUserRaycastReport& report, uint32_t shapeKinds,
+                              uint32_t groups = 0xffffffffu, float maxDistance = 3.4e38f) const;
+    // Shapes whose world bounds overlap the box, at most bufferSize of them into buffer; when the
+    // buffer fills and a callback is given it gets the buffer and the query goes on. → shapes
+    // found (written to the buffer or handed to the callback).
+    uint32_t overlapAABBShapes(const NxBounds3& worldBounds, uint32_t shapeKinds, uint32_t bufferSize,
+                               NxShape** buffer, NxUserEntityReport<NxShape*>* callback,
+                               uint32_t groups = 0xffffffffu) const;
+
+    // Kit internals.
+    btDiscreteDynamicsWorld& world() const { return *m_World; }
+    uint32_t nextShapeIndex() { return m_NextShapeIndex++; }
+    // Drops what the reports remember of a shape about to go.
+    void forgetShape(const NxShape& shape);
+
+private:
+    struct ContactKey
+    {
+        uint32_t actor0, actor1, shape0, shape1;
+        bool operator<(const ContactKey& o) const
+        {
+            return std::tie(actor0, actor1, shape0, shape1) < std::tie(o.actor0, o.actor1, o.shape0, o.shape1);
+        }
+    };
+    struct Touch;
+    template <class Visit>
+    void collectCandidates(const NxRay& ray, float maxDistance, Visit&& visit) const;
+    template <class Visit>
+    void forEachHit(const NxRay& ray, uint32_t shapeKinds, uint32_t groups, float maxDistance, Visit&& visit) const;
+    void deliverContacts();
+    void deliverTriggers();
+
+    NxPhysicsSDK& m_SDK;
+    NxSceneDesc m_Desc;
+    float m_MaxTimestep = 1.0f / 60.0f;
+    uint32_t m_MaxIterations = 8;
+    int m_TimingMethod = 1;
+    float m_LastStep = 0.0f;
+    bool m_Pending = false;
+    uint64_t m_SimulationCount = 0;
+    uint32_t m_NextActorIndex = 0;
+    uint32_t m_NextShapeIndex = 0;
+    std::unique_ptr<btCollisionConfiguration> m_Configuration;
+    std::unique_ptr<btCollisionDispatcher> m_Dispatcher;
+    std::unique_ptr<btDbvtBroadphase> m_Broadphase;
+    std::unique_ptr<btConstraintSolver> m_Solver;
+    std::unique_ptr<btOverlapFilterCallback> m_Filter;
+    std::unique_ptr<btDiscreteDynamicsWorld> m_World;
+    std::vector<std::unique_ptr<NxActor>> m_Actors;
+    std::vector<NxActor*> m_ActorList;
+    std::vector<std::unique_ptr<NxMaterial>> m_Materials;  // by index; released ones are null
+    std::map<std::pair<uint16_t, uint16_t>, uint32_t> m_ActorGroupPairFlags;
+    uint32_t m_GroupCollision[kNxGroupCount];
+    std::map<std::pair<const NxShape*, const NxShape*>, uint32_t> m_ShapePairFlags;
+    // Actor pairs (shape fields 0) and (trigger, other) shape pairs touching after the last step.
+    std::map<ContactKey, std::pair<NxActor*, NxActor*>> m_PreviousTouches;
+    std::map<ContactKey, std::pair<NxShape*, NxShape*>> m_PreviousTriggerPairs;
+    NxUserNotify* m_UserNotify = nullptr;
+    NxUserContactReport* m_ContactReport = nullptr;
+    NxUserTriggerReport* m_TriggerReport = nullptr;
+};

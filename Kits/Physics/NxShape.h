@@ -1,0 +1,69 @@
+#pragma once
+// A box, sphere or capsule of an actor. Solid shapes are children of the actor's compound;
+// a trigger shape is a collision object of its own that follows the actor and never pushes.
+
+#include "Kits/Physics/PhysicsKit.h"
+
+class btCollisionObject;
+class btCollisionShape;
+
+class NxShape
+{
+public:
+    NxShape(NxActor& actor, const NxShapeDesc& desc, uint32_t creationIndex);
+    ~NxShape();
+    NxShape(const NxShape&) = delete;
+    NxShape& operator=(const NxShape&) = delete;
+
+    NxShapeType getType() const { return m_Desc.type; }
+    NxActor& getActor() const { return m_Actor; }
+    const NxShapeDesc& getDesc() const { return m_Desc; }
+    uint32_t getCreationIndex() const { return m_CreationIndex; }
+
+    bool getFlag(uint32_t flag) const { return (m_Desc.flags & flag) != 0; }
+    uint32_t getFlags() const { return m_Desc.flags; }
+    void setFlag(uint32_t flag, bool value);
+    bool isTrigger() const { return (m_Desc.flags & kNxTriggerEnable) != 0; }
+    // False for a group of 32 or more.
+    bool setGroup(uint16_t group);
+    uint16_t getGroup() const { return m_Desc.group; }
+    void setMaterial(uint16_t index) { m_Desc.materialIndex = index; }
+    uint16_t getMaterial() const { return m_Desc.materialIndex; }
+    // False for a NaN pose.
+    bool setLocalPose(const NxPose& pose);
+    NxPose getLocalPose() const { return m_Desc.localPose; }
+    NxPose getGlobalPose() const;
+    void setSkinWidth(float width) { m_Desc.skinWidth = width; }
+    float getSkinWidth() const { return m_Desc.skinWidth; }
+    void* userData() const { return m_Desc.userData; }
+    void setUserData(void* data) { m_Desc.userData = data; }
+
+    // Dimension setters refuse (false) a shape of another type or a value not above 0.
+    bool setDimensions(const NxVec3& halfExtents);
+    NxVec3 getDimensions() const { return m_Desc.dimensions; }
+    bool setRadius(float radius);
+    float getRadius() const { return m_Desc.radius; }
+    bool setHeight(float height);
+    float getHeight() const { return m_Desc.height; }
+
+    void getWorldBounds(NxBounds3& bounds) const;
+    // The first hit of the ray within maxDistance, ignoring the no-raycast flag (the scene's
+    // queries honour it). A ray that starts inside the shape does not hit it.
+    bool raycast(const NxRay& ray, float maxDistance, NxRaycastHit& hit) const;
+
+    // Kit internals.
+    btCollisionShape* bulletShape() const { return m_Shape; }
+    btCollisionObject* triggerObject() const { return m_TriggerObject; }
+    void setTriggerObject(btCollisionObject* object) { m_TriggerObject = object; }
+    void rebuildBulletShape();
+
+private:
+    bool raycastLocal(const NxVec3& origin, const NxVec3& direction, float maxDistance, float& t,
+                      NxVec3& normal) const;
+
+    NxActor& m_Actor;
+    NxShapeDesc m_Desc;
+    uint32_t m_CreationIndex;
+    btCollisionShape* m_Shape = nullptr;
+    btCollisionObject* m_TriggerObject = nullptr;
+};

@@ -1,0 +1,338 @@
+#pragma once
+// The physics kit: SDK, scenes, actors, shapes, materials, reports and scene queries over Bullet.
+// The engine sees only these types; Bullet stays inside the kit's sources.
+//
+// Threads: everything runs on one thread, except the scene queries (ray casts, box overlaps,
+// per-shape ray tests) and NxShape::getWorldBounds, which several threads may call at once while
+// the scene is not stepping. They keep their working storage per call.
+//
+// Refusals (an invalid descriptor, a NaN pose, a group out of range) answer null or false,
+// leave nothing half built, and are reported to the SDK's output stream.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct NxVec3
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+
+// Unit quaternion (x, y, z, w).
+struct NxQuat
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f, w = 1.0f;
+};
+
+struct NxPose
+{
+    NxVec3 position;
+    NxQuat rotation;
+};
+
+struct NxBounds3
+{
+    NxVec3 min, max;
+};
+
+// The direction must be of unit length.
+struct NxRay
+{
+    NxVec3 origin;
+    NxVec3 direction;
+};
+
+constexpr uint32_t kNxSDKVersion = 0x2080300;
+
+// Codes of NxUserOutputStream::reportError.
+enum NxErrorCode
+{
+    kNxErrorInvalidParameter = 1,
+    kNxErrorInvalidOperation = 2,
+    kNxErrorOutOfMemory = 3,
+    kNxErrorInternal = 4,
+    kNxErrorDebugInfo = 206,  // chatter the engine drops
+};
+
+// SDK parameters. 2 and 3 hold squared speeds, 4 a negative speed.
+enum NxParameter
+{
+    kNxSkinWidth = 1,
+    kNxSleepLinearVelocitySquared = 2,
+    kNxSleepAngularVelocitySquared = 3,
+    kNxBounceThreshold = 4,
+    kNxMaxAngularVelocity = 7,
+    kNxContinuousCollision = 8,
+    kNxContinuousEpsilon = 73,
+    kNxAdaptiveForce = 98,
+};
+
+enum NxShapeType
+{
+    kNxShapeBox = 0,
+    kNxShapeSphere = 1,
+    kNxShapeCapsule = 2,
+};
+
+// Shape flags.
+constexpr uint32_t kNxTriggerOnEnter = 1;
+constexpr uint32_t kNxTriggerOnLeave = 2;
+constexpr uint32_t kNxTriggerOnStay = 4;
+constexpr uint32_t kNxTriggerEnable = kNxTriggerOnEnter | kNxTriggerOnLeave | kNxTriggerOnStay;
+constexpr uint32_t kNxShapeDisableRaycasting = 0x40;
+
+// Body flags.
+constexpr uint32_t kNxBodyDisableGravity = 1;
+constexpr uint32_t kNxBodyFrozenPosX = 2;
+constexpr uint32_t kNxBodyFrozenPosY = 4;
+constexpr uint32_t kNxBodyFrozenPosZ = 8;
+constexpr uint32_t kNxBodyFrozenRotX = 16;
+constexpr uint32_t kNxBodyFrozenRotY = 32;
+constexpr uint32_t kNxBodyFrozenRotZ = 64;
+constexpr uint32_t kNxBodyKinematic = 128;
+
+// Contact events of an actor pair (also the actor group pair flags that ask for them).
+constexpr uint32_t kNxNotifyOnStartTouch = 2;
+constexpr uint32_t kNxNotifyOnEndTouch = 4;
+constexpr uint32_t kNxNotifyOnTouch = 8;
+
+// Trigger statuses.
+constexpr uint32_t kNxTriggerStatusEnter = 1;
+constexpr uint32_t kNxTriggerStatusLeave = 2;
+constexpr uint32_t kNxTriggerStatusStay = 4;
+
+// Query shape kinds.
+constexpr uint32_t kNxStaticShapes = 1;
+constexpr uint32_t kNxDynamicShapes = 2;
+constexpr uint32_t kNxAllShapes = 3;
+
+constexpr uint32_t kNxShapePairIgnore = 1;
+constexpr int kNxGroupCount = 32;
+
+class NxActor;
+class NxMaterial;
+class NxPhysicsSDK;
+class NxScene;
+class NxShape;
+
+// Every block is 16-byte aligned. check() is a consistency hook with nothing to check here.
+class NxUserAllocator
+{
+public:
+    virtual ~NxUserAllocator() = default;
+    virtual void* mallocDEBUG(size_t size, const char* fileName, int line) = 0;
+    virtual void* mallocDEBUG(size_t size, const char* fileName, int line, const char* className, int type) = 0;
+    virtual void* malloc(size_t size) = 0;
+    virtual void* malloc(size_t size, int type) = 0;
+    virtual void* realloc(void* memory, size_t size) = 0;
+    virtual void free(void* memory) = 0;
+    virtual void check() = 0;
+};
+
+class NxUserOutputStream
+{
+public:
+    virtual ~NxUserOutputStream() = default;
+    virtual void reportError(int code, const char* message, const char* file, int line) = 0;
+    // 0 continues.
+    virtual int reportAssertViolation(const char* message, const char* file, int line) = 0;
+    virtual void print(const char* message) = 0;
+};
+
+// The SDK descriptor's seven words, by index.
+struct NxPhysicsSDKDesc
+{
+    uint32_t memoryPageSize = 65536;       // word 0
+    uint32_t memoryPageCount = 256;        // word 1
+    uint32_t convexMeshLimit = 2048;       // word 2
+    uint32_t cookingThreadMask = 0;        // word 3
+    uint32_t flags = 0x80000000u;          // word 4
+    uint32_t maxContactsPerPair = 128;     // word 5
+    int32_t hardwareVersion = -1;          // word 6: any
+
+    static constexpr int kWordCount = 7;
+    static NxPhysicsSDKDesc FromWords(const uint32_t (&words)[kWordCount]);
+    bool isValid() const;
+};
+
+// The scene descriptor's 44 words, by index (floats are stored as their bits). Words without a
+// field here are reserved and must be 0.
+struct NxSceneDesc
+{
+    NxVec3 gravity;                         // words 0..2
+    float maxTimestep = 1.0f / 60.0f;       // word 11
+    uint32_t maxSubSteps = 8;               // word 12
+    uint32_t broadphaseSubdivision = 64;    // word 19
+    uint32_t timeStepMethod = 2;            // word 22
+    uint32_t simulationType = 2;            // word 26
+    uint32_t threadMode = 2;                // word 29
+    uint32_t solverBatchSize = 5;           // word 32
+    uint32_t treeRebuildRateHint = 4;       // word 33
+    uint32_t maxActorGroups = 100;          // word 35
+    float bounceThresholdHint = -0.2f;      // word 41
+    uint32_t collisionGroupCount = 32;      // word 43
+
+    static constexpr int kWordCount = 44;
+    // False (and out unchanged) when a reserved word is not 0.
+    static bool FromWords(const uint32_t (&words)[kWordCount], NxSceneDesc& out);
+    bool isValid() const;
+};
+
+struct NxMaterialDesc
+{
+    float dynamicFriction = 0.0f;
+    float staticFriction = 0.0f;
+    float restitution = 0.0f;
+    NxVec3 dirOfAnisotropy{1.0f, 0.0f, 0.0f};
+    float dynamicFrictionV = 0.0f;
+    float staticFrictionV = 0.0f;
+    uint32_t flags = 0;
+    uint32_t frictionCombineMode = 0;
+    uint32_t restitutionCombineMode = 0;
+
+    bool isValid() const;
+};
+
+struct NxShapeDesc
+{
+    NxShapeType type = kNxShapeBox;
+    NxVec3 dimensions{0.5f, 0.5f, 0.5f};  // box half extents
+    float radius = 0.5f;                  // sphere, capsule
+    float height = 1.0f;                  // capsule: between the centres of its end spheres
+    int axis = 1;                         // capsule: 0 x, 1 y, 2 z
+    uint32_t flags = 0;
+    uint16_t group = 0;
+    uint16_t materialIndex = 0;
+    NxPose localPose;
+    float skinWidth = -1.0f;  // below 0: the SDK's skin width
+    void* userData = nullptr;
+
+    bool isValid() const;
+};
+
+struct NxBodyDesc
+{
+    float mass = 1.0f;
+    NxVec3 massSpaceInertia{1.0f, 1.0f, 1.0f};
+    float linearDamping = 0.0f;
+    float angularDamping = 0.05f;
+    uint32_t flags = 0;
+    uint32_t solverIterationCount = 4;
+    NxVec3 linearVelocity;
+    NxVec3 angularVelocity;
+    float wakeUpCounter = 0.4f;
+
+    bool isValid() const;
+};
+
+// A static actor has no body.
+struct NxActorDesc
+{
+    NxPose globalPose;
+    std::vector<NxShapeDesc> shapes;
+    const NxBodyDesc* body = nullptr;
+    uint16_t group = 0;
+    void* userData = nullptr;
+
+    bool isValid() const;
+};
+
+struct NxRaycastHit
+{
+    NxVec3 worldImpact;
+    NxVec3 worldNormal;
+    uint32_t faceID = 0;
+    float distance = 0.0f;
+    float u = 0.0f, v = 0.0f;
+    NxShape* shape = nullptr;
+};
+
+// One contact point; separation below 0 is penetration.
+struct NxContactPoint
+{
+    NxVec3 point;
+    float separation = 0.0f;
+};
+
+struct NxContactPatch
+{
+    NxVec3 normal;  // from the pair's second actor towards its first
+    std::vector<NxContactPoint> points;
+};
+
+struct NxContactShapePair
+{
+    NxShape* shapes[2] = {nullptr, nullptr};
+    std::vector<NxContactPatch> patches;
+};
+
+struct NxContactPair
+{
+    NxActor* actors[2] = {nullptr, nullptr};  // in creation order
+    NxVec3 sumNormalForce;
+    NxVec3 sumFrictionForce;
+    std::vector<NxContactShapePair> stream;  // empty for an end of touch
+};
+
+class NxUserContactReport
+{
+public:
+    virtual ~NxUserContactReport() = default;
+    virtual void onContactNotify(const NxContactPair& pair, uint32_t events) = 0;
+};
+
+class NxUserTriggerReport
+{
+public:
+    virtual ~NxUserTriggerReport() = default;
+    virtual void onTrigger(NxShape& triggerShape, NxShape& otherShape, uint32_t status) = 0;
+};
+
+// Scene-wide notifications; joints, whose breaks it carries, join the kit later.
+class NxUserNotify
+{
+public:
+    virtual ~NxUserNotify() = default;
+};
+
+class NxUserRaycastReport
+{
+public:
+    virtual ~NxUserRaycastReport() = default;
+    // False stops the query.
+    virtual bool onHit(const NxRaycastHit& hit) = 0;
+};
+
+template <class T>
+class NxUserEntityReport
+{
+public:
+    virtual ~NxUserEntityReport() = default;
+    // False stops the query.
+    virtual bool onEvent(uint32_t count, T* entities) = 0;
+};
+
+class NxPhysicsSDK
+{
+public:
+    virtual ~NxPhysicsSDK() = default;
+    // False for a number the kit does not know or a NaN value.
+    virtual bool setParameter(int parameter, float value) = 0;
+    virtual float getParameter(int parameter) const = 0;
+    virtual NxScene* createScene(const NxSceneDesc& desc) = 0;
+    virtual void releaseScene(NxScene& scene) = 0;
+    virtual uint32_t getNbScenes() const = 0;
+    virtual NxUserOutputStream* getOutputStream() const = 0;
+    // Releases every scene left, then the SDK itself.
+    virtual void release() = 0;
+};
+
+// Null when the version is not the kit's, the descriptor is invalid, an SDK exists already, or
+// the failure hook is set. Bullet's allocations go through the allocator from here to release.
+NxPhysicsSDK* NxCreatePhysicsSDK(uint32_t version, NxUserAllocator* allocator, NxUserOutputStream* stream,
+                                 const NxPhysicsSDKDesc& desc, int* errorCode);
+bool NxInitCooking(NxUserAllocator* allocator, NxUserOutputStream* stream);
+// At process end, after the SDK is released: closes cooking and hands Bullet back its own allocator.
+void NxShutdownKit();
+// For tests: the next creations of the SDK and of cooking fail while set.
+void NxSetFailuresForTesting(bool sdkCreation, bool cooking);

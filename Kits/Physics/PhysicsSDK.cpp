@@ -1,0 +1,268 @@
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "Kits/Physics/KitInternal.h"
+#include "Kits/Physics/NxActor.h"
+#include "Kits/Physics/NxMaterial.h"
+#include "Kits/Physics/NxScene.h"
+#include "Kits/Physics/NxShape.h"
+
+namespace
+{
+NxUserAllocator* s_Allocator = nullptr;
+NxUserOutputStream* s_Stream = nullptr;
+bool s_FailSDK = false;
+bool s_FailCooking = false;
+float s_BulletDeactivationTime = 0.0f;
+// A woken body sleeps after this many seconds of being slow (its wake counter counts them down).
+constexpr float kDefaultWakeCounter = 0.4f;
+
+// Bullet frees without telling the alignment it asked for, so every block keeps the
+// allocator's own pointer just below the one handed out.
+void* KitAlignedAlloc(size_t size, int alignment)
+{
+    const size_t align = alignment > 16 ? static_cast<size_t>(alignment) : 16;
+    char* raw = static_cast<char*>(s_Allocator->malloc(size + align));
+    if (!raw)
+        return nullptr;
+    char* block = raw + align;
+    block -= reinterpret_cast<uintptr_t>(block) % align;
+    reinterpret_cast<void**>(block)[-1] = raw;
+    return block;
+}
+
+void KitAlignedFree(void* block)
+{
+    if (block)
+        s_Allocator->free(reinterpret_cast<void**>(block)[-1]);
+}
+
+void* KitAlloc(size_t size) { return KitAlignedAlloc(size, 16); }
+
+const NxShape* ShapeOf(const btCollisionShape* shape)
+{
+    return shape ? static_cast<const NxShape*>(shape->getUserPointer()) : nullptr;
+}
+
+// Children of compounds carry their NxShape, so per-shape groups and pair flags hold inside them.
+bool ChildPairMayCollide(const btCollisionShape* a, const btCollisionShape* b)
+{
+    const NxShape* shapeA = ShapeOf(a);
+    const NxShape* shapeB = ShapeOf(b);
+    if (!shapeA || !shapeB)
+        return true;
+    return shapeA->getActor().getScene().shapesMayCollide(*shapeA, *shapeB);
+}
+
+float Average(float a, float b) { return 0.5f * (a + b); }
+
+// Each contact gets the average of its two shapes' materials.
+bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int,
+                      const btCollisionObjectWrapper* wrap1, int, int)
+{
+    const NxShape* shape0 = ShapeOf(wrap0->getCollisionShape());
+    const NxShape* shape1 = ShapeOf(wrap1->getCollisionShape());
+    if (!shape0 || !shape1)
+        return false;
+    const NxScene& scene = shape0->getActor().getScene();
+    const NxMaterial* material0 = scene.getMaterialFromIndex(shape0->getMaterial());
+    const NxMaterial* material1 = scene.getMaterialFromIndex(shape1->getMaterial());
+    if (!material0)
+        material0 = scene.getMaterialFromIndex(0);
+    if (!material1)
+        material1 = scene.getMaterialFromIndex(0);
+    point.m_combinedFriction = Average(material0->getDynamicFriction(), material1->getDynamicFriction());
+    point.m_combinedRestitution = Average(material0->getRestitution(), material1->getRestitution());
+    return true;
+}
+
+struct Parameter
+{
+    int number;
+    float initial;
+};
+const Parameter kParameters[] = {
+    {kNxSkinWidth, 0.025f},
+    {kNxSleepLinearVelocitySquared, 0.15f * 0.15f},
+    {kNxSleepAngularVelocitySquared, 0.14f * 0.14f},
+    {kNxBounceThreshold, -2.0f},
+    {kNxMaxAngularVelocity, 7.0f},
+    {kNxContinuousCollision, 0.0f},
+    {kNxContinuousEpsilon, 0.01f},
+    {kNxAdaptiveForce, 1.0f},
+};
+
+class KitPhysicsSDK;
+KitPhysicsSDK* s_SDK = nullptr;
+
+class KitPhysicsSDK : public NxPhysicsSDK
+{
+public:
+    explicit KitPhysicsSDK(NxUserOutputStream* stream) : m_Stream(stream)
+    {
+        for (const Parameter& parameter : kParameters)
+            m_Parameters[parameter.number] = parameter.initial;
+    }
+
+    bool setParameter(int parameter, float value) override
+    {
+        auto found = m_Parameters.find(parameter);
+        if (found == m_Parameters.end() || !std::isfinite(value))
+        {
+            NX_REFUSE(kNxErrorInvalidParameter, "setParameter: unknown parameter or a value that is not finite");
+            return false;
+        }
+        found->second = value;
+        return true;
+    }
+
+    float getParameter(int parameter) const override
+    {
+        auto found = m_Parameters.find(parameter);
+        return found == m_Parameters.end() ? 0.0f : found->second;
+    }
+
+    NxScene* createScene(const NxSceneDesc& desc) override
+    {
+        if (!desc.isValid())
+        {
+            NX_REFUSE(kNxErrorInvalidParameter, "createScene: invalid scene descriptor");
+            return nullptr;
+        }
+        m_Scenes.push_back(std::make_unique<NxScene>(*this, desc));
+        return m_Scenes.back().get();
+    }
+
+    void releaseScene(NxScene& scene) override
+    {
+        for (auto it = m_Scenes.begin(); it != m_Scenes.end(); ++it)
+            if (it->get() == &scene)
+            {
+                m_Scenes.erase(it);
+                return;
+            }
+        NX_REFUSE(kNxErrorInvalidOperation, "releaseScene: the scene is not one of this SDK's");
+    }
+
+    uint32_t getNbScenes() const override { return static_cast<uint32_t>(m_Scenes.size()); }
+    NxUserOutputStream* getOutputStream() const override { return m_Stream; }
+
+    void release() override
+    {
+        m_Scenes.clear();
+        gContactAddedCallback = nullptr;
+        gCompoundChildShapePairCallback = nullptr;
+        gCompoundCompoundChildShapePairCallback = nullptr;
+        btAlignedAllocSetCustomAligned(nullptr, nullptr);
+        btAlignedAllocSetCustom(nullptr, nullptr);
+        gDeactivationTime = s_BulletDeactivationTime;
+        s_SDK = nullptr;
+        s_Allocator = nullptr;
+        delete this;
+    }
+
+private:
+    NxUserOutputStream* m_Stream;
+    std::map<int, float> m_Parameters;
+    std::vector<std::unique_ptr<NxScene>> m_Scenes;
+};
+}  // namespace
+
+namespace PhysicsKit
+{
+void ReportError(int code, const char* message, const char* file, int line)
+{
+    NxUserOutputStream* stream = s_SDK ? s_SDK->getOutputStream() : s_Stream;
+    if (stream)
+        stream->reportError(code, message, file, line);
+}
+
+bool IsUsablePose(const NxPose& pose)
+{
+    const NxQuat& q = pose.rotation;
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return IsFinite(pose.position) && std::isfinite(length) && length > 1e-6f;
+}
+
+NxQuat Normalized(const NxQuat& q)
+{
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return NxQuat{q.x / length, q.y / length, q.z / length, q.w / length};
+}
+}  // namespace PhysicsKit
+
+NxPhysicsSDK* NxCreatePhysicsSDK(uint32_t version, NxUserAllocator* allocator, NxUserOutputStream* stream,
+                                 const NxPhysicsSDKDesc& desc, int* errorCode)
+{
+    s_Stream = stream;
+    int error = 0;
+    if (s_FailSDK)
+        error = kNxErrorInternal;
+    else if (version != kNxSDKVersion || !allocator || !desc.isValid())
+        error = kNxErrorInvalidParameter;
+    else if (s_SDK)
+        error = kNxErrorInvalidOperation;
+    if (errorCode)
+        *errorCode = error;
+    if (error)
+    {
+        NX_REFUSE(error, s_SDK ? "NxCreatePhysicsSDK: an SDK exists already"
+                               : "NxCreatePhysicsSDK: wrong version, no allocator, or an invalid descriptor");
+        return nullptr;
+    }
+    s_Allocator = allocator;
+    btAlignedAllocSetCustom(&KitAlloc, &KitAlignedFree);
+    btAlignedAllocSetCustomAligned(&KitAlignedAlloc, &KitAlignedFree);
+    gContactAddedCallback = &CombineMaterials;
+    gCompoundChildShapePairCallback = &ChildPairMayCollide;
+    gCompoundCompoundChildShapePairCallback = &ChildPairMayCollide;
+    s_BulletDeactivationTime = gDeactivationTime;
+    gDeactivationTime = kDefaultWakeCounter;
+    s_SDK = new KitPhysicsSDK(stream);
+    return s_SDK;
+}
+
+bool NxInitCooking(NxUserAllocator*, NxUserOutputStream* stream)
+{
+    if (stream)
+        s_Stream = stream;
+    if (s_FailCooking)
+    {
+        NX_REFUSE(kNxErrorInternal, "NxInitCooking: the cooking library could not start");
+        return false;
+    }
+    return true;
+}
+
+void NxShutdownKit()
+{
+    if (s_SDK)
+        s_SDK->release();
+    s_Stream = nullptr;
+}
+
+void NxSetFailuresForTesting(bool sdkCreation, bool cooking)
+{
+    s_FailSDK = sdkCreation;
+    s_FailCooking = cooking;
+}
+
+NxPhysicsSDKDesc NxPhysicsSDKDesc::FromWords(const uint32_t (&words)[kWordCount])
+{
+    NxPhysicsSDKDesc desc;
+    desc.memoryPageSize = words[0];
+    desc.memoryPageCount = words[1];
+    desc.convexMeshLimit = words[2];
+    desc.cookingThreadMask = words[3];
+    desc.flags = words[4];
+    desc.maxContactsPerPair = words[5];
+    desc.hardwareVersion = static_cast<int32_t>(words[6]);
+    return desc;
+}
+
+bool NxPhysicsSDKDesc::isValid() const { return memoryPageSize > 0 && memoryPageCount > 0; }

@@ -1,0 +1,205 @@
+#include <cmath>
+#include <sstream>
+
+#include "KitFixture.h"
+
+namespace
+{
+struct ContactEvent
+{
+    uint32_t events;
+    NxContactPair pair;
+};
+
+class ContactRecorder : public NxUserContactReport
+{
+public:
+    void onContactNotify(const NxContactPair& pair, uint32_t events) override { seen.push_back({events, pair}); }
+    std::vector<ContactEvent> seen;
+};
+
+struct TriggerEvent
+{
+    NxShape* trigger;
+    NxShape* other;
+    uint32_t status;
+};
+
+class TriggerRecorder : public NxUserTriggerReport
+{
+public:
+    void onTrigger(NxShape& trigger, NxShape& other, uint32_t status) override
+    {
+        seen.push_back({&trigger, &other, status});
+    }
+    std::vector<TriggerEvent> seen;
+};
+}  // namespace
+
+TEST_F(KitTest, BoxDroppedOnStaticBoxComesToRestAndSleeps)
+{
+    StaticActor(BoxShape({5.0f, 0.5f, 5.0f}), {0.0f, -0.5f, 0.0f});
+    NxActor* box = DynamicActor(BoxShape({0.5f, 0.5f, 0.5f}), {0.0f, 3.0f, 0.0f});
+    ASSERT_NE(box, nullptr);
+    Step(30);
+    EXPECT_LT(box->getGlobalPosition().y, 3.0f) << "gravity pulls it down";
+    EXPECT_FALSE(box->isSleeping());
+    Step(270);
+    EXPECT_NEAR(box->getGlobalPosition().y, 0.5f, 0.02f) << "it rests on the ground's top face";
+    EXPECT_NEAR(box->getGlobalPosition().x, 0.0f, 0.01f);
+    EXPECT_TRUE(box->isSleeping());
+
+    box->wakeUp(0.4f);
+    EXPECT_FALSE(box->isSleeping());
+    // Still at rest, it falls asleep again once the wake counter has run out (0.4 s = 24 steps).
+    Step(20);
+    EXPECT_FALSE(box->isSleeping());
+    Step(10);
+    EXPECT_TRUE(box->isSleeping());
+}
+
+TEST_F(KitTest, ContactEventsStartTouchThenTouchThenEnd)
+{
+    ContactRecorder recorder;
+    scene->setUserContactReport(&recorder);
+    scene->setGravity({0, 0, 0});
+    NxActor* left = DynamicActor(BoxShape({0.5f, 0.5f, 0.5f}), {-1.0f, 0.0f, 0.0f});
+    NxActor* right = DynamicActor(BoxShape({0.5f, 0.5f, 0.5f}), {1.0f, 0.0f, 0.0f});
+    left->setLinearVelocity({1.0f, 0, 0});
+    right->setLinearVelocity({-1.0f, 0, 0});
+    std::vector<uint32_t> events;
+    for (int i = 0; i < 120 && events.size() < 2; ++i)
+    {
+        recorder.seen.clear();
+        Step(1);
+        for (const ContactEvent& e : recorder.seen)
+            events.push_back(e.events);
+        if (!recorder.seen.empty() && recorder.seen[0].events == kNxNotifyOnStartTouch)
+        {
+            const NxContactPair& pair = recorder.seen[0].pair;
+            EXPECT_EQ(pair.actors[0], left) << "pairs come in creation order";
+            EXPECT_EQ(pair.actors[1], right);
+            ASSERT_EQ(pair.stream.size(), 1u);
+            EXPECT_EQ(pair.stream[0].shapes[0], left->getShapes()[0]);
+            EXPECT_EQ(pair.stream[0].shapes[1], right->getShapes()[0]);
+            ASSERT_FALSE(pair.stream[0].patches.empty());
+            const NxContactPatch& patch = pair.stream[0].patches[0];
+            EXPECT_NEAR(patch.normal.x, -1.0f, 1e-4f) << "from the second actor towards the first";
+            ASSERT_FALSE(patch.points.empty());
+            EXPECT_NEAR(patch.points[0].point.x, 0.0f, 0.05f);
+        }
+    }
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[0], kNxNotifyOnStartTouch);
+    EXPECT_EQ(events[1], kNxNotifyOnTouch);
+
+    // Pull them apart: the touch ends once.
+    left->setLinearVelocity({-3.0f, 0, 0});
+    right->setLinearVelocity({3.0f, 0, 0});
+    std::vector<uint32_t> later;
+    for (int i = 0; i < 30; ++i)
+    {
+        recorder.seen.clear();
+        Step(1);
+        for (const ContactEvent& e : recorder.seen)
+            later.push_back(e.events);
+    }
+    ASSERT_FALSE(later.empty());
+    EXPECT_EQ(later.back(), kNxNotifyOnEndTouch);
+    EXPECT_EQ(std::count(later.begin(), later.end(), kNxNotifyOnEndTouch), 1);
+    EXPECT_EQ(std::count(later.begin(), later.end(), kNxNotifyOnStartTouch), 0);
+}
+
+TEST_F(KitTest, RestingContactReportsTheWeightAsNormalForce)
+{
+    ContactRecorder recorder;
+    scene->setUserContactReport(&recorder);
+    StaticActor(BoxShape({5.0f, 0.5f, 5.0f}), {0.0f, -0.5f, 0.0f});
+    NxActor* box = DynamicActor(BoxShape({0.5f, 0.5f, 0.5f}), {0.0f, 0.5f, 0.0f}, 2.0f);
+    Step(60);
+    box->wakeUp();
+    recorder.seen.clear();
+    Step(1);
+    ASSERT_EQ(recorder.seen.size(), 1u);
+    EXPECT_EQ(recorder.seen[0].events, kNxNotifyOnTouch);
+    // The ground (created first) is actor 0; it pushes the box up, so the force on it points down.
+    EXPECT_NEAR(std::fabs(recorder.seen[0].pair.sumNormalForce.y), 2.0f * 9.81f, 2.0f);
+}
+
+TEST_F(KitTest, GroupsAndPairFlagsStopContact)
+{
+    struct Case
+    {
+        const char* name;
+        bool groupsCollide;
+        bool ignorePair;
+        bool falls;
+    } cases[] = {{"colliding", true, false, false}, {"groups off", false, false, true}, {"pair ignored", true, true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NxShapeDesc groundShape = BoxShape({5.0f, 0.5f, 5.0f});
+        groundShape.group = 3;
+        NxActor* ground = StaticActor(groundShape, {0.0f, -0.5f, 0.0f});
+        NxShapeDesc boxShape = BoxShape({0.5f, 0.5f, 0.5f});
+        boxShape.group = 7;
+        NxActor* box = DynamicActor(boxShape, {0.0f, 1.0f, 0.0f});
+        scene->setGroupCollisionFlag(3, 7, c.groupsCollide);
+        if (c.ignorePair)
+            scene->setShapePairFlags(*ground->getShapes()[0], *box->getShapes()[0], kNxShapePairIgnore);
+        Step(90);
+        EXPECT_EQ(box->getGlobalPosition().y < -1.0f, c.falls);
+        scene->releaseActor(*box);
+        scene->releaseActor(*ground);
+        scene->setGroupCollisionFlag(3, 7, true);
+    }
+}
+
+TEST_F(KitTest, CompoundChildrenKeepTheirOwnGroups)
+{
+    // A body of two boxes side by side; only the right one's group collides with the ground.
+    scene->setGroupCollisionFlag(1, 2, false);
+    NxShapeDesc groundShape = BoxShape({0.5f, 0.5f, 0.5f});
+    groundShape.group = 1;
+    StaticActor(groundShape, {-2.0f, -0.5f, 0.0f});  // under the left box
+    NxShapeDesc leftBox = BoxShape({0.5f, 0.5f, 0.5f}, {-2.0f, 0.0f, 0.0f});
+    leftBox.group = 2;
+    NxShapeDesc rightBox = BoxShape({0.5f, 0.5f, 0.5f}, {2.0f, 0.0f, 0.0f});
+    NxBodyDesc body;
+    NxActorDesc desc;
+    desc.globalPose.position = {0.0f, 1.0f, 0.0f};
+    desc.shapes = {leftBox, rightBox};
+    desc.body = &body;
+    NxActor* actor = scene->createActor(desc);
+    ASSERT_NE(actor, nullptr);
+    Step(90);
+    EXPECT_LT(actor->getGlobalPosition().y, -1.0f) << "the left box passes through the ground";
+}
+
+TEST_F(KitTest, TriggerReportsEnterStayLeaveAndNeverPushes)
+{
+    TriggerRecorder recorder;
+    scene->setUserTriggerReport(&recorder);
+    scene->setGravity({0, 0, 0});
+    NxShapeDesc zone = BoxShape({1.0f, 1.0f, 1.0f});
+    zone.flags = kNxTriggerEnable;
+    NxActor* trigger = StaticActor(zone, {0, 0, 0});
+    NxActor* ball = DynamicActor(SphereShape(0.25f), {-3.0f, 0, 0});
+    ball->setLinearVelocity({3.0f, 0, 0});
+    std::vector<uint32_t> statuses;
+    for (int i = 0; i < 150; ++i)
+    {
+        recorder.seen.clear();
+        Step(1);
+        for (const TriggerEvent& e : recorder.seen)
+        {
+            EXPECT_EQ(e.trigger, trigger->getShapes()[0]);
+            EXPECT_EQ(e.other, ball->getShapes()[0]);
+            if (statuses.empty() || statuses.back() != e.status)
+                statuses.push_back(e.status);
+        }
+    }
+    EXPECT_EQ(statuses, (std::vector<uint32_t>{kNxTriggerStatusEnter, kNxTriggerStatusStay, kNxTriggerStatusLeave}));
+    EXPECT_NEAR(ball->getLinearVelocity().x, 3.0f, 1e-4f) << "a trigger gives no contact response";
+    EXPECT_GT(ball->getGlobalPosition().x, 3.0f);
+}

@@ -1,0 +1,518 @@
+#include "Runtime/Physics/PhysicsManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#include "Kits/Physics/NxActor.h"
+#include "Kits/Physics/NxMaterial.h"
+#include "Kits/Physics/NxScene.h"
+#include "Kits/Physics/PhysicsKit.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Serialize/ConversionTables.h"
+#include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/GlobalCallbacks.h"
+#include "Runtime/Objects/ObjectSerialize.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Physics/PhysicsKitCallbacks.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Player/TimeManager.h"
+
+namespace
+{
+NovodexAllocator s_Allocator;
+ErrorStream s_ErrorStream;
+NxPhysicsSDK* s_SDK = nullptr;
+NxScene* s_Scene = nullptr;
+NxScene* s_InactiveScene = nullptr;
+std::vector<NxScene*> s_ClothSlots;
+
+constexpr int kColliderClassID = ClassID::Collider;
+constexpr uint32_t kAllLayers = 0xffffffffu;
+const Vector3f kDefaultGravity(0.0f, -9.81f, 0.0f);
+
+uint32_t FloatBits(float value)
+{
+    uint32_t word;
+    std::memcpy(&word, &value, sizeof word);
+    return word;
+}
+
+NxSceneDesc PhysicsSceneDesc()
+{
+    uint32_t words[NxSceneDesc::kWordCount] = {};
+    words[11] = FloatBits(1.0f / 60.0f);  // maximum time step
+    words[12] = 8;                        // maximum sub-steps
+    words[19] = 64;
+    words[22] = words[26] = words[29] = 2;
+    words[32] = 5;
+    words[33] = 4;
+    words[35] = 100;
+    words[41] = FloatBits(-0.2f);
+    words[43] = 32;
+    NxSceneDesc desc;
+    NxSceneDesc::FromWords(words, desc);
+    return desc;
+}
+
+NxScene* CreateStandardScene()
+{
+    NxScene* scene = s_SDK->createScene(PhysicsSceneDesc());
+    if (!scene)
+        return nullptr;
+    scene->setGravity(NxVec3{kDefaultGravity.x, kDefaultGravity.y, kDefaultGravity.z});
+    scene->setTiming(1.0f, 8, 1);
+    return scene;
+}
+
+void ReleaseClothScenes()
+{
+    for (NxScene*& slot : s_ClothSlots)
+        if (slot)
+        {
+            s_SDK->releaseScene(*slot);
+            slot = nullptr;
+        }
+}
+
+void CreatePhysicsScene()
+{
+    const NxSceneDesc desc = PhysicsSceneDesc();
+    if (!s_InactiveScene)
+        s_InactiveScene = s_SDK->createScene(desc);
+    s_Scene = CreateStandardScene();
+    if (!s_Scene)
+        return;
+    ReleaseClothScenes();
+    s_ClothSlots.assign(PhysicsManager::ClothSlotCount(static_cast<int>(std::thread::hardware_concurrency())),
+                        nullptr);
+    // Contact reports by actor group: 0 nothing, 1 start and end of touch, 2 also continued touch.
+    const uint32_t reports[3] = {0, kNxNotifyOnStartTouch | kNxNotifyOnEndTouch,
+                                 kNxNotifyOnStartTouch | kNxNotifyOnEndTouch | kNxNotifyOnTouch};
+    for (uint16_t i = 0; i < 3; ++i)
+        for (uint16_t j = 0; j < 3; ++j)
+            s_Scene->setActorGroupPairFlags(i, j, reports[i] | reports[j]);
+    s_Scene->setGroupCollisionFlag(3, 3, false);
+    NxMaterialDesc frictionless;
+    s_Scene->createMaterial(frictionless);
+    frictionless.flags = 0x10;
+    s_Scene->createMaterial(frictionless);  // the wheels' material
+}
+
+Vector3f ToVector(const NxVec3& v) { return Vector3f(v.x, v.y, v.z); }
+Quaternionf ToQuaternion(const NxQuat& q) { return Quaternionf(q.x, q.y, q.z, q.w); }
+
+void RunFixedStep()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerIfExists())
+        manager->FixedUpdate();
+}
+void RunInterpolation()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerIfExists())
+        manager->Interpolate();
+}
+void RunPausedUpdate()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerIfExists())
+        manager->PausedUpdate();
+}
+void RunClothUpdate()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerIfExists())
+    {
+        manager->BeginClothJobs();
+        manager->EndClothJobs();
+    }
+}
+void RunPoseSync()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerIfExists())
+        manager->SyncSimulatedPoses();
+}
+
+// The kit-held settings as stored: how each maps to its kit parameter, and the value stored when
+// there is no kit to ask.
+enum KitSettingKind
+{
+    kPlain,
+    kSquared,
+    kNegated,
+};
+struct KitSetting
+{
+    const char* name;
+    int parameter;
+    int kind;
+    float withoutKit;
+};
+const KitSetting kKitSettings[] = {
+    {"m_BounceThreshold", kNxBounceThreshold, kNegated, 2.0f},
+    {"m_SleepVelocity", kNxSleepLinearVelocitySquared, kSquared, 0.15f},
+    {"m_SleepAngularVelocity", kNxSleepAngularVelocitySquared, kSquared, 0.14f},
+    {"m_MaxAngularVelocity", kNxMaxAngularVelocity, kPlain, 7.0f},
+    {"m_MinPenetrationForPenalty", kNxSkinWidth, kPlain, 0.01f},
+};
+
+float KitSettingValue(const KitSetting& setting)
+{
+    if (!s_SDK)
+        return setting.withoutKit;
+    const float parameter = s_SDK->getParameter(setting.parameter);
+    switch (setting.kind)
+    {
+    case kSquared:
+        return std::sqrt(parameter);
+    case kNegated:
+        return -parameter;
+    }
+    return parameter;
+}
+}  // namespace
+
+PhysicsManager::PhysicsManager(MemoryLabel label) : Super(label), m_LayerCollisionMatrix(kLayerCount, kAllLayers)
+{
+    ClassRegistry::FindAllDerivedClasses(kColliderClassID, m_ColliderClasses, true);
+    if (!s_SDK)
+        return;
+    s_SDK->setParameter(kNxSkinWidth, 0.01f);
+    s_SDK->setParameter(kNxContinuousCollision, 1.0f);
+    s_SDK->setParameter(kNxContinuousEpsilon, 0.01f);
+    ApplyDefaultMaterial();
+}
+
+// The lists unlink their nodes themselves.
+PhysicsManager::~PhysicsManager() = default;
+
+void PhysicsManager::ResetDefaults()
+{
+    Super::ResetDefaults();
+    if (!s_SDK)
+        return;
+    m_Gravity = kDefaultGravity;
+    BringMatrixToLayerCount();
+    m_SolverIterationCount = 6;
+    s_SDK->setParameter(kNxSkinWidth, 0.01f);
+}
+
+void PhysicsManager::BringMatrixToLayerCount()
+{
+    m_LayerCollisionMatrix.resize(kLayerCount, kAllLayers);
+}
+
+void PhysicsManager::OnLoaded(int mode)
+{
+    Super::OnLoaded(mode);
+    if (!s_SDK || !s_Scene)
+        return;
+    s_Scene->setGravity(NxVec3{m_Gravity.x, m_Gravity.y, m_Gravity.z});
+    ApplyLayerCollisionMatrix();
+    if (GetGameManagerIfExists(kPhysicsManagerSlot) == this)
+        ApplyDefaultMaterial();
+}
+
+void PhysicsManager::ApplyLayerCollisionMatrix()
+{
+    if (!s_Scene)
+        return;
+    for (int i = 0; i < kLayerCount; ++i)
+        for (int j = i; j < kLayerCount; ++j)
+            s_Scene->setGroupCollisionFlag(static_cast<uint16_t>(i), static_cast<uint16_t>(j),
+                                           (m_LayerCollisionMatrix[i] >> j) & 1u);
+}
+
+// Material assets copy their values in once they exist; until then material 0 is the standard one.
+void PhysicsManager::ApplyDefaultMaterial()
+{
+    if (!s_Scene)
+        return;
+    NxMaterialDesc standard;
+    standard.dynamicFriction = 0.6f;
+    standard.staticFriction = 0.6f;
+    s_Scene->getMaterialFromIndex(0)->loadFromDesc(standard);
+}
+
+void PhysicsManager::AddToDepthBucket(int depth, PhysicsBodyNode& node)
+{
+    if (depth >= kDepthBucketCount - 1)
+    {
+        ErrorString("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange");
+        depth = kDepthBucketCount - 1;
+    }
+    m_DepthBuckets[std::max(depth, 0)].PushBack(node.depthNode);
+}
+
+// No collider class registers "OnTransformChanged" handlers yet; the switch is kept for them.
+void PhysicsManager::SetColliderTransformMessages(bool enabled) { m_ColliderTransformMessages = enabled; }
+
+void PhysicsManager::FixedUpdate()
+{
+    if (!s_SDK || !s_Scene)
+        return;
+    for (ListNode<PhysicsBodyNode>* n = m_InterpolationList.First(); n; n = m_InterpolationList.Next(*n))
+    {
+        PhysicsBodyNode& node = *n->GetOwner();
+        node.skipInterpolation = false;
+        if (node.interpolation == PhysicsBodyNode::kInterpolate && node.actor)
+        {
+            const NxPose pose = node.actor->getGlobalPose();
+            node.previousPosition = ToVector(pose.position);
+            node.previousRotation = ToQuaternion(pose.rotation);
+        }
+    }
+    if (s_InactiveScene)
+        s_InactiveScene->flushCaches();
+    s_Scene->simulate(GetTimeManager().GetFixedDeltaTime());
+    s_Scene->flushStream();
+    s_Scene->fetchResults(1, true);
+    SetColliderTransformMessages(false);
+    WriteBackPoses();
+    SetColliderTransformMessages(true);
+}
+
+void PhysicsManager::WriteBackPoses()
+{
+    for (List<PhysicsBodyNode>& bucket : m_DepthBuckets)
+        for (ListNode<PhysicsBodyNode>* n = bucket.First(); n; n = bucket.Next(*n))
+        {
+            PhysicsBodyNode& node = *n->GetOwner();
+            if (!node.actor || !node.transform || node.actor->isSleeping() || node.transformLeads)
+                continue;
+            const NxPose pose = node.actor->getGlobalPose();
+            node.transform->SetPositionAndRotation(ToVector(pose.position), ToQuaternion(pose.rotation));
+        }
+}
+
+float PhysicsManager::InterpolationFactor(double time, double fixedTime, float fixedDeltaTime)
+{
+    const float t = static_cast<float>(time - fixedTime) / fixedDeltaTime;
+    return std::min(std::max(t, 0.0f), 1.0f);
+}
+
+Quaternionf PhysicsManager::ExtrapolationRotation(const Vector3f& omega, float elapsed)
+{
+    const float length = Magnitude(omega);
+    if (!(length > 1e-5f))
+        return Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    const float half = length * elapsed * 0.5f;
+    const float s = std::sin(half) / length;
+    const Quaternionf q(omega.x * s, omega.y * s, omega.z * s, std::cos(half));
+    const float qLength = Magnitude(q);
+    if (qLength < 1e-5f)
+        return Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    return q / qLength;
+}
+
+void PhysicsManager::Interpolate()
+{
+    if (!s_SDK)
+        return;
+    SetColliderTransformMessages(false);
+    const TimeManager& time = GetTimeManager();
+    const float t = InterpolationFactor(time.GetCurTime(), time.GetFixedTime(), time.GetFixedDeltaTime());
+    const float elapsed = static_cast<float>(time.GetCurTime() - time.GetFixedTime());
+    for (ListNode<PhysicsBodyNode>* n = m_InterpolationList.First(); n; n = m_InterpolationList.Next(*n))
+    {
+        PhysicsBodyNode& node = *n->GetOwner();
+        if (node.skipInterpolation || !node.actor || !node.transform || node.actor->isSleeping())
+            continue;
+        const NxPose pose = node.actor->getGlobalPose();
+        const Vector3f current = ToVector(pose.position);
+        const Quaternionf rotation = ToQuaternion(pose.rotation);
+        if (node.interpolation == PhysicsBodyNode::kInterpolate)
+            node.transform->SetPositionAndRotation(node.previousPosition * (1.0f - t) + current * t,
+                                                   SlerpQuaternion(node.previousRotation, rotation, t));
+        else if (node.interpolation == PhysicsBodyNode::kExtrapolate)
+            node.transform->SetPositionAndRotation(
+                current + ToVector(node.actor->getLinearVelocity()) * elapsed,
+                ExtrapolationRotation(ToVector(node.actor->getAngularVelocity()), elapsed) * rotation);
+    }
+    SetColliderTransformMessages(true);
+}
+
+void PhysicsManager::SyncSimulatedPoses()
+{
+    if (!s_SDK)
+        return;
+    for (List<PhysicsBodyNode>& bucket : m_DepthBuckets)
+        for (ListNode<PhysicsBodyNode>* n = bucket.First(); n; n = bucket.Next(*n))
+        {
+            PhysicsBodyNode& node = *n->GetOwner();
+            if (!node.actor || !node.transform || node.actor->isSleeping())
+                continue;
+            const NxPose pose = node.actor->getGlobalPose();
+            node.transform->SetPositionAndRotationWithoutNotify(ToVector(pose.position), ToQuaternion(pose.rotation));
+        }
+}
+
+void PhysicsManager::PausedUpdate()
+{
+    if (!s_SDK || !s_Scene)
+        return;
+    s_Scene->simulate(0.0f);
+    s_Scene->flushCaches();
+    s_Scene->flushStream();
+    s_Scene->fetchResults(1, true);
+}
+
+int PhysicsManager::ClothSlotCount(int processorCount)
+{
+    return processorCount >= 2 ? std::min(4 * processorCount, 32) : 1;
+}
+
+NxScene* PhysicsManager::AcquireClothScene()
+{
+    if (!s_SDK)
+        return nullptr;
+    NxScene* lightest = nullptr;
+    uint32_t lightestLoad = 0;
+    for (NxScene*& slot : s_ClothSlots)
+    {
+        if (!slot)
+            slot = CreateStandardScene();
+        if (!slot || slot->getNbCloths() == 0)
+            return slot;
+        // Cloths are counted by their scenes until the kit simulates them.
+        const uint32_t load = slot->getNbCloths();
+        if (!lightest || load < lightestLoad)
+        {
+            lightest = slot;
+            lightestLoad = load;
+        }
+    }
+    return lightest;
+}
+
+// No kit scene holds cloth yet, so no job is started: empty scenes are only given back.
+void PhysicsManager::BeginClothJobs()
+{
+    if (!s_SDK)
+        return;
+    const float delta = GetTimeManager().GetDeltaTime();
+    m_SmoothedClothDelta = m_SmoothedClothDelta == 0.0f ? delta : 0.99f * m_SmoothedClothDelta + 0.01f * delta;
+    for (NxScene*& slot : s_ClothSlots)
+        if (slot && slot->getNbCloths() == 0)
+        {
+            s_SDK->releaseScene(*slot);
+            slot = nullptr;
+        }
+}
+
+void PhysicsManager::EndClothJobs() {}
+
+void PhysicsManager::RecreateSceneIfEmpty()
+{
+    if (!s_SDK || !s_Scene)
+        return;
+    if (s_Scene->getNbActors() != 0 || s_Scene->getNbStaticShapes() != 0 || s_Scene->getNbDynamicShapes() != 0)
+        return;
+    ReleaseClothScenes();
+    s_SDK->releaseScene(*s_Scene);
+    s_Scene = nullptr;
+    CreatePhysicsScene();
+    if (PhysicsManager* manager = GetPhysicsManagerIfExists())
+        manager->OnLoaded(0);
+}
+
+template <class TransferFunction>
+void PhysicsManager::TransferKitSettings(TransferFunction& transfer)
+{
+    for (const KitSetting& setting : kKitSettings)
+    {
+        float value = KitSettingValue(setting);
+        transfer.Transfer(value, setting.name);
+        if (!transfer.IsReading() || !s_SDK)
+            continue;
+        const float parameter =
+            setting.kind == kSquared ? value * value : setting.kind == kNegated ? -value : value;
+        s_SDK->setParameter(setting.parameter, parameter);
+    }
+}
+
+template <class TransferFunction>
+void PhysicsManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Gravity, "m_Gravity", kMetaFlagScriptField | kMetaFlagVectorValueType);
+    transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial", kMetaFlagScriptField);
+    TransferKitSettings(transfer);
+    TRANSFER(m_SolverIterationCount);
+    TRANSFER(m_RaycastsHitTriggers);
+    transfer.Align();
+    transfer.Transfer(m_LayerCollisionMatrix, "m_LayerCollisionMatrix", kMetaFlagHidden);
+    if (!transfer.IsReading())
+        return;
+    m_SolverIterationCount = std::min(std::max(m_SolverIterationCount, 1), 100);
+    // Every layer needs its row: a short matrix gets rows that collide with everything.
+    if (m_LayerCollisionMatrix.size() != static_cast<size_t>(kLayerCount))
+    {
+        WarningString(FormatString("The layer collision matrix holds %d rows instead of 32; missing rows collide "
+                                   "with every layer and extra rows are dropped",
+                                   static_cast<int>(m_LayerCollisionMatrix.size())));
+        BringMatrixToLayerCount();
+    }
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(PhysicsManager)
+
+void PhysicsManager::RegisterClass() { RegisterObjectClass<PhysicsManager, GlobalGameManager>(); }
+
+void PhysicsManager::InitializePhysics()
+{
+    RegisterFieldNameConversion("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
+    const uint32_t words[NxPhysicsSDKDesc::kWordCount] = {65536, 256, 2048, 0, 0x80000000u, 128, 0xffffffffu};
+    s_SDK = NxCreatePhysicsSDK(kNxSDKVersion, &s_Allocator, &s_ErrorStream, NxPhysicsSDKDesc::FromWords(words),
+                               nullptr);
+    if (!s_SDK)
+        ErrorString("Couldn't load physics");
+    if (!NxInitCooking(nullptr, &s_ErrorStream))
+        ErrorString("Couldn't load physics ");
+    if (s_SDK)
+    {
+        s_SDK->setParameter(kNxAdaptiveForce, 0.0f);
+        CreatePhysicsScene();
+    }
+    PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
+    loop[kPhysicsFixedStep] = &RunFixedStep;
+    loop[kPhysicsInterpolation] = &RunInterpolation;
+    loop[kPhysicsZeroTimeStep] = &RunPausedUpdate;
+    loop[kPhysicsCloth] = &RunClothUpdate;
+    loop[kPhysicsResetInterpolation] = &RunPoseSync;
+    GetGlobalCallbacks()[kLevelObjectsDestroyedCallbacks].Register(&PhysicsManager::RecreateSceneIfEmpty);
+}
+
+void PhysicsManager::CleanupPhysics()
+{
+    GetGlobalCallbacks()[kLevelObjectsDestroyedCallbacks].Unregister(&PhysicsManager::RecreateSceneIfEmpty);
+    PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
+    for (int entry : {kPhysicsFixedStep, kPhysicsInterpolation, kPhysicsZeroTimeStep, kPhysicsCloth,
+                      kPhysicsResetInterpolation})
+        loop[entry] = nullptr;
+    if (s_SDK)
+    {
+        ReleaseClothScenes();
+        s_ClothSlots.clear();
+        if (s_Scene)
+            s_SDK->releaseScene(*s_Scene);
+        if (s_InactiveScene)
+            s_SDK->releaseScene(*s_InactiveScene);
+        s_Scene = s_InactiveScene = nullptr;
+        s_SDK->release();
+        s_SDK = nullptr;
+    }
+    NxShutdownKit();
+}
+
+PhysicsManager& GetPhysicsManager() { return *static_cast<PhysicsManager*>(GetGameManager(kPhysicsManagerSlot)); }
+PhysicsManager* GetPhysicsManagerIfExists()
+{
+    return static_cast<PhysicsManager*>(GetGameManagerIfExists(kPhysicsManagerSlot));
+}
+NxPhysicsSDK* GetPhysicsSDK() { return s_SDK; }
+NxScene* GetPhysicsScene() { return s_Scene; }
+NxScene* GetInactiveBodyScene() { return s_InactiveScene; }
+const std::vector<NxScene*>& GetClothSceneSlots() { return s_ClothSlots; }

@@ -1,0 +1,134 @@
+#pragma once
+// The global manager that owns the 3D physics world for the whole process: the kit SDK, the
+// simulated scene, the never-simulated scene of bodies on inactive game objects and the cloth
+// scene slots (class initialisation to class cleanup), plus the stored settings, the
+// interpolation list and the depth buckets that write simulated poses back into transforms.
+//
+// Main thread only. Without an SDK (creation failed) every entry returns at once.
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Objects/ClassIDs.h"
+#include "Runtime/Objects/GlobalGameManager.h"
+#include "Runtime/Objects/ListNode.h"
+#include "Runtime/Objects/PPtr.h"
+
+class NxActor;
+class NxPhysicsSDK;
+class NxScene;
+class Transform;
+
+// The stored name of the default material reference; the material class itself joins with its
+// own code.
+struct PhysicMaterialReference
+{
+    static const char* GetTypeString() { return "PhysicMaterial"; }
+};
+
+// A simulated body's link to the manager, owned by its rigid body: the kit actor, the transform
+// its pose is written to, and what interpolation needs.
+struct PhysicsBodyNode
+{
+    enum Interpolation
+    {
+        kNone = 0,
+        kInterpolate = 1,
+        kExtrapolate = 2,
+    };
+
+    PhysicsBodyNode() : depthNode(this), interpolationNode(this) {}
+
+    NxActor* actor = nullptr;
+    Transform* transform = nullptr;
+    int interpolation = kNone;
+    bool transformLeads = false;     // the transform drives the body, so nothing is written back
+    bool skipInterpolation = false;  // moved from outside: show the new pose, not a blend
+    Vector3f previousPosition;
+    Quaternionf previousRotation;
+    ListNode<PhysicsBodyNode> depthNode;
+    ListNode<PhysicsBodyNode> interpolationNode;
+};
+
+class PhysicsManager : public GlobalGameManager
+{
+public:
+    typedef GlobalGameManager Super;
+    static constexpr int kClassID = ClassID::PhysicsManager;
+    static constexpr int kDepthBucketCount = 64;
+    static constexpr int kLayerCount = 32;
+
+    explicit PhysicsManager(MemoryLabel label);
+    ~PhysicsManager() override;
+
+    int GetClassID() const override { return kClassID; }
+    void ResetDefaults() override;
+    void OnLoaded(int mode) override;
+    DECLARE_OBJECT_SERIALIZE(PhysicsManager)
+    static void RegisterClass();
+    static void InitializePhysics();
+    static void CleanupPhysics();
+
+    const Vector3f& GetGravity() const { return m_Gravity; }
+    int GetSolverIterationCount() const { return m_SolverIterationCount; }
+    bool GetRaycastsHitTriggers() const { return m_RaycastsHitTriggers; }
+    const std::vector<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
+    int GetDefaultMaterialInstanceID() const { return m_DefaultMaterial.GetInstanceID(); }
+    bool GetColliderTransformMessages() const { return m_ColliderTransformMessages; }
+    // Set by the settings calls; the kit scene follows on the next OnLoaded.
+    void SetGravity(const Vector3f& gravity) { m_Gravity = gravity; }
+    void SetLayerCollisionMatrix(const std::vector<uint32_t>& rows) { m_LayerCollisionMatrix = rows; }
+    void SetSolverIterationCount(int count) { m_SolverIterationCount = count; }
+
+    void ApplyLayerCollisionMatrix();
+    void ApplyDefaultMaterial();
+    void AddToDepthBucket(int depth, PhysicsBodyNode& node);
+    void AddToInterpolationList(PhysicsBodyNode& node) { m_InterpolationList.PushBack(node.interpolationNode); }
+    // The collider classes' "OnTransformChanged" switch, cleared while poses are written back.
+    void SetColliderTransformMessages(bool enabled);
+
+    void FixedUpdate();
+    void Interpolate();
+    void SyncSimulatedPoses();
+    void PausedUpdate();
+    void BeginClothJobs();
+    void EndClothJobs();
+    NxScene* AcquireClothScene();
+    // After a level's objects went: a new scene when the kit reports the old one empty.
+    static void RecreateSceneIfEmpty();
+
+    // (time - fixed time) / fixed delta, subtracted in double so long runs do not jitter; 0..1.
+    static float InterpolationFactor(double time, double fixedTime, float fixedDeltaTime);
+    // The rotation an angular velocity turns through in the elapsed seconds.
+    static Quaternionf ExtrapolationRotation(const Vector3f& angularVelocity, float elapsed);
+    // Cloth scene slots for the processor count.
+    static int ClothSlotCount(int processorCount);
+
+private:
+    void ReadKitSetting(float value, int parameter, int kind);
+    template <class TransferFunction>
+    void TransferKitSettings(TransferFunction& transfer);
+    void BringMatrixToLayerCount();
+    void WriteBackPoses();
+
+    Vector3f m_Gravity{0.0f, -9.81f, 0.0f};
+    bool m_RaycastsHitTriggers = true;
+    bool m_ColliderTransformMessages = true;
+    PPtr<PhysicMaterialReference> m_DefaultMaterial;
+    int m_SolverIterationCount = 6;
+    std::vector<uint32_t> m_LayerCollisionMatrix;
+    std::vector<int> m_ColliderClasses;
+    float m_SmoothedClothDelta = 0.0f;
+    List<PhysicsBodyNode> m_InterpolationList;
+    List<PhysicsBodyNode> m_DepthBuckets[kDepthBucketCount];
+};
+
+PhysicsManager& GetPhysicsManager();
+PhysicsManager* GetPhysicsManagerIfExists();
+NxPhysicsSDK* GetPhysicsSDK();
+NxScene* GetPhysicsScene();
+NxScene* GetInactiveBodyScene();
+// The cloth scene slots, each null or a scene.
+const std::vector<NxScene*>& GetClothSceneSlots();
