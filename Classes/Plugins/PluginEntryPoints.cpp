@@ -3,11 +3,13 @@
 // This file is linked into the programs as an object of its own, so that every entry point is in
 // the program for the scripts to find.
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "Classes/LibEntryPoints.h"
 #include "Classes/Plugins/MiniWebController.h"
+#include "Classes/Plugins/ObjectBridge.h"
 #include "Classes/Plugins/OrvunUtils.h"
 #include "Classes/ScriptMessageQueue.h"
 #include "Kits/Host/Host.h"
@@ -76,4 +78,37 @@ ORVUN_PLUGIN void getLocalLanguage(const char* object, const char* method)
 {
     const std::vector<std::string>& languages = GetShellHost().GetDeviceProfile().GetLanguages();
     SendScriptMessage(Text(object).c_str(), Text(method).c_str(), languages.empty() ? "" : languages.front().c_str());
+}
+
+// The object bridge: handles of host objects (Classes/Plugins/ObjectBridge.h). The strings stay
+// valid while the object lives; callers copy them at once (declared as IntPtr, since the runtime
+// frees a string it receives as a return value).
+ORVUN_PLUGIN void* OrvunNSObject_RetainObject(void* object)
+{
+    return BridgedObject::Retain(object) ? object : nullptr;
+}
+
+ORVUN_PLUGIN void OrvunNSObject_ReleaseObject(void* object)
+{
+    BridgedObject::Release(object);
+}
+
+ORVUN_PLUGIN int32_t OrvunNSError_Code(void* error)
+{
+    return BridgedError::Code(error);
+}
+
+ORVUN_PLUGIN const char* OrvunNSError_Description(void* error)
+{
+    return BridgedError::Description(error);
+}
+
+ORVUN_PLUGIN const char* OrvunNSError_Reason(void* error)
+{
+    return BridgedError::Reason(error);
+}
+
+ORVUN_PLUGIN const char* OrvunNSNotification_Name(void* notification)
+{
+    return BridgedNotification::Name(notification);
 }

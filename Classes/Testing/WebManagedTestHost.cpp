@@ -14,12 +14,14 @@
 #include "Classes/LibEntryPoints.h"
 #include "Classes/ModuleConnections.h"
 #include "Classes/OrvunAppController.h"
+#include "Classes/Plugins/ObjectBridge.h"
 #include "Classes/Plugins/OrvunUtils.h"
 #include "Classes/ScriptMessageQueue.h"
 #include "Classes/Testing/TestHostFolder.h"
 #include "Kits/Audio/AudioOutput.h"
 #include "Kits/Host/Host.h"
 #include "Kits/Host/PngWriter.h"
+#include "Kits/Host/UrlConnection.h"
 #include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -152,7 +154,36 @@ void WebNatives_Disconnect(double timeoutSeconds) { OrvunUtils::disConnect(timeo
 // Requests the server received for the path.
 int WebNatives_CountRequests(MonoString* path) { return s_Server->CountRequests(ConvertManagedString(path)); }
 
+// The error of a request to the address, as the object bridge hands it to scripts (one reference,
+// the script's).
+void* WebNatives_RequestError(MonoString* url)
+{
+    UrlRequest request;
+    request.url = ConvertManagedString(url);
+    request.connectTimeoutSeconds = 2;
+    request.idleTimeoutSeconds = 2;
+    return BridgedError::FromUrlResponse(UrlLoader::SendSynchronous(request))->Handle();
+}
+
+// A notification of that name posted on the host's centre, as its observer hands it to scripts.
+void* WebNatives_ObservedNotification(MonoString* name)
+{
+    NotificationCenter& centre = s_Host.GetNotificationCenter();
+    void* handle = nullptr;
+    const NotificationCenter::ObserverId observer = centre.AddObserver(
+        ConvertManagedString(name), [&handle](const Notification& posted) {
+            handle = (new BridgedNotification(posted))->Handle();
+        });
+    Notification notification;
+    notification.name = ConvertManagedString(name);
+    centre.Post(notification);
+    centre.RemoveObserver(observer);
+    return handle;
+}
+
 const InternalCallEntry kHostNatives[] = {
+    {"OrvunEngineTests.WebNatives::RequestError", BindingFunction(WebNatives_RequestError)},
+    {"OrvunEngineTests.WebNatives::ObservedNotification", BindingFunction(WebNatives_ObservedNotification)},
     {"OrvunEngineTests.WebNatives::Url", BindingFunction(WebNatives_Url)},
     {"OrvunEngineTests.WebNatives::RawEchoUrl", BindingFunction(WebNatives_RawEchoUrl)},
     {"OrvunEngineTests.WebNatives::OtherHostUrl", BindingFunction(WebNatives_OtherHostUrl)},

@@ -17,6 +17,24 @@ public static partial class WebNatives
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int OpenWebViews();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void DeliverLocation(double latitude, double longitude, bool failed);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Disconnect(double timeoutSeconds);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static IntPtr RequestError(string url);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static IntPtr ObservedNotification(string name);
+}
+
+// The object bridge as scripts declare it: strings come back as pointers the caller copies.
+public static class ObjectBridge
+{
+    [DllImport("__Internal")] public static extern IntPtr OrvunNSObject_RetainObject(IntPtr obj);
+    [DllImport("__Internal")] public static extern void OrvunNSObject_ReleaseObject(IntPtr obj);
+    [DllImport("__Internal")] public static extern int OrvunNSError_Code(IntPtr error);
+    [DllImport("__Internal")] public static extern IntPtr OrvunNSError_Description(IntPtr error);
+    [DllImport("__Internal")] public static extern IntPtr OrvunNSError_Reason(IntPtr error);
+    [DllImport("__Internal")] public static extern IntPtr OrvunNSNotification_Name(IntPtr notification);
+
+    public static string Text(IntPtr text)
+    {
+        return text == IntPtr.Zero ? null : Marshal.PtrToStringAnsi(text);
+    }
 }
 
 // The game's plug-ins as its scripts declare them.
@@ -181,6 +199,68 @@ public class PluginTests
         Plugins.getLocalLanguage("Language", "OnAnswer");
         Turns();
         Assert.AreEqual("en", answers.last);
+    }
+
+    static int FreePort()
+    {
+        var listener = new System.Net.Sockets.TcpListener(System.Net.IPAddress.Loopback, 0);
+        listener.Start();
+        int port = ((System.Net.IPEndPoint)listener.LocalEndpoint).Port;
+        listener.Stop();
+        return port;
+    }
+
+    // The number of errors logged while the action ran.
+    static int Refusals(Action action)
+    {
+        Natives.BeginLogCapture();
+        action();
+        return Natives.EndLogCapture().Length;
+    }
+
+    [Test]
+    public void BridgedErrorsCarryTheStatusOrTheLibrarysTextUntilTheirLastRelease()
+    {
+        IntPtr notFound = WebNatives.RequestError(WebNatives.Url("/status/404"));
+        Assert.AreEqual(404, ObjectBridge.OrvunNSError_Code(notFound));
+        Assert.AreEqual("404 Not Found", ObjectBridge.Text(ObjectBridge.OrvunNSError_Description(notFound)));
+        Assert.AreEqual(null, ObjectBridge.Text(ObjectBridge.OrvunNSError_Reason(notFound)), "no reason");
+        Assert.AreEqual(notFound, ObjectBridge.OrvunNSObject_RetainObject(notFound));
+        ObjectBridge.OrvunNSObject_ReleaseObject(notFound);
+        Assert.AreEqual(404, ObjectBridge.OrvunNSError_Code(notFound), "one reference is left");
+        ObjectBridge.OrvunNSObject_ReleaseObject(notFound);
+        int code = -1;
+        Assert.AreEqual(1, Refusals(() => code = ObjectBridge.OrvunNSError_Code(notFound)), "a released handle");
+        Assert.AreEqual(0, code);
+        Assert.AreEqual(1, Refusals(() => ObjectBridge.OrvunNSObject_ReleaseObject(notFound)), "a second release");
+
+        IntPtr refused = WebNatives.RequestError("http://127.0.0.1:" + FreePort() + "/");
+        Assert.AreEqual(0, ObjectBridge.OrvunNSError_Code(refused));
+        Assert.Contains("onnect", ObjectBridge.Text(ObjectBridge.OrvunNSError_Description(refused)));
+        ObjectBridge.OrvunNSObject_ReleaseObject(refused);
+    }
+
+    [Test]
+    public void BridgedNotificationsCarryTheirNameAndWrongHandlesAreRefused()
+    {
+        IntPtr notification = WebNatives.ObservedNotification("Đăng nhập xong");
+        Assert.IsTrue(notification != IntPtr.Zero, "the observer received it");
+        Assert.AreEqual("Đăng nhập xong", ObjectBridge.Text(ObjectBridge.OrvunNSNotification_Name(notification)));
+        IntPtr description = new IntPtr(1);
+        Assert.AreEqual(1, Refusals(() => description = ObjectBridge.OrvunNSError_Description(notification)),
+                        "a notification is no error");
+        Assert.AreEqual(IntPtr.Zero, description);
+        IntPtr error = WebNatives.RequestError(WebNatives.Url("/status/500"));
+        IntPtr name = new IntPtr(1);
+        Assert.AreEqual(1, Refusals(() => name = ObjectBridge.OrvunNSNotification_Name(error)), "an error is no notification");
+        Assert.AreEqual(IntPtr.Zero, name);
+        ObjectBridge.OrvunNSObject_ReleaseObject(error);
+        ObjectBridge.OrvunNSObject_ReleaseObject(notification);
+        Assert.AreEqual(1, Refusals(() => name = ObjectBridge.OrvunNSNotification_Name(notification)), "released");
+        Assert.AreEqual(IntPtr.Zero, name);
+        IntPtr retained = new IntPtr(1);
+        Assert.AreEqual(1, Refusals(() => retained = ObjectBridge.OrvunNSObject_RetainObject(IntPtr.Zero)), "no handle");
+        Assert.AreEqual(IntPtr.Zero, retained);
     }
 }
 }

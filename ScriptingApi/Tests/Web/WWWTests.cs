@@ -182,6 +182,9 @@ public class WWWTests
             png.LoadImageIntoTexture(target);
             Assert.AreEqual(4, target.width, format.ToString());
             Assert.AreEqual(2, target.height, format.ToString());
+            // A compressed texture asks to stay compressed, but no device here compresses on load
+            // and the engine has no block compressor: the PNG arrives as its decoded format.
+            Assert.AreEqual(TextureFormat.ARGB32, target.format, format.ToString());
         }
         Assert.Throws<NullReferenceException>(() => png.LoadImageIntoTexture(null));
         Requests.Destroy(png, false);
