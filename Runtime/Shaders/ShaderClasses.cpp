@@ -8,6 +8,9 @@
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Shaders/CGProgram.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
+#include "Runtime/Shaders/Procedural/ProceduralTexture.h"
+#include "Runtime/Shaders/Procedural/SubstanceArchive.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
@@ -63,6 +66,10 @@ void AnnounceShaderClasses()
     SetCoreClassCallbacks(CGProgram::kClassID, {&CGProgram::RegisterClass});
     SetCoreClassCallbacks(Shader::kClassID, {&Shader::RegisterClass});
     SetCoreClassCallbacks(Orvun::Material::kClassID, {&Orvun::Material::RegisterClass});
+    // Procedural materials: their package, the material and its generated textures.
+    SetCoreClassCallbacks(SubstanceArchive::kClassID, {&SubstanceArchive::RegisterClass});
+    SetCoreClassCallbacks(ProceduralMaterial::kClassID, {&ProceduralMaterial::RegisterClass});
+    SetCoreClassCallbacks(ProceduralTexture::kClassID, {&ProceduralTexture::RegisterClass});
 }
 
 void ConnectShaders()
