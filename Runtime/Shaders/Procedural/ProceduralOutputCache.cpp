@@ -9,9 +9,10 @@
 
 namespace
 {
-constexpr size_t kRecordBytes = 12;
 constexpr size_t kHeaderBytes = 16;
-// No output the kit makes is larger (2048 x 2048, four bytes, two levels).
+// No output the kit makes is larger (2048 x 2048, four bytes, two levels); the side bound also keeps
+// the size arithmetic of a damaged record inside an int.
+constexpr int kMaxSide = 2048;
 constexpr int64_t kMaxDataBytes = 2048ll * 2048 * 4 * 2;
 
 void PutLittle(uint8_t* out, uint32_t value, int bytes)
@@ -96,7 +97,8 @@ bool ReadCacheFile(const std::string& path, TextureFormat format, Substance::Out
         read.levelCount = header[10];
         read.padding = header[11];
         stated = int32_t(GetLittle(header + 12, 4));
-        good = read.width != 0 && read.height != 0 && read.levelCount <= MipLevelCount(read.width, read.height, 1) &&
+        good = read.width != 0 && read.height != 0 && read.width <= kMaxSide && read.height <= kMaxSide &&
+               read.levelCount <= MipLevelCount(read.width, read.height, 1) &&
                stated > 0 && stated <= kMaxDataBytes && stated == OutputPixelsDataSize(read, format) &&
                GetFileLength(path) == int64_t(kHeaderBytes) + stated;
     }

@@ -89,6 +89,7 @@ TEST_F(CacheFileTest, DamagedFilesAreDeletedAndReadAsMissing)
         {"stated size negative", 15, 0x80, false},
         {"width disagrees", 4, 16, false},
         {"zero height", 6, 0, false},
+        {"width beyond any output", 5, 0x9C, false},   // 0x9C08: its chain size overflows an int
         {"level count beyond the chain", 10, 9, false},
         {"level count changes the size", 10, 2, false},
     };
