@@ -9,6 +9,9 @@
 #include "Runtime/Player/PrimitiveCreation.h"
 #include "Runtime/Shaders/CGProgram.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
+#include "Runtime/Shaders/Procedural/ProceduralTexture.h"
+#include "Runtime/Shaders/Procedural/SubstanceArchive.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
@@ -66,6 +69,9 @@ const ListedClass kShaderClasses[] = {
     ListClass<CGProgram>(),
     ListClass<Shader>(),
     ListClass<Orvun::Material>(),
+    ListClass<SubstanceArchive>(),
+    ListClass<ProceduralMaterial>(),
+    ListClass<ProceduralTexture>(),
 };
 }  // namespace
 
