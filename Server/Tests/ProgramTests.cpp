@@ -151,7 +151,7 @@ TEST(ServerProgram, RefusesBadOptionsWithTheReason)
     } cases[] = {
         {{"--listen", "0.0.0.0:0"}, "needs --tls-cert and --tls-key"},
         {{"--listen", "127.0.0.1"}, "--listen needs HOST:PORT"},
-        {{"--store", "mysql:x"}, "--store takes sqlite:FILE"},
+        {{"--store", "mysql:x"}, "--store takes sqlite:FILE or postgres:CONNINFO"},
         {{"--threads", "0"}, "bad value: --threads 0"},
         {{"--bogus", "1"}, "unknown option"},
         {{"--listen"}, "needs a value"},

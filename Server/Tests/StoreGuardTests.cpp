@@ -100,8 +100,10 @@ TEST(StoreSql, EveryStatementIsAConstant)
     ASSERT_NE(dir, nullptr);
     // A statement is run only through a named constant, never through a text assembled at run time.
     const std::regex query(R"(Query\s+\w+\(\s*\*?\w+(\(\))?\s*,\s*([^)]*)\))");
-    const std::regex constant(R"(k[A-Z]\w*)");
-    const std::regex raw(R"(sqlite3_(exec|prepare\w*)\s*\(\s*\w+\s*,\s*([^,]*),)");
+    // A constant, or a member of a store's table of the texts that differ between databases.
+    const std::regex constant(R"(k[A-Z]\w*|m_Dialect\.\w+)");
+    const std::regex raw(R"((sqlite3_exec|sqlite3_prepare\w*|PQexec)\s*\(\s*\w+\s*,\s*([^,)]*)[,)])");
+    const std::regex rawPrepare(R"(PQprepare\s*\(\s*\w+\s*,[^,]*,\s*([^,]*),)");
     int queries = 0;
     while (dirent* entry = readdir(dir))
     {
@@ -120,6 +122,8 @@ TEST(StoreSql, EveryStatementIsAConstant)
         }
         for (std::sregex_iterator it(source.begin(), source.end(), raw), end; it != end; ++it)
             EXPECT_EQ((*it)[2], "sql") << name << ": " << it->str();
+        for (std::sregex_iterator it(source.begin(), source.end(), rawPrepare), end; it != end; ++it)
+            EXPECT_EQ((*it)[1], "sql") << name << ": " << it->str();
         // No statement text is ever glued together with something else.
         std::regex glued(R"((SELECT|INSERT|UPDATE|DELETE)[^;\n]*"\s*\+)");
         EXPECT_FALSE(std::regex_search(source, glued)) << name;
