@@ -541,7 +541,7 @@ StoreStatus SqlStore::CountFailures(const std::string& key, int64_t since, int64
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         Query query(c, kCountFailures);
-        if (!query.Bind(key).Bind(since).Next())
+        if (!query.BindBlob(key).Bind(since).Next())
             return StoreStatus::kFailed;
         count = query.Int(0);
         return transaction.Commit();
@@ -552,7 +552,7 @@ StoreStatus SqlStore::AddFailure(const std::string& key, int64_t at)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         Query query(c, kInsertFailure);
-        return query.Bind(key).Bind(at).Run() ? transaction.Commit() : StoreStatus::kFailed;
+        return query.BindBlob(key).Bind(at).Run() ? transaction.Commit() : StoreStatus::kFailed;
     });
 }
 
@@ -560,7 +560,7 @@ StoreStatus SqlStore::ClearFailures(const std::string& key)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         Query query(c, kDeleteFailures);
-        return query.Bind(key).Run() ? transaction.Commit() : StoreStatus::kFailed;
+        return query.BindBlob(key).Run() ? transaction.Commit() : StoreStatus::kFailed;
     });
 }
 

@@ -3,6 +3,8 @@
 
 #include "ServerTestSupport.h"
 
+#include "Server/Protocol/ResultCodes.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -152,6 +154,9 @@ TEST(ServerProgram, RefusesBadOptionsWithTheReason)
         {{"--listen", "0.0.0.0:0"}, "needs --tls-cert and --tls-key"},
         {{"--listen", "127.0.0.1"}, "--listen needs HOST:PORT"},
         {{"--store", "mysql:x"}, "--store takes sqlite:FILE or postgres:CONNINFO"},
+        {{"--store", "postgres:host=/tmp dbname=game password=secret"}, "must not hold a password"},
+        {{"--store", "postgres:postgresql://game:secret@localhost/game"}, "must not hold a password"},
+        {{"--store", "postgres:host"}, "connection text is not valid"},
         {{"--threads", "0"}, "bad value: --threads 0"},
         {{"--bogus", "1"}, "unknown option"},
         {{"--listen"}, "needs a value"},
@@ -217,4 +222,47 @@ TEST(ServerProgram, AcknowledgedPostsSurviveAKillAtAnyMoment)
     }
     RecordProperty("acknowledged", static_cast<int>(acknowledged.size()));
     std::printf("kill -9: %d runs, %zu acknowledged posts, all stored\n", runs, acknowledged.size());
+}
+
+// Two server processes on one PostgreSQL database: a session made on one is good on the other,
+// and a room or a match queue kept by one is the other's too.
+TEST(ServerProgram, TwoProcessesOnOnePostgresDatabaseServeOneGame)
+{
+    PostgresDatabase database;
+    ASSERT_TRUE(database.Ready()) << database.Error();
+    const std::vector<std::string> options{"--listen", "127.0.0.1:0", "--store", "postgres:" + database.Conninfo()};
+    ServerProcess first(options), second(options);
+    int firstPort = first.Port(), secondPort = second.Port();
+    ASSERT_GT(firstPort, 0) << first.Errors();
+    ASSERT_GT(secondPort, 0) << second.Errors();
+
+    Dancer alice(firstPort, "11111111-2222-4333-8444-555555555555", "Alice");
+    ASSERT_GT(alice.id, 0);
+    GameClient aliceOnSecond(secondPort);
+    aliceOnSecond.SetSessionCookie(alice.client.SessionCookie());
+    json profiles = aliceOnSecond.Post("/get-character-list", json{{"sessionNumber", alice.sessionNumber}}).Json();
+    ASSERT_EQ(profiles["status"], 0) << profiles;
+    ASSERT_EQ(profiles["profiles"].size(), 1u);
+    EXPECT_EQ(profiles["profiles"][0]["playerId"], alice.id);
+    EXPECT_EQ(aliceOnSecond.Post("/get-player-info", json{{"id", alice.id}}).Status(), 0);
+
+    // A room made through the second process is seen through the first.
+    ASSERT_EQ(aliceOnSecond.Post("/enter-hall", json{{"id", alice.id}, {"value", 1}}).Status(), 0);
+    ASSERT_EQ(aliceOnSecond.Post("/create-room", json{{"id", alice.id}, {"value", 1}, {"text", "Across"}, {"secondText", ""}})
+                  .Status(),
+              0);
+    json room = alice.client.Post("/get-room-info", json{{"id", alice.id}}).Json();
+    ASSERT_EQ(room["status"], 0) << room;
+    EXPECT_EQ(room["roomName"], "Across");
+
+    // A match request queued on one process is met by a dancer on the other.
+    Dancer bobby(secondPort, "66666666-7777-4888-8999-aaaaaaaaaaaa", "Bobby");
+    ASSERT_GT(bobby.id, 0);
+    ASSERT_EQ(alice.client.Post("/request-match", json{{"id", alice.id}}).Status(), server::kNoPartner);
+    json matched = bobby.client.Post("/request-match", json{{"id", bobby.id}}).Json();
+    ASSERT_EQ(matched["status"], 0) << matched;
+    EXPECT_EQ(alice.client.Post("/request-match", json{{"id", alice.id}}).Status(), 0);
+
+    // On either process the cookie speaks only for its own player.
+    EXPECT_EQ(aliceOnSecond.Post("/get-player-info", json{{"id", bobby.id}}).Status(), server::kSessionInvalid);
 }
