@@ -107,6 +107,18 @@ private:
     bool m_Reaped = false;
 };
 
+std::set<int64_t> StoredCounts(const PostgresDatabase& database)
+{
+    std::set<int64_t> counts;
+    PGconn* connection = PQconnectdb(database.Conninfo().c_str());
+    PGresult* result = PQexec(connection, "SELECT count FROM tallies");
+    for (int row = 0; PQresultStatus(result) == PGRES_TUPLES_OK && row < PQntuples(result); ++row)
+        counts.insert(std::atoll(PQgetvalue(result, row, 0)));
+    PQclear(result);
+    PQfinish(connection);
+    return counts;
+}
+
 std::set<int64_t> StoredCounts(const std::string& path)
 {
     std::set<int64_t> counts;
@@ -173,11 +185,24 @@ TEST(ServerProgram, RefusesBadOptionsWithTheReason)
     EXPECT_NE(unreadable.Errors().find("could not be opened"), std::string::npos);
 }
 
+class KillTest : public ::testing::TestWithParam<StoreKind>
+{
+};
+ORVUN_ON_EVERY_STORE(KillTest);
+
 // Every step-results post the server acknowledged is in the store after a kill -9 at a random
-// moment, run after run on the same file.
-TEST(ServerProgram, AcknowledgedPostsSurviveAKillAtAnyMoment)
+// moment, run after run on the same store.
+TEST_P(KillTest, AcknowledgedPostsSurviveAKillAtAnyMoment)
 {
     TempFolder data("server-kill");
+    std::unique_ptr<PostgresDatabase> database;
+    std::vector<std::string> store{"--data", data.Path()};
+    if (GetParam() == StoreKind::kPostgres)
+    {
+        database = std::make_unique<PostgresDatabase>();
+        ASSERT_TRUE(database->Ready()) << database->Error();
+        store = {"--store", "postgres:" + database->Conninfo()};
+    }
     const std::string guid = "c9bf9e57-1685-4c89-bafb-ff5af830be8a";
     std::mt19937 random(std::random_device{}());
     std::set<int64_t> acknowledged;
@@ -186,7 +211,9 @@ TEST(ServerProgram, AcknowledgedPostsSurviveAKillAtAnyMoment)
     for (int run = 0; run < runs; ++run)
     {
         SCOPED_TRACE("run " + std::to_string(run));
-        ServerProcess process({"--listen", "127.0.0.1:0", "--data", data.Path(), "--threads", "4"});
+        std::vector<std::string> options{"--listen", "127.0.0.1:0", "--threads", "4"};
+        options.insert(options.end(), store.begin(), store.end());
+        ServerProcess process(options);
         int port = process.Port();
         ASSERT_GT(port, 0) << process.Errors();
         Dancer dancer(port, guid, "Kilo");
@@ -215,13 +242,14 @@ TEST(ServerProgram, AcknowledgedPostsSurviveAKillAtAnyMoment)
         stop = true;
         stream.join();
         acknowledged.insert(acked.begin(), acked.end());
-        std::set<int64_t> stored = StoredCounts(data / "game.db");
+        std::set<int64_t> stored = database ? StoredCounts(*database) : StoredCounts(data / "game.db");
         for (int64_t count : acknowledged)
             ASSERT_TRUE(stored.count(count)) << "acknowledged post " << count << " is not in the store";
         EXPECT_GT(acked.size(), 0u);
     }
     RecordProperty("acknowledged", static_cast<int>(acknowledged.size()));
-    std::printf("kill -9: %d runs, %zu acknowledged posts, all stored\n", runs, acknowledged.size());
+    std::printf("kill -9 on %s: %d runs, %zu acknowledged posts, all stored\n",
+                GetParam() == StoreKind::kPostgres ? "PostgreSQL" : "SQLite", runs, acknowledged.size());
 }
 
 // Two server processes on one PostgreSQL database: a session made on one is good on the other,
