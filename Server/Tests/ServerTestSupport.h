@@ -54,6 +54,7 @@ public:
 
     bool Ready() const { return m_Ready; }
     const std::string& Error() const { return m_Error; }
+    const std::string& Name() const { return m_Name; }
     std::string Conninfo() const { return Conninfo(m_Name); }
 
 private:
@@ -263,6 +264,8 @@ public:
     const std::string& Error() const { return m_Error; }
     int Port() const { return m_Server ? m_Server->Port() : -1; }
     server::Store& Store() { return *m_Store; }
+    // The PostgreSQL database under the store, or null over SQLite.
+    const PostgresDatabase* Database() const { return m_Database.get(); }
 
     // Everything the store holds as it lies in the database: the SQLite file and its journal, or
     // PostgreSQL's own text of every table, for searches of what is kept in clear.
