@@ -114,9 +114,9 @@ measure() { # name, then wrk arguments; prints "name requests/s p99-ms"
 }
 
 forms() { # store label
-    echo "$(measure "guest-login/$1" -s "$work/guest.lua" "$base")
-$(measure "account-login/$1" -s "$work/account.lua" "$base")
-$(measure "step-results/$1" -s "$work/steps.lua" "$base")"
+    measure "guest-login.$1" -s "$work/guest.lua" "$base" &&
+        measure "account-login.$1" -s "$work/account.lua" "$base" &&
+        measure "step-results.$1" -s "$work/steps.lua" "$base"
 }
 
 make_players
