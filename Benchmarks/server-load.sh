@@ -7,6 +7,8 @@
 #   account-login  an account login: Argon2id verification at libsodium's interactive limits
 #                  (2 passes over 64 MiB), so it is slow on purpose
 #   step-results   step-results posts on pre-made sessions, one player per wrk thread
+# The three forms run on SQLite, then on PostgreSQL: a throw-away cluster in the work folder
+# (Server/Tests/postgres-cluster.sh, as the tests use), stopped at the end.
 #
 # Usage: Benchmarks/server-load.sh [orvun-server binary]
 set -eu
@@ -18,23 +20,34 @@ threads=${THREADS:-4}
 command -v wrk >/dev/null || { echo "server-load: wrk is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 [ -x "$server" ] || { echo "server-load: no server at $server; build it with: cmake --build --preset default --target orvun-server" >&2; exit 1; }
 
+cluster_script=$(dirname "$0")/../Server/Tests/postgres-cluster.sh
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvun-server-load-XXXXXX")
 pid=
-cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    wait 2>/dev/null
+    sh "$cluster_script" stop "$work/pg" 2>/dev/null || true
+    rm -rf "$work"
+}
 trap cleanup EXIT INT TERM
 
 mkdir -p "$work/data" "$work/files"
 head -c 1024 /dev/zero | tr '\0' 'x' > "$work/files/static.txt"
-"$server" --listen 127.0.0.1:0 --data "$work/data" --serve-files "$work/files" --threads 8 \
-    > "$work/out" 2> "$work/access.log" &
-pid=$!
-for _ in $(seq 50); do grep -q listening "$work/out" 2>/dev/null && break; sleep 0.1; done
-base=$(sed -n 's/^orvun-server: listening on //p' "$work/out")
-[ -n "$base" ] || { echo "server-load: the server did not start:" >&2; cat "$work/access.log" >&2; exit 1; }
+
+start_server() { # store options...
+    "$server" --listen 127.0.0.1:0 "$@" --serve-files "$work/files" --threads 8 > "$work/out" 2> "$work/access.log" &
+    pid=$!
+    for _ in $(seq 50); do grep -q listening "$work/out" 2>/dev/null && break; sleep 0.1; done
+    base=$(sed -n 's/^orvun-server: listening on //p' "$work/out")
+    [ -n "$base" ] || { echo "server-load: the server did not start:" >&2; cat "$work/access.log" >&2; exit 1; }
+}
+stop_server() { kill "$pid"; wait "$pid" 2>/dev/null || true; pid=; }
+
+start_server --data "$work/data"
 
 post() { curl -s -b "$3" -c "$3" --data-urlencode "json=$2" "$base/$1"; }
 
-# An account for the account logins, and one dancing player per wrk thread.
+make_players() { # an account for the account logins, and one dancing player per wrk thread
 post register '{"text":"","secondText":"loadtest1","thirdText":"load-test-password"}' "$work/account.jar" >/dev/null
 i=0
 : > "$work/sessions.lua"
@@ -87,6 +100,7 @@ init = function()
 end
 LUA
 } > "$work/steps.lua"
+}
 
 measure() { # name, then wrk arguments; prints "name requests/s p99-ms"
     name=$1
@@ -99,17 +113,30 @@ measure() { # name, then wrk arguments; prints "name requests/s p99-ms"
     echo "$name $rps $p99 ${non2xx:-0}"
 }
 
+forms() { # store label
+    measure "guest-login.$1" -s "$work/guest.lua" "$base" &&
+        measure "account-login.$1" -s "$work/account.lua" "$base" &&
+        measure "step-results.$1" -s "$work/steps.lua" "$base"
+}
+
+make_players
 static=$(measure static "$base/files/static.txt")
 results="$static
-$(measure guest-login -s "$work/guest.lua" "$base")
-$(measure account-login -s "$work/account.lua" "$base")
-$(measure step-results -s "$work/steps.lua" "$base")"
+$(forms sqlite)"
+stop_server
+
+sh "$cluster_script" start "$work/pg"
+start_server --store "postgres:host=$work/pg user=postgres dbname=postgres"
+make_players
+results="$results
+$(forms postgres)"
+stop_server
 
 static_rps=$(echo "$static" | awk '{ print $2 }')
 static_p99=$(echo "$static" | awk '{ print $3 }')
-printf '%-14s %12s %10s %12s %12s %8s\n' subject requests/s p99-ms rps-ratio p99-ratio non-2xx
+printf '%-22s %12s %10s %12s %12s %8s\n' subject requests/s p99-ms rps-ratio p99-ratio non-2xx
 echo "$results" | while read -r name rps p99 bad; do
-    printf '%-14s %12.1f %10.2f %12.4f %12.1f %8s\n' "$name" "$rps" "$p99" \
+    printf '%-22s %12.1f %10.2f %12.4f %12.1f %8s\n' "$name" "$rps" "$p99" \
         "$(echo "$rps $static_rps" | awk '{ print $1 / $2 }')" "$(echo "$p99 $static_p99" | awk '{ print $1 / $2 }')" "$bad"
 done
-echo "(store: SQLite, ${duration}s each, $connections connections on $threads threads)"
+echo "(${duration}s each, $connections connections on $threads threads; the static file is served by the SQLite run's process)"

@@ -2,6 +2,7 @@
 
 #include "Server/Protocol/Log.h"
 #include "Server/Service/GameServer.h"
+#include "Server/Store/PostgresStore.h"
 #include "Server/Store/SqliteStore.h"
 
 #include <csignal>
@@ -19,6 +20,8 @@ const char kUsage[] =
     "                            an address off this machine needs --tls-cert and --tls-key\n"
     "  --data DIR                folder of the default store file game.db (default .)\n"
     "  --store sqlite:FILE       the SQLite store file (default DIR/game.db)\n"
+    "  --store postgres:CONNINFO a PostgreSQL database, as libpq's connection text; a password\n"
+    "                            only from the password file (~/.pgpass or PGPASSFILE)\n"
     "  --accept-version TEXT     a game version that may start (repeatable; none given: any)\n"
     "  --session-lifetime SECS   how long a session lasts without a heartbeat (default 3600)\n"
     "  --threads N               request threads (default 8)\n"
@@ -102,19 +105,24 @@ int main(int argc, char** argv)
     if (!IsLoopback(host) && (options.tlsCert.empty() || options.tlsKey.empty()))
         return Refuse("serving " + host + ", off this machine, needs --tls-cert and --tls-key");
 
-    std::string path;
+    std::unique_ptr<server::Store> database;
+    std::string error;
     if (store.empty())
     {
         mkdir(data.c_str(), 0700);
-        path = data + "/game.db";
+        database = std::make_unique<server::SqliteStore>(data + "/game.db");
     }
     else if (store.rfind("sqlite:", 0) == 0 && store.size() > 7)
-        path = store.substr(7);
+        database = std::make_unique<server::SqliteStore>(store.substr(7));
+    else if (store.rfind("postgres:", 0) == 0 && store.size() > 9)
+    {
+        if (!server::PostgresStore::AcceptsConninfo(store.substr(9), error))
+            return Refuse("--store postgres: " + error);
+        database = std::make_unique<server::PostgresStore>(store.substr(9));
+    }
     else
-        return Refuse("--store takes sqlite:FILE, not \"" + store + "\"");
+        return Refuse("--store takes sqlite:FILE or postgres:CONNINFO, not \"" + store + "\"");
 
-    auto database = std::make_unique<server::SqliteStore>(path);
-    std::string error;
     if (!database->Open(error))
     {
         server::LogError(error);

@@ -30,14 +30,6 @@ json Registration(const std::string& name, const std::string& password)
     return {{"text", ""}, {"secondText", name}, {"thirdText", password}};
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // The key of the web login page's answer "loginResult|{...}".
 std::string WebKey(const HttpAnswer& answer, const std::string& name)
 {
@@ -50,15 +42,17 @@ std::string WebKey(const HttpAnswer& answer, const std::string& name)
     return result["key"].get<std::string>();
 }
 
-class AccountTest : public ::testing::Test
+class AccountTest : public ::testing::TestWithParam<StoreKind>
 {
 protected:
     void SetUp() override { ASSERT_TRUE(server.Ready()) << server.Error(); }
-    LoopbackServer server;
+    LoopbackServer server{GetParam()};
 };
 }
 
-TEST_F(AccountTest, ARegisteredAccountLogsInAndAWrongPasswordGetsItsCode)
+ORVUN_ON_EVERY_STORE(AccountTest);
+
+TEST_P(AccountTest, ARegisteredAccountLogsInAndAWrongPasswordGetsItsCode)
 {
     GameClient client(server.Port());
     HttpAnswer registered = client.Post("/register", Registration("carol1", "secret-pass"));
@@ -79,7 +73,7 @@ TEST_F(AccountTest, ARegisteredAccountLogsInAndAWrongPasswordGetsItsCode)
     EXPECT_EQ(other.Post("/login", AccountLogin("CAROL1", "secret-pass")).Status(), 0);
 }
 
-TEST_F(AccountTest, RegistrationChecksTheName)
+TEST_P(AccountTest, RegistrationChecksTheName)
 {
     GameClient client(server.Port());
     ASSERT_EQ(client.Post("/register", Registration("dave22", "secret-pass")).Status(), 0);
@@ -106,7 +100,7 @@ TEST_F(AccountTest, RegistrationChecksTheName)
     EXPECT_EQ(nullName.Status(), kBadName);
 }
 
-TEST_F(AccountTest, FailedLoginsAreLimitedPerAccount)
+TEST_P(AccountTest, FailedLoginsAreLimitedPerAccount)
 {
     GameClient client(server.Port());
     ASSERT_EQ(client.Post("/register", Registration("frank4", "secret-pass")).Status(), 0);
@@ -120,11 +114,11 @@ TEST_F(AccountTest, FailedLoginsAreLimitedPerAccount)
     EXPECT_EQ(client.Post("/login", AccountLogin("grace5", "secret-pass")).Status(), 0);
 }
 
-TEST_F(AccountTest, FailedLoginsAreLimitedPerAddress)
+TEST_P(AccountTest, FailedLoginsAreLimitedPerAddress)
 {
     ServerOptions options;
     options.failuresPerAddress = 3;
-    LoopbackServer limited(options);
+    LoopbackServer limited(GetParam(), options);
     ASSERT_TRUE(limited.Ready());
     GameClient client(limited.Port());
     ASSERT_EQ(client.Post("/register", Registration("henry6", "secret-pass")).Status(), 0);
@@ -133,7 +127,7 @@ TEST_F(AccountTest, FailedLoginsAreLimitedPerAddress)
     EXPECT_EQ(client.Post("/login", AccountLogin("henry6", "secret-pass")).Status(), kTooManyAttempts);
 }
 
-TEST_F(AccountTest, AGuestIdMakesOneAccountAndFindsItAgain)
+TEST_P(AccountTest, AGuestIdMakesOneAccountAndFindsItAgain)
 {
     const std::string guid = "3f2504e0-4f89-41d3-9a0c-0305e82c3301";
     GameClient first(server.Port()), second(server.Port()), third(server.Port());
@@ -154,7 +148,7 @@ TEST_F(AccountTest, AGuestIdMakesOneAccountAndFindsItAgain)
     }
 }
 
-TEST_F(AccountTest, TheWebLoginPagesKeyWorksOnce)
+TEST_P(AccountTest, TheWebLoginPagesKeyWorksOnce)
 {
     GameClient client(server.Port());
     ASSERT_EQ(client.Post("/register", Registration("lena77", "secret-pass")).Status(), 0);
@@ -195,7 +189,7 @@ TEST(AccountWebKeys, AWebLoginKeyExpires)
     EXPECT_EQ(client.Post("/web-login", json{{"text", "nina99"}, {"secondText", key}}).Status(), kWrongPassword);
 }
 
-TEST_F(AccountTest, TheDatabaseHoldsNoPasswordGuestIdTokenOrKeyInClear)
+TEST_P(AccountTest, TheDatabaseHoldsNoPasswordGuestIdTokenOrKeyInClear)
 {
     const std::string password = "Pa55word-in-clear-for-the-search";
     const std::string guid = "9b2e1c7a-5d3f-4e8b-a1c2-d3e4f5a6b7c8";
@@ -207,7 +201,7 @@ TEST_F(AccountTest, TheDatabaseHoldsNoPasswordGuestIdTokenOrKeyInClear)
                                               "account=olga10&password=" + password), "olga10");
     ASSERT_FALSE(key.empty());
     const std::string secrets[] = {password, guid, account.SessionCookie(), guest.SessionCookie(), key};
-    std::string bytes = ReadFile(server.Folder() / "game.db") + ReadFile(server.Folder() / "game.db-wal");
+    std::string bytes = server.StoredBytes();
     ASSERT_GT(bytes.size(), 0u);
     ASSERT_NE(bytes.find("olga10"), std::string::npos); // the search does see what is stored
     for (const std::string& secret : secrets)

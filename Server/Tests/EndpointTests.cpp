@@ -18,7 +18,7 @@ namespace
 constexpr const char* kGuidA = "0f8fad5b-d9cb-469f-a165-70867728950e";
 constexpr const char* kGuidB = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
 
-class EndpointTest : public ::testing::Test
+class EndpointTest : public ::testing::TestWithParam<StoreKind>
 {
 protected:
     void SetUp() override
@@ -30,7 +30,7 @@ protected:
         ASSERT_GT(b->id, 0);
     }
 
-    LoopbackServer server;
+    LoopbackServer server{GetParam()};
     std::unique_ptr<Dancer> a, b;
 };
 
@@ -69,7 +69,9 @@ HttpAnswer Send(GameClient& client, const Endpoint& endpoint, const json& body)
 }
 }
 
-TEST_F(EndpointTest, TheGamesBodiesGetStatusZeroAndTheMembersTheGameReads)
+ORVUN_ON_EVERY_STORE(EndpointTest);
+
+TEST_P(EndpointTest, TheGamesBodiesGetStatusZeroAndTheMembersTheGameReads)
 {
     const std::string aKey = std::to_string(a->id), bKey = std::to_string(b->id);
     struct Case
@@ -207,7 +209,7 @@ TEST_F(EndpointTest, TheGamesBodiesGetStatusZeroAndTheMembersTheGameReads)
     }
 }
 
-TEST_F(EndpointTest, MatchedDancersSeeEachOthersScoresAndResults)
+TEST_P(EndpointTest, MatchedDancersSeeEachOthersScoresAndResults)
 {
     ASSERT_EQ(a->client.Post("/request-match", json{{"id", a->id}}).Status(), kNoPartner);
     ASSERT_EQ(b->client.Post("/request-match", json{{"id", b->id}}).Status(), 0);
@@ -226,7 +228,7 @@ TEST_F(EndpointTest, MatchedDancersSeeEachOthersScoresAndResults)
     EXPECT_EQ(results["results"][1]["name"], "Bobby");
 }
 
-TEST_F(EndpointTest, AMalformedBodyGets400NamingTheMemberAndTheRule)
+TEST_P(EndpointTest, AMalformedBodyGets400NamingTheMemberAndTheRule)
 {
     for (const Endpoint& endpoint : GameEndpoints())
     {
@@ -281,7 +283,7 @@ TEST_F(EndpointTest, AMalformedBodyGets400NamingTheMemberAndTheRule)
     }
 }
 
-TEST_F(EndpointTest, ACallerWithoutItsOwnSessionGets46)
+TEST_P(EndpointTest, ACallerWithoutItsOwnSessionGets46)
 {
     GameClient stranger(server.Port());
     GameClient forger(server.Port());
@@ -315,7 +317,7 @@ TEST_F(EndpointTest, ACallerWithoutItsOwnSessionGets46)
     EXPECT_EQ(b->client.Post("/add-result-friend", json{{"id", a->id}, {"secondId", b->id}}).Status(), kSessionInvalid);
 }
 
-TEST_F(EndpointTest, TheSessionBodiesCheckTheSessionNumber)
+TEST_P(EndpointTest, TheSessionBodiesCheckTheSessionNumber)
 {
     const int wrong = a->sessionNumber == 1 ? 2 : 1;
     EXPECT_EQ(a->client.Post("/get-character-list", json{{"sessionNumber", wrong}}).Status(), kSessionInvalid);
@@ -326,7 +328,7 @@ TEST_F(EndpointTest, TheSessionBodiesCheckTheSessionNumber)
     EXPECT_EQ(a->client.Post("/get-notices", json{{"id", a->id}, {"sessionNumber", 0}}).Status(), 0);
 }
 
-TEST_F(EndpointTest, TheShellsResignPostActsOnlyForItsOwnSession)
+TEST_P(EndpointTest, TheShellsResignPostActsOnlyForItsOwnSession)
 {
     const std::string type = "application/x-www-form-urlencoded charset=utf-8";
     EXPECT_EQ(a->client.PostRaw("/mingame", type, "{\"pid\":" + std::to_string(a->id) + "}").Status(), 0);
@@ -335,7 +337,7 @@ TEST_F(EndpointTest, TheShellsResignPostActsOnlyForItsOwnSession)
     EXPECT_EQ(stranger.PostRaw("/mingame", type, "{\"pid\":" + std::to_string(a->id) + "}").Status(), kSessionInvalid);
 }
 
-TEST_F(EndpointTest, AnUnknownPathIs404)
+TEST_P(EndpointTest, AnUnknownPathIs404)
 {
     HttpAnswer post = a->client.Post("/no-such-request", json{{"id", a->id}});
     EXPECT_EQ(post.status, 404);
@@ -343,7 +345,7 @@ TEST_F(EndpointTest, AnUnknownPathIs404)
     EXPECT_EQ(a->client.Get("/login").status, 404);
 }
 
-TEST_F(EndpointTest, FriendsChatAndAMessagesVoiceIsTheSendersToUploadAndThePairsToHear)
+TEST_P(EndpointTest, FriendsChatAndAMessagesVoiceIsTheSendersToUploadAndThePairsToHear)
 {
     const std::string aKey = std::to_string(a->id), bKey = std::to_string(b->id);
     auto send = [&](Dancer& from, const std::string& to, const std::string& content, int kind) {
@@ -403,7 +405,7 @@ TEST(EndpointSessions, AnExpiredSessionGets46AndTheHeartbeatRenewsIt)
     EXPECT_EQ(kept.client.Post("/get-player-info", json{{"id", kept.id}}).Status(), 0);
 }
 
-TEST_F(EndpointTest, NearbyPlayersAreFoundByTheirSearchesAndSortedByDistance)
+TEST_P(EndpointTest, NearbyPlayersAreFoundByTheirSearchesAndSortedByDistance)
 {
     Dancer far(server.Port(), "f0000000-0000-4000-8000-00000000000f", "Faraway");
     auto nearby = [&](Dancer& who, double latitude, double longitude, const char* path = "/search-nearby") {
@@ -426,7 +428,7 @@ TEST_F(EndpointTest, NearbyPlayersAreFoundByTheirSearchesAndSortedByDistance)
     EXPECT_EQ(outside.Json()["error"].get<std::string>().rfind("latitude:", 0), 0u);
 }
 
-TEST_F(EndpointTest, TheSignatureAndHeadIconShowInTheProfile)
+TEST_P(EndpointTest, TheSignatureAndHeadIconShowInTheProfile)
 {
     ASSERT_EQ(a->client.Post("/set-signature", json{{"id", a->id}, {"text", "Dancing since 2025"}}).Status(), 0);
     ASSERT_EQ(a->client.Post("/set-head-icon", json{{"id", a->id}, {"text", "icon_star"}}).Status(), 0);

@@ -3,6 +3,8 @@
 
 #include "ServerTestSupport.h"
 
+#include "Server/Protocol/ResultCodes.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -106,6 +108,18 @@ private:
     bool m_Reaped = false;
 };
 
+std::set<int64_t> StoredCounts(const PostgresDatabase& database)
+{
+    std::set<int64_t> counts;
+    PGconn* connection = PQconnectdb(database.Conninfo().c_str());
+    PGresult* result = PQexec(connection, "SELECT count FROM tallies");
+    for (int row = 0; PQresultStatus(result) == PGRES_TUPLES_OK && row < PQntuples(result); ++row)
+        counts.insert(std::atoll(PQgetvalue(result, row, 0)));
+    PQclear(result);
+    PQfinish(connection);
+    return counts;
+}
+
 std::set<int64_t> StoredCounts(const std::string& path)
 {
     std::set<int64_t> counts;
@@ -152,7 +166,10 @@ TEST(ServerProgram, RefusesBadOptionsWithTheReason)
     } cases[] = {
         {{"--listen", "0.0.0.0:0"}, "needs --tls-cert and --tls-key"},
         {{"--listen", "127.0.0.1"}, "--listen needs HOST:PORT"},
-        {{"--store", "mysql:x"}, "--store takes sqlite:FILE"},
+        {{"--store", "mysql:x"}, "--store takes sqlite:FILE or postgres:CONNINFO"},
+        {{"--store", "postgres:host=/tmp dbname=game password=secret"}, "must not hold a password"},
+        {{"--store", "postgres:postgresql://game:secret@localhost/game"}, "must not hold a password"},
+        {{"--store", "postgres:host"}, "connection text is not valid"},
         {{"--threads", "0"}, "bad value: --threads 0"},
         {{"--bogus", "1"}, "unknown option"},
         {{"--listen"}, "needs a value"},
@@ -169,11 +186,24 @@ TEST(ServerProgram, RefusesBadOptionsWithTheReason)
     EXPECT_NE(unreadable.Errors().find("could not be opened"), std::string::npos);
 }
 
+class KillTest : public ::testing::TestWithParam<StoreKind>
+{
+};
+ORVUN_ON_EVERY_STORE(KillTest);
+
 // Every step-results post the server acknowledged is in the store after a kill -9 at a random
-// moment, run after run on the same file.
-TEST(ServerProgram, AcknowledgedPostsSurviveAKillAtAnyMoment)
+// moment, run after run on the same store.
+TEST_P(KillTest, AcknowledgedPostsSurviveAKillAtAnyMoment)
 {
     TempFolder data("server-kill");
+    std::unique_ptr<PostgresDatabase> database;
+    std::vector<std::string> store{"--data", data.Path()};
+    if (GetParam() == StoreKind::kPostgres)
+    {
+        database = std::make_unique<PostgresDatabase>();
+        ASSERT_TRUE(database->Ready()) << database->Error();
+        store = {"--store", "postgres:" + database->Conninfo()};
+    }
     const std::string guid = "c9bf9e57-1685-4c89-bafb-ff5af830be8a";
     std::mt19937 random(std::random_device{}());
     std::set<int64_t> acknowledged;
@@ -182,7 +212,9 @@ TEST(ServerProgram, AcknowledgedPostsSurviveAKillAtAnyMoment)
     for (int run = 0; run < runs; ++run)
     {
         SCOPED_TRACE("run " + std::to_string(run));
-        ServerProcess process({"--listen", "127.0.0.1:0", "--data", data.Path(), "--threads", "4"});
+        std::vector<std::string> options{"--listen", "127.0.0.1:0", "--threads", "4"};
+        options.insert(options.end(), store.begin(), store.end());
+        ServerProcess process(options);
         int port = process.Port();
         ASSERT_GT(port, 0) << process.Errors();
         Dancer dancer(port, guid, "Kilo");
@@ -218,11 +250,55 @@ TEST(ServerProgram, AcknowledgedPostsSurviveAKillAtAnyMoment)
         stop = true;
         stream.join();
         acknowledged.insert(acked.begin(), acked.end());
-        std::set<int64_t> stored = StoredCounts(data / "game.db");
+        std::set<int64_t> stored = database ? StoredCounts(*database) : StoredCounts(data / "game.db");
         for (int64_t count : acknowledged)
             ASSERT_TRUE(stored.count(count)) << "acknowledged post " << count << " is not in the store";
         EXPECT_GT(acked.size(), 0u);
     }
     RecordProperty("acknowledged", static_cast<int>(acknowledged.size()));
-    std::printf("kill -9: %d runs, %zu acknowledged posts, all stored\n", runs, acknowledged.size());
+    std::printf("kill -9 on %s: %d runs, %zu acknowledged posts, all stored\n",
+                GetParam() == StoreKind::kPostgres ? "PostgreSQL" : "SQLite", runs, acknowledged.size());
+}
+
+// Two server processes on one PostgreSQL database: a session made on one is good on the other,
+// and a room or a match queue kept by one is the other's too.
+TEST(ServerProgram, TwoProcessesOnOnePostgresDatabaseServeOneGame)
+{
+    PostgresDatabase database;
+    ASSERT_TRUE(database.Ready()) << database.Error();
+    const std::vector<std::string> options{"--listen", "127.0.0.1:0", "--store", "postgres:" + database.Conninfo()};
+    ServerProcess first(options), second(options);
+    int firstPort = first.Port(), secondPort = second.Port();
+    ASSERT_GT(firstPort, 0) << first.Errors();
+    ASSERT_GT(secondPort, 0) << second.Errors();
+
+    Dancer alice(firstPort, "11111111-2222-4333-8444-555555555555", "Alice");
+    ASSERT_GT(alice.id, 0);
+    GameClient aliceOnSecond(secondPort);
+    aliceOnSecond.SetSessionCookie(alice.client.SessionCookie());
+    json profiles = aliceOnSecond.Post("/get-character-list", json{{"sessionNumber", alice.sessionNumber}}).Json();
+    ASSERT_EQ(profiles["status"], 0) << profiles;
+    ASSERT_EQ(profiles["profiles"].size(), 1u);
+    EXPECT_EQ(profiles["profiles"][0]["playerId"], alice.id);
+    EXPECT_EQ(aliceOnSecond.Post("/get-player-info", json{{"id", alice.id}}).Status(), 0);
+
+    // A room made through the second process is seen through the first.
+    ASSERT_EQ(aliceOnSecond.Post("/enter-hall", json{{"id", alice.id}, {"value", 1}}).Status(), 0);
+    ASSERT_EQ(aliceOnSecond.Post("/create-room", json{{"id", alice.id}, {"value", 1}, {"text", "Across"}, {"secondText", ""}})
+                  .Status(),
+              0);
+    json room = alice.client.Post("/get-room-info", json{{"id", alice.id}}).Json();
+    ASSERT_EQ(room["status"], 0) << room;
+    EXPECT_EQ(room["roomName"], "Across");
+
+    // A match request queued on one process is met by a dancer on the other.
+    Dancer bobby(secondPort, "66666666-7777-4888-8999-aaaaaaaaaaaa", "Bobby");
+    ASSERT_GT(bobby.id, 0);
+    ASSERT_EQ(alice.client.Post("/request-match", json{{"id", alice.id}}).Status(), server::kNoPartner);
+    json matched = bobby.client.Post("/request-match", json{{"id", bobby.id}}).Json();
+    ASSERT_EQ(matched["status"], 0) << matched;
+    EXPECT_EQ(alice.client.Post("/request-match", json{{"id", alice.id}}).Status(), 0);
+
+    // On either process the cookie speaks only for its own player.
+    EXPECT_EQ(aliceOnSecond.Post("/get-player-info", json{{"id", bobby.id}}).Status(), server::kSessionInvalid);
 }

@@ -47,7 +47,7 @@ std::string Base64Digest(const std::string& password)
     return text;
 }
 
-class RoomTest : public ::testing::Test
+class RoomTest : public ::testing::TestWithParam<StoreKind>
 {
 protected:
     void SetUp() override
@@ -86,12 +86,14 @@ protected:
         return info["roomNumber"].get<int32_t>();
     }
 
-    LoopbackServer server;
+    LoopbackServer server{GetParam()};
     std::vector<std::unique_ptr<Dancer>> dancers;
 };
 }
 
-TEST_F(RoomTest, APasswordMadeInOneDigestFormOpensWithTheOther)
+ORVUN_ON_EVERY_STORE(RoomTest);
+
+TEST_P(RoomTest, APasswordMadeInOneDigestFormOpensWithTheOther)
 {
     int32_t room = CreateRoom(HexDigest("open sesame"));
     json list = dancers[1]->client.Post("/get-room-list", json{{"value", 2}, {"secondValue", 0}}).Json();
@@ -126,22 +128,13 @@ TEST_F(RoomTest, APasswordMadeInOneDigestFormOpensWithTheOther)
     }
     EXPECT_EQ(Reply(0, "/get-room-info", json::object())["members"].size(), 4u);
     // The store keeps no digest in either form.
-    std::string bytes;
-    for (const char* file : {"game.db", "game.db-wal"})
-    {
-        FILE* in = std::fopen((server.Folder() / file).c_str(), "rb");
-        char buffer[65536];
-        size_t n;
-        while (in && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-            bytes.append(buffer, n);
-        if (in)
-            std::fclose(in);
-    }
+    std::string bytes = server.StoredBytes();
+    ASSERT_NE(bytes.find("Alpha"), std::string::npos); // the search does see what is stored
     EXPECT_EQ(bytes.find(Md5("open sesame")), std::string::npos);
     EXPECT_EQ(bytes.find(HexDigest("open sesame")), std::string::npos);
 }
 
-TEST_F(RoomTest, AFullRoomTakesNoOneMore)
+TEST_P(RoomTest, AFullRoomTakesNoOneMore)
 {
     int32_t room = CreateRoom("");
     for (int who = 1; who < 4; ++who)
@@ -156,7 +149,7 @@ TEST_F(RoomTest, AFullRoomTakesNoOneMore)
     EXPECT_EQ(info["members"][3]["slot"], 4);
 }
 
-TEST_F(RoomTest, OnlyTheOwnerActsOnSlotsTheSongAndTheStart)
+TEST_P(RoomTest, OnlyTheOwnerActsOnSlotsTheSongAndTheStart)
 {
     int32_t room = CreateRoom("");
     ASSERT_EQ(Join(1, room, ""), 0);
@@ -199,7 +192,7 @@ TEST_F(RoomTest, OnlyTheOwnerActsOnSlotsTheSongAndTheStart)
     EXPECT_EQ(Reply(1, "/room-scores", json::object())["entries"].size(), 3u);
 }
 
-TEST_F(RoomTest, TheOwnerLeavingHandsTheRoomOnAndAnEmptyRoomGoes)
+TEST_P(RoomTest, TheOwnerLeavingHandsTheRoomOnAndAnEmptyRoomGoes)
 {
     int32_t room = CreateRoom("");
     ASSERT_EQ(Join(1, room, ""), 0);

@@ -1,17 +1,88 @@
 #pragma once
-// A real server on loopback over a fresh SQLite file, and a real HTTP client (libcurl, as the
-// engine's web requests use) that keeps the session cookie the way the game's transfers do.
+// A real server on loopback over a fresh store (an SQLite file, or a new database in the test
+// PostgreSQL cluster), and a real HTTP client (libcurl, as the engine's web requests use) that
+// keeps the session cookie the way the game's transfers do.
 
 #include "Server/Service/GameServer.h"
+#include "Server/Store/PostgresStore.h"
 #include "Server/Store/SqliteStore.h"
 #include "Testing/TempFolder.h"
 
 #include <curl/curl.h>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <cstdio>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <unistd.h>
+
+enum class StoreKind
+{
+    kSqlite,
+    kPostgres,
+};
+
+inline void PrintTo(StoreKind kind, std::ostream* out) { *out << (kind == StoreKind::kPostgres ? "Postgres" : "Sqlite"); }
+
+// The names of a suite's runs over each store; "Postgres" ties a run to the test cluster.
+inline std::string StoreName(const ::testing::TestParamInfo<StoreKind>& info)
+{
+    return info.param == StoreKind::kPostgres ? "Postgres" : "Sqlite";
+}
+
+#define ORVUN_ON_EVERY_STORE(suite)                                                                                     \
+    INSTANTIATE_TEST_SUITE_P(Stores, suite, ::testing::Values(StoreKind::kSqlite, StoreKind::kPostgres), StoreName)
+
+// A new, empty database in the cluster that the test fixture started, dropped afterwards.
+class PostgresDatabase
+{
+public:
+    PostgresDatabase()
+    {
+        static std::atomic<int> counter{0};
+        m_Name = "orvun_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+        m_Ready = Administer("CREATE DATABASE " + m_Name);
+    }
+    ~PostgresDatabase() { Administer("DROP DATABASE IF EXISTS " + m_Name + " WITH (FORCE)"); }
+    PostgresDatabase(const PostgresDatabase&) = delete;
+    PostgresDatabase& operator=(const PostgresDatabase&) = delete;
+
+    bool Ready() const { return m_Ready; }
+    const std::string& Error() const { return m_Error; }
+    const std::string& Name() const { return m_Name; }
+    std::string Conninfo() const { return Conninfo(m_Name); }
+
+private:
+    static std::string Conninfo(const std::string& database)
+    {
+        return std::string("host=") + ORVUN_POSTGRES_SOCKET + " user=postgres dbname=" + database;
+    }
+    bool Administer(const std::string& command)
+    {
+        PGconn* connection = PQconnectdb(Conninfo("postgres").c_str());
+        bool done = PQstatus(connection) == CONNECTION_OK;
+        if (done)
+        {
+            PGresult* result = PQexec(connection, command.c_str());
+            done = PQresultStatus(result) == PGRES_COMMAND_OK;
+            PQclear(result);
+        }
+        if (!done)
+            m_Error = "the test PostgreSQL cluster in " ORVUN_POSTGRES_SOCKET " refused \"" + command +
+                      "\": " + PQerrorMessage(connection);
+        PQfinish(connection);
+        return done;
+    }
+
+    std::string m_Name;
+    bool m_Ready = false;
+    std::string m_Error;
+};
 
 struct HttpAnswer
 {
@@ -152,17 +223,30 @@ private:
     std::string m_Received;
 };
 
-// A server in this process on a free loopback port, over its own SQLite file.
+// A server in this process on a free loopback port, over its own SQLite file or PostgreSQL
+// database.
 class LoopbackServer
 {
 public:
-    explicit LoopbackServer(server::ServerOptions options = {})
-        : m_Folder("server"), m_Store(std::make_unique<server::SqliteStore>(m_Folder / "game.db"))
+    explicit LoopbackServer(server::ServerOptions options = {}) : LoopbackServer(StoreKind::kSqlite, std::move(options)) {}
+    explicit LoopbackServer(StoreKind kind, server::ServerOptions options = {}) : m_Folder("server")
     {
         std::string error;
-        m_Opened = m_Store->Open(error);
-        m_Server = std::make_unique<server::GameServer>(*m_Store, std::move(options));
-        m_Bound = m_Opened && m_Server->Bind("127.0.0.1", 0, error);
+        if (kind == StoreKind::kPostgres)
+        {
+            m_Database = std::make_unique<PostgresDatabase>();
+            error = m_Database->Error();
+            if (m_Database->Ready())
+                m_Store = std::make_unique<server::PostgresStore>(m_Database->Conninfo());
+        }
+        else
+            m_Store = std::make_unique<server::SqliteStore>(m_Folder / "game.db");
+        m_Opened = m_Store && m_Store->Open(error);
+        if (m_Opened)
+        {
+            m_Server = std::make_unique<server::GameServer>(*m_Store, std::move(options));
+            m_Bound = m_Server->Bind("127.0.0.1", 0, error);
+        }
         m_Error = error;
         if (m_Bound)
             m_Thread = std::thread([this] { m_Server->Run(); });
@@ -170,20 +254,52 @@ public:
     }
     ~LoopbackServer()
     {
-        m_Server->Stop();
+        if (m_Server)
+            m_Server->Stop();
         if (m_Thread.joinable())
             m_Thread.join();
     }
 
     bool Ready() const { return m_Bound; }
     const std::string& Error() const { return m_Error; }
-    int Port() const { return m_Server->Port(); }
+    int Port() const { return m_Server ? m_Server->Port() : -1; }
     server::Store& Store() { return *m_Store; }
-    const TempFolder& Folder() const { return m_Folder; }
+    // The PostgreSQL database under the store, or null over SQLite.
+    const PostgresDatabase* Database() const { return m_Database.get(); }
+
+    // Everything the store holds as it lies in the database: the SQLite file and its journal, or
+    // PostgreSQL's own text of every table, for searches of what is kept in clear.
+    std::string StoredBytes() const
+    {
+        if (!m_Database)
+            return ReadAll(m_Folder / "game.db") + ReadAll(m_Folder / "game.db-wal");
+        std::string bytes;
+        PGconn* connection = PQconnectdb(m_Database->Conninfo().c_str());
+        PGresult* result = PQexec(connection, "SELECT database_to_xml(true, false, '')");
+        if (PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1)
+            bytes = PQgetvalue(result, 0, 0);
+        PQclear(result);
+        PQfinish(connection);
+        return bytes;
+    }
 
 private:
+    static std::string ReadAll(const std::string& path)
+    {
+        std::string bytes;
+        FILE* in = std::fopen(path.c_str(), "rb");
+        char buffer[65536];
+        size_t n;
+        while (in && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+            bytes.append(buffer, n);
+        if (in)
+            std::fclose(in);
+        return bytes;
+    }
+
     TempFolder m_Folder;
-    std::unique_ptr<server::SqliteStore> m_Store;
+    std::unique_ptr<PostgresDatabase> m_Database;
+    std::unique_ptr<server::Store> m_Store;
     std::unique_ptr<server::GameServer> m_Server;
     bool m_Opened = false;
     bool m_Bound = false;

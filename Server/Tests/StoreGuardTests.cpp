@@ -17,7 +17,7 @@ using namespace server;
 
 namespace
 {
-class GuardTest : public ::testing::Test
+class GuardTest : public ::testing::TestWithParam<StoreKind>
 {
 protected:
     void SetUp() override
@@ -38,12 +38,14 @@ protected:
         return notices.empty() ? 0 : notices.back().id;
     }
 
-    LoopbackServer server;
+    LoopbackServer server{GetParam()};
     std::unique_ptr<Dancer> dancer;
 };
 }
 
-TEST_F(GuardTest, AGiftIsCollectedOnce)
+ORVUN_ON_EVERY_STORE(GuardTest);
+
+TEST_P(GuardTest, AGiftIsCollectedOnce)
 {
     int64_t gift = GiftOf(3);
     json body{{"id", dancer->id}, {"secondId", gift}, {"value", 0}};
@@ -58,7 +60,7 @@ TEST_F(GuardTest, AGiftIsCollectedOnce)
               kNotFound);
 }
 
-TEST_F(GuardTest, AGiftCollectedFromManyConnectionsAtOnceIsPaidOnce)
+TEST_P(GuardTest, AGiftCollectedFromManyConnectionsAtOnceIsPaidOnce)
 {
     int64_t gift = GiftOf(5);
     std::string cookie = dancer->client.SessionCookie();
@@ -77,7 +79,7 @@ TEST_F(GuardTest, AGiftCollectedFromManyConnectionsAtOnceIsPaidOnce)
     EXPECT_EQ(Info()["short1"], 11);
 }
 
-TEST_F(GuardTest, ARoundsGainsArePaidOnceHoweverOftenTheResultsAreAsked)
+TEST_P(GuardTest, ARoundsGainsArePaidOnceHoweverOftenTheResultsAreAsked)
 {
     ASSERT_EQ(dancer->client.Post("/dance-start", json{{"id", dancer->id}}).Status(), 0);
     dancer->client.Post("/step-results",
@@ -100,8 +102,10 @@ TEST(StoreSql, EveryStatementIsAConstant)
     ASSERT_NE(dir, nullptr);
     // A statement is run only through a named constant, never through a text assembled at run time.
     const std::regex query(R"(Query\s+\w+\(\s*\*?\w+(\(\))?\s*,\s*([^)]*)\))");
-    const std::regex constant(R"(k[A-Z]\w*)");
-    const std::regex raw(R"(sqlite3_(exec|prepare\w*)\s*\(\s*\w+\s*,\s*([^,]*),)");
+    // A constant, or a member of a store's table of the texts that differ between databases.
+    const std::regex constant(R"(k[A-Z]\w*|m_Dialect\.\w+)");
+    const std::regex raw(R"((sqlite3_exec|sqlite3_prepare\w*|PQexec)\s*\(\s*\w+\s*,\s*([^,)]*)[,)])");
+    const std::regex rawPrepare(R"(PQprepare\s*\(\s*\w+\s*,[^,]*,\s*([^,]*),)");
     int queries = 0;
     while (dirent* entry = readdir(dir))
     {
@@ -120,6 +124,8 @@ TEST(StoreSql, EveryStatementIsAConstant)
         }
         for (std::sregex_iterator it(source.begin(), source.end(), raw), end; it != end; ++it)
             EXPECT_EQ((*it)[2], "sql") << name << ": " << it->str();
+        for (std::sregex_iterator it(source.begin(), source.end(), rawPrepare), end; it != end; ++it)
+            EXPECT_EQ((*it)[1], "sql") << name << ": " << it->str();
         // No statement text is ever glued together with something else.
         std::regex glued(R"((SELECT|INSERT|UPDATE|DELETE)[^;\n]*"\s*\+)");
         EXPECT_FALSE(std::regex_search(source, glued)) << name;
@@ -128,7 +134,7 @@ TEST(StoreSql, EveryStatementIsAConstant)
     EXPECT_GT(queries, 50);
 }
 
-TEST_F(GuardTest, AnItemIsPaidOnceAndATooLowBalanceBuysNothing)
+TEST_P(GuardTest, AnItemIsPaidOnceAndATooLowBalanceBuysNothing)
 {
     auto buy = [&](const std::string& ids) { return dancer->client.Post("/buy-items", json{{"id", dancer->id}, {"text", ids}}).Json(); };
     json first = buy("10101|10102");
@@ -148,7 +154,7 @@ TEST_F(GuardTest, AnItemIsPaidOnceAndATooLowBalanceBuysNothing)
     EXPECT_EQ(dancer->client.Post("/save-outfit", json{{"id", dancer->id}, {"text", "10001|10101"}}).Status(), 0);
 }
 
-TEST_F(GuardTest, OnePurchaseFromManyConnectionsAtOnceIsPaidOnce)
+TEST_P(GuardTest, OnePurchaseFromManyConnectionsAtOnceIsPaidOnce)
 {
     std::string cookie = dancer->client.SessionCookie();
     std::vector<std::thread> threads;
@@ -165,7 +171,7 @@ TEST_F(GuardTest, OnePurchaseFromManyConnectionsAtOnceIsPaidOnce)
     EXPECT_EQ(Info()["int3"], 700);
 }
 
-TEST_F(GuardTest, CollectingAllGiftsPaysEachOnceAndListsNoneAfter)
+TEST_P(GuardTest, CollectingAllGiftsPaysEachOnceAndListsNoneAfter)
 {
     int64_t first = GiftOf(2);
     GiftOf(3);

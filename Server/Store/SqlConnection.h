@@ -1,0 +1,71 @@
+#pragma once
+// The little a store needs from a database library: prepared statements with numbered
+// parameters ($1, $2, ...), rows read by column, and plain commands. The store's logic and most
+// of its SQL are shared; each database supplies a connection and the few texts that differ.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace server
+{
+enum class SqlOutcome
+{
+    kRow,
+    kDone,
+    kConstraint, // a unique, foreign-key or check rule refused the change
+    kRetry,      // the transaction lost a race with another one and may be run again
+    kFailed,     // any other failure; the reason went to the log
+};
+
+// One prepared statement of one connection. Parameters are numbered from 1, columns from 0.
+class SqlStatement
+{
+public:
+    virtual ~SqlStatement() = default;
+    virtual void BindInt(int index, int64_t value) = 0;
+    virtual void BindReal(int index, double value) = 0;
+    virtual void BindText(int index, const std::string& text) = 0;
+    virtual void BindBlob(int index, const std::string& bytes) = 0;
+    // Runs the statement on the first call, then moves from row to row.
+    virtual SqlOutcome Step() = 0;
+    virtual int64_t Int(int column) const = 0;
+    virtual double Real(int column) const = 0;
+    // Text or bytes; empty for a null.
+    virtual std::string Text(int column) const = 0;
+    // Rows the last run changed.
+    virtual int64_t Changes() const = 0;
+    // Ready for new bindings and a new run.
+    virtual void Reset() = 0;
+};
+
+class SqlConnection
+{
+public:
+    virtual ~SqlConnection() = default;
+    // Prepared once, then the same statement for every later call with the same constant;
+    // null (after a log line) when the database refuses it.
+    virtual SqlStatement* Prepare(const char* sql) = 0;
+    virtual SqlOutcome Execute(const char* sql) = 0;
+    // True once the link to the database is gone, so the store opens a new connection.
+    virtual bool Lost() const = 0;
+};
+
+// The statements that differ between databases.
+struct SqlDialect
+{
+    const char* const* schema;
+    size_t schemaSize;
+    // Run at the start of the schema transaction, before the version is read.
+    const char* const* schemaPreamble;
+    size_t schemaPreambleSize;
+    const char* beginSchema;
+    const char* begin;
+    const char* selectVersion;
+    const char* setVersion;
+    const char* selectAccountByName;
+    const char* selectWebKey;
+    const char* playerByName;
+    const char* searchPlayers;
+};
+}

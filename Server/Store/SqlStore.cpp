@@ -1,0 +1,1494 @@
+#include "Server/Store/SqlStore.h"
+
+#include "Server/Protocol/Log.h"
+#include "Server/Store/StoreRules.h"
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <random>
+#include <thread>
+
+namespace server
+{
+namespace
+{
+// A transaction that keeps losing races gives up after this many runs.
+constexpr int kAttempts = 12;
+constexpr int kSchemaVersion = 1;
+
+// Every statement is one of these constants (or one of the dialect's); values only ever arrive
+// through bindings.
+const char kInsertAccount[] = "INSERT INTO accounts(name, password_hash) VALUES($1, $2) RETURNING id";
+const char kSelectAccountById[] = "SELECT id, name, password_hash FROM accounts WHERE id = $1";
+const char kSelectGuest[] = "SELECT id, name, password_hash FROM accounts WHERE guest_hash = $1";
+// Guest names hold a "-", which account names may not, so the two never meet. Transactions are
+// serialized, so the placeholder is renamed before any other insert can see it.
+const char kInsertGuest[] = "INSERT INTO accounts(name, password_hash, guest_hash) VALUES('guest-pending', '', $1) RETURNING id";
+const char kNameGuest[] = "UPDATE accounts SET name = 'guest-' || id WHERE id = $1";
+const char kCountFailures[] = "SELECT count(*) FROM login_failures WHERE key = $1 AND at >= $2";
+const char kInsertFailure[] = "INSERT INTO login_failures(key, at) VALUES($1, $2)";
+const char kDeleteFailures[] = "DELETE FROM login_failures WHERE key = $1";
+const char kInsertSession[] =
+    "INSERT INTO sessions(token_hash, account_id, session_number, expires) VALUES($1, $2, $3, $4)";
+const char kSelectSession[] =
+    "SELECT s.account_id, coalesce(p.id, 0), s.session_number, s.expires FROM sessions s"
+    " LEFT JOIN players p ON p.account_id = s.account_id WHERE s.token_hash = $1 AND s.expires > $2";
+const char kRenewSession[] = "UPDATE sessions SET expires = $2 WHERE token_hash = $1";
+const char kInsertWebKey[] = "INSERT INTO web_keys(key_hash, account_id, expires) VALUES($1, $2, $3)";
+const char kDeleteWebKey[] = "DELETE FROM web_keys WHERE key_hash = $1";
+const char kPlayerColumns[] =
+    "SELECT id, account_id, name, gender, level, outfit, first_balance, second_balance, membership, play_count,"
+    " stat_one, stat_two, level_progress, refill_at, head_icon, signature FROM players WHERE account_id = $1";
+const char kPlayerById[] =
+    "SELECT id, account_id, name, gender, level, outfit, first_balance, second_balance, membership, play_count,"
+    " stat_one, stat_two, level_progress, refill_at, head_icon, signature FROM players WHERE id = $1";
+const char kSetHeadIcon[] = "UPDATE players SET head_icon = $2 WHERE id = $1";
+const char kSetSignature[] = "UPDATE players SET signature = $2 WHERE id = $1";
+const char kPutLocation[] =
+    "INSERT INTO locations(player_id, kind, latitude, longitude, at) VALUES($1, $2, $3, $4, $5)"
+    " ON CONFLICT(player_id, kind) DO UPDATE SET latitude = excluded.latitude, longitude = excluded.longitude,"
+    " at = excluded.at";
+const char kLocated[] =
+    "SELECT p.id, p.account_id, p.name, p.gender, p.level, p.outfit, p.first_balance, p.second_balance, p.membership,"
+    " p.play_count, p.stat_one, p.stat_two, p.level_progress, p.refill_at, p.head_icon, p.signature, l.latitude,"
+    " l.longitude FROM locations l JOIN players p ON p.id = l.player_id"
+    " WHERE l.kind = $2 AND l.at >= $3 AND l.player_id != $1 ORDER BY l.at DESC LIMIT $4";
+const char kInsertPlayer[] =
+    "INSERT INTO players(account_id, name, gender, outfit, first_balance, second_balance, play_count)"
+    " VALUES($1, $2, $3, $4, $5, $6, $7) RETURNING id";
+const char kInsertOwned[] = "INSERT INTO owned_items(player_id, item_id, expires) VALUES($1, $2, $3)"
+    " ON CONFLICT(player_id, item_id) DO UPDATE SET expires = excluded.expires";
+const char kSelectOwned[] =
+    "SELECT item_id, expires FROM owned_items WHERE player_id = $1 AND (expires < 0 OR expires > $2) ORDER BY item_id";
+const char kOwnsItem[] =
+    "SELECT count(*) FROM owned_items WHERE player_id = $1 AND item_id = $2 AND (expires < 0 OR expires > $3)";
+const char kSpend[] =
+    "UPDATE players SET first_balance = first_balance - $2, second_balance = second_balance - $3"
+    " WHERE id = $1 AND first_balance >= $2 AND second_balance >= $3";
+const char kBalances[] = "SELECT first_balance, second_balance FROM players WHERE id = $1";
+const char kSetOutfit[] = "UPDATE players SET outfit = $2 WHERE id = $1";
+const char kCloseOpenRounds[] = "UPDATE rounds SET open = 0 WHERE player_id = $1 AND open = 1";
+const char kLatestMatch[] = "SELECT coalesce(max(match_id), 0) FROM match_members WHERE player_id = $1";
+const char kInsertRound[] = "INSERT INTO rounds(player_id, match_id, started) VALUES($1, $2, $3)";
+const char kOpenRound[] = "SELECT id FROM rounds WHERE player_id = $1 AND open = 1 ORDER BY id DESC LIMIT 1";
+const char kInsertTally[] = "INSERT INTO tallies(round_id, step_id, count) VALUES($1, $2, $3)";
+const char kAddToRound[] = "UPDATE rounds SET score = score + $2, steps = steps + $3 WHERE id = $1";
+const char kRoundTotals[] = "SELECT steps, score FROM rounds WHERE id = $1";
+const char kLatestRound[] =
+    "SELECT id, match_id, open, score FROM rounds WHERE player_id = $1 ORDER BY id DESC LIMIT 1";
+const char kCloseRound[] = "UPDATE rounds SET open = 0, grade = $2, gain1 = $3, gain2 = $4 WHERE id = $1";
+const char kPayRound[] =
+    "UPDATE players SET level_progress = level_progress + $2, first_balance = first_balance + $3 WHERE id = $1";
+// The latest round of every member of a match, or of the player alone when there is no match.
+const char kMatchRounds[] =
+    "SELECT r.player_id, p.name, r.score, r.grade, r.gain1, r.gain2, r.open FROM rounds r JOIN players p ON p.id = r.player_id"
+    " WHERE r.id IN (SELECT max(id) FROM rounds WHERE match_id = $1 AND $1 != 0 GROUP BY player_id"
+    " UNION SELECT CAST($2 AS BIGINT)) ORDER BY r.score DESC, r.player_id";
+const char kOwnQueueEntry[] = "SELECT match_id FROM match_queue WHERE player_id = $1";
+const char kDeleteQueueEntry[] = "DELETE FROM match_queue WHERE player_id = $1";
+const char kDropStaleQueue[] = "DELETE FROM match_queue WHERE queued < $1 AND match_id = 0";
+const char kWaitingPartner[] =
+    "SELECT player_id FROM match_queue WHERE player_id != $1 AND match_id = 0 ORDER BY queued LIMIT 1";
+const char kInsertMatch[] = "INSERT INTO matches(song_id) VALUES($1) RETURNING id";
+const char kInsertMatchMember[] = "INSERT INTO match_members(match_id, player_id) VALUES($1, $2)";
+const char kMarkMatched[] = "UPDATE match_queue SET match_id = $2 WHERE player_id = $1";
+const char kQueuePlayer[] =
+    "INSERT INTO match_queue(player_id, song_id, queued, match_id) VALUES($1, $2, $3, 0)"
+    " ON CONFLICT(player_id) DO UPDATE SET song_id = excluded.song_id, queued = excluded.queued, match_id = 0";
+const char kMatchSong[] = "SELECT song_id FROM matches WHERE id = $1";
+const char kMatchOthers[] = "SELECT player_id FROM match_members WHERE match_id = $1 AND player_id != $2";
+const char kFriendRows[] =
+    "SELECT p.id, p.name, p.level, p.gender FROM friends f JOIN players p ON p.id = f.friend_id"
+    " WHERE f.player_id = $1 ORDER BY p.name";
+const char kRequestRows[] =
+    "SELECT p.id, p.name, p.level, p.gender FROM friend_requests r JOIN players p ON p.id = r.from_id"
+    " WHERE r.to_id = $1 ORDER BY p.name";
+const char kAreFriends[] = "SELECT count(*) FROM friends WHERE player_id = $1 AND friend_id = $2";
+const char kInsertRequest[] = "INSERT INTO friend_requests(from_id, to_id) VALUES($1, $2) ON CONFLICT DO NOTHING";
+const char kDeleteRequest[] = "DELETE FROM friend_requests WHERE from_id = $1 AND to_id = $2";
+const char kInsertFriend[] = "INSERT INTO friends(player_id, friend_id) VALUES($1, $2) ON CONFLICT DO NOTHING";
+const char kDeleteFriend[] = "DELETE FROM friends WHERE (player_id = $1 AND friend_id = $2) OR (player_id = $2 AND friend_id = $1)";
+const char kInsertNotice[] = "INSERT INTO notices(player_id, text, second_text, value) VALUES($1, $2, $3, $4)";
+const char kSelectNotices[] =
+    "SELECT id, text, second_text, value FROM notices WHERE player_id = $1 AND collected = 0 ORDER BY id";
+const char kSelectNotice[] = "SELECT value, collected FROM notices WHERE id = $1 AND player_id = $2";
+const char kCollectNotice[] = "UPDATE notices SET collected = 1 WHERE id = $1 AND collected = 0";
+const char kOpenGifts[] = "SELECT count(*), coalesce(sum(value), 0) FROM notices WHERE player_id = $1 AND collected = 0 AND value > 0";
+const char kCollectGifts[] = "UPDATE notices SET collected = 1 WHERE player_id = $1 AND collected = 0 AND value > 0";
+const char kAddPlays[] = "UPDATE players SET play_count = play_count + $2 WHERE id = $1";
+const char kPlayCount[] = "SELECT play_count FROM players WHERE id = $1";
+const char kUpsertHall[] = "INSERT INTO hall_members(player_id, hall) VALUES($1, $2)"
+    " ON CONFLICT(player_id) DO UPDATE SET hall = excluded.hall";
+const char kRoomPage[] =
+    "SELECT r.id, r.name, CASE WHEN r.password_hash != '' THEN 1 ELSE 0 END, (SELECT count(*) FROM room_members m WHERE m.room_id = r.id)"
+    " FROM rooms r WHERE r.hall = $1 ORDER BY r.id LIMIT $2 OFFSET $3";
+const char kRoomCount[] = "SELECT count(*) FROM rooms WHERE hall = $1";
+const char kInsertRoom[] =
+    "INSERT INTO rooms(hall, name, password_hash, owner_id, song_id) VALUES($1, $2, $3, $4, $5) RETURNING id";
+const char kInsertMember[] = "INSERT INTO room_members(player_id, room_id, slot) VALUES($1, $2, $3)";
+const char kRoomById[] =
+    "SELECT id, hall, name, owner_id, song_id, start_count, password_hash, closed_slots FROM rooms WHERE id = $1";
+const char kRoomOfPlayer[] = "SELECT room_id FROM room_members WHERE player_id = $1";
+const char kTakenSlots[] = "SELECT slot FROM room_members WHERE room_id = $1";
+const char kDeleteMember[] = "DELETE FROM room_members WHERE player_id = $1";
+const char kNextOwner[] = "SELECT player_id FROM room_members WHERE room_id = $1 ORDER BY slot LIMIT 1";
+const char kSetOwner[] = "UPDATE rooms SET owner_id = $2 WHERE id = $1";
+const char kDeleteRoom[] = "DELETE FROM rooms WHERE id = $1";
+const char kRoomMembers[] =
+    "SELECT p.id, p.account_id, p.name, p.gender, p.level, p.outfit, p.first_balance, p.second_balance, p.membership,"
+    " p.play_count, p.stat_one, p.stat_two, p.level_progress, p.refill_at, p.head_icon, p.signature, m.slot, m.ready"
+    " FROM room_members m JOIN players p ON p.id = m.player_id WHERE m.room_id = $1 ORDER BY m.slot";
+const char kSetReady[] = "UPDATE room_members SET ready = $2 WHERE player_id = $1";
+const char kMemberInSlot[] = "SELECT player_id FROM room_members WHERE room_id = $1 AND slot = $2";
+const char kSetClosed[] = "UPDATE rooms SET closed_slots = $2 WHERE id = $1";
+const char kSetSong[] = "UPDATE rooms SET song_id = $2 WHERE id = $1";
+const char kNotReady[] = "SELECT count(*) FROM room_members WHERE room_id = $1 AND player_id != $2 AND ready != 1";
+const char kStartRoom[] = "UPDATE rooms SET start_count = start_count + 1 WHERE id = $1";
+const char kRoomMemberIds[] = "SELECT player_id FROM room_members WHERE room_id = $1 ORDER BY slot";
+const char kInsertChat[] =
+    "INSERT INTO chat_messages(key, sender_id, receiver_id, content, kind, value) VALUES($1, $2, $3, $4, $5, $6)";
+const char kChatRows[] =
+    "SELECT key, sender_id, content, kind, value FROM (SELECT * FROM chat_messages"
+    " WHERE (sender_id = $1 AND receiver_id = $2) OR (sender_id = $2 AND receiver_id = $1) ORDER BY id DESC LIMIT $3) AS recent"
+    " ORDER BY id";
+const char kSetVoice[] = "UPDATE chat_messages SET voice = $3 WHERE key = $1 AND sender_id = $2";
+const char kSelectVoice[] =
+    "SELECT voice FROM chat_messages WHERE key = $1 AND (sender_id = $2 OR receiver_id = $2) AND voice IS NOT NULL";
+}
+
+class SqlStore::Connection
+{
+public:
+    explicit Connection(std::unique_ptr<SqlConnection> link) : link(std::move(link)) {}
+    std::unique_ptr<SqlConnection> link;
+    const SqlDialect* dialect = nullptr;
+    // Set when a statement of the running transaction lost a race.
+    bool retry = false;
+};
+
+struct SqlStore::Connections
+{
+    std::mutex mutex;
+    std::map<std::thread::id, std::unique_ptr<Connection>> byThread;
+};
+
+namespace
+{
+using Connection = SqlStore::Connection;
+
+class Query
+{
+public:
+    Query(Connection& connection, const char* sql) : m_Connection(connection), m_Statement(connection.link->Prepare(sql))
+    {
+        m_Failed = m_Statement == nullptr;
+    }
+    ~Query()
+    {
+        if (m_Statement)
+            m_Statement->Reset();
+    }
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    Query& Bind(int64_t value)
+    {
+        if (!m_Failed)
+            m_Statement->BindInt(++m_Index, value);
+        return *this;
+    }
+    Query& Bind(double value)
+    {
+        if (!m_Failed)
+            m_Statement->BindReal(++m_Index, value);
+        return *this;
+    }
+    Query& Bind(int32_t value) { return Bind(static_cast<int64_t>(value)); }
+    Query& Bind(const std::string& text)
+    {
+        if (!m_Failed)
+            m_Statement->BindText(++m_Index, text);
+        return *this;
+    }
+    Query& BindBlob(const std::string& bytes)
+    {
+        if (!m_Failed)
+            m_Statement->BindBlob(++m_Index, bytes);
+        return *this;
+    }
+    // True while there is a row; false at the end or on failure (then Failed() tells).
+    bool Next()
+    {
+        if (m_Failed)
+            return false;
+        switch (m_Statement->Step())
+        {
+        case SqlOutcome::kRow:
+            return true;
+        case SqlOutcome::kDone:
+            return false;
+        case SqlOutcome::kConstraint:
+            m_Constraint = true;
+            break;
+        case SqlOutcome::kRetry:
+            m_Connection.retry = true;
+            break;
+        case SqlOutcome::kFailed:
+            break;
+        }
+        m_Failed = true;
+        return false;
+    }
+    // Runs a statement that gives no rows.
+    bool Run()
+    {
+        Next();
+        return !m_Failed;
+    }
+    // Runs an insert that returns the new row's id, to its end.
+    bool RunReturning(int64_t& id)
+    {
+        if (!Next())
+        {
+            m_Failed = true;
+            return false;
+        }
+        id = Int(0);
+        Next();
+        return !m_Failed;
+    }
+    bool Failed() const { return m_Failed; }
+    bool ConstraintBroken() const { return m_Constraint; }
+    int64_t Changes() const { return m_Statement ? m_Statement->Changes() : 0; }
+    int64_t Int(int column) const { return m_Statement->Int(column); }
+    double Real(int column) const { return m_Statement->Real(column); }
+    std::string Text(int column) const { return m_Statement->Text(column); }
+
+private:
+    Connection& m_Connection;
+    SqlStatement* m_Statement;
+    int m_Index = 0;
+    bool m_Failed = false;
+    bool m_Constraint = false;
+};
+}
+
+class SqlStore::Transaction
+{
+public:
+    Transaction(Connection& connection, const char* begin) : m_Connection(connection)
+    {
+        m_Connection.retry = false;
+        m_Begun = Note(m_Connection.link->Execute(begin));
+    }
+    ~Transaction()
+    {
+        if (m_Begun && !m_Done)
+            m_Connection.link->Execute("ROLLBACK");
+    }
+    bool Begun() const { return m_Begun; }
+    StoreStatus Commit(StoreStatus status = StoreStatus::kOk)
+    {
+        m_Done = true;
+        return Note(m_Connection.link->Execute("COMMIT")) ? status : StoreStatus::kFailed;
+    }
+
+private:
+    bool Note(SqlOutcome outcome)
+    {
+        if (outcome == SqlOutcome::kRetry)
+            m_Connection.retry = true;
+        return outcome == SqlOutcome::kDone;
+    }
+
+    Connection& m_Connection;
+    bool m_Begun = false;
+    bool m_Done = false;
+};
+
+namespace
+{
+using Transaction = SqlStore::Transaction;
+
+void ReadAccount(const Query& query, Account& account)
+{
+    account.id = query.Int(0);
+    account.name = query.Text(1);
+    account.passwordHash = query.Text(2);
+}
+
+void ReadPlayer(const Query& query, Player& player)
+{
+    player.id = static_cast<int32_t>(query.Int(0));
+    player.accountId = query.Int(1);
+    player.name = query.Text(2);
+    player.gender = static_cast<int32_t>(query.Int(3));
+    player.level = static_cast<int32_t>(query.Int(4));
+    player.outfit = query.Text(5);
+    player.firstBalance = static_cast<int32_t>(query.Int(6));
+    player.secondBalance = static_cast<int32_t>(query.Int(7));
+    player.membership = static_cast<int32_t>(query.Int(8));
+    player.playCount = static_cast<int32_t>(query.Int(9));
+    player.statOne = static_cast<int32_t>(query.Int(10));
+    player.statTwo = static_cast<int32_t>(query.Int(11));
+    player.levelProgress = static_cast<int32_t>(query.Int(12));
+    player.refillAt = query.Int(13);
+    player.headIcon = query.Text(14);
+    player.signature = query.Text(15);
+}
+
+// One row of a player query into `player`; kNotFound when there is none.
+StoreStatus OnePlayer(Connection& connection, const char* sql, const std::string* text, int64_t id, Player& player)
+{
+    Query query(connection, sql);
+    if (text)
+        query.Bind(*text);
+    else
+        query.Bind(id);
+    if (query.Next())
+    {
+        ReadPlayer(query, player);
+        return StoreStatus::kOk;
+    }
+    return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+}
+
+StoreStatus Finish(Transaction& transaction, StoreStatus status)
+{
+    return status == StoreStatus::kOk ? transaction.Commit() : status;
+}
+}
+
+SqlStore::SqlStore(const SqlDialect& dialect, std::string where)
+    : m_Dialect(dialect), m_Where(std::move(where)), m_Connections(std::make_unique<Connections>())
+{
+}
+SqlStore::~SqlStore() = default;
+
+SqlStore::Connection* SqlStore::ThisThread()
+{
+    std::lock_guard<std::mutex> lock(m_Connections->mutex);
+    std::unique_ptr<Connection>& slot = m_Connections->byThread[std::this_thread::get_id()];
+    if (slot && !slot->link->Lost())
+        return slot.get();
+    if (slot)
+        LogError("the connection to " + m_Where + " was lost; opening a new one");
+    slot.reset();
+    std::unique_ptr<SqlConnection> link = Connect();
+    if (!link)
+    {
+        m_Connections->byThread.erase(std::this_thread::get_id());
+        return nullptr;
+    }
+    slot = std::make_unique<Connection>(std::move(link));
+    return slot.get();
+}
+
+StoreStatus SqlStore::InTransaction(const std::function<StoreStatus(Connection&, Transaction&)>& body)
+{
+    thread_local std::minstd_rand random(std::random_device{}());
+    for (int attempt = 1;; ++attempt)
+    {
+        Connection* connection = ThisThread();
+        if (!connection)
+            return StoreStatus::kFailed;
+        StoreStatus status = StoreStatus::kFailed;
+        {
+            Transaction transaction(*connection, m_Dialect.begin);
+            if (transaction.Begun())
+                status = body(*connection, transaction);
+        }
+        if (status != StoreStatus::kFailed || !connection->retry)
+            return status;
+        if (attempt == kAttempts)
+        {
+            LogError("a transaction on " + m_Where + " lost " + std::to_string(kAttempts) +
+                     " races with concurrent ones in a row and was given up");
+            return status;
+        }
+        // A short random pause, growing with each lost race, so the rivals do not meet again.
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % (500u << (attempt < 8 ? attempt : 8))));
+    }
+}
+
+bool SqlStore::Open(std::string& error)
+{
+    Connection* connection = ThisThread();
+    if (!connection)
+    {
+        error = m_Where + " could not be opened (see the log above)";
+        return false;
+    }
+    SqlConnection& link = *connection->link;
+    Transaction transaction(*connection, m_Dialect.beginSchema);
+    if (!transaction.Begun())
+    {
+        error = m_Where + " is locked or unreadable";
+        return false;
+    }
+    for (size_t i = 0; i < m_Dialect.schemaPreambleSize; ++i)
+        if (link.Execute(m_Dialect.schemaPreamble[i]) != SqlOutcome::kDone)
+        {
+            error = "the schema of " + m_Where + " could not be checked";
+            return false;
+        }
+    int64_t version = 0;
+    {
+        Query query(*connection, m_Dialect.selectVersion);
+        if (!query.Next())
+        {
+            error = m_Where + " is not a database this server can read";
+            return false;
+        }
+        version = query.Int(0);
+    }
+    if (version > kSchemaVersion)
+    {
+        error = m_Where + " has schema version " + std::to_string(version) + ", newer than this server's " +
+                std::to_string(kSchemaVersion);
+        return false;
+    }
+    if (version == 0)
+    {
+        for (size_t i = 0; i < m_Dialect.schemaSize; ++i)
+            if (link.Execute(m_Dialect.schema[i]) != SqlOutcome::kDone)
+            {
+                error = "the schema could not be applied to " + m_Where;
+                return false;
+            }
+        if (link.Execute(m_Dialect.setVersion) != SqlOutcome::kDone)
+        {
+            error = "the schema version could not be written to " + m_Where;
+            return false;
+        }
+    }
+    if (transaction.Commit() != StoreStatus::kOk)
+    {
+        error = "the schema could not be committed to " + m_Where;
+        return false;
+    }
+    return true;
+}
+
+StoreStatus SqlStore::CreateAccount(const std::string& name, const std::string& passwordHash, Account& account)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        Query insert(c, kInsertAccount);
+        if (!insert.Bind(name).Bind(passwordHash).RunReturning(account.id))
+            return insert.ConstraintBroken() ? StoreStatus::kNameTaken : StoreStatus::kFailed;
+        account.name = name;
+        account.passwordHash = passwordHash;
+        return transaction.Commit();
+    });
+}
+
+StoreStatus SqlStore::FindAccount(const std::string& name, Account& account)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        Query query(c, m_Dialect.selectAccountByName);
+        if (query.Bind(name).Next())
+        {
+            ReadAccount(query, account);
+            return transaction.Commit();
+        }
+        return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+    });
+}
+
+StoreStatus SqlStore::FindAccountById(int64_t id, Account& account)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        Query query(c, kSelectAccountById);
+        if (query.Bind(id).Next())
+        {
+            ReadAccount(query, account);
+            return transaction.Commit();
+        }
+        return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+    });
+}
+
+StoreStatus SqlStore::GuestAccount(const std::string& guestHash, Account& account)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        {
+            Query query(c, kSelectGuest);
+            if (query.BindBlob(guestHash).Next())
+            {
+                ReadAccount(query, account);
+                return transaction.Commit();
+            }
+            if (query.Failed())
+                return StoreStatus::kFailed;
+        }
+        Query insert(c, kInsertGuest);
+        int64_t id = 0;
+        if (!insert.BindBlob(guestHash).RunReturning(id))
+            return StoreStatus::kFailed;
+        Query name(c, kNameGuest);
+        if (!name.Bind(id).Run())
+            return StoreStatus::kFailed;
+        Query query(c, kSelectAccountById);
+        if (!query.Bind(id).Next())
+            return StoreStatus::kFailed;
+        ReadAccount(query, account);
+        return transaction.Commit();
+    });
+}
+
+StoreStatus SqlStore::CountFailures(const std::string& key, int64_t since, int64_t& count)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        Query query(c, kCountFailures);
+        if (!query.BindBlob(key).Bind(since).Next())
+            return StoreStatus::kFailed;
+        count = query.Int(0);
+        return transaction.Commit();
+    });
+}
+
+StoreStatus SqlStore::AddFailure(const std::string& key, int64_t at)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        Query query(c, kInsertFailure);
+        return query.BindBlob(key).Bind(at).Run() ? transaction.Commit() : StoreStatus::kFailed;
+    });
+}
+
+StoreStatus SqlStore::ClearFailures(const std::string& key)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        Query query(c, kDeleteFailures);
+        return query.BindBlob(key).Run() ? transaction.Commit() : StoreStatus::kFailed;
+    });
+}
+
+StoreStatus SqlStore::CreateSession(const std::string& tokenHash, const Session& session)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        Query query(c, kInsertSession);
+        return query.BindBlob(tokenHash).Bind(session.accountId).Bind(session.sessionNumber).Bind(session.expires).Run()
+                   ? transaction.Commit()
+                   : StoreStatus::kFailed;
+    });
+}
+
+StoreStatus SqlStore::FindSession(const std::string& tokenHash, int64_t now, Session& session)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        Query query(c, kSelectSession);
+        if (query.BindBlob(tokenHash).Bind(now).Next())
+        {
+            session.accountId = query.Int(0);
+            session.playerId = static_cast<int32_t>(query.Int(1));
+            session.sessionNumber = static_cast<int32_t>(query.Int(2));
+            session.expires = query.Int(3);
+            return transaction.Commit();
+        }
+        return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+    });
+}
+
+StoreStatus SqlStore::RenewSession(const std::string& tokenHash, int64_t expires)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        Query query(c, kRenewSession);
+        return query.BindBlob(tokenHash).Bind(expires).Run() ? transaction.Commit() : StoreStatus::kFailed;
+    });
+}
+
+StoreStatus SqlStore::AddWebKey(const std::string& keyHash, int64_t accountId, int64_t expires)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        Query query(c, kInsertWebKey);
+        return query.BindBlob(keyHash).Bind(accountId).Bind(expires).Run() ? transaction.Commit() : StoreStatus::kFailed;
+    });
+}
+
+StoreStatus SqlStore::SpendWebKey(const std::string& name, const std::string& keyHash, int64_t now, Account& account)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        {
+            Query query(c, m_Dialect.selectWebKey);
+            if (!query.BindBlob(keyHash).Bind(name).Bind(now).Next())
+                return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+            ReadAccount(query, account);
+        }
+        Query spend(c, kDeleteWebKey);
+        return spend.BindBlob(keyHash).Run() ? transaction.Commit() : StoreStatus::kFailed;
+    });
+}
+
+StoreStatus SqlStore::PlayerOfAccount(int64_t accountId, Player& player)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        return Finish(transaction, OnePlayer(c, kPlayerColumns, nullptr, accountId, player));
+    });
+}
+
+StoreStatus SqlStore::CreatePlayer(int64_t accountId, const std::string& name, int32_t gender, Player& player)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        Player existing;
+        StoreStatus found = OnePlayer(c, kPlayerColumns, nullptr, accountId, existing);
+        if (found == StoreStatus::kOk)
+            return StoreStatus::kAlreadyDone;
+        if (found == StoreStatus::kFailed)
+            return found;
+        const StarterKit& kit = Starter();
+        Query insert(c, kInsertPlayer);
+        int64_t id = 0;
+        if (!insert.Bind(accountId).Bind(name).Bind(gender).Bind(kit.Outfit(gender)).Bind(kit.firstBalance)
+                 .Bind(kit.secondBalance).Bind(kit.playCount).RunReturning(id))
+            return insert.ConstraintBroken() ? StoreStatus::kNameTaken : StoreStatus::kFailed;
+        for (int32_t item : kit.Items(gender))
+        {
+            Query own(c, kInsertOwned);
+            if (!own.Bind(id).Bind(item).Bind(-1).Run())
+                return StoreStatus::kFailed;
+        }
+        return Finish(transaction, OnePlayer(c, kPlayerById, nullptr, id, player));
+    });
+}
+
+StoreStatus SqlStore::GetPlayer(int32_t playerId, Player& player)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        return Finish(transaction, OnePlayer(c, kPlayerById, nullptr, playerId, player));
+    });
+}
+
+StoreStatus SqlStore::FindPlayerByName(const std::string& name, Player& player)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        return Finish(transaction, OnePlayer(c, m_Dialect.playerByName, &name, 0, player));
+    });
+}
+
+StoreStatus SqlStore::SearchPlayers(const std::string& namePart, int32_t limit, std::vector<Player>& players)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        players.clear();
+        Query query(c, m_Dialect.searchPlayers);
+        query.Bind(namePart).Bind(limit);
+        while (query.Next())
+        {
+            players.emplace_back();
+            ReadPlayer(query, players.back());
+        }
+        return query.Failed() ? StoreStatus::kFailed : transaction.Commit();
+    });
+}
+
+StoreStatus SqlStore::SetProfileText(int32_t playerId, ProfileText which, const std::string& text)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        const char* sql = which == ProfileText::kHeadIcon ? kSetHeadIcon : kSetSignature;
+        Query update(c, sql);
+        return update.Bind(playerId).Bind(text).Run() ? transaction.Commit() : StoreStatus::kFailed;
+    });
+}
+
+StoreStatus SqlStore::PutLocation(int32_t playerId, int32_t kind, double latitude, double longitude, int64_t at)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        Query put(c, kPutLocation);
+        return put.Bind(playerId).Bind(kind).Bind(latitude).Bind(longitude).Bind(at).Run() ? transaction.Commit()
+                                                                                           : StoreStatus::kFailed;
+    });
+}
+
+StoreStatus SqlStore::LocatedPlayers(int32_t playerId, int32_t kind, int64_t since, int32_t limit,
+                                        std::vector<LocatedPlayer>& players)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        players.clear();
+        Query rows(c, kLocated);
+        rows.Bind(playerId).Bind(kind).Bind(since).Bind(limit);
+        while (rows.Next())
+        {
+            LocatedPlayer located;
+            ReadPlayer(rows, located.player);
+            located.latitude = rows.Real(16);
+            located.longitude = rows.Real(17);
+            players.push_back(located);
+        }
+        return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
+    });
+}
+
+StoreStatus SqlStore::OwnedItems(int32_t playerId, int64_t now, std::vector<OwnedItem>& items)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        items.clear();
+        Query query(c, kSelectOwned);
+        query.Bind(playerId).Bind(now);
+        while (query.Next())
+            items.push_back({static_cast<int32_t>(query.Int(0)), query.Int(1)});
+        return query.Failed() ? StoreStatus::kFailed : transaction.Commit();
+    });
+}
+
+StoreStatus SqlStore::SaveOutfit(int32_t playerId, const std::vector<int32_t>& itemIds, const std::string& outfit,
+                                    int64_t now)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        for (int32_t item : itemIds)
+        {
+            Query owns(c, kOwnsItem);
+            if (!owns.Bind(playerId).Bind(item).Bind(now).Next())
+                return StoreStatus::kFailed;
+            if (owns.Int(0) == 0)
+                return StoreStatus::kNotAllowed;
+        }
+        Query update(c, kSetOutfit);
+        return update.Bind(playerId).Bind(outfit).Run() ? transaction.Commit() : StoreStatus::kFailed;
+    });
+}
+
+StoreStatus SqlStore::BuyItems(int32_t playerId, const std::vector<Purchase>& items, int64_t now,
+                                  std::vector<int32_t>& bought, int32_t& firstBalance, int32_t& secondBalance)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        bought.clear();
+        int64_t cost[2] = {0, 0};
+        for (const Purchase& item : items)
+        {
+            Query owns(c, kOwnsItem);
+            if (!owns.Bind(playerId).Bind(item.itemId).Bind(now).Next())
+                return StoreStatus::kFailed;
+            bool already = owns.Int(0) > 0;
+            for (int32_t id : bought)
+                already = already || id == item.itemId;
+            if (already)
+                continue;
+            bought.push_back(item.itemId);
+            cost[item.currency == 1 ? 1 : 0] += item.price;
+        }
+        if (bought.empty())
+            return StoreStatus::kAlreadyDone;
+        Query spend(c, kSpend);
+        if (!spend.Bind(playerId).Bind(cost[0]).Bind(cost[1]).Run())
+            return StoreStatus::kFailed;
+        if (spend.Changes() == 0)
+        {
+            bought.clear();
+            return StoreStatus::kBalanceTooLow;
+        }
+        for (int32_t id : bought)
+        {
+            Query own(c, kInsertOwned);
+            if (!own.Bind(playerId).Bind(id).Bind(-1).Run())
+                return StoreStatus::kFailed;
+        }
+        Query balances(c, kBalances);
+        if (!balances.Bind(playerId).Next())
+            return StoreStatus::kFailed;
+        firstBalance = ClampToInt32(balances.Int(0));
+        secondBalance = ClampToInt32(balances.Int(1));
+        return transaction.Commit();
+    });
+}
+
+StoreStatus SqlStore::StartRound(int32_t playerId, int64_t now)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        Query close(c, kCloseOpenRounds);
+        if (!close.Bind(playerId).Run())
+            return StoreStatus::kFailed;
+        Query match(c, kLatestMatch);
+        if (!match.Bind(playerId).Next())
+            return StoreStatus::kFailed;
+        Query insert(c, kInsertRound);
+        return insert.Bind(playerId).Bind(match.Int(0)).Bind(now).Run() ? transaction.Commit() : StoreStatus::kFailed;
+    });
+}
+
+StoreStatus SqlStore::AddTally(int32_t playerId, const std::vector<TallyLine>& lines, int32_t& total, int32_t& score)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        int64_t round = 0;
+        {
+            Query open(c, kOpenRound);
+            if (!open.Bind(playerId).Next())
+                return open.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+            round = open.Int(0);
+        }
+        int64_t points = 0;
+        int64_t steps = 0;
+        for (const TallyLine& line : lines)
+        {
+            Query insert(c, kInsertTally);
+            if (!insert.Bind(round).Bind(line.stepId).Bind(line.count).Run())
+                return StoreStatus::kFailed;
+            points += StepPoints(line);
+            steps += line.count;
+        }
+        Query add(c, kAddToRound);
+        if (!add.Bind(round).Bind(points).Bind(steps).Run())
+            return StoreStatus::kFailed;
+        Query totals(c, kRoundTotals);
+        if (!totals.Bind(round).Next())
+            return StoreStatus::kFailed;
+        total = ClampToInt32(totals.Int(0));
+        score = ClampToInt32(totals.Int(1));
+        return transaction.Commit();
+    });
+}
+
+StoreStatus SqlStore::RoundScores(int32_t playerId, std::vector<DancerScore>& scores)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        scores.clear();
+        Query latest(c, kLatestRound);
+        if (!latest.Bind(playerId).Next())
+            return latest.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+        Query rows(c, kMatchRounds);
+        rows.Bind(latest.Int(1)).Bind(latest.Int(0));
+        while (rows.Next())
+            scores.push_back({static_cast<int32_t>(rows.Int(0)), rows.Text(1), ClampToInt32(rows.Int(2))});
+        return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
+    });
+}
+
+StoreStatus SqlStore::DanceResults(int32_t playerId, std::vector<DanceResult>& results)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        results.clear();
+        int64_t round = 0, match = 0;
+        {
+            Query latest(c, kLatestRound);
+            if (!latest.Bind(playerId).Next())
+                return latest.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+            round = latest.Int(0);
+            match = latest.Int(1);
+            // Closing and paying happen once, in the same transaction that checks the round is open.
+            if (latest.Int(2) == 1)
+            {
+                RoundGains gains = GainsFor(ClampToInt32(latest.Int(3)));
+                Query close(c, kCloseRound);
+                if (!close.Bind(round).Bind(gains.gradeIndex).Bind(gains.gain1).Bind(gains.gain2).Run())
+                    return StoreStatus::kFailed;
+                Query pay(c, kPayRound);
+                if (!pay.Bind(playerId).Bind(gains.gain1).Bind(gains.gain2).Run())
+                    return StoreStatus::kFailed;
+            }
+        }
+        Query rows(c, kMatchRounds);
+        rows.Bind(match).Bind(round);
+        while (rows.Next())
+        {
+            DanceResult result;
+            result.playerId = static_cast<int32_t>(rows.Int(0));
+            result.name = rows.Text(1);
+            result.score = ClampToInt32(rows.Int(2));
+            // A partner still dancing has no grade yet: show what the score would give.
+            RoundGains gains = rows.Int(6) == 1 ? GainsFor(result.score)
+                                                : RoundGains{static_cast<int32_t>(rows.Int(3)), static_cast<int32_t>(rows.Int(4)),
+                                                             static_cast<int32_t>(rows.Int(5))};
+            result.gradeIndex = gains.gradeIndex;
+            result.gain1 = gains.gain1;
+            result.gain2 = gains.gain2;
+            results.push_back(result);
+        }
+        return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
+    });
+}
+
+StoreStatus SqlStore::RequestMatch(int32_t playerId, int32_t songId, int64_t now, MatchResult& match)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        match.partners.clear();
+        int64_t matchId = 0;
+        {
+            Query own(c, kOwnQueueEntry);
+            if (own.Bind(playerId).Next())
+                matchId = own.Int(0);
+            else if (own.Failed())
+                return StoreStatus::kFailed;
+        }
+        if (matchId == 0)
+        {
+            Query stale(c, kDropStaleQueue);
+            if (!stale.Bind(now - kMatchWaitSeconds).Run())
+                return StoreStatus::kFailed;
+            Query partner(c, kWaitingPartner);
+            if (partner.Bind(playerId).Next())
+            {
+                int64_t partnerId = partner.Int(0);
+                Query insert(c, kInsertMatch);
+                if (!insert.Bind(songId).RunReturning(matchId))
+                    return StoreStatus::kFailed;
+                for (int64_t member : {static_cast<int64_t>(playerId), partnerId})
+                {
+                    Query add(c, kInsertMatchMember);
+                    if (!add.Bind(matchId).Bind(member).Run())
+                        return StoreStatus::kFailed;
+                }
+                // The partner hears of the match on its next request.
+                Query mark(c, kMarkMatched);
+                if (!mark.Bind(partnerId).Bind(matchId).Run())
+                    return StoreStatus::kFailed;
+            }
+            else if (partner.Failed())
+                return StoreStatus::kFailed;
+            else
+            {
+                Query queue(c, kQueuePlayer);
+                if (!queue.Bind(playerId).Bind(songId).Bind(now).Run())
+                    return StoreStatus::kFailed;
+                match.matched = false;
+                return transaction.Commit();
+            }
+        }
+        Query done(c, kDeleteQueueEntry);
+        if (!done.Bind(playerId).Run())
+            return StoreStatus::kFailed;
+        Query song(c, kMatchSong);
+        if (!song.Bind(matchId).Next())
+            return StoreStatus::kFailed;
+        match.matched = true;
+        match.songId = static_cast<int32_t>(song.Int(0));
+        std::vector<int64_t> others;
+        {
+            Query rows(c, kMatchOthers);
+            rows.Bind(matchId).Bind(playerId);
+            while (rows.Next())
+                others.push_back(rows.Int(0));
+            if (rows.Failed())
+                return StoreStatus::kFailed;
+        }
+        for (int64_t other : others)
+        {
+            Player partner;
+            if (OnePlayer(c, kPlayerById, nullptr, other, partner) != StoreStatus::kOk)
+                return StoreStatus::kFailed;
+            match.partners.push_back(partner);
+        }
+        return transaction.Commit();
+    });
+}
+
+StoreStatus SqlStore::LeaveMatchQueue(int32_t playerId)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        Query query(c, kDeleteQueueEntry);
+        return query.Bind(playerId).Run() ? transaction.Commit() : StoreStatus::kFailed;
+    });
+}
+
+namespace
+{
+StoreStatus FriendRowsOf(Connection& c, const char* sql, int32_t playerId, std::vector<Friend>& rows)
+{
+    Query query(c, sql);
+    query.Bind(playerId);
+    while (query.Next())
+        rows.push_back({static_cast<int32_t>(query.Int(0)), query.Text(1), static_cast<int32_t>(query.Int(2)),
+                        static_cast<int32_t>(query.Int(3))});
+    return query.Failed() ? StoreStatus::kFailed : StoreStatus::kOk;
+}
+
+StoreStatus CountOf(Connection& c, const char* sql, int64_t a, int64_t b, int64_t& count)
+{
+    Query query(c, sql);
+    if (!query.Bind(a).Bind(b).Next())
+        return StoreStatus::kFailed;
+    count = query.Int(0);
+    return StoreStatus::kOk;
+}
+}
+
+StoreStatus SqlStore::Friends(int32_t playerId, std::vector<Friend>& friends)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        friends.clear();
+        return Finish(transaction, FriendRowsOf(c, kFriendRows, playerId, friends));
+    });
+}
+
+StoreStatus SqlStore::FriendRequests(int32_t playerId, std::vector<Friend>& requests)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        requests.clear();
+        return Finish(transaction, FriendRowsOf(c, kRequestRows, playerId, requests));
+    });
+}
+
+StoreStatus SqlStore::RequestFriend(int32_t playerId, int32_t otherId)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        if (otherId == playerId)
+            return StoreStatus::kNotAllowed;
+        Player other;
+        StoreStatus found = OnePlayer(c, kPlayerById, nullptr, otherId, other);
+        if (found != StoreStatus::kOk)
+            return found;
+        int64_t friends = 0;
+        if (CountOf(c, kAreFriends, playerId, otherId, friends) != StoreStatus::kOk)
+            return StoreStatus::kFailed;
+        if (friends > 0)
+            return StoreStatus::kAlreadyDone;
+        Query insert(c, kInsertRequest);
+        return insert.Bind(playerId).Bind(otherId).Run() ? transaction.Commit() : StoreStatus::kFailed;
+    });
+}
+
+StoreStatus SqlStore::AnswerFriendRequest(int32_t playerId, int32_t otherId, bool accept)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        Query remove(c, kDeleteRequest);
+        if (!remove.Bind(otherId).Bind(playerId).Run())
+            return StoreStatus::kFailed;
+        if (remove.Changes() == 0)
+            return StoreStatus::kNotAllowed; // no such request to this player
+        if (accept)
+            for (auto pair : {std::pair<int64_t, int64_t>(playerId, otherId), std::pair<int64_t, int64_t>(otherId, playerId)})
+            {
+                Query insert(c, kInsertFriend);
+                if (!insert.Bind(pair.first).Bind(pair.second).Run())
+                    return StoreStatus::kFailed;
+            }
+        return transaction.Commit();
+    });
+}
+
+StoreStatus SqlStore::DeleteFriend(int32_t playerId, int32_t otherId)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        Query remove(c, kDeleteFriend);
+        if (!remove.Bind(playerId).Bind(otherId).Run())
+            return StoreStatus::kFailed;
+        return remove.Changes() == 0 ? StoreStatus::kNotFound : transaction.Commit();
+    });
+}
+
+StoreStatus SqlStore::AddNotice(int32_t playerId, const std::string& text, const std::string& secondText,
+                                   int32_t value)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        Query insert(c, kInsertNotice);
+        return insert.Bind(playerId).Bind(text).Bind(secondText).Bind(value).Run() ? transaction.Commit()
+                                                                                   : StoreStatus::kFailed;
+    });
+}
+
+StoreStatus SqlStore::Notices(int32_t playerId, std::vector<Notice>& notices)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        notices.clear();
+        Query query(c, kSelectNotices);
+        query.Bind(playerId);
+        while (query.Next())
+            notices.push_back({query.Int(0), query.Text(1), query.Text(2), static_cast<int32_t>(query.Int(3))});
+        return query.Failed() ? StoreStatus::kFailed : transaction.Commit();
+    });
+}
+
+StoreStatus SqlStore::CollectGift(int32_t playerId, int64_t noticeId, int32_t& playCount)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        int64_t value = 0;
+        {
+            Query notice(c, kSelectNotice);
+            if (!notice.Bind(noticeId).Bind(playerId).Next())
+                return notice.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+            if (notice.Int(1) != 0)
+                return StoreStatus::kAlreadyDone;
+            value = notice.Int(0);
+        }
+        Query collect(c, kCollectNotice);
+        if (!collect.Bind(noticeId).Run())
+            return StoreStatus::kFailed;
+        Query add(c, kAddPlays);
+        if (!add.Bind(playerId).Bind(value).Run())
+            return StoreStatus::kFailed;
+        Query count(c, kPlayCount);
+        if (!count.Bind(playerId).Next())
+            return StoreStatus::kFailed;
+        playCount = ClampToInt32(count.Int(0));
+        return transaction.Commit();
+    });
+}
+
+namespace
+{
+struct RoomRow
+{
+    Room room;
+    int64_t closedSlots = 0;
+};
+
+StoreStatus LoadRoom(Connection& c, int64_t roomId, RoomRow& row)
+{
+    Query query(c, kRoomById);
+    if (!query.Bind(roomId).Next())
+        return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+    row.room.id = static_cast<int32_t>(query.Int(0));
+    row.room.hall = static_cast<int32_t>(query.Int(1));
+    row.room.name = query.Text(2);
+    row.room.ownerId = static_cast<int32_t>(query.Int(3));
+    row.room.songId = static_cast<int32_t>(query.Int(4));
+    row.room.startCount = static_cast<int32_t>(query.Int(5));
+    row.room.passwordHash = query.Text(6);
+    row.closedSlots = query.Int(7);
+    return StoreStatus::kOk;
+}
+
+StoreStatus RoomIdOf(Connection& c, int32_t playerId, int64_t& roomId)
+{
+    Query query(c, kRoomOfPlayer);
+    if (!query.Bind(playerId).Next())
+        return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+    roomId = query.Int(0);
+    return StoreStatus::kOk;
+}
+
+// The room the player owns; kNotAllowed for a member who is not its owner.
+StoreStatus OwnedRoom(Connection& c, int32_t ownerId, RoomRow& row)
+{
+    int64_t roomId = 0;
+    StoreStatus status = RoomIdOf(c, ownerId, roomId);
+    if (status != StoreStatus::kOk)
+        return status;
+    status = LoadRoom(c, roomId, row);
+    if (status != StoreStatus::kOk)
+        return status;
+    return row.room.ownerId == ownerId ? StoreStatus::kOk : StoreStatus::kNotAllowed;
+}
+
+StoreStatus LeaveRoomIn(Connection& c, int32_t playerId)
+{
+    int64_t roomId = 0;
+    StoreStatus status = RoomIdOf(c, playerId, roomId);
+    if (status == StoreStatus::kNotFound)
+        return StoreStatus::kOk;
+    if (status != StoreStatus::kOk)
+        return status;
+    Query remove(c, kDeleteMember);
+    if (!remove.Bind(playerId).Run())
+        return StoreStatus::kFailed;
+    Query next(c, kNextOwner);
+    if (next.Bind(roomId).Next())
+    {
+        Query owner(c, kSetOwner);
+        return owner.Bind(roomId).Bind(next.Int(0)).Run() ? StoreStatus::kOk : StoreStatus::kFailed;
+    }
+    if (next.Failed())
+        return StoreStatus::kFailed;
+    Query drop(c, kDeleteRoom);
+    return drop.Bind(roomId).Run() ? StoreStatus::kOk : StoreStatus::kFailed;
+}
+
+StoreStatus TakeSlot(Connection& c, int32_t playerId, const RoomRow& row)
+{
+    bool taken[kRoomSlots + 1] = {};
+    {
+        Query slots(c, kTakenSlots);
+        slots.Bind(row.room.id);
+        while (slots.Next())
+            if (slots.Int(0) >= 1 && slots.Int(0) <= kRoomSlots)
+                taken[slots.Int(0)] = true;
+        if (slots.Failed())
+            return StoreStatus::kFailed;
+    }
+    for (int32_t slot = 1; slot <= kRoomSlots; ++slot)
+        if (!taken[slot] && !(row.closedSlots & (1 << slot)))
+        {
+            Query insert(c, kInsertMember);
+            return insert.Bind(playerId).Bind(row.room.id).Bind(slot).Run() ? StoreStatus::kOk : StoreStatus::kFailed;
+        }
+    return StoreStatus::kFull;
+}
+}
+
+StoreStatus SqlStore::EnterHall(int32_t playerId, int32_t hall)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        Query query(c, kUpsertHall);
+        return query.Bind(playerId).Bind(hall).Run() ? transaction.Commit() : StoreStatus::kFailed;
+    });
+}
+
+StoreStatus SqlStore::RoomList(int32_t hall, int32_t page, int32_t pageSize, std::vector<RoomSummary>& rooms,
+                                  int32_t& pages)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        rooms.clear();
+        Query count(c, kRoomCount);
+        if (!count.Bind(hall).Next())
+            return StoreStatus::kFailed;
+        pages = static_cast<int32_t>((count.Int(0) + pageSize - 1) / pageSize);
+        if (pages < 1)
+            pages = 1;
+        Query rows(c, kRoomPage);
+        rows.Bind(hall).Bind(pageSize).Bind(static_cast<int64_t>(page - 1) * pageSize);
+        while (rows.Next())
+            rooms.push_back({static_cast<int32_t>(rows.Int(0)), rows.Text(1), rows.Int(2) != 0,
+                             static_cast<int32_t>(rows.Int(3))});
+        return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
+    });
+}
+
+StoreStatus SqlStore::CreateRoom(int32_t playerId, int32_t hall, const std::string& name,
+                                    const std::string& passwordHash, int32_t songId, Room& room)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        StoreStatus left = LeaveRoomIn(c, playerId);
+        if (left != StoreStatus::kOk)
+            return left;
+        Query insert(c, kInsertRoom);
+        int64_t roomId = 0;
+        if (!insert.Bind(hall).Bind(name).Bind(passwordHash).Bind(playerId).Bind(songId).RunReturning(roomId))
+            return StoreStatus::kFailed;
+        RoomRow row;
+        StoreStatus status = LoadRoom(c, roomId, row);
+        if (status == StoreStatus::kOk)
+            status = TakeSlot(c, playerId, row);
+        room = row.room;
+        return Finish(transaction, status);
+    });
+}
+
+StoreStatus SqlStore::FindRoom(int32_t roomId, Room& room)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        RoomRow row;
+        StoreStatus status = LoadRoom(c, roomId, row);
+        room = row.room;
+        return Finish(transaction, status);
+    });
+}
+
+StoreStatus SqlStore::JoinRoom(int32_t playerId, int32_t roomId)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        StoreStatus status = LeaveRoomIn(c, playerId);
+        RoomRow row;
+        if (status == StoreStatus::kOk)
+            status = LoadRoom(c, roomId, row);
+        if (status == StoreStatus::kOk)
+            status = TakeSlot(c, playerId, row);
+        return Finish(transaction, status);
+    });
+}
+
+StoreStatus SqlStore::LeaveRoom(int32_t playerId)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        StoreStatus status = LeaveRoomIn(c, playerId);
+        Query queue(c, kDeleteQueueEntry);
+        if (status == StoreStatus::kOk && !queue.Bind(playerId).Run())
+            status = StoreStatus::kFailed;
+        return Finish(transaction, status);
+    });
+}
+
+StoreStatus SqlStore::RoomOf(int32_t playerId, Room& room, std::vector<RoomMember>& members)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        members.clear();
+        int64_t roomId = 0;
+        RoomRow row;
+        StoreStatus status = RoomIdOf(c, playerId, roomId);
+        if (status == StoreStatus::kOk)
+            status = LoadRoom(c, roomId, row);
+        if (status != StoreStatus::kOk)
+            return status;
+        room = row.room;
+        Query rows(c, kRoomMembers);
+        rows.Bind(roomId);
+        while (rows.Next())
+        {
+            RoomMember member;
+            ReadPlayer(rows, member.player);
+            member.slot = static_cast<int32_t>(rows.Int(16));
+            member.ready = static_cast<int32_t>(rows.Int(17));
+            members.push_back(member);
+        }
+        return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
+    });
+}
+
+StoreStatus SqlStore::SetReady(int32_t playerId, bool ready)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        int64_t roomId = 0;
+        StoreStatus status = RoomIdOf(c, playerId, roomId);
+        Query update(c, kSetReady);
+        if (status == StoreStatus::kOk && !update.Bind(playerId).Bind(ready ? 1 : 0).Run())
+            status = StoreStatus::kFailed;
+        return Finish(transaction, status);
+    });
+}
+
+StoreStatus SqlStore::FreeSlot(int32_t ownerId, int32_t slot)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        RoomRow row;
+        StoreStatus status = OwnedRoom(c, ownerId, row);
+        if (status != StoreStatus::kOk)
+            return status;
+        Query member(c, kMemberInSlot);
+        if (!member.Bind(row.room.id).Bind(slot).Next())
+            return member.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+        if (member.Int(0) == ownerId)
+            return StoreStatus::kNotAllowed;
+        Query remove(c, kDeleteMember);
+        return remove.Bind(member.Int(0)).Run() ? transaction.Commit() : StoreStatus::kFailed;
+    });
+}
+
+StoreStatus SqlStore::ToggleSlot(int32_t ownerId, int32_t slot)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        RoomRow row;
+        StoreStatus status = OwnedRoom(c, ownerId, row);
+        if (status != StoreStatus::kOk)
+            return status;
+        {
+            Query member(c, kMemberInSlot);
+            if (member.Bind(row.room.id).Bind(slot).Next())
+                return StoreStatus::kNotAllowed; // only an empty slot closes
+            if (member.Failed())
+                return StoreStatus::kFailed;
+        }
+        Query update(c, kSetClosed);
+        return update.Bind(row.room.id).Bind(row.closedSlots ^ (int64_t(1) << slot)).Run() ? transaction.Commit()
+                                                                                          : StoreStatus::kFailed;
+    });
+}
+
+StoreStatus SqlStore::ChooseSong(int32_t ownerId, int32_t songId)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        RoomRow row;
+        StoreStatus status = OwnedRoom(c, ownerId, row);
+        if (status != StoreStatus::kOk)
+            return status;
+        Query update(c, kSetSong);
+        return update.Bind(row.room.id).Bind(songId).Run() ? transaction.Commit() : StoreStatus::kFailed;
+    });
+}
+
+StoreStatus SqlStore::StartRoomGame(int32_t ownerId)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        RoomRow row;
+        StoreStatus status = OwnedRoom(c, ownerId, row);
+        if (status != StoreStatus::kOk)
+            return status;
+        int64_t notReady = 0;
+        if (CountOf(c, kNotReady, row.room.id, ownerId, notReady) != StoreStatus::kOk)
+            return StoreStatus::kFailed;
+        if (notReady > 0)
+            return StoreStatus::kNotAllowed;
+        Query match(c, kInsertMatch);
+        int64_t matchId = 0;
+        if (!match.Bind(row.room.songId).RunReturning(matchId))
+            return StoreStatus::kFailed;
+        std::vector<int64_t> ids;
+        {
+            Query members(c, kRoomMemberIds);
+            members.Bind(row.room.id);
+            while (members.Next())
+                ids.push_back(members.Int(0));
+            if (members.Failed())
+                return StoreStatus::kFailed;
+        }
+        for (int64_t id : ids)
+        {
+            Query add(c, kInsertMatchMember);
+            if (!add.Bind(matchId).Bind(id).Run())
+                return StoreStatus::kFailed;
+        }
+        Query start(c, kStartRoom);
+        return start.Bind(row.room.id).Run() ? transaction.Commit() : StoreStatus::kFailed;
+    });
+}
+
+StoreStatus SqlStore::CollectAllGifts(int32_t playerId, int32_t& collected, int32_t& playCount)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        int64_t value = 0;
+        {
+            Query gifts(c, kOpenGifts);
+            if (!gifts.Bind(playerId).Next())
+                return StoreStatus::kFailed;
+            collected = ClampToInt32(gifts.Int(0));
+            value = gifts.Int(1);
+        }
+        if (collected == 0)
+            return StoreStatus::kAlreadyDone;
+        Query collect(c, kCollectGifts);
+        if (!collect.Bind(playerId).Run())
+            return StoreStatus::kFailed;
+        Query add(c, kAddPlays);
+        if (!add.Bind(playerId).Bind(value).Run())
+            return StoreStatus::kFailed;
+        Query count(c, kPlayCount);
+        if (!count.Bind(playerId).Next())
+            return StoreStatus::kFailed;
+        playCount = ClampToInt32(count.Int(0));
+        return transaction.Commit();
+    });
+}
+
+StoreStatus SqlStore::SendChatMessage(int32_t senderId, int32_t receiverId, const ChatMessage& message)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        int64_t friends = 0;
+        if (CountOf(c, kAreFriends, senderId, receiverId, friends) != StoreStatus::kOk)
+            return StoreStatus::kFailed;
+        if (friends == 0)
+            return StoreStatus::kNotAllowed;
+        Query insert(c, kInsertChat);
+        return insert.Bind(message.key).Bind(senderId).Bind(receiverId).Bind(message.content).Bind(message.kind)
+                       .Bind(message.value).Run()
+                   ? transaction.Commit()
+                   : StoreStatus::kFailed;
+    });
+}
+
+StoreStatus SqlStore::ChatMessages(int32_t playerId, int32_t friendId, int32_t limit, std::vector<ChatMessage>& messages)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        messages.clear();
+        int64_t friends = 0;
+        if (CountOf(c, kAreFriends, playerId, friendId, friends) != StoreStatus::kOk)
+            return StoreStatus::kFailed;
+        if (friends == 0)
+            return StoreStatus::kNotAllowed;
+        Query rows(c, kChatRows);
+        rows.Bind(playerId).Bind(friendId).Bind(limit);
+        while (rows.Next())
+            messages.push_back({rows.Text(0), static_cast<int32_t>(rows.Int(1)), rows.Text(2), static_cast<int32_t>(rows.Int(3)),
+                                static_cast<int32_t>(rows.Int(4))});
+        return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
+    });
+}
+
+StoreStatus SqlStore::PutVoice(const std::string& key, int32_t senderId, const std::string& bytes)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        Query update(c, kSetVoice);
+        if (!update.Bind(key).Bind(senderId).BindBlob(bytes).Run())
+            return StoreStatus::kFailed;
+        return update.Changes() == 0 ? StoreStatus::kNotAllowed : transaction.Commit();
+    });
+}
+
+StoreStatus SqlStore::GetVoice(const std::string& key, int32_t playerId, std::string& bytes)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        Query query(c, kSelectVoice);
+        if (query.Bind(key).Bind(playerId).Next())
+        {
+            bytes = query.Text(0);
+            return transaction.Commit();
+        }
+        return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+    });
+}
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The store's logic over any SQL database: one connection per thread, each statement prepared
+// once per connection, every call one transaction, run again when the database reports that it
+// lost a race with a concurrent one.
+
+#include "Server/Store/SqlConnection.h"
+#include "Server/Store/Store.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace server
+{
+class SqlStore : public Store
+{
+public:
+    ~SqlStore() override;
+
+    bool Open(std::string& error) override;
+
+    StoreStatus CreateAccount(const std::string& name, const std::string& passwordHash, Account& account) override;
+    StoreStatus FindAccount(const std::string& name, Account& account) override;
+    StoreStatus FindAccountById(int64_t id, Account& account) override;
+    StoreStatus GuestAccount(const std::string& guestHash, Account& account) override;
+    StoreStatus CountFailures(const std::string& key, int64_t since, int64_t& count) override;
+    StoreStatus AddFailure(const std::string& key, int64_t at) override;
+    StoreStatus ClearFailures(const std::string& key) override;
+    StoreStatus CreateSession(const std::string& tokenHash, const Session& session) override;
+    StoreStatus FindSession(const std::string& tokenHash, int64_t now, Session& session) override;
+    StoreStatus RenewSession(const std::string& tokenHash, int64_t expires) override;
+    StoreStatus AddWebKey(const std::string& keyHash, int64_t accountId, int64_t expires) override;
+    StoreStatus SpendWebKey(const std::string& name, const std::string& keyHash, int64_t now, Account& account) override;
+    StoreStatus PlayerOfAccount(int64_t accountId, Player& player) override;
+    StoreStatus CreatePlayer(int64_t accountId, const std::string& name, int32_t gender, Player& player) override;
+    StoreStatus GetPlayer(int32_t playerId, Player& player) override;
+    StoreStatus FindPlayerByName(const std::string& name, Player& player) override;
+    StoreStatus SearchPlayers(const std::string& namePart, int32_t limit, std::vector<Player>& players) override;
+    StoreStatus SetProfileText(int32_t playerId, ProfileText which, const std::string& text) override;
+    StoreStatus PutLocation(int32_t playerId, int32_t kind, double latitude, double longitude, int64_t at) override;
+    StoreStatus LocatedPlayers(int32_t playerId, int32_t kind, int64_t since, int32_t limit,
+                               std::vector<LocatedPlayer>& players) override;
+    StoreStatus OwnedItems(int32_t playerId, int64_t now, std::vector<OwnedItem>& items) override;
+    StoreStatus SaveOutfit(int32_t playerId, const std::vector<int32_t>& itemIds, const std::string& outfit,
+                           int64_t now) override;
+    StoreStatus BuyItems(int32_t playerId, const std::vector<Purchase>& items, int64_t now, std::vector<int32_t>& bought,
+                         int32_t& firstBalance, int32_t& secondBalance) override;
+    StoreStatus StartRound(int32_t playerId, int64_t now) override;
+    StoreStatus AddTally(int32_t playerId, const std::vector<TallyLine>& lines, int32_t& total, int32_t& score) override;
+    StoreStatus RoundScores(int32_t playerId, std::vector<DancerScore>& scores) override;
+    StoreStatus DanceResults(int32_t playerId, std::vector<DanceResult>& results) override;
+    StoreStatus RequestMatch(int32_t playerId, int32_t songId, int64_t now, MatchResult& match) override;
+    StoreStatus LeaveMatchQueue(int32_t playerId) override;
+    StoreStatus Friends(int32_t playerId, std::vector<Friend>& friends) override;
+    StoreStatus FriendRequests(int32_t playerId, std::vector<Friend>& requests) override;
+    StoreStatus RequestFriend(int32_t playerId, int32_t otherId) override;
+    StoreStatus AnswerFriendRequest(int32_t playerId, int32_t otherId, bool accept) override;
+    StoreStatus DeleteFriend(int32_t playerId, int32_t otherId) override;
+    StoreStatus AddNotice(int32_t playerId, const std::string& text, const std::string& secondText,
+                          int32_t value) override;
+    StoreStatus Notices(int32_t playerId, std::vector<Notice>& notices) override;
+    StoreStatus CollectGift(int32_t playerId, int64_t noticeId, int32_t& playCount) override;
+    StoreStatus EnterHall(int32_t playerId, int32_t hall) override;
+    StoreStatus RoomList(int32_t hall, int32_t page, int32_t pageSize, std::vector<RoomSummary>& rooms,
+                         int32_t& pages) override;
+    StoreStatus CreateRoom(int32_t playerId, int32_t hall, const std::string& name, const std::string& passwordHash,
+                           int32_t songId, Room& room) override;
+    StoreStatus FindRoom(int32_t roomId, Room& room) override;
+    StoreStatus JoinRoom(int32_t playerId, int32_t roomId) override;
+    StoreStatus LeaveRoom(int32_t playerId) override;
+    StoreStatus RoomOf(int32_t playerId, Room& room, std::vector<RoomMember>& members) override;
+    StoreStatus SetReady(int32_t playerId, bool ready) override;
+    StoreStatus FreeSlot(int32_t ownerId, int32_t slot) override;
+    StoreStatus ToggleSlot(int32_t ownerId, int32_t slot) override;
+    StoreStatus ChooseSong(int32_t ownerId, int32_t songId) override;
+    StoreStatus StartRoomGame(int32_t ownerId) override;
+    StoreStatus CollectAllGifts(int32_t playerId, int32_t& collected, int32_t& playCount) override;
+    StoreStatus SendChatMessage(int32_t senderId, int32_t receiverId, const ChatMessage& message) override;
+    StoreStatus ChatMessages(int32_t playerId, int32_t friendId, int32_t limit,
+                             std::vector<ChatMessage>& messages) override;
+    StoreStatus PutVoice(const std::string& key, int32_t senderId, const std::string& bytes) override;
+    StoreStatus GetVoice(const std::string& key, int32_t playerId, std::string& bytes) override;
+
+    class Connection;
+    class Transaction;
+
+protected:
+    // `where` names the database in messages, with no secret in it.
+    SqlStore(const SqlDialect& dialect, std::string where);
+    // A new connection to the database, or null after a log line saying why.
+    virtual std::unique_ptr<SqlConnection> Connect() = 0;
+
+private:
+    Connection* ThisThread();
+    StoreStatus InTransaction(const std::function<StoreStatus(Connection&, Transaction&)>& body);
+
+    const SqlDialect& m_Dialect;
+    std::string m_Where;
+    struct Connections;
+    std::unique_ptr<Connections> m_Connections;
+};
+}

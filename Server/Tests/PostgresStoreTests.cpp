@@ -1,0 +1,88 @@
+// What only the PostgreSQL store meets: a database written by a newer server, texts its text
+// type cannot hold, and connections the database cuts.
+
+#include "ServerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using nlohmann::json;
+using namespace server;
+
+namespace
+{
+bool RunSql(const PostgresDatabase& database, const std::string& command)
+{
+    PGconn* connection = PQconnectdb(database.Conninfo().c_str());
+    PGresult* result = PQexec(connection, command.c_str());
+    bool done = PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
+    PQclear(result);
+    PQfinish(connection);
+    return done;
+}
+}
+
+TEST(PostgresStore, ADatabaseOfANewerSchemaIsRefusedWithTheReason)
+{
+    PostgresDatabase database;
+    ASSERT_TRUE(database.Ready()) << database.Error();
+    {
+        PostgresStore store(database.Conninfo());
+        std::string error;
+        ASSERT_TRUE(store.Open(error)) << error;
+        // Opening again finds the schema there and applies nothing twice.
+        ASSERT_TRUE(store.Open(error)) << error;
+    }
+    ASSERT_TRUE(RunSql(database, "INSERT INTO schema_version(version) VALUES(7)"));
+    PostgresStore newer(database.Conninfo());
+    std::string error;
+    EXPECT_FALSE(newer.Open(error));
+    EXPECT_NE(error.find("has schema version 7, newer than this server's 1"), std::string::npos) << error;
+}
+
+TEST(PostgresStore, UnreachableDatabaseFailsToOpenWithTheReason)
+{
+    PostgresStore store(std::string("host=") + ORVUN_POSTGRES_SOCKET + " user=postgres dbname=no_such_database");
+    std::string error;
+    EXPECT_FALSE(store.Open(error));
+    EXPECT_NE(error.find("could not be opened"), std::string::npos) << error;
+}
+
+// PostgreSQL's text stops at a NUL; such a text is refused whole instead of being stored cut short.
+TEST(PostgresStore, ATextWithANulIsRefusedNotCut)
+{
+    LoopbackServer server(StoreKind::kPostgres);
+    ASSERT_TRUE(server.Ready()) << server.Error();
+    Dancer dancer(server.Port(), "12345678-1234-4234-8234-123456789abc", "Nulla");
+    ASSERT_GT(dancer.id, 0);
+    const int32_t id = static_cast<int32_t>(dancer.id);
+    ASSERT_EQ(server.Store().SetProfileText(id, ProfileText::kSignature, "whole"), StoreStatus::kOk);
+    EXPECT_EQ(server.Store().SetProfileText(id, ProfileText::kSignature, std::string("cut\0here", 8)), StoreStatus::kFailed);
+    Player player;
+    ASSERT_EQ(server.Store().GetPlayer(id, player), StoreStatus::kOk);
+    EXPECT_EQ(player.signature, "whole");
+}
+
+// The database may end a server's connections (a restart, an administrator): the server opens
+// new ones rather than failing every later request.
+TEST(PostgresStore, TheServerRecoversWhenTheDatabaseCutsItsConnections)
+{
+    server::ServerOptions options;
+    options.threads = 2;
+    LoopbackServer server(StoreKind::kPostgres, options);
+    ASSERT_TRUE(server.Ready()) << server.Error();
+    Dancer dancer(server.Port(), "abcdef01-2345-4678-89ab-cdef01234567", "Cutter");
+    ASSERT_GT(dancer.id, 0);
+    auto info = [&] { return dancer.client.Post("/get-player-info", json{{"id", dancer.id}}).Status(); };
+    ASSERT_EQ(info(), 0);
+    PostgresDatabase admin;
+    ASSERT_TRUE(admin.Ready()) << admin.Error();
+    ASSERT_TRUE(RunSql(admin, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
+                               server.Database()->Name() + "'"));
+    // Each thread's first request after the cut may fail; none after it does.
+    int status = info();
+    for (int tries = 1; status != 0 && tries < 8; ++tries)
+        status = info();
+    ASSERT_EQ(status, 0);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(info(), 0) << "request " << i << " after the reconnection";
+}
