@@ -93,18 +93,29 @@ TEST_F(ScreenManagerTest, TheRequestedSizeFollowsTheOrientation)
     EXPECT_EQ(640, m_Screen.GetNativeWidth());
 }
 
+namespace
+{
+std::vector<std::pair<int, int>> s_Announced;
+ScreenManagerIPhone* s_AnnouncingScreen = nullptr;
+
+// A recording double in place of the rendering module's camera update: the sizes it was told of.
+void RecordAnnouncedSize()
+{
+    s_Announced.push_back({s_AnnouncingScreen->GetWidth(), s_AnnouncingScreen->GetHeight()});
+}
+}  // namespace
+
 // The cameras hear of every new size, with the size already in place.
 TEST_F(ScreenManagerTest, EverySizeChangeIsAnnouncedAfterItIsMade)
 {
-    static std::vector<std::pair<int, int>> s_Announced;
-    static ScreenManagerIPhone* s_Screen = nullptr;
     s_Announced.clear();
-    s_Screen = &m_Screen;
-    GetScreenManagerHooks().sizeChanged = [] { s_Announced.push_back({s_Screen->GetWidth(), s_Screen->GetHeight()}); };
+    s_AnnouncingScreen = &m_Screen;
+    void (*const connected)() = GetScreenManagerHooks().sizeChanged;
+    GetScreenManagerHooks().sizeChanged = &RecordAnnouncedSize;
     m_Screen.SetScreenOrientation(kLandscapeLeft);
     m_Screen.SetScreenSize(750, 1334);
     m_Screen.SetResolutionImmediate(375, 667, true, 60);
-    GetScreenManagerHooks().sizeChanged = nullptr;
+    GetScreenManagerHooks().sizeChanged = connected;
     const std::vector<std::pair<int, int>> expected = {{1136, 640}, {750, 1334}, {667, 375}};
     EXPECT_EQ(expected, s_Announced);
 }

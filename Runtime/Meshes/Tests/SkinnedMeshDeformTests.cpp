@@ -106,9 +106,9 @@ Matrix4x4f Identity()
 }
 
 // A channel per entry: frames with their full weights and one delta each at vertex 0.
-struct ChannelSpec
+struct ChannelCase
 {
-    ChannelSpec(std::vector<float> weights, std::vector<Vector3f> deltas, bool normals = false,
+    ChannelCase(std::vector<float> weights, std::vector<Vector3f> deltas, bool normals = false,
                 const Vector3f& normal = Vector3f())
         : fullWeights(std::move(weights)), positionDeltas(std::move(deltas)), hasNormals(normals), normalDelta(normal)
     {
@@ -119,28 +119,28 @@ struct ChannelSpec
     Vector3f normalDelta;
 };
 
-BlendShapeData MakeShapes(const std::vector<ChannelSpec>& channels)
+BlendShapeData MakeShapes(const std::vector<ChannelCase>& channels)
 {
     BlendShapeData data;
-    for (const ChannelSpec& spec : channels)
+    for (const ChannelCase& channelCase : channels)
     {
         MeshBlendShapeChannel channel;
         channel.name = "shape" + std::to_string(data.channels.size());
         channel.frameIndex = int32_t(data.shapes.size());
-        channel.frameCount = int32_t(spec.fullWeights.size());
-        for (size_t f = 0; f < spec.fullWeights.size(); ++f)
+        channel.frameCount = int32_t(channelCase.fullWeights.size());
+        for (size_t f = 0; f < channelCase.fullWeights.size(); ++f)
         {
             MeshBlendShape frame;
             frame.firstVertex = uint32_t(data.vertices.size());
             frame.vertexCount = 1;
-            frame.hasNormals = spec.hasNormals;
+            frame.hasNormals = channelCase.hasNormals;
             BlendShapeVertex delta;
-            delta.vertex = spec.positionDeltas[f];
-            delta.normal = spec.normalDelta;
+            delta.vertex = channelCase.positionDeltas[f];
+            delta.normal = channelCase.normalDelta;
             delta.index = 0;
             data.vertices.push_back(delta);
             data.shapes.push_back(frame);
-            data.fullWeights.push_back(spec.fullWeights[f]);
+            data.fullWeights.push_back(channelCase.fullWeights[f]);
         }
         data.channels.push_back(channel);
     }
@@ -150,7 +150,7 @@ BlendShapeData MakeShapes(const std::vector<ChannelSpec>& channels)
 struct BlendCase
 {
     const char* name;
-    ChannelSpec channel;
+    ChannelCase channel;
     float weight;
     Vector3f expectedPosition;
 };
@@ -184,8 +184,8 @@ TEST(SkinnedMeshDeform, AFrameWithoutNormalsMovesPositionsOnly)
 {
     Vertices in(kPN, 1);
     in.Write(0, 12, {0, 1, 0});
-    ChannelSpec withNormals{{100}, {Vector3f(1, 0, 0)}, true, Vector3f(0, 0, 1)};
-    ChannelSpec withoutNormals = withNormals;
+    ChannelCase withNormals{{100}, {Vector3f(1, 0, 0)}, true, Vector3f(0, 0, 1)};
+    ChannelCase withoutNormals = withNormals;
     withoutNormals.hasNormals = false;
     const BlendShapeData shapes = MakeShapes({withoutNormals, withNormals});
 
@@ -262,7 +262,7 @@ TEST(SkinnedMeshDeform, TangentsWithoutNormalsSkinPositionsOnly)
 TEST(SkinnedMeshDeform, BlendShapesAreAppliedBeforeTheBones)
 {
     Vertices in(kP, 1);
-    const BlendShapeData shapes = MakeShapes({ChannelSpec({100}, {Vector3f(1, 0, 0)})});
+    const BlendShapeData shapes = MakeShapes({ChannelCase({100}, {Vector3f(1, 0, 0)})});
     const int32_t skin[1] = {0};
     Matrix4x4f doubled;
     doubled.SetTRS(Vector3f(0, 3, 0), Quaternionf::identity, Vector3f(2, 2, 2));
