@@ -11,6 +11,8 @@
 #include "Kits/Host/DeviceProfile.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
+#include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/RenderingClasses.h"
 
 TEST(SystemVersionTest, VersionsCompareNumericallyPartByPart)
 {
@@ -93,31 +95,28 @@ TEST_F(ScreenManagerTest, TheRequestedSizeFollowsTheOrientation)
     EXPECT_EQ(640, m_Screen.GetNativeWidth());
 }
 
-namespace
+// The cameras hear of every new size through the rendering module's connection, with the size
+// already in place.
+TEST_F(ScreenManagerTest, EverySizeChangeReachesTheCamerasAfterItIsMade)
 {
-std::vector<std::pair<int, int>> s_Announced;
-ScreenManagerIPhone* s_AnnouncingScreen = nullptr;
-
-// A recording double in place of the rendering module's camera update: the sizes it was told of.
-void RecordAnnouncedSize()
-{
-    s_Announced.push_back({s_AnnouncingScreen->GetWidth(), s_AnnouncingScreen->GetHeight()});
-}
-}  // namespace
-
-// The cameras hear of every new size, with the size already in place.
-TEST_F(ScreenManagerTest, EverySizeChangeIsAnnouncedAfterItIsMade)
-{
-    s_Announced.clear();
-    s_AnnouncingScreen = &m_Screen;
-    void (*const connected)() = GetScreenManagerHooks().sizeChanged;
-    GetScreenManagerHooks().sizeChanged = &RecordAnnouncedSize;
+    SetScreenManager(&m_Screen);
+    ConnectRendering();
+    CameraRegistry::Create();
+    std::vector<std::pair<int, int>> announced;
+    const auto seen = [] {
+        const Rectf& window = GetCameraRegistry().GetWindowRect();
+        return std::pair<int, int>(int(window.width), int(window.height));
+    };
     m_Screen.SetScreenOrientation(kLandscapeLeft);
+    announced.push_back(seen());
     m_Screen.SetScreenSize(750, 1334);
+    announced.push_back(seen());
     m_Screen.SetResolutionImmediate(375, 667, true, 60);
-    GetScreenManagerHooks().sizeChanged = connected;
+    announced.push_back(seen());
+    CameraRegistry::Destroy();
+    SetScreenManager(nullptr);
     const std::vector<std::pair<int, int>> expected = {{1136, 640}, {750, 1334}, {667, 375}};
-    EXPECT_EQ(expected, s_Announced);
+    EXPECT_EQ(expected, announced);
 }
 
 TEST_F(ScreenManagerTest, OrientationsAboveFiveAndRepeatsAreIgnored)
