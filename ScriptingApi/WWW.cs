@@ -329,10 +329,13 @@ public sealed class WWW : IDisposable
         int equals = contentType.IndexOf('=', charset);
         if (equals < 0)
             return Encoding.UTF8;
-        string name = contentType.Substring(equals + 1).Trim().Trim('\'', '"').Trim();
+        // Cut at the next parameter before trimming, so that a quoted name followed by another
+        // parameter ("'ISO-8859-1'; q=1") loses both of its quotes.
+        string name = contentType.Substring(equals + 1);
         int semicolon = name.IndexOf(';');
         if (semicolon >= 0)
             name = name.Substring(0, semicolon);
+        name = name.Trim().Trim('\'', '"').Trim();
         try
         {
             return Encoding.GetEncoding(name);

@@ -1,8 +1,9 @@
 // The managed test runner's program for the web-request classes' C# tests: the player's, graphics',
 // rendering and WWW bindings with the shell's requests over libcurl on a host of its own, against a
 // loopback HTTP server that also serves "/files/image.png" (4 x 2 pixels), "/files/image.gif" and
-// "/tone.wav" (half a second of 44.1 kHz mono, sent in ten pieces 150 ms apart), and the audio
-// module over a silent kit whose mix follows the frames the tests run.
+// "/tone.wav" (half a second of 44.1 kHz mono, sent in ten pieces 150 ms apart), texts under
+// "/text/" in several charsets, "/cookies" (two Set-Cookie lines) and "/form" (answers "ok" to a
+// post), and the audio module over a silent kit whose mix follows the frames the tests run.
 // The tests turn the host's main queue themselves, where the player would between frames.
 
 #include <chrono>
@@ -243,6 +244,36 @@ void WriteServedFiles(const TempFolder& folder)
     // A valid GIF header: not an image format the engine decodes.
     folder.Write("www/image.gif", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 13));
     s_Server->ServeFolder("/files", folder / "www");
+    // "café" in Latin-1 and in UTF-8 under content types naming charsets well, badly or not at all.
+    struct ServedText
+    {
+        const char* path;
+        const char* body;
+        const char* contentType;
+    };
+    const ServedText texts[] = {
+        {"/text/latin1", "caf\xe9", "text/html; Charset = 'ISO-8859-1'; q=1"},
+        {"/text/unknown", "caf\xc3\xa9", "text/plain; charset=\"x-no-such-charset\""},
+        {"/text/untyped", "caf\xc3\xa9", ""},
+    };
+    for (const ServedText& text : texts)
+        s_Server->Route(text.path, [text](const LoopbackHttpServer::Request&) {
+            LoopbackHttpServer::Reply reply;
+            reply.body = text.body;
+            reply.contentType = text.contentType;
+            return reply;
+        });
+    s_Server->Route("/cookies", [](const LoopbackHttpServer::Request&) {
+        LoopbackHttpServer::Reply reply;
+        reply.headers = {{"Set-Cookie", "a"}, {"Set-Cookie", "b"}};
+        reply.body = "cookies";
+        return reply;
+    });
+    s_Server->Route("/form", [](const LoopbackHttpServer::Request&) {
+        LoopbackHttpServer::Reply reply;
+        reply.body = "ok";
+        return reply;
+    });
     const std::string tone = WavFile(44100, 22050);
     s_Server->Route("/tone.wav", [tone](const LoopbackHttpServer::Request&) {
         LoopbackHttpServer::Reply reply;

@@ -44,6 +44,11 @@ TEST(ScriptingStartupTest, FillsEveryRequiredCommonEntryWithoutErrors)
     EXPECT_NE(common.postprocessStacktrace, nullptr);
     EXPECT_NE(common.iEnumeratorMoveNext, nullptr);
     EXPECT_NE(common.iDisposableDispose, nullptr);
+    // The reflection helpers native code calls by name.
+    EXPECT_NE(common.getRequiredComponents, nullptr);
+    EXPECT_NE(common.checkIsEditorScript, nullptr);
+    EXPECT_NE(common.invokeMember, nullptr);
+    EXPECT_NE(common.invokeStatic, nullptr);
     EXPECT_EQ(common.enumClass, mono_get_enum_class());
     ASSERT_NE(common.floatSingleArray, nullptr);
     EXPECT_EQ(mono_class_get_rank(common.floatSingleArray), 1);

@@ -58,7 +58,9 @@ void WWW_DestroyWWW(MonoObject* self, MonoBoolean cancel)
     *slot = nullptr;
     if (!www)
         return;
-    if (cancel)
+    // A coroutine waiting on the download holds a reference of its own: cancelling under it
+    // would leave the download never done and the coroutine never resumed.
+    if (cancel && www->GetRefCount() == 1)
         www->Cancel();
     www->Release();
 }
