@@ -173,6 +173,8 @@ struct LoopbackHttpServer::State
                 header.first != "LOCAL_PORT")
                 request.headers.emplace_back(header.first, header.second);
         request.body = in.body;
+        for (const auto& file : in.files)
+            request.parts.push_back({file.second.name, file.second.filename, file.second.content_type, file.second.content});
         return request;
     }
 

@@ -37,7 +37,17 @@ public:
         std::string path;  // without the query
         std::string query;
         std::vector<std::pair<std::string, std::string>> headers;
+        // Empty for a multipart/form-data request, whose body the server reads into its parts.
         std::string body;
+        struct Part
+        {
+            std::string name;
+            std::string fileName;
+            std::string contentType;
+            std::string content;
+        };
+        // The parts of a multipart/form-data body in name order, as the server's parser read them.
+        std::vector<Part> parts;
 
         // The value of the first header of that name (any letter case); empty when there is none.
         std::string Header(const std::string& name) const;
@@ -47,7 +57,17 @@ public:
     {
         int status = 200;
         std::vector<std::pair<std::string, std::string>> headers;
+        // Empty for a multipart/form-data request, whose body the server reads into its parts.
         std::string body;
+        struct Part
+        {
+            std::string name;
+            std::string fileName;
+            std::string contentType;
+            std::string content;
+        };
+        // The parts of a multipart/form-data body in name order, as the server's parser read them.
+        std::vector<Part> parts;
         std::string contentType = "text/plain";
         // Sent in this many pieces (with its length announced), the given time apart.
         int pieces = 1;
