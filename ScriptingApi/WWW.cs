@@ -45,7 +45,7 @@ public sealed class WWW : IDisposable
         InitWWW(url, postData, FlattenHeaderTable(headers));
     }
 
-    // Cancels a running transfer.
+    // Cancels a running transfer, unless a coroutine still waits on it.
     public void Dispose()
     {
         DestroyWWW(true);
@@ -58,7 +58,7 @@ public sealed class WWW : IDisposable
         DestroyWWW(false);
     }
 
-    // Takes the download out of the handle; cancels it first when asked.
+    // Takes the download out of the handle; cancels it first when asked and nothing else holds it.
     [MethodImpl(MethodImplOptions.InternalCall)]
     extern void DestroyWWW(bool cancel);
 
