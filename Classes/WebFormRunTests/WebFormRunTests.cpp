@@ -54,7 +54,7 @@ TEST(WebFormRunTest, TheScriptsPostFormsFromCoroutinesAndTheServerReadsTheirPart
     setenv("ORVUN_WEB_SERVER", server.Url("").c_str(), 1);
     const std::string outputPath = folder + "/output.txt";
     const int status =
-        RunPlayerProgram({"--home", folder + "/home", "--frames", "3000", ORVUN_WEB_FORM_GAME_BUNDLE}, outputPath);
+        RunPlayerProgram({"--home", folder + "/home", "--frames", "100000000", ORVUN_WEB_FORM_GAME_BUNDLE}, outputPath);
     const std::string output = ReadTextFile(outputPath);
     ASSERT_EQ(0, status) << output;
 

@@ -7,9 +7,12 @@ namespace WebFormGame
 {
 // Posts forms to the loopback server as the game's request layer does: each request in a
 // coroutine that yields it, reads its error, text and headers once resumed, and disposes of it.
-// Prints what it read on lines starting "answer:", then quits.
+// Prints what it read on lines starting "answer:", then quits. Headless frames take no time, so
+// it gives up after half a minute of real time, not after a number of frames.
 public class FormPoster : MonoBehaviour
 {
+    readonly System.Diagnostics.Stopwatch m_Running = System.Diagnostics.Stopwatch.StartNew();
+
     static readonly byte[] kPicture = { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x0D, 0x0A, 0xFF, 0x2D, 0x2D };
 
     int m_Waited;
@@ -31,6 +34,14 @@ public class FormPoster : MonoBehaviour
     void Start()
     {
         StartCoroutine(Run());
+    }
+
+    void Update()
+    {
+        if (m_Running.Elapsed.TotalSeconds < 30)
+            return;
+        Print("timed out");
+        Application.Quit();
     }
 
     IEnumerator Run()
