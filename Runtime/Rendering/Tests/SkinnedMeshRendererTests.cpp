@@ -424,6 +424,37 @@ TEST_F(SkinnedMeshRendererTest, DamagedStoredBytesLoadIntoARendererThatSkinsOrRe
         loaded.NotifyBecameInvisible();
     }
 }
+// Only weights up to the last one above 0.0001 reach a request; with bones and none of them, the
+// request has no blend shapes at all.
+TEST_F(SkinnedMeshRendererTest, ARequestCarriesTheWeightsUpToTheLastOneThatCounts)
+{
+    Mesh& mesh = Strip();
+    BlendShapeData shapes;
+    for (const char* name : {"a", "b", "c"})
+        shapes.channels.push_back({name, 0, 0, 0});
+    mesh.SetBlendShapes(shapes);
+    SkinnedMeshRenderer& renderer = NewSkinned("renderer", &mesh);
+    const struct
+    {
+        std::vector<float> weights;
+        int count;
+    } cases[] = {{{0.5f, 0, 0}, 1}, {{0, 0.00005f, 0}, 0}, {{0, 0.0001f, 0.2f}, 3}, {{0, 0, 0}, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.weights));
+        for (int i = 0; i < 3; ++i)
+            renderer.SetBlendShapeWeight(i, c.weights[size_t(i)]);
+        SkinMeshInfo info;
+        ASSERT_TRUE(renderer.PrepareSkin(mesh.GetAvailableChannels(), kSkinLeaveBufferAlone, info));
+        EXPECT_EQ(c.count, info.blendshapeCount);
+        EXPECT_EQ(2, info.boneCount);
+        EXPECT_EQ(c.count ? &mesh.GetBlendShapes() : nullptr, info.blendshapes);
+        for (int i = 0; i < c.count; ++i)
+            EXPECT_EQ(c.weights[size_t(i)], info.blendshapeWeights[i]);
+        FreeSkinBuffers(info, kMemSkinning);
+    }
+}
+
 // Without the animation module a renderer with no bone transforms is not skinned, and says nothing
 // about it, whatever its mesh's bone names.
 TEST_F(SkinnedMeshRendererTest, BonesFromAnAnimatorNeedTheAnimationModule)
