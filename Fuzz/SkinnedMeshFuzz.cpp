@@ -4,7 +4,8 @@
 // must leave data the deformation can walk. Most inputs damage a valid skinned mesh with
 // multi-frame blend shapes, so the run reaches the skin and the shapes without a corpus. Other
 // inputs are a skinned mesh renderer's stored bytes (damaged or whole) read into a renderer that
-// is then skinned in the frame's batch, has its bounds refreshed and is baked.
+// is then skinned in the frame's batch, has its bounds refreshed and is baked; or curve attribute
+// names, as clips give them, bound to that renderer by its animation bindings and driven.
 //
 // Build and run:
 //   cmake --preset fuzz && cmake --build --preset fuzz --target SkinnedMeshFuzz
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/Logging/Log.h"
@@ -34,6 +36,8 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/InternedNames.h"
+#include "Runtime/Objects/AnimationBindingCache.h"
+#include "Runtime/Objects/IAnimationBinding.h"
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/Transform.h"
@@ -138,6 +142,30 @@ void SkinStoredRenderer(const std::vector<UInt8>& input)
     s_Loaded->NotifyBecameInvisible();
 }
 
+// The attribute through each renderer binding: generated, bound to the loaded renderer, written
+// with the value, read back and turned into a stored path.
+void DriveCurve(const std::string& attribute, bool pptrCurve, float value)
+{
+    AnimationBindingCache& cache = GetAnimationBindingCache();
+    for (int type : {20, 21, 22})
+    {
+        IAnimationBinding* binding = cache.GetIAnimationBinding(type);
+        GenericBinding generic;
+        generic.customType = uint8_t(type);
+        if (!binding || !binding->GenerateBinding(attribute, pptrCurve, generic))
+            continue;
+        BoundCurve bound;
+        if (cache.BindCustomTarget(generic, *s_Loaded, bound) == kBindNothing)
+            continue;
+        binding->SetFloatValue(bound, value);
+        binding->GetFloatValue(bound);
+        binding->SetPPtrValue(bound, s_Baked->GetInstanceID());
+        binding->GetPPtrValue(bound);
+        binding->CurveAttributeToSerializedPath(bound);
+        binding->SerializedPropertyPathToCurveAttribute(*s_Loaded, attribute);
+    }
+}
+
 // data[0] and data[1] pick the first damaged byte; the rest is XORed in from there.
 std::vector<UInt8> Damage(const std::vector<UInt8>& valid, const uint8_t* data, size_t size)
 {
@@ -233,6 +261,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(weights, data + 1, sizeof(weights));
     const uint8_t* rest = data + 17;
     const size_t restSize = size - 17;
+    if (data[0] & 16)
+    {
+        DriveCurve(std::string(reinterpret_cast<const char*>(rest), restSize), data[0] & 32, weights[0]);
+        return 0;
+    }
     const bool renderer = data[0] & 8;
     const std::vector<UInt8> input = (data[0] & 4) ? std::vector<UInt8>(rest, rest + restSize)
                                                    : Damage(renderer ? s_ValidRenderer : s_ValidMesh, rest, restSize);

@@ -256,7 +256,8 @@ void SkinnedMeshRenderer::BindAnimator()
         return;
     }
     Orvun::Component* animator = nullptr;
-    for (Transform* node = GetTransformForRendering(); node && !animator; node = node->GetParent())
+    Orvun::GameObject* own = GetGameObject();
+    for (Transform* node = own ? own->GetTransform() : nullptr; node && !animator; node = node->GetParent())
         if (Orvun::GameObject* gameObject = node->GetGameObject())
             animator = gameObject->GetComponent(ClassID::Animator);
     if (!animator)
