@@ -118,7 +118,7 @@ std::vector<UInt8> WriteValidRenderer()
     chest->GetTransform()->SetParent(hips->GetTransform());
     chest->GetTransform()->SetLocalPosition(Vector3f(0, 1, 0));
     chest->GetTransform()->SetLocalRotation(Quaternionf(0, 0, 0.70710678f, 0.70710678f));
-    SkinnedMeshRenderer* renderer = hips->GetComponent<SkinnedMeshRenderer>();
+    SkinnedMeshRenderer* renderer = static_cast<SkinnedMeshRenderer*>(hips->GetComponent(SkinnedMeshRenderer::kClassID));
     renderer->SetMesh(mesh);
     renderer->SetBones({TransformReference(hips->GetTransform()->GetInstanceID()),
                         TransformReference(chest->GetTransform()->GetInstanceID())});
