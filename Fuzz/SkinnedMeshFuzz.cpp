@@ -2,7 +2,10 @@
 // skinning pipeline does: blend shapes at weights taken from the input, then one, two or four
 // (or an unserved three) bones per vertex through both kernel paths. Whatever the bytes, loading
 // must leave data the deformation can walk. Most inputs damage a valid skinned mesh with
-// multi-frame blend shapes, so the run reaches the skin and the shapes without a corpus.
+// multi-frame blend shapes, so the run reaches the skin and the shapes without a corpus. Other
+// inputs are a skinned mesh renderer's stored bytes (damaged or whole) read into a renderer that
+// is then skinned in the frame's batch, has its bounds refreshed and is baked; or curve attribute
+// names, as clips give them, bound to that renderer by its animation bindings and driven.
 //
 // Build and run:
 //   cmake --preset fuzz && cmake --build --preset fuzz --target SkinnedMeshFuzz
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/Logging/Log.h"
@@ -24,12 +28,33 @@
 #include "Runtime/Meshes/SkinnedMeshDeform.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/EventManager.h"
+#include "Runtime/Core/Serialize/ConversionTables.h"
+#include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Meshes/MeshesClasses.h"
+#include "Runtime/Objects/CoreClasses.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/InternedNames.h"
+#include "Runtime/Objects/AnimationBindingCache.h"
+#include "Runtime/Objects/IAnimationBinding.h"
+#include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/ObjectSerialize.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Rendering/RenderingClasses.h"
+#include "Runtime/Rendering/SkinnedMeshRenderer.h"
+#include "Runtime/Shaders/ShaderClasses.h"
 
 namespace
 {
 std::vector<UInt8> s_ValidMesh;
+std::vector<UInt8> s_ValidRenderer;
 RecordingGfxDevice* s_Device = nullptr;
+// Kept for the whole run: damaged renderers are read into one renderer again and again, and bake
+// into one mesh; their references reach the source's mesh and bones, or whatever the damage names.
+SkinnedMeshRenderer* s_Loaded = nullptr;
+Mesh* s_Baked = nullptr;
 
 int DiscardConsole(int, const char*, va_list)
 {
@@ -80,10 +105,71 @@ std::vector<UInt8> WriteValidMesh()
     return std::vector<UInt8>(bytes.begin(), bytes.end());
 }
 
-// data[0] and data[1] pick the first damaged byte; the rest is XORed in from there.
-std::vector<UInt8> Damage(const uint8_t* data, size_t size)
+// A renderer on "Hips" with its child "Chest" as the two bones, drawing the valid mesh.
+std::vector<UInt8> WriteValidRenderer()
 {
-    std::vector<UInt8> bytes = s_ValidMesh;
+    dynamic_array<UInt8> meshBytes(kMemSerialization);
+    meshBytes.assign(s_ValidMesh.data(), s_ValidMesh.data() + s_ValidMesh.size());
+    Mesh* mesh = NewMesh();
+    ReadObjectFromMemory(*mesh, meshBytes, 0);
+    mesh->OnLoaded(0);
+    Orvun::GameObject* hips = Orvun::CreateGameObject("Hips", "Transform", "SkinnedMeshRenderer", nullptr);
+    Orvun::GameObject* chest = Orvun::CreateGameObject("Chest", "Transform", nullptr);
+    chest->GetTransform()->SetParent(hips->GetTransform());
+    chest->GetTransform()->SetLocalPosition(Vector3f(0, 1, 0));
+    chest->GetTransform()->SetLocalRotation(Quaternionf(0, 0, 0.70710678f, 0.70710678f));
+    SkinnedMeshRenderer* renderer = static_cast<SkinnedMeshRenderer*>(hips->GetComponent(SkinnedMeshRenderer::kClassID));
+    renderer->SetMesh(mesh);
+    renderer->SetBones({TransformReference(hips->GetTransform()->GetInstanceID()),
+                        TransformReference(chest->GetTransform()->GetInstanceID())});
+    renderer->SetBlendShapeWeight(0, 40.0f);
+    dynamic_array<UInt8> bytes(kMemSerialization);
+    WriteObjectToMemory(*renderer, bytes, 0);
+    return std::vector<UInt8>(bytes.begin(), bytes.end());
+}
+
+void SkinStoredRenderer(const std::vector<UInt8>& input)
+{
+    dynamic_array<UInt8> bytes(kMemSerialization);
+    bytes.assign(input.data(), input.data() + input.size());
+    if (!ReadObjectFromMemory(*s_Loaded, bytes, 0))
+        return;
+    s_Loaded->OnLoaded(0);
+    s_Loaded->NotifyBecameVisible();
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes();
+    s_Loaded->RefreshWorldData();
+    s_Loaded->BakeMesh(*s_Baked);
+    s_Loaded->NotifyBecameInvisible();
+}
+
+// The attribute through each renderer binding: generated, bound to the loaded renderer, written
+// with the value, read back and turned into a stored path.
+void DriveCurve(const std::string& attribute, bool pptrCurve, float value)
+{
+    AnimationBindingCache& cache = GetAnimationBindingCache();
+    for (int type : {20, 21, 22})
+    {
+        IAnimationBinding* binding = cache.GetIAnimationBinding(type);
+        GenericBinding generic;
+        generic.customType = uint8_t(type);
+        if (!binding || !binding->GenerateBinding(attribute, pptrCurve, generic))
+            continue;
+        BoundCurve bound;
+        if (cache.BindCustomTarget(generic, *s_Loaded, bound) == kBindNothing)
+            continue;
+        binding->SetFloatValue(bound, value);
+        binding->GetFloatValue(bound);
+        binding->SetPPtrValue(bound, s_Baked->GetInstanceID());
+        binding->GetPPtrValue(bound);
+        binding->CurveAttributeToSerializedPath(bound);
+        binding->SerializedPropertyPathToCurveAttribute(*s_Loaded, attribute);
+    }
+}
+
+// data[0] and data[1] pick the first damaged byte; the rest is XORed in from there.
+std::vector<UInt8> Damage(const std::vector<UInt8>& valid, const uint8_t* data, size_t size)
+{
+    std::vector<UInt8> bytes = valid;
     if (size < 2)
         return bytes;
     const size_t offset = (size_t(data[0]) << 8 | data[1]) % bytes.size();
@@ -140,11 +226,26 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     ThreadInitializeAllocators();
     Object::StaticInitialize();
     EventManager::StaticInitialize();
-    Mesh::RegisterClass();
+    InternedNames::StaticInitialize();
+    AnnounceGraphicsClasses();
+    AnnounceShaderClasses();
+    AnnounceMeshesClasses();
+    AnnounceRenderingClasses();
+    AnnouncePlayerClasses();
+    RegisterCoreClasses();
     ClassRegistry::InitializeAllClasses();
+    InitializeGameManagerTable();
+    InitializeConversionTables();
+    InitializeMessageRegistry();
+    ClassRegistry::CallInitializeCallbacks();
+    BuildMessageHandlers();
     s_Device = new RecordingGfxDevice();
     SetCurrentGfxDevice(s_Device);
     s_ValidMesh = WriteValidMesh();
+    s_ValidRenderer = WriteValidRenderer();
+    s_Loaded = static_cast<SkinnedMeshRenderer*>(
+        CreateObjectFromClassId(SkinnedMeshRenderer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    s_Baked = NewMesh();
     return 0;
 }
 
@@ -152,14 +253,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 18)
         return 0;
-    // The first byte picks the bones per vertex and whether the rest is a damage or the mesh;
-    // the next sixteen are four blend-shape weights.
+    // The first byte picks the bones per vertex, whether the rest is a damage or the bytes
+    // themselves, and whether they are a mesh's or a renderer's; the next sixteen are four
+    // blend-shape weights.
     const int bonesPerVertex = (data[0] & 3) == 3 ? 4 : (data[0] & 3) == 0 ? 3 : (data[0] & 3);
     float weights[4];
     std::memcpy(weights, data + 1, sizeof(weights));
     const uint8_t* rest = data + 17;
     const size_t restSize = size - 17;
-    const std::vector<UInt8> input = (data[0] & 4) ? std::vector<UInt8>(rest, rest + restSize) : Damage(rest, restSize);
+    if (data[0] & 16)
+    {
+        DriveCurve(std::string(reinterpret_cast<const char*>(rest), restSize), data[0] & 32, weights[0]);
+        return 0;
+    }
+    const bool renderer = data[0] & 8;
+    const std::vector<UInt8> input = (data[0] & 4) ? std::vector<UInt8>(rest, rest + restSize)
+                                                   : Damage(renderer ? s_ValidRenderer : s_ValidMesh, rest, restSize);
+    if (renderer)
+    {
+        SkinStoredRenderer(input);
+        s_Device->ClearCalls();
+        return 0;
+    }
     dynamic_array<UInt8> bytes(kMemSerialization);
     bytes.assign(input.data(), input.data() + input.size());
     Mesh* mesh = NewMesh();

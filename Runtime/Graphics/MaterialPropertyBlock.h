@@ -36,7 +36,7 @@ public:
     void ReplacePropertyVector(int name, const Vector4f& vector);
     void ReplacePropertyVectorComponent(int name, float value, int cols, int component);
     void ReplacePropertyFloat(int name, float value) { ReplacePropertyVectorComponent(name, value, 1, 0); }
-    // The value goes to linear space when the project renders in it, whatever the component.
+    // r, g and b go to linear space when the project renders in it; alpha is stored as given.
     void ReplacePropertyColorComponent(int name, float value, int cols, int component);
 
     // The first value word of the first entry of the name and shape; null when none.

@@ -696,12 +696,25 @@ bool Mesh::SetBoneWeights(const BoneInfluence* influences, uint32_t count)
     return true;
 }
 
+uint32_t HashBlendShapeChannelName(const char* name, size_t length)
+{
+    return uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(name), uInt(length)));
+}
+
+int GetBlendShapeChannelIndexByHash(const BlendShapeData& data, uint32_t hash)
+{
+    for (size_t i = 0; i < data.channels.size(); ++i)
+        if (data.channels[i].nameHash == hash)
+            return int(i);
+    return -1;
+}
+
 void Mesh::SetBlendShapes(const BlendShapeData& shapes)
 {
     DropSkinCaches();
     m_Shapes = shapes;
     for (MeshBlendShapeChannel& channel : m_Shapes.channels)
-        channel.nameHash = uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(channel.name.data()), uInt(channel.name.size())));
+        channel.nameHash = HashBlendShapeChannelName(channel.name.data(), channel.name.size());
     SetChannelsDirty(0, false);
     UpdateVertexLayout();
 }

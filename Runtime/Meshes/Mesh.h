@@ -88,6 +88,11 @@ struct BlendShapeData
     std::vector<float> fullWeights; // parallel to shapes
 };
 
+// The CRC-32 a channel's name is known by to animation curves.
+uint32_t HashBlendShapeChannelName(const char* name, size_t length);
+// The first channel, in channel order, whose name hash is the hash; -1 when none.
+int GetBlendShapeChannelIndexByHash(const BlendShapeData& data, uint32_t hash);
+
 // Options of Mesh::SetIndicesComplex.
 enum SetIndicesOptions
 {
@@ -249,6 +254,8 @@ public:
     const MeshVertexData& GetVertexData() const { return m_VertexData; }
     const std::vector<BoneInfluence>& GetSkin() const { return m_Skin; }
     const std::vector<Matrix4x4f>& GetBindposes() const { return m_BindPose; }
+    // Parallel to the bind poses; the animator maps them to its skeleton.
+    const std::vector<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
     const BlendShapeData& GetBlendShapes() const { return m_Shapes; }
     bool GetIsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }

@@ -7,34 +7,44 @@
 namespace
 {
 constexpr int kScriptEnabledBindingType = 24;
-constexpr int kBooleanValueType = 100001;
 // Curve values this close to 0 switch the script off.
 constexpr float kEnabledThreshold = 0.001f;
+
+// The script component a curve was bound to; null for a curve bound to nothing.
+MonoBehaviour* BoundScript(const BoundCurve& bound)
+{
+    return dynamic_cast<MonoBehaviour*>(bound.targetObject);
+}
 
 class MonoBehaviourPropertyBinding : public IAnimationBinding
 {
 public:
-    float GetFloatValue(Object& target) const override
+    float GetFloatValue(const BoundCurve& bound) const override
     {
-        return static_cast<MonoBehaviour&>(target).GetEnabled() ? 1.0f : 0.0f;
+        const MonoBehaviour* script = BoundScript(bound);
+        return script && script->GetEnabled() ? 1.0f : 0.0f;
     }
 
-    void SetFloatValue(Object& target, float value) const override
+    void SetFloatValue(const BoundCurve& bound, float value) const override
     {
-        static_cast<MonoBehaviour&>(target).SetEnabled(value > kEnabledThreshold || value < -kEnabledThreshold);
+        if (MonoBehaviour* script = BoundScript(bound))
+            script->SetEnabled(value > kEnabledThreshold || value < -kEnabledThreshold);
     }
 
-    void SetPPtrValue(Object&, int) const override {}
-    int GetPPtrValue(Object&) const override { return 0; }
+    void SetPPtrValue(const BoundCurve&, int) const override {}
+    int GetPPtrValue(const BoundCurve&) const override { return 0; }
 
-    bool GenerateBinding(const std::string& attribute, bool pptrCurve) const override
+    bool GenerateBinding(const std::string& attribute, bool pptrCurve, GenericBinding&) const override
     {
         return attribute == "m_Enabled" && !pptrCurve;
     }
 
-    int GetBindingValueType() const override { return kBooleanValueType; }
-    std::string SerializedPropertyPathToCurveAttribute(const std::string&) const override { return std::string(); }
-    std::string CurveAttributeToSerializedPath(const std::string&) const override { return std::string(); }
+    int BindValue(Object&, const GenericBinding&, BoundCurve&) const override { return kBindBoolValue; }
+    std::string SerializedPropertyPathToCurveAttribute(Object&, const std::string&) const override
+    {
+        return std::string();
+    }
+    std::string CurveAttributeToSerializedPath(const BoundCurve&) const override { return std::string(); }
 };
 
 MonoBehaviourPropertyBinding* s_Binding = nullptr;

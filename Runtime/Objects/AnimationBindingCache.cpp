@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Runtime/Objects/IAnimationBinding.h"
+
 void AnimationBindingCache::RegisterIAnimationBinding(int classID, int bindingType, IAnimationBinding* binding)
 {
     if (bindingType < 0)
@@ -26,6 +28,21 @@ IAnimationBinding* AnimationBindingCache::GetIAnimationBinding(int bindingType) 
     if (bindingType < 0 || static_cast<size_t>(bindingType) >= m_BindingsByType.size())
         return nullptr;
     return m_BindingsByType[bindingType];
+}
+
+int AnimationBindingCache::BindCustomTarget(const GenericBinding& binding, Object& target, BoundCurve& out) const
+{
+    IAnimationBinding* custom = GetIAnimationBinding(binding.customType);
+    if (!custom)
+        return kBindNothing;
+    BoundCurve bound;
+    bound.boundType = binding.customType;
+    bound.customBinding = custom;
+    bound.targetObject = &target;
+    const int result = custom->BindValue(target, binding, bound);
+    if (result != kBindNothing)
+        out = bound;
+    return result;
 }
 
 AnimationBindingCache& GetAnimationBindingCache()

@@ -6,6 +6,9 @@
 #include <vector>
 
 class IAnimationBinding;
+class Object;
+struct BoundCurve;
+struct GenericBinding;
 
 class AnimationBindingCache
 {
@@ -22,6 +25,10 @@ public:
     // Null for a type nothing registered.
     IAnimationBinding* GetIAnimationBinding(int bindingType) const;
     const std::vector<Registration>& GetRegistrations() const { return m_Registrations; }
+    // Binds a curve of a custom binding type on the target component the caller found: the
+    // type's binding binds it into a fresh bound curve, copied into out unless the result is
+    // kBindNothing (then out is untouched, as it is for a type nothing registered).
+    int BindCustomTarget(const GenericBinding& binding, Object& target, BoundCurve& out) const;
 
 private:
     std::vector<Registration> m_Registrations;

@@ -59,6 +59,13 @@ void BaseRenderer::SetCustomProperties(MaterialPropertyBlock* properties)
     m_CustomProperties = properties;
 }
 
+MaterialPropertyBlock& BaseRenderer::GetOrCreatePropertyBlock()
+{
+    if (!m_CustomProperties)
+        m_CustomProperties = new MaterialPropertyBlock();
+    return *m_CustomProperties;
+}
+
 uint32_t BaseRenderer::ComputeCustomPropertiesHash()
 {
     m_CustomPropertiesHash = 0;

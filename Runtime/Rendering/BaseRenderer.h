@@ -95,6 +95,8 @@ public:
     // The renderer holds one reference to the block; null removes it.
     void SetCustomProperties(MaterialPropertyBlock* properties);
     MaterialPropertyBlock* GetCustomProperties() const { return m_CustomProperties; }
+    // The renderer's own block, made empty on first use.
+    MaterialPropertyBlock& GetOrCreatePropertyBlock();
     // MurmurHash2 of the block's values, stored and returned; 0 without a block.
     uint32_t ComputeCustomPropertiesHash();
     uint32_t GetCustomPropertiesHash() const { return m_CustomPropertiesHash; }

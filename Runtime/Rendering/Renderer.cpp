@@ -16,6 +16,7 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Rendering/LODGroup.h"
 #include "Runtime/Rendering/MeshFilter.h"
+#include "Runtime/Rendering/RendererAnimationBindings.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Shaders/Material.h"
 
@@ -92,11 +93,13 @@ void Renderer::InitializeClass()
 {
     RegisterMessageCallback(kClassID, kOnTransformChangedMessage, &OnRendererTransformChanged, kMessageIntParameter);
     RegisterMessageCallback(kClassID, kOnLayersChangedMessage, &OnRendererLayersChanged, 0);
+    RegisterRendererAnimationBindings();
 }
 
 void Renderer::CleanupClass()
 {
     s_IdentityTransformID = 0;
+    UnregisterRendererAnimationBindings();
 }
 
 Transform* Renderer::GetIdentityTransform()

@@ -22,6 +22,7 @@
 #include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Rendering/OcclusionArea.h"
 #include "Runtime/Rendering/OcclusionPortal.h"
+#include "Runtime/Rendering/Pipeline.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/SceneSettings.h"
@@ -147,6 +148,7 @@ const ListedClass kRenderingClasses[] = {
     ListClass<LightProbes>(),
     ListClass<OcclusionArea>(),
     ListClass<OcclusionPortal>(),
+    ListClass<Pipeline>(),
 };
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/AABBMinMax.h"
 #include "Runtime/Core/Math/MatrixKernels.h"
@@ -12,11 +13,13 @@
 #include "Runtime/Graphics/VBO.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/IAnimation.h"
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Rendering/RendererAnimationBindings.h"
 
 namespace
 {
@@ -74,6 +77,22 @@ private:
     Matrix4x4f* m_Heap;
     Matrix4x4f* m_Data;
 };
+
+// The animation module's matrix jobs of one frame, as one group waited for before any skinning.
+void RunSkinMatrixJobs(std::vector<SkinMatrixJobInput>& jobs)
+{
+    IAnimation* animation = GetAnimationInterface();
+    const SkinMatrixJobFunction job = animation ? animation->GetSkinMatrixJob() : nullptr;
+    if (!job || jobs.empty())
+        return;
+    JobScheduler* scheduler = GetJobScheduler();
+    const int group = scheduler ? scheduler->BeginGroup(int(jobs.size())) : -1;
+    for (SkinMatrixJobInput& input : jobs)
+        if (group < 0 || !scheduler->SubmitJob(group, job, &input, nullptr))
+            job(&input);
+    if (group >= 0)
+        scheduler->WaitForGroup(group);
+}
 } // namespace
 
 SkinnedMeshRenderer::SkinnedMeshRenderer(MemoryLabel label) : Super(label, kRendererSkinnedMesh)
@@ -93,6 +112,7 @@ SkinnedMeshRenderer::~SkinnedMeshRenderer()
     }
     m_MeshNode.RemoveFromList();
     m_VisibleNode.RemoveFromList();
+    UnbindAnimator();
 }
 
 void SkinnedMeshRenderer::RegisterClass()
@@ -109,6 +129,12 @@ void SkinnedMeshRenderer::InitializeClass()
     // Old files: read by nothing since, kept so their fields land where they belong.
     RegisterFieldNameConversion("SkinnedMeshRenderer", "m_LodMesh", "m_Mesh");
     RegisterFieldNameConversion("SkinnedMeshRenderer", "m_Animation", "m_DisableAnimationWhenOffscreen");
+    RegisterBlendshapePropertyBinding();
+}
+
+void SkinnedMeshRenderer::CleanupClass()
+{
+    UnregisterBlendshapePropertyBinding();
 }
 
 template <class TransferFunction>
@@ -152,6 +178,7 @@ void SkinnedMeshRenderer::OnDeactivating(int mode)
 {
     Super::OnDeactivating(mode);
     m_VisibleNode.RemoveFromList();
+    UnbindAnimator();
 }
 
 void SkinnedMeshRenderer::MarkTransformStale()
@@ -184,6 +211,7 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
             mesh->AddUser(m_MeshNode);
     }
     m_ChannelCount = mesh ? int(mesh->GetBlendShapes().channels.size()) : 0;
+    UnbindAnimator();
 }
 
 void SkinnedMeshRenderer::OnMeshDeleted()
@@ -196,6 +224,58 @@ void SkinnedMeshRenderer::OnMeshDeleted()
 void SkinnedMeshRenderer::SetBones(const std::vector<TransformReference>& bones)
 {
     m_Bones = bones;
+    if (!m_Bones.empty())
+        UnbindAnimator();
+}
+
+// Animator binding.
+
+Orvun::Component* SkinnedMeshRenderer::GetBoundAnimator() const
+{
+    return m_BoundAnimatorID ? dynamic_cast<Orvun::Component*>(Object::IDToPointer(m_BoundAnimatorID)) : nullptr;
+}
+
+void SkinnedMeshRenderer::UnbindAnimator()
+{
+    m_BoundAnimatorID = 0;
+    std::vector<uint16_t>().swap(m_SkeletonIndices);
+}
+
+void SkinnedMeshRenderer::BindAnimator()
+{
+    UnbindAnimator();
+    Mesh* mesh = m_CachedMesh;
+    IAnimation* animation = GetAnimationInterface();
+    // Without the animation module there is no skeleton to bind to, and nothing to say about it.
+    if (!mesh || !animation)
+        return;
+    const std::vector<uint32_t>& hashes = mesh->GetBoneNameHashes();
+    if (mesh->GetBindposes().size() != hashes.size())
+    {
+        ErrorStringObject("Bones do not match bindpose.", mesh->GetInstanceID());
+        return;
+    }
+    Orvun::Component* animator = nullptr;
+    Orvun::GameObject* own = GetGameObject();
+    for (Transform* node = own ? own->GetTransform() : nullptr; node && !animator; node = node->GetParent())
+        if (Orvun::GameObject* gameObject = node->GetGameObject())
+            animator = gameObject->GetComponent(ClassID::Animator);
+    if (!animator)
+        return;
+    m_BoundAnimatorID = animator->GetInstanceID();
+    m_SkeletonIndices.resize(hashes.size());
+    if (!animation->MapBonesToSkeleton(*animator, hashes.data(), int(hashes.size()), m_SkeletonIndices.data()))
+        std::vector<uint16_t>().swap(m_SkeletonIndices);
+}
+
+Orvun::Component* SkinnedMeshRenderer::AnimatorForBones()
+{
+    // Bind poses edited on the same mesh change the bone count under an existing binding, whose
+    // index array must not be read past: a binding of another count is made again.
+    const size_t boneCount = m_CachedMesh ? m_CachedMesh->GetBindposes().size() : 0;
+    if (m_SkeletonIndices.size() != boneCount || !GetBoundAnimator())
+        BindAnimator();
+    return !m_SkeletonIndices.empty() && m_SkeletonIndices.size() == boneCount ? GetBoundAnimator() : nullptr;
 }
 
 void SkinnedMeshRenderer::SetUpdateWhenOffscreen(bool update)
@@ -304,8 +384,16 @@ void SkinnedMeshRenderer::UpdateSceneRegistration()
 
 bool SkinnedMeshRenderer::GetBoneWorldMatrices(Matrix4x4f* out, int boneCount)
 {
-    // Bones from an animator's skeleton need the animation module, which this player lacks.
-    if (int(m_Bones.size()) < boneCount || boneCount <= 0)
+    if (boneCount <= 0)
+        return false;
+    if (m_Bones.empty() && m_CachedMesh && !m_CachedMesh->GetBindposes().empty())
+    {
+        Orvun::Component* animator = AnimatorForBones();
+        IAnimation* animation = GetAnimationInterface();
+        return animator && animation && int(m_SkeletonIndices.size()) >= boneCount &&
+               animation->GetSkeletonNodeWorldMatrices(*animator, m_SkeletonIndices.data(), boneCount, out);
+    }
+    if (int(m_Bones.size()) < boneCount)
         return false;
     bool any = false;
     for (int i = 0; i < boneCount; ++i)
@@ -494,7 +582,7 @@ bool SkinnedMeshRenderer::PrepareVBO(bool boneSkinning, bool blendShapes, int fl
     return true;
 }
 
-bool SkinnedMeshRenderer::PrepareSkin(uint32_t, int flags, SkinMeshInfo& info)
+bool SkinnedMeshRenderer::PrepareSkin(uint32_t, int flags, SkinMeshInfo& info, SkinMatrixJobInput* jobInput)
 {
     m_BecameVisible = false;
     Mesh* mesh = m_CachedMesh;
@@ -547,7 +635,31 @@ bool SkinnedMeshRenderer::PrepareSkin(uint32_t, int flags, SkinMeshInfo& info)
             rootInverse.SetTranslate(-root->GetPosition());
         else
             rootInverse = root->GetWorldToLocalMatrixNoScale();
-        if (!info.boneMatrices || !CalculateSkinMatrices(rootInverse, info.boneMatrices, boneCount))
+        // A pose is left to the module's matrix job only when there is one to run it; otherwise
+        // the matrices would stay unwritten.
+        const SkeletonPose* pose = nullptr;
+        if (jobInput && m_Bones.empty() && info.boneMatrices)
+        {
+            Orvun::Component* animator = AnimatorForBones();
+            if (!animator)
+            {
+                FreeSkinBuffers(info, kMemSkinning);
+                return false;
+            }
+            IAnimation* animation = GetAnimationInterface();
+            if (animation->GetSkinMatrixJob())
+                pose = animation->SkeletonPoseOf(*animator);
+        }
+        if (pose)
+        {
+            jobInput->skeletonPose = pose;
+            jobInput->skeletonIndices = m_SkeletonIndices.data();
+            jobInput->rootInverse = rootInverse;
+            jobInput->boneCount = boneCount;
+            jobInput->bindPoses = mesh->GetBindposes().data();
+            jobInput->output = info.boneMatrices;
+        }
+        else if (!info.boneMatrices || !CalculateSkinMatrices(rootInverse, info.boneMatrices, boneCount))
         {
             FreeSkinBuffers(info, kMemSkinning);
             return false;
@@ -591,20 +703,25 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes()
         return;
     std::vector<SkinnedMeshRenderer*> prepared;
     std::vector<SkinMeshInfo> infos;
+    std::vector<SkinMatrixJobInput> matrixJobs;
     prepared.reserve(size_t(count));
     infos.reserve(size_t(count));
     for (ListNode<SkinnedMeshRenderer>* node = s_VisibleSkins.First(); node; node = s_VisibleSkins.Next(*node))
     {
         SkinnedMeshRenderer* renderer = node->GetOwner();
         SkinMeshInfo info;
-        if (renderer->PrepareSkin(renderer->m_ChannelsUsed, kSkinForRendering, info))
+        SkinMatrixJobInput job;
+        if (renderer->PrepareSkin(renderer->m_ChannelsUsed, kSkinForRendering, info, &job))
         {
             prepared.push_back(renderer);
             infos.push_back(info);
+            if (job.skeletonPose)
+                matrixJobs.push_back(job);
         }
     }
     if (prepared.empty())
         return;
+    RunSkinMatrixJobs(matrixJobs);
     SkinningBatch batch;
     batch.BeginSkinning(int(prepared.size()));
     for (size_t i = 0; i < prepared.size(); ++i)

@@ -14,6 +14,7 @@
 #include "Runtime/Rendering/Renderer.h"
 
 class VBO;
+struct SkinMatrixJobInput;
 
 // Skin request flags.
 enum SkinFlags
@@ -45,6 +46,7 @@ public:
 
     static void RegisterClass();
     static void InitializeClass();
+    static void CleanupClass();
 
     Mesh* GetMesh();
     void SetMesh(Mesh* mesh);
@@ -75,10 +77,19 @@ public:
     // Skins every visible renderer, as one batch; the player loop's rendering step.
     static void UpdateAllSkinnedMeshes();
     bool SkinForRendering(uint32_t channelMask);
-    // Fills one request; false when the renderer cannot be skinned now.
-    bool PrepareSkin(uint32_t channelMask, int flags, SkinMeshInfo& info);
+    // Fills one request; false when the renderer cannot be skinned now. With a job input, bones
+    // from an animator's skeleton pose are left to the animation module's matrix job, which the
+    // input then describes.
+    bool PrepareSkin(uint32_t channelMask, int flags, SkinMeshInfo& info, SkinMatrixJobInput* jobInput = nullptr);
     bool CalculateSkinMatrices(const Matrix4x4f& rootInverse, Matrix4x4f* out, int boneCount);
     bool GetBoneWorldMatrices(Matrix4x4f* out, int boneCount);
+    // A renderer without bone transforms takes its bones from the nearest animator on its game
+    // object or above, through the animation module; the link lasts until a new mesh or bone list.
+    void BindAnimator();
+    void UnbindAnimator();
+    // The bound animator, or null.
+    Orvun::Component* GetBoundAnimator() const;
+    const std::vector<uint16_t>& GetSkeletonIndices() const { return m_SkeletonIndices; }
 
     // Message handlers.
     void OnBecameVisibleHandler();
@@ -95,10 +106,16 @@ private:
     bool CalculateBoneBasedBounds(const Matrix4x4f* boneMatrices, int boneCount, AABBMinMax& out);
     bool CalculateRootLocalAABB(AABBMinMax& out);
     int BlendShapeCount() const;
+    // The bound animator when the bones come from its skeleton (binding it first); else null.
+    Orvun::Component* AnimatorForBones();
 
     MeshReference m_Mesh;
     Mesh* m_CachedMesh = nullptr;
     std::vector<TransformReference> m_Bones;
+    // Per bone, its node in the bound animator's skeleton.
+    std::vector<uint16_t> m_SkeletonIndices;
+    // By instance ID: the animator may go away without telling the renderer.
+    int m_BoundAnimatorID = 0;
     TransformReference m_RootBone;
     int m_ChannelCount = 0;
     std::vector<float> m_BlendShapeWeights;

@@ -46,6 +46,18 @@ TEST_F(ScriptComponentTest, AnimationCurvesSwitchAScriptThroughItsEnabledBinding
 
     MonoBehaviour* script = AddScript(MakeGameObject("Animated"), "GoodScript");
     ASSERT_NE(nullptr, script);
+    GenericBinding generic;
+    generic.classID = MonoBehaviour::kClassID;
+    generic.customType = 24;
+    EXPECT_TRUE(binding->GenerateBinding("m_Enabled", false, generic));
+    EXPECT_FALSE(binding->GenerateBinding("m_Enabled", true, generic));
+    EXPECT_FALSE(binding->GenerateBinding("m_Other", false, generic));
+    BoundCurve bound;
+    ASSERT_EQ(kBindBoolValue, cache.BindCustomTarget(generic, *script, bound));
+    EXPECT_EQ(24, bound.boundType);
+    EXPECT_EQ(binding, bound.customBinding);
+    EXPECT_EQ(script, bound.targetObject);
+
     struct Case
     {
         float value;
@@ -56,40 +68,46 @@ TEST_F(ScriptComponentTest, AnimationCurvesSwitchAScriptThroughItsEnabledBinding
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.value);
-        binding->SetFloatValue(*script, c.value);
+        binding->SetFloatValue(bound, c.value);
         EXPECT_EQ(c.enabled, script->GetEnabled());
-        EXPECT_EQ(c.enabled ? 1.0f : 0.0f, binding->GetFloatValue(*script));
+        EXPECT_EQ(c.enabled ? 1.0f : 0.0f, binding->GetFloatValue(bound));
     }
 
-    EXPECT_TRUE(binding->GenerateBinding("m_Enabled", false));
-    EXPECT_FALSE(binding->GenerateBinding("m_Enabled", true));
-    EXPECT_FALSE(binding->GenerateBinding("m_Other", false));
-    EXPECT_EQ(100001, binding->GetBindingValueType());
-    EXPECT_EQ(0, binding->GetPPtrValue(*script));
-    EXPECT_EQ("", binding->SerializedPropertyPathToCurveAttribute("m_Enabled"));
-    EXPECT_EQ("", binding->CurveAttributeToSerializedPath("m_Enabled"));
+    EXPECT_EQ(0, binding->GetPPtrValue(bound));
+    EXPECT_EQ("", binding->SerializedPropertyPathToCurveAttribute(*script, "m_Enabled"));
+    EXPECT_EQ("", binding->CurveAttributeToSerializedPath(bound));
+    // A curve bound to nothing reads 0 and writes nowhere.
+    EXPECT_EQ(0.0f, binding->GetFloatValue(BoundCurve()));
+    binding->SetFloatValue(BoundCurve(), 1.0f);
 }
+
+// Keeps the value given at binding as its custom value, or refuses what it was told to.
+class FixedBinding : public IAnimationBinding
+{
+public:
+    FixedBinding(float value, int result) : m_Value(value), m_Result(result) {}
+    float GetFloatValue(const BoundCurve&) const override { return m_Value; }
+    void SetFloatValue(const BoundCurve&, float) const override {}
+    void SetPPtrValue(const BoundCurve&, int) const override {}
+    int GetPPtrValue(const BoundCurve&) const override { return 0; }
+    bool GenerateBinding(const std::string&, bool, GenericBinding&) const override { return true; }
+    int BindValue(Object&, const GenericBinding& binding, BoundCurve& bound) const override
+    {
+        bound.SetCustomValue(binding.attribute);
+        return m_Result;
+    }
+    std::string SerializedPropertyPathToCurveAttribute(Object&, const std::string&) const override { return ""; }
+    std::string CurveAttributeToSerializedPath(const BoundCurve&) const override { return ""; }
+
+private:
+    float m_Value;
+    int m_Result;
+};
 
 TEST(AnimationBindingCacheTest, ALaterRegistrationOfATypeReplacesTheBindingAndRemovalClearsIt)
 {
-    class Fixed : public IAnimationBinding
-    {
-    public:
-        explicit Fixed(float value) : m_Value(value) {}
-        float GetFloatValue(Object&) const override { return m_Value; }
-        void SetFloatValue(Object&, float) const override {}
-        void SetPPtrValue(Object&, int) const override {}
-        int GetPPtrValue(Object&) const override { return 0; }
-        bool GenerateBinding(const std::string&, bool) const override { return true; }
-        int GetBindingValueType() const override { return 0; }
-        std::string SerializedPropertyPathToCurveAttribute(const std::string&) const override { return ""; }
-        std::string CurveAttributeToSerializedPath(const std::string&) const override { return ""; }
-
-    private:
-        float m_Value;
-    };
     AnimationBindingCache cache;
-    Fixed first(1.0f), second(2.0f);
+    FixedBinding first(1.0f, kBindFloatValue), second(2.0f, kBindFloatValue);
     cache.RegisterIAnimationBinding(137, 20, &first);
     cache.RegisterIAnimationBinding(137, 20, &second);
     EXPECT_EQ(&second, cache.GetIAnimationBinding(20));
@@ -100,4 +118,35 @@ TEST(AnimationBindingCacheTest, ALaterRegistrationOfATypeReplacesTheBindingAndRe
     cache.UnregisterIAnimationBinding(20);
     EXPECT_EQ(nullptr, cache.GetIAnimationBinding(20));
     EXPECT_TRUE(cache.GetRegistrations().empty());
+}
+
+TEST_F(ScriptComponentTest, ACustomBindingFillsTheBoundCurveOnlyWhenItBinds)
+{
+    AnimationBindingCache cache;
+    FixedBinding binds(1.0f, kBindFloatValue), refuses(1.0f, kBindNothing);
+    cache.RegisterIAnimationBinding(137, 20, &binds);
+    cache.RegisterIAnimationBinding(25, 21, &refuses);
+    Orvun::GameObject& holder = MakeGameObject("Target");
+    Object& target = *holder.GetTransform();
+
+    GenericBinding generic;
+    generic.attribute = 7;
+    BoundCurve untouched;
+    untouched.boundType = 5;
+    for (int type : {21, 22})
+    {
+        SCOPED_TRACE(type);
+        generic.customType = uint8_t(type);
+        BoundCurve out = untouched;
+        EXPECT_EQ(kBindNothing, cache.BindCustomTarget(generic, target, out));
+        EXPECT_EQ(5, out.boundType);
+        EXPECT_EQ(nullptr, out.targetObject);
+    }
+    generic.customType = 20;
+    BoundCurve out = untouched;
+    ASSERT_EQ(kBindFloatValue, cache.BindCustomTarget(generic, target, out));
+    EXPECT_EQ(20, out.boundType);
+    EXPECT_EQ(&binds, out.customBinding);
+    EXPECT_EQ(&target, out.targetObject);
+    EXPECT_EQ(7u, out.GetCustomValue());
 }

@@ -6,8 +6,13 @@
 #include <cstring>
 
 #include "RendererFixture.h"
+#include "Runtime/Core/Math/MatrixKernels.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Graphics/VBO.h"
+#include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/IAnimation.h"
+#include "Runtime/Objects/ModuleRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/PlayerLoopServices.h"
@@ -418,5 +423,404 @@ TEST_F(SkinnedMeshRendererTest, DamagedStoredBytesLoadIntoARendererThatSkinsOrRe
         EXPECT_LE(baked.GetVertexCount(), mesh.GetVertexCount());
         loaded.NotifyBecameInvisible();
     }
+}
+// Only weights up to the last one above 0.0001 reach a request; with bones and none of them, the
+// request has no blend shapes at all.
+TEST_F(SkinnedMeshRendererTest, ARequestCarriesTheWeightsUpToTheLastOneThatCounts)
+{
+    Mesh& mesh = Strip();
+    BlendShapeData shapes;
+    for (const char* name : {"a", "b", "c"})
+        shapes.channels.push_back({name, 0, 0, 0});
+    mesh.SetBlendShapes(shapes);
+    SkinnedMeshRenderer& renderer = NewSkinned("renderer", &mesh);
+    const struct
+    {
+        std::vector<float> weights;
+        int count;
+    } cases[] = {{{0.5f, 0, 0}, 1}, {{0, 0.00005f, 0}, 0}, {{0, 0.0001f, 0.2f}, 3}, {{0, 0, 0}, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.weights));
+        for (int i = 0; i < 3; ++i)
+            renderer.SetBlendShapeWeight(i, c.weights[size_t(i)]);
+        SkinMeshInfo info;
+        ASSERT_TRUE(renderer.PrepareSkin(mesh.GetAvailableChannels(), kSkinLeaveBufferAlone, info));
+        EXPECT_EQ(c.count, info.blendshapeCount);
+        EXPECT_EQ(2, info.boneCount);
+        EXPECT_EQ(c.count ? &mesh.GetBlendShapes() : nullptr, info.blendshapes);
+        for (int i = 0; i < c.count; ++i)
+            EXPECT_EQ(c.weights[size_t(i)], info.blendshapeWeights[i]);
+        FreeSkinBuffers(info, kMemSkinning);
+    }
+}
+
+// Without the animation module a renderer with no bone transforms is not skinned, and says nothing
+// about it, whatever its mesh's bone names.
+TEST_F(SkinnedMeshRendererTest, BonesFromAnAnimatorNeedTheAnimationModule)
+{
+    SkinnedMeshRenderer& renderer = NewSkinned("renderer", &Strip());
+    renderer.SetBones({});
+    renderer.NotifyBecameVisible();
+    const int groups = SkinningBatch::GetGroupsBegun();
+    m_Log.Clear();
+    Skin();
+    EXPECT_EQ(groups, SkinningBatch::GetGroupsBegun());
+    EXPECT_TRUE(m_Log.Entries().empty()) << m_Log.AllText();
+    EXPECT_EQ(nullptr, renderer.GetBoundAnimator());
+}
+} // namespace
+
+// The animation module as these tests stand it in (the real one comes later): an "Animator"
+// component whose skeleton is a list of transforms known by name hash, and the module's four
+// operations over it. The pose is each node's world translation, rotation and scale.
+struct SkeletonPose
+{
+    std::vector<Vector3f> translation;
+    std::vector<Quaternionf> rotation;
+    std::vector<Vector3f> scale;
+};
+
+namespace
+{
+uint32_t NameHash(const char* name)
+{
+    return HashBlendShapeChannelName(name, std::strlen(name));
+}
+
+class TestAnimator : public Behaviour
+{
+public:
+    static constexpr int kClassID = ClassID::Animator;
+    explicit TestAnimator(MemoryLabel label) : Behaviour(label) {}
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass() { RegisterObjectClass<TestAnimator, Behaviour>(); }
+
+    std::vector<std::pair<uint32_t, Transform*>> m_Skeleton;
+    bool m_HasPose = true;
+    SkeletonPose m_Pose;
+};
+
+class TestAnimation : public IAnimation
+{
+public:
+    const SkeletonPose* SkeletonPoseOf(Orvun::Component& component) override
+    {
+        TestAnimator& animator = static_cast<TestAnimator&>(component);
+        if (!animator.m_HasPose)
+            return nullptr;
+        SkeletonPose& pose = animator.m_Pose;
+        pose = SkeletonPose();
+        for (const auto& node : animator.m_Skeleton)
+        {
+            pose.translation.push_back(node.second->GetPosition());
+            pose.rotation.push_back(node.second->GetRotation());
+            pose.scale.push_back(Vector3f::one);
+        }
+        return &pose;
+    }
+
+    bool GetSkeletonNodeWorldMatrices(Orvun::Component& component, const uint16_t* indices, int count,
+                                      Matrix4x4f* out) override
+    {
+        TestAnimator& animator = static_cast<TestAnimator&>(component);
+        for (int i = 0; i < count; ++i)
+        {
+            if (indices[i] >= animator.m_Skeleton.size())
+                return false;
+            out[i] = animator.m_Skeleton[indices[i]].second->GetLocalToWorldMatrix();
+        }
+        ++m_WorldMatrixCalls;
+        return true;
+    }
+
+    SkinMatrixJobFunction GetSkinMatrixJob() override { return m_OffersJob ? &SkinMatrixJob : nullptr; }
+
+    bool MapBonesToSkeleton(Orvun::Component& component, const uint32_t* hashes, int count, uint16_t* out) override
+    {
+        ++m_MapCalls;
+        TestAnimator& animator = static_cast<TestAnimator&>(component);
+        for (int i = 0; i < count; ++i)
+        {
+            size_t node = 0;
+            while (node < animator.m_Skeleton.size() && animator.m_Skeleton[node].first != hashes[i])
+                ++node;
+            if (node == animator.m_Skeleton.size())
+                return false;
+            out[i] = uint16_t(node);
+        }
+        return true;
+    }
+
+    static int32_t SkinMatrixJob(void* data)
+    {
+        const SkinMatrixJobInput& input = *static_cast<const SkinMatrixJobInput*>(data);
+        const SkeletonPose& pose = *input.skeletonPose;
+        for (int i = 0; i < input.boneCount; ++i)
+        {
+            const uint16_t node = input.skeletonIndices[i];
+            Matrix4x4f world, posed;
+            world.SetTRS(pose.translation[node], Normalize(pose.rotation[node]), pose.scale[node]);
+            MultiplyMatrices4x4(world, input.bindPoses[i], posed);
+            MultiplyMatrices4x4(input.rootInverse, posed, input.output[i]);
+        }
+        s_JobRuns.fetch_add(1);
+        return 0;
+    }
+
+    bool m_OffersJob = true;
+    int m_MapCalls = 0;
+    int m_WorldMatrixCalls = 0;
+    static std::atomic<int> s_JobRuns;
+};
+std::atomic<int> TestAnimation::s_JobRuns{0};
+
+// The module the start-up of each test finds; its class registration also hands over the module.
+TestAnimation* s_InstalledAnimation = nullptr;
+
+void RegisterTestAnimationClasses()
+{
+    ClassRegistry::RegisterClassCallbacks(ClassID::Animator, &TestAnimator::RegisterClass, nullptr, nullptr, nullptr);
+    SetAnimationInterface(s_InstalledAnimation);
+}
+
+void AnnounceTestAnimation()
+{
+    AddModuleRegistration({&RegisterTestAnimationClasses, nullptr});
+}
+
+class AnimatorSkinningTest : public SkinnedMeshRendererTest
+{
+protected:
+    void SetUp() override
+    {
+        s_InstalledAnimation = &m_Animation;
+        SetModuleAnnouncer(kAnimationModule, &AnnounceTestAnimation);
+        SkinnedMeshRendererTest::SetUp();
+        ASSERT_EQ(&m_Animation, GetAnimationInterface());
+    }
+    void TearDown() override
+    {
+        SkinnedMeshRendererTest::TearDown();
+        s_InstalledAnimation = nullptr;
+        SetAnimationInterface(nullptr);
+    }
+
+    // Meshes take their bone name hashes only from their stored form, as the tools write them:
+    // the strip written, the names put where its empty list is, and read back.
+    Mesh& NamedStrip(const std::vector<const char*>& names)
+    {
+        Mesh& strip = Strip();
+        dynamic_array<UInt8> bytes(kMemSerialization);
+        WriteObjectToMemory(strip, bytes, 0);
+        // Stored row by row: find the bind poses, the empty name list follows them.
+        std::vector<float> stored;
+        for (const Matrix4x4f& pose : strip.GetBindposes())
+            for (int row = 0; row < 4; ++row)
+                for (int column = 0; column < 4; ++column)
+                    stored.push_back(pose.Get(row, column));
+        const size_t poseBytes = stored.size() * sizeof(float);
+        const int32_t poseCount = int32_t(strip.GetBindposes().size());
+        size_t hashes = 0;
+        for (size_t at = 0; at + 4 + poseBytes + 4 <= bytes.size() && !hashes; ++at)
+        {
+            int32_t count;
+            std::memcpy(&count, bytes.data() + at, 4);
+            if (count == poseCount && std::memcmp(bytes.data() + at + 4, stored.data(), poseBytes) == 0)
+                hashes = at + 4 + poseBytes;
+        }
+        EXPECT_NE(0u, hashes);
+        std::vector<UInt8> patched(bytes.begin(), bytes.begin() + hashes);
+        const int32_t count = int32_t(names.size());
+        patched.insert(patched.end(), reinterpret_cast<const UInt8*>(&count), reinterpret_cast<const UInt8*>(&count) + 4);
+        for (const char* name : names)
+        {
+            const uint32_t hash = NameHash(name);
+            patched.insert(patched.end(), reinterpret_cast<const UInt8*>(&hash), reinterpret_cast<const UInt8*>(&hash) + 4);
+        }
+        patched.insert(patched.end(), bytes.begin() + hashes + 4, bytes.end());
+        dynamic_array<UInt8> namedBytes(kMemSerialization);
+        namedBytes.assign(patched.data(), patched.data() + patched.size());
+        Mesh& named = *Create<Mesh>();
+        EXPECT_TRUE(ReadObjectFromMemory(named, namedBytes, 0));
+        named.OnLoaded(0);
+        EXPECT_EQ(names.size(), named.GetBoneNameHashes().size());
+        return named;
+    }
+
+    // "Root" holds the animator, whose skeleton lists "Chest" before "Hips"; the renderer's game
+    // object "Body" sits below "Root" with no bone transforms of its own.
+    SkinnedMeshRenderer& AnimatedBody(Mesh& mesh, bool withAnimator = true)
+    {
+        Orvun::GameObject& root = NewGameObject("Root", Vector3f(0, 0, 10));
+        if (withAnimator)
+            m_Animator = static_cast<TestAnimator*>(AddComponent(root, TestAnimator::kClassID));
+        root.Activate();
+        SkinnedMeshRenderer& renderer = NewSkinned("Body", &mesh);
+        m_Hips = renderer.GetGameObject()->GetTransform();
+        m_Hips->SetParent(root.GetTransform());
+        if (m_Animator)
+            m_Animator->m_Skeleton = {{NameHash("Chest"), m_Chest}, {NameHash("Hips"), m_Hips}};
+        renderer.SetBones({});
+        // The chest turns 90 degrees about z: its vertices swing to -x.
+        m_Chest->SetLocalRotation(Quaternionf(0, 0, 0.70710678f, 0.70710678f));
+        renderer.NotifyBecameVisible();
+        return renderer;
+    }
+
+    void ExpectBent(const SkinnedMeshRenderer& renderer)
+    {
+        ExpectNear(Vector3f(0, 0, 0), SkinnedPosition(renderer, 0));
+        ExpectNear(Vector3f(0, 1, 0), SkinnedPosition(renderer, 1));
+        ExpectNear(Vector3f(-1, 1, 0), SkinnedPosition(renderer, 2));
+        ExpectNear(Vector3f(-2, 1, 0), SkinnedPosition(renderer, 3));
+    }
+
+    TestAnimation m_Animation;
+    TestAnimator* m_Animator = nullptr;
+    Transform* m_Hips = nullptr;
+};
+
+TEST_F(AnimatorSkinningTest, BonesComeFromTheNearestAncestorAnimatorsSkeleton)
+{
+    SkinnedMeshRenderer& renderer = AnimatedBody(NamedStrip({"Hips", "Chest"}));
+    const int jobs = TestAnimation::s_JobRuns.load();
+    const int groups = SkinningBatch::GetGroupsBegun();
+    Skin();
+    EXPECT_TRUE(m_Log.Entries().empty()) << m_Log.AllText();
+    EXPECT_EQ(m_Animator, renderer.GetBoundAnimator());
+    EXPECT_EQ((std::vector<uint16_t>{1, 0}), renderer.GetSkeletonIndices());
+    EXPECT_EQ(jobs + 1, TestAnimation::s_JobRuns.load()) << "the matrices come from the module's job";
+    EXPECT_EQ(groups + 1, SkinningBatch::GetGroupsBegun());
+    ExpectBent(renderer);
+
+    // The binding stays: the next frame maps nothing again.
+    Skin();
+    EXPECT_EQ(1, m_Animation.m_MapCalls);
+    EXPECT_EQ(jobs + 2, TestAnimation::s_JobRuns.load());
+
+    // Baking takes the same bones, through the skeleton's world matrices.
+    Mesh& baked = *Create<Mesh>();
+    renderer.BakeMesh(baked);
+    ASSERT_EQ(4u, baked.GetVertexCount());
+    std::vector<Vector3f> positions(4);
+    baked.GetVertices(positions.data());
+    ExpectNear(Vector3f(-2, 1, 0), positions[3]);
+}
+
+// Without a pose, or without a job to turn it into matrices, the skeleton's world matrices give
+// the same bones; a pose left to no job would skin with matrices nobody wrote.
+TEST_F(AnimatorSkinningTest, WithoutAPoseOrAMatrixJobTheSkeletonsWorldMatricesServe)
+{
+    const struct
+    {
+        const char* name;
+        bool pose;
+        bool job;
+    } cases[] = {{"no pose", false, true}, {"no job", true, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Animator = nullptr;
+        SkinnedMeshRenderer& renderer = AnimatedBody(NamedStrip({"Hips", "Chest"}));
+        m_Animator->m_HasPose = c.pose;
+        m_Animation.m_OffersJob = c.job;
+        const int jobs = TestAnimation::s_JobRuns.load();
+        const int worldCalls = m_Animation.m_WorldMatrixCalls;
+        Skin();
+        EXPECT_EQ(jobs, TestAnimation::s_JobRuns.load());
+        EXPECT_LT(worldCalls, m_Animation.m_WorldMatrixCalls);
+        ExpectBent(renderer);
+        renderer.NotifyBecameInvisible();
+    }
+}
+
+TEST_F(AnimatorSkinningTest, RenderersTheAnimatorCannotServeAreNotSkinned)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<const char*> boneNames;
+        bool animator;
+        const char* error;
+    } cases[] = {
+        {"no animator above", {"Hips", "Chest"}, false, nullptr},
+        {"a bone the skeleton lacks", {"Hips", "Tail"}, true, nullptr},
+        {"fewer names than bind poses", {"Hips"}, true, "Bones do not match bindpose."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Animator = nullptr;
+        Mesh& mesh = NamedStrip(c.boneNames);
+        SkinnedMeshRenderer& renderer = AnimatedBody(mesh, c.animator);
+        m_Log.Clear();
+        const int groups = SkinningBatch::GetGroupsBegun();
+        Skin();
+        // No batch ran: the buffer holds the mesh as it is.
+        EXPECT_EQ(groups, SkinningBatch::GetGroupsBegun());
+        ExpectNear(Vector3f(0, 3, 0), SkinnedPosition(renderer, 3));
+        EXPECT_TRUE(renderer.GetSkeletonIndices().empty());
+        if (c.error)
+        {
+            EXPECT_EQ(1u, m_Log.Entries().size()) << m_Log.AllText();
+            EXPECT_EQ(1, m_Log.Count(c.error));
+        }
+        else
+            EXPECT_TRUE(m_Log.Entries().empty()) << m_Log.AllText();
+        renderer.NotifyBecameInvisible();
+    }
+}
+
+TEST_F(AnimatorSkinningTest, ANewMeshOrBoneListOrDeactivationUnbindsTheAnimator)
+{
+    Mesh& mesh = NamedStrip({"Hips", "Chest"});
+    SkinnedMeshRenderer& renderer = AnimatedBody(mesh);
+    Skin();
+    ASSERT_EQ(m_Animator, renderer.GetBoundAnimator());
+    VBO* buffer = renderer.GetSkinnedBuffer();
+
+    // The same mesh again unbinds, yet keeps the skinned buffer; the next frame binds again.
+    renderer.SetMesh(&mesh);
+    EXPECT_EQ(nullptr, renderer.GetBoundAnimator());
+    EXPECT_TRUE(renderer.GetSkeletonIndices().empty());
+    EXPECT_EQ(buffer, renderer.GetSkinnedBuffer());
+    Skin();
+    EXPECT_EQ(2, m_Animation.m_MapCalls);
+    EXPECT_EQ(m_Animator, renderer.GetBoundAnimator());
+
+    // Bone transforms of its own take over.
+    renderer.SetBones({TransformReference(m_Hips->GetInstanceID()), TransformReference(m_Chest->GetInstanceID())});
+    EXPECT_EQ(nullptr, renderer.GetBoundAnimator());
+    Skin();
+    EXPECT_EQ(2, m_Animation.m_MapCalls);
+    ExpectBent(renderer);
+
+    renderer.SetBones({});
+    Skin();
+    ASSERT_EQ(m_Animator, renderer.GetBoundAnimator());
+    renderer.GetGameObject()->Deactivate(kDeactivateNormal);
+    EXPECT_EQ(nullptr, renderer.GetBoundAnimator());
+}
+
+// Bind poses edited on the bound mesh change its bone count: the binding of the old count is not
+// read past but made again, which the names of the old count then refuse.
+TEST_F(AnimatorSkinningTest, NewBindPosesOnTheBoundMeshBindAgain)
+{
+    Mesh& mesh = NamedStrip({"Hips", "Chest"});
+    SkinnedMeshRenderer& renderer = AnimatedBody(mesh);
+    Skin();
+    ASSERT_EQ(2u, renderer.GetSkeletonIndices().size());
+
+    Matrix4x4f poses[3];
+    for (Matrix4x4f& pose : poses)
+        pose.SetIdentity();
+    mesh.SetBindposes(poses, 3);
+    m_Log.Clear();
+    const int jobs = TestAnimation::s_JobRuns.load();
+    Skin();
+    EXPECT_EQ(1, m_Log.Count("Bones do not match bindpose."));
+    EXPECT_EQ(jobs, TestAnimation::s_JobRuns.load());
+    EXPECT_TRUE(renderer.GetSkeletonIndices().empty());
 }
 } // namespace
