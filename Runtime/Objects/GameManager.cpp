@@ -1,6 +1,5 @@
 #include "Runtime/Objects/GameManager.h"
 
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 
@@ -14,7 +13,3 @@ GameManager::~GameManager()
     }
 }
 
-void GameManager::RegisterClass()
-{
-    RegisterObjectClass<GameManager, Object, kAbstractClass>();
-}

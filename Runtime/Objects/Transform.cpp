@@ -5,7 +5,6 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/MathUtility.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Messages.h"
@@ -543,7 +542,3 @@ void Transform::RepairChildLinks()
     }
 }
 
-void Transform::RegisterClass()
-{
-    RegisterObjectClass<Transform, Orvun::Component>();
-}

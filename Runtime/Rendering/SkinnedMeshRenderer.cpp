@@ -10,7 +10,6 @@
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/VBO.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Messages.h"
@@ -93,11 +92,6 @@ SkinnedMeshRenderer::~SkinnedMeshRenderer()
     }
     m_MeshNode.RemoveFromList();
     m_VisibleNode.RemoveFromList();
-}
-
-void SkinnedMeshRenderer::RegisterClass()
-{
-    RegisterObjectClass<SkinnedMeshRenderer, Renderer>();
 }
 
 void SkinnedMeshRenderer::InitializeClass()
