@@ -10,4 +10,3 @@ void PreloadData::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(PreloadData)
-

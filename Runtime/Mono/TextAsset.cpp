@@ -36,4 +36,3 @@ const std::string& TextAsset::GetDeclaredName() const
     static const std::string kEmpty;
     return kEmpty;
 }
-

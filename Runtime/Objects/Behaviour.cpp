@@ -64,4 +64,3 @@ void Behaviour::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Behaviour)
-

@@ -12,4 +12,3 @@ GameManager::~GameManager()
             table.managers[slot] = nullptr;
     }
 }
-

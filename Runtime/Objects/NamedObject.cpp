@@ -30,4 +30,3 @@ void NamedObject::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(NamedObject)
-

@@ -302,4 +302,3 @@ void TagManager::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(TagManager)
-

@@ -541,4 +541,3 @@ void Transform::RepairChildLinks()
         ++i;
     }
 }
-

@@ -1,4 +1,0 @@
-#include "Runtime/Audio/AudioBehaviour.h"
-
-#include "Runtime/Objects/ClassRegistry.h"
-

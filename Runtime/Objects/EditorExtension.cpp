@@ -1,4 +1,0 @@
-#include "Runtime/Objects/EditorExtension.h"
-
-#include "Runtime/Objects/ClassRegistry.h"
-

@@ -1,4 +1,0 @@
-#include "Runtime/Objects/GlobalGameManager.h"
-
-#include "Runtime/Objects/ClassRegistry.h"
-

@@ -1,4 +1,0 @@
-#include "Runtime/Objects/LevelGameManager.h"
-
-#include "Runtime/Objects/ClassRegistry.h"
-

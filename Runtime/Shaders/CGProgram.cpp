@@ -1,3 +1,0 @@
-#include "Runtime/Shaders/CGProgram.h"
-
-
