@@ -20,7 +20,7 @@ struct CoreClassCallbacks
     ClassCallback cleanup = nullptr;
 };
 
-// Given in member order, e.g. {&Class::RegisterClass, &Class::InitializeClass}. False, with an
+// Given in member order, e.g. {ClassRegistrationOf<Class>(), &Class::InitializeClass}. False, with an
 // error, for a class ID that is not in the core list or a missing registration.
 bool SetCoreClassCallbacks(int classID, const CoreClassCallbacks& callbacks);
 
