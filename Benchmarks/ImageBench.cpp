@@ -23,6 +23,7 @@
 #include "Runtime/Graphics/Testing/TestImageFiles.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/EventManager.h"
 
@@ -233,7 +234,7 @@ Texture2D* LoaderTexture()
         ThreadInitializeAllocators();
         Object::StaticInitialize();
         EventManager::StaticInitialize();
-        Texture2D::RegisterClass();
+        RegisterListedClasses<Texture2D>();
         ClassRegistry::InitializeAllClasses();
         return static_cast<Texture2D*>(
             CreateObjectFromClassId(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));

@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/GLES20/GLES20Functions.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/EventManager.h"
 #include "Runtime/Rendering/MeshRenderer.h"
@@ -39,8 +40,7 @@ struct Scene
         ThreadInitializeAllocators();
         Object::StaticInitialize();
         EventManager::StaticInitialize();
-        Mesh::RegisterClass();
-        MeshRenderer::RegisterClass();
+        RegisterListedClasses<Mesh, MeshRenderer>();
         ClassRegistry::InitializeAllClasses();
         context.Bind();
         device.reset(CreateGLES20Device(GLES20PlatformInfo()));

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/EventManager.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -32,7 +33,7 @@ struct Scene
         ThreadInitializeAllocators();
         Object::StaticInitialize();
         EventManager::StaticInitialize();
-        Mesh::RegisterClass();
+        RegisterListedClasses<Mesh>();
         ClassRegistry::InitializeAllClasses();
         SetCurrentGfxDevice(&device);
     }

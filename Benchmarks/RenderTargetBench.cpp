@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/RenderTexturePool.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/Testing/RenderTextureTesting.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/EventManager.h"
 #include "Runtime/Objects/Object.h"
@@ -45,7 +46,7 @@ struct Fixture
         ThreadInitializeAllocators();
         Object::StaticInitialize();
         EventManager::StaticInitialize();
-        RenderTexture::RegisterClass();
+        RegisterListedClasses<RenderTexture>();
         ClassRegistry::InitializeAllClasses();
         context.Bind();
         device.reset(CreateGLES20Device(GLES20PlatformInfo()));

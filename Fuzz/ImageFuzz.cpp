@@ -20,6 +20,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Graphics/Image/ImageDecoding.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/EventManager.h"
 
@@ -70,7 +71,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     ThreadInitializeAllocators();
     Object::StaticInitialize();
     EventManager::StaticInitialize();
-    Texture2D::RegisterClass();
+    RegisterListedClasses<Texture2D>();
     ClassRegistry::InitializeAllClasses();
     return 0;
 }

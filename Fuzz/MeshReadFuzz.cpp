@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/EventManager.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -91,7 +92,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     ThreadInitializeAllocators();
     Object::StaticInitialize();
     EventManager::StaticInitialize();
-    Mesh::RegisterClass();
+    RegisterListedClasses<Mesh>();
     ClassRegistry::InitializeAllClasses();
     s_Device = new RecordingGfxDevice();
     SetCurrentGfxDevice(s_Device);

@@ -15,6 +15,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/EventManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
@@ -38,8 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     ThreadInitializeAllocators();
     Object::StaticInitialize();
     EventManager::StaticInitialize();
-    Mesh::RegisterClass();
-    Font::RegisterClass();
+    RegisterListedClasses<Mesh, Font>();
     ClassRegistry::InitializeAllClasses();
     InitializeGameManagerTable();
     s_Font = static_cast<Font*>(CreateObjectFromClassId(Font::kClassID, 0, kMemFont, kCreateObjectDefault));

@@ -28,6 +28,7 @@
 #include "Runtime/Loading/PathNamePersistentManager.h"
 #include "Runtime/Loading/SerializedFileWriter.h"
 #include "Runtime/Loading/Testing/LoadingTestClasses.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/EventManager.h"
 #include "Runtime/Objects/InstanceIdMap.h"
 
@@ -139,10 +140,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Object::StaticInitialize();
     EventManager::StaticInitialize();
     RegisterLoadingTestClasses();
-    Texture2D::RegisterClass();
-    Cubemap::RegisterClass();
-    Texture3D::RegisterClass();
-    RenderTexture::RegisterClass();
+    RegisterListedClasses<Texture2D, Cubemap, Texture3D, RenderTexture>();
     ClassRegistry::InitializeAllClasses();
     // Devices that take render textures up to 2048 pixels, multisampled, in every format.
     gGraphicsCaps.hasTextureTargets = true;

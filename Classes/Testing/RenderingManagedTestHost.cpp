@@ -16,13 +16,13 @@
 #include "Classes/Testing/TestHostFolder.h"
 #include "Kits/Host/Host.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Core/Testing/TestPreferenceStore.h"
 #include "Runtime/Graphics/BuiltinShaderParams.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/Graphics/LightmapSettings.h"
-#include "Runtime/Graphics/RenderTexturePool.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -37,10 +37,10 @@
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
-#include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/LightProbes.h"
 #include "Runtime/Rendering/OcclusionPortal.h"
 #include "Runtime/Rendering/RenderSettings.h"
@@ -333,8 +333,9 @@ void StartManagers()
     s_Device->UseBoundFramebufferAsBackBuffer(0, 0, GLES20TestContext::kDefaultSize, GLES20TestContext::kDefaultSize);
     SetCurrentGfxDevice(s_Device.get());
     PrepareFlatDrawing(*s_Device);
-    RenderTexturePool::Create();
-    CameraRegistry::Create();
+    // The engine's own start-up steps, filled by the modules' connections (the camera registry
+    // comes with the rendering classes' set-up).
+    CallService(GetEngineServices().createRenderTexturePool);
     SetPreferenceStore(&s_Preferences);
     SetGameManager(kQualitySettingsSlot, CreateGameManagerFromCode(QualitySettings::kClassID));
     SetGameManager(kLightmapSettingsSlot, CreateGameManagerFromCode(LightmapSettings::kClassID));
@@ -342,13 +343,12 @@ void StartManagers()
     SetGameManager(kSceneSettingsSlot, CreateGameManagerFromCode(SceneSettings::kClassID));
     InitBuiltinParamNames();
     SetGameManager(kScriptMapperSlot, CreateGameManagerFromCode(ScriptMapper::kClassID));
-    ShaderLab::InitShaderLab();
+    CallService(GetEngineServices().initializeShaders);
 }
 
 void StopManagers()
 {
-    DeleteErrorShader();
-    ShaderLab::CleanupShaderLab();
+    CallService(GetEngineServices().cleanupShaders);
 }
 }  // namespace
 
@@ -363,9 +363,8 @@ int main(int argc, char** argv)
     s_Folder = folder.Path();
     WriteTestHostFolder(folder, "com.orvun.renderingtests", 16, 16);
     const int status = RunManagedTests(argc, argv, host);
-    CameraRegistry::Destroy();
     SetPreferenceStore(nullptr);
-    RenderTexturePool::Destroy();
+    CallService(GetEngineServices().destroyRenderTexturePool);
     SetCurrentGfxDevice(nullptr);
     s_Device.reset();
     GetSettingsHooks().requestCurrentResolution = nullptr;

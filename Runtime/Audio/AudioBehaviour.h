@@ -9,9 +9,9 @@ class AudioBehaviour : public Behaviour
 public:
     typedef Behaviour Super;
     static constexpr int kClassID = ClassID::AudioBehaviour;
+    static constexpr ClassKind kClassKind = kAbstractClass;
     static const char* GetTypeString() { return "AudioBehaviour"; }
 
     explicit AudioBehaviour(MemoryLabel label) : Behaviour(label) {}
     int GetClassID() const override { return kClassID; }
-    static void RegisterClass();
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
 AudioChorusFilter::AudioChorusFilter(MemoryLabel label) : AudioFilter(label, AudioKit::kDSPTypeChorus) {}
@@ -21,11 +20,6 @@ void AudioChorusFilter::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(AudioChorusFilter)
-
-void AudioChorusFilter::RegisterClass()
-{
-    RegisterObjectClass<AudioChorusFilter, AudioFilter>();
-}
 
 void AudioChorusFilter::CheckConsistency()
 {

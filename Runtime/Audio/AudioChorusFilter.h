@@ -15,7 +15,6 @@ public:
     void CheckConsistency() override;
     void Reset() override;
     DECLARE_OBJECT_SERIALIZE(AudioChorusFilter)
-    static void RegisterClass();
     void Apply() override;
 
     void SetDryMix(float value) { Store(m_DryMix, value); }

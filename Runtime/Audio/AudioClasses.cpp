@@ -18,7 +18,7 @@
 #include "Runtime/Loading/WorldServices.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
-#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Objects/ModuleRegistration.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/PlayerLoopServices.h"
@@ -28,37 +28,27 @@ namespace
 {
 AudioModule s_Module;
 
-struct AudioClass
-{
-    int classID;
-    ClassCallback registerClass;
-    ClassCallback initialize;
-    ClassCallback cleanup;
-};
-
 // In registration order; bases first where it matters, the rest register their base on demand.
-const AudioClass kAudioClasses[] = {
-    {AudioManager::kClassID, &AudioManager::RegisterClass, &AudioManager::InitializeClass,
-     &AudioManager::CleanupClass},
-    {AudioListener::kClassID, &AudioListener::RegisterClass, &AudioListener::InitializeClass, nullptr},
-    {AudioSource::kClassID, &AudioSource::RegisterClass, &AudioSource::InitializeClass, nullptr},
-    {AudioClip::kClassID, &AudioClip::RegisterClass, nullptr, nullptr},
-    {AudioBehaviour::kClassID, &AudioBehaviour::RegisterClass, nullptr, nullptr},
-    {AudioReverbFilter::kClassID, &AudioReverbFilter::RegisterClass, nullptr, nullptr},
-    {AudioHighPassFilter::kClassID, &AudioHighPassFilter::RegisterClass, nullptr, nullptr},
-    {AudioChorusFilter::kClassID, &AudioChorusFilter::RegisterClass, nullptr, nullptr},
-    {AudioReverbZone::kClassID, &AudioReverbZone::RegisterClass, nullptr, nullptr},
-    {AudioEchoFilter::kClassID, &AudioEchoFilter::RegisterClass, nullptr, nullptr},
-    {AudioLowPassFilter::kClassID, &AudioLowPassFilter::RegisterClass, nullptr, nullptr},
-    {AudioDistortionFilter::kClassID, &AudioDistortionFilter::RegisterClass, nullptr, nullptr},
-    {AudioFilter::kClassID, &AudioFilter::RegisterClass, nullptr, nullptr},
+// One line a class: its ID and callbacks come from its own static members.
+const ListedClass kAudioClasses[] = {
+    ListClass<AudioManager>(),
+    ListClass<AudioListener>(),
+    ListClass<AudioSource>(),
+    ListClass<AudioClip>(),
+    ListClass<AudioBehaviour>(),
+    ListClass<AudioReverbFilter>(),
+    ListClass<AudioHighPassFilter>(),
+    ListClass<AudioChorusFilter>(),
+    ListClass<AudioReverbZone>(),
+    ListClass<AudioEchoFilter>(),
+    ListClass<AudioLowPassFilter>(),
+    ListClass<AudioDistortionFilter>(),
+    ListClass<AudioFilter>(),
 };
 
 void RegisterAudioClasses()
 {
-    for (const AudioClass& entry : kAudioClasses)
-        ClassRegistry::RegisterClassCallbacks(entry.classID, entry.registerClass, entry.initialize, nullptr,
-                                              entry.cleanup);
+    RegisterClassList(kAudioClasses);
 }
 
 void AddAudioModule()

@@ -1,4 +1,3 @@
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Audio/AudioClip.h"
 
 #include <mono/metadata/appdomain.h>
@@ -126,11 +125,6 @@ void AudioClip::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(AudioClip)
-
-void AudioClip::RegisterClass()
-{
-    RegisterObjectClass<AudioClip, NamedObject>();
-}
 
 void AudioClip::OnLoaded(int mode)
 {

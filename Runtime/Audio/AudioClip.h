@@ -48,7 +48,6 @@ public:
     void OnLoadedOnWorkerThread() override;
     int GetRuntimeMemorySize() const override;
     DECLARE_OBJECT_SERIALIZE(AudioClip)
-    static void RegisterClass();
 
     bool LoadSound();
     bool ReadyToPlay();

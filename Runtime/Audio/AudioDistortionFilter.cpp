@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
 AudioDistortionFilter::AudioDistortionFilter(MemoryLabel label) : AudioFilter(label, AudioKit::kDSPTypeDistortion) {}
@@ -15,11 +14,6 @@ void AudioDistortionFilter::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(AudioDistortionFilter)
-
-void AudioDistortionFilter::RegisterClass()
-{
-    RegisterObjectClass<AudioDistortionFilter, AudioFilter>();
-}
 
 void AudioDistortionFilter::CheckConsistency()
 {

@@ -15,7 +15,6 @@ public:
     void CheckConsistency() override;
     void Reset() override;
     DECLARE_OBJECT_SERIALIZE(AudioDistortionFilter)
-    static void RegisterClass();
     void Apply() override;
 
     void SetDistortionLevel(float value) { Store(m_DistortionLevel, value); }

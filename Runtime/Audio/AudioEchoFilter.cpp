@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
 AudioEchoFilter::AudioEchoFilter(MemoryLabel label) : AudioFilter(label, AudioKit::kDSPTypeEcho) {}
@@ -18,11 +17,6 @@ void AudioEchoFilter::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(AudioEchoFilter)
-
-void AudioEchoFilter::RegisterClass()
-{
-    RegisterObjectClass<AudioEchoFilter, AudioFilter>();
-}
 
 void AudioEchoFilter::CheckConsistency()
 {

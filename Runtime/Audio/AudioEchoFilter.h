@@ -15,7 +15,6 @@ public:
     void CheckConsistency() override;
     void Reset() override;
     DECLARE_OBJECT_SERIALIZE(AudioEchoFilter)
-    static void RegisterClass();
     void Apply() override;
 
     // Scripts set the delay as it is; only the consistency check clamps it.

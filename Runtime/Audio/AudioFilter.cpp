@@ -1,4 +1,3 @@
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Audio/AudioFilter.h"
 
 #include "Kits/Audio/DSP.h"
@@ -9,11 +8,6 @@
 AudioFilter::~AudioFilter()
 {
     ReleaseDSP();
-}
-
-void AudioFilter::RegisterClass()
-{
-    RegisterObjectClass<AudioFilter, Behaviour, kAbstractClass>();
 }
 
 AudioKit::DSP* AudioFilter::GetDSP()

@@ -17,6 +17,7 @@ class AudioFilter : public Behaviour
 public:
     typedef Behaviour Super;
     static constexpr int kClassID = ClassID::AudioFilter;
+    static constexpr ClassKind kClassKind = kAbstractClass;
     static const char* GetTypeString() { return "AudioFilter"; }
 
     AudioFilter(MemoryLabel label, AudioKit::DSPType type) : Behaviour(label), m_Type(type) {}
@@ -26,7 +27,6 @@ public:
     void OnLoaded(int mode) override;
     void RegisterWithManager() override;
     void UnregisterFromManager() override;
-    static void RegisterClass();
 
     // Made when missing; null without a kit system.
     AudioKit::DSP* GetDSP();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
 AudioHighPassFilter::AudioHighPassFilter(MemoryLabel label) : AudioFilter(label, AudioKit::kDSPTypeHighPass) {}
@@ -16,11 +15,6 @@ void AudioHighPassFilter::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(AudioHighPassFilter)
-
-void AudioHighPassFilter::RegisterClass()
-{
-    RegisterObjectClass<AudioHighPassFilter, AudioFilter>();
-}
 
 void AudioHighPassFilter::CheckConsistency()
 {

@@ -15,7 +15,6 @@ public:
     void CheckConsistency() override;
     void Reset() override;
     DECLARE_OBJECT_SERIALIZE(AudioHighPassFilter)
-    static void RegisterClass();
     void Apply() override;
 
     void SetCutoffFrequency(float value) { Store(m_CutoffFrequency, value); }

@@ -1,4 +1,3 @@
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Audio/AudioListener.h"
 
 #include "Kits/Audio/ChannelGroup.h"
@@ -21,11 +20,6 @@ Vector3f DirectionOr(const Vector3f& direction, const Vector3f& fallback)
     return Magnitude(direction) > 0.00001f ? Normalize(direction) : fallback;
 }
 }  // namespace
-
-void AudioListener::RegisterClass()
-{
-    RegisterObjectClass<AudioListener, AudioBehaviour>();
-}
 
 void AudioListener::InitializeClass()
 {

@@ -21,7 +21,6 @@ public:
     void FixedUpdate() override;
     void RegisterWithManager() override;
     void UnregisterFromManager() override;
-    static void RegisterClass();
     static void InitializeClass();
 
     // Moves the units of the game object's filters, in component order, into the manager's

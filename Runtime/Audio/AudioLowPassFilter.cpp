@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
 AudioLowPassFilter::AudioLowPassFilter(MemoryLabel label) : AudioFilter(label, AudioKit::kDSPTypeLowPass) {}
@@ -18,11 +17,6 @@ void AudioLowPassFilter::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(AudioLowPassFilter)
-
-void AudioLowPassFilter::RegisterClass()
-{
-    RegisterObjectClass<AudioLowPassFilter, AudioFilter>();
-}
 
 void AudioLowPassFilter::CheckConsistency()
 {

@@ -17,7 +17,6 @@ public:
     void CheckConsistency() override;
     void Reset() override;
     DECLARE_OBJECT_SERIALIZE(AudioLowPassFilter)
-    static void RegisterClass();
     void Apply() override;
 
     void SetCutoffFrequency(float value) { Store(m_CutoffFrequency, value); }

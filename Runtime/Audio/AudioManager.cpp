@@ -1,4 +1,3 @@
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Audio/AudioManager.h"
 
 #include <algorithm>
@@ -131,11 +130,6 @@ void AudioManager::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(AudioManager)
-
-void AudioManager::RegisterClass()
-{
-    RegisterObjectClass<AudioManager, GlobalGameManager>();
-}
 
 namespace
 {

@@ -54,7 +54,6 @@ public:
     // First start of the kit, then the stored settings.
     void OnLoaded(int mode) override;
     DECLARE_OBJECT_SERIALIZE(AudioManager)
-    static void RegisterClass();
     // The start-up callback that makes the script buffer cache once the manager exists.
     static void InitializeClass();
     static void CleanupClass();

@@ -4,7 +4,6 @@
 
 #include "Kits/Audio/AudioKit.h"
 
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
 AudioReverbFilter::AudioReverbFilter(MemoryLabel label) : AudioFilter(label, AudioKit::kDSPTypeSfxReverb) {}
@@ -32,11 +31,6 @@ void AudioReverbFilter::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(AudioReverbFilter)
-
-void AudioReverbFilter::RegisterClass()
-{
-    RegisterObjectClass<AudioReverbFilter, AudioFilter>();
-}
 
 void AudioReverbFilter::CheckConsistency()
 {

@@ -17,7 +17,6 @@ public:
     void CheckConsistency() override;
     void Reset() override;
     DECLARE_OBJECT_SERIALIZE(AudioReverbFilter)
-    static void RegisterClass();
     void Apply() override;
 
     void SetReverbPreset(int preset) { Store(m_ReverbPreset, preset); }

@@ -1,4 +1,3 @@
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 
 #include <algorithm>
@@ -49,11 +48,6 @@ void AudioReverbZone::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(AudioReverbZone)
-
-void AudioReverbZone::RegisterClass()
-{
-    RegisterObjectClass<AudioReverbZone, Behaviour>();
-}
 
 void AudioReverbZone::CopyPreset()
 {

@@ -32,7 +32,6 @@ public:
     void RegisterWithManager() override;
     void UnregisterFromManager() override;
     DECLARE_OBJECT_SERIALIZE(AudioReverbZone)
-    static void RegisterClass();
 
     // NaN, and infinity for a distance, are refused with an error and the old value kept; other
     // values are brought into range by the consistency check.

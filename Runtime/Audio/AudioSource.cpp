@@ -1,4 +1,3 @@
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Audio/AudioSource.h"
 
 #include <algorithm>
@@ -121,11 +120,6 @@ void AudioSource::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(AudioSource)
-
-void AudioSource::RegisterClass()
-{
-    RegisterObjectClass<AudioSource, AudioBehaviour>();
-}
 
 void AudioSource::InitializeClass()
 {

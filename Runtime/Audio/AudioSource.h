@@ -65,7 +65,6 @@ public:
     void RegisterWithManager() override;
     void UnregisterFromManager() override;
     DECLARE_OBJECT_SERIALIZE(AudioSource)
-    static void RegisterClass();
     static void InitializeClass();
 
     void SetVolume(float volume);

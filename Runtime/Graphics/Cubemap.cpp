@@ -9,7 +9,6 @@
 #include "Runtime/Graphics/Image/ImagePixels.h"
 #include "Runtime/Graphics/Image/ImageView.h"
 #include "Runtime/Graphics/TextureObjectMap.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
 namespace
@@ -124,11 +123,6 @@ Cubemap::Cubemap(MemoryLabel label) : Super(label), m_SourceTextures(kFaceCount)
 int Cubemap::GetTextureDimension() const
 {
     return kTexDimCube;
-}
-
-void Cubemap::RegisterClass()
-{
-    RegisterObjectClass<Cubemap, Texture2D>();
 }
 
 bool Cubemap::InitCubemap(int width, int height, TextureFormat format, int flags)

@@ -19,7 +19,6 @@ public:
 
     int GetClassID() const override { return kClassID; }
     DECLARE_OBJECT_SERIALIZE(Cubemap)
-    static void RegisterClass();
 
     int GetTextureDimension() const override;
     bool UploadTexture(bool fullUpload) override;

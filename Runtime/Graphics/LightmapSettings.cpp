@@ -4,7 +4,6 @@
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
@@ -16,11 +15,6 @@ int TextureIDOf(const PPtr<Texture2D>& reference)
     return texture ? int(texture->GetTextureID()) : 0;
 }
 }  // namespace
-
-void LightmapSettings::RegisterClass()
-{
-    RegisterObjectClass<LightmapSettings, LevelGameManager>();
-}
 
 void LightmapSettings::OnLoaded(int mode)
 {
@@ -95,11 +89,6 @@ IMPLEMENT_OBJECT_SERIALIZE(LightmapSettings)
 LightmapSettings* GetLightmapSettings()
 {
     return CheckedObjectCast<LightmapSettings>(GetGameManagerIfExists(kLightmapSettingsSlot));
-}
-
-void LightProbeGroup::RegisterClass()
-{
-    RegisterObjectClass<LightProbeGroup, Behaviour>();
 }
 
 template <class TransferFunction>

@@ -45,7 +45,6 @@ public:
     int GetClassID() const override { return kClassID; }
     void OnLoaded(int mode) override;
     DECLARE_OBJECT_SERIALIZE(LightmapSettings)
-    static void RegisterClass();
 
     void SetLightmaps(const std::vector<LightmapData>& lightmaps);
     // Appends as many as keep the total at kMaxLightmaps, saying so when some are dropped.
@@ -90,5 +89,4 @@ public:
 
     int GetClassID() const override { return kClassID; }
     DECLARE_OBJECT_SERIALIZE(LightProbeGroup)
-    static void RegisterClass();
 };

@@ -12,7 +12,6 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Graphics/TextureObjectMap.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
 namespace
@@ -117,11 +116,6 @@ RenderTexture::~RenderTexture()
 {
     RenderTexture::ReleaseMainThreadResources();
     Unlink();
-}
-
-void RenderTexture::RegisterClass()
-{
-    RegisterObjectClass<RenderTexture, Texture>();
 }
 
 bool RenderTexture::ReleaseMainThreadResources()

@@ -32,7 +32,6 @@ public:
     void ResetDefaults() override;
     int GetRuntimeMemorySize() const override;
     DECLARE_OBJECT_SERIALIZE(RenderTexture)
-    static void RegisterClass();
 
     int GetTextureDimension() const override { return m_Dimension; }
     bool CopyPixelsToImage(const ImageView&, int) override { return false; }

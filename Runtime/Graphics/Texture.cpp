@@ -7,7 +7,6 @@
 #include "Runtime/Graphics/GfxDeviceTypes.h"
 #include "Runtime/Graphics/TextureEnvironmentLink.h"
 #include "Runtime/Graphics/TextureObjectMap.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Player/PlayerSettings.h"
 
@@ -96,11 +95,6 @@ void Texture::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Texture)
-
-void Texture::RegisterClass()
-{
-    RegisterObjectClass<Texture, NamedObject, kAbstractClass>();
-}
 
 bool Texture::ReleaseMainThreadResources()
 {

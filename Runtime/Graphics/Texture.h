@@ -30,7 +30,6 @@ public:
     void CheckConsistency() override;
     void ResetDefaults() override;
     DECLARE_OBJECT_SERIALIZE(Texture)
-    static void RegisterClass();
 
     // The operations every texture kind gives.
     virtual int GetTextureDimension() const = 0;

@@ -17,7 +17,6 @@
 #include "Runtime/Graphics/Image/TextureDecoders.h"
 #include "Runtime/Graphics/TextureObjectMap.h"
 #include "Runtime/Loading/PersistentManager.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
 namespace
@@ -82,11 +81,6 @@ Texture2D::~Texture2D()
     FreeImageData(m_TexData);
     m_TexData = nullptr;
     Texture2D::ReleaseMainThreadResources();
-}
-
-void Texture2D::RegisterClass()
-{
-    RegisterObjectClass<Texture2D, Texture>();
 }
 
 Mutex& Texture2D::GetPendingUploadMutex()

@@ -41,7 +41,6 @@ public:
     void OnLoadedOnWorkerThread() override;
     void ResetDefaults() override;
     DECLARE_OBJECT_SERIALIZE(Texture2D)
-    static void RegisterClass();
 
     int GetTextureDimension() const override { return m_TextureDimension; }
     bool CopyPixelsToImage(const ImageView& image, int imageIndex) override;

@@ -13,7 +13,6 @@
 #include "Runtime/Graphics/Image/ImageView.h"
 #include "Runtime/Graphics/Image/PixelBlitter.h"
 #include "Runtime/Graphics/TextureObjectMap.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
 namespace
@@ -53,11 +52,6 @@ Texture3D::~Texture3D()
 int Texture3D::GetTextureDimension() const
 {
     return kTexDim3D;
-}
-
-void Texture3D::RegisterClass()
-{
-    RegisterObjectClass<Texture3D, Texture>();
 }
 
 void Texture3D::FreeData()

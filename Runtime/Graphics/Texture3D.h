@@ -24,7 +24,6 @@ public:
     void OnLoaded(int mode) override;
     void ResetDefaults() override;
     DECLARE_OBJECT_SERIALIZE(Texture3D)
-    static void RegisterClass();
 
     int GetTextureDimension() const override;
     bool CopyPixelsToImage(const ImageView& image, int imageIndex) override;

@@ -1,6 +1,5 @@
 #include "Runtime/Loading/PreloadData.h"
 
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
 template <class TransferFunction>
@@ -11,8 +10,3 @@ void PreloadData::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(PreloadData)
-
-void PreloadData::RegisterClass()
-{
-    RegisterObjectClass<PreloadData, NamedObject>();
-}

@@ -20,7 +20,6 @@ public:
     // follow it.
     bool IgnoreInLiveObjectScan() const override { return true; }
 
-    static void RegisterClass();
     DECLARE_OBJECT_SERIALIZE(PreloadData)
 
     std::vector<PPtr<Object>>& GetAssets() { return m_Assets; }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Runtime/Core/Utilities/StringUtilities.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -46,11 +45,6 @@ void ResourceManager::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(ResourceManager)
-
-void ResourceManager::RegisterClass()
-{
-    RegisterObjectClass<ResourceManager, GlobalGameManager>();
-}
 
 void ResourceManager::SortTables()
 {

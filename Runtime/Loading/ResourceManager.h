@@ -67,7 +67,6 @@ public:
     bool IgnoreInLiveObjectScan() const override { return true; }
     DECLARE_OBJECT_SERIALIZE(ResourceManager)
 
-    static void RegisterClass();
 
     // Every entry whose path equals the query folded to lower case, in the order they were added.
     range GetPathRange(const std::string& path) const;

@@ -14,7 +14,6 @@
 #include "Runtime/Core/Utilities/IdAllocator.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Meshes/TriangleStrips.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
@@ -54,11 +53,6 @@ Mesh::~Mesh()
 {
     Mesh::ReleaseMainThreadResources();
     m_Users.Clear();
-}
-
-void Mesh::RegisterClass()
-{
-    RegisterObjectClass<Mesh, NamedObject>();
 }
 
 bool Mesh::ReleaseMainThreadResources()

@@ -147,7 +147,6 @@ public:
     void OnLoadedOnWorkerThread() override;
     bool IgnoreInLiveObjectScan() const override { return true; }
     DECLARE_OBJECT_SERIALIZE(Mesh)
-    static void RegisterClass();
 
     // Vertex layout.
     // Answers the channels added.

@@ -19,7 +19,6 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingTypeQueries.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
@@ -155,11 +154,6 @@ void MonoBehaviour::BuildTypeTree(TypeTreeTransfer& transfer)
     transfer.BeginNode("Base", GetTypeString(), this, kNoMetaFlags);
     TransferWithScriptFields(transfer);
     transfer.EndNode();
-}
-
-void MonoBehaviour::RegisterClass()
-{
-    RegisterObjectClass<MonoBehaviour, Behaviour>();
 }
 
 void MonoBehaviour::InitializeClass()

@@ -45,7 +45,6 @@ public:
     // True when the event was used.
     virtual bool DoGUI(int layoutMode, int skinMode);
 
-    static void RegisterClass();
     static void InitializeClass();
     static void CleanupClass();
     DECLARE_OBJECT_SERIALIZE(MonoBehaviour)

@@ -78,11 +78,6 @@ void MonoManager::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(MonoManager)
 
-void MonoManager::RegisterClass()
-{
-    RegisterObjectClass<MonoManager, GlobalGameManager>();
-}
-
 void MonoManager::OnLoaded(int)
 {
     LoadAllAssemblies();
@@ -440,9 +435,7 @@ MonoManager* GetMonoManagerPtr()
 
 void RegisterScriptingClasses()
 {
-    TextAsset::RegisterClass();
-    MonoScript::RegisterClass();
-    MonoManager::RegisterClass();
+    RegisterListedClasses<TextAsset, MonoScript, MonoManager>();
     // A class the core list already registered by name has no factory; scripts could then never
     // get their assets or manager.
     for (int classID : {TextAsset::kClassID, MonoScript::kClassID, MonoManager::kClassID})

@@ -39,7 +39,6 @@ public:
     // Also fills the runtime vtable of each class ID's managed class.
     void RebuildClassIDToScriptingClass() override;
 
-    static void RegisterClass();
     DECLARE_OBJECT_SERIALIZE(MonoManager)
 
     void SetAssemblyNames(const std::vector<std::string>& names) { m_AssemblyNames = names; }

@@ -1,7 +1,6 @@
 #include "Runtime/Mono/MonoScript.h"
 
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
@@ -26,11 +25,6 @@ void MonoScript::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(MonoScript)
-
-void MonoScript::RegisterClass()
-{
-    RegisterObjectClass<MonoScript, TextAsset>();
-}
 
 void MonoScript::OnLoaded(int mode)
 {

@@ -32,7 +32,6 @@ public:
     bool IgnoreInLiveObjectScan() const override { return true; }
     const std::string& GetDeclaredName() const override { return m_ClassName; }
 
-    static void RegisterClass();
     DECLARE_OBJECT_SERIALIZE(MonoScript)
 
     void Init(const std::string& className, const std::string& nameSpace, const std::string& assemblyName,

@@ -4,7 +4,6 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Mono/ScriptingThreads.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
@@ -36,9 +35,4 @@ const std::string& TextAsset::GetDeclaredName() const
 {
     static const std::string kEmpty;
     return kEmpty;
-}
-
-void TextAsset::RegisterClass()
-{
-    RegisterObjectClass<TextAsset, NamedObject>();
 }

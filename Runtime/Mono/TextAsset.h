@@ -29,7 +29,6 @@ public:
     const std::string& GetScript() const { return m_Script; }
     const std::string& GetPathName() const { return m_PathName; }
 
-    static void RegisterClass();
     DECLARE_OBJECT_SERIALIZE(TextAsset)
 
 private:

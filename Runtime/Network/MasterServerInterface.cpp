@@ -1,6 +1,5 @@
 #include "Runtime/Network/MasterServerInterface.h"
 
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -12,11 +11,6 @@ void MasterServerInterface::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(MasterServerInterface)
-
-void MasterServerInterface::RegisterClass()
-{
-    RegisterObjectClass<MasterServerInterface, GlobalGameManager>();
-}
 
 MasterServerInterface& GetMasterServerInterface()
 {

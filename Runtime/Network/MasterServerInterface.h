@@ -15,7 +15,6 @@ public:
     int GetClassID() const override { return kClassID; }
     DECLARE_OBJECT_SERIALIZE(MasterServerInterface)
 
-    static void RegisterClass();
 };
 
 MasterServerInterface& GetMasterServerInterface();

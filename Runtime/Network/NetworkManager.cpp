@@ -1,6 +1,5 @@
 #include "Runtime/Network/NetworkManager.h"
 
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -15,11 +14,6 @@ void NetworkManager::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(NetworkManager)
-
-void NetworkManager::RegisterClass()
-{
-    RegisterObjectClass<NetworkManager, GlobalGameManager>();
-}
 
 NetworkManager& GetNetworkManager()
 {

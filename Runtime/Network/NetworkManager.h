@@ -45,7 +45,6 @@ public:
     bool IgnoreInLiveObjectScan() const override { return true; }
     DECLARE_OBJECT_SERIALIZE(NetworkManager)
 
-    static void RegisterClass();
 
     int GetDebugLevel() const { return m_DebugLevel; }
     float GetSendRate() const { return m_Sendrate; }

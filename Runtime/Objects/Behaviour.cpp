@@ -1,6 +1,5 @@
 #include "Runtime/Objects/Behaviour.h"
 
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -65,8 +64,3 @@ void Behaviour::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Behaviour)
-
-void Behaviour::RegisterClass()
-{
-    RegisterObjectClass<Behaviour, Orvun::Component, kAbstractClass>();
-}

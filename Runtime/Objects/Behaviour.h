@@ -37,7 +37,6 @@ public:
     // Registered exactly while enabled and active; the flag changes before the virtual call.
     void SyncRegistration(bool active);
 
-    static void RegisterClass();
 
 private:
     UInt8 m_Enabled;

@@ -7,13 +7,12 @@
 // registered base, abstract or not). The core registers every one of them; a class whose code
 // is not built yet is registered by name, base and kind only, and creating it answers null.
 //
-// Adding a class with native code is one registration line in its source file, checked at compile
-// time against its row here:
-//     void Texture2D::RegisterClass() { RegisterObjectClass<Texture2D, Texture>(); }
-// (ClassRegistration.h), and one line in its module's <Module>Classes.cpp handing it to the core
-// list: SetCoreClassCallbacks(Texture2D::kClassID, {&Texture2D::RegisterClass}). A class the engine
-// has no row for yet also gets its row: in the core list, or in the module list below when its
-// module registers it itself.
+// Adding a class with native code is its row here and one line in its module's class list
+// (<Module>Classes.cpp): ListClass<Texture2D>(). The line registers the class from its own static
+// members (kClassID, Super, and kClassKind for an abstract module class), checked at compile time
+// against its row (ClassRegistration.h), and hands over the class set-up callbacks it declares. A
+// class declares its own RegisterClass only when it registers more than that. The row goes in the
+// core list, or in the module list below when its module registers the class itself.
 
 enum ClassKind
 {

@@ -2,7 +2,6 @@
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -63,8 +62,4 @@ void Component::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(Component)
 
-void Component::RegisterClass()
-{
-    RegisterObjectClass<Component, EditorExtension>();
-}
 }  // namespace Orvun

@@ -64,7 +64,6 @@ public:
     // To the owner's components; nothing without an owner.
     void SendMessage(const MessageIdentifier& message, MessageData& data);
 
-    static void RegisterClass();
 
 private:
     // Mutable: resolving the reference stores the answer back, also in const queries.

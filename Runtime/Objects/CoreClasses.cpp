@@ -51,7 +51,8 @@ const ListedClass kObjectModelClasses[] = {
     ListClass<Transform>(),
     ListClass<GlobalGameManager>(),
     // Its managers are made and destroyed with the class.
-    {ClassID::Behaviour, {&Behaviour::RegisterClass, &CreateBehaviourManagers, nullptr, &DestroyBehaviourManagers}},
+    {ClassID::Behaviour,
+     {ClassRegistrationOf<Behaviour>(), &CreateBehaviourManagers, nullptr, &DestroyBehaviourManagers}},
     ListClass<GameManager>(),
     ListClass<EditorExtension>(),
     ListClass<TagManager>(),
@@ -93,7 +94,7 @@ void RegisterBaseWhenMissing(int baseClassID)
     if (ClassRegistry::FindClass(baseClassID))
         return;
     if (baseClassID == Object::kClassID)
-        Object::RegisterClass();
+        RegisterListedClass<Object>();
     else if (const int index = FindCoreClassIndex(baseClassID); index >= 0)
         CallbacksOf(index).registerClass();
 }
@@ -139,4 +140,14 @@ bool AnnounceClassList(const ListedClass* classes, size_t count)
     for (size_t i = 0; i < count; ++i)
         all = SetCoreClassCallbacks(classes[i].classID, classes[i].callbacks) && all;
     return all;
+}
+
+void RegisterClassList(const ListedClass* classes, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        const CoreClassCallbacks& callbacks = classes[i].callbacks;
+        ClassRegistry::RegisterClassCallbacks(classes[i].classID, callbacks.registerClass, callbacks.initialize,
+                                              callbacks.initializeAfterGraphics, callbacks.cleanup);
+    }
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 
 // The callbacks of a class in the core list whose code lives in a module above the object model.
@@ -19,16 +20,17 @@ struct CoreClassCallbacks
     ClassCallback cleanup = nullptr;
 };
 
-// Given in member order, e.g. {&Class::RegisterClass, &Class::InitializeClass}. False, with an
+// Given in member order, e.g. {ClassRegistrationOf<Class>(), &Class::InitializeClass}. False, with an
 // error, for a class ID that is not in the core list or a missing registration.
 bool SetCoreClassCallbacks(int classID, const CoreClassCallbacks& callbacks);
 
 void RegisterCoreClasses();
 
-// One line of a module's class list, ListClass<Class>(): the class's ID and the callbacks it
-// declares itself among RegisterClass, InitializeClass, InitializeClassAfterGraphics and
-// CleanupClass. One it only inherits from its base (Super) is the base's and is not handed over
-// again under the derived class's ID.
+// One line of a module's class list, ListClass<Class>(): the class's ID, its registration
+// (ClassRegistrationOf: its own RegisterClass where it declares one, else the one from its static
+// members and its row in ClassIDs.h) and the callbacks it declares itself among InitializeClass,
+// InitializeClassAfterGraphics and CleanupClass. One it only inherits from its base (Super) is the
+// base's and is not handed over again under the derived class's ID.
 struct ListedClass
 {
     int classID;
@@ -48,27 +50,15 @@ namespace ClassListDetail
     {                                                                       \
         static ClassCallback Get() { return &T::Member; }                   \
     };
-ORVUN_CLASS_CALLBACK_MEMBER(RegisterClass)
 ORVUN_CLASS_CALLBACK_MEMBER(InitializeClass)
 ORVUN_CLASS_CALLBACK_MEMBER(InitializeClassAfterGraphics)
 ORVUN_CLASS_CALLBACK_MEMBER(CleanupClass)
 #undef ORVUN_CLASS_CALLBACK_MEMBER
 
-template <class T, class = void>
-struct SuperOf
-{
-    typedef void type;
-};
-template <class T>
-struct SuperOf<T, std::void_t<typename T::Super>>
-{
-    typedef typename T::Super type;
-};
-
 template <template <class, class> class Of, class T>
 ClassCallback OwnCallback()
 {
-    typedef typename SuperOf<T>::type Base;
+    typedef typename ClassRegistrationDetail::SuperOf<T>::type Base;
     const ClassCallback mine = Of<T, void>::Get();
     if constexpr (std::is_void_v<Base>)
         return mine;
@@ -82,7 +72,7 @@ ListedClass ListClass()
 {
     using namespace ClassListDetail;
     return {T::kClassID,
-            {OwnCallback<RegisterClassOf, T>(), OwnCallback<InitializeClassOf, T>(),
+            {ClassRegistrationOf<T>(), OwnCallback<InitializeClassOf, T>(),
              OwnCallback<InitializeClassAfterGraphicsOf, T>(), OwnCallback<CleanupClassOf, T>()}};
 }
 
@@ -92,4 +82,13 @@ template <size_t N>
 bool AnnounceClassList(const ListedClass (&classes)[N])
 {
     return AnnounceClassList(classes, N);
+}
+
+// A module that registers its classes itself (through its module registration) hands the
+// registry every listed class's callbacks.
+void RegisterClassList(const ListedClass* classes, size_t count);
+template <size_t N>
+void RegisterClassList(const ListedClass (&classes)[N])
+{
+    RegisterClassList(classes, N);
 }

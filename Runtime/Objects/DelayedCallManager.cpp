@@ -4,7 +4,6 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -193,11 +192,6 @@ void DelayedCallManager::ClearAll()
     while (!m_Calls.empty())
         Remove(m_Calls.begin(), true);
     m_Next = m_Calls.end();
-}
-
-void DelayedCallManager::RegisterClass()
-{
-    RegisterObjectClass<DelayedCallManager, GlobalGameManager>();
 }
 
 DelayedCallManager& GetDelayedCallManager()

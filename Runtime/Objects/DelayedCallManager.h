@@ -109,7 +109,6 @@ public:
     void ClearAll();
     size_t GetQueuedCallCount() const { return m_Calls.size(); }
 
-    static void RegisterClass();
 
 private:
     struct TimeLess

@@ -15,7 +15,6 @@ public:
     int GetClassID() const override { return kClassID; }
     virtual bool IsPrefabAsset() const { return false; }
 
-    static void RegisterClass();
 
     // No fields of its own.
     template <class TransferFunction>

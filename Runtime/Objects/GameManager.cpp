@@ -1,6 +1,5 @@
 #include "Runtime/Objects/GameManager.h"
 
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 
@@ -12,9 +11,4 @@ GameManager::~GameManager()
         if (table.managers[slot] == this)
             table.managers[slot] = nullptr;
     }
-}
-
-void GameManager::RegisterClass()
-{
-    RegisterObjectClass<GameManager, Object, kAbstractClass>();
 }

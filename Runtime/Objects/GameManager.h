@@ -19,7 +19,6 @@ public:
     virtual void NetworkReset() {}
     virtual void NetworkUpdate() {}
 
-    static void RegisterClass();
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)

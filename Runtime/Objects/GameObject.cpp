@@ -5,7 +5,6 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Objects/Behaviour.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ComponentRequirements.h"
 #include "Runtime/Objects/LoadAwakeQueue.h"
@@ -434,11 +433,6 @@ void GameObject::Transfer(TransferFunction& transfer)
 IMPLEMENT_OBJECT_SERIALIZE(GameObject)
 
 // Class
-
-void GameObject::RegisterClass()
-{
-    RegisterObjectClass<GameObject, EditorExtension>();
-}
 
 void GameObject::InitializeClass()
 {

@@ -119,7 +119,6 @@ public:
     // Destruction has begun: the destroying flag, then OnOwnerDestroying on every component.
     void WillDestroyGameObject();
 
-    static void RegisterClass();
     // Class initialise and clean-up callbacks: the active lists; clean-up also frees the message
     // registry.
     static void InitializeClass();

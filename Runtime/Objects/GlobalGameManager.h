@@ -16,7 +16,6 @@ public:
     // A manager is named after its class.
     const char* GetName() const override { return GetClassName(); }
 
-    static void RegisterClass();
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)

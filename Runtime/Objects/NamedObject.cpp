@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
@@ -31,8 +30,3 @@ void NamedObject::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(NamedObject)
-
-void NamedObject::RegisterClass()
-{
-    RegisterObjectClass<NamedObject, EditorExtension, kAbstractClass>();
-}

@@ -23,7 +23,6 @@ public:
     void SetName(const char* name) override;
     DECLARE_OBJECT_SERIALIZE(NamedObject)
 
-    static void RegisterClass();
 
 private:
     SharedName m_Name;

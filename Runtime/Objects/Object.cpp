@@ -165,11 +165,6 @@ void Object::BuildTypeTree(TypeTreeTransfer&)
 {
 }
 
-void Object::RegisterClass()
-{
-    ClassRegistry::RegisterClass(kClassID, -1, "Object", sizeof(Object), nullptr, true);
-}
-
 void Object::SetIsPersistent(bool persistent)
 {
     if (persistent)

@@ -85,7 +85,6 @@ public:
     virtual void BuildTypeTree(TypeTreeTransfer& transfer);
 
     static constexpr int kClassID = ClassID::Object;
-    static void RegisterClass();
     // The class name a stored reference type names ("PPtr<Object>").
     static const char* GetTypeString() { return "Object"; }
 

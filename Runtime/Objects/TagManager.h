@@ -51,7 +51,6 @@ public:
     // The single "Default" entry.
     void ResetSortingLayers();
 
-    static void RegisterClass();
     // Runtime initialise and clean-up callbacks of the tag and layer tables.
     static void StaticInitialize();
     static void StaticDestroy();

@@ -5,7 +5,6 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/MathUtility.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Messages.h"
@@ -541,9 +540,4 @@ void Transform::RepairChildLinks()
                 child->GetInstanceID());
         ++i;
     }
-}
-
-void Transform::RegisterClass()
-{
-    RegisterObjectClass<Transform, Orvun::Component>();
 }

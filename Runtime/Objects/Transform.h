@@ -162,7 +162,6 @@ public:
     void RotateAroundLocal(const Vector3f& localAxis, float angle);
     void RotateAround(const Vector3f& worldAxis, float angle);
 
-    static void RegisterClass();
 
 private:
     Quaternionf LocalRotationFromWorld(const Quaternionf& rotation) const;

@@ -1,5 +1,6 @@
 #include "Runtime/Physics/PhysicsClasses.h"
 
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ModuleRegistration.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -8,7 +9,7 @@ namespace
 {
 void RegisterPhysicsClasses()
 {
-    ClassRegistry::RegisterClassCallbacks(PhysicsManager::kClassID, &PhysicsManager::RegisterClass,
+    ClassRegistry::RegisterClassCallbacks(PhysicsManager::kClassID, ClassRegistrationOf<PhysicsManager>(),
                                           &PhysicsManager::InitializePhysics, nullptr,
                                           &PhysicsManager::CleanupPhysics);
 }

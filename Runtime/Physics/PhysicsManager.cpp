@@ -12,7 +12,6 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Logging/FormatString.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GlobalCallbacks.h"
@@ -458,8 +457,6 @@ void PhysicsManager::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(PhysicsManager)
-
-void PhysicsManager::RegisterClass() { RegisterObjectClass<PhysicsManager, GlobalGameManager>(); }
 
 void PhysicsManager::InitializePhysics()
 {

@@ -67,7 +67,6 @@ public:
     void ResetDefaults() override;
     void OnLoaded(int mode) override;
     DECLARE_OBJECT_SERIALIZE(PhysicsManager)
-    static void RegisterClass();
     static void InitializePhysics();
     static void CleanupPhysics();
 

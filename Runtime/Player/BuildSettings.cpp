@@ -5,7 +5,6 @@
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -51,11 +50,6 @@ IMPLEMENT_OBJECT_SERIALIZE(BuildSettings)
 BuildSettings::BuildSettings(MemoryLabel label) : GlobalGameManager(label)
 {
     m_NumericVersion = static_cast<int>(ParseNumericVersion(m_Version.c_str()));
-}
-
-void BuildSettings::RegisterClass()
-{
-    RegisterObjectClass<BuildSettings, GlobalGameManager>();
 }
 
 void BuildSettings::OnLoaded(int)

@@ -60,7 +60,6 @@ public:
     int GetClassID() const override { return kClassID; }
     DECLARE_OBJECT_SERIALIZE(BuildSettings)
 
-    static void RegisterClass();
 
     // After loading there is at least one level.
     int GetLevelCount() const { return static_cast<int>(levels.size()); }

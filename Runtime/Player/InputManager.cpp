@@ -4,7 +4,6 @@
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -86,11 +85,6 @@ InputManager::InputManager(MemoryLabel label)
     m_CurrentKeyState.resize(kKeyCodeCount);
     m_KeysDownThisFrame.resize(kKeyCodeCount);
     m_KeysUpThisFrame.resize(kKeyCodeCount);
-}
-
-void InputManager::RegisterClass()
-{
-    RegisterObjectClass<InputManager, GlobalGameManager>();
 }
 
 void InputManager::InitializeClass()

@@ -29,7 +29,6 @@ public:
     int GetClassID() const override { return kClassID; }
     DECLARE_OBJECT_SERIALIZE(InputManager)
 
-    static void RegisterClass();
     // Class initialisation and clean-up: the key-name tables.
     static void InitializeClass();
     static void CleanupClass();

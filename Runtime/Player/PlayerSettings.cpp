@@ -4,7 +4,6 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/CursorState.h"
 #include "Runtime/Objects/GameManagerTable.h"
@@ -103,11 +102,6 @@ void PlayerSettings::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(PlayerSettings)
-
-void PlayerSettings::RegisterClass()
-{
-    RegisterObjectClass<PlayerSettings, GlobalGameManager>();
-}
 
 void PlayerSettings::InitializeClass()
 {

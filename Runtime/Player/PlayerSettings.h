@@ -65,7 +65,6 @@ public:
     int GetClassID() const override { return kClassID; }
     DECLARE_OBJECT_SERIALIZE(PlayerSettings)
 
-    static void RegisterClass();
     // Records the two older names of the web screen sizes.
     static void InitializeClass();
     static void InitializeClassAfterGraphics();

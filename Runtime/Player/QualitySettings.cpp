@@ -4,7 +4,6 @@
 
 #include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Core/Utilities/Preferences.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -116,11 +115,6 @@ void QualitySetting::Clamp()
     vSyncCount = ClampInt(vSyncCount, 0, 2);
     lodBias = lodBias > 0.0f ? lodBias : 0.0f;
     maximumLODLevel = ClampInt(maximumLODLevel, 0, 7);
-}
-
-void QualitySettings::RegisterClass()
-{
-    RegisterObjectClass<QualitySettings, GlobalGameManager>();
 }
 
 void QualitySettings::ResetDefaults()

@@ -85,7 +85,6 @@ public:
     int GetClassID() const override { return kClassID; }
     DECLARE_OBJECT_SERIALIZE(QualitySettings)
 
-    static void RegisterClass();
 
     const QualitySetting& GetCurrentQualitySetting() const { return m_QualitySettings[m_CurrentQuality]; }
     float GetCurrentShadowDistance() const { return GetCurrentQualitySetting().shadowDistance; }

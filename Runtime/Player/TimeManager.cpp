@@ -5,7 +5,6 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/ElapsedRealtime.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -52,11 +51,6 @@ TimeManager::~TimeManager()
     GameManager* delayedCalls = GetGameManagerIfExists(kDelayedCallManagerSlot);
     if (delayedCalls && static_cast<DelayedCallManager*>(delayedCalls)->GetClock() == this)
         static_cast<DelayedCallManager*>(delayedCalls)->SetClock(nullptr);
-}
-
-void TimeManager::RegisterClass()
-{
-    RegisterObjectClass<TimeManager, GlobalGameManager>();
 }
 
 void TimeManager::OnLoaded(int)

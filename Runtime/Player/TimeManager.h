@@ -36,7 +36,6 @@ public:
     int GetClassID() const override { return kClassID; }
     DECLARE_OBJECT_SERIALIZE(TimeManager)
 
-    static void RegisterClass();
 
     // Advances the per-frame clock; once per frame.
     void Update();

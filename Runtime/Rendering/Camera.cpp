@@ -13,7 +13,6 @@
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Messages.h"
@@ -90,11 +89,6 @@ Camera::Camera(MemoryLabel label)
 Camera::~Camera()
 {
     m_IntermediateRenderers.Clear(0);
-}
-
-void Camera::RegisterClass()
-{
-    RegisterObjectClass<Camera, Behaviour>();
 }
 
 void Camera::InitializeClass()

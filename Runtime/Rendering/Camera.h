@@ -110,7 +110,6 @@ public:
     void RegisterWithManager() override;
     void UnregisterFromManager() override;
 
-    static void RegisterClass();
     static void InitializeClass();
 
     // Matrices.

@@ -1,6 +1,5 @@
 #include "Runtime/Rendering/GraphicsSettings.h"
 
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Rendering/CameraRegistry.h"
@@ -13,11 +12,6 @@ void GraphicsSettings::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(GraphicsSettings)
-
-void GraphicsSettings::RegisterClass()
-{
-    RegisterObjectClass<GraphicsSettings, GlobalGameManager>();
-}
 
 void GraphicsSettings::InitializeClass()
 {

@@ -17,7 +17,6 @@ public:
     int GetClassID() const override { return kClassID; }
     DECLARE_OBJECT_SERIALIZE(GraphicsSettings)
 
-    static void RegisterClass();
     // The camera registry lives from the class's start-up to its clean-up.
     static void InitializeClass();
     static void CleanupClass();

@@ -8,7 +8,6 @@
 #include "Runtime/Core/Math/LODGroupBounds.h"
 #include "Runtime/Core/Math/MatrixKernels.h"
 #include "Runtime/Core/Utilities/SlotInventory.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Messages.h"
@@ -64,11 +63,6 @@ void SetLODParameters(float bias, int maximumLevel)
 LODGroup::~LODGroup()
 {
     UnregisterFromManager();
-}
-
-void LODGroup::RegisterClass()
-{
-    RegisterObjectClass<LODGroup, Orvun::Component>();
 }
 
 void LODGroup::InitializeClass()

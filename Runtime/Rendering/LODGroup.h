@@ -77,7 +77,6 @@ public:
     uint32_t GetSupportedMessageMask() const override { return kSupportsTransformChanged; }
     DECLARE_OBJECT_SERIALIZE(LODGroup)
 
-    static void RegisterClass();
     // The manager lives from the class's start-up to its clean-up.
     static void InitializeClass();
     static void CleanupClass();

@@ -7,7 +7,6 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Messages.h"
@@ -63,11 +62,6 @@ Light::~Light()
 {
     if (gLightManager)
         gLightManager->RemoveLight(this);
-}
-
-void Light::RegisterClass()
-{
-    RegisterObjectClass<Light, Behaviour>();
 }
 
 void Light::InitializeClass()

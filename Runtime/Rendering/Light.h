@@ -86,7 +86,6 @@ public:
     uint32_t GetSupportedMessageMask() const override { return kSupportsTransformChanged; }
     DECLARE_OBJECT_SERIALIZE(Light)
 
-    static void RegisterClass();
     static void InitializeClass();
 
     void RegisterWithManager() override;

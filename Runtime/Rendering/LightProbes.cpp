@@ -7,7 +7,6 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Graphics/LightmapSettings.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Rendering/Renderer.h"
 
@@ -105,11 +104,6 @@ void Tetrahedron::Transfer(TransferFunction& transfer)
     for (int i = 0; i < 4; ++i)
         transfer.Transfer(neighbors[i], kNeighborNames[i]);
     TRANSFER(matrix);
-}
-
-void LightProbes::RegisterClass()
-{
-    RegisterObjectClass<LightProbes, NamedObject>();
 }
 
 template <class TransferFunction>

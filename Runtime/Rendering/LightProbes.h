@@ -49,7 +49,6 @@ public:
 
     int GetClassID() const override { return kClassID; }
     DECLARE_OBJECT_SERIALIZE(LightProbes)
-    static void RegisterClass();
 
     // Replaces the baked data; cells that name probes or cells that do not exist, or coefficients
     // that are not one set per probe, leave the asset without cells and log why.

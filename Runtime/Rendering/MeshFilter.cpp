@@ -2,7 +2,6 @@
 
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Messages.h"
@@ -21,11 +20,6 @@ MeshRenderer* MeshRendererOf(Orvun::GameObject* gameObject)
     return gameObject ? static_cast<MeshRenderer*>(gameObject->GetComponentExactType(MeshRenderer::kClassID)) : nullptr;
 }
 }  // namespace
-
-void MeshFilter::RegisterClass()
-{
-    RegisterObjectClass<MeshFilter, Orvun::Component>();
-}
 
 void MeshFilter::InitializeClass()
 {

@@ -25,7 +25,6 @@ public:
     void OnLoaded(int mode) override;
     DECLARE_OBJECT_SERIALIZE(MeshFilter)
 
-    static void RegisterClass();
     static void InitializeClass();
 
     void SetSharedMesh(MeshReference mesh);

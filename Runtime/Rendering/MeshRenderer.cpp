@@ -7,7 +7,6 @@
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/VBO.h"
 #include "Runtime/Meshes/TransformVerticesToBatch.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Messages.h"
@@ -129,11 +128,6 @@ MeshRenderer::~MeshRenderer()
 {
     ReleaseScaledMesh();
     m_MeshNode.RemoveFromList();
-}
-
-void MeshRenderer::RegisterClass()
-{
-    RegisterObjectClass<MeshRenderer, Renderer>();
 }
 
 void MeshRenderer::InitializeClass()

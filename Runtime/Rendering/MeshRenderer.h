@@ -32,7 +32,6 @@ public:
     BatchRendererKind GetBatchRendererKind() const override { return kBatchRendererMesh; }
     void Render(int subsetIndex, const VertexChannelBindings& channels) override;
 
-    static void RegisterClass();
     static void InitializeClass();
 
     void SetSharedMesh(MeshReference mesh);

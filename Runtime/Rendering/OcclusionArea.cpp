@@ -1,12 +1,6 @@
 #include "Runtime/Rendering/OcclusionArea.h"
 
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
-
-void OcclusionArea::RegisterClass()
-{
-    RegisterObjectClass<OcclusionArea, Orvun::Component>();
-}
 
 void OcclusionArea::ResetDefaults()
 {

@@ -18,7 +18,6 @@ public:
     void ResetDefaults() override;
     DECLARE_OBJECT_SERIALIZE(OcclusionArea)
 
-    static void RegisterClass();
 
     const Vector3f& GetCenter() const { return m_Center; }
     void SetCenter(const Vector3f& center) { m_Center = center; }

@@ -1,14 +1,8 @@
 #include "Runtime/Rendering/OcclusionPortal.h"
 
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Rendering/RendererScene.h"
-
-void OcclusionPortal::RegisterClass()
-{
-    RegisterObjectClass<OcclusionPortal, Orvun::Component>();
-}
 
 void OcclusionPortal::ResetDefaults()
 {

@@ -21,7 +21,6 @@ public:
     void OnDeactivating(int mode) override;
     DECLARE_OBJECT_SERIALIZE(OcclusionPortal)
 
-    static void RegisterClass();
 
     bool GetOpen() const { return m_Open; }
     void SetOpen(bool open);

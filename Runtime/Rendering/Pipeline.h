@@ -13,6 +13,4 @@ public:
     explicit Pipeline(MemoryLabel label) : Super(label) {}
 
     int GetClassID() const override { return kClassID; }
-
-    static void RegisterClass();
 };

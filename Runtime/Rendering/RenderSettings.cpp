@@ -9,7 +9,6 @@
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Rendering/Light.h"
@@ -27,11 +26,6 @@ Vector4f Splat(float value)
     return Vector4f(value, value, value, value);
 }
 }  // namespace
-
-void RenderSettings::RegisterClass()
-{
-    RegisterObjectClass<RenderSettings, LevelGameManager>();
-}
 
 void RenderSettings::InitializeClass()
 {

@@ -27,7 +27,6 @@ public:
     void OnLoaded(int mode) override;
     DECLARE_OBJECT_SERIALIZE(RenderSettings)
 
-    static void RegisterClass();
     // The old field name and the light manager, which lives until the clean-up.
     static void InitializeClass();
     static void CleanupClass();

@@ -6,7 +6,6 @@
 #include "Runtime/Core/Math/MatrixKernels.h"
 #include "Runtime/Graphics/MaterialPropertyBlock.h"
 #include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageRegistry.h"
@@ -82,11 +81,6 @@ Renderer::~Renderer()
     if (m_LODGroup)
         m_LODGroup->RemoveCachedRenderer(this);
     m_PendingNode.RemoveFromList();
-}
-
-void Renderer::RegisterClass()
-{
-    RegisterObjectClass<Renderer, Orvun::Component, kAbstractClass>();
 }
 
 void Renderer::InitializeClass()

@@ -53,7 +53,6 @@ public:
     uint32_t GetSupportedMessageMask() const override { return kSupportsTransformChanged; }
     DECLARE_OBJECT_SERIALIZE(Renderer)
 
-    static void RegisterClass();
     static void InitializeClass();
     static void CleanupClass();
 

@@ -1,7 +1,6 @@
 #include "Runtime/Rendering/SceneSettings.h"
 
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Rendering/RendererScene.h"
@@ -9,11 +8,6 @@
 SceneSettings::~SceneSettings()
 {
     ReleaseTome();
-}
-
-void SceneSettings::RegisterClass()
-{
-    RegisterObjectClass<SceneSettings, LevelGameManager>();
 }
 
 void SceneSettings::InitializeClass()

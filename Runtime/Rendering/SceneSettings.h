@@ -27,7 +27,6 @@ public:
     void OnLoaded(int mode) override;
     DECLARE_OBJECT_SERIALIZE(SceneSettings)
 
-    static void RegisterClass();
     // The renderer scene lives from the class's start-up to its clean-up.
     static void InitializeClass();
     static void CleanupClass();

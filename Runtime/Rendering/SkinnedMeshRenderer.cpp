@@ -11,7 +11,6 @@
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/VBO.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/IAnimation.h"
 #include "Runtime/Objects/MessageRegistry.h"
@@ -113,11 +112,6 @@ SkinnedMeshRenderer::~SkinnedMeshRenderer()
     m_MeshNode.RemoveFromList();
     m_VisibleNode.RemoveFromList();
     UnbindAnimator();
-}
-
-void SkinnedMeshRenderer::RegisterClass()
-{
-    RegisterObjectClass<SkinnedMeshRenderer, Renderer>();
 }
 
 void SkinnedMeshRenderer::InitializeClass()

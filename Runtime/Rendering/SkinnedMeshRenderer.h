@@ -44,7 +44,6 @@ public:
     int GetMeshID() const override { return m_CachedMesh ? m_CachedMesh->GetMeshID() : 0; }
     DECLARE_OBJECT_SERIALIZE(SkinnedMeshRenderer)
 
-    static void RegisterClass();
     static void InitializeClass();
     static void CleanupClass();
 

@@ -19,7 +19,6 @@ public:
     void SetDeclaredName(const std::string& name) { m_DeclaredName = name; }
     const std::string& GetProgramPath() const { return m_ProgramPath; }
 
-    static void RegisterClass();
 
 private:
     // Neither is stored.

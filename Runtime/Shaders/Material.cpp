@@ -5,7 +5,6 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/ColorSpaceConversion.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -92,11 +91,6 @@ void Material::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Material)
-
-void Material::RegisterClass()
-{
-    RegisterObjectClass<Material, NamedObject>();
-}
 
 void Material::OnLoaded(int mode)
 {

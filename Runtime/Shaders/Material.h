@@ -110,7 +110,6 @@ public:
 
     int GetClassID() const override { return kClassID; }
     DECLARE_OBJECT_SERIALIZE(Material)
-    static void RegisterClass();
 
     void OnLoaded(int mode) override;
     void ResetDefaults() override;

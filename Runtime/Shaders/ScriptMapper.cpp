@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -26,11 +25,6 @@ void ScriptMapper::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(ScriptMapper)
-
-void ScriptMapper::RegisterClass()
-{
-    RegisterObjectClass<ScriptMapper, GlobalGameManager>();
-}
 
 void ScriptMapper::AddShader(ShaderReference shader, const std::string& name)
 {

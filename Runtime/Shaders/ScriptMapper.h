@@ -59,7 +59,6 @@ public:
     int GetClassID() const override { return kClassID; }
     DECLARE_OBJECT_SERIALIZE(ScriptMapper)
 
-    static void RegisterClass();
 
     // Names the shader; a shader already named is renamed.
     void AddShader(ShaderReference shader, const std::string& name);

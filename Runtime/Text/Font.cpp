@@ -6,7 +6,6 @@
 #include "Runtime/Core/Math/MathUtility.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Shaders/Material.h"
@@ -127,11 +126,6 @@ void Font::Transfer(TransferFunction& transfer)
     transfer.Align();
     TRANSFER(m_FontRenderingMode);
     // The glyph tables, faces and packing state are rebuilt from these after loading.
-}
-
-void Font::RegisterClass()
-{
-    RegisterObjectClass<Font, NamedObject>();
 }
 
 void Font::OnLoaded(int mode)

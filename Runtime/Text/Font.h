@@ -97,7 +97,6 @@ public:
     void ResetDefaults() override;
     void OnLoaded(int mode) override;
     DECLARE_OBJECT_SERIALIZE(Font)
-    static void RegisterClass();
     // Start FreeType and the system-font tables; release them in reverse.
     static void InitializeClass();
     static void CleanupClass();

@@ -6,7 +6,6 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageRegistry.h"
@@ -95,11 +94,6 @@ void TextMesh::Transfer(TransferFunction& transfer)
     TRANSFER(m_Font);
     TRANSFER(m_Color);
     // The mesh is generated from these.
-}
-
-void TextMesh::RegisterClass()
-{
-    RegisterObjectClass<TextMesh, Orvun::Component>();
 }
 
 void TextMesh::InitializeClass()

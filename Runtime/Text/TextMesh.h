@@ -32,7 +32,6 @@ public:
     void ResetDefaults() override;
     void OnLoaded(int mode) override;
     DECLARE_OBJECT_SERIALIZE(TextMesh)
-    static void RegisterClass();
     static void InitializeClass();
 
     // Every text mesh that has been loaded or created and not destroyed.

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Runtime/Audio/AudioClasses.h"
+#include "Classes/Modules/EngineModules.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
@@ -19,14 +19,6 @@
 #include "Runtime/Objects/InternedNames.h"
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/TagManager.h"
-#include "Runtime/Graphics/GraphicsClasses.h"
-#include "Runtime/Meshes/MeshesClasses.h"
-#include "Runtime/Network/NetworkClasses.h"
-#include "Runtime/Player/PlayerClasses.h"
-#include "Runtime/Rendering/RenderingClasses.h"
-#include "Runtime/Text/TextClasses.h"
-#include "Runtime/Shaders/ShaderClasses.h"
-#include "Runtime/Physics/PhysicsClasses.h"
 
 namespace
 {
@@ -52,15 +44,7 @@ void StartToolObjectModel(void (*registerToolClasses)())
     EventManager::StaticInitialize();
     InternedNames::StaticInitialize();
     TagManager::StaticInitialize();
-    AnnouncePlayerClasses();
-    AnnounceGraphicsClasses();
-    AnnounceShaderClasses();
-    AnnounceMeshesClasses();
-    AnnounceRenderingClasses();
-    AnnounceTextClasses();
-    AnnounceNetworkClasses();
-    AnnounceAudioModule();
-    AnnouncePhysicsModule();
+    AnnounceEngineModuleClasses();
     RegisterCoreClasses();
     if (registerToolClasses)
         registerToolClasses();

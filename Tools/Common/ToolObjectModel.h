@@ -1,7 +1,8 @@
 #pragma once
-// The object model the content tools run on: the engine classes of the object model and of the
-// loading and player modules, their class set-up, the tag tables and a persistent manager over
-// path names. No scripting runtime, graphics or player loop.
+// The object model the content tools run on: the classes of the object model and of every engine
+// module, from the modules' own class lists (Classes/Modules/EngineModules.h), their class set-up,
+// the tag tables and a persistent manager over path names. No scripting runtime, graphics or player
+// loop.
 
 #include <string>
 

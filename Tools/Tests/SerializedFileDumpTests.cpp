@@ -2,6 +2,7 @@
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Loading/Testing/LoadingFixture.h"
 #include "Runtime/Loading/Testing/RawSerializedFile.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InternedNames.h"
 #include "Runtime/Objects/MessageRegistry.h"
@@ -54,10 +55,10 @@ protected:
     void RegisterClasses() override
     {
         SerializedFileDumpTest::RegisterClasses();
-        ClassRegistry::RegisterClassCallbacks(Orvun::GameObject::kClassID, &Orvun::GameObject::RegisterClass,
+        ClassRegistry::RegisterClassCallbacks(Orvun::GameObject::kClassID, ClassRegistrationOf<Orvun::GameObject>(),
                                               &Orvun::GameObject::InitializeClass, nullptr,
                                               &Orvun::GameObject::CleanupClass);
-        ClassRegistry::RegisterClassCallbacks(Transform::kClassID, &Transform::RegisterClass, nullptr, nullptr,
+        ClassRegistry::RegisterClassCallbacks(Transform::kClassID, ClassRegistrationOf<Transform>(), nullptr, nullptr,
                                               nullptr);
     }
 };

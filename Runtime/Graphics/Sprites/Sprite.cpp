@@ -1,7 +1,6 @@
 #include "Runtime/Graphics/Sprites/Sprite.h"
 
 #include "Runtime/Graphics/Sprites/SpriteShape.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
@@ -31,11 +30,6 @@ Sprite::~Sprite()
     // Users drop what they drew from this sprite, as they would for a deleted mesh.
     m_Users.SendMessage(kOnDidModifyMeshDeleteMessage);
     m_Users.Clear();
-}
-
-void Sprite::RegisterClass()
-{
-    RegisterObjectClass<Sprite, NamedObject>();
 }
 
 void Sprite::Create(Texture2D* texture, const Rectf& rect, const Vector2f& pivot, float pixelsToUnits,

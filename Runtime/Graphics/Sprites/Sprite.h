@@ -62,7 +62,6 @@ public:
 
     int GetClassID() const override { return kClassID; }
     DECLARE_OBJECT_SERIALIZE(Sprite)
-    static void RegisterClass();
 
     // pivot is normalised over the rectangle (0, 0 its lower left corner).
     void Create(Texture2D* texture, const Rectf& rect, const Vector2f& pivot, float pixelsToUnits, uint32_t extrude,

@@ -1,5 +1,7 @@
 #include "Runtime/Loading/Testing/LoadingTestClasses.h"
 
+#include "Runtime/Objects/ClassRegistration.h"
+
 void (*TestObjectHooks::onLoaded)(Object* object, int mode) = nullptr;
 void (*TestObjectHooks::onLoadedOnWorkerThread)(Object* object) = nullptr;
 
@@ -7,7 +9,7 @@ namespace
 {
 void RegisterAbstractBases()
 {
-    Object::RegisterClass();
+    RegisterListedClass<Object>();
     ClassRegistry::RegisterClass(ClassID::Component, ClassID::Object, "Component", 0, nullptr, true);
     ClassRegistry::RegisterClass(ClassID::GameManager, ClassID::Object, "GameManager", 0, nullptr, true);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/Testing/ObjectModelFixture.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
@@ -33,7 +34,7 @@ protected:
     void SetUp() override
     {
         ObjectModelTest::SetUp();
-        NamedObject::RegisterClass();
+        RegisterListedClasses<NamedObject>();
         ClassRegistry::RegisterClass(kFontClassID, NamedObject::kClassID, "Font", sizeof(TestFont),
                                      &ProduceObject<TestFont>, false);
         RegisterCoreClassTable();

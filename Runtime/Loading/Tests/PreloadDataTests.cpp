@@ -11,6 +11,7 @@
 #include "Runtime/Loading/PreloadLevelOperation.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/Testing/LoadingFixture.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/InternedNames.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -35,8 +36,8 @@ protected:
     void RegisterClasses() override
     {
         RegisterLoadingTestClasses();
-        ClassRegistry::RegisterClassCallbacks(PreloadData::kClassID, &PreloadData::RegisterClass, nullptr, nullptr,
-                                              nullptr);
+        ClassRegistry::RegisterClassCallbacks(PreloadData::kClassID, ClassRegistrationOf<PreloadData>(), nullptr,
+                                              nullptr, nullptr);
     }
 
     // The shared-assets file lists two assets of another file and one of its own.

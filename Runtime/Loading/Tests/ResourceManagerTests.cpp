@@ -9,6 +9,7 @@
 #include "Runtime/Core/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Loading/Testing/LoadingFixture.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameManagerTable.h"
 
 namespace
@@ -19,8 +20,8 @@ protected:
     void RegisterClasses() override
     {
         LoadingTest::RegisterClasses();
-        ClassRegistry::RegisterClassCallbacks(ResourceManager::kClassID, &ResourceManager::RegisterClass, nullptr,
-                                              nullptr, nullptr);
+        ClassRegistry::RegisterClassCallbacks(ResourceManager::kClassID, ClassRegistrationOf<ResourceManager>(),
+                                              nullptr, nullptr, nullptr);
     }
 
     // "Sounds/Beat" twice (A, then B), "textures/sky" (C) and "textures/skybox" (D) in

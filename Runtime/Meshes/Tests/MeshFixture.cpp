@@ -37,7 +37,7 @@ void MeshUserProbe::RegisterHandlers()
 void MeshTest::SetUp()
 {
     ObjectModelTest::SetUp();
-    ClassRegistry::RegisterClassCallbacks(Mesh::kClassID, &Mesh::RegisterClass, nullptr, nullptr, nullptr);
+    ClassRegistry::RegisterClassCallbacks(Mesh::kClassID, ClassRegistrationOf<Mesh>(), nullptr, nullptr, nullptr);
     ClassRegistry::RegisterClassCallbacks(MeshUserProbe::kClassID, &MeshUserProbe::RegisterClass,
                                           &MeshUserProbe::RegisterHandlers, nullptr, nullptr);
     ClassRegistry::InitializeAllClasses();

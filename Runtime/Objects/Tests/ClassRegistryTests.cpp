@@ -5,10 +5,13 @@
 
 #include "Runtime/Objects/Testing/ObjectModelFixture.h"
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Objects/EditorExtension.h"
 #include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/Transform.h"
 
 namespace
 {
@@ -174,7 +177,7 @@ protected:
 
 TEST_F(ClassCallbackTest, PassesRunInAscendingClassId)
 {
-    ClassRegistry::RegisterClassCallbacks(18, &EditorExtension::RegisterClass, &Initialize<18>, nullptr,
+    ClassRegistry::RegisterClassCallbacks(18, ClassRegistrationOf<EditorExtension>(), &Initialize<18>, nullptr,
                                           &Cleanup<18>);
     ClassRegistry::RegisterClassCallbacks(5, nullptr, &Initialize<5>, &AfterGraphics<5>, &Cleanup<5>);
     ClassRegistry::InitializeAllClasses();
@@ -255,4 +258,73 @@ TEST(ClassListTest, ALineTakesTheCallbacksTheClassDeclaresItself)
     EXPECT_EQ(nullptr, derived.callbacks.initialize);
     EXPECT_EQ(nullptr, derived.callbacks.initializeAfterGraphics);
     EXPECT_EQ(&ListedDerived::CleanupClass, derived.callbacks.cleanup);
+}
+
+namespace
+{
+class ListedRegistrationTest : public ObjectModelTest
+{
+};
+
+struct RegisteredCase
+{
+    const char* name;
+    int classID;
+    int baseClassID;
+    bool isAbstract;
+};
+}  // namespace
+
+// A class without a registration of its own is registered by its line from its static members and
+// its row: name, base, kind and size, with a factory only for a concrete class, its missing bases
+// first.
+TEST_F(ListedRegistrationTest, ALineRegistersAClassWithoutItsOwnRegistrationFromItsRow)
+{
+    ListClass<Transform>().callbacks.registerClass();
+    ListClass<NamedObject>().callbacks.registerClass();
+    const RegisteredCase cases[] = {
+        {"Transform", ClassID::Transform, ClassID::Component, false},
+        {"Component", ClassID::Component, ClassID::EditorExtension, false},
+        {"EditorExtension", ClassID::EditorExtension, ClassID::Object, false},
+        {"Object", ClassID::Object, ClassID::Object, true},
+        {"NamedObject", ClassID::NamedObject, ClassID::EditorExtension, true},
+    };
+    for (const RegisteredCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const ClassRecord* record = ClassRegistry::FindClass(c.classID);
+        ASSERT_NE(nullptr, record);
+        EXPECT_STREQ(c.name, record->className);
+        EXPECT_EQ(c.baseClassID, ClassRegistry::GetSuperClassId(c.classID));
+        EXPECT_EQ(c.isAbstract, record->isAbstract);
+        EXPECT_EQ(c.isAbstract, record->factory == nullptr);
+    }
+    EXPECT_EQ(int(sizeof(Transform)), ClassRegistry::FindClass(ClassID::Transform)->size);
+    ClassRegistry::InitializeAllClasses();
+    Object* made = CreateObjectFromClassId(ClassID::Transform, 0, kMemBaseObject, kCreateObjectDefault);
+    EXPECT_NE(nullptr, CheckedObjectCast<Transform>(made));
+    EXPECT_EQ(nullptr, CreateObjectFromClassId(ClassID::NamedObject, 0, kMemBaseObject, kCreateObjectDefault));
+    DestroyObjectLocked(made);
+}
+
+// The object model's own list registers its classes as their rows say; none of them has a
+// registration function of its own.
+TEST_F(ClassRegistryTest, TheCoreListRegistersTheObjectModelClassesAsTheirRowsSay)
+{
+    const RegisteredCase cases[] = {
+        {"GameObject", ClassID::GameObject, ClassID::EditorExtension, false},
+        {"Behaviour", ClassID::Behaviour, ClassID::Component, true},
+        {"LevelGameManager", ClassID::LevelGameManager, ClassID::GameManager, true},
+        {"TagManager", ClassID::TagManager, ClassID::GlobalGameManager, false},
+        {"DelayedCallManager", ClassID::DelayedCallManager, ClassID::GlobalGameManager, false},
+    };
+    for (const RegisteredCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const ClassRecord* record = ClassRegistry::FindClass(c.classID);
+        ASSERT_NE(nullptr, record);
+        EXPECT_STREQ(c.name, record->className);
+        EXPECT_EQ(c.baseClassID, ClassRegistry::GetSuperClassId(c.classID));
+        EXPECT_EQ(c.isAbstract, record->factory == nullptr);
+    }
 }

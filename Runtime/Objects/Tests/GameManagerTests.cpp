@@ -89,7 +89,7 @@ protected:
     void SetUp() override
     {
         ObjectModelTest::SetUp();
-        ClassRegistry::RegisterClassCallbacks(18, &EditorExtension::RegisterClass, nullptr, nullptr, nullptr);
+        ClassRegistry::RegisterClassCallbacks(18, ClassRegistrationOf<EditorExtension>(), nullptr, nullptr, nullptr);
         RecordManagerClasses();
         ClassRegistry::InitializeAllClasses();
         InitializeGameManagerTable();
@@ -227,7 +227,7 @@ TEST_F(GameManagerTest, AManagerThatCannotBeMadeIsReportedMissing)
 {
     // A slot whose class is registered without a factory cannot be made from code.
     RestartRegistry();
-    ClassRegistry::RegisterClassCallbacks(18, &EditorExtension::RegisterClass, nullptr, nullptr, nullptr);
+    ClassRegistry::RegisterClassCallbacks(18, ClassRegistrationOf<EditorExtension>(), nullptr, nullptr, nullptr);
     RecordManagerClasses(78);
     ClassRegistry::RegisterClassCallbacks(
         78, [] { ClassRegistry::RegisterClass(78, 6, "TagManager", 0, nullptr, false); }, nullptr, nullptr, nullptr);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/Testing/ObjectModelFixture.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -41,7 +42,7 @@ protected:
     {
         ObjectModelTest::SetUp();
         SceneLog().clear();
-        Behaviour::RegisterClass();
+        RegisterListedClasses<Behaviour>();
         ClassRegistry::RegisterClass(TestScript::kClassID, Behaviour::kClassID, "MonoBehaviour", sizeof(TestScript),
                                      &ProduceObject<TestScript>, false);
         ClassRegistry::RegisterClassCallbacks(RecordingComponent::kClassID, &RecordingComponent::RegisterClass, nullptr,
@@ -176,7 +177,7 @@ typedef Probe<232, 9> ManagerProbe;
 
 void RegisterAbstractBases()
 {
-    Object::RegisterClass();
+    RegisterListedClass<Object>();
     ClassRegistry::RegisterClass(2, 0, "Component", 0, nullptr, true);
     ClassRegistry::RegisterClass(9, 0, "GameManager", 0, nullptr, true);
 }

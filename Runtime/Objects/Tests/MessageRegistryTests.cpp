@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/Testing/ObjectModelFixture.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -51,7 +52,7 @@ protected:
         ClassRegistry::RegisterClassCallbacks(
             kBaseClassID,
             [] {
-                Orvun::Component::RegisterClass();
+                RegisterListedClasses<Orvun::Component>();
                 ClassRegistry::RegisterClass(kBaseClassID, Orvun::Component::kClassID, "BaseHandler", 8, nullptr, true);
             },
             nullptr, nullptr, nullptr);

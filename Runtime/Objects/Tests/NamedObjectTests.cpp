@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/Testing/ObjectModelFixture.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/NamedObject.h"
@@ -12,7 +13,7 @@ class NamedObjectTest : public ObjectModelTest
 
 TEST_F(NamedObjectTest, RegistersAsAnAbstractClassAfterItsBases)
 {
-    NamedObject::RegisterClass();
+    RegisterListedClasses<NamedObject>();
     const ClassRecord* record = ClassRegistry::FindClass(NamedObject::kClassID);
     ASSERT_NE(record, nullptr);
     EXPECT_STREQ(record->className, "NamedObject");

@@ -19,6 +19,7 @@
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/SerializedFileWriter.h"
 #include "Runtime/Loading/WorldServices.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/InstanceIdMap.h"
@@ -52,7 +53,7 @@ public:
     // The core list only declares the class; the stand-in takes its place first.
     static void RegisterClass()
     {
-        LevelGameManager::RegisterClass();
+        RegisterListedClasses<LevelGameManager>();
         ClassRegistry::RegisterClass(kClassID, LevelGameManager::kClassID, "SceneSettings", sizeof(TestSceneSettings),
                                      &ProduceObject<TestSceneSettings>, false);
     }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/IPhysics.h"
@@ -60,7 +61,7 @@ protected:
     void RegisterExtraClasses() override
     {
         if (!ClassRegistry::FindClass(Orvun::Component::kClassID))
-            Orvun::Component::RegisterClass();
+            RegisterListedClasses<Orvun::Component>();
         RegisterStandIn<33>("MeshFilter");
         RegisterStandIn<23>("MeshRenderer");
         RegisterStandIn<135>("SphereCollider");

@@ -3,7 +3,6 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Shaders/Procedural/ProceduralPreset.h"
@@ -88,11 +87,6 @@ ProceduralMaterial::~ProceduralMaterial()
     for (ProceduralTexture* texture : m_TexturePointers)
         if (texture)
             texture->ForgetMaterial(this);
-}
-
-void ProceduralMaterial::RegisterClass()
-{
-    RegisterObjectClass<ProceduralMaterial, Orvun::Material>();
 }
 
 template <class TransferFunction>

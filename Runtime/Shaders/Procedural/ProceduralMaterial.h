@@ -56,7 +56,6 @@ public:
 
     int GetClassID() const override { return kClassID; }
     DECLARE_OBJECT_SERIALIZE(ProceduralMaterial)
-    static void RegisterClass();
 
     // Resolves the package and the generated textures; anything missing breaks the material.
     void BuildTextureLists();

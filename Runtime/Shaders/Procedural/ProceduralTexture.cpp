@@ -9,7 +9,6 @@
 #include "Runtime/Graphics/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Image/ImageView.h"
 #include "Runtime/Graphics/TextureObjectMap.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
 
@@ -25,11 +24,6 @@ ProceduralTexture::ProceduralTexture(MemoryLabel label) : Super(label)
 ProceduralTexture::~ProceduralTexture()
 {
     ReleaseDeviceTexture();
-}
-
-void ProceduralTexture::RegisterClass()
-{
-    RegisterObjectClass<ProceduralTexture, Texture>();
 }
 
 int ProceduralTexture::GetTextureDimension() const

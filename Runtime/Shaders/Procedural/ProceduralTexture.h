@@ -54,7 +54,6 @@ public:
     void OnLoaded(int mode) override;
     void OnLoadedOnWorkerThread();
     DECLARE_OBJECT_SERIALIZE(ProceduralTexture)
-    static void RegisterClass();
 
     int GetTextureDimension() const override;
     bool CopyPixelsToImage(const ImageView&, int) override { return false; }

@@ -4,7 +4,6 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
 SubstanceArchive::SubstanceArchive(MemoryLabel label) : Super(label)
@@ -15,11 +14,6 @@ SubstanceArchive::~SubstanceArchive()
 {
     for (auto& entry : m_LinkedData)
         FreeWithLabel(entry.second, kMemSubstance);
-}
-
-void SubstanceArchive::RegisterClass()
-{
-    RegisterObjectClass<SubstanceArchive, NamedObject>();
 }
 
 const uint8_t* SubstanceArchive::GetLinkedData(const std::string& prototypeName) const

@@ -22,7 +22,6 @@ public:
 
     int GetClassID() const override { return kClassID; }
     DECLARE_OBJECT_SERIALIZE(SubstanceArchive)
-    static void RegisterClass();
 
     const uint8_t* GetPackageData() const { return m_PackageData.data(); }
     size_t GetPackageDataSize() const { return m_PackageData.size(); }

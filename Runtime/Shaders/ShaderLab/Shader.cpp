@@ -6,7 +6,6 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/GfxDevice.h"
-#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -83,11 +82,6 @@ void Shader::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Shader)
-
-void Shader::RegisterClass()
-{
-    RegisterObjectClass<Shader, TextAsset>();
-}
 
 void Shader::DropRuntimeShader()
 {

@@ -36,7 +36,6 @@ public:
 
     int GetClassID() const override { return kClassID; }
     DECLARE_OBJECT_SERIALIZE(Shader)
-    static void RegisterClass();
 
     bool ReleaseMainThreadResources() override;
     void OnLoaded(int mode) override;

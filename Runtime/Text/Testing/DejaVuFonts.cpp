@@ -1,3 +1,4 @@
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Text/Testing/DejaVuFonts.h"
 
 #include <fstream>
@@ -54,9 +55,7 @@ void StartTextObjectModel(GfxDevice& device, int maxTextureSize)
     ThreadInitializeAllocators();
     Object::StaticInitialize();
     EventManager::StaticInitialize();
-    Texture2D::RegisterClass();
-    Mesh::RegisterClass();
-    Font::RegisterClass();
+    RegisterListedClasses<Texture2D, Mesh, Font>();
     ClassRegistry::InitializeAllClasses();
     InitializeGameManagerTable();
     Font::InitializeClass();

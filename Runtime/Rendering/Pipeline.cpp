@@ -1,8 +1,0 @@
-#include "Runtime/Rendering/Pipeline.h"
-
-#include "Runtime/Objects/ClassRegistration.h"
-
-void Pipeline::RegisterClass()
-{
-    RegisterObjectClass<Pipeline, Orvun::Component>();
-}
