@@ -24,6 +24,8 @@ namespace
 const ModuleConnection kModuleConnections[] = {
     // the managers' frame, pause, quit and level entries; loading thread; Application and Time calls
     {SlotModule::Player, &ConnectPlayer},
+    // the frame's update of the downloading web archives
+    {SlotModule::WebArchives, &ConnectWebArchives},
     // the texture classes; the settings managers' texture controls; texture uploads after loading; screen step; GPU
     // check; render-texture pool; the GPU's finish at shut-down
     {SlotModule::Graphics, &ConnectGraphics},

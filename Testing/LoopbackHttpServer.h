@@ -49,9 +49,11 @@ public:
         std::vector<std::pair<std::string, std::string>> headers;
         std::string body;
         std::string contentType = "text/plain";
-        // Sent in this many pieces (with its length announced), the given time apart.
+        // Sent in this many pieces, the given time apart; with announceLength false the pieces
+        // go chunked, without a length.
         int pieces = 1;
         int pieceDelayMs = 0;
+        bool announceLength = true;
     };
     using Handler = std::function<Reply(const Request&)>;
 
