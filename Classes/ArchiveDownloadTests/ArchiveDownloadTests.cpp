@@ -146,7 +146,8 @@ TEST_F(ArchiveDownloadTest, AJsonReplyIsNoArchiveFromItsFirstArrival)
     while (json.size() < (1u << 20) - 2)
         json += "1,";
     json += "1]}";
-    Serve("/scores", std::vector<uint8_t>(json.begin(), json.end()), int(json.size()), 0, true, "application/json");
+    // Small drips, many arrivals (1-byte ones would take the loopback minutes).
+    Serve("/scores", std::vector<uint8_t>(json.begin(), json.end()), 4096, 0, true, "application/json");
     WWWHandle www(Get("/scores"));
     bool checkedFirst = false;
     ASSERT_TRUE(Frames(www.www, [&] {
