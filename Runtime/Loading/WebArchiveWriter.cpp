@@ -2,6 +2,7 @@
 
 #include <lzma.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -32,8 +33,46 @@ void SetWord(std::vector<uint8_t>& out, size_t at, uint32_t value)
     out[at + 3] = uint8_t(value);
 }
 
-// Compresses the payload; `levelEnds` (decoded positions) become the encoder's output positions
-// once the bytes up to each were given to it.
+// Where in the compressed payload each level has arrived: the decoder is given the payload in
+// steps and the first step after which it has produced a level's bytes is the level's end. The
+// encoder's own output position would not do: it holds back up to its whole input window.
+bool MeasureCompressedEnds(const std::vector<uint8_t>& compressed, const std::vector<uint64_t>& levelEnds,
+                           std::vector<uint64_t>& compressedEnds)
+{
+    constexpr size_t kStep = 256;
+    lzma_stream stream = LZMA_STREAM_INIT;
+    if (lzma_alone_decoder(&stream, UINT64_MAX) != LZMA_OK)
+        return false;
+    std::vector<uint8_t> window(1 << 20);
+    size_t given = 0;
+    bool ok = true;
+    for (uint64_t end : levelEnds)
+    {
+        while (ok && stream.total_out < end && given < compressed.size())
+        {
+            stream.next_in = compressed.data() + given;
+            stream.avail_in = std::min(kStep, compressed.size() - given);
+            given += stream.avail_in;
+            while (ok && stream.avail_in > 0)
+            {
+                stream.next_out = window.data();
+                stream.avail_out = window.size();
+                const lzma_ret result = lzma_code(&stream, LZMA_RUN);
+                ok = result == LZMA_OK || result == LZMA_STREAM_END;
+                if (result == LZMA_STREAM_END)
+                    break;
+            }
+        }
+        ok = ok && stream.total_out >= end;
+        compressedEnds.push_back(given);
+    }
+    lzma_end(&stream);
+    // The last level ends with the payload.
+    if (ok)
+        compressedEnds.back() = compressed.size();
+    return ok;
+}
+
 bool Compress(const std::vector<uint8_t>& payload, const std::vector<uint64_t>& levelEnds, std::vector<uint8_t>& out,
               std::vector<uint64_t>& compressedEnds, std::string& reason)
 {
@@ -47,28 +86,26 @@ bool Compress(const std::vector<uint8_t>& payload, const std::vector<uint64_t>& 
         return false;
     }
     out.resize(payload.size() + payload.size() / 2 + 65536);
+    stream.next_in = payload.data();
+    stream.avail_in = payload.size();
     stream.next_out = out.data();
     stream.avail_out = out.size();
-    uint64_t given = 0;
-    bool ok = true;
-    for (size_t level = 0; ok && level < levelEnds.size(); ++level)
-    {
-        const bool last = level + 1 == levelEnds.size();
-        stream.next_in = payload.data() + given;
-        stream.avail_in = size_t(levelEnds[level] - given);
-        const lzma_ret result = lzma_code(&stream, last ? LZMA_FINISH : LZMA_RUN);
-        ok = last ? result == LZMA_STREAM_END : (result == LZMA_OK && stream.avail_in == 0);
-        given = levelEnds[level];
-        compressedEnds.push_back(stream.total_out);
-    }
+    const bool encoded = lzma_code(&stream, LZMA_FINISH) == LZMA_STREAM_END;
     const size_t written = size_t(stream.total_out);
     lzma_end(&stream);
-    if (!ok)
+    if (!encoded)
     {
         reason = "the LZMA encoder failed";
         return false;
     }
     out.resize(written);
+    // The decoder measures the ends before the size goes in: the alone decoder reads the
+    // unknown size as "until the end marker".
+    if (!MeasureCompressedEnds(out, levelEnds, compressedEnds))
+    {
+        reason = "the LZMA payload did not decode again";
+        return false;
+    }
     // The alone format leaves the size unknown; readers take it from the header.
     const uint64_t size = payload.size();
     for (int i = 0; i < 8; ++i)

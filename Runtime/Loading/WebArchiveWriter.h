@@ -1,7 +1,8 @@
 #pragma once
 // Writes web archives (format version 3) for the content tool and the tests: the files in
 // payload order after the directory, the levels as consecutive groups of files, the payload
-// LZMA-compressed (liblzma's "alone" encoder, 8 MiB dictionary) or stored.
+// LZMA-compressed (liblzma's "alone" encoder, 8 MiB dictionary) or stored. A compressed level's
+// end is the first 256-byte step of the payload after which the decoder has all its bytes.
 
 #include <cstddef>
 #include <cstdint>
