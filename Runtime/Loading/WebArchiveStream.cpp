@@ -95,6 +95,7 @@ WebArchiveStream::WebArchiveStream(const std::string& cacheUrl, int cacheVersion
 WebArchiveStream::~WebArchiveStream()
 {
     m_StopRequested.store(true, std::memory_order_release);
+    Notify();
     {
         std::lock_guard<std::mutex> lock(m_JoinMutex);
         if (m_Worker.joinable())
@@ -149,6 +150,8 @@ void WebArchiveStream::Fail(const std::string& text)
         m_ErrorText = text;
     }
     m_Error.store(true, std::memory_order_release);
+    // A producer waiting for a buffer gives up.
+    Notify();
 }
 
 uint8_t* WebArchiveStream::TakeBuffer()
@@ -159,7 +162,11 @@ uint8_t* WebArchiveStream::TakeBuffer()
         m_OutstandingBuffers.fetch_sub(1);
         if (HasError())
             return nullptr;
-        std::this_thread::sleep_for(kPollInterval);
+        // Woken as soon as the worker gives a buffer back or fails.
+        std::unique_lock<std::mutex> lock(m_QueueMutex);
+        m_QueueChanged.wait_for(lock, kPollInterval, [this] {
+            return m_OutstandingBuffers.load() < kMaxOutstandingWebStreamBuffers || HasError();
+        });
     }
     BufferPool& pool = GetBufferPool();
     {
@@ -176,13 +183,25 @@ uint8_t* WebArchiveStream::TakeBuffer()
 
 void WebArchiveStream::GiveBack(uint8_t* buffer)
 {
+    {
+        BufferPool& pool = GetBufferPool();
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        if (int(pool.free.size()) < kMaxPooledWebStreamBuffers)
+            pool.free.push_back(buffer);
+        else
+            delete[] buffer;
+    }
     m_OutstandingBuffers.fetch_sub(1);
-    BufferPool& pool = GetBufferPool();
-    std::lock_guard<std::mutex> lock(pool.mutex);
-    if (int(pool.free.size()) < kMaxPooledWebStreamBuffers)
-        pool.free.push_back(buffer);
-    else
-        delete[] buffer;
+    Notify();
+}
+
+void WebArchiveStream::Notify()
+{
+    // Taken and left so that a waiter is either before its test or already waiting.
+    {
+        std::lock_guard<std::mutex> lock(m_QueueMutex);
+    }
+    m_QueueChanged.notify_all();
 }
 
 void WebArchiveStream::Feed(const uint8_t* data, size_t length, bool finished)
@@ -209,11 +228,18 @@ void WebArchiveStream::Feed(const uint8_t* data, size_t length, bool finished)
         buffer.fill += count;
         data += count;
         length -= count;
-        std::lock_guard<std::mutex> lock(m_QueueMutex);
-        m_Queue.push_back(buffer);
+        {
+            std::lock_guard<std::mutex> lock(m_QueueMutex);
+            m_Queue.push_back(buffer);
+        }
+        if (buffer.fill == kWebStreamBufferSize)
+            m_QueueChanged.notify_all();
     }
     if (finished)
+    {
         m_DownloadFinished.store(true, std::memory_order_release);
+        Notify();
+    }
 }
 
 void WebArchiveStream::SetThreadPriority(int priority)
@@ -261,7 +287,12 @@ void WebArchiveStream::RunWorker()
         }
         if (!buffer.data)
         {
-            std::this_thread::sleep_for(kPollInterval);
+            // Woken by a full buffer, the last bytes or the stop.
+            std::unique_lock<std::mutex> lock(m_QueueMutex);
+            m_QueueChanged.wait_for(lock, kPollInterval, [this] {
+                return m_StopRequested.load() || m_DownloadFinished.load() ||
+                       (!m_Queue.empty() && m_Queue.front().fill == kWebStreamBufferSize);
+            });
             continue;
         }
         const bool processed = ProcessBuffer(buffer.data, buffer.fill);

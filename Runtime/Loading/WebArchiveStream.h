@@ -10,6 +10,7 @@
 // from the worker are atomic.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -93,6 +94,8 @@ private:
     void UpdateLocked();
     void Unlink();
     void ApplyWorkerPriority();
+    // Wakes the producer and the worker waiting on the queue.
+    void Notify();
 
     friend void UpdateWebArchiveStreams();
 
@@ -118,6 +121,7 @@ private:
     ArchiveHeader m_Header;
     std::atomic<FileStream*> m_FileStream{nullptr};
     std::mutex m_QueueMutex;
+    std::condition_variable m_QueueChanged;
     std::list<Buffer> m_Queue;
     std::atomic<int> m_WantedPriority{2};
     int m_AppliedPriority = 2;
