@@ -39,6 +39,13 @@ struct BufferPool
 {
     std::mutex mutex;
     std::vector<uint8_t*> free;
+
+    // A process that ends without the engine's shut-down still frees them.
+    ~BufferPool()
+    {
+        for (uint8_t* buffer : free)
+            delete[] buffer;
+    }
 };
 
 BufferPool& GetBufferPool()
@@ -74,11 +81,12 @@ int NiceOffsetForPriority(int priority)
 }  // namespace
 
 WebArchiveStream::WebArchiveStream(const std::string& cacheUrl, int cacheVersion, uint32_t expectedCRC)
-    : m_CacheVersion(cacheVersion), m_ExpectedCRC(expectedCRC)
+    : m_ExpectedCRC(expectedCRC)
 {
     // There is no disk cache yet: a stream asked to cache keeps its payload in memory, as it does
     // when the cache has no room, and says so by an empty cache URL.
     static_cast<void>(cacheUrl);
+    static_cast<void>(cacheVersion);
     {
         std::lock_guard<std::recursive_mutex> lock(GetGlobalMutex());
         m_Previous = s_LiveStreams.last;

@@ -105,7 +105,6 @@ private:
     int m_RefCount = 0;
     std::atomic<int> m_OutstandingBuffers{0};
     std::string m_CacheUrl;
-    int m_CacheVersion;
     std::atomic<int> m_LevelsComplete{0};
     std::atomic<uint64_t> m_PayloadBytesFed{0};
     int m_AssetBundleInstanceID = 0;
