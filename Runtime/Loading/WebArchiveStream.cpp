@@ -64,7 +64,12 @@ void ReleaseBufferPool()
     pool.free.shrink_to_fit();
 }
 
-[[maybe_unused]] const bool s_Registered = RegisterInitCleanup(0, nullptr, &ReleaseBufferPool);
+void CreateBufferPool()
+{
+    GetBufferPool();
+}
+
+[[maybe_unused]] const bool s_Registered = RegisterInitCleanup(0, &CreateBufferPool, &ReleaseBufferPool);
 
 // The worker's nice value for a priority: low 10, below normal 5, normal the process's own,
 // high 5 under it. A thread without the right to raise its priority keeps the nearest it may.
