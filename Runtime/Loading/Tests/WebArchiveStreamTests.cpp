@@ -174,6 +174,13 @@ TEST(WebArchiveStreamTest, EndsOfDamagedDownloads)
          "Invalid Orvun Web File (Decompression Failure)."},
         {"a stored archive longer than its header says", false, [](std::vector<uint8_t>& a) { a.push_back(1); },
          "Bad file length."},
+        // Blocks come as bytes do: a total near 4 GiB costs only its pointer table.
+        {"a stored archive announcing 4 GiB", false, [](std::vector<uint8_t>& a) {
+             const ArchiveHeader header = ParseWritten(a);
+             for (size_t i = 0; i < 4; ++i)
+                 a[header.headerSize - 8 + i] = 0xff;
+         },
+         "Bad file length."},
         {"no archive", false, [](std::vector<uint8_t>& a) { a[0] = '{'; }, "Invalid Orvun Web File (Can't parse header)."},
         {"nothing at all", false, [](std::vector<uint8_t>& a) { a.clear(); }, "Invalid Orvun Web File (Can't parse header)."},
     };
