@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <dirent.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <set>
+#include <string>
 #include <random>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -295,4 +302,46 @@ TEST(WebArchiveStreamTest, TwoStreamsDecodeAtOnceEachWithItsOwnDictionary)
         ASSERT_EQ(layout.files.size(), entries.size());
         EXPECT_TRUE(ReadEntry(entries[4]) == layout.files[4].bytes);
     }
+}
+
+namespace
+{
+// The nice values of the process's threads, from /proc.
+std::multiset<int> ThreadNiceValues()
+{
+    std::multiset<int> values;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return values;
+    while (dirent* entry = readdir(tasks))
+    {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream stat(std::string("/proc/self/task/") + entry->d_name + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        // Fields after the command's closing parenthesis; the nice value is field 19.
+        const size_t close = text.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream fields(text.substr(close + 2));
+        std::string field;
+        for (int i = 3; i <= 19 && fields >> field; ++i)
+            if (i == 19)
+                values.insert(std::stoi(field));
+    }
+    closedir(tasks);
+    return values;
+}
+}  // namespace
+
+TEST(WebArchiveStreamTest, ALowPriorityWorkerRunsTenNiceStepsBelowTheProcess)
+{
+    const int base = getpriority(PRIO_PROCESS, 0);
+    const std::multiset<int> before = ThreadNiceValues();
+    StreamHandle stream;
+    stream->SetThreadPriority(0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ThreadNiceValues().count(base + 10) == before.count(base + 10) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(before.count(base + 10) + 1, ThreadNiceValues().count(base + 10));
 }
