@@ -64,6 +64,9 @@ void ConnectionDelegate::Fail(const std::string& text)
     error = text;
     hasError = true;
     finished = true;
+    // A streamed archive learns that no more bytes come.
+    if (www)
+        www->FeedWebArchiveStream(true);
 }
 
 void ConnectionDelegate::DidReceiveResponse(int status, const HttpHeaderList& headers, int64_t expectedLength)
@@ -93,25 +96,35 @@ void ConnectionDelegate::DidReceiveData(const uint8_t* bytes, size_t count)
         connection->Cancel();
         return;
     }
+    bool grown = true;
     {
         std::lock_guard<std::mutex> lock(dataMutex);
         if (size + count > alloc_size)
         {
             const uint64_t capacity = GrownCapacity(alloc_size, size, count, www->GetExpectedSize());
-            void* grown = capacity <= SIZE_MAX ? std::realloc(data, static_cast<size_t>(capacity)) : nullptr;
-            if (!grown)
+            void* larger = capacity <= SIZE_MAX ? std::realloc(data, static_cast<size_t>(capacity)) : nullptr;
+            if (larger)
             {
-                ErrorString("WWW: out of memory");
-                Fail("WWW: out of memory");
-                connection->Cancel();
-                return;
+                data = static_cast<uint8_t*>(larger);
+                alloc_size = capacity;
             }
-            data = static_cast<uint8_t*>(grown);
-            alloc_size = capacity;
+            grown = larger != nullptr;
         }
-        std::memcpy(data + size, bytes, count);
-        size += count;
+        if (grown)
+        {
+            std::memcpy(data + size, bytes, count);
+            size += count;
+        }
     }
+    if (!grown)
+    {
+        ErrorString("WWW: out of memory");
+        Fail("WWW: out of memory");
+        connection->Cancel();
+        return;
+    }
+    // Outside the lock: the hook takes it itself.
+    www->FeedWebArchiveStream(false);
     eta = WWW::ComputeDownloadETA(size, estimated_size, startTime);
     if (aborted)
         connection->Cancel();
@@ -126,6 +139,8 @@ void ConnectionDelegate::DidSendBodyData(int64_t written, int64_t expected)
 void ConnectionDelegate::DidFinishLoading()
 {
     finished = true;
+    if (www)
+        www->FeedWebArchiveStream(true);
 }
 
 void ConnectionDelegate::DidFail(const std::string& text)

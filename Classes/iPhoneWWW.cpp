@@ -3,6 +3,7 @@
 #include "Classes/ConnectionDelegate.h"
 #include "Kits/Host/UrlConnection.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Loading/WebArchiveStream.h"
 
 namespace
 {
@@ -156,8 +157,13 @@ bool iPhoneWWW::IsReadyToRead()
 
 bool iPhoneWWW::BlockUntilDone()
 {
-    // Only a streamed archive has something to wait for, and none is made here yet.
-    return false;
+    // Only a streamed archive has something to wait for: its worker, once every byte was handed
+    // over (the transfer's events arrive on this thread, so it cannot wait for them).
+    WebArchiveStream* stream = GetWebArchiveStream();
+    if (!stream || !m_Delegate->finished)
+        return false;
+    stream->WaitAndUpdate();
+    return true;
 }
 
 bool iPhoneWWW::IsPlatformDone() const

@@ -346,14 +346,27 @@ LoopbackHttpServer::LoopbackHttpServer() : m_State(std::make_unique<State>())
         }
         const size_t piece = (reply.body.size() + reply.pieces - 1) / reply.pieces;
         const std::chrono::milliseconds delay(reply.pieceDelayMs);
-        response.set_content_provider(reply.body.size(), reply.contentType.c_str(),
-                                      [body = reply.body, piece, delay, state](size_t offset, size_t,
-                                                                                httplib::DataSink& sink) {
-                                          if (offset > 0 && !state->Wait(delay))
-                                              return false;
-                                          const size_t count = std::min(piece, body.size() - offset);
-                                          return sink.write(body.data() + offset, count);
-                                      });
+        auto provide = [body = reply.body, piece, delay, state](size_t offset, httplib::DataSink& sink) {
+            if (offset >= body.size())
+            {
+                sink.done();
+                return true;
+            }
+            if (offset > 0 && !state->Wait(delay))
+                return false;
+            const size_t count = std::min(piece, body.size() - offset);
+            return sink.write(body.data() + offset, count);
+        };
+        if (reply.announceLength)
+            response.set_content_provider(reply.body.size(), reply.contentType.c_str(),
+                                          [provide](size_t offset, size_t, httplib::DataSink& sink) {
+                                              return provide(offset, sink);
+                                          });
+        else
+            response.set_chunked_content_provider(reply.contentType.c_str(),
+                                                  [provide](size_t offset, httplib::DataSink& sink) {
+                                                      return provide(offset, sink);
+                                                  });
     };
     server.Get(".*", added);
     server.Post(".*", added);

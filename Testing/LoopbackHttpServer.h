@@ -69,9 +69,11 @@ public:
         // The parts of a multipart/form-data body in name order, as the server's parser read them.
         std::vector<Part> parts;
         std::string contentType = "text/plain";
-        // Sent in this many pieces (with its length announced), the given time apart.
+        // Sent in this many pieces, the given time apart; with announceLength false the pieces
+        // go chunked, without a length.
         int pieces = 1;
         int pieceDelayMs = 0;
+        bool announceLength = true;
     };
     using Handler = std::function<Reply(const Request&)>;
 

@@ -23,6 +23,8 @@ namespace
 const EngineModule kEngineModules[] = {
     // the player's, loading's and scripting's classes; the managers' frame, pause, quit and level entries; loading thread; Application and Time calls
     {SlotModule::Player, &AnnouncePlayerClasses, &ConnectPlayer},
+    // the frame's update of the downloading web archives
+    {SlotModule::WebArchives, nullptr, &ConnectWebArchives},
     // the texture classes; the settings managers' texture controls; texture uploads after loading; screen step; GPU
     // check; render-texture pool; the GPU's finish at shut-down
     {SlotModule::Graphics, &AnnounceGraphicsClasses, &ConnectGraphics},

@@ -6,6 +6,8 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/ElapsedRealtime.h"
 #include "Runtime/Core/Utilities/SlotInventory.h"
+#include "Runtime/Loading/WebArchive.h"
+#include "Runtime/Loading/WebArchiveStream.h"
 #include "Runtime/Objects/AudioDownload.h"
 #include "Runtime/Objects/Object.h"
 
@@ -42,6 +44,53 @@ WWW::WWW(bool cached, int cacheVersion, uint32_t crc) : m_Cached(cached), m_Cach
 WWW::~WWW()
 {
     delete m_AudioSource;
+    if (m_Stream)
+        m_Stream->Release();
+}
+
+bool WWW::IsDone() const
+{
+    return m_Stream ? m_Stream->IsDone() : IsPlatformDone();
+}
+
+bool WWW::IsCached() const
+{
+    return m_Stream ? !m_Stream->GetCacheUrl().empty() : m_Cached;
+}
+
+void WWW::SetThreadPriority(int priority)
+{
+    m_ThreadPriority = priority;
+    if (m_Stream)
+        m_Stream->SetThreadPriority(priority);
+}
+
+void WWW::FeedWebArchiveStream(bool finished)
+{
+    LockPartialData();
+    const uint8_t* data = GetPartialData();
+    const uint64_t size = GetPartialSize();
+    if (!m_ArchiveAttempted && size >= m_HeaderBytesNeeded)
+    {
+        ArchiveHeader header;
+        const int result = ParseArchiveHeader(data, data + size, header, &m_HeaderBytesNeeded);
+        if (result == kArchiveNotAnArchive)
+            m_ArchiveAttempted = true;
+        else if (result == kArchiveParsed)
+        {
+            m_Stream = new WebArchiveStream(m_Cached ? GetUrl() : "", m_Cached ? m_CacheVersion : 0, m_CRC);
+            m_Stream->SetThreadPriority(m_ThreadPriority);
+            m_Stream->Retain();
+            m_ExpectedSizeFromHeader = header.completeFileSize;
+            m_ArchiveAttempted = true;
+        }
+    }
+    if (m_Stream)
+    {
+        m_Stream->Feed(data + m_BytesFedToStream, static_cast<size_t>(size - m_BytesFedToStream), finished);
+        m_BytesFedToStream = size;
+    }
+    UnlockPartialData();
 }
 
 std::string WWW::GetResponseHeaders()

@@ -17,6 +17,7 @@
 
 class AudioDownload;
 class Object;
+class WebArchiveStream;
 
 typedef std::map<std::string, std::string> WWWHeaders;
 
@@ -51,8 +52,12 @@ public:
     // Whether scripts may read the data; every download here may.
     virtual bool HasCrossDomainAccess() { return true; }
     virtual int GetType() const = 0;
-    virtual bool IsCached() const { return m_Cached; }
-    virtual void SetThreadPriority(int priority) { m_ThreadPriority = priority; }
+    // The stream made from a downloading archive, once its header arrived; else null.
+    virtual WebArchiveStream* GetWebArchiveStream() const { return m_Stream; }
+    // With a stream: whether it goes to the bundle cache; else whether that was asked.
+    virtual bool IsCached() const;
+    // Also the priority of the stream's worker.
+    virtual void SetThreadPriority(int priority);
     virtual ~WWW();
     // The transfer itself ended (success, failure or an error status).
     virtual bool IsPlatformDone() const = 0;
@@ -69,12 +74,21 @@ public:
     void Release();
     int GetRefCount() const { return m_RefCount.load(); }
 
-    bool IsDone() const { return IsPlatformDone(); }
+    // A streamed archive is done when its stream is (its leading levels are ready), possibly
+    // before the transfer ends.
+    bool IsDone() const;
     static bool IsDownloadingDone(const WWW& www) { return www.IsDone(); }
 
     // The size announced by a streamed archive's header once it is parsed; 0 before (and for
     // downloads that are no archives).
-    uint64_t GetExpectedSizeFromHeader() const { return 0; }
+    uint64_t GetExpectedSizeFromHeader() const { return m_ExpectedSizeFromHeader; }
+
+    // The platform download calls this after each arrival of bytes (finished false) and at its
+    // end or failure (true): once the bytes so far hold an archive header, the stream is made
+    // and gets every byte from then on.
+    void FeedWebArchiveStream(bool finished);
+    // Whether the bytes so far were found to be an archive (with a stream) or not one.
+    bool IsArchiveDecided() const { return m_ArchiveAttempted; }
 
     // Seconds left at the average rate so far: max(expected - received, 0) / (received / max(now - start, 0.1)).
     static double ComputeDownloadETA(uint64_t received, uint64_t expected, double startTime);
@@ -110,6 +124,13 @@ private:
     uint32_t m_CRC;
     int m_ThreadPriority = 2;
     std::atomic<int> m_RefCount{1};
+    WebArchiveStream* m_Stream = nullptr;
+    // Set once the header was parsed or the bytes were found to be no archive.
+    bool m_ArchiveAttempted = false;
+    // No parse before the bytes received reach this count: fewer could not complete the header.
+    uint64_t m_HeaderBytesNeeded = 0;
+    uint64_t m_BytesFedToStream = 0;
+    uint64_t m_ExpectedSizeFromHeader = 0;
     AudioSource* m_AudioSource = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerConnection.h"
 
+#include "Runtime/Loading/WebArchiveStream.h"
 #include "Runtime/Loading/WorldServices.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
@@ -80,4 +81,9 @@ void ConnectPlayer()
     ConnectLoadingThreadToScripting();
     RegisterApplicationBindings();
     RegisterTimeBindings();
+}
+
+void ConnectWebArchives()
+{
+    GetPlayerLoopServices().updateWebArchiveStreams = &UpdateWebArchiveStreams;
 }

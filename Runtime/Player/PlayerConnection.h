@@ -6,3 +6,7 @@
 // loading thread's attachment to the script runtime; the Application class's internal calls.
 
 void ConnectPlayer();
+
+// The web archive streams' place at the start of each frame, where the levels that arrived are
+// counted and a stream's files become loadable.
+void ConnectWebArchives();

@@ -34,6 +34,7 @@
 #include "Runtime/Loading/FileCacherWrite.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/SerializedFileWriter.h"
+#include "Runtime/Loading/WebArchiveWriter.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -106,6 +107,9 @@ public:
 
     int Resolve(const json& value, const std::string& referenceType, const std::string& path) const override;
 
+    // The description's web archives, made by Build: file name in "Web", bytes.
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>>& GetWebArchives() const { return m_WebArchives; }
+
 private:
     int ResolveDeclared(const json& value, const std::string& path) const;
     void CheckManagedClass(int target, const std::string& referenceType, const std::string& path) const;
@@ -121,6 +125,8 @@ private:
     // own warning first.
     void CheckScriptClass(size_t index, MonoScript* asset) const;
     bool WriteFiles(BuildManifest& manifest);
+    // From the files written to the folder and the sources; throws DescriptionError.
+    void MakeWebArchives(const std::string& folder);
     bool CopyAssemblies(const std::string& folder, BuildManifest& manifest);
     // A relative source next to the description, then in each search folder; empty when none.
     // The first place where something that is no regular file has the name goes to `irregular`.
@@ -145,6 +151,7 @@ private:
     // names (whose normals are recalculated when it has none).
     json TakeMeshSource(json& fields, const std::string& path, bool& recalculateNormals) const;
 
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> m_WebArchives;
     const ContentPlan& m_Plan;
     const ContentSources& m_Sources;
     // Outlives the objects, whose script instances it hosts.
@@ -804,7 +811,67 @@ bool ContentBuilder::Build(BuildManifest& manifest)
     if (hasScriptObjects)
         SetScriptObjectFields(runsScripts);
     NameShaders();
-    return WriteFiles(manifest);
+    if (!WriteFiles(manifest))
+        return false;
+    MakeWebArchives(folder);
+    return true;
+}
+
+void ContentBuilder::MakeWebArchives(const std::string& folder)
+{
+    for (const PlannedArchive& planned : m_Plan.GetArchives())
+    {
+        WebArchiveLayout layout;
+        layout.compressed = planned.compressed;
+        layout.levelFileCounts = planned.levelFileCounts;
+        layout.levelsNeeded = planned.levelsNeeded;
+        for (const PlannedArchiveFile& file : planned.files)
+        {
+            std::string bytes;
+            if (!file.from.empty())
+            {
+                if (!ReadWholeFile(bytes, JoinPath(folder, file.from)))
+                    FailAt(file.jsonPath + ".from", "the built file '" + file.from + "' could not be read");
+            }
+            else
+            {
+                std::string found;
+                bytes = ReadSource(file.source, file.jsonPath + ".path", found);
+            }
+            layout.files.push_back(WebArchiveFile{file.name, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+        }
+        std::vector<uint8_t> archive;
+        std::string reason;
+        if (!WriteWebArchive(layout, archive, reason))
+            FailAt(planned.jsonPath, reason);
+        m_WebArchives.emplace_back(planned.fileName, std::move(archive));
+    }
+}
+
+// Each archive goes in under a temporary name and is renamed over the old one.
+bool WriteWebArchives(const std::string& webFolder,
+                      const std::vector<std::pair<std::string, std::vector<uint8_t>>>& archives)
+{
+    if (archives.empty())
+        return true;
+    if (!IsDirectory(webFolder) && !CreateDirectoryRecursive(webFolder))
+    {
+        ErrorString("Could not create the folder '" + webFolder + "'.");
+        return false;
+    }
+    for (const auto& archive : archives)
+    {
+        const std::string path = JoinPath(webFolder, archive.first);
+        const std::string temporary = path + ".writing";
+        if (!WriteBytesToFile(archive.second.data(), archive.second.size(), temporary) ||
+            rename(temporary.c_str(), path.c_str()) != 0)
+        {
+            DeleteFileOrDirectory(temporary);
+            ErrorString("Could not write '" + path + "'.");
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CheckSearchFolders(const ContentSources& sources)
@@ -1020,11 +1087,14 @@ bool BuildContentFromText(const std::string& description, const ContentSources& 
     {
         ContentPlan plan;
         plan.Read(parsed);
-        done = manifest.Start(built) && ContentBuilder(plan, sources).Build(manifest);
+        ContentBuilder builder(plan, sources);
+        done = manifest.Start(built) && builder.Build(manifest);
         // An old build that a killed one moved aside goes once a new one takes its place.
         if (done)
             RemoveLeftovers(dataFolder, "previous");
         done = done && MoveIntoPlace(built, dataFolder);
+        // Web archives live beside the data folder.
+        done = done && WriteWebArchives(JoinPath(parent, "Web"), builder.GetWebArchives());
     }
     catch (const DescriptionError& error)
     {

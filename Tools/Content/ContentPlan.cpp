@@ -613,6 +613,119 @@ void ContentPlan::ReadAssemblies(const json& managed, const std::string& path)
     }
 }
 
+namespace
+{
+// A name that stays inside its folder and fits on a manifest line.
+bool IsPlainFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\0\n", 3)) == std::string::npos;
+}
+}  // namespace
+
+void ContentPlan::ReadArchives(const json& archives, const std::string& path)
+{
+    RequireArray(archives, path);
+    std::set<std::string> archiveNames;
+    for (size_t i = 0; i < archives.size(); ++i)
+    {
+        const std::string archivePath = Index(path, i);
+        const json& described = archives[i];
+        CheckKeys(described, archivePath, {"file", "compression", "levels", "levelsNeeded", "files"});
+        PlannedArchive archive;
+        archive.jsonPath = archivePath;
+        if (!described.contains("file"))
+            FailAt(archivePath, "needs a \"file\"");
+        archive.fileName = RequireString(described["file"], archivePath + ".file");
+        if (!IsPlainFileName(archive.fileName))
+            FailAt(archivePath + ".file", "must be a file name without folders or line breaks");
+        if (!archiveNames.insert(archive.fileName).second)
+            FailAt(archivePath + ".file", "the archive '" + archive.fileName + "' is listed twice");
+        if (const json* compression = Find(described, "compression"))
+        {
+            const std::string kind = RequireString(*compression, archivePath + ".compression");
+            if (kind != "lzma" && kind != "none")
+                FailAt(archivePath + ".compression", "must be \"lzma\" or \"none\"");
+            archive.compressed = kind == "lzma";
+        }
+        const json* files = Find(described, "files");
+        if (!files || !files->is_array() || files->empty())
+            FailAt(archivePath + ".files", "must list at least one file");
+        std::set<std::string> names;
+        for (size_t f = 0; f < files->size(); ++f)
+        {
+            const std::string filePath = Index(archivePath + ".files", f);
+            const json& entry = (*files)[f];
+            CheckKeys(entry, filePath, {"name", "from", "path"});
+            PlannedArchiveFile file;
+            file.jsonPath = filePath;
+            if (!entry.contains("name"))
+                FailAt(filePath, "needs a \"name\"");
+            file.name = RequireString(entry["name"], filePath + ".name");
+            if (file.name.empty() || file.name.find('\0') != std::string::npos)
+                FailAt(filePath + ".name", "must be a non-empty name without NUL characters");
+            if (!names.insert(file.name).second)
+                FailAt(filePath + ".name", "the name '" + file.name + "' is given twice in this archive");
+            if (entry.contains("from") == entry.contains("path"))
+                FailAt(filePath, "needs either \"from\" (a file this build makes) or \"path\" (a source file)");
+            if (entry.contains("from"))
+            {
+                file.from = RequireString(entry["from"], filePath + ".from");
+                bool built = false;
+                for (const PlannedFile& made : m_Files)
+                    built = built || made.fileName == file.from;
+                if (!built)
+                    FailAt(filePath + ".from", "the description makes no file '" + file.from + "'");
+            }
+            else
+            {
+                file.source = RequireString(entry["path"], filePath + ".path");
+                if (file.source.empty())
+                    FailAt(filePath + ".path", "must name a file");
+            }
+            archive.files.push_back(file);
+        }
+        if (const json* levels = Find(described, "levels"))
+            ReadArchiveLevels(*levels, archivePath + ".levels", archive);
+        else
+            archive.levelFileCounts = {archive.files.size()};
+        if (const json* needed = Find(described, "levelsNeeded"))
+        {
+            if (!needed->is_number_unsigned() || needed->get<uint64_t>() > archive.levelFileCounts.size())
+                FailAt(archivePath + ".levelsNeeded", "must be a count from 0 to the number of levels (" +
+                                                          std::to_string(archive.levelFileCounts.size()) + ")");
+            archive.levelsNeeded = needed->get<uint32_t>();
+        }
+        m_Archives.push_back(archive);
+    }
+}
+
+void ContentPlan::ReadArchiveLevels(const json& levels, const std::string& path, PlannedArchive& archive)
+{
+    RequireArray(levels, path);
+    if (levels.empty())
+        FailAt(path, "must list at least one level");
+    size_t next = 0;
+    for (size_t l = 0; l < levels.size(); ++l)
+    {
+        const std::string levelPath = Index(path, l);
+        const json& level = RequireArray(levels[l], levelPath);
+        if (level.empty())
+            FailAt(levelPath, "must name at least one file");
+        for (size_t n = 0; n < level.size(); ++n, ++next)
+        {
+            const std::string name = RequireString(level[n], Index(levelPath, n));
+            if (next >= archive.files.size() || archive.files[next].name != name)
+                FailAt(Index(levelPath, n), "the levels must name the archive's files once each, in their order (" +
+                                                (next < archive.files.size() ? "'" + archive.files[next].name + "'"
+                                                                             : std::string("no more files")) +
+                                                " comes next)");
+        }
+        archive.levelFileCounts.push_back(level.size());
+    }
+    if (next != archive.files.size())
+        FailAt(path, "the file '" + archive.files[next].name + "' is in no level");
+}
+
 void ContentPlan::FillScriptManager()
 {
     if (m_ScriptManager < 0)
@@ -655,7 +768,7 @@ void ContentPlan::AssignPathIDs()
 
 void ContentPlan::Read(const json& description)
 {
-    CheckKeys(description, "", {"managed", "managers", "levels", "builtin"});
+    CheckKeys(description, "", {"managed", "managers", "levels", "builtin", "archives"});
     const json* levels = Find(description, "levels");
     if (!levels || !levels->is_array() || levels->empty())
         FailAt("levels", "must list at least one level: the first is stored in \"mainData\"");
@@ -684,5 +797,7 @@ void ContentPlan::Read(const json& description)
     FillScriptManager();
     if (const json* managed = Find(description, "managed"))
         ReadAssemblies(*managed, "managed");
+    if (const json* archives = Find(description, "archives"))
+        ReadArchives(*archives, "archives");
     AssignPathIDs();
 }

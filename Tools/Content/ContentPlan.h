@@ -5,6 +5,7 @@
 // managed assemblies to copy. Objects are referred to by ID: the description's own IDs, and "#N"
 // for objects it declares without one.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -52,6 +53,26 @@ struct PlannedAssembly
     std::string jsonPath;
 };
 
+// A web archive written beside the data folder (in "Web"): files in payload order, each either a
+// file this build makes ("from") or a source file ("path"), and its levels as groups of them.
+struct PlannedArchiveFile
+{
+    std::string name;      // in the archive's directory
+    std::string from;      // a built file's name in the data folder, or empty
+    std::string source;    // a source file, or empty
+    std::string jsonPath;
+};
+
+struct PlannedArchive
+{
+    std::string fileName;  // inside "Web"
+    bool compressed = true;
+    std::vector<PlannedArchiveFile> files;
+    std::vector<size_t> levelFileCounts;
+    uint32_t levelsNeeded = 1;
+    std::string jsonPath;
+};
+
 class ContentPlan
 {
 public:
@@ -63,6 +84,7 @@ public:
     const std::vector<PlannedFile>& GetFiles() const { return m_Files; }
     const std::vector<PlannedObject>& GetObjects() const { return m_Objects; }
     const std::vector<PlannedAssembly>& GetAssemblies() const { return m_Assemblies; }
+    const std::vector<PlannedArchive>& GetArchives() const { return m_Archives; }
     // -1 when no object has the ID.
     int FindById(const std::string& id) const;
     // The game object at a slash-separated path of names from the level's roots; -1 when none.
@@ -88,12 +110,15 @@ private:
     void ReadFont(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
     void ReadPreloadData(const nlohmann::json* preload, int preloadData, size_t firstAsset, const std::string& path);
     void ReadAssemblies(const nlohmann::json& managed, const std::string& path);
+    void ReadArchives(const nlohmann::json& archives, const std::string& path);
+    void ReadArchiveLevels(const nlohmann::json& levels, const std::string& path, PlannedArchive& archive);
     void FillScriptManager();
     void AssignPathIDs();
 
     std::vector<PlannedFile> m_Files;
     std::vector<PlannedObject> m_Objects;
     std::vector<PlannedAssembly> m_Assemblies;
+    std::vector<PlannedArchive> m_Archives;
     std::map<std::string, int> m_ById;
     std::map<std::pair<int, std::string>, int> m_GameObjectsByPath;
     std::map<int, std::vector<int>> m_ComponentsOf;

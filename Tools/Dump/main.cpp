@@ -1,15 +1,17 @@
-// orvun-dump FILE: prints a serialized file as text. Exits with 1 when the file or any of its
-// objects could not be read, after printing why.
+// orvun-dump FILE: prints a serialized file or a web archive as text. Exits with 1 when the file
+// or any of its objects could not be read, after printing why.
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Tools/Common/ToolObjectModel.h"
 #include "Tools/Common/ToolScripting.h"
 #include "Tools/Dump/SerializedFileDump.h"
+#include "Tools/Dump/WebArchiveDump.h"
 
 namespace
 {
@@ -17,9 +19,10 @@ const char kUsage[] = "usage: orvun-dump FILE\n";
 const char kHelp[] =
     "Prints a serialized file as text: its header, object table, externals and every object's stored\n"
     "fields by name. Script components show their script fields when the file's folder holds mainData\n"
-    "and the Managed assemblies.\n"
+    "and the Managed assemblies. A web archive prints its header, levels and directory.\n"
     "\n"
-    "  FILE    the serialized file (a data folder's mainData, level0, sharedassets0.assets, ...)\n"
+    "  FILE    the serialized file (a data folder's mainData, level0, sharedassets0.assets, ...) or\n"
+    "          web archive (Web/Props.orvun3d)\n"
     "  --help  prints this text\n"
     "\n"
     "Exits with 0 when every object was read, 1 after printing what could not be, 2 for wrong arguments.\n";
@@ -27,6 +30,19 @@ const char kHelp[] =
 int Dump(void* context)
 {
     const std::string path = AbsoluteFromWorkingFolder(static_cast<const char*>(context));
+    std::string contents;
+    if (ReadWholeFile(contents, path))
+    {
+        const std::vector<uint8_t> bytes(contents.begin(), contents.end());
+        if (LooksLikeWebArchive(bytes))
+        {
+            std::string text;
+            const bool dumped = DumpWebArchive(bytes, text);
+            fwrite(text.data(), 1, text.size(), stdout);
+            fflush(stdout);
+            return dumped ? 0 : 1;
+        }
+    }
     // Script components show their script fields when the file's data folder holds the scripts.
     ToolScripting scripting;
     scripting.StartFromMainData(GetParentPath(path));

@@ -29,7 +29,7 @@
     MODULE(Skinning, true, "")                                       \
     MODULE(Networking, false, "networking")                          \
     MODULE(WebRequests, true, "")                                    \
-    MODULE(WebArchives, false, "web archive streams")                \
+    MODULE(WebArchives, true, "")                                    \
     MODULE(Skybox, false, "the skybox")                              \
     MODULE(ProceduralMaterials, false, "procedural materials")       \
     MODULE(UnusedAssets, false, "unloading unused assets")           \
