@@ -75,11 +75,12 @@ public:
     void UpdateLayer();
     void ForceRecreate();
     virtual void OnTransformMoved(uint32_t mask);
+    // A rigid body releases its colliders' shapes before its actor goes.
+    virtual void ReleaseShape();
 
 protected:
     virtual void BuildShape(PhysicsBody* ignore) = 0;
     virtual void OnScaleChanged() = 0;
-    virtual void ReleaseShape();
     virtual void RebuildShape();
     virtual bool GetRelativeToBodyPose(Transform& own, Transform& body, NxPose& pose) const;
     virtual void UpdateStaticPose();

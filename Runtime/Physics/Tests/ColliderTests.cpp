@@ -238,8 +238,10 @@ TEST_F(ColliderTest, OnlySolidCollidersChangeTheBodysMassDistribution)
     Orvun::GameObject& owner = Make("Body", Vector3f());
     StandInBody* body = Add<StandInBody>(owner);
     ASSERT_NE(body, nullptr);
-    RaycastCollider* ray = Add<RaycastCollider>(Make("Ray", Vector3f()));
-    ray->GetGameObject()->GetTransform()->SetParent(owner.GetTransform());
+    // A raycast collider does not re-attach on a parent change: it is made under the body.
+    Orvun::GameObject& rayObject = Make("Ray", Vector3f());
+    rayObject.GetTransform()->SetParent(owner.GetTransform());
+    RaycastCollider* ray = Add<RaycastCollider>(rayObject);
     SphereCollider* trigger = Add<SphereCollider>(Make("Trigger", Vector3f()));
     trigger->SetIsTrigger(true);
     trigger->GetGameObject()->GetTransform()->SetParent(owner.GetTransform());
@@ -250,6 +252,8 @@ TEST_F(ColliderTest, OnlySolidCollidersChangeTheBodysMassDistribution)
     EXPECT_EQ(body->GetActor()->getMassSpaceInertiaTensor().x, 1.0f);
     EXPECT_EQ(body->GetActor()->getMass(), 2.0f);
 
+    // Without the ray the body's solid shapes are the box alone.
+    Orvun::DestroyObjectWithChecks(ray->GetGameObject());
     BoxCollider* box = Add<BoxCollider>(Make("Solid", Vector3f()));
     box->GetGameObject()->GetTransform()->SetParent(owner.GetTransform());
     ASSERT_EQ(box->GetAttachedRigidbody(), static_cast<PhysicsBody*>(body));

@@ -25,10 +25,14 @@ public:
     typedef Orvun::Component Super;
     static constexpr int kClassID = ClassID::Rigidbody;
     explicit StandInBody(MemoryLabel label) : Super(label) {}
+    // As a rigid body must: its colliders' shapes go before its actor.
     ~StandInBody() override
     {
-        if (m_Actor && GetPhysicsScene())
-            GetPhysicsScene()->releaseActor(*m_Actor);
+        if (!m_Actor || !GetPhysicsScene())
+            return;
+        while (m_Actor->getNbShapes() > 0)
+            static_cast<Collider*>(m_Actor->getShapes()[0]->userData())->ReleaseShape();
+        GetPhysicsScene()->releaseActor(*m_Actor);
     }
     int GetClassID() const override { return kClassID; }
     static void RegisterClass() { RegisterObjectClass<StandInBody, Orvun::Component>("Rigidbody"); }
