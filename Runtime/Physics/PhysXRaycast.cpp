@@ -76,11 +76,9 @@ size_t PhysXRaycast::BatchIntersect(const dynamic_array<RaycastBatchSegment>& se
             if (!IntersectAABBAABBInclusive(segmentBox, boxes[i]))
                 continue;
             NxRaycastHit kitHit;
-            bool hit;
-            {
-                CountingLock::AutoLock lock(m_Lock);
-                hit = shapes[i]->raycast(ray, length, kitHit);
-            }
+            m_Lock.Lock();
+            const bool hit = shapes[i]->raycast(ray, length, kitHit);
+            m_Lock.Unlock();
             const Collider* collider = static_cast<const Collider*>(shapes[i]->userData());
             if (!hit || !collider || collider->GetIsTrigger())
                 continue;

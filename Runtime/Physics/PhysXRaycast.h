@@ -1,9 +1,9 @@
 #pragma once
 // The raycast service over the physics scene, for the particle collision modules. Batches may run
 // on several worker threads at once while the scene is not stepping; each shape's ray test is
-// serialised by the service's lock.
+// serialised by the service's counting lock.
 
-#include "Runtime/Core/Threads/CountingLock.h"
+#include "Runtime/Core/Threads/Benaphore.h"
 #include "Runtime/Objects/IRaycast.h"
 
 class PhysXRaycast : public IRaycast
@@ -17,5 +17,5 @@ public:
     bool Raycast(const Ray& ray, float distance, uint32_t layerMask, RaycastServiceHit& hit) override;
 
 private:
-    CountingLock m_Lock;
+    Benaphore m_Lock;
 };

@@ -453,3 +453,35 @@ TEST_F(ColliderTest, StoredFormsRoundTrip)
                               "m_Size: Vector3f", "m_Center: Vector3f"})
         EXPECT_NE(all.find(field), std::string::npos) << field << " in " << all;
 }
+
+TEST_F(ColliderTest, DamagedStoredSizesLeaveNoShapeOrTheSmallestOne)
+{
+    LogCapture log;
+    // Written from a collider without a shape, read into one whose game object wakes up later.
+    Orvun::GameObject& sourceObject = Make("Source");
+    sourceObject.SetActive(false);
+    BoxCollider* source = Add<BoxCollider>(sourceObject);
+    source->SetSize(Vector3f(kInfinity, 1, 1));
+    Orvun::GameObject& loadedObject = Make("Loaded");
+    loadedObject.SetActive(false);
+    BoxCollider* loaded = Add<BoxCollider>(loadedObject);
+    ASSERT_TRUE(CopyThroughStoredForm(*source, *loaded));
+    loadedObject.SetActive(true);
+    EXPECT_EQ(loaded->GetShape(), nullptr);
+    EXPECT_EQ(log.Count(kIllegal), 1);
+
+    // A negative radius is lifted to the smallest one; an unknown direction lies along y.
+    CapsuleCollider* capsuleSource = Add<CapsuleCollider>(sourceObject);
+    capsuleSource->SetRadius(-2.0f);
+    capsuleSource->SetDirection(7);
+    Orvun::GameObject& capsuleObject = Make("Capsule");
+    capsuleObject.SetActive(false);
+    CapsuleCollider* capsule = Add<CapsuleCollider>(capsuleObject);
+    ASSERT_TRUE(CopyThroughStoredForm(*capsuleSource, *capsule));
+    capsuleObject.SetActive(true);
+    ASSERT_NE(capsule->GetShape(), nullptr);
+    EXPECT_FLOAT_EQ(capsule->GetShape()->getRadius(), 0.00001f);
+    const NxQuat q = capsule->GetShape()->getGlobalPose().rotation;
+    const Vector3f axis = RotateVectorByQuat(Quaternionf(q.x, q.y, q.z, q.w), Vector3f(0, 1, 0));
+    EXPECT_NEAR(std::fabs(axis.y), 1.0f, 1e-5f);
+}
