@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "PhysicsSceneFixture.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Rendering/MeshFilter.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Physics/RaycastHit.h"
 
@@ -103,20 +105,48 @@ TEST_F(ColliderTest, TheRaycastColliderHangsDownFromItsCentre)
     EXPECT_TRUE(ray->GetShape()->isTrigger());
 }
 
-TEST_F(ColliderTest, ResetFitsTheRendererBoundsOrAppliesTheDefaults)
+TEST_F(ColliderTest, ResetFitsTheMeshBoundsOrAppliesTheDefaults)
 {
-    BoxCollider* box = MakeCollider<BoxCollider>("Box", Vector3f());
-    box->SetSize(Vector3f(3, 3, 3));
-    box->Reset();
-    EXPECT_EQ(box->GetSize(), Vector3f(1, 1, 1));
-    EXPECT_EQ(box->GetCenter(), Vector3f());
-    CapsuleCollider* capsule = MakeCollider<CapsuleCollider>("Capsule", Vector3f());
-    capsule->SetDirection(2);
-    capsule->SetRadius(3.0f);
-    capsule->Reset();
-    EXPECT_EQ(capsule->GetRadius(), 0.5f);
-    EXPECT_EQ(capsule->GetHeight(), 1.0f);
-    EXPECT_EQ(capsule->GetDirection(), 2);  // kept
+    // Bounds from (-1, 0, -2) to (3, 2, 2): centre (1, 1, 0), extents (2, 1, 2).
+    Mesh* mesh = static_cast<Mesh*>(CreateObjectFromClassId(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(mesh, nullptr);
+    const Vector3f corners[] = {Vector3f(-1, 0, -2), Vector3f(3, 2, 2), Vector3f(0, 1, 0)};
+    mesh->SetVertices(corners, 3);
+    mesh->RecalculateBounds();
+    Orvun::GameObject& shaped = Make("Shaped");
+    MeshFilter* filter = Add<MeshFilter>(shaped);
+    ASSERT_NE(filter, nullptr);
+    filter->SetSharedMeshObject(mesh);
+
+    BoxCollider* box = Add<BoxCollider>(shaped);
+    EXPECT_EQ(box->GetSize(), Vector3f(4, 2, 4));
+    EXPECT_EQ(box->GetCenter(), Vector3f(1, 1, 0));
+    ExpectNear(box->GetShape()->getDimensions(), Vector3f(2, 1, 2));
+    SphereCollider* sphere = Add<SphereCollider>(shaped);
+    EXPECT_EQ(sphere->GetRadius(), 2.0f);
+    EXPECT_EQ(sphere->GetCenter(), Vector3f(1, 1, 0));
+    CapsuleCollider* capsule = Add<CapsuleCollider>(shaped);
+    EXPECT_EQ(capsule->GetRadius(), 2.0f);
+    EXPECT_EQ(capsule->GetHeight(), 2.0f);
+    EXPECT_EQ(capsule->GetDirection(), 1);
+    RaycastCollider* ray = Add<RaycastCollider>(shaped);
+    EXPECT_EQ(ray->GetLength(), 1.0f);
+    EXPECT_EQ(ray->GetCenter(), Vector3f(1, 1, 0));
+
+    // Without bounds: the defaults, through the setters; the capsule keeps its direction.
+    BoxCollider* plain = MakeCollider<BoxCollider>("Plain", Vector3f());
+    plain->SetSize(Vector3f(3, 3, 3));
+    plain->Reset();
+    EXPECT_EQ(plain->GetSize(), Vector3f(1, 1, 1));
+    EXPECT_EQ(plain->GetCenter(), Vector3f());
+    ExpectNear(plain->GetShape()->getDimensions(), Vector3f(0.5f, 0.5f, 0.5f));
+    CapsuleCollider* plainCapsule = MakeCollider<CapsuleCollider>("Capsule", Vector3f());
+    plainCapsule->SetDirection(2);
+    plainCapsule->SetRadius(3.0f);
+    plainCapsule->Reset();
+    EXPECT_EQ(plainCapsule->GetRadius(), 0.5f);
+    EXPECT_EQ(plainCapsule->GetHeight(), 1.0f);
+    EXPECT_EQ(plainCapsule->GetDirection(), 2);
 }
 
 TEST_F(ColliderTest, ANotFiniteScaleIsRefusedWithoutAShape)
@@ -484,4 +514,30 @@ TEST_F(ColliderTest, DamagedStoredSizesLeaveNoShapeOrTheSmallestOne)
     const NxQuat q = capsule->GetShape()->getGlobalPose().rotation;
     const Vector3f axis = RotateVectorByQuat(Quaternionf(q.x, q.y, q.z, q.w), Vector3f(0, 1, 0));
     EXPECT_NEAR(std::fabs(axis.y), 1.0f, 1e-5f);
+}
+
+TEST_F(ColliderTest, ABoxOnABodysChildMovesAndResizesWithinTheBody)
+{
+    Orvun::GameObject& owner = Make("Body", Vector3f(0, 3, 0));
+    StandInBody* body = Add<StandInBody>(owner);
+    body->collisionDetectionMode = 1;
+    Orvun::GameObject& child = Make("Child", Vector3f(0, 3, 0));
+    child.GetTransform()->SetParent(owner.GetTransform());
+    BoxCollider* box = Add<BoxCollider>(child);
+    ASSERT_EQ(box->GetAttachedRigidbody(), static_cast<PhysicsBody*>(body));
+
+    const int updates = body->massUpdates;
+    box->SetCenter(Vector3f(0, 0, 2));
+    ExpectNear(box->GetShape()->getLocalPose().position, Vector3f(0, 0, 2));
+    EXPECT_GT(body->massUpdates, updates);
+
+    NxCCDSkeleton* hull = box->GetShape()->getCCDSkeleton();
+    ASSERT_NE(hull, nullptr);
+    const uint32_t skeletons = GetPhysicsSDK()->getNbCCDSkeletons();
+    child.GetTransform()->SetLocalScale(Vector3f(2, 2, 2));
+    ExpectNear(box->GetShape()->getDimensions(), Vector3f(1, 1, 1));
+    ExpectNear(box->GetShape()->getLocalPose().position, Vector3f(0, 0, 4));
+    ASSERT_NE(box->GetShape()->getCCDSkeleton(), nullptr);
+    EXPECT_FLOAT_EQ(box->GetShape()->getCCDSkeleton()->getVertices()[0].x, 0.5f);
+    EXPECT_EQ(GetPhysicsSDK()->getNbCCDSkeletons(), skeletons);  // the old hull went
 }

@@ -8,6 +8,7 @@
 #include "Kits/Physics/NxActor.h"
 #include "Kits/Physics/NxScene.h"
 #include "Kits/Physics/NxShape.h"
+#include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Player/Testing/PlayerFixture.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Rendering/RenderingClasses.h"
 
 class StandInBody : public Orvun::Component, public PhysicsBody
 {
@@ -72,6 +74,9 @@ protected:
     void SetUp() override
     {
         AnnouncePhysicsModule();
+        // Meshes and mesh filters give colliders the local bounds they fit.
+        AnnounceMeshesClasses();
+        AnnounceRenderingClasses();
         PlayerTest::SetUp();
         Install<TimeManager>(kTimeManagerSlot);
         m_Manager = &Install<PhysicsManager>(kPhysicsManagerSlot);
