@@ -2,9 +2,10 @@
 // The physics kit: SDK, scenes, actors, shapes, materials, reports and scene queries over Bullet.
 // The engine sees only these types; Bullet stays inside the kit's sources.
 //
-// Threads: everything runs on one thread, except the scene queries (ray casts, box overlaps,
-// per-shape ray tests) and NxShape::getWorldBounds, which several threads may call at once while
-// the scene is not stepping. They keep their working storage per call.
+// Threads: everything runs on one thread, except the scene queries (ray casts, sweeps, box and
+// sphere overlaps, per-shape ray and overlap tests) and NxShape::getWorldBounds, which several
+// threads may call at once while the scene is not stepping. They keep their working storage per
+// call.
 //
 // Refusals (an invalid descriptor, a NaN pose, a group out of range) answer null or false,
 // leave nothing half built, and are reported to the SDK's output stream.
