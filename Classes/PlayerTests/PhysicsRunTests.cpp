@@ -8,6 +8,10 @@
 #include "Classes/OrvunPlayer.h"
 #include "Kits/Physics/NxActor.h"
 #include "Kits/Physics/NxScene.h"
+#include "Kits/Physics/NxShape.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Classes/PlayerTests/PlayerRunTest.h"
@@ -76,4 +80,65 @@ TEST_F(PlayerRunTest, ThePlayerStepsPhysicsOncePerFixedStepFromTheStoredSettings
     }
     EXPECT_GT(steps, 20u);
     EXPECT_EQ(0, player.Finish());
+}
+
+namespace
+{
+// The native test hook: the collider of a static kit actor whose game object has the name.
+const Collider* FindStaticCollider(const char* name)
+{
+    NxScene* scene = GetPhysicsScene();
+    if (!scene)
+        return nullptr;
+    for (uint32_t i = 0; i < scene->getNbActors(); ++i)
+    {
+        NxActor& actor = *scene->getActors()[i];
+        if (actor.userData() || actor.getNbShapes() != 1)
+            continue;
+        const auto* collider = static_cast<const Collider*>(actor.getShapes()[0]->userData());
+        if (collider && collider->GetGameObject() && std::string(collider->GetGameObject()->GetName()) == name)
+            return collider;
+    }
+    return nullptr;
+}
+
+class FloorColliderRunTest : public PlayerRunTest
+{
+};
+}  // namespace
+
+TEST_F(FloorColliderRunTest, TheStageFloorsBoxColliderAnswersARayFromAbove)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--frames", "600", "-batchmode"}, ORVUN_SAMPLE_BUNDLE);
+    const Collider* floor = nullptr;
+    while (!floor && player.RunFrame())
+        floor = FindStaticCollider("Floor");
+    ASSERT_NE(floor, nullptr) << "the stage's floor has its own static actor";
+    ASSERT_EQ(floor->GetClassID(), ClassID::BoxCollider);
+    NxShape& shape = *floor->GetShape();
+    EXPECT_EQ(shape.getType(), kNxShapeBox);
+    // The unit square's bounds under the floor's scale of 8: an 8 x 8 area without thickness.
+    EXPECT_FLOAT_EQ(shape.getDimensions().x, 4.0f);
+    EXPECT_FLOAT_EQ(shape.getDimensions().y, 0.0f);
+    EXPECT_FLOAT_EQ(shape.getDimensions().z, 4.0f);
+
+    const float floorHeight = floor->GetGameObject()->GetTransform()->GetPosition().y;
+    RaycastHit hit;
+    ASSERT_TRUE(GetPhysicsManager().Raycast(Ray(Vector3f(1.5f, 20.0f, -2.5f), Vector3f(0, -1, 0)), kInfinity, hit,
+                                            0xffffffffu));
+    EXPECT_EQ(hit.collider, floor);
+    EXPECT_FLOAT_EQ(hit.point.y, floorHeight);
+    EXPECT_FLOAT_EQ(hit.distance, 20.0f - floorHeight);
+    EXPECT_EQ(hit.normal, Vector3f(0, 1, 0));
+    // Beyond its edge the ray finds nothing of the floor.
+    EXPECT_FALSE(GetPhysicsManager().Raycast(Ray(Vector3f(4.5f, 20.0f, 0), Vector3f(0, -1, 0)), kInfinity, hit,
+                                             0xffffffffu) &&
+                 hit.collider == floor);
+    RunToTheEnd(player);
 }

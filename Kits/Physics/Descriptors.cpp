@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "Kits/Physics/KitInternal.h"
@@ -64,7 +65,7 @@ bool NxShapeDesc::isValid() const
     switch (type)
     {
     case kNxShapeBox:
-        return Positive(dimensions.x) && Positive(dimensions.y) && Positive(dimensions.z);
+        return NonNegative(dimensions.x) && NonNegative(dimensions.y) && NonNegative(dimensions.z);
     case kNxShapeSphere:
         return Positive(radius);
     case kNxShapeCapsule:
@@ -103,4 +104,29 @@ bool NxMaterial::loadFromDesc(const NxMaterialDesc& desc)
     }
     m_Desc = desc;
     return true;
+}
+
+bool NxSimpleTriangleMesh::isValid() const
+{
+    return numVertices > 0 && points && pointStrideBytes >= 3 * sizeof(float) &&
+           (numTriangles == 0 || (triangles && triangleStrideBytes >= 3 * sizeof(uint32_t)));
+}
+
+NxCCDSkeleton::NxCCDSkeleton(const NxSimpleTriangleMesh& mesh)
+{
+    const auto* points = static_cast<const unsigned char*>(mesh.points);
+    for (uint32_t i = 0; i < mesh.numVertices; ++i)
+    {
+        float xyz[3];
+        std::memcpy(xyz, points + static_cast<size_t>(i) * mesh.pointStrideBytes, sizeof xyz);
+        m_Vertices.push_back(NxVec3{xyz[0], xyz[1], xyz[2]});
+        m_Radius = std::max(m_Radius, std::sqrt(xyz[0] * xyz[0] + xyz[1] * xyz[1] + xyz[2] * xyz[2]));
+    }
+    const auto* triangles = static_cast<const unsigned char*>(mesh.triangles);
+    for (uint32_t i = 0; i < mesh.numTriangles; ++i)
+    {
+        uint32_t corners[3];
+        std::memcpy(corners, triangles + static_cast<size_t>(i) * mesh.triangleStrideBytes, sizeof corners);
+        m_Triangles.insert(m_Triangles.end(), corners, corners + 3);
+    }
 }

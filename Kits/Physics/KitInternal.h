@@ -22,6 +22,9 @@ inline bool IsFinite(float f) { return std::isfinite(f); }
 bool IsUsablePose(const NxPose& pose);
 NxQuat Normalized(const NxQuat& q);
 
+// The test hook of NxSetActorCreationFailureForTesting.
+bool ActorCreationFails();
+
 // The SDK's output stream, or nowhere before an SDK exists.
 void ReportError(int code, const char* message, const char* file, int line);
 }  // namespace PhysicsKit

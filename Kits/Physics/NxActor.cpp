@@ -118,7 +118,20 @@ void NxActor::rebuildShapes()
             m_Compound->addChildShape(ToBullet(shape->getLocalPose()), shape->bulletShape());
     m_Body->setCollisionShape(m_Compound);
     updateMassProperties();
+    applyContinuousCollision();
     addToWorld();
+}
+
+void NxActor::applyContinuousCollision()
+{
+    float radius = 0.0f;
+    if (m_Dynamic)
+        for (NxShape* shape : m_ShapeList)
+            if (const NxCCDSkeleton* skeleton = shape->getCCDSkeleton())
+                radius = std::max(radius, skeleton->getBoundingRadius());
+    m_SweepRadius = radius;
+    m_Body->setCcdSweptSphereRadius(radius);
+    m_Body->setCcdMotionThreshold(radius);
 }
 
 void NxActor::updateMassProperties()
@@ -177,6 +190,16 @@ bool NxActor::setGlobalPose(const NxPose& pose)
     return true;
 }
 
+bool NxActor::setGlobalPosition(const NxVec3& position)
+{
+    return setGlobalPose(NxPose{position, getGlobalOrientation()});
+}
+
+bool NxActor::setGlobalOrientationQuat(const NxQuat& rotation)
+{
+    return setGlobalPose(NxPose{getGlobalPosition(), rotation});
+}
+
 void NxActor::syncTriggerObjects()
 {
     for (NxShape* shape : m_ShapeList)
@@ -227,6 +250,21 @@ bool NxActor::setMassSpaceInertiaTensor(const NxVec3& inertia)
 }
 
 NxVec3 NxActor::getMassSpaceInertiaTensor() const { return m_Dynamic ? m_Inertia : NxVec3{}; }
+
+bool NxActor::updateMassFromShapes(float density, float totalMass)
+{
+    if (!m_Dynamic || density != 0.0f || !(totalMass > 0.0f) || !std::isfinite(totalMass))
+        return Refuse("NxActor::updateMassFromShapes: a static actor, a density, or a mass not above 0");
+    m_Mass = totalMass;
+    if (m_Compound->getNumChildShapes() > 0)
+    {
+        btVector3 inertia;
+        m_Compound->calculateLocalInertia(totalMass, inertia);
+        m_Inertia = FromBullet(inertia);
+    }
+    updateMassProperties();
+    return true;
+}
 
 bool NxActor::setLinearDamping(float damping)
 {

@@ -29,6 +29,8 @@ public:
     NxQuat getGlobalOrientation() const { return getGlobalPose().rotation; }
     // False for a NaN pose or an unnormalisable rotation.
     bool setGlobalPose(const NxPose& pose);
+    bool setGlobalPosition(const NxVec3& position);
+    bool setGlobalOrientationQuat(const NxQuat& rotation);
 
     // Body operations; a static actor refuses them (false, or zero values).
     NxVec3 getLinearVelocity() const;
@@ -39,6 +41,9 @@ public:
     bool setMass(float mass);
     bool setMassSpaceInertiaTensor(const NxVec3& inertia);
     NxVec3 getMassSpaceInertiaTensor() const;
+    // The inertia of the solid shapes for the given total mass (density must be 0: the kit knows
+    // no densities); a body without solid shapes keeps its inertia.
+    bool updateMassFromShapes(float density, float totalMass);
     bool setLinearDamping(float damping);
     bool setAngularDamping(float damping);
     float getLinearDamping() const;
@@ -71,6 +76,9 @@ public:
     void syncTriggerObjects();
     // Drops the angular speed to the SDK's limit.
     void clampAngularVelocity(float limit);
+    // Bullet's swept sphere from the largest continuous-collision hull of the shapes; none without.
+    void applyContinuousCollision();
+    float getContinuousSweepRadius() const { return m_SweepRadius; }
 
 private:
     void addToWorld();
@@ -85,6 +93,7 @@ private:
     uint32_t m_BodyFlags = 0;
     uint32_t m_SolverIterations = 4;
     float m_Mass = 0.0f;
+    float m_SweepRadius = 0.0f;
     NxVec3 m_Inertia;
     uint16_t m_Group = 0;
     void* m_UserData = nullptr;

@@ -316,6 +316,11 @@ NxActor* NxScene::createActor(const NxActorDesc& desc)
         NX_REFUSE(kNxErrorInvalidParameter, "NxScene::createActor: invalid actor descriptor");
         return nullptr;
     }
+    if (PhysicsKit::ActorCreationFails())
+    {
+        NX_REFUSE(kNxErrorOutOfMemory, "NxScene::createActor: no room for another actor");
+        return nullptr;
+    }
     m_Actors.push_back(std::make_unique<NxActor>(*this, desc, m_NextActorIndex++));
     m_ActorList.push_back(m_Actors.back().get());
     return m_ActorList.back();

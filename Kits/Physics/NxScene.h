@@ -3,6 +3,7 @@
 // sub-steps, no interpolation: the engine interpolates); fetchResults then delivers the step's
 // contact and trigger reports, pairs in the creation order of their actors and shapes.
 
+#include <atomic>
 #include <map>
 #include <tuple>
 #include <memory>
@@ -84,11 +85,29 @@ public:
     uint32_t raycastAllShapes(const NxRay& ray, NxUserRaycastReport& report, uint32_t shapeKinds,
                               uint32_t groups = 0xffffffffu, float maxDistance = 3.4e38f) const;
     // Shapes whose world bounds overlap the box, at most bufferSize of them into buffer; when the
-    // buffer fills and a callback is given it gets the buffer and the query goes on. → shapes
-    // found (written to the buffer or handed to the callback).
+    // buffer fills and a callback is given it gets the buffer and the query goes on. A callback
+    // without a buffer (size 0) gets every shape at once. → shapes found (written to the buffer or
+    // handed to the callback).
     uint32_t overlapAABBShapes(const NxBounds3& worldBounds, uint32_t shapeKinds, uint32_t bufferSize,
                                NxShape** buffer, NxUserEntityReport<NxShape*>* callback,
                                uint32_t groups = 0xffffffffu) const;
+    // The same gathering for the shapes near a sphere: accurate keeps only the shapes the sphere
+    // really touches, else every shape whose bounds meet the sphere's box.
+    uint32_t overlapSphereShapes(const NxSphere& sphere, uint32_t shapeKinds, uint32_t bufferSize, NxShape** buffer,
+                                 NxUserEntityReport<NxShape*>* callback, uint32_t groups = 0xffffffffu,
+                                 bool accurate = false) const;
+    bool checkOverlapSphere(const NxSphere& sphere, uint32_t shapeKinds = kNxAllShapes,
+                            uint32_t groups = 0xffffffffu) const;
+    bool checkOverlapCapsule(const NxCapsule& capsule, uint32_t shapeKinds = kNxAllShapes,
+                             uint32_t groups = 0xffffffffu) const;
+    // The capsule moved by motion: flags kNxSweepStatics / kNxSweepDynamics choose the shapes,
+    // kNxSweepAllHits asks for every shape touched (else the first only). At most maxHits hits,
+    // nearest first; shapes with the no-raycast flag are not hit. → the number written.
+    uint32_t linearCapsuleSweep(const NxCapsule& capsule, const NxVec3& motion, uint32_t flags, uint32_t maxHits,
+                                NxSweepQueryHit* hits, uint32_t groups = 0xffffffffu) const;
+
+    // How many queries walked the scene's trees since it was made.
+    uint64_t getQueryCount() const { return m_QueryCount.load(std::memory_order_relaxed); }
 
     // Kit internals.
     btDiscreteDynamicsWorld& world() const { return *m_World; }
@@ -110,6 +129,8 @@ private:
     void collectCandidates(const NxRay& ray, float maxDistance, Visit&& visit) const;
     template <class Visit>
     void forEachHit(const NxRay& ray, uint32_t shapeKinds, uint32_t groups, float maxDistance, Visit&& visit) const;
+    // Shapes whose world bounds meet the box, by creation order.
+    std::vector<NxShape*> shapesInBox(const NxBounds3& box, uint32_t shapeKinds, uint32_t groups) const;
     void deliverContacts();
     void deliverTriggers();
 
@@ -141,4 +162,5 @@ private:
     NxUserNotify* m_UserNotify = nullptr;
     NxUserContactReport* m_ContactReport = nullptr;
     NxUserTriggerReport* m_TriggerReport = nullptr;
+    mutable std::atomic<uint64_t> m_QueryCount{0};
 };

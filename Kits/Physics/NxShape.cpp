@@ -1,5 +1,7 @@
 #include "Kits/Physics/NxShape.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include "Kits/Physics/KitInternal.h"
 #include "Kits/Physics/NxActor.h"
 #include "Kits/Physics/NxScene.h"
@@ -102,12 +104,100 @@ NxPose NxShape::getGlobalPose() const
     return FromBullet(ToBullet(m_Actor.getGlobalPose()) * ToBullet(m_Desc.localPose));
 }
 
+bool NxShape::setGlobalPose(const NxPose& pose)
+{
+    if (!IsUsablePose(pose))
+    {
+        NX_REFUSE(kNxErrorInvalidParameter, "NxShape::setGlobalPose: the pose is not finite");
+        return false;
+    }
+    const btTransform world = ToBullet(NxPose{pose.position, Normalized(pose.rotation)});
+    return setLocalPose(FromBullet(ToBullet(m_Actor.getGlobalPose()).inverse() * world));
+}
+
+void NxShape::setCCDSkeleton(NxCCDSkeleton* skeleton)
+{
+    m_Desc.ccdSkeleton = skeleton;
+    m_Actor.applyContinuousCollision();
+}
+
+namespace
+{
+// The distance between the cores of two convex shapes (a point, a segment or a box without
+// rounding) against the sum of their radii: each test builds its own Bullet shapes, so threads
+// never share them.
+bool CoresWithin(const btConvexShape& a, const btTransform& poseA, float radiusA, const btConvexShape& b,
+                 const btTransform& poseB, float radiusB)
+{
+    btGjkEpaSolver2::sResults results;
+    if (!btGjkEpaSolver2::Distance(&a, poseA, &b, poseB, poseB.getOrigin() - poseA.getOrigin(), results))
+        return true;  // the cores intersect
+    return results.distance <= radiusA + radiusB;
+}
+
+// The capsule's core as a Bullet capsule along Y placed between its end points.
+btTransform SegmentPose(const btVector3& p0, const btVector3& p1)
+{
+    const btVector3 axis = p1 - p0;
+    btTransform pose(btQuaternion::getIdentity(), (p0 + p1) * 0.5f);
+    if (axis.length2() > 0.0f)
+    {
+        btVector3 up(0, 1, 0);
+        btVector3 along = axis.normalized();
+        pose.setRotation(shortestArcQuatNormalize2(up, along));
+    }
+    return pose;
+}
+}  // namespace
+
+bool NxShape::checkOverlapSphere(const NxSphere& sphere) const
+{
+    return checkOverlapCapsule(NxCapsule{sphere.center, sphere.center, sphere.radius});
+}
+
+bool NxShape::checkOverlapCapsule(const NxCapsule& capsule) const
+{
+    if (!IsFinite(capsule.p0) || !IsFinite(capsule.p1) || !(capsule.radius >= 0.0f))
+        return false;
+    const btVector3 p0 = ToBullet(capsule.p0);
+    const btVector3 p1 = ToBullet(capsule.p1);
+    btCapsuleShape query(1.0f, (p1 - p0).length());
+    btSphereShape point(0.0f);
+    const btConvexShape& queryCore = (p1 - p0).length2() > 0.0f ? static_cast<const btConvexShape&>(query)
+                                                                 : static_cast<const btConvexShape&>(point);
+    const btTransform queryPose = SegmentPose(p0, p1);
+    const btTransform pose = ToBullet(getGlobalPose());
+    switch (m_Desc.type)
+    {
+    case kNxShapeBox:
+    {
+        btBoxShape box(ToBullet(m_Desc.dimensions));
+        box.setMargin(0.0f);
+        return CoresWithin(queryCore, queryPose, capsule.radius, box, pose, 0.0f);
+    }
+    case kNxShapeSphere:
+        return CoresWithin(queryCore, queryPose, capsule.radius, point, pose, m_Desc.radius);
+    case kNxShapeCapsule:
+    {
+        const btVector3 half = AxisVector(m_Desc.axis) * (0.5f * m_Desc.height);
+        const btVector3 a = pose * -half;
+        const btVector3 b = pose * half;
+        btCapsuleShape core(1.0f, m_Desc.height);
+        return CoresWithin(queryCore, queryPose, capsule.radius,
+                           m_Desc.height > 0.0f ? static_cast<const btConvexShape&>(core)
+                                                : static_cast<const btConvexShape&>(point),
+                           SegmentPose(a, b), m_Desc.radius);
+    }
+    }
+    return false;
+}
+
 bool NxShape::setDimensions(const NxVec3& halfExtents)
 {
-    if (m_Desc.type != kNxShapeBox || !(halfExtents.x > 0.0f && halfExtents.y > 0.0f && halfExtents.z > 0.0f) ||
+    if (m_Desc.type != kNxShapeBox || !(halfExtents.x >= 0.0f && halfExtents.y >= 0.0f && halfExtents.z >= 0.0f) ||
         !IsFinite(halfExtents))
     {
-        NX_REFUSE(kNxErrorInvalidParameter, "NxShape::setDimensions: not a box, or an extent not above 0");
+        NX_REFUSE(kNxErrorInvalidParameter, "NxShape::setDimensions: not a box, or a negative extent");
         return false;
     }
     m_Desc.dimensions = halfExtents;

@@ -33,6 +33,10 @@ public:
     bool setLocalPose(const NxPose& pose);
     NxPose getLocalPose() const { return m_Desc.localPose; }
     NxPose getGlobalPose() const;
+    // Places the shape in the world by its pose relative to its actor. False for a NaN pose.
+    bool setGlobalPose(const NxPose& pose);
+    NxCCDSkeleton* getCCDSkeleton() const { return m_Desc.ccdSkeleton; }
+    void setCCDSkeleton(NxCCDSkeleton* skeleton);
     void setSkinWidth(float width) { m_Desc.skinWidth = width; }
     float getSkinWidth() const { return m_Desc.skinWidth; }
     void* userData() const { return m_Desc.userData; }
@@ -50,6 +54,10 @@ public:
     // The first hit of the ray within maxDistance, ignoring the no-raycast flag (the scene's
     // queries honour it). A ray that starts inside the shape does not hit it.
     bool raycast(const NxRay& ray, float maxDistance, NxRaycastHit& hit) const;
+
+    // Exact tests against the shape itself (not its bounds); touching counts.
+    bool checkOverlapSphere(const NxSphere& sphere) const;
+    bool checkOverlapCapsule(const NxCapsule& capsule) const;
 
     // Kit internals.
     btCollisionShape* bulletShape() const { return m_Shape; }

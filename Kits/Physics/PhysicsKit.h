@@ -2,9 +2,10 @@
 // The physics kit: SDK, scenes, actors, shapes, materials, reports and scene queries over Bullet.
 // The engine sees only these types; Bullet stays inside the kit's sources.
 //
-// Threads: everything runs on one thread, except the scene queries (ray casts, box overlaps,
-// per-shape ray tests) and NxShape::getWorldBounds, which several threads may call at once while
-// the scene is not stepping. They keep their working storage per call.
+// Threads: everything runs on one thread, except the scene queries (ray casts, sweeps, box and
+// sphere overlaps, per-shape ray and overlap tests) and NxShape::getWorldBounds, which several
+// threads may call at once while the scene is not stepping. They keep their working storage per
+// call.
 //
 // Refusals (an invalid descriptor, a NaN pose, a group out of range) answer null or false,
 // leave nothing half built, and are reported to the SDK's output stream.
@@ -80,6 +81,10 @@ constexpr uint32_t kNxTriggerOnLeave = 2;
 constexpr uint32_t kNxTriggerOnStay = 4;
 constexpr uint32_t kNxTriggerEnable = kNxTriggerOnEnter | kNxTriggerOnLeave | kNxTriggerOnStay;
 constexpr uint32_t kNxShapeDisableRaycasting = 0x40;
+constexpr uint32_t kNxShapeDynamicDynamicCCD = 0x2000;
+
+// Capsule flags.
+constexpr uint32_t kNxSweptShape = 1;
 
 // Body flags.
 constexpr uint32_t kNxBodyDisableGravity = 1;
@@ -106,10 +111,16 @@ constexpr uint32_t kNxStaticShapes = 1;
 constexpr uint32_t kNxDynamicShapes = 2;
 constexpr uint32_t kNxAllShapes = 3;
 
+// Sweep flags.
+constexpr uint32_t kNxSweepStatics = 1;
+constexpr uint32_t kNxSweepDynamics = 2;
+constexpr uint32_t kNxSweepAllHits = 8;
+
 constexpr uint32_t kNxShapePairIgnore = 1;
 constexpr int kNxGroupCount = 32;
 
 class NxActor;
+class NxCCDSkeleton;
 class NxMaterial;
 class NxPhysicsSDK;
 class NxScene;
@@ -203,10 +214,13 @@ struct NxShapeDesc
     uint32_t flags = 0;
     uint16_t group = 0;
     uint16_t materialIndex = 0;
+    uint32_t capsuleFlags = 0;            // capsule: kNxSweptShape
     NxPose localPose;
     float skinWidth = -1.0f;  // below 0: the SDK's skin width
+    NxCCDSkeleton* ccdSkeleton = nullptr;
     void* userData = nullptr;
 
+    // A box may be flat or empty (extents 0); a sphere or capsule needs a radius above 0.
     bool isValid() const;
 };
 
@@ -235,6 +249,60 @@ struct NxActorDesc
     void* userData = nullptr;
 
     bool isValid() const;
+};
+
+struct NxSphere
+{
+    NxVec3 center;
+    float radius = 0.0f;
+};
+
+// The segment between the centres of its end spheres.
+struct NxCapsule
+{
+    NxVec3 p0, p1;
+    float radius = 0.0f;
+};
+
+// A triangle mesh handed over by pointers; the kit copies what it keeps.
+struct NxSimpleTriangleMesh
+{
+    uint32_t numVertices = 0;
+    uint32_t numTriangles = 0;
+    uint32_t pointStrideBytes = 12;
+    uint32_t triangleStrideBytes = 12;
+    const void* points = nullptr;     // floats x, y, z
+    const void* triangles = nullptr;  // 32-bit indices
+    uint32_t flags = 0;
+
+    bool isValid() const;
+};
+
+// A simplified hull for continuous collision, in its shape's frame. Bullet sweeps one sphere per
+// body instead of hulls: a body sizes that sphere from the hulls of its shapes.
+class NxCCDSkeleton
+{
+public:
+    explicit NxCCDSkeleton(const NxSimpleTriangleMesh& mesh);
+    const std::vector<NxVec3>& getVertices() const { return m_Vertices; }
+    const std::vector<uint32_t>& getTriangles() const { return m_Triangles; }
+    // The largest distance of a vertex from the shape's origin.
+    float getBoundingRadius() const { return m_Radius; }
+
+private:
+    std::vector<NxVec3> m_Vertices;
+    std::vector<uint32_t> m_Triangles;
+    float m_Radius = 0.0f;
+};
+
+// t is the fraction of the motion at which the swept shape first touches hitShape.
+struct NxSweepQueryHit
+{
+    float t = 0.0f;
+    NxShape* hitShape = nullptr;
+    NxVec3 point;
+    NxVec3 normal;
+    uint32_t faceID = 0;
 };
 
 struct NxRaycastHit
@@ -322,6 +390,10 @@ public:
     virtual NxScene* createScene(const NxSceneDesc& desc) = 0;
     virtual void releaseScene(NxScene& scene) = 0;
     virtual uint32_t getNbScenes() const = 0;
+    // Null for an invalid mesh. The SDK owns skeletons until they are released or it goes.
+    virtual NxCCDSkeleton* createCCDSkeleton(const NxSimpleTriangleMesh& mesh) = 0;
+    virtual void releaseCCDSkeleton(NxCCDSkeleton& skeleton) = 0;
+    virtual uint32_t getNbCCDSkeletons() const = 0;
     virtual NxUserOutputStream* getOutputStream() const = 0;
     // Releases every scene left, then the SDK itself.
     virtual void release() = 0;
@@ -336,3 +408,5 @@ bool NxInitCooking(NxUserAllocator* allocator, NxUserOutputStream* stream);
 void NxShutdownKit();
 // For tests: the next creations of the SDK and of cooking fail while set.
 void NxSetFailuresForTesting(bool sdkCreation, bool cooking);
+// For tests: every scene refuses to create actors while set.
+void NxSetActorCreationFailureForTesting(bool fail);

@@ -18,6 +18,7 @@ NxUserAllocator* s_Allocator = nullptr;
 NxUserOutputStream* s_Stream = nullptr;
 bool s_FailSDK = false;
 bool s_FailCooking = false;
+bool s_FailActors = false;
 float s_BulletDeactivationTime = 0.0f;
 // A woken body sleeps after this many seconds of being slow (its wake counter counts them down).
 constexpr float kDefaultWakeCounter = 0.4f;
@@ -150,11 +151,43 @@ public:
     }
 
     uint32_t getNbScenes() const override { return static_cast<uint32_t>(m_Scenes.size()); }
+
+    NxCCDSkeleton* createCCDSkeleton(const NxSimpleTriangleMesh& mesh) override
+    {
+        if (!mesh.isValid())
+        {
+            NX_REFUSE(kNxErrorInvalidParameter, "createCCDSkeleton: invalid triangle mesh");
+            return nullptr;
+        }
+        auto skeleton = std::make_unique<NxCCDSkeleton>(mesh);
+        for (uint32_t index : skeleton->getTriangles())
+            if (index >= skeleton->getVertices().size())
+            {
+                NX_REFUSE(kNxErrorInvalidParameter, "createCCDSkeleton: a triangle names a vertex the mesh lacks");
+                return nullptr;
+            }
+        m_Skeletons.push_back(std::move(skeleton));
+        return m_Skeletons.back().get();
+    }
+
+    void releaseCCDSkeleton(NxCCDSkeleton& skeleton) override
+    {
+        for (auto it = m_Skeletons.begin(); it != m_Skeletons.end(); ++it)
+            if (it->get() == &skeleton)
+            {
+                m_Skeletons.erase(it);
+                return;
+            }
+        NX_REFUSE(kNxErrorInvalidOperation, "releaseCCDSkeleton: the skeleton is not one of this SDK's");
+    }
+
+    uint32_t getNbCCDSkeletons() const override { return static_cast<uint32_t>(m_Skeletons.size()); }
     NxUserOutputStream* getOutputStream() const override { return m_Stream; }
 
     void release() override
     {
         m_Scenes.clear();
+        m_Skeletons.clear();
         gContactAddedCallback = nullptr;
         gCompoundChildShapePairCallback = nullptr;
         gCompoundCompoundChildShapePairCallback = nullptr;
@@ -170,6 +203,7 @@ private:
     NxUserOutputStream* m_Stream;
     std::map<int, float> m_Parameters;
     std::vector<std::unique_ptr<NxScene>> m_Scenes;
+    std::vector<std::unique_ptr<NxCCDSkeleton>> m_Skeletons;
 };
 }  // namespace
 
@@ -251,6 +285,13 @@ void NxSetFailuresForTesting(bool sdkCreation, bool cooking)
     s_FailSDK = sdkCreation;
     s_FailCooking = cooking;
 }
+
+void NxSetActorCreationFailureForTesting(bool fail) { s_FailActors = fail; }
+
+namespace PhysicsKit
+{
+bool ActorCreationFails() { return s_FailActors; }
+}  // namespace PhysicsKit
 
 NxPhysicsSDKDesc NxPhysicsSDKDesc::FromWords(const uint32_t (&words)[kWordCount])
 {

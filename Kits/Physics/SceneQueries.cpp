@@ -2,6 +2,9 @@
 // trees with a stack of their own (Bullet's own ray walk shares one per broadphase) and test
 // shapes analytically.
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/NarrowPhaseCollision/btContinuousConvexCollision.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include <algorithm>
 #include <vector>
@@ -73,6 +76,7 @@ void NxScene::collectCandidates(const NxRay& ray, float maxDistance, Visit&& vis
         inverse[i] = direction[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[i];
         signs[i] = inverse[i] < 0.0f;
     }
+    m_QueryCount.fetch_add(1, std::memory_order_relaxed);
     btAlignedObjectArray<const btDbvtNode*> stack;
     LeafCollector<Visit> collector(visit);
     for (const btDbvt& tree : m_Broadphase->m_sets)
@@ -149,11 +153,9 @@ uint32_t NxScene::raycastAllShapes(const NxRay& ray, NxUserRaycastReport& report
     return reported;
 }
 
-uint32_t NxScene::overlapAABBShapes(const NxBounds3& worldBounds, uint32_t shapeKinds, uint32_t bufferSize,
-                                    NxShape** buffer, NxUserEntityReport<NxShape*>* callback, uint32_t groups) const
+std::vector<NxShape*> NxScene::shapesInBox(const NxBounds3& box, uint32_t shapeKinds, uint32_t groups) const
 {
-    if (!IsFinite(worldBounds.min) || !IsFinite(worldBounds.max) || (bufferSize > 0 && !buffer))
-        return 0;
+    m_QueryCount.fetch_add(1, std::memory_order_relaxed);
     std::vector<NxShape*> found;
     auto onObject = [&](const btCollisionObject* object) {
         ForEachShape(object, [&](NxShape& shape) {
@@ -161,20 +163,34 @@ uint32_t NxScene::overlapAABBShapes(const NxBounds3& worldBounds, uint32_t shape
                 return;
             NxBounds3 bounds;
             shape.getWorldBounds(bounds);
-            if (bounds.min.x <= worldBounds.max.x && bounds.max.x >= worldBounds.min.x &&
-                bounds.min.y <= worldBounds.max.y && bounds.max.y >= worldBounds.min.y &&
-                bounds.min.z <= worldBounds.max.z && bounds.max.z >= worldBounds.min.z)
+            if (bounds.min.x <= box.max.x && bounds.max.x >= box.min.x && bounds.min.y <= box.max.y &&
+                bounds.max.y >= box.min.y && bounds.min.z <= box.max.z && bounds.max.z >= box.min.z)
                 found.push_back(&shape);
         });
     };
     LeafCollector<decltype(onObject)> collector(onObject);
-    const btDbvtVolume volume = btDbvtVolume::FromMM(ToBullet(worldBounds.min), ToBullet(worldBounds.max));
+    const btDbvtVolume volume = btDbvtVolume::FromMM(ToBullet(box.min), ToBullet(box.max));
     for (const btDbvt& tree : m_Broadphase->m_sets)
         if (tree.m_root)
             tree.collideTV(tree.m_root, volume, collector);
     std::sort(found.begin(), found.end(),
               [](const NxShape* a, const NxShape* b) { return a->getCreationIndex() < b->getCreationIndex(); });
+    return found;
+}
 
+namespace
+{
+// Without a caller buffer the callback gets every shape at once from the kit's own storage.
+uint32_t Deliver(std::vector<NxShape*>& found, uint32_t bufferSize, NxShape** buffer,
+                 NxUserEntityReport<NxShape*>* callback)
+{
+    if (bufferSize == 0)
+    {
+        if (!callback || found.empty())
+            return 0;
+        callback->onEvent(static_cast<uint32_t>(found.size()), found.data());
+        return static_cast<uint32_t>(found.size());
+    }
     uint32_t delivered = 0;
     uint32_t inBuffer = 0;
     for (NxShape* shape : found)
@@ -193,4 +209,118 @@ uint32_t NxScene::overlapAABBShapes(const NxBounds3& worldBounds, uint32_t shape
     if (callback && inBuffer > 0)
         callback->onEvent(inBuffer, buffer);
     return delivered;
+}
+}  // namespace
+
+uint32_t NxScene::overlapAABBShapes(const NxBounds3& worldBounds, uint32_t shapeKinds, uint32_t bufferSize,
+                                    NxShape** buffer, NxUserEntityReport<NxShape*>* callback, uint32_t groups) const
+{
+    if (!IsFinite(worldBounds.min) || !IsFinite(worldBounds.max) || (bufferSize > 0 && !buffer))
+        return 0;
+    std::vector<NxShape*> found = shapesInBox(worldBounds, shapeKinds, groups);
+    return Deliver(found, bufferSize, buffer, callback);
+}
+
+namespace
+{
+bool UsableCapsule(const NxCapsule& capsule)
+{
+    return IsFinite(capsule.p0) && IsFinite(capsule.p1) && IsFinite(capsule.radius) && capsule.radius >= 0.0f;
+}
+
+NxBounds3 CapsuleBox(const NxCapsule& capsule)
+{
+    const float r = capsule.radius;
+    return NxBounds3{{std::min(capsule.p0.x, capsule.p1.x) - r, std::min(capsule.p0.y, capsule.p1.y) - r,
+                      std::min(capsule.p0.z, capsule.p1.z) - r},
+                     {std::max(capsule.p0.x, capsule.p1.x) + r, std::max(capsule.p0.y, capsule.p1.y) + r,
+                      std::max(capsule.p0.z, capsule.p1.z) + r}};
+}
+
+NxVec3 Plus(const NxVec3& a, const NxVec3& b) { return NxVec3{a.x + b.x, a.y + b.y, a.z + b.z}; }
+}  // namespace
+
+uint32_t NxScene::overlapSphereShapes(const NxSphere& sphere, uint32_t shapeKinds, uint32_t bufferSize,
+                                      NxShape** buffer, NxUserEntityReport<NxShape*>* callback, uint32_t groups,
+                                      bool accurate) const
+{
+    const NxCapsule asCapsule{sphere.center, sphere.center, sphere.radius};
+    if (!UsableCapsule(asCapsule) || (bufferSize > 0 && !buffer))
+        return 0;
+    std::vector<NxShape*> found = shapesInBox(CapsuleBox(asCapsule), shapeKinds, groups);
+    if (accurate)
+        found.erase(std::remove_if(found.begin(), found.end(),
+                                   [&](const NxShape* shape) { return !shape->checkOverlapSphere(sphere); }),
+                    found.end());
+    return Deliver(found, bufferSize, buffer, callback);
+}
+
+bool NxScene::checkOverlapSphere(const NxSphere& sphere, uint32_t shapeKinds, uint32_t groups) const
+{
+    return checkOverlapCapsule(NxCapsule{sphere.center, sphere.center, sphere.radius}, shapeKinds, groups);
+}
+
+bool NxScene::checkOverlapCapsule(const NxCapsule& capsule, uint32_t shapeKinds, uint32_t groups) const
+{
+    if (!UsableCapsule(capsule))
+        return false;
+    for (const NxShape* shape : shapesInBox(CapsuleBox(capsule), shapeKinds, groups))
+        if (shape->checkOverlapCapsule(capsule))
+            return true;
+    return false;
+}
+
+uint32_t NxScene::linearCapsuleSweep(const NxCapsule& capsule, const NxVec3& motion, uint32_t flags, uint32_t maxHits,
+                                     NxSweepQueryHit* hits, uint32_t groups) const
+{
+    if (!UsableCapsule(capsule) || !IsFinite(motion) || maxHits == 0 || !hits)
+        return 0;
+    const NxBounds3 from = CapsuleBox(capsule);
+    const NxBounds3 to = CapsuleBox(NxCapsule{Plus(capsule.p0, motion), Plus(capsule.p1, motion), capsule.radius});
+    const NxBounds3 swept{{std::min(from.min.x, to.min.x), std::min(from.min.y, to.min.y), std::min(from.min.z, to.min.z)},
+                          {std::max(from.max.x, to.max.x), std::max(from.max.y, to.max.y), std::max(from.max.z, to.max.z)}};
+    const btVector3 p0 = ToBullet(capsule.p0);
+    const btVector3 p1 = ToBullet(capsule.p1);
+    const btVector3 axis = p1 - p0;
+    btCapsuleShape castCapsule(capsule.radius, axis.length());
+    btSphereShape castSphere(capsule.radius);
+    const btConvexShape& cast = axis.length2() > 0.0f ? static_cast<const btConvexShape&>(castCapsule)
+                                                      : static_cast<const btConvexShape&>(castSphere);
+    btTransform start(btQuaternion::getIdentity(), (p0 + p1) * 0.5f);
+    if (axis.length2() > 0.0f)
+    {
+        btVector3 up(0, 1, 0);
+        btVector3 along = axis.normalized();
+        start.setRotation(shortestArcQuatNormalize2(up, along));
+    }
+    btTransform end = start;
+    end.setOrigin(start.getOrigin() + ToBullet(motion));
+
+    std::vector<NxSweepQueryHit> found;
+    for (NxShape* shape : shapesInBox(swept, flags & kNxAllShapes, groups))
+    {
+        if (shape->getFlag(kNxShapeDisableRaycasting))
+            continue;
+        const btConvexShape* target = static_cast<const btConvexShape*>(shape->bulletShape());
+        const btTransform pose = ToBullet(shape->getGlobalPose());
+        btVoronoiSimplexSolver simplex;
+        btGjkEpaPenetrationDepthSolver penetration;
+        btContinuousConvexCollision caster(&cast, target, &simplex, &penetration);
+        btConvexCast::CastResult result;
+        if (!caster.calcTimeOfImpact(start, end, pose, pose, result))
+            continue;
+        NxSweepQueryHit hit;
+        hit.t = static_cast<float>(result.m_fraction);
+        hit.hitShape = shape;
+        hit.point = FromBullet(result.m_hitPoint);
+        hit.normal = FromBullet(result.m_normal.length2() > 0.0f ? result.m_normal.normalized() : result.m_normal);
+        found.push_back(hit);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const NxSweepQueryHit& a, const NxSweepQueryHit& b) {
+        return a.t < b.t;
+    });
+    const uint32_t wanted = (flags & kNxSweepAllHits) ? maxHits : 1;
+    const uint32_t count = std::min<uint32_t>(wanted, static_cast<uint32_t>(found.size()));
+    std::copy(found.begin(), found.begin() + count, hits);
+    return count;
 }

@@ -116,12 +116,16 @@ enum ClassKind
     X( 55, PhysicsManager)        \
     X( 56, Collider)              \
     X( 59, HingeJoint)            \
+    X( 65, BoxCollider)           \
     X( 75, ConstantForce)         \
     X( 81, AudioListener)         \
     X( 82, AudioSource)           \
     X( 83, AudioClip)             \
     X( 95, Animator)              \
     X(111, Animation)             \
+    X(135, SphereCollider)        \
+    X(136, CapsuleCollider)       \
+    X(140, RaycastCollider)       \
     X(156, TerrainData)           \
     X(164, AudioReverbFilter)     \
     X(165, AudioHighPassFilter)   \

@@ -17,6 +17,8 @@
 #include "Runtime/Objects/GlobalCallbacks.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Physics/PhysXRaycast.h"
+#include "Runtime/Physics/PhysicsConversions.h"
 #include "Runtime/Physics/PhysicsKitCallbacks.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/TimeManager.h"
@@ -29,6 +31,7 @@ NxPhysicsSDK* s_SDK = nullptr;
 NxScene* s_Scene = nullptr;
 NxScene* s_InactiveScene = nullptr;
 std::vector<NxScene*> s_ClothSlots;
+PhysXRaycast* s_Raycast = nullptr;
 
 constexpr int kColliderClassID = ClassID::Collider;
 constexpr uint32_t kAllLayers = 0xffffffffu;
@@ -102,8 +105,6 @@ void CreatePhysicsScene()
     s_Scene->createMaterial(frictionless);  // the wheels' material
 }
 
-Vector3f ToVector(const NxVec3& v) { return Vector3f(v.x, v.y, v.z); }
-Quaternionf ToQuaternion(const NxQuat& q) { return Quaternionf(q.x, q.y, q.z, q.w); }
 
 void RunFixedStep()
 {
@@ -245,7 +246,7 @@ void PhysicsManager::AddToDepthBucket(int depth, PhysicsBodyNode& node)
     m_DepthBuckets[std::max(depth, 0)].PushBack(node.depthNode);
 }
 
-// No collider class registers "OnTransformChanged" handlers yet; the switch is kept for them.
+// The colliders' "OnTransformChanged" handler reads the switch.
 void PhysicsManager::SetColliderTransformMessages(bool enabled) { m_ColliderTransformMessages = enabled; }
 
 void PhysicsManager::FixedUpdate()
@@ -259,8 +260,8 @@ void PhysicsManager::FixedUpdate()
         if (node.interpolation == PhysicsBodyNode::kInterpolate && node.actor)
         {
             const NxPose pose = node.actor->getGlobalPose();
-            node.previousPosition = ToVector(pose.position);
-            node.previousRotation = ToQuaternion(pose.rotation);
+            node.previousPosition = FromKit(pose.position);
+            node.previousRotation = FromKit(pose.rotation);
         }
     }
     if (s_InactiveScene)
@@ -282,7 +283,7 @@ void PhysicsManager::WriteBackPoses()
             if (!node.actor || !node.transform || node.actor->isSleeping() || node.transformLeads)
                 continue;
             const NxPose pose = node.actor->getGlobalPose();
-            node.transform->SetPositionAndRotation(ToVector(pose.position), ToQuaternion(pose.rotation));
+            node.transform->SetPositionAndRotation(FromKit(pose.position), FromKit(pose.rotation));
         }
 }
 
@@ -320,15 +321,15 @@ void PhysicsManager::Interpolate()
         if (node.skipInterpolation || !node.actor || !node.transform || node.actor->isSleeping())
             continue;
         const NxPose pose = node.actor->getGlobalPose();
-        const Vector3f current = ToVector(pose.position);
-        const Quaternionf rotation = ToQuaternion(pose.rotation);
+        const Vector3f current = FromKit(pose.position);
+        const Quaternionf rotation = FromKit(pose.rotation);
         if (node.interpolation == PhysicsBodyNode::kInterpolate)
             node.transform->SetPositionAndRotation(node.previousPosition * (1.0f - t) + current * t,
                                                    SlerpQuaternion(node.previousRotation, rotation, t));
         else if (node.interpolation == PhysicsBodyNode::kExtrapolate)
             node.transform->SetPositionAndRotation(
-                current + ToVector(node.actor->getLinearVelocity()) * elapsed,
-                ExtrapolationRotation(ToVector(node.actor->getAngularVelocity()), elapsed) * rotation);
+                current + FromKit(node.actor->getLinearVelocity()) * elapsed,
+                ExtrapolationRotation(FromKit(node.actor->getAngularVelocity()), elapsed) * rotation);
     }
     SetColliderTransformMessages(true);
 }
@@ -344,7 +345,7 @@ void PhysicsManager::SyncSimulatedPoses()
             if (!node.actor || !node.transform || node.actor->isSleeping())
                 continue;
             const NxPose pose = node.actor->getGlobalPose();
-            node.transform->SetPositionAndRotationWithoutNotify(ToVector(pose.position), ToQuaternion(pose.rotation));
+            node.transform->SetPositionAndRotationWithoutNotify(FromKit(pose.position), FromKit(pose.rotation));
         }
 }
 
@@ -473,6 +474,8 @@ void PhysicsManager::InitializePhysics()
         s_SDK->setParameter(kNxAdaptiveForce, 0.0f);
         CreatePhysicsScene();
     }
+    s_Raycast = new PhysXRaycast();
+    SetRaycastInterface(s_Raycast);
     PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
     loop[kPhysicsFixedStep] = &RunFixedStep;
     loop[kPhysicsInterpolation] = &RunInterpolation;
@@ -484,6 +487,9 @@ void PhysicsManager::InitializePhysics()
 
 void PhysicsManager::CleanupPhysics()
 {
+    SetRaycastInterface(nullptr);
+    delete s_Raycast;
+    s_Raycast = nullptr;
     GetGlobalCallbacks()[kLevelObjectsDestroyedCallbacks].Unregister(&PhysicsManager::RecreateSceneIfEmpty);
     PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
     for (int entry : {kPhysicsFixedStep, kPhysicsInterpolation, kPhysicsZeroTimeStep, kPhysicsCloth,

@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/Ray.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/GlobalGameManager.h"
 #include "Runtime/Objects/ListNode.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Physics/RaycastHit.h"
 
+class Collider;
 class NxActor;
 class NxPhysicsSDK;
 class NxScene;
@@ -80,6 +83,8 @@ public:
     void SetGravity(const Vector3f& gravity) { m_Gravity = gravity; }
     void SetLayerCollisionMatrix(const std::vector<uint32_t>& rows) { m_LayerCollisionMatrix = rows; }
     void SetSolverIterationCount(int count) { m_SolverIterationCount = count; }
+    // Colliders made as triggers afterwards take it into their shape flags.
+    void SetRaycastsHitTriggers(bool hit) { m_RaycastsHitTriggers = hit; }
 
     void ApplyLayerCollisionMatrix();
     void ApplyDefaultMaterial();
@@ -97,6 +102,25 @@ public:
     NxScene* AcquireClothScene();
     // After a level's objects went: a new scene when the kit reports the old one empty.
     static void RecreateSceneIfEmpty();
+
+    // Scene queries of the physics scene's shapes whose layer is in the mask. Ray directions are of
+    // unit length; an infinite distance reaches any finite one (sweeps: 1,000,000 units). A ray
+    // that cannot be cast (no direction, an origin or distance that is not a number) hits nothing.
+    bool Raycast(const Ray& ray, float distance, RaycastHit& hit, uint32_t layerMask) const;
+    bool RaycastTest(const Ray& ray, float distance, uint32_t layerMask) const;
+    // The ...All queries and OverlapSphere answer in one buffer the next call overwrites: main
+    // thread only. Hits come in the kit's order.
+    const std::vector<RaycastHit>& RaycastAll(const Ray& ray, float distance, uint32_t layerMask);
+    // The capsule between the two points swept along the direction; distance = swept fraction x
+    // distance.
+    bool CapsuleCast(const Vector3f& point1, const Vector3f& point2, float radius, const Vector3f& direction,
+                     float distance, RaycastHit& hit, uint32_t layerMask) const;
+    const std::vector<RaycastHit>& CapsuleCastAll(const Vector3f& point1, const Vector3f& point2, float radius,
+                                                  const Vector3f& direction, float distance, uint32_t layerMask);
+    // Colliders the sphere really touches, in the kit's order.
+    const std::vector<Collider*>& OverlapSphere(const Vector3f& center, float radius, uint32_t layerMask);
+    bool CheckSphere(const Vector3f& center, float radius, uint32_t layerMask) const;
+    bool CheckCapsule(const Vector3f& start, const Vector3f& end, float radius, uint32_t layerMask) const;
 
     // (time - fixed time) / fixed delta, subtracted in double so long runs do not jitter; 0..1.
     static float InterpolationFactor(double time, double fixedTime, float fixedDeltaTime);
@@ -122,6 +146,8 @@ private:
     float m_SmoothedClothDelta = 0.0f;
     List<PhysicsBodyNode> m_InterpolationList;
     List<PhysicsBodyNode> m_DepthBuckets[kDepthBucketCount];
+    std::vector<RaycastHit> m_HitBuffer;
+    std::vector<Collider*> m_OverlapBuffer;
 };
 
 PhysicsManager& GetPhysicsManager();

@@ -116,6 +116,16 @@ TEST_F(ContentProgramTest, TheSampleBuildsIntoAPlayableDataFolder)
                                    "this component is not loaded)\n"))
             << bare.output;
     }
+    // The stage's floor carries a box collider of its mesh's size.
+    const ProgramRun stage = RunDump(DataPath("level1"));
+    EXPECT_EQ(0, stage.status) << stage.output;
+    EXPECT_NE(std::string::npos,
+              stage.output.find(": BoxCollider\n  m_GameObject (PPtr<GameObject>)\n    m_FileID (int) = 0\n"))
+        << stage.output;
+    EXPECT_NE(std::string::npos,
+              stage.output.find("  m_IsTrigger (bool) = false\n  m_Enabled (bool) = true\n  m_Size (Vector3f)\n"
+                                "    x (float) = 1\n    y (float) = 0\n    z (float) = 1\n"))
+        << stage.output;
     BuildSettings* build = CheckedObjectCast<BuildSettings>(Load("mainData", buildSettings));
     ASSERT_NE(nullptr, build);
     EXPECT_EQ(3, build->GetLevelCount());

@@ -24,7 +24,7 @@
     MODULE(Shell, true, "")                                          \
     MODULE(GUI, false, "the GUI")                                    \
     MODULE(Particles, false, "particles")                            \
-    MODULE(Physics, false, "colliders")                              \
+    MODULE(Physics, false, "rigid bodies")                           \
     MODULE(Physics2D, false, "2D physics")                           \
     MODULE(Skinning, true, "")                                       \
     MODULE(Networking, false, "networking")                          \
