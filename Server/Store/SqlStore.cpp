@@ -1603,6 +1603,8 @@ StoreStatus SqlStore::Ranking(int32_t playerId, RankingKind kind, int32_t page, 
                               std::vector<RankingEntry>& entries, int32_t& ownRank)
 {
     const size_t which = static_cast<size_t>(kind);
+    if (which >= sizeof kRankingPages / sizeof *kRankingPages)
+        return StoreStatus::kNotFound;
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         entries.clear();
         const int64_t first = static_cast<int64_t>(page) * pageSize;
