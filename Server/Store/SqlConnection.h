@@ -64,8 +64,9 @@ struct SqlDialect
     size_t upgrade2Size;
     const char* beginSchema;
     const char* begin;
-    // For a transaction whose only shared write is one row-locked update, so that a rival holding
-    // the row makes it wait rather than lose a race it would have to run again.
+    // For a transaction whose every statement settles its own race (a row-locked update, an insert
+    // that finds its row taken), so that a rival makes it wait rather than lose a race it would
+    // have to run again.
     const char* beginRowLocked;
     const char* selectVersion;
     const char* setVersion;

@@ -22,9 +22,11 @@ constexpr int kSchemaVersion = 2;
 const char kInsertAccount[] = "INSERT INTO accounts(name, password_hash) VALUES($1, $2) RETURNING id";
 const char kSelectAccountById[] = "SELECT id, name, password_hash FROM accounts WHERE id = $1";
 const char kSelectGuest[] = "SELECT id, name, password_hash FROM accounts WHERE guest_hash = $1";
-// Guest names hold a "-", which account names may not, so the two never meet. Transactions are
-// serialized, so the placeholder is renamed before any other insert can see it.
-const char kInsertGuest[] = "INSERT INTO accounts(name, password_hash, guest_hash) VALUES('guest-pending', '', $1) RETURNING id";
+// Guest names hold a "-", which account names may not, so the two never meet. The placeholder
+// is the guest's own, so that new guests arriving together do not queue on one unique name; it is
+// renamed in the transaction that makes it.
+const char kInsertGuest[] =
+    "INSERT INTO accounts(name, password_hash, guest_hash) VALUES($2, '', $1) ON CONFLICT(guest_hash) DO NOTHING RETURNING id";
 const char kNameGuest[] = "UPDATE accounts SET name = 'guest-' || id WHERE id = $1";
 const char kCountFailures[] = "SELECT count(*) FROM login_failures WHERE key = $1 AND at >= $2";
 const char kInsertFailure[] = "INSERT INTO login_failures(key, at) VALUES($1, $2)";
@@ -566,32 +568,53 @@ StoreStatus SqlStore::FindAccountById(int64_t id, Account& account)
     });
 }
 
+// New guests arrive in crowds: under serializable isolation their inserts into one table's indexes
+// would keep failing one another's checks. Each statement here settles its own race instead: the
+// insert takes the device's row or finds it taken, and the look-up after it sees the winner.
 StoreStatus SqlStore::GuestAccount(const std::string& guestHash, Account& account)
 {
+    std::string placeholder = "guest-pending-";
+    for (unsigned char byte : guestHash)
+        placeholder += "0123456789abcdef"[byte >> 4], placeholder += "0123456789abcdef"[byte & 15];
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        for (int pass = 0; pass < 2; ++pass)
         {
-            Query query(c, kSelectGuest);
-            if (query.BindBlob(guestHash).Next())
             {
+                Query query(c, kSelectGuest);
+                if (query.BindBlob(guestHash).Next())
+                {
+                    ReadAccount(query, account);
+                    return transaction.Commit();
+                }
+                if (query.Failed())
+                    return StoreStatus::kFailed;
+            }
+            if (pass == 1)
+                break;
+            Query insert(c, kInsertGuest);
+            insert.BindBlob(guestHash).Bind(placeholder);
+            if (insert.Next())
+            {
+                int64_t id = insert.Int(0);
+                insert.Next();
+                if (insert.Failed())
+                    return StoreStatus::kFailed;
+                Query name(c, kNameGuest);
+                if (!name.Bind(id).Run())
+                    return StoreStatus::kFailed;
+                Query query(c, kSelectAccountById);
+                if (!query.Bind(id).Next())
+                    return StoreStatus::kFailed;
                 ReadAccount(query, account);
                 return transaction.Commit();
             }
-            if (query.Failed())
+            if (insert.Failed())
                 return StoreStatus::kFailed;
+            // Another login of the same device made the row first: the next look-up finds it.
         }
-        Query insert(c, kInsertGuest);
-        int64_t id = 0;
-        if (!insert.BindBlob(guestHash).RunReturning(id))
-            return StoreStatus::kFailed;
-        Query name(c, kNameGuest);
-        if (!name.Bind(id).Run())
-            return StoreStatus::kFailed;
-        Query query(c, kSelectAccountById);
-        if (!query.Bind(id).Next())
-            return StoreStatus::kFailed;
-        ReadAccount(query, account);
-        return transaction.Commit();
-    });
+        LogError("a guest account was neither found nor made");
+        return StoreStatus::kFailed;
+    }, m_Dialect.beginRowLocked);
 }
 
 StoreStatus SqlStore::CountFailures(const std::string& key, int64_t since, int64_t& count)
