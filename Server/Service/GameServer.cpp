@@ -546,13 +546,28 @@ private:
             AnswerStatus(exchange, kSuccess);
     }
 
+    // A membership that ran out is taken back before the player's grade is shown.
+    bool CurrentGrade(Exchange& exchange, Player& player, int64_t now) const
+    {
+        Membership membership;
+        if (!Stored(exchange, m_Store.GetMembership(player.id, now, membership)))
+            return false;
+        player.membership = membership.grade;
+        return true;
+    }
+
     void ProfileList(Exchange& exchange) const
     {
         Reply profiles = Reply::array();
         Player player;
+        const int64_t now = Now();
         StoreStatus found = m_Store.PlayerOfAccount(exchange.session.accountId, player);
         if (found == StoreStatus::kOk)
-            profiles.push_back(Profile(player, Now()));
+        {
+            if (!CurrentGrade(exchange, player, now))
+                return;
+            profiles.push_back(Profile(player, now));
+        }
         else if (found != StoreStatus::kNotFound)
             return void(Stored(exchange, found));
         Reply reply = StatusReply(kSuccess);
@@ -591,9 +606,10 @@ private:
     void PlayerInfo(Exchange& exchange) const
     {
         Player player;
-        if (!OwnId(exchange) || !Stored(exchange, m_Store.GetPlayer(exchange.session.playerId, player)))
+        const int64_t now = Now();
+        if (!OwnId(exchange) || !Stored(exchange, m_Store.GetPlayer(exchange.session.playerId, player)) ||
+            !CurrentGrade(exchange, player, now))
             return;
-        int64_t now = Now();
         Reply reply = StatusReply(kSuccess);
         reply["int1"] = kSuccess;
         reply["short1"] = player.playCount > 32767 ? 32767 : player.playCount;

@@ -124,6 +124,34 @@ TEST_P(ShopTest, ARewardClaimedFromManyConnectionsAtOnceIsPaidOnce)
     EXPECT_EQ(Info(*a)["int4"], 300);
 }
 
+// The store is given the time, so a membership's end can be passed without waiting for it.
+TEST_P(ShopTest, AMembershipThatRanOutIsTakenBackAndBoughtAgainAtTheFullPrice)
+{
+    Store& store = server.Store();
+    const int32_t id = static_cast<int32_t>(a->id);
+    const int64_t start = 1700000000;
+    ASSERT_EQ(store.AddReward(id, 0, 1000), StoreStatus::kOk);
+    int32_t claimed = 0, first = 0, second = 0;
+    ASSERT_EQ(store.ClaimRewards(id, claimed, first, second), StoreStatus::kOk);
+    Membership membership;
+    ASSERT_EQ(store.BuyMembership(id, 1, start, membership), StoreStatus::kOk);
+    EXPECT_EQ(membership.expires, start + 30 * kDay);
+    ASSERT_EQ(store.GetMembership(id, start + 30 * kDay - 1, membership), StoreStatus::kOk);
+    EXPECT_EQ(membership.grade, 1);
+    ASSERT_EQ(store.GetMembership(id, start + 30 * kDay, membership), StoreStatus::kOk);
+    EXPECT_EQ(membership.grade, 0);
+    Player player;
+    ASSERT_EQ(store.GetPlayer(id, player), StoreStatus::kOk);
+    EXPECT_EQ(player.membership, 0);
+    // Grade 2 after the end is a new order, not an upgrade of the time that was left.
+    ASSERT_EQ(store.BuyMembership(id, 2, start + 31 * kDay, membership), StoreStatus::kOk);
+    EXPECT_EQ(membership.secondBalance, 1000 - 249 - 399);
+    EXPECT_EQ(membership.expires, start + 61 * kDay);
+    // The server shows the grade as it stands now: one bought in the past has run out.
+    EXPECT_EQ(Info(*a)["int5"], 0);
+    EXPECT_EQ(a->client.Post("/get-character-list", json{{"sessionNumber", a->sessionNumber}}).Json()["profiles"][0]["int3"], 0);
+}
+
 TEST(MembershipOrders, PricesAndTimesByGradeHeld)
 {
     const int64_t now = 1000000;
