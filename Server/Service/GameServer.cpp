@@ -1070,19 +1070,24 @@ private:
             AnswerStatus(exchange, kSuccess);
     }
 
-    void RequestFriend(Exchange& exchange) const
+    // The player the body's text names, for a caller acting on its own id; false once answered.
+    bool NamedPlayer(Exchange& exchange, Player& other) const
     {
         if (!OwnId(exchange))
-            return;
+            return false;
         std::optional<std::string> name = exchange.body.Text("text");
-        Player other;
-        if (!name || !Stored(exchange, m_Store.FindPlayerByName(*name, other)))
+        if (!name)
         {
-            if (exchange.replyBody.empty())
-                AnswerStatus(exchange, kNotFound);
-            return;
+            AnswerStatus(exchange, kNotFound);
+            return false;
         }
-        if (Stored(exchange, m_Store.RequestFriend(exchange.session.playerId, other.id)))
+        return Stored(exchange, m_Store.FindPlayerByName(*name, other));
+    }
+
+    void RequestFriend(Exchange& exchange) const
+    {
+        Player other;
+        if (NamedPlayer(exchange, other) && Stored(exchange, m_Store.RequestFriend(exchange.session.playerId, other.id)))
             AnswerStatus(exchange, kSuccess);
     }
 
@@ -1252,17 +1257,8 @@ private:
 
     void InviteFriend(Exchange& exchange) const
     {
-        if (!OwnId(exchange))
-            return;
-        std::optional<std::string> name = exchange.body.Text("text");
         Player other;
-        if (!name || !Stored(exchange, m_Store.FindPlayerByName(*name, other)))
-        {
-            if (exchange.replyBody.empty())
-                AnswerStatus(exchange, kNotFound);
-            return;
-        }
-        if (Stored(exchange, m_Store.InviteFriend(exchange.session.playerId, other.id)))
+        if (NamedPlayer(exchange, other) && Stored(exchange, m_Store.InviteFriend(exchange.session.playerId, other.id)))
             AnswerStatus(exchange, kSuccess);
     }
 

@@ -410,6 +410,16 @@ StoreStatus Finish(Transaction& transaction, StoreStatus status)
 {
     return status == StoreStatus::kOk ? transaction.Commit() : status;
 }
+
+StoreStatus ReadBalances(Connection& c, int32_t playerId, int32_t& firstBalance, int32_t& secondBalance)
+{
+    Query balances(c, kBalances);
+    if (!balances.Bind(playerId).Next())
+        return balances.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+    firstBalance = ClampToInt32(balances.Int(0));
+    secondBalance = ClampToInt32(balances.Int(1));
+    return StoreStatus::kOk;
+}
 }
 
 SqlStore::SqlStore(const SqlDialect& dialect, std::string where)
@@ -862,12 +872,8 @@ StoreStatus SqlStore::BuyItems(int32_t playerId, const std::vector<Purchase>& it
             if (!own.Bind(playerId).Bind(id).Bind(-1).Run())
                 return StoreStatus::kFailed;
         }
-        Query balances(c, kBalances);
-        if (!balances.Bind(playerId).Next())
-            return StoreStatus::kFailed;
-        firstBalance = ClampToInt32(balances.Int(0));
-        secondBalance = ClampToInt32(balances.Int(1));
-        return transaction.Commit();
+        return ReadBalances(c, playerId, firstBalance, secondBalance) == StoreStatus::kOk ? transaction.Commit()
+                                                                                         : StoreStatus::kFailed;
     });
 }
 
@@ -1668,19 +1674,6 @@ StoreStatus SqlStore::PendingRewards(int32_t playerId, int32_t& count)
         count = ClampToInt32(pending.Int(0));
         return transaction.Commit();
     });
-}
-
-namespace
-{
-StoreStatus ReadBalances(Connection& c, int32_t playerId, int32_t& firstBalance, int32_t& secondBalance)
-{
-    Query balances(c, kBalances);
-    if (!balances.Bind(playerId).Next())
-        return balances.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
-    firstBalance = ClampToInt32(balances.Int(0));
-    secondBalance = ClampToInt32(balances.Int(1));
-    return StoreStatus::kOk;
-}
 }
 
 StoreStatus SqlStore::ClaimRewards(int32_t playerId, int32_t& claimed, int32_t& firstBalance, int32_t& secondBalance)
