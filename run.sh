@@ -2,7 +2,13 @@
 # Builds the player and the sample content and runs the player on the sample bundle. Arguments go
 # to the player before the bundle (orvun-player --help lists its options); without any, the run is
 # headless, ends after frame 600 (twenty seconds of its virtual clock at the player's 30 frames a
-# second) and writes frame 152, the stage's, to build/<preset>/Stage.png, whose path it prints. There is no game server yet, so none is started. A step that fails says which one it was.
+# second) and writes frame 152, the stage's, to build/<preset>/Stage.png, whose path it prints. It
+# starts no game server. A step that fails says which one it was.
+#
+# ./run.sh --game builds the game server and starts it on loopback, at a port the system picks,
+# over an SQLite file in build/<preset>/server-data/, and prints its address (ORVUN_GAME_SERVER_URL
+# for the player). The game's own bundle is not built yet, so the server serves until Ctrl-C, and
+# is stopped by its process id.
 set -uo pipefail
 cd "$(dirname "$0")"
 preset=default
@@ -22,6 +28,42 @@ step() {
 
 step "the set-up (installing the dependencies)" ./scripts/install-deps.sh
 step "configuring the build" cmake --preset "$preset" >/dev/null
+
+if [ "${1:-}" = "--game" ]; then
+  if [ "$#" -ne 1 ]; then
+    echo "run.sh: --game takes nothing after it" >&2
+    exit 2
+  fi
+  step "building the game server" cmake --build --preset "$preset" -j "$jobs" --target orvun-server
+  data=build/$preset/server-data
+  mkdir -p "$data"
+  log=$data/server.log
+  "build/$preset/Server/orvun-server" --listen 127.0.0.1:0 --data "$data" --content Server/Content \
+    >"$data/server.out" 2>"$log" &
+  server=$!
+  stop_server() { kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; }
+  trap 'stop_server; exit 130' INT
+  trap 'stop_server; exit 143' TERM
+  address=
+  for _ in $(seq 100); do
+    address=$(sed -n 's/^orvun-server: listening on //p' "$data/server.out")
+    [ -n "$address" ] || ! kill -0 "$server" 2>/dev/null && break
+    sleep 0.1
+  done
+  if [ -z "$address" ]; then
+    stop_server
+    echo "run.sh: the game server did not start; its log:" >&2
+    cat "$log" >&2
+    exit 1
+  fi
+  export ORVUN_GAME_SERVER_URL=$address
+  echo "run.sh: the game server is on $address (ORVUN_GAME_SERVER_URL; its log is $log)."
+  echo "run.sh: the game's bundle is not built yet; the server serves until Ctrl-C."
+  status=0
+  wait "$server" || status=$?
+  echo "run.sh: the game server ended with status $status (its reason is in $log)" >&2
+  exit "$status"
+fi
 step "the build" cmake --build --preset "$preset" -j "$jobs" --target orvun-player
 step "building the sample content" cmake --build --preset "$preset" -j "$jobs" --target SampleContent
 

@@ -105,11 +105,19 @@ LUA
 measure() { # name, then wrk arguments; prints "name requests/s p99-ms"
     name=$1
     shift
+    logged=$(wc -l < "$work/access.log")
     wrk --timeout 10s -t "$threads" -c "$connections" -d "${duration}s" --latency "$@" > "$work/$name.txt" 2>&1 ||
         { cat "$work/$name.txt" >&2; exit 1; }
     rps=$(awk '/^Requests\/sec:/ { print $2 }' "$work/$name.txt")
     p99=$(awk '$1 == "99%" { v = $2; if (v ~ /us$/) { sub(/us/, "", v); v /= 1000 } else if (v ~ /ms$/) { sub(/ms/, "", v) } else if (v ~ /s$/) { sub(/s/, "", v); v *= 1000 } print v }' "$work/$name.txt")
     non2xx=$(awk '/Non-2xx/ { print $NF }' "$work/$name.txt")
+    if [ "${non2xx:-0}" != 0 ]; then
+        # What the server answered instead, and why: its log is gone with the work folder after the run.
+        echo "server-load: $name: $non2xx answers were not 2xx:" >&2
+        tail -n +"$((logged + 1))" "$work/access.log" > "$work/$name.log"
+        awk '$1 == "access" && $4 !~ /^2/ { print "  HTTP", $4, "status", $5, $3 }' "$work/$name.log" | sort | uniq -c >&2
+        grep '^orvun-server: error:' "$work/$name.log" | sort | uniq -c | sort -rn | head -5 >&2
+    fi
     echo "$name $rps $p99 ${non2xx:-0}"
 }
 

@@ -1,6 +1,7 @@
 // orvun-server: the game's server on one address over one store.
 
 #include "Server/Protocol/Log.h"
+#include "Server/Service/ContentTables.h"
 #include "Server/Service/GameServer.h"
 #include "Server/Store/PostgresStore.h"
 #include "Server/Store/SqliteStore.h"
@@ -22,6 +23,8 @@ const char kUsage[] =
     "  --store sqlite:FILE       the SQLite store file (default DIR/game.db)\n"
     "  --store postgres:CONNINFO a PostgreSQL database, as libpq's connection text; a password\n"
     "                            only from the password file (~/.pgpass or PGPASSFILE)\n"
+    "  --content DIR             the game's tables: song ids from DIR/music.xml, item prices\n"
+    "                            from DIR/equip.xml (default: the built-in test tables)\n"
     "  --accept-version TEXT     a game version that may start (repeatable; none given: any)\n"
     "  --session-lifetime SECS   how long a session lasts without a heartbeat (default 3600)\n"
     "  --threads N               request threads (default 8)\n"
@@ -60,6 +63,7 @@ int main(int argc, char** argv)
     std::string listen = "127.0.0.1:8080";
     std::string data = ".";
     std::string store;
+    std::string content;
     server::ServerOptions options;
     for (int i = 1; i < argc; ++i)
     {
@@ -79,6 +83,8 @@ int main(int argc, char** argv)
             data = value;
         else if (option == "--store")
             store = value;
+        else if (option == "--content")
+            content = value;
         else if (option == "--accept-version")
             options.acceptedVersions.push_back(value);
         else if (option == "--session-lifetime" && ParseInt(value, 1, 365LL * 24 * 3600, number))
@@ -105,8 +111,20 @@ int main(int argc, char** argv)
     if (!IsLoopback(host) && (options.tlsCert.empty() || options.tlsKey.empty()))
         return Refuse("serving " + host + ", off this machine, needs --tls-cert and --tls-key");
 
-    std::unique_ptr<server::Store> database;
     std::string error;
+    if (!content.empty())
+    {
+        server::ContentTables tables;
+        if (!server::ReadContentFolder(content, tables, error))
+        {
+            server::LogError("the content tables could not be read: " + error);
+            return 1;
+        }
+        options.songIds = tables.songIds;
+        options.catalogue = tables.items;
+    }
+
+    std::unique_ptr<server::Store> database;
     if (store.empty())
     {
         mkdir(data.c_str(), 0700);

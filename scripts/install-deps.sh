@@ -18,7 +18,7 @@ packages=(
   libsqlite3-dev libsparsehash-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
   libavcodec-dev libavformat-dev libavutil-dev
   # Game server
-  libcpp-httplib-dev libsodium-dev libpq-dev postgresql wrk
+  libcpp-httplib-dev libsodium-dev libpq-dev postgresql wrk libexpat1-dev
   # Allocator baselines
   libmimalloc-dev libjemalloc-dev
   # Build and test tools

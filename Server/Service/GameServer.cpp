@@ -6,6 +6,7 @@
 #include "Server/Protocol/Request.h"
 #include "Server/Protocol/ResultCodes.h"
 #include "Server/Service/Crypto.h"
+#include "Server/Store/StoreRules.h"
 
 #include <httplib.h>
 
@@ -22,6 +23,7 @@ namespace
 constexpr size_t kMinPasswordBytes = 6;
 constexpr int32_t kRoomsPerPage = 6;
 constexpr int32_t kChatMessagesShown = 50;
+constexpr int32_t kRankingRowsPerPage = 8;
 constexpr const char* kOriginalTypeHeader = "Orvun-Form-Type";
 
 int64_t Now()
@@ -213,6 +215,16 @@ public:
             {"download", &Handlers::Download},
             {"send-chat-message", &Handlers::SendChatMessage},
             {"fetch-chat-messages", &Handlers::FetchChatMessages},
+            {"send-chat", &Handlers::SendChat},
+            {"get-messages", &Handlers::GetMessages},
+            {"invite-friend", &Handlers::InviteFriend},
+            {"open-song-detail", &Handlers::OpenSongDetail},
+            {"buy-offer", &Handlers::BuyOffer},
+            {"get-membership-info", &Handlers::MembershipInfo},
+            {"buy-membership", &Handlers::BuyMembership},
+            {"get-song-records", &Handlers::SongRecords},
+            {"get-ranking", &Handlers::Ranking},
+            {"claim-notice-reward", &Handlers::ClaimNoticeReward},
         };
     }
 
@@ -534,13 +546,28 @@ private:
             AnswerStatus(exchange, kSuccess);
     }
 
+    // A membership that ran out is taken back before the player's grade is shown.
+    bool CurrentGrade(Exchange& exchange, Player& player, int64_t now) const
+    {
+        Membership membership;
+        if (!Stored(exchange, m_Store.GetMembership(player.id, now, membership)))
+            return false;
+        player.membership = membership.grade;
+        return true;
+    }
+
     void ProfileList(Exchange& exchange) const
     {
         Reply profiles = Reply::array();
         Player player;
+        const int64_t now = Now();
         StoreStatus found = m_Store.PlayerOfAccount(exchange.session.accountId, player);
         if (found == StoreStatus::kOk)
-            profiles.push_back(Profile(player, Now()));
+        {
+            if (!CurrentGrade(exchange, player, now))
+                return;
+            profiles.push_back(Profile(player, now));
+        }
         else if (found != StoreStatus::kNotFound)
             return void(Stored(exchange, found));
         Reply reply = StatusReply(kSuccess);
@@ -579,9 +606,10 @@ private:
     void PlayerInfo(Exchange& exchange) const
     {
         Player player;
-        if (!OwnId(exchange) || !Stored(exchange, m_Store.GetPlayer(exchange.session.playerId, player)))
+        const int64_t now = Now();
+        if (!OwnId(exchange) || !Stored(exchange, m_Store.GetPlayer(exchange.session.playerId, player)) ||
+            !CurrentGrade(exchange, player, now))
             return;
-        int64_t now = Now();
         Reply reply = StatusReply(kSuccess);
         reply["int1"] = kSuccess;
         reply["short1"] = player.playCount > 32767 ? 32767 : player.playCount;
@@ -916,6 +944,8 @@ private:
         int32_t song = static_cast<int32_t>(exchange.body.Int("value"));
         if (!KnownSong(song))
             return AnswerStatus(exchange, kNotFound);
+        if (!Stored(exchange, m_Store.SoloMatch(exchange.session.playerId, song)))
+            return;
         Reply reply = StatusReply(kSuccess);
         reply["songId"] = song;
         Answer(exchange, reply);
@@ -1040,19 +1070,24 @@ private:
             AnswerStatus(exchange, kSuccess);
     }
 
-    void RequestFriend(Exchange& exchange) const
+    // The player the body's text names, for a caller acting on its own id; false once answered.
+    bool NamedPlayer(Exchange& exchange, Player& other) const
     {
         if (!OwnId(exchange))
-            return;
+            return false;
         std::optional<std::string> name = exchange.body.Text("text");
-        Player other;
-        if (!name || !Stored(exchange, m_Store.FindPlayerByName(*name, other)))
+        if (!name)
         {
-            if (exchange.replyBody.empty())
-                AnswerStatus(exchange, kNotFound);
-            return;
+            AnswerStatus(exchange, kNotFound);
+            return false;
         }
-        if (Stored(exchange, m_Store.RequestFriend(exchange.session.playerId, other.id)))
+        return Stored(exchange, m_Store.FindPlayerByName(*name, other));
+    }
+
+    void RequestFriend(Exchange& exchange) const
+    {
+        Player other;
+        if (NamedPlayer(exchange, other) && Stored(exchange, m_Store.RequestFriend(exchange.session.playerId, other.id)))
             AnswerStatus(exchange, kSuccess);
     }
 
@@ -1082,19 +1117,19 @@ private:
     {
         std::vector<Notice> notices;
         std::vector<Friend> requests;
+        int32_t rewards = 0;
         if (!OwnId(exchange) || !Stored(exchange, m_Store.Notices(exchange.session.playerId, notices)) ||
-            !Stored(exchange, m_Store.FriendRequests(exchange.session.playerId, requests)))
+            !Stored(exchange, m_Store.FriendRequests(exchange.session.playerId, requests)) ||
+            !Stored(exchange, m_Store.PendingRewards(exchange.session.playerId, rewards)))
             return;
         Reply entries = Reply::array();
-        bool gift = false;
         for (const Notice& notice : notices)
-        {
             entries.push_back({{"text", notice.text}, {"secondText", notice.secondText}});
-            gift = gift || notice.value > 0;
-        }
         Reply reply = StatusReply(kSuccess);
         reply["value"] = static_cast<int>(notices.size());
-        reply["int1"] = gift ? 1 : 0;
+        // The lobby claims a reward whenever this is set, so it says only that one is waiting:
+        // gifts of plays have their own panel.
+        reply["int1"] = rewards > 0 ? 1 : 0;
         reply["notices"] = entries;
         reply["count"] = {{"count", static_cast<int>(requests.size())}};
         Answer(exchange, reply);
@@ -1173,6 +1208,163 @@ private:
         Reply reply = StatusReply(kSuccess);
         reply["value"] = plays;
         reply["int1"] = collected;
+        Answer(exchange, reply);
+    }
+
+    // The lobby channels: the key a voice message's sender uploads under is the server's.
+    void SendChat(Exchange& exchange) const
+    {
+        if (!OwnId(exchange))
+            return;
+        ChannelMessage message;
+        message.kind = static_cast<int32_t>(exchange.body.Int("value"));
+        message.key = "c" + RandomToken().substr(0, 24);
+        message.content = exchange.body.Text("text").value_or("");
+        message.channel = static_cast<int32_t>(exchange.body.Int("secondValue"));
+        int32_t count = 0;
+        if (!Stored(exchange, m_Store.SendChannelMessage(exchange.session.playerId, message, count)))
+            return;
+        Reply reply = StatusReply(kSuccess);
+        reply["voiceId"] = message.kind == 1 ? message.key : std::string();
+        reply["channel"] = message.channel;
+        reply["count"] = count;
+        Answer(exchange, reply);
+    }
+
+    void GetMessages(Exchange& exchange) const
+    {
+        if (!OwnId(exchange))
+            return;
+        const int32_t channel = static_cast<int32_t>(exchange.body.Int("value"));
+        int64_t mark = exchange.body.Int("secondValue");
+        std::vector<ChannelMessage> messages;
+        if (!Stored(exchange, m_Store.ChannelMessages(exchange.session.playerId, channel, mark, kChatMessagesShown, messages)))
+            return;
+        Reply entries = Reply::array();
+        for (const ChannelMessage& message : messages)
+        {
+            entries.push_back({{"senderName", message.senderName}, {"content", message.content},
+                               {"voiceId", message.kind == 1 ? message.key : std::string()}, {"value", message.value},
+                               {"kind", message.kind}});
+            mark = message.id;
+        }
+        Reply reply = StatusReply(kSuccess);
+        reply["entries"] = entries;
+        reply["channel"] = channel;
+        reply["mark"] = ClampToInt32(mark);
+        Answer(exchange, reply);
+    }
+
+    void InviteFriend(Exchange& exchange) const
+    {
+        Player other;
+        if (NamedPlayer(exchange, other) && Stored(exchange, m_Store.InviteFriend(exchange.session.playerId, other.id)))
+            AnswerStatus(exchange, kSuccess);
+    }
+
+    void OpenSongDetail(Exchange& exchange) const
+    {
+        if (OwnId(exchange))
+            AnswerStatus(exchange, KnownSong(static_cast<int32_t>(exchange.body.Int("value"))) ? kSuccess : kNotFound);
+    }
+
+    void BuyOffer(Exchange& exchange) const
+    {
+        if (!OwnId(exchange))
+            return;
+        const int64_t id = exchange.body.Int("value");
+        const Offer* offer = nullptr;
+        for (const Offer& candidate : m_Options.offers)
+            offer = candidate.id == id ? &candidate : offer;
+        if (!offer)
+            return AnswerStatus(exchange, kNotFound);
+        int32_t first = 0, second = 0, plays = 0;
+        if (!Stored(exchange, m_Store.BuyOffer(exchange.session.playerId, *offer, first, second, plays)))
+            return;
+        Reply reply = StatusReply(kSuccess);
+        reply["int1"] = first;
+        reply["int2"] = second;
+        reply["int3"] = plays > 32767 ? 32767 : plays;
+        reply["int4"] = 0; // the play count is valid
+        Answer(exchange, reply);
+    }
+
+    static int32_t SecondsLeft(const Membership& membership, int64_t now)
+    {
+        return membership.grade == 0 || membership.expires <= now ? 0 : ClampToInt32(membership.expires - now);
+    }
+
+    void MembershipInfo(Exchange& exchange) const
+    {
+        Membership membership;
+        const int64_t now = Now();
+        if (!OwnId(exchange) || !Stored(exchange, m_Store.GetMembership(exchange.session.playerId, now, membership)))
+            return;
+        Reply reply = StatusReply(kSuccess);
+        reply["value"] = SecondsLeft(membership, now);
+        Answer(exchange, reply);
+    }
+
+    void BuyMembership(Exchange& exchange) const
+    {
+        Membership membership;
+        const int64_t now = Now();
+        if (!OwnId(exchange) ||
+            !Stored(exchange, m_Store.BuyMembership(exchange.session.playerId, static_cast<int32_t>(exchange.body.Int("value")),
+                                                    now, membership)))
+            return;
+        Reply reply = StatusReply(kSuccess);
+        reply["int1"] = membership.secondBalance;
+        reply["int2"] = membership.firstBalance;
+        reply["int3"] = membership.grade;
+        reply["int4"] = SecondsLeft(membership, now);
+        Answer(exchange, reply);
+    }
+
+    void SongRecords(Exchange& exchange) const
+    {
+        std::vector<SongRecord> records;
+        if (!OwnId(exchange) || !Stored(exchange, m_Store.SongRecords(exchange.session.playerId, records)))
+            return;
+        Reply entries = Reply::array();
+        for (const SongRecord& record : records)
+            entries.push_back({{"int1", record.songId}, {"int2", record.bestScore}, {"int3", record.plays},
+                               {"int4", record.bestGrade}});
+        Reply reply = StatusReply(kSuccess);
+        reply["entries"] = entries;
+        reply["int1"] = static_cast<int>(records.size());
+        Answer(exchange, reply);
+    }
+
+    void Ranking(Exchange& exchange) const
+    {
+        std::vector<RankingEntry> rows;
+        int32_t ownRank = -1;
+        if (!OwnId(exchange) ||
+            !Stored(exchange, m_Store.Ranking(exchange.session.playerId, static_cast<RankingKind>(exchange.body.Int("value")),
+                                              static_cast<int32_t>(exchange.body.Int("secondValue")), kRankingRowsPerPage,
+                                              rows, ownRank)))
+            return;
+        Reply entries = Reply::array();
+        for (const RankingEntry& row : rows)
+            entries.push_back({{"text1", row.name}, {"int1", row.firstValue}, {"int2", row.secondValue}, {"int3", row.rank},
+                               {"int4", 0}});
+        Reply reply = StatusReply(kSuccess);
+        reply["entries"] = entries;
+        reply["int1"] = ownRank;
+        Answer(exchange, reply);
+    }
+
+    // Claimed from a 10 s poll: the store pays each reward once, so a repeated claim gets 30.
+    void ClaimNoticeReward(Exchange& exchange) const
+    {
+        int32_t claimed = 0, first = 0, second = 0;
+        if (!OwnId(exchange) || !Stored(exchange, m_Store.ClaimRewards(exchange.session.playerId, claimed, first, second)))
+            return;
+        Reply reply = StatusReply(kSuccess);
+        reply["int1"] = claimed;
+        reply["int2"] = first;
+        reply["int3"] = second;
         Answer(exchange, reply);
     }
 

@@ -28,6 +28,10 @@ struct ServerOptions
     // The shop's items until the game's content tables provide them: id, price, currency.
     std::vector<Purchase> catalogue{{10001, 0, 0},   {10002, 0, 0},   {20001, 0, 0},  {20002, 0, 0},
                                     {10101, 300, 0}, {10102, 500, 0}, {10201, 20, 1}, {20101, 300, 0}};
+    // The shop's fixed offers: five of the second balance for the first, three of the first for plays.
+    std::vector<Offer> offers{{1020, 10, 1, 1000, 0, 0},   {1021, 50, 1, 5500, 0, 0},   {1022, 100, 1, 12000, 0, 0},
+                              {1023, 300, 1, 39000, 0, 0}, {1024, 500, 1, 70000, 0, 0}, {233, 100, 0, 0, 0, 1},
+                              {234, 270, 0, 0, 0, 3},      {235, 500, 0, 0, 0, 6}};
     // Served under /files/: the static baseline the load benchmark measures beside the game.
     std::string filesFolder;
 };

@@ -1,6 +1,8 @@
 #pragma once
 // The store for several server processes on one PostgreSQL database. Transactions are
-// serializable, so the store's rules hold across processes as they do in one.
+// serializable, so the store's rules hold across processes as they do in one; only those whose
+// every statement settles its own race (a round's counters, a new guest's account) run at read
+// committed, so that crowds of them wait on a row instead of failing one another's checks.
 
 #include "Server/Store/SqlStore.h"
 

@@ -59,8 +59,15 @@ struct SqlDialect
     // Run at the start of the schema transaction, before the version is read.
     const char* const* schemaPreamble;
     size_t schemaPreambleSize;
+    // What version 2 adds to a version 1 database (and to a new one after the first schema).
+    const char* const* upgrade2;
+    size_t upgrade2Size;
     const char* beginSchema;
     const char* begin;
+    // For a transaction whose every statement settles its own race (a row-locked update, an insert
+    // that finds its row taken), so that a rival makes it wait rather than lose a race it would
+    // have to run again.
+    const char* beginRowLocked;
     const char* selectVersion;
     const char* setVersion;
     const char* selectAccountByName;

@@ -15,16 +15,18 @@ namespace
 {
 // A transaction that keeps losing races gives up after this many runs.
 constexpr int kAttempts = 12;
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 // Every statement is one of these constants (or one of the dialect's); values only ever arrive
 // through bindings.
 const char kInsertAccount[] = "INSERT INTO accounts(name, password_hash) VALUES($1, $2) RETURNING id";
 const char kSelectAccountById[] = "SELECT id, name, password_hash FROM accounts WHERE id = $1";
 const char kSelectGuest[] = "SELECT id, name, password_hash FROM accounts WHERE guest_hash = $1";
-// Guest names hold a "-", which account names may not, so the two never meet. Transactions are
-// serialized, so the placeholder is renamed before any other insert can see it.
-const char kInsertGuest[] = "INSERT INTO accounts(name, password_hash, guest_hash) VALUES('guest-pending', '', $1) RETURNING id";
+// Guest names hold a "-", which account names may not, so the two never meet. The placeholder
+// is the guest's own, so that new guests arriving together do not queue on one unique name; it is
+// renamed in the transaction that makes it.
+const char kInsertGuest[] =
+    "INSERT INTO accounts(name, password_hash, guest_hash) VALUES($2, '', $1) ON CONFLICT(guest_hash) DO NOTHING RETURNING id";
 const char kNameGuest[] = "UPDATE accounts SET name = 'guest-' || id WHERE id = $1";
 const char kCountFailures[] = "SELECT count(*) FROM login_failures WHERE key = $1 AND at >= $2";
 const char kInsertFailure[] = "INSERT INTO login_failures(key, at) VALUES($1, $2)";
@@ -71,10 +73,11 @@ const char kSetOutfit[] = "UPDATE players SET outfit = $2 WHERE id = $1";
 const char kCloseOpenRounds[] = "UPDATE rounds SET open = 0 WHERE player_id = $1 AND open = 1";
 const char kLatestMatch[] = "SELECT coalesce(max(match_id), 0) FROM match_members WHERE player_id = $1";
 const char kInsertRound[] = "INSERT INTO rounds(player_id, match_id, started) VALUES($1, $2, $3)";
-const char kOpenRound[] = "SELECT id FROM rounds WHERE player_id = $1 AND open = 1 ORDER BY id DESC LIMIT 1";
 const char kInsertTally[] = "INSERT INTO tallies(round_id, step_id, count) VALUES($1, $2, $3)";
-const char kAddToRound[] = "UPDATE rounds SET score = score + $2, steps = steps + $3 WHERE id = $1";
-const char kRoundTotals[] = "SELECT steps, score FROM rounds WHERE id = $1";
+// Rechecked on the row's latest version once its lock is held, so a round closed meanwhile takes nothing.
+const char kAddToOpenRound[] =
+    "UPDATE rounds SET score = score + $2, steps = steps + $3"
+    " WHERE id = (SELECT max(id) FROM rounds WHERE player_id = $1 AND open = 1) AND open = 1 RETURNING id, steps, score";
 const char kLatestRound[] =
     "SELECT id, match_id, open, score FROM rounds WHERE player_id = $1 ORDER BY id DESC LIMIT 1";
 const char kCloseRound[] = "UPDATE rounds SET open = 0, grade = $2, gain1 = $3, gain2 = $4 WHERE id = $1";
@@ -85,6 +88,55 @@ const char kMatchRounds[] =
     "SELECT r.player_id, p.name, r.score, r.grade, r.gain1, r.gain2, r.open FROM rounds r JOIN players p ON p.id = r.player_id"
     " WHERE r.id IN (SELECT max(id) FROM rounds WHERE match_id = $1 AND $1 != 0 GROUP BY player_id"
     " UNION SELECT CAST($2 AS BIGINT)) ORDER BY r.score DESC, r.player_id";
+const char kRecordSong[] =
+    "INSERT INTO song_records(player_id, song_id, best_score, plays, best_grade) SELECT $1, song_id, $2, 1, $3"
+    " FROM matches WHERE id = $4 ON CONFLICT(player_id, song_id) DO UPDATE SET"
+    " best_score = CASE WHEN excluded.best_score > song_records.best_score THEN excluded.best_score ELSE song_records.best_score END,"
+    " plays = song_records.plays + 1,"
+    " best_grade = CASE WHEN excluded.best_grade < song_records.best_grade THEN excluded.best_grade ELSE song_records.best_grade END";
+const char kSongRecords[] =
+    "SELECT song_id, best_score, plays, best_grade FROM song_records WHERE player_id = $1 ORDER BY song_id";
+// Each ranking is a table t(player_id, a, b) ordered by a, then b, then the earlier player.
+#define ORVUN_RANK_LEVEL "SELECT id AS player_id, level AS a, level_progress AS b FROM players"
+#define ORVUN_RANK_SCORES "SELECT player_id, sum(best_score) AS a, count(*) AS b FROM song_records GROUP BY player_id"
+#define ORVUN_RANK_ROUNDS "SELECT player_id, sum(plays) AS a, max(best_score) AS b FROM song_records GROUP BY player_id"
+#define ORVUN_RANK_PAGE(table)                                                                                          \
+    "WITH t AS (" table ") SELECT p.name, t.a, t.b FROM t JOIN players p ON p.id = t.player_id"                          \
+    " ORDER BY t.a DESC, t.b DESC, t.player_id LIMIT $1 OFFSET $2"
+#define ORVUN_RANK_OWN(table)                                                                                           \
+    "WITH t AS (" table ") SELECT (SELECT count(*) FROM t, t AS me WHERE me.player_id = $1 AND (t.a > me.a"             \
+    " OR (t.a = me.a AND (t.b > me.b OR (t.b = me.b AND t.player_id < me.player_id))))),"                               \
+    " (SELECT count(*) FROM t WHERE player_id = $1)"
+const char* const kRankingPages[] = {ORVUN_RANK_PAGE(ORVUN_RANK_LEVEL), ORVUN_RANK_PAGE(ORVUN_RANK_SCORES),
+                                     ORVUN_RANK_PAGE(ORVUN_RANK_ROUNDS)};
+const char* const kRankingOwn[] = {ORVUN_RANK_OWN(ORVUN_RANK_LEVEL), ORVUN_RANK_OWN(ORVUN_RANK_SCORES),
+                                   ORVUN_RANK_OWN(ORVUN_RANK_ROUNDS)};
+const char kInsertReward[] = "INSERT INTO rewards(player_id, first_amount, second_amount) VALUES($1, $2, $3)";
+const char kPendingRewards[] =
+    "SELECT count(*), coalesce(sum(first_amount), 0), coalesce(sum(second_amount), 0) FROM rewards"
+    " WHERE player_id = $1 AND claimed = 0";
+const char kClaimRewards[] = "UPDATE rewards SET claimed = 1 WHERE player_id = $1 AND claimed = 0";
+const char kAddBalances[] =
+    "UPDATE players SET first_balance = first_balance + $2, second_balance = second_balance + $3 WHERE id = $1";
+const char kHallOf[] = "SELECT hall FROM hall_members WHERE player_id = $1";
+const char kMembershipOf[] =
+    "SELECT p.membership, coalesce(m.expires, 0), p.first_balance, p.second_balance FROM players p"
+    " LEFT JOIN memberships m ON m.player_id = p.id WHERE p.id = $1";
+const char kSetMembership[] = "UPDATE players SET membership = $2 WHERE id = $1";
+const char kPutMembership[] = "INSERT INTO memberships(player_id, expires) VALUES($1, $2)"
+    " ON CONFLICT(player_id) DO UPDATE SET expires = excluded.expires";
+const char kInsertChannelMessage[] =
+    "INSERT INTO channel_messages(key, sender_id, channel, place, content, kind, value) VALUES($1, $2, $3, $4, $5, $6, $7)"
+    " RETURNING id";
+const char kCountChannel[] =
+    "INSERT INTO channel_counts(player_id, channel, count) VALUES($1, $2, 1)"
+    " ON CONFLICT(player_id, channel) DO UPDATE SET count = channel_counts.count + 1 RETURNING count";
+const char kChannelRows[] =
+    "SELECT id, key, sender_id, name, content, kind, value FROM (SELECT m.id, m.key, m.sender_id, p.name, m.content,"
+    " m.kind, m.value FROM channel_messages m JOIN players p ON p.id = m.sender_id"
+    " WHERE m.channel = $1 AND m.place = $2 AND m.id > $3 ORDER BY m.id DESC LIMIT $4) AS recent ORDER BY id";
+const char kSetChannelVoice[] = "UPDATE channel_messages SET voice = $3 WHERE key = $1 AND sender_id = $2";
+const char kSelectChannelVoice[] = "SELECT voice FROM channel_messages WHERE key = $1 AND voice IS NOT NULL";
 const char kOwnQueueEntry[] = "SELECT match_id FROM match_queue WHERE player_id = $1";
 const char kDeleteQueueEntry[] = "DELETE FROM match_queue WHERE player_id = $1";
 const char kDropStaleQueue[] = "DELETE FROM match_queue WHERE queued < $1 AND match_id = 0";
@@ -358,6 +410,16 @@ StoreStatus Finish(Transaction& transaction, StoreStatus status)
 {
     return status == StoreStatus::kOk ? transaction.Commit() : status;
 }
+
+StoreStatus ReadBalances(Connection& c, int32_t playerId, int32_t& firstBalance, int32_t& secondBalance)
+{
+    Query balances(c, kBalances);
+    if (!balances.Bind(playerId).Next())
+        return balances.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+    firstBalance = ClampToInt32(balances.Int(0));
+    secondBalance = ClampToInt32(balances.Int(1));
+    return StoreStatus::kOk;
+}
 }
 
 SqlStore::SqlStore(const SqlDialect& dialect, std::string where)
@@ -385,7 +447,7 @@ SqlStore::Connection* SqlStore::ThisThread()
     return slot.get();
 }
 
-StoreStatus SqlStore::InTransaction(const std::function<StoreStatus(Connection&, Transaction&)>& body)
+StoreStatus SqlStore::InTransaction(const std::function<StoreStatus(Connection&, Transaction&)>& body, const char* begin)
 {
     thread_local std::minstd_rand random(std::random_device{}());
     for (int attempt = 1;; ++attempt)
@@ -395,7 +457,7 @@ StoreStatus SqlStore::InTransaction(const std::function<StoreStatus(Connection&,
             return StoreStatus::kFailed;
         StoreStatus status = StoreStatus::kFailed;
         {
-            Transaction transaction(*connection, m_Dialect.begin);
+            Transaction transaction(*connection, begin ? begin : m_Dialect.begin);
             if (transaction.Begun())
                 status = body(*connection, transaction);
         }
@@ -450,11 +512,18 @@ bool SqlStore::Open(std::string& error)
         return false;
     }
     if (version == 0)
-    {
         for (size_t i = 0; i < m_Dialect.schemaSize; ++i)
             if (link.Execute(m_Dialect.schema[i]) != SqlOutcome::kDone)
             {
                 error = "the schema could not be applied to " + m_Where;
+                return false;
+            }
+    if (version < 2)
+    {
+        for (size_t i = 0; i < m_Dialect.upgrade2Size; ++i)
+            if (link.Execute(m_Dialect.upgrade2[i]) != SqlOutcome::kDone)
+            {
+                error = "the schema of " + m_Where + " could not be brought to version 2";
                 return false;
             }
         if (link.Execute(m_Dialect.setVersion) != SqlOutcome::kDone)
@@ -509,32 +578,53 @@ StoreStatus SqlStore::FindAccountById(int64_t id, Account& account)
     });
 }
 
+// New guests arrive in crowds: under serializable isolation their inserts into one table's indexes
+// would keep failing one another's checks. Each statement here settles its own race instead: the
+// insert takes the device's row or finds it taken, and the look-up after it sees the winner.
 StoreStatus SqlStore::GuestAccount(const std::string& guestHash, Account& account)
 {
+    std::string placeholder = "guest-pending-";
+    for (unsigned char byte : guestHash)
+        placeholder += "0123456789abcdef"[byte >> 4], placeholder += "0123456789abcdef"[byte & 15];
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        for (int pass = 0; pass < 2; ++pass)
         {
-            Query query(c, kSelectGuest);
-            if (query.BindBlob(guestHash).Next())
             {
+                Query query(c, kSelectGuest);
+                if (query.BindBlob(guestHash).Next())
+                {
+                    ReadAccount(query, account);
+                    return transaction.Commit();
+                }
+                if (query.Failed())
+                    return StoreStatus::kFailed;
+            }
+            if (pass == 1)
+                break;
+            Query insert(c, kInsertGuest);
+            insert.BindBlob(guestHash).Bind(placeholder);
+            if (insert.Next())
+            {
+                int64_t id = insert.Int(0);
+                insert.Next();
+                if (insert.Failed())
+                    return StoreStatus::kFailed;
+                Query name(c, kNameGuest);
+                if (!name.Bind(id).Run())
+                    return StoreStatus::kFailed;
+                Query query(c, kSelectAccountById);
+                if (!query.Bind(id).Next())
+                    return StoreStatus::kFailed;
                 ReadAccount(query, account);
                 return transaction.Commit();
             }
-            if (query.Failed())
+            if (insert.Failed())
                 return StoreStatus::kFailed;
+            // Another login of the same device made the row first: the next look-up finds it.
         }
-        Query insert(c, kInsertGuest);
-        int64_t id = 0;
-        if (!insert.BindBlob(guestHash).RunReturning(id))
-            return StoreStatus::kFailed;
-        Query name(c, kNameGuest);
-        if (!name.Bind(id).Run())
-            return StoreStatus::kFailed;
-        Query query(c, kSelectAccountById);
-        if (!query.Bind(id).Next())
-            return StoreStatus::kFailed;
-        ReadAccount(query, account);
-        return transaction.Commit();
-    });
+        LogError("a guest account was neither found nor made");
+        return StoreStatus::kFailed;
+    }, m_Dialect.beginRowLocked);
 }
 
 StoreStatus SqlStore::CountFailures(const std::string& key, int64_t since, int64_t& count)
@@ -782,12 +872,8 @@ StoreStatus SqlStore::BuyItems(int32_t playerId, const std::vector<Purchase>& it
             if (!own.Bind(playerId).Bind(id).Bind(-1).Run())
                 return StoreStatus::kFailed;
         }
-        Query balances(c, kBalances);
-        if (!balances.Bind(playerId).Next())
-            return StoreStatus::kFailed;
-        firstBalance = ClampToInt32(balances.Int(0));
-        secondBalance = ClampToInt32(balances.Int(1));
-        return transaction.Commit();
+        return ReadBalances(c, playerId, firstBalance, secondBalance) == StoreStatus::kOk ? transaction.Commit()
+                                                                                         : StoreStatus::kFailed;
     });
 }
 
@@ -805,36 +891,38 @@ StoreStatus SqlStore::StartRound(int32_t playerId, int64_t now)
     });
 }
 
+// The round's counters take one row-locked update first, so concurrent posts for one round queue
+// on its row; the tallies it adds are only the transaction's own rows.
 StoreStatus SqlStore::AddTally(int32_t playerId, const std::vector<TallyLine>& lines, int32_t& total, int32_t& score)
 {
+    int64_t points = 0;
+    int64_t steps = 0;
+    for (const TallyLine& line : lines)
+    {
+        points += StepPoints(line);
+        steps += line.count;
+    }
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         int64_t round = 0;
         {
-            Query open(c, kOpenRound);
-            if (!open.Bind(playerId).Next())
-                return open.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
-            round = open.Int(0);
+            Query add(c, kAddToOpenRound);
+            if (!add.Bind(playerId).Bind(points).Bind(steps).Next())
+                return add.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+            round = add.Int(0);
+            total = ClampToInt32(add.Int(1));
+            score = ClampToInt32(add.Int(2));
+            add.Next();
+            if (add.Failed())
+                return StoreStatus::kFailed;
         }
-        int64_t points = 0;
-        int64_t steps = 0;
         for (const TallyLine& line : lines)
         {
             Query insert(c, kInsertTally);
             if (!insert.Bind(round).Bind(line.stepId).Bind(line.count).Run())
                 return StoreStatus::kFailed;
-            points += StepPoints(line);
-            steps += line.count;
         }
-        Query add(c, kAddToRound);
-        if (!add.Bind(round).Bind(points).Bind(steps).Run())
-            return StoreStatus::kFailed;
-        Query totals(c, kRoundTotals);
-        if (!totals.Bind(round).Next())
-            return StoreStatus::kFailed;
-        total = ClampToInt32(totals.Int(0));
-        score = ClampToInt32(totals.Int(1));
         return transaction.Commit();
-    });
+    }, m_Dialect.beginRowLocked);
 }
 
 StoreStatus SqlStore::RoundScores(int32_t playerId, std::vector<DancerScore>& scores)
@@ -872,6 +960,10 @@ StoreStatus SqlStore::DanceResults(int32_t playerId, std::vector<DanceResult>& r
                     return StoreStatus::kFailed;
                 Query pay(c, kPayRound);
                 if (!pay.Bind(playerId).Bind(gains.gain1).Bind(gains.gain2).Run())
+                    return StoreStatus::kFailed;
+                // A round outside any match has no song to keep a record of.
+                Query record(c, kRecordSong);
+                if (!record.Bind(playerId).Bind(latest.Int(3)).Bind(gains.gradeIndex).Bind(match).Run())
                     return StoreStatus::kFailed;
             }
         }
@@ -1472,23 +1564,318 @@ StoreStatus SqlStore::ChatMessages(int32_t playerId, int32_t friendId, int32_t l
 StoreStatus SqlStore::PutVoice(const std::string& key, int32_t senderId, const std::string& bytes)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
-        Query update(c, kSetVoice);
-        if (!update.Bind(key).Bind(senderId).BindBlob(bytes).Run())
-            return StoreStatus::kFailed;
-        return update.Changes() == 0 ? StoreStatus::kNotAllowed : transaction.Commit();
+        // The key names a friend's message or a channel's; the sender's own in either case.
+        for (const char* sql : {kSetVoice, kSetChannelVoice})
+        {
+            Query update(c, sql);
+            if (!update.Bind(key).Bind(senderId).BindBlob(bytes).Run())
+                return StoreStatus::kFailed;
+            if (update.Changes() != 0)
+                return transaction.Commit();
+        }
+        return StoreStatus::kNotAllowed;
     });
 }
 
 StoreStatus SqlStore::GetVoice(const std::string& key, int32_t playerId, std::string& bytes)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
-        Query query(c, kSelectVoice);
-        if (query.Bind(key).Bind(playerId).Next())
         {
-            bytes = query.Text(0);
+            Query query(c, kSelectVoice);
+            if (query.Bind(key).Bind(playerId).Next())
+            {
+                bytes = query.Text(0);
+                return transaction.Commit();
+            }
+            if (query.Failed())
+                return StoreStatus::kFailed;
+        }
+        Query channel(c, kSelectChannelVoice);
+        if (channel.Bind(key).Next())
+        {
+            bytes = channel.Text(0);
             return transaction.Commit();
         }
-        return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+        return channel.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+    });
+}
+
+StoreStatus SqlStore::SoloMatch(int32_t playerId, int32_t songId)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        Query match(c, kInsertMatch);
+        int64_t matchId = 0;
+        if (!match.Bind(songId).RunReturning(matchId))
+            return StoreStatus::kFailed;
+        Query add(c, kInsertMatchMember);
+        if (!add.Bind(matchId).Bind(playerId).Run())
+            return StoreStatus::kFailed;
+        Query queue(c, kDeleteQueueEntry);
+        return queue.Bind(playerId).Run() ? transaction.Commit() : StoreStatus::kFailed;
+    });
+}
+
+StoreStatus SqlStore::SongRecords(int32_t playerId, std::vector<SongRecord>& records)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        records.clear();
+        Query rows(c, kSongRecords);
+        rows.Bind(playerId);
+        while (rows.Next())
+            records.push_back({static_cast<int32_t>(rows.Int(0)), ClampToInt32(rows.Int(1)), ClampToInt32(rows.Int(2)),
+                               static_cast<int32_t>(rows.Int(3))});
+        return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
+    });
+}
+
+StoreStatus SqlStore::Ranking(int32_t playerId, RankingKind kind, int32_t page, int32_t pageSize,
+                              std::vector<RankingEntry>& entries, int32_t& ownRank)
+{
+    const size_t which = static_cast<size_t>(kind);
+    if (which >= sizeof kRankingPages / sizeof *kRankingPages)
+        return StoreStatus::kNotFound;
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        entries.clear();
+        const int64_t first = static_cast<int64_t>(page) * pageSize;
+        {
+            const char* sql = kRankingPages[which];
+            Query rows(c, sql);
+            rows.Bind(pageSize).Bind(first);
+            while (rows.Next())
+                entries.push_back({rows.Text(0), ClampToInt32(rows.Int(1)), ClampToInt32(rows.Int(2)),
+                                   ClampToInt32(first + static_cast<int64_t>(entries.size()) + 1)});
+            if (rows.Failed())
+                return StoreStatus::kFailed;
+        }
+        const char* sql = kRankingOwn[which];
+        Query own(c, sql);
+        if (!own.Bind(playerId).Next())
+            return StoreStatus::kFailed;
+        ownRank = own.Int(1) == 0 ? -1 : ClampToInt32(own.Int(0) + 1);
+        return transaction.Commit();
+    });
+}
+
+StoreStatus SqlStore::AddReward(int32_t playerId, int32_t firstAmount, int32_t secondAmount)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        Query insert(c, kInsertReward);
+        return insert.Bind(playerId).Bind(firstAmount).Bind(secondAmount).Run() ? transaction.Commit()
+                                                                                : StoreStatus::kFailed;
+    });
+}
+
+StoreStatus SqlStore::PendingRewards(int32_t playerId, int32_t& count)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        Query pending(c, kPendingRewards);
+        if (!pending.Bind(playerId).Next())
+            return StoreStatus::kFailed;
+        count = ClampToInt32(pending.Int(0));
+        return transaction.Commit();
+    });
+}
+
+StoreStatus SqlStore::ClaimRewards(int32_t playerId, int32_t& claimed, int32_t& firstBalance, int32_t& secondBalance)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        int64_t first = 0, second = 0;
+        {
+            Query pending(c, kPendingRewards);
+            if (!pending.Bind(playerId).Next())
+                return StoreStatus::kFailed;
+            claimed = ClampToInt32(pending.Int(0));
+            first = pending.Int(1);
+            second = pending.Int(2);
+        }
+        if (claimed == 0)
+            return StoreStatus::kAlreadyDone;
+        Query claim(c, kClaimRewards);
+        if (!claim.Bind(playerId).Run())
+            return StoreStatus::kFailed;
+        Query pay(c, kAddBalances);
+        if (!pay.Bind(playerId).Bind(first).Bind(second).Run())
+            return StoreStatus::kFailed;
+        return Finish(transaction, ReadBalances(c, playerId, firstBalance, secondBalance));
+    });
+}
+
+StoreStatus SqlStore::InviteFriend(int32_t playerId, int32_t friendId)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        int64_t friends = 0;
+        if (CountOf(c, kAreFriends, playerId, friendId, friends) != StoreStatus::kOk)
+            return StoreStatus::kFailed;
+        if (friends == 0)
+            return StoreStatus::kNotAllowed;
+        Player inviter;
+        if (OnePlayer(c, kPlayerById, nullptr, playerId, inviter) != StoreStatus::kOk)
+            return StoreStatus::kFailed;
+        std::string roomName;
+        int64_t roomId = 0;
+        StoreStatus inRoom = RoomIdOf(c, playerId, roomId);
+        if (inRoom == StoreStatus::kFailed)
+            return inRoom;
+        RoomRow row;
+        if (inRoom == StoreStatus::kOk)
+        {
+            if (LoadRoom(c, roomId, row) != StoreStatus::kOk)
+                return StoreStatus::kFailed;
+            roomName = row.room.name;
+        }
+        Query insert(c, kInsertNotice);
+        return insert.Bind(friendId).Bind(inviter.name).Bind(roomName).Bind(0).Run() ? transaction.Commit()
+                                                                                     : StoreStatus::kFailed;
+    });
+}
+
+StoreStatus SqlStore::BuyOffer(int32_t playerId, const Offer& offer, int32_t& firstBalance, int32_t& secondBalance,
+                               int32_t& playCount)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        Query spend(c, kSpend);
+        if (!spend.Bind(playerId).Bind(offer.currency == 0 ? offer.price : 0).Bind(offer.currency == 1 ? offer.price : 0).Run())
+            return StoreStatus::kFailed;
+        if (spend.Changes() == 0)
+            return StoreStatus::kBalanceTooLow;
+        Query pay(c, kAddBalances);
+        if (!pay.Bind(playerId).Bind(offer.firstGain).Bind(offer.secondGain).Run())
+            return StoreStatus::kFailed;
+        Query plays(c, kAddPlays);
+        if (!plays.Bind(playerId).Bind(offer.plays).Run())
+            return StoreStatus::kFailed;
+        Query count(c, kPlayCount);
+        if (!count.Bind(playerId).Next())
+            return StoreStatus::kFailed;
+        playCount = ClampToInt32(count.Int(0));
+        return Finish(transaction, ReadBalances(c, playerId, firstBalance, secondBalance));
+    });
+}
+
+namespace
+{
+// The membership as it stands at `now`; a grade whose time ran out is taken back.
+StoreStatus CurrentMembership(Connection& c, int32_t playerId, int64_t now, Membership& membership)
+{
+    {
+        Query query(c, kMembershipOf);
+        if (!query.Bind(playerId).Next())
+            return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+        membership.grade = static_cast<int32_t>(query.Int(0));
+        membership.expires = query.Int(1);
+        membership.firstBalance = ClampToInt32(query.Int(2));
+        membership.secondBalance = ClampToInt32(query.Int(3));
+    }
+    if (membership.grade != 0 && membership.expires <= now)
+    {
+        membership.grade = 0;
+        Query lapse(c, kSetMembership);
+        if (!lapse.Bind(playerId).Bind(0).Run())
+            return StoreStatus::kFailed;
+    }
+    return StoreStatus::kOk;
+}
+}
+
+StoreStatus SqlStore::GetMembership(int32_t playerId, int64_t now, Membership& membership)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        return Finish(transaction, CurrentMembership(c, playerId, now, membership));
+    });
+}
+
+StoreStatus SqlStore::BuyMembership(int32_t playerId, int32_t grade, int64_t now, Membership& membership)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        StoreStatus status = CurrentMembership(c, playerId, now, membership);
+        if (status != StoreStatus::kOk)
+            return status;
+        MembershipOrder order = OrderMembership(membership.grade, membership.expires, grade, now);
+        if (!order.allowed)
+            return StoreStatus::kNotAllowed;
+        Query spend(c, kSpend);
+        if (!spend.Bind(playerId).Bind(0).Bind(order.price).Run())
+            return StoreStatus::kFailed;
+        if (spend.Changes() == 0)
+            return StoreStatus::kBalanceTooLow;
+        Query set(c, kSetMembership);
+        if (!set.Bind(playerId).Bind(grade).Run())
+            return StoreStatus::kFailed;
+        Query put(c, kPutMembership);
+        if (!put.Bind(playerId).Bind(order.expires).Run())
+            return StoreStatus::kFailed;
+        membership.grade = grade;
+        membership.expires = order.expires;
+        return Finish(transaction, ReadBalances(c, playerId, membership.firstBalance, membership.secondBalance));
+    });
+}
+
+namespace
+{
+// Where a channel's messages live for a player: its room, its hall, or everywhere (0). kNotFound
+// when the player is in no room or hall.
+StoreStatus ChannelPlace(Connection& c, int32_t playerId, int32_t channel, int64_t& place)
+{
+    place = 0;
+    if (channel == 2)
+        return StoreStatus::kOk;
+    if (channel == 0)
+        return RoomIdOf(c, playerId, place);
+    Query hall(c, kHallOf);
+    if (!hall.Bind(playerId).Next())
+        return hall.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+    place = hall.Int(0);
+    return StoreStatus::kOk;
+}
+}
+
+StoreStatus SqlStore::SendChannelMessage(int32_t senderId, ChannelMessage& message, int32_t& count)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        int64_t place = 0;
+        StoreStatus status = ChannelPlace(c, senderId, message.channel, place);
+        if (status != StoreStatus::kOk)
+            return status == StoreStatus::kNotFound ? StoreStatus::kNotAllowed : status;
+        Query insert(c, kInsertChannelMessage);
+        if (!insert.Bind(message.key).Bind(senderId).Bind(message.channel).Bind(place).Bind(message.content)
+                 .Bind(message.kind).Bind(message.value).RunReturning(message.id))
+            return StoreStatus::kFailed;
+        Query counted(c, kCountChannel);
+        if (!counted.Bind(senderId).Bind(message.channel).Next())
+            return StoreStatus::kFailed;
+        count = ClampToInt32(counted.Int(0));
+        counted.Next();
+        return counted.Failed() ? StoreStatus::kFailed : transaction.Commit();
+    });
+}
+
+StoreStatus SqlStore::ChannelMessages(int32_t playerId, int32_t channel, int64_t after, int32_t limit,
+                                      std::vector<ChannelMessage>& messages)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        messages.clear();
+        int64_t place = 0;
+        StoreStatus status = ChannelPlace(c, playerId, channel, place);
+        if (status == StoreStatus::kNotFound)
+            return transaction.Commit(); // no room or hall: nothing to read there
+        if (status != StoreStatus::kOk)
+            return status;
+        Query rows(c, kChannelRows);
+        rows.Bind(channel).Bind(place).Bind(after).Bind(limit);
+        while (rows.Next())
+        {
+            ChannelMessage message;
+            message.id = rows.Int(0);
+            message.key = rows.Text(1);
+            message.senderId = static_cast<int32_t>(rows.Int(2));
+            message.senderName = rows.Text(3);
+            message.channel = channel;
+            message.content = rows.Text(4);
+            message.kind = static_cast<int32_t>(rows.Int(5));
+            message.value = static_cast<int32_t>(rows.Int(6));
+            messages.push_back(message);
+        }
+        return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
     });
 }
 }

@@ -51,6 +51,21 @@ public:
     StoreStatus DanceResults(int32_t playerId, std::vector<DanceResult>& results) override;
     StoreStatus RequestMatch(int32_t playerId, int32_t songId, int64_t now, MatchResult& match) override;
     StoreStatus LeaveMatchQueue(int32_t playerId) override;
+    StoreStatus SoloMatch(int32_t playerId, int32_t songId) override;
+    StoreStatus SongRecords(int32_t playerId, std::vector<SongRecord>& records) override;
+    StoreStatus Ranking(int32_t playerId, RankingKind kind, int32_t page, int32_t pageSize,
+                        std::vector<RankingEntry>& entries, int32_t& ownRank) override;
+    StoreStatus AddReward(int32_t playerId, int32_t firstAmount, int32_t secondAmount) override;
+    StoreStatus PendingRewards(int32_t playerId, int32_t& count) override;
+    StoreStatus ClaimRewards(int32_t playerId, int32_t& claimed, int32_t& firstBalance, int32_t& secondBalance) override;
+    StoreStatus InviteFriend(int32_t playerId, int32_t friendId) override;
+    StoreStatus BuyOffer(int32_t playerId, const Offer& offer, int32_t& firstBalance, int32_t& secondBalance,
+                         int32_t& playCount) override;
+    StoreStatus GetMembership(int32_t playerId, int64_t now, Membership& membership) override;
+    StoreStatus BuyMembership(int32_t playerId, int32_t grade, int64_t now, Membership& membership) override;
+    StoreStatus SendChannelMessage(int32_t senderId, ChannelMessage& message, int32_t& count) override;
+    StoreStatus ChannelMessages(int32_t playerId, int32_t channel, int64_t after, int32_t limit,
+                                std::vector<ChannelMessage>& messages) override;
     StoreStatus Friends(int32_t playerId, std::vector<Friend>& friends) override;
     StoreStatus FriendRequests(int32_t playerId, std::vector<Friend>& requests) override;
     StoreStatus RequestFriend(int32_t playerId, int32_t otherId) override;
@@ -92,7 +107,8 @@ protected:
 
 private:
     Connection* ThisThread();
-    StoreStatus InTransaction(const std::function<StoreStatus(Connection&, Transaction&)>& body);
+    StoreStatus InTransaction(const std::function<StoreStatus(Connection&, Transaction&)>& body,
+                              const char* begin = nullptr);
 
     const SqlDialect& m_Dialect;
     std::string m_Where;

@@ -64,6 +64,20 @@ const char* const kSchema[] = {
     " content TEXT NOT NULL, kind INTEGER NOT NULL, value INTEGER NOT NULL, voice BLOB)",
     "CREATE INDEX chat_pair ON chat_messages(sender_id, receiver_id, id)",
 };
+const char* const kUpgrade2[] = {
+    "CREATE TABLE song_records(player_id INTEGER NOT NULL REFERENCES players(id), song_id INTEGER NOT NULL,"
+    " best_score INTEGER NOT NULL, plays INTEGER NOT NULL, best_grade INTEGER NOT NULL, PRIMARY KEY(player_id, song_id))",
+    "CREATE TABLE memberships(player_id INTEGER PRIMARY KEY REFERENCES players(id), expires INTEGER NOT NULL)",
+    "CREATE TABLE rewards(id INTEGER PRIMARY KEY AUTOINCREMENT, player_id INTEGER NOT NULL REFERENCES players(id),"
+    " first_amount INTEGER NOT NULL, second_amount INTEGER NOT NULL, claimed INTEGER NOT NULL DEFAULT 0)",
+    "CREATE INDEX rewards_player ON rewards(player_id, claimed)",
+    "CREATE TABLE channel_messages(id INTEGER PRIMARY KEY AUTOINCREMENT, key TEXT NOT NULL UNIQUE,"
+    " sender_id INTEGER NOT NULL REFERENCES players(id), channel INTEGER NOT NULL, place INTEGER NOT NULL,"
+    " content TEXT NOT NULL, kind INTEGER NOT NULL, value INTEGER NOT NULL, voice BLOB)",
+    "CREATE INDEX channel_place ON channel_messages(channel, place, id)",
+    "CREATE TABLE channel_counts(player_id INTEGER NOT NULL REFERENCES players(id), channel INTEGER NOT NULL,"
+    " count INTEGER NOT NULL, PRIMARY KEY(player_id, channel))",
+};
 const char* const kConnectionSettings[] = {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"};
 
 // Names are unique without regard to case through their columns' NOCASE collation.
@@ -72,10 +86,13 @@ const SqlDialect kSqlite = {
     sizeof kSchema / sizeof *kSchema,
     nullptr,
     0,
+    kUpgrade2,
+    sizeof kUpgrade2 / sizeof *kUpgrade2,
+    "BEGIN IMMEDIATE",
     "BEGIN IMMEDIATE",
     "BEGIN IMMEDIATE",
     "PRAGMA user_version",
-    "PRAGMA user_version = 1",
+    "PRAGMA user_version = 2",
     "SELECT id, name, password_hash FROM accounts WHERE name = $1",
     "SELECT a.id, a.name, a.password_hash FROM web_keys k JOIN accounts a ON a.id = k.account_id"
     " WHERE k.key_hash = $1 AND a.name = $2 AND k.expires > $3",

@@ -164,6 +164,64 @@ struct RoomMember
     int32_t ready = 0;
 };
 
+// The best a player did on one song, kept when a round of that song closes.
+struct SongRecord
+{
+    int32_t songId = 0;
+    int32_t bestScore = 0;
+    int32_t plays = 0;
+    int32_t bestGrade = 6; // 0 best to 6
+};
+
+enum class RankingKind
+{
+    kLevel,      // level, then level progress
+    kBestScores, // the sum of the best scores over every song, then the songs danced
+    kRounds,     // rounds danced, then the best score of one round
+};
+
+struct RankingEntry
+{
+    std::string name;
+    int32_t firstValue = 0;
+    int32_t secondValue = 0;
+    int32_t rank = 0; // from 1
+};
+
+// A fixed offer of the shop: a price in one currency for an amount of the other, or for plays.
+struct Offer
+{
+    int32_t id = 0;
+    int32_t price = 0;
+    int32_t currency = 0; // 0 the first balance, 1 the second
+    int32_t firstGain = 0;
+    int32_t secondGain = 0;
+    int32_t plays = 0;
+};
+
+struct Membership
+{
+    int32_t grade = 0; // 0 none, 1 or 2
+    int64_t expires = 0;
+    int32_t firstBalance = 0;
+    int32_t secondBalance = 0;
+};
+
+// A message of a lobby channel: 0 the sender's room, 1 its hall, 2 everyone.
+struct ChannelMessage
+{
+    int64_t id = 0; // the reader's mark
+    std::string key;
+    int32_t senderId = 0;
+    std::string senderName;
+    int32_t channel = 0;
+    std::string content;
+    int32_t kind = 0; // 1 a voice message, uploaded under its key
+    int32_t value = 0;
+};
+
+constexpr int32_t kChannels = 3;
+
 // A room has four slots; a closed slot takes no one.
 constexpr int32_t kRoomSlots = 4;
 
@@ -227,6 +285,12 @@ public:
     // Closes the caller's round and pays its gains once; a second call gives the same results.
     virtual StoreStatus DanceResults(int32_t playerId, std::vector<DanceResult>& results) = 0;
     virtual StoreStatus RequestMatch(int32_t playerId, int32_t songId, int64_t now, MatchResult& match) = 0;
+    // A match of the player alone on that song (a game against robots), so its round has a song.
+    virtual StoreStatus SoloMatch(int32_t playerId, int32_t songId) = 0;
+    virtual StoreStatus SongRecords(int32_t playerId, std::vector<SongRecord>& records) = 0;
+    // One page (from 0) of a ranking, and the player's own rank in it (-1 when unranked).
+    virtual StoreStatus Ranking(int32_t playerId, RankingKind kind, int32_t page, int32_t pageSize,
+                                std::vector<RankingEntry>& entries, int32_t& ownRank) = 0;
     virtual StoreStatus LeaveMatchQueue(int32_t playerId) = 0;
 
     // Friends: requests go from one player to another; answering 1 makes both friends.
@@ -243,6 +307,23 @@ public:
     virtual StoreStatus CollectGift(int32_t playerId, int64_t noticeId, int32_t& playCount) = 0;
     // Collects every gift not yet collected, in one transaction; kAlreadyDone when there was none.
     virtual StoreStatus CollectAllGifts(int32_t playerId, int32_t& collected, int32_t& playCount) = 0;
+
+    // Rewards of currencies, granted by the operators and claimed all at once, each paid once.
+    virtual StoreStatus AddReward(int32_t playerId, int32_t firstAmount, int32_t secondAmount) = 0;
+    virtual StoreStatus PendingRewards(int32_t playerId, int32_t& count) = 0;
+    // kAlreadyDone when there was none to claim.
+    virtual StoreStatus ClaimRewards(int32_t playerId, int32_t& claimed, int32_t& firstBalance,
+                                     int32_t& secondBalance) = 0;
+    // Tells a friend (kNotAllowed for anyone else) by a notice naming the player and its room.
+    virtual StoreStatus InviteFriend(int32_t playerId, int32_t friendId) = 0;
+
+    // The shop's offers and the membership, paid in the transaction that gives them.
+    virtual StoreStatus BuyOffer(int32_t playerId, const Offer& offer, int32_t& firstBalance, int32_t& secondBalance,
+                                 int32_t& playCount) = 0;
+    // The player's membership at `now`; one that ran out reads as none.
+    virtual StoreStatus GetMembership(int32_t playerId, int64_t now, Membership& membership) = 0;
+    // Orders a grade: kNotAllowed below the grade held, kBalanceTooLow when it cannot be paid.
+    virtual StoreStatus BuyMembership(int32_t playerId, int32_t grade, int64_t now, Membership& membership) = 0;
 
     // Halls and rooms. A player is in at most one room; the owner alone acts on slots, the song
     // and the start, and the checks are made inside the transaction that acts.
@@ -270,8 +351,15 @@ public:
     virtual StoreStatus SendChatMessage(int32_t senderId, int32_t receiverId, const ChatMessage& message) = 0;
     virtual StoreStatus ChatMessages(int32_t playerId, int32_t friendId, int32_t limit,
                                      std::vector<ChatMessage>& messages) = 0;
+    // Lobby channels: a message goes to the sender's room (channel 0) or hall (1), which it must be
+    // in (kNotAllowed otherwise), or to everyone (2); `count` is the sender's messages on that channel.
+    virtual StoreStatus SendChannelMessage(int32_t senderId, ChannelMessage& message, int32_t& count) = 0;
+    // The channel's messages after the mark that the player may read, oldest first, the latest `limit`.
+    virtual StoreStatus ChannelMessages(int32_t playerId, int32_t channel, int64_t after, int32_t limit,
+                                        std::vector<ChannelMessage>& messages) = 0;
     virtual StoreStatus PutVoice(const std::string& key, int32_t senderId, const std::string& bytes) = 0;
-    // kNotFound also for a message the player is not part of.
+    // kNotFound also for a message the player is not part of; a channel's voice is heard by whoever
+    // the channel gave its key to.
     virtual StoreStatus GetVoice(const std::string& key, int32_t playerId, std::string& bytes) = 0;
 };
 }

@@ -70,4 +70,34 @@ inline RoundGains GainsFor(int32_t score)
     int32_t positive = score > 0 ? score : 0;
     return {grade, positive / 100, positive / 200};
 }
+
+// A membership runs 30 days from its order, or from the end of the time still held. Grade 1 costs
+// 249 and grade 2 399 of the second balance; moving up from grade 1 keeps the time held and costs
+// 5 for each day of it begun.
+constexpr int64_t kMembershipSeconds = 30 * 86400;
+
+struct MembershipOrder
+{
+    bool allowed = false;
+    int32_t price = 0; // of the second balance
+    int64_t expires = 0;
+};
+
+inline MembershipOrder OrderMembership(int32_t heldGrade, int64_t heldUntil, int32_t grade, int64_t now)
+{
+    MembershipOrder order;
+    if (grade < 1 || grade > 2 || grade < heldGrade)
+        return order;
+    order.allowed = true;
+    if (heldGrade == 1 && grade == 2)
+    {
+        int64_t days = heldUntil > now ? (heldUntil - now) / 86400 : 0;
+        order.price = ClampToInt32((days + 1) * 5);
+        order.expires = heldUntil;
+        return order;
+    }
+    order.price = grade == 1 ? 249 : 399;
+    order.expires = (heldGrade != 0 && heldUntil > now ? heldUntil : now) + kMembershipSeconds;
+    return order;
+}
 }

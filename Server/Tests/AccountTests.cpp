@@ -218,3 +218,47 @@ TEST_P(AccountTest, TheDatabaseHoldsNoPasswordGuestIdTokenOrKeyInClear)
     bare.erase(std::remove(bare.begin(), bare.end(), '-'), bare.end());
     EXPECT_EQ(bytes.find(bare), std::string::npos);
 }
+
+// The load of the game's first screen: many new devices logging in at once each get an account.
+TEST_P(AccountTest, ManyNewGuestsLoggingInAtOnceEachGetTheirAccount)
+{
+    std::vector<std::thread> threads;
+    std::vector<int> failures(8, 0);
+    for (size_t t = 0; t < failures.size(); ++t)
+        threads.emplace_back([&, t] {
+            GameClient client(server.Port());
+            for (int i = 0; i < 25; ++i)
+            {
+                char guid[37];
+                std::snprintf(guid, sizeof guid, "00000000-0000-4000-8000-%04zx%08x", t, static_cast<unsigned>(i));
+                HttpAnswer answer = client.Post("/login", nlohmann::json{{"value", 1}, {"text", ""}, {"secondText", ""},
+                                                                        {"thirdText", guid}});
+                failures[t] += answer.status == 200 && answer.Status() == 0 ? 0 : 1;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (size_t t = 0; t < failures.size(); ++t)
+        EXPECT_EQ(failures[t], 0) << "thread " << t;
+
+    // One new device whose first login is sent several times at once gets one account.
+    threads.clear();
+    std::vector<std::string> names(8);
+    for (int round = 0; round < 5; ++round)
+    {
+        const std::string guid = "11111111-2222-4333-8444-00000000000" + std::to_string(round);
+        for (size_t t = 0; t < names.size(); ++t)
+            threads.emplace_back([&, t] {
+                GameClient client(server.Port());
+                nlohmann::json reply = client.Post("/login", nlohmann::json{{"value", 1}, {"text", ""}, {"secondText", ""},
+                                                                           {"thirdText", guid}}).Json();
+                names[t] = reply.is_object() && reply["status"] == 0 ? reply["sessionText"].get<std::string>() : "failed";
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        threads.clear();
+        for (const std::string& name : names)
+            EXPECT_EQ(name, names[0]) << "round " << round;
+        EXPECT_NE(names[0], "failed");
+    }
+}

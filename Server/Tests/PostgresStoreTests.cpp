@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 using nlohmann::json;
 using namespace server;
 
@@ -36,7 +38,7 @@ TEST(PostgresStore, ADatabaseOfANewerSchemaIsRefusedWithTheReason)
     PostgresStore newer(database.Conninfo());
     std::string error;
     EXPECT_FALSE(newer.Open(error));
-    EXPECT_NE(error.find("has schema version 7, newer than this server's 1"), std::string::npos) << error;
+    EXPECT_NE(error.find("has schema version 7, newer than this server's 2"), std::string::npos) << error;
 }
 
 TEST(PostgresStore, UnreachableDatabaseFailsToOpenWithTheReason)
@@ -85,4 +87,48 @@ TEST(PostgresStore, TheServerRecoversWhenTheDatabaseCutsItsConnections)
     ASSERT_EQ(status, 0);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(info(), 0) << "request " << i << " after the reconnection";
+}
+
+// Step results of one round come in from several connections and processes at once. Another
+// transaction holding the round's row (here one that keeps updating it, as a second server
+// posting for the same round does) must only make a post wait, never use up its retries.
+TEST(PostgresStore, StepResultsWaitForTheRoundRowInsteadOfLosingRaces)
+{
+    PostgresDatabase database;
+    ASSERT_TRUE(database.Ready()) << database.Error();
+    PostgresStore store(database.Conninfo());
+    std::string error;
+    ASSERT_TRUE(store.Open(error)) << error;
+    Account account;
+    ASSERT_EQ(store.CreateAccount("rounds1", "hash", account), StoreStatus::kOk);
+    Player player;
+    ASSERT_EQ(store.CreatePlayer(account.id, "Rounds", 0, player), StoreStatus::kOk);
+    ASSERT_EQ(store.StartRound(player.id, 1), StoreStatus::kOk);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> holds{0};
+    std::thread holder([&] {
+        PGconn* connection = PQconnectdb(database.Conninfo().c_str());
+        const std::string update = "UPDATE rounds SET steps = steps WHERE player_id = " + std::to_string(player.id);
+        while (!stop)
+        {
+            PQclear(PQexec(connection, "BEGIN"));
+            PQclear(PQexec(connection, update.c_str()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            PQclear(PQexec(connection, "COMMIT"));
+            ++holds;
+        }
+        PQfinish(connection);
+    });
+    while (holds == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    int32_t total = 0, score = 0;
+    int failures = 0;
+    for (int i = 0; i < 25; ++i)
+        failures += store.AddTally(player.id, {{0, 1}, {1, 1}}, total, score) == StoreStatus::kOk ? 0 : 1;
+    stop = true;
+    holder.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(total, 50);
+    EXPECT_EQ(score, 25 * 170);
 }

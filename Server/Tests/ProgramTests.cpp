@@ -186,6 +186,39 @@ TEST(ServerProgram, RefusesBadOptionsWithTheReason)
     EXPECT_NE(unreadable.Errors().find("could not be opened"), std::string::npos);
 }
 
+// The game's tables decide which songs may be danced and what items cost.
+TEST(ServerProgram, TakesTheSongsAndPricesFromTheContentTables)
+{
+    TempFolder data("server-content");
+    ServerProcess process({"--listen", "127.0.0.1:0", "--data", data.Path(), "--content",
+                           std::string(ORVUN_SERVER_SOURCE) + "/Content"});
+    int port = process.Port();
+    ASSERT_GT(port, 0) << process.Errors();
+    Dancer dancer(port, "0f8fad5b-d9cb-469f-a165-70867728950e", "Tabby");
+    ASSERT_GT(dancer.id, 0);
+    // Song 9 and item 20201 are only in the folder's tables.
+    EXPECT_EQ(dancer.client.Post("/request-robot-match", json{{"id", dancer.id}, {"value", 9}}).Status(), 0);
+    EXPECT_EQ(dancer.client.Post("/request-robot-match", json{{"id", dancer.id}, {"value", 10}}).Status(),
+              server::kNotFound);
+    json bought = dancer.client.Post("/buy-items", json{{"id", dancer.id}, {"text", "20201"}}).Json();
+    EXPECT_EQ(bought["status"], 0) << bought;
+    EXPECT_EQ(bought["int1"], 1000 - 450);
+    EXPECT_EQ(process.Stop(SIGTERM), 0);
+
+    TempFolder broken("server-content-broken");
+    std::FILE* music = std::fopen((broken / "music.xml").c_str(), "w");
+    ASSERT_NE(music, nullptr);
+    std::fputs("<musics>\n<music id=\"1\"/>\n<music id=\"one\"/></musics>", music);
+    std::fclose(music);
+    ServerProcess refused({"--listen", "127.0.0.1:0", "--data", data.Path(), "--content", broken.Path()});
+    EXPECT_EQ(refused.Wait(), 1);
+    std::string errors = refused.Errors();
+    EXPECT_NE(errors.find("music.xml: line 3: <music> id \"one\" is not a whole number"), std::string::npos) << errors;
+    ServerProcess missing({"--listen", "127.0.0.1:0", "--data", data.Path(), "--content", data / "none"});
+    EXPECT_EQ(missing.Wait(), 1);
+    EXPECT_NE(missing.Errors().find("none/music.xml: cannot be read"), std::string::npos);
+}
+
 class KillTest : public ::testing::TestWithParam<StoreKind>
 {
 };

@@ -1,0 +1,178 @@
+#include "Server/Service/ContentTables.h"
+
+#include <expat.h>
+
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace server
+{
+namespace
+{
+constexpr size_t kMaxTableBytes = 16 * 1024 * 1024;
+
+using Attributes = std::map<std::string, std::string>;
+// Called for each row element; false with the reason refuses the document.
+using RowReader = std::function<bool(const Attributes&, std::string&)>;
+
+struct Parse
+{
+    XML_Parser parser;
+    const char* row;
+    const RowReader* read;
+    std::string error;
+};
+
+void XMLCALL OnStart(void* user, const XML_Char* name, const XML_Char** attributes)
+{
+    Parse& parse = *static_cast<Parse*>(user);
+    if (!parse.error.empty() || std::strcmp(name, parse.row) != 0)
+        return;
+    Attributes values;
+    for (size_t i = 0; attributes[i] && attributes[i + 1]; i += 2)
+        values[attributes[i]] = attributes[i + 1];
+    std::string reason;
+    if (!(*parse.read)(values, reason))
+    {
+        parse.error = "line " + std::to_string(XML_GetCurrentLineNumber(parse.parser)) + ": <" + parse.row + "> " + reason;
+        XML_StopParser(parse.parser, XML_FALSE);
+    }
+}
+
+bool ReadRows(std::string_view xml, const char* row, const RowReader& read, std::string& error)
+{
+    if (xml.size() > kMaxTableBytes)
+    {
+        error = "larger than " + std::to_string(kMaxTableBytes) + " bytes";
+        return false;
+    }
+    Parse parse{XML_ParserCreate(nullptr), row, &read, {}};
+    if (!parse.parser)
+    {
+        error = "no memory for the XML reader";
+        return false;
+    }
+    XML_SetUserData(parse.parser, &parse);
+    XML_SetStartElementHandler(parse.parser, &OnStart);
+    XML_Status status = XML_Parse(parse.parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE);
+    if (parse.error.empty() && status != XML_STATUS_OK)
+        parse.error = "line " + std::to_string(XML_GetCurrentLineNumber(parse.parser)) + ": not well-formed XML (" +
+                      XML_ErrorString(XML_GetErrorCode(parse.parser)) + ")";
+    XML_ParserFree(parse.parser);
+    error = parse.error;
+    return error.empty();
+}
+
+// A decimal attribute within [low, high].
+bool Number(const Attributes& values, const char* name, int64_t low, int64_t high, int32_t& number, std::string& error)
+{
+    auto found = values.find(name);
+    if (found == values.end())
+    {
+        error = std::string("has no ") + name;
+        return false;
+    }
+    const std::string& text = found->second;
+    int64_t value = 0;
+    auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (failure != std::errc() || end != text.data() + text.size() || value < low || value > high)
+    {
+        error = std::string(name) + " \"" + text.substr(0, 32) + "\" is not a whole number from " + std::to_string(low) +
+                " to " + std::to_string(high);
+        return false;
+    }
+    number = static_cast<int32_t>(value);
+    return true;
+}
+
+bool FirstTime(std::set<int32_t>& seen, int32_t id, std::string& error)
+{
+    if (seen.insert(id).second)
+        return true;
+    error = "repeats the id " + std::to_string(id);
+    return false;
+}
+
+bool ReadFile(const std::string& path, std::string& bytes, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    bytes = text.str();
+    return true;
+}
+}
+
+bool ReadMusicTable(std::string_view xml, std::vector<int32_t>& songIds, std::string& error)
+{
+    std::vector<int32_t> ids;
+    std::set<int32_t> seen;
+    RowReader read = [&](const Attributes& values, std::string& reason) {
+        int32_t id = 0;
+        if (!Number(values, "id", 1, 0x7fffffff, id, reason) || !FirstTime(seen, id, reason))
+            return false;
+        ids.push_back(id);
+        return true;
+    };
+    if (!ReadRows(xml, "music", read, error))
+        return false;
+    if (ids.empty())
+    {
+        error = "holds no <music> row";
+        return false;
+    }
+    songIds = std::move(ids);
+    return true;
+}
+
+bool ReadEquipTable(std::string_view xml, std::vector<Purchase>& items, std::string& error)
+{
+    std::vector<Purchase> rows;
+    std::set<int32_t> seen;
+    RowReader read = [&](const Attributes& values, std::string& reason) {
+        Purchase item;
+        if (!Number(values, "id", 1, 0x7fffffff, item.itemId, reason) || !FirstTime(seen, item.itemId, reason) ||
+            !Number(values, "value1", 0, 0x7fffffff, item.price, reason) ||
+            !Number(values, "value2", 0, 1, item.currency, reason))
+            return false;
+        rows.push_back(item);
+        return true;
+    };
+    if (!ReadRows(xml, "item", read, error))
+        return false;
+    items = std::move(rows);
+    return true;
+}
+
+bool ReadContentFolder(const std::string& folder, ContentTables& tables, std::string& error)
+{
+    std::string bytes;
+    const std::string music = folder + "/" + kMusicTableFile;
+    if (!ReadFile(music, bytes, error))
+        return false;
+    if (!ReadMusicTable(bytes, tables.songIds, error))
+    {
+        error = music + ": " + error;
+        return false;
+    }
+    const std::string equip = folder + "/" + kEquipTableFile;
+    if (!ReadFile(equip, bytes, error))
+        return false;
+    if (!ReadEquipTable(bytes, tables.items, error))
+    {
+        error = equip + ": " + error;
+        return false;
+    }
+    return true;
+}
+}

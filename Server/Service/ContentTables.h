@@ -1,0 +1,30 @@
+#pragma once
+// The game's tables that the server prices and checks requests by: the song table's ids and the
+// equipment table's prices. Both are XML; an element's values are its attributes.
+
+#include "Server/Store/Store.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace server
+{
+struct ContentTables
+{
+    std::vector<int32_t> songIds;
+    std::vector<Purchase> items; // id, price (`value1`), currency (`value2`: 0 or 1)
+};
+
+// The file names inside the content folder.
+constexpr const char* kMusicTableFile = "music.xml";
+constexpr const char* kEquipTableFile = "equip.xml";
+
+// Each reader takes one document; false with "line N: <reason>" when it is not well-formed or a
+// row is not one the server can use (a missing or bad number, an id twice). `music` rows carry
+// `id`; `item` rows carry `id`, `value1` and `value2`. Other elements are the game's own.
+bool ReadMusicTable(std::string_view xml, std::vector<int32_t>& songIds, std::string& error);
+bool ReadEquipTable(std::string_view xml, std::vector<Purchase>& items, std::string& error);
+// Both tables of a folder; the error names the file.
+bool ReadContentFolder(const std::string& folder, ContentTables& tables, std::string& error);
+}

@@ -1,0 +1,73 @@
+// The game's tables as the server reads them: the rows it uses, and damaged or unusable tables
+// refused with the line and the reason.
+
+#include "Server/Service/ContentTables.h"
+
+#include <gtest/gtest.h>
+
+using namespace server;
+
+TEST(ContentTables, TheSongAndItemRowsAreReadAndTheGamesOtherAttributesLeft)
+{
+    std::vector<int32_t> songs;
+    std::string error;
+    ASSERT_TRUE(ReadMusicTable("<?xml version=\"1.0\"?><musics><!-- c --><music id=\"7\" title=\"A &amp; B\"/>"
+                               "<group><music id=\"3\"/></group><other id=\"x\"/></musics>",
+                               songs, error))
+        << error;
+    EXPECT_EQ(songs, (std::vector<int32_t>{7, 3}));
+    std::vector<Purchase> items;
+    ASSERT_TRUE(ReadEquipTable("<items><group><item id=\"10101\" value1=\"300\" value2=\"0\" name=\"Jacket\"/>"
+                               "<item id=\"10201\" value1=\"20\" value2=\"1\"/></group></items>",
+                               items, error))
+        << error;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].itemId, 10101);
+    EXPECT_EQ(items[0].price, 300);
+    EXPECT_EQ(items[1].currency, 1);
+}
+
+TEST(ContentTables, ADamagedOrUnusableTableIsRefusedWithItsLineAndReason)
+{
+    struct Case
+    {
+        bool music;
+        const char* xml;
+        const char* reason;
+    } cases[] = {
+        {true, "", "line 1: not well-formed XML"},
+        {true, "<musics><music id=\"1\">", "not well-formed XML"},
+        {true, "<musics>\n<music id=\"1\"/>\n</wrong>", "line 3: not well-formed XML"},
+        {true, "<musics></musics>", "holds no <music> row"},
+        {true, "<musics>\n<music name=\"a\"/></musics>", "line 2: <music> has no id"},
+        {true, "<musics><music id=\"12x\"/></musics>", "id \"12x\" is not a whole number from 1 to 2147483647"},
+        {true, "<musics><music id=\"0\"/></musics>", "is not a whole number"},
+        {true, "<musics><music id=\"2147483648\"/></musics>", "is not a whole number"},
+        {true, "<musics><music id=\" 5\"/></musics>", "is not a whole number"},
+        {true, "<musics><music id=\"5\"/><music id=\"5\"/></musics>", "repeats the id 5"},
+        {true, "<!DOCTYPE m [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+               "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
+               "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
+               "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">]>"
+               "<m><music id=\"1\" t=\"&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;\"/></m>",
+         "not well-formed XML"},
+        {false, "<items><item id=\"1\" value1=\"-5\" value2=\"0\"/></items>", "value1 \"-5\" is not a whole number from 0"},
+        {false, "<items><item id=\"1\" value1=\"5\" value2=\"2\"/></items>", "value2 \"2\" is not a whole number from 0 to 1"},
+        {false, "<items><item id=\"1\" value2=\"0\"/></items>", "has no value1"},
+        {false, "<items><item id=\"1\" value1=\"1\" value2=\"0\"/><item id=\"1\" value1=\"1\" value2=\"0\"/></items>",
+         "repeats the id 1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.xml);
+        std::string error;
+        std::vector<int32_t> songs{42};
+        std::vector<Purchase> items{{1, 2, 0}};
+        bool read = c.music ? ReadMusicTable(c.xml, songs, error) : ReadEquipTable(c.xml, items, error);
+        EXPECT_FALSE(read);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        // A refused table leaves what the caller had.
+        EXPECT_EQ(songs, std::vector<int32_t>{42});
+        EXPECT_EQ(items.size(), 1u);
+    }
+}
