@@ -189,7 +189,7 @@ TEST_F(StripRendererTest, APositionOutsideTheLineIsRefused)
     line.SetPosition(2, Vector3f(1, 1, 1));
     line.SetPosition(-1, Vector3f(1, 1, 1));
     EXPECT_EQ(2, m_Log.Count("LineRenderer.SetPosition index out of bounds!"));
-    EXPECT_EQ((std::vector<Vector3f>{Vector3f::zero, Vector3f::zero}), line.GetPositions());
+    EXPECT_EQ((std::vector<Vector3f>{Vector3f(0, 0, 0), Vector3f(0, 0, 1)}), line.GetPositions());
     line.SetPosition(1, Vector3f(1, 1, 1));
     EXPECT_EQ(Vector3f(1, 1, 1), line.GetPositions()[1]);
 }
@@ -364,6 +364,7 @@ TEST_F(TrailRendererTest, TheDrawnHeadFollowsTheObject)
 TEST_F(TrailRendererTest, AutodestructWaitsForATrailThatHadTwoPoints)
 {
     DelayedCallManager& delayed = Install<DelayedCallManager>(kDelayedCallManagerSlot);
+    ConnectDelayedCallClock();
     TrailRenderer& never = NewTrail(0.0f, 0.1f);
     never.SetAutodestruct(true);
     TrailRenderer& trail = NewTrail(0.15f, 0.1f);
