@@ -373,22 +373,25 @@ static_assert(sizeof(ScriptCombineInstance) == 72, "the managed CombineInstance"
 static_assert(sizeof(ScriptStaticBatchMesh) == 84, "the managed static-batch mesh record");
 static_assert(sizeof(ScriptStaticBatchSubMesh) == 80, "the managed static-batch sub-mesh record");
 
-// The array's elements when its managed element is the record's size; else an error and none.
+// False, with an error, when the array's managed element is not the record's size; a null array
+// holds no records.
 template <class Record>
-const Record* RecordsOf(MonoArray* array, size_t& count, const char* what)
+bool RecordsOf(MonoArray* array, const Record*& records, size_t& count, const char* what)
 {
+    records = nullptr;
     count = 0;
     if (!array)
-        return nullptr;
+        return true;
     const int32_t elementSize = mono_array_element_size(mono_object_get_class(reinterpret_cast<MonoObject*>(array)));
     if (elementSize != int32_t(sizeof(Record)))
     {
         ErrorString(FormatString("%s records are %d bytes, not the %zu the engine reads; nothing is combined.", what,
                                  elementSize, sizeof(Record)));
-        return nullptr;
+        return false;
     }
     count = GetManagedArrayLength(array);
-    return GetManagedArrayStart<Record>(array);
+    records = GetManagedArrayStart<Record>(array);
+    return true;
 }
 
 Mesh* ResolveMesh(int32_t instanceID)
@@ -399,8 +402,12 @@ Mesh* ResolveMesh(int32_t instanceID)
 void Mesh_CombineMeshes(MonoObject* self, MonoArray* combine, MonoBoolean mergeSubMeshes, MonoBoolean useMatrices)
 {
     Mesh& destination = Self(self);
+    if (!combine)
+        RaiseNullException("The CombineInstance array is null.");
     size_t count = 0;
-    const ScriptCombineInstance* records = RecordsOf<ScriptCombineInstance>(combine, count, "CombineInstance");
+    const ScriptCombineInstance* records = nullptr;
+    if (!RecordsOf(combine, records, count, "CombineInstance"))
+        return;
     std::vector<CombineInstance> inputs(count);
     for (size_t i = 0; i < count; ++i)
     {
@@ -416,7 +423,9 @@ MonoObject* StaticBatchingUtility_InternalCombineVertices(MonoArray* meshes, Mon
     Mesh* combined;
     {
         size_t count = 0;
-        const ScriptStaticBatchMesh* records = RecordsOf<ScriptStaticBatchMesh>(meshes, count, "MeshInstance");
+        const ScriptStaticBatchMesh* records = nullptr;
+        if (!RecordsOf(meshes, records, count, "MeshInstance"))
+            return nullptr;
         std::vector<CombineInstance> inputs(count);
         for (size_t i = 0; i < count; ++i)
         {
@@ -440,7 +449,9 @@ void StaticBatchingUtility_InternalCombineIndices(MonoArray* submeshes, MonoObje
     if (!target)
         RaiseNullException("The combined mesh is null or has been destroyed.");
     size_t count = 0;
-    const ScriptStaticBatchSubMesh* records = RecordsOf<ScriptStaticBatchSubMesh>(submeshes, count, "SubMeshInstance");
+    const ScriptStaticBatchSubMesh* records = nullptr;
+    if (!RecordsOf(submeshes, records, count, "SubMeshInstance"))
+        return;
     std::vector<CombineInstance> inputs(count);
     for (size_t i = 0; i < count; ++i)
     {

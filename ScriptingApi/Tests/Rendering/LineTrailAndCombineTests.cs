@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.InteropServices;
 using OrvunEngine;
 using OrvunEngine.Testing;
 using Object = OrvunEngine.Object;
@@ -42,6 +43,22 @@ public class LineTrailAndCombineTests
         apart.CombineMeshes(inputs, false, false);
         Assert.AreEqual(2, apart.subMeshCount, "one sub-mesh an instance");
         Assert.AreEqual(new Vector3(11, 1, 0), apart.vertices[6], "without matrices the vertices are copied");
+    }
+
+    [Test]
+    public void TheCombineRecordsHaveTheSizesTheEngineReads()
+    {
+        Assert.AreEqual(72, Marshal.SizeOf(typeof(CombineInstance)), "CombineInstance");
+        Assert.AreEqual(84, Marshal.SizeOf(RecordType("MeshInstance")), "MeshInstance");
+        Assert.AreEqual(80, Marshal.SizeOf(RecordType("SubMeshInstance")), "SubMeshInstance");
+    }
+
+    [Test]
+    public void ANullCombineArrayRaisesAndLeavesTheMesh()
+    {
+        Mesh quad = Quad(0);
+        Assert.Throws<NullReferenceException>(() => quad.CombineMeshes(null, true, true));
+        Assert.AreEqual(4, quad.vertexCount, "unchanged");
     }
 
     [Test]
