@@ -1,9 +1,11 @@
 #include "Runtime/Meshes/MeshCombine.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -33,7 +35,11 @@ public:
             m_Data = m_Heap.get();
         }
         else
+        {
             m_Data = reinterpret_cast<T*>(m_Stack);
+            for (size_t i = 0; i < n; ++i)
+                new (&m_Data[i]) T();
+        }
     }
     T& operator[](size_t i) { return m_Data[i]; }
     bool IsOnHeap() const { return m_Heap != nullptr; }
@@ -378,6 +384,15 @@ bool CombineMeshVertices(const CombineInstance* inputs, size_t count, const std:
                                        "a mesh can index. The mesh is left unchanged.",
                                        destination.GetName(), static_cast<unsigned long long>(totals.vertices),
                                        Mesh::kMaxVertexCount),
+                          destination.GetInstanceID());
+        return false;
+    }
+    // Bone indices are 32-bit: the offsets added to them must stay so.
+    if (totals.bindPoses > uint64_t(INT32_MAX))
+    {
+        ErrorStringObject(FormatString("Cannot combine into mesh %s: the inputs have %llu bind poses. The mesh is left "
+                                       "unchanged.",
+                                       destination.GetName(), static_cast<unsigned long long>(totals.bindPoses)),
                           destination.GetInstanceID());
         return false;
     }
