@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/VBO.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/GlobalCallbacks.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Shaders/Material.h"
@@ -88,15 +89,13 @@ void SpriteRenderer::InitializeClass()
 {
     s_MainTex = FastPropertyName("_MainTex");
     s_MainTexTexelSize = FastPropertyName("_MainTex_TexelSize");
-}
-
-void SpriteRenderer::InitializeClassAfterGraphics()
-{
-    LoadDefaultMaterial();
+    // Once graphics have started the built-in resources are catalogued.
+    GetGlobalCallbacks()[kEngineStartedCallbacks].Register(&LoadDefaultMaterial);
 }
 
 void SpriteRenderer::CleanupClass()
 {
+    GetGlobalCallbacks()[kEngineStartedCallbacks].Unregister(&LoadDefaultMaterial);
     s_DefaultMaterialID = 0;
 }
 

@@ -25,8 +25,6 @@ public:
     DECLARE_OBJECT_SERIALIZE(SpriteRenderer)
     static void RegisterClass();
     static void InitializeClass();
-    // Loads the built-in sprite material once the device exists.
-    static void InitializeClassAfterGraphics();
     static void CleanupClass();
 
     void RefreshWorldData() override;
