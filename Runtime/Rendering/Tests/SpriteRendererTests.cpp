@@ -58,8 +58,9 @@ protected:
         return sprite;
     }
 
-    // A sprite whose mesh has the given number of indices (all naming its three vertices).
-    Sprite* SpriteOfIndices(uint32_t indexCount)
+    // A sprite whose mesh has the given number of indices (all naming its three vertices, or, when
+    // damaged, one naming a vertex past them).
+    Sprite* SpriteOfIndices(uint32_t indexCount, bool damaged = false)
     {
         Sprite* quad = QuadSprite();
         dynamic_array<UInt8> bytes(kMemSerialization);
@@ -70,6 +71,8 @@ protected:
         stored.renderData.indices.assign(indexCount, 0);
         for (uint32_t i = 0; i < indexCount; ++i)
             stored.renderData.indices[i] = uint16_t(i % 3);
+        if (damaged)
+            stored.renderData.indices.back() = 3;
         WriteObjectToMemory(stored, bytes, 0);
         Sprite* sprite = Create<Sprite>();
         EXPECT_TRUE(ReadObjectFromMemory(*sprite, bytes, 0));
@@ -171,6 +174,20 @@ TEST_F(SpriteRendererTest, AMissingSpriteDrawsNothingAndKeepsZeroBounds)
     EXPECT_TRUE(Device().GetRecordingDynamicVBO().GetDraws().empty());
     // Skipped inside a batch too.
     EXPECT_EQ((std::vector<uint32_t>{6}), BatchIndexCounts({&renderer, &other}));
+}
+
+TEST_F(SpriteRendererTest, AStoredSpriteWhoseIndicesPassItsVerticesDrawsNothing)
+{
+    SpriteRenderer& damaged = NewSpriteRenderer("damaged", SpriteOfIndices(6, true));
+    SpriteRenderer& fine = NewSpriteRenderer("fine", SpriteOfIndices(6));
+    uint32_t indices = 1, vertices = 1;
+    damaged.GetSpriteGeometryCounts(indices, vertices);
+    EXPECT_EQ(0u, indices);
+    EXPECT_EQ(0u, vertices);
+    VertexChannelBindings channels;
+    damaged.Render(0, channels);
+    EXPECT_TRUE(Device().GetRecordingDynamicVBO().GetDraws().empty());
+    EXPECT_EQ((std::vector<uint32_t>{6}), BatchIndexCounts({&damaged, &fine}));
 }
 
 TEST_F(SpriteRendererTest, OneSpriteDrawsItsQuadTintedInTheActiveColourSpace)

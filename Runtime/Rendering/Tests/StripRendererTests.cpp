@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RendererFixture.h"
+#include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/Transform.h"
@@ -264,6 +265,32 @@ TEST_F(StripRendererTest, TheLinesStoredFormRoundTrips)
     EXPECT_EQ(4.0f, copy.GetParameters().endWidth);
     EXPECT_EQ(ColorRGBABytes(5, 6, 7, 8), copy.GetParameters().endColor);
     EXPECT_FALSE(copy.GetUseWorldSpace());
+}
+
+TEST_F(StripRendererTest, TruncatedStoredLinesAndTrailsAreRefused)
+{
+    LineRenderer& line = NewStripRenderer<LineRenderer>("line");
+    line.SetVertexCount(4);
+    TrailRenderer& trail = NewStripRenderer<TrailRenderer>("trail");
+    for (Renderer* renderer : std::vector<Renderer*>{&line, &trail})
+    {
+        SCOPED_TRACE(renderer->GetName());
+        dynamic_array<UInt8> bytes(kMemSerialization);
+        WriteObjectToMemory(*renderer, bytes, 0);
+        ASSERT_GT(bytes.size(), 8u);
+        for (size_t cut : {bytes.size() - 1, bytes.size() / 2, size_t(3)})
+        {
+            dynamic_array<UInt8> truncated(kMemSerialization);
+            truncated.assign(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut));
+            m_Log.Clear();
+            EXPECT_FALSE(ReadObjectFromMemory(*renderer, truncated, 0)) << cut;
+        }
+    }
+    // Whatever the read left, the line's positions are its own and it draws or stays hidden.
+    line.OnLoaded(0);
+    VertexChannelBindings channels;
+    line.Render(0, channels);
+    EXPECT_EQ(line.GetVisible(), line.GetPositions().size() >= 2);
 }
 
 class TrailRendererTest : public StripRendererTest
