@@ -10,6 +10,7 @@
 #include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Rendering/LineRenderer.h"
@@ -364,7 +365,7 @@ TEST_F(TrailRendererTest, PointsExpireAfterTheirLifetime)
         }
         Frame();
         EXPECT_EQ(0u, trail.GetRecordedPositions().size());
-        DestroyObjectLocked(trail.GetGameObject());
+        Orvun::DestroyObjectWithChecks(trail.GetGameObject());
     }
 }
 
