@@ -197,5 +197,8 @@ public class Mesh : Object
 
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern int GetBlendShapeIndex(string blendShapeName);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern void CombineMeshes(CombineInstance[] combine, bool mergeSubMeshes, bool useMatrices);
 }
 }

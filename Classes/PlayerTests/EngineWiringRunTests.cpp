@@ -263,6 +263,29 @@ TEST_F(EngineWiringRunTest, AnUnsetTexturePropertyDrawsItsBuiltinDefault)
     RunToTheEnd(player);
 }
 
+TEST_F(EngineWiringRunTest, ANewSpriteRendererTakesTheBuiltinSpriteMaterial)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    // The sample's built-in resources hold the material.
+    OrvunPlayer player;
+    Start(player, {"--frames", "2"}, ORVUN_SAMPLE_BUNDLE);
+    Orvun::GameObject* gameObject = Orvun::CreateGameObject("sprite", "Transform", "SpriteRenderer", nullptr);
+    ASSERT_NE(nullptr, gameObject);
+    Renderer* renderer = gameObject->QueryComponent<Renderer>();
+    ASSERT_NE(nullptr, renderer);
+    ASSERT_EQ(1, renderer->MaterialCount());
+    Orvun::Material* material = dynamic_cast<Orvun::Material*>(renderer->MaterialAt(0).Resolve());
+    ASSERT_NE(nullptr, material) << "loaded from the built-in resources once graphics started";
+    EXPECT_STREQ("Sprites-Default", material->GetName());
+    ASSERT_NE(nullptr, material->GetShader());
+    EXPECT_STREQ("Sprites/Default", material->GetShader()->GetName());
+    RunToTheEnd(player);
+}
+
 // A camera on the right half of the screen, through the rendering module's entries.
 TEST_F(EngineWiringRunTest, RenderTexturesAndPixelReadsFollowTheCurrentCamera)
 {

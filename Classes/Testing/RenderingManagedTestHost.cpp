@@ -42,6 +42,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Rendering/LightProbes.h"
+#include "Runtime/Rendering/LineRenderer.h"
 #include "Runtime/Rendering/OcclusionPortal.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Player/SettingsHooks.h"
@@ -270,6 +271,18 @@ int RenderingNatives_RequestedOrientation() { return s_Screen->GetRequestedOrien
 // The portal's bit in the renderer scene's occlusion data: false outside it.
 MonoBoolean RenderingNatives_PortalOpen(int index) { return GetRendererScene().GetPortalState(index); }
 
+// A line renderer's stored colours as rgba words, its position count and its widths.
+void RenderingNatives_LineState(MonoObject* line, int* startColor, int* endColor, int* positions, float* startWidth,
+                                float* endWidth)
+{
+    const LineRenderer& native = *ManagedObjectToNative<LineRenderer>(line);
+    *startColor = static_cast<int>(native.GetParameters().startColor.GetUInt32());
+    *endColor = static_cast<int>(native.GetParameters().endColor.GetUInt32());
+    *positions = static_cast<int>(native.GetPositions().size());
+    *startWidth = native.GetParameters().startWidth;
+    *endWidth = native.GetParameters().endWidth;
+}
+
 float RenderingNatives_VertexLightRed(int index)
 {
     return s_Device->GetBuiltinParamValues().GetVectorParam(kShaderVecLightColor0 + index).x;
@@ -296,6 +309,7 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::ClearQueuedDraws", BindingFunction(RenderingNatives_ClearQueuedDraws)},
     {"OrvunEngineTests.RenderingNatives::LastQueuedDraw", BindingFunction(RenderingNatives_LastQueuedDraw)},
     {"OrvunEngineTests.RenderingNatives::VertexLightRed", BindingFunction(RenderingNatives_VertexLightRed)},
+    {"OrvunEngineTests.RenderingNatives::LineState", BindingFunction(RenderingNatives_LineState)},
     {"OrvunEngineTests.RenderingNatives::MakeLightProbes", BindingFunction(RenderingNatives_MakeLightProbes)},
     {"OrvunEngineTests.RenderingNatives::IntPreference", BindingFunction(RenderingNatives_IntPreference)},
     {"OrvunEngineTests.RenderingNatives::UseOcclusionData", BindingFunction(RenderingNatives_UseOcclusionData)},

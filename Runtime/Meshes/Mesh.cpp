@@ -13,6 +13,7 @@
 #include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Core/Utilities/IdAllocator.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
+#include "Runtime/Meshes/MeshCombine.h"
 #include "Runtime/Meshes/TriangleStrips.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
@@ -650,18 +651,8 @@ void Mesh::RecalculateNormals()
         GetTriangles(triangles);
         std::vector<Vector3f> positions(count);
         GetVertices(positions.data());
-        std::vector<Vector3f> normals(count, Vector3f::zero);
-        for (size_t t = 0; t + 2 < triangles.size(); t += 3)
-        {
-            const int32_t a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
-            const Vector3f face = Cross(positions[b] - positions[a], positions[c] - positions[a]);
-            normals[a] += face;
-            normals[b] += face;
-            normals[c] += face;
-        }
-        for (Vector3f& n : normals)
-            if (SqrMagnitude(n) != 0.0f)
-                n = Normalize(n);
+        std::vector<Vector3f> normals(count);
+        RecalculateNormalsKernel(positions.data(), count, triangles.data(), triangles.size(), normals.data());
         CopyIntoChannel(kShaderChannelNormal, normals.data());
     }
     SetChannelsDirty(Bit(kShaderChannelNormal), false);
@@ -718,6 +709,12 @@ void Mesh::SetBindposes(const Matrix4x4f* poses, uint32_t count)
     m_BindPose.assign(poses, poses + count);
     // Bone boxes are in bind space: the same count of other poses would keep the old ones.
     m_BonesBounds.clear();
+}
+
+void Mesh::SetBoneNameHashes(const std::vector<uint32_t>& hashes, uint32_t rootBoneNameHash)
+{
+    m_BoneNameHashes = hashes;
+    m_RootBoneNameHash = rootBoneNameHash;
 }
 
 void Mesh::Clear(bool keepVertexLayout)

@@ -188,6 +188,10 @@ public:
     // Skin.
     bool SetBoneWeights(const BoneInfluence* influences, uint32_t count);
     void SetBindposes(const Matrix4x4f* poses, uint32_t count);
+    // One hash per bind pose, or none; the root's hash names the bone the others hang from.
+    void SetBoneNameHashes(const std::vector<uint32_t>& hashes, uint32_t rootBoneNameHash);
+    const std::vector<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
+    uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
     // Channel name hashes are computed here; frames and vertices that the data cannot back are
     // skipped by the deformation.
     void SetBlendShapes(const BlendShapeData& shapes);
@@ -251,13 +255,16 @@ public:
     uint32_t GetPrimitiveCount() const;
     const AABB& GetBounds() const { return m_LocalAABB; }
     const MeshVertexData& GetVertexData() const { return m_VertexData; }
+    // Bulk writers (mesh combining) fill the laid-out bytes in place, then report the channels
+    // they wrote, which marks the device copy stale and tells the users.
+    MeshVertexData& GetVertexDataForWriting() { return m_VertexData; }
+    void MarkChannelsWritten(uint32_t channels) { SetChannelsDirty(channels, false); }
     const std::vector<BoneInfluence>& GetSkin() const { return m_Skin; }
     const std::vector<Matrix4x4f>& GetBindposes() const { return m_BindPose; }
-    // Parallel to the bind poses; the animator maps them to its skeleton.
-    const std::vector<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
     const BlendShapeData& GetBlendShapes() const { return m_Shapes; }
     bool GetIsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
     int GetMeshCompression() const { return m_MeshCompression; }
     void SetMeshCompression(int level) { m_MeshCompression = uint8_t(level); }
     int GetMeshUsageFlags() const { return m_MeshUsageFlags; }

@@ -11,6 +11,31 @@
 
 #include "Runtime/Meshes/VertexLayouts.h"
 
+// Walks one channel's elements through its stream's stride. Begin and end are both null when the
+// channel is absent, so an absent channel is an empty range.
+template <class T>
+class StrideIterator
+{
+public:
+    StrideIterator() = default;
+    StrideIterator(void* data, uint32_t stride) : m_Data(static_cast<uint8_t*>(data)), m_Stride(stride) {}
+
+    T& operator*() const { return *reinterpret_cast<T*>(m_Data); }
+    T* operator->() const { return reinterpret_cast<T*>(m_Data); }
+    StrideIterator& operator++()
+    {
+        m_Data += m_Stride;
+        return *this;
+    }
+    bool operator==(const StrideIterator& other) const { return m_Data == other.m_Data; }
+    bool operator!=(const StrideIterator& other) const { return m_Data != other.m_Data; }
+    bool IsNull() const { return m_Data == nullptr; }
+
+private:
+    uint8_t* m_Data = nullptr;
+    uint32_t m_Stride = 0;
+};
+
 class MeshVertexData
 {
 public:
@@ -53,6 +78,22 @@ public:
     uint8_t* GetChannelPointer(int channel);
     const uint8_t* GetChannelPointer(int channel) const;
     uint32_t GetChannelStride(int channel) const;
+    // Over float channels only (and the colour bytes); T must match the channel's element: Vector3f
+    // for positions and normals, ColorRGBABytes for colours, Vector2f for either uv set, Vector4f for
+    // tangents.
+    template <class T>
+    StrideIterator<T> MakeStrideIterator(int channel) const
+    {
+        return StrideIterator<T>(const_cast<uint8_t*>(GetChannelPointer(channel)), GetChannelStride(channel));
+    }
+    template <class T>
+    StrideIterator<T> MakeEndIterator(int channel) const
+    {
+        const uint8_t* begin = GetChannelPointer(channel);
+        const uint32_t stride = GetChannelStride(channel);
+        return StrideIterator<T>(begin ? const_cast<uint8_t*>(begin) + size_t(m_VertexCount) * stride : nullptr,
+                                 stride);
+    }
 
     // What a buffer object uploads.
     VertexData GetBufferDescription() const;

@@ -17,6 +17,7 @@
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/LightProbes.h"
 #include "Runtime/Rendering/MeshRenderer.h"
+#include "Runtime/Rendering/SpriteRenderer.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Rendering/VisibleLights.h"
@@ -281,7 +282,7 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
     const bool targetIsTexture = m_Loop.GetCamera().GetTargetTexture() != nullptr;
     const bool runRenderables = !m_Loop.GetSkipRenderables();
 
-    RenderBatcher batcher(RenderBatcher::BatchDrawers{&MeshRenderer::RenderMultiple, nullptr, nullptr});
+    RenderBatcher batcher(RenderBatcher::BatchDrawers{&MeshRenderer::RenderMultiple, &SpriteRenderer::RenderMultiple, nullptr});
     int currentQueue = m_Loop.GetQueueStart();
     device->SetViewMatrix(m_Loop.GetViewMatrix());
     ForwardBatchState previous;

@@ -18,6 +18,7 @@
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/LightProbes.h"
 #include "Runtime/Rendering/LightmapMerge.h"
+#include "Runtime/Rendering/LineRenderer.h"
 #include "Runtime/Rendering/MeshFilter.h"
 #include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Rendering/OcclusionArea.h"
@@ -27,6 +28,8 @@
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/SceneSettings.h"
 #include "Runtime/Rendering/SkinnedMeshRenderer.h"
+#include "Runtime/Rendering/SpriteRenderer.h"
+#include "Runtime/Rendering/TrailRenderer.h"
 #include "Runtime/Shaders/ShaderLab/Pass.h"
 
 namespace
@@ -142,6 +145,9 @@ const ListedClass kRenderingClasses[] = {
     ListClass<Renderer>(),
     ListClass<MeshRenderer>(),
     ListClass<SkinnedMeshRenderer>(),
+    ListClass<SpriteRenderer>(),
+    ListClass<LineRenderer>(),
+    ListClass<TrailRenderer>(),
     ListClass<MeshFilter>(),
     ListClass<RenderSettings>(),
     ListClass<Light>(),

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/LODGroup.h"
+#include "Runtime/Rendering/LineRenderer.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/LightProbes.h"
 #include "Runtime/Rendering/MeshRenderer.h"
@@ -16,6 +17,8 @@
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/SceneSettings.h"
+#include "Runtime/Rendering/SpriteRenderer.h"
+#include "Runtime/Rendering/TrailRenderer.h"
 
 using nlohmann::json;
 
@@ -166,5 +169,53 @@ TEST_F(ContentTest, AMeshRendererWithItsFilterLoadsIntoTheRendererScene)
     EXPECT_EQ(Vector3f(0.5f, 0.5f, 5), GetRendererScene().GetNodeBounds(renderer->GetSceneHandle()).m_Center);
     renderer->RemoveFromScene();
     RendererScene::Destroy();
+}
+TEST_F(ContentTest, SpriteLineAndTrailRenderersAreWritten)
+{
+    json description = MinimalDescription();
+    description["levels"][0]["assets"] = json::parse(R"([
+        {"class": "Texture2D", "id": "swatch", "pathID": 2,
+         "fields": {"m_Name": "Swatch", "m_Width": 2, "m_Height": 1, "m_CompleteImageSize": 8, "m_TextureFormat": 4,
+                    "m_ImageCount": 1, "m_TextureDimension": 2, "m_IsReadable": true,
+                    "image data": [255, 0, 0, 255, 0, 0, 255, 255]}},
+        {"class": "Sprite", "id": "chip", "pathID": 3, "fields": {"m_Name": "Chip"},
+         "sprite": {"texture": {"ref": "swatch"}, "rect": {"x": 0, "y": 0, "width": 2, "height": 1},
+                    "pixelsToUnits": 1, "meshType": 0}}
+    ])");
+    description["levels"][0]["objects"] = json::parse(R"([
+        {"name": "Chip", "components": [{"class": "SpriteRenderer", "pathID": 50,
+            "fields": {"m_Sprite": {"ref": "chip"}, "m_Color": {"r": 1, "g": 0.5, "b": 0.25, "a": 0.75}}}]},
+        {"name": "Ring", "components": [{"class": "LineRenderer", "pathID": 51,
+            "fields": {"m_Positions": [[0, 0, 0], [1, 2, 3], [4, 5, 6]], "m_UseWorldSpace": false,
+                       "m_Parameters": {"startWidth": 0.5, "endWidth": 2, "m_StartColor": {"rgba": 4278190335},
+                                        "m_EndColor": {"rgba": 4294901760}}}}]},
+        {"name": "Tail", "components": [{"class": "TrailRenderer", "pathID": 52,
+            "fields": {"m_Time": 2.5, "m_StartWidth": 0.3, "m_EndWidth": 0.1, "m_MinVertexDistance": 0.2,
+                       "m_Autodestruct": true, "m_Colors": {"m_Color[4]": {"rgba": 16711935}}}}]}
+    ])");
+    ASSERT_TRUE(Build(description));
+
+    SpriteRenderer* sprite = CheckedObjectCast<SpriteRenderer>(Load("mainData", 50));
+    ASSERT_NE(nullptr, sprite);
+    EXPECT_EQ(Load("sharedassets0.assets", 3)->GetInstanceID(), sprite->GetSprite().GetInstanceID());
+    EXPECT_FLOAT_EQ(0.25f, sprite->GetColor().b);
+    EXPECT_FLOAT_EQ(0.75f, sprite->GetColor().a);
+
+    LineRenderer* line = CheckedObjectCast<LineRenderer>(Load("mainData", 51));
+    ASSERT_NE(nullptr, line);
+    ASSERT_EQ(3u, line->GetPositions().size());
+    EXPECT_EQ(Vector3f(4, 5, 6), line->GetPositions()[2]);
+    EXPECT_FALSE(line->GetUseWorldSpace());
+    EXPECT_FLOAT_EQ(2.0f, line->GetParameters().endWidth);
+    EXPECT_EQ(ColorRGBABytes(255, 0, 0, 255), line->GetParameters().startColor);
+    EXPECT_EQ(ColorRGBABytes(0, 0, 255, 255), line->GetParameters().endColor);
+
+    TrailRenderer* trail = CheckedObjectCast<TrailRenderer>(Load("mainData", 52));
+    ASSERT_NE(nullptr, trail);
+    EXPECT_FLOAT_EQ(2.5f, trail->GetTime());
+    EXPECT_FLOAT_EQ(0.3f, trail->GetStartWidth());
+    EXPECT_FLOAT_EQ(0.2f, trail->GetMinVertexDistance());
+    EXPECT_TRUE(trail->GetAutodestruct());
+    EXPECT_EQ(ColorRGBABytes(255, 0, 255, 0), trail->GetColor(4));
 }
 }  // namespace

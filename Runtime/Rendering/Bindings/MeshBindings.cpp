@@ -8,6 +8,7 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshCombine.h"
 #include "Runtime/Meshes/TriangleStrips.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -344,6 +345,127 @@ int Mesh_GetBlendShapeIndex(MonoObject* self, MonoString* name)
     return -1;
 }
 
+// The records scripts hand over, as their managed layouts put them: pointer-free, so the same on
+// every platform, and checked against the managed element size before they are read.
+#pragma pack(push, 4)
+struct ScriptCombineInstance
+{
+    int32_t meshInstanceID;
+    int32_t subMeshIndex;
+    Matrix4x4f transform;
+};
+struct ScriptStaticBatchMesh
+{
+    int32_t meshInstanceID;
+    Matrix4x4f transform;
+    Vector4f lightmapScaleOffset;
+};
+struct ScriptStaticBatchSubMesh
+{
+    int32_t meshInstanceID;
+    int32_t vertexOffset;
+    int32_t gameObjectInstanceID; // not read here
+    int32_t subMeshIndex;
+    Matrix4x4f transform;
+};
+#pragma pack(pop)
+static_assert(sizeof(ScriptCombineInstance) == 72, "the managed CombineInstance");
+static_assert(sizeof(ScriptStaticBatchMesh) == 84, "the managed static-batch mesh record");
+static_assert(sizeof(ScriptStaticBatchSubMesh) == 80, "the managed static-batch sub-mesh record");
+
+// False, with an error, when the array's managed element is not the record's size; a null array
+// holds no records.
+template <class Record>
+bool RecordsOf(MonoArray* array, const Record*& records, size_t& count, const char* what)
+{
+    records = nullptr;
+    count = 0;
+    if (!array)
+        return true;
+    const int32_t elementSize = mono_array_element_size(mono_object_get_class(reinterpret_cast<MonoObject*>(array)));
+    if (elementSize != int32_t(sizeof(Record)))
+    {
+        ErrorString(FormatString("%s records are %d bytes, not the %zu the engine reads; nothing is combined.", what,
+                                 elementSize, sizeof(Record)));
+        return false;
+    }
+    count = GetManagedArrayLength(array);
+    records = GetManagedArrayStart<Record>(array);
+    return true;
+}
+
+Mesh* ResolveMesh(int32_t instanceID)
+{
+    return dynamic_cast<Mesh*>(PPtr<Mesh>(instanceID).Resolve());
+}
+
+void Mesh_CombineMeshes(MonoObject* self, MonoArray* combine, MonoBoolean mergeSubMeshes, MonoBoolean useMatrices)
+{
+    Mesh& destination = Self(self);
+    if (!combine)
+        RaiseNullException("The CombineInstance array is null.");
+    size_t count = 0;
+    const ScriptCombineInstance* records = nullptr;
+    if (!RecordsOf(combine, records, count, "CombineInstance"))
+        return;
+    std::vector<CombineInstance> inputs(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        inputs[i].mesh = ResolveMesh(records[i].meshInstanceID);
+        inputs[i].subMesh = records[i].subMeshIndex;
+        inputs[i].transform = records[i].transform;
+    }
+    CombineMeshes(inputs.data(), inputs.size(), destination, mergeSubMeshes != 0, useMatrices != 0);
+}
+
+MonoObject* StaticBatchingUtility_InternalCombineVertices(MonoArray* meshes, MonoString* meshName)
+{
+    Mesh* combined;
+    {
+        size_t count = 0;
+        const ScriptStaticBatchMesh* records = nullptr;
+        if (!RecordsOf(meshes, records, count, "MeshInstance"))
+            return nullptr;
+        std::vector<CombineInstance> inputs(count);
+        for (size_t i = 0; i < count; ++i)
+        {
+            inputs[i].mesh = ResolveMesh(records[i].meshInstanceID);
+            inputs[i].transform = records[i].transform;
+            inputs[i].lightmapScaleOffset = records[i].lightmapScaleOffset;
+        }
+        combined = static_cast<Mesh*>(CreateObjectFromClassId(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        combined->Reset();
+        combined->OnLoaded(kLoadModeDefault);
+        const std::string name = ManagedStringToStdString(meshName);
+        CombineMeshVertices(inputs.data(), inputs.size(), name, *combined, true);
+        combined->SetName(name.c_str());
+    }
+    return NativeObjectToManaged(combined);
+}
+
+void StaticBatchingUtility_InternalCombineIndices(MonoArray* submeshes, MonoObject* combinedMesh)
+{
+    Mesh* target = ManagedObjectToNativeOrNull<Mesh>(combinedMesh);
+    if (!target)
+        RaiseNullException("The combined mesh is null or has been destroyed.");
+    size_t count = 0;
+    const ScriptStaticBatchSubMesh* records = nullptr;
+    if (!RecordsOf(submeshes, records, count, "SubMeshInstance"))
+        return;
+    std::vector<CombineInstance> inputs(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        inputs[i].mesh = ResolveMesh(records[i].meshInstanceID);
+        inputs[i].subMesh = records[i].subMeshIndex;
+        inputs[i].transform = records[i].transform;
+        inputs[i].vertexOffset = records[i].vertexOffset;
+    }
+    CombineMeshIndices(inputs.data(), inputs.size(), *target, false, true);
+    target->SetIsReadable(false);
+    target->SetKeepIndices(true);
+    target->OnLoaded(kLoadModeDefault);
+}
+
 MonoObject* CombineInstance_InternalGetMesh(void*, int instanceID)
 {
     if (instanceID == 0)
@@ -397,6 +519,11 @@ const InternalCallEntry kMeshBindings[] = {
     {"OrvunEngine.Mesh::get_blendShapeCount", BindingFunction(Mesh_get_blendShapeCount)},
     {"OrvunEngine.Mesh::GetBlendShapeName", BindingFunction(Mesh_GetBlendShapeName)},
     {"OrvunEngine.Mesh::GetBlendShapeIndex", BindingFunction(Mesh_GetBlendShapeIndex)},
+    {"OrvunEngine.Mesh::CombineMeshes", BindingFunction(Mesh_CombineMeshes)},
+    {"OrvunEngine.StaticBatchingUtility::InternalCombineVertices",
+     BindingFunction(StaticBatchingUtility_InternalCombineVertices)},
+    {"OrvunEngine.StaticBatchingUtility::InternalCombineIndices",
+     BindingFunction(StaticBatchingUtility_InternalCombineIndices)},
 };
 }  // namespace
 

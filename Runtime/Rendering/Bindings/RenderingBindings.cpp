@@ -19,7 +19,7 @@ bool IsSurfaceOf(const ScriptRenderBuffer& buffer, bool depth)
 
 std::vector<BindingTable> GetRenderingBindingTables()
 {
-    return {GetMeshBindings(), GetRendererBindings(), GetSkinnedMeshRendererBindings(), GetGraphicsBindings(), GetGLBindings(), GetScreenBindings(), GetTextureBindings(), GetRenderTextureBindings(), GetCameraBindings(),
+    return {GetMeshBindings(), GetRendererBindings(), GetLineRendererBindings(), GetSkinnedMeshRendererBindings(), GetGraphicsBindings(), GetGLBindings(), GetScreenBindings(), GetTextureBindings(), GetRenderTextureBindings(), GetCameraBindings(),
             GetQualitySettingsBindings(), GetLightProbesBindings(),
             GetLightmapSettingsBindings(), GetRenderSettingsBindings(), GetOcclusionBindings()};
 }

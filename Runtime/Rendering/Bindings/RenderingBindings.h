@@ -39,6 +39,8 @@ struct BindingTable
 };
 BindingTable GetMeshBindings();
 BindingTable GetRendererBindings();
+// LineRenderer's run, then TrailRenderer's.
+BindingTable GetLineRendererBindings();
 BindingTable GetSkinnedMeshRendererBindings();
 BindingTable GetGraphicsBindings();
 BindingTable GetGLBindings();

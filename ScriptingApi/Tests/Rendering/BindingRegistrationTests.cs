@@ -12,10 +12,13 @@ public class BindingRegistrationTests
     // calls are named below and come with the operations they reach.
     static readonly object[][] kClasses = {
         new object[] { typeof(CombineInstance), 1 },
-        new object[] { typeof(Mesh), 44 },
+        new object[] { typeof(Mesh), 45 },
+        new object[] { typeof(StaticBatchingUtility), 2 },
         new object[] { typeof(MeshFilter), 4 },
         new object[] { typeof(Renderer), 40 },
         new object[] { typeof(MaterialPropertyBlock), 12 },
+        new object[] { typeof(LineRenderer), 6 },
+        new object[] { typeof(TrailRenderer), 8 },
         new object[] { typeof(SkinnedMeshRenderer), 15 },
         new object[] { typeof(Graphics), 14 },
         new object[] { typeof(GeometryUtility), 2 },
@@ -37,7 +40,6 @@ public class BindingRegistrationTests
 
     // The full sets of the classes not complete yet, and the calls still missing from each.
     static readonly object[][] kIncomplete = {
-        new object[] { typeof(Mesh), 45, new string[] { "CombineMeshes" } },
         new object[] { typeof(Graphics), 19,
                        new string[] { "ClearRandomWriteTargets", "DrawProceduralIndirect", "DrawTexture",
                                       "Internal_SetRandomWriteTargetBuffer", "Internal_SetRandomWriteTargetRT" } },

@@ -33,6 +33,10 @@ public static class RenderingNatives
                                              out int material, out Vector3 position, out float value);
     // The red of the device's vertex light at an index: 0 when that light is off.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static float VertexLightRed(int index);
+    // A line renderer's stored colours (rgba words, red in the low byte), position count and widths.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static void LineState(LineRenderer line, out int startColor, out int endColor, out int positions,
+                                        out float startWidth, out float endWidth);
     // Four probes with coefficient sets of 1, 2, 3 and 4, and no cells.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static LightProbes MakeLightProbes();
     // A saved player preference; -1 when it is missing.
