@@ -24,6 +24,7 @@
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Rendering/RenderingClasses.h"
+#include "Runtime/IMGUI/IMGUIClasses.h"
 #include "Runtime/Text/TextClasses.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Physics/PhysicsClasses.h"
@@ -58,6 +59,7 @@ void StartToolObjectModel(void (*registerToolClasses)())
     AnnounceMeshesClasses();
     AnnounceRenderingClasses();
     AnnounceTextClasses();
+    AnnounceIMGUIClasses();
     AnnounceNetworkClasses();
     AnnounceAudioModule();
     AnnouncePhysicsModule();
