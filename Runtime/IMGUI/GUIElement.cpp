@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CameraRegistry.h"
 
 namespace
 {
@@ -149,10 +149,8 @@ GUIElement* GUILayer::HitTest(float x, float y)
     const Vector3f viewport = camera->ScreenToViewportPoint(Vector3f(x, y, camera->GetNear()));
     if (!(viewport.x >= 0.0f && viewport.x < 1.0f && viewport.y >= 0.0f && viewport.y < 1.0f))
         return nullptr;
-    ScreenManager* screen = GetScreenManagerPtr();
-    const float windowWidth = screen ? float(screen->GetWidth()) : 0.0f;
-    const float windowHeight = screen ? float(screen->GetHeight()) : 0.0f;
-    const float px = viewport.x * windowWidth, py = viewport.y * windowHeight;
+    const Rectf& window = GetCameraRegistry().GetWindowRect();
+    const float px = viewport.x * window.width, py = viewport.y * window.height;
     const Rectf rect = camera->GetScreenViewportRect(false);
     const uint32_t mask = camera->GetCullingMask() & ~(1u << kIgnoreRaycastLayer);
     GUIElement* best = nullptr;

@@ -4,12 +4,12 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Graphics/GfxDevice.h"
-#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/ViewOperations.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
@@ -44,9 +44,9 @@ Transform* TransformOf(const Orvun::Component& component)
 
 void WindowSize(float& width, float& height)
 {
-    ScreenManager* screen = GetScreenManagerPtr();
-    width = screen ? float(screen->GetWidth()) : 0.0f;
-    height = screen ? float(screen->GetHeight()) : 0.0f;
+    const Rectf& window = GetCameraRegistry().GetWindowRect();
+    width = window.width;
+    height = window.height;
 }
 }  // namespace
 

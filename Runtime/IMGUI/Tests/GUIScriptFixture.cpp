@@ -16,6 +16,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/InstanceIdMap.h"
+#include "Runtime/Rendering/RenderingClasses.h"
 
 namespace
 {
@@ -46,7 +47,7 @@ public:
         LogCapture capture;
         const std::string folder = ScriptingHost::MakeTemporaryDataFolder(
             {"OrvunEngine.dll", "OrvunEngine.dll.mdb", "IMGUITestScripts.dll", "IMGUITestScripts.dll.mdb"});
-        ASSERT_TRUE(ScriptingHost::Start(folder, {"OrvunEngine.dll", "", "IMGUITestScripts.dll"}))
+        ASSERT_TRUE(ScriptingHost::Start(folder, {"OrvunEngine.dll", "", "IMGUITestScripts.dll"}, &AnnounceRenderingClasses))
             << capture.AllText();
     }
 

@@ -99,7 +99,8 @@ TEST_F(SampleShaderProgramsTest, EveryProgramCompilesAsGLSLES100)
         }
     }
     // Diffuse's base pass with and without vertex lights and its additive pass, Unlit/Texture,
-    // Transparent/Diffuse, the text shader and Hidden/BlitCopy, each at both precisions.
-    EXPECT_EQ(7 * 2, checked) << "one program with both stages per sample program variant";
+    // Transparent/Diffuse, the text shader, Hidden/BlitCopy and the four built-in GUI shaders, each at
+    // both precisions.
+    EXPECT_EQ(11 * 2, checked) << "one program with both stages per sample program variant";
 }
 }  // namespace
