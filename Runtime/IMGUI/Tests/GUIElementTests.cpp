@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "GUIScriptFixture.h"
+#include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -210,5 +211,60 @@ TEST_F(GUIElementTest, WithoutTheBuiltInFontAGUITextHasNoFontAndNoRectangle)
     EXPECT_EQ(nullptr, font);
     EXPECT_EQ(1, capture.Count("Couldn't load default font!"));
     EXPECT_EQ(Rectf(), text->GetScreenRect(Rectf(0.0f, 0.0f, kWidth, kHeight)));
+}
+}  // namespace
+
+namespace
+{
+// Damaged stored forms: every truncation and a sweep of flipped bytes of a valid GUI text, GUI
+// texture and GUI layer read into fresh objects, which must then measure and build safely.
+template <class T>
+void ReadDamaged(const dynamic_array<UInt8>& valid, void (*use)(T&))
+{
+    for (size_t length = 0; length <= valid.size(); ++length)
+    {
+        dynamic_array<UInt8> bytes(kMemSerialization);
+        bytes.assign(valid.begin(), valid.begin() + length);
+        T* object = static_cast<T*>(CreateObjectFromClassId(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        ReadObjectFromMemory(*object, bytes, 0);
+        use(*object);
+        DestroyObjectLocked(object);
+    }
+    for (size_t at = 0; at < valid.size(); ++at)
+    {
+        dynamic_array<UInt8> bytes = valid;
+        bytes[at] ^= 0xA5;
+        T* object = static_cast<T*>(CreateObjectFromClassId(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        ReadObjectFromMemory(*object, bytes, 0);
+        use(*object);
+        DestroyObjectLocked(object);
+    }
+}
+
+TEST_F(GUIElementTest, DamagedStoredElementsReadIntoObjectsThatMeasureSafely)
+{
+    LogCapture quiet;
+    GUITexture* texture = MakeTexture("Stored", 0.5f, 0.5f, 0.0f, 0.1f, Rectf(1, 2, 3, 4));
+    texture->SetBorders(8, 8, 8, 8);
+    dynamic_array<UInt8> textureBytes(kMemSerialization);
+    WriteObjectToMemory(*texture, textureBytes, 0);
+    ReadDamaged<GUITexture>(textureBytes, [](GUITexture& read) {
+        GUITextureGeometry geometry;
+        const Rectf rect = read.GetScreenRect(Rectf(0.0f, 0.0f, kWidth, kHeight));
+        read.BuildGeometry(rect, geometry);
+        EXPECT_TRUE(geometry.vertexCount == 0 || geometry.vertexCount == 16);
+    });
+
+    Orvun::GameObject* gameObject = MakeObject("Label");
+    Orvun::ProduceAndAddComponent(*gameObject, ClassID::GUIText, nullptr);
+    GUIText* text = gameObject->QueryComponent<GUIText>();
+    text->SetText("Stored text");
+    dynamic_array<UInt8> textBytes(kMemSerialization);
+    WriteObjectToMemory(*text, textBytes, 0);
+    ReadDamaged<GUIText>(textBytes, [](GUIText& read) { read.GetScreenRect(Rectf(0.0f, 0.0f, kWidth, kHeight)); });
+
+    dynamic_array<UInt8> layerBytes(kMemSerialization);
+    WriteObjectToMemory(*m_Layer, layerBytes, 0);
+    ReadDamaged<GUILayer>(layerBytes, [](GUILayer& read) { EXPECT_EQ(nullptr, read.HitTest(10.0f, 10.0f)); });
 }
 }  // namespace

@@ -16,7 +16,9 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/InstanceIdMap.h"
+#include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Rendering/RenderingClasses.h"
+#include "Runtime/Shaders/ShaderClasses.h"
 
 namespace
 {
@@ -47,8 +49,11 @@ public:
         LogCapture capture;
         const std::string folder = ScriptingHost::MakeTemporaryDataFolder(
             {"OrvunEngine.dll", "OrvunEngine.dll.mdb", "IMGUITestScripts.dll", "IMGUITestScripts.dll.mdb"});
-        ASSERT_TRUE(ScriptingHost::Start(folder, {"OrvunEngine.dll", "", "IMGUITestScripts.dll"}, &AnnounceRenderingClasses))
-            << capture.AllText();
+        ASSERT_TRUE(ScriptingHost::Start(folder, {"OrvunEngine.dll", "", "IMGUITestScripts.dll"}, [] {
+            AnnounceShaderClasses();
+            AnnounceMeshesClasses();
+            AnnounceRenderingClasses();
+        })) << capture.AllText();
     }
 
     void TearDown() override { ScriptingHost::Stop(); }
