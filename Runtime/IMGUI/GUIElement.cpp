@@ -20,21 +20,39 @@ constexpr int kIgnoreRaycastLayer = 2;
 struct GUIElementSet
 {
     std::set<int> elements;
-    // In the order they came; an element's later change replaces its earlier one in place, so
-    // that toggling with no layer rendering does not grow the list.
+    // At most one change an element, the last one: toggling, or making and destroying elements,
+    // while no layer renders does not grow the list. Changes of different elements commute, so
+    // their order does not matter to the set.
     std::vector<std::pair<bool, int>> pending;
     std::unordered_map<int, size_t> pendingIndex;
 
     void Change(bool add, int instanceID)
     {
         const auto found = pendingIndex.find(instanceID);
-        if (found != pendingIndex.end())
+        const bool member = elements.count(instanceID) != 0;
+        if (found == pendingIndex.end())
+        {
+            if (add != member)
+            {
+                pendingIndex[instanceID] = pending.size();
+                pending.emplace_back(add, instanceID);
+            }
+            return;
+        }
+        if (add != member)
         {
             pending[found->second].first = add;
             return;
         }
-        pendingIndex[instanceID] = pending.size();
-        pending.emplace_back(add, instanceID);
+        // Back to what the set holds: the change goes.
+        const size_t at = found->second;
+        pendingIndex.erase(found);
+        if (at + 1 != pending.size())
+        {
+            pending[at] = pending.back();
+            pendingIndex[pending[at].second] = at;
+        }
+        pending.pop_back();
     }
 
     void Apply()

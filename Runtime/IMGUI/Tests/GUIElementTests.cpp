@@ -117,6 +117,10 @@ TEST_F(GUIElementTest, AnElementEnabledIsHitOnlyOnceALayerRenderedAndTogglingDoe
     for (int i = 0; i < 1000; ++i)
         texture->SetEnabled(i % 2 == 0);
     EXPECT_EQ(1u, CountPendingGUIElementChanges()) << "one change per element, the last one";
+    // Elements made and destroyed while no layer renders leave nothing behind.
+    for (int i = 0; i < 100; ++i)
+        Orvun::DestroyObjectWithChecks(MakeTexture("Brief", 0.5f, 0.5f, 0.0f, 0.1f, Rectf())->GetGameObject());
+    EXPECT_EQ(1u, CountPendingGUIElementChanges());
     EXPECT_EQ(texture, m_Layer->HitTest(100.0f, 50.0f)) << "the set is as the last render left it";
     RenderLayer();
     EXPECT_EQ(nullptr, m_Layer->HitTest(100.0f, 50.0f)) << "the last change was a disable";
