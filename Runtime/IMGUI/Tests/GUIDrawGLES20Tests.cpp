@@ -1,21 +1,24 @@
-// GUI drawing on Mesa's OpenGL ES 2.0 (a true 2.0 context) with the sample's built-in GUI clip
-// shader, read back pixel by pixel: a box drawn across a pushed clip's edge shows only inside the
-// clip's visible rectangle, and a repaint into a target without pixels loads no projection.
-// The expected pixels are worked out from the clip rules by hand.
+// GUI drawing on Mesa's OpenGL ES 2.0 (a true 2.0 context) with the sample's built-in GUI shaders,
+// read back pixel by pixel: a box drawn across a pushed clip's edge shows only inside the clip's
+// visible rectangle, a repaint into a target without pixels loads no projection, and styles drawn
+// with the GUI's own materials are culled and dimmed as the GUI state says. The expected pixels
+// are worked out from the clip rules by hand.
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "GUIScriptFixture.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Testing/GLCallCounter.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/DrawGUITexture.h"
 #include "Runtime/IMGUI/GUIClipState.h"
+#include "Runtime/IMGUI/GUIStyleDraw.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Loading/PathNamePersistentManager.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
@@ -33,31 +36,46 @@ GLES20TestContext& Context()
     return s_Context;
 }
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream file(path);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
+// One device for the suite: the built-in shaders read from the file keep their programs on it.
 class GUIDrawGLES20Test : public GUIScriptTest
 {
 protected:
-    void SetUp() override
+    static void SetUpTestSuite()
     {
-        ASSERT_EQ("", Context().Error());
-        GUIScriptTest::SetUp();
-        m_Runtime.Start([] {
+        s_Runtime = new TestShaderRuntime();
+        s_Runtime->Start([] {
             Context().Bind();
             GLES20PlatformInfo platform;
             platform.systemMemoryMB = 1024;
             return CreateGLES20Device(platform);
         });
+        // The sample's built-in GUI shaders, read from its built-in resource file as the player
+        // reads them.
+        if (!GetPersistentManager())
+            ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
+        GetPersistentManager()->SetPathRemap("library/orvun default resources",
+                                             std::string(ORVUN_SAMPLE_BUNDLE) + "/Data/orvun default resources");
+        GetBuiltinResourceManager().BuildTable();
+    }
+
+    static void TearDownTestSuite()
+    {
+        CleanupGUIClipResources();
+        s_Runtime->StopShaderLab();
+        s_Runtime->Stop();
+        delete s_Runtime;
+        s_Runtime = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_EQ("", Context().Error());
+        GUIScriptTest::SetUp();
         m_Screen.SetScreenSize(kSize, kSize);
         SetScreenManager(&m_Screen);
-        m_Shader = static_cast<Shader*>(CreateObjectFromClassId(ClassID::Shader, 0, kMemShader, kCreateObjectDefault));
-        m_Shader->SetScriptText(ReadText(std::string(ORVUN_SAMPLE_SHADERS) + "/Internal-GUITextureClip.shader"));
-        ASSERT_TRUE(m_Shader->IsSupported());
-        m_Material = Orvun::Material::CreateWithShader(m_Shader, 0);
+        m_Material = GetGUIBlendMaterial();
+        ASSERT_NE(nullptr, m_Material);
+        ASSERT_TRUE(m_Material->GetShader()->IsSupported());
         m_White = static_cast<Texture2D*>(CreateObjectFromClassId(ClassID::Texture2D, 0, kMemTexture,
                                                                   kCreateObjectDefault));
         m_White->ResetDefaults();
@@ -70,27 +88,42 @@ protected:
         m_White->SetPixels32(0, white, 16);
         m_White->Apply(false, false);
         ASSERT_NE(nullptr, InitializeGUIClipTexture());
-        PrepareFlatDrawing(*m_Runtime.GetDevice());
+        m_Style.m_States[0].background.SetInstanceID(m_White->GetInstanceID());
+        Context().Bind();
+        PrepareFlatDrawing(*s_Runtime->GetDevice());
     }
 
     void TearDown() override
     {
         DestroyObjectLocked(m_White);
-        DestroyObjectLocked(m_Material);
-        DestroyObjectLocked(m_Shader);
-        CleanupGUIClipResources();
         SetScreenManager(nullptr);
-        m_Runtime.StopShaderLab();
-        m_Runtime.Stop();
         GUIScriptTest::TearDown();
     }
 
-    TestShaderRuntime m_Runtime;
+    static TestShaderRuntime* s_Runtime;
+    // One repaint clip pass drawing the style in the rectangle; the draw calls it made.
+    int DrawBox(const Rectf& rect, const Rectf& clip)
+    {
+        GUIState& state = GetGUIState();
+        InputEvent repaint;
+        repaint.type = InputEvent::kRepaint;
+        state.clipState.BeginOnGUI(repaint);
+        state.clipState.Push(repaint, clip, Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f), false);
+        GLCallCounter counter;
+        m_Style.Draw(state, rect, GUIContent(), false, false, false, false);
+        const int draws = counter.Count(kGLES20_DrawElements) + counter.Count(kGLES20_DrawArrays);
+        state.clipState.Pop(repaint);
+        state.clipState.EndOnGUI(repaint);
+        return draws;
+    }
+
+    GUIStyle m_Style;
     ScreenManager m_Screen;
-    Shader* m_Shader = nullptr;
     Orvun::Material* m_Material = nullptr;
     Texture2D* m_White = nullptr;
 };
+
+TestShaderRuntime* GUIDrawGLES20Test::s_Runtime = nullptr;
 
 TEST_F(GUIDrawGLES20Test, ABoxAcrossAPushedClipsEdgeShowsOnlyInsideTheVisibleRectangle)
 {
@@ -119,7 +152,7 @@ TEST_F(GUIDrawGLES20Test, ABoxAcrossAPushedClipsEdgeShowsOnlyInsideTheVisibleRec
 
 TEST_F(GUIDrawGLES20Test, ARepaintIntoATargetWithoutPixelsLoadsNoProjection)
 {
-    GfxDevice& device = *m_Runtime.GetDevice();
+    GfxDevice& device = *s_Runtime->GetDevice();
     Matrix4x4f marker;
     marker.SetScale(Vector3f(3.0f, 3.0f, 3.0f));
     device.SetProjectionMatrix(marker);
@@ -136,5 +169,34 @@ TEST_F(GUIDrawGLES20Test, ARepaintIntoATargetWithoutPixelsLoadsNoProjection)
             EXPECT_TRUE(std::isfinite(projection.Get(row, column))) << row << "," << column;
             EXPECT_EQ(marker.Get(row, column), projection.Get(row, column)) << row << "," << column;
         }
+}
+}  // namespace
+
+namespace
+{
+
+TEST_F(GUIDrawGLES20Test, ADisabledGUIDrawsTheBackgroundAtHalfAlpha)
+{
+    const Rectf whole(0.0f, 0.0f, kSize, kSize);
+    EXPECT_EQ(1, DrawBox(Rectf(8.0f, 8.0f, 16.0f, 16.0f), whole));
+    EXPECT_EQ(kWhite, Context().ReadPixel(16, kSize - 1 - 16));
+    GetGUIState().enabled = 0;
+    EXPECT_EQ(1, DrawBox(Rectf(40.0f, 8.0f, 16.0f, 16.0f), whole));
+    GetGUIState().enabled = 1;
+    // Half-alpha white over the black clear.
+    const uint32_t half = Context().ReadPixel(48, kSize - 1 - 16);
+    EXPECT_NEAR(128, int(half & 0xFF), 2);
+    EXPECT_NEAR(128, int((half >> 8) & 0xFF), 2);
+    EXPECT_EQ(kBlack, Context().ReadPixel(48, kSize - 1 - 40)) << "nothing below the box";
+}
+
+TEST_F(GUIDrawGLES20Test, ABoxEntirelyAboveOrBelowTheVisibleAreaIsNotDrawnAtAll)
+{
+    const Rectf band(0.0f, 20.0f, kSize, 20.0f); // visible rows 0..19 of the clip
+    EXPECT_EQ(0, DrawBox(Rectf(8.0f, 25.0f, 16.0f, 4.0f), band)) << "below";
+    EXPECT_EQ(0, DrawBox(Rectf(8.0f, -10.0f, 16.0f, 4.0f), band)) << "above";
+    EXPECT_EQ(1, DrawBox(Rectf(8.0f, 15.0f, 16.0f, 10.0f), band)) << "across the bottom edge, cut by the clip";
+    EXPECT_EQ(kWhite, Context().ReadPixel(10, kSize - 1 - (20 + 17)));
+    EXPECT_EQ(kBlack, Context().ReadPixel(10, kSize - 1 - (20 + 21))) << "below the clip";
 }
 }  // namespace
