@@ -1,3 +1,5 @@
+using System;
+
 namespace OrvunEngine
 {
 public class GUIUtility
@@ -9,6 +11,12 @@ public class GUIUtility
 
     internal static void EndGUI(int layoutType)
     {
+    }
+
+    // True when the exception only left the GUI early: the engine does not report it.
+    internal static bool EndGUIFromException(Exception exception)
+    {
+        return exception is ExitGUIException;
     }
 }
 }

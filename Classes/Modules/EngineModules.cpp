@@ -4,7 +4,8 @@
 
 #include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
-#include "Runtime/IMGUI/GUIEventDispatcher.h"
+#include "Runtime/IMGUI/IMGUIClasses.h"
+#include "Runtime/IMGUI/IMGUIConnection.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Physics/PhysicsClasses.h"
@@ -39,6 +40,9 @@ const EngineModule kEngineModules[] = {
     {SlotModule::Text, &AnnounceTextClasses, &ConnectText},
     // the GUI event dispatcher and the frame's GUI-event step
     {SlotModule::IMGUI, nullptr, &ConnectIMGUI},
+    // the GUI's repaint, script GUI states, text-field and modal-window answers, default font, screen-space
+    // element classes, cameras' GUI layers and Event calls
+    {SlotModule::GUI, &AnnounceIMGUIClasses, &ConnectGUI},
     // the audio classes and IAudio; the loop's audio steps, pause, video textures, script filters
     {SlotModule::Audio, &AnnounceAudioModule, &ConnectAudio},
     // the physics manager's class, whose class set-up fills the loop's five physics entries

@@ -73,6 +73,7 @@ enum BuiltinShaderStoredMatrixParam
     kShaderStoredMatWorldToCamera,
     kShaderStoredMatCameraToWorld,
     kShaderStoredMatWorldToShadow0,
+    kShaderStoredMatGUIClip = 13,
     kShaderStoredMatLightMatrix = 14,
     kShaderStoredMatCount
 };

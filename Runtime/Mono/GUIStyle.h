@@ -7,6 +7,8 @@
 #include <string>
 
 #include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Core/Math/ColorRGBABytes.h"
+#include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Serialize/SerializeTraits.h"
 
@@ -72,10 +74,47 @@ void GUIStyleState::Transfer(TransferFunction& transfer)
     transfer.Transfer(textColor, "m_TextColor", kMetaFlagVectorValueType);
 }
 
+class Font;
+struct GUIContent;
+struct GUIState;
+class TextLayoutGenerator;
+
+// Where the image and the text of a content go inside the padding.
+struct GUIContentRects
+{
+    Rectf imageRect;
+    Rectf textRect;
+    Vector2f total;
+};
+
 class GUIStyle
 {
 public:
     static constexpr int kStateCount = 8;
+
+    // The GUI's operations on the record, defined by the immediate-mode GUI (Runtime/IMGUI), the
+    // only module that draws: choosing the state block shown (never null), and drawing the style
+    // in a rectangle in repaint events.
+    const GUIStyleState& GetStyleState(const GUIState& state, bool isHover, bool isActive, bool on,
+                                       bool hasKeyboardFocus) const;
+    void Draw(GUIState& state, const Rectf& rect, const GUIContent& content, bool isHover, bool isActive, bool on,
+              bool hasKeyboardFocus) const;
+    void DrawWithControlID(GUIState& state, const Rectf& rect, const GUIContent& content, int controlID,
+                           bool on) const;
+    void DrawBackground(GUIState& state, const Rectf& rect, const GUIStyleState& block) const;
+    void DrawContent(GUIState& state, const Rectf& rect, const GUIContent& content, const GUIStyleState& block) const;
+    static GUIContentRects CalcContentRects(const Rectf& contentRect, float imageWidth, float imageHeight,
+                                            float textWidth, float textHeight, int imagePosition, int alignment,
+                                            const Vector2f& contentOffset);
+    // Null for word wrap with image only, or when there is no font at all.
+    TextLayoutGenerator* GetTextLayout(const Rectf& rect, const GUIContent& content, ColorRGBABytes color) const;
+    void DrawText(const Rectf& textRect, TextLayoutGenerator& generator) const;
+    // The drawn rectangle: fixed sizes applied, snapped to whole pixels.
+    Rectf SnapRect(const Rectf& rect) const;
+    // null: the built-in "Arial.ttf" (none when it is missing).
+    static void SetDefaultFont(Font* font);
+    // The style's font, else the default GUI font, else the built-in one.
+    Font* GetCurrentFont() const;
 
     // Copying a style copies every member, stored or not.
     void Assign(const GUIStyle& other) { *this = other; }

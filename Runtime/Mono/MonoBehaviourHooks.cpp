@@ -96,14 +96,14 @@ bool MonoBehaviour::DoGUI(int layoutMode, int skinMode)
     {
         void* arguments[] = {exception};
         MonoObject* handled = CallStaticMethodByClassName("GUIUtility", "EndGUIFromException", arguments);
-        CallService(s_Services.leaveObjectGUIState, saved, objectState);
+        CallService(s_Services.leaveObjectGUIState, saved, objectState, true);
         if (BoxedBoolIsTrue(handled))
             return EventWasUsed();
         LogManagedException(exception, instanceID, "");
         return false;
     }
     CallGUIUtility(common.endGUI, layoutMode, 0, 0, 1, instanceID);
-    CallService(s_Services.leaveObjectGUIState, saved, objectState);
+    CallService(s_Services.leaveObjectGUIState, saved, objectState, false);
     return EventWasUsed();
 }
 

@@ -30,8 +30,9 @@ struct ScriptImageFilter
     /* Saves the GUI state of the current event and switches to the script's; the answer is the */  \
     /* saved state, handed back to restore it. */                                                   \
     SLOT(GUI, void* (*)(void* objectState), enterObjectGUIState)                                    \
-    /* objectState is null when the script's OnGUI deleted the script, and its state with it. */    \
-    SLOT(GUI, void (*)(void* saved, void* objectState), leaveObjectGUIState)                        \
+    /* objectState is null when the script's OnGUI deleted the script, and its state with it; */    \
+    /* fromException: OnGUI threw, and the GUI's own end of the pass was not run. */                \
+    SLOT(GUI, void (*)(void* saved, void* objectState, bool fromException), leaveObjectGUIState)   \
     /* The type of the GUI's current event (12: used). */                                           \
     SLOT(GUI, int (*)(), currentEventType)                                                          \
                                                                                                     \

@@ -6,7 +6,7 @@
 #include "Kits/Host/Touch.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/CallService.h"
-#include "Runtime/IMGUI/GUIEventDispatcher.h"
+#include "Runtime/IMGUI/GuiEventDispatcher.h"
 #include "Runtime/Platform/MotionSensors.h"
 #include "Runtime/Platform/PlatformServices.h"
 #include "Runtime/Player/InputManager.h"
@@ -276,7 +276,7 @@ void TouchTable::UpdateMouseFromTouches()
 
 void TouchTable::QueueEmulatedMouseEvents(int liveCount)
 {
-    GUIEventDispatcher* dispatcher = GetGUIEventDispatcherPtr();
+    GuiEventDispatcher* dispatcher = GetGuiEventDispatcherPtr();
     InputManager& input = GetInputManager();
     if (!dispatcher)
         return;
@@ -301,13 +301,13 @@ void TouchTable::QueueEmulatedMouseEvents(int liveCount)
     if (delta.x * delta.x + delta.y * delta.y + delta.z * delta.z > 1e-6f)
     {
         InputEvent move = event;
-        move.type = GUIEventDispatcher::kMouseMove;
+        move.type = InputEvent::kMouseMove;
         move.button = 0;
         if (held[0] && m_GuiButtonHeld[0])
-            move.type = GUIEventDispatcher::kMouseDrag;
+            move.type = InputEvent::kMouseDrag;
         if (held[1] && m_GuiButtonHeld[1])
         {
-            move.type = GUIEventDispatcher::kMouseDrag;
+            move.type = InputEvent::kMouseDrag;
             move.button = 1;
         }
         dispatcher->QueueEvent(move);
@@ -317,14 +317,14 @@ void TouchTable::QueueEmulatedMouseEvents(int liveCount)
         if (held[button] == m_GuiButtonHeld[button])
             continue;
         InputEvent change = event;
-        change.type = held[button] ? GUIEventDispatcher::kMouseDown : GUIEventDispatcher::kMouseUp;
+        change.type = held[button] ? InputEvent::kMouseDown : InputEvent::kMouseUp;
         change.button = button;
         dispatcher->QueueEvent(change);
         if (!held[button])
         {
             // The GUI's hover state ends with a release far outside any control.
             InputEvent away;
-            away.type = GUIEventDispatcher::kMouseUp;
+            away.type = InputEvent::kMouseUp;
             away.mousePosition = Vector2f(FLT_MAX, FLT_MAX);
             dispatcher->QueueEvent(away);
         }

@@ -8,11 +8,26 @@
 
 struct InputEvent
 {
-    // The GUI's event types; only the one a fresh record has is named here.
-    enum
+    // The GUI's event types; setting a record's type to kUsed marks it as taken by a control.
+    enum Type
     {
+        kMouseDown = 0,
+        kMouseUp = 1,
+        kMouseMove = 2,
+        kMouseDrag = 3,
+        kKeyDown = 4,
+        kKeyUp = 5,
+        kScrollWheel = 6,
+        kRepaint = 7,
+        kLayout = 8,
+        kDragUpdated = 9,
+        kDragPerform = 10,
         kIgnore = 11,
+        kUsed = 12,
+        kDragExited = 15,
     };
+    // Bit of modifiers.
+    static constexpr int kShift = 1;
 
     InputEvent() : commandName(nullptr) { Init(); }
     InputEvent(const InputEvent& other);
@@ -33,7 +48,7 @@ struct InputEvent
     float pressure;
     int clickCount;
     uint16_t character;
-    int keyCode;
+    uint16_t keyCode;
 
 private:
     char* commandName;

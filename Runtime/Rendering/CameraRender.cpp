@@ -327,6 +327,12 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
                 registry->InvokeRenderObjectCallbacks();
         if (Object::IDToPointer(instanceID) != this || !m_RenderLoop->RunImageFilters(GetTargetTexture(), false))
             return;
+        if (RenderLoopServices& services = GetRenderLoopServices(); services.renderGUILayer)
+        {
+            services.renderGUILayer(*this);
+            if (Object::IDToPointer(instanceID) != this)
+                return;
+        }
     }
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;

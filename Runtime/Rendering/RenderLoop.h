@@ -67,7 +67,9 @@ typedef void (*RenderLoopDrawList)(RenderLoop& loop, RenderObjectList& list, boo
     SLOT(Rendering, RenderLoopDrawList, prePass)        \
     SLOT(Rendering, RenderLoopDrawList, forward)        \
     SLOT(Rendering, RenderLoopDrawList, vertexLit)      \
-    SLOT(Skybox, void (*)(Camera& camera), renderSkybox)
+    SLOT(Skybox, void (*)(Camera& camera), renderSkybox)    \
+    /* The camera's GUI layer draws the screen-space GUI elements after the camera's picture. */ \
+    SLOT(GUI, void (*)(Camera& camera), renderGUILayer)
 
 struct RenderLoopServices
 {

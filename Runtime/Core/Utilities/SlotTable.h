@@ -8,7 +8,8 @@
 
 // name, whether this build has it, what the README calls it when it is not built. A module folder
 // may exist before all of its part does: Network holds the network classes, Networking stands for
-// the network layer that fills their slots; IMGUI is the event dispatcher, GUI the GUI itself.
+// the network layer that fills their slots; IMGUI is the GUI's event dispatcher, GUI the rest of it
+// (both in Runtime/IMGUI).
 #define ORVUN_SLOT_MODULES(MODULE)                                   \
     MODULE(Player, true, "")                                         \
     MODULE(Mono, true, "")                                           \
@@ -22,7 +23,7 @@
     MODULE(Network, true, "")                                        \
     MODULE(Platform, true, "")                                       \
     MODULE(Shell, true, "")                                          \
-    MODULE(GUI, false, "the GUI")                                    \
+    MODULE(GUI, true, "")                                            \
     MODULE(Particles, false, "particles")                            \
     MODULE(Physics, false, "rigid bodies")                           \
     MODULE(Physics2D, false, "2D physics")                           \

@@ -121,7 +121,7 @@ protected:
             s_Entered = state;
             return static_cast<void*>(&s_SavedState);
         };
-        services.leaveObjectGUIState = [](void* saved, void* state) {
+        services.leaveObjectGUIState = [](void* saved, void* state, bool) {
             s_Restored = saved;
             s_LeftState = state;
         };

@@ -9,7 +9,7 @@
 #include "Kits/Host/LocationService.h"
 #include "Kits/Host/MotionService.h"
 #include "Kits/Host/Touch.h"
-#include "Runtime/IMGUI/GUIEventDispatcher.h"
+#include "Runtime/IMGUI/GuiEventDispatcher.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
@@ -140,7 +140,7 @@ void StartManagers()
     SetGameManager(kPlayerSettingsSlot, CreateGameManagerFromCode(PlayerSettings::kClassID));
     SetGameManager(kInputManagerSlot, CreateGameManagerFromCode(InputManager::kClassID));
     ConnectRecordingShell();
-    CreateGUIEventDispatcher();
+    InitGuiEventDispatcher();
     GetTouchTable().SetRenderingView(&s_View);
     s_Touches.SetTarget(&s_View, &s_Responder);
     InitTouches();

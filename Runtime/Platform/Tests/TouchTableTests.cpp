@@ -5,7 +5,7 @@
 
 #include "Kits/Host/Touch.h"
 #include "Runtime/Core/Testing/LogCapture.h"
-#include "Runtime/IMGUI/GUIEventDispatcher.h"
+#include "Runtime/IMGUI/GuiEventDispatcher.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Platform/MotionSensors.h"
 #include "Runtime/Platform/PlatformServices.h"
@@ -26,7 +26,7 @@ protected:
         PlatformServices& services = GetPlatformServices();
         services.screenWidth = [] { return 640; };
         services.screenHeight = [] { return 960; };
-        CreateGUIEventDispatcher();
+        InitGuiEventDispatcher();
         GetTouchTable().SetRenderingView(&m_View);
         m_Source.SetTarget(&m_View, &m_Responder);
         InitTouches();
@@ -37,7 +37,7 @@ protected:
         for (const View* view : {&m_View, &m_Other})
             ClearViewTouchMode(view);
         GetTouchTable().SetRenderingView(nullptr);
-        DestroyGUIEventDispatcher();
+        CleanupGuiEventDispatcher();
         GetPlatformServices() = PlatformServices();
         PlayerTest::TearDown();
     }
@@ -57,7 +57,7 @@ protected:
     void Frame()
     {
         m_Input->InputEndFrame();
-        GetGUIEventDispatcherPtr()->DispatchQueuedEvents();
+        GetGuiEventDispatcherPtr()->DispatchQueuedEvents();
         UpdateTouchesForFrame();
     }
 
@@ -225,39 +225,39 @@ TEST_F(TouchTableTest, TwoFingersHoldTwoButtonsAtTheirAverageAndLiftingOneReleas
 
 TEST_F(TouchTableTest, TheEmulatedGuiEventsOfATapAndADrag)
 {
-    GUIEventDispatcher& gui = *GetGUIEventDispatcherPtr();
+    GuiEventDispatcher& gui = *GetGuiEventDispatcherPtr();
     Finger(TouchPhase::kBegan, 0, 10, 10, 2);
     Frame();
-    std::vector<InputEvent> events = gui.GetQueuedEvents();
-    ASSERT_EQ(2u, events.size());
-    EXPECT_EQ(GUIEventDispatcher::kMouseMove, events[0].type);
-    EXPECT_EQ(GUIEventDispatcher::kMouseDown, events[1].type);
-    EXPECT_EQ(0, events[1].button);
-    EXPECT_EQ(20.0f, events[1].mousePosition.x);
-    EXPECT_EQ(20.0f, events[1].mousePosition.y);
-    EXPECT_EQ(2, events[1].clickCount);
-    EXPECT_EQ(1.0f, events[1].pressure);
-    EXPECT_EQ(1, gui.GetMouseButtonState());
+    // The move to the touch only updates the last event; the down is queued.
+    std::vector<InputEvent> events(gui.GetQueuedEvents().begin(), gui.GetQueuedEvents().end());
+    ASSERT_EQ(1u, events.size());
+    EXPECT_EQ(InputEvent::kMouseDown, events[0].type);
+    EXPECT_EQ(0, events[0].button);
+    EXPECT_EQ(20.0f, events[0].mousePosition.x);
+    EXPECT_EQ(20.0f, events[0].mousePosition.y);
+    EXPECT_EQ(2, events[0].clickCount);
+    EXPECT_EQ(1.0f, events[0].pressure);
+    EXPECT_EQ(1u, gui.GetPressedButtons());
 
     Finger(TouchPhase::kMoved, 0, 15, 10);
     Frame();
-    events = gui.GetQueuedEvents();
+    events.assign(gui.GetQueuedEvents().begin(), gui.GetQueuedEvents().end());
     ASSERT_EQ(1u, events.size());
-    EXPECT_EQ(GUIEventDispatcher::kMouseDrag, events[0].type);
+    EXPECT_EQ(InputEvent::kMouseDrag, events[0].type);
     EXPECT_EQ(10.0f, events[0].delta.x);
 
     Finger(TouchPhase::kEnded, 0, 15, 10);
     Frame();
-    events = gui.GetQueuedEvents();
+    events.assign(gui.GetQueuedEvents().begin(), gui.GetQueuedEvents().end());
     ASSERT_EQ(2u, events.size());
-    EXPECT_EQ(GUIEventDispatcher::kMouseUp, events[0].type);
+    EXPECT_EQ(InputEvent::kMouseUp, events[0].type);
     EXPECT_EQ(30.0f, events[0].mousePosition.x);
-    EXPECT_EQ(GUIEventDispatcher::kMouseUp, events[1].type);
+    EXPECT_EQ(InputEvent::kMouseUp, events[1].type);
     EXPECT_EQ(FLT_MAX, events[1].mousePosition.x);
     EXPECT_EQ(FLT_MAX, events[1].mousePosition.y);
     EXPECT_EQ(0.0f, events[1].pressure);
     EXPECT_EQ(0, events[1].clickCount);
-    EXPECT_EQ(0, gui.GetMouseButtonState());
+    EXPECT_EQ(0u, gui.GetPressedButtons());
 }
 
 TEST_F(TouchTableTest, AVanishedTouchIsLoggedAndSeenCancelledOnce)

@@ -1,0 +1,134 @@
+#include "Runtime/IMGUI/GUITexture.h"
+
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/IMGUI/DrawGUITexture.h"
+#include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectSerialize.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Rendering/ViewOperations.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
+
+namespace
+{
+constexpr int kSimpleEditorFlag = kMetaFlagScriptField; // 2048 in the stored type tree
+
+int EffectiveMipSkip(const Texture& texture)
+{
+    return texture.HasMipMap() ? Texture::GetMasterTextureLimit() : 0;
+}
+}  // namespace
+
+IMPLEMENT_OBJECT_SERIALIZE(GUITexture)
+
+void GUITexture::CleanupClass()
+{
+    CleanupGUITextureMaterial();
+}
+
+void GUITexture::ResetDefaults()
+{
+    Super::ResetDefaults();
+    m_Color = ColorRGBA(0.5f, 0.5f, 0.5f, 0.5f);
+}
+
+template <class TransferFunction>
+void GUITexture::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Texture, "m_Texture", kSimpleEditorFlag);
+    transfer.Transfer(m_Color, "m_Color", kMetaFlagVectorValueType | kSimpleEditorFlag);
+    TRANSFER(m_PixelInset);
+    TRANSFER(m_LeftBorder);
+    TRANSFER(m_RightBorder);
+    TRANSFER(m_TopBorder);
+    TRANSFER(m_BottomBorder);
+}
+
+void GUITexture::OnLoaded(int mode)
+{
+    Super::OnLoaded(mode);
+    CacheTextureSize();
+}
+
+void GUITexture::CacheTextureSize()
+{
+    Texture* texture = m_Texture;
+    m_CachedWidth = texture ? texture->ImageWidth() : 0;
+    m_CachedHeight = texture ? texture->ImageHeight() : 0;
+    m_CachedMipSkip = texture ? EffectiveMipSkip(*texture) : 0;
+}
+
+void GUITexture::SetTexture(PPtr<Texture> texture)
+{
+    m_Texture = texture;
+    CacheTextureSize();
+}
+
+void GUITexture::SetColor(const ColorRGBA& color)
+{
+    m_Color = color;
+}
+
+void GUITexture::SetBorders(int left, int right, int top, int bottom)
+{
+    m_LeftBorder = left;
+    m_RightBorder = right;
+    m_TopBorder = top;
+    m_BottomBorder = bottom;
+}
+
+ColorRGBABytes GUITexture::GetColorBytes() const
+{
+    return ColorRGBABytes::FromFloats(m_Color.r, m_Color.g, m_Color.b, m_Color.a);
+}
+
+Rectf GUITexture::GetScreenRect(const Rectf& camera)
+{
+    Orvun::GameObject* gameObject = GetGameObject();
+    Transform* transform = gameObject ? gameObject->GetTransform() : nullptr;
+    if (!transform)
+        return Rectf();
+    const Vector3f p = transform->GetPosition();
+    const Vector3f s = transform->GetWorldScaleLossy();
+    const Rectf& inset = m_PixelInset;
+    const float x = inset.x + camera.width * (p.x - s.x / 2.0f);
+    const float width = camera.width * (p.x + s.x / 2.0f) + inset.x + inset.width - x;
+    const float y = inset.y + camera.height * (p.y - s.y / 2.0f);
+    const float height = camera.height * (p.y + s.y / 2.0f) + inset.y + inset.height - y;
+    return Rectf(x, y, width, height);
+}
+
+bool GUITexture::BuildGeometry(const Rectf& screenRect, GUITextureGeometry& out) const
+{
+    const Texture* texture = m_Texture;
+    return texture && BuildGUITextureNineSliceUp(screenRect, *texture, m_LeftBorder, m_RightBorder, m_TopBorder,
+                                                 m_BottomBorder, GetColorBytes(), out);
+}
+
+void GUITexture::RenderGUIElement(const Rectf& camera)
+{
+    Texture* texture = m_Texture;
+    GfxDevice* device = CurrentGfxDevice();
+    Orvun::Material* material = GetGUITextureMaterial();
+    if (!texture || !device || !material)
+        return;
+    if (texture->ImageWidth() != m_CachedWidth || texture->ImageHeight() != m_CachedHeight ||
+        EffectiveMipSkip(*texture) != m_CachedMipSkip)
+        CacheTextureSize();
+    GUITextureGeometry geometry;
+    if (!BuildGeometry(GetScreenRect(camera), geometry))
+        return;
+    static const FastPropertyName kMainTex("_MainTex");
+    material->SetTexture(kMainTex, texture);
+    float scaleX = 1.0f, scaleY = 1.0f;
+    CalculateGUITextureScale(*texture, scaleX, scaleY);
+    material->SetTextureScale(kMainTex, Vector2f(scaleX, scaleY));
+    material->SetTextureOffset(kMainTex, Vector2f(0.0f, 0.0f));
+    DeviceMatrixScope saved(*device);
+    LoadPixelMatrix(*device, Rectf(0.0f, 0.0f, camera.width, camera.height), true);
+    device->SetWorldMatrix(Matrix4x4f::identity);
+    DrawGUITextureGeometry(geometry, *material);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// A screen-space image: its transform's position and scale give its rectangle in normalized
+// camera coordinates, the pixel inset refines it, and the borders keep their size when it
+// stretches (a nine-slice).
+
+#include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Core/Math/ColorRGBABytes.h"
+#include "Runtime/IMGUI/GUIElement.h"
+#include "Runtime/Objects/PPtr.h"
+
+class Texture;
+struct GUITextureGeometry;
+
+class GUITexture : public GUIElement
+{
+public:
+    typedef GUIElement Super;
+    static constexpr int kClassID = ClassID::GUITexture;
+
+    explicit GUITexture(MemoryLabel label) : Super(label) {}
+
+    int GetClassID() const override { return kClassID; }
+    void ResetDefaults() override;
+    void OnLoaded(int mode) override;
+    DECLARE_OBJECT_SERIALIZE(GUITexture)
+    // Forgets the shared GUI-texture material and shader.
+    static void CleanupClass();
+
+    void RenderGUIElement(const Rectf& camera) override;
+    Rectf GetScreenRect(const Rectf& camera) override;
+    // What RenderGUIElement writes for the rectangle; false without a drawable texture.
+    bool BuildGeometry(const Rectf& screenRect, GUITextureGeometry& out) const;
+
+    void SetTexture(PPtr<Texture> texture);
+    PPtr<Texture> GetTexture() const { return m_Texture; }
+    void SetColor(const ColorRGBA& color);
+    const ColorRGBA& GetColor() const { return m_Color; }
+    // The colour as drawn: each channel clamped, × 255 + 0.5.
+    ColorRGBABytes GetColorBytes() const;
+    void SetPixelInset(const Rectf& inset) { m_PixelInset = inset; }
+    const Rectf& GetPixelInset() const { return m_PixelInset; }
+    void SetBorders(int left, int right, int top, int bottom);
+
+private:
+    void CacheTextureSize();
+
+    int m_LeftBorder = 0;
+    int m_RightBorder = 0;
+    int m_TopBorder = 0;
+    int m_BottomBorder = 0;
+    PPtr<Texture> m_Texture;
+    ColorRGBA m_Color{0.5f, 0.5f, 0.5f, 0.5f};
+    Rectf m_PixelInset;
+    // Runtime: what the texture was when last looked at; a change means the uv scale changed.
+    int m_CachedWidth = 0;
+    int m_CachedHeight = 0;
+    int m_CachedMipSkip = 0;
+};

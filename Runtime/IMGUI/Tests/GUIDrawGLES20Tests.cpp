@@ -1,0 +1,202 @@
+// GUI drawing on Mesa's OpenGL ES 2.0 (a true 2.0 context) with the sample's built-in GUI shaders,
+// read back pixel by pixel: a box drawn across a pushed clip's edge shows only inside the clip's
+// visible rectangle, a repaint into a target without pixels loads no projection, and styles drawn
+// with the GUI's own materials are culled and dimmed as the GUI state says. The expected pixels
+// are worked out from the clip rules by hand.
+
+#include <cmath>
+#include <string>
+
+#include "GUIScriptFixture.h"
+#include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
+#include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Testing/GLCallCounter.h"
+#include "Runtime/Graphics/Testing/GLES20TestContext.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/IMGUI/DrawGUITexture.h"
+#include "Runtime/IMGUI/GUIClipState.h"
+#include "Runtime/IMGUI/GUIStyleDraw.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Loading/PathNamePersistentManager.h"
+#include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/Testing/TestShaderRuntime.h"
+
+namespace
+{
+constexpr int kSize = 64;
+constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
+GLES20TestContext& Context()
+{
+    static GLES20TestContext s_Context(kSize);
+    return s_Context;
+}
+
+// One device for the suite: the built-in shaders read from the file keep their programs on it.
+class GUIDrawGLES20Test : public GUIScriptTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Runtime = new TestShaderRuntime();
+        s_Runtime->Start([] {
+            Context().Bind();
+            GLES20PlatformInfo platform;
+            platform.systemMemoryMB = 1024;
+            return CreateGLES20Device(platform);
+        });
+        // The sample's built-in GUI shaders, read from its built-in resource file as the player
+        // reads them.
+        if (!GetPersistentManager())
+            ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
+        GetPersistentManager()->SetPathRemap("library/orvun default resources",
+                                             std::string(ORVUN_SAMPLE_BUNDLE) + "/Data/orvun default resources");
+        GetBuiltinResourceManager().BuildTable();
+    }
+
+    static void TearDownTestSuite()
+    {
+        CleanupGUIClipResources();
+        s_Runtime->StopShaderLab();
+        s_Runtime->Stop();
+        delete s_Runtime;
+        s_Runtime = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_EQ("", Context().Error());
+        GUIScriptTest::SetUp();
+        m_Screen.SetScreenSize(kSize, kSize);
+        SetScreenManager(&m_Screen);
+        m_Material = GetGUIBlendMaterial();
+        ASSERT_NE(nullptr, m_Material);
+        ASSERT_TRUE(m_Material->GetShader()->IsSupported());
+        m_White = static_cast<Texture2D*>(CreateObjectFromClassId(ClassID::Texture2D, 0, kMemTexture,
+                                                                  kCreateObjectDefault));
+        m_White->ResetDefaults();
+        ASSERT_TRUE(m_White->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 0));
+        const ColorRGBABytes white[16] = {
+            {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255},
+            {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255},
+            {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255},
+            {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}};
+        m_White->SetPixels32(0, white, 16);
+        m_White->Apply(false, false);
+        ASSERT_NE(nullptr, InitializeGUIClipTexture());
+        m_Style.m_States[0].background.SetInstanceID(m_White->GetInstanceID());
+        Context().Bind();
+        PrepareFlatDrawing(*s_Runtime->GetDevice());
+    }
+
+    void TearDown() override
+    {
+        DestroyObjectLocked(m_White);
+        SetScreenManager(nullptr);
+        GUIScriptTest::TearDown();
+    }
+
+    static TestShaderRuntime* s_Runtime;
+    // One repaint clip pass drawing the style in the rectangle; the draw calls it made.
+    int DrawBox(const Rectf& rect, const Rectf& clip)
+    {
+        GUIState& state = GetGUIState();
+        InputEvent repaint;
+        repaint.type = InputEvent::kRepaint;
+        state.clipState.BeginOnGUI(repaint);
+        state.clipState.Push(repaint, clip, Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f), false);
+        GLCallCounter counter;
+        m_Style.Draw(state, rect, GUIContent(), false, false, false, false);
+        const int draws = counter.Count(kGLES20_DrawElements) + counter.Count(kGLES20_DrawArrays);
+        state.clipState.Pop(repaint);
+        state.clipState.EndOnGUI(repaint);
+        return draws;
+    }
+
+    GUIStyle m_Style;
+    ScreenManager m_Screen;
+    Orvun::Material* m_Material = nullptr;
+    Texture2D* m_White = nullptr;
+};
+
+TestShaderRuntime* GUIDrawGLES20Test::s_Runtime = nullptr;
+
+TEST_F(GUIDrawGLES20Test, ABoxAcrossAPushedClipsEdgeShowsOnlyInsideTheVisibleRectangle)
+{
+    GUIClipState clip;
+    InputEvent repaint;
+    repaint.type = InputEvent::kRepaint;
+    clip.BeginOnGUI(repaint);
+    // The clip covers screen pixels x 10..39, y 10..29 (GUI y down); the box, in the clip's
+    // coordinates (20, 5) to (60, 45), covers screen x 30..69, y 15..54.
+    clip.Push(repaint, Rectf(10.0f, 10.0f, 30.0f, 20.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f), false);
+    DrawGUITexture(Rectf(20.0f, 5.0f, 40.0f, 40.0f), m_White, ColorRGBABytes(255, 255, 255, 255), m_Material);
+    int lit = 0;
+    for (int row = 0; row < kSize; ++row)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const int y = kSize - 1 - row; // GUI rows from the top
+            const bool inside = x >= 30 && x < 40 && y >= 15 && y < 30;
+            const uint32_t pixel = Context().ReadPixel(x, row);
+            lit += pixel == kWhite ? 1 : 0;
+            EXPECT_EQ(inside ? kWhite : kBlack, pixel) << "GUI pixel " << x << "," << y;
+        }
+    EXPECT_EQ(10 * 15, lit);
+    clip.Pop(repaint);
+    clip.EndOnGUI(repaint);
+}
+
+TEST_F(GUIDrawGLES20Test, ARepaintIntoATargetWithoutPixelsLoadsNoProjection)
+{
+    GfxDevice& device = *s_Runtime->GetDevice();
+    Matrix4x4f marker;
+    marker.SetScale(Vector3f(3.0f, 3.0f, 3.0f));
+    device.SetProjectionMatrix(marker);
+    m_Screen.SetScreenSize(0, 0);
+    GUIClipState clip;
+    InputEvent repaint;
+    repaint.type = InputEvent::kRepaint;
+    clip.BeginOnGUI(repaint);
+    clip.Push(repaint, Rectf(10.0f, 10.0f, 30.0f, 20.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f), false);
+    const Matrix4x4f& projection = device.GetProjectionMatrix();
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+        {
+            EXPECT_TRUE(std::isfinite(projection.Get(row, column))) << row << "," << column;
+            EXPECT_EQ(marker.Get(row, column), projection.Get(row, column)) << row << "," << column;
+        }
+}
+}  // namespace
+
+namespace
+{
+
+TEST_F(GUIDrawGLES20Test, ADisabledGUIDrawsTheBackgroundAtHalfAlpha)
+{
+    const Rectf whole(0.0f, 0.0f, kSize, kSize);
+    EXPECT_EQ(1, DrawBox(Rectf(8.0f, 8.0f, 16.0f, 16.0f), whole));
+    EXPECT_EQ(kWhite, Context().ReadPixel(16, kSize - 1 - 16));
+    GetGUIState().enabled = 0;
+    EXPECT_EQ(1, DrawBox(Rectf(40.0f, 8.0f, 16.0f, 16.0f), whole));
+    GetGUIState().enabled = 1;
+    // Half-alpha white over the black clear.
+    const uint32_t half = Context().ReadPixel(48, kSize - 1 - 16);
+    EXPECT_NEAR(128, int(half & 0xFF), 2);
+    EXPECT_NEAR(128, int((half >> 8) & 0xFF), 2);
+    EXPECT_EQ(kBlack, Context().ReadPixel(48, kSize - 1 - 40)) << "nothing below the box";
+}
+
+TEST_F(GUIDrawGLES20Test, ABoxEntirelyAboveOrBelowTheVisibleAreaIsNotDrawnAtAll)
+{
+    const Rectf band(0.0f, 20.0f, kSize, 20.0f); // visible rows 0..19 of the clip
+    EXPECT_EQ(0, DrawBox(Rectf(8.0f, 25.0f, 16.0f, 4.0f), band)) << "below";
+    EXPECT_EQ(0, DrawBox(Rectf(8.0f, -10.0f, 16.0f, 4.0f), band)) << "above";
+    EXPECT_EQ(1, DrawBox(Rectf(8.0f, 15.0f, 16.0f, 10.0f), band)) << "across the bottom edge, cut by the clip";
+    EXPECT_EQ(kWhite, Context().ReadPixel(10, kSize - 1 - (20 + 17)));
+    EXPECT_EQ(kBlack, Context().ReadPixel(10, kSize - 1 - (20 + 21))) << "below the clip";
+}
+}  // namespace
