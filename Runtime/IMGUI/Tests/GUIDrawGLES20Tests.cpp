@@ -1,10 +1,13 @@
 // GUI drawing on Mesa's OpenGL ES 2.0 (a true 2.0 context) with the sample's built-in GUI shaders,
 // read back pixel by pixel: a box drawn across a pushed clip's edge shows only inside the clip's
-// visible rectangle, a repaint into a target without pixels loads no projection, and styles drawn
-// with the GUI's own materials are culled and dimmed as the GUI state says. The expected pixels
-// are worked out from the clip rules by hand.
+// visible rectangle, a repaint into a target without pixels loads no projection, styles drawn
+// with the GUI's own materials are culled and dimmed as the GUI state says,
+// and a camera's GUI layer draws its elements back to front whatever their layer. The expected
+// pixels are worked out from the clip rules and the elements' rectangles by hand.
 
+#include <array>
 #include <cmath>
+#include <vector>
 #include <string>
 
 #include "GUIScriptFixture.h"
@@ -15,11 +18,17 @@
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/DrawGUITexture.h"
+#include "Runtime/IMGUI/GUIElement.h"
+#include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/IMGUI/GUIClipState.h"
 #include "Runtime/IMGUI/GUIStyleDraw.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Loading/PathNamePersistentManager.h"
 #include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/Testing/TestShaderRuntime.h"
@@ -198,5 +207,76 @@ TEST_F(GUIDrawGLES20Test, ABoxEntirelyAboveOrBelowTheVisibleAreaIsNotDrawnAtAll)
     EXPECT_EQ(1, DrawBox(Rectf(8.0f, 15.0f, 16.0f, 10.0f), band)) << "across the bottom edge, cut by the clip";
     EXPECT_EQ(kWhite, Context().ReadPixel(10, kSize - 1 - (20 + 17)));
     EXPECT_EQ(kBlack, Context().ReadPixel(10, kSize - 1 - (20 + 21))) << "below the clip";
+}
+}  // namespace
+
+namespace
+{
+// Two overlapping GUI textures and one on layer 2 under a camera's GUI layer, on the device: the
+// higher local z is drawn last, and layer 2, which hit tests ignore, is drawn all the same.
+TEST_F(GUIDrawGLES20Test, AGUILayerDrawsHigherZLastAndDrawsLayerTwoToo)
+{
+    GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, kSize, kSize));
+    std::vector<int> objects;
+    const auto make = [&](const char* name) {
+        Orvun::GameObject* gameObject = Orvun::CreateGameObject(name, "Transform", nullptr);
+        objects.push_back(gameObject->GetInstanceID());
+        return gameObject;
+    };
+    Orvun::GameObject* camera = make("Camera");
+    Orvun::ProduceAndAddComponent(*camera, ClassID::Camera, nullptr);
+    Orvun::ProduceAndAddComponent(*camera, ClassID::GUILayer, nullptr);
+    GUILayer* layer = camera->QueryComponent<GUILayer>();
+    ASSERT_NE(nullptr, layer);
+    ASSERT_NE(nullptr, GetGUITextureMaterial());
+    // One opaque texture of one colour each; the element's colour is the default mid grey.
+    std::vector<Texture2D*> textures;
+    const auto texture = [&](ColorRGBABytes colour) {
+        Texture2D* made = static_cast<Texture2D*>(
+            CreateObjectFromClassId(ClassID::Texture2D, 0, kMemTexture, kCreateObjectDefault));
+        made->ResetDefaults();
+        EXPECT_TRUE(made->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 0));
+        std::vector<ColorRGBABytes> pixels(16, colour);
+        made->SetPixels32(0, pixels.data(), 16);
+        made->Apply(false, false);
+        textures.push_back(made);
+        return made;
+    };
+    // Pixel insets at scale 0 from the screen's centre (32, 32), y up.
+    const auto element = [&](const char* name, Texture2D* image, float z, const Rectf& inset, int gameLayer) {
+        Orvun::GameObject* gameObject = make(name);
+        gameObject->SetLayer(gameLayer);
+        gameObject->GetTransform()->SetLocalPosition(Vector3f(0.5f, 0.5f, z));
+        gameObject->GetTransform()->SetLocalScale(Vector3f(0.0f, 0.0f, 1.0f));
+        Orvun::ProduceAndAddComponent(*gameObject, ClassID::GUITexture, nullptr);
+        GUITexture* guiTexture = gameObject->QueryComponent<GUITexture>();
+        guiTexture->SetTexture(PPtr<Texture>(image->GetInstanceID()));
+        guiTexture->SetPixelInset(inset);
+    };
+    // The front one is made first, so drawing in the order of making would put it behind.
+    element("Front", texture(ColorRGBABytes(0, 255, 0, 255)), 1.0f, Rectf(-8.0f, -8.0f, 16.0f, 16.0f), 0);
+    element("Back", texture(ColorRGBABytes(255, 0, 0, 255)), 0.0f, Rectf(-16.0f, -16.0f, 32.0f, 32.0f), 0);
+    element("Ignored", texture(ColorRGBABytes(0, 0, 255, 255)), 0.0f, Rectf(-30.0f, 20.0f, 8.0f, 8.0f), 2);
+    layer->Render();
+    const auto channels = [](int x, int y) {
+        const uint32_t pixel = Context().ReadPixel(x, y); // rows from the bottom, as the insets
+        return std::array<int, 3>{int(pixel & 0xFF), int((pixel >> 8) & 0xFF), int((pixel >> 16) & 0xFF)};
+    };
+    const std::array<int, 3> centre = channels(32, 32);
+    EXPECT_GT(centre[1], 0) << "the z 1 texture covers the centre";
+    EXPECT_EQ(0, centre[0]) << "nothing of the z 0 texture shows through it";
+    const std::array<int, 3> ring = channels(20, 32);
+    EXPECT_GT(ring[0], 0) << "the z 0 texture around the front one";
+    EXPECT_EQ(0, ring[1]);
+    const std::array<int, 3> ignored = channels(5, 55);
+    EXPECT_GT(ignored[2], 0) << "the layer 2 texture is drawn";
+    EXPECT_EQ(ignored[2], centre[1]) << "each at the element's own colour";
+    EXPECT_EQ(kBlack, Context().ReadPixel(60, 5)) << "outside every element";
+    EXPECT_EQ(nullptr, layer->HitTest(5.0f, 55.0f)) << "and never hit";
+    for (int instanceID : objects)
+        if (Object* object = Object::IDToPointer(instanceID))
+            Orvun::DestroyObjectWithChecks(object);
+    for (Texture2D* made : textures)
+        DestroyObjectLocked(made);
 }
 }  // namespace
