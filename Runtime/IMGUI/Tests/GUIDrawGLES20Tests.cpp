@@ -1,7 +1,7 @@
 // GUI drawing on Mesa's OpenGL ES 2.0 (a true 2.0 context) with the sample's built-in GUI shaders,
 // read back pixel by pixel: a box drawn across a pushed clip's edge shows only inside the clip's
 // visible rectangle, a repaint into a target without pixels loads no projection, styles drawn
-// with the GUI's own materials are culled and dimmed as the GUI state says,
+// with the GUI's own materials are culled, dimmed and clipped as the GUI state and the style say,
 // and a camera's GUI layer draws its elements back to front whatever their layer. The expected
 // pixels are worked out from the clip rules and the elements' rectangles by hand.
 
@@ -30,6 +30,7 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Text/WideText.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/Testing/TestShaderRuntime.h"
 
@@ -278,5 +279,61 @@ TEST_F(GUIDrawGLES20Test, AGUILayerDrawsHigherZLastAndDrawsLayerTwoToo)
             Orvun::DestroyObjectWithChecks(object);
     for (Texture2D* made : textures)
         DestroyObjectLocked(made);
+}
+}  // namespace
+
+namespace
+{
+// Text wider than its box through the built-in font: with the style's clipping on nothing lies
+// right of the box, with it off (overflow) the text runs on past it.
+TEST_F(GUIDrawGLES20Test, AStylesClippingCutsItsTextAtTheBoxOnlyWhenOn)
+{
+    m_Style.m_States[0].background.SetInstanceID(0);
+    m_Style.m_States[0].textColor = ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
+    ASSERT_NE(nullptr, m_Style.GetCurrentFont());
+    GUIContent content;
+    content.text = Utf8ToWide("MMMMMMMM");
+    GUIState& state = GetGUIState();
+    InputEvent repaint;
+    repaint.type = InputEvent::kRepaint;
+    // Lit pixels of a box 12 wide at the row, and of the columns right of it.
+    const auto draw = [&](float y, int clipping, int& inside, int& right) {
+        m_Style.m_Clipping = clipping;
+        state.clipState.BeginOnGUI(repaint);
+        state.clipState.Push(repaint, Rectf(0.0f, 0.0f, kSize, kSize), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f),
+                             false);
+        m_Style.Draw(state, Rectf(4.0f, y, 12.0f, 24.0f), content, false, false, false, false);
+        state.clipState.Pop(repaint);
+        state.clipState.EndOnGUI(repaint);
+        inside = right = 0;
+        for (int row = int(y); row < int(y) + 24; ++row)
+            for (int x = 0; x < kSize; ++x)
+            {
+                const bool lit = (Context().ReadPixel(x, kSize - 1 - row) & 0xFF) > 64;
+                (x >= 4 && x < 16 ? inside : right) += lit && x >= 4 ? 1 : 0;
+            }
+    };
+    int inside = 0, right = 0;
+    draw(2.0f, 1, inside, right);
+    EXPECT_GT(inside, 0) << "the text's start shows in the box";
+    EXPECT_EQ(0, right) << "clipped at the box's right edge";
+    draw(34.0f, 0, inside, right);
+    EXPECT_GT(inside, 0);
+    EXPECT_GT(right, 0) << "overflowing past the box";
+}
+
+// Word wrap needs a text width; with the image only there is none, so no layout is made, while
+// the same content with the image left of the text is laid out.
+TEST_F(GUIDrawGLES20Test, WordWrapWithTheImageOnlyMakesNoLayout)
+{
+    ASSERT_NE(nullptr, m_Style.GetCurrentFont());
+    GUIContent content;
+    content.text = Utf8ToWide("Orvun wraps");
+    content.image = m_White;
+    m_Style.m_WordWrap = true;
+    m_Style.m_ImagePosition = 2; // image only
+    EXPECT_EQ(nullptr, m_Style.GetTextLayout(Rectf(0.0f, 0.0f, 40.0f, 40.0f), content, ColorRGBABytes(255, 255, 255, 255)));
+    m_Style.m_ImagePosition = 0; // image left
+    EXPECT_NE(nullptr, m_Style.GetTextLayout(Rectf(0.0f, 0.0f, 40.0f, 40.0f), content, ColorRGBABytes(255, 255, 255, 255)));
 }
 }  // namespace

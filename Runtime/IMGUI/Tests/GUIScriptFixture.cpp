@@ -7,6 +7,7 @@
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/IMGUI/IMGUIConnection.h"
+#include "Runtime/Text/TextClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -53,6 +54,7 @@ public:
             AnnounceShaderClasses();
             AnnounceMeshesClasses();
             AnnounceRenderingClasses();
+            AnnounceTextClasses();
         })) << capture.AllText();
     }
 
