@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "Benchmarks/FrameReplay.h"
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GLES20Functions.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
-#include "Runtime/Graphics/Testing/GLCallRecorder.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshCombine.h"
@@ -221,39 +221,17 @@ struct LineScene
         gGL.Finish();
     }
 
-    static std::vector<uint32_t> ReadTarget()
-    {
-        std::vector<uint32_t> pixels(kTargetSize * kTargetSize);
-        gGL.ReadPixels(0, 0, kTargetSize, kTargetSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
-    }
-
     void Record()
     {
         for (int warm = 0; warm < 3; ++warm)
             RenderFrame();
-        frame.reset(new GLCallRecorder());
-        UpdateAllRenderers();
-        GetCameraRegistry().RenderOnscreenCameras();
-        frame->Stop();
-        gGL.Finish();
-        if (!frame->GetError().empty())
-        {
-            error = "the frame cannot be replayed: " + frame->GetError();
-            return;
-        }
-        const std::vector<uint32_t> drawn = ReadTarget();
-        gGL.ClearColor(1, 0, 1, 1);
-        gGL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        frame->Replay();
-        gGL.Finish();
-        size_t background = 0;
-        for (uint32_t pixel : drawn)
-            background += pixel == drawn[0] ? 1 : 0;
-        if (ReadTarget() != drawn)
-            error = "the replay differs from the frame";
-        else if (background == drawn.size())
-            error = "the frame drew nothing";
+        error = RecordCheckedReplay(
+            kTargetSize,
+            [] {
+                UpdateAllRenderers();
+                GetCameraRegistry().RenderOnscreenCameras();
+            },
+            frame, "frame");
         RenderFrame();
     }
 };
@@ -287,13 +265,7 @@ void BM_ReplayOfTheLineFrame(benchmark::State& state)
         state.SkipWithError(scene.error.c_str());
         return;
     }
-    const GLES20Functions& library = GetLibraryGLES20Functions();
-    for (auto _ : state)
-    {
-        scene.frame->Replay();
-        library.Finish();
-    }
-    state.SetItemsProcessed(state.iterations() * kLineCount);
+    RunReplay(state, *scene.frame, kLineCount);
 }
 BENCHMARK(BM_ReplayOfTheLineFrame)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
 }  // namespace

@@ -11,17 +11,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Benchmarks/FrameReplay.h"
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GLES20Functions.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/Testing/GLCallCounter.h"
-#include "Runtime/Graphics/Testing/GLCallRecorder.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Meshes/Testing/TestMeshes.h"
@@ -179,53 +178,28 @@ struct Scene
         gGL.Finish();
     }
 
-    static std::vector<uint32_t> ReadTarget()
-    {
-        std::vector<uint32_t> pixels(kTargetSize * kTargetSize);
-        gGL.ReadPixels(0, 0, kTargetSize, kTargetSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
-    }
-
     // A frame after the first ones (programs linked, textures uploaded, batches' buffers made) is
     // what every later frame does.
     void Record()
     {
         for (int warm = 0; warm < 3; ++warm)
             RenderFrame();
-        {
-            GLCallCounter counter;
-            frame.reset(new GLCallRecorder());
-            UpdateAllRenderers();
-            GetCameraRegistry().RenderOnscreenCameras();
-            frame->Stop();
-            draws = counter.Count(kGLES20_DrawElements) + counter.Count(kGLES20_DrawArrays);
-        }
-        gGL.Finish();
-        if (!frame->GetError().empty())
-        {
-            error = "the frame cannot be replayed: " + frame->GetError();
+        error = RecordCheckedReplay(
+            kTargetSize,
+            [this] {
+                GLCallCounter counter;
+                UpdateAllRenderers();
+                GetCameraRegistry().RenderOnscreenCameras();
+                draws = counter.Count(kGLES20_DrawElements) + counter.Count(kGLES20_DrawArrays);
+            },
+            frame, "frame");
+        if (!error.empty())
             return;
-        }
-        const std::vector<uint32_t> drawn = ReadTarget();
-        gGL.ClearColor(1, 0, 1, 1);
-        gGL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        frame->Replay();
-        gGL.Finish();
-        const std::vector<uint32_t> replayed = ReadTarget();
-        size_t background = 0, different = 0;
-        for (size_t i = 0; i < drawn.size(); ++i)
-        {
-            background += drawn[i] == drawn[0] ? 1 : 0;
-            different += drawn[i] != replayed[i] ? 1 : 0;
-        }
-        if (different)
-            error = "the replay differs from the frame in " + std::to_string(different) + " pixels";
-        else if (background == drawn.size())
-            error = "the frame drew nothing";
         // The replay leaves GL as the recorded frame did, so the engine's next frame, whose state
         // cache knows nothing of the replay, draws right after it.
+        const std::vector<uint32_t> replayed = ReadTargetPixels(kTargetSize);
         RenderFrame();
-        if (error.empty() && ReadTarget() != drawn)
+        if (ReadTargetPixels(kTargetSize) != replayed)
             error = "the frame after the replay differs from the frame before it";
     }
 };
@@ -260,21 +234,11 @@ void BM_ReplayOfTheFrame(benchmark::State& state)
         state.SkipWithError(scene.error.c_str());
         return;
     }
-    const GLES20Functions& library = GetLibraryGLES20Functions();
-    for (auto _ : state)
-    {
-        scene.frame->Replay();
-        library.Finish();
-    }
-    state.SetItemsProcessed(state.iterations() * kRendererCount);
-    state.counters["gl_calls"] = double(scene.frame->GetCallCount());
+    RunReplay(state, *scene.frame, kRendererCount);
     state.counters["draws"] = double(scene.draws);
 }
 BENCHMARK(BM_ReplayOfTheFrame)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
 
-// The frame and its replay in turn, each timed: on a busy machine both meet the same load, so the
-// ratio of their sums (the counter) is steadier than the ratio of two benchmarks run one after the
-// other. The time shown is the frame's.
 void BM_FrameOverReplay(benchmark::State& state)
 {
     Scene& scene = GetScene();
@@ -283,22 +247,7 @@ void BM_FrameOverReplay(benchmark::State& state)
         state.SkipWithError(scene.error.c_str());
         return;
     }
-    const GLES20Functions& library = GetLibraryGLES20Functions();
-    double frameSeconds = 0.0, replaySeconds = 0.0;
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        Scene::RenderFrame();
-        const auto drawn = std::chrono::steady_clock::now();
-        scene.frame->Replay();
-        library.Finish();
-        const auto replayed = std::chrono::steady_clock::now();
-        const double frame = std::chrono::duration<double>(drawn - start).count();
-        frameSeconds += frame;
-        replaySeconds += std::chrono::duration<double>(replayed - drawn).count();
-        state.SetIterationTime(frame);
-    }
-    state.counters["frame_over_replay"] = replaySeconds > 0.0 ? frameSeconds / replaySeconds : 0.0;
+    RunFrameOverReplay(state, &Scene::RenderFrame, *scene.frame, "frame_over_replay");
 }
 BENCHMARK(BM_FrameOverReplay)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
 }  // namespace

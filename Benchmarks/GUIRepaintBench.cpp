@@ -9,16 +9,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Benchmarks/FrameReplay.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GLES20Functions.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Graphics/Testing/GLCallRecorder.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/GUIClipState.h"
@@ -116,13 +115,6 @@ struct Repaint
         state.clipState.EndOnGUI(event);
     }
 
-    static std::vector<uint32_t> ReadTarget()
-    {
-        std::vector<uint32_t> pixels(kTargetSize * kTargetSize);
-        gGL.ReadPixels(0, 0, kTargetSize, kTargetSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
-    }
-
     void Record()
     {
         // Programs linked, textures uploaded, glyphs rasterised and layouts cached.
@@ -131,31 +123,7 @@ struct Repaint
             Draw();
             gGL.Finish();
         }
-        recorded.reset(new GLCallRecorder());
-        Draw();
-        recorded->Stop();
-        gGL.Finish();
-        if (!recorded->GetError().empty())
-        {
-            error = "the repaint cannot be replayed: " + recorded->GetError();
-            return;
-        }
-        const std::vector<uint32_t> drawn = ReadTarget();
-        gGL.ClearColor(1, 0, 1, 1);
-        gGL.Clear(GL_COLOR_BUFFER_BIT);
-        recorded->Replay();
-        gGL.Finish();
-        const std::vector<uint32_t> replayed = ReadTarget();
-        size_t background = 0, different = 0;
-        for (size_t i = 0; i < drawn.size(); ++i)
-        {
-            background += drawn[i] == 0xFF000000u ? 1 : 0;
-            different += drawn[i] != replayed[i] ? 1 : 0;
-        }
-        if (different)
-            error = "the replay differs from the repaint in " + std::to_string(different) + " pixels";
-        else if (background == drawn.size())
-            error = "the repaint drew nothing";
+        error = RecordCheckedReplay(kTargetSize, [this] { Draw(); }, recorded, "repaint");
     }
 };
 
@@ -191,13 +159,7 @@ void BM_ReplayOfTheRepaint(benchmark::State& state)
         state.SkipWithError(repaint.error.c_str());
         return;
     }
-    const GLES20Functions& library = GetLibraryGLES20Functions();
-    for (auto _ : state)
-    {
-        repaint.recorded->Replay();
-        library.Finish();
-    }
-    state.SetItemsProcessed(state.iterations() * kBoxCount);
+    RunReplay(state, *repaint.recorded, kBoxCount);
 }
 BENCHMARK(BM_ReplayOfTheRepaint)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
 
@@ -210,23 +172,13 @@ void BM_RepaintOverReplay(benchmark::State& state)
         state.SkipWithError(repaint.error.c_str());
         return;
     }
-    const GLES20Functions& library = GetLibraryGLES20Functions();
-    double repaintSeconds = 0.0, replaySeconds = 0.0;
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        repaint.Draw();
-        gGL.Finish();
-        const auto drawn = std::chrono::steady_clock::now();
-        repaint.recorded->Replay();
-        library.Finish();
-        const auto replayed = std::chrono::steady_clock::now();
-        const double seconds = std::chrono::duration<double>(drawn - start).count();
-        repaintSeconds += seconds;
-        replaySeconds += std::chrono::duration<double>(replayed - drawn).count();
-        state.SetIterationTime(seconds);
-    }
-    state.counters["repaint_over_replay"] = replaySeconds > 0.0 ? repaintSeconds / replaySeconds : 0.0;
+    RunFrameOverReplay(
+        state,
+        [&repaint] {
+            repaint.Draw();
+            gGL.Finish();
+        },
+        *repaint.recorded, "repaint_over_replay");
 }
 BENCHMARK(BM_RepaintOverReplay)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
 }  // namespace
