@@ -13,6 +13,7 @@
 #include "Kits/Host/Host.h"
 #include "Kits/Host/MainQueue.h"
 #include "Runtime/Loading/Testing/WebArchiveTesting.h"
+#include "Runtime/Loading/Testing/WWWHandle.h"
 #include "Runtime/Loading/WWW.h"
 #include "Runtime/Loading/WebArchiveStream.h"
 #include "Runtime/Player/PlayerConnection.h"
@@ -23,19 +24,6 @@ using namespace WebArchiveTesting;
 
 namespace
 {
-struct WWWHandle
-{
-    explicit WWWHandle(WWW* made) : www(made) {}
-    ~WWWHandle()
-    {
-        if (www)
-            www->Release();
-    }
-    WWWHandle(const WWWHandle&) = delete;
-    WWW* operator->() const { return www; }
-    WWW* www;
-};
-
 // Downloads through the shell's requests; each turn of the main queue is followed by the player
 // loop's web archive step, as in a frame.
 class ArchiveDownloadTest : public testing::Test

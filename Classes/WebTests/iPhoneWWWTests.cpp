@@ -20,25 +20,12 @@
 #include "Kits/Host/MainQueue.h"
 #include "Kits/Host/UrlConnection.h"
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Loading/Testing/WWWHandle.h"
 #include "Runtime/Loading/WWW.h"
 #include "Testing/LoopbackHttpServer.h"
 
 namespace
 {
-// A WWW reference that is released at the end of the scope.
-struct WWWHandle
-{
-    explicit WWWHandle(WWW* made) : www(made) {}
-    ~WWWHandle()
-    {
-        if (www)
-            www->Release();
-    }
-    WWWHandle(const WWWHandle&) = delete;
-    WWW* operator->() const { return www; }
-    WWW* www;
-};
-
 class iPhoneWWWTest : public testing::Test
 {
 protected:
