@@ -138,7 +138,7 @@ RenderSurfacesGLES20::RenderSurfacesGLES20(GfxDeviceGLES20& device) : m_Device(d
 RenderSurfacesGLES20::~RenderSurfacesGLES20()
 {
     for (const auto& entry : m_Framebuffers)
-        gGL.DeleteFramebuffers(1, &entry.second);
+        gGL.DeleteFramebuffers(1, &entry.second.name);
 }
 
 RenderSurfaceGLES20* RenderSurfacesGLES20::CreateColorSurface(TextureID texture, GLuint renderbuffer, int width,
@@ -288,16 +288,18 @@ void RenderSurfacesGLES20::DropFramebuffersOf(const RenderSurfaceGLES20& surface
     {
         if (it->first.first != key && it->first.second != key)
         {
+            if (it->second.attachments.Names(surface))
+                it->second.attached = false;
             ++it;
             continue;
         }
-        gGL.BindFramebuffer(GL_FRAMEBUFFER, it->second);
+        gGL.BindFramebuffer(GL_FRAMEBUFFER, it->second.name);
         gGL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
         gGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
         gGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-        gGL.BindFramebuffer(GL_FRAMEBUFFER, previous == it->second ? GetDefaultFramebuffer() : previous);
-        gGL.DeleteFramebuffers(1, &it->second);
-        m_ReportedIncomplete.erase(it->second);
+        gGL.BindFramebuffer(GL_FRAMEBUFFER, previous == it->second.name ? GetDefaultFramebuffer() : previous);
+        gGL.DeleteFramebuffers(1, &it->second.name);
+        m_ReportedIncomplete.erase(it->second.name);
         it = m_Framebuffers.erase(it);
     }
 }
@@ -335,26 +337,33 @@ bool RenderSurfacesGLES20::SetRenderTargets(int count, RenderSurfaceHandle* colo
     else
     {
         const std::pair<uint32_t, uint32_t> key(first->Key(), depth ? depth->Key() : 0u);
-        auto found = m_Framebuffers.find(key);
-        if (found == m_Framebuffers.end())
+        Framebuffer& framebuffer = m_Framebuffers[key];
+        if (!framebuffer.name)
+            gGL.GenFramebuffers(1, &framebuffer.name);
+        gGL.BindFramebuffer(GL_FRAMEBUFFER, framebuffer.name);
+        Attachments wanted;
+        wanted.count = gGraphicsCaps.hasNVMRT ? count : 1;
+        wanted.mipLevel = mipLevel;
+        wanted.cubeFace = cubeFace;
+        for (int index = 0; index < wanted.count; ++index)
+            wanted.colors[index] = Surface(colors[index]);
+        wanted.depth = depth;
+        if (!framebuffer.attached || !(framebuffer.attachments == wanted))
         {
-            GLuint framebuffer = 0;
-            gGL.GenFramebuffers(1, &framebuffer);
-            found = m_Framebuffers.emplace(key, framebuffer).first;
+            GLenum buffers[kMaxColorTargets];
+            for (int index = 0; index < wanted.count; ++index)
+            {
+                if (RenderSurfaceGLES20* surface = Surface(colors[index]))
+                    AttachColor(index, *surface, mipLevel, cubeFace);
+                buffers[index] = GLenum(GL_COLOR_ATTACHMENT0 + index);
+            }
+            if (gGraphicsCaps.hasNVMRT)
+                gGLES2Ext.glDrawBuffersNV(wanted.count, buffers);
+            AttachDepth(depth);
+            CheckFramebuffer(framebuffer.name);
+            framebuffer.attachments = wanted;
+            framebuffer.attached = true;
         }
-        gGL.BindFramebuffer(GL_FRAMEBUFFER, found->second);
-        const int attachments = gGraphicsCaps.hasNVMRT ? count : 1;
-        GLenum buffers[kMaxColorTargets];
-        for (int index = 0; index < attachments; ++index)
-        {
-            if (RenderSurfaceGLES20* surface = Surface(colors[index]))
-                AttachColor(index, *surface, mipLevel, cubeFace);
-            buffers[index] = GLenum(GL_COLOR_ATTACHMENT0 + index);
-        }
-        if (gGraphicsCaps.hasNVMRT)
-            gGLES2Ext.glDrawBuffersNV(attachments, buffers);
-        AttachDepth(depth);
-        CheckFramebuffer(found->second);
     }
 
     if (leftColor && leftColor != first && (leftColor->flags & RenderSurfaceGLES20::kMipMaps) &&
@@ -372,6 +381,17 @@ bool RenderSurfacesGLES20::SetRenderTargets(int count, RenderSurfaceHandle* colo
     m_ActiveFace = cubeFace;
     ApplyRenderSurfaceLoadFlags(m_ActiveColors[0], m_ActiveDepth, false);
     return true;
+}
+
+bool RenderSurfacesGLES20::Attachments::Names(const RenderSurfaceGLES20& surface) const
+{
+    return depth == &surface || std::find(colors, colors + count, &surface) != colors + count;
+}
+
+bool RenderSurfacesGLES20::Attachments::operator==(const Attachments& other) const
+{
+    return count == other.count && mipLevel == other.mipLevel && cubeFace == other.cubeFace &&
+           depth == other.depth && std::equal(colors, colors + count, other.colors);
 }
 
 void RenderSurfacesGLES20::AttachColor(int index, RenderSurfaceGLES20& surface, int mipLevel, int cubeFace)

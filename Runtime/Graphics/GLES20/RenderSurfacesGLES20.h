@@ -126,6 +126,25 @@ private:
     int m_ActiveFace = -1;
     GLuint m_DefaultFramebuffer = 0;
     bool m_DefaultFramebufferRead = false;
-    std::map<std::pair<uint32_t, uint32_t>, GLuint> m_Framebuffers;
+    // What a framebuffer was last given: attaching the same again and checking it is skipped,
+    // since that is most of a switch's cost. A surface's storage never changes in place, and
+    // every entry naming a destroyed surface is forgotten with it.
+    struct Attachments
+    {
+        int count = 0;
+        int mipLevel = 0;
+        int cubeFace = 0;
+        const RenderSurfaceGLES20* colors[kMaxColorTargets] = {};
+        const RenderSurfaceGLES20* depth = nullptr;
+        bool Names(const RenderSurfaceGLES20& surface) const;
+        bool operator==(const Attachments& other) const;
+    };
+    struct Framebuffer
+    {
+        GLuint name = 0;
+        bool attached = false;
+        Attachments attachments;
+    };
+    std::map<std::pair<uint32_t, uint32_t>, Framebuffer> m_Framebuffers;
     std::set<GLuint> m_ReportedIncomplete;
 };

@@ -136,6 +136,51 @@ TEST_F(RenderSurfacesGLES20Test, IdenticalTargetsCountOneChange)
     EXPECT_EQ(0, counter.Count(kGLES20_GenFramebuffers)) << "the pair's framebuffer is kept";
 }
 
+// A framebuffer given the same attachments again is only bound: no attaching and no check. Another
+// face of the same cube is attached again, and drawing reaches it.
+TEST_F(RenderSurfacesGLES20Test, ASwitchBackToAFramebufferOnlyBindsIt)
+{
+    RenderSurfaceHandle first = Color(8);
+    RenderSurfaceHandle second = Color(8);
+    RenderSurfaceHandle cube = Color(4, kTexDimCube);
+    RenderSurfaceHandle depth = Depth(8);
+    m_Device->SetRenderTargets(1, &first, depth, 0, -1);
+    m_Device->SetRenderTargets(1, &second, depth, 0, -1);
+    m_Device->SetRenderTargets(1, &cube, nullptr, 0, 0);
+    {
+        GLCallCounter counter;
+        m_Device->SetRenderTargets(1, &first, depth, 0, -1);
+        m_Device->SetRenderTargets(1, &second, depth, 0, -1);
+        m_Device->SetRenderTargets(1, &cube, nullptr, 0, 0);
+        EXPECT_EQ(3, counter.Count(kGLES20_BindFramebuffer)) << counter.Describe();
+        EXPECT_EQ(0, counter.Count(kGLES20_FramebufferTexture2D) + counter.Count(kGLES20_FramebufferRenderbuffer))
+            << counter.Describe();
+        EXPECT_EQ(0, counter.Count(kGLES20_CheckFramebufferStatus));
+    }
+    {
+        GLCallCounter counter;
+        m_Device->SetRenderTargets(1, &cube, nullptr, 0, 1);
+        EXPECT_EQ(1, counter.Count(kGLES20_FramebufferTexture2D)) << "the next face is attached";
+    }
+    GLint face = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_CUBE_MAP_FACE, &face);
+    EXPECT_EQ(GL_TEXTURE_CUBE_MAP_NEGATIVE_X, face);
+    m_Device->SetRenderTargets(1, &cube, nullptr, 0, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_CUBE_MAP_FACE, &face);
+    EXPECT_EQ(GL_TEXTURE_CUBE_MAP_POSITIVE_X, face) << "and the first again when asked for";
+    m_Device->SetRenderTargets(1, &first, depth, 0, -1);
+    m_Device->SetViewport(0, 0, 8, 8);
+    m_Device->Clear(kGfxClearAll, ColorRGBA(1, 0, 0, 1), 1.0f, 0);
+    BackBuffer();
+    m_Device->SetViewport(0, 0, 16, 16);
+    m_Device->Clear(kGfxClearColor, ColorRGBA(0, 0, 0, 1), 1.0f, 0);
+    SampleProgram sampler;
+    sampler.Draw(GLuint(m_Device->GetNativeTexturePointer(m_Textures[0])), 0.0f, false);
+    EXPECT_EQ(kRed, Context().ReadPixel(3, 3)) << "the bound-only framebuffer still draws into its texture";
+}
+
 TEST_F(RenderSurfacesGLES20Test, DestroyingTheActiveTargetSwitchesToTheBackBuffer)
 {
     RenderSurfaceHandle color = Color(8);
