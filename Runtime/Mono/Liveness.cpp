@@ -98,6 +98,12 @@ bool FieldMayHoldReference(OrvunLivenessState& state, MonoClassField* field)
            TypeMayHoldReference(state, mono_field_get_type(field));
 }
 
+// Thread statics have none.
+bool HasOffset(MonoClassField* field)
+{
+    return static_cast<int>(mono_field_get_offset(field)) >= 0;
+}
+
 bool IsStatic(MonoClassField* field)
 {
     return (mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC) != 0;
@@ -177,9 +183,9 @@ void TraverseFields(OrvunLivenessState& state, char* address, bool isInline, Mon
         {
             if (IsStatic(field) || !FieldMayHoldReference(state, field))
                 continue;
-            const int offset = mono_field_get_offset(field);
-            if (offset < 0)
+            if (!HasOffset(field))
                 continue;
+            const int offset = static_cast<int>(mono_field_get_offset(field));
             MonoClass* fieldClass = mono_class_from_mono_type(mono_field_get_type(field));
             if (fieldClass && mono_class_is_valuetype(fieldClass))
                 TraverseFields(state, base + offset, true, fieldClass);
@@ -302,7 +308,7 @@ bool HasStaticReferenceField(OrvunLivenessState& state, MonoClass* klass)
     void* iterator = nullptr;
     while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
     {
-        if (IsStatic(field) && mono_field_get_offset(field) >= 0 && FieldMayHoldReference(state, field))
+        if (IsStatic(field) && HasOffset(field) && FieldMayHoldReference(state, field))
             return true;
     }
     return false;
@@ -320,7 +326,7 @@ void AddStaticsOfClass(OrvunLivenessState& state, MonoDomain* domain, MonoClass*
     void* iterator = nullptr;
     while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
     {
-        if (IsStatic(field) && mono_field_get_offset(field) >= 0 && FieldMayHoldReference(state, field))
+        if (IsStatic(field) && HasOffset(field) && FieldMayHoldReference(state, field))
             AddStaticField(state, vtable, field);
     }
 }
