@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/IMGUI/GUIEventDispatcher.h"
+#include "Runtime/Loading/UnloadUnusedAssets.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Physics/PhysicsClasses.h"
@@ -22,6 +23,8 @@
 namespace
 {
 const ModuleConnection kModuleConnections[] = {
+    // the level loads' collection of unused assets
+    {SlotModule::UnusedAssets, &ConnectUnusedAssets},
     // the managers' frame, pause, quit and level entries; loading thread; Application and Time calls
     {SlotModule::Player, &ConnectPlayer},
     // the texture classes; the settings managers' texture controls; texture uploads after loading; screen step; GPU

@@ -32,7 +32,7 @@
     MODULE(WebArchives, false, "web archive streams")                \
     MODULE(Skybox, false, "the skybox")                              \
     MODULE(ProceduralMaterials, false, "procedural materials")       \
-    MODULE(UnusedAssets, false, "unloading unused assets")           \
+    MODULE(UnusedAssets, true, "")                                   \
     MODULE(HardwareStats, true, "")                                  \
     MODULE(GameCenter, false, "Game Center")
 
