@@ -119,3 +119,23 @@ public static class LiveGraphs
     public static void RestoreConsole() { Console.SetOut(s_SavedOut); s_SavedOut = null; }
 }
 }
+
+namespace ScriptingTests
+{
+// Holds an engine object's wrapper for the unused-asset collection's tests.
+public class LiveKeeper : OrvunEngine.MonoBehaviour
+{
+    public static object s_Held;
+
+    public static void HoldInStatic(object held) { s_Held = held; }
+    public static void Release() { s_Held = null; }
+
+    // The argument lives on only in the running coroutine's enumerator.
+    System.Collections.IEnumerator HoldInLocal(object held)
+    {
+        object local = held;
+        while (local != null)
+            yield return null;
+    }
+}
+}
