@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "Runtime/Core/Logging/FormatString.h"
@@ -33,6 +32,69 @@ void (*s_GrowthHook)() = nullptr;
 // Field offsets of value types include the object header, which an inline value lacks.
 constexpr intptr_t kObjectHeaderSize = sizeof(MonoObject);
 
+// An instance field that may hold a reference: at its offset (object header included), either a
+// reference or, with a class, an inline value of that class.
+struct ReferenceField
+{
+    int offset;
+    MonoClass* inlineClass;
+};
+
+// The recorded objects' addresses (stable: each is pinned), open addressing with linear probes.
+class AddressSet
+{
+public:
+    void Reserve(size_t count)
+    {
+        size_t buckets = 64;
+        while (buckets < count * 2)
+            buckets *= 2;
+        if (buckets > m_Slots.size())
+            Rehash(buckets);
+    }
+    bool Contains(const MonoObject* object) const
+    {
+        for (size_t i = Home(object);; i = (i + 1) & (m_Slots.size() - 1))
+        {
+            if (m_Slots[i] == object)
+                return true;
+            if (!m_Slots[i])
+                return false;
+        }
+    }
+    void Insert(MonoObject* object)
+    {
+        if ((m_Count + 1) * 2 > m_Slots.size())
+            Rehash(m_Slots.size() * 2);
+        size_t i = Home(object);
+        while (m_Slots[i] && m_Slots[i] != object)
+            i = (i + 1) & (m_Slots.size() - 1);
+        if (!m_Slots[i])
+            ++m_Count;
+        m_Slots[i] = object;
+    }
+
+private:
+    size_t Home(const MonoObject* object) const
+    {
+        // Objects are 8-byte aligned; the multiplier spreads neighbours over the table.
+        const uint64_t key = reinterpret_cast<uintptr_t>(object) >> 3;
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (m_Slots.size() - 1);
+    }
+    void Rehash(size_t buckets)
+    {
+        std::vector<MonoObject*> old(buckets, nullptr);
+        old.swap(m_Slots);
+        m_Count = 0;
+        for (MonoObject* object : old)
+            if (object)
+                Insert(object);
+    }
+
+    std::vector<MonoObject*> m_Slots = std::vector<MonoObject*>(64, nullptr);
+    size_t m_Count = 0;
+};
+
 // An array whose elements are still to be added, from index next on.
 struct ArrayResume
 {
@@ -47,13 +109,15 @@ struct OrvunLivenessState
     // Every recorded object, in recording order, each held by its pinned handle.
     std::vector<MonoObject*> recorded;
     std::vector<uint32_t> handles;
-    std::unordered_set<MonoObject*> marked;
+    AddressSet marked;
     MonoClass* filter = nullptr;
     std::vector<MonoObject*> queue;
     std::vector<ArrayResume> resumes;
     void* userData = nullptr;
     OrvunLivenessCallback callback = nullptr;
     std::unordered_map<MonoClass*, bool> hasReferences;
+    // Each class's reference fields, its parents' included, found once per scan.
+    std::unordered_map<MonoClass*, std::vector<ReferenceField>> referenceFields;
 };
 
 namespace
@@ -153,7 +217,7 @@ void GrowIfFull(std::vector<T>& list)
 
 void AddObject(OrvunLivenessState& state, MonoObject* object)
 {
-    if (!object || state.marked.count(object))
+    if (!object || state.marked.Contains(object))
         return;
     MonoClass* klass = mono_object_get_class(object);
     const bool hasReferences = ClassHasReferences(state, klass);
@@ -164,7 +228,7 @@ void AddObject(OrvunLivenessState& state, MonoObject* object)
     // Pinned before anything is kept in native memory: until then only this thread's stack holds it.
     state.handles.push_back(mono_gchandle_new(object, true));
     state.recorded.push_back(object);
-    state.marked.insert(object);
+    state.marked.Insert(object);
     if (hasReferences)
     {
         GrowIfFull(state.queue);
@@ -172,26 +236,40 @@ void AddObject(OrvunLivenessState& state, MonoObject* object)
     }
 }
 
-// address is an object's start, or an inline value's first byte.
-void TraverseFields(OrvunLivenessState& state, char* address, bool isInline, MonoClass* klass)
+const std::vector<ReferenceField>& ReferenceFieldsOf(OrvunLivenessState& state, MonoClass* klass)
 {
-    char* base = isInline ? address - kObjectHeaderSize : address;
+    auto found = state.referenceFields.find(klass);
+    if (found != state.referenceFields.end())
+        return found->second;
+    std::vector<ReferenceField> fields;
     for (MonoClass* level = klass; level; level = mono_class_get_parent(level))
     {
         void* iterator = nullptr;
         while (MonoClassField* field = mono_class_get_fields(level, &iterator))
         {
-            if (IsStatic(field) || !FieldMayHoldReference(state, field))
+            if (IsStatic(field) || !HasOffset(field) || !FieldMayHoldReference(state, field))
                 continue;
-            if (!HasOffset(field))
-                continue;
-            const int offset = static_cast<int>(mono_field_get_offset(field));
             MonoClass* fieldClass = mono_class_from_mono_type(mono_field_get_type(field));
-            if (fieldClass && mono_class_is_valuetype(fieldClass))
-                TraverseFields(state, base + offset, true, fieldClass);
-            else
-                AddObject(state, *reinterpret_cast<MonoObject**>(base + offset));
+            fields.push_back(ReferenceField{static_cast<int>(mono_field_get_offset(field)),
+                                            fieldClass && mono_class_is_valuetype(fieldClass) ? fieldClass : nullptr});
         }
+    }
+    return state.referenceFields.emplace(klass, std::move(fields)).first->second;
+}
+
+// address is an object's start, or an inline value's first byte.
+void TraverseFields(OrvunLivenessState& state, char* address, bool isInline, MonoClass* klass)
+{
+    char* base = isInline ? address - kObjectHeaderSize : address;
+    // Indexed, not iterated: an inline value's own layout may be added to the cache meanwhile.
+    const std::vector<ReferenceField>& fields = ReferenceFieldsOf(state, klass);
+    for (size_t i = 0; i < fields.size(); ++i)
+    {
+        const ReferenceField field = fields[i];
+        if (field.inlineClass)
+            TraverseFields(state, base + field.offset, true, field.inlineClass);
+        else
+            AddObject(state, *reinterpret_cast<MonoObject**>(base + field.offset));
     }
 }
 
@@ -349,7 +427,7 @@ OrvunLivenessState* orvun_liveness_new(MonoClass* filterClass, uint32_t expected
     state->userData = userData;
     state->recorded.reserve(size_t(4) * n);
     state->handles.reserve(size_t(4) * n);
-    state->marked.reserve(size_t(4) * n);
+    state->marked.Reserve(size_t(4) * n);
     state->queue.reserve(n);
     return state;
 }
