@@ -301,7 +301,7 @@ void CacheBuilder::RegisterRPCs(RPCRegistrationCallback callback)
 int Classify(MonoClass* klass, const CommonScriptingClasses& common)
 {
     // Interfaces carry the abstract bit too, so they are reported as abstract.
-    if (mono_class_get_flags(klass) & MONO_TYPE_ATTR_ABSTRACT)
+    if (ClassIsAbstract(klass))
         return kScriptTypeAbstract;
     if (IsGenericClass(klass))
         return kScriptTypeGeneric;

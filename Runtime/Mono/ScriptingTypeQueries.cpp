@@ -55,3 +55,14 @@ bool IsGenericClass(MonoClass* klass)
     }
     return false;
 }
+
+bool ClassIsInterfaceOrGenericParameter(MonoClass* klass)
+{
+    return (mono_class_get_flags(klass) & MONO_TYPE_ATTR_INTERFACE) ||
+           mono_type_is_generic_parameter(mono_class_get_type(klass));
+}
+
+bool ClassIsAbstract(MonoClass* klass)
+{
+    return (mono_class_get_flags(klass) & MONO_TYPE_ATTR_ABSTRACT) != 0;
+}

@@ -11,6 +11,10 @@ bool BoxedBoolIsTrue(MonoObject* object);
 // array; null for anything else.
 MonoClassField* ListElementField(int typeCode, MonoType* type);
 
+// An interface, or the class of a generic parameter of a type or a method.
+bool ClassIsInterfaceOrGenericParameter(MonoClass* klass);
+bool ClassIsAbstract(MonoClass* klass);
+
 // A generic instance, or a type definition with generic parameters of its own (nested types of a
 // generic type declare their outer type's parameters again).
 bool IsGenericClass(MonoClass* klass);
