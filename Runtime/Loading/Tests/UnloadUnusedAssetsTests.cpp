@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -80,6 +81,25 @@ TEST(InstanceIndexMapTest, ReservedKeysAreRefusedAndFoundNowhere)
     EXPECT_EQ(map.Size(), 0u);
 }
 
+// An asset whose reference walk makes a new object, as a walk that loads one would. (Its class ID
+// is the scene fixture's listener's, a class this fixture's registry does not have.)
+class MakesAnObjectWhenWalked : public TestObjectBase<MakesAnObjectWhenWalked, 234, 0>
+{
+public:
+    static constexpr const char* kClassName = "MakesAnObjectWhenWalked";
+    explicit MakesAnObjectWhenWalked(MemoryLabel label) : TestObjectBase(label) {}
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        if constexpr (std::is_same_v<TransferFunction, PPtrRemapTransfer>)
+            CreateObjectFromClassId(TestAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+        TRANSFER(m_Other);
+    }
+
+    PPtr<Object> m_Other;
+};
+
 // Loaded assets and objects made at run time; with the parameter, two more whose IDs are beyond
 // the direct table's reach, so that every lookup goes through the map.
 class UnloadUnusedAssetsTest : public LoadingTest, public testing::WithParamInterface<bool>
@@ -102,6 +122,8 @@ protected:
         RegisterLoadingTestClasses();
         ClassRegistry::RegisterClassCallbacks(PreloadData::kClassID, &PreloadData::RegisterClass, nullptr, nullptr,
                                               nullptr);
+        ClassRegistry::RegisterClassCallbacks(MakesAnObjectWhenWalked::kClassID, &MakesAnObjectWhenWalked::RegisterClass,
+                                              nullptr, nullptr, nullptr);
     }
 
     TestAsset* Load(int pathID) { return static_cast<TestAsset*>(Manager().LoadObjectNow(IdOf(pathID))); }
@@ -215,6 +237,23 @@ TEST_F(UnloadUnusedAssetsTest, TheQueuedOperationCollectsInTheMainThreadStep)
     EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
     EXPECT_EQ(Object::IDToPointer(loose), nullptr);
     operation->Release();
+}
+
+TEST_F(UnloadUnusedAssetsTest, ObjectsMadeDuringTheScanAreReportedAndTheCollectionGoesOn)
+{
+    Object* walker =
+        CreateObjectFromClassId(MakesAnObjectWhenWalked::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    walker->SetHideFlags(kDontSave);
+    const int loose = NewAsset(1)->GetInstanceID();
+    LogCapture log;
+    testing::internal::CaptureStdout();
+    UnloadUnusedAssets(false);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.Count("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks or "
+                        "crashes."),
+              1);
+    EXPECT_EQ(Object::IDToPointer(loose), nullptr);
+    EXPECT_NE(Object::IDToPointer(walker->GetInstanceID()), nullptr);
 }
 
 // Scene objects are reached through their components; none is ever a candidate.
