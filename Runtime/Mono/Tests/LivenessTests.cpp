@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/Liveness.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingThreads.h"
 #include "ScriptingTestEnvironment.h"
 
 namespace
@@ -157,12 +159,29 @@ TEST_F(LivenessTest, ANullFilterReportsEveryRecordedObjectAndAFilterOnlyItsClass
     EXPECT_EQ(m_Reported.ids, std::vector<int>{11});
 }
 
-TEST_F(LivenessTest, AChainOfTenThousandNestedArraysCompletes)
+// Nested arrays are flushed without recursion: the scan completes on a thread whose small stack a
+// recursive flush would overrun long before the innermost array.
+TEST_F(LivenessTest, AChainOfTenThousandNestedArraysCompletesOnASmallStack)
 {
     int depth = 10000;
     void* parameters[] = {&depth};
     Hold(Call("NestedArrays", parameters));
-    orvun_liveness_calculate_from_root(Held(0), Begin(TargetClass()));
+    struct Work
+    {
+        MonoObject* root;
+        OrvunLivenessState* state;
+    } work{Held(0), Begin(TargetClass())};
+    Thread scanner;
+    scanner.Run(
+        [](void* data) -> void* {
+            Work& work = *static_cast<Work*>(data);
+            AttachCurrentThreadToScripting(mono_get_root_domain());
+            orvun_liveness_calculate_from_root(work.root, work.state);
+            DetachCurrentThreadFromScripting();
+            return nullptr;
+        },
+        &work, 128 * 1024);
+    scanner.WaitForExit(false);
     EXPECT_EQ(m_Reported.ids, std::vector<int>{10000});
 }
 
