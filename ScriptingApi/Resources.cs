@@ -36,6 +36,10 @@ public sealed class Resources
     // Drops the asset's native data; it is read again from its file when next referenced.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void UnloadAsset(Object assetToUnload);
 
+    // Frees every asset that neither the scene, the managers nor a script reaches any more; done
+    // when the loading queue gets to it.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static AsyncOperation UnloadUnusedAssets();
+
     // An empty path raises ArgumentException.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static Object GetBuiltinResource(Type type, string path);
     public static T GetBuiltinResource<T>(string path) where T : Object { return (T)GetBuiltinResource(typeof(T), path); }

@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/IMGUI/IMGUIClasses.h"
 #include "Runtime/IMGUI/IMGUIConnection.h"
+#include "Runtime/Loading/UnloadUnusedAssets.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Physics/PhysicsClasses.h"
@@ -22,6 +23,8 @@
 namespace
 {
 const EngineModule kEngineModules[] = {
+    // the level loads' collection of unused assets
+    {SlotModule::UnusedAssets, nullptr, &ConnectUnusedAssets},
     // the player's, loading's and scripting's classes; the managers' frame, pause, quit and level entries; loading thread; Application and Time calls
     {SlotModule::Player, &AnnouncePlayerClasses, &ConnectPlayer},
     // the frame's update of the downloading web archives

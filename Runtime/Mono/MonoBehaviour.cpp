@@ -11,6 +11,7 @@
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoBehaviourRules.h"
+#include "Runtime/Mono/UnusedAssetsScan.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptCallBatch.h"
@@ -163,6 +164,7 @@ void MonoBehaviour::InitializeClass()
         RegisterAllMessagesHandler(kClassID, &HandleNotifyMessageOfScript, &CanHandleNotifyMessageOfScript);
     SetScriptExecutionOrderFunction(&ScriptExecutionOrderOf);
     InstallScriptComponentRules();
+    InstallUnusedAssetsScriptHooks();
     RegisterMonoBehaviourPropertyBinding();
     SetBehaviourCallBatch(&GetScriptCallBatch());
 }
@@ -172,6 +174,7 @@ void MonoBehaviour::CleanupClass()
     SetBehaviourCallBatch(nullptr);
     SetScriptExecutionOrderFunction(nullptr);
     RemoveScriptComponentRules();
+    RemoveUnusedAssetsScriptHooks();
     UnregisterMonoBehaviourPropertyBinding();
 }
 

@@ -1,3 +1,4 @@
+#include "Runtime/Mono/Bindings/EnvironmentBindings.h"
 #include "Runtime/Mono/MonoManager.h"
 
 #include <mono/metadata/appdomain.h>
@@ -200,6 +201,9 @@ void MonoManager::ForgetScriptingClasses()
 
 bool MonoManager::LoadAssemblies(const std::vector<bool>& selection)
 {
+    // The scripts' assemblies load without the socket checks; they are back on for the scripts.
+    const bool socketSecurity = GetSocketSecurityEnabled();
+    SetSocketSecurityEnabled(false);
     bool failed = false;
     bool engineAssemblyAttempted = false;
     for (size_t i = 0; i < m_AssemblyNames.size() && i < selection.size(); ++i)
@@ -223,6 +227,7 @@ bool MonoManager::LoadAssemblies(const std::vector<bool>& selection)
             failed = true;
         }
     }
+    SetSocketSecurityEnabled(socketSecurity);
     if (engineAssemblyAttempted)
         CallStaticMethodByClassName("UnhandledExceptionHandler", "RegisterUECatcher", nullptr);
     return failed;

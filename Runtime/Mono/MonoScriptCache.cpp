@@ -14,6 +14,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingMethod.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/ScriptingTypeQueries.h"
 #include "Runtime/Objects/MessageRegistry.h"
 
 namespace
@@ -297,26 +298,10 @@ void CacheBuilder::RegisterRPCs(RPCRegistrationCallback callback)
 }
 
 // Generic definitions own rows of the generic parameter table; instances are generic types.
-bool IsGenericClass(MonoClass* klass)
-{
-    if (mono_type_get_type(mono_class_get_type(klass)) == MONO_TYPE_GENERICINST)
-        return true;
-    const MonoTableInfo* table = mono_image_get_table_info(mono_class_get_image(klass), MONO_TABLE_GENERICPARAM);
-    const int rows = table ? mono_table_info_get_rows(table) : 0;
-    const uint32_t typeDefinition = mono_metadata_token_index(mono_class_get_type_token(klass));
-    const uint32_t owner = (typeDefinition << MONO_TYPEORMETHOD_BITS) | MONO_TYPEORMETHOD_TYPE;
-    for (int row = 0; row < rows; ++row)
-    {
-        if (mono_metadata_decode_row_col(table, row, MONO_GENERICPARAM_OWNER) == owner)
-            return true;
-    }
-    return false;
-}
-
 int Classify(MonoClass* klass, const CommonScriptingClasses& common)
 {
     // Interfaces carry the abstract bit too, so they are reported as abstract.
-    if (mono_class_get_flags(klass) & MONO_TYPE_ATTR_ABSTRACT)
+    if (ClassIsAbstract(klass))
         return kScriptTypeAbstract;
     if (IsGenericClass(klass))
         return kScriptTypeGeneric;

@@ -26,6 +26,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/ScriptingTypeQueries.h"
 #include "Runtime/Objects/IPersistentManager.h"
 #include "Runtime/Objects/InstanceIdMap.h"
 
@@ -440,10 +441,7 @@ bool IsSerializableScriptClass(MonoClass* klass)
     if (!klass)
         return false;
     const uint32_t flags = mono_class_get_flags(klass);
-    if (!(flags & MONO_TYPE_ATTR_SERIALIZABLE) || (flags & MONO_TYPE_ATTR_ABSTRACT) || (flags & MONO_TYPE_ATTR_INTERFACE))
-        return false;
-    const int code = mono_type_get_type(mono_class_get_type(klass));
-    if (code == MONO_TYPE_VAR || code == MONO_TYPE_MVAR)
+    if (!(flags & MONO_TYPE_ATTR_SERIALIZABLE) || ClassIsAbstract(klass) || ClassIsInterfaceOrGenericParameter(klass))
         return false;
     MonoImage* image = mono_class_get_image(klass);
     if (image == mono_get_corlib())

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Mono/Bindings/AsyncOperationBindings.h"
 #include "Runtime/Mono/Bindings/DebugBindings.h"
+#include "Runtime/Mono/Bindings/EnvironmentBindings.h"
 #include "Runtime/Mono/Bindings/GameObjectBindings.h"
 #include "Runtime/Mono/Bindings/MathBindings.h"
 #include "Runtime/Mono/Bindings/MonoBehaviourBindings.h"
@@ -66,6 +67,7 @@ void RegisterInternalCalls()
     RegisterProfilerBindings();
     RegisterAsyncOperationBindings();
     RegisterDebugBindings();
+    RegisterEnvironmentBindings();
     RegisterTextAssetBindings();
     RegisterMonoBehaviourBindings();
     RegisterResourcesBindings();

@@ -33,7 +33,7 @@
     MODULE(WebArchives, true, "")                                    \
     MODULE(Skybox, false, "the skybox")                              \
     MODULE(ProceduralMaterials, false, "procedural materials")       \
-    MODULE(UnusedAssets, false, "unloading unused assets")           \
+    MODULE(UnusedAssets, true, "")                                   \
     MODULE(HardwareStats, true, "")                                  \
     MODULE(GameCenter, false, "Game Center")
 

@@ -99,6 +99,8 @@ const InternalCallEntry kDebugBindings[] = {
     {"OrvunEngine.Debug::ClearDeveloperConsole", BindingFunction(Debug_ClearDeveloperConsole)},
     {"OrvunEngine.Debug::set_developerConsoleVisible", BindingFunction(Debug_set_developerConsoleVisible)},
     {"OrvunEngine.OrvunLogWriter::WriteStringToOrvunLog", BindingFunction(OrvunLogWriter_WriteStringToOrvunLog)},
+    // The same writer under the name a class library with its own log writer declares.
+    {"System.IO.OrvunLogWriter::WriteStringToOrvunLog", BindingFunction(OrvunLogWriter_WriteStringToOrvunLog)},
 };
 
 const InternalCallEntry kTextAssetBindings[] = {

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "Runtime/Core/Files/Path.h"
+#include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Loading/ResourceManager.h"
+#include "Runtime/Loading/UnloadUnusedAssets.h"
+#include "Runtime/Mono/Bindings/AsyncOperationBindings.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -121,11 +124,22 @@ MonoObject* Resources_LoadAssetAtPath(MonoString*, MonoReflectionType* type)
     return nullptr;
 }
 
+// Runs in the main-thread step of the loading queue, in turn with level loads.
+MonoObject* Resources_UnloadUnusedAssets()
+{
+    AsyncOperation* operation = QueueUnloadUnusedAssets();
+    // The managed operation takes its own reference; the caller's is dropped.
+    MonoObject* managed = AsyncOperationToManaged(operation);
+    operation->Release();
+    return managed;
+}
+
 const InternalCallEntry kResourcesBindings[] = {
     {"OrvunEngine.Resources::Load", reinterpret_cast<const void*>(Resources_Load)},
     {"OrvunEngine.Resources::LoadAll", reinterpret_cast<const void*>(Resources_LoadAll)},
     {"OrvunEngine.Resources::GetBuiltinResource", reinterpret_cast<const void*>(Resources_GetBuiltinResource)},
     {"OrvunEngine.Resources::LoadAssetAtPath", reinterpret_cast<const void*>(Resources_LoadAssetAtPath)},
+    {"OrvunEngine.Resources::UnloadUnusedAssets", reinterpret_cast<const void*>(Resources_UnloadUnusedAssets)},
 };
 }  // namespace
 
