@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "Classes/LibEntryPoints.h"
+#include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/IMGUI/GUIEventDispatcher.h"
@@ -40,6 +41,8 @@ const ModuleConnection kModuleConnections[] = {
     {SlotModule::IMGUI, &ConnectIMGUI},
     // the audio classes and IAudio; the loop's audio steps, pause, video textures, script filters
     {SlotModule::Audio, &ConnectAudio},
+    // the clip classes
+    {SlotModule::Animation, &ConnectAnimation},
     // the physics manager's class, whose class set-up fills the loop's five physics entries
     {SlotModule::Physics, &ConnectPhysics},
     // the network manager's and the master server interface's classes

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -60,6 +61,7 @@ void StartToolObjectModel(void (*registerToolClasses)())
     AnnounceTextClasses();
     AnnounceNetworkClasses();
     AnnounceAudioModule();
+    AnnounceAnimationClasses();
     AnnouncePhysicsModule();
     RegisterCoreClasses();
     if (registerToolClasses)
