@@ -73,8 +73,8 @@ std::vector<UInt8> WriteValidClip(bool compressed)
     event.functionName = "Step";
     event.data = "left";
     clip->AddEvent(event);
-    clip->GetBindingConstant().genericBindings.resize(2);
-    clip->GetBindingConstant().pptrCurveMapping.resize(1);
+    clip->GetBindingConstant().genericBindings.resize_initialized(2);
+    clip->GetBindingConstant().pptrCurveMapping.resize_initialized(1);
     clip->SetCompressed(compressed);
     dynamic_array<UInt8> bytes(kMemSerialization);
     WriteObjectToMemory(*clip, bytes, 0);
