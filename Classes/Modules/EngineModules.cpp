@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/IMGUI/IMGUIClasses.h"
@@ -48,6 +49,8 @@ const EngineModule kEngineModules[] = {
     {SlotModule::GUI, &AnnounceIMGUIClasses, &ConnectGUI},
     // the audio classes and IAudio; the loop's audio steps, pause, video textures, script filters
     {SlotModule::Audio, &AnnounceAudioModule, &ConnectAudio},
+    // the clip classes
+    {SlotModule::Animation, &AnnounceAnimationClasses, &ConnectAnimation},
     // the physics manager's class, whose class set-up fills the loop's five physics entries
     {SlotModule::Physics, &AnnouncePhysicsModule, &ConnectPhysics},
     // the network manager's and the master server interface's classes

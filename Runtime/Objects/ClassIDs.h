@@ -78,6 +78,8 @@ enum ClassKind
     X(157, LightmapSettings,         LevelGameManager,  kConcreteClass) \
     X(104, RenderSettings,           LevelGameManager,  kConcreteClass) \
     X(130, NamedObject,              EditorExtension,   kAbstractClass) \
+    X(207, Motion,                   NamedObject,       kAbstractClass) \
+    X( 74, AnimationClip,            Motion,            kConcreteClass) \
     X(132, GUIText,                  GUIElement,        kConcreteClass) \
     X(131, GUITexture,               GUIElement,        kConcreteClass) \
     X(128, Font,                     NamedObject,       kConcreteClass) \

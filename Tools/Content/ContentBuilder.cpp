@@ -13,6 +13,7 @@
 
 #include "Kits/Audio/ByteSource.h"
 #include "Kits/Audio/Decoder.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Text/Font.h"
 #include "Tools/Content/FontContent.h"
@@ -46,6 +47,7 @@
 #include "Tools/Content/BuildManifest.h"
 #include "Tools/Content/ContentPlan.h"
 #include "Tools/Content/DescriptionError.h"
+#include "Tools/Content/ClipContent.h"
 #include "Tools/Content/MeshContent.h"
 #include "Tools/Content/ObjReader.h"
 #include "Tools/Content/DescriptionParser.h"
@@ -374,6 +376,8 @@ void ContentBuilder::SetFields(size_t index)
         SetAudio(planned, object);
     if (!planned.fontSource.empty())
         SetFont(planned, object);
+    if (!planned.clip.is_null())
+        BuildClip(static_cast<AnimationClip&>(object), planned.clip, planned.declaredAt + ".clip", *this);
     if (planned.classID == ClassID::Font)
         CheckFontTexture(planned, static_cast<const Font&>(object));
     if (planned.classID == Mesh::kClassID)

@@ -270,6 +270,18 @@ void ContentPlan::ReadFont(const json& object, const std::string& path, PlannedO
             FailAt(path + ".fields." + owned, "is set from the \"font\" file and cannot be given");
 }
 
+// A clip describes its curves and events; the tool builds them through the clip's own lists.
+void ContentPlan::ReadClip(const json& object, const std::string& path, PlannedObject& planned)
+{
+    CheckKeys(object, path, {"class", "id", "pathID", "fields", "clip"}, ClassSubject(planned.classID));
+    if (const json* clip = Find(object, "clip"))
+        planned.clip = *clip;
+    FieldsOf(object, path,
+             {"m_SampleRate", "m_WrapMode", "m_Compressed", "m_RotationCurves", "m_CompressedRotationCurves",
+              "m_PositionCurves", "m_ScaleCurves", "m_FloatCurves", "m_PPtrCurves", "m_Events"},
+             "\"clip\"");
+}
+
 // A shader names its source file, which the tool checks and stores as the shader's text.
 void ContentPlan::ReadShader(const json& object, const std::string& path, PlannedObject& planned)
 {
@@ -334,6 +346,8 @@ int ContentPlan::ReadObject(const json& object, const std::string& file, int lev
         ReadMaterial(object, path, planned);
     else if (planned.classID == ClassID::Font)
         ReadFont(object, path, planned);
+    else if (planned.classID == ClassID::AnimationClip)
+        ReadClip(object, path, planned);
     else
         CheckObjectKeys(object, path, planned.classID);
     planned.file = file;

@@ -38,6 +38,8 @@ struct PlannedObject
     // render queue (null otherwise).
     std::string shaderSource;
     nlohmann::json material;
+    // An animation clip's curves and events ("clip"); null otherwise.
+    nlohmann::json clip;
 };
 
 struct PlannedFile
@@ -108,6 +110,7 @@ private:
     void ReadShader(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
     void ReadMaterial(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
     void ReadFont(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
+    void ReadClip(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
     void ReadPreloadData(const nlohmann::json* preload, int preloadData, size_t firstAsset, const std::string& path);
     void ReadAssemblies(const nlohmann::json& managed, const std::string& path);
     void ReadArchives(const nlohmann::json& archives, const std::string& path);

@@ -9,6 +9,7 @@
 
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Core/Serialize/SerializeTraits.h"
 
 // Wrap codes as curves store them.
 enum InternalWrapMode
@@ -48,6 +49,21 @@ struct KeyframeTpl
         transfer.Transfer(inSlope, "inSlope");
         transfer.Transfer(outSlope, "outSlope");
     }
+};
+
+// Every part of a key is stored, so a key count read from a file is bounded by the key's full size.
+template <class T>
+struct SerializeTraits<KeyframeTpl<T>>
+{
+    static const char* GetTypeString() { return KeyframeTpl<T>::GetTypeString(); }
+    template <class TransferFunction>
+    static void Transfer(KeyframeTpl<T>& data, TransferFunction& transfer)
+    {
+        data.Transfer(transfer);
+    }
+    static constexpr bool kIsBasicType = false;
+    static constexpr bool kMayContainReferences = false;
+    static constexpr size_t kMinimumStoredSize = sizeof(float) + 3 * sizeof(T);
 };
 
 // One cached segment: the value at t in [time, timeEnd) is d + x * (c + x * (b + x * a)) with

@@ -3,6 +3,7 @@
 // bits, and every slope in 6 bits over the range of all slopes. Key times before 0 come back
 // shifted so that the curve starts at 0: the offset is not part of the form.
 
+#include <cstdint>
 #include <string>
 
 #include "Runtime/Core/Math/AnimationCurve.h"
@@ -10,13 +11,25 @@
 
 struct QuaternionCurve
 {
+    DECLARE_SERIALIZE(QuaternionCurve)
     AnimationCurveQuat curve;
     std::string path;
+    // The binding's key for the path, computed on first use; 0 until then. Copied, never stored.
+    uint32_t hash = 0;
 };
+
+template <class TransferFunction>
+void QuaternionCurve::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(curve);
+    TRANSFER(path);
+}
 
 class CompressedQuaternionCurve
 {
 public:
+    DECLARE_SERIALIZE(CompressedAnimationCurve)
+
     static constexpr int kSlopeBits = 6;
 
     void Compress(const QuaternionCurve& source);
@@ -31,3 +44,14 @@ public:
     int m_PostInfinity = 0;
     std::string m_Path;
 };
+
+template <class TransferFunction>
+void CompressedQuaternionCurve::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_Path);
+    TRANSFER(m_Times);
+    TRANSFER(m_Values);
+    TRANSFER(m_Slopes);
+    TRANSFER(m_PreInfinity);
+    TRANSFER(m_PostInfinity);
+}

@@ -48,6 +48,7 @@ public:
     // Hands the block back and returns the position reached.
     size_t Complete();
     bool HasFailed() const { return m_Failed; }
+    size_t GetBytesLeft() const { return m_EndPosition > GetPosition() ? m_EndPosition - GetPosition() : 0; }
 
     // Whether count elements of at least elementSize stored bytes each can still follow in the
     // window. A count read from a damaged file fails here, reported as corruption, before anything

@@ -20,6 +20,7 @@
     MODULE(Text, true, "")                                           \
     MODULE(IMGUI, true, "")                                          \
     MODULE(Audio, true, "")                                          \
+    MODULE(Animation, true, "")                                      \
     MODULE(Network, true, "")                                        \
     MODULE(Platform, true, "")                                       \
     MODULE(Shell, true, "")                                          \

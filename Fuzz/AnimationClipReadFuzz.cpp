@@ -1,0 +1,145 @@
+// Feeds bytes to the clip's stored-form reader, then loads the clip, computes its range and
+// writes and reads it again. Whatever the bytes, the read must end with a clip that is safe to
+// use (an error at worst). Half the inputs damage a valid stored clip (every kind of curve, an
+// event, a muscle clip and bindings), written plain or compressed by turns, so the run reaches the
+// packed vectors and the muscle clip without a corpus.
+//
+// Build and run:
+//   cmake --preset fuzz && cmake --build --preset fuzz --target AnimationClipReadFuzz
+//   mkdir -p build/fuzz/corpus-clip && build/fuzz/Fuzz/AnimationClipReadFuzz build/fuzz/corpus-clip -max_total_time=600
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Serialize/TransferUtility.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/EventManager.h"
+#include "Runtime/Objects/ObjectSerialize.h"
+
+namespace
+{
+std::vector<UInt8> s_ValidClips[2];  // plain, compressed
+
+int DiscardConsole(int, const char*, va_list)
+{
+    return 0;
+}
+
+AnimationClip* NewClip()
+{
+    return static_cast<AnimationClip*>(
+        CreateObjectFromClassId(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+std::vector<UInt8> WriteValidClip(bool compressed)
+{
+    AnimationClip* clip = NewClip();
+    clip->SetName("fuzz");
+    clip->SetAnimationType(2);
+    QuaternionCurve rotation;
+    rotation.path = "root/hips";
+    for (int k = 0; k < 4; ++k)
+    {
+        AnimationCurveQuat::Keyframe key(0.25f * k - 0.25f, Quaternionf(std::sin(0.2f * k), 0, 0, std::cos(0.2f * k)));
+        key.inSlope = Quaternionf(0.1f * k, 0, 0, 0);
+        key.outSlope = k == 2 ? Quaternionf(0, 1, 0, 0) : key.inSlope;
+        rotation.curve.AddKey(key);
+    }
+    clip->GetRotationCurves().push_back(rotation);
+    Vector3Curve position;
+    position.path = "root";
+    position.curve.AddKey(AnimationCurveVec3::Keyframe(0, Vector3f(1, 2, 3)));
+    position.curve.AddKey(AnimationCurveVec3::Keyframe(1, Vector3f(3, 2, 1)));
+    clip->GetPositionCurves().push_back(position);
+    clip->GetScaleCurves().push_back(position);
+    FloatCurve weight;
+    weight.attribute = "m_Weight";
+    weight.classID = 114;
+    weight.curve.AddKey(Keyframe(0, 0));
+    weight.curve.AddKey(Keyframe(2, 1));
+    clip->GetFloatCurves().push_back(weight);
+    PPtrCurve sprite;
+    sprite.attribute = "m_Sprite";
+    sprite.curve.resize(2);
+    sprite.curve[1].time = 1;
+    clip->GetPPtrCurves().push_back(sprite);
+    AnimationEvent event;
+    event.time = 0.5f;
+    event.functionName = "Step";
+    event.data = "left";
+    clip->AddEvent(event);
+    clip->GetBindingConstant().genericBindings.resize_initialized(2);
+    clip->GetBindingConstant().pptrCurveMapping.resize_initialized(1);
+    clip->SetCompressed(compressed);
+    dynamic_array<UInt8> bytes(kMemSerialization);
+    WriteObjectToMemory(*clip, bytes, 0);
+    DestroyObjectLocked(clip);
+    return std::vector<UInt8>(bytes.begin(), bytes.end());
+}
+
+// data[0]'s high bit picks the clip; its other bits and data[1] the first damaged byte; the rest
+// is XORed in from there.
+std::vector<UInt8> Damage(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return s_ValidClips[0];
+    std::vector<UInt8> bytes = s_ValidClips[data[0] >> 7];
+    const size_t offset = (size_t(data[0] & 0x7F) << 8 | data[1]) % bytes.size();
+    for (size_t i = 2; i < size && offset + i - 2 < bytes.size(); ++i)
+        bytes[offset + i - 2] ^= data[i];
+    return bytes;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SetConsolePrintHook(DiscardConsole);
+    Thread::RecordMainThread();
+    ThreadInitializeAllocators();
+    Object::StaticInitialize();
+    EventManager::StaticInitialize();
+    RegisterListedClasses<AnimationClip>();
+    ClassRegistry::InitializeAllClasses();
+    s_ValidClips[0] = WriteValidClip(false);
+    s_ValidClips[1] = WriteValidClip(true);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::vector<UInt8> input = size > 0 && (data[0] & 1) ? Damage(data + 1, size - 1)
+                                                               : std::vector<UInt8>(data, data + size);
+    dynamic_array<UInt8> bytes(kMemSerialization);
+    bytes.assign(input.data(), input.data() + input.size());
+    AnimationClip* clip = NewClip();
+    ReadObjectFromMemory(*clip, bytes, 0);
+    clip->CheckConsistency();
+    clip->OnLoaded(0);
+    clip->GetRange();
+    if (ClipMuscleConstant* muscle = clip->GetStoredMuscleClip())
+    {
+        if (Clip* compiled = muscle->m_Clip.Get())
+        {
+            const BlobArray<float>& samples = compiled->m_DenseClip.m_SampleArray;
+            volatile float sum = 0;
+            for (uint32_t k = 0; k < samples.count; ++k)
+                sum = sum + samples.data.Get()[k];
+        }
+    }
+    // Whatever was loaded writes and reads back safely, packed by turns.
+    clip->SetCompressed(size > 0 && (data[0] & 2));
+    dynamic_array<UInt8> again(kMemSerialization);
+    WriteObjectToMemory(*clip, again, 0);
+    AnimationClip* copy = NewClip();
+    ReadObjectFromMemory(*copy, again, 0);
+    copy->GetRange();
+    DestroyObjectLocked(copy);
+    DestroyObjectLocked(clip);
+    return 0;
+}

@@ -1,0 +1,175 @@
+#include "Runtime/Animation/MuscleClip.h"
+
+#include <algorithm>
+#include <new>
+
+#include "Runtime/Core/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Core/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
+#include "Runtime/Core/Serialize/TypeTreeTransfer.h"
+
+namespace
+{
+template <class T>
+T* AllocateIn(ChainedAllocator& allocator)
+{
+    return new (allocator.Allocate(sizeof(T), alignof(T))) T();
+}
+
+// Counts come from the stream through the visitor, which checks them against the bytes left
+// (or the resource image's bounds) before anything is allocated.
+template <class TransferFunction, class T>
+void TransferBlobArray(TransferFunction& transfer, BlobArray<T>& array, const char* name,
+                       ChainedAllocator& allocator)
+{
+    dynamic_array<T> elements(kMemAnimation);
+    if (!transfer.IsReading() && array.count)
+        elements.assign(array.data.Get(), array.data.Get() + array.count);
+    transfer.Transfer(elements, name);
+    if (!transfer.IsReading())
+        return;
+    array.count = uint32_t(elements.size());
+    if (elements.empty())
+    {
+        array.data.Set(nullptr);
+        return;
+    }
+    T* memory = static_cast<T*>(allocator.Allocate(elements.size() * sizeof(T), alignof(T)));
+    std::copy(elements.begin(), elements.end(), memory);
+    array.data.Set(memory);
+}
+
+// The stored form keeps a relative pointer's target under a node of its own.
+template <class T>
+struct OffsetPtrNode
+{
+    static const char* GetTypeString() { return "OffsetPtr"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(target, "data");
+    }
+    T target;
+};
+
+struct ValueArrayConstantNode
+{
+    static const char* GetTypeString() { return "ValueArrayConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferBlobArray(transfer, constant->m_ValueArray, "m_ValueArray", *allocator);
+    }
+    ValueArrayConstant* constant;
+    ChainedAllocator* allocator;
+};
+
+template <class Record, const char* kType>
+struct RecordNode
+{
+    static const char* GetTypeString() { return kType; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+    Record* record;
+    ChainedAllocator* allocator;
+};
+
+constexpr char kStreamedClip[] = "StreamedClip";
+constexpr char kDenseClip[] = "DenseClip";
+constexpr char kConstantClip[] = "ConstantClip";
+constexpr char kClip[] = "Clip";
+
+template <>
+template <class TransferFunction>
+void RecordNode<StreamedClip, kStreamedClip>::Transfer(TransferFunction& transfer)
+{
+    TransferBlobArray(transfer, record->data, "data", *allocator);
+    transfer.Transfer(record->curveCount, "curveCount");
+}
+
+template <>
+template <class TransferFunction>
+void RecordNode<DenseClip, kDenseClip>::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(record->m_FrameCount, "m_FrameCount");
+    transfer.Transfer(record->m_CurveCount, "m_CurveCount");
+    transfer.Transfer(record->m_SampleRate, "m_SampleRate");
+    transfer.Transfer(record->m_BeginTime, "m_BeginTime");
+    TransferBlobArray(transfer, record->m_SampleArray, "m_SampleArray", *allocator);
+}
+
+template <>
+template <class TransferFunction>
+void RecordNode<ConstantClip, kConstantClip>::Transfer(TransferFunction& transfer)
+{
+    TransferBlobArray(transfer, record->data, "data", *allocator);
+}
+
+template <>
+template <class TransferFunction>
+void RecordNode<Clip, kClip>::Transfer(TransferFunction& transfer)
+{
+    RecordNode<StreamedClip, kStreamedClip> streamed{&record->m_StreamedClip, allocator};
+    transfer.Transfer(streamed, "m_StreamedClip");
+    RecordNode<DenseClip, kDenseClip> dense{&record->m_DenseClip, allocator};
+    transfer.Transfer(dense, "m_DenseClip");
+    RecordNode<ConstantClip, kConstantClip> constant{&record->m_ConstantClip, allocator};
+    transfer.Transfer(constant, "m_ConstantClip");
+    // The stored form always holds a binding, empty where the clip has none.
+    if (record->m_Binding.IsNull())
+        record->m_Binding.Set(AllocateIn<ValueArrayConstant>(*allocator));
+    OffsetPtrNode<ValueArrayConstantNode> binding{{record->m_Binding.Get(), allocator}};
+    transfer.Transfer(binding, "m_Binding");
+}
+}  // namespace
+
+ClipMuscleConstant::ClipMuscleConstant()
+{
+    std::fill(std::begin(m_IndexArray), std::end(m_IndexArray), -1);
+}
+
+ClipMuscleConstant* CreateClipMuscleConstant(ChainedAllocator& allocator)
+{
+    return new (allocator.Allocate(sizeof(ClipMuscleConstant), 16)) ClipMuscleConstant();
+}
+
+template <class TransferFunction>
+void ClipMuscleConstant::Transfer(TransferFunction& transfer, ChainedAllocator& allocator)
+{
+    transfer.SetVersion(2);
+    TRANSFER(m_DeltaPose);
+    TRANSFER(m_StartX);
+    TRANSFER(m_LeftFootStartX);
+    TRANSFER(m_RightFootStartX);
+    TRANSFER(m_MotionStartX);
+    TRANSFER(m_MotionStopX);
+    TRANSFER(m_AverageSpeed);
+    if (m_Clip.IsNull())
+        m_Clip.Set(AllocateIn<Clip>(allocator));
+    OffsetPtrNode<RecordNode<Clip, kClip>> clip{{m_Clip.Get(), &allocator}};
+    transfer.Transfer(clip, "m_Clip");
+    TRANSFER(m_StartTime);
+    TRANSFER(m_StopTime);
+    TRANSFER(m_OrientationOffsetY);
+    TRANSFER(m_Level);
+    TRANSFER(m_CycleOffset);
+    TRANSFER(m_AverageAngularSpeed);
+    TransferStaticArray(transfer, m_IndexArray, "m_IndexArray");
+    TransferBlobArray(transfer, m_ValueArrayDelta, "m_ValueArrayDelta", allocator);
+    TRANSFER(m_Mirror);
+    TRANSFER(m_LoopTime);
+    TRANSFER(m_LoopBlend);
+    TRANSFER(m_LoopBlendOrientation);
+    TRANSFER(m_LoopBlendPositionY);
+    TRANSFER(m_LoopBlendPositionXZ);
+    TRANSFER(m_KeepOriginalOrientation);
+    TRANSFER(m_KeepOriginalPositionY);
+    TRANSFER(m_KeepOriginalPositionXZ);
+    TRANSFER(m_HeightFromFeet);
+    transfer.Align();
+}
+
+template void ClipMuscleConstant::Transfer(BinaryWriteTransfer&, ChainedAllocator&);
+template void ClipMuscleConstant::Transfer(BinaryReadTransfer&, ChainedAllocator&);
+template void ClipMuscleConstant::Transfer(PPtrRemapTransfer&, ChainedAllocator&);
+template void ClipMuscleConstant::Transfer(TypeTreeTransfer&, ChainedAllocator&);

@@ -1,0 +1,63 @@
+using System.Collections;
+using System.Globalization;
+using OrvunEngine;
+
+namespace AnimationTests
+{
+    public static class Calls
+    {
+        static string s_Calls = "";
+
+        public static void Add(string call)
+        {
+            s_Calls += call + ";";
+        }
+
+        public static string Take()
+        {
+            string calls = s_Calls;
+            s_Calls = "";
+            return calls;
+        }
+    }
+
+    public enum Foot
+    {
+        Left,
+        Right,
+    }
+
+    public struct Pair
+    {
+        public int first;
+        public int second;
+    }
+
+    public class EventTarget : MonoBehaviour
+    {
+        public void NoArgument() { Calls.Add("none"); }
+        public void WithFloat(float value) { Calls.Add("float " + value.ToString(CultureInfo.InvariantCulture)); }
+        public void WithInt(int value) { Calls.Add("int " + value); }
+        public void WithString(string value) { Calls.Add("string " + value); }
+        public void WithObject(Object value) { Calls.Add("object " + (value == null ? "null" : value.name)); }
+        public void WithEnum(Foot value) { Calls.Add("enum " + value); }
+        public void TwoParameters(int a, int b) { Calls.Add("two"); }
+        public void WithStruct(Pair value) { Calls.Add("struct"); }
+        public void Throws() { throw new System.InvalidOperationException("boom"); }
+        public void DestroyNow() { DestroyImmediate(gameObject); Calls.Add("after immediate"); }
+        public void DestroyLater() { Destroy(gameObject); Calls.Add("after deferred"); }
+
+        public IEnumerator Routine()
+        {
+            Calls.Add("routine start");
+            yield return null;
+            Calls.Add("routine resumed");
+        }
+    }
+
+    public class SecondTarget : MonoBehaviour
+    {
+        public void Throws() { Calls.Add("second"); }
+        public void TwoParameters(int a) { Calls.Add("second two " + a); }
+    }
+}

@@ -1,0 +1,301 @@
+#include "Tools/Content/ClipContent.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Tools/Content/DescriptionError.h"
+#include "Tools/Content/FieldOverlay.h"
+
+using nlohmann::json;
+
+namespace
+{
+const json* Find(const json& object, const char* key)
+{
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+void CheckKeys(const json& object, const std::string& path, std::initializer_list<const char*> keys)
+{
+    if (!object.is_object())
+        FailAt(path, "must be an object");
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (std::find_if(keys.begin(), keys.end(), [&](const char* key) { return it.key() == key; }) == keys.end())
+        {
+            std::string known;
+            for (const char* key : keys)
+                known += std::string(known.empty() ? "" : ", ") + "\"" + key + "\"";
+            FailAt(path + "." + it.key(), "is not a key of a clip here; the keys are " + known);
+        }
+}
+
+float Number(const json& value, const std::string& path)
+{
+    if (!value.is_number())
+        FailAt(path, "must be a number");
+    return value.get<float>();
+}
+
+std::string Text(const json& object, const char* key, const std::string& path)
+{
+    const json* value = Find(object, key);
+    if (!value)
+        return std::string();
+    if (!value->is_string())
+        FailAt(path + "." + key, "must be a string");
+    return value->get<std::string>();
+}
+
+// The wrap modes scripts name: 2 loop, 4 ping-pong, 8 clamp.
+int WrapMode(const json& object, const char* key, const std::string& path)
+{
+    const json* value = Find(object, key);
+    if (!value)
+        return kWrapModeClamp;
+    if (!value->is_number_integer() ||
+        (value->get<int>() != kWrapModeLoop && value->get<int>() != kWrapModePingPong &&
+         value->get<int>() != kWrapModeClamp))
+        FailAt(path + "." + key, "must be 2 (loop), 4 (ping-pong) or 8 (clamp)");
+    return value->get<int>();
+}
+
+// width numbers, or one number for width 1.
+template <class T>
+T Value(const json& value, int width, const std::string& path)
+{
+    T result{};
+    float* components = reinterpret_cast<float*>(&result);
+    if (width == 1)
+    {
+        if (!value.is_number())
+            FailAt(path, "must be a number");
+        components[0] = value.get<float>();
+        return result;
+    }
+    if (!value.is_array() || int(value.size()) != width)
+        FailAt(path, "must be " + std::to_string(width) + " numbers");
+    for (int k = 0; k < width; ++k)
+        components[k] = Number(value[k], path + "[" + std::to_string(k) + "]");
+    return result;
+}
+
+struct ParsedKey
+{
+    float time;
+    const json* key;
+    std::string path;
+};
+
+// Times in strictly increasing order, each at its path.
+std::vector<ParsedKey> Keys(const json& curve, const std::string& path)
+{
+    const json* keys = Find(curve, "keys");
+    if (!keys || !keys->is_array())
+        FailAt(path + ".keys", "must be an array of keys");
+    std::vector<ParsedKey> parsed;
+    for (size_t k = 0; k < keys->size(); ++k)
+    {
+        const std::string at = path + ".keys[" + std::to_string(k) + "]";
+        const json& key = (*keys)[k];
+        CheckKeys(key, at, {"time", "value", "inSlope", "outSlope"});
+        const json* time = Find(key, "time");
+        if (!time)
+            FailAt(at + ".time", "is missing");
+        const float seconds = Number(*time, at + ".time");
+        if (!parsed.empty() && !(seconds > parsed.back().time))
+            FailAt(at + ".time", seconds == parsed.back().time ? "repeats the time of the key before"
+                                                                : "is before the time of the key before");
+        if (!Find(key, "value"))
+            FailAt(at + ".value", "is missing");
+        parsed.push_back({seconds, &key, at});
+    }
+    return parsed;
+}
+
+template <class T>
+void FillKeyframedCurve(AnimationCurveTpl<T>& curve, const json& description, const std::vector<ParsedKey>& keys,
+                        int width, bool linear, const std::string& path)
+{
+    std::vector<KeyframeTpl<T>> frames;
+    for (const ParsedKey& parsed : keys)
+    {
+        KeyframeTpl<T> key(parsed.time, Value<T>((*parsed.key)["value"], width, parsed.path + ".value"));
+        if (const json* in = Find(*parsed.key, "inSlope"))
+            key.inSlope = Value<T>(*in, width, parsed.path + ".inSlope");
+        if (const json* out = Find(*parsed.key, "outSlope"))
+            key.outSlope = Value<T>(*out, width, parsed.path + ".outSlope");
+        frames.push_back(key);
+    }
+    if (linear)
+    {
+        for (size_t k = 0; k + 1 < frames.size(); ++k)
+        {
+            T slope{};
+            const float* from = reinterpret_cast<const float*>(&frames[k].value);
+            const float* to = reinterpret_cast<const float*>(&frames[k + 1].value);
+            float* result = reinterpret_cast<float*>(&slope);
+            for (int c = 0; c < width; ++c)
+                result[c] = (to[c] - from[c]) / (frames[k + 1].time - frames[k].time);
+            frames[k].outSlope = slope;
+            frames[k + 1].inSlope = slope;
+        }
+        if (frames.size() > 1)
+        {
+            frames.front().inSlope = frames.front().outSlope;
+            frames.back().outSlope = frames.back().inSlope;
+        }
+    }
+    for (const KeyframeTpl<T>& key : frames)
+        curve.AddKey(key);
+    curve.SetPreInfinity(WrapMode(description, "preWrap", path));
+    curve.SetPostInfinity(WrapMode(description, "postWrap", path));
+}
+
+void AddCurve(AnimationClip& clip, const json& curve, const std::string& path, const ReferenceResolver& resolver)
+{
+    CheckKeys(curve, path, {"path", "class", "property", "keys", "preWrap", "postWrap", "tangents"});
+    const std::string transformPath = Text(curve, "path", path);
+    const std::string className = Text(curve, "class", path);
+    const int classID = ClassRegistry::ClassNameToId(className);
+    if (className.empty() || classID < 0)
+        FailAt(path + ".class", "'" + className + "' is not a class this program knows");
+    const std::string property = Text(curve, "property", path);
+    if (property.empty())
+        FailAt(path + ".property", "must name the animated property");
+    bool linear = false;
+    if (const json* tangents = Find(curve, "tangents"))
+    {
+        if (!tangents->is_string() || tangents->get<std::string>() != "linear")
+            FailAt(path + ".tangents", "must be \"linear\" (slopes from the neighbouring keys)");
+        linear = true;
+    }
+    const std::vector<ParsedKey> keys = Keys(curve, path);
+    const bool transform = property == "localRotation" || property == "localPosition" || property == "localScale";
+    if (transform && classID != ClassID::Transform)
+        FailAt(path + ".class", "'" + property + "' is a property of a Transform, not of a " + className);
+    if (property == "localRotation")
+    {
+        QuaternionCurve record;
+        record.path = transformPath;
+        FillKeyframedCurve(record.curve, curve, keys, 4, linear, path);
+        clip.GetRotationCurves().push_back(record);
+        return;
+    }
+    if (transform)
+    {
+        Vector3Curve record;
+        record.path = transformPath;
+        FillKeyframedCurve(record.curve, curve, keys, 3, linear, path);
+        (property == "localPosition" ? clip.GetPositionCurves() : clip.GetScaleCurves()).push_back(record);
+        return;
+    }
+    // Numbers animate a float property; anything else is a reference.
+    const bool references = !keys.empty() && !(*keys[0].key)["value"].is_number();
+    if (!references)
+    {
+        FloatCurve record;
+        record.path = transformPath;
+        record.attribute = property;
+        record.classID = classID;
+        FillKeyframedCurve(record.curve, curve, keys, 1, linear, path);
+        clip.GetFloatCurves().push_back(record);
+        return;
+    }
+    if (linear)
+        FailAt(path + ".tangents", "an object-reference curve has no slopes");
+    PPtrCurve record;
+    record.path = transformPath;
+    record.attribute = property;
+    record.classID = classID;
+    for (const ParsedKey& parsed : keys)
+    {
+        for (const char* slope : {"inSlope", "outSlope"})
+            if (Find(*parsed.key, slope))
+                FailAt(parsed.path + "." + slope, "an object-reference key has no slopes");
+        PPtrKeyframe key;
+        key.time = parsed.time;
+        key.value = PPtr<Object>(resolver.Resolve((*parsed.key)["value"], "PPtr<Object>", parsed.path + ".value"));
+        record.curve.push_back(key);
+    }
+    clip.GetPPtrCurves().push_back(record);
+}
+
+AnimationEvent Event(const json& event, const std::string& path, const ReferenceResolver& resolver)
+{
+    CheckKeys(event, path,
+              {"time", "functionName", "data", "floatParameter", "intParameter", "objectReferenceParameter"});
+    AnimationEvent result;
+    const json* time = Find(event, "time");
+    if (!time)
+        FailAt(path + ".time", "is missing");
+    result.time = Number(*time, path + ".time");
+    result.functionName = Text(event, "functionName", path);
+    if (result.functionName.empty())
+        FailAt(path + ".functionName", "must name the script method the event calls");
+    result.data = Text(event, "data", path);
+    if (const json* value = Find(event, "floatParameter"))
+        result.floatParameter = Number(*value, path + ".floatParameter");
+    if (const json* value = Find(event, "intParameter"))
+    {
+        if (!value->is_number_integer())
+            FailAt(path + ".intParameter", "must be an integer");
+        result.intParameter = value->get<int>();
+    }
+    if (const json* value = Find(event, "objectReferenceParameter"))
+        result.objectReferenceParameter =
+            PPtr<Object>(resolver.Resolve(*value, "PPtr<Object>", path + ".objectReferenceParameter"));
+    return result;
+}
+}  // namespace
+
+void BuildClip(AnimationClip& clip, const json& description, const std::string& path,
+               const ReferenceResolver& resolver)
+{
+    CheckKeys(description, path, {"sampleRate", "wrapMode", "compressed", "curves", "events"});
+    if (const json* rate = Find(description, "sampleRate"))
+    {
+        if (!rate->is_number() || !(rate->get<float>() > 0))
+            FailAt(path + ".sampleRate", "must be a number of frames a second above 0");
+        clip.SetSampleRate(rate->get<float>());
+    }
+    if (const json* mode = Find(description, "wrapMode"))
+    {
+        const int value = mode->is_number_integer() ? mode->get<int>() : -1;
+        if (value != 0 && value != 1 && value != 2 && value != 4 && value != 8)
+            FailAt(path + ".wrapMode", "must be 0 (default), 1 (once), 2 (loop), 4 (ping-pong) or 8 (clamp forever)");
+        clip.SetWrapMode(value);
+    }
+    if (const json* compressed = Find(description, "compressed"))
+    {
+        if (!compressed->is_boolean())
+            FailAt(path + ".compressed", "must be true or false");
+        clip.SetCompressed(compressed->get<bool>());
+    }
+    if (const json* curves = Find(description, "curves"))
+    {
+        if (!curves->is_array())
+            FailAt(path + ".curves", "must be an array of curves");
+        for (size_t k = 0; k < curves->size(); ++k)
+            AddCurve(clip, (*curves)[k], path + ".curves[" + std::to_string(k) + "]", resolver);
+    }
+    std::vector<AnimationEvent> events;
+    if (const json* list = Find(description, "events"))
+    {
+        if (!list->is_array())
+            FailAt(path + ".events", "must be an array of events");
+        for (size_t k = 0; k < list->size(); ++k)
+        {
+            const std::string at = path + ".events[" + std::to_string(k) + "]";
+            events.push_back(Event((*list)[k], at, resolver));
+            if (events.size() > 1 && events.back().time < events[events.size() - 2].time)
+                FailAt(at + ".time", "is before the time of the event before");
+        }
+    }
+    // Added last first: an added event goes before those of equal time, so the given order stays.
+    for (auto it = events.rbegin(); it != events.rend(); ++it)
+        clip.AddEvent(*it);
+    clip.ClipWasModified(true);
+}

@@ -1,0 +1,156 @@
+// Animation clips built from a plain description: curves go to the lists their property names,
+// events keep their order, the player's loader reads back what the tool wrote, and faults are
+// reported at their JSON path.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Core/Serialize/TransferUtility.h"
+#include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Objects/ObjectSerialize.h"
+#include "Tools/Dump/SerializedFileDump.h"
+#include "Tools/Tests/ContentFixture.h"
+
+using nlohmann::json;
+
+namespace
+{
+json ClipDescription(const json& clip)
+{
+    json description = MinimalDescription();
+    description["levels"][0]["assets"] = json::array(
+        {json{{"class", "MonoScript"}, {"id", "script"}, {"pathID", 3}},
+         json{{"class", "AnimationClip"}, {"id", "dance"}, {"pathID", 2}, {"fields", {{"m_Name", "Dance"}}},
+              {"clip", clip}}});
+    return description;
+}
+
+const char* const kClip = R"({
+    "sampleRate": 30, "wrapMode": 2,
+    "curves": [
+        {"path": "hips", "class": "Transform", "property": "localRotation",
+         "keys": [{"time": 0, "value": [0, 0, 0, 1]}, {"time": 1, "value": [0, 1, 0, 0], "inSlope": [0, 0.5, 0, 0]}]},
+        {"path": "hips", "class": "Transform", "property": "localPosition", "tangents": "linear", "postWrap": 2,
+         "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.5, "value": [1, 0, 0]}, {"time": 1.5, "value": [1, 2, 0]}]},
+        {"path": "hips", "class": "Transform", "property": "localScale", "keys": [{"time": 0, "value": [1, 1, 1]}]},
+        {"path": "", "class": "MeshRenderer", "property": "m_Enabled", "keys": [{"time": 0, "value": 1}, {"time": 2, "value": 0}]},
+        {"path": "", "class": "MonoBehaviour", "property": "m_Script", "keys": [{"time": 0, "value": {"ref": "script"}}]}
+    ],
+    "events": [{"time": 0.5, "functionName": "Clap", "data": "loud"}, {"time": 0.5, "functionName": "Step", "intParameter": 3},
+               {"time": 1, "functionName": "Bow", "floatParameter": 0.25, "objectReferenceParameter": {"ref": "script"}}]
+})";
+}  // namespace
+
+class ClipContentTest : public ContentTest, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ClipContentTest, AClipIsBuiltFromItsDescriptionAndLoadsAsWritten)
+{
+    const bool compressed = GetParam();
+    {
+        json clip = json::parse(kClip);
+        clip["compressed"] = compressed;
+        LogCapture log;
+        ASSERT_TRUE(Build(ClipDescription(clip))) << log.AllText();
+        std::string text;
+        ASSERT_TRUE(DumpSerializedFile(Manager(), DataPath("sharedassets0.assets"), text));
+        EXPECT_NE(std::string::npos, text.find(": AnimationClip\n  m_Name (string) = \"Dance\"\n")) << text;
+        EXPECT_NE(std::string::npos, text.find("functionName (string) = \"Clap\"")) << text;
+        UnloadAllObjects();
+        AnimationClip* loaded = CheckedObjectCast<AnimationClip>(Load("sharedassets0.assets", 2));
+        ASSERT_NE(nullptr, loaded);
+        EXPECT_TRUE(log.Entries().empty()) << log.AllText();
+        EXPECT_EQ(30.0f, loaded->GetSampleRate());
+        EXPECT_EQ(2, loaded->GetWrapMode());
+        EXPECT_EQ(compressed, loaded->GetCompressed());
+        ASSERT_EQ(1u, loaded->GetRotationCurves().size());
+        const AnimationCurveQuat& rotation = loaded->GetRotationCurves()[0].curve;
+        ASSERT_EQ(2, rotation.GetKeyCount());
+        EXPECT_NEAR(1.0f, rotation.GetKey(1).value.y, 0.01f);
+        ASSERT_EQ(1u, loaded->GetPositionCurves().size());
+        const AnimationCurveVec3& position = loaded->GetPositionCurves()[0].curve;
+        ASSERT_EQ(3, position.GetKeyCount());
+        // Linear tangents: each side's slope is its segment's.
+        EXPECT_EQ(Vector3f(2, 0, 0), position.GetKey(0).outSlope);
+        EXPECT_EQ(Vector3f(2, 0, 0), position.GetKey(1).inSlope);
+        EXPECT_EQ(Vector3f(0, 2, 0), position.GetKey(1).outSlope);
+        EXPECT_EQ(Vector3f(0, 2, 0), position.GetKey(2).outSlope);
+        EXPECT_EQ(1u, loaded->GetScaleCurves().size());
+        ASSERT_EQ(1u, loaded->GetFloatCurves().size());
+        EXPECT_EQ("m_Enabled", loaded->GetFloatCurves()[0].attribute);
+        EXPECT_EQ(ClassID::MeshRenderer, loaded->GetFloatCurves()[0].classID);
+        ASSERT_EQ(1u, loaded->GetPPtrCurves().size());
+        Object* script = Load("sharedassets0.assets", 3);
+        ASSERT_NE(nullptr, script);
+        EXPECT_EQ(script->GetInstanceID(), loaded->GetPPtrCurves()[0].curve[0].value.GetInstanceID());
+        ASSERT_EQ(3u, loaded->GetEvents().size());
+        EXPECT_EQ("Clap", loaded->GetEvents()[0].functionName);
+        EXPECT_EQ("Step", loaded->GetEvents()[1].functionName);
+        EXPECT_EQ(3, loaded->GetEvents()[1].intParameter);
+        EXPECT_EQ(script->GetInstanceID(), loaded->GetEvents()[2].objectReferenceParameter.GetInstanceID());
+        EXPECT_EQ(std::make_pair(0.0f, 2.0f), loaded->GetRange());
+
+        // What the loader made writes the same stored form again.
+        dynamic_array<UInt8> first(kMemSerialization);
+        WriteObjectToMemory(*loaded, first, 0);
+        AnimationClip* copy = static_cast<AnimationClip*>(
+            CreateObjectFromClassId(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        ReadObjectFromMemory(*copy, first, 0);
+        dynamic_array<UInt8> second(kMemSerialization);
+        WriteObjectToMemory(*copy, second, 0);
+        if (!compressed)
+        {
+            EXPECT_EQ(std::vector<UInt8>(first.begin(), first.end()), std::vector<UInt8>(second.begin(), second.end()));
+        }
+        DestroyObjectLocked(copy);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PlainAndCompressed, ClipContentTest, testing::Bool());
+
+TEST_F(ContentTest, ClipFaultsAreReportedAtTheirPath)
+{
+    struct Case
+    {
+        const char* name;
+        const char* clip;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"keys out of order",
+         R"({"curves": [{"class": "Transform", "property": "localScale", "keys": [{"time": 1, "value": [1, 1, 1]}, {"time": 0.5, "value": [1, 1, 1]}]}]})",
+         "at levels[0].assets[1].clip.curves[0].keys[1].time: is before the time of the key before"},
+        {"duplicate time",
+         R"({"curves": [{"class": "MeshRenderer", "property": "m_Enabled", "keys": [{"time": 1, "value": 1}, {"time": 1, "value": 0}]}]})",
+         "at levels[0].assets[1].clip.curves[0].keys[1].time: repeats the time of the key before"},
+        {"wrong value width",
+         R"({"curves": [{"class": "Transform", "property": "localRotation", "keys": [{"time": 0, "value": [0, 0, 1]}]}]})",
+         "at levels[0].assets[1].clip.curves[0].keys[0].value: must be 4 numbers"},
+        {"unknown class",
+         R"({"curves": [{"class": "Transfrom", "property": "localScale", "keys": []}]})",
+         "at levels[0].assets[1].clip.curves[0].class: 'Transfrom' is not a class this program knows"},
+        {"transform property on another class",
+         R"({"curves": [{"class": "MeshRenderer", "property": "localScale", "keys": []}]})",
+         "at levels[0].assets[1].clip.curves[0].class: 'localScale' is a property of a Transform, not of a MeshRenderer"},
+        {"events out of order",
+         R"({"events": [{"time": 1, "functionName": "A"}, {"time": 0, "functionName": "B"}]})",
+         "at levels[0].assets[1].clip.events[1].time: is before the time of the event before"},
+        {"stored curves given as fields", nullptr,
+         "at levels[0].assets[1].fields.m_Events: is set by \"clip\" and cannot be given"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        json description = ClipDescription(c.clip ? json::parse(c.clip) : json::object());
+        if (!c.clip)
+            description["levels"][0]["assets"][1]["fields"]["m_Events"] = json::array();
+        LogCapture log;
+        EXPECT_FALSE(Build(description));
+        EXPECT_TRUE(log.Contains(std::string("Invalid content description ") + c.message)) << log.AllText();
+    }
+}
