@@ -77,9 +77,16 @@ public class SpriteTests
             new object[] { new Rect(16, 0, 31, 64), SpriteMeshType.Tight, true },
             new object[] { new Rect(0, 16, 64, 31), SpriteMeshType.Tight, true },
         };
+        // The shorter forms ask for the tight mesh.
+        Rect whole = new Rect(0, 0, 64, 64);
+        Vector2 centre = new Vector2(0.5f, 0.5f);
+        Sprite[] shortForms = { Sprite.Create(disc, whole, centre), Sprite.Create(disc, whole, centre, 100),
+                                Sprite.Create(disc, whole, centre, 100, 0) };
+        foreach (Sprite sprite in shortForms)
+            Assert.IsTrue(sprite.textureRect.width < 64, "a short form: the opaque pixels' rect, not " + sprite.textureRect);
         foreach (object[] row in cases)
         {
-            Sprite sprite = Sprite.Create(disc, (Rect)row[0], new Vector2(0.5f, 0.5f), 100, 0, (SpriteMeshType)row[1]);
+            Sprite sprite = Sprite.Create(disc, (Rect)row[0], centre, 100, 0, (SpriteMeshType)row[1]);
             int vertices, indices;
             RenderingNatives.SpriteMesh(sprite, out vertices, out indices);
             string what = row[0] + " " + row[1];
