@@ -21,7 +21,7 @@ public class Renderer : Component
     }
 
     [MethodImpl(MethodImplOptions.InternalCall)]
-    extern void SetSubsetIndex(int index, int subSetIndexForMaterial);
+    internal extern void SetSubsetIndex(int index, int subSetIndexForMaterial);
 
     public extern bool isPartOfStaticBatch
     {

@@ -3,6 +3,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -381,6 +383,27 @@ TEST_F(PlayerProgramTest, TheSampleStagesBannerIsLaidOutInTheBuiltinFont)
     // The built-in "Arial.ttf" is DejaVu Sans, rasterised from the bytes the built-in resources hold.
     const std::vector<std::string> expected = {"'Orvun' in DejaVu Sans, laid out"};
     EXPECT_EQ(expected, LinesAfter("Banner: ")) << m_Output;
+}
+
+TEST_F(PlayerProgramTest, TheSamplesFloorTilesShareOneCombinedMeshAndTheMenusLogoIsTinted)
+{
+    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "100", ORVUN_SAMPLE_BUNDLE})) << m_Output;
+    // The stage's start batches its four floor tiles under their parent.
+    const std::vector<std::string> tiles = {"4 of 4 floor tiles share 'Combined Mesh (root: Tiles)'"};
+    EXPECT_EQ(tiles, LinesAfter("Tiles: ")) << m_Output;
+    // The menu's script sets its logo's colour every frame and reads it back every fifteenth:
+    // white to gold (blue 1 to 0.2) and back over 60 frames.
+    const std::vector<std::string> logo = LinesAfter("Logo: ");
+    ASSERT_GE(logo.size(), 3u) << m_Output;
+    EXPECT_EQ("the sprite 'Logo' of 64 x 64 pixels is tinted through its renderer", logo[0]);
+    for (size_t i = 1; i < logo.size(); ++i)
+    {
+        int frame = 0;
+        float blue = 0.0f;
+        ASSERT_EQ(2, std::sscanf(logo[i].c_str(), "frame %d blue %f", &frame, &blue)) << logo[i];
+        const float t = std::abs(float(frame % 60) / 30.0f - 1.0f);
+        EXPECT_NEAR(1.0f - 0.8f * t, blue, 0.006f) << logo[i];
+    }
 }
 
 TEST_F(PlayerProgramTest, AScenarioTapAndDragReachTheGamesScriptsFrameByFrame)

@@ -45,6 +45,7 @@
 #include "Runtime/Rendering/LineRenderer.h"
 #include "Runtime/Rendering/OcclusionPortal.h"
 #include "Runtime/Rendering/RenderSettings.h"
+#include "Runtime/Rendering/SpriteRenderer.h"
 #include "Runtime/Player/SettingsHooks.h"
 #include "Runtime/Rendering/Bindings/RenderingBindings.h"
 #include "Runtime/Rendering/Camera.h"
@@ -283,6 +284,30 @@ void RenderingNatives_LineState(MonoObject* line, int* startColor, int* endColor
     *endWidth = native.GetParameters().endWidth;
 }
 
+// The vertex and index counts of a sprite's mesh.
+void RenderingNatives_SpriteMesh(MonoObject* sprite, int* vertices, int* indices)
+{
+    const SpriteRenderData& data = ManagedObjectToNative<Sprite>(sprite)->GetRenderData();
+    *vertices = static_cast<int>(data.vertices.size());
+    *indices = static_cast<int>(data.indices.size());
+}
+
+// A line renderer's point; the origin past its points.
+void RenderingNatives_LinePoint(MonoObject* line, int index, Vector3f* point)
+{
+    const std::vector<Vector3f>& points = ManagedObjectToNative<LineRenderer>(line)->GetPositions();
+    *point = index >= 0 && size_t(index) < points.size() ? points[index] : Vector3f(0, 0, 0);
+}
+
+// The renderer's own visible flag (the one culling and scene membership follow).
+MonoBoolean RenderingNatives_Shown(MonoObject* renderer) { return ManagedObjectToNative<Renderer>(renderer)->GetVisible(); }
+
+// Whether the renderer's bounds wait to be refreshed.
+MonoBoolean RenderingNatives_BoundsDirty(MonoObject* renderer)
+{
+    return ManagedObjectToNative<Renderer>(renderer)->IsBoundsDirty();
+}
+
 float RenderingNatives_VertexLightRed(int index)
 {
     return s_Device->GetBuiltinParamValues().GetVectorParam(kShaderVecLightColor0 + index).x;
@@ -310,6 +335,10 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::LastQueuedDraw", BindingFunction(RenderingNatives_LastQueuedDraw)},
     {"OrvunEngineTests.RenderingNatives::VertexLightRed", BindingFunction(RenderingNatives_VertexLightRed)},
     {"OrvunEngineTests.RenderingNatives::LineState", BindingFunction(RenderingNatives_LineState)},
+    {"OrvunEngineTests.RenderingNatives::LinePoint", BindingFunction(RenderingNatives_LinePoint)},
+    {"OrvunEngineTests.RenderingNatives::Shown", BindingFunction(RenderingNatives_Shown)},
+    {"OrvunEngineTests.RenderingNatives::SpriteMesh", BindingFunction(RenderingNatives_SpriteMesh)},
+    {"OrvunEngineTests.RenderingNatives::BoundsDirty", BindingFunction(RenderingNatives_BoundsDirty)},
     {"OrvunEngineTests.RenderingNatives::MakeLightProbes", BindingFunction(RenderingNatives_MakeLightProbes)},
     {"OrvunEngineTests.RenderingNatives::IntPreference", BindingFunction(RenderingNatives_IntPreference)},
     {"OrvunEngineTests.RenderingNatives::UseOcclusionData", BindingFunction(RenderingNatives_UseOcclusionData)},

@@ -49,6 +49,30 @@ public class MenuController : MonoBehaviour
     }
 }
 
+// Tints the menu's logo sprite through its renderer: from white to gold and back every two seconds
+// of frames.
+public class LogoTint : MonoBehaviour
+{
+    static readonly Color kGold = new Color(1.0f, 0.8f, 0.2f, 1.0f);
+    SpriteRenderer m_Logo;
+
+    void Start()
+    {
+        m_Logo = GetComponent<SpriteRenderer>();
+        Rect rect = m_Logo.sprite.rect;
+        Debug.Log("Logo: the sprite '" + m_Logo.sprite.name + "' of " + rect.width + " x " + rect.height +
+                  " pixels is tinted through its renderer");
+    }
+
+    void Update()
+    {
+        float t = Mathf.Abs((Time.frameCount % 60) / 30.0f - 1.0f);
+        m_Logo.color = Color.Lerp(Color.white, kGold, t);
+        if (Time.frameCount % 15 == 0)
+            Debug.Log("Logo: frame " + Time.frameCount + " blue " + m_Logo.color.b.ToString("F2"));
+    }
+}
+
 // Walks the dancer in a turning circle, hands it to the floor, hangs a spotlight above it and
 // prints where both stand in the world at fixed frames of the stage, with the music's time, which
 // is the stage's rhythm clock.
@@ -68,12 +92,24 @@ public class StageDirector : MonoBehaviour
         m_Floor = transform.Find("Floor");
         m_Music = transform.Find("Music").audio;
         Debug.Log("Stage: the dancer starts at " + m_Dancer.position.ToString("F3"));
+        CombineTiles(transform.Find("Tiles"));
         // The banner has no font of its own: it shows in the built-in one, at its own size.
         TextMesh banner = transform.Find("Banner").GetComponent<TextMesh>();
         CharacterInfo glyph;
         bool laidOut = banner.font.GetCharacterInfo('O', out glyph, banner.fontSize);
         Debug.Log("Banner: '" + banner.text + "' in " + banner.font.fontNames[0] + (laidOut ? ", laid out" : ", not laid out"));
         LogScreenRect("Banner", banner.renderer.bounds);
+    }
+
+    // The floor tiles never move: one combined mesh draws them all.
+    static void CombineTiles(Transform tiles)
+    {
+        StaticBatchingUtility.Combine(tiles.gameObject);
+        Mesh shared = tiles.GetChild(0).GetComponent<MeshFilter>().sharedMesh;
+        int sharing = 0;
+        for (int i = 0; i < tiles.childCount; ++i)
+            sharing += tiles.GetChild(i).GetComponent<MeshFilter>().sharedMesh == shared ? 1 : 0;
+        Debug.Log("Tiles: " + sharing + " of " + tiles.childCount + " floor tiles share '" + shared.name + "'");
     }
 
     // The screen pixels (from the bottom left) that the main camera sees the box in.

@@ -19,9 +19,12 @@ bool IsSurfaceOf(const ScriptRenderBuffer& buffer, bool depth)
 
 std::vector<BindingTable> GetRenderingBindingTables()
 {
-    return {GetMeshBindings(), GetRendererBindings(), GetLineRendererBindings(), GetSkinnedMeshRendererBindings(), GetGraphicsBindings(), GetGLBindings(), GetScreenBindings(), GetTextureBindings(), GetRenderTextureBindings(), GetCameraBindings(),
-            GetQualitySettingsBindings(), GetLightProbesBindings(),
-            GetLightmapSettingsBindings(), GetRenderSettingsBindings(), GetOcclusionBindings()};
+    return {GetMeshBindings(),           GetRendererBindings(),       GetLineRendererBindings(),
+            GetSkinnedMeshRendererBindings(), GetSpriteBindings(),  GetGraphicsBindings(),
+            GetGLBindings(),             GetScreenBindings(),         GetTextureBindings(),
+            GetRenderTextureBindings(),  GetCameraBindings(),         GetQualitySettingsBindings(),
+            GetLightProbesBindings(),    GetLightmapSettingsBindings(), GetRenderSettingsBindings(),
+            GetOcclusionBindings()};
 }
 
 void RegisterRenderingBindings()

@@ -42,6 +42,8 @@ BindingTable GetRendererBindings();
 // LineRenderer's run, then TrailRenderer's.
 BindingTable GetLineRendererBindings();
 BindingTable GetSkinnedMeshRendererBindings();
+// Sprite's run, then SpriteRenderer's.
+BindingTable GetSpriteBindings();
 BindingTable GetGraphicsBindings();
 BindingTable GetGLBindings();
 BindingTable GetScreenBindings();

@@ -20,6 +20,8 @@ public class BindingRegistrationTests
         new object[] { typeof(LineRenderer), 6 },
         new object[] { typeof(TrailRenderer), 8 },
         new object[] { typeof(SkinnedMeshRenderer), 15 },
+        new object[] { typeof(Sprite), 9 },
+        new object[] { typeof(SpriteRenderer), 4 },
         new object[] { typeof(Graphics), 14 },
         new object[] { typeof(GeometryUtility), 2 },
         new object[] { typeof(GL), 31 },

@@ -37,6 +37,15 @@ public static class RenderingNatives
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern static void LineState(LineRenderer line, out int startColor, out int endColor, out int positions,
                                         out float startWidth, out float endWidth);
+    // A line renderer's point (the origin past its points), and a renderer's own visible flag.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static void LinePoint(LineRenderer line, int index, out Vector3 point);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static bool Shown(Renderer renderer);
+    // The vertex and index counts of a sprite's mesh.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static void SpriteMesh(Sprite sprite, out int vertices, out int indices);
+    // Whether the renderer's bounds wait to be refreshed (it was marked dirty since they last were).
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static bool BoundsDirty(Renderer renderer);
     // Four probes with coefficient sets of 1, 2, 3 and 4, and no cells.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static LightProbes MakeLightProbes();
     // A saved player preference; -1 when it is missing.
