@@ -19,6 +19,7 @@
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Text/TextClasses.h"
 
 namespace
 {
@@ -53,6 +54,7 @@ public:
             AnnounceShaderClasses();
             AnnounceMeshesClasses();
             AnnounceRenderingClasses();
+            AnnounceTextClasses();
         })) << capture.AllText();
     }
 
