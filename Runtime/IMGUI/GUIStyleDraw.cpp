@@ -7,6 +7,7 @@
 #include <mono/metadata/object.h>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextFormatting.h"
 #include "Runtime/Text/TextLayoutGenerator.h"
 
 namespace
@@ -454,4 +456,324 @@ Font* GUIStyle::GetCurrentFont() const
     if (Font* font = dynamic_cast<Font*>(Object::IDToPointer(s_DefaultFont)))
         return font;
     return GetBuiltinGUIFont();
+}
+
+namespace
+{
+// The colour of the layout measuring asks for: the layouts are cached by colour too, so it must be
+// the one drawing will ask for.
+ColorRGBABytes MeasuringColor(const GUIStyle& style)
+{
+    ColorRGBA color = style.m_States[kNormal].textColor;
+    if (const GUIState* state = GetGUIStatePtr())
+    {
+        color = Multiply(Multiply(color, state->color), state->contentColor);
+        if (!state->enabled)
+            color.a *= 0.5f;
+    }
+    return ToBytes(color);
+}
+
+TextLayoutGenerator* MeasuringLayout(const GUIStyle& style, const Rectf& rect, const GUIContent& content)
+{
+    return style.GetTextLayout(rect, content, MeasuringColor(style));
+}
+
+int ClampIndex(int index, const GUIContent& content)
+{
+    return std::max(0, std::min(index, int(content.text.size())));
+}
+
+float PaddingWidth(const GUIStyle& style)
+{
+    return float(style.m_Padding.left + style.m_Padding.right);
+}
+
+float PaddingHeight(const GUIStyle& style)
+{
+    return float(style.m_Padding.top + style.m_Padding.bottom);
+}
+
+// Cursor pieces are drawn in the GUI clip's space; the cursor points are not.
+Vector2f CursorPoint(const GUIStyle& style, const Rectf& rect, const GUIContent& content, int index)
+{
+    const Vector2f p = style.GetCursorPixelPosition(rect, content, index);
+    return Vector2f(p.x - style.m_ClipOffset.x, p.y - style.m_ClipOffset.y);
+}
+
+void DrawWhite(const Rectf& rect, const ColorRGBA& color)
+{
+    DrawGUITexture(rect, GetBuiltinWhiteTexture(), ToBytes(color), GetGUIBlendMaterial());
+}
+
+// The area the selection and the composition underline are drawn in, made the GUI clip when the
+// style clips; the visible rectangle is the clip again once the pieces are drawn.
+Rectf BeginSelectionArea(const GUIStyle& style, GUIState& state, const Rectf& rect)
+{
+    const Rectf& visible = state.clipState.GetVisibleRect();
+    SetGUIClipRect(visible);
+    Rectf area = MinusPadding(style, rect);
+    if (style.m_Clipping != 0)
+    {
+        area = Intersect(area, visible);
+        area.x += style.m_ContentOffset.x + style.m_ClipOffset.x;
+        area.y += style.m_ContentOffset.y + style.m_ClipOffset.y;
+        SetGUIClipRect(area);
+    }
+    return area;
+}
+
+void DrawCompositionUnderline(const GUIStyle& style, GUIState& state, const Rectf& rect, const GUIContent& content,
+                              const GUIStyleState& block, int first, int last)
+{
+    if (!state.enabled)
+        return;
+    const float lineHeight = style.GetLineHeight();
+    const Rectf area = BeginSelectionArea(style, state, rect);
+    const ColorRGBA color = Multiply(Multiply(block.textColor, state.color), state.contentColor);
+    last = std::max(first, last);
+    const Vector2f p1 = CursorPoint(style, rect, content, first);
+    const Vector2f p2 = CursorPoint(style, rect, content, last);
+    const float thickness = std::max(1.0f, 0.03f * lineHeight);
+    const float offset = 0.95f * lineHeight - thickness;
+    float x = p1.x, y = p1.y;
+    while (y < p2.y - 0.01f)
+    {
+        DrawWhite(Rectf(x, y + offset, area.x + area.width - x + 1.0f, thickness), color);
+        y += std::ceil(lineHeight);
+        x = area.x;
+    }
+    DrawWhite(Rectf(x, y + offset, p2.x - x + 1.0f, thickness), color);
+    SetGUIClipRect(state.clipState.GetVisibleRect());
+}
+
+void DrawSelectionOrCursor(const GUIStyle& style, GUIState& state, const Rectf& rect, const GUIContent& content, int first, int last, const ColorRGBA& cursorColor,
+                           const ColorRGBA& selectionColor)
+{
+    if (!state.enabled)
+        return;
+    const float lineHeight = style.GetLineHeight();
+    const Rectf area = BeginSelectionArea(style, state, rect);
+    if (first == last)
+    {
+        Vector2f p = CursorPoint(style, rect, content, first);
+        // A cursor after a text that fills the field would be cut off at its right edge.
+        if (first == int(content.text.size()) && p.x >= rect.GetXMax())
+            p.x -= 1.0f;
+        DrawWhite(Rectf(p.x, p.y, 1.0f, lineHeight), Multiply(cursorColor, state.color));
+    }
+    else
+    {
+        const Vector2f p1 = CursorPoint(style, rect, content, std::min(first, last));
+        const Vector2f p2 = CursorPoint(style, rect, content, std::max(first, last));
+        Rectf pieces[3];
+        const int count = GUIStyle::CalcSelectionRects(p1, p2, area, lineHeight, pieces);
+        const ColorRGBA color = Multiply(selectionColor, state.color);
+        for (int i = 0; i < count; ++i)
+            DrawWhite(pieces[i], color);
+    }
+    SetGUIClipRect(state.clipState.GetVisibleRect());
+}
+}  // namespace
+
+Vector2f GUIStyle::CalcSize(const GUIContent& content) const
+{
+    const GUIStyle& style = *this;
+    if (style.m_FixedWidth != 0.0f && style.m_FixedHeight != 0.0f)
+        return Vector2f(style.m_FixedWidth, style.m_FixedHeight);
+    float tw = 0.0f, th = 0.0f;
+    if (!content.text.empty() && style.m_ImagePosition != kImageOnly)
+        if (TextLayoutGenerator* layout = MeasuringLayout(style, Rectf(0.0f, 0.0f, 0.0f, 0.0f), content))
+        {
+            tw = layout->GetRect().width;
+            th = layout->GetRect().height;
+        }
+    float iw = 0.0f, ih = 0.0f;
+    if (content.image && style.m_ImagePosition != kTextOnly)
+    {
+        iw = float(content.image->ImageWidth());
+        ih = float(content.image->ImageHeight());
+    }
+    Vector2f size;
+    switch (style.m_ImagePosition)
+    {
+    case kImageLeft: size = Vector2f(tw + iw, std::max(th, ih)); break;
+    case kImageAbove: size = Vector2f(std::max(tw, iw), th + ih); break;
+    case kImageOnly: size = Vector2f(iw, ih); break;
+    default: size = Vector2f(tw, th); break;
+    }
+    if (style.m_ImagePosition != kImageOnly && content.text.empty() && !content.image)
+        size.y = style.GetLineHeight();
+    size.x += PaddingWidth(style);
+    size.y += PaddingHeight(style);
+    if (style.m_FixedWidth != 0.0f)
+        size.x = style.m_FixedWidth;
+    if (style.m_FixedHeight != 0.0f)
+        size.y = style.m_FixedHeight;
+    return size;
+}
+
+float GUIStyle::CalcHeight(const GUIContent& content, float width) const
+{
+    const GUIStyle& style = *this;
+    if (style.m_FixedHeight != 0.0f)
+        return style.m_FixedHeight;
+    const float ih = content.image ? float(content.image->ImageHeight()) : 0.0f;
+    float th = 0.0f;
+    if (TextLayoutGenerator* layout = MeasuringLayout(style, Rectf(0.0f, 0.0f, width, 1000.0f), content))
+        th = layout->GetRect().height;
+    float height;
+    switch (style.m_ImagePosition)
+    {
+    case kImageLeft: height = std::max(th, ih); break;
+    case kImageAbove: height = th + ih; break;
+    case kImageOnly: height = ih; break;
+    default: height = th; break;
+    }
+    return height + PaddingHeight(style);
+}
+
+void GUIStyle::CalcMinMaxWidth(const GUIContent& content, float& minWidth, float& maxWidth) const
+{
+    const GUIStyle& style = *this;
+    if (style.m_FixedWidth != 0.0f)
+    {
+        minWidth = maxWidth = style.m_FixedWidth;
+        return;
+    }
+    minWidth = maxWidth = 0.0f;
+    if (Font* font = style.GetCurrentFont())
+    {
+        TextLayoutGenerator::Settings settings;
+        settings.fontInstanceID = font->GetInstanceID();
+        settings.anchor = style.m_Alignment;
+        settings.alignment = 3;
+        settings.wrapWidth = 0.0f;
+        settings.tabSize = 16.0f;
+        settings.lineSpacing = 1.0f;
+        settings.richText = style.m_RichText;
+        settings.pixelCorrect = true;
+        // Only a font of the style's own takes its size and style here.
+        const bool ownFont = dynamic_cast<Font*>(Object::IDToPointer(style.m_Font.GetInstanceID())) != nullptr;
+        settings.fontSize = ownFont ? style.m_FontSize : 0;
+        settings.fontStyle = ownFont ? style.m_FontStyle : 0;
+        const float width = TextLayoutGenerator::Get(content.text, settings).GetRect().width;
+        maxWidth = width;
+        minWidth = style.m_WordWrap ? std::min(32.0f, width) : width;
+    }
+    if (content.image)
+    {
+        const float iw = float(content.image->ImageWidth());
+        switch (style.m_ImagePosition)
+        {
+        case kImageOnly: minWidth = maxWidth = iw; break;
+        case kImageAbove:
+            minWidth = std::max(iw, minWidth);
+            maxWidth = std::max(iw, maxWidth);
+            break;
+        case kImageLeft:
+            minWidth += iw;
+            maxWidth += iw;
+            break;
+        default: break;
+        }
+    }
+    minWidth += PaddingWidth(style);
+    maxWidth += PaddingWidth(style);
+}
+
+float GUIStyle::GetLineHeight() const
+{
+    Font* font = GetCurrentFont();
+    return font ? font->GetLineHeight(m_FontSize) : 0.0f;
+}
+
+int GUIStyle::GetNumCharactersThatFitWithinWidth(const UInt16* text, int length, float width) const
+{
+    const GUIStyle& style = *this;
+    Font* font = style.GetCurrentFont();
+    if (!font || length <= 0)
+        return 0;
+    font->RequestGlyphsForText(text, length, 0, 0, std::vector<FormatChange>());
+    const float available = width - PaddingWidth(style);
+    float sum = 0.0f;
+    for (int i = 0; i < length; ++i)
+    {
+        const float advance = font->GetGlyphAdvance(text[i], style.m_FontSize, style.m_FontStyle);
+        if (advance == 0.0f)
+            return -1;
+        sum += advance;
+        if (sum > available)
+            return i;
+    }
+    return length;
+}
+
+Vector2f GUIStyle::GetCursorPixelPosition(const Rectf& rect, const GUIContent& content, int index) const
+{
+    const GUIStyle& style = *this;
+    TextLayoutGenerator* layout = MeasuringLayout(style, rect, content);
+    if (!layout)
+        return Vector2f(0.0f, 0.0f);
+    const Vector2f p = layout->GetCursorPosition(MinusPadding(style, rect), ClampIndex(index, content));
+    return Vector2f(p.x + style.m_ContentOffset.x + style.m_ClipOffset.x,
+                    p.y + style.m_ContentOffset.y + style.m_ClipOffset.y);
+}
+
+int GUIStyle::GetCursorStringIndex(const Rectf& rect, const GUIContent& content, const Vector2f& point) const
+{
+    const GUIStyle& style = *this;
+    TextLayoutGenerator* layout = MeasuringLayout(style, rect, content);
+    if (!layout)
+        return 0;
+    const Vector2f local(point.x - (style.m_ContentOffset.x + style.m_ClipOffset.x),
+                         point.y - (style.m_ContentOffset.y + style.m_ClipOffset.y));
+    return layout->GetCursorIndexAtPosition(MinusPadding(style, rect), local);
+}
+
+void GUIStyle::DrawCursor(GUIState& state, const Rectf& rect, const GUIContent& content, int index,
+                          const ColorRGBA& cursorColor) const
+{
+    if (!state.enabled)
+        return;
+    const Vector2f p = CursorPoint(*this, rect, content, index);
+    DrawWhite(Rectf(p.x, p.y, 1.0f, GetLineHeight()), Multiply(cursorColor, state.color));
+}
+
+int GUIStyle::CalcSelectionRects(const Vector2f& p1, const Vector2f& p2, const Rectf& area, float lineHeight,
+                                 Rectf out[3])
+{
+    if (p1.y == p2.y)
+    {
+        out[0] = Rectf(p1.x, p1.y, p2.x - p1.x, lineHeight);
+        return 1;
+    }
+    out[0] = Rectf(p1.x, p1.y, area.x + area.width - p1.x, lineHeight);
+    out[1] = Rectf(area.x, p1.y + lineHeight, area.width, p2.y - p1.y - lineHeight);
+    if (p2.x == area.x)
+        return 2;
+    out[2] = Rectf(area.x, p2.y, p2.x - area.x, lineHeight);
+    return 3;
+}
+
+void GUIStyle::DrawWithTextSelection(GUIState& state, const Rectf& rect, const GUIContent& content, bool isHover,
+                                     bool isActive, bool on, bool hasKeyboardFocus,
+                                     bool drawSelectionAsComposition, int firstSelected, int lastSelected,
+                                     const ColorRGBA& cursorColor, const ColorRGBA& selectionColor) const
+{
+    const GUIStyle& style = *this;
+    const Rectf drawn = style.SnapRect(rect);
+    const GUIStyleState& block = style.GetStyleState(state, isHover, isActive, on, hasKeyboardFocus);
+    style.DrawBackground(state, drawn, block);
+    if (hasKeyboardFocus)
+    {
+        int first = ClampIndex(firstSelected, content), last = ClampIndex(lastSelected, content);
+        if (drawSelectionAsComposition)
+        {
+            DrawCompositionUnderline(style, state, drawn, content, block, first, last);
+            first = last;
+        }
+        DrawSelectionOrCursor(style, state, drawn, content, first, last, cursorColor, selectionColor);
+    }
+    style.DrawContent(state, drawn, content, block);
 }

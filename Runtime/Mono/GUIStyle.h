@@ -111,6 +111,28 @@ public:
     void DrawText(const Rectf& textRect, TextLayoutGenerator& generator) const;
     // The drawn rectangle: fixed sizes applied, snapped to whole pixels.
     Rectf SnapRect(const Rectf& rect) const;
+    // Measuring: the room a content needs, and where character indices lie. Indices from scripts
+    // are clamped to the text.
+    Vector2f CalcSize(const GUIContent& content) const;
+    float CalcHeight(const GUIContent& content, float width) const;
+    void CalcMinMaxWidth(const GUIContent& content, float& minWidth, float& maxWidth) const;
+    float GetLineHeight() const;
+    // The count of leading characters within the width, -1 when a character has no advance.
+    int GetNumCharactersThatFitWithinWidth(const UInt16* text, int length, float width) const;
+    Vector2f GetCursorPixelPosition(const Rectf& rect, const GUIContent& content, int index) const;
+    int GetCursorStringIndex(const Rectf& rect, const GUIContent& content, const Vector2f& point) const;
+    // The text field: the cursor alone, or the whole field with its selection or composition.
+    void DrawCursor(GUIState& state, const Rectf& rect, const GUIContent& content, int index,
+                    const ColorRGBA& cursorColor) const;
+    void DrawWithTextSelection(GUIState& state, const Rectf& rect, const GUIContent& content, bool isHover,
+                               bool isActive, bool on, bool hasKeyboardFocus, bool drawSelectionAsComposition,
+                               int firstSelected, int lastSelected, const ColorRGBA& cursorColor,
+                               const ColorRGBA& selectionColor) const;
+    // The pieces of a selection from p1 to p2 (cursor points, p1 first) inside R with line height
+    // lh: one on a line, up to three over lines; the count written.
+    static int CalcSelectionRects(const Vector2f& p1, const Vector2f& p2, const Rectf& area, float lineHeight,
+                                  Rectf out[3]);
+
     // null: the built-in "Arial.ttf" (none when it is missing).
     static void SetDefaultFont(Font* font);
     // The style's font, else the default GUI font, else the built-in one.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "GUIScriptFixture.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -335,5 +336,74 @@ TEST_F(GUIDrawGLES20Test, WordWrapWithTheImageOnlyMakesNoLayout)
     EXPECT_EQ(nullptr, m_Style.GetTextLayout(Rectf(0.0f, 0.0f, 40.0f, 40.0f), content, ColorRGBABytes(255, 255, 255, 255)));
     m_Style.m_ImagePosition = 0; // image left
     EXPECT_NE(nullptr, m_Style.GetTextLayout(Rectf(0.0f, 0.0f, 40.0f, 40.0f), content, ColorRGBABytes(255, 255, 255, 255)));
+}
+}  // namespace
+
+namespace
+{
+// A text field whose text is drawn fully transparent, so that only the selection and the cursor
+// show over the black clear, in the built-in font.
+class GUITextFieldGLES20Test : public GUIDrawGLES20Test
+{
+protected:
+    void SetUp() override
+    {
+        GUIDrawGLES20Test::SetUp();
+        CreateBuiltinTextures();
+        ASSERT_NE(nullptr, GetBuiltinGUIFont());
+        m_Field.m_States[0].textColor = ColorRGBA(1.0f, 1.0f, 1.0f, 0.0f);
+    }
+
+    void Draw(const Rectf& rect, const GUIContent& content, int first, int last)
+    {
+        GUIState& state = GetGUIState();
+        InputEvent repaint;
+        repaint.type = InputEvent::kRepaint;
+        state.clipState.BeginOnGUI(repaint);
+        m_Field.DrawWithTextSelection(state, rect, content, false, false, false, true, false, first, last,
+                                      ColorRGBA(0.0f, 1.0f, 0.0f, 1.0f), ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f));
+        state.clipState.EndOnGUI(repaint);
+    }
+
+    static uint32_t Pixel(float x, float y) { return Context().ReadPixel(int(x), kSize - 1 - int(y)); }
+
+    GUIStyle m_Field;
+};
+
+constexpr uint32_t kRed = 0xFF0000FFu;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+
+TEST_F(GUITextFieldGLES20Test, ASelectionOverThreeLinesLightsThreePiecesAndNothingOutsideThem)
+{
+    GUIContent content;
+    content.text = u"ab\ncd\nef";
+    const Rectf rect(2.0f, 2.0f, 60.0f, 60.0f);
+    Draw(rect, content, 1, 7);
+    const Vector2f p1 = m_Field.GetCursorPixelPosition(rect, content, 1);
+    const Vector2f p2 = m_Field.GetCursorPixelPosition(rect, content, 7);
+    const float line = m_Field.GetLineHeight();
+    ASSERT_GT(line, 4.0f);
+    ASSERT_GT(p2.y, p1.y + line) << "three lines";
+    ASSERT_GT(p1.x, rect.x + 1.0f);
+    // Inside the first, middle and last piece; then left of the start and right of the end.
+    EXPECT_EQ(kRed, Pixel(rect.GetXMax() - 2.0f, p1.y + line / 2));
+    EXPECT_EQ(kRed, Pixel(p1.x + 1.0f, p1.y + line / 2));
+    EXPECT_EQ(kRed, Pixel(rect.x + 1.0f, p1.y + line + 1.0f));
+    EXPECT_EQ(kRed, Pixel(p2.x - 1.0f, p2.y + line / 2));
+    EXPECT_EQ(kBlack, Pixel(p1.x - 2.0f, p1.y + line / 2)) << "before the selection";
+    EXPECT_EQ(kBlack, Pixel(p2.x + 2.0f, p2.y + line / 2)) << "after the selection";
+}
+
+TEST_F(GUITextFieldGLES20Test, TheCursorAfterATextThatFillsTheFieldIsDrawnInsideIt)
+{
+    GUIContent content;
+    content.text = u"abc";
+    const float width = m_Field.CalcSize(content).x;
+    const Rectf rect(10.0f, 10.0f, width, 20.0f);
+    const Vector2f end = m_Field.GetCursorPixelPosition(rect, content, 3);
+    ASSERT_EQ(rect.GetXMax(), end.x) << "the end lies on the field's right edge";
+    Draw(rect, content, 3, 3);
+    EXPECT_EQ(kGreen, Pixel(end.x - 1.0f, end.y + 2.0f)) << "one pixel left";
+    EXPECT_EQ(kBlack, Pixel(end.x, end.y + 2.0f));
 }
 }  // namespace
