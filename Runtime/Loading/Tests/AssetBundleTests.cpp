@@ -485,4 +485,30 @@ TEST_F(AssetBundleTest, ACreateRequestDecodesOnTheLoadingThread)
     EXPECT_TRUE(log.Contains("Error parsing asset bundle"));
     refused->Release();
 }
+TEST_F(AssetBundleTest, AFileThatCannotBeRegisteredLeavesTheOthersClosed)
+{
+    const dynamic_array<UInt8> bytes = WriteBundleFile(BundleShape());
+    const std::vector<WebArchiveFile> files = {{"CAB-props", std::vector<uint8_t>(bytes.begin(), bytes.end())},
+                                               {"CAB-junk", WebArchiveTesting::FileBytes(5, 64)}};
+    WebArchiveLayout layout;
+    layout.compressed = false;
+    layout.files = files;
+    const std::string path = PathOf("two.orvun3d");
+    WriteBytes(path, WebArchiveTesting::Write(layout));
+    for (bool fromFile : {false, true})
+    {
+        SCOPED_TRACE(fromFile ? "bundle file" : "archive in memory");
+        LogCapture log;
+        AssetBundle* bundle =
+            fromFile ? CreateBundleFromFile(path) : AssetBundle::CreateFromArchive(MakeStream(files, true), "two", true);
+        EXPECT_EQ(nullptr, bundle);
+        EXPECT_TRUE(log.Contains("can't be loaded because it was not built with the right version or build target."));
+        EXPECT_FALSE(Manager().IsFileOpen("CAB-props"));
+    }
+    // Nothing of the failures stands in the way of the bundle alone.
+    AssetBundle* bundle = AssetBundle::CreateFromArchive(MakeStream({files[0]}, true), "props", true);
+    ASSERT_NE(nullptr, bundle);
+    EXPECT_NE(nullptr, bundle->LoadNamed("crate", ClassFilter(0)));
+    UnloadAssetBundle(*bundle, true);
+}
 }  // namespace
