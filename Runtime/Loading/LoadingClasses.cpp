@@ -1,5 +1,6 @@
 #include "Runtime/Loading/LoadingClasses.h"
 
+#include "Runtime/Loading/AssetBundle.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Objects/CoreClasses.h"
@@ -8,6 +9,7 @@ namespace
 {
 // One line a class: its ID and callbacks come from its own static members.
 const ListedClass kLoadingClasses[] = {
+    ListClass<AssetBundle>(),
     ListClass<PreloadData>(),
     ListClass<ResourceManager>(),
 };

@@ -112,8 +112,7 @@ int ParseArchiveHeader(const uint8_t* data, const uint8_t* end, ArchiveHeader& o
     {
         if (!reader.Word(header.completeFileSize))
             return incomplete(reader.Offset() + 4);
-        uint32_t directorySize = 0;
-        if (header.formatVersion >= 3 && !reader.Word(directorySize))
+        if (header.formatVersion >= 3 && !reader.Word(header.directorySize))
             return incomplete(reader.Offset() + 4);
     }
     // A stored payload is as long as the file minus its header; without a file size (version 1)

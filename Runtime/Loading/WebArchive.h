@@ -35,6 +35,8 @@ struct ArchiveHeader
     uint32_t headerSize = 0;
     // The whole archive, header included; 0 for format version 1.
     uint32_t completeFileSize = 0;
+    // The directory's bytes after the header; 0 before format version 3.
+    uint32_t directorySize = 0;
     uint32_t levelsNeeded = 0;
     // Per level: (compressed end, uncompressed end), both counted from the payload's start.
     std::vector<std::pair<uint32_t, uint32_t>> levels;

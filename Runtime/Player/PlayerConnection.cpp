@@ -1,12 +1,15 @@
 #include "Runtime/Player/PlayerConnection.h"
 
+#include "Runtime/Loading/AssetBundle.h"
 #include "Runtime/Loading/WebArchiveStream.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Loading/WorldServices.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/Bindings/ApplicationBindings.h"
 #include "Runtime/Player/Bindings/TimeBindings.h"
+#include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/LoadingThreadScripting.h"
 #include "Runtime/Player/PlayerLoopServices.h"
@@ -61,6 +64,31 @@ void ConnectInput(PlayerLoopServices& loop, EngineServices& engine)
             input->SetShouldQuit(true);
     };
 }
+
+// A bundle is checked against the build settings' class hashes and the script assets loaded now.
+void ConnectAssetBundleChecks(AssetBundleServices& bundles)
+{
+    bundles.runtimeClassHash = [](int classID) -> UInt32 {
+        const BuildSettings* settings = FindBuildSettings();
+        return settings ? settings->GetRuntimeClassHash(classID) : 0;
+    };
+    bundles.loadedScriptHash = [](const AssetBundleScriptInfo& info, UInt32& hash, std::string& fullName) {
+        std::vector<Object*> scripts;
+        Object::FindObjectsOfType(MonoScript::kClassID, &scripts, true);
+        for (Object* object : scripts)
+        {
+            const MonoScript& script = *static_cast<MonoScript*>(object);
+            if (script.GetScriptClassName() == info.className && script.GetNameSpace() == info.nameSpace &&
+                script.GetAssemblyName() == info.assemblyName)
+            {
+                hash = script.GetPropertiesHash();
+                fullName = script.GetFullClassName();
+                return true;
+            }
+        }
+        return false;
+    };
+}
 }  // namespace
 
 void ConnectPlayer()
@@ -78,6 +106,7 @@ void ConnectPlayer()
         if (QualitySettings* quality = GetQualitySettingsPtr())
             quality->ApplySettings(-1, false);
     };
+    ConnectAssetBundleChecks(GetAssetBundleServices());
     ConnectLoadingThreadToScripting();
     RegisterApplicationBindings();
     RegisterTimeBindings();

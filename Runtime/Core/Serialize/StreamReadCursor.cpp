@@ -158,7 +158,8 @@ void StreamReadCursor::Skip(size_t size)
 
 void StreamReadCursor::Align()
 {
-    const size_t offset = static_cast<size_t>(m_Cursor - m_BlockStart);
+    // From the window's start: a file inside an archive may begin at any byte of its source.
+    const size_t offset = GetPosition() - m_StartPosition;
     const size_t padding = ((offset + 3) & ~size_t(3)) - offset;
     Skip(padding);
 }

@@ -1,0 +1,146 @@
+// Feeds arbitrary bytes to the uncompressed bundle reader as a file on disk, then loads every
+// asset the bundle names and unloads it with its objects. Whatever the bytes, the reader must end
+// cleanly (a reported failure at worst) and leave no file registered. Half the inputs are raw; the
+// other half damage a valid bundle file, so that the run reaches the directory and the objects
+// without a seed corpus.
+//
+// Build and run:
+//   cmake --preset fuzz && cmake --build --preset fuzz --target BundleFileFuzz
+//   mkdir -p build/fuzz/corpus-bundles && build/fuzz/Fuzz/BundleFileFuzz build/fuzz/corpus-bundles -max_total_time=600
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "Runtime/Core/Files/File.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Serialize/ConversionTables.h"
+#include "Runtime/Core/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Loading/AssetBundle.h"
+#include "Runtime/Loading/AssetBundleCreation.h"
+#include "Runtime/Loading/PathNamePersistentManager.h"
+#include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Loading/SerializedFileWriter.h"
+#include "Runtime/Loading/Testing/LoadingTestClasses.h"
+#include "Runtime/Loading/WebArchiveWriter.h"
+#include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/EventManager.h"
+#include "Runtime/Objects/InstanceIdMap.h"
+
+namespace
+{
+const char kFileName[] = "CAB-fuzz";
+std::string s_Path;
+std::vector<uint8_t> s_ValidFile;
+
+int DiscardConsole(int, const char*, va_list)
+{
+    return 0;
+}
+
+class AnyObject : public AssetTypeFilter
+{
+public:
+    bool Matches(Object&) const override { return true; }
+    Object* FindComponent(Object&) const override { return nullptr; }
+};
+
+void UnloadAllObjects()
+{
+    std::vector<Object*> live;
+    for (const auto& entry : *GetInstanceIdMap())
+        live.push_back(entry.second);
+    for (Object* object : live)
+        DestroyObjectLocked(object);
+}
+
+// Two assets referring to each other and a bundle naming both, packed as a stored archive.
+std::vector<uint8_t> WriteValidFile()
+{
+    PersistentManager& manager = *GetPersistentManager();
+    std::vector<Object*> objects;
+    TestAsset* first = static_cast<TestAsset*>(CreateObjectFromClassId(
+        TestAsset::kClassID, manager.InstanceIdForPathAndPathId(kFileName, 2), kMemBaseObject, kCreateObjectDefault));
+    TestAsset* second = static_cast<TestAsset*>(CreateObjectFromClassId(
+        TestAsset::kClassID, manager.InstanceIdForPathAndPathId(kFileName, 3), kMemBaseObject, kCreateObjectDefault));
+    first->m_Other = second;
+    first->m_Name = "first";
+    second->m_Values.assign(6, 3);
+    AssetBundle* bundle = static_cast<AssetBundle*>(CreateObjectFromClassId(
+        AssetBundle::kClassID, manager.InstanceIdForPathAndPathId(kFileName, 1), kMemBaseObject, kCreateObjectDefault));
+    bundle->GetPreloadTable() = {PPtr<Object>(second)};
+    AssetInfo info;
+    info.preloadSize = 1;
+    info.asset = PPtr<Object>(first);
+    bundle->AddAsset("First", info);
+    info.preloadSize = 0;
+    info.asset = PPtr<Object>(second);
+    bundle->AddAsset("Second", info);
+    bundle->SetMainAsset(info);
+    objects = {first, second, bundle};
+    dynamic_array<UInt8> bytes;
+    MemoryCacheWriter sink(bytes);
+    SerializedFileWriter(manager, 9).WriteFile(kFileName, objects, sink);
+    UnloadAllObjects();
+    WebArchiveLayout layout;
+    layout.compressed = false;
+    layout.files = {{kFileName, std::vector<uint8_t>(bytes.begin(), bytes.end())}};
+    std::vector<uint8_t> archive;
+    std::string reason;
+    if (!WriteWebArchive(layout, archive, reason))
+        abort();
+    return archive;
+}
+
+std::vector<uint8_t> Damage(const uint8_t* data, size_t size)
+{
+    std::vector<uint8_t> bytes = s_ValidFile;
+    const size_t offset = size >= 2 ? (size_t(data[0]) << 8 | data[1]) % bytes.size() : 0;
+    for (size_t i = 2; i < size && offset + i - 2 < bytes.size(); ++i)
+        bytes[offset + i - 2] ^= data[i];
+    return bytes;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SetConsolePrintHook(DiscardConsole);
+    Thread::RecordMainThread();
+    ThreadInitializeAllocators();
+    Object::StaticInitialize();
+    EventManager::StaticInitialize();
+    RegisterLoadingTestClasses();
+    RegisterListedClasses<NamedObject, AssetBundle, PreloadData>();
+    ClassRegistry::InitializeAllClasses();
+    InitializeConversionTables();
+    ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
+    const char* folder = getenv("TMPDIR");
+    s_Path = std::string(folder ? folder : "/tmp") + "/BundleFileFuzz-" + std::to_string(getpid()) + ".orvun3d";
+    s_ValidFile = WriteValidFile();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const bool damage = size > 0 && (data[0] & 1);
+    const std::vector<uint8_t> bytes = damage ? Damage(data + 1, size - 1) : std::vector<uint8_t>(data, data + size);
+    if (!WriteBytesToFile(bytes.data(), bytes.size(), s_Path))
+        abort();
+    if (AssetBundle* bundle = CreateBundleFromFile(s_Path))
+    {
+        std::vector<Object*> loaded;
+        bundle->LoadAllOfType(AnyObject(), loaded);
+        bundle->GetMainAsset();
+        UnloadAssetBundle(*bundle, true);
+    }
+    // Whatever happened, nothing of the bundle stays registered.
+    if (GetPersistentManager()->IsFileOpen(kFileName))
+        abort();
+    UnloadAllObjects();
+    return 0;
+}
