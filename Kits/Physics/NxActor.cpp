@@ -173,6 +173,10 @@ void NxActor::applyBodyFlags()
     m_Body->setAngularFactor(btVector3(readBodyFlag(kNxBodyFrozenRotX) ? 0 : 1,
                                        readBodyFlag(kNxBodyFrozenRotY) ? 0 : 1,
                                        readBodyFlag(kNxBodyFrozenRotZ) ? 0 : 1));
+    // Bullet's factors scale what forces add, not the speed a body already has: a frozen axis
+    // stops at once.
+    m_Body->setLinearVelocity(m_Body->getLinearVelocity() * m_Body->getLinearFactor());
+    m_Body->setAngularVelocity(m_Body->getAngularVelocity() * m_Body->getAngularFactor());
 }
 
 NxPose NxActor::getGlobalPose() const { return FromBullet(m_Body->getWorldTransform()); }
@@ -217,7 +221,7 @@ bool NxActor::setLinearVelocity(const NxVec3& velocity)
 {
     if (!m_Dynamic || !IsFinite(velocity))
         return Refuse("NxActor::setLinearVelocity: a static actor, or a velocity that is not finite");
-    m_Body->setLinearVelocity(ToBullet(velocity));
+    m_Body->setLinearVelocity(ToBullet(velocity) * m_Body->getLinearFactor());
     return true;
 }
 
@@ -225,7 +229,7 @@ bool NxActor::setAngularVelocity(const NxVec3& velocity)
 {
     if (!m_Dynamic || !IsFinite(velocity))
         return Refuse("NxActor::setAngularVelocity: a static actor, or a velocity that is not finite");
-    m_Body->setAngularVelocity(ToBullet(velocity));
+    m_Body->setAngularVelocity(ToBullet(velocity) * m_Body->getAngularFactor());
     return true;
 }
 
@@ -310,6 +314,69 @@ bool NxActor::setSolverIterationCount(uint32_t count)
     if (!m_Dynamic || count < 1 || count > 255)
         return Refuse("NxActor::setSolverIterationCount: a static actor, or a count outside 1..255");
     m_SolverIterations = count;
+    return true;
+}
+
+bool NxActor::saveBodyToDesc(NxBodyDesc& desc) const
+{
+    if (!m_Dynamic)
+        return Refuse("NxActor::saveBodyToDesc: a static actor has no body");
+    desc.mass = m_Mass;
+    desc.massSpaceInertia = m_Inertia;
+    desc.linearDamping = getLinearDamping();
+    desc.angularDamping = getAngularDamping();
+    desc.flags = m_BodyFlags;
+    desc.solverIterationCount = m_SolverIterations;
+    desc.linearVelocity = getLinearVelocity();
+    desc.angularVelocity = getAngularVelocity();
+    desc.wakeUpCounter = isSleeping() ? 0.0f : std::max(0.0f, gDeactivationTime - m_Body->getDeactivationTime());
+    return true;
+}
+
+bool NxActor::moveGlobalPose(const NxPose& pose)
+{
+    if (!m_Dynamic || !readBodyFlag(kNxBodyKinematic))
+        return Refuse("NxActor::moveGlobalPose: the actor is not kinematic");
+    if (!IsUsablePose(pose))
+        return Refuse("NxActor::moveGlobalPose: the pose is not finite");
+    m_KinematicTarget = NxPose{pose.position, Normalized(pose.rotation)};
+    m_HasKinematicTarget = true;
+    return true;
+}
+
+bool NxActor::moveGlobalPosition(const NxVec3& position)
+{
+    return moveGlobalPose(NxPose{position, m_HasKinematicTarget ? m_KinematicTarget.rotation : getGlobalOrientation()});
+}
+
+bool NxActor::moveGlobalOrientationQuat(const NxQuat& rotation)
+{
+    return moveGlobalPose(NxPose{m_HasKinematicTarget ? m_KinematicTarget.position : getGlobalPosition(), rotation});
+}
+
+// Bullet derives a kinematic body's velocity from its last pose to this one, which is what lets it
+// push the bodies in its way.
+void NxActor::applyKinematicTarget()
+{
+    if (!m_HasKinematicTarget)
+        return;
+    m_HasKinematicTarget = false;
+    if (!readBodyFlag(kNxBodyKinematic))
+        return;
+    m_Body->setWorldTransform(ToBullet(m_KinematicTarget));
+    if (m_InWorld)
+        m_Scene.world().updateSingleAabb(m_Body);
+}
+
+bool NxActor::addForce(const NxVec3& force, int mode, bool wake)
+{
+    if (!m_Dynamic || mode != 0 || !IsFinite(force))
+        return Refuse("NxActor::addForce: a static actor, a mode other than 0, or a force that is not finite");
+    if (readBodyFlag(kNxBodyKinematic))
+        return true;
+    if (wake)
+        wakeUp();
+    m_Body->applyCentralForce(ToBullet(force));
     return true;
 }
 

@@ -53,6 +53,16 @@ public:
     bool readBodyFlag(uint32_t flag) const { return (m_BodyFlags & flag) != 0; }
     bool setSolverIterationCount(uint32_t count);
     uint32_t getSolverIterationCount() const { return m_SolverIterations; }
+    // The body's state as a descriptor a new actor can be made from (mass, inertia, damping,
+    // flags, solver iterations, velocities, wake counter); false for a static actor.
+    bool saveBodyToDesc(NxBodyDesc& desc) const;
+    // Kinematic targets: the body is carried there during the next step, so what it meets on the
+    // way is pushed. Refused for an actor that is not kinematic.
+    bool moveGlobalPose(const NxPose& pose);
+    bool moveGlobalPosition(const NxVec3& position);
+    bool moveGlobalOrientationQuat(const NxQuat& rotation);
+    // Mode 0 is a plain force over the next step; it wakes the body when asked.
+    bool addForce(const NxVec3& force, int mode, bool wakeUp);
     bool isSleeping() const;
     void wakeUp(float wakeCounter = 0.4f);
     void putToSleep();
@@ -72,6 +82,8 @@ public:
     btCompoundShape* compound() const { return m_Compound; }
     // Rebuilds the compound and the trigger objects after a shape changed what Bullet holds.
     void rebuildShapes();
+    // Before a step: the pending kinematic target becomes the pose Bullet moves the body to.
+    void applyKinematicTarget();
     // Moves the trigger objects to the body's pose.
     void syncTriggerObjects();
     // Drops the angular speed to the SDK's limit.
@@ -95,6 +107,8 @@ private:
     float m_Mass = 0.0f;
     float m_SweepRadius = 0.0f;
     NxVec3 m_Inertia;
+    NxPose m_KinematicTarget;
+    bool m_HasKinematicTarget = false;
     uint16_t m_Group = 0;
     void* m_UserData = nullptr;
     std::vector<std::unique_ptr<NxShape>> m_Shapes;

@@ -104,6 +104,10 @@ void NxScene::setGravity(const NxVec3& gravity)
         return;
     }
     m_World->setGravity(ToBullet(gravity));
+    // Bullet hands a new gravity to awake bodies only; a sleeping one would wake to the old one.
+    for (NxActor* actor : m_ActorList)
+        if (actor->isDynamic() && !actor->readBodyFlag(kNxBodyDisableGravity))
+            actor->body()->setGravity(ToBullet(gravity));
 }
 
 NxVec3 NxScene::getGravity() const { return FromBullet(m_World->getGravity()); }
@@ -130,6 +134,8 @@ bool NxScene::simulate(float elapsedTime)
                   "NxScene::simulate: a negative or NaN time, or the last step's results are not fetched");
         return false;
     }
+    for (NxActor* actor : m_ActorList)
+        actor->applyKinematicTarget();
     // No sub-steps: exactly one Bullet step of the given length (none for 0).
     m_World->stepSimulation(elapsedTime, 0);
     const float angularLimit = m_SDK.getParameter(kNxMaxAngularVelocity);

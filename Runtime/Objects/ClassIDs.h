@@ -125,6 +125,7 @@ enum ClassKind
     X( 83, AudioClip)             \
     X( 95, Animator)              \
     X(111, Animation)             \
+    X(134, PhysicMaterial)        \
     X(135, SphereCollider)        \
     X(136, CapsuleCollider)       \
     X(140, RaycastCollider)       \

@@ -15,6 +15,7 @@
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsBody.h"
 #include "Runtime/Physics/PhysicsConversions.h"
 #include "Runtime/Physics/RaycastHit.h"
@@ -207,8 +208,8 @@ void Collider::CreateShapeFromDesc(NxShapeDesc& desc, bool applyMaterial, Physic
     // A hull no shape took would be lost.
     if (!m_Shape && desc.ccdSkeleton)
         GetPhysicsSDK()->releaseCCDSkeleton(*desc.ccdSkeleton);
-    if (actor && !m_IsTrigger && AddsToBodyMass() && actor->getMass() > 0.0f)
-        actor->updateMassFromShapes(0.0f, actor->getMass());
+    if (m_Shape)
+        body->UpdateMassDistribution();
 }
 
 bool Collider::RelativeToBody(Transform& body, const Vector3f& position, const Quaternionf& rotation, NxPose& pose)
@@ -303,6 +304,25 @@ void Collider::SetEnabled(bool enabled)
     CreateShapeIfNeeded();
 }
 
+uint16_t Collider::GetMaterialIndex() const
+{
+    const PhysicMaterial* material = dynamic_cast<PhysicMaterial*>(Object::IDToPointer(m_Material.GetInstanceID()));
+    return material && material->GetMaterialIndex() > 0 ? static_cast<uint16_t>(material->GetMaterialIndex()) : 0;
+}
+
+PhysicMaterial* Collider::GetMaterialInstance()
+{
+    PhysicMaterial* current = dynamic_cast<PhysicMaterial*>(Object::IDToPointer(m_Material.GetInstanceID()));
+    PhysicMaterial* instance = PhysicMaterial::GetInstantiatedMaterial(current, *this);
+    if (instance && instance != current)
+    {
+        PPtr<PhysicMaterialReference> reference;
+        reference.SetInstanceID(instance->GetInstanceID());
+        SetMaterial(reference);
+    }
+    return instance;
+}
+
 void Collider::SetMaterial(PPtr<PhysicMaterialReference> material)
 {
     if (!SupportsMaterial())
@@ -342,9 +362,7 @@ void Collider::SupportedMessagesChanged(uint32_t mask)
 {
     if (!m_Shape || GetAttachedRigidbody())
         return;
-    // Bit 0: something hears "OnCollisionStay"; bit 1: "OnCollisionEnter" or "OnCollisionExit".
-    const uint16_t group = (mask & 1u) ? 2 : (mask & 2u) ? 1 : 0;
-    m_Shape->getActor().setGroup(group);
+    m_Shape->getActor().setGroup(ContactReportGroup(mask));
 }
 
 void Collider::OnTransformMoved(uint32_t mask)

@@ -19,6 +19,7 @@
 
 class NxCCDSkeleton;
 class NxShape;
+class PhysicMaterial;
 struct NxPose;
 struct NxShapeDesc;
 class PhysicsBody;
@@ -53,9 +54,11 @@ public:
     virtual bool SupportsMaterial() const { return true; }
     PPtr<PhysicMaterialReference> GetMaterial() const { return m_Material; }
     void SetMaterial(PPtr<PhysicMaterialReference> material);
-    // The kit index of the resolved material; the material class brings its own, so until it
-    // exists every collider uses the scene's default, 0.
-    uint16_t GetMaterialIndex() const { return 0; }
+    // The collider's own copy of its material, made on the first call and set as its material,
+    // so changing it changes this collider alone.
+    PhysicMaterial* GetMaterialInstance();
+    // The kit index of the resolved material; the scene's default, 0, without one.
+    uint16_t GetMaterialIndex() const;
 
     // Centre and extents in world space; without a shape the transform's position and no extent.
     virtual AABB GetWorldBounds() const;

@@ -3,6 +3,8 @@
 // component implements it, and a body actor's user data points at it (a collider's own static
 // actor has none), which is how colliders, queries and reports tell the two kinds apart.
 
+#include <cstdint>
+
 class NxActor;
 
 namespace Orvun
@@ -26,3 +28,11 @@ public:
 protected:
     ~PhysicsBody() = default;
 };
+
+// The contact-report actor group of a body or static collider from its game object's supported
+// messages: bit 0 someone hears "OnCollisionStay" (2), bit 1 "OnCollisionEnter"/"OnCollisionExit"
+// (1), else no reports (0).
+inline uint16_t ContactReportGroup(uint32_t supportedMessages)
+{
+    return (supportedMessages & 1u) ? 2 : (supportedMessages & 2u) ? 1 : 0;
+}

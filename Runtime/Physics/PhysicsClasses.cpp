@@ -6,7 +6,9 @@
 #include "Runtime/Objects/ModuleRegistration.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
+#include "Runtime/Physics/Rigidbody.h"
 
 namespace
 {
@@ -17,6 +19,8 @@ const ListedClass kColliderClasses[] = {
     ListClass<SphereCollider>(),
     ListClass<CapsuleCollider>(),
     ListClass<RaycastCollider>(),
+    ListClass<Rigidbody>(),
+    ListClass<PhysicMaterial>(),
 };
 
 void RegisterPhysicsClasses()

@@ -17,7 +17,9 @@
 #include "Runtime/Objects/GlobalCallbacks.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysXRaycast.h"
+#include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsConversions.h"
 #include "Runtime/Physics/PhysicsKitCallbacks.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -158,6 +160,19 @@ const KitSetting kKitSettings[] = {
     {"m_MinPenetrationForPenalty", kNxSkinWidth, kPlain, 0.01f},
 };
 
+float KitParameterValue(const KitSetting& setting, float value)
+{
+    return setting.kind == kSquared ? value * value : setting.kind == kNegated ? -value : value;
+}
+
+const KitSetting* FindKitSetting(int parameter)
+{
+    for (const KitSetting& setting : kKitSettings)
+        if (setting.parameter == parameter)
+            return &setting;
+    return nullptr;
+}
+
 float KitSettingValue(const KitSetting& setting)
 {
     if (!s_SDK)
@@ -225,15 +240,18 @@ void PhysicsManager::ApplyLayerCollisionMatrix()
                                            (m_LayerCollisionMatrix[i] >> j) & 1u);
 }
 
-// Material assets copy their values in once they exist; until then material 0 is the standard one.
+// Kit material 0 takes the default material asset's values, or the standard ones without it.
 void PhysicsManager::ApplyDefaultMaterial()
 {
     if (!s_Scene)
         return;
-    NxMaterialDesc standard;
-    standard.dynamicFriction = 0.6f;
-    standard.staticFriction = 0.6f;
-    s_Scene->getMaterialFromIndex(0)->loadFromDesc(standard);
+    NxMaterialDesc desc;
+    desc.dynamicFriction = 0.6f;
+    desc.staticFriction = 0.6f;
+    PhysicMaterial* material = dynamic_cast<PhysicMaterial*>(Object::IDToPointer(m_DefaultMaterial.GetInstanceID()));
+    if (material && material->GetKitMaterial())
+        material->GetKitMaterial()->saveToDesc(desc);
+    s_Scene->getMaterialFromIndex(0)->loadFromDesc(desc);
 }
 
 void PhysicsManager::AddToDepthBucket(int depth, PhysicsBodyNode& node)
@@ -244,6 +262,97 @@ void PhysicsManager::AddToDepthBucket(int depth, PhysicsBodyNode& node)
         depth = kDepthBucketCount - 1;
     }
     m_DepthBuckets[std::max(depth, 0)].PushBack(node.depthNode);
+}
+
+void PhysicsManager::SetGravity(const Vector3f& gravity)
+{
+    if (gravity == m_Gravity)
+        return;
+    m_Gravity = gravity;
+    if (!s_Scene)
+        return;
+    s_Scene->setGravity(ToKit(gravity));
+    WakeAllBodies();
+}
+
+void PhysicsManager::WakeAllBodies()
+{
+    if (!s_Scene)
+        return;
+    NxActor** actors = s_Scene->getActors();
+    for (uint32_t i = 0; i < s_Scene->getNbActors(); ++i)
+        if (actors[i]->isDynamic())
+            actors[i]->wakeUp(0.4f);
+}
+
+float PhysicsManager::GetKitHeldSetting(int parameter)
+{
+    const KitSetting* setting = FindKitSetting(parameter);
+    return setting ? KitSettingValue(*setting) : 0.0f;
+}
+
+void PhysicsManager::SetKitHeldSetting(int parameter, float value)
+{
+    const KitSetting* setting = FindKitSetting(parameter);
+    if (setting && s_SDK)
+        s_SDK->setParameter(parameter, KitParameterValue(*setting, value));
+}
+
+void PhysicsManager::SetSolverIterationCount(int count)
+{
+    m_SolverIterationCount = s_SDK ? std::min(std::max(count, 1), 100) : count;
+}
+
+void PhysicsManager::IgnoreCollision(Collider& a, Collider& b, bool ignore)
+{
+    NxShape* first = a.GetShape();
+    NxShape* second = b.GetShape();
+    if (!first || !second || !s_Scene)
+    {
+        ErrorString("Ignore collision failed. Both colliders need to be activated when calling this IgnoreCollision");
+        return;
+    }
+    s_Scene->setShapePairFlags(*first, *second, ignore ? kNxShapePairIgnore : 0u);
+}
+
+namespace
+{
+bool CheckLayers(int layer1, int layer2)
+{
+    if (layer1 >= 0 && layer1 < PhysicsManager::kLayerCount && layer2 >= 0 && layer2 < PhysicsManager::kLayerCount)
+        return true;
+    ErrorString(FormatString("layer numbers must be between 0 and %d", PhysicsManager::kLayerCount));
+    return false;
+}
+}  // namespace
+
+void PhysicsManager::IgnoreLayerCollision(int layer1, int layer2, bool ignore)
+{
+    if (!CheckLayers(layer1, layer2))
+        return;
+    if (s_Scene)
+        s_Scene->setGroupCollisionFlag(static_cast<uint16_t>(layer1), static_cast<uint16_t>(layer2), !ignore);
+    const uint32_t bit2 = 1u << layer2;
+    const uint32_t bit1 = 1u << layer1;
+    if (ignore)
+    {
+        m_LayerCollisionMatrix[layer1] &= ~bit2;
+        m_LayerCollisionMatrix[layer2] &= ~bit1;
+    }
+    else
+    {
+        m_LayerCollisionMatrix[layer1] |= bit2;
+        m_LayerCollisionMatrix[layer2] |= bit1;
+    }
+}
+
+bool PhysicsManager::GetIgnoreLayerCollision(int layer1, int layer2) const
+{
+    if (!CheckLayers(layer1, layer2))
+        return false;
+    if (!s_Scene)
+        return !((m_LayerCollisionMatrix[layer1] >> layer2) & 1u);
+    return !s_Scene->getGroupCollisionFlag(static_cast<uint16_t>(layer1), static_cast<uint16_t>(layer2));
 }
 
 // The colliders' "OnTransformChanged" handler reads the switch.
@@ -427,9 +536,7 @@ void PhysicsManager::TransferKitSettings(TransferFunction& transfer)
         transfer.Transfer(value, setting.name);
         if (!transfer.IsReading() || !s_SDK)
             continue;
-        const float parameter =
-            setting.kind == kSquared ? value * value : setting.kind == kNegated ? -value : value;
-        s_SDK->setParameter(setting.parameter, parameter);
+        s_SDK->setParameter(setting.parameter, KitParameterValue(setting, value));
     }
 }
 

@@ -78,11 +78,29 @@ public:
     bool GetRaycastsHitTriggers() const { return m_RaycastsHitTriggers; }
     const std::vector<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
     int GetDefaultMaterialInstanceID() const { return m_DefaultMaterial.GetInstanceID(); }
+    void SetDefaultMaterial(int materialInstanceID)
+    {
+        m_DefaultMaterial.SetInstanceID(materialInstanceID);
+        ApplyDefaultMaterial();
+    }
     bool GetColliderTransformMessages() const { return m_ColliderTransformMessages; }
-    // Set by the settings calls; the kit scene follows on the next OnLoaded.
-    void SetGravity(const Vector3f& gravity) { m_Gravity = gravity; }
+    // A new gravity reaches the scene and wakes every dynamic body; an equal one changes nothing.
+    void SetGravity(const Vector3f& gravity);
+    void WakeAllBodies();
+    // The settings the kit holds (sleep velocities, bounce threshold, maximum angular velocity,
+    // skin width) by kit parameter, as scripts see them: squared or negated values unfolded.
+    // Setting does nothing without the kit.
+    static float GetKitHeldSetting(int parameter);
+    static void SetKitHeldSetting(int parameter, float value);
+    // The kit scene follows on the next OnLoaded.
     void SetLayerCollisionMatrix(const std::vector<uint32_t>& rows) { m_LayerCollisionMatrix = rows; }
-    void SetSolverIterationCount(int count) { m_SolverIterationCount = count; }
+    // 1..100 while the kit exists; bodies made later use it.
+    void SetSolverIterationCount(int count);
+    // The pair of shapes stops (or starts again) touching; both need a shape.
+    void IgnoreCollision(Collider& a, Collider& b, bool ignore);
+    // Layers 0..31; the stored matrix stays symmetric.
+    void IgnoreLayerCollision(int layer1, int layer2, bool ignore);
+    bool GetIgnoreLayerCollision(int layer1, int layer2) const;
     // Colliders made as triggers afterwards take it into their shape flags.
     void SetRaycastsHitTriggers(bool hit) { m_RaycastsHitTriggers = hit; }
 

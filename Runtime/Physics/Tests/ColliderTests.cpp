@@ -175,9 +175,9 @@ TEST_F(ColliderTest, AColliderMovesOntoAParentBodyWhenReparentedAndSkipsInactive
     EXPECT_FALSE(box->GetShape()->getActor().isDynamic());
 
     Orvun::GameObject& top = Make("Top", Vector3f(0, 5, 0));
-    StandInBody* topBody = Add<StandInBody>(top);
+    Rigidbody* topBody = Add<Rigidbody>(top);
     Orvun::GameObject& middle = Make("Middle", Vector3f(0, 5, 0));
-    StandInBody* middleBody = Add<StandInBody>(middle);
+    Rigidbody* middleBody = Add<Rigidbody>(middle);
     ASSERT_NE(topBody, nullptr);
     ASSERT_NE(middleBody, nullptr);
     middle.GetTransform()->SetParent(top.GetTransform());
@@ -199,7 +199,8 @@ TEST_F(ColliderTest, AColliderMovesOntoAParentBodyWhenReparentedAndSkipsInactive
     EXPECT_TRUE(box->GetShape()->getActor().isDynamic());
     // Its pose relative to the body: 4 below it.
     ExpectNear(box->GetShape()->getLocalPose().position, Vector3f(0, -4, 0));
-    EXPECT_EQ(GetPhysicsScene()->getNbActors(), actorsBefore);  // one static actor gone, the body's made
+    // One static actor gone; the body's actor was there from its load.
+    EXPECT_EQ(GetPhysicsScene()->getNbActors(), actorsBefore - 1);
 
     // A body between them that is inactive is skipped while the walk goes on.
     Orvun::GameObject& holder = Make("Holder", Vector3f(0, 5, 0));
@@ -266,8 +267,9 @@ TEST_F(ColliderTest, TriggerFlagsFollowTheRaycastsHitTriggersSetting)
 TEST_F(ColliderTest, OnlySolidCollidersChangeTheBodysMassDistribution)
 {
     Orvun::GameObject& owner = Make("Body", Vector3f());
-    StandInBody* body = Add<StandInBody>(owner);
+    Rigidbody* body = Add<Rigidbody>(owner);
     ASSERT_NE(body, nullptr);
+    body->SetMass(2.0f);
     // A raycast collider does not re-attach on a parent change: it is made under the body.
     Orvun::GameObject& rayObject = Make("Ray", Vector3f());
     rayObject.GetTransform()->SetParent(owner.GetTransform());
@@ -290,10 +292,9 @@ TEST_F(ColliderTest, OnlySolidCollidersChangeTheBodysMassDistribution)
     // A unit box of mass 2: 2 * 2 / 12 on every axis; the mass stays.
     EXPECT_NEAR(body->GetActor()->getMassSpaceInertiaTensor().x, 1.0f / 3.0f, 1e-4f);
     EXPECT_EQ(body->GetActor()->getMass(), 2.0f);
-    // A size change asks the body to redistribute its mass.
-    const int updates = body->massUpdates;
+    // A size change redistributes the mass: a box of 2 gives 2 * 8 / 12.
     box->SetSize(Vector3f(2, 2, 2));
-    EXPECT_EQ(body->massUpdates, updates + 1);
+    EXPECT_NEAR(body->GetActor()->getMassSpaceInertiaTensor().x, 4.0f / 3.0f, 1e-4f);
     ExpectNear(box->GetShape()->getDimensions(), Vector3f(1, 1, 1));
 }
 
@@ -309,8 +310,8 @@ TEST_F(ColliderTest, ContinuousCollisionHullsFollowTheBodysMode)
     {
         SCOPED_TRACE(c.mode);
         Orvun::GameObject& owner = Make("Body", Vector3f());
-        StandInBody* body = Add<StandInBody>(owner);
-        body->collisionDetectionMode = c.mode;
+        Rigidbody* body = Add<Rigidbody>(owner);
+        body->SetCollisionDetectionMode(c.mode);
         const uint32_t skeletons = GetPhysicsSDK()->getNbCCDSkeletons();
         for (int classID : {BoxCollider::kClassID, SphereCollider::kClassID, CapsuleCollider::kClassID})
         {
@@ -382,7 +383,7 @@ TEST_F(ColliderTest, ANotFinitePoseAgainstTheBodyLeavesNoShape)
 {
     LogCapture log;
     Orvun::GameObject& owner = Make("Body", Vector3f());
-    StandInBody* body = Add<StandInBody>(owner);
+    Rigidbody* body = Add<Rigidbody>(owner);
     ASSERT_NE(body, nullptr);
     Orvun::GameObject& child = Make("Far", Vector3f());
     child.GetTransform()->SetParent(owner.GetTransform());
@@ -519,17 +520,18 @@ TEST_F(ColliderTest, DamagedStoredSizesLeaveNoShapeOrTheSmallestOne)
 TEST_F(ColliderTest, ABoxOnABodysChildMovesAndResizesWithinTheBody)
 {
     Orvun::GameObject& owner = Make("Body", Vector3f(0, 3, 0));
-    StandInBody* body = Add<StandInBody>(owner);
-    body->collisionDetectionMode = 1;
+    Rigidbody* body = Add<Rigidbody>(owner);
+    body->SetCollisionDetectionMode(1);
     Orvun::GameObject& child = Make("Child", Vector3f(0, 3, 0));
     child.GetTransform()->SetParent(owner.GetTransform());
     BoxCollider* box = Add<BoxCollider>(child);
     ASSERT_EQ(box->GetAttachedRigidbody(), static_cast<PhysicsBody*>(body));
 
-    const int updates = body->massUpdates;
+    // A moved centre recomputes the distribution, so an inertia set by hand gives way.
+    ASSERT_TRUE(body->GetActor()->setMassSpaceInertiaTensor(NxVec3{5, 5, 5}));
     box->SetCenter(Vector3f(0, 0, 2));
     ExpectNear(box->GetShape()->getLocalPose().position, Vector3f(0, 0, 2));
-    EXPECT_GT(body->massUpdates, updates);
+    EXPECT_NEAR(body->GetActor()->getMassSpaceInertiaTensor().x, 1.0f / 6.0f, 1e-4f);
 
     NxCCDSkeleton* hull = box->GetShape()->getCCDSkeleton();
     ASSERT_NE(hull, nullptr);

@@ -162,7 +162,7 @@ TEST_F(SceneQueryTest, TheRaycastServiceNamesTheColliderAndItsReceiver)
 
     // On a body the receiver is the body.
     Orvun::GameObject& owner = Make("Body", Vector3f(0, 20, 0));
-    StandInBody* body = Add<StandInBody>(owner);
+    Rigidbody* body = Add<Rigidbody>(owner);
     Add<SphereCollider>(owner);
     ASSERT_TRUE(service->Raycast(Ray(Vector3f(0, 30, 0), Vector3f(0, -1, 0)), kInfinity, kAll, hit));
     EXPECT_EQ(hit.receiverInstanceID, body->GetInstanceID());

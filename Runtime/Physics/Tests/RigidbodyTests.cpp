@@ -1,0 +1,419 @@
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Core/Serialize/TransferUtility.h"
+
+#include "PhysicsSceneFixture.h"
+#include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Objects/Messages.h"
+
+namespace
+{
+void ExpectNear(const Vector3f& actual, const Vector3f& expected, float tolerance)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+}  // namespace
+
+class RigidbodyTest : public PhysicsSceneTest
+{
+protected:
+    // A body with a unit box collider on its own game object.
+    Rigidbody* MakeBody(const char* name, const Vector3f& position)
+    {
+        Orvun::GameObject& gameObject = Make(name, position);
+        Rigidbody* body = Add<Rigidbody>(gameObject);
+        Add<BoxCollider>(gameObject);
+        return body;
+    }
+    void Step(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_Manager->FixedUpdate();
+    }
+};
+
+TEST_F(RigidbodyTest, ANewBodyHasTheDefaultsAndTheMassFloor)
+{
+    Rigidbody* body = Add<Rigidbody>(Make("Body"));
+    ASSERT_NE(body->GetActor(), nullptr);
+    EXPECT_TRUE(body->IsInPhysicsScene());
+    EXPECT_EQ(body->GetMass(), 1.0f);
+    EXPECT_EQ(body->GetDrag(), 0.0f);
+    EXPECT_FLOAT_EQ(body->GetAngularDrag(), 0.05f);
+    EXPECT_FLOAT_EQ(body->GetActor()->getAngularDamping(), 0.05f);
+    EXPECT_TRUE(body->GetUseGravity());
+    EXPECT_FALSE(body->GetActor()->readBodyFlag(kNxBodyDisableGravity));
+    EXPECT_FALSE(body->GetIsKinematic());
+    EXPECT_EQ(body->GetConstraints(), 0);
+    EXPECT_EQ(body->GetCollisionDetectionMode(), 0);
+    EXPECT_EQ(body->GetInterpolation(), 0);
+    EXPECT_EQ(body->GetActor()->userData(), static_cast<PhysicsBody*>(body));
+    EXPECT_EQ(body->GetActor()->getSolverIterationCount(), 6u);
+
+    // Stored masses not above the floor, patched into the stored form: mass, drag, angular drag
+    // lie together as 1, 0, 0.05.
+    dynamic_array<UInt8> bytes(kMemSerialization);
+    WriteObjectToMemory(*body, bytes, 0);
+    const float run[3] = {1.0f, 0.0f, 0.05f};
+    size_t offset = 0;
+    while (offset + sizeof run <= bytes.size() && std::memcmp(bytes.data() + offset, run, sizeof run) != 0)
+        offset += 4;
+    ASSERT_LE(offset + sizeof run, bytes.size());
+    for (float stored : {0.0f, -1.0f, 1e-8f})
+    {
+        SCOPED_TRACE(stored);
+        std::memcpy(bytes.data() + offset, &stored, sizeof stored);
+        Rigidbody* read = Add<Rigidbody>(Make("Read"));
+        ASSERT_TRUE(ReadObjectFromMemory(*read, bytes, 0));
+        read->CheckConsistency();
+        read->OnLoaded(0);
+        EXPECT_FLOAT_EQ(read->GetMass(), Rigidbody::kMinimumMass);
+    }
+}
+
+TEST_F(RigidbodyTest, MassesSetAtRunTimeAreFlooredAndNotANumberIsRefused)
+{
+    LogCapture log;
+    Rigidbody* body = Add<Rigidbody>(Make("Body"));
+    body->SetMass(3.0f);
+    for (float mass : {0.0f, -1.0f})
+    {
+        body->SetMass(mass);
+        EXPECT_FLOAT_EQ(body->GetMass(), Rigidbody::kMinimumMass);
+    }
+    body->SetMass(3.0f);
+    for (float mass : {NAN, INFINITY})
+    {
+        body->SetMass(mass);
+        EXPECT_EQ(body->GetMass(), 3.0f);
+    }
+    EXPECT_EQ(log.Count("Invalid parameter because it was infinity or nan."), 2);
+}
+
+TEST_F(RigidbodyTest, ConstraintsFreezeTheActorAndRemovingOneWakesIt)
+{
+    Collider* floor = MakeCollider<BoxCollider>("Floor", Vector3f(0, -5, 0));
+    ASSERT_NE(floor->GetShape(), nullptr);
+    Rigidbody* body = MakeBody("Body", Vector3f(0, 2, 0));
+    body->SetVelocity(Vector3f(1, 0, 0));
+    body->SetAngularVelocity(Vector3f(0, 3, 0));
+    body->SetConstraints(Rigidbody::kFreezeAll | 1 | 128);
+    EXPECT_EQ(body->GetConstraints(), 126);
+    Step(10);
+    ExpectNear(body->GetPosition(), Vector3f(0, 2, 0), 1e-5f);
+    const Quaternionf rotation = body->GetRotation();
+    EXPECT_NEAR(rotation.w, 1.0f, 1e-5f);
+
+    body->GetActor()->putToSleep();
+    ASSERT_TRUE(body->IsSleeping());
+    body->SetConstraints(0);
+    EXPECT_FALSE(body->IsSleeping());
+    Step(5);
+    EXPECT_LT(body->GetPosition().y, 2.0f);
+
+    // The getter asks the actor, whatever the field holds.
+    ASSERT_TRUE(body->GetActor()->raiseBodyFlag(kNxBodyFrozenRotY));
+    EXPECT_EQ(body->GetConstraints(), 32);
+}
+
+TEST_F(RigidbodyTest, ANewCollisionDetectionModeRebuildsEveryShape)
+{
+    Rigidbody* body = MakeBody("Body", Vector3f());
+    Orvun::GameObject& child = Make("Child");
+    child.GetTransform()->SetParent(body->GetGameObject()->GetTransform());
+    Add<SphereCollider>(child);
+    ASSERT_EQ(body->GetActor()->getNbShapes(), 2u);
+    NxShape* first = body->GetActor()->getShapes()[0];
+    body->SetCollisionDetectionMode(0);
+    EXPECT_EQ(body->GetActor()->getShapes()[0], first);
+
+    body->SetCollisionDetectionMode(2);
+    ASSERT_EQ(body->GetActor()->getNbShapes(), 2u);
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        NxShape* shape = body->GetActor()->getShapes()[i];
+        EXPECT_NE(shape->getCCDSkeleton(), nullptr);
+        EXPECT_TRUE(shape->getFlag(kNxShapeDynamicDynamicCCD));
+    }
+    EXPECT_EQ(body->GetCollisionDetectionMode(), 2);
+}
+
+TEST_F(RigidbodyTest, OnlySolidShapesDistributeTheMass)
+{
+    Orvun::GameObject& owner = Make("Body");
+    Rigidbody* body = Add<Rigidbody>(owner);
+    body->SetMass(4.0f);
+    Orvun::GameObject& child = Make("Trigger", Vector3f(0, 3, 0));
+    child.GetTransform()->SetParent(owner.GetTransform());
+    SphereCollider* trigger = Add<SphereCollider>(child);
+    trigger->SetIsTrigger(true);
+    body->UpdateMassDistribution();
+    EXPECT_EQ(body->GetMass(), 4.0f);
+    const NxVec3 inertia = body->GetActor()->getMassSpaceInertiaTensor();
+    EXPECT_EQ(inertia.x, 1.0f);
+    EXPECT_EQ(inertia.y, 1.0f);
+    EXPECT_EQ(inertia.z, 1.0f);
+
+    // A unit box of mass 4: 4 * 2 / 12.
+    Add<BoxCollider>(owner);
+    EXPECT_EQ(body->GetMass(), 4.0f);
+    EXPECT_NEAR(body->GetActor()->getMassSpaceInertiaTensor().x, 2.0f / 3.0f, 1e-5f);
+
+    // Fixed by a script: the shapes no longer decide.
+    body->SetExplicitMassDistribution();
+    ASSERT_TRUE(body->GetActor()->setMassSpaceInertiaTensor(NxVec3{7, 7, 7}));
+    Orvun::GameObject& more = Make("More");
+    more.GetTransform()->SetParent(owner.GetTransform());
+    Add<BoxCollider>(more);
+    EXPECT_EQ(body->GetActor()->getMassSpaceInertiaTensor().x, 7.0f);
+}
+
+TEST_F(RigidbodyTest, ABodyFallsOntoAStaticBoxRestsAndSleeps)
+{
+    Collider* floor = MakeCollider<BoxCollider>("Floor", Vector3f(0, 0, 0));
+    ASSERT_NE(floor->GetShape(), nullptr);
+    Rigidbody* body = MakeBody("Body", Vector3f(0, 3, 0));
+    Transform& transform = *body->GetGameObject()->GetTransform();
+    Step(25);
+    EXPECT_LT(transform.GetPosition().y, 3.0f);  // written back while falling
+    int steps = 0;
+    while (!body->IsSleeping() && steps < 1000)
+    {
+        Step(1);
+        ++steps;
+    }
+    ASSERT_TRUE(body->IsSleeping());
+    EXPECT_NEAR(transform.GetPosition().y, 1.0f, 0.05f);
+    EXPECT_NEAR(transform.GetPosition().x, 0.0f, 1e-3f);
+}
+
+TEST_F(RigidbodyTest, MovingATransformTeleportsTheActor)
+{
+    Rigidbody* body = MakeBody("Body", Vector3f(0, 10, 0));
+    body->SetInterpolation(PhysicsBodyNode::kInterpolate);
+    Transform& transform = *body->GetGameObject()->GetTransform();
+    Step(1);
+    EXPECT_FALSE(body->GetNode().skipInterpolation);
+    // Outside the write-back an awake body is teleported and skips its next blend.
+    transform.SetPosition(Vector3f(5, 10, 0));
+    ExpectNear(body->GetPosition(), Vector3f(5, 10, 0), 1e-5f);
+    EXPECT_TRUE(body->GetNode().skipInterpolation);
+
+    // During the write-back only a sleeping body follows its transform.
+    m_Manager->SetColliderTransformMessages(false);
+    transform.SetPosition(Vector3f(6, 10, 0));
+    ExpectNear(body->GetPosition(), Vector3f(5, 10, 0), 1e-5f);
+    body->GetActor()->putToSleep();
+    transform.SetPosition(Vector3f(7, 10, 0));
+    m_Manager->SetColliderTransformMessages(true);
+    ExpectNear(body->GetPosition(), Vector3f(7, 10, 0), 1e-5f);
+}
+
+TEST_F(RigidbodyTest, AKinematicBodyAnimatedInTheStepPushesItsNeighbour)
+{
+    Rigidbody* pusher = MakeBody("Pusher", Vector3f(0, 0, 0));
+    pusher->SetIsKinematic(true);
+    Rigidbody* neighbour = MakeBody("Neighbour", Vector3f(1.05f, 0, 0));
+    neighbour->SetUseGravity(false);
+    Transform& transform = *pusher->GetGameObject()->GetTransform();
+    transform.SetPositionAndRotationWithoutNotify(Vector3f(0.5f, 0, 0), Quaternionf(0, 0, 0, 1));
+    MessageData data = MessageData::FromInt(kPositionChanged | 0x10);
+    pusher->GetGameObject()->SendMessage(kOnTransformChangedMessage, data);
+    // No teleport: the target is reached during the step.
+    ExpectNear(pusher->GetPosition(), Vector3f(0, 0, 0), 1e-6f);
+    EXPECT_TRUE(pusher->GetTransformLeads());
+    Step(1);
+    ExpectNear(pusher->GetPosition(), Vector3f(0.5f, 0, 0), 1e-5f);
+    EXPECT_GT(neighbour->GetVelocity().x, 0.5f);
+    // The transform leads: the write-back left it alone.
+    ExpectNear(transform.GetPosition(), Vector3f(0.5f, 0, 0), 1e-6f);
+}
+
+TEST_F(RigidbodyTest, RootMotionOnADynamicBody)
+{
+    struct Case
+    {
+        float gravityWeight;
+        float expectedY;       // the body's velocity after the handler
+        bool compensation;     // a force against gravity was added
+    };
+    for (const Case& c : {Case{1.0f, -3.0f, false}, Case{0.0f, 2.0f, true}})
+    {
+        SCOPED_TRACE(c.gravityWeight);
+        Rigidbody* body = MakeBody("Body", Vector3f(0, 50, 0));
+        body->SetVelocity(Vector3f(0, -3, 0));
+        RootMotionData motion;
+        const float inverseDelta = GetTimeManager().GetInvDeltaTime();
+        ASSERT_GT(inverseDelta, 0.0f);
+        motion.deltaPosition = Vector3f(1, 2, 0) / inverseDelta;
+        motion.targetRotation = Quaternionf(0, 0, 0, 1);
+        motion.gravityWeight = c.gravityWeight;
+        MessageData data(kMessageAnimatorMoveParameter, reinterpret_cast<intptr_t>(&motion));
+        body->GetGameObject()->SendMessage(kOnAnimatorMoveBuiltinMessage, data);
+        EXPECT_EQ(motion.applied, 1);
+        ExpectNear(body->GetVelocity(), Vector3f(1, c.expectedY, 0), 1e-4f);
+        // Over one step gravity changes the vertical speed unless the force cancels it.
+        const float before = body->GetVelocity().y;
+        Step(1);
+        const float change = body->GetVelocity().y - before;
+        if (c.compensation)
+            EXPECT_NEAR(change, 0.0f, 1e-4f);
+        else
+            EXPECT_NEAR(change, -9.81f * GetTimeManager().GetFixedDeltaTime(), 1e-3f);
+        // Consumed data is left alone by a second handler.
+        body->SetVelocity(Vector3f());
+        body->ApplyRootMotion(motion);
+        ExpectNear(body->GetVelocity(), Vector3f(), 1e-6f);
+    }
+}
+
+TEST_F(RigidbodyTest, DeactivationKeepsTheBodyStateAndReactivationReattachesTheColliders)
+{
+    Rigidbody* body = MakeBody("Body", Vector3f(0, 20, 0));
+    Orvun::GameObject& child = Make("Child", Vector3f(0, 21, 0));
+    child.GetTransform()->SetParent(body->GetGameObject()->GetTransform());
+    SphereCollider* sphere = Add<SphereCollider>(child);
+    body->SetMass(3.0f);
+    body->SetVelocity(Vector3f(2, 0, 1));
+    ASSERT_EQ(body->GetActor()->getNbShapes(), 2u);
+    const uint32_t actors = GetPhysicsScene()->getNbActors();
+
+    body->GetGameObject()->SetActive(false);
+    ASSERT_NE(body->GetActor(), nullptr);
+    EXPECT_FALSE(body->IsInPhysicsScene());
+    EXPECT_EQ(body->GetActor()->getNbShapes(), 0u);
+    EXPECT_EQ(sphere->GetShape(), nullptr);
+    EXPECT_EQ(GetPhysicsScene()->getNbActors(), actors - 1);
+    EXPECT_FALSE(body->GetNode().depthNode.IsInList());
+
+    body->GetGameObject()->SetActive(true);
+    ASSERT_NE(body->GetActor(), nullptr);
+    EXPECT_TRUE(body->IsInPhysicsScene());
+    EXPECT_EQ(body->GetActor()->getNbShapes(), 2u);
+    ASSERT_NE(sphere->GetShape(), nullptr);
+    EXPECT_EQ(sphere->GetAttachedRigidbody(), static_cast<PhysicsBody*>(body));
+    ExpectNear(body->GetVelocity(), Vector3f(2, 0, 1), 1e-5f);
+    EXPECT_FLOAT_EQ(body->GetMass(), 3.0f);
+    EXPECT_TRUE(body->GetNode().depthNode.IsInList());
+}
+
+TEST_F(RigidbodyTest, ABodyWithoutAnActorAnswersItsStoredValues)
+{
+    NxSetActorCreationFailureForTesting(true);
+    Orvun::GameObject& owner = Make("Body");
+    Rigidbody* body = Add<Rigidbody>(owner);
+    NxSetActorCreationFailureForTesting(false);
+    ASSERT_EQ(body->GetActor(), nullptr);
+    body->SetMass(2.0f);
+    EXPECT_EQ(body->GetMass(), 2.0f);
+    body->SetConstraints(126);
+    EXPECT_EQ(body->GetConstraints(), 126);
+    body->SetIsKinematic(true);
+    body->SetUseGravity(false);
+    body->SetCollisionDetectionMode(1);
+    body->SetInterpolation(1);
+    body->SetVelocity(Vector3f(1, 1, 1));
+    body->SetPosition(Vector3f(1, 2, 3));
+    body->MoveRotation(Quaternionf(0, 0, 0, 1));
+    body->UpdateMassDistribution();
+    RootMotionData motion;
+    body->ApplyRootMotion(motion);
+    EXPECT_EQ(motion.applied, 0);
+    EXPECT_EQ(body->GetVelocity(), Vector3f());
+    EXPECT_FALSE(body->IsSleeping());
+    EXPECT_FALSE(body->GetNode().interpolationNode.IsInList());
+    owner.GetTransform()->SetPosition(Vector3f(4, 0, 0));
+    EXPECT_EQ(body->GetPosition(), Vector3f(4, 0, 0));
+    Step(2);
+}
+
+TEST_F(RigidbodyTest, ABodyWithManyCollidersReleasesThemAll)
+{
+    // More colliders than the stack scratch holds.
+    Orvun::GameObject& owner = Make("Body");
+    Rigidbody* body = Add<Rigidbody>(owner);
+    std::vector<BoxCollider*> boxes;
+    for (int i = 0; i < 300; ++i)
+        boxes.push_back(Add<BoxCollider>(owner));
+    ASSERT_EQ(body->GetActor()->getNbShapes(), 300u);
+    Orvun::DestroyObjectWithChecks(body);
+    // Each collider found its own static actor again.
+    for (BoxCollider* box : boxes)
+    {
+        ASSERT_NE(box->GetShape(), nullptr);
+        EXPECT_EQ(box->GetAttachedRigidbody(), nullptr);
+    }
+}
+
+TEST_F(RigidbodyTest, InterpolationBlendsAndExtrapolationRunsAhead)
+{
+    TimeManager& time = GetTimeManager();
+    Rigidbody* blended = MakeBody("Blended", Vector3f(0, 10, 0));
+    blended->SetInterpolation(PhysicsBodyNode::kInterpolate);
+    Rigidbody* ahead = MakeBody("Ahead", Vector3f(5, 10, 0));
+    ahead->SetInterpolation(PhysicsBodyNode::kExtrapolate);
+    Step(3);
+    const Vector3f previous = blended->GetPosition();
+    Step(1);
+    const Vector3f current = blended->GetPosition();
+    ASSERT_LT(current.y, previous.y);
+    m_Manager->Interpolate();
+    // The blend factor comes from the clock; whatever it is, the pose lies between the two.
+    const float t = PhysicsManager::InterpolationFactor(time.GetCurTime(), time.GetFixedTime(), time.GetFixedDeltaTime());
+    const float shownY = blended->GetGameObject()->GetTransform()->GetPosition().y;
+    EXPECT_NEAR(shownY, previous.y * (1 - t) + current.y * t, 1e-4f);
+    const float elapsed = static_cast<float>(time.GetCurTime() - time.GetFixedTime());
+    EXPECT_NEAR(ahead->GetGameObject()->GetTransform()->GetPosition().y,
+                ahead->GetPosition().y + ahead->GetVelocity().y * elapsed, 1e-4f);
+}
+
+TEST_F(RigidbodyTest, NestedBodiesAreWrittenBackParentFirst)
+{
+    Rigidbody* bodies[3];
+    Transform* parent = nullptr;
+    for (int depth = 0; depth < 3; ++depth)
+    {
+        Orvun::GameObject& gameObject = Make("Body", Vector3f(0, 10.0f + 3.0f * depth, 0));
+        if (parent)
+            gameObject.GetTransform()->SetParent(parent);
+        bodies[depth] = Add<Rigidbody>(gameObject);
+        Add<SphereCollider>(gameObject);
+        parent = gameObject.GetTransform();
+    }
+    Step(5);
+    // Written parent first, every child's world pose is its own actor's, not one its parent
+    // dragged along afterwards.
+    for (Rigidbody* body : bodies)
+        EXPECT_NEAR(body->GetGameObject()->GetTransform()->GetPosition().y, body->GetPosition().y, 1e-4f);
+}
+
+TEST_F(RigidbodyTest, TheStoredFormKeepsEverySetting)
+{
+    Rigidbody* source = Add<Rigidbody>(Make("Source"));
+    source->SetMass(2.5f);
+    source->SetDrag(0.3f);
+    source->SetAngularDrag(0.7f);
+    source->SetUseGravity(false);
+    source->SetIsKinematic(true);
+    source->SetInterpolation(PhysicsBodyNode::kExtrapolate);
+    source->SetConstraints(112);
+    source->SetCollisionDetectionMode(1);
+    Rigidbody* copy = Add<Rigidbody>(Make("Copy"));
+    ASSERT_TRUE(CopyThroughStoredForm(*source, *copy));
+    copy->OnLoaded(0);
+    EXPECT_FLOAT_EQ(copy->GetMass(), 2.5f);
+    EXPECT_FLOAT_EQ(copy->GetActor()->getLinearDamping(), 0.3f);
+    EXPECT_FLOAT_EQ(copy->GetActor()->getAngularDamping(), 0.7f);
+    EXPECT_TRUE(copy->GetActor()->readBodyFlag(kNxBodyDisableGravity));
+    EXPECT_TRUE(copy->GetActor()->readBodyFlag(kNxBodyKinematic));
+    EXPECT_EQ(copy->GetInterpolation(), PhysicsBodyNode::kExtrapolate);
+    EXPECT_EQ(copy->GetConstraints(), 112);
+    EXPECT_EQ(copy->GetCollisionDetectionMode(), 1);
+    const std::vector<std::string> tree = DescribeTypeTree(BuildTypeTreeOf(*copy));
+    ASSERT_FALSE(tree.empty());
+    EXPECT_NE(tree[0].find("Base: Rigidbody"), std::string::npos);
+    EXPECT_NE(tree[0].find("version=2"), std::string::npos);
+}
