@@ -52,8 +52,12 @@ Matrix4x4f LightToWorld(const Vector3f& eye, const Vector3f& x, const Vector3f& 
     return m;
 }
 
-// Remainder with the sign of the dividend; a zero step leaves no remainder.
-double Remainder(double value, double step) { return step != 0.0 ? std::fmod(value, step) : 0.0; }
+// Remainder with the sign of the dividend; a step that is zero or not finite (an empty tile) leaves
+// the centre where it is.
+double Remainder(double value, double step)
+{
+    return step != 0.0 && std::isfinite(step) ? std::fmod(value, step) : 0.0;
+}
 } // namespace
 
 CascadeLayout GetCascadeLayout(int requestedCount)

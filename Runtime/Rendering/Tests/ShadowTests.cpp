@@ -222,6 +222,14 @@ TEST_F(CascadeFitTest, CentresSnapToWholeTexels)
     }
 }
 
+TEST_F(CascadeFitTest, AnEmptyTileLeavesTheCentreUnsnapped)
+{
+    const ShadowCascadeInfo free = Fit(1 << 24, 1 << 24);
+    const ShadowCascadeInfo empty = Fit(0, 0);
+    ASSERT_TRUE(empty.valid);
+    EXPECT_TRUE(CompareApproximately(free.worldToLight, empty.worldToLight, 1e-3f));
+}
+
 TEST_F(CascadeFitTest, AStableFitPublishesItsSphere)
 {
     m_Quality->shadowProjection = kShadowProjectionStableFit;
