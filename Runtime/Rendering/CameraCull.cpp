@@ -7,6 +7,7 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullResults.h"
+#include "Runtime/Rendering/CullingPlanes.h"
 #include "Runtime/Rendering/LODGroupManager.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Shaders/ShaderLab/ShaderTags.h"
@@ -68,23 +69,30 @@ void Camera::CustomCull(uint32_t cullFlags, CullResults& results, ShaderReferenc
     CullScene(results);
 }
 
+float CalculateCullingPlanes(const Camera& camera, const Matrix4x4f& worldToClip, float farDistance,
+                             Plane planes[6])
+{
+    ExtractProjectionPlanes(worldToClip, planes);
+    const Vector3f position = camera.GetPosition();
+    if (camera.IsImplicitWorldToCameraMatrix())
+    {
+        Vector3f forward = -camera.GetCameraToWorldMatrix().GetAxisZ();
+        const float length = Magnitude(forward);
+        forward = length > kAxisEpsilon ? forward / length : Vector3f::zero;
+        planes[kNearPlane] = Plane(forward, -Dot(forward, position) - camera.GetNear());
+        planes[kFarPlane] = Plane(-forward, Dot(forward, position) + farDistance);
+        return Dot(forward, position);
+    }
+    const float farOffset = planes[kFarPlane].distance - camera.GetFar();
+    planes[kFarPlane].distance = farOffset + farDistance;
+    return farOffset;
+}
+
 void Camera::CalculateCullingParameters(CullResults& results, uint32_t cullFlags) const
 {
     CullingParameters& parameters = results.parameters;
-    ExtractProjectionPlanes(GetWorldToClipMatrix(), parameters.planes);
+    const float farOffset = CalculateCullingPlanes(*this, GetWorldToClipMatrix(), m_FarClip, parameters.planes);
     const Vector3f position = GetPosition();
-    float farOffset = 0.0f;
-    if (m_ImplicitWorldToCameraMatrix)
-    {
-        Vector3f forward = -GetCameraToWorldMatrix().GetAxisZ();
-        const float length = Magnitude(forward);
-        forward = length > kAxisEpsilon ? forward / length : Vector3f::zero;
-        parameters.planes[kNearPlane] = Plane(forward, -Dot(forward, position) - m_NearClip);
-        parameters.planes[kFarPlane] = Plane(-forward, Dot(forward, position) + m_FarClip);
-        farOffset = Dot(forward, position);
-    }
-    else
-        farOffset = parameters.planes[kFarPlane].distance - m_FarClip;
 
     parameters.lodPosition = position;
     parameters.position = position;
