@@ -91,8 +91,9 @@ inline MembershipOrder OrderMembership(int32_t heldGrade, int64_t heldUntil, int
     order.allowed = true;
     if (heldGrade == 1 && grade == 2)
     {
-        int64_t days = heldUntil > now ? (heldUntil - now) / 86400 : 0;
-        order.price = ClampToInt32((days + 1) * 5);
+        // A day is begun by any part of it: 30 days held less a second are 30 days.
+        const int64_t days = heldUntil > now ? (heldUntil - now + 86399) / 86400 : 0;
+        order.price = ClampToInt32(days * 5);
         order.expires = heldUntil;
         return order;
     }

@@ -83,10 +83,11 @@ TEST_P(ShopTest, ARewardIsClaimedOnceAndPaysTheMembershipAndTheOffers)
     EXPECT_NEAR(first["int4"].get<double>(), 30 * kDay, 5);
     EXPECT_NEAR(Post(*a, "/get-membership-info", json::object())["value"].get<double>(), 30 * kDay, 5);
     EXPECT_EQ(Info(*a)["int5"], 1);
-    // Moving up keeps the 30 days held and costs 5 for each day begun: 31 with the one under way.
+    // Moving up keeps the 30 days held and costs 5 for each day begun: 30, whether or not a second
+    // went by since the first order.
     json upgrade = Post(*a, "/buy-membership", {{"value", 2}});
     ASSERT_EQ(upgrade["status"], 0) << upgrade;
-    EXPECT_EQ(upgrade["int1"], 751 - 155);
+    EXPECT_EQ(upgrade["int1"], 751 - 150);
     EXPECT_EQ(upgrade["int3"], 2);
     EXPECT_NEAR(upgrade["int4"].get<double>(), 30 * kDay, 5);
     EXPECT_EQ(Post(*a, "/buy-membership", {{"value", 1}})["status"], kNotAllowed); // not below the grade held
@@ -94,7 +95,7 @@ TEST_P(ShopTest, ARewardIsClaimedOnceAndPaysTheMembershipAndTheOffers)
     json coins = Post(*a, "/buy-offer", {{"value", 1021}});
     ASSERT_EQ(coins["status"], 0) << coins;
     EXPECT_EQ(coins["int1"], 1100 + 5500);
-    EXPECT_EQ(coins["int2"], 596 - 50);
+    EXPECT_EQ(coins["int2"], 601 - 50);
     json refill = Post(*a, "/buy-offer", {{"value", 234}});
     ASSERT_EQ(refill["status"], 0) << refill;
     EXPECT_EQ(refill["int1"], 6600 - 270);
@@ -170,6 +171,8 @@ TEST(MembershipOrders, PricesAndTimesByGradeHeld)
         {1, now + 10 * kDay, 1, true, 249, now + 40 * kDay}, // a renewal adds to the time held
         {1, now + 2 * kDay + 100, 2, true, 15, now + 2 * kDay + 100},
         {1, now + 50000, 2, true, 5, now + 50000},           // less than a day left: one day begun
+        {1, now + 30 * kDay, 2, true, 150, now + 30 * kDay},   // whole days: no day more begun
+        {1, now + 30 * kDay - 1, 2, true, 150, now + 30 * kDay - 1},
         {2, now + kDay, 2, true, 399, now + 31 * kDay},
         {2, now + kDay, 1, false, 0, 0},
         {0, 0, 3, false, 0, 0},
