@@ -31,7 +31,7 @@
     MODULE(WebRequests, true, "")                                    \
     MODULE(WebArchives, true, "")                                    \
     MODULE(Skybox, false, "the skybox")                              \
-    MODULE(ProceduralMaterials, false, "procedural materials")       \
+    MODULE(ProceduralMaterials, true, "")                            \
     MODULE(UnusedAssets, false, "unloading unused assets")           \
     MODULE(HardwareStats, true, "")                                  \
     MODULE(GameCenter, false, "Game Center")
