@@ -463,7 +463,8 @@ void ProceduralMaterial::TakeSourcePixels(size_t slot)
 
 Substance::Handle* ProceduralMaterial::GetKitHandle() const
 {
-    return m_LinkedPackage ? m_LinkedPackage->handle : nullptr;
+    LinkedSubstancePackage* package = m_LinkedPackage;
+    return package ? package->handle : nullptr;
 }
 
 void ProceduralMaterial::RebuildTextures()
@@ -483,16 +484,18 @@ void ProceduralMaterial::RebuildTexturesImmediately()
 
 void ProceduralMaterial::SetCacheSize(int size)
 {
-    if (!m_LinkedPackage)
+    LinkedSubstancePackage* package = m_LinkedPackage;
+    if (!package)
         return;
-    m_LinkedPackage->requestedCacheLevel = size;
+    package->requestedCacheLevel = size;
     static const int kWorkingLevel[4] = {1, 2, 3, 3};
-    m_LinkedPackage->workingCacheLevel = size >= 0 && size <= 3 ? kWorkingLevel[size] : 0;
+    package->workingCacheLevel = size >= 0 && size <= 3 ? kWorkingLevel[size] : 0;
 }
 
 int ProceduralMaterial::GetWorkingCacheLevel() const
 {
-    return m_LinkedPackage ? m_LinkedPackage->workingCacheLevel : 4;
+    LinkedSubstancePackage* package = m_LinkedPackage;
+    return package ? package->workingCacheLevel : 4;
 }
 
 void ProceduralMaterial::UpdateAnimation(float time)

@@ -2,6 +2,7 @@
 // A material whose textures the procedural kit generates from a package and the material's input
 // values: its stored fields, input records and flags, and the by-name input operations.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -160,7 +161,8 @@ private:
 
     PPtr<SubstanceArchive> m_SubstancePackage;
     SubstanceArchive* m_Archive = nullptr;
-    LinkedSubstancePackage* m_LinkedPackage = nullptr;
+    // Set by the worker's link pass while scripts ask whether the material is linked.
+    std::atomic<LinkedSubstancePackage*> m_LinkedPackage{nullptr};
     std::string m_PrototypeName;
     int m_Width = 9;
     int m_Height = 9;

@@ -163,7 +163,8 @@ void ProceduralTexture::UploadToGfxDevice()
 
 void ProceduralTexture::ForgetDeviceParameters()
 {
-    m_UploadedWidth = m_UploadedHeight = m_UploadedLevelCount = 0;
+    m_UploadedWidth = 0;
+    m_UploadedHeight = m_UploadedLevelCount = 0;
     m_UploadedFormat = kNoFormat;
 }
 
