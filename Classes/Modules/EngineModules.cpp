@@ -36,6 +36,8 @@ const EngineModule kEngineModules[] = {
     // the script mapper's and program assets' classes; property names, sub-program deletion and built-in texture
     // binding for the graphics layer; the shader state's start and end, the default shader and material
     {SlotModule::Shaders, &AnnounceShaderClasses, &ConnectShaders},
+    // the frame's upload of finished procedural-material generations
+    {SlotModule::ProceduralMaterials, nullptr, &ConnectProceduralMaterials},
     // the mesh class
     {SlotModule::Meshes, &AnnounceMeshesClasses, &ConnectMeshes},
     // cameras, culling and the frame's renderer steps; the current camera for render textures and pixel reads

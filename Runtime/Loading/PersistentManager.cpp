@@ -83,10 +83,9 @@ bool PersistentManager::IsBuiltinResourceFileName(const std::string& path)
     return false;
 }
 
-void LoadProgress::Step()
+void LoadProgress::Advance(int count)
 {
-    if (done < total)
-        ++done;
+    done = std::min(done + count, total);
     if (output)
         *output = total == 0 ? 1.0f : static_cast<float>(done) * scale / static_cast<float>(total);
 }

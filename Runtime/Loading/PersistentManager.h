@@ -37,7 +37,9 @@ struct LoadProgress
     int total = 0;
     int done = 0;
 
-    void Step();
+    void Step() { Advance(1); }
+    // Adds count steps, never past the total.
+    void Advance(int count);
 };
 
 // An object read on the loading thread, waiting for the main thread.

@@ -6,12 +6,15 @@
 #include "Runtime/Graphics/ShaderRuntimeHooks.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Player/EngineServices.h"
+#include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/PrimitiveCreation.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Shaders/CGProgram.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
 #include "Runtime/Shaders/Procedural/ProceduralTexture.h"
 #include "Runtime/Shaders/Procedural/SubstanceArchive.h"
+#include "Runtime/Shaders/Procedural/SubstanceSystem.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
@@ -96,4 +99,15 @@ void ConnectShaders()
     engine.createDefaultShader = [] { GetDefaultShader(); };
     engine.cleanupShaders = &CleanupShaders;
     GetPrimitiveServices().getDefaultMaterial = []() -> Object* { return Orvun::Material::GetDefaultMaterial(); };
+}
+
+void ConnectProceduralMaterials()
+{
+    GetPlayerLoopServices().integrateProceduralMaterials = [] {
+        if (SubstanceSystem* system = GetSubstanceSystem())
+        {
+            TimeManager* time = GetTimeManagerPtr();
+            system->Integrate(false, time ? float(time->GetCurTime()) : 0.0f);
+        }
+    };
 }

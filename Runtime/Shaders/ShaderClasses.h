@@ -8,3 +8,8 @@ void AnnounceShaderClasses();
 // and the program assets' class callbacks; the graphics layer's property name slot, sub-program
 // deleter and built-in texture binding; the shader state's start and end with the engine.
 void ConnectShaders();
+
+// The procedural materials' place at the start of each frame: the finished generations are
+// uploaded and the worker is woken (the system itself starts with graphics, as the package
+// class's set-up).
+void ConnectProceduralMaterials();

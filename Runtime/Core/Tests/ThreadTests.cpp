@@ -9,6 +9,7 @@
 #include "Runtime/Core/Threads/Benaphore.h"
 #include "Runtime/Core/Threads/LightMutex.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
 
 namespace
@@ -258,3 +259,24 @@ TEST(BenaphoreTest, LetsContendersInOneAtATime)
     EXPECT_EQ(1, maxInside.load());
 }
 }
+
+namespace
+{
+TEST(SemaphoreTest, ResetDropsThePiledUpSignalsAndLaterOnesStillWake)
+{
+    Semaphore semaphore;
+    for (int i = 0; i < 3; ++i)
+        semaphore.Signal();
+    semaphore.Reset();
+    std::atomic<bool> woken{false};
+    std::thread waiter([&] {
+        semaphore.WaitForSignal();
+        woken.store(true);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(woken.load()) << "a signal from before the reset woke the waiter";
+    semaphore.Signal();
+    waiter.join();
+    EXPECT_TRUE(woken.load());
+}
+}  // namespace

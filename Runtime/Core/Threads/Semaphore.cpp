@@ -43,3 +43,10 @@ void Semaphore::Signal()
     if (sem_post(&m_Semaphore) != 0)
         ReportSemaphoreFailure("post to");
 }
+
+void Semaphore::Reset()
+{
+    while (sem_trywait(&m_Semaphore) == 0 || errno == EINTR)
+    {
+    }
+}

@@ -26,14 +26,14 @@
     MODULE(Shell, true, "")                                          \
     MODULE(GUI, true, "")                                            \
     MODULE(Particles, false, "particles")                            \
-    MODULE(Physics, false, "rigid bodies")                           \
+    MODULE(Physics, false, "collision and trigger messages")         \
     MODULE(Physics2D, false, "2D physics")                           \
     MODULE(Skinning, true, "")                                       \
     MODULE(Networking, false, "networking")                          \
     MODULE(WebRequests, true, "")                                    \
     MODULE(WebArchives, true, "")                                    \
     MODULE(Skybox, false, "the skybox")                              \
-    MODULE(ProceduralMaterials, false, "procedural materials")       \
+    MODULE(ProceduralMaterials, true, "")                            \
     MODULE(UnusedAssets, true, "")                                   \
     MODULE(HardwareStats, true, "")                                  \
     MODULE(GameCenter, false, "Game Center")

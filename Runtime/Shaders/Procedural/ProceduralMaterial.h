@@ -2,11 +2,15 @@
 // A material whose textures the procedural kit generates from a package and the material's input
 // values: its stored fields, input records and flags, and the by-name input operations.
 
+#include <atomic>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "Kits/Substance/SubstanceKit.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Procedural/SubstanceInput.h"
@@ -15,6 +19,22 @@ class SubstanceArchive;
 class ProceduralTexture;
 struct LinkedSubstancePackage;
 class Texture2D;
+class Image;
+
+// The image the kit reads for one image input: the source texture's pixels taken on the thread
+// that set the texture (the worker never touches objects), and the record and pixels handed over.
+struct TextureInputSlot
+{
+    TextureInputSlot();
+    ~TextureInputSlot();
+    bool sourceSet = false;
+    // Null when the source could not give its pixels.
+    std::unique_ptr<Image> sourcePixels;
+    int sourceInstanceID = 0;
+    std::unique_ptr<Image> image;
+    std::vector<uint16_t> buffer;
+    Substance::TextureInput record = {};
+};
 
 enum ProceduralMaterialFlags : uint32_t
 {
@@ -55,10 +75,29 @@ public:
     ~ProceduralMaterial() override;
 
     int GetClassID() const override { return kClassID; }
+    void OnLoaded(int mode) override;
+    void OnLoadedOnWorkerThread() override;
     DECLARE_OBJECT_SERIALIZE(ProceduralMaterial)
+
+    // Rebuild requests: asynchronous, or waiting (integrating on the main thread) until done.
+    void RebuildTextures();
+    void RebuildTexturesImmediately();
+    // 0..3 keep more of the kit's caches while computing; the level read back is the working one.
+    void SetCacheSize(int size);
+    int GetWorkingCacheLevel() const;
+    void UpdateAnimation(float time);
+    Substance::Handle* GetKitHandle() const;
+    int GetSystemStamp() const { return m_SystemStamp; }
+
+    // Worker: one computation into the running request's outputs; true when it goes on to upload.
+    bool ComputeOutputs(std::map<ProceduralTexture*, Substance::OutputPixels>& outputs);
+    // Worker, inside the kit's computation: fills the image the kit asks for.
+    void ApplyTextureInput(uint32_t kitInputIndex, const Substance::TextureInput& request);
 
     // Resolves the package and the generated textures; anything missing breaks the material.
     void BuildTextureLists();
+    // The kit records of the image inputs, in input order.
+    Substance::TextureInput* GetTextureInputRecord(size_t slot);
 
     bool HasFlag(uint32_t flag) const { return (m_Flags & flag) != 0; }
     uint32_t GetFlags() const { return m_Flags; }
@@ -115,10 +154,15 @@ public:
 
 private:
     void QueueInputByName(const std::string& name, const float value[4]);
+    void QueueValue(const std::string& name, const float value[4], int textureInstanceID);
+    void TakeSourcePixels(size_t slot);
+    void ApplyInputs(bool& changed, int pass, std::set<uint32_t>& outputs);
+    void ApplyOutputs(bool& changed, int pass, std::set<uint32_t>& outputs, const std::set<uint32_t>& cached);
 
     PPtr<SubstanceArchive> m_SubstancePackage;
     SubstanceArchive* m_Archive = nullptr;
-    LinkedSubstancePackage* m_LinkedPackage = nullptr;
+    // Set by the worker's link pass while scripts ask whether the material is linked.
+    std::atomic<LinkedSubstancePackage*> m_LinkedPackage{nullptr};
     std::string m_PrototypeName;
     int m_Width = 9;
     int m_Height = 9;
@@ -127,6 +171,9 @@ private:
     std::vector<SubstanceInput> m_Inputs;
     ProceduralHash128 m_Hash;
     std::vector<PPtr<Texture2D>> m_TextureInputSlots;
+    std::vector<std::unique_ptr<TextureInputSlot>> m_TextureInputImages;
+    float m_LastAnimationTime = 0.0f;
+    int m_SystemStamp = 0;
     int m_AnimationUpdateRate = 42;
     uint32_t m_Flags = 0;
     int m_LoadingBehavior = kProceduralLoadGenerate;

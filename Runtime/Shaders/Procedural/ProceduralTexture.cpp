@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/TextureObjectMap.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
+#include "Runtime/Shaders/Procedural/SubstanceSystem.h"
 
 TextureFormat ProceduralOutputFormat(int format)
 {
@@ -23,6 +24,9 @@ ProceduralTexture::ProceduralTexture(MemoryLabel label) : Super(label)
 
 ProceduralTexture::~ProceduralTexture()
 {
+    // No request of the material may upload into this texture once it is gone.
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->OnTextureDestroyed(this);
     ReleaseDeviceTexture();
 }
 
@@ -159,7 +163,8 @@ void ProceduralTexture::UploadToGfxDevice()
 
 void ProceduralTexture::ForgetDeviceParameters()
 {
-    m_UploadedWidth = m_UploadedHeight = m_UploadedLevelCount = 0;
+    m_UploadedWidth = 0;
+    m_UploadedHeight = m_UploadedLevelCount = 0;
     m_UploadedFormat = kNoFormat;
 }
 

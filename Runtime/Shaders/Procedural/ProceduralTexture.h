@@ -3,6 +3,7 @@
 // shows a placeholder (or its baked pixels) until the first generated upload arrives on the main
 // thread.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -133,7 +134,8 @@ private:
     bool m_Uploaded = false;
     int m_UploadState = kUploadNone;
     TextureFormat m_GeneratedFormat = kTexFormatPVRTC_RGBA4;
-    int m_UploadedWidth = 0;
+    // Read by the worker to find outputs never generated, written by the main thread's uploads.
+    std::atomic<int> m_UploadedWidth{0};
     int m_UploadedHeight = 0;
     int m_UploadedLevelCount = 0;
     int m_UploadedFormat = kNoFormat;

@@ -5,6 +5,17 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Objects/ObjectSerialize.h"
+#include "Runtime/Shaders/Procedural/SubstanceSystem.h"
+
+void SubstanceArchive::InitializeClassAfterGraphics()
+{
+    CreateSubstanceSystem();
+}
+
+void SubstanceArchive::CleanupClass()
+{
+    DestroySubstanceSystem();
+}
 
 SubstanceArchive::SubstanceArchive(MemoryLabel label) : Super(label)
 {
@@ -12,6 +23,8 @@ SubstanceArchive::SubstanceArchive(MemoryLabel label) : Super(label)
 
 SubstanceArchive::~SubstanceArchive()
 {
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->OnArchiveDestroyed(this);
     for (auto& entry : m_LinkedData)
         FreeWithLabel(entry.second, kMemSubstance);
 }

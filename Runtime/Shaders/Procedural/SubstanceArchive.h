@@ -22,6 +22,9 @@ public:
 
     int GetClassID() const override { return kClassID; }
     DECLARE_OBJECT_SERIALIZE(SubstanceArchive)
+    // The procedural-material system lives from graphics start-up to the class clean-up.
+    static void InitializeClassAfterGraphics();
+    static void CleanupClass();
 
     const uint8_t* GetPackageData() const { return m_PackageData.data(); }
     size_t GetPackageDataSize() const { return m_PackageData.size(); }

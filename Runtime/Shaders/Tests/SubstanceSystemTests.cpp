@@ -1,0 +1,447 @@
+// The procedural-material system with the real kit and its real worker thread: materials linked
+// and computed on the worker, uploaded by Integrate, their queues, budgets, load stamps and
+// destruction while the worker runs; and the generated pixels drawn from Mesa's OpenGL ES 2.0.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
+#include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/Graphics/Testing/GLES20TestContext.h"
+#include "Runtime/Graphics/Testing/TextureSampler.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerLoopServices.h"
+#include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
+#include "Runtime/Shaders/Procedural/ProceduralTexture.h"
+#include "Runtime/Shaders/Procedural/SubstanceArchive.h"
+#include "Runtime/Shaders/Procedural/SubstanceLinking.h"
+#include "Runtime/Shaders/Procedural/SubstanceSystem.h"
+#include "ShaderLabFixture.h"
+
+namespace
+{
+// 4 x 4 outputs: a fill of the tint, a checker of two colours; an image input of 16-bit RGBA.
+const char kPackage[] = "orvun-package 1\n"
+                        "graph tile\n"
+                        "input 1 tint 3 1 0 0 1\n"
+                        "input 2 $outputsize 8 2 2\n"
+                        "input 3 $time 0 0\n"
+                        "output 10 diffuse fill tint\n"
+                        "graph picture\n"
+                        "image 5 photo 16 64 32\n"
+                        "input 6 $outputsize 8 2 2\n"
+                        "output 11 shown image photo\n";
+
+template <class Device>
+class SubstanceSystemTestOn : public ShaderLabTestOn<Device>
+{
+protected:
+    void SetUp() override
+    {
+        ShaderLabTestOn<Device>::SetUp();
+        CreateSubstanceSystem();
+        ASSERT_NE(nullptr, GetSubstanceSystem());
+        m_Archive = this->template Create<SubstanceArchive>();
+        m_Archive->SetPackageData(reinterpret_cast<const uint8_t*>(kPackage), strlen(kPackage));
+    }
+
+    SubstanceSystem& System() { return *GetSubstanceSystem(); }
+
+    static SubstanceInput Input(const char* name, int internalType, uint32_t index, uint32_t identifier,
+                                std::set<uint32_t> altered, std::vector<float> value = {})
+    {
+        SubstanceInput input;
+        input.name = name;
+        input.internalType = internalType;
+        input.internalIndex = index;
+        input.internalIdentifier = identifier;
+        input.alteredTexturesUID = std::move(altered);
+        for (size_t i = 0; i < value.size() && i < 4; ++i)
+            input.value.scalar[i] = value[i];
+        return input;
+    }
+
+    // A readable material of the "tile" graph, red, its one output kept in memory.
+    ProceduralMaterial* Tile(uint32_t flags = kProceduralReadable)
+    {
+        return Make("tile", 10,
+                    {Input("tint", 3, 0, 1, {10}, {1, 0, 0, 1}), Input("$outputsize", 8, 1, 2, {10}, {2, 2}),
+                     Input("$time", 0, 2, 3, {10})},
+                    flags);
+    }
+
+    ProceduralMaterial* Make(const char* prototype, uint32_t output, std::vector<SubstanceInput> inputs, uint32_t flags)
+    {
+        ProceduralTexture* texture = this->template Create<ProceduralTexture>();
+        texture->SetName(prototype);
+        texture->SetPackageOutputID(output);
+        texture->SetFormat(1);
+        ProceduralMaterial* material = this->template Create<ProceduralMaterial>();
+        material->SetName(prototype);
+        material->SetPrototypeName(prototype);
+        material->SetPackage(m_Archive);
+        material->GetTextureReferences().push_back(texture);
+        material->GetInputs() = std::move(inputs);
+        material->SetFlag(flags, true);
+        material->BuildTextureLists();
+        return material;
+    }
+
+    // Frames until the predicate holds: each integrates (which wakes the worker) and sleeps a
+    // little. False after ten seconds.
+    template <class Predicate>
+    bool RunFramesUntil(Predicate done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            System().Integrate(false, m_Time);
+            Thread::Sleep(0.001);
+        }
+        return true;
+    }
+
+    void Generate(ProceduralMaterial* material)
+    {
+        int before = System().GetComputedRequestCount();
+        material->RebuildTextures();
+        ASSERT_TRUE(RunFramesUntil([&] {
+            return System().GetComputedRequestCount() > before && !System().IsMaterialQueued(material);
+        }));
+    }
+
+    static uint32_t FirstPixel(ProceduralMaterial* material)
+    {
+        ColorRGBABytes pixel[1] = {};
+        EXPECT_TRUE(material->GetTextures()[0]->GetPixels32(pixel, 1));
+        uint32_t word = 0;
+        memcpy(&word, pixel, 4);
+        return word;
+    }
+
+    SubstanceArchive* m_Archive = nullptr;
+    float m_Time = 0.0f;   // what the frames pass as the time
+};
+
+class SubstanceSystemTest : public SubstanceSystemTestOn<RecordingGfxDevice>
+{
+protected:
+    RecordingGfxDevice* MakeDevice() override { return new RecordingGfxDevice(); }
+};
+
+TEST_F(SubstanceSystemTest, ALoadedMaterialIsLinkedAndComputedOnTheWorkerAndUploadedByIntegrate)
+{
+    ProceduralMaterial* material = Tile();
+    material->OnLoaded(kLoadModeDefault);
+    ProceduralTexture* texture = material->GetTextures()[0];
+    EXPECT_TRUE(System().IsMaterialQueued(material)) << "waiting to be linked";
+    EXPECT_EQ(0, System().GetComputedRequestCount()) << "nothing runs before a frame wakes the worker";
+
+    ASSERT_TRUE(RunFramesUntil([&] { return texture->GetUploadState() == ProceduralTexture::kUploadGenerated; }));
+    ASSERT_NE(nullptr, material->GetLinkedPackage());
+    EXPECT_FALSE(material->IsBroken());
+    EXPECT_EQ(4, texture->GetUploadedWidth()) << "$outputsize 2 is 4 x 4";
+    EXPECT_EQ(0xFF0000FFu, FirstPixel(material));
+    EXPECT_TRUE(System().IsIdle());
+    // After linking, the idle budget (1 byte) is sent before the working one (128 MiB).
+    Substance::HandleStats stats = Substance::HandleGetStats(material->GetKitHandle());
+    EXPECT_EQ(134217728u, stats.memoryBudget);
+    EXPECT_LE(2u, stats.budgetsSet);
+    EXPECT_EQ(1u, stats.computations);
+
+    // Nothing changed: a new request is not computed again... unless readable, which this is.
+    Generate(material);
+    EXPECT_EQ(2u, Substance::HandleGetStats(material->GetKitHandle()).computations);
+    EXPECT_EQ("", this->m_Log.AllText());
+}
+
+TEST_F(SubstanceSystemTest, AnUnchangedMaterialWhoseTexturesWereGeneratedIsNotStartedAgain)
+{
+    ProceduralMaterial* material = Tile(0);
+    Generate(material);
+    ASSERT_EQ(ProceduralTexture::kUploadGenerated, material->GetTextures()[0]->GetUploadState());
+    const uint32_t computed = Substance::HandleGetStats(material->GetKitHandle()).computations;
+    Generate(material);
+    EXPECT_EQ(computed, Substance::HandleGetStats(material->GetKitHandle()).computations);
+}
+
+TEST_F(SubstanceSystemTest, InputValuesReachTheComputationOnlyWithARebuildRequest)
+{
+    ProceduralMaterial* material = Tile();
+    Generate(material);
+    const float green[4] = {0, 1, 0, 1};
+    const float blue[4] = {0, 0, 1, 1};
+
+    // A value without a rebuild request before the next frame is dropped by that frame.
+    material->SetProceduralVector("tint", green);
+    System().Integrate(false);
+    Generate(material);
+    float stored[4];
+    material->GetProceduralVector("tint", stored);
+    EXPECT_EQ(0.0f, stored[1]) << "the dropped value never reached the material";
+    EXPECT_EQ(0xFF0000FFu, FirstPixel(material));
+
+    // Two values before one request: the later wins; a second request adds nothing.
+    const int before = System().GetComputedRequestCount();
+    material->SetProceduralVector("tint", blue);
+    material->SetProceduralVector("tint", green);
+    material->RebuildTextures();
+    material->RebuildTextures();
+    ASSERT_TRUE(RunFramesUntil([&] { return !System().IsMaterialQueued(material); }));
+    EXPECT_EQ(before + 1, System().GetComputedRequestCount());
+    EXPECT_EQ(0xFF00FF00u, FirstPixel(material));
+    material->GetProceduralVector("tint", stored);
+    EXPECT_EQ(1.0f, stored[1]);
+
+    // A request first, then the value, in the same frame: the value is taken too.
+    material->RebuildTextures();
+    material->SetProceduralVector("tint", blue);
+    ASSERT_TRUE(RunFramesUntil([&] { return !System().IsMaterialQueued(material); }));
+    EXPECT_EQ(0xFFFF0000u, FirstPixel(material));
+}
+
+TEST_F(SubstanceSystemTest, IntegratingWithTheCancelFlagUploadsTheFinishedRequestsFirst)
+{
+    ProceduralMaterial* material = Tile();
+    Generate(material);
+    const float green[4] = {0, 1, 0, 1};
+    material->SetProceduralVector("tint", green);
+    material->RebuildTextures();
+    const int before = System().GetComputedRequestCount();
+    System().Integrate(false);   // wakes the worker
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (System().GetComputedRequestCount() == before && std::chrono::steady_clock::now() < end)
+        Thread::Sleep(0.001);
+    ASSERT_EQ(before + 1, System().GetComputedRequestCount());
+    System().Integrate(true);
+    EXPECT_EQ(0xFF00FF00u, FirstPixel(material)) << "the finished request was uploaded";
+    EXPECT_FALSE(System().IsMaterialQueued(material));
+}
+
+TEST_F(SubstanceSystemTest, StoppingRebuildsDropsTheWaitingRequests)
+{
+    ProceduralMaterial* material = Tile();
+    Generate(material);
+    const float green[4] = {0, 1, 0, 1};
+    material->SetProceduralVector("tint", green);
+    material->RebuildTextures();
+    EXPECT_TRUE(System().IsMaterialQueued(material));
+    // No frame has woken the worker since the request: it is still in the queue.
+    System().ClearProcessingQueue();
+    EXPECT_FALSE(System().IsMaterialQueued(material));
+    const int before = System().GetComputedRequestCount();
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        System().Integrate(false);
+        Thread::Sleep(0.002);
+    }
+    EXPECT_EQ(before, System().GetComputedRequestCount());
+    EXPECT_EQ(0xFF0000FFu, FirstPixel(material));
+}
+
+TEST_F(SubstanceSystemTest, ProcessorUsageMarksTheCoresTheKitMayUse)
+{
+    struct Case
+    {
+        int usage, processors;
+        int firstUnused;   // 32: every core is used
+    } cases[] = {{1, 8, 1}, {2, 1, 1}, {2, 8, 4}, {2, 7, 3}, {3, 8, 32}, {0, 8, 32}, {7, 2, 32}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "usage " << c.usage << " on " << c.processors);
+        uint8_t cores[32];
+        SubstanceSystem::FillCoreUsage(c.usage, c.processors, cores);
+        for (int core = 0; core < 32; ++core)
+            EXPECT_EQ(core < c.firstUnused ? 9 : 1, cores[core]) << "core " << core;
+    }
+    EXPECT_EQ(1, System().GetProcessorUsage()) << "the system starts at one core";
+    System().SetProcessorUsage(3);
+    EXPECT_EQ(3, System().GetProcessorUsage());
+}
+
+TEST_F(SubstanceSystemTest, CacheSizesSetTheBudgetsSentWhileComputingAndIdle)
+{
+    EXPECT_EQ(134217728u, CacheLevelBytes(0));
+    EXPECT_EQ(536870912u, CacheLevelBytes(2));
+    EXPECT_EQ(0u, CacheLevelBytes(3));
+    EXPECT_EQ(1u, CacheLevelBytes(4));
+
+    ProceduralMaterial* material = Tile();
+    EXPECT_EQ(4, material->GetWorkingCacheLevel()) << "not linked";
+    Generate(material);
+    material->SetCacheSize(0);
+    EXPECT_EQ(1, material->GetWorkingCacheLevel());
+    material->SetCacheSize(3);
+    EXPECT_EQ(3, material->GetWorkingCacheLevel());
+    Generate(material);
+    EXPECT_EQ(0u, Substance::HandleGetStats(material->GetKitHandle()).memoryBudget) << "level 3: no limit";
+    EXPECT_EQ(3, material->GetWorkingCacheLevel()) << "the raise callback never goes past it";
+    material->SetCacheSize(9);
+    EXPECT_EQ(0, material->GetWorkingCacheLevel());
+}
+
+TEST_F(SubstanceSystemTest, LoadStampsWaitOnlyForTheMaterialsOfTheCurrentLoad)
+{
+    ProceduralMaterial* older = Tile();
+    System().QueueForLinking(older);
+    System().BeginLoadStamp();
+    ProceduralMaterial* newer = Tile();
+    EXPECT_EQ(System().GetLoadStamp(), newer->GetSystemStamp());
+    EXPECT_NE(System().GetLoadStamp(), older->GetSystemStamp());
+    EXPECT_TRUE(System().IsLoadStampDone()) << "the older material does not hold the load";
+    System().QueueForLinking(newer);
+    EXPECT_FALSE(System().IsLoadStampDone());
+
+    float reported = -1;
+    LoadProgress progress;
+    progress.output = &reported;
+    progress.scale = 0.9f;
+    System().WaitForLoadStamp(&progress);
+    EXPECT_TRUE(System().IsLoadStampDone());
+    EXPECT_EQ(ProceduralTexture::kUploadGenerated, newer->GetTextures()[0]->GetUploadState());
+    EXPECT_EQ(2, progress.total);
+    EXPECT_FLOAT_EQ(0.9f, reported) << "both linked";
+}
+
+TEST_F(SubstanceSystemTest, AnimationRebuildsAtItsUpdateRate)
+{
+    ProceduralMaterial* material = Tile(kProceduralReadable | kProceduralAnimated);
+    material->SetAnimationUpdateRate(42);
+    Generate(material);
+    System().RegisterAnimated(material);
+    struct Step
+    {
+        float time;
+        bool rebuilds;
+    } steps[] = {{0.00f, false}, {0.03f, false}, {0.05f, true}, {0.06f, false}, {0.01f, true}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.time);
+        m_Time = step.time;
+        // The system is idle, so this frame does not wake the worker: a request stays queued.
+        System().Integrate(false, step.time);
+        EXPECT_EQ(step.rebuilds, System().IsMaterialQueued(material));
+        ASSERT_TRUE(RunFramesUntil([&] { return !System().IsMaterialQueued(material); }));
+    }
+}
+
+TEST_F(SubstanceSystemTest, AnImageInputWithoutATextureGivesTheKitWhiteAndOneWithATextureItsPixels)
+{
+    ProceduralMaterial* picture =
+        Make("picture", 11,
+             {Input("photo", 5, 0, 5, {11}), Input("$outputsize", 8, 1, 6, {11}, {2, 2})}, kProceduralReadable);
+    picture->GetInputs()[0].type = kSubstanceInputKindTexture;
+    picture->BuildTextureLists();
+    Generate(picture);
+    EXPECT_EQ(0xFFFFFFFFu, FirstPixel(picture));
+    Substance::TextureInput* record = picture->GetTextureInputRecord(0);
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(64u, record->width);
+    EXPECT_EQ(32u, record->height);
+    EXPECT_EQ(16u, record->format);
+
+    Texture2D* source = this->MakeTexture(2, 2);
+    std::vector<ColorRGBABytes> colours(4);
+    for (ColorRGBABytes& colour : colours)
+        colour = ColorRGBABytes(0, 0, 255, 255);
+    source->SetPixels32(0, colours.data(), 4);
+    source->Apply(false, false);
+    picture->SetProceduralTexture("photo", source);
+    Generate(picture);
+    EXPECT_EQ(0xFFFF0000u, FirstPixel(picture));
+}
+
+TEST_F(SubstanceSystemTest, DestroyingMaterialsWhileTheWorkerRunsLeavesNoRequestBehind)
+{
+    for (int round = 0; round < 20; ++round)
+    {
+        ProceduralMaterial* first = Tile();
+        ProceduralMaterial* second = Tile();
+        first->RebuildTextures();
+        second->RebuildTextures();
+        for (int frame = 0; frame < round % 5; ++frame)
+        {
+            System().Integrate(false);
+            Thread::Sleep(0.0005);
+        }
+        ProceduralTexture* texture = first->GetTextures()[0];
+        DestroyObjectLocked(first);
+        DestroyObjectLocked(texture);
+        EXPECT_FALSE(System().IsMaterialQueued(first));
+        ASSERT_TRUE(RunFramesUntil([&] { return System().IsIdle(); }));
+        ProceduralTexture* other = second->GetTextures()[0];
+        DestroyObjectLocked(second);
+        DestroyObjectLocked(other);
+    }
+    EXPECT_EQ("", this->m_Log.AllText());
+}
+
+TEST_F(SubstanceSystemTest, AKitThatDoesNotStartBreaksEveryMaterialInsteadOfComputingIt)
+{
+    SubstanceSystem dead(0x999);
+    EXPECT_EQ(nullptr, dead.GetContext());
+    EXPECT_NE(std::string::npos, this->m_Log.AllText().find("Could not start the procedural-material kit"));
+    ProceduralMaterial* material = Tile();
+    dead.QueueForGeneration(material);
+    EXPECT_TRUE(material->IsBroken());
+    EXPECT_FALSE(dead.IsMaterialQueued(material));
+    EXPECT_NE(std::string::npos, this->m_Log.AllText().find("did not start"));
+    EXPECT_TRUE(dead.IsIdle());
+}
+
+TEST_F(SubstanceSystemTest, TheFrameIntegratesThroughTheModulesConnection)
+{
+    ConnectProceduralMaterials();
+    ASSERT_NE(nullptr, GetPlayerLoopServices().integrateProceduralMaterials);
+    ProceduralMaterial* material = Tile();
+    material->RebuildTextures();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (material->GetTextures()[0]->GetUploadState() != ProceduralTexture::kUploadGenerated &&
+           std::chrono::steady_clock::now() < end)
+    {
+        GetPlayerLoopServices().integrateProceduralMaterials();
+        Thread::Sleep(0.001);
+    }
+    EXPECT_EQ(ProceduralTexture::kUploadGenerated, material->GetTextures()[0]->GetUploadState());
+    GetPlayerLoopServices().integrateProceduralMaterials = nullptr;
+}
+
+class SubstanceSystemGLES20Test : public SubstanceSystemTestOn<GfxDeviceGLES20>
+{
+protected:
+    GfxDeviceGLES20* MakeDevice() override
+    {
+        GLES20TestContext::Shared().Bind();
+        return CreateGLES20Device(GLES20PlatformInfo());
+    }
+    void SetUp() override
+    {
+        ASSERT_EQ("", GLES20TestContext::Shared().Error());
+        SubstanceSystemTestOn::SetUp();
+    }
+};
+
+TEST_F(SubstanceSystemGLES20Test, TheGeneratedTextureDrawsThePackagesColour)
+{
+    ProceduralMaterial* material = Tile(0);
+    const float tint[4] = {0.25f, 0.5f, 1.0f, 1.0f};
+    material->SetProceduralVector("tint", tint);
+    Generate(material);
+    ProceduralTexture* texture = material->GetTextures()[0];
+    ASSERT_EQ(ProceduralTexture::kUploadGenerated, texture->GetUploadState());
+    const GLuint name = GLuint(m_Device->GetNativeTexturePointer(texture->GetTextureID()));
+    ASSERT_NE(0u, name);
+    SampleProgram sampler;
+    sampler.Draw(name, 0.0f, false);
+    // Bytes are value * 255 + 0.5 truncated: 64, 128, 255.
+    EXPECT_EQ(0xFFFF8040u, GLES20TestContext::Shared().ReadPixel(5, 5));
+    EXPECT_EQ(0xFFFF8040u, GLES20TestContext::Shared().ReadPixel(GLES20TestContext::kDefaultSize - 1,
+                                                                 GLES20TestContext::kDefaultSize - 1));
+}
+}  // namespace
