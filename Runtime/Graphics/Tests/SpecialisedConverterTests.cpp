@@ -6,6 +6,7 @@
 
 #include "Runtime/Graphics/Image/Internal/GenericConverters.h"
 #include "Runtime/Graphics/Image/Internal/SpecialisedConverters.h"
+#include "Runtime/Graphics/Image/Internal/TextureLayoutFilters.h"
 #include "Runtime/Graphics/Image/PixelBlitter.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Tests/TestImage.h"
@@ -454,5 +455,135 @@ TEST(GenericConverterTest, ChannelTriplets)
                                                   PixelFormatForTextureFormat(kTexFormatRGB565), kBlitConverted);
     EXPECT_EQ(0xFF000000u, opaque.alphaFill);
     EXPECT_EQ(0u, opaque.alpha.mask);
+}
+
+const char* const kTextureLayoutNames[kFixedPixelFormatCount - kStandardPixelFormatCount] = {
+    "RGBA32", "ARGB32", "RGB24", "RGBA4444", "Alpha8"};
+
+std::string FixedName(int index)
+{
+    return index < kStandardPixelFormatCount ? kStandardNames[index]
+                                             : kTextureLayoutNames[index - kStandardPixelFormatCount];
+}
+
+TEST(TextureLayoutTest, FixedLayoutsAreTheTextureFormats)
+{
+    const std::pair<int, int> textures[] = {{kTexFormatRGBA32, kTextureRGBA32}, {kTexFormatARGB32, kTextureARGB32},
+                                            {kTexFormatRGB24, kTextureRGB24}, {kTexFormatRGB24Alt, kTextureRGB24},
+                                            {kTexFormatRGBA4444, kTextureRGBA4444}, {kTexFormatAlpha8, kTextureAlpha8},
+                                            {kTexFormatBGRA32, kStandardARGB8888}, {kTexFormatRGB565, kStandardRGB565},
+                                            {kTexFormatARGB4444, kStandardARGB4444}};
+    for (const auto& texture : textures)
+        EXPECT_EQ(texture.second, FindFixedPixelFormat(PixelFormatForTextureFormat(texture.first))) << texture.first;
+}
+
+// Every pair with a texture layout on one side, unscaled and nearest-scaled: the fixed converter
+// gives exactly the generic path's bytes (widened alpha zero-filled), on seeded random pixels.
+TEST(TextureLayoutTest, PairConvertersGiveTheGenericBytes)
+{
+    std::mt19937 random(6161);
+    const int count = 301;
+    for (int s = 0; s < kFixedPixelFormatCount; ++s)
+        for (int d = 0; d < kFixedPixelFormatCount; ++d)
+        {
+            if (s == d || (s < kStandardPixelFormatCount && d < kStandardPixelFormatCount))
+                continue;
+            SCOPED_TRACE(FixedName(s) + " to " + FixedName(d));
+            const PixelFormat& source = FixedPixelFormats[s];
+            const PixelFormat& destination = FixedPixelFormats[d];
+            const std::vector<uint8_t> pixels = RandomBytes(random, count * 2 * source.BytesPerPixel());
+            for (int kind : {int(kBlitConverted), kBlitConverted | kBlitScaled})
+            {
+                SCOPED_TRACE(kind);
+                BlitConverter fixed;
+                PixelBlitter::SelectConverter(fixed, destination, source, kind);
+                ASSERT_EQ(FixedPairConverter(s, d, (kind & kBlitScaled) != 0), fixed.convert);
+                const BlitConverter generic = GenericConverter(destination, source, kind);
+                const uint32_t step = kind & kBlitScaled ? 0x1A000 : 0;
+                for (int offset : {0, 1})
+                    ASSERT_EQ(RunRow(generic, pixels, count - offset, 0x8000, step, offset),
+                              RunRow(fixed, pixels, count - offset, 0x8000, step, offset));
+            }
+        }
+}
+
+BlitConverter GenericFilter(const PixelFormat& format)
+{
+    BlitConverter converter = {};
+    converter.destination = format;
+    converter.source = format;
+    converter.kind = kBlitScaled | kBlitFiltered;
+    SetupGenericFiltering(converter);
+    return converter;
+}
+
+std::vector<uint8_t> RunFilterRow(const BlitConverter& converter, const std::vector<uint8_t>& row,
+                                  const std::vector<uint8_t>& next, int count, uint32_t xStart, uint32_t xStep,
+                                  uint32_t yFraction)
+{
+    const int bytes = converter.source.BytesPerPixel();
+    std::vector<uint8_t> out(count * bytes + 8, 0xEE);
+    BlitSpan span = {};
+    span.destination = out.data();
+    span.source = row.data();
+    span.nextSource = next.data();
+    span.count = count;
+    span.xStart = xStart;
+    span.xStep = xStep;
+    span.yFraction = yFraction;
+    converter.convert(converter, span);
+    return out;
+}
+
+// The texture layouts' filtered scalers against the generic one on seeded random rows: random
+// steps and fractions (enlarging and reducing), steps on whole columns, and the 2:1 reductions of
+// mip chains at every count around the four-pixel blocks.
+TEST(TextureLayoutTest, FiltersGiveTheGenericBytes)
+{
+    std::mt19937 random(6262);
+    for (int layout = kStandardPixelFormatCount; layout < kFixedPixelFormatCount; ++layout)
+    {
+        SCOPED_TRACE(FixedName(layout));
+        const PixelFormat& format = FixedPixelFormats[layout];
+        const int bytes = format.BytesPerPixel();
+        BlitConverter fast;
+        PixelBlitter::SelectConverter(fast, format, format, kBlitScaled | kBlitFiltered);
+        ASSERT_NE(nullptr, fast.convert);
+        ASSERT_EQ(TextureLayoutFilter(layout), fast.convert);
+        const BlitConverter generic = GenericFilter(format);
+        ASSERT_NE(generic.convert, fast.convert);
+        for (int trial = 0; trial < 400; ++trial)
+        {
+            const int sourceWidth = 2 + random() % 60;
+            const std::vector<uint8_t> row = RandomBytes(random, sourceWidth * bytes);
+            const std::vector<uint8_t> next = RandomBytes(random, sourceWidth * bytes);
+            int count;
+            uint32_t xStep, xStart, yFraction;
+            if (trial % 4 == 0)
+            {
+                // 2:1, from any even or odd first column.
+                const int first = random() % 2;
+                count = (sourceWidth - first) / 2;
+                if (count == 0)
+                    continue;
+                xStep = 0x20000;
+                xStart = (first << 16) | 0x8000;
+                yFraction = 0x8000;
+            }
+            else
+            {
+                count = 1 + random() % 40;
+                xStep = count > 1 ? static_cast<uint32_t>(random() % (((sourceWidth - 1) << 16) / (count - 1) + 1)) : 0;
+                if (trial % 4 == 1)
+                    xStep &= ~0xFFFFu;
+                xStart = static_cast<uint32_t>(random() % ((((sourceWidth - 1) << 16) - (count - 1) * xStep) + 1));
+                yFraction = trial % 8 == 2 ? 0x8000 : trial % 8 == 3 ? 0 : random() & 0xFFFF;
+            }
+            SCOPED_TRACE(testing::Message() << "width " << sourceWidth << " count " << count << " start " << xStart
+                                            << " step " << xStep << " fraction " << yFraction);
+            ASSERT_EQ(RunFilterRow(generic, row, next, count, xStart, xStep, yFraction),
+                      RunFilterRow(fast, row, next, count, xStart, xStep, yFraction));
+        }
+    }
 }
 } // namespace
