@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Image/Internal/GenericConverters.h"
 #include "Runtime/Graphics/Image/Internal/SpecialisedConverters.h"
 #include "Runtime/Graphics/Image/Internal/TextureLayoutFilters.h"
+#include "Runtime/Graphics/Image/ImageView.h"
 #include "Runtime/Graphics/Image/PixelBlitter.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Tests/TestImage.h"
@@ -585,5 +586,63 @@ TEST(TextureLayoutTest, FiltersGiveTheGenericBytes)
                       RunFilterRow(fast, row, next, count, xStart, xStep, yFraction));
         }
     }
+}
+
+// Whole mip chains of seeded random level-0 images against levels reduced row by row with the
+// generic filter: square, wide and tall chains, whose last levels stop halving on one axis.
+TEST(TextureLayoutTest, MipChainsGiveTheGenericBytes)
+{
+    std::mt19937 random(6363);
+    const std::pair<int, int> textures[] = {{kTexFormatRGBA32, kTextureRGBA32}, {kTexFormatARGB32, kTextureARGB32},
+                                            {kTexFormatRGB24, kTextureRGB24}, {kTexFormatRGBA4444, kTextureRGBA4444},
+                                            {kTexFormatAlpha8, kTextureAlpha8}};
+    const std::pair<int, int> sizes[] = {{64, 64}, {32, 4}, {2, 16}, {12, 12}};
+    for (const auto& texture : textures)
+        for (const auto& size : sizes)
+        {
+            SCOPED_TRACE(testing::Message() << FixedName(texture.second) << " " << size.first << "x" << size.second);
+            const PixelFormat& format = FixedPixelFormats[texture.second];
+            const int bytes = format.BytesPerPixel();
+            const size_t chainBytes = size_t(CalculateMipChainSize(size.first, size.second, texture.first));
+            std::vector<uint8_t> chain = RandomBytes(random, chainBytes);
+            CreateMipMap(chain.data(), size.first, size.second, 1, texture.first);
+
+            const BlitConverter generic = GenericFilter(format);
+            std::vector<uint8_t> level(chain.begin(), chain.begin() + size_t(size.first) * size.second * bytes);
+            size_t offset = level.size();
+            for (int w = size.first, h = size.second; w > 1 || h > 1;)
+            {
+                const int nw = std::max(w / 2, 1);
+                const int nh = std::max(h / 2, 1);
+                std::vector<uint8_t> reduced;
+                // Positions of a reducing axis: the centre of each destination pixel, less half a source pixel.
+                auto axis = [](int from, int to) {
+                    const uint32_t step = to < from ? uint32_t((from << 16) / to) : 0x10000;
+                    return std::make_pair(to < from ? (step >> 1) - 0x8000 : 0u, step);
+                };
+                const auto columns = axis(w, nw);
+                const auto rows = axis(h, nh);
+                for (int j = 0; j < nh; ++j)
+                {
+                    const uint32_t y = rows.first + uint32_t(j) * rows.second;
+                    const int top = int(y >> 16);
+                    const int below = top + 1 < h ? top + 1 : top;
+                    const std::vector<uint8_t> row(level.begin() + size_t(top) * w * bytes,
+                                                   level.begin() + size_t(top + 1) * w * bytes);
+                    const std::vector<uint8_t> next(level.begin() + size_t(below) * w * bytes,
+                                                    level.begin() + size_t(below + 1) * w * bytes);
+                    std::vector<uint8_t> out =
+                        RunFilterRow(generic, row, next, nw, columns.first, columns.second, y & 0xFFFF);
+                    reduced.insert(reduced.end(), out.begin(), out.begin() + nw * bytes);
+                }
+                SCOPED_TRACE(testing::Message() << "level " << nw << "x" << nh);
+                ASSERT_EQ(reduced, std::vector<uint8_t>(chain.begin() + offset, chain.begin() + offset + reduced.size()));
+                offset += reduced.size();
+                level = reduced;
+                w = nw;
+                h = nh;
+            }
+            EXPECT_EQ(chainBytes, offset);
+        }
 }
 } // namespace
