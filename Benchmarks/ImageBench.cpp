@@ -83,7 +83,7 @@ void Convert(benchmark::State& state, int sourceFormat, int destinationFormat)
     ReportPixels(state, kPixels, source.bytes.size());
 }
 
-// RGBA32 is not a standard layout: the generic shift-and-mask converter.
+// RGBA32 is not a standard layout: its fixed converter follows the generic rule.
 void BM_ConvertRGBA32ToRGB565(benchmark::State& state)
 {
     Convert(state, kTexFormatRGBA32, kTexFormatRGB565);
@@ -110,7 +110,7 @@ void ScaleTwice(benchmark::State& state, int format)
     ReportPixels(state, kPixels, destination.bytes.size());
 }
 
-// Generic filtering with 16-bit weights.
+// The generic rule's 16-bit weights, in float vector lanes.
 void BM_FilteredScale2xRGBA32(benchmark::State& state)
 {
     ScaleTwice(state, kTexFormatRGBA32);

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Image/Internal/LuminanceWeightTable.h"
 #include "Runtime/Graphics/Image/Internal/PixelAccess.h"
 #include "Runtime/Graphics/Image/Internal/SpecialisedConverters.h"
+#include "Runtime/Graphics/Image/Internal/TextureLayoutFilters.h"
 
 namespace
 {
@@ -208,8 +209,8 @@ BlitConverter& PixelBlitter::SelectConverter(BlitConverter& converter, const Pix
     converter.kind = kind;
     converter.destination = destination;
     converter.source = source;
-    const int standardSource = FindStandardPixelFormat(source);
-    const int standardDestination = FindStandardPixelFormat(destination);
+    const int fixedSource = FindFixedPixelFormat(source);
+    const int fixedDestination = FindFixedPixelFormat(destination);
     switch (kind)
     {
         case kBlitScaled:
@@ -217,15 +218,16 @@ BlitConverter& PixelBlitter::SelectConverter(BlitConverter& converter, const Pix
             break;
         case kBlitConverted:
         case kBlitConverted | kBlitScaled:
-            if (standardSource >= 0 && standardDestination >= 0)
-                converter.convert =
-                    StandardPairConverter(standardSource, standardDestination, (kind & kBlitScaled) != 0);
+            if (fixedSource >= 0 && fixedDestination >= 0)
+                converter.convert = FixedPairConverter(fixedSource, fixedDestination, (kind & kBlitScaled) != 0);
             else
                 SetupGenericConversion(converter);
             break;
         case kBlitScaled | kBlitFiltered:
-            if (standardSource >= 0 && StandardFilter(standardSource))
-                converter.convert = StandardFilter(standardSource);
+            if (fixedSource >= 0 && fixedSource < kStandardPixelFormatCount && StandardFilter(fixedSource))
+                converter.convert = StandardFilter(fixedSource);
+            else if (fixedSource >= kStandardPixelFormatCount && TextureLayoutFilter(fixedSource))
+                converter.convert = TextureLayoutFilter(fixedSource);
             else
                 SetupGenericFiltering(converter);
             break;

@@ -17,8 +17,9 @@ enum
     kAlpha
 };
 
-// The standard layouts as channel positions; L8 keeps its intensity in the three colour slots.
-struct StandardLayout
+// The fixed layouts as channel positions; a luminance layout keeps its intensity in the three
+// colour slots (none in Alpha8).
+struct FixedLayout
 {
     int bytes;
     bool luminance;
@@ -26,7 +27,7 @@ struct StandardLayout
     int bits[4];
 };
 
-constexpr StandardLayout kStandardLayouts[kStandardPixelFormatCount] = {
+constexpr FixedLayout kFixedLayouts[kFixedPixelFormatCount] = {
     {1, true, {0, 0, 0, 0}, {8, 8, 8, 0}},
     {1, false, {5, 2, 0, 0}, {3, 3, 2, 0}},
     {2, false, {11, 5, 0, 0}, {5, 6, 5, 0}},
@@ -34,20 +35,25 @@ constexpr StandardLayout kStandardLayouts[kStandardPixelFormatCount] = {
     {2, false, {10, 5, 0, 15}, {5, 5, 5, 1}},
     {2, false, {8, 4, 0, 12}, {4, 4, 4, 4}},
     {4, false, {16, 8, 0, 24}, {8, 8, 8, 8}},
+    {4, false, {0, 8, 16, 24}, {8, 8, 8, 8}},
+    {4, false, {8, 16, 24, 0}, {8, 8, 8, 8}},
+    {3, false, {0, 8, 16, 0}, {8, 8, 8, 0}},
+    {2, false, {12, 8, 4, 0}, {4, 4, 4, 4}},
+    {1, true, {0, 0, 0, 0}, {0, 0, 0, 8}},
 };
 
-constexpr uint32_t FieldMask(const StandardLayout& layout, int channel)
+constexpr uint32_t FieldMask(const FixedLayout& layout, int channel)
 {
     return layout.bits[channel] ? ((1u << layout.bits[channel]) - 1) << layout.shift[channel] : 0;
 }
 
 constexpr bool LayoutMatchesFormat(int index)
 {
-    const StandardLayout& layout = kStandardLayouts[index];
-    const PixelFormat& format = StandardPixelFormats[index];
+    const FixedLayout& layout = kFixedLayouts[index];
+    const PixelFormat& format = FixedPixelFormats[index];
     if (layout.luminance)
         return format.IsLuminance() && FieldMask(layout, kRed) == format.IntensityMask() &&
-               format.alphaMask == 0 && layout.bytes == format.BytesPerPixel();
+               FieldMask(layout, kAlpha) == format.alphaMask && layout.bytes == format.BytesPerPixel();
     return FieldMask(layout, kRed) == format.redMask && FieldMask(layout, kGreen) == format.greenMask &&
            FieldMask(layout, kBlue) == format.blueMask && FieldMask(layout, kAlpha) == format.alphaMask &&
            layout.bytes == format.BytesPerPixel();
@@ -58,14 +64,14 @@ constexpr bool AllLayoutsMatch(std::index_sequence<I...>)
 {
     return (LayoutMatchesFormat(I) && ...);
 }
-static_assert(AllLayoutsMatch(std::make_index_sequence<kStandardPixelFormatCount>()),
-              "channel positions must describe the standard formats");
+static_assert(AllLayoutsMatch(std::make_index_sequence<kFixedPixelFormatCount>()),
+              "channel positions must describe the fixed formats");
 
-// Channel C of a standard pixel, as a number of its own bits.
+// Channel C of a fixed pixel, as a number of its own bits.
 template <int S, int C>
 inline uint32_t Field(uint32_t p)
 {
-    constexpr StandardLayout s = kStandardLayouts[S];
+    constexpr FixedLayout s = kFixedLayouts[S];
     return (p >> s.shift[C]) & ((1u << s.bits[C]) - 1);
 }
 
@@ -82,16 +88,16 @@ inline uint32_t Resize(uint32_t value)
 template <int S, int D, int C>
 inline uint32_t ColourChannel(uint32_t p)
 {
-    constexpr StandardLayout s = kStandardLayouts[S];
-    constexpr StandardLayout d = kStandardLayouts[D];
+    constexpr FixedLayout s = kFixedLayouts[S];
+    constexpr FixedLayout d = kFixedLayouts[D];
     return Resize<s.bits[C], d.bits[C]>(Field<S, C>(p)) << d.shift[C];
 }
 
-template <int S, int D>
+template <int S, int D, bool Replicate>
 inline uint32_t AlphaChannel(uint32_t p)
 {
-    constexpr StandardLayout s = kStandardLayouts[S];
-    constexpr StandardLayout d = kStandardLayouts[D];
+    constexpr FixedLayout s = kFixedLayouts[S];
+    constexpr FixedLayout d = kFixedLayouts[D];
     constexpr int sourceBits = s.bits[kAlpha];
     constexpr int destinationBits = d.bits[kAlpha];
     constexpr uint32_t destinationMax = (1u << destinationBits) - 1;
@@ -101,21 +107,32 @@ inline uint32_t AlphaChannel(uint32_t p)
         return destinationMax << d.shift[kAlpha];
     else if constexpr (destinationBits <= sourceBits)
         return (Field<S, kAlpha>(p) >> (sourceBits - destinationBits)) << d.shift[kAlpha];
-    else
+    else if constexpr (Replicate)
         // 1 to 4 or 8 bits, 4 to 8 bits: repeat the source bits.
         return (Field<S, kAlpha>(p) * (destinationMax / ((1u << sourceBits) - 1))) << d.shift[kAlpha];
+    else
+        return Resize<sourceBits, destinationBits>(Field<S, kAlpha>(p)) << d.shift[kAlpha];
 }
 
+// The standard rule between two standard layouts, the generic rule as soon as one is not.
 template <int S, int D>
-inline uint32_t ConvertStandardPixel(uint32_t p)
+inline constexpr bool kReplicatesAlpha = S < kStandardPixelFormatCount && D < kStandardPixelFormatCount;
+
+template <int S, int D>
+inline uint32_t ConvertFixedPixel(uint32_t p)
 {
-    constexpr StandardLayout s = kStandardLayouts[S];
-    if constexpr (kStandardLayouts[D].luminance)
-        return LuminanceOf(Resize<s.bits[kRed], 8>(Field<S, kRed>(p)), Resize<s.bits[kGreen], 8>(Field<S, kGreen>(p)),
-                           Resize<s.bits[kBlue], 8>(Field<S, kBlue>(p)));
+    constexpr FixedLayout s = kFixedLayouts[S];
+    constexpr FixedLayout d = kFixedLayouts[D];
+    if constexpr (d.luminance)
+    {
+        const uint32_t l = LuminanceOf(Resize<s.bits[kRed], 8>(Field<S, kRed>(p)),
+                                       Resize<s.bits[kGreen], 8>(Field<S, kGreen>(p)),
+                                       Resize<s.bits[kBlue], 8>(Field<S, kBlue>(p)));
+        return Resize<8, d.bits[kRed]>(l) << d.shift[kRed] | AlphaChannel<S, D, kReplicatesAlpha<S, D>>(p);
+    }
     else
         return ColourChannel<S, D, kRed>(p) | ColourChannel<S, D, kGreen>(p) | ColourChannel<S, D, kBlue>(p) |
-               AlphaChannel<S, D>(p);
+               AlphaChannel<S, D, kReplicatesAlpha<S, D>>(p);
 }
 
 // 16-bit pairs go two pixels per 32-bit word when both rows share their alignment.
@@ -126,7 +143,7 @@ void ConvertPairedRow(const BlitSpan& span)
     uint8_t* destination = span.destination;
     int count = span.count;
     auto convertOne = [&]() {
-        WritePixel<2>(destination, ConvertStandardPixel<S, D>(ReadPixel<2>(source)));
+        WritePixel<2>(destination, ConvertFixedPixel<S, D>(ReadPixel<2>(source)));
         source += 2;
         destination += 2;
         --count;
@@ -143,7 +160,7 @@ void ConvertPairedRow(const BlitSpan& span)
     {
         uint32_t word;
         std::memcpy(&word, source, 4);
-        const uint32_t out = ConvertStandardPixel<S, D>(word & 0xFFFF) | ConvertStandardPixel<S, D>(word >> 16) << 16;
+        const uint32_t out = ConvertFixedPixel<S, D>(word & 0xFFFF) | ConvertFixedPixel<S, D>(word >> 16) << 16;
         std::memcpy(destination, &out, 4);
     }
     if (count > 0)
@@ -151,10 +168,10 @@ void ConvertPairedRow(const BlitSpan& span)
 }
 
 template <int S, int D, bool Nearest>
-void ConvertStandardRow(const BlitConverter&, const BlitSpan& span)
+void ConvertFixedRow(const BlitConverter&, const BlitSpan& span)
 {
-    constexpr int sourceBytes = kStandardLayouts[S].bytes;
-    constexpr int destinationBytes = kStandardLayouts[D].bytes;
+    constexpr int sourceBytes = kFixedLayouts[S].bytes;
+    constexpr int destinationBytes = kFixedLayouts[D].bytes;
     if constexpr (!Nearest && sourceBytes == 2 && destinationBytes == 2)
         ConvertPairedRow<S, D>(span);
     else
@@ -170,7 +187,7 @@ void ConvertStandardRow(const BlitConverter&, const BlitSpan& span)
             const size_t column = Nearest ? static_cast<size_t>(x >> 16) : static_cast<size_t>(i);
             x += step;
             const uint32_t p = ReadPixel<sourceBytes>(source + column * sourceBytes);
-            WritePixel<destinationBytes>(destination + i * destinationBytes, ConvertStandardPixel<S, D>(p));
+            WritePixel<destinationBytes>(destination + i * destinationBytes, ConvertFixedPixel<S, D>(p));
         }
     }
 }
@@ -181,20 +198,20 @@ constexpr RowConverter PairEntry()
     if constexpr (S == D)
         return nullptr;
     else
-        return &ConvertStandardRow<S, D, Nearest>;
+        return &ConvertFixedRow<S, D, Nearest>;
 }
 
-// Indexed by source * 7 + destination.
+// Indexed by source * kFixedPixelFormatCount + destination.
 template <bool Nearest, size_t... I>
-constexpr std::array<RowConverter, kStandardPixelFormatCount * kStandardPixelFormatCount>
+constexpr std::array<RowConverter, kFixedPixelFormatCount * kFixedPixelFormatCount>
 MakePairTable(std::index_sequence<I...>)
 {
-    return {{PairEntry<I / kStandardPixelFormatCount, I % kStandardPixelFormatCount, Nearest>()...}};
+    return {{PairEntry<I / kFixedPixelFormatCount, I % kFixedPixelFormatCount, Nearest>()...}};
 }
 
 template <bool Nearest>
 constexpr auto kPairTable =
-    MakePairTable<Nearest>(std::make_index_sequence<kStandardPixelFormatCount * kStandardPixelFormatCount>());
+    MakePairTable<Nearest>(std::make_index_sequence<kFixedPixelFormatCount * kFixedPixelFormatCount>());
 
 // Bilinear blend of packed lanes with N-bit weights. Every lane leaves N free bits above its
 // channel, so one multiplication serves all lanes and each lane truncates exactly as it would alone.
@@ -338,15 +355,26 @@ constexpr RowConverter kCopierTable[4] = {&CopyNearestRow<1>, &CopyNearestRow<2>
 
 int FindStandardPixelFormat(const PixelFormat& format)
 {
-    for (int i = 0; i < kStandardPixelFormatCount; ++i)
-        if (PixelFormat::Equals(StandardPixelFormats[i], format))
+    const int fixed = FindFixedPixelFormat(format);
+    return fixed < kStandardPixelFormatCount ? fixed : -1;
+}
+
+int FindFixedPixelFormat(const PixelFormat& format)
+{
+    for (int i = 0; i < kFixedPixelFormatCount; ++i)
+        if (PixelFormat::Equals(FixedPixelFormats[i], format))
             return i;
     return -1;
 }
 
 RowConverter StandardPairConverter(int source, int destination, bool nearest)
 {
-    const int index = source * kStandardPixelFormatCount + destination;
+    return FixedPairConverter(source, destination, nearest);
+}
+
+RowConverter FixedPairConverter(int source, int destination, bool nearest)
+{
+    const int index = source * kFixedPixelFormatCount + destination;
     return nearest ? kPairTable<true>[index] : kPairTable<false>[index];
 }
 

@@ -6,6 +6,8 @@
 
 #include "Runtime/Graphics/Image/Internal/GenericConverters.h"
 #include "Runtime/Graphics/Image/Internal/SpecialisedConverters.h"
+#include "Runtime/Graphics/Image/Internal/TextureLayoutFilters.h"
+#include "Runtime/Graphics/Image/ImageView.h"
 #include "Runtime/Graphics/Image/PixelBlitter.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Tests/TestImage.h"
@@ -454,5 +456,193 @@ TEST(GenericConverterTest, ChannelTriplets)
                                                   PixelFormatForTextureFormat(kTexFormatRGB565), kBlitConverted);
     EXPECT_EQ(0xFF000000u, opaque.alphaFill);
     EXPECT_EQ(0u, opaque.alpha.mask);
+}
+
+const char* const kTextureLayoutNames[kFixedPixelFormatCount - kStandardPixelFormatCount] = {
+    "RGBA32", "ARGB32", "RGB24", "RGBA4444", "Alpha8"};
+
+std::string FixedName(int index)
+{
+    return index < kStandardPixelFormatCount ? kStandardNames[index]
+                                             : kTextureLayoutNames[index - kStandardPixelFormatCount];
+}
+
+TEST(TextureLayoutTest, FixedLayoutsAreTheTextureFormats)
+{
+    const std::pair<int, int> textures[] = {{kTexFormatRGBA32, kTextureRGBA32}, {kTexFormatARGB32, kTextureARGB32},
+                                            {kTexFormatRGB24, kTextureRGB24}, {kTexFormatRGB24Alt, kTextureRGB24},
+                                            {kTexFormatRGBA4444, kTextureRGBA4444}, {kTexFormatAlpha8, kTextureAlpha8},
+                                            {kTexFormatBGRA32, kStandardARGB8888}, {kTexFormatRGB565, kStandardRGB565},
+                                            {kTexFormatARGB4444, kStandardARGB4444}};
+    for (const auto& texture : textures)
+        EXPECT_EQ(texture.second, FindFixedPixelFormat(PixelFormatForTextureFormat(texture.first))) << texture.first;
+}
+
+// Every pair with a texture layout on one side, unscaled and nearest-scaled: the fixed converter
+// gives exactly the generic path's bytes (widened alpha zero-filled), on seeded random pixels.
+TEST(TextureLayoutTest, PairConvertersGiveTheGenericBytes)
+{
+    std::mt19937 random(6161);
+    const int count = 301;
+    for (int s = 0; s < kFixedPixelFormatCount; ++s)
+        for (int d = 0; d < kFixedPixelFormatCount; ++d)
+        {
+            if (s == d || (s < kStandardPixelFormatCount && d < kStandardPixelFormatCount))
+                continue;
+            SCOPED_TRACE(FixedName(s) + " to " + FixedName(d));
+            const PixelFormat& source = FixedPixelFormats[s];
+            const PixelFormat& destination = FixedPixelFormats[d];
+            const std::vector<uint8_t> pixels = RandomBytes(random, count * 2 * source.BytesPerPixel());
+            for (int kind : {int(kBlitConverted), kBlitConverted | kBlitScaled})
+            {
+                SCOPED_TRACE(kind);
+                BlitConverter fixed;
+                PixelBlitter::SelectConverter(fixed, destination, source, kind);
+                ASSERT_EQ(FixedPairConverter(s, d, (kind & kBlitScaled) != 0), fixed.convert);
+                const BlitConverter generic = GenericConverter(destination, source, kind);
+                const uint32_t step = kind & kBlitScaled ? 0x1A000 : 0;
+                for (int offset : {0, 1})
+                    ASSERT_EQ(RunRow(generic, pixels, count - offset, 0x8000, step, offset),
+                              RunRow(fixed, pixels, count - offset, 0x8000, step, offset));
+            }
+        }
+}
+
+BlitConverter GenericFilter(const PixelFormat& format)
+{
+    BlitConverter converter = {};
+    converter.destination = format;
+    converter.source = format;
+    converter.kind = kBlitScaled | kBlitFiltered;
+    SetupGenericFiltering(converter);
+    return converter;
+}
+
+std::vector<uint8_t> RunFilterRow(const BlitConverter& converter, const std::vector<uint8_t>& row,
+                                  const std::vector<uint8_t>& next, int count, uint32_t xStart, uint32_t xStep,
+                                  uint32_t yFraction)
+{
+    const int bytes = converter.source.BytesPerPixel();
+    std::vector<uint8_t> out(count * bytes + 8, 0xEE);
+    BlitSpan span = {};
+    span.destination = out.data();
+    span.source = row.data();
+    span.nextSource = next.data();
+    span.count = count;
+    span.xStart = xStart;
+    span.xStep = xStep;
+    span.yFraction = yFraction;
+    converter.convert(converter, span);
+    return out;
+}
+
+// The texture layouts' filtered scalers against the generic one on seeded random rows: random
+// steps and fractions (enlarging and reducing), steps on whole columns, and the 2:1 reductions of
+// mip chains at every count around the four-pixel blocks.
+TEST(TextureLayoutTest, FiltersGiveTheGenericBytes)
+{
+    std::mt19937 random(6262);
+    for (int layout = kStandardPixelFormatCount; layout < kFixedPixelFormatCount; ++layout)
+    {
+        SCOPED_TRACE(FixedName(layout));
+        const PixelFormat& format = FixedPixelFormats[layout];
+        const int bytes = format.BytesPerPixel();
+        BlitConverter fast;
+        PixelBlitter::SelectConverter(fast, format, format, kBlitScaled | kBlitFiltered);
+        ASSERT_NE(nullptr, fast.convert);
+        ASSERT_EQ(TextureLayoutFilter(layout), fast.convert);
+        const BlitConverter generic = GenericFilter(format);
+        ASSERT_NE(generic.convert, fast.convert);
+        for (int trial = 0; trial < 400; ++trial)
+        {
+            const int sourceWidth = 2 + random() % 60;
+            const std::vector<uint8_t> row = RandomBytes(random, sourceWidth * bytes);
+            const std::vector<uint8_t> next = RandomBytes(random, sourceWidth * bytes);
+            int count;
+            uint32_t xStep, xStart, yFraction;
+            if (trial % 4 == 0)
+            {
+                // 2:1, from any even or odd first column.
+                const int first = random() % 2;
+                count = (sourceWidth - first) / 2;
+                if (count == 0)
+                    continue;
+                xStep = 0x20000;
+                xStart = (first << 16) | 0x8000;
+                yFraction = 0x8000;
+            }
+            else
+            {
+                count = 1 + random() % 40;
+                xStep = count > 1 ? static_cast<uint32_t>(random() % (((sourceWidth - 1) << 16) / (count - 1) + 1)) : 0;
+                if (trial % 4 == 1)
+                    xStep &= ~0xFFFFu;
+                xStart = static_cast<uint32_t>(random() % ((((sourceWidth - 1) << 16) - (count - 1) * xStep) + 1));
+                yFraction = trial % 8 == 2 ? 0x8000 : trial % 8 == 3 ? 0 : random() & 0xFFFF;
+            }
+            SCOPED_TRACE(testing::Message() << "width " << sourceWidth << " count " << count << " start " << xStart
+                                            << " step " << xStep << " fraction " << yFraction);
+            ASSERT_EQ(RunFilterRow(generic, row, next, count, xStart, xStep, yFraction),
+                      RunFilterRow(fast, row, next, count, xStart, xStep, yFraction));
+        }
+    }
+}
+
+// Whole mip chains of seeded random level-0 images against levels reduced row by row with the
+// generic filter: square, wide and tall chains, whose last levels stop halving on one axis.
+TEST(TextureLayoutTest, MipChainsGiveTheGenericBytes)
+{
+    std::mt19937 random(6363);
+    const std::pair<int, int> textures[] = {{kTexFormatRGBA32, kTextureRGBA32}, {kTexFormatARGB32, kTextureARGB32},
+                                            {kTexFormatRGB24, kTextureRGB24}, {kTexFormatRGBA4444, kTextureRGBA4444},
+                                            {kTexFormatAlpha8, kTextureAlpha8}};
+    const std::pair<int, int> sizes[] = {{64, 64}, {32, 4}, {2, 16}, {12, 12}};
+    for (const auto& texture : textures)
+        for (const auto& size : sizes)
+        {
+            SCOPED_TRACE(testing::Message() << FixedName(texture.second) << " " << size.first << "x" << size.second);
+            const PixelFormat& format = FixedPixelFormats[texture.second];
+            const int bytes = format.BytesPerPixel();
+            const size_t chainBytes = size_t(CalculateMipChainSize(size.first, size.second, texture.first));
+            std::vector<uint8_t> chain = RandomBytes(random, chainBytes);
+            CreateMipMap(chain.data(), size.first, size.second, 1, texture.first);
+
+            const BlitConverter generic = GenericFilter(format);
+            std::vector<uint8_t> level(chain.begin(), chain.begin() + size_t(size.first) * size.second * bytes);
+            size_t offset = level.size();
+            for (int w = size.first, h = size.second; w > 1 || h > 1;)
+            {
+                const int nw = std::max(w / 2, 1);
+                const int nh = std::max(h / 2, 1);
+                std::vector<uint8_t> reduced;
+                // Positions of a reducing axis: the centre of each destination pixel, less half a source pixel.
+                auto axis = [](int from, int to) {
+                    const uint32_t step = to < from ? uint32_t((from << 16) / to) : 0x10000;
+                    return std::make_pair(to < from ? (step >> 1) - 0x8000 : 0u, step);
+                };
+                const auto columns = axis(w, nw);
+                const auto rows = axis(h, nh);
+                for (int j = 0; j < nh; ++j)
+                {
+                    const uint32_t y = rows.first + uint32_t(j) * rows.second;
+                    const int top = int(y >> 16);
+                    const int below = top + 1 < h ? top + 1 : top;
+                    const std::vector<uint8_t> row(level.begin() + size_t(top) * w * bytes,
+                                                   level.begin() + size_t(top + 1) * w * bytes);
+                    const std::vector<uint8_t> next(level.begin() + size_t(below) * w * bytes,
+                                                    level.begin() + size_t(below + 1) * w * bytes);
+                    std::vector<uint8_t> out =
+                        RunFilterRow(generic, row, next, nw, columns.first, columns.second, y & 0xFFFF);
+                    reduced.insert(reduced.end(), out.begin(), out.begin() + nw * bytes);
+                }
+                SCOPED_TRACE(testing::Message() << "level " << nw << "x" << nh);
+                ASSERT_EQ(reduced, std::vector<uint8_t>(chain.begin() + offset, chain.begin() + offset + reduced.size()));
+                offset += reduced.size();
+                level = reduced;
+                w = nw;
+                h = nh;
+            }
+            EXPECT_EQ(chainBytes, offset);
+        }
 }
 } // namespace
