@@ -115,7 +115,8 @@ TEST_F(iPhoneWWWTest, UnsafeHeadersAreRefusedByNameAndTheBodyLengthIsSent)
     ASSERT_TRUE(Finish(www.www));
     const std::string wire = Text(www.www);
     EXPECT_NE(wire.find("\r\nContent-Length: 5\r\n"), std::string::npos) << wire;
-    EXPECT_EQ(wire.find("999"), std::string::npos) << wire;
+    // The script's length appears nowhere as a length (the Host line's port may hold its digits).
+    EXPECT_EQ(wire.find(": 999\r\n"), std::string::npos) << wire;
     EXPECT_EQ(wire.find("Injected"), std::string::npos) << wire;
     EXPECT_EQ(wire.find("Bad"), std::string::npos) << wire;
     EXPECT_NE(wire.find("\r\nOk: 4\r\n"), std::string::npos) << wire;
