@@ -409,7 +409,6 @@ TEST_F(SubstanceSystemTest, TheFrameIntegratesThroughTheModulesConnection)
         Thread::Sleep(0.001);
     }
     EXPECT_EQ(ProceduralTexture::kUploadGenerated, material->GetTextures()[0]->GetUploadState());
-    GetPlayerLoopServices().integrateProceduralMaterials = nullptr;
 }
 
 class SubstanceSystemGLES20Test : public SubstanceSystemTestOn<GfxDeviceGLES20>
