@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Fuzz/DamageBytes.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
@@ -68,13 +69,9 @@ std::vector<UInt8> WriteValid(int index)
 // is XORed in from there.
 std::vector<UInt8> Damage(const std::vector<UInt8>& valid, const uint8_t* data, size_t size)
 {
-    std::vector<UInt8> bytes = valid;
-    if (size < 2 || bytes.empty())
-        return bytes;
-    const size_t offset = (size_t(data[0]) << 8 | data[1]) % bytes.size();
-    for (size_t i = 2; i < size && offset + i - 2 < bytes.size(); ++i)
-        bytes[offset + i - 2] ^= data[i];
-    return bytes;
+    if (size < 2)
+        return valid;
+    return XorInto(valid, size_t(data[0]) << 8 | data[1], data + 2, size - 2);
 }
 }  // namespace
 

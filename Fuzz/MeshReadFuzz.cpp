@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Fuzz/DamageBytes.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
@@ -77,11 +78,7 @@ std::vector<UInt8> Damage(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return s_ValidMeshes[0];
-    std::vector<UInt8> bytes = s_ValidMeshes[data[0] >> 7];
-    const size_t offset = (size_t(data[0] & 0x7F) << 8 | data[1]) % bytes.size();
-    for (size_t i = 2; i < size && offset + i - 2 < bytes.size(); ++i)
-        bytes[offset + i - 2] ^= data[i];
-    return bytes;
+    return XorInto(s_ValidMeshes[data[0] >> 7], size_t(data[0] & 0x7F) << 8 | data[1], data + 2, size - 2);
 }
 } // namespace
 

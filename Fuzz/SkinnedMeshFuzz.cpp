@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "Fuzz/DamageBytes.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -170,13 +171,9 @@ void DriveCurve(const std::string& attribute, bool pptrCurve, float value)
 // data[0] and data[1] pick the first damaged byte; the rest is XORed in from there.
 std::vector<UInt8> Damage(const std::vector<UInt8>& valid, const uint8_t* data, size_t size)
 {
-    std::vector<UInt8> bytes = valid;
     if (size < 2)
-        return bytes;
-    const size_t offset = (size_t(data[0]) << 8 | data[1]) % bytes.size();
-    for (size_t i = 2; i < size && offset + i - 2 < bytes.size(); ++i)
-        bytes[offset + i - 2] ^= data[i];
-    return bytes;
+        return valid;
+    return XorInto(valid, size_t(data[0]) << 8 | data[1], data + 2, size - 2);
 }
 
 // The request the pipeline would make of the mesh; false when it would not skin it.
