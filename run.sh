@@ -3,7 +3,10 @@
 # to the player before the bundle (orvun-player --help lists its options); without any, the run is
 # headless, ends after frame 600 (twenty seconds of its virtual clock at the player's 30 frames a
 # second) and writes frame 152, the stage's, to build/<preset>/Stage.png, whose path it prints. It
-# starts no game server. A step that fails says which one it was.
+# starts no game server. It starts a static file server over the sample's web archives
+# (build/<preset>/Content/Bundle/Web) on 127.0.0.1 at a port the system picks, prints its address,
+# passes it to the player in ORVUN_SAMPLE_BUNDLE_URL (the menu downloads the props bundle from it)
+# and stops it by its process id when the player ends. A step that fails says which one it was.
 #
 # ./run.sh --game builds the game server and starts it on loopback, at a port the system picks,
 # over an SQLite file in build/<preset>/server-data/, and prints its address (ORVUN_GAME_SERVER_URL
@@ -66,6 +69,7 @@ if [ "${1:-}" = "--game" ]; then
 fi
 step "the build" cmake --build --preset "$preset" -j "$jobs" --target orvun-player
 step "building the sample content" cmake --build --preset "$preset" -j "$jobs" --target SampleContent
+step "building the static file server" cmake --build --preset "$preset" -j "$jobs" --target orvun-static-server
 
 bundle=build/$preset/Content/Bundle
 screenshot=
@@ -74,8 +78,28 @@ if [ "$#" -eq 0 ]; then
   rm -f "$screenshot"
   set -- --frames 600 --screenshot "152:$screenshot"
 fi
+web=$bundle/Web
+served=$(mktemp)
+"build/$preset/Testing/orvun-static-server" "$web" >"$served" &
+files=$!
+stop_files() { kill "$files" 2>/dev/null; wait "$files" 2>/dev/null; rm -f "$served"; }
+trap 'stop_files; exit 130' INT
+trap 'stop_files; exit 143' TERM
+address=
+for _ in $(seq 100); do
+  address=$(sed -n 's/^orvun-static-server: serving .* at //p' "$served")
+  [ -n "$address" ] || ! kill -0 "$files" 2>/dev/null && break
+  sleep 0.1
+done
+if [ -z "$address" ]; then
+  stop_files
+  echo "run.sh: the static file server over $web did not start (its reason is printed above)" >&2
+  exit 1
+fi
+echo "run.sh: serving $web at $address"
 status=0
-"build/$preset/Classes/orvun-player" "$@" "$bundle" || status=$?
+ORVUN_SAMPLE_BUNDLE_URL=$address "build/$preset/Classes/orvun-player" "$@" "$bundle" || status=$?
+stop_files
 if [ "$status" -ne 0 ]; then
   echo "run.sh: the player ended with status $status on $bundle (its reason is printed above)."
 elif [ -n "$screenshot" ]; then

@@ -27,18 +27,6 @@ std::string Visible(const std::string& text)
     return out;
 }
 
-// The address without "user:password@" in its authority.
-std::string WithoutCredentials(const std::string& url)
-{
-    const size_t scheme = url.find("://");
-    const size_t begin = scheme == std::string::npos ? 0 : scheme + 3;
-    const size_t end = std::min(url.find_first_of("/?#", begin), url.size());
-    const size_t at = url.find('@', begin);
-    if (at == std::string::npos || at >= end)
-        return url;
-    return url.substr(0, begin) + url.substr(at + 1);
-}
-
 UrlRequest MakeRequest(const std::string& url, const uint8_t* postData, int64_t postLength,
                        const WWWHeaders& headers, const iPhoneWWW::Timeouts& timeouts)
 {
@@ -73,7 +61,7 @@ iPhoneWWW::iPhoneWWW(UrlLoader& loader, const char* url, const uint8_t* postData
 {
     m_Delegate->www = this;
     const std::string address = url ? url : "";
-    m_Url = WithoutCredentials(address);
+    m_Url = UrlWithoutCredentials(address);
     UrlRequest request = MakeRequest(m_Url, postData, postLength, headers, timeouts);
     request.hasCredentials = m_Delegate->ParseUserAndPassword(address);
     request.user = m_Delegate->user;

@@ -15,19 +15,18 @@
 
 #include <unistd.h>
 
+#include "Fuzz/DamageBytes.h"
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
-#include "Runtime/Core/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Loading/AssetBundle.h"
 #include "Runtime/Loading/AssetBundleCreation.h"
 #include "Runtime/Loading/PathNamePersistentManager.h"
 #include "Runtime/Loading/PreloadData.h"
-#include "Runtime/Loading/SerializedFileWriter.h"
+#include "Runtime/Loading/Testing/BundleArchive.h"
 #include "Runtime/Loading/Testing/LoadingTestClasses.h"
-#include "Runtime/Loading/WebArchiveWriter.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/EventManager.h"
 #include "Runtime/Objects/InstanceIdMap.h"
@@ -43,13 +42,6 @@ int DiscardConsole(int, const char*, va_list)
     return 0;
 }
 
-class AnyObject : public AssetTypeFilter
-{
-public:
-    bool Matches(Object&) const override { return true; }
-    Object* FindComponent(Object&) const override { return nullptr; }
-};
-
 void UnloadAllObjects()
 {
     std::vector<Object*> live;
@@ -62,17 +54,12 @@ void UnloadAllObjects()
 // Two assets referring to each other and a bundle naming both, packed as a stored archive.
 std::vector<uint8_t> WriteValidFile()
 {
-    PersistentManager& manager = *GetPersistentManager();
-    std::vector<Object*> objects;
-    TestAsset* first = static_cast<TestAsset*>(CreateObjectFromClassId(
-        TestAsset::kClassID, manager.InstanceIdForPathAndPathId(kFileName, 2), kMemBaseObject, kCreateObjectDefault));
-    TestAsset* second = static_cast<TestAsset*>(CreateObjectFromClassId(
-        TestAsset::kClassID, manager.InstanceIdForPathAndPathId(kFileName, 3), kMemBaseObject, kCreateObjectDefault));
+    TestAsset* first = BundleArchive::MakeStored<TestAsset>(kFileName, 2);
+    TestAsset* second = BundleArchive::MakeStored<TestAsset>(kFileName, 3);
     first->m_Other = second;
     first->m_Name = "first";
     second->m_Values.assign(6, 3);
-    AssetBundle* bundle = static_cast<AssetBundle*>(CreateObjectFromClassId(
-        AssetBundle::kClassID, manager.InstanceIdForPathAndPathId(kFileName, 1), kMemBaseObject, kCreateObjectDefault));
+    AssetBundle* bundle = BundleArchive::MakeStored<AssetBundle>(kFileName, 1);
     bundle->GetPreloadTable() = {PPtr<Object>(second)};
     AssetInfo info;
     info.preloadSize = 1;
@@ -82,28 +69,10 @@ std::vector<uint8_t> WriteValidFile()
     info.asset = PPtr<Object>(second);
     bundle->AddAsset("Second", info);
     bundle->SetMainAsset(info);
-    objects = {first, second, bundle};
-    dynamic_array<UInt8> bytes;
-    MemoryCacheWriter sink(bytes);
-    SerializedFileWriter(manager, 9).WriteFile(kFileName, objects, sink);
-    UnloadAllObjects();
-    WebArchiveLayout layout;
-    layout.compressed = false;
-    layout.files = {{kFileName, std::vector<uint8_t>(bytes.begin(), bytes.end())}};
-    std::vector<uint8_t> archive;
-    std::string reason;
-    if (!WriteWebArchive(layout, archive, reason))
+    std::vector<uint8_t> archive = BundleArchive::Pack(kFileName, {first, second, bundle}, false);
+    if (archive.empty())
         abort();
     return archive;
-}
-
-std::vector<uint8_t> Damage(const uint8_t* data, size_t size)
-{
-    std::vector<uint8_t> bytes = s_ValidFile;
-    const size_t offset = size >= 2 ? (size_t(data[0]) << 8 | data[1]) % bytes.size() : 0;
-    for (size_t i = 2; i < size && offset + i - 2 < bytes.size(); ++i)
-        bytes[offset + i - 2] ^= data[i];
-    return bytes;
 }
 }  // namespace
 
@@ -127,14 +96,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const bool damage = size > 0 && (data[0] & 1);
-    const std::vector<uint8_t> bytes = damage ? Damage(data + 1, size - 1) : std::vector<uint8_t>(data, data + size);
+    const bool damage = size >= 3 && (data[0] & 1);
+    const std::vector<uint8_t> bytes = damage ? XorInto(s_ValidFile, size_t(data[1]) << 8 | data[2], data + 3, size - 3)
+                                              : std::vector<uint8_t>(data, data + size);
     if (!WriteBytesToFile(bytes.data(), bytes.size(), s_Path))
         abort();
     if (AssetBundle* bundle = CreateBundleFromFile(s_Path))
     {
         std::vector<Object*> loaded;
-        bundle->LoadAllOfType(AnyObject(), loaded);
+        bundle->LoadAllOfType(BundleArchive::AnyAsset(), loaded);
         bundle->GetMainAsset();
         UnloadAssetBundle(*bundle, true);
     }

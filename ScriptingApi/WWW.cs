@@ -45,6 +45,21 @@ public sealed class WWW : IDisposable
         InitWWW(url, postData, FlattenHeaderTable(headers));
     }
 
+    // A download served through the bundle cache for that version and CRC-32; its data is
+    // reachable only as assetBundle.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    internal extern WWW(string url, int version, uint crc);
+
+    public static WWW OpenCachedOrDownload(string url, int version)
+    {
+        return OpenCachedOrDownload(url, version, 0);
+    }
+
+    public static WWW OpenCachedOrDownload(string url, int version, uint crc)
+    {
+        return new WWW(url, version, crc);
+    }
+
     // Cancels a running transfer, unless a coroutine still waits on it.
     public void Dispose()
     {
@@ -206,6 +221,13 @@ public sealed class WWW : IDisposable
     }
 
     public extern string url
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+    }
+
+    // The bundle the download carries; null until it is done or when it carries none.
+    public extern AssetBundle assetBundle
     {
         [MethodImpl(MethodImplOptions.InternalCall)]
         get;

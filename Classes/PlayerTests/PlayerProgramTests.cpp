@@ -15,6 +15,7 @@
 #include "Classes/PlayerTests/PlayerRun.h"
 #include "Kits/Host/Tests/ReadPng.h"
 #include "Runtime/Core/Memory/AddressSanitizer.h"
+#include "Testing/LoopbackHttpServer.h"
 
 namespace
 {
@@ -284,6 +285,27 @@ TEST_F(PlayerProgramTest, TheBuiltSampleStartsRunsItsFramesAndEndsWell)
     EXPECT_EQ(std::string::npos, m_Output.find("slot empty")) << m_Output;
     // The boot script's fields as the content set them, its reference read on the loading thread.
     EXPECT_NE(std::string::npos, m_Output.find("Sample: booting for 1 s, then Menu; the session is Session"))
+        << m_Output;
+}
+
+TEST_F(PlayerProgramTest, TheMenuDownloadsThePropsBundleFromTheAddressItIsGiven)
+{
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.ServeFolder("/", std::string(ORVUN_SAMPLE_BUNDLE) + "/Web"));
+    setenv("ORVUN_SAMPLE_BUNDLE_URL", server.Url("/").c_str(), 1);
+    const int status = Run({"--home", m_Folder + "/home", "--frames", "200", ORVUN_SAMPLE_BUNDLE});
+    unsetenv("ORVUN_SAMPLE_BUNDLE_URL");
+    EXPECT_EQ(0, status) << m_Output;
+    EXPECT_EQ(1, server.CountRequests("/Props.orvun3d"));
+    // Loaded by a name in another letter case.
+    EXPECT_NE(std::string::npos, m_Output.find("Sample: the props bundle holds Crate, CrateMaterial, Notes; its notes "
+                                               "say: Props downloaded from the web."))
+        << m_Output;
+    EXPECT_NE(std::string::npos, m_Output.find("starting www download: " + server.Url("/Props.orvun3d"))) << m_Output;
+
+    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "100", ORVUN_SAMPLE_BUNDLE})) << m_Output;
+    EXPECT_NE(std::string::npos,
+              m_Output.find("Sample: ORVUN_SAMPLE_BUNDLE_URL is not set; the props bundle is not downloaded"))
         << m_Output;
 }
 

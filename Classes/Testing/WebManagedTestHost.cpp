@@ -6,11 +6,14 @@
 // post), and the audio module over a silent kit whose mix follows the frames the tests run.
 // The tests turn the host's main queue themselves, where the player would between frames.
 
+#include <algorithm>
 #include <chrono>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
+
+#include <mono/metadata/appdomain.h>
 
 #include "Classes/LibEntryPoints.h"
 #include "Classes/ModuleConnections.h"
@@ -27,7 +30,14 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Core/Serialize/ConversionTables.h"
+#include "Runtime/Loading/AssetBundle.h"
+#include "Runtime/Loading/PathNamePersistentManager.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Loading/Testing/BundleArchive.h"
 #include "Runtime/Meshes/MeshesClasses.h"
+#include "Runtime/Mono/ScriptingArrays.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
@@ -35,6 +45,7 @@
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/PlayerConnection.h"
+#include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Rendering/RenderingClasses.h"
@@ -97,6 +108,8 @@ void WebNatives_NextTurn()
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     s_Host.GetMainQueue().RunPending();
     DispatchScriptMessages();
+    GetPlayerLoopServices().updateWebArchiveStreams();
+    GetPreloadManager().UpdatePreloadingPerFrame();
 }
 // The last request the server received for the path: "<body>|<header value>"; "none" without one.
 MonoString* WebNatives_LastRequest(MonoString* path, MonoString* header)
@@ -152,6 +165,14 @@ void WebNatives_DeliverLocation(double latitude, double longitude, MonoBoolean f
 int WebNatives_OpenWebViews() { return static_cast<int>(s_Host.GetWebViews().GetOpen().size()); }
 // The disconnect notice the shell sends when the application resigns active.
 void WebNatives_Disconnect(double timeoutSeconds) { OrvunUtils::disConnect(timeoutSeconds); }
+// The bundle served at "/bundles/webtests.orvun3d".
+std::vector<uint8_t> s_Bundle;
+MonoArray* WebNatives_BundleBytes()
+{
+    MonoArray* bytes = NewManagedArray(mono_get_byte_class(), s_Bundle.size());
+    std::copy(s_Bundle.begin(), s_Bundle.end(), GetManagedArrayStart<uint8_t>(bytes));
+    return bytes;
+}
 // Requests the server received for the path.
 int WebNatives_CountRequests(MonoString* path) { return s_Server->CountRequests(ConvertManagedString(path)); }
 
@@ -199,6 +220,7 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.WebNatives::DeliverLocation", BindingFunction(WebNatives_DeliverLocation)},
     {"OrvunEngineTests.WebNatives::Disconnect", BindingFunction(WebNatives_Disconnect)},
     {"OrvunEngineTests.WebNatives::CountRequests", BindingFunction(WebNatives_CountRequests)},
+    {"OrvunEngineTests.WebNatives::BundleBytes", BindingFunction(WebNatives_BundleBytes)},
 };
 
 void AddBindings()
@@ -211,7 +233,39 @@ void AddBindings()
     ConnectAudio();
     ConnectNetwork();
     ConnectShell();
+    ConnectWebArchives();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
+}
+
+// Two text assets, "Readme" the main one, in an LZMA bundle; made once the object model is up.
+void ServeBundle()
+{
+    InitializeConversionTables();
+    ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
+    const char kFile[] = "CAB-webtests";
+    TextAsset* readme = BundleArchive::MakeStored<TextAsset>(kFile, 2);
+    readme->SetName("Readme");
+    readme->SetScriptBytes("read me first");
+    TextAsset* notes = BundleArchive::MakeStored<TextAsset>(kFile, 3);
+    notes->SetName("Notes");
+    notes->SetScriptBytes("notes");
+    AssetBundle* bundle = BundleArchive::MakeStored<AssetBundle>(kFile, 1);
+    AssetInfo info;
+    info.asset = PPtr<Object>(readme);
+    bundle->AddAsset("Readme", info);
+    bundle->SetMainAsset(info);
+    info.asset = PPtr<Object>(notes);
+    bundle->AddAsset("Notes", info);
+    s_Bundle = BundleArchive::Pack(kFile, {readme, notes, bundle}, true);
+    if (s_Bundle.empty())
+        ErrorString("The web tests' bundle could not be written.");
+    const std::string body(s_Bundle.begin(), s_Bundle.end());
+    s_Server->Route("/bundles/webtests.orvun3d", [body](const LoopbackHttpServer::Request&) {
+        LoopbackHttpServer::Reply reply;
+        reply.body = body;
+        reply.contentType = "application/octet-stream";
+        return reply;
+    });
 }
 
 void StartManagers()
@@ -223,12 +277,15 @@ void StartManagers()
     settings.clock = &AudioClock;
     AudioKit::SetOutputSettings(settings);
     SetGameManager(kAudioManagerSlot, CreateGameManagerFromCode(AudioManager::kClassID));
+    ServeBundle();
 }
 
-// The kit's threads read downloads: they stop before the requests and the runtime do.
+// The kit's threads read downloads: they stop before the requests and the runtime do, as does
+// the loading thread.
 void StopManagers()
 {
     GetAudioManager().CloseAudioSystem();
+    DestroyPreloadManager();
 }
 
 // The images the texture tests download.

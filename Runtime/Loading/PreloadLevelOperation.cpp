@@ -1,5 +1,6 @@
 #include "Runtime/Loading/PreloadLevelOperation.h"
 
+#include "Runtime/Loading/AssetBundle.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Loading/LevelLoading.h"
@@ -166,6 +167,33 @@ PreloadLevelOperation* QueueLevelLoad(const std::string& levelPath, const std::s
 {
     PreloadLevelOperation* operation =
         new PreloadLevelOperation(levelPath, preloadPath, levelIndex, kind, mustCompleteNextFrame);
+    GetPreloadManager().AddToQueue(operation);
+    return operation;
+}
+
+PreloadLevelOperation* LoadAssetBundleAssetAsync(AssetBundle& bundle, const std::string& name)
+{
+    AssetInfo info = bundle.GetMainAssetInfo();
+    if (!name.empty())
+    {
+        const AssetBundle::range entries = bundle.GetContainerRange(name);
+        if (entries.first == entries.second)
+            return PreloadLevelOperation::CreateDone();
+        info = entries.first->second;
+    }
+    if (Object::IDToPointer(info.asset.GetInstanceID()) || info.preloadSize == 0)
+        return PreloadLevelOperation::CreateDone();
+    const std::vector<PPtr<Object>>& table = bundle.GetPreloadTable();
+    // A bundle made in memory was never checked as a read one is.
+    const int64_t end = int64_t(info.preloadIndex) + info.preloadSize;
+    if (info.preloadIndex < 0 || info.preloadSize < 0 || end > int64_t(table.size()))
+        return PreloadLevelOperation::CreateDone();
+    std::vector<int> list;
+    for (int i = info.preloadIndex; i < info.preloadIndex + info.preloadSize; ++i)
+        list.push_back(table[i].GetInstanceID());
+    PreloadLevelOperation* operation =
+        new PreloadLevelOperation("", "", -1, PreloadLevelOperation::kAssetBundlePreload, false);
+    operation->SetPreloadList(std::move(list));
     GetPreloadManager().AddToQueue(operation);
     return operation;
 }

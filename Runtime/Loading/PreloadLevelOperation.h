@@ -10,6 +10,7 @@
 #include "Runtime/Objects/LoadAwakeQueue.h"
 #include "Runtime/Loading/PreloadManagerOperation.h"
 
+class AssetBundle;
 class PersistentManager;
 
 class PreloadLevelOperation : public PreloadManagerOperation
@@ -65,3 +66,8 @@ private:
 // Queues the load and answers it with the caller's reference.
 PreloadLevelOperation* QueueLevelLoad(const std::string& levelPath, const std::string& preloadPath, int levelIndex,
                                       PreloadLevelOperation::Kind kind, bool mustCompleteNextFrame);
+
+// Preloads what one bundle asset needs (the main asset for an empty name) on the loading thread;
+// an operation that is done at once when the name is unknown, the asset is alive or its run is
+// empty. The caller's reference.
+PreloadLevelOperation* LoadAssetBundleAssetAsync(AssetBundle& bundle, const std::string& name);

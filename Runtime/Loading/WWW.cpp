@@ -124,6 +124,17 @@ WWW* WWW::Create(const char* url, const uint8_t* postData, int64_t postLength, c
     return services.create(url ? url : "", postData, postLength, headers, cached, cacheVersion, crc);
 }
 
+std::string UrlWithoutCredentials(const std::string& url)
+{
+    const size_t scheme = url.find("://");
+    const size_t begin = scheme == std::string::npos ? 0 : scheme + 3;
+    const size_t end = std::min(url.find_first_of("/?#", begin), url.size());
+    const size_t at = url.find('@', begin);
+    if (at == std::string::npos || at >= end)
+        return url;
+    return url.substr(0, begin) + url.substr(at + 1);
+}
+
 double WWW::ComputeDownloadETA(uint64_t received, uint64_t expected, double startTime)
 {
     const double elapsed = std::max(GetElapsedRealtime() - startTime, 0.1);

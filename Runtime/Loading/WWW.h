@@ -134,6 +134,9 @@ private:
     AudioSource* m_AudioSource = nullptr;
 };
 
+// The address without "user:password@" in its authority: what may be shown or logged.
+std::string UrlWithoutCredentials(const std::string& url);
+
 // Made by the platform layer, which fills it when it connects.
 #define ORVUN_WWW_SERVICES_SLOTS(SLOT)                                                                    \
     SLOT(WebRequests,                                                                                     \

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Mono/Bindings/AssetBundleBindings.h"
 #include "Runtime/Mono/Bindings/AsyncOperationBindings.h"
 #include "Runtime/Mono/Bindings/DebugBindings.h"
 #include "Runtime/Mono/Bindings/EnvironmentBindings.h"
@@ -70,6 +71,7 @@ void RegisterInternalCalls()
     RegisterEnvironmentBindings();
     RegisterTextAssetBindings();
     RegisterMonoBehaviourBindings();
+    RegisterAssetBundleBindings();
     RegisterResourcesBindings();
     RegisterNativeWrapperBindings();
     for (const InternalCallList& list : PendingInternalCalls())

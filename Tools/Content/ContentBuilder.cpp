@@ -32,6 +32,8 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Tools/Content/ShaderContent.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
+#include "Runtime/Loading/AssetBundle.h"
 #include "Runtime/Loading/FileCacherWrite.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/SerializedFileWriter.h"
@@ -44,6 +46,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/Player/BuildSettings.h"
 #include "Tools/Content/BuildManifest.h"
 #include "Tools/Content/ContentPlan.h"
 #include "Tools/Content/DescriptionError.h"
@@ -149,6 +152,11 @@ private:
     void NameShaders();
     void LoadImage(const PlannedObject& planned, Texture2D& texture) const;
     void MakeSprite(const PlannedObject& planned, Sprite& sprite) const;
+    // The catalogue of each bundle: its names with their runs of the preload table, its main
+    // asset and what it was built against.
+    void FillBundles();
+    AssetInfo BundleEntry(const PlannedBundle& bundle, const nlohmann::json& reference, const std::string& path,
+                          std::vector<PPtr<Object>>& table) const;
     // Takes a mesh's geometry out of its fields: inline arrays, or those of the OBJ file "obj"
     // names (whose normals are recalculated when it has none).
     json TakeMeshSource(json& fields, const std::string& path, bool& recalculateNormals) const;
@@ -815,10 +823,100 @@ bool ContentBuilder::Build(BuildManifest& manifest)
     if (hasScriptObjects)
         SetScriptObjectFields(runsScripts);
     NameShaders();
+    FillBundles();
     if (!WriteFiles(manifest))
         return false;
     MakeWebArchives(folder);
     return true;
+}
+
+namespace
+{
+// The references an object's own transfer walks, in order, each once.
+class DirectReferences : public GenerateIDFunctor
+{
+public:
+    SInt32 GenerateInstanceID(SInt32 instanceID, int) override
+    {
+        if (instanceID != 0 && m_Seen.insert(instanceID).second)
+            found.push_back(instanceID);
+        return instanceID;
+    }
+    std::vector<SInt32> found;
+
+private:
+    std::set<SInt32> m_Seen;
+};
+}  // namespace
+
+AssetInfo ContentBuilder::BundleEntry(const PlannedBundle& bundle, const json& reference, const std::string& path,
+                                      std::vector<PPtr<Object>>& table) const
+{
+    if (!reference.is_object() || !reference.contains("ref"))
+        FailAt(path, "must be a reference {\"ref\": ID} to an asset of the bundle");
+    const int target = ResolveDeclared(reference, path);
+    const PlannedObject& asset = m_Plan.GetObjects()[static_cast<size_t>(target)];
+    if (asset.file != bundle.file)
+        FailAt(path, "refers to '" + asset.id + "' of '" + asset.file + "', outside the bundle '" + bundle.file + "'");
+    Object& object = *m_Objects[static_cast<size_t>(target)];
+    DirectReferences references;
+    PPtrRemapTransfer transfer(kNoTransferOptions, false);
+    transfer.SetGenerateIDFunctor(&references);
+    object.RemapReferences(transfer);
+    AssetInfo info;
+    info.asset = PPtr<Object>(object.GetInstanceID());
+    info.preloadIndex = static_cast<SInt32>(table.size());
+    // Only what the bundle's own file holds is loaded with it.
+    for (SInt32 instanceID : references.found)
+        for (size_t i = 0; i < m_Objects.size(); ++i)
+            if (m_Objects[i]->GetInstanceID() == instanceID && m_Plan.GetObjects()[i].file == bundle.file &&
+                instanceID != object.GetInstanceID())
+                table.push_back(PPtr<Object>(instanceID));
+    info.preloadSize = static_cast<SInt32>(table.size()) - info.preloadIndex;
+    return info;
+}
+
+void ContentBuilder::FillBundles()
+{
+    const BuildSettings* settings = nullptr;
+    for (size_t i = 0; i < m_Objects.size(); ++i)
+        if (m_Plan.GetObjects()[i].classID == BuildSettings::kClassID)
+            settings = static_cast<const BuildSettings*>(m_Objects[i]);
+    for (const PlannedBundle& planned : m_Plan.GetBundles())
+    {
+        // References name bundle assets by ID; no game object path is meant.
+        m_Level = -1;
+        AssetBundle& bundle = static_cast<AssetBundle&>(*m_Objects[static_cast<size_t>(planned.bundleObject)]);
+        std::vector<PPtr<Object>>& table = bundle.GetPreloadTable();
+        for (const auto& [name, reference] : planned.names)
+            bundle.AddAsset(name, BundleEntry(planned, reference, planned.jsonPath + ".names." + name, table));
+        if (!planned.main.is_null())
+            bundle.SetMainAsset(BundleEntry(planned, planned.main, planned.jsonPath + ".main", table));
+        std::set<int> classIDs;
+        for (size_t i = 0; i < m_Objects.size(); ++i)
+        {
+            if (m_Plan.GetObjects()[i].file != planned.file)
+                continue;
+            classIDs.insert(m_Plan.GetObjects()[i].classID);
+            if (const MonoScript* script = dynamic_cast<const MonoScript*>(m_Objects[i]))
+            {
+                AssetBundleScriptInfo info;
+                info.className = script->GetScriptClassName();
+                info.nameSpace = script->GetNameSpace();
+                info.assemblyName = script->GetAssemblyName();
+                info.hash = script->GetPropertiesHash();
+                bundle.GetScriptCompatibility().push_back(info);
+            }
+        }
+        for (int classID : classIDs)
+        {
+            AssetBundleClassInfo info;
+            info.first = classID;
+            info.second = settings ? settings->GetRuntimeClassHash(classID) : 0;
+            bundle.GetClassCompatibility().push_back(info);
+        }
+        bundle.SetRuntimeCompatibility(1);
+    }
 }
 
 void ContentBuilder::MakeWebArchives(const std::string& folder)

@@ -713,6 +713,83 @@ void ContentPlan::ReadArchives(const json& archives, const std::string& path)
     }
 }
 
+void ContentPlan::ReadBundles(const json& bundles, const std::string& path)
+{
+    RequireArray(bundles, path);
+    for (size_t i = 0; i < bundles.size(); ++i)
+    {
+        const std::string bundlePath = Index(path, i);
+        const json& described = bundles[i];
+        CheckKeys(described, bundlePath, {"name", "file", "assets", "main", "names", "preloadData"});
+        if (!described.contains("name") || !described.contains("file"))
+            FailAt(bundlePath, "needs a \"name\" and a \"file\"");
+        const std::string name = RequireString(described["name"], bundlePath + ".name");
+        PlannedBundle bundle;
+        bundle.jsonPath = bundlePath;
+        bundle.file = RequireString(described["file"], bundlePath + ".file");
+        if (!IsPlainFileName(bundle.file))
+            FailAt(bundlePath + ".file", "must be a file name without folders or line breaks");
+        // The player takes no other first file for a bundle.
+        if (!StartsWith(bundle.file.c_str(), "CAB") && !StartsWith(bundle.file.c_str(), "CustomAssetBundle") &&
+            !StartsWith(bundle.file.c_str(), "BuildPlayer-"))
+            FailAt(bundlePath + ".file", "must begin with \"CAB\", \"CustomAssetBundle\" or \"BuildPlayer-\"");
+        for (const PlannedFile& made : m_Files)
+            if (made.name == bundle.file)
+                FailAt(bundlePath + ".file", "the file '" + bundle.file + "' is made twice");
+        m_Files.push_back(PlannedFile{bundle.file, bundle.file});
+        bool preloadData = false;
+        if (const json* preload = Find(described, "preloadData"))
+        {
+            if (!preload->is_boolean())
+                FailAt(bundlePath + ".preloadData", "must be true or false");
+            preloadData = preload->get<bool>();
+        }
+        if (preloadData)
+        {
+            PlannedObject list;
+            list.file = bundle.file;
+            list.pathID = 1;
+            list.classID = ClassID::PreloadData;
+            list.declaredAt = bundlePath + ".preloadData";
+            list.fieldsPath = list.declaredAt;
+            list.fields["m_Assets"] = json::array();
+            Add(std::move(list), json::object());
+        }
+        PlannedObject catalogue;
+        catalogue.file = bundle.file;
+        catalogue.pathID = preloadData ? 2 : 1;  // where the player looks for it
+        catalogue.classID = ClassID::AssetBundle;
+        catalogue.declaredAt = bundlePath;
+        catalogue.fieldsPath = bundlePath;
+        catalogue.fields["m_Name"] = name;
+        bundle.bundleObject = Add(std::move(catalogue), json::object());
+        if (const json* assets = Find(described, "assets"))
+        {
+            RequireArray(*assets, bundlePath + ".assets");
+            for (size_t a = 0; a < assets->size(); ++a)
+                ReadObject((*assets)[a], bundle.file, -1, Index(bundlePath + ".assets", a));
+        }
+        if (const json* names = Find(described, "names"))
+        {
+            if (!names->is_object())
+                FailAt(bundlePath + ".names", "must be an object of asset names and references");
+            std::map<std::string, std::string> lowered;
+            for (auto it = names->begin(); it != names->end(); ++it)
+            {
+                // Looked up in lower case, two such names would be one.
+                const auto [earlier, added] = lowered.emplace(ToLower(it.key()), it.key());
+                if (!added)
+                    FailAt(bundlePath + ".names." + it.key(),
+                           "names the asset '" + earlier->second + "' again (names are compared in lower case)");
+                bundle.names.emplace_back(it.key(), it.value());
+            }
+        }
+        if (const json* main = Find(described, "main"))
+            bundle.main = *main;
+        m_Bundles.push_back(std::move(bundle));
+    }
+}
+
 void ContentPlan::ReadArchiveLevels(const json& levels, const std::string& path, PlannedArchive& archive)
 {
     RequireArray(levels, path);
@@ -782,7 +859,7 @@ void ContentPlan::AssignPathIDs()
 
 void ContentPlan::Read(const json& description)
 {
-    CheckKeys(description, "", {"managed", "managers", "levels", "builtin", "archives"});
+    CheckKeys(description, "", {"managed", "managers", "levels", "builtin", "bundles", "archives"});
     const json* levels = Find(description, "levels");
     if (!levels || !levels->is_array() || levels->empty())
         FailAt("levels", "must list at least one level: the first is stored in \"mainData\"");
@@ -808,6 +885,8 @@ void ContentPlan::Read(const json& description)
         if (!made)
             FailAt(preloaded.first, "the description makes no file '" + preloaded.second + "'");
     }
+    if (const json* bundles = Find(description, "bundles"))
+        ReadBundles(*bundles, "bundles");
     FillScriptManager();
     if (const json* managed = Find(description, "managed"))
         ReadAssemblies(*managed, "managed");

@@ -75,6 +75,17 @@ struct PlannedArchive
     std::string jsonPath;
 };
 
+// An asset bundle's file: its catalogue object, whose runs and compatibility records the builder
+// fills once every object is made, and what the catalogue names.
+struct PlannedBundle
+{
+    std::string file;
+    std::string jsonPath;
+    int bundleObject = -1;
+    std::vector<std::pair<std::string, nlohmann::json>> names;  // as described, in order
+    nlohmann::json main;  // null without one
+};
+
 class ContentPlan
 {
 public:
@@ -87,6 +98,7 @@ public:
     const std::vector<PlannedObject>& GetObjects() const { return m_Objects; }
     const std::vector<PlannedAssembly>& GetAssemblies() const { return m_Assemblies; }
     const std::vector<PlannedArchive>& GetArchives() const { return m_Archives; }
+    const std::vector<PlannedBundle>& GetBundles() const { return m_Bundles; }
     // -1 when no object has the ID.
     int FindById(const std::string& id) const;
     // The game object at a slash-separated path of names from the level's roots; -1 when none.
@@ -114,6 +126,7 @@ private:
     void ReadPreloadData(const nlohmann::json* preload, int preloadData, size_t firstAsset, const std::string& path);
     void ReadAssemblies(const nlohmann::json& managed, const std::string& path);
     void ReadArchives(const nlohmann::json& archives, const std::string& path);
+    void ReadBundles(const nlohmann::json& bundles, const std::string& path);
     void ReadArchiveLevels(const nlohmann::json& levels, const std::string& path, PlannedArchive& archive);
     void FillScriptManager();
     void AssignPathIDs();
@@ -122,6 +135,7 @@ private:
     std::vector<PlannedObject> m_Objects;
     std::vector<PlannedAssembly> m_Assemblies;
     std::vector<PlannedArchive> m_Archives;
+    std::vector<PlannedBundle> m_Bundles;
     std::map<std::string, int> m_ById;
     std::map<std::pair<int, std::string>, int> m_GameObjectsByPath;
     std::map<int, std::vector<int>> m_ComponentsOf;

@@ -4,8 +4,12 @@ using OrvunEngine;
 // The session object of the boot level: kept for the whole run.
 public class KeepAlive : MonoBehaviour
 {
+    // What outlives a level runs here.
+    public static KeepAlive session;
+
     void Awake()
     {
+        session = this;
         DontDestroyOnLoad(gameObject);
         Debug.Log("Sample: the session is kept across levels");
     }
@@ -44,8 +48,38 @@ public class MenuController : MonoBehaviour
     IEnumerator Start()
     {
         Debug.Log("Sample: the menu '" + title + "' is shown with " + string.Join(", ", entries));
+        string address = System.Environment.GetEnvironmentVariable("ORVUN_SAMPLE_BUNDLE_URL");
+        if (string.IsNullOrEmpty(address))
+            Debug.Log("Sample: ORVUN_SAMPLE_BUNDLE_URL is not set; the props bundle is not downloaded");
+        else if (KeepAlive.session != null)
+            KeepAlive.session.StartCoroutine(DownloadProps(address + "Props.orvun3d"));
         yield return new WaitForSeconds(seconds);
         Application.LoadLevel("Stage");
+    }
+
+    // Runs on the session, so that the stage's level load does not end it.
+    static IEnumerator DownloadProps(string url)
+    {
+        WWW download = WWW.OpenCachedOrDownload(url, 1);
+        yield return download;
+        if (download.error != null)
+        {
+            Debug.Log("Sample: the props bundle could not be downloaded from " + url + ": " + download.error);
+            yield break;
+        }
+        AssetBundle props = download.assetBundle;
+        if (props == null)
+        {
+            Debug.Log("Sample: " + url + " holds no bundle");
+            yield break;
+        }
+        string names = "";
+        foreach (OrvunEngine.Object asset in props.LoadAll())
+            names += (names.Length == 0 ? "" : ", ") + asset.name;
+        TextAsset notes = props.Load<TextAsset>("NOTES");
+        Debug.Log("Sample: the props bundle holds " + names + "; its notes say: " + (notes != null ? notes.text : "nothing"));
+        props.Unload(false);
+        download.Dispose();
     }
 }
 

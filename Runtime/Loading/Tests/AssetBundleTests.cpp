@@ -8,6 +8,7 @@
 #include "Runtime/Loading/AssetBundle.h"
 #include "Runtime/Loading/AssetBundleCreation.h"
 #include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Loading/PreloadLevelOperation.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/Testing/LoadingFixture.h"
 #include "Runtime/Loading/Testing/WebArchiveTesting.h"
@@ -142,7 +143,7 @@ TEST_F(AssetBundleTest, LoadsByNameInAnyCaseWithTheAssetsRun)
     for (bool compressed : {true, false})
     {
         SCOPED_TRACE(compressed ? "compressed archive" : "stored archive");
-        AssetBundle* bundle = AssetBundle::CreateFromArchive(StreamOf(BundleShape()), "props", true);
+        AssetBundle* bundle = AssetBundle::CreateFromArchive(StreamOf(BundleShape(), compressed), "props", true);
         ASSERT_NE(nullptr, bundle);
         EXPECT_TRUE(bundle->Contains("CRATE"));
         EXPECT_FALSE(bundle->Contains("crat"));
@@ -154,6 +155,42 @@ TEST_F(AssetBundleTest, LoadsByNameInAnyCaseWithTheAssetsRun)
         EXPECT_EQ(nullptr, bundle->LoadNamed("missing", ClassFilter(0)));
         UnloadAssetBundle(*bundle, true);
     }
+}
+
+TEST_F(AssetBundleTest, AnAsynchronousLoadPreloadsTheRunOnTheLoadingThreadUnlessTheAssetIsAlive)
+{
+    AssetBundle* bundle = AssetBundle::CreateFromArchive(StreamOf(BundleShape()), "props", true);
+    ASSERT_NE(nullptr, bundle);
+    struct Case
+    {
+        const char* name;
+        bool queued;
+    };
+    // The crate's run holds the lid; "Dup" has an empty run; "missing" has no entry.
+    for (const Case& c : {Case{"CRATE", true}, Case{"dup", false}, Case{"missing", false}, Case{"", true}})
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(nullptr, Object::IDToPointer(m_LidID));
+        PreloadLevelOperation* operation = LoadAssetBundleAssetAsync(*bundle, c.name);
+        ASSERT_NE(nullptr, operation);
+        EXPECT_EQ(!c.queued, operation->IsDone());
+        while (!operation->IsDone())
+            GetPreloadManager().UpdatePreloading(true);
+        EXPECT_EQ(1.0f, operation->GetProgress());
+        EXPECT_EQ(c.queued, Object::IDToPointer(m_LidID) != nullptr) << "the run was read";
+        operation->Release();
+        if (Object* lid = Object::IDToPointer(m_LidID))
+            DestroyObjectLocked(lid);
+    }
+    // The asset is alive: nothing to queue.
+    ASSERT_NE(nullptr, bundle->LoadNamed("crate", ClassFilter(0)));
+    if (Object* lid = Object::IDToPointer(m_LidID))
+        DestroyObjectLocked(lid);
+    PreloadLevelOperation* loaded = LoadAssetBundleAssetAsync(*bundle, "Crate");
+    EXPECT_TRUE(loaded->IsDone());
+    EXPECT_EQ(nullptr, Object::IDToPointer(m_LidID));
+    loaded->Release();
+    UnloadAssetBundle(*bundle, true);
 }
 
 TEST_F(AssetBundleTest, ANameStoredTwiceGivesItsFirstEntryOfTheType)

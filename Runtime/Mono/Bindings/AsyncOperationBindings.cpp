@@ -20,13 +20,21 @@ AsyncOperation** NativeOperationSlot(MonoObject* self)
     MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(self), "nativeOperation");
     return reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(self) + mono_field_get_offset(field));
 }
+}  // namespace
 
-AsyncOperation& NativeOperation(MonoObject* self)
+AsyncOperation& ManagedToAsyncOperation(MonoObject* self)
 {
-    AsyncOperation* operation = *NativeOperationSlot(self);
+    AsyncOperation* operation = self ? *NativeOperationSlot(self) : nullptr;
     if (!operation)
         RaiseNullExceptionNoMessage(self);
     return *operation;
+}
+
+namespace
+{
+AsyncOperation& NativeOperation(MonoObject* self)
+{
+    return ManagedToAsyncOperation(self);
 }
 
 void AsyncOperation_InternalDestroy(MonoObject* self)

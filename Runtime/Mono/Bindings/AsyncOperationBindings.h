@@ -9,4 +9,8 @@ class AsyncOperation;
 // it retains; null for a null operation.
 MonoObject* AsyncOperationToManaged(AsyncOperation* operation, MonoClass* klass = nullptr);
 
+// The native operation a managed AsyncOperation holds; raises the null-reference error when it
+// holds none.
+AsyncOperation& ManagedToAsyncOperation(MonoObject* self);
+
 void RegisterAsyncOperationBindings();

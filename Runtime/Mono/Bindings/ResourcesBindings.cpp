@@ -12,6 +12,7 @@
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Loading/UnloadUnusedAssets.h"
 #include "Runtime/Mono/Bindings/AsyncOperationBindings.h"
+#include "Runtime/Mono/Bindings/ManagedTypeFilter.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -26,19 +27,6 @@ namespace
 MonoClass* ManagedClassOf(MonoReflectionType* type)
 {
     return ScriptingClassFromSystemType(GetScriptingManager().GetScriptingTypeRegistry(), type);
-}
-
-// The game object's first component whose wrapper is of the class.
-Object* FindComponentOfClass(Orvun::GameObject& gameObject, MonoClass* klass)
-{
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-    {
-        Orvun::Component* component = gameObject.GetComponentAtIndex(i);
-        MonoObject* wrapper = NativeObjectToManaged(component);
-        if (wrapper && mono_object_isinst(wrapper, klass))
-            return component;
-    }
-    return nullptr;
 }
 
 // The entry's object when its wrapper is of the class, else a component of that class when the

@@ -10,7 +10,9 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Graphics/Image/ImageDecoding.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Loading/AssetBundle.h"
 #include "Runtime/Loading/WWW.h"
+#include "Runtime/Loading/WWWCached.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
@@ -239,6 +241,23 @@ MonoString* WWW_get_url(MonoObject* self)
     return CStringToManaged(Self(self).GetUrl());
 }
 
+// Waits for nothing: null until the download is done.
+MonoObject* WWW_get_assetBundle(MonoObject* self)
+{
+    return NativeObjectToManaged(ExtractAssetBundle(Self(self)));
+}
+
+// The cached request's constructor: a download whose data is only its bundle.
+void WWW_ctor(MonoObject* self, MonoString* url, int version, uint32_t crc)
+{
+    WWW* www = nullptr;
+    {
+        const std::string address = ConvertManagedString(url);
+        www = new WWWCached(address.c_str(), version, crc);
+    }
+    *NativeSlot(self) = www;
+}
+
 int WWW_get_threadPriority(MonoObject* self)
 {
     return Self(self).GetThreadPriority();
@@ -268,8 +287,10 @@ const InternalCallEntry kWWWBindings[] = {
     {"OrvunEngine.WWW::LoadOrvunWeb", BindingFunction(WWW_LoadOrvunWeb)},
     {"OrvunEngine.WWW::get_oggVorbis", BindingFunction(WWW_get_oggVorbis)},
     {"OrvunEngine.WWW::get_url", BindingFunction(WWW_get_url)},
+    {"OrvunEngine.WWW::get_assetBundle", BindingFunction(WWW_get_assetBundle)},
     {"OrvunEngine.WWW::get_threadPriority", BindingFunction(WWW_get_threadPriority)},
     {"OrvunEngine.WWW::set_threadPriority", BindingFunction(WWW_set_threadPriority)},
+    {"OrvunEngine.WWW::.ctor", BindingFunction(WWW_ctor)},
 };
 }  // namespace
 

@@ -1,0 +1,115 @@
+// Feeds arbitrary bytes to the bundle request as an archive handed over by a script, runs the
+// loading queue until the request ends, loads every asset of the bundle it made and unloads it
+// with its objects. Whatever the bytes, the request must end (a reported failure at worst) and
+// leave no file registered. Half the inputs are raw; the other half damage a valid LZMA or stored
+// bundle archive, so that the run reaches the decoder, the stored file and the catalogue.
+//
+// Build and run:
+//   cmake --preset fuzz && cmake --build --preset fuzz --target AssetBundleFuzz
+//   mkdir -p build/fuzz/corpus-asset-bundles && build/fuzz/Fuzz/AssetBundleFuzz build/fuzz/corpus-asset-bundles -max_total_time=600
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Fuzz/DamageBytes.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Serialize/ConversionTables.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Loading/AssetBundle.h"
+#include "Runtime/Loading/AssetBundleCreation.h"
+#include "Runtime/Loading/PathNamePersistentManager.h"
+#include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Loading/Testing/BundleArchive.h"
+#include "Runtime/Loading/Testing/LoadingTestClasses.h"
+#include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/EventManager.h"
+#include "Runtime/Objects/InstanceIdMap.h"
+
+namespace
+{
+const char kFileName[] = "CAB-fuzz";
+std::vector<uint8_t> s_Valid[2];
+
+int DiscardConsole(int, const char*, va_list)
+{
+    return 0;
+}
+
+void UnloadAllObjects()
+{
+    std::vector<Object*> live;
+    for (const auto& entry : *GetInstanceIdMap())
+        live.push_back(entry.second);
+    for (Object* object : live)
+        DestroyObjectLocked(object);
+}
+
+// Two assets referring to each other, a preload list and a bundle naming both.
+std::vector<uint8_t> ValidArchive(bool compressed)
+{
+    TestAsset* first = BundleArchive::MakeStored<TestAsset>(kFileName, 3);
+    TestAsset* second = BundleArchive::MakeStored<TestAsset>(kFileName, 4);
+    first->m_Other = second;
+    first->m_Name = "first";
+    second->m_Values.assign(6, 3);
+    PreloadData* preload = BundleArchive::MakeStored<PreloadData>(kFileName, 1);
+    AssetBundle* bundle = BundleArchive::MakeStored<AssetBundle>(kFileName, 2);
+    bundle->GetPreloadTable() = {PPtr<Object>(second)};
+    AssetInfo info;
+    info.preloadSize = 1;
+    info.asset = PPtr<Object>(first);
+    bundle->AddAsset("First", info);
+    info.preloadSize = 0;
+    info.asset = PPtr<Object>(second);
+    bundle->AddAsset("Second", info);
+    bundle->SetMainAsset(info);
+    std::vector<uint8_t> archive = BundleArchive::Pack(kFileName, {first, second, preload, bundle}, compressed);
+    if (archive.empty())
+        abort();
+    return archive;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SetConsolePrintHook(DiscardConsole);
+    Thread::RecordMainThread();
+    ThreadInitializeAllocators();
+    Object::StaticInitialize();
+    EventManager::StaticInitialize();
+    RegisterLoadingTestClasses();
+    RegisterListedClasses<NamedObject, AssetBundle, PreloadData>();
+    ClassRegistry::InitializeAllClasses();
+    InitializeConversionTables();
+    ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
+    s_Valid[0] = ValidArchive(false);
+    s_Valid[1] = ValidArchive(true);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<uint8_t> bytes(data, data + size);
+    if (size >= 3 && (data[0] & 1))
+        bytes = XorInto(s_Valid[data[0] >> 1 & 1], size_t(data[1]) << 8 | data[2], data + 3, size - 3);
+    AssetBundleCreateRequest* request = new AssetBundleCreateRequest(bytes.data(), bytes.size());
+    while (!request->IsDone())
+        GetPreloadManager().UpdatePreloading(true);
+    if (AssetBundle* bundle = request->GetAssetBundle())
+    {
+        std::vector<Object*> loaded;
+        bundle->LoadAllOfType(BundleArchive::AnyAsset(), loaded);
+        bundle->GetMainAsset();
+        UnloadAssetBundle(*bundle, true);
+    }
+    request->Release();
+    // Whatever happened, nothing of the bundle stays registered.
+    if (GetPersistentManager()->IsFileOpen(kFileName))
+        abort();
+    UnloadAllObjects();
+    return 0;
+}
