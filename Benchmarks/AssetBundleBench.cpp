@@ -9,33 +9,18 @@
 #include <vector>
 
 #include "Runtime/Core/Files/File.h"
-#include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Loading/AssetBundle.h"
 #include "Runtime/Loading/AssetBundleCreation.h"
-#include "Runtime/Loading/PathNamePersistentManager.h"
-#include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/Testing/BundleArchive.h"
 #include "Runtime/Loading/Testing/LoadingTestClasses.h"
-#include "Runtime/Objects/ClassRegistration.h"
-#include "Runtime/Objects/EventManager.h"
-#include "Runtime/Objects/InstanceIdMap.h"
 #include "Testing/TempFolder.h"
 
 namespace
 {
 constexpr int kAssetCount = 1000;
 const char kBundleFile[] = "CAB-bench";
-
-void UnloadAllObjects()
-{
-    std::vector<Object*> live;
-    for (const auto& entry : *GetInstanceIdMap())
-        live.push_back(entry.second);
-    for (Object* object : live)
-        DestroyObjectLocked(object);
-}
 
 // The assets (each referring to the next) and the bundle naming them, written once: as stored
 // and LZMA archives in memory, and the same serialized file on disk.
@@ -48,13 +33,8 @@ struct BundleFixture
 
     BundleFixture()
     {
-        Object::StaticInitialize();
-        EventManager::StaticInitialize();
-        RegisterLoadingTestClasses();
-        RegisterListedClasses<NamedObject, AssetBundle, PreloadData>();
-        ClassRegistry::InitializeAllClasses();
-        InitializeConversionTables();
-        PersistentManager& manager = *ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
+        BundleArchive::StartObjectModel();
+        PersistentManager& manager = *GetPersistentManager();
         std::vector<Object*> objects;
         AssetBundle* bundle = BundleArchive::MakeStored<AssetBundle>(kBundleFile, 1);
         for (int i = 0; i < kAssetCount; ++i)
@@ -81,7 +61,7 @@ struct BundleFixture
     }
     ~BundleFixture()
     {
-        UnloadAllObjects();
+        BundleArchive::DestroyAllObjects();
         DestroyPreloadManager();
         DeletePersistentManager();
     }
@@ -126,7 +106,7 @@ void BM_SerializedFileFromDiskBaseline(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        UnloadAllObjects();
+        BundleArchive::DestroyAllObjects();
         GetPersistentManager()->CloseFile(fixture.path);
         state.ResumeTiming();
         for (int id : fixture.diskIDs)

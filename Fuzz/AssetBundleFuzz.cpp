@@ -16,18 +16,11 @@
 #include "Fuzz/DamageBytes.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Loading/AssetBundle.h"
 #include "Runtime/Loading/AssetBundleCreation.h"
-#include "Runtime/Loading/PathNamePersistentManager.h"
-#include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/Testing/BundleArchive.h"
-#include "Runtime/Loading/Testing/LoadingTestClasses.h"
-#include "Runtime/Objects/ClassRegistration.h"
-#include "Runtime/Objects/EventManager.h"
-#include "Runtime/Objects/InstanceIdMap.h"
 
 namespace
 {
@@ -38,40 +31,6 @@ int DiscardConsole(int, const char*, va_list)
 {
     return 0;
 }
-
-void UnloadAllObjects()
-{
-    std::vector<Object*> live;
-    for (const auto& entry : *GetInstanceIdMap())
-        live.push_back(entry.second);
-    for (Object* object : live)
-        DestroyObjectLocked(object);
-}
-
-// Two assets referring to each other, a preload list and a bundle naming both.
-std::vector<uint8_t> ValidArchive(bool compressed)
-{
-    TestAsset* first = BundleArchive::MakeStored<TestAsset>(kFileName, 3);
-    TestAsset* second = BundleArchive::MakeStored<TestAsset>(kFileName, 4);
-    first->m_Other = second;
-    first->m_Name = "first";
-    second->m_Values.assign(6, 3);
-    PreloadData* preload = BundleArchive::MakeStored<PreloadData>(kFileName, 1);
-    AssetBundle* bundle = BundleArchive::MakeStored<AssetBundle>(kFileName, 2);
-    bundle->GetPreloadTable() = {PPtr<Object>(second)};
-    AssetInfo info;
-    info.preloadSize = 1;
-    info.asset = PPtr<Object>(first);
-    bundle->AddAsset("First", info);
-    info.preloadSize = 0;
-    info.asset = PPtr<Object>(second);
-    bundle->AddAsset("Second", info);
-    bundle->SetMainAsset(info);
-    std::vector<uint8_t> archive = BundleArchive::Pack(kFileName, {first, second, preload, bundle}, compressed);
-    if (archive.empty())
-        abort();
-    return archive;
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -79,15 +38,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     SetConsolePrintHook(DiscardConsole);
     Thread::RecordMainThread();
     ThreadInitializeAllocators();
-    Object::StaticInitialize();
-    EventManager::StaticInitialize();
-    RegisterLoadingTestClasses();
-    RegisterListedClasses<NamedObject, AssetBundle, PreloadData>();
-    ClassRegistry::InitializeAllClasses();
-    InitializeConversionTables();
-    ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
-    s_Valid[0] = ValidArchive(false);
-    s_Valid[1] = ValidArchive(true);
+    BundleArchive::StartObjectModel();
+    for (bool compressed : {false, true})
+    {
+        s_Valid[compressed] = BundleArchive::PackTwoAssets(kFileName, true, compressed);
+        if (s_Valid[compressed].empty())
+            abort();
+    }
     return 0;
 }
 
@@ -110,6 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Whatever happened, nothing of the bundle stays registered.
     if (GetPersistentManager()->IsFileOpen(kFileName))
         abort();
-    UnloadAllObjects();
+    BundleArchive::DestroyAllObjects();
     return 0;
 }

@@ -19,17 +19,10 @@
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Loading/AssetBundle.h"
 #include "Runtime/Loading/AssetBundleCreation.h"
-#include "Runtime/Loading/PathNamePersistentManager.h"
-#include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/Testing/BundleArchive.h"
-#include "Runtime/Loading/Testing/LoadingTestClasses.h"
-#include "Runtime/Objects/ClassRegistration.h"
-#include "Runtime/Objects/EventManager.h"
-#include "Runtime/Objects/InstanceIdMap.h"
 
 namespace
 {
@@ -41,39 +34,6 @@ int DiscardConsole(int, const char*, va_list)
 {
     return 0;
 }
-
-void UnloadAllObjects()
-{
-    std::vector<Object*> live;
-    for (const auto& entry : *GetInstanceIdMap())
-        live.push_back(entry.second);
-    for (Object* object : live)
-        DestroyObjectLocked(object);
-}
-
-// Two assets referring to each other and a bundle naming both, packed as a stored archive.
-std::vector<uint8_t> WriteValidFile()
-{
-    TestAsset* first = BundleArchive::MakeStored<TestAsset>(kFileName, 2);
-    TestAsset* second = BundleArchive::MakeStored<TestAsset>(kFileName, 3);
-    first->m_Other = second;
-    first->m_Name = "first";
-    second->m_Values.assign(6, 3);
-    AssetBundle* bundle = BundleArchive::MakeStored<AssetBundle>(kFileName, 1);
-    bundle->GetPreloadTable() = {PPtr<Object>(second)};
-    AssetInfo info;
-    info.preloadSize = 1;
-    info.asset = PPtr<Object>(first);
-    bundle->AddAsset("First", info);
-    info.preloadSize = 0;
-    info.asset = PPtr<Object>(second);
-    bundle->AddAsset("Second", info);
-    bundle->SetMainAsset(info);
-    std::vector<uint8_t> archive = BundleArchive::Pack(kFileName, {first, second, bundle}, false);
-    if (archive.empty())
-        abort();
-    return archive;
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -81,16 +41,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     SetConsolePrintHook(DiscardConsole);
     Thread::RecordMainThread();
     ThreadInitializeAllocators();
-    Object::StaticInitialize();
-    EventManager::StaticInitialize();
-    RegisterLoadingTestClasses();
-    RegisterListedClasses<NamedObject, AssetBundle, PreloadData>();
-    ClassRegistry::InitializeAllClasses();
-    InitializeConversionTables();
-    ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
+    BundleArchive::StartObjectModel();
     const char* folder = getenv("TMPDIR");
     s_Path = std::string(folder ? folder : "/tmp") + "/BundleFileFuzz-" + std::to_string(getpid()) + ".orvun3d";
-    s_ValidFile = WriteValidFile();
+    s_ValidFile = BundleArchive::PackTwoAssets(kFileName, false, false);
+    if (s_ValidFile.empty())
+        abort();
     return 0;
 }
 
@@ -111,6 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Whatever happened, nothing of the bundle stays registered.
     if (GetPersistentManager()->IsFileOpen(kFileName))
         abort();
-    UnloadAllObjects();
+    BundleArchive::DestroyAllObjects();
     return 0;
 }

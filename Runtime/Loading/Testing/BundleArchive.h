@@ -28,6 +28,12 @@ T* MakeStored(const std::string& file, int pathID)
     return static_cast<T*>(CreateObjectFromClassId(T::kClassID, instanceID, kMemBaseObject, kCreateObjectDefault));
 }
 
+// For programs without a test fixture (fuzz targets, benchmarks): the object model with the test
+// classes and the bundle classes, and a persistent manager.
+void StartObjectModel();
+// Destroys every object in memory; the files' mappings stay.
+void DestroyAllObjects();
+
 // The objects written as the file's bytes, then destroyed (their stored IDs stay); empty when
 // writing fails.
 std::vector<uint8_t> WriteStored(const std::string& file, const std::vector<Object*>& objects);
@@ -35,4 +41,8 @@ std::vector<uint8_t> WriteStored(const std::string& file, const std::vector<Obje
 std::vector<uint8_t> PackFile(const std::string& file, const std::vector<uint8_t>& bytes, bool compressed);
 // Both: empty when either fails.
 std::vector<uint8_t> Pack(const std::string& file, const std::vector<Object*>& objects, bool compressed);
+
+// Two test assets, the first ("First") referring to the second ("Second", the main asset) as its
+// run, and the bundle naming them, behind an empty preload list when asked; packed.
+std::vector<uint8_t> PackTwoAssets(const std::string& file, bool preloadData, bool compressed);
 }  // namespace BundleArchive
