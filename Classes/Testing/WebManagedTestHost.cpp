@@ -44,6 +44,8 @@
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -237,7 +239,8 @@ void AddBindings()
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
 }
 
-// Two text assets, "Readme" the main one, in an LZMA bundle; made once the object model is up.
+// Two text assets, "Readme" the main one, and the game object "Prop" with its transform, in an
+// LZMA bundle; made once the object model is up.
 void ServeBundle()
 {
     InitializeConversionTables();
@@ -249,6 +252,10 @@ void ServeBundle()
     TextAsset* notes = BundleArchive::MakeStored<TextAsset>(kFile, 3);
     notes->SetName("Notes");
     notes->SetScriptBytes("notes");
+    Orvun::GameObject* prop = BundleArchive::MakeStored<Orvun::GameObject>(kFile, 4);
+    prop->SetName("Prop");
+    Transform* transform = BundleArchive::MakeStored<Transform>(kFile, 5);
+    prop->AddComponentInternal(transform);
     AssetBundle* bundle = BundleArchive::MakeStored<AssetBundle>(kFile, 1);
     AssetInfo info;
     info.asset = PPtr<Object>(readme);
@@ -256,7 +263,9 @@ void ServeBundle()
     bundle->SetMainAsset(info);
     info.asset = PPtr<Object>(notes);
     bundle->AddAsset("Notes", info);
-    s_Bundle = BundleArchive::Pack(kFile, {readme, notes, bundle}, true);
+    info.asset = PPtr<Object>(prop);
+    bundle->AddAsset("Prop", info);
+    s_Bundle = BundleArchive::Pack(kFile, {readme, notes, prop, transform, bundle}, true);
     if (s_Bundle.empty())
         ErrorString("The web tests' bundle could not be written.");
     const std::string body(s_Bundle.begin(), s_Bundle.end());

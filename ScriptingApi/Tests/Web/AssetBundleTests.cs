@@ -8,7 +8,8 @@ namespace OrvunEngineTests
 public static partial class WebNatives
 {
     // The LZMA bundle the runner serves at "/bundles/webtests.orvun3d": the text assets "Readme"
-    // (the main asset, "read me first") and "Notes" ("notes").
+    // (the main asset, "read me first") and "Notes" ("notes"), and the game object "Prop" with its
+    // transform.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static byte[] BundleBytes();
 }
 
@@ -98,9 +99,18 @@ public class AssetBundleTests
             // Container order: by lower-case name.
             Assert.AreEqual("notes", texts[0].text);
             Assert.AreEqual("read me first", texts[1].text);
-            Assert.AreEqual(typeof(OrvunEngine.Object[]), bundle.LoadAll().GetType());
-            Assert.AreEqual(2, bundle.LoadAll().Length);
+            // Of every object: the game object, then its first component.
+            OrvunEngine.Object[] all = bundle.LoadAll();
+            Assert.AreEqual(typeof(OrvunEngine.Object[]), all.GetType());
+            Assert.AreEqual(4, all.Length);
+            Assert.AreEqual(typeof(GameObject), all[1].GetType());
+            Assert.AreEqual("Prop", all[1].name);
+            Assert.AreEqual(typeof(Transform), all[2].GetType());
             Assert.AreEqual(0, bundle.LoadAll(typeof(Texture2D)).Length);
+            Transform[] transforms = bundle.LoadAll<Transform>();
+            Assert.AreEqual(1, transforms.Length);
+            Assert.AreEqual("Prop", transforms[0].gameObject.name);
+            Assert.AreEqual(transforms[0], bundle.Load<Transform>("PROP"));
         }
         finally
         {
