@@ -14,7 +14,7 @@ constexpr double kWaitStepSeconds = 0.05;
 WWWCached::WWWCached(const char* url, int cacheVersion, uint32_t crc)
     : WWW(false, cacheVersion, crc), m_Url(url ? url : ""), m_ShownUrl(UrlWithoutCredentials(m_Url))
 {
-    StartDownload(false);
+    StartDownload();
 }
 
 WWWCached::~WWWCached()
@@ -23,13 +23,13 @@ WWWCached::~WWWCached()
         m_Download->Release();
 }
 
-void WWWCached::StartDownload(bool useCache)
+void WWWCached::StartDownload()
 {
     if (m_Download)
         m_Download->Release();
     // The address as given may carry a password: the log shows it without.
     ConsolePrintf("starting www download: %s\n", m_ShownUrl.c_str());
-    m_Download = WWW::Create(m_Url.c_str(), nullptr, 0, WWWHeaders(), useCache, GetCacheVersion(), GetExpectedCRC());
+    m_Download = WWW::Create(m_Url.c_str(), nullptr, 0, WWWHeaders(), false, GetCacheVersion(), GetExpectedCRC());
     if (m_Download)
         m_Download->SetThreadPriority(GetThreadPriority());
     else
@@ -42,7 +42,8 @@ void WWWCached::StartDownload(bool useCache)
 void WWWCached::FailWithDownloadError() const
 {
     const char* error = m_Download->GetError();
-    m_Error = error ? error : "";
+    // The download goes now: an empty text would read as no error at all.
+    m_Error = error && *error ? error : "The download of '" + m_ShownUrl + "' failed.";
     m_Done = true;
     m_Download->Release();
     m_Download = nullptr;

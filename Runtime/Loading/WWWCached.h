@@ -41,7 +41,8 @@ protected:
     ~WWWCached() override;
 
 private:
-    void StartDownload(bool useCache);
+    // Uncached until the bundle disk cache is part of the player.
+    void StartDownload();
     // Ends the download with its error kept.
     void FailWithDownloadError() const;
 
