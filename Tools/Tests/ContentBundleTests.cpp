@@ -94,25 +94,39 @@ TEST_F(ContentBundleTest, TheBundleFileHoldsItsCatalogueWithRunsAndCompatibility
 
 TEST_F(ContentBundleTest, PackedIntoAnArchiveItLoadsAsABundle)
 {
-    json description = Description();
-    description["archives"] = json::parse(R"([{"file": "Props.orvun3d", "files": [{"name": "CAB-props", "from": "CAB-props"}]}])");
-    ASSERT_TRUE(Build(description));
-    std::string archive;
-    ASSERT_TRUE(ReadWholeFile(archive, m_Folder / "Bundle/Web/Props.orvun3d"));
-    WebArchiveStream* stream = new WebArchiveStream("", 0, 0);
-    stream->Retain();
-    stream->Feed(reinterpret_cast<const uint8_t*>(archive.data()), archive.size(), true);
-    stream->WaitAndUpdate();
-    AssetBundle* bundle = AssetBundle::CreateFromArchive(stream, "Props.orvun3d", true);
-    ASSERT_NE(nullptr, bundle);
-    std::vector<Object*> all;
-    bundle->LoadAllOfType(BundleArchive::AnyAsset(), all);
-    EXPECT_EQ(2u, all.size());
-    TextAsset* text = CheckedObjectCast<TextAsset>(bundle->LoadNamed("ReadMe", BundleArchive::AnyAsset()));
-    ASSERT_NE(nullptr, text);
-    EXPECT_EQ("read me", text->GetScript());
-    UnloadAssetBundle(*bundle, true);
-    stream->Release();
+    struct Case
+    {
+        bool preloadData;
+        const char* compression;
+    };
+    for (const Case& c : {Case{false, "lzma"}, Case{true, "lzma"}, Case{false, "none"}, Case{true, "none"}})
+    {
+        SCOPED_TRACE(std::string(c.compression) + (c.preloadData ? ", behind a preload list" : ""));
+        json description = Description({{"preloadData", c.preloadData}});
+        description["archives"] = {{{"file", "Props.orvun3d"},
+                                    {"compression", c.compression},
+                                    {"files", {{{"name", "CAB-props"}, {"from", "CAB-props"}}}}}};
+        ASSERT_TRUE(Build(description));
+        std::string archive;
+        ASSERT_TRUE(ReadWholeFile(archive, m_Folder / "Bundle/Web/Props.orvun3d"));
+        WebArchiveStream* stream = new WebArchiveStream("", 0, 0);
+        stream->Retain();
+        stream->Feed(reinterpret_cast<const uint8_t*>(archive.data()), archive.size(), true);
+        stream->WaitAndUpdate();
+        AssetBundle* bundle = AssetBundle::CreateFromArchive(stream, "Props.orvun3d", true);
+        ASSERT_NE(nullptr, bundle);
+        EXPECT_EQ(Manager().InstanceIdForPathAndPathId("CAB-props", c.preloadData ? 2 : 1), bundle->GetInstanceID());
+        std::vector<Object*> all;
+        bundle->LoadAllOfType(BundleArchive::AnyAsset(), all);
+        EXPECT_EQ(2u, all.size());
+        TextAsset* text = CheckedObjectCast<TextAsset>(bundle->LoadNamed("ReadMe", BundleArchive::AnyAsset()));
+        ASSERT_NE(nullptr, text);
+        EXPECT_EQ("read me", text->GetScript());
+        EXPECT_EQ(text, bundle->GetMainAsset());
+        UnloadAssetBundle(*bundle, true);
+        stream->Release();
+        UnloadAllObjects();
+    }
 }
 
 TEST_F(ContentBundleTest, DescriptionFaultsNameTheirPlace)
