@@ -84,6 +84,12 @@ public class StageDirector : MonoBehaviour
     Transform m_Floor;
     Transform m_Spot;
     AudioSource m_Music;
+    GUIText m_Clock;
+    int m_ClockSecond = -1;
+
+    // The corner shows the music's time in whole seconds, tinted by the second's parity.
+    static readonly Color kEvenSecond = new Color(1.0f, 0.8f, 0.2f, 1.0f);
+    static readonly Color kOddSecond = new Color(0.3f, 0.9f, 1.0f, 1.0f);
 
     void Start()
     {
@@ -91,6 +97,7 @@ public class StageDirector : MonoBehaviour
         m_Chest = m_Dancer.Find("Hips").Find("Chest");
         m_Floor = transform.Find("Floor");
         m_Music = transform.Find("Music").audio;
+        m_Clock = transform.Find("Corner").guiText;
         Debug.Log("Stage: the dancer starts at " + m_Dancer.position.ToString("F3"));
         CombineTiles(transform.Find("Tiles"));
         // The banner has no font of its own: it shows in the built-in one, at its own size.
@@ -137,9 +144,21 @@ public class StageDirector : MonoBehaviour
                   " straight " + straight.x.ToString("F0") + " " + straight.y.ToString("F0"));
     }
 
+    void ShowMusicTime()
+    {
+        int second = (int)m_Music.time;
+        if (second == m_ClockSecond)
+            return;
+        m_ClockSecond = second;
+        m_Clock.text = (second / 60) + ":" + (second % 60).ToString("00");
+        m_Clock.color = second % 2 == 0 ? kEvenSecond : kOddSecond;
+        Debug.Log("Clock: " + m_Clock.text + " at frame " + Time.frameCount);
+    }
+
     void Update()
     {
         ++m_Frame;
+        ShowMusicTime();
         m_Dancer.Translate(0.0f, 0.0f, 0.05f);
         m_Dancer.Rotate(0.0f, 3.0f, 0.0f);
         if (m_Frame == 30)

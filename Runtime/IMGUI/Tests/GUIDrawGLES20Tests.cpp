@@ -62,11 +62,7 @@ protected:
         });
         // The sample's built-in GUI shaders, read from its built-in resource file as the player
         // reads them.
-        if (!GetPersistentManager())
-            ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
-        GetPersistentManager()->SetPathRemap("library/orvun default resources",
-                                             std::string(ORVUN_SAMPLE_BUNDLE) + "/Data/orvun default resources");
-        GetBuiltinResourceManager().BuildTable();
+        GUIScriptTest::UseSampleBuiltinResources();
     }
 
     static void TearDownTestSuite()

@@ -7,6 +7,8 @@
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/IMGUI/IMGUIConnection.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Loading/PathNamePersistentManager.h"
 #include "Runtime/Text/TextClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -76,6 +78,15 @@ MonoClass* GUIScriptTest::TestClass(const char* name)
     return ScriptingHost::Manager().GetClassFromAssembly(name, "IMGUITests", "IMGUITestScripts.dll");
 }
 
+void GUIScriptTest::UseSampleBuiltinResources()
+{
+    if (!GetPersistentManager())
+        ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
+    GetPersistentManager()->SetPathRemap("library/orvun default resources",
+                                         std::string(ORVUN_SAMPLE_BUNDLE) + "/Data/orvun default resources");
+    GetBuiltinResourceManager().BuildTable();
+}
+
 void GUIScriptTest::SetUp()
 {
     InitGuiEventDispatcher();
@@ -116,6 +127,30 @@ void GUIScriptTest::SetBool(MonoBehaviour* script, const char* field, bool value
 {
     MonoBoolean flag = value;
     mono_field_set_value(script->GetInstance(), Field(script, field), &flag);
+}
+
+void GUIScriptTest::SetFloat(MonoBehaviour* script, const char* field, float value)
+{
+    mono_field_set_value(script->GetInstance(), Field(script, field), &value);
+}
+
+void GUIScriptTest::SetString(MonoBehaviour* script, const char* field, const char* value)
+{
+    mono_field_set_value(script->GetInstance(), Field(script, field), NewManagedStringOrEmpty(value));
+}
+
+float GUIScriptTest::GetFloat(MonoBehaviour* script, const char* field)
+{
+    float value = 0.0f;
+    mono_field_get_value(script->GetInstance(), Field(script, field), &value);
+    return value;
+}
+
+int GUIScriptTest::GetInt(MonoBehaviour* script, const char* field)
+{
+    int value = 0;
+    mono_field_get_value(script->GetInstance(), Field(script, field), &value);
+    return value;
 }
 
 std::string GUIScriptTest::GetString(MonoBehaviour* script, const char* field)

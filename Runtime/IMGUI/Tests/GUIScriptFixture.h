@@ -25,12 +25,19 @@ protected:
     MonoBehaviour* AddScript(const char* className);
     void SetInt(MonoBehaviour* script, const char* field, int value);
     void SetBool(MonoBehaviour* script, const char* field, bool value);
+    void SetFloat(MonoBehaviour* script, const char* field, float value);
+    void SetString(MonoBehaviour* script, const char* field, const char* value);
+    float GetFloat(MonoBehaviour* script, const char* field);
+    int GetInt(MonoBehaviour* script, const char* field);
     std::string GetString(MonoBehaviour* script, const char* field);
     // The calls since the last take: "tag:type,...".
     static std::string TakeLog();
     // Calls a static of IMGUITests.EventChecks and answers its string (or int as text).
     static std::string CallCheck(const char* method, int argument = 0, bool hasArgument = false);
     static MonoClass* TestClass(const char* name);
+    // The sample's built-in resource file (its fonts, materials and GUI shaders), read as the
+    // player reads it.
+    static void UseSampleBuiltinResources();
 
     static InputEvent Mouse(int type, float x = 10.0f, float y = 10.0f, int button = 0);
     static InputEvent Key(int character, int modifiers = 0);
