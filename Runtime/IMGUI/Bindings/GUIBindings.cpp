@@ -29,6 +29,8 @@ namespace
 constexpr int kBuiltinSkinCount = 3;
 // The game skin in slot 0; the other slots stay empty in a player.
 int s_BuiltinSkins[kBuiltinSkinCount] = {};
+// Content without the skin is asked (and reports it) once, not on every GUI call.
+bool s_GameSkinMissing = false;
 
 // Made at engine start; a call before that gets a state of its own rather than none.
 GUIState& State()
@@ -63,10 +65,11 @@ MonoString* ToManaged(const WideText* text)
 
 MonoObject* GetBuiltinSkin(int index)
 {
-    if (!Object::IDToPointer(s_BuiltinSkins[0]))
+    if (!s_GameSkinMissing && !PPtr<Object>(s_BuiltinSkins[0]).Resolve())
     {
         Object* skin = GetBuiltinResourceManager().GetResource(ClassID::MonoBehaviour, "GameSkin/GameSkin.guiskin");
         s_BuiltinSkins[0] = skin ? skin->GetInstanceID() : 0;
+        s_GameSkinMissing = !skin;
     }
     if (index < 0 || index >= kBuiltinSkinCount)
         return nullptr;
@@ -85,11 +88,19 @@ void GUI_set_changed(MonoBoolean value) { State().changed = value ? 1 : 0; }
 MonoBoolean GUI_get_enabled() { return State().enabled != 0; }
 void GUI_set_enabled(MonoBoolean value) { State().enabled = value ? 1 : 0; }
 MonoString* GUI_Internal_GetTooltip() { return ToManaged(State().GetTooltip()); }
+// An empty tooltip is none.
 void GUI_Internal_SetTooltip(MonoString* text)
 {
+    GUIState& state = State();
     const WideText wide = Utf8ToWide(ConvertManagedString(text));
-    State().SetMouseTooltip(wide);
-    State().SetKeyboardTooltip(wide);
+    if (wide.empty())
+    {
+        state.mouseTooltip.reset();
+        state.keyboardTooltip.reset();
+        return;
+    }
+    state.SetMouseTooltip(wide);
+    state.SetKeyboardTooltip(wide);
 }
 MonoString* GUI_Internal_GetMouseTooltip() { return ToManaged(State().mouseTooltip.get()); }
 int GUI_get_depth() { return State().depth; }

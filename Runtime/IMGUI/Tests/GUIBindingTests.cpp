@@ -38,7 +38,11 @@ protected:
         EXPECT_NE(nullptr, call) << method;
         MonoObject* exception = nullptr;
         MonoObject* result = call ? mono_runtime_invoke(call, nullptr, nullptr, &exception) : nullptr;
-        EXPECT_EQ(nullptr, exception) << method;
+        if (exception)
+        {
+            MonoObject* text = nullptr;
+            ADD_FAILURE() << method << ": " << ConvertManagedString(mono_object_to_string(exception, &text));
+        }
         if (!result || exception)
             return "";
         MonoClass* type = mono_object_get_class(result);
@@ -66,8 +70,12 @@ TEST_F(GUIBindingTest, TheGUIAndUtilityCallsAnswerFromTheGUIState)
         {"SelectionArgumentsOffset", "8"},
         {"FlashSpeed", "2.000000"},
     };
+    // The clip calls work inside a clip pass, as in an OnGUI.
+    GUIState& state = GetGUIState();
+    state.clipState.BeginOnGUI(*state.currentEvent);
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, Check("BindingChecks", c.method)) << c.method;
+    state.clipState.EndOnGUI(*state.currentEvent);
     static_assert(offsetof(InternalDrawArguments, position) == 8, "as the managed record on 64-bit");
 }
 

@@ -190,7 +190,7 @@ TEST(GUIWindowStateTest, StackingFocusAndBoundsFollowTheWindowState)
     EXPECT_EQ(-1, windows.FindWindow(3)->depth) << "depths 0, 1, 2: the front is -1";
     EXPECT_TRUE(windows.orderChanged);
     windows.BringWindowToBack(1);
-    EXPECT_EQ(3, windows.FindWindow(1)->depth);
+    EXPECT_EQ(2, windows.FindWindow(1)->depth) << "one behind the deepest, 1";
     windows.SortWindows();
     EXPECT_EQ(3, windows.windows.front()->id);
     EXPECT_EQ(1, windows.windows.back()->id);

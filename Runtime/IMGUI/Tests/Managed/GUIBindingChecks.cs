@@ -95,10 +95,14 @@ public static class BindingChecks
         return back.x + "," + back.y;
     }
 
+    delegate Rect RectOfWindow(int id);
+    delegate Rect RectOfAll();
+    delegate Rect RectOfOffset(RectOffset offset, ref Rect rect);
+
     public static string WindowsBeforeAny()
     {
-        Rect rect = (Rect)Call(typeof(GUILayoutUtility), "Internal_GetWindowRect", 3);
-        Rect bounds = (Rect)Call(typeof(GUILayoutUtility), "GetWindowsBounds");
+        Rect rect = GUICalls.Bind<RectOfWindow>(typeof(GUILayoutUtility), "Internal_GetWindowRect")(3);
+        Rect bounds = GUICalls.Bind<RectOfAll>(typeof(GUILayoutUtility), "GetWindowsBounds")();
         Call(typeof(GUILayoutUtility), "INTERNAL_CALL_Internal_MoveWindow", 3, new Rect(1, 2, 3, 4));
         Call(typeof(GUI), "BringWindowToFront", 3);
         Call(typeof(GUI), "FocusWindow", 3);
@@ -143,8 +147,8 @@ public static class BindingChecks
         Set(offset, "top", 7);
         Set(offset, "bottom", 11);
         Rect rect = new Rect(10, 20, 30, 40);
-        Rect grown = (Rect)Call(typeof(RectOffset), "INTERNAL_CALL_Add", offset, rect);
-        Rect back = (Rect)Call(typeof(RectOffset), "INTERNAL_CALL_Remove", offset, grown);
+        Rect grown = GUICalls.Bind<RectOfOffset>(typeof(RectOffset), "INTERNAL_CALL_Add")(offset, ref rect);
+        Rect back = GUICalls.Bind<RectOfOffset>(typeof(RectOffset), "INTERNAL_CALL_Remove")(offset, ref grown);
         return R(grown) + " " + R(back) + " " + Get(offset, "horizontal") + " " + Get(offset, "vertical");
     }
 

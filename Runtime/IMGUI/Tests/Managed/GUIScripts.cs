@@ -134,16 +134,31 @@ public static class GUICalls
         }
     }
 
+    // Calls that answer a structure go through a delegate: reflection's own call would pass the
+    // answer's place as a first argument the engine does not expect.
+    public static T Bind<T>(Type type, string name) where T : class
+    {
+        return Delegate.CreateDelegate(typeof(T), type.GetMethod(name, kAll)) as T;
+    }
+
+    delegate Rect WindowCall(int id, ref Rect rect, GUI.WindowFunction function, GUIContent title, GUIStyle style,
+                             GUISkin skin, bool forceRect);
+    delegate Rect ModalWindowCall(int id, ref Rect rect, GUI.WindowFunction function, GUIContent title,
+                                  GUIStyle style, GUISkin skin);
+
     public static Rect DoWindow(int id, Rect rect, GUI.WindowFunction function, bool modal)
     {
         if (modal)
-            return (Rect)Call(typeof(GUI), "INTERNAL_CALL_DoModalWindow", id, rect, function, new GUIContent(), null,
-                              null);
-        return (Rect)Call(typeof(GUI), "INTERNAL_CALL_DoWindow", id, rect, function, new GUIContent(), null, null,
-                          false);
+            return Bind<ModalWindowCall>(typeof(GUI), "INTERNAL_CALL_DoModalWindow")(id, ref rect, function,
+                                                                                    new GUIContent(), null, null);
+        return Bind<WindowCall>(typeof(GUI), "INTERNAL_CALL_DoWindow")(id, ref rect, function, new GUIContent(), null,
+                                                                       null, false);
     }
 }
+}
 
+namespace IMGUITests
+{
 // Declares one window from its fields; the window function writes "W<id>:rawType".
 public class WindowHost : MonoBehaviour
 {
