@@ -87,7 +87,7 @@ public class StageDirector : MonoBehaviour
     GUIText m_Clock;
     int m_ClockSecond = -1;
 
-    // The corner shows the music's time in whole seconds, tinted by the second's parity.
+    // Once a second of the stage the corner shows the music's time, tinted by the second's parity.
     static readonly Color kEvenSecond = new Color(1.0f, 0.8f, 0.2f, 1.0f);
     static readonly Color kOddSecond = new Color(0.3f, 0.9f, 1.0f, 1.0f);
 
@@ -146,11 +146,11 @@ public class StageDirector : MonoBehaviour
 
     void ShowMusicTime()
     {
-        int second = (int)m_Music.time;
+        int second = (int)Time.timeSinceLevelLoad;
         if (second == m_ClockSecond)
             return;
         m_ClockSecond = second;
-        m_Clock.text = (second / 60) + ":" + (second % 60).ToString("00");
+        m_Clock.text = m_Music.time.ToString("F2");
         m_Clock.color = second % 2 == 0 ? kEvenSecond : kOddSecond;
         Debug.Log("Clock: " + m_Clock.text + " at frame " + Time.frameCount);
     }
