@@ -152,7 +152,7 @@ public class StageDirector : MonoBehaviour
         m_ClockSecond = second;
         m_Clock.text = m_Music.time.ToString("F2");
         m_Clock.color = second % 2 == 0 ? kEvenSecond : kOddSecond;
-        Debug.Log("Clock: " + m_Clock.text + " at frame " + Time.frameCount);
+        Debug.Log("Clock: " + m_Clock.text + " in second " + second + " at frame " + Time.frameCount);
     }
 
     void Update()
