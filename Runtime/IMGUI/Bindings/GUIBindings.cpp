@@ -10,6 +10,7 @@
 #include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/IMGUI/GUIClipState.h"
 #include "Runtime/IMGUI/GUIControls.h"
+#include "Runtime/IMGUI/Bindings/GUIBindingArguments.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyleDraw.h"
 #include "Runtime/IMGUI/GUIWindows.h"
@@ -44,19 +45,7 @@ InputEvent& CurrentEvent()
     return *State().currentEvent;
 }
 
-const GUIStyle& StyleAt(void* address)
-{
-    if (!address)
-        RaiseNullExceptionNoMessage(nullptr);
-    return *static_cast<const GUIStyle*>(address);
-}
 
-GUIContent& Content(MonoObject* content)
-{
-    GUIContent& buffer = GetGUIContentBuffer();
-    ManagedGUIContentToNative(content, buffer);
-    return buffer;
-}
 
 MonoString* ToManaged(const WideText* text)
 {
@@ -108,20 +97,20 @@ void GUI_set_depth(int depth) { State().depth = depth; }
 
 void GUI_DoLabel(const Rectf* rect, MonoObject* content, void* style)
 {
-    const GUIStyle& native = StyleAt(style);
-    DoLabel(State(), *rect, Content(content), native);
+    const GUIStyle& native = StyleAtAddress(style);
+    DoLabel(State(), *rect, ContentInBuffer(content), native);
 }
 
 MonoBoolean GUI_DoButton(const Rectf* rect, MonoObject* content, void* style)
 {
-    const GUIStyle& native = StyleAt(style);
-    return DoButton(State(), *rect, Content(content), native);
+    const GUIStyle& native = StyleAtAddress(style);
+    return DoButton(State(), *rect, ContentInBuffer(content), native);
 }
 
 MonoBoolean GUI_DoToggle(const Rectf* rect, int id, MonoBoolean value, MonoObject* content, void* style)
 {
-    const GUIStyle& native = StyleAt(style);
-    return DoToggle(State(), *rect, id, value != 0, Content(content), native);
+    const GUIStyle& native = StyleAtAddress(style);
+    return DoToggle(State(), *rect, id, value != 0, ContentInBuffer(content), native);
 }
 
 void GUI_InitializeGUIClipTexture() { InitializeGUIClipTexture(); }
@@ -139,14 +128,14 @@ void GUI_InternalRepaintEditorWindow() {}
 Rectf GUI_DoWindow(int id, const Rectf* rect, MonoObject* function, MonoObject* title, MonoObject* style,
                    MonoObject* skin, MonoBoolean forceRect)
 {
-    return GUIWindowState::DoWindow(State(), id, *rect, function, Content(title), style, skin, forceRect != 0,
+    return GUIWindowState::DoWindow(State(), id, *rect, function, ContentInBuffer(title), style, skin, forceRect != 0,
                                     false);
 }
 
 Rectf GUI_DoModalWindow(int id, const Rectf* rect, MonoObject* function, MonoObject* title, MonoObject* style,
                         MonoObject* skin)
 {
-    return GUIWindowState::DoWindow(State(), id, *rect, function, Content(title), style, skin, true, true);
+    return GUIWindowState::DoWindow(State(), id, *rect, function, ContentInBuffer(title), style, skin, true, true);
 }
 
 void GUI_DragWindow(const Rectf* rect) { GUIWindowState::DragWindow(State(), *rect); }

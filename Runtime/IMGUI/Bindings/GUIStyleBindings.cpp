@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/IMGUI/Bindings/GUIBindingArguments.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyleDraw.h"
 #include "Runtime/IMGUI/GuiEventDispatcher.h"
@@ -33,20 +34,7 @@ GUIStyle& Style(MonoObject* self)
     return Record<GUIStyle>(self);
 }
 
-// The address scripts pass for a style: checked, as nothing else stands between it and the record.
-const GUIStyle& StyleAt(void* address)
-{
-    if (!address)
-        RaiseNullExceptionNoMessage(nullptr);
-    return *static_cast<const GUIStyle*>(address);
-}
 
-GUIContent& Content(MonoObject* content)
-{
-    GUIContent& buffer = GetGUIContentBuffer();
-    ManagedGUIContentToNative(content, buffer);
-    return buffer;
-}
 
 template <class T>
 T* Resolved(int instanceID)
@@ -158,26 +146,26 @@ MonoObject* Style_GetFontInternal(MonoObject* self)
 
 float Style_Internal_GetLineHeight(void* style)
 {
-    return StyleAt(style).GetLineHeight();
+    return StyleAtAddress(style).GetLineHeight();
 }
 
 void Style_Internal_Draw(MonoObject* content, const InternalDrawArguments* arguments)
 {
-    const GUIStyle& style = StyleAt(arguments->target);
-    style.Draw(GetGUIState(), arguments->position, Content(content), arguments->isHover != 0,
+    const GUIStyle& style = StyleAtAddress(arguments->target);
+    style.Draw(GetGUIState(), arguments->position, ContentInBuffer(content), arguments->isHover != 0,
                arguments->isActive != 0, arguments->on != 0, arguments->hasKeyboardFocus != 0);
 }
 
 void Style_Internal_Draw2(void* address, const Rectf* rect, MonoObject* content, int controlID, MonoBoolean on)
 {
-    const GUIStyle& style = StyleAt(address);
-    style.DrawWithControlID(GetGUIState(), *rect, Content(content), controlID, on != 0);
+    const GUIStyle& style = StyleAtAddress(address);
+    style.DrawWithControlID(GetGUIState(), *rect, ContentInBuffer(content), controlID, on != 0);
 }
 
 void Style_Internal_DrawPrefixLabel(void* address, const Rectf* rect, MonoObject* content, int controlID,
                                     MonoBoolean on)
 {
-    const GUIStyle& style = StyleAt(address);
+    const GUIStyle& style = StyleAtAddress(address);
     GUIContent& buffer = GetGUIPrefixContentBuffer();
     ManagedGUIContentToNative(content, buffer);
     style.DrawWithControlID(GetGUIState(), *rect, buffer, controlID, on != 0);
@@ -192,14 +180,14 @@ float Style_Internal_GetCursorFlashOffset()
 void Style_Internal_DrawCursor(void* address, const Rectf* rect, MonoObject* content, int index,
                                const ColorRGBA* color)
 {
-    const GUIStyle& style = StyleAt(address);
-    style.DrawCursor(GetGUIState(), *rect, Content(content), index, *color);
+    const GUIStyle& style = StyleAtAddress(address);
+    style.DrawCursor(GetGUIState(), *rect, ContentInBuffer(content), index, *color);
 }
 
 void Style_Internal_DrawWithTextSelection(MonoObject* content, const InternalDrawWithTextSelectionArguments* a)
 {
-    const GUIStyle& style = StyleAt(a->target);
-    style.DrawWithTextSelection(GetGUIState(), a->position, Content(content), a->isHover != 0, a->isActive != 0,
+    const GUIStyle& style = StyleAtAddress(a->target);
+    style.DrawWithTextSelection(GetGUIState(), a->position, ContentInBuffer(content), a->isHover != 0, a->isActive != 0,
                                 a->on != 0, a->hasKeyboardFocus != 0, a->drawSelectionAsComposition != 0,
                                 a->firstPos, a->lastPos, a->cursorColor, a->selectionColor);
 }
@@ -212,40 +200,40 @@ void Style_SetDefaultFont(MonoObject* font)
 void Style_Internal_GetCursorPixelPosition(void* address, const Rectf* rect, MonoObject* content, int index,
                                            Vector2f* position)
 {
-    const GUIStyle& style = StyleAt(address);
-    *position = style.GetCursorPixelPosition(*rect, Content(content), index);
+    const GUIStyle& style = StyleAtAddress(address);
+    *position = style.GetCursorPixelPosition(*rect, ContentInBuffer(content), index);
 }
 
 int Style_Internal_GetCursorStringIndex(void* address, const Rectf* rect, MonoObject* content,
                                         const Vector2f* point)
 {
-    const GUIStyle& style = StyleAt(address);
-    return style.GetCursorStringIndex(*rect, Content(content), *point);
+    const GUIStyle& style = StyleAtAddress(address);
+    return style.GetCursorStringIndex(*rect, ContentInBuffer(content), *point);
 }
 
 int Style_Internal_GetNumCharactersThatFitWithinWidth(void* address, MonoString* text, float width)
 {
-    const GUIStyle& style = StyleAt(address);
+    const GUIStyle& style = StyleAtAddress(address);
     const WideText wide = Utf8ToWide(ConvertManagedString(text));
     return style.GetNumCharactersThatFitWithinWidth(WideData(wide), int(wide.size()), width);
 }
 
 void Style_Internal_CalcSize(void* address, MonoObject* content, Vector2f* size)
 {
-    const GUIStyle& style = StyleAt(address);
-    *size = style.CalcSize(Content(content));
+    const GUIStyle& style = StyleAtAddress(address);
+    *size = style.CalcSize(ContentInBuffer(content));
 }
 
 float Style_Internal_CalcHeight(void* address, MonoObject* content, float width)
 {
-    const GUIStyle& style = StyleAt(address);
-    return style.CalcHeight(Content(content), width);
+    const GUIStyle& style = StyleAtAddress(address);
+    return style.CalcHeight(ContentInBuffer(content), width);
 }
 
 void Style_Internal_CalcMinMaxWidth(void* address, MonoObject* content, float* minWidth, float* maxWidth)
 {
-    const GUIStyle& style = StyleAt(address);
-    style.CalcMinMaxWidth(Content(content), *minWidth, *maxWidth);
+    const GUIStyle& style = StyleAtAddress(address);
+    style.CalcMinMaxWidth(ContentInBuffer(content), *minWidth, *maxWidth);
 }
 
 void State_SetBackgroundInternal(MonoObject* self, MonoObject* texture)

@@ -44,24 +44,6 @@ public static class BindingChecks
 
     static Type Clip { get { return typeof(GUI).Assembly.GetType("OrvunEngine.GUIClip"); } }
 
-    static string Thrown(Action action)
-    {
-        try
-        {
-            action();
-            return "none";
-        }
-        catch (Exception e)
-        {
-            return e.GetType().Name + "[" + e.Message + "]";
-        }
-    }
-
-    static string R(Rect r)
-    {
-        return r.x + "," + r.y + "," + r.width + "," + r.height;
-    }
-
     public static string Tooltip()
     {
         Call(typeof(GUI), "Internal_SetTooltip", "tip");
@@ -106,7 +88,7 @@ public static class BindingChecks
         Call(typeof(GUILayoutUtility), "INTERNAL_CALL_Internal_MoveWindow", 3, new Rect(1, 2, 3, 4));
         Call(typeof(GUI), "BringWindowToFront", 3);
         Call(typeof(GUI), "FocusWindow", 3);
-        return R(rect) + " " + R(bounds) + " " + Call(typeof(GUIUtility), "get_hasModalWindow");
+        return Describe.Area(rect) + " " + Describe.Area(bounds) + " " + Call(typeof(GUIUtility), "get_hasModalWindow");
     }
 
     public static string NewStyle()
@@ -136,7 +118,7 @@ public static class BindingChecks
         string copied = (string)Get(copy, "name");
         Set(copy, "name", "button");
         return copied + " " + Get(source, "name") + " " + Get(copy, "name") + " " +
-               Thrown(() => Call(copy, "InitCopy", new object[] { null }));
+               Describe.Thrown(() => Call(copy, "InitCopy", new object[] { null }));
     }
 
     public static string OffsetRoundTrip()
@@ -149,7 +131,7 @@ public static class BindingChecks
         Rect rect = new Rect(10, 20, 30, 40);
         Rect grown = GUICalls.Bind<RectOfOffset>(typeof(RectOffset), "INTERNAL_CALL_Add")(offset, ref rect);
         Rect back = GUICalls.Bind<RectOfOffset>(typeof(RectOffset), "INTERNAL_CALL_Remove")(offset, ref grown);
-        return R(grown) + " " + R(back) + " " + Get(offset, "horizontal") + " " + Get(offset, "vertical");
+        return Describe.Area(grown) + " " + Describe.Area(back) + " " + Get(offset, "horizontal") + " " + Get(offset, "vertical");
     }
 
     public static string DestroyedBackground()
@@ -169,10 +151,10 @@ public static class BindingChecks
     {
         GUIStyle style = new GUIStyle();
         Call(style, "Cleanup");
-        string second = Thrown(() => Call(style, "Cleanup"));
-        string access = Thrown(() => Get(style, "fontSize"));
-        string pointer = Thrown(() => Call(style, "GetStyleStatePtr", 0));
-        string measure = Thrown(() => Call(typeof(GUIStyle), "Internal_GetLineHeight", IntPtr.Zero));
+        string second = Describe.Thrown(() => Call(style, "Cleanup"));
+        string access = Describe.Thrown(() => Get(style, "fontSize"));
+        string pointer = Describe.Thrown(() => Call(style, "GetStyleStatePtr", 0));
+        string measure = Describe.Thrown(() => Call(typeof(GUIStyle), "Internal_GetLineHeight", IntPtr.Zero));
         return second + " " + access + " " + pointer + " " + measure;
     }
 
@@ -201,9 +183,9 @@ public static class BindingChecks
         statePtr.SetValue(view, (IntPtr)Call(style, "GetStyleStatePtr", 5));
         Call(view, "INTERNAL_get_textColor", colour);
         statePtr.SetValue(view, viewOwn);
-        string indices = Thrown(() => Call(style, "GetStyleStatePtr", 8)) + " " +
-                         Thrown(() => Call(style, "GetRectOffsetPtr", -1)) + " " +
-                         Thrown(() => Call(style, "AssignStyleState", 9, own));
+        string indices = Describe.Thrown(() => Call(style, "GetStyleStatePtr", 8)) + " " +
+                         Describe.Thrown(() => Call(style, "GetRectOffsetPtr", -1)) + " " +
+                         Describe.Thrown(() => Call(style, "AssignStyleState", 9, own));
         return Get(style, "name") + " " + ((Color)colour[0]).a + " " + indices;
     }
 

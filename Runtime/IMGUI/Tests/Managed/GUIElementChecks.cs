@@ -6,24 +6,6 @@ namespace IMGUITests
 // The screen-space GUI elements' members on real components, answered for the native test.
 public static class ElementChecks
 {
-    static string Thrown(Action action)
-    {
-        try
-        {
-            action();
-            return "none";
-        }
-        catch (Exception e)
-        {
-            return e.GetType().Name + "[" + e.Message + "]";
-        }
-    }
-
-    static string R(Rect r)
-    {
-        return r.x + "," + r.y + "," + r.width + "," + r.height;
-    }
-
     public static string TextColour()
     {
         GameObject owner = new GameObject("text", typeof(GUIText));
@@ -88,10 +70,10 @@ public static class ElementChecks
         int before = (int)offsetType.GetMethod("get_left", all).Invoke(texture.border, null);
         texture.border = border;
         int after = (int)offsetType.GetMethod("get_left", all).Invoke(texture.border, null);
-        string nullBorder = Thrown(() => texture.border = null);
+        string nullBorder = Describe.Thrown(() => texture.border = null);
         texture.pixelInset = new Rect(1, 2, 3, 4);
         texture.color = new Color(0.1f, 0.2f, 0.3f, 0.4f);
-        string seen = before + " " + after + " " + nullBorder + " " + R(texture.pixelInset) + " " + texture.color.g +
+        string seen = before + " " + after + " " + nullBorder + " " + Describe.Area(texture.pixelInset) + " " + texture.color.g +
                       " " + (texture.texture == null);
         OrvunEngine.Object.DestroyImmediate(owner);
         return seen;
@@ -106,12 +88,12 @@ public static class ElementChecks
         GUITexture element = owner.guiTexture;
         Rect none = element.GetScreenRect();
         Rect withNull = element.GetScreenRect(null);
-        string seen = R(none) + " " + (R(none) == R(withNull)) + " " +
+        string seen = Describe.Area(none) + " " + (Describe.Area(none) == Describe.Area(withNull)) + " " +
                       element.HitTest(new Vector3(1f, 1f, 5f)) + " " +
                       element.HitTest(new Vector3(windowWidth / 2f, 1f, 0f));
         OrvunEngine.Object.DestroyImmediate(owner);
         GUIElement destroyed = element;
-        seen += " " + Thrown(() => destroyed.GetScreenRect());
+        seen += " " + Describe.Thrown(() => destroyed.GetScreenRect());
         return seen;
     }
 
