@@ -151,6 +151,26 @@ TEST_F(GUIWindowTest, AWindowFunctionThatThrowsIsLoggedAndUnwindsItsClipAndState
     EXPECT_NE(std::string::npos, TakeLog().find("R:7")) << "the scripts are still painted";
 }
 
+TEST_F(GUIWindowTest, AWindowFunctionThatDeclaresAndReordersWindowsLeavesTheWalkIntact)
+{
+    AddWindow(1, 0.0f, 0.0f);
+    MonoBehaviour* declaring = AddWindow(2, 100.0f, 0.0f);
+    SetInt(declaring, "declareInside", 10);
+    Deliver(Mouse(InputEvent::kMouseUp, 300.0f, 300.0f));
+    const std::string log = TakeLog();
+    auto count = [&log](const std::string& entry) {
+        int found = 0;
+        for (size_t at = log.find(entry); at != std::string::npos; at = log.find(entry, at + 1))
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(1, count("W1:8,")) << "each window ran once in the layout: " << log;
+    EXPECT_EQ(1, count("W2:8,")) << log;
+    EXPECT_EQ(0, count("W17:8")) << "a window declared during the walk runs from the next layout: " << log;
+    ASSERT_NE(nullptr, Find(17)) << "the windows its function declared exist";
+    EXPECT_EQ(1, Windows()->windows.front()->id) << "and the raise it asked for holds";
+}
+
 TEST(GUIWindowStateTest, StackingFocusAndBoundsFollowTheWindowState)
 {
     GUIState state;

@@ -193,6 +193,8 @@ public class WindowHost : MonoBehaviour
     public bool throwInWindow;
     public bool pushClipAndThrow;
     public bool dragOutside;
+    // A window function that declares this window and brings the first to the front.
+    public int declareInside;
     public int windowDepth = -1;
 
     void OnGUI()
@@ -217,6 +219,12 @@ public class WindowHost : MonoBehaviour
         windowDepth = (int)GUICalls.Call(typeof(GUIUtility), "Internal_GetGUIDepth");
         if (drag)
             GUICalls.Call(typeof(GUI), "INTERNAL_CALL_DragWindow", new Rect(0, 0, 1000, 20));
+        if (declareInside != 0 && id == windowID)
+        {
+            for (int i = 0; i < 8; ++i)
+                GUICalls.DoWindow(declareInside + i, new Rect(300, 300, 10, 10), Window, false);
+            GUICalls.Call(typeof(GUI), "BringWindowToFront", 1);
+        }
         if (pushClipAndThrow)
             GUICalls.Call(typeof(GUI).Assembly.GetType("OrvunEngine.GUIClip"), "INTERNAL_CALL_Push", new Rect(0, 0, 5, 5), Vector2.zero, Vector2.zero,
                           false);
