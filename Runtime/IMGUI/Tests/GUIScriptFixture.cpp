@@ -20,8 +20,6 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Meshes/MeshesClasses.h"
-#include "Runtime/Rendering/Bindings/RenderingBindings.h"
-#include "Runtime/Rendering/Bindings/ShaderBindings.h"
 #include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 
@@ -51,9 +49,6 @@ public:
         ConnectIMGUI();
         ConnectGUI();
         AddInternalCalls(kTestNatives, std::size(kTestNatives));
-        // Scripts make textures and materials of their own.
-        RegisterRenderingBindings();
-        RegisterShaderBindings();
         LogCapture capture;
         const std::string folder = ScriptingHost::MakeTemporaryDataFolder(
             {"OrvunEngine.dll", "OrvunEngine.dll.mdb", "IMGUITestScripts.dll", "IMGUITestScripts.dll.mdb"});

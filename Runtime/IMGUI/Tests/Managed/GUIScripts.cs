@@ -159,28 +159,6 @@ public static class GUICalls
 
 namespace IMGUITests
 {
-// What a check saw, as text for the native test.
-public static class Describe
-{
-    public static string Thrown(Action action)
-    {
-        try
-        {
-            action();
-            return "none";
-        }
-        catch (Exception e)
-        {
-            return e.GetType().Name + "[" + e.Message + "]";
-        }
-    }
-
-    public static string Area(Rect r)
-    {
-        return r.x + "," + r.y + "," + r.width + "," + r.height;
-    }
-}
-
 // Declares one window from its fields; the window function writes "W<id>:rawType".
 public class WindowHost : MonoBehaviour
 {
