@@ -4,7 +4,6 @@
 
 #include <iterator>
 #include <memory>
-#include <string>
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
@@ -14,8 +13,7 @@
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GuiEventDispatcher.h"
 #include "Runtime/IMGUI/IMGUIConnection.h"
-#include "Runtime/Loading/BuiltinResourceManager.h"
-#include "Runtime/Loading/PathNamePersistentManager.h"
+#include "Runtime/IMGUI/Testing/SampleBuiltinResources.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Mono/Bindings/NativeWrapperBindings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -96,11 +94,7 @@ void StartManagers()
     context.Bind();
     s_Device.reset(CreateGLES20Device(GLES20PlatformInfo()));
     SetCurrentGfxDevice(s_Device.get());
-    if (!GetPersistentManager())
-        ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
-    GetPersistentManager()->SetPathRemap("library/orvun default resources",
-                                         std::string(ORVUN_SAMPLE_BUNDLE) + "/Data/orvun default resources");
-    GetBuiltinResourceManager().BuildTable();
+    UseSampleBuiltinResources();
     GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 200.0f, 100.0f));
     InitGuiEventDispatcher();
 }

@@ -7,8 +7,6 @@
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/IMGUI/IMGUIConnection.h"
-#include "Runtime/Loading/BuiltinResourceManager.h"
-#include "Runtime/Loading/PathNamePersistentManager.h"
 #include "Runtime/Text/TextClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -76,15 +74,6 @@ MonoClassField* Field(MonoBehaviour* script, const char* name)
 MonoClass* GUIScriptTest::TestClass(const char* name)
 {
     return ScriptingHost::Manager().GetClassFromAssembly(name, "IMGUITests", "IMGUITestScripts.dll");
-}
-
-void GUIScriptTest::UseSampleBuiltinResources()
-{
-    if (!GetPersistentManager())
-        ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
-    GetPersistentManager()->SetPathRemap("library/orvun default resources",
-                                         std::string(ORVUN_SAMPLE_BUNDLE) + "/Data/orvun default resources");
-    GetBuiltinResourceManager().BuildTable();
 }
 
 void GUIScriptTest::SetUp()

@@ -35,9 +35,6 @@ protected:
     // Calls a static of IMGUITests.EventChecks and answers its string (or int as text).
     static std::string CallCheck(const char* method, int argument = 0, bool hasArgument = false);
     static MonoClass* TestClass(const char* name);
-    // The sample's built-in resource file (its fonts, materials and GUI shaders), read as the
-    // player reads it.
-    static void UseSampleBuiltinResources();
 
     static InputEvent Mouse(int type, float x = 10.0f, float y = 10.0f, int button = 0);
     static InputEvent Key(int character, int modifiers = 0);
