@@ -24,6 +24,7 @@
 #include "Classes/ShellEvents.h"
 #include "Classes/ShellState.h"
 #include "Classes/SystemInfo.h"
+#include "Classes/SystemCopyBuffer.h"
 #include "Classes/SystemInfoBindings.h"
 #include "Classes/SystemVersion.h"
 #include "Classes/UI/Keyboard.h"
@@ -187,6 +188,8 @@ void ConnectShell()
     application.systemLanguage = &GetSystemLanguage;
     application.internetReachability = &GetInternetReachability;
     application.openURL = &OpenURL;
+    application.systemCopyBuffer = &GetSystemCopyBuffer;
+    application.setSystemCopyBuffer = &SetSystemCopyBuffer;
     WorldServices& world = GetWorldServices();
     world.collectManagedGarbage = &CollectManagedGarbage;
     world.hideOnScreenKeyboard = &KeyboardHide;

@@ -18,6 +18,12 @@
 #include <sstream>
 #include <string>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <vector>
+
 #include "Classes/PlayerTests/PlayerRun.h"
 #include "Kits/Host/Tests/ReadPng.h"
 
@@ -180,4 +186,158 @@ TEST(StageFrameTest, TheBannersGlyphsLieInsideItsScreenBoundsOnTheClearColour)
     EXPECT_GT(glyphPixels, (x1 - x0) * (y1 - y0) / 10);
     EXPECT_EQ(0, strangers) << "pixels inside the banner that are neither text nor clear colour";
     EXPECT_EQ(0, uncleared) << "pixels around the banner that are not the clear colour";
+}
+
+namespace
+{
+// The text's coverage (0 to 255) as FreeType draws it from DejaVu Sans (the sample's built-in
+// font) at the pixel size, glyph by glyph along one baseline; width × height, rows from the top.
+struct GlyphMask
+{
+    int width = 0;
+    int height = 0;
+    std::vector<int> coverage;
+
+    int At(int x, int y) const
+    {
+        return x < 0 || y < 0 || x >= width || y >= height ? 0 : coverage[size_t(y) * size_t(width) + size_t(x)];
+    }
+};
+
+bool DrawGlyphMask(const std::string& text, int pixelSize, GlyphMask& mask)
+{
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return false;
+    const std::string path = std::string(ORVUN_DEJAVU_FOLDER) + "/DejaVuSans.ttf";
+    bool drawn = FT_New_Face(library, path.c_str(), 0, &face) == 0 &&
+                 FT_Set_Char_Size(face, 0, FT_F26Dot6(pixelSize) * 64, 72, 72) == 0;
+    const int baseline = pixelSize * 2;
+    mask.width = pixelSize * int(text.size()) + 2 * pixelSize;
+    mask.height = pixelSize * 3;
+    mask.coverage.assign(size_t(mask.width) * size_t(mask.height), 0);
+    int pen = pixelSize;
+    for (size_t i = 0; drawn && i < text.size(); ++i)
+    {
+        drawn = FT_Load_Char(face, FT_ULong(text[i]), FT_LOAD_RENDER | FT_LOAD_NO_HINTING) == 0;
+        if (!drawn)
+            break;
+        const FT_GlyphSlot glyph = face->glyph;
+        for (unsigned row = 0; row < glyph->bitmap.rows; ++row)
+            for (unsigned column = 0; column < glyph->bitmap.width; ++column)
+            {
+                const int x = pen + glyph->bitmap_left + int(column);
+                const int y = baseline - glyph->bitmap_top + int(row);
+                if (x >= 0 && y >= 0 && x < mask.width && y < mask.height)
+                    mask.coverage[size_t(y) * size_t(mask.width) + size_t(x)] =
+                        glyph->bitmap.buffer[row * unsigned(glyph->bitmap.pitch) + column];
+            }
+        pen += int(glyph->advance.x >> 6);
+    }
+    if (face)
+        FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return drawn;
+}
+
+struct Box
+{
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    void Add(int x, int y)
+    {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x + 1);
+        y1 = std::max(y1, y + 1);
+    }
+    bool Empty() const { return x1 < 0; }
+};
+
+bool NearColour(const Rgb& pixel, const Rgb& colour, int tolerance)
+{
+    return std::abs(pixel.r - colour.r) <= tolerance && std::abs(pixel.g - colour.g) <= tolerance &&
+           std::abs(pixel.b - colour.b) <= tolerance;
+}
+}  // namespace
+
+TEST(StageFrameTest, TheCornerShowsTheMusicTimeTheScriptWroteInItsTint)
+{
+    const std::string folder = MakeTemporaryFolder();
+    const std::string path = folder + "/stage.png";
+    ASSERT_EQ(0, RunStage(folder, path)) << ReadTextFile(folder + "/output.txt");
+    // The last time the script wrote before the frame, and the second it wrote it in.
+    const std::string output = ReadTextFile(folder + "/output.txt");
+    std::string text;
+    int second = -1;
+    for (size_t at = output.find("Clock: "); at != std::string::npos; at = output.find("Clock: ", at + 1))
+    {
+        std::istringstream line(output.substr(at + 7));
+        std::string written, in, secondWord, atWord, frameWord;
+        int writtenSecond = -1, frame = 0;
+        line >> written >> in >> secondWord >> writtenSecond >> atWord >> frameWord >> frame;
+        if (frame > 0 && frame <= 152)
+        {
+            text = written;
+            second = writtenSecond;
+        }
+    }
+    ASSERT_FALSE(text.empty()) << output;
+    ASSERT_NE("0.00", text) << "the music has played by the frame";
+    // The script's tints as bytes: (0.3, 0.9, 1) in odd seconds, (1, 0.8, 0.2) in even ones.
+    const Rgb tint = second % 2 ? Rgb{77, 230, 255} : Rgb{255, 204, 51};
+
+    RgbaImage frame;
+    ASSERT_TRUE(ReadPng(path, frame));
+    // The corner text sits in the bottom right: its tinted pixels' box.
+    Box drawn;
+    for (int row = frame.height * 3 / 4; row < frame.height; ++row)
+        for (int x = frame.width / 2; x < frame.width; ++x)
+            if (NearColour(PixelAt(frame, x, row), tint, 24))
+                drawn.Add(x, row);
+    ASSERT_FALSE(drawn.Empty()) << "no pixel of the tint in the corner";
+
+    GlyphMask mask;
+    ASSERT_TRUE(DrawGlyphMask(text, 32, mask));
+    Box inked;
+    for (int y = 0; y < mask.height; ++y)
+        for (int x = 0; x < mask.width; ++x)
+            if (mask.At(x, y) >= 128)
+                inked.Add(x, y);
+    ASSERT_FALSE(inked.Empty());
+    EXPECT_NEAR(inked.x1 - inked.x0, drawn.x1 - drawn.x0, 3) << "the text's width";
+    EXPECT_NEAR(inked.y1 - inked.y0, drawn.y1 - drawn.y0, 3) << "the text's height";
+
+    // Probes from the mask placed on the drawn box: where the glyphs are solid the frame shows the
+    // tint (within a pixel of the place), where no glyph comes near it does not.
+    int inside = 0, insideMissed = 0, outside = 0, outsideHit = 0;
+    for (int y = inked.y0; y < inked.y1; ++y)
+        for (int x = inked.x0; x < inked.x1; ++x)
+        {
+            const int fx = drawn.x0 + (x - inked.x0), fy = drawn.y0 + (y - inked.y0);
+            if (fx < 1 || fy < 1 || fx + 1 >= frame.width || fy + 1 >= frame.height)
+                continue;
+            int nearest = 0;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    nearest = std::max(nearest, mask.At(x + dx, y + dy));
+            if (mask.At(x, y) >= 250)
+            {
+                bool found = false;
+                for (int dy = -1; dy <= 1 && !found; ++dy)
+                    for (int dx = -1; dx <= 1 && !found; ++dx)
+                        found = NearColour(PixelAt(frame, fx + dx, fy + dy), tint, 24);
+                ++inside;
+                insideMissed += found ? 0 : 1;
+            }
+            else if (nearest == 0)
+            {
+                ++outside;
+                outsideHit += NearColour(PixelAt(frame, fx, fy), tint, 60) ? 1 : 0;
+            }
+        }
+    EXPECT_GT(inside, 30);
+    EXPECT_GT(outside, 30);
+    EXPECT_LE(insideMissed, inside / 50) << "solid glyph pixels of '" << text << "' not drawn in the tint";
+    EXPECT_LE(outsideHit, outside / 50) << "tint where '" << text << "' has no glyph";
 }

@@ -85,6 +85,11 @@ void GUIText::Transfer(TransferFunction& transfer)
     transfer.Align();
 }
 
+Font* GUIText::GetBuiltinFont()
+{
+    return BuiltinFont();
+}
+
 void GUIText::GetFontAndMaterial(Font*& font, Orvun::Material*& material)
 {
     font = m_Font;

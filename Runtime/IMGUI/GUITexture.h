@@ -40,6 +40,13 @@ public:
     void SetPixelInset(const Rectf& inset) { m_PixelInset = inset; }
     const Rectf& GetPixelInset() const { return m_PixelInset; }
     void SetBorders(int left, int right, int top, int bottom);
+    void GetBorders(int& left, int& right, int& top, int& bottom) const
+    {
+        left = m_LeftBorder;
+        right = m_RightBorder;
+        top = m_TopBorder;
+        bottom = m_BottomBorder;
+    }
 
 private:
     void CacheTextureSize();

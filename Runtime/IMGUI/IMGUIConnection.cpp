@@ -1,6 +1,9 @@
 #include "Runtime/IMGUI/IMGUIConnection.h"
 
 #include "Runtime/IMGUI/Bindings/EventBindings.h"
+#include "Runtime/IMGUI/Bindings/GUIBindings.h"
+#include "Runtime/IMGUI/Bindings/GUIElementBindings.h"
+#include "Runtime/IMGUI/Bindings/GUIStyleBindings.h"
 #include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/IMGUI/GUIStyleDraw.h"
 #include "Runtime/IMGUI/GUIWindows.h"
@@ -69,6 +72,9 @@ void ConnectGUI()
 {
     AnnounceIMGUIClasses();
     RegisterEventBindings();
+    RegisterGUIBindings();
+    RegisterGUIStyleBindings();
+    RegisterGUIElementBindings();
     GetEngineServices().setDefaultFontToBuiltin = [] { GUIStyle::SetDefaultFont(nullptr); };
     PlayerLoopServices& loop = GetPlayerLoopServices();
     loop.repaintGUI = &RepaintGUI;

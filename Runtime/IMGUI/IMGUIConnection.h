@@ -5,5 +5,6 @@
 void ConnectIMGUI();
 // The rest of the GUI: the repaint after the cameras, the script components' GUI states and list,
 // the text-field and modal-window answers, the built-in default font, the screen-space GUI
-// element classes and the cameras' GUI layers, and the Event internal calls.
+// element classes and the cameras' GUI layers, and the internal calls of Event, the GUI, its
+// styles and its elements.
 void ConnectGUI();

@@ -118,6 +118,12 @@ public class StageDirector : MonoBehaviour
     Transform m_Floor;
     Transform m_Spot;
     AudioSource m_Music;
+    GUIText m_Clock;
+    int m_ClockSecond = -1;
+
+    // Once a second of the stage the corner shows the music's time, tinted by the second's parity.
+    static readonly Color kEvenSecond = new Color(1.0f, 0.8f, 0.2f, 1.0f);
+    static readonly Color kOddSecond = new Color(0.3f, 0.9f, 1.0f, 1.0f);
 
     void Start()
     {
@@ -125,6 +131,7 @@ public class StageDirector : MonoBehaviour
         m_Chest = m_Dancer.Find("Hips").Find("Chest");
         m_Floor = transform.Find("Floor");
         m_Music = transform.Find("Music").audio;
+        m_Clock = transform.Find("Corner").guiText;
         Debug.Log("Stage: the dancer starts at " + m_Dancer.position.ToString("F3"));
         CombineTiles(transform.Find("Tiles"));
         // The banner has no font of its own: it shows in the built-in one, at its own size.
@@ -171,9 +178,21 @@ public class StageDirector : MonoBehaviour
                   " straight " + straight.x.ToString("F0") + " " + straight.y.ToString("F0"));
     }
 
+    void ShowMusicTime()
+    {
+        int second = (int)Time.timeSinceLevelLoad;
+        if (second == m_ClockSecond)
+            return;
+        m_ClockSecond = second;
+        m_Clock.text = m_Music.time.ToString("F2");
+        m_Clock.color = second % 2 == 0 ? kEvenSecond : kOddSecond;
+        Debug.Log("Clock: " + m_Clock.text + " in second " + second + " at frame " + Time.frameCount);
+    }
+
     void Update()
     {
         ++m_Frame;
+        ShowMusicTime();
         m_Dancer.Translate(0.0f, 0.0f, 0.05f);
         m_Dancer.Rotate(0.0f, 3.0f, 0.0f);
         if (m_Frame == 30)

@@ -23,6 +23,7 @@
 #include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/IMGUI/GUIClipState.h"
 #include "Runtime/IMGUI/GUIStyleDraw.h"
+#include "Runtime/IMGUI/Testing/SampleBuiltinResources.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Loading/PathNamePersistentManager.h"
 #include "Runtime/Objects/ClassRegistration.h"
@@ -62,11 +63,7 @@ protected:
         });
         // The sample's built-in GUI shaders, read from its built-in resource file as the player
         // reads them.
-        if (!GetPersistentManager())
-            ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
-        GetPersistentManager()->SetPathRemap("library/orvun default resources",
-                                             std::string(ORVUN_SAMPLE_BUNDLE) + "/Data/orvun default resources");
-        GetBuiltinResourceManager().BuildTable();
+        UseSampleBuiltinResources();
     }
 
     static void TearDownTestSuite()

@@ -118,6 +118,30 @@ void GUIScriptTest::SetBool(MonoBehaviour* script, const char* field, bool value
     mono_field_set_value(script->GetInstance(), Field(script, field), &flag);
 }
 
+void GUIScriptTest::SetFloat(MonoBehaviour* script, const char* field, float value)
+{
+    mono_field_set_value(script->GetInstance(), Field(script, field), &value);
+}
+
+void GUIScriptTest::SetString(MonoBehaviour* script, const char* field, const char* value)
+{
+    mono_field_set_value(script->GetInstance(), Field(script, field), NewManagedStringOrEmpty(value));
+}
+
+float GUIScriptTest::GetFloat(MonoBehaviour* script, const char* field)
+{
+    float value = 0.0f;
+    mono_field_get_value(script->GetInstance(), Field(script, field), &value);
+    return value;
+}
+
+int GUIScriptTest::GetInt(MonoBehaviour* script, const char* field)
+{
+    int value = 0;
+    mono_field_get_value(script->GetInstance(), Field(script, field), &value);
+    return value;
+}
+
 std::string GUIScriptTest::GetString(MonoBehaviour* script, const char* field)
 {
     MonoString* value = nullptr;

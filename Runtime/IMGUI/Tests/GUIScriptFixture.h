@@ -25,6 +25,10 @@ protected:
     MonoBehaviour* AddScript(const char* className);
     void SetInt(MonoBehaviour* script, const char* field, int value);
     void SetBool(MonoBehaviour* script, const char* field, bool value);
+    void SetFloat(MonoBehaviour* script, const char* field, float value);
+    void SetString(MonoBehaviour* script, const char* field, const char* value);
+    float GetFloat(MonoBehaviour* script, const char* field);
+    int GetInt(MonoBehaviour* script, const char* field);
     std::string GetString(MonoBehaviour* script, const char* field);
     // The calls since the last take: "tag:type,...".
     static std::string TakeLog();

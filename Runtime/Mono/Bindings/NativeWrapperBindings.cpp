@@ -1,33 +1,48 @@
 #include "Runtime/Mono/Bindings/NativeWrapperBindings.h"
 
 #include <iterator>
+#include <mutex>
+#include <unordered_set>
 
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/GradientNEW.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Mono/GUIStyle.h"
-#include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 
 namespace
 {
+// Finalisers run Cleanup on the runtime's finaliser thread.
+std::mutex s_OwnedLock;
+std::unordered_set<void*>& OwnedRecords()
+{
+    static std::unordered_set<void*> records;
+    return records;
+}
+
 template <class Native, MemoryLabel kLabel>
 void Init(MonoObject* self)
 {
     // The record is native memory to the collector, so no write barrier is needed.
     if (void** slot = GetWrapperNativePointerSlot(self))
-        *slot = ORVUN_NEW(kLabel, Native);
+    {
+        Native* record = ORVUN_NEW(kLabel, Native);
+        OwnWrapperRecord(record);
+        *slot = record;
+    }
 }
 
-// Freed once: the field is cleared, so a second Cleanup finds nothing.
+// Freed once: the field is cleared, so a second Cleanup finds nothing; an address into another
+// record is only forgotten.
 template <class Native, MemoryLabel kLabel>
 void Cleanup(MonoObject* self)
 {
     void** slot = GetWrapperNativePointerSlot(self);
     if (!slot || !*slot)
         return;
-    ORVUN_DELETE(kLabel, static_cast<Native*>(*slot));
+    void* record = *slot;
     *slot = nullptr;
+    if (DisownWrapperRecord(record))
+        ORVUN_DELETE(kLabel, static_cast<Native*>(record));
 }
 
 #define ORVUN_WRAPPER_BINDINGS(Managed, Native, Label)                                                    \
@@ -39,9 +54,28 @@ const InternalCallEntry kNativeWrapperBindings[] = {
     ORVUN_WRAPPER_BINDINGS(Gradient, GradientNEW, kMemDefault),
     ORVUN_WRAPPER_BINDINGS(RectOffset, RectOffset, kMemDefault),
     ORVUN_WRAPPER_BINDINGS(GUIStyle, GUIStyle, kMemDefault),
+    ORVUN_WRAPPER_BINDINGS(GUIStyleState, GUIStyleState, kMemDefault),
 };
 #undef ORVUN_WRAPPER_BINDINGS
 }  // namespace
+
+void OwnWrapperRecord(void* record)
+{
+    std::lock_guard<std::mutex> lock(s_OwnedLock);
+    OwnedRecords().insert(record);
+}
+
+bool DisownWrapperRecord(void* record)
+{
+    std::lock_guard<std::mutex> lock(s_OwnedLock);
+    return OwnedRecords().erase(record) != 0;
+}
+
+size_t CountOwnedWrapperRecords()
+{
+    std::lock_guard<std::mutex> lock(s_OwnedLock);
+    return OwnedRecords().size();
+}
 
 void RegisterNativeWrapperBindings()
 {

@@ -16,7 +16,10 @@
     SLOT(Shell, int (*)(), internetReachability)                                             \
     SLOT(Shell, void (*)(const std::string& url), openURL)                                   \
     /* Records the screenshot taken at the end of the frame; a later request replaces it. */ \
-    SLOT(Shell, void (*)(const std::string& path, int sizeFactor), requestScreenshot)
+    SLOT(Shell, void (*)(const std::string& path, int sizeFactor), requestScreenshot)        \
+    /* The process's copy buffer the GUI copies to and pastes from. */                        \
+    SLOT(Shell, std::string (*)(), systemCopyBuffer)                                         \
+    SLOT(Shell, void (*)(const std::string& text), setSystemCopyBuffer)
 
 struct ApplicationServices
 {

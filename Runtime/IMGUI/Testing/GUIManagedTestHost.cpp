@@ -1,0 +1,119 @@
+// Runs the GUI classes' C# tests (ScriptingApi/Tests/GUI) inside the engine host with the GUI's
+// bindings, the OpenGL ES 2.0 device on Mesa's headless context, the GUI event dispatcher and the
+// sample's built-in resources (its fonts and materials), on a window of 200 × 100 pixels.
+
+#include <iterator>
+#include <memory>
+
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
+#include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Graphics/Testing/GLES20TestContext.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GuiEventDispatcher.h"
+#include "Runtime/IMGUI/IMGUIConnection.h"
+#include "Runtime/IMGUI/Testing/SampleBuiltinResources.h"
+#include "Runtime/Meshes/MeshesClasses.h"
+#include "Runtime/Mono/Bindings/NativeWrapperBindings.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/Testing/ManagedTestRunner.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/PlayerConnection.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/RenderingClasses.h"
+#include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Text/TextClasses.h"
+
+namespace
+{
+std::unique_ptr<GfxDevice> s_Device;
+
+// The GUI's clip calls work inside a clip pass, as in an OnGUI.
+void GUINatives_BeginClipPass()
+{
+    GUIState& state = GetGUIState();
+    state.clipState.BeginOnGUI(*state.currentEvent);
+}
+
+void GUINatives_EndClipPass()
+{
+    GUIState& state = GetGUIState();
+    state.clipState.EndOnGUI(*state.currentEvent);
+}
+
+// One frame's GUI repaint.
+void GUINatives_Repaint()
+{
+    GetGuiEventDispatcher().Repaint();
+}
+
+int GUINatives_OwnedWrapperRecords()
+{
+    return int(CountOwnedWrapperRecords());
+}
+
+const InternalCallEntry kHostNatives[] = {
+    {"OrvunEngineTests.GUINatives::OwnedWrapperRecords", BindingFunction(GUINatives_OwnedWrapperRecords)},
+    {"OrvunEngineTests.GUINatives::BeginClipPass", BindingFunction(GUINatives_BeginClipPass)},
+    {"OrvunEngineTests.GUINatives::EndClipPass", BindingFunction(GUINatives_EndClipPass)},
+    {"OrvunEngineTests.GUINatives::Repaint", BindingFunction(GUINatives_Repaint)},
+};
+
+void AddBindings()
+{
+    ConnectPlayer();
+    ConnectGraphics();
+    ConnectShaders();
+    ConnectMeshes();
+    ConnectRendering();
+    ConnectText();
+    ConnectIMGUI();
+    ConnectGUI();
+    AddInternalCalls(kHostNatives, std::size(kHostNatives));
+}
+
+void AnnounceClasses()
+{
+    AnnouncePlayerClasses();
+    AnnounceGraphicsClasses();
+    AnnounceMeshesClasses();
+    AnnounceShaderClasses();
+    AnnounceRenderingClasses();
+    AnnounceTextClasses();
+}
+
+void StartManagers()
+{
+    SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));
+    GLES20TestContext& context = GLES20TestContext::Shared();
+    if (!context.Error().empty())
+        ErrorString("No OpenGL ES 2.0 context for the GUI tests: " + context.Error());
+    context.Bind();
+    s_Device.reset(CreateGLES20Device(GLES20PlatformInfo()));
+    SetCurrentGfxDevice(s_Device.get());
+    UseSampleBuiltinResources();
+    GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 200.0f, 100.0f));
+    InitGuiEventDispatcher();
+}
+
+void StopManagers()
+{
+    CleanupGuiEventDispatcher();
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ManagedTestHost host;
+    host.addBindings = &AddBindings;
+    host.announceClasses = &AnnounceClasses;
+    host.startManagers = &StartManagers;
+    host.stopManagers = &StopManagers;
+    const int status = RunManagedTests(argc, argv, host);
+    SetCurrentGfxDevice(nullptr);
+    s_Device.reset();
+    return status;
+}

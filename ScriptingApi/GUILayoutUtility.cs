@@ -1,0 +1,12 @@
+using System.Runtime.CompilerServices;
+
+namespace OrvunEngine
+{
+public class GUILayoutUtility
+{
+    [MethodImpl(MethodImplOptions.InternalCall)] static extern Rect Internal_GetWindowRect(int windowID);
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void INTERNAL_CALL_Internal_MoveWindow(int windowID, ref Rect r);
+    [MethodImpl(MethodImplOptions.InternalCall)] static extern Rect GetWindowsBounds();
+}
+}
