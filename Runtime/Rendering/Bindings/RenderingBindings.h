@@ -56,5 +56,6 @@ BindingTable GetLightmapSettingsBindings();
 BindingTable GetRenderSettingsBindings();
 // OcclusionArea's run, then OcclusionPortal's.
 BindingTable GetOcclusionBindings();
+BindingTable GetLightBindings();
 // Every unit, in registration order.
 std::vector<BindingTable> GetRenderingBindingTables();

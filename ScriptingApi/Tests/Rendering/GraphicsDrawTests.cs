@@ -227,7 +227,7 @@ public class GraphicsDrawTests
         Assert.AreEqual(Rendering.Red, RenderingNatives.ReadPixel(3, 12), "read back from the destination");
         SetTarget(null);
         Assert.AreEqual(Rendering.Black, RenderingNatives.ReadPixel(3, 12), "the screen is untouched");
-        Graphics.Blit(source, null);
+        Graphics.Blit(source, (RenderTexture)null);
         SetTarget(null);
         Assert.AreEqual(Rendering.Red, RenderingNatives.ReadPixel(3, 12), "a null destination is the screen");
     }
