@@ -100,5 +100,6 @@ public static class Rendering
     public const int Black = unchecked((int)0xFF000000);
     public const int Red = unchecked((int)0xFF0000FF);
     public const int Green = unchecked((int)0xFF00FF00);
+    public static readonly Color BlackColor = new Color(0, 0, 0, 1);
 }
 }
