@@ -57,5 +57,7 @@ BindingTable GetRenderSettingsBindings();
 // OcclusionArea's run, then OcclusionPortal's.
 BindingTable GetOcclusionBindings();
 BindingTable GetLightBindings();
+// ComputeShader's run, then ComputeBuffer's.
+BindingTable GetComputeBindings();
 // Every unit, in registration order.
 std::vector<BindingTable> GetRenderingBindingTables();

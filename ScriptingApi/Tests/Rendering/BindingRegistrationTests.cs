@@ -39,6 +39,8 @@ public class BindingRegistrationTests
         new object[] { typeof(OcclusionArea), 4 },
         new object[] { typeof(OcclusionPortal), 2 },
         new object[] { typeof(Light), 35 },
+        new object[] { typeof(ComputeShader), 9 },
+        new object[] { typeof(ComputeBuffer), 7 },
     };
 
     // The full sets of the classes not complete yet, and the calls still missing from each.
