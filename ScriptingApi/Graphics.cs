@@ -22,6 +22,20 @@ struct Internal_DrawMeshMatrixArguments
     public int receiveShadows;
 }
 
+// A screen rectangle of a texture as Graphics.DrawTexture draws it.
+struct InternalDrawTextureArguments
+{
+    public Rect screenRect;
+    public Texture texture;
+    public Rect sourceRect;
+    public int leftBorder;
+    public int rightBorder;
+    public int topBorder;
+    public int bottomBorder;
+    public Color32 color;
+    public Material mat;
+}
+
 // Drawing and render-target selection outside the cameras' render.
 public class Graphics
 {
@@ -150,6 +164,80 @@ public class Graphics
         DrawProcedural(topology, vertexCount, 1);
     }
 
+    // The draw's counts come from the buffer at the offset.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public static extern void DrawProceduralIndirect(MeshTopology topology, ComputeBuffer argsBuffer, int argsOffset);
+
+    public static void DrawProceduralIndirect(MeshTopology topology, ComputeBuffer argsBuffer)
+    {
+        DrawProceduralIndirect(topology, argsBuffer, 0);
+    }
+
+    // Drawn now through the GUI's texture drawing; a tint of 128 in every channel leaves the texels.
+    public static void DrawTexture(Rect screenRect, Texture texture) { DrawTexture(screenRect, texture, null); }
+
+    public static void DrawTexture(Rect screenRect, Texture texture, Material mat)
+    {
+        DrawTexture(screenRect, texture, 0, 0, 0, 0, mat);
+    }
+
+    public static void DrawTexture(Rect screenRect, Texture texture, int leftBorder, int rightBorder, int topBorder,
+                                   int bottomBorder)
+    {
+        DrawTexture(screenRect, texture, leftBorder, rightBorder, topBorder, bottomBorder, null);
+    }
+
+    public static void DrawTexture(Rect screenRect, Texture texture, int leftBorder, int rightBorder, int topBorder,
+                                   int bottomBorder, Material mat)
+    {
+        DrawTexture(screenRect, texture, new Rect(0, 0, 1, 1), leftBorder, rightBorder, topBorder, bottomBorder, mat);
+    }
+
+    public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder,
+                                   int topBorder, int bottomBorder)
+    {
+        DrawTexture(screenRect, texture, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder, null);
+    }
+
+    public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder,
+                                   int topBorder, int bottomBorder, Material mat)
+    {
+        DrawTexture(screenRect, texture, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder,
+                    new Color32(128, 128, 128, 128), mat);
+    }
+
+    public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder,
+                                   int topBorder, int bottomBorder, Color color)
+    {
+        DrawTexture(screenRect, texture, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder, color, null);
+    }
+
+    public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder,
+                                   int topBorder, int bottomBorder, Color color, Material mat)
+    {
+        DrawTexture(screenRect, texture, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder,
+                    (Color32)color, mat);
+    }
+
+    static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder,
+                            int topBorder, int bottomBorder, Color32 color, Material mat)
+    {
+        InternalDrawTextureArguments arguments = new InternalDrawTextureArguments();
+        arguments.screenRect = screenRect;
+        arguments.texture = texture;
+        arguments.sourceRect = sourceRect;
+        arguments.leftBorder = leftBorder;
+        arguments.rightBorder = rightBorder;
+        arguments.topBorder = topBorder;
+        arguments.bottomBorder = bottomBorder;
+        arguments.color = color;
+        arguments.mat = mat;
+        DrawTexture(ref arguments);
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void DrawTexture(ref InternalDrawTextureArguments arguments);
+
     public static void Blit(Texture source, RenderTexture dest, Material mat) { Blit(source, dest, mat, -1); }
 
     // Pass -1 runs every pass of the material.
@@ -210,6 +298,26 @@ public class Graphics
             return value;
         }
     }
+
+    public static void SetRandomWriteTarget(int index, RenderTexture target)
+    {
+        Internal_SetRandomWriteTargetRT(index, target);
+    }
+
+    // A null or released buffer raises NullReferenceException.
+    public static void SetRandomWriteTarget(int index, ComputeBuffer target)
+    {
+        Internal_SetRandomWriteTargetBuffer(index, target);
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void Internal_SetRandomWriteTargetRT(int index, RenderTexture target);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void Internal_SetRandomWriteTargetBuffer(int index, ComputeBuffer target);
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public static extern void ClearRandomWriteTargets();
 
     public static string deviceName
     {

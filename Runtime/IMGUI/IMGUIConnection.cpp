@@ -1,6 +1,7 @@
 #include "Runtime/IMGUI/IMGUIConnection.h"
 
 #include "Runtime/IMGUI/Bindings/EventBindings.h"
+#include "Runtime/IMGUI/Bindings/GraphicsTextureBindings.h"
 #include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/IMGUI/GUIStyleDraw.h"
 #include "Runtime/IMGUI/GUIWindows.h"
@@ -69,6 +70,7 @@ void ConnectGUI()
 {
     AnnounceIMGUIClasses();
     RegisterEventBindings();
+    RegisterGraphicsTextureBindings();
     GetEngineServices().setDefaultFontToBuiltin = [] { GUIStyle::SetDefaultFont(nullptr); };
     PlayerLoopServices& loop = GetPlayerLoopServices();
     loop.repaintGUI = &RepaintGUI;

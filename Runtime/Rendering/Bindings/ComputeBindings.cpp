@@ -69,7 +69,13 @@ ComputeBuffer*& NativeBufferField(MonoObject* buffer)
     return *reinterpret_cast<ComputeBuffer**>(reinterpret_cast<char*>(buffer) + sizeof(MonoObject));
 }
 
-ComputeBuffer* NativeBufferOrNull(MonoObject* buffer) { return buffer ? NativeBufferField(buffer) : nullptr; }
+}  // namespace
+
+ComputeBuffer* NativeComputeBufferOrNull(MonoObject* buffer) { return buffer ? NativeBufferField(buffer) : nullptr; }
+
+namespace
+{
+ComputeBuffer* NativeBufferOrNull(MonoObject* buffer) { return NativeComputeBufferOrNull(buffer); }
 
 ComputeBuffer& NativeBuffer(MonoObject* buffer)
 {

@@ -121,5 +121,22 @@ public class ComputeTests
         RenderingNatives.ReleaseFinalizedComputeBuffers();
         Assert.AreEqual(0, RenderingNatives.PendingComputeBuffers(), "the frame step released it");
     }
+    [Test]
+    public void IndirectDrawsAndRandomWriteTargetsNeedLiveBuffers()
+    {
+        ComputeBuffer arguments = new ComputeBuffer(4, 4);
+        string[] logged = Rendering.Logged(() => Graphics.DrawProceduralIndirect(MeshTopology.Triangles, arguments));
+        Assert.AreEqual(1, logged.Length, "one error");
+        Assert.Contains("Can't do indirect Graphics.DrawProcedural", logged[0]);
+        logged = Rendering.Logged(() => Graphics.DrawProceduralIndirect((MeshTopology)99, arguments, 4));
+        Assert.Contains("Graphics.DrawProcedural: unknown topology", logged[0]);
+
+        Graphics.SetRandomWriteTarget(1, arguments);
+        Graphics.SetRandomWriteTarget(2, (RenderTexture)null);
+        Graphics.ClearRandomWriteTargets();
+        arguments.Release();
+        Assert.Throws<NullReferenceException>(() => Graphics.SetRandomWriteTarget(1, arguments));
+        Assert.Throws<NullReferenceException>(() => Graphics.SetRandomWriteTarget(1, (ComputeBuffer)null));
+    }
 }
 }
