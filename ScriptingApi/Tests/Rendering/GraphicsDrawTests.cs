@@ -252,6 +252,10 @@ public class GraphicsDrawTests
         object[][] refusals = {
             new object[] { (Action)(() => Graphics.Blit(source, destination, (Material)null)),
                            "Graphics.Blit: material is null" },
+            new object[] { (Action)(() => Graphics.Blit(source, destination, green, 5)),
+                           "Invalid pass number for Graphics.Blit" },
+            new object[] { (Action)(() => Graphics.DrawProcedural(MeshTopology.Triangles, 3, 2)),
+                           "Can't do instanced Graphics.DrawProcedural" },
             new object[] { (Action)(() => Graphics.BlitMultiTap(source, destination, null, new Vector2[1])),
                            "Graphics.BlitMultiTap: material is null" },
         };
