@@ -131,11 +131,20 @@ void ComputeShader::CreateRuntimeData()
         }
     }
 
-    // Sizes come from the file: a negative one is taken as empty rather than moving the offsets back.
+    // Sizes come from the file: one no device could bind is taken as empty, with the asset named,
+    // rather than moving the offsets back or reserving gigabytes.
     size_t total = 0;
     for (int b = 0; b < m_BufferCount; ++b)
     {
-        m_BufferSizes[b] = std::max(0, m_ConstantBuffers[b].byteSize);
+        const int size = m_ConstantBuffers[b].byteSize;
+        if (size < 0 || size > kMaxConstantBufferSize)
+        {
+            ErrorStringObject(FormatString("Compute shader '%s': constant buffer %d has %d bytes, outside 0 to %d; it "
+                                           "is left empty",
+                                           GetName(), b, size, kMaxConstantBufferSize),
+                              GetInstanceID());
+        }
+        m_BufferSizes[b] = size < 0 || size > kMaxConstantBufferSize ? 0 : size;
         m_BufferOffsets[b] = int(total);
         total += size_t(m_BufferSizes[b]);
     }

@@ -81,6 +81,8 @@ public:
     // The runtime records hold at most this many constant buffers per shader and entries of each
     // resource kind per kernel.
     static constexpr int kMaxEntries = 16;
+    // No device binds a larger constant buffer; a stored size above it is damage.
+    static constexpr int kMaxConstantBufferSize = 65536;
     // An output bind point with this bit holds a texture, not a buffer.
     static constexpr UInt32 kTextureBindBit = 0x80000000u;
 

@@ -180,13 +180,18 @@ TEST_F(ComputeShaderTest, StoredListsPastTheRecordsLimitKeepTheirFirstEntriesAnd
     for (ComputeShaderCB& buffer : buffers)
     {
         buffer.name.Init("Buffer");
-        buffer.byteSize = -4;
+        buffer.byteSize = 4;
     }
+    buffers[0].byteSize = -4;
+    buffers[1].byteSize = 0x7FFFFFFF;
+    buffers[2].byteSize = ComputeShader::kMaxConstantBufferSize;
     shader.GetConstantBuffers() = buffers;
     LogCapture log;
     shader.OnLoaded(kLoadedOnMainThread);
     EXPECT_TRUE(log.Contains("Compute shader 'Wide' has 20 constant buffers; only the first 16 are used"));
-    EXPECT_TRUE(shader.GetConstantData().empty()) << "negative sizes are empty";
+    EXPECT_TRUE(log.Contains("constant buffer 0 has -4 bytes, outside 0 to 65536; it is left empty"));
+    EXPECT_TRUE(log.Contains("constant buffer 1 has 2147483647 bytes"));
+    EXPECT_EQ(size_t(65536 + 13 * 4), shader.GetConstantData().size()) << "the largest size a device binds is kept";
 }
 
 // Buffers get their IDs from the current device.
