@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -262,6 +264,7 @@ bool NearColour(const Rgb& pixel, const Rgb& colour, int tolerance)
 }  // namespace
 
 TEST(StageFrameTest, TheCornerShowsTheMusicTimeTheScriptWroteInItsTint)
+TEST(StageFrameTest, TheCamerasOverlayFrameBlendsOverThePictureAndTheLampPulses)
 {
     const std::string folder = MakeTemporaryFolder();
     const std::string path = folder + "/stage.png";
@@ -340,4 +343,45 @@ TEST(StageFrameTest, TheCornerShowsTheMusicTimeTheScriptWroteInItsTint)
     EXPECT_GT(outside, 30);
     EXPECT_LE(insideMissed, inside / 50) << "solid glyph pixels of '" << text << "' not drawn in the tint";
     EXPECT_LE(outsideHit, outside / 50) << "tint where '" << text << "' has no glyph";
+    RgbaImage frame;
+    ASSERT_TRUE(ReadPng(path, frame));
+    // The camera's script draws bands between 0.04 and 0.06 of the way in from each edge in the
+    // overlay colour (1, 0.8, 0.2) at half alpha; probes in the middle of a band, and just outside
+    // and inside it on the clear colour, at a third of the height from the top.
+    const int row = frame.height / 3;
+    const int bandX = int(0.05f * frame.width);
+    const int outsideX = int(0.02f * frame.width);
+    const int insideX = int(0.09f * frame.width);
+    const Rgb outside = PixelAt(frame, outsideX, row);
+    const Rgb band = PixelAt(frame, bandX, row);
+    const Rgb overlay = {255, 204, 51};
+    const auto blended = [](int over, int under) { return (over + under) / 2; };
+    EXPECT_NEAR(blended(overlay.r, outside.r), band.r, 3);
+    EXPECT_NEAR(blended(overlay.g, outside.g), band.g, 3);
+    EXPECT_NEAR(blended(overlay.b, outside.b), band.b, 3);
+    const Rgb inside = PixelAt(frame, insideX, row);
+    EXPECT_NEAR(outside.r, inside.r, 3) << "inside the frame the picture is untouched";
+    EXPECT_NEAR(outside.b, inside.b, 3);
+    // The top band, at 0.05 of the height from the top, over the middle of the picture.
+    const Rgb top = PixelAt(frame, frame.width / 2, int(0.05f * frame.height));
+    const Rgb above = PixelAt(frame, frame.width / 2, int(0.02f * frame.height));
+    EXPECT_NEAR(blended(overlay.r, above.r), top.r, 3);
+
+    // The stage script sets the lamp's colour and intensity from the frame number and prints what
+    // the light reads back: t = 0.5 + 0.5 sin(frame pi / 30), intensity 1 + t, red 0.4 + 0.6 t.
+    std::istringstream lines(ReadTextFile(folder + "/output.txt"));
+    std::string line;
+    int pulses = 0;
+    while (std::getline(lines, line))
+    {
+        int frameNumber = 0;
+        float intensity = 0.0f, red = 0.0f;
+        if (std::sscanf(line.c_str(), "Lamp: frame %d intensity %f red %f", &frameNumber, &intensity, &red) != 3)
+            continue;
+        const double t = 0.5 + 0.5 * std::sin(frameNumber * 3.14159265 / 30.0);
+        EXPECT_NEAR(1.0 + t, intensity, 1e-3) << line;
+        EXPECT_NEAR(0.4 + 0.6 * t, red, 1e-3) << line;
+        ++pulses;
+    }
+    EXPECT_GE(pulses, 2) << "the lamp reports from frame 100 on every 20 frames";
 }

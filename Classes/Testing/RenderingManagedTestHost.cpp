@@ -53,6 +53,9 @@
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Rendering/SceneSettings.h"
+#include "Runtime/Player/PlayerLoopServices.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/CurrentPass.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderClasses.h"
@@ -237,6 +240,52 @@ MonoObject* RenderingNatives_MakeLightProbes()
     return NativeObjectToManaged(probes);
 }
 
+// A compute shader of one constant buffer "Globals" (16 bytes: "scale" at 0, "offset" at 4) and one
+// kernel "Main" that binds it and reads the texture "Source" and the buffer "Points".
+MonoObject* RenderingNatives_MakeComputeShader()
+{
+    ComputeShader* shader = static_cast<ComputeShader*>(
+        CreateObjectFromClassId(ComputeShader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ComputeShaderCB globals;
+    globals.name.Init("Globals");
+    globals.byteSize = 16;
+    globals.params.resize(2);
+    globals.params[0].name.Init("scale");
+    globals.params[1].name.Init("offset");
+    globals.params[1].offset = 4;
+    shader->GetConstantBuffers().push_back(globals);
+    ComputeShaderKernel kernel;
+    kernel.name.Init("Main");
+    kernel.cbs.resize(1);
+    kernel.cbs[0].name.Init("Globals");
+    kernel.textures.resize(1);
+    kernel.textures[0].name.Init("Source");
+    kernel.inBuffers.resize(1);
+    kernel.inBuffers[0].name.Init("Points");
+    shader->GetKernels().push_back(kernel);
+    shader->OnLoaded(kLoadedOnMainThread);
+    return NativeObjectToManaged(shader);
+}
+
+// The shader's constant bytes at the offset, as a float; and the IDs kernel 0 binds.
+float RenderingNatives_ComputeFloat(MonoObject* shader, int offset)
+{
+    float value = 0.0f;
+    std::memcpy(&value, ManagedObjectToNative<ComputeShader>(shader)->GetConstantData().data() + offset, sizeof(value));
+    return value;
+}
+int RenderingNatives_ComputeTexture(MonoObject* shader)
+{
+    return ManagedObjectToNative<ComputeShader>(shader)->GetKernelRecords()[0].textures[0].second.id;
+}
+int RenderingNatives_ComputeBufferSlot(MonoObject* shader)
+{
+    return ManagedObjectToNative<ComputeShader>(shader)->GetKernelRecords()[0].inBuffers[0].second.id;
+}
+// The buffers finalisers left for the main thread; the frame's step that releases them.
+int RenderingNatives_PendingComputeBuffers() { return int(PendingFinalizedComputeBuffers()); }
+void RenderingNatives_ReleaseFinalizedComputeBuffers() { CallService(GetPlayerLoopServices().releaseFinalizedComputeBuffers); }
+
 // A saved player preference; -1 when it is missing.
 int RenderingNatives_IntPreference(MonoString* key) { return GetIntPreference(ConvertManagedString(key), -1); }
 
@@ -340,6 +389,13 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::SpriteMesh", BindingFunction(RenderingNatives_SpriteMesh)},
     {"OrvunEngineTests.RenderingNatives::BoundsDirty", BindingFunction(RenderingNatives_BoundsDirty)},
     {"OrvunEngineTests.RenderingNatives::MakeLightProbes", BindingFunction(RenderingNatives_MakeLightProbes)},
+    {"OrvunEngineTests.RenderingNatives::MakeComputeShader", BindingFunction(RenderingNatives_MakeComputeShader)},
+    {"OrvunEngineTests.RenderingNatives::ComputeFloat", BindingFunction(RenderingNatives_ComputeFloat)},
+    {"OrvunEngineTests.RenderingNatives::ComputeTexture", BindingFunction(RenderingNatives_ComputeTexture)},
+    {"OrvunEngineTests.RenderingNatives::ComputeBufferSlot", BindingFunction(RenderingNatives_ComputeBufferSlot)},
+    {"OrvunEngineTests.RenderingNatives::PendingComputeBuffers", BindingFunction(RenderingNatives_PendingComputeBuffers)},
+    {"OrvunEngineTests.RenderingNatives::ReleaseFinalizedComputeBuffers",
+     BindingFunction(RenderingNatives_ReleaseFinalizedComputeBuffers)},
     {"OrvunEngineTests.RenderingNatives::IntPreference", BindingFunction(RenderingNatives_IntPreference)},
     {"OrvunEngineTests.RenderingNatives::UseOcclusionData", BindingFunction(RenderingNatives_UseOcclusionData)},
     {"OrvunEngineTests.RenderingNatives::PortalOpen", BindingFunction(RenderingNatives_PortalOpen)},

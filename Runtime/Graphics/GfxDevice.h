@@ -261,6 +261,10 @@ public:
     // Draws whose vertices the shader makes up; no OpenGL ES 2.0 device can, so they do nothing.
     virtual void DrawWithoutGeometry(GfxPrimitiveType, int, int) {}
     virtual void DrawWithoutGeometryIndirect(GfxPrimitiveType, ComputeBufferID, int) {}
+    // Targets compute and fragment programs write at random; none on OpenGL ES 2.0.
+    virtual void SetRandomWriteTargetTexture(int, TextureID) {}
+    virtual void SetRandomWriteTargetBuffer(int, ComputeBufferID) {}
+    virtual void ClearRandomWriteTargets() {}
 
     // A cube or a sphere-like solid around a centre, through immediate mode.
     virtual void ImmediateShape(float x, float y, float z, float size, int shape);

@@ -4,6 +4,7 @@
 #include "Runtime/IMGUI/Bindings/GUIBindings.h"
 #include "Runtime/IMGUI/Bindings/GUIElementBindings.h"
 #include "Runtime/IMGUI/Bindings/GUIStyleBindings.h"
+#include "Runtime/IMGUI/Bindings/GraphicsTextureBindings.h"
 #include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/IMGUI/GUIStyleDraw.h"
 #include "Runtime/IMGUI/GUIWindows.h"
@@ -75,6 +76,7 @@ void ConnectGUI()
     RegisterGUIBindings();
     RegisterGUIStyleBindings();
     RegisterGUIElementBindings();
+    RegisterGraphicsTextureBindings();
     GetEngineServices().setDefaultFontToBuiltin = [] { GUIStyle::SetDefaultFont(nullptr); };
     PlayerLoopServices& loop = GetPlayerLoopServices();
     loop.repaintGUI = &RepaintGUI;

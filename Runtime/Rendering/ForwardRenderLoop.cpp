@@ -178,8 +178,9 @@ void SetObjectScaleAndFade(GfxDevice& device, float lodFade, float invScale)
 void ForwardRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, bool linearColorSpace, bool clearFirst)
 {
     QualitySettings* quality = GetQualitySettingsPtr();
+    // Scripts may store a negative count: it allows no pixel lights.
     const int pixelLightLimit = quality && quality->GetQualitySettingsCount() > 0
-                                    ? quality->GetCurrentQualitySetting().pixelLightCount
+                                    ? std::max(0, quality->GetCurrentQualitySetting().pixelLightCount)
                                     : 0;
     // The OpenGL ES 2.0 device reports no RGBM-encoded lightmaps.
     const bool rgbm = false;

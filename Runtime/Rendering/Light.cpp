@@ -295,6 +295,12 @@ void Light::SetShadows(const ShadowSettings& shadows)
     m_VertexLightValid = false;
 }
 
+void Light::CheckSettings()
+{
+    CheckConsistency();
+    SettingsChanged();
+}
+
 void Light::SetRenderMode(int mode)
 {
     m_RenderMode = mode;
@@ -527,6 +533,8 @@ std::vector<Light*> LightManager::GetAllLights() const
 std::vector<Light*> LightManager::GetLightsOfType(int type, int layer) const
 {
     std::vector<Light*> lights;
+    if (layer < 0 || layer > 31)
+        return lights;
     const UInt32 layerBit = 1u << layer;
     for (Light* light : GetAllLights())
         if (light->GetType() == type && (light->GetCullingMask() & layerBit))

@@ -125,6 +125,8 @@ public:
     void SetActuallyLightmapped(bool lightmapped);
 
     bool IsRenderable() const;
+    // The consistency rules applied to the current settings, then the derived values recomputed.
+    void CheckSettings();
 
     // Derived values.
     const ColorRGBA& GetFinalColor() const { return m_FinalColor; }

@@ -10,6 +10,8 @@
 #include "Runtime/Player/PrimitiveCreation.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Shaders/CGProgram.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
 #include "Runtime/Shaders/Procedural/ProceduralTexture.h"
@@ -70,6 +72,7 @@ namespace
 const ListedClass kShaderClasses[] = {
     ListClass<ScriptMapper>(),
     ListClass<CGProgram>(),
+    ListClass<ComputeShader>(),
     ListClass<Shader>(),
     ListClass<Orvun::Material>(),
     ListClass<SubstanceArchive>(),
@@ -86,6 +89,7 @@ void AnnounceShaderClasses()
 void ConnectShaders()
 {
     AnnounceShaderClasses();
+    GetPlayerLoopServices().releaseFinalizedComputeBuffers = &ReleaseFinalizedComputeBuffers;
     SetShaderPropertyNameToIDFunction(&ShaderPropertyNameToIDForDevice);
     ShaderRuntimeHooks& hooks = GetShaderRuntimeHooks();
     hooks.destroySubProgram = &DeleteShaderSubProgram;
@@ -97,7 +101,10 @@ void ConnectShaders()
     EngineServices& engine = GetEngineServices();
     engine.initializeShaders = &ShaderLab::InitShaderLab;
     engine.createDefaultShader = [] { GetDefaultShader(); };
-    engine.cleanupShaders = &CleanupShaders;
+    engine.cleanupShaders = [] {
+        ReleaseFinalizedComputeBuffers();
+        CleanupShaders();
+    };
     GetPrimitiveServices().getDefaultMaterial = []() -> Object* { return Orvun::Material::GetDefaultMaterial(); };
 }
 

@@ -75,16 +75,16 @@ public class ManagedComponentTests
     }
 
     [Test]
-    public void RetiredLightSettingsReadAsConstants()
+    public void InertLightSettingsReadAsConstants()
     {
         // Managed only: a wrapper without a native light is enough.
         Light detached = new Light();
-        detached.shadowSoftness = 5.0f;
-        detached.shadowSoftnessFade = 3.0f;
-        detached.attenuate = false;
-        Assert.AreEqual(0.0f, detached.shadowSoftness);
-        Assert.AreEqual(0.0f, detached.shadowSoftnessFade);
-        Assert.AreEqual(true, detached.attenuate);
+        detached.inertFloatProperty1 = 5.0f;
+        detached.inertFloatProperty2 = 3.0f;
+        detached.inertBoolProperty = false;
+        Assert.AreEqual(0.0f, detached.inertFloatProperty1);
+        Assert.AreEqual(0.0f, detached.inertFloatProperty2);
+        Assert.AreEqual(true, detached.inertBoolProperty);
     }
 
     [Test]

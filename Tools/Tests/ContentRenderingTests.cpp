@@ -19,6 +19,7 @@
 #include "Runtime/Rendering/SceneSettings.h"
 #include "Runtime/Rendering/SpriteRenderer.h"
 #include "Runtime/Rendering/TrailRenderer.h"
+#include "Runtime/Shaders/ComputeShader.h"
 
 using nlohmann::json;
 
@@ -217,5 +218,27 @@ TEST_F(ContentTest, SpriteLineAndTrailRenderersAreWritten)
     EXPECT_FLOAT_EQ(0.2f, trail->GetMinVertexDistance());
     EXPECT_TRUE(trail->GetAutodestruct());
     EXPECT_EQ(ColorRGBABytes(255, 0, 255, 0), trail->GetColor(4));
+}
+TEST_F(ContentTest, ComputeShadersAreWrittenWithTheirKernelsAndParameters)
+{
+    json description = MinimalDescription();
+    description["levels"][0]["objects"].push_back(json::parse(R"({"class": "ComputeShader", "pathID": 80,
+        "fields": {"m_Name": "Blur",
+            "kernels": [{"name": {"name": "Horizontal"}, "cbs": [{"name": {"name": "Globals"}, "bindPoint": 0}],
+                         "inBuffers": [{"name": {"name": "Source"}, "bindPoint": 1}], "code": [1, 2, 3]},
+                        {"name": {"name": "Vertical"}}],
+            "constantBuffers": [{"name": {"name": "Globals"}, "byteSize": 16,
+                                 "params": [{"name": {"name": "radius"}, "offset": 4}]}]}})"));
+    ASSERT_TRUE(Build(description));
+
+    ComputeShader* shader = CheckedObjectCast<ComputeShader>(Load("mainData", 80));
+    ASSERT_NE(nullptr, shader);
+    EXPECT_STREQ("Blur", shader->GetName());
+    EXPECT_EQ(1, shader->FindKernel(FastPropertyName("Vertical")));
+    EXPECT_EQ((std::vector<UInt8>{1, 2, 3}), shader->GetKernels()[0].code);
+    EXPECT_EQ(0, shader->GetKernelRecords()[0].cbBindPoints[0]) << "the loaded shader has its runtime data";
+    const float radius = 3.0f;
+    shader->SetValueParam(FastPropertyName("radius"), sizeof(radius), &radius);
+    EXPECT_EQ(1u, shader->GetDirtyMask());
 }
 }  // namespace

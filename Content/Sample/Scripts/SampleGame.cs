@@ -107,6 +107,41 @@ public class LogoTint : MonoBehaviour
     }
 }
 
+// Draws a translucent frame over the camera's picture, in viewport units, once the camera has
+// rendered: four bands between 0.04 and 0.06 of the way in from each edge.
+public class CameraOverlay : MonoBehaviour
+{
+    public Material overlay;
+    const float kOuter = 0.04f;
+    const float kInner = 0.06f;
+
+    static void Band(float x0, float y0, float x1, float y1)
+    {
+        GL.TexCoord2(0, 0);
+        GL.Vertex3(x0, y0, 0);
+        GL.TexCoord2(1, 0);
+        GL.Vertex3(x1, y0, 0);
+        GL.TexCoord2(1, 1);
+        GL.Vertex3(x1, y1, 0);
+        GL.TexCoord2(0, 1);
+        GL.Vertex3(x0, y1, 0);
+    }
+
+    void OnPostRender()
+    {
+        overlay.SetPass(0);
+        GL.PushMatrix();
+        GL.LoadOrtho();
+        GL.Begin(GL.QUADS);
+        Band(kOuter, kOuter, 1 - kOuter, kInner);
+        Band(kOuter, 1 - kInner, 1 - kOuter, 1 - kOuter);
+        Band(kOuter, kInner, kInner, 1 - kInner);
+        Band(1 - kInner, kInner, 1 - kOuter, 1 - kInner);
+        GL.End();
+        GL.PopMatrix();
+    }
+}
+
 // Walks the dancer in a turning circle, hands it to the floor, hangs a spotlight above it and
 // prints where both stand in the world at fixed frames of the stage, with the music's time, which
 // is the stage's rhythm clock.
@@ -125,6 +160,10 @@ public class StageDirector : MonoBehaviour
     static readonly Color kEvenSecond = new Color(1.0f, 0.8f, 0.2f, 1.0f);
     static readonly Color kOddSecond = new Color(0.3f, 0.9f, 1.0f, 1.0f);
 
+    Light m_Lamp;
+    static readonly Color kLampBlue = new Color(0.4f, 0.6f, 1.0f, 1.0f);
+    static readonly Color kLampWarm = new Color(1.0f, 0.7f, 0.4f, 1.0f);
+
     void Start()
     {
         m_Dancer = GameObject.FindGameObjectWithTag("Dancer").transform;
@@ -132,6 +171,7 @@ public class StageDirector : MonoBehaviour
         m_Floor = transform.Find("Floor");
         m_Music = transform.Find("Music").audio;
         m_Clock = transform.Find("Corner").guiText;
+        m_Lamp = transform.Find("Lamp").GetComponent<Light>();
         Debug.Log("Stage: the dancer starts at " + m_Dancer.position.ToString("F3"));
         CombineTiles(transform.Find("Tiles"));
         // The banner has no font of its own: it shows in the built-in one, at its own size.
@@ -189,10 +229,22 @@ public class StageDirector : MonoBehaviour
         Debug.Log("Clock: " + m_Clock.text + " in second " + second + " at frame " + Time.frameCount);
     }
 
+    // The lamp pulses between blue and warm, brightest when warm, once every two seconds.
+    void PulseLamp()
+    {
+        float t = 0.5f + 0.5f * Mathf.Sin(Time.frameCount * 3.14159265f / 30.0f);
+        m_Lamp.color = Color.Lerp(kLampBlue, kLampWarm, t);
+        m_Lamp.intensity = 1.0f + t;
+        if (Time.frameCount % 20 == 0)
+            Debug.Log("Lamp: frame " + Time.frameCount + " intensity " + m_Lamp.intensity.ToString("F4") + " red " +
+                      m_Lamp.color.r.ToString("F4"));
+    }
+
     void Update()
     {
         ++m_Frame;
         ShowMusicTime();
+        PulseLamp();
         m_Dancer.Translate(0.0f, 0.0f, 0.05f);
         m_Dancer.Rotate(0.0f, 3.0f, 0.0f);
         if (m_Frame == 30)

@@ -5,6 +5,9 @@
 // and a camera's GUI layer draws its elements back to front whatever their layer. The expected
 // pixels are worked out from the clip rules and the elements' rectangles by hand.
 
+#include <mono/metadata/object.h>
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -18,7 +21,9 @@
 #include "Runtime/Graphics/Testing/GLCallCounter.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/IMGUI/DrawGUITexture.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/IMGUI/GUIClipState.h"
@@ -182,6 +187,63 @@ TEST_F(GUIDrawGLES20Test, ARepaintIntoATargetWithoutPixelsLoadsNoProjection)
 
 namespace
 {
+
+// A script's Graphics.DrawTexture inside a repaint; false when the call raised.
+bool ScriptDrawTexture(MonoClass* checks, Texture2D* texture, int tinted)
+{
+    MonoMethod* draw = mono_class_get_method_from_name(checks, "Draw", 2);
+    void* arguments[] = {NativeObjectToManaged(texture), &tinted};
+    MonoObject* exception = nullptr;
+    GUIClipState clip;
+    InputEvent repaint;
+    repaint.type = InputEvent::kRepaint;
+    clip.BeginOnGUI(repaint);
+    mono_runtime_invoke(draw, nullptr, arguments, &exception);
+    clip.EndOnGUI(repaint);
+    return exception == nullptr;
+}
+
+TEST_F(GUIDrawGLES20Test, AScriptsDrawTextureKeepsTheTexelsAtTheNeutralTintAndClampsAColour)
+{
+    // Two texels, red then green, point-sampled over the left half: red in x 0..15, green in 16..31.
+    Texture2D* texture = static_cast<Texture2D*>(CreateObjectFromClassId(ClassID::Texture2D, 0, kMemTexture,
+                                                                        kCreateObjectDefault));
+    texture->ResetDefaults();
+    ASSERT_TRUE(texture->InitTexture(2, 1, kTexFormatRGBA32, 0, 1, 0));
+    const ColorRGBABytes texels[2] = {{200, 30, 10, 255}, {20, 180, 90, 255}};
+    texture->SetPixels32(0, texels, 2);
+    texture->SetFilterMode(kTexFilterNearest);
+    texture->Apply(false, false);
+
+    ASSERT_TRUE(ScriptDrawTexture(TestClass("DrawTextureChecks"), texture, 0));
+    // Tint 128 is the neutral one: the texel times 128 / 255 times 2, within a step of rounding.
+    const auto near = [](uint32_t pixel, const ColorRGBABytes& expected) {
+        const int channels[3] = {int(pixel & 0xFF), int((pixel >> 8) & 0xFF), int((pixel >> 16) & 0xFF)};
+        const int wanted[3] = {expected.r, expected.g, expected.b};
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(channels[c] - std::min(255, (wanted[c] * 256 + 127) / 255)) > 1)
+                return false;
+        return true;
+    };
+    for (int row = 0; row < kSize; row += 9)
+    {
+        EXPECT_TRUE(near(Context().ReadPixel(7, row), texels[0])) << std::hex << Context().ReadPixel(7, row);
+        EXPECT_TRUE(near(Context().ReadPixel(24, row), texels[1])) << std::hex << Context().ReadPixel(24, row);
+        EXPECT_EQ(kBlack, Context().ReadPixel(40, row)) << "the right half is not drawn";
+    }
+
+    // (2, -1, 0.5, 1) becomes the tint (255, 0, 127, 255): white texels come out (255, 0, 254).
+    ASSERT_TRUE(ScriptDrawTexture(TestClass("DrawTextureChecks"), m_White, 1));
+    const uint32_t tinted = Context().ReadPixel(7, 30);
+    EXPECT_EQ(255u, tinted & 0xFF);
+    EXPECT_EQ(0u, (tinted >> 8) & 0xFF);
+    EXPECT_NEAR(254, int((tinted >> 16) & 0xFF), 1);
+
+    LogCapture log;
+    ASSERT_TRUE(ScriptDrawTexture(TestClass("DrawTextureChecks"), nullptr, 0));
+    EXPECT_TRUE(log.Contains("DrawGUITexture: texture is null"));
+    DestroyObjectLocked(texture);
+}
 
 TEST_F(GUIDrawGLES20Test, ADisabledGUIDrawsTheBackgroundAtHalfAlpha)
 {

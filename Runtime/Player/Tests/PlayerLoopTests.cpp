@@ -59,6 +59,7 @@ void FillServices()
 {
     PlayerLoopServices& s = GetPlayerLoopServices();
     s.integrateProceduralMaterials = TRACE("proceduralMaterials");
+    s.releaseFinalizedComputeBuffers = TRACE("finalizedComputeBuffers");
     s.updateCursorInsideWindow = TRACE("cursorInsideWindow");
     s.advanceFrameTime = TRACE("advanceFrameTime");
     s.updateWebArchiveStreams = TRACE("webArchiveStreams");
@@ -192,6 +193,8 @@ struct Step
 // the text-field query, the allocators); step 6 shows through the queued load it integrates.
 const Step kFrameSteps[] = {
     {"2", "proceduralMaterials", kAlways},
+    // Not a numbered step: the compute buffers script finalisers left for the main thread.
+    {"2", "finalizedComputeBuffers", kAlways},
     {"3", "cursorInsideWindow", kAlways},
     {"4", "advanceFrameTime", kAlways},
     {"5", "webArchiveStreams", kAlways},

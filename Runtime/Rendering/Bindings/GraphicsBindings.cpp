@@ -19,6 +19,8 @@
 #include "Runtime/Rendering/DrawMeshNow.h"
 #include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Rendering/Light.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/CurrentPass.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
@@ -224,6 +226,34 @@ void Graphics_DrawProcedural(int topology, int vertexCount, int instanceCount)
     DrawProcedural(*CurrentGfxDevice(), static_cast<GfxPrimitiveType>(topology), vertexCount, instanceCount);
 }
 
+void Graphics_DrawProceduralIndirect(int topology, MonoObject* arguments, int argumentsOffset)
+{
+    if (topology < 0 || topology >= kPrimitiveTypeCount)
+    {
+        ErrorString("Graphics.DrawProcedural: unknown topology");
+        return;
+    }
+    const ComputeBuffer* buffer = NativeComputeBufferOrNull(arguments);
+    DrawProceduralIndirect(*CurrentGfxDevice(), static_cast<GfxPrimitiveType>(topology),
+                           buffer ? buffer->GetBufferID() : 0, argumentsOffset);
+}
+
+void Graphics_Internal_SetRandomWriteTargetRT(int index, MonoObject* target)
+{
+    const RenderTexture* texture = ManagedObjectToNativeOrNull<RenderTexture>(target);
+    CurrentGfxDevice()->SetRandomWriteTargetTexture(index, texture ? texture->GetTextureID() : 0);
+}
+
+void Graphics_Internal_SetRandomWriteTargetBuffer(int index, MonoObject* target)
+{
+    const ComputeBuffer* buffer = NativeComputeBufferOrNull(target);
+    if (!buffer)
+        RaiseNullExceptionNoMessage(target);
+    CurrentGfxDevice()->SetRandomWriteTargetBuffer(index, buffer->GetBufferID());
+}
+
+void Graphics_ClearRandomWriteTargets() { CurrentGfxDevice()->ClearRandomWriteTargets(); }
+
 #define ORVUN_BINDING(member) {"OrvunEngine.Graphics::" #member, BindingFunction(Graphics_##member)}
 const InternalCallEntry kGraphicsBindings[] = {
     ORVUN_BINDING(Internal_DrawMeshTR),
@@ -231,6 +261,7 @@ const InternalCallEntry kGraphicsBindings[] = {
     ORVUN_BINDING(INTERNAL_CALL_Internal_DrawMeshNow1),
     ORVUN_BINDING(INTERNAL_CALL_Internal_DrawMeshNow2),
     ORVUN_BINDING(DrawProcedural),
+    ORVUN_BINDING(DrawProceduralIndirect),
     ORVUN_BINDING(Blit),
     ORVUN_BINDING(Internal_BlitMaterial),
     ORVUN_BINDING(Internal_BlitMultiTap),
@@ -239,6 +270,9 @@ const InternalCallEntry kGraphicsBindings[] = {
     ORVUN_BINDING(Internal_SetRTBuffers),
     ORVUN_BINDING(GetActiveColorBuffer),
     ORVUN_BINDING(GetActiveDepthBuffer),
+    ORVUN_BINDING(Internal_SetRandomWriteTargetRT),
+    ORVUN_BINDING(Internal_SetRandomWriteTargetBuffer),
+    ORVUN_BINDING(ClearRandomWriteTargets),
     ORVUN_BINDING(SetupVertexLights),
 };
 #undef ORVUN_BINDING

@@ -10,6 +10,7 @@
 
 struct InternalCallEntry;
 struct RenderSurfaceBase;
+class ComputeBuffer;
 class MaterialPropertyBlock;
 class RenderTexture;
 
@@ -28,6 +29,8 @@ bool IsSurfaceOf(const ScriptRenderBuffer& buffer, bool depth);
 
 // A managed MaterialPropertyBlock's native block; null for a null block or a destroyed one.
 MaterialPropertyBlock* NativeBlockOrNull(MonoObject* block);
+// A managed ComputeBuffer's native buffer; null for a null buffer or a released one.
+ComputeBuffer* NativeComputeBufferOrNull(MonoObject* buffer);
 
 void RegisterRenderingBindings();
 
@@ -56,5 +59,8 @@ BindingTable GetLightmapSettingsBindings();
 BindingTable GetRenderSettingsBindings();
 // OcclusionArea's run, then OcclusionPortal's.
 BindingTable GetOcclusionBindings();
+BindingTable GetLightBindings();
+// ComputeShader's run, then ComputeBuffer's.
+BindingTable GetComputeBindings();
 // Every unit, in registration order.
 std::vector<BindingTable> GetRenderingBindingTables();

@@ -217,6 +217,17 @@ TEST_F(ForwardRenderLoopTest, ThreePixelLightsDrawThreeAdditivePassesTheLastFade
     EXPECT_GT(last, 0.0f);
 }
 
+TEST_F(ForwardRenderLoopTest, ANegativePixelLightCountAllowsNoPixelLights)
+{
+    Level().pixelLightCount = -2;
+    Drawer("lit", kForwardSource);
+    PointLight("a", Vector3f(0, 1, 10));
+    PointLight("b", Vector3f(0, 2, 10));
+    Render();
+    ASSERT_FALSE(Prepared().empty());
+    EXPECT_EQ(std::vector<int>{ShaderLab::kPassForwardBase}, LightModes(Prepared()[0]));
+}
+
 // A renderable that runs before the object's queue and destroys a light its light set names.
 class LightDestroyer : public Renderable
 {

@@ -22,7 +22,7 @@ public class BindingRegistrationTests
         new object[] { typeof(SkinnedMeshRenderer), 15 },
         new object[] { typeof(Sprite), 9 },
         new object[] { typeof(SpriteRenderer), 4 },
-        new object[] { typeof(Graphics), 14 },
+        new object[] { typeof(Graphics), 18 },
         new object[] { typeof(GeometryUtility), 2 },
         new object[] { typeof(GL), 31 },
         new object[] { typeof(Screen), 24 },
@@ -38,15 +38,18 @@ public class BindingRegistrationTests
         new object[] { typeof(RenderSettings), 22 },
         new object[] { typeof(OcclusionArea), 4 },
         new object[] { typeof(OcclusionPortal), 2 },
+        new object[] { typeof(Light), 35 },
+        new object[] { typeof(ComputeShader), 9 },
+        new object[] { typeof(ComputeBuffer), 7 },
     };
 
     // The full sets of the classes not complete yet, and the calls still missing from each.
     static readonly object[][] kIncomplete = {
-        new object[] { typeof(Graphics), 19,
-                       new string[] { "ClearRandomWriteTargets", "DrawProceduralIndirect", "DrawTexture",
-                                      "Internal_SetRandomWriteTargetBuffer", "Internal_SetRandomWriteTargetRT" } },
         new object[] { typeof(GL), 32, new string[] { "ClearWithSkybox" } },
     };
+
+    // Declared by a rendering class but registered by the GUI, whose texture drawing they use.
+    static readonly HashSet<string> kRegisteredByTheGUI = new HashSet<string> { "OrvunEngine.Graphics::DrawTexture" };
 
     static List<string> DeclaredInternalCalls(Type type)
     {
@@ -54,7 +57,8 @@ public class BindingRegistrationTests
         const BindingFlags all = BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Static |
                                  BindingFlags.Instance | BindingFlags.DeclaredOnly;
         foreach (MethodInfo method in type.GetMethods(all))
-            if ((method.GetMethodImplementationFlags() & MethodImplAttributes.InternalCall) != 0)
+            if ((method.GetMethodImplementationFlags() & MethodImplAttributes.InternalCall) != 0 &&
+                !kRegisteredByTheGUI.Contains("OrvunEngine." + type.Name + "::" + method.Name))
                 names.Add("OrvunEngine." + type.Name + "::" + method.Name);
         foreach (ConstructorInfo constructor in type.GetConstructors(all))
             if ((constructor.GetMethodImplementationFlags() & MethodImplAttributes.InternalCall) != 0)

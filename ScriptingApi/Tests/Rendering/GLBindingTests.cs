@@ -6,15 +6,9 @@ namespace OrvunEngineTests
 {
 public class GLBindingTests
 {
-    static Matrix4x4 Modelview()
-    {
-        object[] args = { new Matrix4x4() };
-        Rendering.Call(typeof(GL), "INTERNAL_get_modelview", null, args);
-        return (Matrix4x4)args[0];
-    }
-
-    static void SetModelview(Matrix4x4 m) { Rendering.Call(typeof(GL), "INTERNAL_set_modelview", null, m); }
-    static void MultMatrix(Matrix4x4 m) { Rendering.Call(typeof(GL), "INTERNAL_CALL_MultMatrix", null, m); }
+    static Matrix4x4 Modelview() { return GL.modelview; }
+    static void SetModelview(Matrix4x4 m) { GL.modelview = m; }
+    static void MultMatrix(Matrix4x4 m) { GL.MultMatrix(m); }
 
     static Matrix4x4 Translation(float x, float y, float z)
     {
@@ -25,10 +19,17 @@ public class GLBindingTests
         return m;
     }
 
-    static void Color(float r, float g, float b)
+    static void Color(float r, float g, float b) { GL.Color(new Color(r, g, b, 1)); }
+
+    // Pixel centres of the 16 x 16 back buffer inside a viewport-space span [from, to).
+    static bool Inside(int pixel, float from, float to)
     {
-        Rendering.Call(typeof(GL), "INTERNAL_CALL_Color", null, new Color(r, g, b, 1));
+        float centre = (pixel + 0.5f) / 16.0f;
+        return centre >= from && centre < to;
     }
+
+    // A pass that tests depth, so the depth buffer shows in the colour.
+    const string kDepthTestedGreen = "Shader \"Test/DepthGreen\" { SubShader { Pass { Cull Off ZTest LEqual ZWrite Off Color (0,1,0,1) } } }";
 
     [Test]
     public void BeginRefusesModesOtherThanLinesTrianglesStripsAndQuads()
@@ -45,8 +46,8 @@ public class GLBindingTests
     public void ImmediateQuadsAndTrianglesDrawPixels()
     {
         SetModelview(Matrix4x4.identity);
-        Rendering.Call(typeof(GL), "INTERNAL_CALL_LoadProjectionMatrix", null, Matrix4x4.identity);
-        GL.Begin(7);
+        GL.LoadProjectionMatrix(Matrix4x4.identity);
+        GL.Begin(GL.QUADS);
         Color(0, 1, 0);
         GL.Vertex3(0, 0, 0);
         GL.Vertex3(1, 0, 0);
@@ -55,7 +56,7 @@ public class GLBindingTests
         GL.End();
         Assert.AreEqual(Rendering.Green, RenderingNatives.ReadPixel(12, 12), "inside the quad");
         Assert.AreEqual(Rendering.Black, RenderingNatives.ReadPixel(3, 3), "outside the quad");
-        GL.Begin(4);
+        GL.Begin(GL.TRIANGLES);
         Color(1, 0, 0);
         GL.Vertex3(-1, -1, 0);
         GL.Vertex3(0, -1, 0);
@@ -124,9 +125,7 @@ public class GLBindingTests
         projection[1, 1] = 2;
         projection[2, 3] = -0.5f;
         foreach (bool intoTexture in new bool[] { false, true })
-            Assert.AreEqual(projection,
-                            Rendering.Call(typeof(GL), "INTERNAL_CALL_GetGPUProjectionMatrix", null, projection,
-                                           intoTexture),
+            Assert.AreEqual(projection, GL.GetGPUProjectionMatrix(projection, intoTexture),
                             "unchanged, into texture " + intoTexture);
         GL.wireframe = true;
         GL.sRGBWrite = true;
@@ -134,12 +133,77 @@ public class GLBindingTests
     }
 
     [Test]
-    public void ClearFillsTheTargetWithTheColour()
+    public void ClearTakesColourAndDepthSeparately()
     {
-        Rendering.Call(typeof(GL), "INTERNAL_CALL_Internal_Clear", null, true, true, new Color(1, 0, 0, 1), 1.0f);
-        Assert.AreEqual(Rendering.Red, RenderingNatives.ReadPixel(8, 8), "cleared red");
-        Rendering.Call(typeof(GL), "INTERNAL_CALL_Internal_Clear", null, true, false, new Color(0, 1, 0, 1), 1.0f);
-        Assert.AreEqual(Rendering.Red, RenderingNatives.ReadPixel(8, 8), "depth only keeps the colour");
+        Material depthTested = new Material(kDepthTestedGreen);
+        GL.modelview = Matrix4x4.identity;
+        GL.LoadProjectionMatrix(Matrix4x4.identity);
+        GL.Clear(true, true, new Color(0, 0, 1, 1), 0.0f);
+        GL.Clear(false, true, new Color(1, 0, 0, 1), 0.5f);
+        Assert.AreEqual(Rendering.Red, RenderingNatives.ReadPixel(8, 8), "the colour clear");
+        // A quad at depth 0.5 fails against the depth 0 the colour-only clear kept.
+        Assert.IsTrue(depthTested.SetPass(0), "the depth-tested pass");
+        DrawQuad(-1, 1);
+        Assert.AreEqual(Rendering.Red, RenderingNatives.ReadPixel(8, 8), "depth was not cleared with the colour");
+        GL.Clear(true, false, new Color(0, 1, 1, 1));
+        Assert.AreEqual(Rendering.Red, RenderingNatives.ReadPixel(8, 8), "a depth clear keeps the colour");
+        Assert.IsTrue(depthTested.SetPass(0), "the depth-tested pass");
+        DrawQuad(-1, 1);
+        Assert.AreEqual(Rendering.Green, RenderingNatives.ReadPixel(8, 8), "depth cleared to 1 lets the quad through");
+    }
+
+    static void DrawQuad(float from, float to)
+    {
+        GL.Begin(GL.QUADS);
+        GL.Vertex3(from, from, 0);
+        GL.Vertex3(to, from, 0);
+        GL.Vertex3(to, to, 0);
+        GL.Vertex3(from, to, 0);
+        GL.End();
+    }
+
+    [Test]
+    public void AnOrthoQuadCoversItsPixelsAndThePopPutsTheMatricesBack()
+    {
+        Matrix4x4 view = Translation(0, 0, -5);
+        Matrix4x4 projection = Matrix4x4.identity;
+        projection[0, 0] = 0.5f;
+        GL.modelview = view;
+        GL.LoadProjectionMatrix(projection);
+        GL.Clear(true, true, Rendering.BlackColor);
+        Assert.IsTrue(new Material(kDepthTestedGreen).SetPass(0), "a pass");
+        GL.PushMatrix();
+        GL.LoadOrtho();
+        Assert.AreEqual(Matrix4x4.identity, GL.modelview, "LoadOrtho's view is the identity");
+        DrawQuad(0.25f, 0.75f);
+        GL.PopMatrix();
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+            {
+                bool inside = Inside(x, 0.25f, 0.75f) && Inside(y, 0.25f, 0.75f);
+                Assert.AreEqual(inside ? Rendering.Green : Rendering.Black, RenderingNatives.ReadPixel(x, y),
+                                "pixel " + x + ", " + y);
+            }
+        Assert.AreEqual(view, GL.modelview, "the view is back");
+        // The restored projection draws the unit square over the middle half of the width.
+        GL.modelview = Matrix4x4.identity;
+        GL.Clear(true, true, Rendering.BlackColor);
+        Assert.IsTrue(new Material(kDepthTestedGreen).SetPass(0), "a pass");
+        DrawQuad(-1, 1);
+        Assert.AreEqual(Rendering.Green, RenderingNatives.ReadPixel(8, 8), "inside the narrowed square");
+        Assert.AreEqual(Rendering.Black, RenderingNatives.ReadPixel(2, 8), "the projection's half width");
+    }
+
+    [Test]
+    public void APixelMatrixMapsItsRectangleOntoTheTarget()
+    {
+        GL.Clear(true, true, Rendering.BlackColor);
+        GL.LoadPixelMatrix(0, 16, 0, 16);
+        Assert.IsTrue(new Material(kDepthTestedGreen).SetPass(0), "a pass");
+        DrawQuad(4, 8);
+        Assert.AreEqual(Rendering.Green, RenderingNatives.ReadPixel(5, 5), "inside pixels 4-7");
+        Assert.AreEqual(Rendering.Black, RenderingNatives.ReadPixel(8, 8), "pixel 8 is outside");
+        Assert.AreEqual(Rendering.Black, RenderingNatives.ReadPixel(3, 5), "pixel 3 is outside");
     }
 }
 }

@@ -49,29 +49,28 @@ public class GraphicsDrawTests
 
     static void IdentityMatrices()
     {
-        Rendering.Call(typeof(GL), "INTERNAL_set_modelview", null, Matrix4x4.identity);
-        Rendering.Call(typeof(GL), "INTERNAL_CALL_LoadProjectionMatrix", null, Matrix4x4.identity);
+        GL.modelview = Matrix4x4.identity;
+        GL.LoadProjectionMatrix(Matrix4x4.identity);
     }
 
-    static void Clear(Color colour)
-    {
-        Rendering.Call(typeof(GL), "INTERNAL_CALL_Internal_Clear", null, true, true, colour, 1.0f);
-    }
+    static void Clear(Color colour) { GL.Clear(true, true, colour); }
 
-    static void SetTarget(RenderTexture texture)
-    {
-        Rendering.Call(typeof(Graphics), "Internal_SetRT", null, texture, 0, -1);
-    }
+    static void SetTarget(RenderTexture texture) { Graphics.SetRenderTarget(texture); }
 
     static void DrawNowTR(Mesh mesh, Vector3 position, int subMesh)
     {
-        Quaternion rotation = Quaternion.identity;
-        Rendering.Call(typeof(Graphics), "INTERNAL_CALL_Internal_DrawMeshNow1", null, mesh, position, rotation, subMesh);
+        if (subMesh == -1)
+            Graphics.DrawMeshNow(mesh, position, Quaternion.identity);
+        else
+            Graphics.DrawMeshNow(mesh, position, Quaternion.identity, subMesh);
     }
 
     static void DrawNowMatrix(Mesh mesh, Matrix4x4 matrix, int subMesh)
     {
-        Rendering.Call(typeof(Graphics), "INTERNAL_CALL_Internal_DrawMeshNow2", null, mesh, matrix, subMesh);
+        if (subMesh == -1)
+            Graphics.DrawMeshImmediate(mesh, matrix);
+        else
+            Graphics.DrawMeshImmediate(mesh, matrix, subMesh);
     }
 
     [Test]
@@ -131,9 +130,7 @@ public class GraphicsDrawTests
                 string which = (matrixForm ? "matrix " : "TR ") + subMesh + " at " + position;
                 Assert.AreEqual((int)row[2], RenderingNatives.ReadPixel(3, 3), which + ", bottom left");
                 Assert.AreEqual((int)row[3], RenderingNatives.ReadPixel(12, 12), which + ", top right");
-                object[] modelview = { Matrix4x4.zero };
-                Rendering.Call(typeof(GL), "INTERNAL_get_modelview", null, modelview);
-                Assert.AreEqual(Matrix4x4.identity, modelview[0], which + ": the matrices are put back");
+                Assert.AreEqual(Matrix4x4.identity, GL.modelview, which + ": the matrices are put back");
             }
         }
     }
@@ -150,13 +147,11 @@ public class GraphicsDrawTests
     static void Queue(bool matrixForm, Camera camera, MaterialPropertyBlock block, Material material, Mesh mesh)
     {
         Vector3 position = new Vector3(1, 2, 3);
-        object arguments = matrixForm
-            ? Record("Internal_DrawMeshMatrixArguments", "layer", 5, "submeshIndex", 1, "matrix",
-                     Matrix4x4.TRS(position, Quaternion.identity, Vector3.one))
-            : Record("Internal_DrawMeshTRArguments", "layer", 5, "submeshIndex", 1, "rotation", Quaternion.identity,
-                     "position", position, "castShadows", 1);
-        Rendering.Call(typeof(Graphics), matrixForm ? "Internal_DrawMeshMatrix" : "Internal_DrawMeshTR", null, arguments,
-                       block, material, mesh, camera);
+        if (matrixForm)
+            Graphics.DrawMesh(mesh, Matrix4x4.TRS(position, Quaternion.identity, Vector3.one), material, 5, camera, 1,
+                              block);
+        else
+            Graphics.DrawMesh(mesh, position, Quaternion.identity, material, 5, camera, 1, block, true, false);
     }
 
     [Test]
@@ -227,7 +222,7 @@ public class GraphicsDrawTests
         Assert.AreEqual(Rendering.Red, RenderingNatives.ReadPixel(3, 12), "read back from the destination");
         SetTarget(null);
         Assert.AreEqual(Rendering.Black, RenderingNatives.ReadPixel(3, 12), "the screen is untouched");
-        Graphics.Blit(source, null);
+        Graphics.Blit(source, (RenderTexture)null);
         SetTarget(null);
         Assert.AreEqual(Rendering.Red, RenderingNatives.ReadPixel(3, 12), "a null destination is the screen");
     }
@@ -238,28 +233,37 @@ public class GraphicsDrawTests
         RenderTexture source = Filled(Color.red);
         RenderTexture destination = Filled(Color.black);
         Material green = new Material(kGreenProgramSource);
-        Rendering.Call(typeof(Graphics), "Internal_BlitMaterial", null, source, destination, green, -1, true);
+        Graphics.Blit(source, destination, green);
         SetTarget(destination);
         Assert.AreEqual(Rendering.Green, RenderingNatives.ReadPixel(8, 8), "the material's pass");
         Clear(Color.black);
         SetTarget(null);
-        Rendering.Call(typeof(Graphics), "Internal_BlitMultiTap", null, source, destination, green,
-                       new Vector2[] { new Vector2(1, 0), new Vector2(-1, 0) });
+        RenderTexture current = Filled(Color.black);
+        SetTarget(current);
+        Graphics.Blit(source, green);
+        Assert.AreEqual(Rendering.Green, RenderingNatives.ReadPixel(8, 8), "without a destination: the current target");
+        SetTarget(destination);
+        Assert.AreEqual(Rendering.Black, RenderingNatives.ReadPixel(8, 8), "and not the other texture");
+        SetTarget(null);
+        Graphics.BlitMultiTap(source, destination, green, new Vector2(1, 0), new Vector2(-1, 0));
         SetTarget(destination);
         Assert.AreEqual(Rendering.Green, RenderingNatives.ReadPixel(8, 8), "the multi-tap pass");
         SetTarget(null);
         object[][] refusals = {
-            new object[] { "Internal_BlitMaterial", new object[] { source, destination, null, -1, true },
+            new object[] { (Action)(() => Graphics.Blit(source, destination, (Material)null)),
                            "Graphics.Blit: material is null" },
-            new object[] { "Internal_BlitMultiTap", new object[] { source, destination, null, new Vector2[1] },
+            new object[] { (Action)(() => Graphics.Blit(source, destination, green, 5)),
+                           "Invalid pass number for Graphics.Blit" },
+            new object[] { (Action)(() => Graphics.DrawProcedural(MeshTopology.Triangles, 3, 2)),
+                           "Can't do instanced Graphics.DrawProcedural" },
+            new object[] { (Action)(() => Graphics.BlitMultiTap(source, destination, null, new Vector2[1])),
                            "Graphics.BlitMultiTap: material is null" },
         };
         foreach (object[] row in refusals)
         {
-            object[] arguments = (object[])row[1];
-            string[] log = Rendering.Logged(delegate { Rendering.Call(typeof(Graphics), (string)row[0], null, arguments); });
-            Assert.AreEqual(1, log.Length, (string)row[0] + " logs once");
-            Assert.Contains((string)row[2], log[0]);
+            string[] log = Rendering.Logged((Action)row[0]);
+            Assert.AreEqual(1, log.Length, (string)row[1] + " logs once");
+            Assert.Contains((string)row[1], log[0]);
         }
         Assert.AreEqual(Rendering.Black, RenderingNatives.ReadPixel(8, 8), "the refused blits drew nothing");
     }

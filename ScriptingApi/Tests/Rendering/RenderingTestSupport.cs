@@ -60,6 +60,16 @@ public static class RenderingNatives
     public extern static void TakeScreenRequests(out Resolution resolution, out int fullScreen);
     // The orientation asked of the shell.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int RequestedOrientation();
+    // A compute shader with one constant buffer "Globals" ("scale" at 0, "offset" at 4) and one kernel
+    // "Main" binding it, the texture "Source" and the buffer "Points"; its constant bytes as a float,
+    // and the texture and buffer IDs its kernel holds.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static ComputeShader MakeComputeShader();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static float ComputeFloat(ComputeShader shader, int offset);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int ComputeTexture(ComputeShader shader);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int ComputeBufferSlot(ComputeShader shader);
+    // The compute buffers finalisers left for the main thread, and the frame step releasing them.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int PendingComputeBuffers();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void ReleaseFinalizedComputeBuffers();
     // A portal's open bit in the occlusion data; false outside it.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static bool PortalOpen(int index);
 }
@@ -100,5 +110,6 @@ public static class Rendering
     public const int Black = unchecked((int)0xFF000000);
     public const int Red = unchecked((int)0xFF0000FF);
     public const int Green = unchecked((int)0xFF00FF00);
+    public static readonly Color BlackColor = new Color(0, 0, 0, 1);
 }
 }

@@ -72,6 +72,19 @@ public class MouseWatcher : MonoBehaviour
 }
 
 // The managed event's own calls, checked from the native side.
+// Graphics.DrawTexture over the left half of the target, untinted or with an out-of-range colour.
+public static class DrawTextureChecks
+{
+    public static void Draw(Texture texture, int tinted)
+    {
+        Rect left = new Rect(0, 0, 32, 64);
+        if (tinted == 0)
+            Graphics.DrawTexture(left, texture);
+        else
+            Graphics.DrawTexture(left, texture, new Rect(0, 0, 1, 1), 0, 0, 0, 0, new Color(2, -1, 0.5f, 1));
+    }
+}
+
 public static class EventChecks
 {
     public static string Fresh()
