@@ -264,7 +264,6 @@ bool NearColour(const Rgb& pixel, const Rgb& colour, int tolerance)
 }  // namespace
 
 TEST(StageFrameTest, TheCornerShowsTheMusicTimeTheScriptWroteInItsTint)
-TEST(StageFrameTest, TheCamerasOverlayFrameBlendsOverThePictureAndTheLampPulses)
 {
     const std::string folder = MakeTemporaryFolder();
     const std::string path = folder + "/stage.png";
@@ -343,6 +342,13 @@ TEST(StageFrameTest, TheCamerasOverlayFrameBlendsOverThePictureAndTheLampPulses)
     EXPECT_GT(outside, 30);
     EXPECT_LE(insideMissed, inside / 50) << "solid glyph pixels of '" << text << "' not drawn in the tint";
     EXPECT_LE(outsideHit, outside / 50) << "tint where '" << text << "' has no glyph";
+}
+
+TEST(StageFrameTest, TheCamerasOverlayFrameBlendsOverThePictureAndTheLampPulses)
+{
+    const std::string folder = MakeTemporaryFolder();
+    const std::string path = folder + "/stage.png";
+    ASSERT_EQ(0, RunStage(folder, path)) << ReadTextFile(folder + "/output.txt");
     RgbaImage frame;
     ASSERT_TRUE(ReadPng(path, frame));
     // The camera's script draws bands between 0.04 and 0.06 of the way in from each edge in the
