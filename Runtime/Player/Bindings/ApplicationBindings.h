@@ -14,9 +14,7 @@
     SLOT(Shell, int (*)(), systemLanguage)                                                   \
     /* 0 none, 1 carrier data, 2 local network. */                                           \
     SLOT(Shell, int (*)(), internetReachability)                                             \
-    SLOT(Shell, void (*)(const std::string& url), openURL)                                   \
-    /* Records the screenshot taken at the end of the frame; a later request replaces it. */ \
-    SLOT(Shell, void (*)(const std::string& path, int sizeFactor), requestScreenshot)
+    SLOT(Shell, void (*)(const std::string& url), openURL)
 
 struct ApplicationServices
 {
