@@ -66,7 +66,7 @@ void ScreenshotWriterMain(std::unique_ptr<ScreenshotJob> job)
 
 // Each tile is the frame rendered with every camera moved by a sub-pixel step; tile pixel (x, y)
 // lands at (x*s + column, y*s + row) of the large image.
-bool RenderSuperSize(int width, int height, int superSize, std::vector<uint8_t>& image)
+bool RenderSuperSize(int x, int y, int width, int height, int superSize, std::vector<uint8_t>& image)
 {
     const ScreenshotServices& s = s_Services;
     if (!s.sharpenTexturesForSuperSize || !s.restoreTexturesAfterSuperSize || !s.saveCamerasForSuperSize ||
@@ -98,14 +98,14 @@ bool RenderSuperSize(int width, int height, int superSize, std::vector<uint8_t>&
             s.renderCamerasForTile(column, row, superSize);
             if (s.repaintGUI)
                 s.repaintGUI();
-            read = s.readFrame(0, 0, width, height, tile.data());
-            for (int y = 0; y < height && read; ++y)
+            read = s.readFrame(x, y, width, height, tile.data());
+            for (int tileY = 0; tileY < height && read; ++tileY)
             {
-                const uint32_t* source = reinterpret_cast<const uint32_t*>(tile.data()) + size_t(y) * size_t(width);
+                const uint32_t* source = reinterpret_cast<const uint32_t*>(tile.data()) + size_t(tileY) * size_t(width);
                 uint32_t* target = reinterpret_cast<uint32_t*>(image.data()) +
-                                   (size_t(y) * superSize + size_t(row)) * size_t(bigWidth) + size_t(column);
-                for (int x = 0; x < width; ++x)
-                    target[size_t(x) * superSize] = source[x];
+                                   (size_t(tileY) * superSize + size_t(row)) * size_t(bigWidth) + size_t(column);
+                for (int tileX = 0; tileX < width; ++tileX)
+                    target[size_t(tileX) * superSize] = source[tileX];
             }
         }
     }
@@ -168,7 +168,7 @@ void CapturePendingScreenshot()
         captured = s_Services.readFrame(x, y, width, height, job->rgba32.data());
     }
     else
-        captured = RenderSuperSize(width, height, request.superSize, job->rgba32);
+        captured = RenderSuperSize(x, y, width, height, request.superSize, job->rgba32);
     if (!captured)
     {
         ErrorString("Failed to capture screen shot");
