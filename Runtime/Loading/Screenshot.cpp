@@ -30,9 +30,20 @@ struct ScreenshotJob
     std::vector<uint8_t> rgba32; // bottom row first
 };
 
+// A process that ends without the engine's shut-down still lets the last file be written.
+struct WriterThread
+{
+    std::thread thread;
+    ~WriterThread()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
 ScreenshotServices s_Services;
 PendingScreenshot s_Pending;
-std::thread s_Writer;
+WriterThread s_Writer;
 
 std::string JoinWithOneSlash(const std::string& folder, const std::string& name)
 {
@@ -179,13 +190,13 @@ void CapturePendingScreenshot()
     job->width = width * scale;
     job->height = height * scale;
     WaitForScreenshotWriter();
-    s_Writer = std::thread(&ScreenshotWriterMain, std::move(job));
+    s_Writer.thread = std::thread(&ScreenshotWriterMain, std::move(job));
 }
 
 void WaitForScreenshotWriter()
 {
-    if (s_Writer.joinable())
-        s_Writer.join();
+    if (s_Writer.thread.joinable())
+        s_Writer.thread.join();
 }
 
 ORVUN_LIST_SLOTS(ScreenshotServices, &GetScreenshotServices(), ORVUN_SCREENSHOT_SERVICES_SLOTS)
