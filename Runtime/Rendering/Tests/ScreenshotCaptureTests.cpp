@@ -5,34 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "RendererFixture.h"
+#include "OrthographicMesaFixture.h"
 #include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Files/FileSystem.h"
-#include "Runtime/Core/Files/Path.h"
 #include "Runtime/Graphics/GLES20/GLES20Functions.h"
 #include "Runtime/Graphics/Image/ImageDecoding.h"
 #include "Runtime/Graphics/SuperSizeTextures.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Loading/Screenshot.h"
-#include "Runtime/Rendering/ForwardRenderLoop.h"
 #include "Runtime/Rendering/LineRenderer.h"
-#include "Runtime/Rendering/RenderingClasses.h"
-#include "Runtime/Rendering/SuperSizeCameras.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Rendering/SuperSizeCameras.h"
 #include "Testing/TempFolder.h"
 
 namespace
 {
-constexpr int kSize = GLES20TestContext::kDefaultSize;
-constexpr uint32_t kClear = 0xFFFF0000u; // opaque blue, as read back
 constexpr uint32_t kRed = 0xFF0000FFu;
 
 // The shell's Documents folder for these tests.
@@ -44,28 +36,14 @@ struct PixelRect
     float left, bottom, right, top;
 };
 
-class ScreenshotCaptureTest : public RendererTest
+class ScreenshotCaptureTest : public OrthographicMesaTest
 {
 protected:
-    GfxDevice* MakeDevice() override { return MakeMesaDevice(); }
     void SetUp() override
     {
-        ASSERT_EQ("", GLES20TestContext::Shared().Error());
-        RendererTest::SetUp();
-        ConnectRendering();
+        OrthographicMesaTest::SetUp();
         s_Documents = m_Home / "Documents";
         GetPlatformFolders().documentsDirectory = [] { return s_Documents; };
-        SetBaseFolder(std::string(ORVUN_SAMPLE_BUNDLE) + "/Data");
-        ASSERT_LT(0, LoadSampleShaders(m_Mapper));
-        GetCameraRegistry().SetWindowRect(Rectf(0, 0, kSize, kSize));
-        ConnectForwardRenderLoop();
-        // Two world units across the target: world (x, y) is pixel ((x + 1) kSize / 2, (y + 1) kSize / 2).
-        m_Camera = &NewCamera("camera", 0.0f, Vector3f(0, 0, -5));
-        m_Camera->SetOrthographic(true);
-        m_Camera->SetOrthographicSize(1.0f);
-        m_Camera->SetClearFlags(kClearSolidColor);
-        m_Camera->SetBackgroundColor(ColorRGBA(0, 0, 1, 1));
-        m_Camera->SetRenderingPath(kRenderPathForward);
         // The device's start-up lines.
         m_Log.Clear();
     }
@@ -73,16 +51,7 @@ protected:
     {
         WaitForScreenshotWriter();
         GetPlatformFolders().documentsDirectory = nullptr;
-        RendererTest::TearDown();
-        ClearBaseFolder();
-    }
-
-    Orvun::Material* SpriteMaterial()
-    {
-        std::ifstream file(ORVUN_SPRITE_SHADER);
-        std::stringstream text;
-        text << file.rdbuf();
-        return Orvun::Material::CreateWithShader(MakeShader(text.str()), 0);
+        OrthographicMesaTest::TearDown();
     }
 
     // A red line whose strip covers world x in [left, right], y in [bottom, top].
@@ -97,12 +66,6 @@ protected:
         line.SetPosition(1, Vector3f(right, middle, 0));
         line.SetWidth(top - bottom, top - bottom);
         line.SetColors(ColorRGBABytes(255, 0, 0, 255), ColorRGBABytes(255, 0, 0, 255));
-    }
-
-    void Frame()
-    {
-        UpdateAllRenderers();
-        GetCameraRegistry().RenderOnscreenCameras();
     }
 
     // The frame drawn and presented as the shell does: the capture with the frame's framebuffer bound.
@@ -144,7 +107,6 @@ protected:
     }
 
     TempFolder m_Home{"screenshots"};
-    Camera* m_Camera = nullptr;
 };
 
 TEST_F(ScreenshotCaptureTest, ARequestIsCapturedAtTheWindowSizeAfterTheFrame)
