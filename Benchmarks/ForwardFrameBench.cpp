@@ -1,16 +1,19 @@
-// A camera's forward frame on Mesa's OpenGL ES 2.0: 300 mesh renderers (boxes and spheres of two
-// tessellations at four scales, six materials of the sample's "Diffuse" over three textures) under
-// one directional and two point lights, so that both the base and the additive passes run, drawn
-// into a 64 x 64 target; beside a replay of the GL calls recorded from that same frame, issued
-// straight to the library. Both end in glFinish. The ratio frame / replay (of the medians) is what
-// the engine costs on top of the driver; BM_FrameOverReplay times the two in turn and gives the
-// same ratio steadier. The counters give the frame's GL calls and draws.
+// A camera's forward frame on Mesa's OpenGL ES 2.0: N mesh renderers (300, 3,000 or 10,000; boxes
+// and spheres of two tessellations at four scales, six materials of the sample's "Diffuse" over
+// three textures) under one directional and two point lights, so that both the base and the
+// additive passes run, drawn into a 64 x 64 target; beside a replay of the GL calls recorded from
+// that same frame, issued straight to the library. Both end in glFinish. The ratio frame / replay
+// (of the medians) is what the engine costs on top of the driver; BM_FrameOverReplay times the two
+// in turn and gives the same ratio steadier. The second argument 1 puts every other renderer
+// behind the camera, so that half are culled. The counters give the frame's GL calls, draws and
+// visible renderers; the CPU column is the main thread's.
 //
 // The set-up checks that the replay is faithful: both pictures are read back and must be equal.
 // Times are wall-clock: the rasteriser's threads do the drawing the main thread waits for.
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,9 +47,6 @@
 namespace
 {
 constexpr int kTargetSize = 64;
-constexpr int kColumns = 20;
-constexpr int kRows = 15;
-constexpr int kRendererCount = kColumns * kRows;
 
 // A size x size texture of two colours in squares of the cell.
 Texture2D* Checker(int size, int cell, ColorRGBABytes a, ColorRGBABytes b)
@@ -80,13 +80,21 @@ Light& NewLight(const char* name, int type, const Vector3f& position, const Colo
     return light;
 }
 
-// The player's object model, the shader runtime on Mesa's device, and the scene; then one frame
-// recorded and its replay checked against it.
+// The player's object model, the shader runtime on Mesa's device, the camera, lights and
+// materials; then the renderers of one size of scene and one frame of it recorded, its replay
+// checked against it.
 struct Scene
 {
     GLES20TestContext context{kTargetSize};
     TestShaderRuntime shaderRuntime;
     std::unique_ptr<GLCallRecorder> frame;
+    Camera* camera = nullptr;
+    std::vector<Orvun::Material*> materials;
+    Mesh* meshes[3] = {};
+    std::vector<Orvun::GameObject*> renderers;
+    int rendererCount = 0;
+    bool halfCulled = false;
+    int visible = 0;
     // The base passes' draws, fewer than the renderers where boxes share a dynamic batch, and the
     // additive passes' draws of the renderers the lamps reach.
     int draws = 0;
@@ -101,8 +109,7 @@ struct Scene
             return;
         }
         StartEngine();
-        if (Build())
-            Record();
+        Build();
     }
 
     void StartEngine()
@@ -119,11 +126,10 @@ struct Scene
     bool Build()
     {
         GetRenderSettings()->SetAmbientLight(ColorRGBA(0.2f, 0.2f, 0.25f, 1));
-        Camera& camera = *NewGameObject("camera", Vector3f(float(kColumns) / 2, float(kRows) / 2, -14), "Camera")
-                              .QueryComponent<Camera>();
-        camera.SetClearFlags(kClearSolidColor);
-        camera.SetBackgroundColor(ColorRGBA(0, 0, 0.2f, 1));
-        camera.SetRenderingPath(kRenderPathForward);
+        camera = NewGameObject("camera", Vector3f::zero, "Camera").QueryComponent<Camera>();
+        camera->SetClearFlags(kClearSolidColor);
+        camera->SetBackgroundColor(ColorRGBA(0, 0, 0.2f, 1));
+        camera->SetRenderingPath(kRenderPathForward);
 
         // The sun from above and behind the camera; two lamps, each over a corner of the grid.
         Light& sun = NewLight("sun", kLightDirectional, Vector3f::zero, ColorRGBA(1, 0.95f, 0.8f, 1));
@@ -146,7 +152,6 @@ struct Scene
         diffuse->SetScriptText(source);
         const ColorRGBABytes white(255, 255, 255, 255), grey(90, 90, 90, 255), orange(255, 140, 20, 255);
         Texture2D* textures[3] = {Checker(8, 2, white, grey), Checker(32, 4, orange, white), Checker(64, 16, grey, orange)};
-        std::vector<Orvun::Material*> materials;
         for (int i = 0; i < 6; ++i)
         {
             Orvun::Material* material = Orvun::Material::CreateWithShader(diffuse, 0);
@@ -155,20 +160,44 @@ struct Scene
             materials.push_back(material);
         }
         // Small boxes go into dynamic batches; the spheres have too many vertices for them.
-        Mesh* meshes[3] = {MakeBoxMesh(), MakeSphereMesh(6, 8), MakeSphereMesh(16, 24)};
-        for (int i = 0; i < kRendererCount; ++i)
+        meshes[0] = MakeBoxMesh();
+        meshes[1] = MakeSphereMesh(6, 8);
+        meshes[2] = MakeSphereMesh(16, 24);
+        return true;
+    }
+
+    // The count's renderers on a grid of 4:3 the camera frames whole; with halfCulled every
+    // other one stands behind the camera.
+    void Populate(int count, bool culled)
+    {
+        if (!error.empty() || (count == rendererCount && culled == halfCulled))
+            return;
+        for (Orvun::GameObject* gameObject : renderers)
+            Orvun::DestroyObjectWithChecks(gameObject);
+        renderers.clear();
+        rendererCount = count;
+        halfCulled = culled;
+        const int columns = int(std::ceil(std::sqrt(float(count) * 4.0f / 3.0f)));
+        const int rows = (count + columns - 1) / columns;
+        const float distance = 14.0f * float(columns) / 20.0f;
+        camera->GetGameObject()->GetTransform()->SetPosition(Vector3f(float(columns) / 2, float(rows) / 2, -distance));
+        visible = 0;
+        for (int i = 0; i < count; ++i)
         {
-            Orvun::GameObject& gameObject =
-                NewGameObject("renderer", Vector3f(float(i % kColumns) + 0.5f, float(i / kColumns) + 0.5f, float(i % 3)),
-                              "MeshFilter", "MeshRenderer");
+            const bool behind = culled && i % 2 == 1;
+            visible += !behind;
+            const float z = behind ? -distance - 10.0f : float(i % 3);
+            Orvun::GameObject& gameObject = NewGameObject(
+                "renderer", Vector3f(float(i % columns) + 0.5f, float(i / columns) + 0.5f, z), "MeshFilter", "MeshRenderer");
             const float size = 0.4f + 0.25f * float(i % 4);
             gameObject.GetTransform()->SetLocalScale(Vector3f(size, size, size));
             gameObject.QueryComponent<MeshFilter>()->SetSharedMeshObject(meshes[(i / 7) % 3]);
             MeshRenderer& renderer = *gameObject.QueryComponent<MeshRenderer>();
             renderer.SetMaterialCount(1);
             renderer.SetMaterial(materials[size_t((i / 5) % 6)], 0);
+            renderers.push_back(&gameObject);
         }
-        return true;
+        Record();
     }
 
     static void RenderFrame()
@@ -204,15 +233,24 @@ struct Scene
     }
 };
 
-Scene& GetScene()
+// The scene of the benchmark's arguments: the renderer count and whether half are culled.
+Scene& GetScene(const benchmark::State& state)
 {
     static Scene s_Scene;
+    s_Scene.Populate(int(state.range(0)), state.range(1) != 0);
     return s_Scene;
+}
+
+void SceneSizes(benchmark::internal::Benchmark* benchmark)
+{
+    for (int culled : {0, 1})
+        for (int count : {300, 3000, 10000})
+            benchmark->Args({count, culled});
 }
 
 void BM_ForwardFrame(benchmark::State& state)
 {
-    Scene& scene = GetScene();
+    Scene& scene = GetScene(state);
     if (!scene.error.empty())
     {
         state.SkipWithError(scene.error.c_str());
@@ -220,28 +258,29 @@ void BM_ForwardFrame(benchmark::State& state)
     }
     for (auto _ : state)
         Scene::RenderFrame();
-    state.SetItemsProcessed(state.iterations() * kRendererCount);
+    state.SetItemsProcessed(state.iterations() * scene.visible);
     state.counters["gl_calls"] = double(scene.frame->GetCallCount());
     state.counters["draws"] = double(scene.draws);
+    state.counters["visible"] = double(scene.visible);
 }
-BENCHMARK(BM_ForwardFrame)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
+BENCHMARK(BM_ForwardFrame)->Apply(SceneSizes)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
 
 void BM_ReplayOfTheFrame(benchmark::State& state)
 {
-    Scene& scene = GetScene();
+    Scene& scene = GetScene(state);
     if (!scene.error.empty())
     {
         state.SkipWithError(scene.error.c_str());
         return;
     }
-    RunReplay(state, *scene.frame, kRendererCount);
+    RunReplay(state, *scene.frame, scene.visible);
     state.counters["draws"] = double(scene.draws);
 }
-BENCHMARK(BM_ReplayOfTheFrame)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
+BENCHMARK(BM_ReplayOfTheFrame)->Apply(SceneSizes)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
 
 void BM_FrameOverReplay(benchmark::State& state)
 {
-    Scene& scene = GetScene();
+    Scene& scene = GetScene(state);
     if (!scene.error.empty())
     {
         state.SkipWithError(scene.error.c_str());
@@ -249,7 +288,7 @@ void BM_FrameOverReplay(benchmark::State& state)
     }
     RunFrameOverReplay(state, &Scene::RenderFrame, *scene.frame, "frame_over_replay");
 }
-BENCHMARK(BM_FrameOverReplay)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
+BENCHMARK(BM_FrameOverReplay)->Apply(SceneSizes)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
 }  // namespace
 
 BENCHMARK_MAIN();

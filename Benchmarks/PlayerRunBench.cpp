@@ -5,64 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <string>
 
-extern char** environ;
+#include "Benchmarks/PlayerProcess.h"
 
 namespace
 {
-struct RunTimes
-{
-    double wallSeconds = 0;
-    double cpuSeconds = 0;
-    double peakMegabytes = 0;
-    bool succeeded = false;
-};
-
-double Seconds(const timeval& value)
-{
-    return static_cast<double>(value.tv_sec) + static_cast<double>(value.tv_usec) / 1e6;
-}
-
-RunTimes RunPlayer(const char* frames)
-{
-    RunTimes times;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // The player's own lines would break up the table; its status says whether it ran.
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string player = ORVUN_PLAYER_PATH;
-    std::string bundle = ORVUN_SAMPLE_BUNDLE_PATH;
-    std::string framesFlag = "--frames";
-    std::string framesValue = frames;
-    char* argv[] = {player.data(), framesFlag.data(), framesValue.data(), bundle.data(), nullptr};
-
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    const int error = posix_spawn(&child, player.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
-        return times;
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child)
-        return times;
-    times.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    times.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
-    times.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    times.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return times;
-}
-
 void RunAndReport(benchmark::State& state, const char* frames)
 {
     double cpuTotal = 0;
@@ -70,7 +19,8 @@ void RunAndReport(benchmark::State& state, const char* frames)
     double peakMegabytes = 0;
     for (auto _ : state)
     {
-        const RunTimes times = RunPlayer(frames);
+        const PlayerRunTimes times =
+            RunPlayerProcess({ORVUN_PLAYER_PATH, "--frames", frames, ORVUN_SAMPLE_BUNDLE_PATH});
         if (!times.succeeded)
         {
             state.SkipWithError("the player did not run to the end with status 0");

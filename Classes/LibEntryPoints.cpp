@@ -157,16 +157,6 @@ void DisconnectDevice()
     GetWorldServices().invalidateDeviceState = nullptr;
 }
 
-// Application.CaptureScreenshot: the host writes the frame once it is drawn.
-void RequestScreenshot(const std::string& path, int sizeFactor)
-{
-    if (sizeFactor > 1)
-        WarningString(FormatString("The screenshot '%s' is written at the screen's own size; the size factor %d is "
-                                   "not applied.",
-                                   path.c_str(), sizeFactor));
-    s_Host->RequestScreenshot(path);
-}
-
 // The sandbox's folder, or the empty text after saying why it could not be made.
 std::string SandboxFolder(const std::string& folder)
 {
@@ -184,7 +174,6 @@ void ConnectShell()
     folders.documentsDirectory = [] { return SandboxFolder(s_Host->GetSandbox().GetDocumentsDirectory()); };
     folders.cachesDirectory = [] { return SandboxFolder(s_Host->GetSandbox().GetCachesDirectory()); };
     ApplicationServices& application = GetApplicationServices();
-    application.requestScreenshot = &RequestScreenshot;
     application.systemLanguage = &GetSystemLanguage;
     application.internetReachability = &GetInternetReachability;
     application.openURL = &OpenURL;

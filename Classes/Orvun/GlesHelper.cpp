@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/GLES20/GLES20Functions.h"
 #include "Runtime/Graphics/GLES20/GLES2ExtensionFunctions.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Loading/Screenshot.h"
 
 #define GLES_CHK(call)                                                                                               \
     do                                                                                                               \
@@ -238,7 +239,12 @@ void PreparePresent(OrvunRenderingSurface& s)
         GLES_CHK(gGL.BindFramebuffer(GL_DRAW_FRAMEBUFFER_APPLE, s.targetFB ? s.targetFB : s.systemFB));
         GLES_CHK(gGLES2Ext.glResolveMultisampleFramebufferAPPLE());
     }
-    // Screenshots are taken by the host from the drawable once the frame is presented.
+    // Scripts' screenshots read the resolved frame; the host's own are taken once it is presented.
+    if (IsScreenshotPending())
+    {
+        GLES_CHK(gGL.BindFramebuffer(GL_FRAMEBUFFER, s.targetFB ? s.targetFB : s.systemFB));
+        CapturePendingScreenshot();
+    }
     NotifyRenderDelegate(GetRenderDelegate(), RenderPluginDelegate::kOnFrameResolved);
     if (s.targetColorRT)
     {

@@ -63,8 +63,6 @@ public:
     // Writes the screenshots due at this frame. False, with every failure in `error`, when any
     // cannot be written; the others are still written.
     bool EndFrame(std::string& error);
-    // A screenshot of this frame, written by EndFrame with those the scenario asked for.
-    void RequestScreenshot(const std::string& path) { m_DueScreenshots.push_back(path); }
     // Once the run is over: one line per screenshot asked for (on the command line or in the
     // scenario) whose frame or time the run never reached; empty when every one was taken.
     std::string DescribeMissedScreenshots() const;

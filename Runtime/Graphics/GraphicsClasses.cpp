@@ -7,11 +7,16 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderTexturePool.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Image/ImageDecoding.h"
+#include "Runtime/Graphics/Image/ImageView.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/SuperSizeTextures.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Loading/Screenshot.h"
 #include "Runtime/Loading/WorldServices.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Player/EngineServices.h"
@@ -20,6 +25,22 @@
 
 namespace
 {
+bool ReadFrame(int x, int y, int width, int height, uint8_t* rgba32)
+{
+    GfxDevice* device = CurrentGfxDevice();
+    if (!device)
+    {
+        ErrorString("The frame cannot be read back: there is no graphics device");
+        return false;
+    }
+    return device->CaptureScreenshot(x, y, width, height, rgba32);
+}
+
+bool SaveScreenshotPNG(const uint8_t* rgb24, int width, int height, const std::string& path)
+{
+    return SaveImageAsPNG(ImageView(width, height, width * 3, kTexFormatRGB24, const_cast<uint8_t*>(rgb24)), path);
+}
+
 void ReleaseIdleRenderTextures(int frames)
 {
     if (RenderTexturePool* pool = GetRenderTexturePool())
@@ -80,4 +101,9 @@ void ConnectGraphics()
         if (RenderTexturePool* pool = GetRenderTexturePool())
             pool->ReleaseAll();
     };
+    ScreenshotServices& screenshots = GetScreenshotServices();
+    screenshots.readFrame = &ReadFrame;
+    screenshots.sharpenTexturesForSuperSize = &SharpenTexturesForSuperSize;
+    screenshots.restoreTexturesAfterSuperSize = &RestoreTexturesAfterSuperSize;
+    screenshots.savePNG = &SaveScreenshotPNG;
 }

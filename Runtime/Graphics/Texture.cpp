@@ -28,6 +28,13 @@ struct GlobalTextureSettings
 
 GlobalTextureSettings s_Globals;
 
+void ReloadProcedural(bool unload, bool upload)
+{
+    if (s_Globals.proceduralReload)
+        s_Globals.proceduralReload(unload, upload);
+}
+}  // namespace
+
 std::vector<Texture*> LiveTextures()
 {
     std::vector<Object*> objects;
@@ -38,13 +45,6 @@ std::vector<Texture*> LiveTextures()
         textures.push_back(static_cast<Texture*>(object));
     return textures;
 }
-
-void ReloadProcedural(bool unload, bool upload)
-{
-    if (s_Globals.proceduralReload)
-        s_Globals.proceduralReload(unload, upload);
-}
-}  // namespace
 
 int GetActiveColorSpace()
 {

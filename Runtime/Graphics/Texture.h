@@ -132,6 +132,8 @@ private:
     std::vector<TextureEnvironmentLink*> m_TexEnvs;
 };
 
+// Every texture object alive now.
+std::vector<Texture*> LiveTextures();
 // 1 linear, 0 gamma, -1 when there are no player settings.
 int GetActiveColorSpace();
 // A new device texture ID, through the device when one exists.

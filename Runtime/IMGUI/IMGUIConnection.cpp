@@ -10,6 +10,7 @@
 #include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/IMGUI/GuiEventDispatcher.h"
 #include "Runtime/IMGUI/IMGUIClasses.h"
+#include "Runtime/Loading/Screenshot.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/InputManager.h"
@@ -80,6 +81,7 @@ void ConnectGUI()
     GetEngineServices().setDefaultFontToBuiltin = [] { GUIStyle::SetDefaultFont(nullptr); };
     PlayerLoopServices& loop = GetPlayerLoopServices();
     loop.repaintGUI = &RepaintGUI;
+    GetScreenshotServices().repaintGUI = &RepaintGUI;
     loop.isTextFieldInputActive = [] {
         const InputManager* input = GetInputManagerPtr();
         return input && input->GetTextFieldInput();

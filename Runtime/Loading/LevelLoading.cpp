@@ -8,6 +8,7 @@
 #include "Runtime/Core/Utilities/SlotInventory.h"
 #include "Runtime/Loading/LevelState.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Loading/Screenshot.h"
 #include "Runtime/Loading/WorldServices.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManager.h"
@@ -192,6 +193,7 @@ void DestroyWorld()
     Object::FindAllDerivedObjects(Object::kClassID, &remaining, true);
     for (int instanceID : remaining)
         DeleteObject(Object::IDToPointerNoLock(instanceID));
+    WaitForScreenshotWriter();
     UnlockInstanceIdMap();
     if (manager)
         manager->Unlock();

@@ -168,7 +168,12 @@ void CullScene(CullResults& results)
         bool willRender;
     };
     std::vector<Source> sources;
+    size_t visibleCount = 0;
+    for (int list = 0; list < kCullNodeListCount; ++list)
+        visibleCount += results.visible[list].size();
+    sources.reserve(visibleCount);
     results.nodes.clear();
+    results.nodes.reserve(visibleCount);
     for (int list = 0; list < kCullNodeListCount; ++list)
     {
         const CullNodeListView& view = parameters.nodeLists[list];

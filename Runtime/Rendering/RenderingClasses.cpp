@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/GfxDeviceTypes.h"
 #include "Runtime/Graphics/GraphicsHooks.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Loading/Screenshot.h"
 #include "Runtime/Loading/WorldServices.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
 #include "Runtime/Objects/CoreClasses.h"
@@ -29,6 +30,7 @@
 #include "Runtime/Rendering/SceneSettings.h"
 #include "Runtime/Rendering/SkinnedMeshRenderer.h"
 #include "Runtime/Rendering/SpriteRenderer.h"
+#include "Runtime/Rendering/SuperSizeCameras.h"
 #include "Runtime/Rendering/TrailRenderer.h"
 #include "Runtime/Shaders/ShaderLab/Pass.h"
 
@@ -183,6 +185,14 @@ void ConnectRendering()
     GetScriptComponentServices().addImageFilter = &AddImageFilter;
     GetScriptComponentServices().removeImageFilter = &RemoveImageFilter;
     GetWorldServices().mergeLightmaps = &MergeLightmaps;
+    ScreenshotServices& screenshots = GetScreenshotServices();
+    screenshots.windowRect = [] {
+        const CameraRegistry* registry = GetCameraRegistryPointer();
+        return registry ? registry->GetWindowRect() : Rectf();
+    };
+    screenshots.saveCamerasForSuperSize = &SaveCamerasForSuperSize;
+    screenshots.renderCamerasForTile = &RenderCamerasForTile;
+    screenshots.restoreCamerasAfterSuperSize = &RestoreCamerasAfterSuperSize;
     ConnectMeshRendererServices();
     ConnectForwardRenderLoop();
     RegisterRenderingBindings();

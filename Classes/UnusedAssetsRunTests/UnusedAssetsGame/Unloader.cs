@@ -4,7 +4,8 @@ using OrvunEngine;
 namespace UnusedAssetsGame
 {
 // Makes three textures, keeps one in a static field and one in its coroutine, drops the third,
-// then asks for the unused assets to be unloaded and prints which are still there.
+// then asks for the unused assets to be unloaded and prints which are still there; last, a
+// screenshot at twice the screen size.
 public class Unloader : MonoBehaviour
 {
     static Texture2D s_Kept;
@@ -29,6 +30,8 @@ public class Unloader : MonoBehaviour
         Debug.Log("unload: static kept " + IsLoaded(s_Kept.GetInstanceIdentifier()));
         Debug.Log("unload: local kept " + IsLoaded(local.GetInstanceIdentifier()));
         Debug.Log("unload: dropped kept " + IsLoaded(dropped));
+        Application.CaptureScreenshot("shot.png", 2);
+        yield return null;
         Application.Quit();
     }
 }

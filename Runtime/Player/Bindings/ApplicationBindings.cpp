@@ -11,6 +11,7 @@
 #include "Runtime/Core/Utilities/SlotInventory.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Loading/Screenshot.h"
 #include "Runtime/Mono/Bindings/AsyncOperationBindings.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -192,29 +193,10 @@ void Application_OpenURL(MonoString* url)
         ErrorString("The application shell cannot open URLs");
 }
 
-// The documents folder and the file name with exactly one "/" between them.
-std::string JoinWithOneSlash(const std::string& folder, const std::string& name)
+// The capture joins the file name to the Documents folder itself.
+void Application_CaptureScreenshot(MonoString* fileName, int superSize)
 {
-    std::string left = folder;
-    while (!left.empty() && left.back() == '/')
-        left.pop_back();
-    size_t start = 0;
-    while (start < name.size() && name[start] == '/')
-        ++start;
-    return left + "/" + name.substr(start);
-}
-
-void Application_CaptureScreenshot(MonoString* fileName, int sizeFactor)
-{
-    const ApplicationServices& shell = GetApplicationServices();
-    if (!shell.requestScreenshot)
-    {
-        ErrorString("The player takes no screenshots without its screenshot service");
-        return;
-    }
-    const std::string path =
-        JoinWithOneSlash(WritableFolder(&GetPersistentDataPath, "persistent data"), ConvertManagedString(fileName));
-    shell.requestScreenshot(path, sizeFactor < 0 ? 0 : (sizeFactor > 16 ? 16 : sizeFactor));
+    RequestScreenshot(ConvertManagedString(fileName), superSize);
 }
 
 MonoString* Application_get_srcValue()

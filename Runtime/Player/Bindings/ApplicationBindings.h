@@ -15,8 +15,6 @@
     /* 0 none, 1 carrier data, 2 local network. */                                           \
     SLOT(Shell, int (*)(), internetReachability)                                             \
     SLOT(Shell, void (*)(const std::string& url), openURL)                                   \
-    /* Records the screenshot taken at the end of the frame; a later request replaces it. */ \
-    SLOT(Shell, void (*)(const std::string& path, int sizeFactor), requestScreenshot)        \
     /* The process's copy buffer the GUI copies to and pastes from. */                        \
     SLOT(Shell, std::string (*)(), systemCopyBuffer)                                         \
     SLOT(Shell, void (*)(const std::string& text), setSystemCopyBuffer)

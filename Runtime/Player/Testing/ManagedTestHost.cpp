@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Runtime/Core/Files/ApplicationFolders.h"
+#include "Runtime/Loading/Screenshot.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
@@ -21,14 +22,13 @@
 
 namespace
 {
-std::string s_Screenshot;
 // The run's own sandbox home, deleted at the end.
 std::string s_Home;
 
-// The last screenshot request, as "<path> x<factor>".
+// The pending screenshot request, as "<path> x<super size>".
 MonoString* PlayerNatives_LastScreenshot()
 {
-    return StdStringToManaged(s_Screenshot);
+    return StdStringToManaged(GetPendingScreenshotPath() + " x" + std::to_string(GetPendingScreenshotSuperSize()));
 }
 
 // What the GUI asks the user-authorization manager for every frame.
@@ -62,10 +62,10 @@ void AnnounceClasses()
 }
 
 // A build of two levels whose files are not there, so nothing can load; a clock at rest; a shell
-// with a sandbox of its own (its folders not made yet) on a local network that records screenshots and cannot open
-// URLs or tell its language.
+// with a sandbox of its own (its folders not made yet) on a local network that cannot open URLs or tell its
+// language.
 // A recording double of the shell, which sits above this module's tests: its folders and the
-// application services the tests read, with the screenshot requests kept.
+// application services the tests read.
 void ConnectRecordingShell()
 {
     PlatformFolders& folders = GetPlatformFolders();
@@ -74,9 +74,6 @@ void ConnectRecordingShell()
     folders.cachesDirectory = []() { return s_Home + "/Library/Caches"; };
     ApplicationServices& shell = GetApplicationServices();
     shell.internetReachability = []() { return 2; };
-    shell.requestScreenshot = [](const std::string& path, int factor) {
-        s_Screenshot = path + " x" + std::to_string(factor);
-    };
 }
 
 void StartManagers()

@@ -5,76 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
-#include "RendererFixture.h"
-#include "Runtime/Core/Files/Path.h"
+#include "OrthographicMesaFixture.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Meshes/MeshCombine.h"
 #include "Runtime/Objects/Transform.h"
-#include "Runtime/Player/PlayerLoopServices.h"
-#include "Runtime/Rendering/ForwardRenderLoop.h"
 #include "Runtime/Rendering/LineRenderer.h"
-#include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Rendering/SpriteRenderer.h"
 #include "Runtime/Shaders/Material.h"
 
 namespace
 {
-constexpr int kSize = GLES20TestContext::kDefaultSize;
-constexpr uint32_t kClear = 0xFFFF0000u; // opaque blue, as read back
 constexpr uint32_t kRed = 0xFF0000FFu;
 constexpr uint32_t kGreen = 0xFF00FF00u;
 
-class StripDrawGLES20Test : public RendererTest
+class StripDrawGLES20Test : public OrthographicMesaTest
 {
 protected:
-    GfxDevice* MakeDevice() override { return MakeMesaDevice(); }
-    void SetUp() override
-    {
-        ASSERT_EQ("", GLES20TestContext::Shared().Error());
-        RendererTest::SetUp();
-        ConnectRendering();
-        SetBaseFolder(std::string(ORVUN_SAMPLE_BUNDLE) + "/Data");
-        ASSERT_LT(0, LoadSampleShaders(m_Mapper));
-        GetCameraRegistry().SetWindowRect(Rectf(0, 0, kSize, kSize));
-        ConnectForwardRenderLoop();
-        // Two world units across the target: world (x, y) is pixel ((x + 1) kSize / 2, (y + 1) kSize / 2).
-        Camera& camera = NewCamera("camera", 0.0f, Vector3f(0, 0, -5));
-        camera.SetOrthographic(true);
-        camera.SetOrthographicSize(1.0f);
-        camera.SetClearFlags(kClearSolidColor);
-        camera.SetBackgroundColor(ColorRGBA(0, 0, 1, 1));
-        camera.SetRenderingPath(kRenderPathForward);
-    }
-    void TearDown() override
-    {
-        GetPlayerLoopServices() = PlayerLoopServices();
-        RendererTest::TearDown();
-        ClearBaseFolder();
-    }
-
-    // A material of the built-in sprite shader, from the source the built-in resources are made of.
-    Orvun::Material* SpriteMaterial()
-    {
-        std::ifstream file(ORVUN_SPRITE_SHADER);
-        std::stringstream text;
-        text << file.rdbuf();
-        Shader* shader = MakeShader(text.str());
-        EXPECT_EQ(std::string("Sprites/Default"), shader->GetName());
-        return Orvun::Material::CreateWithShader(shader, 0);
-    }
-
-    void Frame()
-    {
-        UpdateAllRenderers();
-        GetCameraRegistry().RenderOnscreenCameras();
-    }
-
     // Every pixel whose centre is clearly inside (or clearly outside) the shape reads its colour
     // (or the clear colour); answers how many were inside.
     int ExpectCoverage(const std::function<bool(float, float)>& inside, uint32_t color)
