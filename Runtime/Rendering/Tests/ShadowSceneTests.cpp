@@ -1,0 +1,275 @@
+// A cube above a floor under a shadowed sun, drawn by the camera with the sample's "Diffuse" on
+// Mesa's OpenGL ES 2.0 device, with the map compared in the shader and (where the device has them)
+// by native shadow samplers. The expected colour at each probe comes from a ray from the floor
+// towards the sun against the cube and the light formulas, not from the renderer.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "RendererFixture.h"
+#include "Runtime/Core/Files/Path.h"
+#include "Runtime/Graphics/GfxCapabilities.h"
+#include "Runtime/Graphics/RenderTexturePool.h"
+#include "Runtime/Graphics/Testing/GLES20TestContext.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Meshes/Testing/TestMeshes.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Rendering/ForwardRenderLoop.h"
+#include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/RenderSettings.h"
+#include "Runtime/Rendering/ShadowMapRender.h"
+#include "Runtime/Shaders/Material.h"
+
+namespace
+{
+constexpr int kSize = GLES20TestContext::kDefaultSize;
+// The camera sees 4 x 4 units of the floor: 4 pixels a unit.
+constexpr float kPixelsPerUnit = kSize / 4.0f;
+
+struct Rgb
+{
+    float r, g, b;
+};
+const Rgb kAmbient = {0.1f, 0.15f, 0.2f};
+const Rgb kSunColor = {1.0f, 0.9f, 0.6f};
+constexpr float kSunIntensity = 0.5f;
+constexpr float kStrength = 0.75f;
+// The sun travels along (0.6, -0.8, 0): the cube's shadow falls towards +x.
+const Vector3f kTravel(0.6f, -0.8f, 0.0f);
+const Vector3f kCubeMin(-0.5f, 1.0f, -0.5f);
+const Vector3f kCubeMax(0.5f, 2.0f, 0.5f);
+
+// Whether the ray from p towards the sun meets the cube (slab test).
+bool CubeHidesSun(const Vector3f& p)
+{
+    const Vector3f towards = -kTravel;
+    float enter = 0.0f, leave = 1e9f;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (towards[axis] == 0.0f)
+        {
+            if (p[axis] < kCubeMin[axis] || p[axis] > kCubeMax[axis])
+                return false;
+            continue;
+        }
+        float a = (kCubeMin[axis] - p[axis]) / towards[axis];
+        float b = (kCubeMax[axis] - p[axis]) / towards[axis];
+        if (a > b)
+            std::swap(a, b);
+        enter = std::max(enter, a);
+        leave = std::min(leave, b);
+    }
+    return enter <= leave;
+}
+
+// The floor's colour under the "Diffuse" base pass: the ambient plus the doubled sun facing the
+// floor at 0.8, the sun's share reduced to 1 - strength in the shadow. White floor texture.
+Rgb FloorColour(bool shadowed)
+{
+    const float sun = kSunIntensity * 0.8f * 2.0f * (shadowed ? 1.0f - kStrength : 1.0f);
+    return {std::min(1.0f, kAmbient.r + kSunColor.r * sun), std::min(1.0f, kAmbient.g + kSunColor.g * sun),
+            std::min(1.0f, kAmbient.b + kSunColor.b * sun)};
+}
+
+Vector3f FloorPointOfPixel(int x, int y)
+{
+    return Vector3f((x + 0.5f) / kPixelsPerUnit - 2.0f, 0.0f, (y + 0.5f) / kPixelsPerUnit - 2.0f);
+}
+
+class ShadowSceneTest : public RendererTest
+{
+protected:
+    GfxDevice* MakeDevice() override { return MakeMesaDevice(); }
+    void SetUp() override
+    {
+        ASSERT_EQ("", GLES20TestContext::Shared().Error());
+        RendererTest::SetUp();
+        m_SavedNative = gGraphicsCaps.nativeShadowMap;
+        // The shared test context reports no system memory, so no memory for maps either.
+        m_SavedMemoryMB = gGraphicsCaps.graphicsMemoryMB;
+        gGraphicsCaps.graphicsMemoryMB = 256.0f;
+        SetBaseFolder(std::string(ORVUN_SAMPLE_BUNDLE) + "/Data");
+        ASSERT_LT(0, LoadSampleShaders(m_Mapper));
+        m_Settings = &Install<RenderSettings>(kRenderSettingsSlot);
+        QualitySettings& quality = Install<QualitySettings>(kQualitySettingsSlot);
+        m_Quality = &quality.GetLevels()[quality.GetCurrentIndex()];
+        m_Quality->shadows = 1;
+        m_Quality->shadowResolution = 3;
+        m_Quality->shadowProjection = 0;
+        m_Quality->shadowDistance = 50.0f;
+        GetCameraRegistry().SetWindowRect(Rectf(0, 0, kSize, kSize));
+        ConnectForwardRenderLoop();
+        RenderTexturePool::Create();
+    }
+    void TearDown() override
+    {
+        GetRenderTexturePool()->ReleaseAll();
+        RenderTexturePool::Destroy();
+        gGraphicsCaps.nativeShadowMap = m_SavedNative;
+        gGraphicsCaps.graphicsMemoryMB = m_SavedMemoryMB;
+        RendererTest::TearDown();
+        ClearBaseFolder();
+    }
+
+    Texture2D* WhiteTexture()
+    {
+        Texture2D* texture = Create<Texture2D>();
+        EXPECT_TRUE(texture->InitTexture(1, 1, kTexFormatRGBA32, 0, 1, 0));
+        const ColorRGBABytes white = {255, 255, 255, 255};
+        texture->SetPixels32(0, &white, 1);
+        texture->Apply(false, false);
+        return texture;
+    }
+
+    // The floor: 6 x 6 units at y = 0, facing up.
+    Mesh* FloorMesh()
+    {
+        Mesh& mesh = *Create<Mesh>();
+        const Vector3f positions[] = {{-3, 0, -3}, {-3, 0, 3}, {3, 0, 3}, {3, 0, -3}};
+        const Vector3f normals[] = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}};
+        const Vector2f uv[] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        mesh.SetVertices(positions, 4);
+        mesh.SetNormals(normals, 4);
+        mesh.SetUv(0, uv, 4);
+        const uint32_t indices[] = {0, 1, 2, 0, 2, 3};
+        EXPECT_TRUE(mesh.SetIndices(indices, 6, 0, kPrimitiveTriangles));
+        return &mesh;
+    }
+
+    MeshRenderer& Diffuse(const char* name, Mesh* mesh, const Vector3f& position)
+    {
+        Shader* diffuse = m_Mapper->FindShader("Diffuse");
+        EXPECT_NE(nullptr, diffuse);
+        Orvun::Material* material = Orvun::Material::CreateWithShader(diffuse, 0);
+        material->SetTexture(FastPropertyName("_MainTex"), WhiteTexture());
+        MeshRenderer& renderer = NewMeshRenderer(name, mesh, position);
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(material, 0);
+        return renderer;
+    }
+
+    void BuildScene(int shadowType)
+    {
+        m_Settings->SetAmbientLight(ColorRGBA(kAmbient.r, kAmbient.g, kAmbient.b, 1));
+        // Straight down on the floor from 5 units up: screen right is +x, screen up +z.
+        Camera& camera = NewCamera("camera", 0.0f, Vector3f(0, 5, 0));
+        camera.GetGameObject()->GetTransform()->SetRotation(Quaternionf(0.70710678f, 0, 0, 0.70710678f));
+        camera.SetOrthographic(true);
+        camera.SetOrthographicSize(2.0f);
+        camera.SetClearFlags(kClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBA(0, 0, 1, 1));
+        camera.SetRenderingPath(kRenderPathForward);
+
+        Orvun::GameObject& sunObject = NewGameObject("sun");
+        // About z by asin(0.6)... forward (0, 0, 1) turned to (0.6, -0.8, 0): about x by 90° then
+        // about the world z by 36.87°.
+        const Quaternionf down(0.70710678f, 0, 0, 0.70710678f);
+        const Quaternionf tilt(0, 0, 0.31622777f, 0.94868330f);
+        sunObject.GetTransform()->SetRotation(tilt * down);
+        Light& sun = *static_cast<Light*>(AddComponent(sunObject, Light::kClassID));
+        sun.SetType(kLightDirectional);
+        sun.SetColor(ColorRGBA(kSunColor.r, kSunColor.g, kSunColor.b, 1));
+        sun.SetIntensity(kSunIntensity);
+        ShadowSettings shadows = sun.GetShadows();
+        shadows.m_Type = shadowType;
+        shadows.m_Strength = kStrength;
+        sun.SetShadows(shadows);
+        sunObject.Activate();
+        m_Sun = &sun;
+
+        Diffuse("floor", FloorMesh(), Vector3f::zero);
+        Diffuse("cube", MakeBoxMesh(), Vector3f(0, 1.5f, 0));
+    }
+
+    void Render()
+    {
+        UpdateAllRenderers();
+        GetCameraRegistry().RenderOnscreenCameras();
+    }
+
+    // Floor pixels at least a third of a unit from every shadow edge, each with its expected state.
+    static std::vector<std::pair<int, int>> Probes()
+    {
+        return {{12, 7}, {11, 8}, {14, 7}, {12, 13}, {2, 7}, {13, 2}, {2, 13}};
+    }
+
+    void ExpectFloorShadows(bool shadowsOn)
+    {
+        int shadowed = 0;
+        for (const auto& probe : Probes())
+        {
+            SCOPED_TRACE(std::to_string(probe.first) + "," + std::to_string(probe.second));
+            const bool hidden = shadowsOn && CubeHidesSun(FloorPointOfPixel(probe.first, probe.second));
+            shadowed += hidden ? 1 : 0;
+            const Rgb want = FloorColour(hidden);
+            const uint32_t word = GLES20TestContext::Shared().ReadPixel(probe.first, probe.second);
+            EXPECT_NEAR(want.r * 255.0f, float(word & 0xFF), 3.0f);
+            EXPECT_NEAR(want.g * 255.0f, float((word >> 8) & 0xFF), 3.0f);
+            EXPECT_NEAR(want.b * 255.0f, float((word >> 16) & 0xFF), 3.0f);
+        }
+        if (shadowsOn)
+            EXPECT_EQ(3, shadowed) << "the probes cover the shadow and the lit floor";
+    }
+
+    RenderSettings* m_Settings = nullptr;
+    QualitySetting* m_Quality = nullptr;
+    Light* m_Sun = nullptr;
+    bool m_SavedNative = false;
+    float m_SavedMemoryMB = 0.0f;
+};
+
+TEST_F(ShadowSceneTest, TheDeviceSupportsShadowMaps)
+{
+    EXPECT_TRUE(gGraphicsCaps.hasDepthTextures);
+    EXPECT_TRUE(DeviceSupportsShadows());
+    EXPECT_FALSE(SoftShadowsEnabled()) << "the OpenGL ES 2.0 device allows no soft shadows";
+}
+
+TEST_F(ShadowSceneTest, TheCubesShadowDarkensTheFloorBehindIt)
+{
+    BuildScene(1);
+    if (HasFatalFailure())
+        return;
+    const bool hasNative = m_SavedNative;
+    for (bool native : {false, true})
+    {
+        if (native && !hasNative)
+            continue;
+        SCOPED_TRACE(native ? "native shadow samplers" : "compared in the shader");
+        gGraphicsCaps.nativeShadowMap = native;
+        LogCapture log;
+        Render();
+        EXPECT_EQ("", log.AllText());
+        ExpectFloorShadows(true);
+        EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount()) << "the map went back to the pool";
+    }
+}
+
+TEST_F(ShadowSceneTest, ALightWithoutShadowsOrQualityShadowsOffLeavesTheFloorLit)
+{
+    BuildScene(1);
+    if (HasFatalFailure())
+        return;
+    struct Case
+    {
+        const char* name;
+        int lightShadows;
+        int qualityShadows;
+        float distance;
+    };
+    for (const Case& c : {Case{"light without shadows", 0, 1, 50.0f}, Case{"quality level without shadows", 1, 0, 50.0f},
+                          Case{"no shadow distance", 1, 1, 0.0f}})
+    {
+        SCOPED_TRACE(c.name);
+        m_Sun->SetShadowType(c.lightShadows);
+        m_Quality->shadows = c.qualityShadows;
+        m_Quality->shadowDistance = c.distance;
+        Render();
+        ExpectFloorShadows(false);
+    }
+}
+} // namespace
