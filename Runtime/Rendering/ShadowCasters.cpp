@@ -1,5 +1,7 @@
 #include "Runtime/Rendering/ShadowCasters.h"
 
+#include <unordered_set>
+
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Math/MatrixKernels.h"
 #include "Runtime/Core/Math/Sphere.h"
@@ -72,6 +74,22 @@ bool TouchesSpot(BaseRenderer& renderer, const AABB& worldBox, const Matrix4x4f&
     return IntersectAABBFrustum(renderer.GetLocalAABB(), local);
 }
 } // namespace
+
+void ForgetRemovedCasters(uint32_t removalsAtCollection, std::vector<ShadowCasterData>& casters)
+{
+    RendererScene& scene = GetRendererScene();
+    if (scene.GetRemovalCount() == removalsAtCollection)
+        return;
+    std::unordered_set<const BaseRenderer*> live;
+    for (int i = 0; i < scene.GetNodeCount(); ++i)
+        if (const BaseRenderer* renderer = scene.GetNode(i).renderer)
+            live.insert(renderer);
+    // One-frame draws are not scene renderers; scripts cannot destroy them meanwhile.
+    for (ShadowCasterData& caster : casters)
+        if (caster.renderer && caster.renderer->GetRendererType() != kRendererIntermediateMesh &&
+            live.count(caster.renderer) == 0)
+            caster.renderer = nullptr;
+}
 
 void SetSceneNodeLists(Camera& camera, CullResults& results, CullingParameters& parameters)
 {

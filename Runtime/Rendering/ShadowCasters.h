@@ -44,6 +44,10 @@ struct ShadowCasterLists
     std::vector<int> visible[kCullNodeListCount];
 };
 
+// Casters whose renderer left the scene since the collection (at that removal count) lose it and
+// are not drawn: scripts between a light's map passes may destroy renderers.
+void ForgetRemovedCasters(uint32_t removalsAtCollection, std::vector<ShadowCasterData>& casters);
+
 // The scene's five node lists as they stand now, for a camera and its culling result.
 void SetSceneNodeLists(Camera& camera, CullResults& results, CullingParameters& parameters);
 

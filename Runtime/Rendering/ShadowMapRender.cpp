@@ -1,7 +1,6 @@
 #include "Runtime/Rendering/ShadowMapRender.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Math/MatrixKernels.h"
@@ -71,23 +70,6 @@ void SetLightView(GfxDevice& device, const Matrix4x4f& view, const Matrix4x4f& p
     device.SetProjectionMatrix(projection);
     device.SetViewMatrix(view);
     UpdateCameraClipPlanes(device);
-}
-
-// Renderers a script removed from the scene since the casters were collected are not drawn: the
-// pointers would lead to freed objects.
-void ForgetRemovedCasters(uint32_t removalsAtCollection, std::vector<ShadowCasterData>& casters)
-{
-    RendererScene& scene = GetRendererScene();
-    if (scene.GetRemovalCount() == removalsAtCollection)
-        return;
-    std::unordered_set<const BaseRenderer*> live;
-    for (int i = 0; i < scene.GetNodeCount(); ++i)
-        if (const BaseRenderer* renderer = scene.GetNode(i).renderer)
-            live.insert(renderer);
-    for (ShadowCasterData& caster : casters)
-        if (caster.renderer && live.count(caster.renderer) == 0 && caster.renderer->GetRendererType() !=
-                                                                        kRendererIntermediateMesh)
-            caster.renderer = nullptr;
 }
 
 int MapSize(const ShadowCullData& data, const VisibleLightRecord& record, const Light& light)
@@ -200,6 +182,13 @@ void RenderDirectionalCascades(const ShadowCullData& data, const Light& light, T
 }
 } // namespace
 
+uint32_t ShadowCasterSortKey(float depth, int transformType, int meshID)
+{
+    // Behind the camera (or not a number) sorts first, past the far plane last.
+    const uint32_t bits = depth > 1.0f ? 0x3fffu : depth > 0.0f ? uint32_t(int(depth * 16383.0f)) & 0x3fffu : 0u;
+    return bits | (uint32_t(transformType) & 3u) << 14 | uint32_t(meshID) << 16;
+}
+
 bool DeviceSupportsShadows()
 {
     const GfxCapabilities& caps = gGraphicsCaps;
@@ -260,11 +249,8 @@ void RenderShadowCasters(int bit, const std::vector<ShadowCasterData>& casters,
         const Matrix4x4f& m = data.cullingWorldToClip;
         const float clipZ = m.Get(2, 0) * p.x + m.Get(2, 1) * p.y + m.Get(2, 2) * p.z + m.Get(2, 3);
         const float clipW = m.Get(3, 0) * p.x + m.Get(3, 1) * p.y + m.Get(3, 2) * p.z + m.Get(3, 3);
-        const float z = clipW != 0.0f ? clipZ / clipW : 0.0f;
-        // Behind the camera (or not a number) sorts first, past the far plane last.
-        const uint32_t depth = z > 1.0f ? 0x3fffu : z > 0.0f ? uint32_t(int(z * 16383.0f)) & 0x3fffu : 0u;
-        const uint32_t packed =
-            depth | (uint32_t(renderer.GetTransformType()) & 3u) << 14 | uint32_t(renderer.GetMeshID()) << 16;
+        const uint32_t packed = ShadowCasterSortKey(clipW != 0.0f ? clipZ / clipW : 0.0f, renderer.GetTransformType(),
+                                                    renderer.GetMeshID());
         for (int p = caster.firstPart; p < caster.endPart; ++p)
         {
             Material& material = *parts[size_t(p)].material;

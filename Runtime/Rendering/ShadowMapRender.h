@@ -3,6 +3,7 @@
 // culled, collected and drawn with their shaders' caster passes from the light's views, and the
 // values the receivers read.
 
+#include <cstdint>
 #include <vector>
 
 #include "Runtime/Core/Math/AABBMinMax.h"
@@ -46,6 +47,10 @@ bool SoftShadowsEnabled();
 RenderTexture* RenderShadowMap(const ShadowCullData& data, CullResults& cull, const VisibleLightRecord& record,
                                const AABBMinMax& receiverBounds, bool excludeLightmapped,
                                ShadowCascadeState& cascades, Matrix4x4f outMatrices[4]);
+
+// A caster's sort key: its depth (z / w of the culling view) in 14 bits, the transform type and
+// the mesh ID above.
+uint32_t ShadowCasterSortKey(float depth, int transformType, int meshID);
 
 // Draws the casters whose mask has bit, sorted by caster material and mesh.
 void RenderShadowCasters(int bit, const std::vector<ShadowCasterData>& casters,

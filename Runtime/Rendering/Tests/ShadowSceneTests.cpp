@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,16 @@
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Meshes/Testing/TestMeshes.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Rendering/ForwardRenderLoop.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/RenderSettings.h"
+#include "Runtime/Rendering/ShadowCasters.h"
+#include "Runtime/Rendering/ShadowCulling.h"
 #include "Runtime/Rendering/ShadowMapRender.h"
+#include "Runtime/Rendering/VisibleLights.h"
 #include "Runtime/Shaders/Material.h"
 
 namespace
@@ -157,6 +162,7 @@ protected:
         m_Settings->SetAmbientLight(ColorRGBA(kAmbient.r, kAmbient.g, kAmbient.b, 1));
         // Straight down on the floor from 5 units up: screen right is +x, screen up +z.
         Camera& camera = NewCamera("camera", 0.0f, Vector3f(0, 5, 0));
+        m_Camera = &camera;
         camera.GetGameObject()->GetTransform()->SetRotation(Quaternionf(0.70710678f, 0, 0, 0.70710678f));
         camera.SetOrthographic(true);
         camera.SetOrthographicSize(2.0f);
@@ -182,7 +188,7 @@ protected:
         m_Sun = &sun;
 
         Diffuse("floor", FloorMesh(), Vector3f::zero);
-        Diffuse("cube", MakeBoxMesh(), Vector3f(0, 1.5f, 0));
+        m_Cube = &Diffuse("cube", MakeBoxMesh(), Vector3f(0, 1.5f, 0));
     }
 
     void Render()
@@ -215,9 +221,30 @@ protected:
             EXPECT_EQ(3, shadowed) << "the probes cover the shadow and the lit floor";
     }
 
+    // The camera culled with its lights, and its shadow view, as the forward loop has them.
+    void CullForShadows()
+    {
+        UpdateAllRenderers();
+        m_Camera->Cull(m_Cull);
+        SetupShadowCullData(*m_Camera, m_Camera->GetPosition(), m_Data);
+        ASSERT_EQ(1u, m_Cull.lights.records.size());
+    }
+
+    // The sun's map with the floor and cube as receivers.
+    RenderTexture* SunMap(Matrix4x4f matrices[4])
+    {
+        const AABBMinMax receivers(Vector3f(-3, -0.01f, -3), Vector3f(3, 2.01f, 3));
+        return RenderShadowMap(m_Data, m_Cull, m_Cull.lights.records[0], receivers, true, m_Cascades, matrices);
+    }
+
     RenderSettings* m_Settings = nullptr;
     QualitySetting* m_Quality = nullptr;
     Light* m_Sun = nullptr;
+    Camera* m_Camera = nullptr;
+    MeshRenderer* m_Cube = nullptr;
+    CullResults m_Cull;
+    ShadowCullData m_Data;
+    ShadowCascadeState m_Cascades;
     bool m_SavedNative = false;
     float m_SavedMemoryMB = 0.0f;
 };
@@ -271,5 +298,113 @@ TEST_F(ShadowSceneTest, ALightWithoutShadowsOrQualityShadowsOffLeavesTheFloorLit
         Render();
         ExpectFloorShadows(false);
     }
+}
+// One cascade: a 64 texel map (the 16 pixel viewport × 3.8 to the next power of two) drawn inside
+// its outer ring of texels, which stays cleared so that lookups past the map read "lit"; the
+// texture matrix takes the cube's bottom centre into the map.
+TEST_F(ShadowSceneTest, OneCascadeDrawsInsideTheMapsOuterTexelRing)
+{
+    BuildScene(1);
+    CullForShadows();
+    if (HasFatalFailure())
+        return;
+    Matrix4x4f matrices[4];
+    RenderTexture* map = SunMap(matrices);
+    ASSERT_NE(nullptr, map);
+    EXPECT_EQ(64, map->GetWidth());
+    EXPECT_EQ(64, map->GetHeight());
+    EXPECT_EQ(1, map->GetColorFormat()) << "a depth texture where there are no native shadow maps";
+    const GfxRectInt viewport = m_Device->GetViewport();
+    EXPECT_EQ(1, viewport.x);
+    EXPECT_EQ(1, viewport.y);
+    EXPECT_EQ(62, viewport.width);
+    EXPECT_EQ(62, viewport.height);
+    EXPECT_EQ(2u, m_Device->GetFrameStats().GetCounters().shadowCasters) << "the floor and the cube";
+    const Vector3f inMap = matrices[0].MultiplyPoint3(Vector3f(0, 1, 0));
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        EXPECT_LT(0.0f, inMap[axis]);
+        EXPECT_GT(1.0f, inMap[axis]);
+    }
+    EXPECT_EQ(1, m_Cascades.count) << "the OpenGL ES 2.0 device draws one cascade";
+    for (int i = 1; i < 4; ++i)
+        EXPECT_TRUE(matrices[i].IsIdentity()) << i;
+    GetRenderTexturePool()->ReleaseTemporary(map);
+}
+
+// Each way a light ends up without a map gives null and leaves nothing taken from the pool.
+TEST_F(ShadowSceneTest, NoReceiversNoCastersOrNoMemoryGiveNoMap)
+{
+    BuildScene(1);
+    CullForShadows();
+    if (HasFatalFailure())
+        return;
+    Matrix4x4f matrices[4];
+    EXPECT_EQ(nullptr, RenderShadowMap(m_Data, m_Cull, m_Cull.lights.records[0], AABBMinMax(), true, m_Cascades,
+                                       matrices))
+        << "empty receiver bounds";
+    gGraphicsCaps.graphicsMemoryMB = 0.0f;
+    EXPECT_EQ(nullptr, SunMap(matrices)) << "a map halved below 5 texels";
+    gGraphicsCaps.graphicsMemoryMB = 256.0f;
+    for (const auto& node : m_Cull.nodes)
+        node.renderer->SetCastShadows(false);
+    EXPECT_EQ(nullptr, SunMap(matrices)) << "no renderer casts";
+    EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount());
+}
+
+// A renderer destroyed after the casters were collected (scripts may run between a light's map
+// passes) is dropped by the scene's removal count, never read.
+TEST_F(ShadowSceneTest, ACasterDestroyedAfterCollectionIsNotDrawn)
+{
+    BuildScene(1);
+    CullForShadows();
+    if (HasFatalFailure())
+        return;
+    ShadowCasterLists lists;
+    CullShadowCasters(*m_Sun, m_Data, m_Cull, true, lists);
+    AABBMinMax bounds;
+    std::vector<ShadowCasterData> casters;
+    std::vector<ShadowCasterPartData> parts;
+    CollectShadowCasters(*m_Sun, m_Data, m_Cull, lists, bounds, casters, parts);
+    ASSERT_EQ(2u, casters.size());
+    const uint32_t removals = GetRendererScene().GetRemovalCount();
+    ForgetRemovedCasters(removals, casters);
+    EXPECT_NE(nullptr, casters[0].renderer);
+    EXPECT_NE(nullptr, casters[1].renderer);
+
+    const BaseRenderer* cube = m_Cube;
+    Orvun::DestroyObjectWithChecks(m_Cube->GetGameObject());
+    ForgetRemovedCasters(removals, casters);
+    int left = 0;
+    for (const ShadowCasterData& caster : casters)
+    {
+        EXPECT_NE(cube, caster.renderer);
+        left += caster.renderer ? 1 : 0;
+    }
+    EXPECT_EQ(1, left) << "the floor is still drawn";
+    const uint32_t before = m_Device->GetFrameStats().GetCounters().shadowCasters;
+    RenderShadowCasters(0, casters, parts, m_Data);
+    EXPECT_EQ(before + 1, m_Device->GetFrameStats().GetCounters().shadowCasters);
+}
+
+TEST(ShadowCasterSortKeyTest, DepthIsFourteenBitsBelowTheTransformTypeAndMesh)
+{
+    const struct
+    {
+        float depth;
+        int transformType;
+        int meshID;
+        uint32_t key;
+    } cases[] = {
+        {-0.5f, 0, 0, 0u},                          // behind the camera
+        {0.0f, 1, 0, 1u << 14},
+        {0.5f, 2, 7, 8191u | 2u << 14 | 7u << 16},
+        {1.0f, 0, 0, 16383u},
+        {1.5f, 0, 0, 16383u},                       // past the far plane
+        {std::nanf(""), 0, 0, 0u},
+        {0.25f, 5, 1, 4095u | 1u << 14 | 1u << 16}, // transform type kept to two bits
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.key, ShadowCasterSortKey(c.depth, c.transformType, c.meshID)) << c.depth;
 }
 } // namespace
