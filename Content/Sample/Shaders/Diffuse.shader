@@ -3,7 +3,8 @@
 // lights passed that way) and, when there are any, up to four vertex lights (their colours already
 // doubled), each fading as 1 / (1 + d^2 * attenuation). Each further pixel light adds its doubled colour in
 // the additive pass, per pixel, faded over its range by the attenuation table (looked up at the
-// squared distance in units of the range). With the main light's shadow map the main light's share
+// squared distance in units of the range); a spot light only inside its cone, and with its map
+// darkened where a caster hides it. With the main light's shadow map the main light's share
 // is taken per pixel from the map (compared in the shader, or by the sampler where the device has
 // native shadow maps), darkened to 1 - strength and faded out towards the shadow distance. The
 // caster pass writes depth only, pushed away from the light by the bias.
@@ -778,10 +779,277 @@ void main()
 #endif
 "
             }
+            SubProgram "gles " {
+                Keywords { "SPOT" }
+"!!GLES
+#define SPOT
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _MainTex_ST;
+uniform highp vec4 _WorldSpaceLightPos0;
+#ifdef SHADOWS_DEPTH
+uniform highp mat4 _World2Shadow;
+varying highp vec4 xlv_shadowCoord;
+varying highp vec3 xlv_worldPosition;
+#endif
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+varying mediump vec2 xlv_uv;
+varying mediump vec3 xlv_normal;
+varying mediump vec3 xlv_toLight;
+varying highp vec4 xlv_lightCoord;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    highp vec4 worldPosition = _Object2World * _glesVertex;
+    xlv_normal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+    xlv_toLight = _WorldSpaceLightPos0.xyz - worldPosition.xyz;
+    xlv_lightCoord = _LightMatrix0 * worldPosition;
+#ifdef SHADOWS_DEPTH
+    xlv_shadowCoord = _World2Shadow * worldPosition;
+    xlv_worldPosition = worldPosition.xyz;
+#endif
+}
+#endif
+#ifdef FRAGMENT
+#ifdef SHADOWS_NATIVE
+#extension GL_EXT_shadow_samplers : require
+#endif
+uniform sampler2D _MainTex;
+uniform sampler2D _LightTextureB0;
+uniform lowp vec4 _Color;
+uniform lowp vec4 _LightColor0;
+#ifdef SHADOWS_DEPTH
+#ifdef SHADOWS_NATIVE
+uniform lowp sampler2DShadow _ShadowMapTexture;
+#else
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvun_ShadowFadeCenterAndType;
+varying highp vec4 xlv_shadowCoord;
+varying highp vec3 xlv_worldPosition;
+#endif
+varying mediump vec2 xlv_uv;
+varying mediump vec3 xlv_normal;
+varying mediump vec3 xlv_toLight;
+varying highp vec4 xlv_lightCoord;
+void main()
+{
+    lowp vec4 albedo = texture2D(_MainTex, xlv_uv) * _Color;
+    highp float distanceSquared = dot(xlv_lightCoord.xyz, xlv_lightCoord.xyz);
+    lowp float attenuation = texture2D(_LightTextureB0, vec2(distanceSquared, distanceSquared)).a;
+    // Inside the cone where the projected offset from the axis is below a half.
+    highp vec2 cone = xlv_lightCoord.xy / xlv_lightCoord.w;
+    attenuation *= xlv_lightCoord.w > 0.0 && dot(cone, cone) < 0.25 ? 1.0 : 0.0;
+#ifdef SHADOWS_DEPTH
+#ifdef SHADOWS_NATIVE
+    lowp float lit = shadow2DProjEXT(_ShadowMapTexture, xlv_shadowCoord);
+#else
+    highp vec3 coord = xlv_shadowCoord.xyz / xlv_shadowCoord.w;
+    lowp float lit = texture2D(_ShadowMapTexture, coord.xy).r < coord.z ? 0.0 : 1.0;
+#endif
+    lowp float shadow = _LightShadowData.x + lit * (1.0 - _LightShadowData.x);
+    highp float fade = distance(xlv_worldPosition, orvun_ShadowFadeCenterAndType.xyz);
+    attenuation *= mix(shadow, 1.0, clamp(fade * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
+#endif
+    mediump float diffuse = max(0.0, dot(normalize(xlv_normal), normalize(xlv_toLight)));
+    gl_FragColor = vec4(albedo.rgb * _LightColor0.rgb * (diffuse * attenuation * 2.0), 0.0);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "SPOT" "SHADOWS_DEPTH" }
+"!!GLES
+#define SPOT
+#define SHADOWS_DEPTH
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _MainTex_ST;
+uniform highp vec4 _WorldSpaceLightPos0;
+#ifdef SHADOWS_DEPTH
+uniform highp mat4 _World2Shadow;
+varying highp vec4 xlv_shadowCoord;
+varying highp vec3 xlv_worldPosition;
+#endif
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+varying mediump vec2 xlv_uv;
+varying mediump vec3 xlv_normal;
+varying mediump vec3 xlv_toLight;
+varying highp vec4 xlv_lightCoord;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    highp vec4 worldPosition = _Object2World * _glesVertex;
+    xlv_normal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+    xlv_toLight = _WorldSpaceLightPos0.xyz - worldPosition.xyz;
+    xlv_lightCoord = _LightMatrix0 * worldPosition;
+#ifdef SHADOWS_DEPTH
+    xlv_shadowCoord = _World2Shadow * worldPosition;
+    xlv_worldPosition = worldPosition.xyz;
+#endif
+}
+#endif
+#ifdef FRAGMENT
+#ifdef SHADOWS_NATIVE
+#extension GL_EXT_shadow_samplers : require
+#endif
+uniform sampler2D _MainTex;
+uniform sampler2D _LightTextureB0;
+uniform lowp vec4 _Color;
+uniform lowp vec4 _LightColor0;
+#ifdef SHADOWS_DEPTH
+#ifdef SHADOWS_NATIVE
+uniform lowp sampler2DShadow _ShadowMapTexture;
+#else
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvun_ShadowFadeCenterAndType;
+varying highp vec4 xlv_shadowCoord;
+varying highp vec3 xlv_worldPosition;
+#endif
+varying mediump vec2 xlv_uv;
+varying mediump vec3 xlv_normal;
+varying mediump vec3 xlv_toLight;
+varying highp vec4 xlv_lightCoord;
+void main()
+{
+    lowp vec4 albedo = texture2D(_MainTex, xlv_uv) * _Color;
+    highp float distanceSquared = dot(xlv_lightCoord.xyz, xlv_lightCoord.xyz);
+    lowp float attenuation = texture2D(_LightTextureB0, vec2(distanceSquared, distanceSquared)).a;
+    // Inside the cone where the projected offset from the axis is below a half.
+    highp vec2 cone = xlv_lightCoord.xy / xlv_lightCoord.w;
+    attenuation *= xlv_lightCoord.w > 0.0 && dot(cone, cone) < 0.25 ? 1.0 : 0.0;
+#ifdef SHADOWS_DEPTH
+#ifdef SHADOWS_NATIVE
+    lowp float lit = shadow2DProjEXT(_ShadowMapTexture, xlv_shadowCoord);
+#else
+    highp vec3 coord = xlv_shadowCoord.xyz / xlv_shadowCoord.w;
+    lowp float lit = texture2D(_ShadowMapTexture, coord.xy).r < coord.z ? 0.0 : 1.0;
+#endif
+    lowp float shadow = _LightShadowData.x + lit * (1.0 - _LightShadowData.x);
+    highp float fade = distance(xlv_worldPosition, orvun_ShadowFadeCenterAndType.xyz);
+    attenuation *= mix(shadow, 1.0, clamp(fade * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
+#endif
+    mediump float diffuse = max(0.0, dot(normalize(xlv_normal), normalize(xlv_toLight)));
+    gl_FragColor = vec4(albedo.rgb * _LightColor0.rgb * (diffuse * attenuation * 2.0), 0.0);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "SPOT" "SHADOWS_DEPTH" "SHADOWS_NATIVE" }
+"!!GLES
+#define SPOT
+#define SHADOWS_DEPTH
+#define SHADOWS_NATIVE
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _MainTex_ST;
+uniform highp vec4 _WorldSpaceLightPos0;
+#ifdef SHADOWS_DEPTH
+uniform highp mat4 _World2Shadow;
+varying highp vec4 xlv_shadowCoord;
+varying highp vec3 xlv_worldPosition;
+#endif
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+varying mediump vec2 xlv_uv;
+varying mediump vec3 xlv_normal;
+varying mediump vec3 xlv_toLight;
+varying highp vec4 xlv_lightCoord;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    highp vec4 worldPosition = _Object2World * _glesVertex;
+    xlv_normal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+    xlv_toLight = _WorldSpaceLightPos0.xyz - worldPosition.xyz;
+    xlv_lightCoord = _LightMatrix0 * worldPosition;
+#ifdef SHADOWS_DEPTH
+    xlv_shadowCoord = _World2Shadow * worldPosition;
+    xlv_worldPosition = worldPosition.xyz;
+#endif
+}
+#endif
+#ifdef FRAGMENT
+#ifdef SHADOWS_NATIVE
+#extension GL_EXT_shadow_samplers : require
+#endif
+uniform sampler2D _MainTex;
+uniform sampler2D _LightTextureB0;
+uniform lowp vec4 _Color;
+uniform lowp vec4 _LightColor0;
+#ifdef SHADOWS_DEPTH
+#ifdef SHADOWS_NATIVE
+uniform lowp sampler2DShadow _ShadowMapTexture;
+#else
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvun_ShadowFadeCenterAndType;
+varying highp vec4 xlv_shadowCoord;
+varying highp vec3 xlv_worldPosition;
+#endif
+varying mediump vec2 xlv_uv;
+varying mediump vec3 xlv_normal;
+varying mediump vec3 xlv_toLight;
+varying highp vec4 xlv_lightCoord;
+void main()
+{
+    lowp vec4 albedo = texture2D(_MainTex, xlv_uv) * _Color;
+    highp float distanceSquared = dot(xlv_lightCoord.xyz, xlv_lightCoord.xyz);
+    lowp float attenuation = texture2D(_LightTextureB0, vec2(distanceSquared, distanceSquared)).a;
+    // Inside the cone where the projected offset from the axis is below a half.
+    highp vec2 cone = xlv_lightCoord.xy / xlv_lightCoord.w;
+    attenuation *= xlv_lightCoord.w > 0.0 && dot(cone, cone) < 0.25 ? 1.0 : 0.0;
+#ifdef SHADOWS_DEPTH
+#ifdef SHADOWS_NATIVE
+    lowp float lit = shadow2DProjEXT(_ShadowMapTexture, xlv_shadowCoord);
+#else
+    highp vec3 coord = xlv_shadowCoord.xyz / xlv_shadowCoord.w;
+    lowp float lit = texture2D(_ShadowMapTexture, coord.xy).r < coord.z ? 0.0 : 1.0;
+#endif
+    lowp float shadow = _LightShadowData.x + lit * (1.0 - _LightShadowData.x);
+    highp float fade = distance(xlv_worldPosition, orvun_ShadowFadeCenterAndType.xyz);
+    attenuation *= mix(shadow, 1.0, clamp(fade * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
+#endif
+    mediump float diffuse = max(0.0, dot(normalize(xlv_normal), normalize(xlv_toLight)));
+    gl_FragColor = vec4(albedo.rgb * _LightColor0.rgb * (diffuse * attenuation * 2.0), 0.0);
+}
+#endif
+"
+            }
         }
         Program "fp" {
             SubProgram "gles " {
                 Keywords { "POINT" }
+"!!GLES"
+            }
+            SubProgram "gles " {
+                Keywords { "SPOT" }
+"!!GLES"
+            }
+            SubProgram "gles " {
+                Keywords { "SPOT" "SHADOWS_DEPTH" }
+"!!GLES"
+            }
+            SubProgram "gles " {
+                Keywords { "SPOT" "SHADOWS_DEPTH" "SHADOWS_NATIVE" }
 "!!GLES"
             }
         }

@@ -43,6 +43,10 @@ const Rgb kAmbient = {0.1f, 0.15f, 0.2f};
 const Rgb kSunColor = {1.0f, 0.9f, 0.6f};
 constexpr float kSunIntensity = 0.5f;
 constexpr float kStrength = 0.75f;
+const Vector3f kSpotPosition(0.0f, 4.0f, 0.0f);
+constexpr float kSpotRange = 10.0f;
+const Vector3f kSpotCubeMin(0.5f, 2.25f, -0.25f);
+const Vector3f kSpotCubeMax(1.0f, 2.75f, 0.25f);
 // The sun travels along (0.6, -0.8, 0): the cube's shadow falls towards +x.
 const Vector3f kTravel(0.6f, -0.8f, 0.0f);
 const Vector3f kCubeMin(-0.5f, 1.0f, -0.5f);
@@ -78,6 +82,38 @@ Rgb FloorColour(bool shadowed)
     const float sun = kSunIntensity * 0.8f * 2.0f * (shadowed ? 1.0f - kStrength : 1.0f);
     return {std::min(1.0f, kAmbient.r + kSunColor.r * sun), std::min(1.0f, kAmbient.g + kSunColor.g * sun),
             std::min(1.0f, kAmbient.b + kSunColor.b * sun)};
+}
+
+// Whether the segment from p to a point light meets the box.
+bool BoxHidesPoint(const Vector3f& p, const Vector3f& light, const Vector3f& boxMin, const Vector3f& boxMax)
+{
+    const Vector3f towards = light - p;
+    float enter = 0.0f, leave = 1.0f;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (towards[axis] == 0.0f)
+        {
+            if (p[axis] < boxMin[axis] || p[axis] > boxMax[axis])
+                return false;
+            continue;
+        }
+        float a = (boxMin[axis] - p[axis]) / towards[axis];
+        float b = (boxMax[axis] - p[axis]) / towards[axis];
+        if (a > b)
+            std::swap(a, b);
+        enter = std::max(enter, a);
+        leave = std::min(leave, b);
+    }
+    return enter <= leave;
+}
+
+// The built-in attenuation table at the squared distance in units of the range.
+float LightAttenuation(float t)
+{
+    const float near = 1.0f / (25.0f * t + 1.0f);
+    if (t < 0.64f)
+        return near;
+    return t <= 1.0f ? near * (1.0f - (t - 0.64f) / 0.36f) : 0.0f;
 }
 
 Vector3f FloorPointOfPixel(int x, int y)
@@ -191,6 +227,53 @@ protected:
         m_Cube = &Diffuse("cube", MakeBoxMesh(), Vector3f(0, 1.5f, 0));
     }
 
+    // A spot light 4 units above the floor looking down, a half-unit cube off to its side.
+    void BuildSpotScene()
+    {
+        m_Quality->pixelLightCount = 4;
+        m_Settings->SetAmbientLight(ColorRGBA(kAmbient.r, kAmbient.g, kAmbient.b, 1));
+        Camera& camera = NewCamera("camera", 0.0f, Vector3f(0, 5, 0));
+        m_Camera = &camera;
+        camera.GetGameObject()->GetTransform()->SetRotation(Quaternionf(0.70710678f, 0, 0, 0.70710678f));
+        camera.SetOrthographic(true);
+        camera.SetOrthographicSize(2.0f);
+        camera.SetClearFlags(kClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBA(0, 0, 1, 1));
+        camera.SetRenderingPath(kRenderPathForward);
+
+        Orvun::GameObject& lampObject = NewGameObject("lamp", kSpotPosition);
+        lampObject.GetTransform()->SetRotation(Quaternionf(0.70710678f, 0, 0, 0.70710678f));
+        Light& lamp = *static_cast<Light*>(AddComponent(lampObject, Light::kClassID));
+        lamp.SetType(kLightSpot);
+        lamp.SetColor(ColorRGBA(kSunColor.r, kSunColor.g, kSunColor.b, 1));
+        lamp.SetIntensity(1.0f);
+        lamp.SetRange(kSpotRange);
+        lamp.SetSpotAngle(60.0f);
+        lamp.SetRenderMode(kLightRenderModeImportant);
+        ShadowSettings shadows = lamp.GetShadows();
+        shadows.m_Type = 1;
+        shadows.m_Strength = kStrength;
+        lamp.SetShadows(shadows);
+        lampObject.Activate();
+
+        Diffuse("floor", FloorMesh(), Vector3f::zero);
+        m_Cube = &Diffuse("cube", MakeBoxMesh(), (kSpotCubeMin + kSpotCubeMax) * 0.5f);
+        m_Cube->GetGameObject()->GetTransform()->SetLocalScale(kSpotCubeMax - kSpotCubeMin);
+    }
+
+    // The ambient through the base pass, the spot added per pixel: doubled, facing the floor from
+    // above, faded by the attenuation table, inside its cone, reduced in the cube's shadow.
+    static Rgb SpotFloorColour(const Vector3f& p, bool shadowed)
+    {
+        const Vector3f toLight = kSpotPosition - p;
+        const float distance = Magnitude(toLight);
+        const float facing = toLight.y / distance;
+        const float fade = LightAttenuation((distance / kSpotRange) * (distance / kSpotRange));
+        const float lamp = facing * fade * 2.0f * (shadowed ? 1.0f - kStrength : 1.0f);
+        return {std::min(1.0f, kAmbient.r + kSunColor.r * lamp), std::min(1.0f, kAmbient.g + kSunColor.g * lamp),
+                std::min(1.0f, kAmbient.b + kSunColor.b * lamp)};
+    }
+
     void Render()
     {
         UpdateAllRenderers();
@@ -299,6 +382,33 @@ TEST_F(ShadowSceneTest, ALightWithoutShadowsOrQualityShadowsOffLeavesTheFloorLit
         ExpectFloorShadows(false);
     }
 }
+// The spot light's map is read by the additive pass: the cube's shadow is cast away from the
+// light, larger than the cube, onto the floor.
+TEST_F(ShadowSceneTest, ASpotLightsCubeThrowsItsShadowOutwardOnTheFloor)
+{
+    BuildSpotScene();
+    if (HasFatalFailure())
+        return;
+    LogCapture log;
+    Render();
+    EXPECT_EQ("", log.AllText());
+    int shadowed = 0;
+    for (const auto& probe : std::vector<std::pair<int, int>>{{13, 7}, {14, 8}, {13, 12}, {4, 7}, {8, 2}, {2, 10}})
+    {
+        SCOPED_TRACE(std::to_string(probe.first) + "," + std::to_string(probe.second));
+        const Vector3f p = FloorPointOfPixel(probe.first, probe.second);
+        const bool hidden = BoxHidesPoint(p, kSpotPosition, kSpotCubeMin, kSpotCubeMax);
+        shadowed += hidden ? 1 : 0;
+        const Rgb want = SpotFloorColour(p, hidden);
+        const uint32_t word = GLES20TestContext::Shared().ReadPixel(probe.first, probe.second);
+        EXPECT_NEAR(want.r * 255.0f, float(word & 0xFF), 3.0f);
+        EXPECT_NEAR(want.g * 255.0f, float((word >> 8) & 0xFF), 3.0f);
+        EXPECT_NEAR(want.b * 255.0f, float((word >> 16) & 0xFF), 3.0f);
+    }
+    EXPECT_EQ(2, shadowed) << "the probes cover the shadow and the lit floor";
+    EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount()) << "the map went back to the pool";
+}
+
 // One cascade: a 64 texel map (the 16 pixel viewport × 3.8 to the next power of two) drawn inside
 // its outer ring of texels, which stays cleared so that lookups past the map read "lit"; the
 // texture matrix takes the cube's bottom centre into the map.
