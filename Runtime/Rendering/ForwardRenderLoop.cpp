@@ -21,6 +21,7 @@
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/ShadowMaps.h"
 #include "Runtime/Rendering/Renderer.h"
+#include "Runtime/Rendering/VertexLitRenderLoop.h"
 #include "Runtime/Rendering/VisibleLights.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderLab/Pass.h"
@@ -452,9 +453,8 @@ void ConnectForwardRenderLoop()
 {
     RenderLoopServices& services = GetRenderLoopServices();
     services.forward = &RenderForwardList;
-    // The vertex-lit and deferred-lighting paths have no loops of their own yet.
-    if (!services.vertexLit)
-        services.vertexLit = &RenderForwardList;
+    services.vertexLit = &RenderVertexLitList;
+    // The deferred-lighting path has no loop of its own yet.
     if (!services.prePass)
         services.prePass = &RenderForwardList;
 }
