@@ -84,10 +84,10 @@ void ForgetRemovedCasters(uint32_t removalsAtCollection, std::vector<ShadowCaste
     for (int i = 0; i < scene.GetNodeCount(); ++i)
         if (const BaseRenderer* renderer = scene.GetNode(i).renderer)
             live.insert(renderer);
-    // One-frame draws are not scene renderers; scripts cannot destroy them meanwhile.
+    // One-frame draws are not scene renderers; scripts cannot destroy them meanwhile. A removed
+    // renderer may be freed already: only its address is compared.
     for (ShadowCasterData& caster : casters)
-        if (caster.renderer && caster.renderer->GetRendererType() != kRendererIntermediateMesh &&
-            live.count(caster.renderer) == 0)
+        if (caster.renderer && caster.fromScene && live.count(caster.renderer) == 0)
             caster.renderer = nullptr;
 }
 
@@ -206,7 +206,7 @@ void CollectShadowCasters(const Light& light, const ShadowCullData& data, const 
             }
             if (int(parts.size()) == firstPart)
                 continue;
-            casters.push_back({&renderer, box, firstPart, int(parts.size()), 1u});
+            casters.push_back({&renderer, box, firstPart, int(parts.size()), 1u, list <= kDynamicNodeList});
             if (inside)
             {
                 bounds.Encapsulate(box.GetMin());

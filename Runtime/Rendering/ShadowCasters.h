@@ -27,6 +27,8 @@ struct ShadowCasterData
     int endPart = 0;
     // Bit i: drawn into cascade i (or the cube face being drawn).
     uint32_t cascadeMask = 1;
+    // A renderer of the scene's static or dynamic lists (not a one-frame draw).
+    bool fromScene = true;
 };
 
 struct ShadowCasterPartData
