@@ -6,7 +6,8 @@
 // given back and nothing read out of bounds.
 //
 // The records are read into objects of their own and what they hold is handed to the scene's
-// through its setters, as a script would, so damaged object references stay out of the scene.
+// through its setters, as a script would, so damaged object references and records that fail to
+// read stay out of the scene.
 //
 // Build and run:
 //   cmake --preset fuzz && cmake --build --preset fuzz --target ShadowSettingsFuzz
@@ -202,7 +203,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ApplyLight(light, *s_LoadedLight);
     if (Load(*s_LoadedCamera, damaged(s_ValidCamera, 1)))
         ApplyCamera(*s_LoadedCamera);
-    Load(GetQualitySettings(), damaged(s_ValidQuality, 2));
+    if (Load(*s_LoadedQuality, damaged(s_ValidQuality, 2)))
+    {
+        GetQualitySettings().GetLevels() = s_LoadedQuality->GetLevels();
+        GetQualitySettings().SetCurrentIndex(s_LoadedQuality->GetCurrentIndex(), false);
+    }
 
     UpdateAllRenderers();
     GetCameraRegistry().RenderOnscreenCameras();
