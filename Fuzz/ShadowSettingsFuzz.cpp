@@ -213,5 +213,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GetCameraRegistry().RenderOnscreenCameras();
     if (GetRenderTexturePool()->GetInUseCount() != 0)
         std::abort();
+    // As the player loop does every frame: maps of sizes no longer asked for are destroyed.
+    GetRenderTexturePool()->ReleaseUnused(RenderTexturePool::kIdleFrames);
+    static_cast<RecordingGfxDevice*>(s_ShaderRuntime.GetDevice())->ForgetRecords();
     return 0;
 }
