@@ -71,12 +71,6 @@ std::vector<PreparedList>& Prepared()
     static std::vector<PreparedList> s_Prepared;
     return s_Prepared;
 }
-void PrepareVertexLitAndKeep(RenderLoop& loop, RenderObjectList& list, bool opaque)
-{
-    VertexLitRenderLoop vertexLit(loop, list);
-    vertexLit.Prepare(opaque, loop.GetCullResults()->lights, false, opaque);
-    Prepared().push_back({opaque, vertexLit.GetPasses()});
-}
 void PrepareAndKeep(RenderLoop& loop, RenderObjectList& list, bool opaque)
 {
     ForwardRenderLoop forward(loop, list);
@@ -530,7 +524,7 @@ const char kTwoVertexPassesSource[] =
 // lightmap, both passes of a two-pass shader marked so that they never batch.
 TEST_F(ForwardRenderLoopTest, TheVertexLitLoopDrawsTheVertexLitSubshadersPasses)
 {
-    GetRenderLoopServices().vertexLit = &PrepareVertexLitAndKeep;
+    ConnectForwardRenderLoop();
     const struct
     {
         const char* name;
@@ -551,32 +545,35 @@ TEST_F(ForwardRenderLoopTest, TheVertexLitLoopDrawsTheVertexLitSubshadersPasses)
         m_Cull.nodes.clear();
         Drawer("thing", c.source).SetLightmapIndex(c.lightmapIndex);
         Render(kRenderPathVertexLit);
-        ASSERT_FALSE(Prepared().empty());
+        EXPECT_EQ(c.passWords.size(), RenderLog().size()) << "one draw per entry in the frame";
+        // The loop's own records of the frame, prepared (and drawn) again to read its entries.
+        RenderObjectList records = m_Loop->GetOpaqueRecords();
+        VertexLitRenderLoop vertexLit(*m_Loop, records);
+        vertexLit.Prepare(true, m_Cull.lights, false, false);
         std::vector<UInt32> words;
-        for (const RenderPassEntry& entry : Prepared()[0].passes)
+        for (const RenderPassEntry& entry : vertexLit.GetPasses())
             words.push_back(entry.passWord);
         EXPECT_EQ(c.passWords, words);
+        RenderLog().clear();
     }
-    GetRenderLoopServices().vertexLit = nullptr;
 }
 
 // Up to eight fixed-function lights reach an object, the most important ones; the ninth is left.
 TEST_F(ForwardRenderLoopTest, TheVertexLitLoopAppliesAtMostEightLights)
 {
-    GetRenderLoopServices().vertexLit = &RenderVertexLitList;
+    ConnectForwardRenderLoop();
     for (int i = 0; i < 9; ++i)
         PointLight("lamp", Vector3f(float(i), 1, 10));
     Drawer("lit", kVertexLitSource);
     Render(kRenderPathVertexLit);
     EXPECT_EQ(8, Device().GetEnabledLightCount());
     ASSERT_EQ(1u, RenderLog().size()) << "one draw of the Vertex pass";
-    GetRenderLoopServices().vertexLit = nullptr;
 }
 
 // Two equal objects share one pass setup and one batch; a different material breaks the run.
 TEST_F(ForwardRenderLoopTest, TheVertexLitLoopSetsThePassOncePerRun)
 {
-    GetRenderLoopServices().vertexLit = &RenderVertexLitList;
+    ConnectForwardRenderLoop();
     Material* shared = Material::CreateWithShader(MakeShader(kVertexLitSource), 0);
     for (const char* name : {"a", "b"})
     {
@@ -593,6 +590,5 @@ TEST_F(ForwardRenderLoopTest, TheVertexLitLoopSetsThePassOncePerRun)
     Render(kRenderPathVertexLit);
     EXPECT_EQ(3u, RenderLog().size());
     EXPECT_EQ(2, Device().CountCalls("DisableLights")) << "lights set for the run of a and b, then for c";
-    GetRenderLoopServices().vertexLit = nullptr;
 }
 }  // namespace
