@@ -198,7 +198,6 @@ void ForwardRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, boo
     const LightmapSettings* lightmaps = GetLightmapSettings();
     const bool dualLightmaps = lightmaps && lightmaps->GetLightmapsMode() == 1;
     const CullResults* cull = m_Loop.GetCullResults();
-    const bool perNodeLists = cull && !cull->lightOffsets.empty();
 
     m_Objects.clear();
     m_Objects.reserve(m_Records.size());
@@ -227,13 +226,7 @@ void ForwardRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, boo
         object.subshader = subshader;
 
         const int* indices = nullptr;
-        int count = 0;
-        const size_t nodeIndex = perNodeLists ? size_t(&node - cull->nodes.data()) : 0;
-        if (perNodeLists && nodeIndex + 1 < cull->lightOffsets.size())
-        {
-            indices = cull->lightIndices.data() + cull->lightOffsets[nodeIndex];
-            count = cull->lightOffsets[nodeIndex + 1] - cull->lightOffsets[nodeIndex];
-        }
+        const int count = NodeLightIndices(cull, node, indices);
         object.lightSetOffset = int(SelectForwardLights(
             m_LightSets, indices, count, lights,
             LightQueryFor(node, lightmapped, dualLightmaps, vertexLit, pixelLightLimit, noAdditivePass, ambient)));

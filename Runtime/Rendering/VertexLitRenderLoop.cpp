@@ -84,7 +84,6 @@ void VertexLitRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, b
     const bool rgbm = false;
     const LightmapSettings* lightmaps = GetLightmapSettings();
     const CullResults* cull = m_Loop.GetCullResults();
-    const bool perNodeLists = cull && !cull->lightOffsets.empty();
 
     m_Objects.clear();
     m_Objects.reserve(m_Records.size());
@@ -112,13 +111,7 @@ void VertexLitRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, b
         object.subshader = subshader;
 
         const int* indices = nullptr;
-        int count = 0;
-        const size_t nodeIndex = perNodeLists ? size_t(&node - cull->nodes.data()) : 0;
-        if (perNodeLists && nodeIndex + 1 < cull->lightOffsets.size())
-        {
-            indices = cull->lightIndices.data() + cull->lightOffsets[nodeIndex];
-            count = cull->lightOffsets[nodeIndex + 1] - cull->lightOffsets[nodeIndex];
-        }
+        const int count = NodeLightIndices(cull, node, indices);
         object.lightSetOffset =
             int(SelectVertexLitLights(m_LightLists, indices, count, lights, node.worldAABB.m_Center));
         object.invScale = node.invScale;

@@ -52,43 +52,11 @@ const Vector3f kTravel(0.6f, -0.8f, 0.0f);
 const Vector3f kCubeMin(-0.5f, 1.0f, -0.5f);
 const Vector3f kCubeMax(0.5f, 2.0f, 0.5f);
 
-// Whether the ray from p towards the sun meets the cube (slab test).
-bool CubeHidesSun(const Vector3f& p)
+// Whether p + t × towards meets the box for some t in [0, reach] (slab test).
+bool PathMeetsBox(const Vector3f& p, const Vector3f& towards, float reach, const Vector3f& boxMin,
+                  const Vector3f& boxMax)
 {
-    const Vector3f towards = -kTravel;
-    float enter = 0.0f, leave = 1e9f;
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        if (towards[axis] == 0.0f)
-        {
-            if (p[axis] < kCubeMin[axis] || p[axis] > kCubeMax[axis])
-                return false;
-            continue;
-        }
-        float a = (kCubeMin[axis] - p[axis]) / towards[axis];
-        float b = (kCubeMax[axis] - p[axis]) / towards[axis];
-        if (a > b)
-            std::swap(a, b);
-        enter = std::max(enter, a);
-        leave = std::min(leave, b);
-    }
-    return enter <= leave;
-}
-
-// The floor's colour under the "Diffuse" base pass: the ambient plus the doubled sun facing the
-// floor at 0.8, the sun's share reduced to 1 - strength in the shadow. White floor texture.
-Rgb FloorColour(bool shadowed)
-{
-    const float sun = kSunIntensity * 0.8f * 2.0f * (shadowed ? 1.0f - kStrength : 1.0f);
-    return {std::min(1.0f, kAmbient.r + kSunColor.r * sun), std::min(1.0f, kAmbient.g + kSunColor.g * sun),
-            std::min(1.0f, kAmbient.b + kSunColor.b * sun)};
-}
-
-// Whether the segment from p to a point light meets the box.
-bool BoxHidesPoint(const Vector3f& p, const Vector3f& light, const Vector3f& boxMin, const Vector3f& boxMax)
-{
-    const Vector3f towards = light - p;
-    float enter = 0.0f, leave = 1.0f;
+    float enter = 0.0f, leave = reach;
     for (int axis = 0; axis < 3; ++axis)
     {
         if (towards[axis] == 0.0f)
@@ -105,6 +73,24 @@ bool BoxHidesPoint(const Vector3f& p, const Vector3f& light, const Vector3f& box
         leave = std::min(leave, b);
     }
     return enter <= leave;
+}
+
+// Whether the ray from p towards the sun meets the cube.
+bool CubeHidesSun(const Vector3f& p) { return PathMeetsBox(p, -kTravel, 1e9f, kCubeMin, kCubeMax); }
+
+// The floor's colour under the "Diffuse" base pass: the ambient plus the doubled sun facing the
+// floor at 0.8, the sun's share reduced to 1 - strength in the shadow. White floor texture.
+Rgb FloorColour(bool shadowed)
+{
+    const float sun = kSunIntensity * 0.8f * 2.0f * (shadowed ? 1.0f - kStrength : 1.0f);
+    return {std::min(1.0f, kAmbient.r + kSunColor.r * sun), std::min(1.0f, kAmbient.g + kSunColor.g * sun),
+            std::min(1.0f, kAmbient.b + kSunColor.b * sun)};
+}
+
+// Whether the segment from p to a point light meets the box.
+bool BoxHidesPoint(const Vector3f& p, const Vector3f& light, const Vector3f& boxMin, const Vector3f& boxMax)
+{
+    return PathMeetsBox(p, light - p, 1.0f, boxMin, boxMax);
 }
 
 // The built-in attenuation table at the squared distance in units of the range.
