@@ -76,7 +76,8 @@ int MapSize(const ShadowCullData& data, const VisibleLightRecord& record, const 
 {
     ShadowMapSizeInput input;
     input.lightType = light.GetType();
-    input.resolutionShift = 3 - light.GetShadowResolution();
+    // A stored index may be anything; 0 to 3 are the resolutions.
+    input.resolutionShift = 3 - std::clamp(light.GetShadowResolution(), 0, 3);
     input.rectWidth = record.screenRect.width;
     input.rectHeight = record.screenRect.height;
     input.viewportWidth = data.viewportWidth;

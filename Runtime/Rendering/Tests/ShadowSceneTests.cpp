@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -426,6 +427,34 @@ TEST_F(ShadowSceneTest, OneCascadeDrawsInsideTheMapsOuterTexelRing)
     for (int i = 1; i < 4; ++i)
         EXPECT_TRUE(matrices[i].IsIdentity()) << i;
     GetRenderTexturePool()->ReleaseTemporary(map);
+}
+
+// A light's resolution index from a damaged record is taken as the nearest of 0 to 3: the map of
+// index 0 (64 >> 3, raised to the directional minimum 32) or of index 3 (64).
+TEST_F(ShadowSceneTest, AResolutionIndexOutsideZeroToThreeIsTakenAsTheNearestOne)
+{
+    BuildScene(1);
+    CullForShadows();
+    if (HasFatalFailure())
+        return;
+    const struct
+    {
+        int resolution;
+        int side;
+    } cases[] = {{std::numeric_limits<int>::min(), 32}, {-7, 32}, {0, 32}, {3, 64}, {99, 64},
+                 {std::numeric_limits<int>::max(), 64}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.resolution);
+        ShadowSettings shadows = m_Sun->GetShadows();
+        shadows.m_Resolution = c.resolution;
+        m_Sun->SetShadows(shadows);
+        Matrix4x4f matrices[4];
+        RenderTexture* map = SunMap(matrices);
+        ASSERT_NE(nullptr, map);
+        EXPECT_EQ(c.side, map->GetWidth());
+        GetRenderTexturePool()->ReleaseTemporary(map);
+    }
 }
 
 // Each way a light ends up without a map gives null and leaves nothing taken from the pool.
