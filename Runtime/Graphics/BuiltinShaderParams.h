@@ -20,6 +20,16 @@ enum BuiltinShaderVectorParam
     kShaderVecWorldSpaceCameraPos = 35,
     kShaderVecProjectionParams = 36,
     kShaderVecScreenParams = 37,
+    kShaderVecLightPositionRange = 39,
+    kShaderVecLightmapFade = 41,
+    kShaderVecShadowOffsets0 = 42, // four offsets
+    kShaderVecLightShadowData = 46,
+    kShaderVecLightShadowBias = 47,
+    kShaderVecLightSplitsNear = 48,
+    kShaderVecLightSplitsFar = 49,
+    kShaderVecShadowSplitSpheres0 = 50, // four spheres
+    kShaderVecShadowSplitSqRadii = 54,
+    kShaderVecShadowFadeCenterAndType = 55,
     kShaderVecSHAr = 56, // then g, b, SHBr, g, b, SHC
     kShaderVecTime = 63,
     kShaderVec4LightPosX0 = 68,

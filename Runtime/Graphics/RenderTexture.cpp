@@ -332,19 +332,26 @@ void RenderTexture::SetEnableRandomWrite(bool enable)
 
 int64_t RenderTexture::GetMemorySize64() const
 {
-    const int64_t pixels = MultiplySaturated(m_Width, m_Height);
+    return EstimateMemorySize(m_Width, m_Height, m_ColorFormat, m_DepthFormat, m_Dimension, m_VolumeDepth, m_MipMap,
+                              m_AntiAliasing);
+}
+
+int64_t RenderTexture::EstimateMemorySize(int width, int height, int colorFormat, int depthFormat, int dimension,
+                                          int volumeDepth, bool mipMap, int antiAliasing)
+{
+    const int64_t pixels = MultiplySaturated(width, height);
     // The native depth formats keep no colour.
-    int64_t color = MultiplySaturated(pixels, IsNativeDepth(m_ColorFormat) ? 0 : ColorBytesPerPixel(m_ColorFormat));
-    if (m_Dimension == kTexDimCube)
+    int64_t color = MultiplySaturated(pixels, IsNativeDepth(colorFormat) ? 0 : ColorBytesPerPixel(colorFormat));
+    if (dimension == kTexDimCube)
         color = MultiplySaturated(color, 6);
-    else if (m_Dimension == kTexDim3D)
-        color = MultiplySaturated(color, m_VolumeDepth);
-    if (m_MipMap && gGraphicsCaps.mipmappedRenderTextures)
+    else if (dimension == kTexDim3D)
+        color = MultiplySaturated(color, volumeDepth);
+    if (mipMap && gGraphicsCaps.mipmappedRenderTextures)
         color = AddSaturated(color, color / 3);
     const int depthBytes =
-        m_DepthFormat >= 0 && m_DepthFormat < kDepthFormatCount ? kDepthBytesPerPixel[m_DepthFormat] : 0;
+        depthFormat >= 0 && depthFormat < kDepthFormatCount ? kDepthBytesPerPixel[depthFormat] : 0;
     const int64_t total = AddSaturated(color, MultiplySaturated(pixels, depthBytes));
-    return MultiplySaturated(total, m_AntiAliasing);
+    return MultiplySaturated(total, antiAliasing);
 }
 
 int RenderTexture::GetRuntimeMemorySize() const

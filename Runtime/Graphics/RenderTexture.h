@@ -83,6 +83,9 @@ public:
     int64_t GetRegisteredSize() const { return m_RegisteredSize; }
     // The device memory the settings take, in 64 bits: large or multisampled textures pass 2 GiB.
     int64_t GetMemorySize64() const;
+    // The same for settings without a texture.
+    static int64_t EstimateMemorySize(int width, int height, int colorFormat, int depthFormat, int dimension,
+                                      int volumeDepth, bool mipMap, int antiAliasing);
 
     bool Create();
     // Back to described; the settings stay.

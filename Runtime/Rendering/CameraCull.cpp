@@ -7,6 +7,7 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullResults.h"
+#include "Runtime/Rendering/ShadowCasters.h"
 #include "Runtime/Rendering/CullingPlanes.h"
 #include "Runtime/Rendering/LODGroupManager.h"
 #include "Runtime/Rendering/RendererScene.h"
@@ -120,18 +121,7 @@ void Camera::CalculateCullingParameters(CullResults& results, uint32_t cullFlags
     }
 
     RendererScene& scene = GetRendererScene();
-    parameters.nodeLists[kStaticNodeList] = {scene.GetStaticBounds(), scene.GetStaticNodes(),
-                                             size_t(scene.GetStaticNodeCount())};
-    parameters.nodeLists[kDynamicNodeList] = {scene.GetDynamicBounds(), scene.GetDynamicNodes(),
-                                              size_t(scene.GetDynamicNodeCount())};
-    IntermediateRenderers& sceneDraws = scene.GetIntermediateRenderers();
-    parameters.nodeLists[kSceneIntermediateList] = {sceneDraws.GetBounds(), sceneDraws.GetNodes(),
-                                                    sceneDraws.GetCount()};
-    IntermediateRenderers& cameraDraws = const_cast<Camera*>(this)->m_IntermediateRenderers;
-    parameters.nodeLists[kCameraIntermediateList] = {cameraDraws.GetBounds(), cameraDraws.GetNodes(),
-                                                     cameraDraws.GetCount()};
-    parameters.nodeLists[kTerrainNodeList] = {results.terrainBounds.data(), results.terrainNodes.data(),
-                                              results.terrainNodes.size()};
+    SetSceneNodeLists(*const_cast<Camera*>(this), results, parameters);
     for (int list = 0; list < kCullNodeListCount; ++list)
         results.visible[list].reserve(parameters.nodeLists[list].count);
 

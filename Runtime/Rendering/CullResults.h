@@ -114,6 +114,19 @@ struct CullResults
     uint32_t sceneRemovals = 0;
 };
 
+// A visible node's light indices and their count; none when the result keeps no per-node lists.
+inline int NodeLightIndices(const CullResults* results, const VisibleNode& node, const int*& indices)
+{
+    indices = nullptr;
+    if (!results || results->lightOffsets.empty())
+        return 0;
+    const size_t index = size_t(&node - results->nodes.data());
+    if (index + 1 >= results->lightOffsets.size())
+        return 0;
+    indices = results->lightIndices.data() + results->lightOffsets[index];
+    return results->lightOffsets[index + 1] - results->lightOffsets[index];
+}
+
 inline Occlusion::Box ToKitBox(const AABB& box)
 {
     const Vector3f min = box.GetMin();

@@ -19,7 +19,9 @@
 #include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Rendering/SpriteRenderer.h"
 #include "Runtime/Rendering/RenderSettings.h"
+#include "Runtime/Rendering/ShadowMaps.h"
 #include "Runtime/Rendering/Renderer.h"
+#include "Runtime/Rendering/VertexLitRenderLoop.h"
 #include "Runtime/Rendering/VisibleLights.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderLab/Pass.h"
@@ -51,22 +53,16 @@ bool LightSetsEqual(const ObjectLightSet& a, const ObjectLightSet& b)
 
 BaseRenderer& RendererOf(const RenderObjectData& record) { return *record.node->renderer; }
 
-// One draw of a renderer subset with the current pass, outside any batch.
+void AddToBatch(RenderBatcher& batcher, const RenderObjectData& record, const VertexChannelBindings& channels)
+{
+    AddRendererToBatch(batcher, RendererOf(record), record.subset, channels, record.node->worldMatrix,
+                       record.node->transformType);
+}
+
 void RenderAtOnce(const RenderObjectData& record, const VertexChannelBindings& channels)
 {
     SetObjectMatrix(record.node->worldMatrix, record.node->transformType);
     RendererOf(record).Render(record.subset, channels);
-}
-
-void AddToBatch(RenderBatcher& batcher, const RenderObjectData& record, const VertexChannelBindings& channels)
-{
-    if (BatchableRenderer* batchable = dynamic_cast<BatchableRenderer*>(&RendererOf(record)))
-        batcher.Add(batchable, record.subset, &channels, record.node->worldMatrix, record.node->transformType);
-    else
-    {
-        batcher.Flush();
-        RenderAtOnce(record, channels);
-    }
 }
 
 // The subshader a record draws with, or -1; vertexLit tells whether it is a vertex-lit one.
@@ -115,6 +111,19 @@ ShaderKeyword LODFadeKeyword()
     return s_Keyword;
 }
 }  // namespace
+
+void AddRendererToBatch(RenderBatcher& batcher, BaseRenderer& renderer, int subset,
+                        const VertexChannelBindings& channels, const Matrix4x4f& matrix, int transformType)
+{
+    if (BatchableRenderer* batchable = dynamic_cast<BatchableRenderer*>(&renderer))
+        batcher.Add(batchable, subset, &channels, matrix, transformType);
+    else
+    {
+        batcher.Flush();
+        SetObjectMatrix(matrix, transformType);
+        renderer.Render(subset, channels);
+    }
+}
 
 bool ForwardBatchState::Equals(const ForwardBatchState& a, const ForwardBatchState& b)
 {
@@ -190,13 +199,13 @@ void ForwardRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, boo
     const LightmapSettings* lightmaps = GetLightmapSettings();
     const bool dualLightmaps = lightmaps && lightmaps->GetLightmapsMode() == 1;
     const CullResults* cull = m_Loop.GetCullResults();
-    const bool perNodeLists = cull && !cull->lightOffsets.empty();
 
     m_Objects.clear();
     m_Objects.reserve(m_Records.size());
     m_LightSets.clear();
     m_LightSets.reserve(m_Records.size() * ObjectLightSet::SizeOf(8));
     m_Passes.clear();
+    PrepareShadows(opaque);
 
     for (size_t i = 0; i < m_Records.size(); ++i)
     {
@@ -218,20 +227,16 @@ void ForwardRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, boo
         object.subshader = subshader;
 
         const int* indices = nullptr;
-        int count = 0;
-        const size_t nodeIndex = perNodeLists ? size_t(&node - cull->nodes.data()) : 0;
-        if (perNodeLists && nodeIndex + 1 < cull->lightOffsets.size())
-        {
-            indices = cull->lightIndices.data() + cull->lightOffsets[nodeIndex];
-            count = cull->lightOffsets[nodeIndex + 1] - cull->lightOffsets[nodeIndex];
-        }
+        const int count = NodeLightIndices(cull, node, indices);
         object.lightSetOffset = int(SelectForwardLights(
             m_LightSets, indices, count, lights,
             LightQueryFor(node, lightmapped, dualLightmaps, vertexLit, pixelLightLimit, noAdditivePass, ambient)));
+        const ObjectLightSet& set = ObjectLightSetAt(m_LightSets, size_t(object.lightSetOffset));
+        NoteShadowReceiver(int(i), node, set, !vertexLit && passes.HasForwardAddShadows());
         object.invScale = node.invScale;
         object.lodFade = node.lodFade;
 
-        const bool hasPixelLights = ObjectLightSetAt(m_LightSets, size_t(object.lightSetOffset)).pixelCount != 0;
+        const bool hasPixelLights = set.pixelCount != 0;
         auto accepted = [&](int p) {
             const ShaderLab::Pass& pass = *passes.GetPass(p);
             return ForwardPassFilter(availableOptions, pass.RequiresSoftVegetation() ? 1u : 0u, pass.GetLightMode(),
@@ -282,6 +287,10 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
     const Rectf& renderRect = m_Loop.GetRenderRectangle();
     const bool targetIsTexture = m_Loop.GetCamera().GetTargetTexture() != nullptr;
     const bool runRenderables = !m_Loop.GetSkipRenderables();
+    SetNoShadowKeywords();
+    const bool soft = SoftShadowsEnabled();
+    const bool anyShadows = RenderShadowMaps();
+    const Camera& camera = m_Loop.GetCamera();
 
     RenderBatcher batcher(RenderBatcher::BatchDrawers{&MeshRenderer::RenderMultiple, &SpriteRenderer::RenderMultiple, nullptr});
     int currentQueue = m_Loop.GetQueueStart();
@@ -323,7 +332,9 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
         state.lightmapIndex = int(record.lightmapIndex);
         state.lightmapST = record.staticBatchIndex == 0 ? renderer.GetLightmapST() : Vector4f(1, 1, 0, 0);
         state.customPropertiesHash = renderer.GetCustomPropertiesHash();
-        const bool noBatch = record.staticBatchIndex == 0 && (entry.passWord & kForwardMultiPassBit) != 0;
+        state.receivesShadows = anyShadows && ReceivesShadows(record) ? 1 : 0;
+        const bool noBatch = record.staticBatchIndex == 0 && ((entry.passWord & kForwardMultiPassBit) != 0 ||
+                                                              (m_MainShadow.record && renderer.GetCastShadows()));
 
         bool fresh = false;
         if (lightMode == ShaderLab::kPassForwardAdd || !ForwardBatchState::Equals(state, previous))
@@ -352,9 +363,18 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
                 const bool directional = light->GetType() == kLightDirectional;
                 if (!directional)
                     SetLightScissorRect(pixelLights[k]->screenRect, renderRect, targetIsTexture, *device);
+                const ShadowedLight* shadowed =
+                    state.receivesShadows && light->GetShadowType() != 0 ? FindShadowedLight(pixelLights[k]) : nullptr;
+                if (shadowed && shadowed->map)
+                {
+                    SetupShadowReceiverConstants(camera, *light, shadowed->map, shadowed->matrix, false);
+                    SetShadowKeywords(light->GetType(), light->GetShadowType(), directional, soft);
+                }
                 if (const VertexChannelBindings* drawn =
                         record.material->SetPassWithShader(passIndex, record.shader, object.subshader))
                     RenderAtOnce(record, *drawn);
+                if (state.receivesShadows && light->GetShadowType() != 0)
+                    SetNoShadowKeywords();
                 if (!directional)
                     SetScissorEnabled(scissorWasOn ? 1 : 0, savedScissor, *device);
             }
@@ -370,6 +390,12 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
                     SetupForwardBaseLights(lights);
                     if (lightmaps)
                         SetupLightmaps(*lightmaps, record.lightmapIndex, state.lightmapST, 0);
+                    if (state.receivesShadows && m_MainShadow.map && lights.mainLight == m_MainShadow.record)
+                    {
+                        const Light& light = *m_MainShadow.record->GetLight();
+                        SetupShadowReceiverConstants(camera, light, m_MainShadow.map, m_MainShadow.matrix, false);
+                        SetShadowKeywords(light.GetType(), light.GetShadowType(), true, soft);
+                    }
                     break;
                 case ShaderLab::kPassVertex:
                 case ShaderLab::kPassVertexLM:
@@ -393,9 +419,13 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
         }
         if (channels)
             AddToBatch(batcher, record, *channels);
+        if (lightMode == ShaderLab::kPassForwardBase)
+            SetNoShadowKeywords();
     }
 
     batcher.Flush();
+    SetNoShadowKeywords();
+    ReleaseShadowMaps();
     SetScissorEnabled(scissorWasOn ? 1 : 0, savedScissor, *device);
     if (runRenderables)
         RenderRenderablesBelow(m_Loop.GetQueueEnd());
@@ -417,9 +447,8 @@ void ConnectForwardRenderLoop()
 {
     RenderLoopServices& services = GetRenderLoopServices();
     services.forward = &RenderForwardList;
-    // The vertex-lit and deferred-lighting paths have no loops of their own yet.
-    if (!services.vertexLit)
-        services.vertexLit = &RenderForwardList;
+    services.vertexLit = &RenderVertexLitList;
+    // The deferred-lighting path has no loop of its own yet.
     if (!services.prePass)
         services.prePass = &RenderForwardList;
 }

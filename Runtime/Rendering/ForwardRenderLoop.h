@@ -10,11 +10,18 @@
 
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Rendering/RenderLoop.h"
+#include "Runtime/Rendering/ShadowCulling.h"
+#include "Runtime/Rendering/ShadowMapRender.h"
 
 struct ObjectLightSet;
 struct VisibleLightList;
+class BaseRenderer;
 class GfxDevice;
+class RenderBatcher;
+class Light;
 class Renderable;
+class VertexChannelBindings;
+struct VisibleNode;
 
 struct ForwardObjectEntry
 {
@@ -52,6 +59,10 @@ struct ForwardBatchState
 bool ForwardPassFilter(UInt32 availableOptions, UInt32 requiredOptions, int lightMode, bool lightmapped, bool rgbm,
                        bool vertexLit, bool hasPixelLights);
 
+// Into the batch when the renderer batches, else drawn at once (the batch flushed first).
+void AddRendererToBatch(RenderBatcher& batcher, BaseRenderer& renderer, int subset,
+                        const VertexChannelBindings& channels, const Matrix4x4f& matrix, int transformType);
+
 // The device's inverse scale, its per-object vector (0, 0, fade, inverse scale), and
 // "ENABLE_LOD_FADE" on unless the fade is 0.999 exactly.
 void SetObjectScaleAndFade(GfxDevice& device, float lodFade, float invScale);
@@ -69,15 +80,40 @@ private:
     void Draw(bool sRGBWrite, bool clearFirst);
     void RenderRenderablesBelow(int queue);
 
+    // Shadow bookkeeping of one record: receivers, the main shadow light and its bounds, the
+    // additive lights that get maps of their own.
+    void PrepareShadows(bool opaque);
+    void NoteShadowReceiver(int recordIndex, const VisibleNode& node, const ObjectLightSet& lights,
+                            bool additiveShadows);
+    // The maps of the main shadow light and every other shadowed light; false when none was made.
+    bool RenderShadowMaps();
+    void RenderForwardShadowMap(ShadowedLight& entry);
+    ShadowedLight* FindShadowedLight(const VisibleLightRecord* record);
+    // Whether this draw reads the shadow maps.
+    bool ReceivesShadows(const RenderObjectData& record) const;
+    void ReleaseShadowMaps();
+
     RenderLoop& m_Loop;
     RenderObjectList& m_Records;
     std::vector<ForwardObjectEntry> m_Objects;
     std::vector<uint8_t> m_LightSets;
     std::vector<RenderPassEntry> m_Passes;
+    bool m_ShadowsActive = false;
+    bool m_AdditiveShadowsActive = false;
+    ShadowCullData m_ShadowCull;
+    ShadowCascadeState m_Cascades;
+    std::vector<int> m_Receivers;
+    std::vector<ShadowedLight> m_ShadowedLights;
+    // The main light's entry, kept apart from the additive ones.
+    ShadowedLight m_MainShadow;
     typedef std::multimap<int, Renderable*>::const_iterator Cursor;
     Cursor m_Cursor;
     Cursor m_CursorEnd;
 };
+
+// The receiver values of a light's map: texture matrix, map, fade and sampling offsets.
+void SetupShadowReceiverConstants(const Camera& camera, const Light& light, RenderTexture* map,
+                                  const Matrix4x4f& matrix, bool dualLightmapsInForward);
 
 // The forward path's list drawing, as the render loop calls it.
 void RenderForwardList(RenderLoop& loop, RenderObjectList& list, bool opaque);

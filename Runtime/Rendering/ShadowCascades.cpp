@@ -26,13 +26,6 @@ const Vector3f kCubeFaceRows[6][3] = {
     {Vector3f(-1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, 1)},
 };
 
-Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
-{
-    Matrix4x4f out;
-    MultiplyMatrices4x4(a, b, out);
-    return out;
-}
-
 void BoxCorners(const AABBMinMax& box, Vector3f out[8])
 {
     for (int i = 0; i < 8; ++i)
@@ -105,6 +98,13 @@ void CalculateCascadeSplits(float nearDistance, float farDistance, int count, fl
         outDistances[i] = outDistances[i - 1] * 1.1f;
         outFractions[i] = outFractions[i - 1] * 1.1f;
     }
+}
+
+Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    Matrix4x4f out;
+    MultiplyMatrices4x4(a, b, out);
+    return out;
 }
 
 Matrix4x4f ShadowTextureBias()

@@ -78,6 +78,9 @@ void CullCastersPerCascade(const AABB* casterBounds, uint32_t* masks, int caster
                            const ShadowCascadeInfo* cascades, int count, const Matrix4x4f& lightRotation,
                            int fitMode, const ShadowCullData& data);
 
+// a × b.
+Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b);
+
 // World to shadow-map texture coordinates: clip space scaled and offset by a half on x, y and z.
 Matrix4x4f ShadowTextureBias();
 

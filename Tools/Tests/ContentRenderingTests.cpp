@@ -6,6 +6,7 @@
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/LODGroup.h"
 #include "Runtime/Rendering/LineRenderer.h"
@@ -124,6 +125,36 @@ TEST_F(ContentTest, LightsRenderSettingsAndLightProbesAreWritten)
     ASSERT_NE(nullptr, probes);
     EXPECT_EQ(1, probes->GetProbeCount());
     EXPECT_FLOAT_EQ(0.5f, probes->GetCoefficients()[0].sh[0]);
+}
+
+// What shadows read besides the light's settings: the quality levels' shadow fields (the manager
+// after the first eleven, path ID 12) and the camera's rendering path.
+TEST_F(ContentTest, QualityShadowFieldsAndTheCamerasRenderingPathAreWritten)
+{
+    json description = MinimalDescription();
+    description["managers"]["QualitySettings"] = json::parse(R"({"m_CurrentQuality": 1, "m_QualitySettings": [
+        {"name": "Low", "shadows": 0},
+        {"name": "High", "shadows": 2, "shadowResolution": 3, "shadowProjection": 0, "shadowCascades": 2,
+         "shadowDistance": 40}]})");
+    description["levels"][0]["objects"] = json::parse(R"([
+        {"name": "Eye", "components": [{"class": "Camera", "pathID": 50, "fields": {"m_RenderingPath": 0}}]}
+    ])");
+    ASSERT_TRUE(Build(description));
+
+    QualitySettings* quality = CheckedObjectCast<QualitySettings>(Load("mainData", 12));
+    ASSERT_NE(nullptr, quality);
+    ASSERT_EQ(2, quality->GetQualitySettingsCount());
+    const QualitySetting& high = quality->GetLevels()[1];
+    EXPECT_EQ(2, high.shadows);
+    EXPECT_EQ(3, high.shadowResolution);
+    EXPECT_EQ(0, high.shadowProjection);
+    EXPECT_EQ(2, high.shadowCascades);
+    EXPECT_FLOAT_EQ(40.0f, high.shadowDistance);
+    EXPECT_EQ(0, quality->GetLevels()[0].shadows);
+
+    Camera* camera = CheckedObjectCast<Camera>(Load("mainData", 50));
+    ASSERT_NE(nullptr, camera);
+    EXPECT_EQ(0, camera->GetRenderingPath());
 }
 
 TEST_F(ContentTest, AMeshRendererWithItsFilterLoadsIntoTheRendererScene)

@@ -3,7 +3,11 @@
 // lights passed that way) and, when there are any, up to four vertex lights (their colours already
 // doubled), each fading as 1 / (1 + d^2 * attenuation). Each further pixel light adds its doubled colour in
 // the additive pass, per pixel, faded over its range by the attenuation table (looked up at the
-// squared distance in units of the range).
+// squared distance in units of the range); a spot light only inside its cone, and with its map
+// darkened where a caster hides it. With the main light's shadow map the main light's share
+// is taken per pixel from the map (compared in the shader, or by the sampler where the device has
+// native shadow maps), darkened to 1 - strength and faded out towards the shadow distance. The
+// caster pass writes depth only, pushed away from the light by the bias.
 Shader "Diffuse" {
 Properties {
     _Color ("Main Color", Color) = (1,1,1,1)
@@ -46,6 +50,12 @@ attribute vec3 _glesNormal;
 attribute vec4 _glesMultiTexCoord0;
 varying mediump vec2 xlv_uv;
 varying lowp vec3 xlv_light;
+#ifdef SHADOWS_SCREEN
+uniform highp mat4 _World2Shadow;
+varying highp vec4 xlv_shadowCoord;
+varying highp vec3 xlv_worldPosition;
+varying lowp vec3 xlv_direct;
+#endif
 void main()
 {
     gl_Position = glstate_matrix_mvp * _glesVertex;
@@ -57,7 +67,16 @@ void main()
                       vec3(dot(orvun_SHBr, n2), dot(orvun_SHBg, n2), dot(orvun_SHBb, n2)) +
                       orvun_SHC.rgb * (n.x * n.x - n.y * n.y);
     lowp float diffuse = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
-    mediump vec3 light = _LightColor0.rgb * (diffuse * 2.0) + sh;
+    mediump vec3 direct = _LightColor0.rgb * (diffuse * 2.0);
+#ifdef SHADOWS_SCREEN
+    mediump vec3 light = sh;
+    highp vec4 world = _Object2World * _glesVertex;
+    xlv_shadowCoord = _World2Shadow * world;
+    xlv_worldPosition = world.xyz;
+    xlv_direct = direct;
+#else
+    mediump vec3 light = direct + sh;
+#endif
 #ifdef VERTEXLIGHT_ON
     highp vec3 position = (_Object2World * _glesVertex).xyz;
     highp vec4 toLightX = orvun_4LightPosX0 - position.x;
@@ -73,14 +92,41 @@ void main()
 }
 #endif
 #ifdef FRAGMENT
+#ifdef SHADOWS_NATIVE
+#extension GL_EXT_shadow_samplers : require
+#endif
 uniform sampler2D _MainTex;
 uniform lowp vec4 _Color;
 varying mediump vec2 xlv_uv;
 varying lowp vec3 xlv_light;
+#ifdef SHADOWS_SCREEN
+#ifdef SHADOWS_NATIVE
+uniform lowp sampler2DShadow _ShadowMapTexture;
+#else
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvun_ShadowFadeCenterAndType;
+varying highp vec4 xlv_shadowCoord;
+varying highp vec3 xlv_worldPosition;
+varying lowp vec3 xlv_direct;
+#endif
 void main()
 {
     lowp vec4 albedo = texture2D(_MainTex, xlv_uv) * _Color;
+#ifdef SHADOWS_SCREEN
+#ifdef SHADOWS_NATIVE
+    lowp float lit = shadow2DEXT(_ShadowMapTexture, xlv_shadowCoord.xyz);
+#else
+    lowp float lit = texture2D(_ShadowMapTexture, xlv_shadowCoord.xy).r < xlv_shadowCoord.z ? 0.0 : 1.0;
+#endif
+    lowp float shadow = _LightShadowData.x + lit * (1.0 - _LightShadowData.x);
+    highp float fade = distance(xlv_worldPosition, orvun_ShadowFadeCenterAndType.xyz);
+    shadow = mix(shadow, 1.0, clamp(fade * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
+    gl_FragColor = vec4(albedo.rgb * (xlv_light + xlv_direct * shadow), albedo.a);
+#else
     gl_FragColor = vec4(albedo.rgb * xlv_light, albedo.a);
+#endif
 }
 #endif
 "
@@ -117,6 +163,12 @@ attribute vec3 _glesNormal;
 attribute vec4 _glesMultiTexCoord0;
 varying mediump vec2 xlv_uv;
 varying lowp vec3 xlv_light;
+#ifdef SHADOWS_SCREEN
+uniform highp mat4 _World2Shadow;
+varying highp vec4 xlv_shadowCoord;
+varying highp vec3 xlv_worldPosition;
+varying lowp vec3 xlv_direct;
+#endif
 void main()
 {
     gl_Position = glstate_matrix_mvp * _glesVertex;
@@ -128,7 +180,16 @@ void main()
                       vec3(dot(orvun_SHBr, n2), dot(orvun_SHBg, n2), dot(orvun_SHBb, n2)) +
                       orvun_SHC.rgb * (n.x * n.x - n.y * n.y);
     lowp float diffuse = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
-    mediump vec3 light = _LightColor0.rgb * (diffuse * 2.0) + sh;
+    mediump vec3 direct = _LightColor0.rgb * (diffuse * 2.0);
+#ifdef SHADOWS_SCREEN
+    mediump vec3 light = sh;
+    highp vec4 world = _Object2World * _glesVertex;
+    xlv_shadowCoord = _World2Shadow * world;
+    xlv_worldPosition = world.xyz;
+    xlv_direct = direct;
+#else
+    mediump vec3 light = direct + sh;
+#endif
 #ifdef VERTEXLIGHT_ON
     highp vec3 position = (_Object2World * _glesVertex).xyz;
     highp vec4 toLightX = orvun_4LightPosX0 - position.x;
@@ -144,14 +205,497 @@ void main()
 }
 #endif
 #ifdef FRAGMENT
+#ifdef SHADOWS_NATIVE
+#extension GL_EXT_shadow_samplers : require
+#endif
 uniform sampler2D _MainTex;
 uniform lowp vec4 _Color;
 varying mediump vec2 xlv_uv;
 varying lowp vec3 xlv_light;
+#ifdef SHADOWS_SCREEN
+#ifdef SHADOWS_NATIVE
+uniform lowp sampler2DShadow _ShadowMapTexture;
+#else
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvun_ShadowFadeCenterAndType;
+varying highp vec4 xlv_shadowCoord;
+varying highp vec3 xlv_worldPosition;
+varying lowp vec3 xlv_direct;
+#endif
 void main()
 {
     lowp vec4 albedo = texture2D(_MainTex, xlv_uv) * _Color;
+#ifdef SHADOWS_SCREEN
+#ifdef SHADOWS_NATIVE
+    lowp float lit = shadow2DEXT(_ShadowMapTexture, xlv_shadowCoord.xyz);
+#else
+    lowp float lit = texture2D(_ShadowMapTexture, xlv_shadowCoord.xy).r < xlv_shadowCoord.z ? 0.0 : 1.0;
+#endif
+    lowp float shadow = _LightShadowData.x + lit * (1.0 - _LightShadowData.x);
+    highp float fade = distance(xlv_worldPosition, orvun_ShadowFadeCenterAndType.xyz);
+    shadow = mix(shadow, 1.0, clamp(fade * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
+    gl_FragColor = vec4(albedo.rgb * (xlv_light + xlv_direct * shadow), albedo.a);
+#else
     gl_FragColor = vec4(albedo.rgb * xlv_light, albedo.a);
+#endif
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "SHADOWS_SCREEN" }
+"!!GLES
+#define SHADOWS_SCREEN
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 _MainTex_ST;
+uniform lowp vec4 _WorldSpaceLightPos0;
+uniform lowp vec4 _LightColor0;
+uniform mediump vec4 orvun_SHAr;
+uniform mediump vec4 orvun_SHAg;
+uniform mediump vec4 orvun_SHAb;
+uniform mediump vec4 orvun_SHBr;
+uniform mediump vec4 orvun_SHBg;
+uniform mediump vec4 orvun_SHBb;
+uniform mediump vec4 orvun_SHC;
+#ifdef VERTEXLIGHT_ON
+uniform highp vec4 orvun_4LightPosX0;
+uniform highp vec4 orvun_4LightPosY0;
+uniform highp vec4 orvun_4LightPosZ0;
+uniform highp vec4 orvun_4LightAtten0;
+uniform mediump vec4 orvun_LightColor0;
+uniform mediump vec4 orvun_LightColor1;
+uniform mediump vec4 orvun_LightColor2;
+uniform mediump vec4 orvun_LightColor3;
+#endif
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+varying mediump vec2 xlv_uv;
+varying lowp vec3 xlv_light;
+#ifdef SHADOWS_SCREEN
+uniform highp mat4 _World2Shadow;
+varying highp vec4 xlv_shadowCoord;
+varying highp vec3 xlv_worldPosition;
+varying lowp vec3 xlv_direct;
+#endif
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    highp vec3 n = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);
+    mediump vec4 n1 = vec4(n, 1.0);
+    mediump vec4 n2 = n.xyzz * n.yzzx;
+    mediump vec3 sh = vec3(dot(orvun_SHAr, n1), dot(orvun_SHAg, n1), dot(orvun_SHAb, n1)) +
+                      vec3(dot(orvun_SHBr, n2), dot(orvun_SHBg, n2), dot(orvun_SHBb, n2)) +
+                      orvun_SHC.rgb * (n.x * n.x - n.y * n.y);
+    lowp float diffuse = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    mediump vec3 direct = _LightColor0.rgb * (diffuse * 2.0);
+#ifdef SHADOWS_SCREEN
+    mediump vec3 light = sh;
+    highp vec4 world = _Object2World * _glesVertex;
+    xlv_shadowCoord = _World2Shadow * world;
+    xlv_worldPosition = world.xyz;
+    xlv_direct = direct;
+#else
+    mediump vec3 light = direct + sh;
+#endif
+#ifdef VERTEXLIGHT_ON
+    highp vec3 position = (_Object2World * _glesVertex).xyz;
+    highp vec4 toLightX = orvun_4LightPosX0 - position.x;
+    highp vec4 toLightY = orvun_4LightPosY0 - position.y;
+    highp vec4 toLightZ = orvun_4LightPosZ0 - position.z;
+    highp vec4 lengthSquared = max(toLightX * toLightX + toLightY * toLightY + toLightZ * toLightZ, vec4(0.000001));
+    highp vec4 facing = max(vec4(0.0), (toLightX * n.x + toLightY * n.y + toLightZ * n.z) * inversesqrt(lengthSquared));
+    highp vec4 lit = facing / (1.0 + lengthSquared * orvun_4LightAtten0);
+    light += orvun_LightColor0.rgb * lit.x + orvun_LightColor1.rgb * lit.y + orvun_LightColor2.rgb * lit.z +
+             orvun_LightColor3.rgb * lit.w;
+#endif
+    xlv_light = light;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef SHADOWS_NATIVE
+#extension GL_EXT_shadow_samplers : require
+#endif
+uniform sampler2D _MainTex;
+uniform lowp vec4 _Color;
+varying mediump vec2 xlv_uv;
+varying lowp vec3 xlv_light;
+#ifdef SHADOWS_SCREEN
+#ifdef SHADOWS_NATIVE
+uniform lowp sampler2DShadow _ShadowMapTexture;
+#else
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvun_ShadowFadeCenterAndType;
+varying highp vec4 xlv_shadowCoord;
+varying highp vec3 xlv_worldPosition;
+varying lowp vec3 xlv_direct;
+#endif
+void main()
+{
+    lowp vec4 albedo = texture2D(_MainTex, xlv_uv) * _Color;
+#ifdef SHADOWS_SCREEN
+#ifdef SHADOWS_NATIVE
+    lowp float lit = shadow2DEXT(_ShadowMapTexture, xlv_shadowCoord.xyz);
+#else
+    lowp float lit = texture2D(_ShadowMapTexture, xlv_shadowCoord.xy).r < xlv_shadowCoord.z ? 0.0 : 1.0;
+#endif
+    lowp float shadow = _LightShadowData.x + lit * (1.0 - _LightShadowData.x);
+    highp float fade = distance(xlv_worldPosition, orvun_ShadowFadeCenterAndType.xyz);
+    shadow = mix(shadow, 1.0, clamp(fade * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
+    gl_FragColor = vec4(albedo.rgb * (xlv_light + xlv_direct * shadow), albedo.a);
+#else
+    gl_FragColor = vec4(albedo.rgb * xlv_light, albedo.a);
+#endif
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "VERTEXLIGHT_ON" "SHADOWS_SCREEN" }
+"!!GLES
+#define VERTEXLIGHT_ON
+#define SHADOWS_SCREEN
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 _MainTex_ST;
+uniform lowp vec4 _WorldSpaceLightPos0;
+uniform lowp vec4 _LightColor0;
+uniform mediump vec4 orvun_SHAr;
+uniform mediump vec4 orvun_SHAg;
+uniform mediump vec4 orvun_SHAb;
+uniform mediump vec4 orvun_SHBr;
+uniform mediump vec4 orvun_SHBg;
+uniform mediump vec4 orvun_SHBb;
+uniform mediump vec4 orvun_SHC;
+#ifdef VERTEXLIGHT_ON
+uniform highp vec4 orvun_4LightPosX0;
+uniform highp vec4 orvun_4LightPosY0;
+uniform highp vec4 orvun_4LightPosZ0;
+uniform highp vec4 orvun_4LightAtten0;
+uniform mediump vec4 orvun_LightColor0;
+uniform mediump vec4 orvun_LightColor1;
+uniform mediump vec4 orvun_LightColor2;
+uniform mediump vec4 orvun_LightColor3;
+#endif
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+varying mediump vec2 xlv_uv;
+varying lowp vec3 xlv_light;
+#ifdef SHADOWS_SCREEN
+uniform highp mat4 _World2Shadow;
+varying highp vec4 xlv_shadowCoord;
+varying highp vec3 xlv_worldPosition;
+varying lowp vec3 xlv_direct;
+#endif
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    highp vec3 n = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);
+    mediump vec4 n1 = vec4(n, 1.0);
+    mediump vec4 n2 = n.xyzz * n.yzzx;
+    mediump vec3 sh = vec3(dot(orvun_SHAr, n1), dot(orvun_SHAg, n1), dot(orvun_SHAb, n1)) +
+                      vec3(dot(orvun_SHBr, n2), dot(orvun_SHBg, n2), dot(orvun_SHBb, n2)) +
+                      orvun_SHC.rgb * (n.x * n.x - n.y * n.y);
+    lowp float diffuse = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    mediump vec3 direct = _LightColor0.rgb * (diffuse * 2.0);
+#ifdef SHADOWS_SCREEN
+    mediump vec3 light = sh;
+    highp vec4 world = _Object2World * _glesVertex;
+    xlv_shadowCoord = _World2Shadow * world;
+    xlv_worldPosition = world.xyz;
+    xlv_direct = direct;
+#else
+    mediump vec3 light = direct + sh;
+#endif
+#ifdef VERTEXLIGHT_ON
+    highp vec3 position = (_Object2World * _glesVertex).xyz;
+    highp vec4 toLightX = orvun_4LightPosX0 - position.x;
+    highp vec4 toLightY = orvun_4LightPosY0 - position.y;
+    highp vec4 toLightZ = orvun_4LightPosZ0 - position.z;
+    highp vec4 lengthSquared = max(toLightX * toLightX + toLightY * toLightY + toLightZ * toLightZ, vec4(0.000001));
+    highp vec4 facing = max(vec4(0.0), (toLightX * n.x + toLightY * n.y + toLightZ * n.z) * inversesqrt(lengthSquared));
+    highp vec4 lit = facing / (1.0 + lengthSquared * orvun_4LightAtten0);
+    light += orvun_LightColor0.rgb * lit.x + orvun_LightColor1.rgb * lit.y + orvun_LightColor2.rgb * lit.z +
+             orvun_LightColor3.rgb * lit.w;
+#endif
+    xlv_light = light;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef SHADOWS_NATIVE
+#extension GL_EXT_shadow_samplers : require
+#endif
+uniform sampler2D _MainTex;
+uniform lowp vec4 _Color;
+varying mediump vec2 xlv_uv;
+varying lowp vec3 xlv_light;
+#ifdef SHADOWS_SCREEN
+#ifdef SHADOWS_NATIVE
+uniform lowp sampler2DShadow _ShadowMapTexture;
+#else
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvun_ShadowFadeCenterAndType;
+varying highp vec4 xlv_shadowCoord;
+varying highp vec3 xlv_worldPosition;
+varying lowp vec3 xlv_direct;
+#endif
+void main()
+{
+    lowp vec4 albedo = texture2D(_MainTex, xlv_uv) * _Color;
+#ifdef SHADOWS_SCREEN
+#ifdef SHADOWS_NATIVE
+    lowp float lit = shadow2DEXT(_ShadowMapTexture, xlv_shadowCoord.xyz);
+#else
+    lowp float lit = texture2D(_ShadowMapTexture, xlv_shadowCoord.xy).r < xlv_shadowCoord.z ? 0.0 : 1.0;
+#endif
+    lowp float shadow = _LightShadowData.x + lit * (1.0 - _LightShadowData.x);
+    highp float fade = distance(xlv_worldPosition, orvun_ShadowFadeCenterAndType.xyz);
+    shadow = mix(shadow, 1.0, clamp(fade * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
+    gl_FragColor = vec4(albedo.rgb * (xlv_light + xlv_direct * shadow), albedo.a);
+#else
+    gl_FragColor = vec4(albedo.rgb * xlv_light, albedo.a);
+#endif
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "SHADOWS_SCREEN" "SHADOWS_NATIVE" }
+"!!GLES
+#define SHADOWS_SCREEN
+#define SHADOWS_NATIVE
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 _MainTex_ST;
+uniform lowp vec4 _WorldSpaceLightPos0;
+uniform lowp vec4 _LightColor0;
+uniform mediump vec4 orvun_SHAr;
+uniform mediump vec4 orvun_SHAg;
+uniform mediump vec4 orvun_SHAb;
+uniform mediump vec4 orvun_SHBr;
+uniform mediump vec4 orvun_SHBg;
+uniform mediump vec4 orvun_SHBb;
+uniform mediump vec4 orvun_SHC;
+#ifdef VERTEXLIGHT_ON
+uniform highp vec4 orvun_4LightPosX0;
+uniform highp vec4 orvun_4LightPosY0;
+uniform highp vec4 orvun_4LightPosZ0;
+uniform highp vec4 orvun_4LightAtten0;
+uniform mediump vec4 orvun_LightColor0;
+uniform mediump vec4 orvun_LightColor1;
+uniform mediump vec4 orvun_LightColor2;
+uniform mediump vec4 orvun_LightColor3;
+#endif
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+varying mediump vec2 xlv_uv;
+varying lowp vec3 xlv_light;
+#ifdef SHADOWS_SCREEN
+uniform highp mat4 _World2Shadow;
+varying highp vec4 xlv_shadowCoord;
+varying highp vec3 xlv_worldPosition;
+varying lowp vec3 xlv_direct;
+#endif
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    highp vec3 n = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);
+    mediump vec4 n1 = vec4(n, 1.0);
+    mediump vec4 n2 = n.xyzz * n.yzzx;
+    mediump vec3 sh = vec3(dot(orvun_SHAr, n1), dot(orvun_SHAg, n1), dot(orvun_SHAb, n1)) +
+                      vec3(dot(orvun_SHBr, n2), dot(orvun_SHBg, n2), dot(orvun_SHBb, n2)) +
+                      orvun_SHC.rgb * (n.x * n.x - n.y * n.y);
+    lowp float diffuse = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    mediump vec3 direct = _LightColor0.rgb * (diffuse * 2.0);
+#ifdef SHADOWS_SCREEN
+    mediump vec3 light = sh;
+    highp vec4 world = _Object2World * _glesVertex;
+    xlv_shadowCoord = _World2Shadow * world;
+    xlv_worldPosition = world.xyz;
+    xlv_direct = direct;
+#else
+    mediump vec3 light = direct + sh;
+#endif
+#ifdef VERTEXLIGHT_ON
+    highp vec3 position = (_Object2World * _glesVertex).xyz;
+    highp vec4 toLightX = orvun_4LightPosX0 - position.x;
+    highp vec4 toLightY = orvun_4LightPosY0 - position.y;
+    highp vec4 toLightZ = orvun_4LightPosZ0 - position.z;
+    highp vec4 lengthSquared = max(toLightX * toLightX + toLightY * toLightY + toLightZ * toLightZ, vec4(0.000001));
+    highp vec4 facing = max(vec4(0.0), (toLightX * n.x + toLightY * n.y + toLightZ * n.z) * inversesqrt(lengthSquared));
+    highp vec4 lit = facing / (1.0 + lengthSquared * orvun_4LightAtten0);
+    light += orvun_LightColor0.rgb * lit.x + orvun_LightColor1.rgb * lit.y + orvun_LightColor2.rgb * lit.z +
+             orvun_LightColor3.rgb * lit.w;
+#endif
+    xlv_light = light;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef SHADOWS_NATIVE
+#extension GL_EXT_shadow_samplers : require
+#endif
+uniform sampler2D _MainTex;
+uniform lowp vec4 _Color;
+varying mediump vec2 xlv_uv;
+varying lowp vec3 xlv_light;
+#ifdef SHADOWS_SCREEN
+#ifdef SHADOWS_NATIVE
+uniform lowp sampler2DShadow _ShadowMapTexture;
+#else
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvun_ShadowFadeCenterAndType;
+varying highp vec4 xlv_shadowCoord;
+varying highp vec3 xlv_worldPosition;
+varying lowp vec3 xlv_direct;
+#endif
+void main()
+{
+    lowp vec4 albedo = texture2D(_MainTex, xlv_uv) * _Color;
+#ifdef SHADOWS_SCREEN
+#ifdef SHADOWS_NATIVE
+    lowp float lit = shadow2DEXT(_ShadowMapTexture, xlv_shadowCoord.xyz);
+#else
+    lowp float lit = texture2D(_ShadowMapTexture, xlv_shadowCoord.xy).r < xlv_shadowCoord.z ? 0.0 : 1.0;
+#endif
+    lowp float shadow = _LightShadowData.x + lit * (1.0 - _LightShadowData.x);
+    highp float fade = distance(xlv_worldPosition, orvun_ShadowFadeCenterAndType.xyz);
+    shadow = mix(shadow, 1.0, clamp(fade * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
+    gl_FragColor = vec4(albedo.rgb * (xlv_light + xlv_direct * shadow), albedo.a);
+#else
+    gl_FragColor = vec4(albedo.rgb * xlv_light, albedo.a);
+#endif
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "VERTEXLIGHT_ON" "SHADOWS_SCREEN" "SHADOWS_NATIVE" }
+"!!GLES
+#define VERTEXLIGHT_ON
+#define SHADOWS_SCREEN
+#define SHADOWS_NATIVE
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 _MainTex_ST;
+uniform lowp vec4 _WorldSpaceLightPos0;
+uniform lowp vec4 _LightColor0;
+uniform mediump vec4 orvun_SHAr;
+uniform mediump vec4 orvun_SHAg;
+uniform mediump vec4 orvun_SHAb;
+uniform mediump vec4 orvun_SHBr;
+uniform mediump vec4 orvun_SHBg;
+uniform mediump vec4 orvun_SHBb;
+uniform mediump vec4 orvun_SHC;
+#ifdef VERTEXLIGHT_ON
+uniform highp vec4 orvun_4LightPosX0;
+uniform highp vec4 orvun_4LightPosY0;
+uniform highp vec4 orvun_4LightPosZ0;
+uniform highp vec4 orvun_4LightAtten0;
+uniform mediump vec4 orvun_LightColor0;
+uniform mediump vec4 orvun_LightColor1;
+uniform mediump vec4 orvun_LightColor2;
+uniform mediump vec4 orvun_LightColor3;
+#endif
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+varying mediump vec2 xlv_uv;
+varying lowp vec3 xlv_light;
+#ifdef SHADOWS_SCREEN
+uniform highp mat4 _World2Shadow;
+varying highp vec4 xlv_shadowCoord;
+varying highp vec3 xlv_worldPosition;
+varying lowp vec3 xlv_direct;
+#endif
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    highp vec3 n = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);
+    mediump vec4 n1 = vec4(n, 1.0);
+    mediump vec4 n2 = n.xyzz * n.yzzx;
+    mediump vec3 sh = vec3(dot(orvun_SHAr, n1), dot(orvun_SHAg, n1), dot(orvun_SHAb, n1)) +
+                      vec3(dot(orvun_SHBr, n2), dot(orvun_SHBg, n2), dot(orvun_SHBb, n2)) +
+                      orvun_SHC.rgb * (n.x * n.x - n.y * n.y);
+    lowp float diffuse = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    mediump vec3 direct = _LightColor0.rgb * (diffuse * 2.0);
+#ifdef SHADOWS_SCREEN
+    mediump vec3 light = sh;
+    highp vec4 world = _Object2World * _glesVertex;
+    xlv_shadowCoord = _World2Shadow * world;
+    xlv_worldPosition = world.xyz;
+    xlv_direct = direct;
+#else
+    mediump vec3 light = direct + sh;
+#endif
+#ifdef VERTEXLIGHT_ON
+    highp vec3 position = (_Object2World * _glesVertex).xyz;
+    highp vec4 toLightX = orvun_4LightPosX0 - position.x;
+    highp vec4 toLightY = orvun_4LightPosY0 - position.y;
+    highp vec4 toLightZ = orvun_4LightPosZ0 - position.z;
+    highp vec4 lengthSquared = max(toLightX * toLightX + toLightY * toLightY + toLightZ * toLightZ, vec4(0.000001));
+    highp vec4 facing = max(vec4(0.0), (toLightX * n.x + toLightY * n.y + toLightZ * n.z) * inversesqrt(lengthSquared));
+    highp vec4 lit = facing / (1.0 + lengthSquared * orvun_4LightAtten0);
+    light += orvun_LightColor0.rgb * lit.x + orvun_LightColor1.rgb * lit.y + orvun_LightColor2.rgb * lit.z +
+             orvun_LightColor3.rgb * lit.w;
+#endif
+    xlv_light = light;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef SHADOWS_NATIVE
+#extension GL_EXT_shadow_samplers : require
+#endif
+uniform sampler2D _MainTex;
+uniform lowp vec4 _Color;
+varying mediump vec2 xlv_uv;
+varying lowp vec3 xlv_light;
+#ifdef SHADOWS_SCREEN
+#ifdef SHADOWS_NATIVE
+uniform lowp sampler2DShadow _ShadowMapTexture;
+#else
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvun_ShadowFadeCenterAndType;
+varying highp vec4 xlv_shadowCoord;
+varying highp vec3 xlv_worldPosition;
+varying lowp vec3 xlv_direct;
+#endif
+void main()
+{
+    lowp vec4 albedo = texture2D(_MainTex, xlv_uv) * _Color;
+#ifdef SHADOWS_SCREEN
+#ifdef SHADOWS_NATIVE
+    lowp float lit = shadow2DEXT(_ShadowMapTexture, xlv_shadowCoord.xyz);
+#else
+    lowp float lit = texture2D(_ShadowMapTexture, xlv_shadowCoord.xy).r < xlv_shadowCoord.z ? 0.0 : 1.0;
+#endif
+    lowp float shadow = _LightShadowData.x + lit * (1.0 - _LightShadowData.x);
+    highp float fade = distance(xlv_worldPosition, orvun_ShadowFadeCenterAndType.xyz);
+    shadow = mix(shadow, 1.0, clamp(fade * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
+    gl_FragColor = vec4(albedo.rgb * (xlv_light + xlv_direct * shadow), albedo.a);
+#else
+    gl_FragColor = vec4(albedo.rgb * xlv_light, albedo.a);
+#endif
 }
 #endif
 "
@@ -159,6 +703,26 @@ void main()
         }
         Program "fp" {
             SubProgram "gles " {
+"!!GLES"
+            }
+            SubProgram "gles " {
+                Keywords { "VERTEXLIGHT_ON" }
+"!!GLES"
+            }
+            SubProgram "gles " {
+                Keywords { "SHADOWS_SCREEN" }
+"!!GLES"
+            }
+            SubProgram "gles " {
+                Keywords { "VERTEXLIGHT_ON" "SHADOWS_SCREEN" }
+"!!GLES"
+            }
+            SubProgram "gles " {
+                Keywords { "SHADOWS_SCREEN" "SHADOWS_NATIVE" }
+"!!GLES"
+            }
+            SubProgram "gles " {
+                Keywords { "VERTEXLIGHT_ON" "SHADOWS_SCREEN" "SHADOWS_NATIVE" }
 "!!GLES"
             }
         }
@@ -215,10 +779,310 @@ void main()
 #endif
 "
             }
+            SubProgram "gles " {
+                Keywords { "SPOT" }
+"!!GLES
+#define SPOT
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _MainTex_ST;
+uniform highp vec4 _WorldSpaceLightPos0;
+#ifdef SHADOWS_DEPTH
+uniform highp mat4 _World2Shadow;
+varying highp vec4 xlv_shadowCoord;
+varying highp vec3 xlv_worldPosition;
+#endif
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+varying mediump vec2 xlv_uv;
+varying mediump vec3 xlv_normal;
+varying mediump vec3 xlv_toLight;
+varying highp vec4 xlv_lightCoord;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    highp vec4 worldPosition = _Object2World * _glesVertex;
+    xlv_normal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+    xlv_toLight = _WorldSpaceLightPos0.xyz - worldPosition.xyz;
+    xlv_lightCoord = _LightMatrix0 * worldPosition;
+#ifdef SHADOWS_DEPTH
+    xlv_shadowCoord = _World2Shadow * worldPosition;
+    xlv_worldPosition = worldPosition.xyz;
+#endif
+}
+#endif
+#ifdef FRAGMENT
+#ifdef SHADOWS_NATIVE
+#extension GL_EXT_shadow_samplers : require
+#endif
+uniform sampler2D _MainTex;
+uniform sampler2D _LightTextureB0;
+uniform lowp vec4 _Color;
+uniform lowp vec4 _LightColor0;
+#ifdef SHADOWS_DEPTH
+#ifdef SHADOWS_NATIVE
+uniform lowp sampler2DShadow _ShadowMapTexture;
+#else
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvun_ShadowFadeCenterAndType;
+varying highp vec4 xlv_shadowCoord;
+varying highp vec3 xlv_worldPosition;
+#endif
+varying mediump vec2 xlv_uv;
+varying mediump vec3 xlv_normal;
+varying mediump vec3 xlv_toLight;
+varying highp vec4 xlv_lightCoord;
+void main()
+{
+    lowp vec4 albedo = texture2D(_MainTex, xlv_uv) * _Color;
+    highp float distanceSquared = dot(xlv_lightCoord.xyz, xlv_lightCoord.xyz);
+    lowp float attenuation = texture2D(_LightTextureB0, vec2(distanceSquared, distanceSquared)).a;
+    // Inside the cone where the projected offset from the axis is below a half.
+    highp vec2 cone = xlv_lightCoord.xy / xlv_lightCoord.w;
+    attenuation *= xlv_lightCoord.w > 0.0 && dot(cone, cone) < 0.25 ? 1.0 : 0.0;
+#ifdef SHADOWS_DEPTH
+#ifdef SHADOWS_NATIVE
+    lowp float lit = shadow2DProjEXT(_ShadowMapTexture, xlv_shadowCoord);
+#else
+    highp vec3 coord = xlv_shadowCoord.xyz / xlv_shadowCoord.w;
+    lowp float lit = texture2D(_ShadowMapTexture, coord.xy).r < coord.z ? 0.0 : 1.0;
+#endif
+    lowp float shadow = _LightShadowData.x + lit * (1.0 - _LightShadowData.x);
+    highp float fade = distance(xlv_worldPosition, orvun_ShadowFadeCenterAndType.xyz);
+    attenuation *= mix(shadow, 1.0, clamp(fade * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
+#endif
+    mediump float diffuse = max(0.0, dot(normalize(xlv_normal), normalize(xlv_toLight)));
+    gl_FragColor = vec4(albedo.rgb * _LightColor0.rgb * (diffuse * attenuation * 2.0), 0.0);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "SPOT" "SHADOWS_DEPTH" }
+"!!GLES
+#define SPOT
+#define SHADOWS_DEPTH
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _MainTex_ST;
+uniform highp vec4 _WorldSpaceLightPos0;
+#ifdef SHADOWS_DEPTH
+uniform highp mat4 _World2Shadow;
+varying highp vec4 xlv_shadowCoord;
+varying highp vec3 xlv_worldPosition;
+#endif
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+varying mediump vec2 xlv_uv;
+varying mediump vec3 xlv_normal;
+varying mediump vec3 xlv_toLight;
+varying highp vec4 xlv_lightCoord;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    highp vec4 worldPosition = _Object2World * _glesVertex;
+    xlv_normal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+    xlv_toLight = _WorldSpaceLightPos0.xyz - worldPosition.xyz;
+    xlv_lightCoord = _LightMatrix0 * worldPosition;
+#ifdef SHADOWS_DEPTH
+    xlv_shadowCoord = _World2Shadow * worldPosition;
+    xlv_worldPosition = worldPosition.xyz;
+#endif
+}
+#endif
+#ifdef FRAGMENT
+#ifdef SHADOWS_NATIVE
+#extension GL_EXT_shadow_samplers : require
+#endif
+uniform sampler2D _MainTex;
+uniform sampler2D _LightTextureB0;
+uniform lowp vec4 _Color;
+uniform lowp vec4 _LightColor0;
+#ifdef SHADOWS_DEPTH
+#ifdef SHADOWS_NATIVE
+uniform lowp sampler2DShadow _ShadowMapTexture;
+#else
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvun_ShadowFadeCenterAndType;
+varying highp vec4 xlv_shadowCoord;
+varying highp vec3 xlv_worldPosition;
+#endif
+varying mediump vec2 xlv_uv;
+varying mediump vec3 xlv_normal;
+varying mediump vec3 xlv_toLight;
+varying highp vec4 xlv_lightCoord;
+void main()
+{
+    lowp vec4 albedo = texture2D(_MainTex, xlv_uv) * _Color;
+    highp float distanceSquared = dot(xlv_lightCoord.xyz, xlv_lightCoord.xyz);
+    lowp float attenuation = texture2D(_LightTextureB0, vec2(distanceSquared, distanceSquared)).a;
+    // Inside the cone where the projected offset from the axis is below a half.
+    highp vec2 cone = xlv_lightCoord.xy / xlv_lightCoord.w;
+    attenuation *= xlv_lightCoord.w > 0.0 && dot(cone, cone) < 0.25 ? 1.0 : 0.0;
+#ifdef SHADOWS_DEPTH
+#ifdef SHADOWS_NATIVE
+    lowp float lit = shadow2DProjEXT(_ShadowMapTexture, xlv_shadowCoord);
+#else
+    highp vec3 coord = xlv_shadowCoord.xyz / xlv_shadowCoord.w;
+    lowp float lit = texture2D(_ShadowMapTexture, coord.xy).r < coord.z ? 0.0 : 1.0;
+#endif
+    lowp float shadow = _LightShadowData.x + lit * (1.0 - _LightShadowData.x);
+    highp float fade = distance(xlv_worldPosition, orvun_ShadowFadeCenterAndType.xyz);
+    attenuation *= mix(shadow, 1.0, clamp(fade * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
+#endif
+    mediump float diffuse = max(0.0, dot(normalize(xlv_normal), normalize(xlv_toLight)));
+    gl_FragColor = vec4(albedo.rgb * _LightColor0.rgb * (diffuse * attenuation * 2.0), 0.0);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "SPOT" "SHADOWS_DEPTH" "SHADOWS_NATIVE" }
+"!!GLES
+#define SPOT
+#define SHADOWS_DEPTH
+#define SHADOWS_NATIVE
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _MainTex_ST;
+uniform highp vec4 _WorldSpaceLightPos0;
+#ifdef SHADOWS_DEPTH
+uniform highp mat4 _World2Shadow;
+varying highp vec4 xlv_shadowCoord;
+varying highp vec3 xlv_worldPosition;
+#endif
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+varying mediump vec2 xlv_uv;
+varying mediump vec3 xlv_normal;
+varying mediump vec3 xlv_toLight;
+varying highp vec4 xlv_lightCoord;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    highp vec4 worldPosition = _Object2World * _glesVertex;
+    xlv_normal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+    xlv_toLight = _WorldSpaceLightPos0.xyz - worldPosition.xyz;
+    xlv_lightCoord = _LightMatrix0 * worldPosition;
+#ifdef SHADOWS_DEPTH
+    xlv_shadowCoord = _World2Shadow * worldPosition;
+    xlv_worldPosition = worldPosition.xyz;
+#endif
+}
+#endif
+#ifdef FRAGMENT
+#ifdef SHADOWS_NATIVE
+#extension GL_EXT_shadow_samplers : require
+#endif
+uniform sampler2D _MainTex;
+uniform sampler2D _LightTextureB0;
+uniform lowp vec4 _Color;
+uniform lowp vec4 _LightColor0;
+#ifdef SHADOWS_DEPTH
+#ifdef SHADOWS_NATIVE
+uniform lowp sampler2DShadow _ShadowMapTexture;
+#else
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvun_ShadowFadeCenterAndType;
+varying highp vec4 xlv_shadowCoord;
+varying highp vec3 xlv_worldPosition;
+#endif
+varying mediump vec2 xlv_uv;
+varying mediump vec3 xlv_normal;
+varying mediump vec3 xlv_toLight;
+varying highp vec4 xlv_lightCoord;
+void main()
+{
+    lowp vec4 albedo = texture2D(_MainTex, xlv_uv) * _Color;
+    highp float distanceSquared = dot(xlv_lightCoord.xyz, xlv_lightCoord.xyz);
+    lowp float attenuation = texture2D(_LightTextureB0, vec2(distanceSquared, distanceSquared)).a;
+    // Inside the cone where the projected offset from the axis is below a half.
+    highp vec2 cone = xlv_lightCoord.xy / xlv_lightCoord.w;
+    attenuation *= xlv_lightCoord.w > 0.0 && dot(cone, cone) < 0.25 ? 1.0 : 0.0;
+#ifdef SHADOWS_DEPTH
+#ifdef SHADOWS_NATIVE
+    lowp float lit = shadow2DProjEXT(_ShadowMapTexture, xlv_shadowCoord);
+#else
+    highp vec3 coord = xlv_shadowCoord.xyz / xlv_shadowCoord.w;
+    lowp float lit = texture2D(_ShadowMapTexture, coord.xy).r < coord.z ? 0.0 : 1.0;
+#endif
+    lowp float shadow = _LightShadowData.x + lit * (1.0 - _LightShadowData.x);
+    highp float fade = distance(xlv_worldPosition, orvun_ShadowFadeCenterAndType.xyz);
+    attenuation *= mix(shadow, 1.0, clamp(fade * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
+#endif
+    mediump float diffuse = max(0.0, dot(normalize(xlv_normal), normalize(xlv_toLight)));
+    gl_FragColor = vec4(albedo.rgb * _LightColor0.rgb * (diffuse * attenuation * 2.0), 0.0);
+}
+#endif
+"
+            }
         }
         Program "fp" {
             SubProgram "gles " {
                 Keywords { "POINT" }
+"!!GLES"
+            }
+            SubProgram "gles " {
+                Keywords { "SPOT" }
+"!!GLES"
+            }
+            SubProgram "gles " {
+                Keywords { "SPOT" "SHADOWS_DEPTH" }
+"!!GLES"
+            }
+            SubProgram "gles " {
+                Keywords { "SPOT" "SHADOWS_DEPTH" "SHADOWS_NATIVE" }
+"!!GLES"
+            }
+        }
+    }
+    Pass {
+        Name "SHADOWCASTER"
+        Tags { "LightMode" = "ShadowCaster" }
+        Program "vp" {
+            SubProgram "gles " {
+"!!GLES
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp vec4 orvun_LightShadowBias;
+attribute vec4 _glesVertex;
+void main()
+{
+    highp vec4 position = glstate_matrix_mvp * _glesVertex;
+    position.z += orvun_LightShadowBias.x;
+    position.z = mix(position.z, max(position.z, -position.w), orvun_LightShadowBias.y);
+    gl_Position = position;
+}
+#endif
+#ifdef FRAGMENT
+void main()
+{
+    gl_FragColor = vec4(0.0);
+}
+#endif
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "gles " {
 "!!GLES"
             }
         }

@@ -75,6 +75,19 @@ RecordingGfxDevice::RecordingGfxDevice(int renderer)
     m_UsesOpenGLConventions = true;
 }
 
+void RecordingGfxDevice::ForgetRecords()
+{
+    m_Calls.clear();
+    m_Clears.clear();
+    m_Readbacks.clear();
+    m_Grabs.clear();
+    m_ImmediateDraws.clear();
+    m_TextureUploads.clear();
+    m_TextureParams.clear();
+    m_DeletedTextures.clear();
+    m_DynamicVBO.ForgetDraws();
+}
+
 int RecordingGfxDevice::CountCalls(const std::string& name) const
 {
     return int(std::count(m_Calls.begin(), m_Calls.end(), name));

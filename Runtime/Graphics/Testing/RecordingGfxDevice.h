@@ -81,6 +81,11 @@ public:
     void RefuseNextChunk() { m_RefuseNext = true; }
     const std::vector<ChunkRequest>& GetRequests() const { return m_Requests; }
     const std::vector<Draw>& GetDraws() const { return m_Draws; }
+    void ForgetDraws()
+    {
+        m_Requests.clear();
+        m_Draws.clear();
+    }
 
 private:
     std::vector<ChunkRequest> m_Requests;
@@ -184,6 +189,8 @@ public:
     const std::vector<std::string>& GetCalls() const { return m_Calls; }
     int CountCalls(const std::string& name) const;
     void ClearCalls() { m_Calls.clear(); }
+    // Everything recorded so far goes, as a long run that checks nothing of it needs.
+    void ForgetRecords();
 
     // The last ambient, the fixed-function lights as last set, and the first light DisableLights
     // turned off.

@@ -12,6 +12,7 @@
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/RenderLoop.h"
 #include "Runtime/Rendering/RenderSettings.h"
+#include "Runtime/Rendering/VertexLitRenderLoop.h"
 #include "Runtime/Rendering/VisibleLights.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderLab/Pass.h"
@@ -133,7 +134,7 @@ protected:
         m_Cull.lights.groupSizes[kVisiblePoints]++;
         return light;
     }
-    void Render()
+    void Render(int path = kRenderPathForward)
     {
         m_Cull.lightIndices.clear();
         m_Cull.lightOffsets.clear();
@@ -144,7 +145,7 @@ protected:
                 m_Cull.lightIndices.push_back(int(l));
         }
         m_Cull.lightOffsets.push_back(int(m_Cull.lightIndices.size()));
-        m_Loop->DoRenderLoop(kRenderPathForward, m_Cull, false);
+        m_Loop->DoRenderLoop(path, m_Cull, false);
     }
     QualitySetting& Level() { return m_Quality->GetLevels()[size_t(m_Quality->GetCurrentIndex())]; }
     std::vector<int> LightModes(const PreparedList& list) const
@@ -511,14 +512,94 @@ TEST(ForwardPassFilterTest, LightModesByHowTheObjectIsDrawn)
 }
 }  // namespace
 
-TEST(ForwardRenderLoopConnectionTest, PathsWithoutLoopsOfTheirOwnDrawThroughTheForwardLoop)
+TEST(ForwardRenderLoopConnectionTest, TheDeferredPathWithoutALoopOfItsOwnDrawsThroughTheForwardLoop)
 {
     RenderLoopServices& services = GetRenderLoopServices();
     const RenderLoopServices saved = services;
     services = RenderLoopServices();
     ConnectForwardRenderLoop();
     EXPECT_EQ(&RenderForwardList, services.forward);
-    EXPECT_EQ(&RenderForwardList, services.vertexLit);
+    EXPECT_EQ(&RenderVertexLitList, services.vertexLit);
     EXPECT_EQ(&RenderForwardList, services.prePass);
     services = saved;
 }
+
+namespace
+{
+const char kTwoVertexPassesSource[] =
+    "Shader \"TwoVertex\" { SubShader { Pass { Tags { \"LightMode\" = \"Vertex\" } }"
+    " Pass { Tags { \"LightMode\" = \"Always\" } } } }";
+
+// The vertex-lit path draws each object with its vertex-lit subshader's passes the filter accepts:
+// nothing of a forward-only shader, the "Vertex" pass of an object whose lightmap index names no
+// lightmap, both passes of a two-pass shader marked so that they never batch.
+TEST_F(ForwardRenderLoopTest, TheVertexLitLoopDrawsTheVertexLitSubshadersPasses)
+{
+    ConnectForwardRenderLoop();
+    const struct
+    {
+        const char* name;
+        const char* source;
+        int lightmapIndex;
+        std::vector<UInt32> passWords;
+    } cases[] = {
+        {"forward only", kForwardSource, -1, {}},
+        {"vertex lit", kVertexLitSource, -1, {0u | kVertexLitFirstPassBit}},
+        {"lightmap past the maps", kVertexLitSource, 3, {0u | kVertexLitFirstPassBit}},
+        {"two passes", kTwoVertexPassesSource, -1,
+         {0u | kVertexLitFirstPassBit | kVertexLitMultiPassBit, 1u | kVertexLitMultiPassBit}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Prepared().clear();
+        m_Cull.nodes.clear();
+        Drawer("thing", c.source).SetLightmapIndex(c.lightmapIndex);
+        Render(kRenderPathVertexLit);
+        EXPECT_EQ(c.passWords.size(), RenderLog().size()) << "one draw per entry in the frame";
+        // The loop's own records of the frame, prepared (and drawn) again to read its entries.
+        RenderObjectList records = m_Loop->GetOpaqueRecords();
+        VertexLitRenderLoop vertexLit(*m_Loop, records);
+        vertexLit.Prepare(true, m_Cull.lights, false, false);
+        std::vector<UInt32> words;
+        for (const RenderPassEntry& entry : vertexLit.GetPasses())
+            words.push_back(entry.passWord);
+        EXPECT_EQ(c.passWords, words);
+        RenderLog().clear();
+    }
+}
+
+// Up to eight fixed-function lights reach an object, the most important ones; the ninth is left.
+TEST_F(ForwardRenderLoopTest, TheVertexLitLoopAppliesAtMostEightLights)
+{
+    ConnectForwardRenderLoop();
+    for (int i = 0; i < 9; ++i)
+        PointLight("lamp", Vector3f(float(i), 1, 10));
+    Drawer("lit", kVertexLitSource);
+    Render(kRenderPathVertexLit);
+    EXPECT_EQ(8, Device().GetEnabledLightCount());
+    ASSERT_EQ(1u, RenderLog().size()) << "one draw of the Vertex pass";
+}
+
+// Two equal objects share one pass setup and one batch; a different material breaks the run.
+TEST_F(ForwardRenderLoopTest, TheVertexLitLoopSetsThePassOncePerRun)
+{
+    ConnectForwardRenderLoop();
+    Material* shared = Material::CreateWithShader(MakeShader(kVertexLitSource), 0);
+    for (const char* name : {"a", "b"})
+    {
+        m_Drawers.emplace_back(new DrawLogger(name, shared));
+        VisibleNode node;
+        node.renderer = m_Drawers.back().get();
+        node.worldAABB = m_Drawers.back()->m_Bounds;
+        node.lodFade = 0.999f;
+        node.worldMatrix = Matrix4x4f::identity;
+        m_Cull.nodes.push_back(node);
+    }
+    Drawer("c", kVertexLitSource);
+    Device().ClearCalls();
+    Render(kRenderPathVertexLit);
+    EXPECT_EQ(3u, RenderLog().size());
+    EXPECT_EQ(2, Device().CountCalls("DisableLights")) << "lights set for the run of a and b, then for c";
+}
+}  // namespace

@@ -95,9 +95,11 @@ TEST_F(ShaderWarmupTest, EverySampleShaderIsDrawnOnceAndTheLineCountsThem)
     const ShaderKeywordSet before = GetGlobalShaderKeywordSet();
     WarmupAllShaders();
     // One combination for each of the unlit, transparent and copy shaders' single passes; Diffuse's
-    // base pass with and without vertex lights and its additive pass for point lights.
+    // base pass with and without vertex lights, unshadowed and shadowed, its additive pass for
+    // point lights and for spot lights, unshadowed and shadowed, and its caster pass. The native shadow-sampler variants need an extension this
+    // device lacks, so they are not drawn.
     ASSERT_EQ(1u, log.Messages().size());
-    EXPECT_EQ(0u, log.Messages()[0].find("Shader warmup: 4 shaders 6 combinations ")) << log.Messages()[0];
+    EXPECT_EQ(0u, log.Messages()[0].find("Shader warmup: 4 shaders 11 combinations ")) << log.Messages()[0];
     EXPECT_EQ(before, GetGlobalShaderKeywordSet()) << "the keywords are put back";
 }
 
