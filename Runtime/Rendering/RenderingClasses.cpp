@@ -9,6 +9,7 @@
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/SettingsHooks.h"
 #include "Runtime/Rendering/Bindings/RenderingBindings.h"
+#include "Runtime/Rendering/Bindings/ProceduralMaterialBindings.h"
 #include "Runtime/Rendering/Bindings/ShaderBindings.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
@@ -187,4 +188,5 @@ void ConnectRendering()
     ConnectForwardRenderLoop();
     RegisterRenderingBindings();
     RegisterShaderBindings();
+    RegisterProceduralMaterialBindings();
 }

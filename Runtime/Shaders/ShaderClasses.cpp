@@ -110,4 +110,5 @@ void ConnectProceduralMaterials()
             system->Integrate(false, time ? float(time->GetCurTime()) : 0.0f);
         }
     };
+    Texture::SetProceduralReload(&ProceduralMaterial::ReloadAll);
 }

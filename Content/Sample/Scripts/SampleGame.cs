@@ -49,6 +49,31 @@ public class MenuController : MonoBehaviour
     }
 }
 
+// Shows the menu's procedural backdrop generated (or read back from the cache of an earlier run),
+// then tints it gold half a second later, which generates its texture again.
+public class MenuBackdrop : MonoBehaviour
+{
+    static readonly Color kGold = new Color(1.0f, 0.8f, 0.2f, 1.0f);
+    ProceduralMaterial m_Backdrop;
+    int m_Frames;
+
+    void Start()
+    {
+        m_Backdrop = renderer.sharedMaterial as ProceduralMaterial;
+        m_Backdrop.RebuildTexturesImmediately();
+        Debug.Log("Menu: the backdrop is shown with tint " + m_Backdrop.GetProceduralColor("tint"));
+    }
+
+    void Update()
+    {
+        if (++m_Frames != 30)
+            return;
+        m_Backdrop.SetProceduralColor("tint", kGold);
+        m_Backdrop.RebuildTexturesImmediately();
+        Debug.Log("Menu: the backdrop is generated again with tint " + m_Backdrop.GetProceduralColor("tint"));
+    }
+}
+
 // Tints the menu's logo sprite through its renderer: from white to gold and back every two seconds
 // of frames.
 public class LogoTint : MonoBehaviour

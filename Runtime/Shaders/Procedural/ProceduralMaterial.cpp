@@ -10,6 +10,7 @@
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectSerialize.h"
+#include "Runtime/Shaders/Procedural/ProceduralOutputCache.h"
 #include "Runtime/Shaders/Procedural/ProceduralPreset.h"
 #include "Runtime/Shaders/Procedural/ProceduralTexture.h"
 #include "Runtime/Shaders/Procedural/SubstanceArchive.h"
@@ -112,7 +113,9 @@ void ProceduralMaterial::Transfer(TransferFunction& transfer)
     TRANSFER(m_Flags);
     if (transfer.IsReading())
         m_Flags &= ~uint32_t(kProceduralClearedOnRead);
-    TRANSFER(m_LoadingBehavior);
+    int loadingBehavior = m_LoadingBehavior;
+    transfer.Transfer(loadingBehavior, "m_LoadingBehavior");
+    m_LoadingBehavior = loadingBehavior;
     TRANSFER(m_SubstancePackage);
     TRANSFER(m_Inputs);
     TRANSFER(m_PrototypeName);
@@ -407,7 +410,7 @@ ProceduralMaterial* ProceduralMaterial::CloneProceduralMaterial(const Procedural
     clone->m_Textures = source.m_Textures;
     clone->m_AnimationUpdateRate = source.m_AnimationUpdateRate;
     clone->m_Inputs = source.m_Inputs;
-    clone->m_LoadingBehavior = source.m_LoadingBehavior;
+    clone->m_LoadingBehavior = source.m_LoadingBehavior.load();
     clone->m_Flags = (source.m_Flags & ~uint32_t(kProceduralPendingCloneSetup | kProceduralBakedSizeAndSeed |
                                                  kProceduralSharedLinkedData)) |
                      kProceduralPendingCloneSetup | kProceduralSharedLinkedData;
@@ -469,10 +472,80 @@ Substance::Handle* ProceduralMaterial::GetKitHandle() const
 
 void ProceduralMaterial::RebuildTextures()
 {
+    if (HasFlag(kProceduralPendingCloneSetup))
+    {
+        InstantiateTextures();
+        return;
+    }
     SubstanceSystem* system = GetSubstanceSystem();
     if (!system || (IsWorldPlaying() && m_LoadingBehavior == kProceduralLoadBakedOnly))
         return;
     system->QueueForGeneration(this);
+}
+
+void ProceduralMaterial::InstantiateTextures()
+{
+    SetFlag(kProceduralPendingCloneSetup, false);
+    if (IsWorldPlaying() && m_LoadingBehavior == kProceduralLoadBakedOnly)
+        return;
+    for (PPtr<ProceduralTexture>& reference : m_Textures)
+        if (ProceduralTexture* source = reference.Get())
+            reference = ProceduralTexture::CreateForMaterial(*source, *this);
+    {
+        std::lock_guard<std::recursive_mutex> lock(ProceduralInputLock());
+        for (SubstanceInput& input : m_Inputs)
+            input.flags.Set(kSubstanceInputNeedsApply);
+    }
+    BuildTextureLists();
+    if (m_LoadingBehavior == kProceduralLoadNothing)
+        SetFlag(kProceduralGenerationRequested, true);
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->QueueForLinking(this);
+}
+
+void ProceduralMaterial::ClearCache()
+{
+    for (SubstanceInput& input : m_Inputs)
+        input.flags.Clear(kSubstanceInputCached);
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->QueueWithBudgetReset(this);
+}
+
+void ProceduralMaterial::ReloadAll(bool unload, bool load)
+{
+    std::vector<int> materials;
+    Object::FindAllDerivedObjects(kClassID, &materials, true);
+    SubstanceSystem* system = GetSubstanceSystem();
+    if (materials.empty() || !system)
+        return;
+    system->WaitForLoadStamp(nullptr);
+    for (int instanceID : materials)
+    {
+        ProceduralMaterial* material = static_cast<ProceduralMaterial*>(Object::IDToPointer(instanceID));
+        if (!material)
+            continue;
+        for (ProceduralTexture* texture : material->m_TexturePointers)
+            if (texture)
+                texture->ForgetDeviceParameters();
+        if (material->m_LoadingBehavior == kProceduralLoadBakedOnly || (unload && !load))
+        {
+            for (ProceduralTexture* texture : material->m_TexturePointers)
+            {
+                if (!texture)
+                    continue;
+                if (unload)
+                    texture->UnloadFromGfxDevice(false);
+                if (load)
+                    texture->UploadToGfxDevice();
+            }
+        }
+        else
+        {
+            material->RebuildTextures();
+        }
+    }
+    ProcessorUsageScope allCores(*system, 3);
+    system->WaitForLoadStamp(nullptr);
 }
 
 void ProceduralMaterial::RebuildTexturesImmediately()
@@ -512,13 +585,15 @@ void ProceduralMaterial::UpdateAnimation(float time)
     }
 }
 
-bool ProceduralMaterial::ComputeOutputs(std::map<ProceduralTexture*, Substance::OutputPixels>&)
+bool ProceduralMaterial::ComputeOutputs(std::map<ProceduralTexture*, Substance::OutputPixels>& results)
 {
     if (IsBroken())
         return true;
     SubstanceSystem& system = *GetSubstanceSystem();
     system.SetWorkingBudget();
     std::set<uint32_t> cached;
+    if (ReadCachedOutputs(*this, cached))
+        return true;
     std::set<uint32_t> outputs;
     bool changed = false;
     ApplyInputs(changed, 0, outputs);
@@ -534,6 +609,7 @@ bool ProceduralMaterial::ComputeOutputs(std::map<ProceduralTexture*, Substance::
         if (Substance::HandleStart(handle, 0) != Substance::kOK)
             ErrorStringObject("Failed to start substance computation", GetInstanceID());
         Substance::HandleFlush(handle);
+        WriteCachedOutputs(*this, results, cached);
         return true;
     }
     Substance::HandleFlush(handle);

@@ -82,6 +82,13 @@ public:
     // Rebuild requests: asynchronous, or waiting (integrating on the main thread) until done.
     void RebuildTextures();
     void RebuildTexturesImmediately();
+    // A clone's first rebuild request: its own textures, then linking and generation.
+    void InstantiateTextures();
+    // No input is hinted any more; the next computation starts from the idle budget.
+    void ClearCache();
+    // After textures were unloaded and/or uploaded again: every material regenerates, or, working
+    // from baked outputs or only unloaded, follows the textures.
+    static void ReloadAll(bool unload, bool load);
     // 0..3 keep more of the kit's caches while computing; the level read back is the working one.
     void SetCacheSize(int size);
     int GetWorkingCacheLevel() const;
@@ -176,5 +183,6 @@ private:
     int m_SystemStamp = 0;
     int m_AnimationUpdateRate = 42;
     uint32_t m_Flags = 0;
-    int m_LoadingBehavior = kProceduralLoadGenerate;
+    // The worker turns a cached load into a plain one while the main thread reads it.
+    std::atomic<int> m_LoadingBehavior{kProceduralLoadGenerate};
 };
