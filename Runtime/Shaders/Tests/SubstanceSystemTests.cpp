@@ -300,6 +300,93 @@ TEST_F(SubstanceSystemTest, TheFrameIntegratesThroughTheModulesConnection)
     EXPECT_EQ(ProceduralTexture::kUploadGenerated, material->GetTextures()[0]->GetUploadState());
 }
 
+TEST_F(SubstanceSystemTest, ACloneGetsItsOwnTexturesOnItsFirstRebuildAndRepointsItsPropertyAtTheirFirstUpload)
+{
+    ProceduralMaterial* source = Tile();
+    Shader* shader = this->template Create<Shader>();
+    shader->SetScriptText("Shader \"Plain\" { Properties { _MainTex (\"m\", 2D) = \"white\" {} } SubShader { Pass { } } }");
+    ProceduralTexture* output = source->GetTextures()[0];
+    Generate(source);
+
+    ProceduralMaterial* clone = ProceduralMaterial::CloneProceduralMaterial(*source);
+    ASSERT_NE(nullptr, clone);
+    EXPECT_TRUE(clone->HasFlag(kProceduralPendingCloneSetup));
+    EXPECT_EQ(output, clone->GetTextures()[0]) << "the source's textures until its first rebuild";
+    // As material instantiation leaves it: the source's shader and property values.
+    clone->SetShader(shader);
+    clone->SetTexture(FastPropertyName("_MainTex"), output);
+    const float green[4] = {0, 1, 0, 1};
+    clone->SetProceduralVector("tint", green);
+
+    clone->RebuildTextures();
+    EXPECT_FALSE(clone->HasFlag(kProceduralPendingCloneSetup));
+    ProceduralTexture* own = clone->GetTextures()[0];
+    ASSERT_NE(output, own);
+    EXPECT_NE(output->GetInstanceID(), clone->GetTextureReferences()[0].GetInstanceID());
+    EXPECT_EQ(clone, own->GetProceduralMaterial());
+    EXPECT_EQ(output->GetPackageOutputID(), own->GetPackageOutputID());
+    EXPECT_TRUE(own->NeedsRebind());
+    EXPECT_EQ(output, clone->GetTexture(FastPropertyName("_MainTex")));
+    ASSERT_TRUE(RunFramesUntil([&] { return own->GetUploadState() == ProceduralTexture::kUploadGenerated; }));
+    EXPECT_FALSE(own->NeedsRebind());
+    EXPECT_EQ(own, clone->GetTexture(FastPropertyName("_MainTex"))) << "repointed at the first upload";
+    EXPECT_EQ(0xFF00FF00u, FirstPixel(clone));
+    EXPECT_EQ(0xFF0000FFu, FirstPixel(source)) << "the source keeps its own";
+
+    // Later requests queue the clone as any other material.
+    clone->RebuildTextures();
+    EXPECT_EQ(own, clone->GetTextures()[0]);
+    EXPECT_TRUE(System().IsMaterialQueued(clone));
+    ASSERT_TRUE(RunFramesUntil([&] { return !System().IsMaterialQueued(clone); }));
+    DestroyObjectLocked(clone);
+    DestroyObjectLocked(own);
+}
+
+TEST_F(SubstanceSystemTest, ClearingTheCacheDropsTheHintsAndSendsTheIdleBudgetBeforeTheNextComputation)
+{
+    ProceduralMaterial* material = Tile(0);
+    Generate(material);
+    material->CacheProceduralProperty("tint", true);
+    EXPECT_TRUE(material->IsProceduralPropertyCached("tint"));
+    auto budgetsSet = [&] { return Substance::HandleGetStats(material->GetKitHandle()).budgetsSet; };
+
+    uint32_t before = budgetsSet();
+    Generate(material);
+    EXPECT_EQ(before + 1, budgetsSet()) << "a rebuild sends the working budget only";
+    before = budgetsSet();
+    material->ClearCache();
+    EXPECT_FALSE(material->IsProceduralPropertyCached("tint"));
+    EXPECT_TRUE(System().IsMaterialQueued(material));
+    ASSERT_TRUE(RunFramesUntil([&] { return !System().IsMaterialQueued(material); }));
+    EXPECT_EQ(before + 2, budgetsSet()) << "the idle budget, then the working one";
+    EXPECT_EQ(134217728u, Substance::HandleGetStats(material->GetKitHandle()).memoryBudget);
+}
+
+TEST_F(SubstanceSystemTest, ATextureReloadRegeneratesEveryMaterialOrOnlyUnloadsItsTextures)
+{
+    ConnectProceduralMaterials();
+    ProceduralMaterial* material = Tile(0);
+    Generate(material);
+    ProceduralTexture* texture = material->GetTextures()[0];
+    auto computations = [&] { return Substance::HandleGetStats(material->GetKitHandle()).computations; };
+    const uint32_t before = computations();
+
+    // Unloaded only: the texture leaves the device and nothing is generated.
+    ProceduralMaterial::ReloadAll(true, false);
+    EXPECT_EQ(ProceduralTexture::kUploadNone, texture->GetUploadState());
+    EXPECT_EQ(0, texture->GetUploadedWidth());
+    EXPECT_EQ(before, computations());
+
+    // Unloaded and uploaded again through the texture reload: generated again before it returns,
+    // with all cores, and back to one core afterwards.
+    Texture::ReloadAll(true, true);
+    EXPECT_EQ(ProceduralTexture::kUploadGenerated, texture->GetUploadState());
+    EXPECT_EQ(4, texture->GetUploadedWidth());
+    EXPECT_EQ(before + 1, computations());
+    EXPECT_EQ(1, System().GetProcessorUsage());
+    EXPECT_TRUE(System().IsIdle());
+}
+
 class SubstanceSystemGLES20Test : public SubstanceSystemTestOn<GfxDeviceGLES20>
 {
 protected:
