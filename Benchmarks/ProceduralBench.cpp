@@ -1,6 +1,7 @@
-// Procedural outputs at 512 x 512: the composed output the engine links for a texture beside the
-// kit computing the plain output it is composed from, and a cache file read beside reading the
-// same bytes with read(2).
+// Procedural outputs at 512 x 512: one generation through the engine (a rebuild request computed on
+// the worker and uploaded by the frame) and the composed output the engine links for a texture,
+// each beside the kit computing the plain output alone; and a cache
+// file read beside reading the same bytes with read(2).
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +15,19 @@
 
 #include "Kits/Substance/SubstanceKit.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/CoreClasses.h"
+#include "Runtime/Objects/EventManager.h"
+#include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
 #include "Runtime/Shaders/Procedural/ProceduralOutputCache.h"
+#include "Runtime/Shaders/Procedural/ProceduralTexture.h"
+#include "Runtime/Shaders/Procedural/SubstanceArchive.h"
+#include "Runtime/Shaders/Procedural/SubstanceSystem.h"
+#include "Runtime/Shaders/ShaderClasses.h"
 
 namespace
 {
@@ -78,6 +91,92 @@ void BM_KitPlainOutput(benchmark::State& state)
         linked.Compute(10);
 }
 BENCHMARK(BM_KitPlainOutput)->Unit(benchmark::kMillisecond);
+
+// A material of the package's graph with its plain output, on a recording device.
+struct Engine
+{
+    Engine()
+    {
+        Thread::RecordMainThread();
+        ThreadInitializeAllocators();
+        Object::StaticInitialize();
+        EventManager::StaticInitialize();
+        AnnounceGraphicsClasses();
+        AnnounceShaderClasses();
+        RegisterCoreClasses();
+        ClassRegistry::InitializeAllClasses();
+        ClassRegistry::CallInitializeCallbacks();
+        SetCurrentGfxDevice(&device);
+        CreateSubstanceSystem();
+        archive = New<SubstanceArchive>();
+        archive->SetPackageData(reinterpret_cast<const uint8_t*>(kPackage), sizeof(kPackage) - 1);
+        texture = New<ProceduralTexture>();
+        texture->SetPackageOutputID(10);
+        texture->SetFormat(1);
+        material = New<ProceduralMaterial>();
+        material->SetPrototypeName("bench");
+        material->SetPackage(archive);
+        material->GetTextureReferences().push_back(texture);
+        material->GetInputs() = {Input("$outputsize", 8, 0, 1, {9, 9}), Input("a", 3, 1, 2, {1, 0.5f, 0, 1}),
+                                 Input("b", 3, 2, 3, {0, 0.5f, 1, 1}), Input("cells", 4, 3, 4, {16})};
+        material->BuildTextureLists();
+    }
+
+    template <class T>
+    static T* New()
+    {
+        T* object = static_cast<T*>(CreateObjectFromClassId(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        object->ResetDefaults();
+        return object;
+    }
+
+    static SubstanceInput Input(const char* name, int type, uint32_t index, uint32_t identifier, std::vector<float> value)
+    {
+        SubstanceInput input;
+        input.name = name;
+        input.internalType = type;
+        input.internalIndex = index;
+        input.internalIdentifier = identifier;
+        input.alteredTexturesUID = {10};
+        for (size_t i = 0; i < value.size(); ++i)
+            input.value.scalar[i] = value[i];
+        return input;
+    }
+
+    // One rebuild with a changed value, frames integrated until it is uploaded.
+    bool Generate(float red)
+    {
+        SubstanceSystem& system = *GetSubstanceSystem();
+        const float a[4] = {red, 0.5f, 0, 1};
+        material->SetProceduralVector("a", a);
+        material->RebuildTextures();
+        while (system.IsMaterialQueued(material))
+            system.Integrate(false);
+        return texture->GetUploadState() == ProceduralTexture::kUploadGenerated && texture->GetUploadedWidth() == 512;
+    }
+
+    RecordingGfxDevice device;
+    SubstanceArchive* archive = nullptr;
+    ProceduralTexture* texture = nullptr;
+    ProceduralMaterial* material = nullptr;
+};
+
+void BM_EngineGeneration(benchmark::State& state)
+{
+    static Engine engine;
+    float red = 0;
+    for (auto _ : state)
+    {
+        red = red > 0.5f ? 0.0f : 1.0f;
+        if (!engine.Generate(red))
+        {
+            state.SkipWithError("the output was not generated");
+            break;
+        }
+        engine.device.ClearCalls();
+    }
+}
+BENCHMARK(BM_EngineGeneration)->Unit(benchmark::kMillisecond);
 
 struct CacheFile
 {

@@ -25,10 +25,6 @@ public sealed class ProceduralMaterial : Material
     [MethodImpl(MethodImplOptions.InternalCall)]
     static extern void INTERNAL_CALL_SetProceduralColor(ProceduralMaterial self, string inputName, ref Color value);
 
-    // Asynchronous: the worker computes and a later frame uploads.
-    [MethodImpl(MethodImplOptions.InternalCall)]
-    public extern void RebuildTextures();
-
     // Blocks, uploading on the way, until the material's textures are rebuilt.
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern void RebuildTexturesImmediately();

@@ -64,7 +64,8 @@ TEST(ProceduralBackdropRunTest, ASecondRunShowsTheCachedBackdropInsteadOfGenerat
 
     const auto first = run("first");
     ASSERT_EQ(0, first.first) << first.second;
-    EXPECT_NE(std::string::npos, first.second.find("Menu: the backdrop is shown with tint RGBA(0.200, 0.300, 0.800"))
+    EXPECT_NE(std::string::npos, first.second.find("Menu: the backdrop is shown with tint RGBA(0.200, 0.300, 0.800, "
+                                                   "1.000), tint an input, done"))
         << first.second;
     EXPECT_NE(std::string::npos,
               first.second.find("Menu: the backdrop is generated again with tint RGBA(1.000, 0.800, 0.200"))

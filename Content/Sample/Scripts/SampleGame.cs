@@ -61,7 +61,9 @@ public class MenuBackdrop : MonoBehaviour
     {
         m_Backdrop = renderer.sharedMaterial as ProceduralMaterial;
         m_Backdrop.RebuildTexturesImmediately();
-        Debug.Log("Menu: the backdrop is shown with tint " + m_Backdrop.GetProceduralColor("tint"));
+        Debug.Log("Menu: the backdrop is shown with tint " + m_Backdrop.GetProceduralColor("tint") +
+                  (m_Backdrop.HasProceduralProperty("tint") ? ", tint an input" : ", no tint input") +
+                  (m_Backdrop.isProcessing ? ", still processing" : ", done"));
     }
 
     void Update()

@@ -38,11 +38,6 @@ void ProceduralMaterial_INTERNAL_CALL_SetProceduralColor(MonoObject* self, MonoS
     Self(self).SetProceduralVector(ConvertManagedString(name), value);
 }
 
-void ProceduralMaterial_RebuildTextures(MonoObject* self)
-{
-    Self(self).RebuildTextures();
-}
-
 void ProceduralMaterial_RebuildTexturesImmediately(MonoObject* self)
 {
     Self(self).RebuildTexturesImmediately();
@@ -60,7 +55,6 @@ const InternalCallEntry kProceduralMaterialBindings[] = {
     {"OrvunEngine.ProceduralMaterial::GetProceduralColor", BindingFunction(ProceduralMaterial_GetProceduralColor)},
     {"OrvunEngine.ProceduralMaterial::INTERNAL_CALL_SetProceduralColor",
      BindingFunction(ProceduralMaterial_INTERNAL_CALL_SetProceduralColor)},
-    {"OrvunEngine.ProceduralMaterial::RebuildTextures", BindingFunction(ProceduralMaterial_RebuildTextures)},
     {"OrvunEngine.ProceduralMaterial::RebuildTexturesImmediately",
      BindingFunction(ProceduralMaterial_RebuildTexturesImmediately)},
     {"OrvunEngine.ProceduralMaterial::get_isProcessing", BindingFunction(ProceduralMaterial_get_isProcessing)},
