@@ -15,19 +15,10 @@
 
 #include "Kits/Substance/SubstanceKit.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Graphics/GfxDevice.h"
-#include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
-#include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Objects/CoreClasses.h"
-#include "Runtime/Objects/EventManager.h"
-#include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
 #include "Runtime/Shaders/Procedural/ProceduralOutputCache.h"
-#include "Runtime/Shaders/Procedural/ProceduralTexture.h"
-#include "Runtime/Shaders/Procedural/SubstanceArchive.h"
 #include "Runtime/Shaders/Procedural/SubstanceSystem.h"
-#include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Shaders/Testing/ProceduralTesting.h"
 
 namespace
 {
@@ -97,50 +88,13 @@ struct Engine
 {
     Engine()
     {
-        Thread::RecordMainThread();
-        ThreadInitializeAllocators();
-        Object::StaticInitialize();
-        EventManager::StaticInitialize();
-        AnnounceGraphicsClasses();
-        AnnounceShaderClasses();
-        RegisterCoreClasses();
-        ClassRegistry::InitializeAllClasses();
-        ClassRegistry::CallInitializeCallbacks();
-        SetCurrentGfxDevice(&device);
-        CreateSubstanceSystem();
-        archive = New<SubstanceArchive>();
-        archive->SetPackageData(reinterpret_cast<const uint8_t*>(kPackage), sizeof(kPackage) - 1);
-        texture = New<ProceduralTexture>();
-        texture->SetPackageOutputID(10);
-        texture->SetFormat(1);
-        material = New<ProceduralMaterial>();
-        material->SetPrototypeName("bench");
-        material->SetPackage(archive);
-        material->GetTextureReferences().push_back(texture);
-        material->GetInputs() = {Input("$outputsize", 8, 0, 1, {9, 9}), Input("a", 3, 1, 2, {1, 0.5f, 0, 1}),
-                                 Input("b", 3, 2, 3, {0, 0.5f, 1, 1}), Input("cells", 4, 3, 4, {16})};
+        StartProceduralEngine(device);
+        texture = NewProceduralOutput(10);
+        material = NewProceduralMaterial(
+            "bench", NewSubstanceArchive(std::string(kPackage, sizeof(kPackage) - 1)), {texture},
+            {MakeSubstanceInput("$outputsize", 8, 0, 1, {10}, {9, 9}), MakeSubstanceInput("a", 3, 1, 2, {10}, {1, 0.5f, 0, 1}),
+             MakeSubstanceInput("b", 3, 2, 3, {10}, {0, 0.5f, 1, 1}), MakeSubstanceInput("cells", 4, 3, 4, {10}, {16})});
         material->BuildTextureLists();
-    }
-
-    template <class T>
-    static T* New()
-    {
-        T* object = static_cast<T*>(CreateObjectFromClassId(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        object->ResetDefaults();
-        return object;
-    }
-
-    static SubstanceInput Input(const char* name, int type, uint32_t index, uint32_t identifier, std::vector<float> value)
-    {
-        SubstanceInput input;
-        input.name = name;
-        input.internalType = type;
-        input.internalIndex = index;
-        input.internalIdentifier = identifier;
-        input.alteredTexturesUID = {10};
-        for (size_t i = 0; i < value.size(); ++i)
-            input.value.scalar[i] = value[i];
-        return input;
     }
 
     // One rebuild with a changed value, frames integrated until it is uploaded.
@@ -156,7 +110,6 @@ struct Engine
     }
 
     RecordingGfxDevice device;
-    SubstanceArchive* archive = nullptr;
     ProceduralTexture* texture = nullptr;
     ProceduralMaterial* material = nullptr;
 };

@@ -15,21 +15,13 @@
 
 #include "Fuzz/DamageBytes.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Graphics/GfxDevice.h"
-#include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Objects/CoreClasses.h"
-#include "Runtime/Objects/EventManager.h"
 #include "Runtime/Objects/ObjectSerialize.h"
-#include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
-#include "Runtime/Shaders/Procedural/ProceduralTexture.h"
-#include "Runtime/Shaders/Procedural/SubstanceArchive.h"
 #include "Runtime/Shaders/Procedural/SubstanceSystem.h"
-#include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Shaders/Testing/ProceduralTesting.h"
 
 namespace
 {
@@ -63,26 +55,6 @@ int DiscardConsole(int, const char*, va_list)
     return 0;
 }
 
-template <class T>
-T* New()
-{
-    T* object = static_cast<T*>(CreateObjectFromClassId(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    object->ResetDefaults();
-    return object;
-}
-
-SubstanceInput Input(const char* name, int internalType, uint32_t index, uint32_t identifier, std::set<uint32_t> altered)
-{
-    SubstanceInput input;
-    input.name = name;
-    input.internalType = internalType;
-    input.internalIndex = index;
-    input.internalIdentifier = identifier;
-    input.alteredTexturesUID = std::move(altered);
-    input.value.scalar[0] = 1;
-    return input;
-}
-
 std::vector<UInt8> Write(Object& object)
 {
     dynamic_array<UInt8> bytes(kMemSerialization);
@@ -95,25 +67,21 @@ T* Read(const std::vector<UInt8>& input)
 {
     dynamic_array<UInt8> bytes(kMemSerialization);
     bytes.assign(input.data(), input.data() + input.size());
-    T* object = New<T>();
+    T* object = static_cast<T*>(CreateObjectFromClassId(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    object->ResetDefaults();
     ReadObjectFromMemory(*object, bytes, 0);
     return object;
 }
 
 void WriteValid()
 {
-    s_Archive = New<SubstanceArchive>();
-    s_Archive->SetPackageData(reinterpret_cast<const uint8_t*>(kPackage), strlen(kPackage));
-    s_Texture = New<ProceduralTexture>();
-    s_Texture->SetPackageOutputID(10);
-    s_Texture->SetFormat(1);
-    ProceduralMaterial* material = New<ProceduralMaterial>();
-    material->SetPrototypeName("tile");
-    material->SetPackage(s_Archive);
-    material->GetTextureReferences().push_back(s_Texture);
-    material->GetInputs() = {Input("tint", 3, 0, 1, {10}), Input("shade", 2, 1, 2, {10}), Input("cell", 4, 2, 3, {10}),
-                             Input("$outputsize", 8, 3, 4, {10, 11, 12}), Input("$randomseed", 4, 4, 5, {11}),
-                             Input("photo", 5, 5, 6, {12})};
+    s_Archive = NewSubstanceArchive(kPackage);
+    s_Texture = NewProceduralOutput(10);
+    ProceduralMaterial* material = NewProceduralMaterial(
+        "tile", s_Archive, {s_Texture},
+        {MakeSubstanceInput("tint", 3, 0, 1, {10}, {1}), MakeSubstanceInput("shade", 2, 1, 2, {10}, {1}),
+         MakeSubstanceInput("cell", 4, 2, 3, {10}, {1}), MakeSubstanceInput("$outputsize", 8, 3, 4, {10, 11, 12}, {1}),
+         MakeSubstanceInput("$randomseed", 4, 4, 5, {11}, {1}), MakeSubstanceInput("photo", 5, 5, 6, {12})});
     material->GetInputs()[5].type = kSubstanceInputKindTexture;
     material->SetFlag(kProceduralReadable, true);
     s_Valid[kMaterial] = Write(*material);
@@ -126,18 +94,8 @@ void WriteValid()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetConsolePrintHook(DiscardConsole);
-    Thread::RecordMainThread();
-    ThreadInitializeAllocators();
-    Object::StaticInitialize();
-    EventManager::StaticInitialize();
-    AnnounceGraphicsClasses();
-    AnnounceShaderClasses();
-    RegisterCoreClasses();
-    ClassRegistry::InitializeAllClasses();
-    ClassRegistry::CallInitializeCallbacks();
     s_Device = new RecordingGfxDevice();
-    SetCurrentGfxDevice(s_Device);
-    CreateSubstanceSystem();
+    StartProceduralEngine(*s_Device);
     WriteValid();
     return 0;
 }
