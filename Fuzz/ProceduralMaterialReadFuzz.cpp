@@ -113,10 +113,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SubstanceArchive* archive = kind == kArchive ? Read<SubstanceArchive>(input) : nullptr;
     ProceduralTexture* texture = kind == kTexture ? Read<ProceduralTexture>(input) : nullptr;
     ProceduralMaterial* material = Read<ProceduralMaterial>(kind == kMaterial ? input : s_Valid[kMaterial]);
+    // As the loading does: every object read is repaired before it is told it is ready.
+    material->CheckConsistency();
     if (archive)
+    {
+        archive->CheckConsistency();
         material->SetPackage(archive);
+    }
     if (texture)
     {
+        texture->CheckConsistency();
         texture->OnLoaded(0);
         material->GetTextureReferences().assign(1, texture);
     }
