@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "Fuzz/DamageBytes.h"
@@ -143,7 +144,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (generated && generated->GetUploadState() == ProceduralTexture::kUploadGenerated &&
             generated->GetUploadedWidth() <= 0)
             __builtin_trap();
+    // A material set up as a clone made outputs of its own.
+    std::set<ProceduralTexture*> made;
+    for (ProceduralTexture* generated : material->GetTextures())
+        if (generated && generated != s_Texture && generated != texture)
+            made.insert(generated);
     DestroyObjectLocked(material);
+    for (ProceduralTexture* generated : made)
+        DestroyObjectLocked(generated);
     if (texture)
         DestroyObjectLocked(texture);
     if (archive)

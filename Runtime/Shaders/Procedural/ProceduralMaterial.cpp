@@ -180,6 +180,11 @@ void ProceduralMaterial::BuildTextureLists()
         m_TextureInputSlots[slot] = PPtr<Texture2D>(input.value.textureInstanceID);
         TakeSourcePixels(slot++);
     }
+    // Textures this material no longer lists must not point back at it (a clone's first rebuild
+    // swaps its outputs for its own).
+    for (ProceduralTexture* texture : m_TexturePointers)
+        if (texture)
+            texture->ForgetMaterial(this);
     m_TexturePointers.assign(m_Textures.size(), nullptr);
     for (size_t i = 0; i < m_Textures.size(); ++i)
     {

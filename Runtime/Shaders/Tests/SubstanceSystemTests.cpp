@@ -333,6 +333,23 @@ TEST_F(SubstanceSystemTest, ACloneGetsItsOwnTexturesOnItsFirstRebuildAndRepoints
     EXPECT_EQ(0xFF00FF00u, FirstPixel(clone));
     EXPECT_EQ(0xFF0000FFu, FirstPixel(source)) << "the source keeps its own";
 
+    EXPECT_EQ(source, output->GetProceduralMaterial());
+
+    // A stored material waiting for its setup lets go of the outputs it swaps for its own, so
+    // none of them points at it once it is gone.
+    ProceduralMaterial* pending = Tile();
+    ProceduralTexture* claimed = pending->GetTextures()[0];
+    EXPECT_EQ(pending, claimed->GetProceduralMaterial());
+    pending->SetFlag(kProceduralPendingCloneSetup, true);
+    pending->RebuildTextures();
+    EXPECT_EQ(nullptr, claimed->GetProceduralMaterial());
+    ProceduralTexture* swapped = pending->GetTextures()[0];
+    EXPECT_EQ(pending, swapped->GetProceduralMaterial());
+    ASSERT_TRUE(RunFramesUntil([&] { return !System().IsMaterialQueued(pending); }));
+    DestroyObjectLocked(pending);
+    EXPECT_EQ(nullptr, swapped->GetProceduralMaterial());
+    DestroyObjectLocked(swapped);
+
     // Later requests queue the clone as any other material.
     clone->RebuildTextures();
     EXPECT_EQ(own, clone->GetTextures()[0]);
