@@ -99,8 +99,12 @@ ProceduralMaterial::~ProceduralMaterial()
         system->OnMaterialDestroyed(this);
     ReleaseLinkedPackage(*this);
     for (ProceduralTexture* texture : m_TexturePointers)
-        if (texture)
-            texture->ForgetMaterial(this);
+    {
+        if (!texture)
+            continue;
+        texture->ForgetMaterial(this);
+        texture->RemoveLister(this);
+    }
 }
 
 template <class TransferFunction>
@@ -149,6 +153,16 @@ Texture2D* ProceduralMaterial::GetTextureInputSlotSource(size_t slot) const
 
 void ProceduralMaterial::BuildTextureLists()
 {
+    // Textures this material no longer lists must not point back at it (a clone's first rebuild
+    // swaps its outputs for its own).
+    for (ProceduralTexture* texture : m_TexturePointers)
+    {
+        if (!texture)
+            continue;
+        texture->ForgetMaterial(this);
+        texture->RemoveLister(this);
+    }
+    m_TexturePointers.clear();
     if (m_Textures.empty())
     {
         MarkBroken("it has no generated textures");
@@ -180,11 +194,6 @@ void ProceduralMaterial::BuildTextureLists()
         m_TextureInputSlots[slot] = PPtr<Texture2D>(input.value.textureInstanceID);
         TakeSourcePixels(slot++);
     }
-    // Textures this material no longer lists must not point back at it (a clone's first rebuild
-    // swaps its outputs for its own).
-    for (ProceduralTexture* texture : m_TexturePointers)
-        if (texture)
-            texture->ForgetMaterial(this);
     m_TexturePointers.assign(m_Textures.size(), nullptr);
     for (size_t i = 0; i < m_Textures.size(); ++i)
     {
@@ -197,6 +206,19 @@ void ProceduralMaterial::BuildTextureLists()
         }
         m_TexturePointers[i] = texture;
         texture->SetMaterialIfUnset(this);
+        texture->AddLister(this);
+    }
+}
+
+void ProceduralMaterial::ForgetTexture(const ProceduralTexture* texture)
+{
+    std::lock_guard<std::recursive_mutex> lock(ProceduralInputLock());
+    for (ProceduralTexture*& listed : m_TexturePointers)
+    {
+        if (listed != texture)
+            continue;
+        listed = nullptr;
+        SetFlag(kProceduralBroken, true);
     }
 }
 
@@ -491,7 +513,8 @@ void ProceduralMaterial::RebuildTextures()
 void ProceduralMaterial::InstantiateTextures()
 {
     SetFlag(kProceduralPendingCloneSetup, false);
-    if (IsWorldPlaying() && m_LoadingBehavior == kProceduralLoadBakedOnly)
+    // A broken clone is never generated: it makes no textures of its own either.
+    if (IsBroken() || (IsWorldPlaying() && m_LoadingBehavior == kProceduralLoadBakedOnly))
         return;
     for (PPtr<ProceduralTexture>& reference : m_Textures)
         if (ProceduralTexture* source = reference.Get())

@@ -103,6 +103,9 @@ public:
 
     // Resolves the package and the generated textures; anything missing breaks the material.
     void BuildTextureLists();
+    // A generated texture going away: it leaves the lists, and the material, short of an output,
+    // is not generated any more.
+    void ForgetTexture(const ProceduralTexture* texture);
     // The kit records of the image inputs, in input order.
     Substance::TextureInput* GetTextureInputRecord(size_t slot);
 

@@ -25,10 +25,36 @@ ProceduralTexture::ProceduralTexture(MemoryLabel label) : Super(label)
 
 ProceduralTexture::~ProceduralTexture()
 {
-    // No request of the material may upload into this texture once it is gone.
-    if (SubstanceSystem* system = GetSubstanceSystem())
+    // No request of the material may upload into this texture once it is gone, nor may the
+    // material reach it afterwards.
+    SubstanceSystem* system = GetSubstanceSystem();
+    if (system)
         system->OnTextureDestroyed(this);
+    std::vector<ProceduralMaterial*> listers;
+    {
+        std::lock_guard<std::recursive_mutex> lock(ProceduralInputLock());
+        listers.swap(m_Listers);
+    }
+    for (ProceduralMaterial* material : listers)
+    {
+        if (system && material != m_Material)
+            system->OnMaterialDestroyed(material);
+        material->ForgetTexture(this);
+    }
     ReleaseDeviceTexture();
+}
+
+void ProceduralTexture::AddLister(ProceduralMaterial* material)
+{
+    std::lock_guard<std::recursive_mutex> lock(ProceduralInputLock());
+    if (std::find(m_Listers.begin(), m_Listers.end(), material) == m_Listers.end())
+        m_Listers.push_back(material);
+}
+
+void ProceduralTexture::RemoveLister(ProceduralMaterial* material)
+{
+    std::lock_guard<std::recursive_mutex> lock(ProceduralInputLock());
+    m_Listers.erase(std::remove(m_Listers.begin(), m_Listers.end(), material), m_Listers.end());
 }
 
 int ProceduralTexture::GetTextureDimension() const

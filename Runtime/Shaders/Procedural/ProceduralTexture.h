@@ -89,6 +89,9 @@ public:
         if (m_Material == material)
             m_Material = nullptr;
     }
+    // The materials whose lists hold this texture, told when it goes (under the input lock).
+    void AddLister(ProceduralMaterial* material);
+    void RemoveLister(ProceduralMaterial* material);
     PPtr<ProceduralMaterial> GetMaterialReference() const { return m_SubstanceMaterial; }
     void SetMaterialReference(PPtr<ProceduralMaterial> material) { m_SubstanceMaterial = material; }
 
@@ -138,6 +141,7 @@ private:
     ProceduralTextureParameters m_BakedParameters;
 
     ProceduralMaterial* m_Material = nullptr;
+    std::vector<ProceduralMaterial*> m_Listers;
     bool m_Uploaded = false;
     bool m_Rebind = false;
     TextureID m_SourceTextureID = 0;

@@ -359,6 +359,40 @@ TEST_F(SubstanceSystemTest, ACloneGetsItsOwnTexturesOnItsFirstRebuildAndRepoints
     DestroyObjectLocked(own);
 }
 
+// Every material listing a texture hears of its destruction: the generated one and a clone not
+// set up yet, which shares it. Neither reaches it again nor is generated short of it.
+TEST_F(SubstanceSystemTest, ATextureDestroyedBeforeItsMaterialsLeavesTheirListsAndStopsThem)
+{
+    ProceduralMaterial* material = Tile();
+    Generate(material);
+    ProceduralMaterial* clone = ProceduralMaterial::CloneProceduralMaterial(*material);
+    ASSERT_NE(nullptr, clone);
+    ProceduralTexture* texture = material->GetTextures()[0];
+    ASSERT_EQ(texture, clone->GetTextures()[0]);
+    material->RebuildTextures();
+    DestroyObjectLocked(texture);
+    for (ProceduralMaterial* lister : {material, clone})
+    {
+        EXPECT_EQ(nullptr, lister->GetTextures()[0]);
+        EXPECT_TRUE(lister->IsBroken());
+        EXPECT_FALSE(System().IsMaterialQueued(lister));
+    }
+    const int computed = System().GetComputedRequestCount();
+    material->RebuildTextures();
+    clone->RebuildTextures();
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        System().Integrate(false);
+        Thread::Sleep(0.002);
+    }
+    EXPECT_EQ(computed, System().GetComputedRequestCount());
+    ProceduralTexture* own = clone->GetTextures().empty() ? nullptr : clone->GetTextures()[0];
+    DestroyObjectLocked(clone);
+    DestroyObjectLocked(material);
+    if (own)
+        DestroyObjectLocked(own);
+}
+
 TEST_F(SubstanceSystemTest, ClearingTheCacheDropsTheHintsAndSendsTheIdleBudgetBeforeTheNextComputation)
 {
     ProceduralMaterial* material = Tile(0);
