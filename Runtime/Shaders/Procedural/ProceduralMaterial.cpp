@@ -98,6 +98,11 @@ ProceduralMaterial::~ProceduralMaterial()
     if (SubstanceSystem* system = GetSubstanceSystem())
         system->OnMaterialDestroyed(this);
     ReleaseLinkedPackage(*this);
+    LetGoOfTextures();
+}
+
+void ProceduralMaterial::LetGoOfTextures()
+{
     for (ProceduralTexture* texture : m_TexturePointers)
     {
         if (!texture)
@@ -105,6 +110,7 @@ ProceduralMaterial::~ProceduralMaterial()
         texture->ForgetMaterial(this);
         texture->RemoveLister(this);
     }
+    m_TexturePointers.clear();
 }
 
 template <class TransferFunction>
@@ -155,14 +161,7 @@ void ProceduralMaterial::BuildTextureLists()
 {
     // Textures this material no longer lists must not point back at it (a clone's first rebuild
     // swaps its outputs for its own).
-    for (ProceduralTexture* texture : m_TexturePointers)
-    {
-        if (!texture)
-            continue;
-        texture->ForgetMaterial(this);
-        texture->RemoveLister(this);
-    }
-    m_TexturePointers.clear();
+    LetGoOfTextures();
     if (m_Textures.empty())
     {
         MarkBroken("it has no generated textures");

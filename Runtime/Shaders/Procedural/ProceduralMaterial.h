@@ -163,6 +163,8 @@ public:
     static ProceduralMaterial* CloneProceduralMaterial(const ProceduralMaterial& source);
 
 private:
+    // The textures listed now stop pointing back at the material; the list is emptied.
+    void LetGoOfTextures();
     void QueueInputByName(const std::string& name, const float value[4]);
     void QueueValue(const std::string& name, const float value[4], int textureInstanceID);
     void TakeSourcePixels(size_t slot);
