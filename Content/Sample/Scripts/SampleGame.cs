@@ -49,8 +49,9 @@ public class MenuController : MonoBehaviour
     }
 }
 
-// Shows the menu's procedural backdrop generated (or read back from the cache of an earlier run),
-// then tints it gold half a second later, which generates its texture again.
+// The menu's procedural backdrop is generated (or read back from the cache of an earlier run) while
+// its level loads, so it is done when the menu starts; half a second later it is tinted gold, which
+// generates its texture again.
 public class MenuBackdrop : MonoBehaviour
 {
     static readonly Color kGold = new Color(1.0f, 0.8f, 0.2f, 1.0f);
@@ -60,7 +61,6 @@ public class MenuBackdrop : MonoBehaviour
     void Start()
     {
         m_Backdrop = renderer.sharedMaterial as ProceduralMaterial;
-        m_Backdrop.RebuildTexturesImmediately();
         Debug.Log("Menu: the backdrop is shown with tint " + m_Backdrop.GetProceduralColor("tint") +
                   (m_Backdrop.HasProceduralProperty("tint") ? ", tint an input" : ", no tint input") +
                   (m_Backdrop.isProcessing ? ", still processing" : ", done"));
