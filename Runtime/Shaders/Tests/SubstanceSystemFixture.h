@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/Procedural/ProceduralTexture.h"
 #include "Runtime/Shaders/Procedural/SubstanceArchive.h"
 #include "Runtime/Shaders/Procedural/SubstanceSystem.h"
+#include "Runtime/Shaders/Testing/ProceduralTesting.h"
 #include "ShaderLabFixture.h"
 
 // 4 x 4 outputs: a fill of the tint, a checker of two colours; an image input of 16-bit RGBA.
@@ -46,15 +47,7 @@ protected:
     static SubstanceInput Input(const char* name, int internalType, uint32_t index, uint32_t identifier,
                                 std::set<uint32_t> altered, std::vector<float> value = {})
     {
-        SubstanceInput input;
-        input.name = name;
-        input.internalType = internalType;
-        input.internalIndex = index;
-        input.internalIdentifier = identifier;
-        input.alteredTexturesUID = std::move(altered);
-        for (size_t i = 0; i < value.size() && i < 4; ++i)
-            input.value.scalar[i] = value[i];
-        return input;
+        return MakeSubstanceInput(name, internalType, index, identifier, std::move(altered), value);
     }
 
     // A readable material of the "tile" graph, red, its one output kept in memory.
