@@ -1,6 +1,7 @@
-// Procedural outputs at 512 x 512: the composed output the engine links for a texture beside the
-// kit computing the plain output it is composed from, and a cache file read beside reading the
-// same bytes with read(2).
+// Procedural outputs at 512 x 512: one generation through the engine (a rebuild request computed on
+// the worker and uploaded by the frame) and the composed output the engine links for a texture,
+// each beside the kit computing the plain output alone; and a cache
+// file read beside reading the same bytes with read(2).
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +15,10 @@
 
 #include "Kits/Substance/SubstanceKit.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Shaders/Procedural/ProceduralOutputCache.h"
+#include "Runtime/Shaders/Procedural/SubstanceSystem.h"
+#include "Runtime/Shaders/Testing/ProceduralTesting.h"
 
 namespace
 {
@@ -78,6 +82,54 @@ void BM_KitPlainOutput(benchmark::State& state)
         linked.Compute(10);
 }
 BENCHMARK(BM_KitPlainOutput)->Unit(benchmark::kMillisecond);
+
+// A material of the package's graph with its plain output, on a recording device.
+struct Engine
+{
+    Engine()
+    {
+        StartProceduralEngine(device);
+        texture = NewProceduralOutput(10);
+        material = NewProceduralMaterial(
+            "bench", NewSubstanceArchive(std::string(kPackage, sizeof(kPackage) - 1)), {texture},
+            {MakeSubstanceInput("$outputsize", 8, 0, 1, {10}, {9, 9}), MakeSubstanceInput("a", 3, 1, 2, {10}, {1, 0.5f, 0, 1}),
+             MakeSubstanceInput("b", 3, 2, 3, {10}, {0, 0.5f, 1, 1}), MakeSubstanceInput("cells", 4, 3, 4, {10}, {16})});
+        material->BuildTextureLists();
+    }
+
+    // One rebuild with a changed value, frames integrated until it is uploaded.
+    bool Generate(float red)
+    {
+        SubstanceSystem& system = *GetSubstanceSystem();
+        const float a[4] = {red, 0.5f, 0, 1};
+        material->SetProceduralVector("a", a);
+        material->RebuildTextures();
+        while (system.IsMaterialQueued(material))
+            system.Integrate(false);
+        return texture->GetUploadState() == ProceduralTexture::kUploadGenerated && texture->GetUploadedWidth() == 512;
+    }
+
+    RecordingGfxDevice device;
+    ProceduralTexture* texture = nullptr;
+    ProceduralMaterial* material = nullptr;
+};
+
+void BM_EngineGeneration(benchmark::State& state)
+{
+    static Engine engine;
+    float red = 0;
+    for (auto _ : state)
+    {
+        red = red > 0.5f ? 0.0f : 1.0f;
+        if (!engine.Generate(red))
+        {
+            state.SkipWithError("the output was not generated");
+            break;
+        }
+        engine.device.ClearCalls();
+    }
+}
+BENCHMARK(BM_EngineGeneration)->Unit(benchmark::kMillisecond);
 
 struct CacheFile
 {

@@ -1,6 +1,7 @@
 // Writes bytes as an output cache file and reads it back for an RGBA32 and a compressed output.
 // Whatever the bytes, the reader gives pixels of exactly the size the record states, or deletes
-// the file.
+// the file. The same bytes as a cache folder's "__info" list read as a list no longer than the
+// file's lines, or as none.
 //
 // Build and run:
 //   cmake --preset fuzz && cmake --build --preset fuzz --target ProceduralCacheFuzz
@@ -12,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "Runtime/Core/Files/CacheEntryInfo.h"
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -40,5 +43,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     DeleteFileOrDirectory(path);
+
+    static const std::string folder = path + "-folder";
+    CreateDirectory(folder);
+    if (!WriteBytesToFile(data, size, folder + "/__info"))
+        return 0;
+    int time = 0;
+    std::vector<std::string> names;
+    if (ReadCacheEntryInfo(folder, time, &names))
+    {
+        size_t lines = 0;
+        for (size_t i = 0; i < size; ++i)
+            lines += data[i] == '\n';
+        if (names.size() + 3 > lines + 1)
+            abort();   // more names than the file has lines
+    }
     return 0;
 }

@@ -85,7 +85,9 @@ bool PersistentManager::IsBuiltinResourceFileName(const std::string& path)
 
 void LoadProgress::Advance(int count)
 {
-    done = std::min(done + count, total);
+    // A caller's count may come out negative (a list that grew while it was counted down); the
+    // progress it reports never goes back.
+    done = std::min(done + std::max(count, 0), total);
     if (output)
         *output = total == 0 ? 1.0f : static_cast<float>(done) * scale / static_cast<float>(total);
 }

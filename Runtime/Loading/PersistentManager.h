@@ -38,7 +38,7 @@ struct LoadProgress
     int done = 0;
 
     void Step() { Advance(1); }
-    // Adds count steps, never past the total.
+    // Adds count steps, never past the total; a negative count adds none.
     void Advance(int count);
 };
 

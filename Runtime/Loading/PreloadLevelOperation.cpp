@@ -1,5 +1,7 @@
 #include "Runtime/Loading/PreloadLevelOperation.h"
 
+#include <algorithm>
+
 #include "Runtime/Loading/AssetBundle.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -91,6 +93,10 @@ void PreloadLevelOperation::ReadPreloadData()
 void PreloadLevelOperation::RunOnLoadingThread()
 {
     PersistentManager& manager = *GetPersistentManager();
+    // Materials read from here on carry this level load's stamp, which the wait after reading looks for.
+    void (*begin)() = GetLevelMaterialHooks().beginLevelLoad;
+    if (begin && !m_LevelPath.empty())
+        begin();
     manager.BeginCountingRefusedObjects();
     ReadObjects(manager);
     m_RefusedObjectCount = manager.EndCountingRefusedObjects();
@@ -128,7 +134,17 @@ void PreloadLevelOperation::ReadObjects(PersistentManager& manager)
     manager.LoadWholeFileThreaded(m_LevelPath, &selected, levelObjects, true, &record);
     manager.MoveThreadLoadedObjectsToQueue(m_AwakeQueue);
     manager.Unlock();
+    WaitForLevelMaterials(record);
     SetProgress(kLoadingThreadShare);
+}
+
+void PreloadLevelOperation::WaitForLevelMaterials(LoadProgress& record)
+{
+    void (*wait)(LoadProgress*) = GetLevelMaterialHooks().waitForLevelMaterials;
+    if (!wait)
+        return;
+    wait(&record);
+    SetProgress(std::min(*record.output, kLoadingThreadShare));
 }
 
 void PreloadLevelOperation::IntegrateOnMainThread()

@@ -12,6 +12,7 @@
 
 class AssetBundle;
 class PersistentManager;
+struct LoadProgress;
 
 class PreloadLevelOperation : public PreloadManagerOperation
 {
@@ -49,6 +50,8 @@ private:
     bool IsSelected(int classID) const;
     // The loading thread's reads of the preload list and the level.
     void ReadObjects(PersistentManager& manager);
+    // The loading thread's wait for the procedural materials this level brought; it advances the record.
+    void WaitForLevelMaterials(LoadProgress& record);
 
     std::atomic<bool> m_AllowSceneActivation{true};
     std::atomic<bool> m_Failed{false};

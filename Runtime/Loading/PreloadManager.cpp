@@ -68,6 +68,12 @@ void UploadTexturesFinishedOnLoadingThread()
         upload();
 }
 
+LevelMaterialHooks& GetLevelMaterialHooks()
+{
+    static LevelMaterialHooks s_Hooks;
+    return s_Hooks;
+}
+
 void PreloadManager::UpdatePreloading(bool force)
 {
     bool queued = false;
@@ -88,6 +94,9 @@ void PreloadManager::UpdatePreloading(bool force)
         m_WorkAvailable.Signal();
     }
     UploadTexturesFinishedOnLoadingThread();
+    // A level load on the loading thread may be waiting for these uploads.
+    if (void (*integrate)(bool) = GetLevelMaterialHooks().integrateLevelMaterials)
+        integrate(m_QuitRequested.load(std::memory_order_acquire));
     if (PersistentManager* manager = GetPersistentManager())
         manager->IntegrateThreadLoadedObjects(IntegrationBudgetSeconds(m_Thread.GetPriority()));
     IntegratePendingOperation(force);
@@ -291,3 +300,5 @@ void DestroyPreloadManager()
 ORVUN_LIST_SLOTS(PreloadThreadScripting, &s_Scripting, ORVUN_PRELOAD_THREAD_SCRIPTING_SLOTS)
 
 ORVUN_LIST_SLOTS(PreloadIntegrationHooks, &GetPreloadIntegrationHooks(), ORVUN_PRELOAD_INTEGRATION_HOOKS_SLOTS)
+
+ORVUN_LIST_SLOTS(LevelMaterialHooks, &GetLevelMaterialHooks(), ORVUN_LEVEL_MATERIAL_HOOKS_SLOTS)

@@ -13,6 +13,7 @@
 #include "Runtime/Core/Utilities/SlotTable.h"
 
 class PreloadManagerOperation;
+struct LoadProgress;
 
 // How the loading thread joins the scripting runtime, so that it may read script fields and make
 // managed objects. The scripting runtime sits above this module; start-up fills these.
@@ -40,6 +41,21 @@ struct PreloadIntegrationHooks
 PreloadIntegrationHooks& GetPreloadIntegrationHooks();
 // Runs the upload entry when it is filled.
 void UploadTexturesFinishedOnLoadingThread();
+
+// What a level load asks of the procedural materials above loading: the loading thread stamps each
+// load and, once its objects are read, waits until the materials they brought are generated; the
+// loading queue's main-thread step uploads their outputs meanwhile, cancelling the waiting rebuilds
+// while the queue shuts down. Empty entries are skipped.
+#define ORVUN_LEVEL_MATERIAL_HOOKS_SLOTS(SLOT)                                        \
+    SLOT(ProceduralMaterials, void (*)(), beginLevelLoad)                             \
+    SLOT(ProceduralMaterials, void (*)(LoadProgress* progress), waitForLevelMaterials) \
+    SLOT(ProceduralMaterials, void (*)(bool cancel), integrateLevelMaterials)
+
+struct LevelMaterialHooks
+{
+    ORVUN_LEVEL_MATERIAL_HOOKS_SLOTS(ORVUN_DECLARE_SLOT)
+};
+LevelMaterialHooks& GetLevelMaterialHooks();
 
 class PreloadManager
 {

@@ -10,6 +10,7 @@
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/SettingsHooks.h"
 #include "Runtime/Rendering/Bindings/RenderingBindings.h"
+#include "Runtime/Rendering/Bindings/ProceduralMaterialBindings.h"
 #include "Runtime/Rendering/Bindings/ShaderBindings.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
@@ -197,4 +198,5 @@ void ConnectRendering()
     ConnectForwardRenderLoop();
     RegisterRenderingBindings();
     RegisterShaderBindings();
+    RegisterProceduralMaterialBindings();
 }

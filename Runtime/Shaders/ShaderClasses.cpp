@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/GraphicsHooks.h"
 #include "Runtime/Graphics/ShaderPropertyNames.h"
 #include "Runtime/Graphics/ShaderRuntimeHooks.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/PlayerLoopServices.h"
@@ -108,13 +109,34 @@ void ConnectShaders()
     GetPrimitiveServices().getDefaultMaterial = []() -> Object* { return Orvun::Material::GetDefaultMaterial(); };
 }
 
+namespace
+{
+void IntegrateProceduralMaterials(SubstanceSystem& system, bool cancel)
+{
+    TimeManager* time = GetTimeManagerPtr();
+    system.Integrate(cancel, time ? float(time->GetCurTime()) : 0.0f);
+}
+}  // namespace
+
 void ConnectProceduralMaterials()
 {
     GetPlayerLoopServices().integrateProceduralMaterials = [] {
         if (SubstanceSystem* system = GetSubstanceSystem())
-        {
-            TimeManager* time = GetTimeManagerPtr();
-            system->Integrate(false, time ? float(time->GetCurTime()) : 0.0f);
-        }
+            IntegrateProceduralMaterials(*system, false);
     };
+    LevelMaterialHooks& level = GetLevelMaterialHooks();
+    level.beginLevelLoad = [] {
+        if (SubstanceSystem* system = GetSubstanceSystem())
+            system->BeginLoadStamp();
+    };
+    level.waitForLevelMaterials = [](LoadProgress* progress) {
+        if (SubstanceSystem* system = GetSubstanceSystem())
+            system->WaitForLoadStamp(progress);
+    };
+    level.integrateLevelMaterials = [](bool cancel) {
+        SubstanceSystem* system = GetSubstanceSystem();
+        if (system && !system->IsLoadStampDone())
+            IntegrateProceduralMaterials(*system, cancel);
+    };
+    Texture::SetProceduralReload(&ProceduralMaterial::ReloadAll);
 }

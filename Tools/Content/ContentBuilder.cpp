@@ -53,6 +53,7 @@
 #include "Tools/Content/ClipContent.h"
 #include "Tools/Content/MeshContent.h"
 #include "Tools/Content/ObjReader.h"
+#include "Tools/Content/ProceduralContent.h"
 #include "Tools/Content/DescriptionParser.h"
 #include "Tools/Content/FieldOverlay.h"
 #include "Tools/Content/FieldRanges.h"
@@ -148,6 +149,11 @@ private:
     const ShaderSourceInfo& ShaderSourceOf(size_t index);
     // The fields of a shader or material the description gives in its own terms.
     void AddShaderFields(const PlannedObject& planned, json& fields);
+    // The stored package of a SubstanceArchive, the inputs, outputs and hash of a
+    // ProceduralMaterial and the material and output of each of its ProceduralTextures.
+    void AddProceduralFields(const PlannedObject& planned, json& fields) const;
+    // The index of the object a reference names when it is of the class; a fault otherwise.
+    size_t DeclaredOfClass(const std::string& id, int classID, const std::string& path, const char* what) const;
     // Every shader of the description under its declared name in the shader name map.
     void NameShaders();
     void LoadImage(const PlannedObject& planned, Texture2D& texture) const;
@@ -357,6 +363,7 @@ void ContentBuilder::SetFields(size_t index)
         CheckTagAndLayerNames(planned);
     json fields = FieldsWithNamesLookedUp(planned);
     AddShaderFields(planned, fields);
+    AddProceduralFields(planned, fields);
     bool recalculateNormals = false;
     const json geometry = planned.classID == Mesh::kClassID
                               ? TakeMeshSource(fields, planned.fieldsPath, recalculateNormals)
@@ -480,6 +487,85 @@ void ContentBuilder::AddShaderFields(const PlannedObject& planned, json& fields)
     const json stored = MaterialStoredFields(planned.material, ShaderSourceOf(static_cast<size_t>(target)),
                                              planned.declaredAt);
     fields.update(stored);
+}
+
+size_t ContentBuilder::DeclaredOfClass(const std::string& id, int classID, const std::string& path,
+                                       const char* what) const
+{
+    const int target = m_Plan.FindById(id);
+    if (target < 0 || m_Plan.GetObjects()[static_cast<size_t>(target)].classID != classID)
+        FailAt(path, std::string("must be {\"ref\": ID} of ") + what + " the description builds");
+    return static_cast<size_t>(target);
+}
+
+void ContentBuilder::AddProceduralFields(const PlannedObject& planned, json& fields) const
+{
+    if (!planned.packageSource.empty())
+    {
+        const std::string at = planned.declaredAt + ".package";
+        std::string file;
+        fields["m_PackageData"] = PackageDataField(ReadSource(planned.packageSource, at, file), file, at);
+        return;
+    }
+    const std::vector<PlannedObject>& objects = m_Plan.GetObjects();
+    if (!planned.procedural.is_null())
+    {
+        const std::string at = planned.declaredAt + ".procedural";
+        std::string packageID;
+        const ProceduralMaterialDescription description = ReadProceduralDescription(planned.procedural, at, packageID);
+        const PlannedObject& package =
+            objects[DeclaredOfClass(packageID, ClassID::SubstanceArchive, at + ".package", "a SubstanceArchive")];
+        std::string file;
+        const std::string text = ReadSource(package.packageSource, package.declaredAt + ".package", file);
+        std::vector<uint32_t> outputIDs;
+        fields.update(ProceduralMaterialFields(description, text, at, outputIDs));
+        fields["m_SubstancePackage"] = {{"ref", packageID}};
+        json textures = json::array();
+        for (const auto& output : description.outputs)
+        {
+            DeclaredOfClass(output.second, ClassID::ProceduralTexture, at + ".outputs." + output.first,
+                            "a ProceduralTexture");
+            textures.push_back({{"ref", output.second}});
+        }
+        fields["m_Textures"] = textures;
+        return;
+    }
+    if (planned.classID != ClassID::ProceduralTexture)
+        return;
+    for (const char* owned : {"m_SubstanceMaterial", "m_SubstanceTextureUID"})
+        if (fields.contains(owned))
+            FailAt(planned.fieldsPath + "." + owned, "is set from the \"outputs\" of the material that lists the texture");
+    // The texture belongs to the one material whose outputs list it.
+    const PlannedObject* owner = nullptr;
+    uint32_t outputID = 0;
+    for (const PlannedObject& candidate : objects)
+    {
+        if (candidate.procedural.is_null())
+            continue;
+        const std::string at = candidate.declaredAt + ".procedural";
+        std::string packageID;
+        const ProceduralMaterialDescription description = ReadProceduralDescription(candidate.procedural, at, packageID);
+        for (size_t k = 0; k < description.outputs.size(); ++k)
+        {
+            if (description.outputs[k].second != planned.id)
+                continue;
+            if (owner)
+                FailAt(planned.declaredAt, "is listed as an output by " + owner->declaredAt + " and by " +
+                                               candidate.declaredAt + "; a ProceduralTexture belongs to one material");
+            const PlannedObject& package = objects[DeclaredOfClass(packageID, ClassID::SubstanceArchive,
+                                                                   at + ".package", "a SubstanceArchive")];
+            std::string file;
+            const std::string text = ReadSource(package.packageSource, package.declaredAt + ".package", file);
+            std::vector<uint32_t> outputIDs;
+            ProceduralMaterialFields(description, text, at, outputIDs);
+            owner = &candidate;
+            outputID = outputIDs[k];
+        }
+    }
+    if (!owner)
+        FailAt(planned.declaredAt, "is the output of no ProceduralMaterial (list it in a material's \"outputs\")");
+    fields["m_SubstanceMaterial"] = {{"ref", owner->id}};
+    fields["m_SubstanceTextureUID"] = (uint64_t(outputID) << 32) | outputID;
 }
 
 void ContentBuilder::NameShaders()

@@ -296,17 +296,40 @@ void ContentPlan::ReadShader(const json& object, const std::string& path, Planne
 // A material's values are given by property name and sorted by the types its shader declares.
 void ContentPlan::ReadMaterial(const json& object, const std::string& path, PlannedObject& planned)
 {
-    CheckKeys(object, path, {"class", "id", "pathID", "fields", "shader", "properties", "keywords", "renderQueue"},
-              ClassSubject(planned.classID));
+    const bool procedural = planned.classID == ClassID::ProceduralMaterial;
+    std::vector<const char*> keys{"class", "id", "pathID", "fields", "shader", "properties", "keywords", "renderQueue"};
+    if (procedural)
+        keys.push_back("procedural");
+    CheckKeys(object, path, keys, ClassSubject(planned.classID));
     const json* shader = Find(object, "shader");
     if (!shader)
-        FailAt(path, "a Material needs \"shader\": a reference to a Shader of the description");
+        FailAt(path, std::string("a ") + ClassRegistry::ClassIdToName(planned.classID) +
+                         " needs \"shader\": a reference to a Shader of the description");
     planned.material = {{"shader", *shader}};
     for (const char* key : {"properties", "keywords", "renderQueue"})
         if (const json* value = Find(object, key))
             planned.material[key] = *value;
     FieldsOf(object, path, {"m_Shader", "m_ShaderKeywords", "m_CustomRenderQueue", "m_SavedProperties"},
              "\"shader\", \"properties\", \"keywords\" and \"renderQueue\"");
+    if (!procedural)
+        return;
+    const json* description = Find(object, "procedural");
+    if (!description)
+        FailAt(path, "a ProceduralMaterial needs \"procedural\": its package, prototype and outputs");
+    planned.procedural = *description;
+    FieldsOf(object, path, {"m_SubstancePackage", "m_PrototypeName", "m_Textures", "m_Inputs", "m_Hash"},
+             "\"procedural\"");
+}
+
+// A package names the file of its kit description, which the tool checks and stores.
+void ContentPlan::ReadPackage(const json& object, const std::string& path, PlannedObject& planned)
+{
+    CheckKeys(object, path, {"class", "id", "pathID", "fields", "package"}, ClassSubject(planned.classID));
+    const json* package = Find(object, "package");
+    if (!package)
+        FailAt(path, "a SubstanceArchive needs \"package\": the file of its procedural kit package");
+    planned.packageSource = RequireString(*package, path + ".package");
+    FieldsOf(object, path, {"m_PackageData"}, "the \"package\" file");
 }
 
 namespace
@@ -342,8 +365,10 @@ int ContentPlan::ReadObject(const json& object, const std::string& file, int lev
         ReadAudio(object, path, planned);
     else if (planned.classID == ClassID::Shader)
         ReadShader(object, path, planned);
-    else if (planned.classID == ClassID::Material)
+    else if (planned.classID == ClassID::Material || planned.classID == ClassID::ProceduralMaterial)
         ReadMaterial(object, path, planned);
+    else if (planned.classID == ClassID::SubstanceArchive)
+        ReadPackage(object, path, planned);
     else if (planned.classID == ClassID::Font)
         ReadFont(object, path, planned);
     else if (planned.classID == ClassID::AnimationClip)

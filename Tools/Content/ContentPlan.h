@@ -38,6 +38,9 @@ struct PlannedObject
     // render queue (null otherwise).
     std::string shaderSource;
     nlohmann::json material;
+    // A SubstanceArchive's kit package file; a ProceduralMaterial's "procedural" object.
+    std::string packageSource;
+    nlohmann::json procedural;
     // An animation clip's curves and events ("clip"); null otherwise.
     nlohmann::json clip;
 };
@@ -121,6 +124,7 @@ private:
     void ReadAudio(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
     void ReadShader(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
     void ReadMaterial(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
+    void ReadPackage(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
     void ReadFont(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
     void ReadClip(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
     void ReadPreloadData(const nlohmann::json* preload, int preloadData, size_t firstAsset, const std::string& path);

@@ -83,6 +83,33 @@ public class MenuController : MonoBehaviour
     }
 }
 
+// The menu's procedural backdrop is generated (or read back from the cache of an earlier run) while
+// its level loads, so it is done when the menu starts; half a second later it is tinted gold, which
+// generates its texture again.
+public class MenuBackdrop : MonoBehaviour
+{
+    static readonly Color kGold = new Color(1.0f, 0.8f, 0.2f, 1.0f);
+    ProceduralMaterial m_Backdrop;
+    int m_Frames;
+
+    void Start()
+    {
+        m_Backdrop = renderer.sharedMaterial as ProceduralMaterial;
+        Debug.Log("Menu: the backdrop is shown with tint " + m_Backdrop.GetProceduralColor("tint") +
+                  (m_Backdrop.HasProceduralProperty("tint") ? ", tint an input" : ", no tint input") +
+                  (m_Backdrop.isProcessing ? ", still processing" : ", done"));
+    }
+
+    void Update()
+    {
+        if (++m_Frames != 30)
+            return;
+        m_Backdrop.SetProceduralColor("tint", kGold);
+        m_Backdrop.RebuildTexturesImmediately();
+        Debug.Log("Menu: the backdrop is generated again with tint " + m_Backdrop.GetProceduralColor("tint"));
+    }
+}
+
 // Tints the menu's logo sprite through its renderer: from white to gold and back every two seconds
 // of frames.
 public class LogoTint : MonoBehaviour

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -146,4 +147,12 @@ bool IsPathLocked(const std::string& path)
         return false;
     }
     return IsRegularFile(path) && IsFileLocked(path);
+}
+
+bool HasFreeDiskSpace(const std::string& path, uint64_t bytes)
+{
+    struct statvfs info;
+    if (statvfs(MakeAbsolutePath(path).c_str(), &info) != 0)
+        return false;
+    return uint64_t(info.f_bavail) * uint64_t(info.f_frsize) >= bytes;
 }

@@ -3,6 +3,7 @@
 // Every path is taken against the base folder when relative (Path.h).
 
 #include <cstddef>
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -21,3 +22,5 @@ bool IsIgnoredFileName(const char* name, size_t length);
 // Whether another holder has the file, or any file below the directory, locked. A file that
 // exists but cannot be opened counts as locked.
 bool IsPathLocked(const std::string& path);
+// Whether the file system holding the path has at least the bytes free for an unprivileged writer.
+bool HasFreeDiskSpace(const std::string& path, uint64_t bytes);

@@ -1,6 +1,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "Runtime/Loading/LoadingProgress.h"
 #include "Runtime/Loading/Testing/LoadingFixture.h"
@@ -101,6 +102,37 @@ TEST_F(ThreadedLoadingTest, ThreadLoadedObjectsStayHiddenUntilIntegrated)
     EXPECT_EQ(parked, Object::IDToPointer(m_IDs[0]));
     EXPECT_EQ(std::vector<int>{kLoadedOnLoadingThread}, asset->m_LoadedModes);
     EXPECT_FALSE(Manager().HasObjectsToIntegrate());
+}
+
+TEST(LoadProgressTest, AdvancingStaysWithinNothingDoneAndTheTotal)
+{
+    struct Case
+    {
+        int total;
+        std::vector<int> counts;
+        int done;
+        float output;
+    };
+    const Case cases[] = {
+        {4, {3}, 3, 0.675f},
+        {4, {3, 5}, 4, 0.9f},      // never past the total
+        {4, {2, -3}, 2, 0.45f},    // never back
+        {4, {-1}, 0, 0.0f},
+        {0, {0}, 0, 1.0f},         // nothing to load is all loaded
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.total);
+        float output = -1;
+        LoadProgress progress;
+        progress.output = &output;
+        progress.scale = 0.9f;
+        progress.total = c.total;
+        for (int count : c.counts)
+            progress.Advance(count);
+        EXPECT_EQ(c.done, progress.done);
+        EXPECT_FLOAT_EQ(c.output, output);
+    }
 }
 
 TEST_F(ThreadedLoadingTest, BatchesReadOnlyWhatIsNeitherAliveNorParked)

@@ -10,6 +10,7 @@
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectSerialize.h"
+#include "Runtime/Shaders/Procedural/ProceduralOutputCache.h"
 #include "Runtime/Shaders/Procedural/ProceduralPreset.h"
 #include "Runtime/Shaders/Procedural/ProceduralTexture.h"
 #include "Runtime/Shaders/Procedural/SubstanceArchive.h"
@@ -97,9 +98,19 @@ ProceduralMaterial::~ProceduralMaterial()
     if (SubstanceSystem* system = GetSubstanceSystem())
         system->OnMaterialDestroyed(this);
     ReleaseLinkedPackage(*this);
+    LetGoOfTextures();
+}
+
+void ProceduralMaterial::LetGoOfTextures()
+{
     for (ProceduralTexture* texture : m_TexturePointers)
-        if (texture)
-            texture->ForgetMaterial(this);
+    {
+        if (!texture)
+            continue;
+        texture->ForgetMaterial(this);
+        texture->RemoveLister(this);
+    }
+    m_TexturePointers.clear();
 }
 
 template <class TransferFunction>
@@ -112,7 +123,9 @@ void ProceduralMaterial::Transfer(TransferFunction& transfer)
     TRANSFER(m_Flags);
     if (transfer.IsReading())
         m_Flags &= ~uint32_t(kProceduralClearedOnRead);
-    TRANSFER(m_LoadingBehavior);
+    int loadingBehavior = m_LoadingBehavior;
+    transfer.Transfer(loadingBehavior, "m_LoadingBehavior");
+    m_LoadingBehavior = loadingBehavior;
     TRANSFER(m_SubstancePackage);
     TRANSFER(m_Inputs);
     TRANSFER(m_PrototypeName);
@@ -146,6 +159,9 @@ Texture2D* ProceduralMaterial::GetTextureInputSlotSource(size_t slot) const
 
 void ProceduralMaterial::BuildTextureLists()
 {
+    // Textures this material no longer lists must not point back at it (a clone's first rebuild
+    // swaps its outputs for its own).
+    LetGoOfTextures();
     if (m_Textures.empty())
     {
         MarkBroken("it has no generated textures");
@@ -189,6 +205,19 @@ void ProceduralMaterial::BuildTextureLists()
         }
         m_TexturePointers[i] = texture;
         texture->SetMaterialIfUnset(this);
+        texture->AddLister(this);
+    }
+}
+
+void ProceduralMaterial::ForgetTexture(const ProceduralTexture* texture)
+{
+    std::lock_guard<std::recursive_mutex> lock(ProceduralInputLock());
+    for (ProceduralTexture*& listed : m_TexturePointers)
+    {
+        if (listed != texture)
+            continue;
+        listed = nullptr;
+        SetFlag(kProceduralBroken, true);
     }
 }
 
@@ -407,7 +436,7 @@ ProceduralMaterial* ProceduralMaterial::CloneProceduralMaterial(const Procedural
     clone->m_Textures = source.m_Textures;
     clone->m_AnimationUpdateRate = source.m_AnimationUpdateRate;
     clone->m_Inputs = source.m_Inputs;
-    clone->m_LoadingBehavior = source.m_LoadingBehavior;
+    clone->m_LoadingBehavior = source.m_LoadingBehavior.load();
     clone->m_Flags = (source.m_Flags & ~uint32_t(kProceduralPendingCloneSetup | kProceduralBakedSizeAndSeed |
                                                  kProceduralSharedLinkedData)) |
                      kProceduralPendingCloneSetup | kProceduralSharedLinkedData;
@@ -469,10 +498,81 @@ Substance::Handle* ProceduralMaterial::GetKitHandle() const
 
 void ProceduralMaterial::RebuildTextures()
 {
+    if (HasFlag(kProceduralPendingCloneSetup))
+    {
+        InstantiateTextures();
+        return;
+    }
     SubstanceSystem* system = GetSubstanceSystem();
     if (!system || (IsWorldPlaying() && m_LoadingBehavior == kProceduralLoadBakedOnly))
         return;
     system->QueueForGeneration(this);
+}
+
+void ProceduralMaterial::InstantiateTextures()
+{
+    SetFlag(kProceduralPendingCloneSetup, false);
+    // A broken clone is never generated: it makes no textures of its own either.
+    if (IsBroken() || (IsWorldPlaying() && m_LoadingBehavior == kProceduralLoadBakedOnly))
+        return;
+    for (PPtr<ProceduralTexture>& reference : m_Textures)
+        if (ProceduralTexture* source = reference.Get())
+            reference = ProceduralTexture::CreateForMaterial(*source, *this);
+    {
+        std::lock_guard<std::recursive_mutex> lock(ProceduralInputLock());
+        for (SubstanceInput& input : m_Inputs)
+            input.flags.Set(kSubstanceInputNeedsApply);
+    }
+    BuildTextureLists();
+    if (m_LoadingBehavior == kProceduralLoadNothing)
+        SetFlag(kProceduralGenerationRequested, true);
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->QueueForLinking(this);
+}
+
+void ProceduralMaterial::ClearCache()
+{
+    for (SubstanceInput& input : m_Inputs)
+        input.flags.Clear(kSubstanceInputCached);
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->QueueWithBudgetReset(this);
+}
+
+void ProceduralMaterial::ReloadAll(bool unload, bool load)
+{
+    std::vector<int> materials;
+    Object::FindAllDerivedObjects(kClassID, &materials, true);
+    SubstanceSystem* system = GetSubstanceSystem();
+    if (materials.empty() || !system)
+        return;
+    system->WaitForLoadStamp(nullptr);
+    for (int instanceID : materials)
+    {
+        ProceduralMaterial* material = static_cast<ProceduralMaterial*>(Object::IDToPointer(instanceID));
+        if (!material)
+            continue;
+        for (ProceduralTexture* texture : material->m_TexturePointers)
+            if (texture)
+                texture->ForgetDeviceParameters();
+        if (material->m_LoadingBehavior == kProceduralLoadBakedOnly || (unload && !load))
+        {
+            for (ProceduralTexture* texture : material->m_TexturePointers)
+            {
+                if (!texture)
+                    continue;
+                if (unload)
+                    texture->UnloadFromGfxDevice(false);
+                if (load)
+                    texture->UploadToGfxDevice();
+            }
+        }
+        else
+        {
+            material->RebuildTextures();
+        }
+    }
+    ProcessorUsageScope allCores(*system, 3);
+    system->WaitForLoadStamp(nullptr);
 }
 
 void ProceduralMaterial::RebuildTexturesImmediately()
@@ -512,13 +612,15 @@ void ProceduralMaterial::UpdateAnimation(float time)
     }
 }
 
-bool ProceduralMaterial::ComputeOutputs(std::map<ProceduralTexture*, Substance::OutputPixels>&)
+bool ProceduralMaterial::ComputeOutputs(std::map<ProceduralTexture*, Substance::OutputPixels>& results)
 {
     if (IsBroken())
         return true;
     SubstanceSystem& system = *GetSubstanceSystem();
     system.SetWorkingBudget();
     std::set<uint32_t> cached;
+    if (ReadCachedOutputs(*this, cached))
+        return true;
     std::set<uint32_t> outputs;
     bool changed = false;
     ApplyInputs(changed, 0, outputs);
@@ -534,6 +636,7 @@ bool ProceduralMaterial::ComputeOutputs(std::map<ProceduralTexture*, Substance::
         if (Substance::HandleStart(handle, 0) != Substance::kOK)
             ErrorStringObject("Failed to start substance computation", GetInstanceID());
         Substance::HandleFlush(handle);
+        WriteCachedOutputs(*this, results, cached);
         return true;
     }
     Substance::HandleFlush(handle);

@@ -82,6 +82,13 @@ public:
     // Rebuild requests: asynchronous, or waiting (integrating on the main thread) until done.
     void RebuildTextures();
     void RebuildTexturesImmediately();
+    // A clone's first rebuild request: its own textures, then linking and generation.
+    void InstantiateTextures();
+    // No input is hinted any more; the next computation starts from the idle budget.
+    void ClearCache();
+    // After textures were unloaded and/or uploaded again: every material regenerates, or, working
+    // from baked outputs or only unloaded, follows the textures.
+    static void ReloadAll(bool unload, bool load);
     // 0..3 keep more of the kit's caches while computing; the level read back is the working one.
     void SetCacheSize(int size);
     int GetWorkingCacheLevel() const;
@@ -96,6 +103,9 @@ public:
 
     // Resolves the package and the generated textures; anything missing breaks the material.
     void BuildTextureLists();
+    // A generated texture going away: it leaves the lists, and the material, short of an output,
+    // is not generated any more.
+    void ForgetTexture(const ProceduralTexture* texture);
     // The kit records of the image inputs, in input order.
     Substance::TextureInput* GetTextureInputRecord(size_t slot);
 
@@ -153,6 +163,8 @@ public:
     static ProceduralMaterial* CloneProceduralMaterial(const ProceduralMaterial& source);
 
 private:
+    // The textures listed now stop pointing back at the material; the list is emptied.
+    void LetGoOfTextures();
     void QueueInputByName(const std::string& name, const float value[4]);
     void QueueValue(const std::string& name, const float value[4], int textureInstanceID);
     void TakeSourcePixels(size_t slot);
@@ -176,5 +188,6 @@ private:
     int m_SystemStamp = 0;
     int m_AnimationUpdateRate = 42;
     uint32_t m_Flags = 0;
-    int m_LoadingBehavior = kProceduralLoadGenerate;
+    // The worker turns a cached load into a plain one while the main thread reads it.
+    std::atomic<int> m_LoadingBehavior{kProceduralLoadGenerate};
 };

@@ -1,11 +1,19 @@
 #include "Runtime/Shaders/Procedural/ProceduralOutputCache.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "Runtime/Core/Files/ApplicationFolders.h"
+#include "Runtime/Core/Files/CacheEntryInfo.h"
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
+#include "Runtime/Shaders/Procedural/ProceduralTexture.h"
+#include "Runtime/Shaders/Procedural/SubstanceSystem.h"
 
 namespace
 {
@@ -28,6 +36,34 @@ uint32_t GetLittle(const uint8_t* in, int bytes)
         value |= uint32_t(in[i]) << (8 * i);
     return value;
 }
+
+// The folder's list without the path; a file that failed is deleted with it.
+void DropCacheFile(std::vector<std::string>& list, const std::string& path)
+{
+    DeleteFileOrDirectory(path);
+    list.erase(std::remove(list.begin(), list.end(), path), list.end());
+}
+
+// An empty list takes its folder with it.
+void StoreList(const std::string& folder, const std::vector<std::string>& list)
+{
+    if (list.empty())
+        DeleteFileOrDirectory(folder);
+    else
+        WriteCacheEntryInfoNow(folder, list);
+}
+
+bool WriteCachedOutput(const std::string& path, const ProceduralTexture& texture,
+                       const Substance::OutputPixels& record)
+{
+    const int state = texture.GetUploadState();
+    if (IsRegularFile(path) && (state == ProceduralTexture::kUploadBaked || state == ProceduralTexture::kUploadGenerated))
+        return true;
+    const int size = OutputPixelsDataSize(record, texture.GetGeneratedFormat());
+    if (size <= 0 || !HasFreeDiskSpace(GetParentPath(path), uint64_t(size) + kHeaderBytes))
+        return false;
+    return WriteCacheFile(path, record, texture.GetGeneratedFormat());
+}
 }
 
 std::string OutputCacheFolderName(const uint8_t hash[16])
@@ -47,6 +83,81 @@ std::string OutputCacheFileName(uint32_t packageOutputID)
     char buffer[24];
     snprintf(buffer, sizeof(buffer), "%u.cache", packageOutputID);
     return buffer;
+}
+
+std::string GetOutputCacheFolder(const ProceduralMaterial& material)
+{
+    const std::string caches = GetTemporaryCachePath();
+    if (caches.empty())
+        return std::string();
+    const std::string folder =
+        JoinPath(JoinPath(caches, "OrvunCache/Shared"), OutputCacheFolderName(material.GetHash().bytes));
+    return CreateDirectoryRecursive(folder) ? folder : std::string();
+}
+
+bool ReadCachedOutputs(ProceduralMaterial& material, std::set<uint32_t>& read)
+{
+    if (material.GetLoadingBehavior() != kProceduralLoadGenerateCached)
+        return false;
+    const std::string folder = GetOutputCacheFolder(material);
+    int lastUse = 0;
+    std::vector<std::string> list;
+    if (folder.empty() || !ReadCacheEntryInfo(folder, lastUse, &list) || list.empty())
+        return false;
+    std::map<ProceduralTexture*, Substance::OutputPixels> outputs;
+    bool all = true;
+    for (ProceduralTexture* texture : material.GetTextures())
+    {
+        if (!texture)
+            continue;
+        const std::string path = JoinPath(folder, OutputCacheFileName(texture->GetPackageOutputID()));
+        Substance::OutputPixels record = {};
+        if (ReadCacheFile(path, texture->GetGeneratedFormat(), record))
+        {
+            outputs[texture] = record;
+            read.insert(texture->GetPackageOutputID());
+        }
+        else
+        {
+            DropCacheFile(list, path);
+            all = false;
+        }
+    }
+    if (!outputs.empty())
+        GetSubstanceSystem()->CopyIntoCurrentOutputs(outputs);
+    StoreList(folder, list);
+    if (!all)
+        return false;
+    material.SetLoadingBehavior(kProceduralLoadGenerate);
+    return true;
+}
+
+void WriteCachedOutputs(ProceduralMaterial& material,
+                        const std::map<ProceduralTexture*, Substance::OutputPixels>& outputs,
+                        const std::set<uint32_t>& read)
+{
+    if (material.GetLoadingBehavior() != kProceduralLoadGenerateCached)
+        return;
+    material.SetLoadingBehavior(kProceduralLoadGenerate);
+    const std::string folder = GetOutputCacheFolder(material);
+    if (folder.empty())
+        return;
+    int lastUse = 0;
+    std::vector<std::string> list;
+    if (!ReadCacheEntryInfo(folder, lastUse, &list))
+        list.clear();
+    for (const auto& entry : outputs)
+    {
+        ProceduralTexture* texture = entry.first;
+        if (!texture || !entry.second.pixels || read.count(texture->GetPackageOutputID()))
+            continue;
+        const std::string path = JoinPath(folder, OutputCacheFileName(texture->GetPackageOutputID()));
+        if (!WriteCachedOutput(path, *texture, entry.second))
+            DropCacheFile(list, path);
+        else if (std::find(list.begin(), list.end(), path) == list.end())
+            list.push_back(path);
+    }
+    StoreList(folder, list);
 }
 
 int OutputPixelsDataSize(const Substance::OutputPixels& record, TextureFormat format)

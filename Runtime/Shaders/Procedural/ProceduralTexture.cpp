@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Image/ImageView.h"
 #include "Runtime/Graphics/TextureObjectMap.h"
+#include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
 #include "Runtime/Shaders/Procedural/SubstanceSystem.h"
@@ -24,10 +25,36 @@ ProceduralTexture::ProceduralTexture(MemoryLabel label) : Super(label)
 
 ProceduralTexture::~ProceduralTexture()
 {
-    // No request of the material may upload into this texture once it is gone.
-    if (SubstanceSystem* system = GetSubstanceSystem())
+    // No request of the material may upload into this texture once it is gone, nor may the
+    // material reach it afterwards.
+    SubstanceSystem* system = GetSubstanceSystem();
+    if (system)
         system->OnTextureDestroyed(this);
+    std::vector<ProceduralMaterial*> listers;
+    {
+        std::lock_guard<std::recursive_mutex> lock(ProceduralInputLock());
+        listers.swap(m_Listers);
+    }
+    for (ProceduralMaterial* material : listers)
+    {
+        if (system && material != m_Material)
+            system->OnMaterialDestroyed(material);
+        material->ForgetTexture(this);
+    }
     ReleaseDeviceTexture();
+}
+
+void ProceduralTexture::AddLister(ProceduralMaterial* material)
+{
+    std::lock_guard<std::recursive_mutex> lock(ProceduralInputLock());
+    if (std::find(m_Listers.begin(), m_Listers.end(), material) == m_Listers.end())
+        m_Listers.push_back(material);
+}
+
+void ProceduralTexture::RemoveLister(ProceduralMaterial* material)
+{
+    std::lock_guard<std::recursive_mutex> lock(ProceduralInputLock());
+    m_Listers.erase(std::remove(m_Listers.begin(), m_Listers.end(), material), m_Listers.end());
 }
 
 int ProceduralTexture::GetTextureDimension() const
@@ -197,8 +224,54 @@ void ProceduralTexture::UploadGeneratedPixels(Substance::OutputPixels& record)
         m_BakedParameters.mipLevels = levels;
         m_BakedParameters.textureFormat = format;
     }
+    if (m_Rebind)
+        RebindInMaterial();
     SetTexelSize(1.0f / record.width, 1.0f / record.height);
     m_UploadState = kUploadGenerated;
+}
+
+ProceduralTexture* ProceduralTexture::CreateForMaterial(const ProceduralTexture& source, ProceduralMaterial& material)
+{
+    ProceduralTexture* texture =
+        static_cast<ProceduralTexture*>(CreateObjectFromClassId(kClassID, 0, kMemTexture, kCreateObjectDefault));
+    if (!texture)
+        return nullptr;
+    texture->ResetDefaults();
+    texture->OnLoaded(kLoadModeCreatedByCode);
+    texture->m_SubstanceMaterial = &material;
+    texture->m_Material = &material;
+    texture->m_SubstanceTextureUID = source.m_SubstanceTextureUID;
+    texture->m_Type = source.m_Type;
+    texture->m_AlphaSource = source.m_AlphaSource;
+    texture->m_Format = source.m_Format;
+    texture->m_GeneratedFormat = source.m_GeneratedFormat;
+    texture->m_SourceTextureID = source.m_TexID;
+    texture->SetName(source.GetName());
+    texture->m_Rebind = true;
+    texture->SetLightmapFormat(source.GetLightmapFormat());
+    return texture;
+}
+
+void ProceduralTexture::RebindInMaterial()
+{
+    m_Rebind = false;
+    if (!m_Material || m_SourceTextureID == 0)
+        return;
+    if (!m_Material->GetRuntimeProperties())
+        m_Material->BuildProperties();
+    ShaderLab::PropertySheet* sheet = m_Material->GetRuntimeProperties();
+    if (!sheet)
+        return;
+    std::vector<int> bound;
+    for (const auto& entry : sheet->GetTexEnvs())
+        if (entry.second.texEnv && entry.second.texEnv->GetTextureID() == m_SourceTextureID)
+            bound.push_back(entry.first);
+    for (int name : bound)
+    {
+        FastPropertyName property;
+        property.index = name;
+        m_Material->SetTexture(property, this);
+    }
 }
 
 bool ProceduralTexture::GetPixels32(ColorRGBABytes* colors, size_t count) const

@@ -65,6 +65,12 @@ public:
     void UnloadFromGfxDevice(bool forceUnloadAll) override;
     void UploadToGfxDevice() override;
 
+    // A runtime output of a cloned material standing for the source's output: the same output of
+    // the package, repointing the clone's properties from the source to itself at its first
+    // generated upload.
+    static ProceduralTexture* CreateForMaterial(const ProceduralTexture& source, ProceduralMaterial& material);
+    bool NeedsRebind() const { return m_Rebind; }
+
     // Main thread: uploads a generated record; a record without a level count gets the full chain.
     void UploadGeneratedPixels(Substance::OutputPixels& record);
     void ForgetDeviceParameters();
@@ -83,6 +89,9 @@ public:
         if (m_Material == material)
             m_Material = nullptr;
     }
+    // The materials whose lists hold this texture, told when it goes (under the input lock).
+    void AddLister(ProceduralMaterial* material);
+    void RemoveLister(ProceduralMaterial* material);
     PPtr<ProceduralMaterial> GetMaterialReference() const { return m_SubstanceMaterial; }
     void SetMaterialReference(PPtr<ProceduralMaterial> material) { m_SubstanceMaterial = material; }
 
@@ -121,6 +130,7 @@ private:
     void UploadBakedData();
     void UploadPlaceholder();
     void ReleaseDeviceTexture();
+    void RebindInMaterial();
 
     PPtr<ProceduralMaterial> m_SubstanceMaterial;
     uint64_t m_SubstanceTextureUID = 0;
@@ -131,8 +141,12 @@ private:
     ProceduralTextureParameters m_BakedParameters;
 
     ProceduralMaterial* m_Material = nullptr;
+    std::vector<ProceduralMaterial*> m_Listers;
     bool m_Uploaded = false;
-    int m_UploadState = kUploadNone;
+    bool m_Rebind = false;
+    TextureID m_SourceTextureID = 0;
+    // Read by the worker when it decides whether a cache file must be written again.
+    std::atomic<int> m_UploadState{kUploadNone};
     TextureFormat m_GeneratedFormat = kTexFormatPVRTC_RGBA4;
     // Read by the worker to find outputs never generated, written by the main thread's uploads.
     std::atomic<int> m_UploadedWidth{0};

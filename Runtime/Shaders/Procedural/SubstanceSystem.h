@@ -140,6 +140,23 @@ private:
     Thread m_Thread;
 };
 
+// Sets a processor usage for its life and then restores the one before.
+class ProcessorUsageScope
+{
+public:
+    ProcessorUsageScope(SubstanceSystem& system, int usage) : m_System(system), m_Saved(system.GetProcessorUsage())
+    {
+        m_System.SetProcessorUsage(usage);
+    }
+    ~ProcessorUsageScope() { m_System.SetProcessorUsage(m_Saved); }
+    ProcessorUsageScope(const ProcessorUsageScope&) = delete;
+    ProcessorUsageScope& operator=(const ProcessorUsageScope&) = delete;
+
+private:
+    SubstanceSystem& m_System;
+    int m_Saved;
+};
+
 // Null before the system is made (once graphics have started) and after it is gone.
 SubstanceSystem* GetSubstanceSystem();
 void CreateSubstanceSystem();

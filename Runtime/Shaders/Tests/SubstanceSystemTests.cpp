@@ -20,121 +20,10 @@
 #include "Runtime/Shaders/Procedural/SubstanceArchive.h"
 #include "Runtime/Shaders/Procedural/SubstanceLinking.h"
 #include "Runtime/Shaders/Procedural/SubstanceSystem.h"
-#include "ShaderLabFixture.h"
+#include "SubstanceSystemFixture.h"
 
 namespace
 {
-// 4 x 4 outputs: a fill of the tint, a checker of two colours; an image input of 16-bit RGBA.
-const char kPackage[] = "orvun-package 1\n"
-                        "graph tile\n"
-                        "input 1 tint 3 1 0 0 1\n"
-                        "input 2 $outputsize 8 2 2\n"
-                        "input 3 $time 0 0\n"
-                        "output 10 diffuse fill tint\n"
-                        "graph picture\n"
-                        "image 5 photo 16 64 32\n"
-                        "input 6 $outputsize 8 2 2\n"
-                        "output 11 shown image photo\n";
-
-template <class Device>
-class SubstanceSystemTestOn : public ShaderLabTestOn<Device>
-{
-protected:
-    void SetUp() override
-    {
-        ShaderLabTestOn<Device>::SetUp();
-        CreateSubstanceSystem();
-        ASSERT_NE(nullptr, GetSubstanceSystem());
-        m_Archive = this->template Create<SubstanceArchive>();
-        m_Archive->SetPackageData(reinterpret_cast<const uint8_t*>(kPackage), strlen(kPackage));
-    }
-
-    SubstanceSystem& System() { return *GetSubstanceSystem(); }
-
-    static SubstanceInput Input(const char* name, int internalType, uint32_t index, uint32_t identifier,
-                                std::set<uint32_t> altered, std::vector<float> value = {})
-    {
-        SubstanceInput input;
-        input.name = name;
-        input.internalType = internalType;
-        input.internalIndex = index;
-        input.internalIdentifier = identifier;
-        input.alteredTexturesUID = std::move(altered);
-        for (size_t i = 0; i < value.size() && i < 4; ++i)
-            input.value.scalar[i] = value[i];
-        return input;
-    }
-
-    // A readable material of the "tile" graph, red, its one output kept in memory.
-    ProceduralMaterial* Tile(uint32_t flags = kProceduralReadable)
-    {
-        return Make("tile", 10,
-                    {Input("tint", 3, 0, 1, {10}, {1, 0, 0, 1}), Input("$outputsize", 8, 1, 2, {10}, {2, 2}),
-                     Input("$time", 0, 2, 3, {10})},
-                    flags);
-    }
-
-    ProceduralMaterial* Make(const char* prototype, uint32_t output, std::vector<SubstanceInput> inputs, uint32_t flags)
-    {
-        ProceduralTexture* texture = this->template Create<ProceduralTexture>();
-        texture->SetName(prototype);
-        texture->SetPackageOutputID(output);
-        texture->SetFormat(1);
-        ProceduralMaterial* material = this->template Create<ProceduralMaterial>();
-        material->SetName(prototype);
-        material->SetPrototypeName(prototype);
-        material->SetPackage(m_Archive);
-        material->GetTextureReferences().push_back(texture);
-        material->GetInputs() = std::move(inputs);
-        material->SetFlag(flags, true);
-        material->BuildTextureLists();
-        return material;
-    }
-
-    // Frames until the predicate holds: each integrates (which wakes the worker) and sleeps a
-    // little. False after ten seconds.
-    template <class Predicate>
-    bool RunFramesUntil(Predicate done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            System().Integrate(false, m_Time);
-            Thread::Sleep(0.001);
-        }
-        return true;
-    }
-
-    void Generate(ProceduralMaterial* material)
-    {
-        int before = System().GetComputedRequestCount();
-        material->RebuildTextures();
-        ASSERT_TRUE(RunFramesUntil([&] {
-            return System().GetComputedRequestCount() > before && !System().IsMaterialQueued(material);
-        }));
-    }
-
-    static uint32_t FirstPixel(ProceduralMaterial* material)
-    {
-        ColorRGBABytes pixel[1] = {};
-        EXPECT_TRUE(material->GetTextures()[0]->GetPixels32(pixel, 1));
-        uint32_t word = 0;
-        memcpy(&word, pixel, 4);
-        return word;
-    }
-
-    SubstanceArchive* m_Archive = nullptr;
-    float m_Time = 0.0f;   // what the frames pass as the time
-};
-
-class SubstanceSystemTest : public SubstanceSystemTestOn<RecordingGfxDevice>
-{
-protected:
-    RecordingGfxDevice* MakeDevice() override { return new RecordingGfxDevice(); }
-};
-
 TEST_F(SubstanceSystemTest, ALoadedMaterialIsLinkedAndComputedOnTheWorkerAndUploadedByIntegrate)
 {
     ProceduralMaterial* material = Tile();
@@ -409,6 +298,144 @@ TEST_F(SubstanceSystemTest, TheFrameIntegratesThroughTheModulesConnection)
         Thread::Sleep(0.001);
     }
     EXPECT_EQ(ProceduralTexture::kUploadGenerated, material->GetTextures()[0]->GetUploadState());
+}
+
+TEST_F(SubstanceSystemTest, ACloneGetsItsOwnTexturesOnItsFirstRebuildAndRepointsItsPropertyAtTheirFirstUpload)
+{
+    ProceduralMaterial* source = Tile();
+    Shader* shader = this->template Create<Shader>();
+    shader->SetScriptText("Shader \"Plain\" { Properties { _MainTex (\"m\", 2D) = \"white\" {} } SubShader { Pass { } } }");
+    ProceduralTexture* output = source->GetTextures()[0];
+    Generate(source);
+
+    ProceduralMaterial* clone = ProceduralMaterial::CloneProceduralMaterial(*source);
+    ASSERT_NE(nullptr, clone);
+    EXPECT_TRUE(clone->HasFlag(kProceduralPendingCloneSetup));
+    EXPECT_EQ(output, clone->GetTextures()[0]) << "the source's textures until its first rebuild";
+    // As material instantiation leaves it: the source's shader and property values.
+    clone->SetShader(shader);
+    clone->SetTexture(FastPropertyName("_MainTex"), output);
+    const float green[4] = {0, 1, 0, 1};
+    clone->SetProceduralVector("tint", green);
+
+    clone->RebuildTextures();
+    EXPECT_FALSE(clone->HasFlag(kProceduralPendingCloneSetup));
+    ProceduralTexture* own = clone->GetTextures()[0];
+    ASSERT_NE(output, own);
+    EXPECT_NE(output->GetInstanceID(), clone->GetTextureReferences()[0].GetInstanceID());
+    EXPECT_EQ(clone, own->GetProceduralMaterial());
+    EXPECT_EQ(output->GetPackageOutputID(), own->GetPackageOutputID());
+    EXPECT_TRUE(own->NeedsRebind());
+    EXPECT_EQ(output, clone->GetTexture(FastPropertyName("_MainTex")));
+    ASSERT_TRUE(RunFramesUntil([&] { return own->GetUploadState() == ProceduralTexture::kUploadGenerated; }));
+    EXPECT_FALSE(own->NeedsRebind());
+    EXPECT_EQ(own, clone->GetTexture(FastPropertyName("_MainTex"))) << "repointed at the first upload";
+    EXPECT_EQ(0xFF00FF00u, FirstPixel(clone));
+    EXPECT_EQ(0xFF0000FFu, FirstPixel(source)) << "the source keeps its own";
+
+    EXPECT_EQ(source, output->GetProceduralMaterial());
+
+    // A stored material waiting for its setup lets go of the outputs it swaps for its own, so
+    // none of them points at it once it is gone.
+    ProceduralMaterial* pending = Tile();
+    ProceduralTexture* claimed = pending->GetTextures()[0];
+    EXPECT_EQ(pending, claimed->GetProceduralMaterial());
+    pending->SetFlag(kProceduralPendingCloneSetup, true);
+    pending->RebuildTextures();
+    EXPECT_EQ(nullptr, claimed->GetProceduralMaterial());
+    ProceduralTexture* swapped = pending->GetTextures()[0];
+    EXPECT_EQ(pending, swapped->GetProceduralMaterial());
+    ASSERT_TRUE(RunFramesUntil([&] { return !System().IsMaterialQueued(pending); }));
+    DestroyObjectLocked(pending);
+    EXPECT_EQ(nullptr, swapped->GetProceduralMaterial());
+    DestroyObjectLocked(swapped);
+
+    // Later requests queue the clone as any other material.
+    clone->RebuildTextures();
+    EXPECT_EQ(own, clone->GetTextures()[0]);
+    EXPECT_TRUE(System().IsMaterialQueued(clone));
+    ASSERT_TRUE(RunFramesUntil([&] { return !System().IsMaterialQueued(clone); }));
+    DestroyObjectLocked(clone);
+    DestroyObjectLocked(own);
+}
+
+// Every material listing a texture hears of its destruction: the generated one and a clone not
+// set up yet, which shares it. Neither reaches it again nor is generated short of it.
+TEST_F(SubstanceSystemTest, ATextureDestroyedBeforeItsMaterialsLeavesTheirListsAndStopsThem)
+{
+    ProceduralMaterial* material = Tile();
+    Generate(material);
+    ProceduralMaterial* clone = ProceduralMaterial::CloneProceduralMaterial(*material);
+    ASSERT_NE(nullptr, clone);
+    ProceduralTexture* texture = material->GetTextures()[0];
+    ASSERT_EQ(texture, clone->GetTextures()[0]);
+    material->RebuildTextures();
+    DestroyObjectLocked(texture);
+    for (ProceduralMaterial* lister : {material, clone})
+    {
+        EXPECT_EQ(nullptr, lister->GetTextures()[0]);
+        EXPECT_TRUE(lister->IsBroken());
+        EXPECT_FALSE(System().IsMaterialQueued(lister));
+    }
+    const int computed = System().GetComputedRequestCount();
+    material->RebuildTextures();
+    clone->RebuildTextures();
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        System().Integrate(false);
+        Thread::Sleep(0.002);
+    }
+    EXPECT_EQ(computed, System().GetComputedRequestCount());
+    ProceduralTexture* own = clone->GetTextures().empty() ? nullptr : clone->GetTextures()[0];
+    DestroyObjectLocked(clone);
+    DestroyObjectLocked(material);
+    if (own)
+        DestroyObjectLocked(own);
+}
+
+TEST_F(SubstanceSystemTest, ClearingTheCacheDropsTheHintsAndSendsTheIdleBudgetBeforeTheNextComputation)
+{
+    ProceduralMaterial* material = Tile(0);
+    Generate(material);
+    material->CacheProceduralProperty("tint", true);
+    EXPECT_TRUE(material->IsProceduralPropertyCached("tint"));
+    auto budgetsSet = [&] { return Substance::HandleGetStats(material->GetKitHandle()).budgetsSet; };
+
+    uint32_t before = budgetsSet();
+    Generate(material);
+    EXPECT_EQ(before + 1, budgetsSet()) << "a rebuild sends the working budget only";
+    before = budgetsSet();
+    material->ClearCache();
+    EXPECT_FALSE(material->IsProceduralPropertyCached("tint"));
+    EXPECT_TRUE(System().IsMaterialQueued(material));
+    ASSERT_TRUE(RunFramesUntil([&] { return !System().IsMaterialQueued(material); }));
+    EXPECT_EQ(before + 2, budgetsSet()) << "the idle budget, then the working one";
+    EXPECT_EQ(134217728u, Substance::HandleGetStats(material->GetKitHandle()).memoryBudget);
+}
+
+TEST_F(SubstanceSystemTest, ATextureReloadRegeneratesEveryMaterialOrOnlyUnloadsItsTextures)
+{
+    ConnectProceduralMaterials();
+    ProceduralMaterial* material = Tile(0);
+    Generate(material);
+    ProceduralTexture* texture = material->GetTextures()[0];
+    auto computations = [&] { return Substance::HandleGetStats(material->GetKitHandle()).computations; };
+    const uint32_t before = computations();
+
+    // Unloaded only: the texture leaves the device and nothing is generated.
+    ProceduralMaterial::ReloadAll(true, false);
+    EXPECT_EQ(ProceduralTexture::kUploadNone, texture->GetUploadState());
+    EXPECT_EQ(0, texture->GetUploadedWidth());
+    EXPECT_EQ(before, computations());
+
+    // Unloaded and uploaded again through the texture reload: generated again before it returns,
+    // with all cores, and back to one core afterwards.
+    Texture::ReloadAll(true, true);
+    EXPECT_EQ(ProceduralTexture::kUploadGenerated, texture->GetUploadState());
+    EXPECT_EQ(4, texture->GetUploadedWidth());
+    EXPECT_EQ(before + 1, computations());
+    EXPECT_EQ(1, System().GetProcessorUsage());
+    EXPECT_TRUE(System().IsIdle());
 }
 
 class SubstanceSystemGLES20Test : public SubstanceSystemTestOn<GfxDeviceGLES20>
