@@ -24,7 +24,7 @@ std::vector<BindingTable> GetRenderingBindingTables()
             GetGLBindings(),             GetScreenBindings(),         GetTextureBindings(),
             GetRenderTextureBindings(),  GetCameraBindings(),         GetQualitySettingsBindings(),
             GetLightProbesBindings(),    GetLightmapSettingsBindings(), GetRenderSettingsBindings(),
-            GetOcclusionBindings()};
+            GetOcclusionBindings(),      GetWindZoneBindings()};
 }
 
 void RegisterRenderingBindings()

@@ -56,5 +56,7 @@ BindingTable GetLightmapSettingsBindings();
 BindingTable GetRenderSettingsBindings();
 // OcclusionArea's run, then OcclusionPortal's.
 BindingTable GetOcclusionBindings();
+// The wind zone's six properties, read and written unchecked.
+BindingTable GetWindZoneBindings();
 // Every unit, in registration order.
 std::vector<BindingTable> GetRenderingBindingTables();

@@ -38,6 +38,7 @@ public class BindingRegistrationTests
         new object[] { typeof(RenderSettings), 22 },
         new object[] { typeof(OcclusionArea), 4 },
         new object[] { typeof(OcclusionPortal), 2 },
+        new object[] { typeof(WindZone), 12 },
     };
 
     // The full sets of the classes not complete yet, and the calls still missing from each.
