@@ -105,6 +105,8 @@ void HaloManager::OnLoaded(int mode)
 
 int HaloManager::AddHalo()
 {
+    // Halos of lights need the material as much as those of components.
+    GetHaloMaterial();
     HaloEntry entry;
     entry.handle = m_Entries.empty() ? 1 : m_Entries.back().handle + 1;
     m_Entries.push_back(entry);

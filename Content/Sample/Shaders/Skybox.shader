@@ -18,7 +18,7 @@ SubShader {
         Program "vp" {
             SubProgram "gles " {
 "!!GLES
-#ifdef VER_FrontTex
+#ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
 attribute vec4 _glesVertex;
 attribute vec4 _glesMultiTexCoord0;
@@ -50,7 +50,7 @@ void main()
         Program "vp" {
             SubProgram "gles " {
 "!!GLES
-#ifdef VER_BackTex
+#ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
 attribute vec4 _glesVertex;
 attribute vec4 _glesMultiTexCoord0;
@@ -82,7 +82,7 @@ void main()
         Program "vp" {
             SubProgram "gles " {
 "!!GLES
-#ifdef VER_LeftTex
+#ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
 attribute vec4 _glesVertex;
 attribute vec4 _glesMultiTexCoord0;
@@ -114,7 +114,7 @@ void main()
         Program "vp" {
             SubProgram "gles " {
 "!!GLES
-#ifdef VER_RightTex
+#ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
 attribute vec4 _glesVertex;
 attribute vec4 _glesMultiTexCoord0;
@@ -146,7 +146,7 @@ void main()
         Program "vp" {
             SubProgram "gles " {
 "!!GLES
-#ifdef VER_UpTex
+#ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
 attribute vec4 _glesVertex;
 attribute vec4 _glesMultiTexCoord0;
@@ -178,7 +178,7 @@ void main()
         Program "vp" {
             SubProgram "gles " {
 "!!GLES
-#ifdef VER_DownTex
+#ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
 attribute vec4 _glesVertex;
 attribute vec4 _glesMultiTexCoord0;
