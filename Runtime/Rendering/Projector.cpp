@@ -145,9 +145,11 @@ int Projector::GetRenderQueue() const
 
 void Projector::RegisterWithManager()
 {
-    CameraRegistry& registry = GetCameraRegistry();
-    registry.RemoveRenderObject(this);
-    registry.AddRenderObject(GetRenderQueue(), this);
+    CameraRegistry* registry = GetCameraRegistryPointer();
+    if (!registry)
+        return;
+    registry->RemoveRenderObject(this);
+    registry->AddRenderObject(GetRenderQueue(), this);
 }
 
 void Projector::UnregisterFromManager()

@@ -99,8 +99,9 @@ TEST_F(SampleShaderProgramsTest, EveryProgramCompilesAsGLSLES100)
         }
     }
     // Diffuse's base pass with and without vertex lights and its additive pass, Unlit/Texture,
-    // Transparent/Diffuse, the text shader, the sprite shader, Hidden/BlitCopy and the four built-in
-    // GUI shaders, each at both precisions.
-    EXPECT_EQ(12 * 2, checked) << "one program with both stages per sample program variant";
+    // Transparent/Diffuse, the text shader, the sprite shader, Hidden/BlitCopy, the four built-in
+    // GUI shaders, the skybox's six passes, the projector's blob and the built-in halo and flare
+    // shaders, each at both precisions.
+    EXPECT_EQ(21 * 2, checked) << "one program with both stages per sample program variant";
 }
 }  // namespace
