@@ -212,6 +212,7 @@ void FlareManager::UpdateVisibility(const Camera& camera)
     const TimeManager* time = GetTimeManagerPtr();
     const float delta = time ? time->GetDeltaTime() : 0.0f;
     const Vector3f eye = camera.GetPosition();
+    // Without a physics module nothing hides a flare.
     IRaycast* raycast = GetRaycastInterface();
     for (size_t i = 0; i < m_Entries.size(); ++i)
     {

@@ -14,7 +14,6 @@
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Rendering/Camera.h"
 
-class Camera;
 class Texture;
 class VertexChannelBindings;
 namespace Orvun
