@@ -6,7 +6,6 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/IRaycast.h"
@@ -15,6 +14,7 @@
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Rendering/BuiltinMaterial.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/StripBuilder.h"
@@ -254,14 +254,7 @@ void FlareManager::UpdateVisibility(const Camera& camera)
 
 void FlareManager::RenderFlares()
 {
-    Orvun::Material* material = dynamic_cast<Orvun::Material*>(Object::IDToPointer(m_Material));
-    if (!material)
-    {
-        Shader* shader = static_cast<Shader*>(
-            GetBuiltinResourceManager().GetResource(ClassID::Shader, "Internal-Flare.shader"));
-        material = shader ? Orvun::Material::CreateWithShader(shader, Orvun::Material::kHiddenFlags) : nullptr;
-        m_Material = material ? material->GetInstanceID() : 0;
-    }
+    Orvun::Material* material = m_Material.Get();
     GfxDevice* device = CurrentGfxDevice();
     const CameraRegistry* registry = GetCameraRegistryPointer();
     const Camera* camera = registry ? registry->GetCurrentCamera() : nullptr;

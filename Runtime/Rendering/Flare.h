@@ -12,6 +12,7 @@
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Rendering/BuiltinMaterial.h"
 #include "Runtime/Rendering/Camera.h"
 
 class Texture;
@@ -124,7 +125,7 @@ private:
     std::vector<FlareEntry> m_Entries;
     // By camera instance ID, so that a destroyed camera's array is never reached through it.
     std::map<int, std::vector<float>> m_Brightness;
-    int m_Material = 0;
+    BuiltinMaterial m_Material{"Internal-Flare.shader", "lens flares"};
 };
 
 class LensFlare : public Behaviour

@@ -5,13 +5,13 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Graphics/GfxDevice.h"
-#include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Rendering/BuiltinMaterial.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/StripBuilder.h"
 #include "Runtime/Rendering/ViewOperations.h"
@@ -23,7 +23,7 @@ namespace
 constexpr int kHaloQueue = 3000;
 constexpr int kVerticesPerHalo = 21;
 
-int s_HaloMaterial = 0;
+BuiltinMaterial s_HaloMaterial{"Internal-Halo.shader", "halos"};
 
 void OnHaloTransformChanged(Object* receiver, int, MessageData&)
 {
@@ -67,21 +67,7 @@ HaloManager* GetHaloManager()
 
 Orvun::Material* GetHaloMaterial()
 {
-    if (Orvun::Material* material = dynamic_cast<Orvun::Material*>(Object::IDToPointer(s_HaloMaterial)))
-        return material;
-    Shader* shader =
-        static_cast<Shader*>(GetBuiltinResourceManager().GetResource(ClassID::Shader, "Internal-Halo.shader"));
-    if (!shader)
-    {
-        static bool s_Told = false;
-        if (!s_Told)
-            ErrorString("The built-in shader \"Internal-Halo.shader\" is missing: halos are not drawn.");
-        s_Told = true;
-        return nullptr;
-    }
-    Orvun::Material* material = Orvun::Material::CreateWithShader(shader, Orvun::Material::kHiddenFlags);
-    s_HaloMaterial = material ? material->GetInstanceID() : 0;
-    return material;
+    return s_HaloMaterial.Get();
 }
 
 HaloManager::~HaloManager()
@@ -136,7 +122,7 @@ void HaloManager::DeleteHalo(int handle)
 
 void HaloManager::RenderRenderable(const CullResults& cullResults)
 {
-    Orvun::Material* material = dynamic_cast<Orvun::Material*>(Object::IDToPointer(s_HaloMaterial));
+    Orvun::Material* material = dynamic_cast<Orvun::Material*>(Object::IDToPointer(s_HaloMaterial.materialID));
     GfxDevice* device = CurrentGfxDevice();
     const CameraRegistry* registry = GetCameraRegistryPointer();
     const Camera* camera = registry ? registry->GetCurrentCamera() : nullptr;
