@@ -15,6 +15,7 @@
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Rendering/RenderingClasses.h"
+#include "Runtime/Rendering/Skybox.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Text/TextClasses.h"
 
@@ -42,6 +43,8 @@ const EngineModule kEngineModules[] = {
     {SlotModule::Meshes, &AnnounceMeshesClasses, &ConnectMeshes},
     // cameras, culling and the frame's renderer steps; the current camera for render textures and pixel reads
     {SlotModule::Rendering, &AnnounceRenderingClasses, &ConnectRendering},
+    // the render loop's skybox step
+    {SlotModule::Skybox, nullptr, &ConnectSkybox},
     // the font and text-mesh classes; the loop's and the world's release of text layouts
     {SlotModule::Text, &AnnounceTextClasses, &ConnectText},
     // the GUI event dispatcher and the frame's GUI-event step

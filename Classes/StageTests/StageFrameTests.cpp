@@ -144,7 +144,7 @@ TEST(StageFrameTest, TheComparisonCatchesAChangedStage)
     EXPECT_EQ(0u, CountDifferentPixels(close, reference, 3));
 }
 
-TEST(StageFrameTest, TheBannersGlyphsLieInsideItsScreenBoundsOnTheClearColour)
+TEST(StageFrameTest, TheBannersGlyphsLieInsideItsScreenBoundsOnTheSky)
 {
     const std::string folder = MakeTemporaryFolder();
     const std::string path = folder + "/stage.png";
@@ -163,12 +163,14 @@ TEST(StageFrameTest, TheBannersGlyphsLieInsideItsScreenBoundsOnTheClearColour)
         << x0 << " " << y0 << " " << x1 << " " << y1;
     // The image's rows run from the top.
     const int top = frame.height - y1, bottom = frame.height - y0;
-    const Rgb clear = PixelAt(frame, 0, 0);
     const Rgb text = {255, 255, 0};
     int glyphPixels = 0, strangers = 0, uncleared = 0;
     for (int row = top - 10; row < bottom + 10; ++row)
         for (int x = x0 - 10; x < x1 + 10; ++x)
         {
+            // The camera looks into the sky's front face without roll: each row of it is one
+            // colour, as at the image's left edge.
+            const Rgb clear = PixelAt(frame, 0, row);
             const Rgb pixel = PixelAt(frame, x, row);
             if (row >= top && row < bottom && x >= x0 && x < x1)
             {
@@ -186,8 +188,8 @@ TEST(StageFrameTest, TheBannersGlyphsLieInsideItsScreenBoundsOnTheClearColour)
         }
     // "Orvun" covers a good part of its line's box.
     EXPECT_GT(glyphPixels, (x1 - x0) * (y1 - y0) / 10);
-    EXPECT_EQ(0, strangers) << "pixels inside the banner that are neither text nor clear colour";
-    EXPECT_EQ(0, uncleared) << "pixels around the banner that are not the clear colour";
+    EXPECT_EQ(0, strangers) << "pixels inside the banner that are neither text nor sky";
+    EXPECT_EQ(0, uncleared) << "pixels around the banner that are not the sky";
 }
 
 namespace

@@ -83,6 +83,9 @@ enum BuiltinShaderStoredMatrixParam
     kShaderStoredMatWorldToCamera,
     kShaderStoredMatCameraToWorld,
     kShaderStoredMatWorldToShadow0,
+    kShaderStoredMatProjector = 10,
+    kShaderStoredMatProjectorDistance,
+    kShaderStoredMatProjectorClip,
     kShaderStoredMatGUIClip = 13,
     kShaderStoredMatLightMatrix = 14,
     kShaderStoredMatCount

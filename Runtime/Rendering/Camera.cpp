@@ -8,6 +8,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/MathUtility.h"
 #include "Runtime/Core/Math/MatrixKernels.h"
+#include "Runtime/Rendering/Flare.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
@@ -89,6 +90,7 @@ Camera::Camera(MemoryLabel label)
 Camera::~Camera()
 {
     m_IntermediateRenderers.Clear(0);
+    FlareManager::Get().RemoveCamera(GetInstanceID());
 }
 
 void Camera::InitializeClass()

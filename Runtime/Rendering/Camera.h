@@ -24,6 +24,10 @@
 
 struct CullResults;
 class Cubemap;
+namespace Orvun
+{
+class Material;
+}
 class RenderLoop;
 class RenderTexture;
 class Transform;
@@ -232,6 +236,12 @@ public:
     void SetupRender(uint32_t renderFlags = 0);
     // Clears the render rectangle as the clear flags say; colourOnly keeps depth and stencil.
     void Clear(bool colorOnly = false);
+    // The game object's enabled Skybox's material, else the render settings' one; null without.
+    Orvun::Material* GetSkyboxMaterial() const;
+    // Draws that skybox when the camera clears to its skybox.
+    void RenderSkybox();
+    // The lens flares, when the game object has an enabled FlareLayer.
+    void RenderFlaresOfLayer();
     // Renders the faces of the mask (bit i face i) into a cube render texture, or through a
     // temporary texture into a cube map's pixels; false when the target or the device cannot.
     bool RenderToCubemap(RenderTexture* target, int faceMask);

@@ -323,8 +323,11 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
     {
         const int instanceID = GetInstanceID();
         if (results.replacementShader == 0)
+        {
+            RenderFlaresOfLayer();
             if (CameraRegistry* registry = GetCameraRegistryPointer())
                 registry->InvokeRenderObjectCallbacks();
+        }
         if (Object::IDToPointer(instanceID) != this || !m_RenderLoop->RunImageFilters(GetTargetTexture(), false))
             return;
         if (RenderLoopServices& services = GetRenderLoopServices(); services.renderGUILayer)

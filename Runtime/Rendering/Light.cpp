@@ -13,6 +13,8 @@
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Rendering/Flare.h"
+#include "Runtime/Rendering/Halo.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLab.h"
@@ -26,6 +28,9 @@ constexpr int kLightKeywordDirectional = 1;
 constexpr int kLightKeywordDirectionalCookie = 2;
 constexpr int kLightKeywordPoint = 3;
 constexpr int kLightKeywordPointCookie = 4;
+
+// A light's flare is never hidden or shown by what is in layers 1 and 2.
+constexpr UInt32 kLightFlareIgnoreLayers = 6;
 
 LightManager* gLightManager = nullptr;
 
@@ -62,6 +67,12 @@ Light::~Light()
 {
     if (gLightManager)
         gLightManager->RemoveLight(this);
+    // Destroyed without unregistering first: no entry may outlive the light.
+    if (m_HaloHandle != 0)
+        if (HaloManager* halos = GetHaloManager())
+            halos->DeleteHalo(m_HaloHandle);
+    if (m_FlareHandle != -1)
+        FlareManager::Get().DeleteFlare(m_FlareHandle);
 }
 
 void Light::InitializeClass()
@@ -150,12 +161,62 @@ void Light::RegisterWithManager()
     RefreshWorldMatrix();
     if (gLightManager)
         gLightManager->AddLight(this);
+    UpdateHalo();
+    UpdateFlare();
 }
 
 void Light::UnregisterFromManager()
 {
     if (gLightManager)
         gLightManager->RemoveLight(this);
+    UpdateHalo();
+    UpdateFlare();
+}
+
+void Light::UpdateHalo()
+{
+    HaloManager* halos = GetHaloManager();
+    if (m_DrawHalo && IsRegistered() && halos)
+    {
+        const RenderSettings* settings = GetRenderSettings();
+        const float strength = settings ? settings->GetHaloStrength() : 0.0f;
+        if (m_HaloHandle == 0)
+            m_HaloHandle = halos->AddHalo();
+        if (m_HaloHandle == 0)
+            return;
+        const float scale = strength * m_Intensity * m_Color.a;
+        const ColorRGBABytes color =
+            ColorRGBABytes::FromFloats(m_Color.r * scale, m_Color.g * scale, m_Color.b * scale, m_Color.a * scale);
+        const Orvun::GameObject* gameObject = GetGameObject();
+        halos->UpdateHalo(m_HaloHandle, m_WorldPosition, color, strength * m_Range,
+                          1u << (gameObject ? gameObject->GetLayer() : 0));
+        return;
+    }
+    if (m_HaloHandle != 0 && halos)
+        halos->DeleteHalo(m_HaloHandle);
+    m_HaloHandle = 0;
+}
+
+void Light::UpdateFlare()
+{
+    FlareManager& flares = FlareManager::Get();
+    if (m_Flare.Get() && IsRegistered())
+    {
+        const bool directional = m_Type == kLightDirectional;
+        const Vector3f position = directional ? GetWorldForward() : m_WorldPosition;
+        if (m_FlareHandle == -1)
+            m_FlareHandle = flares.AddFlare();
+        const RenderSettings* settings = GetRenderSettings();
+        const Orvun::GameObject* gameObject = GetGameObject();
+        flares.UpdateFlare(m_FlareHandle, m_Flare.GetInstanceID(), position, directional,
+                           settings ? settings->GetFlareStrength() : 1.0f, m_FinalColor,
+                           settings ? settings->GetFlareFadeSpeed() : 3.0f,
+                           1u << (gameObject ? gameObject->GetLayer() : 0), kLightFlareIgnoreLayers);
+        return;
+    }
+    if (m_FlareHandle != -1)
+        flares.DeleteFlare(m_FlareHandle);
+    m_FlareHandle = -1;
 }
 
 void Light::OnTransformChanged()
@@ -230,6 +291,8 @@ void Light::Precalc()
     const double halfAngle = m_SpotAngle * 0.5 / 360.0 * 2.0 * M_PI;
     m_CotanHalfSpotAngle = float(std::cos(halfAngle) / std::sin(halfAngle));
     m_InvCosHalfSpotAngle = float(1.0 / std::cos(halfAngle));
+    UpdateHalo();
+    UpdateFlare();
 }
 
 void Light::SettingsChanged()
@@ -286,7 +349,16 @@ void Light::SetCookie(Texture* cookie)
 
 void Light::SetFlare(int flareInstanceID)
 {
+    if (m_Flare.GetInstanceID() == flareInstanceID)
+        return;
     m_Flare = FlareReference(flareInstanceID);
+    UpdateFlare();
+}
+
+void Light::SetDrawHalo(bool drawHalo)
+{
+    m_DrawHalo = drawHalo;
+    UpdateHalo();
 }
 
 void Light::SetShadows(const ShadowSettings& shadows)

@@ -2,7 +2,7 @@
 // The scene light component. It keeps what the render loops read every frame (linear colour times
 // intensity, the spot cone's trigonometry, the light's world matrix, the effective cookie and the
 // light keyword) and, while enabled on an active game object, is listed by the light manager.
-// Halos and flares are not drawn yet, so a light's halo and flare settings are only stored.
+// With a halo or a flare set it also keeps an entry in the halo and flare managers.
 // Main thread only.
 
 #include <vector>
@@ -48,12 +48,8 @@ enum LightTextureMode
     kLightTextureNone = 3,
 };
 
-// The flare asset class is built with the flares; the light keeps its reference by ID.
-struct FlareReferenceName
-{
-    static const char* GetTypeString() { return "Flare"; }
-};
-typedef PPtr<FlareReferenceName> FlareReference;
+class Flare;
+typedef PPtr<Flare> FlareReference;
 
 struct ShadowSettings
 {
@@ -109,7 +105,13 @@ public:
     int GetFlareInstanceID() const { return m_Flare.GetInstanceID(); }
     void SetFlare(int flareInstanceID);
     bool GetDrawHalo() const { return m_DrawHalo; }
-    void SetDrawHalo(bool drawHalo) { m_DrawHalo = drawHalo; }
+    void SetDrawHalo(bool drawHalo);
+    int GetHaloHandle() const { return m_HaloHandle; }
+    int GetFlareHandle() const { return m_FlareHandle; }
+    // The halo and flare entries follow the settings while the light is enabled on an active game
+    // object, and are deleted otherwise.
+    void UpdateHalo();
+    void UpdateFlare();
     const ShadowSettings& GetShadows() const { return m_Shadows; }
     void SetShadows(const ShadowSettings& shadows);
     int GetShadowType() const { return m_Shadows.m_Type; }
@@ -184,6 +186,8 @@ private:
     PPtr<Texture> m_EffectiveCookie;
     int m_TextureMode = kLightTextureNone;
     int m_Keyword = 1;
+    int m_HaloHandle = 0;
+    int m_FlareHandle = -1;
     GfxVertexLight m_VertexLight;
     bool m_VertexLightValid = false;
 

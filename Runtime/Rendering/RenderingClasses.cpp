@@ -14,8 +14,10 @@
 #include "Runtime/Rendering/Bindings/ShaderBindings.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/Flare.h"
 #include "Runtime/Rendering/ForwardRenderLoop.h"
 #include "Runtime/Rendering/GraphicsSettings.h"
+#include "Runtime/Rendering/Halo.h"
 #include "Runtime/Rendering/LODGroup.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/LightProbes.h"
@@ -26,13 +28,16 @@
 #include "Runtime/Rendering/OcclusionArea.h"
 #include "Runtime/Rendering/OcclusionPortal.h"
 #include "Runtime/Rendering/Pipeline.h"
+#include "Runtime/Rendering/Projector.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/SceneSettings.h"
 #include "Runtime/Rendering/SkinnedMeshRenderer.h"
+#include "Runtime/Rendering/Skybox.h"
 #include "Runtime/Rendering/SpriteRenderer.h"
 #include "Runtime/Rendering/SuperSizeCameras.h"
 #include "Runtime/Rendering/TrailRenderer.h"
+#include "Runtime/Rendering/WindZone.h"
 #include "Runtime/Shaders/ShaderLab/Pass.h"
 
 namespace
@@ -158,6 +163,14 @@ const ListedClass kRenderingClasses[] = {
     ListClass<OcclusionArea>(),
     ListClass<OcclusionPortal>(),
     ListClass<Pipeline>(),
+    ListClass<Skybox>(),
+    ListClass<HaloManager>(),
+    ListClass<Halo>(),
+    ListClass<Flare>(),
+    ListClass<LensFlare>(),
+    ListClass<FlareLayer>(),
+    ListClass<WindZone>(),
+    ListClass<Projector>(),
 };
 }  // namespace
 

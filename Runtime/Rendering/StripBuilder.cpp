@@ -12,8 +12,6 @@
 
 namespace
 {
-constexpr uint32_t kStripChannels =
-    (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
 
 // x * f / 256 rounded down, for negative differences too.
 int FloorScaled(int difference, int f)

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Serialize/TransferFlags.h"
+#include "Runtime/Graphics/VertexChannelBindings.h"
 
 class BaseRenderer;
 class VertexChannelBindings;
@@ -23,6 +24,9 @@ struct StripVertex
     Vector2f uv;
 };
 static_assert(sizeof(StripVertex) == 24, "the dynamic buffer's stride for position, colour and uv");
+// The channels of that layout; halos and flares are chunks of it too.
+constexpr uint32_t kStripChannels =
+    (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
 
 struct StripBounds
 {

@@ -11,6 +11,14 @@
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Rendering/Flare.h"
+#include "Runtime/Rendering/Halo.h"
+#include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/Projector.h"
+#include "Runtime/Rendering/RenderSettings.h"
+#include "Runtime/Rendering/Skybox.h"
+#include "Runtime/Rendering/WindZone.h"
+#include "Runtime/Shaders/Material.h"
 #include "Tools/Tests/ContentFixture.h"
 
 using nlohmann::json;
@@ -57,7 +65,7 @@ protected:
     void SetUp() override
     {
         ContentTest::SetUp();
-        for (const char* name : {"Logo.png", "Backdrop.jpg"})
+        for (const char* name : {"Logo.png", "Backdrop.jpg", "Flare.png"})
             ASSERT_TRUE(m_Folder.Write(std::string("Images/") + name, ReadFile(kSampleImages + "/" + name)));
     }
 };
@@ -182,5 +190,95 @@ TEST_F(ContentImageTest, TheSampleImagesLoadWithTheirFilesPixels)
         }
     }
     EXPECT_EQ(3, found);
+}
+
+TEST_F(ContentImageTest, SceneFeaturesAreWrittenWithTheirFlareTextureAndElements)
+{
+    json description = WithAssets(json::parse(R"([
+        {"class": "Texture2D", "id": "glow", "pathID": 2, "image": "Images/Flare.png"},
+        {"class": "Flare", "id": "flare", "pathID": 3,
+         "fields": {"m_Name": "Glint", "m_FlareTexture": {"ref": "glow"}, "m_TextureLayout": 3, "m_UseFog": false,
+                    "m_Elements": [{"m_ImageIndex": 2, "m_Position": 0.5, "m_Size": 12, "m_Color": [1, 0.5, 0.25, 1],
+                                    "m_Rotate": true},
+                                   {"m_ImageIndex": 1, "m_Size": 3}]}},
+        {"class": "Shader", "id": "plain", "pathID": 5, "source": "Plain.shader"},
+        {"class": "Material", "id": "sky", "pathID": 4, "shader": {"ref": "plain"}, "fields": {"m_Name": "Sky"}}
+    ])"));
+    ASSERT_TRUE(m_Folder.Write("Plain.shader", "Shader \"Plain\" { SubShader { Pass { } } }"));
+    description["levels"][0]["objects"] = json::parse(R"([
+        {"name": "Eye", "components": [{"class": "Camera"}, {"class": "FlareLayer", "pathID": 50},
+                                       {"class": "Skybox", "pathID": 51, "fields": {"m_CustomSkybox": {"ref": "sky"}}}]},
+        {"name": "Glow", "components": [{"class": "Halo", "pathID": 52,
+                                         "fields": {"m_Color": {"rgba": 4278255615}, "m_Size": 2.5}}]},
+        {"name": "Sun", "components": [{"class": "LensFlare", "pathID": 53,
+            "fields": {"m_Flare": {"ref": "flare"}, "m_Brightness": 0.4, "m_FadeSpeed": 6, "m_Directional": true,
+                       "m_IgnoreLayers": {"m_Bits": 4}}}]},
+        {"name": "Slide", "components": [{"class": "Projector", "pathID": 54,
+            "fields": {"m_Orthographic": true, "m_OrthographicSize": 2, "m_FarClipPlane": 30,
+                       "m_IgnoreLayers": {"m_Bits": 256}}}]},
+        {"name": "Breeze", "components": [{"class": "WindZone", "pathID": 55,
+            "fields": {"m_Mode": 1, "m_Radius": 7, "m_WindPulseFrequency": 0.5}}]}
+    ])");
+    description["levels"][0]["objects"].push_back(json::parse(R"(
+        {"class": "RenderSettings", "pathID": 70,
+         "fields": {"m_SkyboxMaterial": {"ref": "sky"}, "m_HaloStrength": 0.25, "m_FlareStrength": 0.75}})"));
+    description["levels"][0]["objects"].push_back(json::parse(R"({"class": "HaloManager", "pathID": 71})"));
+    LogCapture log;
+    ASSERT_TRUE(Build(description)) << log.AllText();
+    EXPECT_TRUE(log.Entries().empty()) << log.AllText();
+    UnloadAllObjects();
+
+    Flare* flare = CheckedObjectCast<Flare>(Load("sharedassets0.assets", 3));
+    ASSERT_NE(nullptr, flare);
+    EXPECT_EQ(3, flare->GetTextureLayout());
+    EXPECT_FALSE(flare->GetUseFog());
+    ASSERT_NE(nullptr, flare->GetTexture());
+    ExpectFilePixels(*static_cast<Texture2D*>(flare->GetTexture()), kSampleImages + "/Flare.png");
+    ASSERT_EQ(2u, flare->GetElements().size());
+    const FlareElement& first = flare->GetElements()[0];
+    EXPECT_EQ(2u, first.m_ImageIndex);
+    EXPECT_FLOAT_EQ(0.5f, first.m_Position);
+    EXPECT_FLOAT_EQ(12.0f, first.m_Size);
+    EXPECT_FLOAT_EQ(0.25f, first.m_Color.b);
+    EXPECT_TRUE(first.m_Rotate);
+    EXPECT_TRUE(first.m_Zoom) << "unset fields keep the default element's";
+    EXPECT_EQ(1u, flare->GetElements()[1].m_ImageIndex);
+    EXPECT_FLOAT_EQ(3.0f, flare->GetElements()[1].m_Size);
+
+    ASSERT_NE(nullptr, CheckedObjectCast<FlareLayer>(Load("mainData", 50)));
+    Skybox* skybox = CheckedObjectCast<Skybox>(Load("mainData", 51));
+    ASSERT_NE(nullptr, skybox);
+    ASSERT_NE(nullptr, skybox->GetMaterial());
+    EXPECT_STREQ("Sky", skybox->GetMaterial()->GetName());
+    Halo* halo = CheckedObjectCast<Halo>(Load("mainData", 52));
+    ASSERT_NE(nullptr, halo);
+    EXPECT_EQ(ColorRGBABytes(255, 255, 0, 255), halo->GetColor());
+    EXPECT_FLOAT_EQ(2.5f, halo->GetSize());
+    LensFlare* lens = CheckedObjectCast<LensFlare>(Load("mainData", 53));
+    ASSERT_NE(nullptr, lens);
+    EXPECT_EQ(flare, lens->GetFlare());
+    EXPECT_FLOAT_EQ(0.4f, lens->GetBrightness());
+    EXPECT_FLOAT_EQ(6.0f, lens->GetFadeSpeed());
+    EXPECT_TRUE(lens->GetDirectional());
+    EXPECT_EQ(4u, lens->GetIgnoreLayers());
+    Projector* projector = CheckedObjectCast<Projector>(Load("mainData", 54));
+    ASSERT_NE(nullptr, projector);
+    EXPECT_TRUE(projector->GetOrthographic());
+    EXPECT_FLOAT_EQ(2.0f, projector->GetOrthographicSize());
+    EXPECT_FLOAT_EQ(30.0f, projector->GetFarClipPlane());
+    EXPECT_FLOAT_EQ(0.1f, projector->GetNearClipPlane()) << "unset fields keep their defaults";
+    EXPECT_EQ(256u, projector->GetIgnoreLayers());
+    WindZone* wind = CheckedObjectCast<WindZone>(Load("mainData", 55));
+    ASSERT_NE(nullptr, wind);
+    EXPECT_EQ(1, wind->GetMode());
+    EXPECT_FLOAT_EQ(7.0f, wind->GetRadius());
+    EXPECT_FLOAT_EQ(0.5f, wind->GetWindPulseFrequency());
+    EXPECT_FLOAT_EQ(1.0f, wind->GetWindMain());
+    RenderSettings* settings = CheckedObjectCast<RenderSettings>(Load("mainData", 70));
+    ASSERT_NE(nullptr, settings);
+    EXPECT_EQ(skybox->GetMaterial()->GetInstanceID(), settings->GetSkyboxMaterialInstanceID());
+    EXPECT_FLOAT_EQ(0.25f, settings->GetHaloStrength());
+    EXPECT_FLOAT_EQ(0.75f, settings->GetFlareStrength());
+    EXPECT_NE(nullptr, CheckedObjectCast<HaloManager>(Load("mainData", 71)));
 }
 }  // namespace

@@ -32,7 +32,7 @@
     MODULE(Networking, false, "networking")                          \
     MODULE(WebRequests, true, "")                                    \
     MODULE(WebArchives, true, "")                                    \
-    MODULE(Skybox, false, "the skybox")                              \
+    MODULE(Skybox, true, "")                                         \
     MODULE(ProceduralMaterials, true, "")                            \
     MODULE(UnusedAssets, true, "")                                   \
     MODULE(HardwareStats, true, "")                                  \

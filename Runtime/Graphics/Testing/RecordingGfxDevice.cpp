@@ -64,15 +64,27 @@ void RecordingDynamicVBO::DrawChunk(const VertexChannelBindings&)
     const DynamicVBORenderMode mode = m_Requests.empty() ? kDrawIndexedTriangles : m_Requests.back().mode;
     const size_t vertexBytes = std::min(m_Vertices.size(), size_t(m_ReleasedVertices) * m_VertexStride);
     const size_t indexCount = std::min(m_Indices.size(), size_t(m_ReleasedIndices));
-    m_Draws.push_back(Draw{std::vector<uint8_t>(m_Vertices.begin(), m_Vertices.begin() + vertexBytes),
-                           std::vector<uint16_t>(m_Indices.begin(), m_Indices.begin() + indexCount),
-                           m_ReleasedVertices, mode});
+    Draw draw{std::vector<uint8_t>(m_Vertices.begin(), m_Vertices.begin() + vertexBytes),
+              std::vector<uint16_t>(m_Indices.begin(), m_Indices.begin() + indexCount),
+              m_ReleasedVertices,
+              mode,
+              Matrix4x4f::identity,
+              Matrix4x4f::identity,
+              Matrix4x4f::identity};
+    if (m_Device)
+    {
+        draw.world = m_Device->GetWorldMatrix();
+        draw.view = m_Device->GetViewMatrix();
+        draw.projection = m_Device->GetProjectionMatrix();
+    }
+    m_Draws.push_back(std::move(draw));
 }
 
 RecordingGfxDevice::RecordingGfxDevice(int renderer)
 {
     m_Renderer = renderer;
     m_UsesOpenGLConventions = true;
+    m_DynamicVBO.SetDevice(this);
 }
 
 void RecordingGfxDevice::ForgetRecords()
@@ -504,6 +516,7 @@ void RecordingGfxDevice::ImmediateVertex(float x, float y, float z)
 {
     m_Immediate.vertices.push_back(Vector3f{x, y, z});
     m_Immediate.normals.push_back(m_ImmediateNormal);
+    m_Immediate.texCoords.push_back(m_ImmediateTexCoord);
 }
 
 void RecordingGfxDevice::ImmediateNormal(float x, float y, float z)
@@ -516,9 +529,10 @@ void RecordingGfxDevice::ImmediateColor(float, float, float, float)
     Record("ImmediateColor");
 }
 
-void RecordingGfxDevice::ImmediateTexCoordEveryUnit(float, float, float)
+void RecordingGfxDevice::ImmediateTexCoordEveryUnit(float x, float y, float z)
 {
     Record("ImmediateTexCoordEveryUnit");
+    m_ImmediateTexCoord = Vector3f{x, y, z};
 }
 
 void RecordingGfxDevice::ImmediateTexCoord(int, float, float, float)
@@ -529,7 +543,7 @@ void RecordingGfxDevice::ImmediateTexCoord(int, float, float, float)
 void RecordingGfxDevice::ImmediateBegin(GfxImmediateMode mode)
 {
     Record("ImmediateBegin");
-    m_Immediate = ImmediateDraw{mode, {}, {}};
+    m_Immediate = ImmediateDraw{mode, {}, {}, {}};
     m_ImmediateOpen = true;
 }
 

@@ -70,6 +70,8 @@ public:
         std::vector<uint16_t> indices;
         uint32_t vertexCount;
         DynamicVBORenderMode mode;
+        // The device's matrices at the draw.
+        Matrix4x4f world, view, projection;
     };
 
     bool GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices, DynamicVBORenderMode mode,
@@ -87,7 +89,11 @@ public:
         m_Draws.clear();
     }
 
+    // The device whose matrices each draw records.
+    void SetDevice(const GfxDevice* device) { m_Device = device; }
+
 private:
+    const GfxDevice* m_Device = nullptr;
     std::vector<ChunkRequest> m_Requests;
     std::vector<Draw> m_Draws;
     std::vector<uint8_t> m_Vertices;
@@ -129,6 +135,7 @@ public:
         GfxImmediateMode mode;
         std::vector<Vector3f> vertices;
         std::vector<Vector3f> normals; // the current normal of each vertex
+        std::vector<Vector3f> texCoords; // the current every-unit texture coordinate of each vertex
     };
 
     // One UploadTexture2D with a copy of the mip chain it was given.
@@ -381,5 +388,6 @@ private:
     std::function<void()> m_UploadHook;
     ImmediateDraw m_Immediate;
     Vector3f m_ImmediateNormal = {0, 0, 0};
+    Vector3f m_ImmediateTexCoord = {0, 0, 0};
     bool m_ImmediateOpen = false;
 };

@@ -24,7 +24,8 @@ std::vector<BindingTable> GetRenderingBindingTables()
             GetGLBindings(),             GetScreenBindings(),         GetTextureBindings(),
             GetRenderTextureBindings(),  GetCameraBindings(),         GetQualitySettingsBindings(),
             GetLightProbesBindings(),    GetLightmapSettingsBindings(), GetRenderSettingsBindings(),
-            GetOcclusionBindings(),     GetLightBindings(),         GetComputeBindings()};
+            GetOcclusionBindings(),      GetLightBindings(),          GetComputeBindings(),
+            GetWindZoneBindings()};
 }
 
 void RegisterRenderingBindings()

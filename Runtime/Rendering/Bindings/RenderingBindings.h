@@ -62,5 +62,7 @@ BindingTable GetOcclusionBindings();
 BindingTable GetLightBindings();
 // ComputeShader's run, then ComputeBuffer's.
 BindingTable GetComputeBindings();
+// The wind zone's six properties, read and written unchecked.
+BindingTable GetWindZoneBindings();
 // Every unit, in registration order.
 std::vector<BindingTable> GetRenderingBindingTables();

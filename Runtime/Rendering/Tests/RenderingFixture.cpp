@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Loading/SerializedFile.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
@@ -224,4 +225,11 @@ int LoadSampleShaders(ScriptMapper* mapper)
             mapper->AddShader(ShaderReference(shader->GetInstanceID()), shader->GetName());
     }
     return loaded;
+}
+
+void UseSampleBuiltinResources()
+{
+    GetPersistentManager()->SetPathRemap("library/orvun default resources",
+                                         std::string(ORVUN_SAMPLE_BUNDLE) + "/Data/orvun default resources");
+    GetBuiltinResourceManager().BuildTable();
 }

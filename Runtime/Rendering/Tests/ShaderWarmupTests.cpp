@@ -89,17 +89,18 @@ TEST_F(ShaderWarmupVariantsTest, ThePassIsDrawnWithEveryVariantOfItsLargerProgra
 TEST_F(ShaderWarmupTest, EverySampleShaderIsDrawnOnceAndTheLineCountsThem)
 {
     const int shaders = LoadSampleShaders();
-    ASSERT_EQ(4, shaders) << "the sample's unlit, diffuse, transparent diffuse and copy shaders";
+    ASSERT_EQ(6, shaders) << "the sample's unlit, diffuse, transparent diffuse, copy, skybox and projector shaders";
     LogCapture log;
     GetGlobalShaderKeywordSet().Enable(CreateShaderKeyword("LIGHTMAP_ON"));
     const ShaderKeywordSet before = GetGlobalShaderKeywordSet();
     WarmupAllShaders();
-    // One combination for each of the unlit, transparent and copy shaders' single passes; Diffuse's
-    // base pass with and without vertex lights, unshadowed and shadowed, its additive pass for
-    // point lights and for spot lights, unshadowed and shadowed, and its caster pass. The native shadow-sampler variants need an extension this
-    // device lacks, so they are not drawn.
+    // One combination for each of the unlit, transparent, copy and projector shaders' single passes
+    // and the skybox's six; Diffuse's base pass with and without vertex lights, unshadowed and
+    // shadowed, its additive pass for point lights and for spot lights, unshadowed and shadowed, and
+    // its caster pass. The native shadow-sampler variants need an extension this device lacks, so
+    // they are not drawn.
     ASSERT_EQ(1u, log.Messages().size());
-    EXPECT_EQ(0u, log.Messages()[0].find("Shader warmup: 4 shaders 11 combinations ")) << log.Messages()[0];
+    EXPECT_EQ(0u, log.Messages()[0].find("Shader warmup: 6 shaders 18 combinations ")) << log.Messages()[0];
     EXPECT_EQ(before, GetGlobalShaderKeywordSet()) << "the keywords are put back";
 }
 

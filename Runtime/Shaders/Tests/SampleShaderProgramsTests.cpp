@@ -100,9 +100,9 @@ TEST_F(SampleShaderProgramsTest, EveryProgramCompilesAsGLSLES100)
     }
     // Diffuse's base pass with and without vertex lights, each unshadowed, shadowed and shadowed
     // with native samplers, its additive pass for point lights and for spot lights (unshadowed,
-    // shadowed, native), its shadow-caster pass, Unlit/Texture,
-    // Transparent/Diffuse, the text shader, the sprite shader, Hidden/BlitCopy and the four built-in
-    // GUI shaders, each at both precisions.
-    EXPECT_EQ(20 * 2, checked) << "one program with both stages per sample program variant";
+    // shadowed, native), its shadow-caster pass, Unlit/Texture, Transparent/Diffuse, the text
+    // shader, the sprite shader, Hidden/BlitCopy, the four built-in GUI shaders, the skybox's six
+    // passes, the projector's blob and the built-in halo and flare shaders, each at both precisions.
+    EXPECT_EQ(29 * 2, checked) << "one program with both stages per sample program variant";
 }
 }  // namespace

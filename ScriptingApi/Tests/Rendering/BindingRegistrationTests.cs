@@ -41,6 +41,7 @@ public class BindingRegistrationTests
         new object[] { typeof(Light), 35 },
         new object[] { typeof(ComputeShader), 9 },
         new object[] { typeof(ComputeBuffer), 7 },
+        new object[] { typeof(WindZone), 12 },
     };
 
     // The full sets of the classes not complete yet, and the calls still missing from each.

@@ -1,0 +1,26 @@
+#include "Runtime/Rendering/BuiltinMaterial.h"
+
+#include <string>
+
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+
+Orvun::Material* BuiltinMaterial::Get()
+{
+    if (Orvun::Material* material = dynamic_cast<Orvun::Material*>(Object::IDToPointer(materialID)))
+        return material;
+    Shader* shader = static_cast<Shader*>(GetBuiltinResourceManager().GetResource(ClassID::Shader, shaderResource));
+    if (!shader)
+    {
+        if (!missingTold)
+            ErrorString(std::string("The built-in shader \"") + shaderResource + "\" is missing: " + drawnThing +
+                        " are not drawn.");
+        missingTold = true;
+        return nullptr;
+    }
+    Orvun::Material* material = Orvun::Material::CreateWithShader(shader, Orvun::Material::kHiddenFlags);
+    materialID = material ? material->GetInstanceID() : 0;
+    return material;
+}

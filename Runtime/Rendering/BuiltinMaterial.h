@@ -1,0 +1,18 @@
+#pragma once
+// A hidden material made once from a built-in shader resource, remade when it was destroyed.
+
+namespace Orvun
+{
+class Material;
+}
+
+struct BuiltinMaterial
+{
+    const char* shaderResource; // e.g. "Internal-Halo.shader"
+    const char* drawnThing;     // what goes undrawn without it, for the message
+    int materialID = 0;
+    bool missingTold = false;
+
+    // Null, with the missing shader logged once, when the built-in resources lack it.
+    Orvun::Material* Get();
+};
