@@ -158,6 +158,11 @@ public sealed class GL
         INTERNAL_CALL_Internal_Clear(clearDepth, clearColor, ref backgroundColor, depth);
     }
 
+    // Draws the camera's skybox over the target, clearing depth first when asked; nothing without a
+    // camera or a skybox for it.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public static extern void ClearWithSkybox(bool clearDepth, Camera camera);
+
     [MethodImpl(MethodImplOptions.InternalCall)]
     public static extern void InvalidateState();
 

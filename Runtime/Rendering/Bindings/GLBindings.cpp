@@ -16,6 +16,8 @@
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Rendering/Bindings/RenderingBindings.h"
 #include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/Skybox.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Rendering/ViewOperations.h"
 
 namespace
@@ -118,6 +120,23 @@ void GL_INTERNAL_CALL_Internal_Clear(MonoBoolean clearDepth, MonoBoolean clearCo
     ClearRenderTarget(Device(), flags, *color, depth, 0);
 }
 
+// Nothing without a camera or a skybox for it; else the camera's matrices, a depth clear when asked,
+// and the skybox drawn whatever the camera's clear flags say.
+void GL_ClearWithSkybox(MonoBoolean clearDepth, MonoObject* camera)
+{
+    Camera* native = ManagedObjectToNativeOrNull<Camera>(camera);
+    Orvun::Material* skybox = native ? native->GetSkyboxMaterial() : nullptr;
+    if (!skybox)
+        return;
+    GfxDevice& device = Device();
+    device.SetProjectionMatrix(native->GetProjectionMatrix());
+    device.SetViewMatrix(native->GetWorldToCameraMatrix());
+    UpdateCameraClipPlanes(device);
+    if (clearDepth)
+        ClearRenderTarget(device, kGfxClearDepth | kGfxClearStencil, ColorRGBA(0, 0, 0, 0), 1.0f, 0);
+    DrawSkybox(skybox, *native);
+}
+
 void GL_InvalidateState()
 {
     GL_PushMatrix();
@@ -176,6 +195,7 @@ const InternalCallEntry kGLBindings[] = {
     {"OrvunEngine.GL::set_sRGBWrite", BindingFunction(GL_set_sRGBWrite)},
     {"OrvunEngine.GL::SetRevertBackfacing", BindingFunction(GL_SetRevertBackfacing)},
     {"OrvunEngine.GL::INTERNAL_CALL_Internal_Clear", BindingFunction(GL_INTERNAL_CALL_Internal_Clear)},
+    {"OrvunEngine.GL::ClearWithSkybox", BindingFunction(GL_ClearWithSkybox)},
     {"OrvunEngine.GL::InvalidateState", BindingFunction(GL_InvalidateState)},
     {"OrvunEngine.GL::IssuePluginEvent", BindingFunction(GL_IssuePluginEvent)},
 };

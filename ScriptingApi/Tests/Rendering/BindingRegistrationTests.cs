@@ -24,7 +24,7 @@ public class BindingRegistrationTests
         new object[] { typeof(SpriteRenderer), 4 },
         new object[] { typeof(Graphics), 18 },
         new object[] { typeof(GeometryUtility), 2 },
-        new object[] { typeof(GL), 31 },
+        new object[] { typeof(GL), 32 },
         new object[] { typeof(Screen), 24 },
         new object[] { typeof(Texture), 18 },
         new object[] { typeof(Texture2D), 20 },
@@ -46,7 +46,6 @@ public class BindingRegistrationTests
 
     // The full sets of the classes not complete yet, and the calls still missing from each.
     static readonly object[][] kIncomplete = {
-        new object[] { typeof(GL), 32, new string[] { "ClearWithSkybox" } },
     };
 
     // Declared by a rendering class but registered by the GUI, whose texture drawing they use.
