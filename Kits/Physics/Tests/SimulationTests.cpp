@@ -203,3 +203,53 @@ TEST_F(KitTest, TriggerReportsEnterStayLeaveAndNeverPushes)
     EXPECT_NEAR(ball->getLinearVelocity().x, 3.0f, 1e-4f) << "a trigger gives no contact response";
     EXPECT_GT(ball->getGlobalPosition().x, 3.0f);
 }
+
+// A ball of restitution 0.8 dropped onto a floor of 0.5: the pair's higher combine mode decides
+// how much of its speed the ball keeps (Bullet alone would multiply the two).
+TEST_F(KitTest, ContactsCombineTheirMaterialsByThePairsHigherMode)
+{
+    struct Case
+    {
+        uint32_t ballMode;
+        uint32_t floorMode;
+        float restitution;
+    };
+    const Case cases[] = {{0, 0, 0.65f}, {1, 0, 0.5f}, {0, 2, 0.4f}, {3, 1, 0.8f}};
+    for (const Case& c : cases)
+    {
+        NxMaterialDesc floorMaterial;
+        floorMaterial.restitution = 0.5f;
+        floorMaterial.restitutionCombineMode = c.floorMode;
+        NxMaterialDesc ballMaterial;
+        ballMaterial.restitution = 0.8f;
+        ballMaterial.restitutionCombineMode = c.ballMode;
+        NxMaterial* floorKit = scene->createMaterial(floorMaterial);
+        NxMaterial* ballKit = scene->createMaterial(ballMaterial);
+        ASSERT_TRUE(floorKit && ballKit);
+        NxShapeDesc floorShape = BoxShape({5.0f, 0.5f, 5.0f});
+        floorShape.materialIndex = floorKit->getMaterialIndex();
+        NxShapeDesc ballShape = SphereShape(0.5f);
+        ballShape.materialIndex = ballKit->getMaterialIndex();
+        NxActor* floor = StaticActor(floorShape, {0.0f, -0.5f, 0.0f});
+        NxActor* ball = DynamicActor(ballShape, {0.0f, 2.5f, 0.0f});
+        float fastestDown = 0.0f, fastestUp = 0.0f;
+        for (int i = 0; i < 90; ++i)
+        {
+            Step(1, 1.0f / 120.0f);
+            const float vy = ball->getLinearVelocity().y;
+            if (fastestUp == 0.0f && vy < fastestDown)
+                fastestDown = vy;
+            if (vy > fastestUp)
+                fastestUp = vy;
+        }
+        ASSERT_LT(fastestDown, -5.0f);
+        EXPECT_NEAR(fastestUp / -fastestDown, c.restitution, 0.06f) << c.ballMode << " " << c.floorMode;
+        scene->releaseActor(*ball);
+        scene->releaseActor(*floor);
+        scene->releaseMaterial(*ballKit);
+        scene->releaseMaterial(*floorKit);
+    }
+    NxMaterialDesc unknown;
+    unknown.frictionCombineMode = 4;
+    EXPECT_FALSE(unknown.isValid()) << "no fifth combine mode";
+}
