@@ -6,6 +6,7 @@
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Loading/UnloadUnusedAssets.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 
 class PhysicMaterialTest : public PhysicsSceneTest
@@ -213,4 +214,26 @@ TEST_F(PhysicMaterialTest, TheOldBouncinessNameIsConverted)
     auto found = conversions->find(std::make_pair("PhysicMaterial", "bounciness"));
     ASSERT_NE(found, conversions->end());
     EXPECT_EQ(found->second.count("bouncyness"), 1u);
+}
+
+// The collection reaches a material through the collider that names it, and only through it.
+TEST_F(PhysicMaterialTest, AnUnusedAssetCollectionKeepsAColliderMaterialUntilTheColliderGoes)
+{
+    PhysicMaterial* material = Loaded("Felt");
+    const int materialID = material->GetInstanceID();
+    PhysicMaterial* loose = Loaded("Loose");
+    const int looseID = loose->GetInstanceID();
+    BoxCollider* box = MakeCollider<BoxCollider>("Box", Vector3f());
+    box->SetMaterial(PPtr<PhysicMaterialReference>(materialID));
+    testing::internal::CaptureStdout();
+    UnloadUnusedAssets(false);
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(Object::IDToPointer(materialID), nullptr) << "the box collider holds it";
+    EXPECT_EQ(Object::IDToPointer(looseID), nullptr) << "nothing names this one";
+    Orvun::DestroyObjectWithChecks(box);
+    testing::internal::CaptureStdout();
+    const UnloadUnusedAssetsResult result = UnloadUnusedAssets(false);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Object::IDToPointer(materialID), nullptr) << "the collider is gone, and with it the last use";
+    EXPECT_EQ(result.unloaded, 1);
 }
