@@ -94,15 +94,17 @@ struct BulletWorld
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 };
 
-void ManagerFixedUpdate(benchmark::State& state)
+// Each iteration steps a fresh world; building and tearing it down are not timed.
+template <class World, class StepFunction>
+void StepFreshWorlds(benchmark::State& state, StepFunction step)
 {
     for (auto _ : state)
     {
         state.PauseTiming();
-        auto world = std::make_unique<EngineWorld>();
+        auto world = std::make_unique<World>();
         state.ResumeTiming();
         for (int i = 0; i < kSteps; ++i)
-            world->manager->FixedUpdate();
+            step(*world);
         state.PauseTiming();
         world.reset();
         state.ResumeTiming();
@@ -110,20 +112,14 @@ void ManagerFixedUpdate(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kSteps);
 }
 
+void ManagerFixedUpdate(benchmark::State& state)
+{
+    StepFreshWorlds<EngineWorld>(state, [](EngineWorld& world) { world.manager->FixedUpdate(); });
+}
+
 void BulletStepDirectly(benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        auto world = std::make_unique<BulletWorld>();
-        state.ResumeTiming();
-        for (int i = 0; i < kSteps; ++i)
-            world->world.stepSimulation(kStep, 0);
-        state.PauseTiming();
-        world.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kSteps);
+    StepFreshWorlds<BulletWorld>(state, [](BulletWorld& world) { world.world.stepSimulation(kStep, 0); });
 }
 }  // namespace
 

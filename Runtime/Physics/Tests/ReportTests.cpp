@@ -133,6 +133,22 @@ protected:
         for (int i = 0; i < count; ++i)
             m_Manager->FixedUpdate();
     }
+    // A listening body that gravity leaves where it is, with a unit box.
+    Orvun::GameObject& FloatingBox(const char* name, const Vector3f& position)
+    {
+        Orvun::GameObject& gameObject = Listening(Make(name, position));
+        Body(gameObject, false);
+        Add<BoxCollider>(gameObject);
+        return gameObject;
+    }
+    // The two bodies' actors as the kit hands a pair over, without a contact stream.
+    static NxContactPair PairOf(Orvun::GameObject& first, Orvun::GameObject& second)
+    {
+        NxContactPair pair;
+        pair.actors[0] = static_cast<Rigidbody*>(first.GetComponent(Rigidbody::kClassID))->GetActor();
+        pair.actors[1] = static_cast<Rigidbody*>(second.GetComponent(Rigidbody::kClassID))->GetActor();
+        return pair;
+    }
     static ReportListener* ListenerOf(Orvun::GameObject& gameObject)
     {
         return static_cast<ReportListener*>(gameObject.GetComponent(ReportListener::kClassID));
@@ -225,15 +241,9 @@ TEST_F(ReportTest, ABodyLandingOnAFloorHearsEnterStayAndExitOnBothSides)
 
 TEST_F(ReportTest, AContactStartingAndEndingInOneStepEntersBothSidesThenExitsBoth)
 {
-    Orvun::GameObject& first = Listening(Make("First", Vector3f(0, 0, 0)));
-    Body(first, false);
-    Add<BoxCollider>(first);
-    Orvun::GameObject& second = Listening(Make("Second", Vector3f(5, 0, 0)));
-    Body(second, false);
-    Add<BoxCollider>(second);
-    NxContactPair pair;
-    pair.actors[0] = static_cast<Rigidbody*>(first.GetComponent(Rigidbody::kClassID))->GetActor();
-    pair.actors[1] = static_cast<Rigidbody*>(second.GetComponent(Rigidbody::kClassID))->GetActor();
+    Orvun::GameObject& first = FloatingBox("First", Vector3f(0, 0, 0));
+    Orvun::GameObject& second = FloatingBox("Second", Vector3f(5, 0, 0));
+    const NxContactPair pair = PairOf(first, second);
     GetPhysicsScene()->getUserContactReport()->onContactNotify(pair, kNxNotifyOnStartTouch | kNxNotifyOnEndTouch);
     m_Manager->DispatchReports();
     EXPECT_EQ(Heard(), (std::vector<std::string>{"First:OnCollisionEnter(0)", "Second:OnCollisionEnter(1)",
@@ -351,16 +361,11 @@ TEST_F(ReportTest, ABrokenJointIsReportedToAnActiveGameObjectAndDestroyedEitherW
 
 TEST_F(ReportTest, APartyGoneBeforeTheDispatchIsSkippedAndTheOtherSideStillHears)
 {
-    Orvun::GameObject& first = Listening(Make("First", Vector3f(0, 0, 0)));
-    Body(first, false);
-    Add<BoxCollider>(first);
-    Orvun::GameObject& second = Listening(Make("Second", Vector3f(5, 0, 0)));
-    Body(second, false);
-    Collider* secondCollider = Add<BoxCollider>(second);
+    Orvun::GameObject& first = FloatingBox("First", Vector3f(0, 0, 0));
+    Orvun::GameObject& second = FloatingBox("Second", Vector3f(5, 0, 0));
     Collider* firstCollider = static_cast<Collider*>(first.GetComponent(BoxCollider::kClassID));
-    NxContactPair pair;
-    pair.actors[0] = static_cast<Rigidbody*>(first.GetComponent(Rigidbody::kClassID))->GetActor();
-    pair.actors[1] = static_cast<Rigidbody*>(second.GetComponent(Rigidbody::kClassID))->GetActor();
+    Collider* secondCollider = static_cast<Collider*>(second.GetComponent(BoxCollider::kClassID));
+    const NxContactPair pair = PairOf(first, second);
     GetPhysicsScene()->getUserContactReport()->onContactNotify(pair, kNxNotifyOnStartTouch);
     GetPhysicsScene()->getUserTriggerReport()->onTrigger(*firstCollider->GetShape(), *secondCollider->GetShape(),
                                                          kNxTriggerStatusEnter);
