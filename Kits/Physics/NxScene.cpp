@@ -137,7 +137,10 @@ bool NxScene::simulate(float elapsedTime)
         return false;
     }
     for (NxActor* actor : m_ActorList)
+    {
         actor->applyKinematicTarget();
+        actor->applyAnisotropicFriction();
+    }
     for (const auto& joint : m_Joints)
         joint->prepareStep(elapsedTime);
     // No sub-steps: exactly one Bullet step of the given length (none for 0).

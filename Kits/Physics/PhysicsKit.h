@@ -190,6 +190,9 @@ struct NxSceneDesc
     bool isValid() const;
 };
 
+// A material whose second frictions hold along its direction of anisotropy (in shape space).
+constexpr uint32_t kNxMaterialAnisotropic = 1;
+
 struct NxMaterialDesc
 {
     float dynamicFriction = 0.0f;

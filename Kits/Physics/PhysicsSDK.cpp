@@ -94,7 +94,7 @@ bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wr
     const NxMaterialDesc& a = material0->getDesc();
     const NxMaterialDesc& b = material1->getDesc();
     point.m_combinedFriction =
-        Combine(a.dynamicFriction, a.frictionCombineMode, b.dynamicFriction, b.frictionCombineMode);
+        Combine(PhysicsKit::FrictionBasis(a), a.frictionCombineMode, PhysicsKit::FrictionBasis(b), b.frictionCombineMode);
     point.m_combinedRestitution =
         Combine(a.restitution, a.restitutionCombineMode, b.restitution, b.restitutionCombineMode);
     return true;
