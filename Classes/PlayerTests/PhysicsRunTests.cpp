@@ -26,13 +26,13 @@
 
 namespace
 {
-// The child's per-frame physics trace: every line starts with "physics:".
-std::string PhysicsLines(const std::string& output)
+// The child's lines of one trace, each starting with its prefix ("physics:", "crate:").
+std::string TraceLines(const std::string& output, const std::string& prefix)
 {
     std::istringstream lines(output);
     std::string line, kept;
     while (std::getline(lines, line))
-        if (line.rfind("physics:", 0) == 0)
+        if (line.rfind(prefix, 0) == 0)
             kept += line + "\n";
     return kept;
 }
@@ -43,11 +43,11 @@ TEST_F(PlayerRunTest, ThePlayerStepsPhysicsOncePerFixedStepFromTheStoredSettings
     if (!InChild())
     {
         ExpectChildPassed();
-        const std::string first = PhysicsLines(m_Output);
+        const std::string first = TraceLines(m_Output, "physics:");
         ASSERT_TRUE(InChild() == false);
         ExpectChildPassed();
         EXPECT_NE(first, "");
-        EXPECT_EQ(first, PhysicsLines(m_Output)) << "two runs of one bundle step physics alike";
+        EXPECT_EQ(first, TraceLines(m_Output, "physics:")) << "two runs of one bundle step physics alike";
         return;
     }
     OrvunPlayer player;
@@ -212,17 +212,6 @@ Rigidbody* FindBody(const char* name)
     return nullptr;
 }
 
-// The child's crate lines: every line starts with "crate:".
-std::string CrateLines(const std::string& output)
-{
-    std::istringstream lines(output);
-    std::string line, kept;
-    while (std::getline(lines, line))
-        if (line.rfind("crate:", 0) == 0)
-            kept += line + "\n";
-    return kept;
-}
-
 class CrateRunTest : public PlayerRunTest
 {
 protected:
@@ -242,12 +231,12 @@ TEST_F(CrateRunTest, TheSampleCrateLandsAndRestsAlikeOnEveryRun)
     if (!InChild())
     {
         ExpectChildPassed();
-        const std::string firstLines = CrateLines(m_Output);
+        const std::string firstLines = TraceLines(m_Output, "crate:");
         const std::string firstFrame = ReadTextFile(m_Folder + "/stage.png");
         ASSERT_TRUE(InChild() == false);
         ExpectChildPassed();
         EXPECT_NE(firstLines, "");
-        EXPECT_EQ(firstLines, CrateLines(m_Output)) << "the two runs' crates differ";
+        EXPECT_EQ(firstLines, TraceLines(m_Output, "crate:")) << "the two runs' crates differ";
         ASSERT_FALSE(firstFrame.empty());
         EXPECT_TRUE(firstFrame == ReadTextFile(m_Folder + "/stage.png")) << "the two runs' frames differ";
         return;

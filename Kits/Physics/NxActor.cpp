@@ -457,7 +457,7 @@ void NxActor::applyAnisotropicFriction()
         if (!(desc.flags & kNxMaterialAnisotropic) || direction.length2() < 1e-12f)
             continue;
         const float basis = FrictionBasis(desc);
-        if (basis > 0.0f)
+        if (basis > 0.0f && std::isfinite(basis))
         {
             const btVector3 along = direction.normalized() * direction.normalized();
             scale = (btVector3(1.0f, 1.0f, 1.0f) - along) * (desc.dynamicFriction / basis) +
