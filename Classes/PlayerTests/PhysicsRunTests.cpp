@@ -9,22 +9,30 @@
 #include "Kits/Physics/NxActor.h"
 #include "Kits/Physics/NxScene.h"
 #include "Kits/Physics/NxShape.h"
+#include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/MessageRegistry.h"
+#include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsBody.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsReports.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Classes/PlayerTests/PlayerRunTest.h"
 
 namespace
 {
-// The child's per-frame physics trace: every line starts with "physics:".
-std::string PhysicsLines(const std::string& output)
+// The child's lines of one trace, each starting with its prefix ("physics:", "crate:").
+std::string TraceLines(const std::string& output, const std::string& prefix)
 {
     std::istringstream lines(output);
     std::string line, kept;
     while (std::getline(lines, line))
-        if (line.rfind("physics:", 0) == 0)
+        if (line.rfind(prefix, 0) == 0)
             kept += line + "\n";
     return kept;
 }
@@ -35,11 +43,11 @@ TEST_F(PlayerRunTest, ThePlayerStepsPhysicsOncePerFixedStepFromTheStoredSettings
     if (!InChild())
     {
         ExpectChildPassed();
-        const std::string first = PhysicsLines(m_Output);
+        const std::string first = TraceLines(m_Output, "physics:");
         ASSERT_TRUE(InChild() == false);
         ExpectChildPassed();
         EXPECT_NE(first, "");
-        EXPECT_EQ(first, PhysicsLines(m_Output)) << "two runs of one bundle step physics alike";
+        EXPECT_EQ(first, TraceLines(m_Output, "physics:")) << "two runs of one bundle step physics alike";
         return;
     }
     OrvunPlayer player;
@@ -141,4 +149,139 @@ TEST_F(FloorColliderRunTest, TheStageFloorsBoxColliderAnswersARayFromAbove)
                                              0xffffffffu) &&
                  hit.collider == floor);
     RunToTheEnd(player);
+}
+
+namespace
+{
+// The native test hook on the sample's crate: hears its collisions and keeps the frame of its
+// first touch and that touch's contact points.
+class CrateListener : public Orvun::Component
+{
+public:
+    static constexpr int kClassID = 229;  // free in the engine's table
+    static const char* GetTypeString() { return "CrateListener"; }
+
+    explicit CrateListener(MemoryLabel label) : Orvun::Component(label) {}
+    int GetClassID() const override { return kClassID; }
+    uint32_t GetSupportedMessageMask() const override { return 3; }  // enter/exit and stay
+
+    static void RegisterClass() { RegisterObjectClass<CrateListener, Orvun::Component>(GetTypeString()); }
+    static void RegisterHandlers()
+    {
+        RegisterMessageCallback(kClassID, kOnCollisionEnterMessage, &OnEnter, kMessageCollisionParameter);
+    }
+
+    // Kept outside the component, which goes with the level at the player's last frame.
+    struct Heard
+    {
+        int landingFrame = 0;
+        size_t landingContacts = 0;
+        int touches = 0;
+    };
+    static Heard& GetHeard()
+    {
+        static Heard heard;
+        return heard;
+    }
+
+private:
+    static void OnEnter(Object*, int, MessageData& data)
+    {
+        Heard& heard = GetHeard();
+        ++heard.touches;
+        if (heard.landingFrame)
+            return;
+        heard.landingFrame = GetTimeManager().GetFrameCount();
+        heard.landingContacts = data.GetObject<ContactRecord>()->points.size();
+    }
+};
+
+Rigidbody* FindBody(const char* name)
+{
+    NxScene* scene = GetPhysicsScene();
+    if (!scene)
+        return nullptr;
+    for (uint32_t i = 0; i < scene->getNbActors(); ++i)
+    {
+        auto* body = static_cast<PhysicsBody*>(scene->getActors()[i]->userData());
+        Orvun::Component* component = body ? &body->GetBodyComponent() : nullptr;
+        if (component && component->GetClassID() == Rigidbody::kClassID && component->GetGameObject() &&
+            std::string(component->GetGameObject()->GetName()) == name)
+            return static_cast<Rigidbody*>(component);
+    }
+    return nullptr;
+}
+
+class CrateRunTest : public PlayerRunTest
+{
+protected:
+    void SetUp() override
+    {
+        ClassRegistry::RegisterClassCallbacks(CrateListener::kClassID, &CrateListener::RegisterClass,
+                                              &CrateListener::RegisterHandlers, nullptr, nullptr);
+    }
+};
+}  // namespace
+
+// The sample's crate falls from 3.5 units up onto the floor. Headless runs keep a virtual clock
+// and the kit steps in a fixed order, so two runs land it on the same frame with the same
+// contacts, rest it in the same pose to the last bit and draw the same frame 152 to the byte.
+TEST_F(CrateRunTest, TheSampleCrateLandsAndRestsAlikeOnEveryRun)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        const std::string firstLines = TraceLines(m_Output, "crate:");
+        const std::string firstFrame = ReadTextFile(m_Folder + "/stage.png");
+        ASSERT_TRUE(InChild() == false);
+        ExpectChildPassed();
+        EXPECT_NE(firstLines, "");
+        EXPECT_EQ(firstLines, TraceLines(m_Output, "crate:")) << "the two runs' crates differ";
+        ASSERT_FALSE(firstFrame.empty());
+        EXPECT_TRUE(firstFrame == ReadTextFile(m_Folder + "/stage.png")) << "the two runs' frames differ";
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--frames", "152", "--screenshot", "152:" + GetChildFolder() + "/stage.png"},
+          ORVUN_SAMPLE_BUNDLE);
+    Rigidbody* crate = nullptr;
+    // The last frame's pose: the player's final frame leaves its level.
+    Vector3f position;
+    Quaternionf rotation;
+    bool asleep = false;
+    while (player.RunFrame())
+    {
+        if (!crate)
+        {
+            crate = FindBody("Crate");
+            if (!crate)
+                continue;
+            Orvun::GameObject& gameObject = *crate->GetGameObject();
+            ASSERT_NE(Orvun::ProduceAndAddComponent(gameObject, CrateListener::kClassID, nullptr), nullptr);
+            gameObject.RefreshSupportedMessages();
+            // Still in the air when the hook goes on.
+            ASSERT_GT(gameObject.GetTransform()->GetPosition().y, 3.0f);
+        }
+        position = crate->GetGameObject()->GetTransform()->GetPosition();
+        rotation = crate->GetGameObject()->GetTransform()->GetRotation();
+        asleep = crate->IsSleeping();
+    }
+    ASSERT_NE(crate, nullptr) << "the sample's stage has a crate with its own body";
+    const CrateListener::Heard& heard = CrateListener::GetHeard();
+    std::printf("crate: landed on frame %d with %zu contacts, %d touches\n", heard.landingFrame,
+                heard.landingContacts, heard.touches);
+    std::printf("crate: rests at %.9g %.9g %.9g turned %.9g %.9g %.9g %.9g%s\n", position.x, position.y, position.z,
+                rotation.x, rotation.y, rotation.z, rotation.w, asleep ? ", asleep" : "");
+    EXPECT_GT(heard.landingFrame, 3);
+    EXPECT_LT(heard.landingFrame, 150);
+    EXPECT_GT(heard.landingContacts, 0u);
+    EXPECT_TRUE(asleep);
+    EXPECT_NEAR(position.x, 2.0f, 0.5f);
+    EXPECT_NEAR(position.z, -1.0f, 0.5f);
+    // Flat on the floor (at height 0): the unit box's centre half a unit up, turned about the
+    // vertical only.
+    EXPECT_NEAR(position.y, 0.5f, 0.01f);
+    EXPECT_NEAR(rotation.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(rotation.z, 0.0f, 1e-3f);
+    EXPECT_EQ(0, player.Finish());
 }

@@ -393,3 +393,31 @@ TEST(StageFrameTest, TheCamerasOverlayFrameBlendsOverThePictureAndTheLampPulses)
     }
     EXPECT_GE(pulses, 2) << "the lamp reports from frame 100 on every 20 frames";
 }
+
+// The crate starts 3.5 units up at (2, 3.5, -1), falls onto the floor and rests there by frame
+// 152. Headless runs keep a virtual clock and the physics kit steps in a fixed order, so two runs
+// give the same frame to the byte; and where the crate started, the sky shows again.
+TEST(StageFrameTest, TheCrateFallsAndRestsTheSameWayOnEveryRun)
+{
+    const std::string first = MakeTemporaryFolder();
+    const std::string second = MakeTemporaryFolder();
+    ASSERT_EQ(0, RunStage(first, first + "/stage.png")) << ReadTextFile(first + "/output.txt");
+    ASSERT_EQ(0, RunStage(second, second + "/stage.png")) << ReadTextFile(second + "/output.txt");
+    const std::string bytes = ReadTextFile(first + "/stage.png");
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_TRUE(bytes == ReadTextFile(second + "/stage.png")) << "the two runs' frames differ";
+    RgbaImage frame;
+    ASSERT_TRUE(ReadPng(first + "/stage.png", frame));
+    // The start's centre through the stage camera (at (0, 4, -9), 20 degrees down, 60 degrees of
+    // view): about (576, 278) from the top left.
+    const Rgb clear = PixelAt(frame, 0, 0);
+    for (int row = 268; row < 288; ++row)
+        for (int x = 566; x < 586; ++x)
+        {
+            const Rgb pixel = PixelAt(frame, x, row);
+            ASSERT_TRUE(std::abs(pixel.r - clear.r) <= 3 && std::abs(pixel.g - clear.g) <= 3 &&
+                        std::abs(pixel.b - clear.b) <= 3)
+                << "the crate's start at " << x << ", " << row << " is " << pixel.r << " " << pixel.g << " "
+                << pixel.b;
+        }
+}

@@ -55,7 +55,7 @@ bool NxMaterialDesc::isValid() const
 {
     return NonNegative(dynamicFriction) && NonNegative(staticFriction) && NonNegative(dynamicFrictionV) &&
            NonNegative(staticFrictionV) && std::isfinite(restitution) && restitution >= 0.0f && restitution <= 1.0f &&
-           IsFinite(dirOfAnisotropy);
+           IsFinite(dirOfAnisotropy) && frictionCombineMode <= 3 && restitutionCombineMode <= 3;
 }
 
 bool NxShapeDesc::isValid() const

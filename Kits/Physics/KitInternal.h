@@ -3,6 +3,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Kits/Physics/PhysicsKit.h"
@@ -21,6 +22,14 @@ inline bool IsFinite(float f) { return std::isfinite(f); }
 // A finite position and a finite rotation that can be normalised.
 bool IsUsablePose(const NxPose& pose);
 NxQuat Normalized(const NxQuat& q);
+
+// The friction a material's contacts are combined with. Bullet's anisotropy only scales friction
+// down per axis, so an anisotropic material starts from the larger of its two frictions.
+inline float FrictionBasis(const NxMaterialDesc& desc)
+{
+    return (desc.flags & kNxMaterialAnisotropic) ? std::max(desc.dynamicFriction, desc.dynamicFrictionV)
+                                                 : desc.dynamicFriction;
+}
 
 // The test hook of NxSetActorCreationFailureForTesting.
 bool ActorCreationFails();

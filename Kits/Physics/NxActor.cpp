@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Kits/Physics/KitInternal.h"
+#include "Kits/Physics/NxMaterial.h"
 #include "Kits/Physics/NxScene.h"
 #include "Kits/Physics/NxShape.h"
 
@@ -436,4 +437,33 @@ void NxActor::clampAngularVelocity(float limit)
     const float length = omega.length();
     if (length > limit)
         m_Body->setAngularVelocity(omega * (limit / length));
+}
+
+// Bullet scales a contact's friction directions by the body's per-axis factors in the body's own
+// frame. Each axis gets the material's friction, moved towards the second friction by the squared
+// share of the direction along it: exact for a direction along an axis, between the two otherwise.
+void NxActor::applyAnisotropicFriction()
+{
+    btVector3 scale(1.0f, 1.0f, 1.0f);
+    for (const auto& shape : m_Shapes)
+    {
+        if (shape->isTrigger())
+            continue;
+        const NxMaterial* material = m_Scene.getMaterialFromIndex(shape->getMaterial());
+        if (!material)
+            material = m_Scene.getMaterialFromIndex(0);
+        const NxMaterialDesc& desc = material->getDesc();
+        const btVector3 direction = btMatrix3x3(ToBullet(shape->getLocalPose().rotation)) * ToBullet(desc.dirOfAnisotropy);
+        if (!(desc.flags & kNxMaterialAnisotropic) || direction.length2() < 1e-12f)
+            continue;
+        const float basis = FrictionBasis(desc);
+        if (basis > 0.0f && std::isfinite(basis))
+        {
+            const btVector3 along = direction.normalized() * direction.normalized();
+            scale = (btVector3(1.0f, 1.0f, 1.0f) - along) * (desc.dynamicFriction / basis) +
+                    along * (desc.dynamicFrictionV / basis);
+        }
+        break;
+    }
+    m_Body->setAnisotropicFriction(scale, btCollisionObject::CF_ANISOTROPIC_FRICTION);
 }

@@ -86,6 +86,8 @@ public:
     void applyKinematicTarget();
     // Moves the trigger objects to the body's pose.
     void syncTriggerObjects();
+    // Bullet's per-body friction scale from the first solid shape with an anisotropic material.
+    void applyAnisotropicFriction();
     // Drops the angular speed to the SDK's limit.
     void clampAngularVelocity(float limit);
     // Bullet's swept sphere from the largest continuous-collision hull of the shapes; none without.

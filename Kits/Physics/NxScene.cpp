@@ -6,6 +6,7 @@
 
 #include "Kits/Physics/KitInternal.h"
 #include "Kits/Physics/NxActor.h"
+#include "Kits/Physics/NxJoint.h"
 #include "Kits/Physics/NxMaterial.h"
 #include "Kits/Physics/NxShape.h"
 
@@ -91,6 +92,7 @@ NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
 
 NxScene::~NxScene()
 {
+    m_Joints.clear();
     m_ActorList.clear();
     while (!m_Actors.empty())
         m_Actors.pop_back();
@@ -135,7 +137,12 @@ bool NxScene::simulate(float elapsedTime)
         return false;
     }
     for (NxActor* actor : m_ActorList)
+    {
         actor->applyKinematicTarget();
+        actor->applyAnisotropicFriction();
+    }
+    for (const auto& joint : m_Joints)
+        joint->prepareStep(elapsedTime);
     // No sub-steps: exactly one Bullet step of the given length (none for 0).
     m_World->stepSimulation(elapsedTime, 0);
     const float angularLimit = m_SDK.getParameter(kNxMaxAngularVelocity);
@@ -158,7 +165,51 @@ bool NxScene::fetchResults(uint32_t, bool)
     m_Pending = false;
     deliverContacts();
     deliverTriggers();
+    deliverJointBreaks();
     return true;
+}
+
+void NxScene::deliverJointBreaks()
+{
+    std::vector<std::pair<NxJoint*, float>> broken;
+    for (const auto& joint : m_Joints)
+    {
+        float force = 0.0f;
+        if (joint->takeBreak(force))
+            broken.emplace_back(joint.get(), force);
+    }
+    if (!m_UserNotify)
+        return;
+    for (const auto& entry : broken)
+        if (m_UserNotify->onJointBreak(entry.second, *entry.first))
+            releaseJoint(*entry.first);
+}
+
+bool NxScene::ownsActor(const NxActor* actor) const
+{
+    return !actor || std::find(m_ActorList.begin(), m_ActorList.end(), actor) != m_ActorList.end();
+}
+
+NxJoint* NxScene::createFixedJoint(const NxFixedJointDesc& desc)
+{
+    if (!desc.isValid() || !ownsActor(desc.actors[0]) || !ownsActor(desc.actors[1]))
+    {
+        NX_REFUSE(kNxErrorInvalidParameter, "NxScene::createFixedJoint: invalid joint descriptor");
+        return nullptr;
+    }
+    m_Joints.push_back(std::make_unique<NxJoint>(*this, desc));
+    return m_Joints.back().get();
+}
+
+void NxScene::releaseJoint(NxJoint& joint)
+{
+    auto found = std::find_if(m_Joints.begin(), m_Joints.end(), [&](const auto& own) { return own.get() == &joint; });
+    if (found == m_Joints.end())
+    {
+        NX_REFUSE(kNxErrorInvalidOperation, "NxScene::releaseJoint: the joint is not this scene's");
+        return;
+    }
+    m_Joints.erase(found);
 }
 
 void NxScene::deliverContacts()
@@ -340,6 +391,10 @@ void NxScene::releaseActor(NxActor& actor)
         NX_REFUSE(kNxErrorInvalidOperation, "NxScene::releaseActor: the actor is not this scene's");
         return;
     }
+    // Bullet's constraints point at the body: the actor's joints go with it.
+    m_Joints.erase(std::remove_if(m_Joints.begin(), m_Joints.end(),
+                                  [&](const auto& joint) { return joint->attaches(actor); }),
+                   m_Joints.end());
     for (uint32_t i = 0; i < actor.getNbShapes(); ++i)
         forgetShape(*actor.getShapes()[i]);
     for (auto it = m_PreviousTouches.begin(); it != m_PreviousTouches.end();)

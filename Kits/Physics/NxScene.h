@@ -53,6 +53,11 @@ public:
     uint32_t getNbCloths() const { return 0; }
     void* const* getCloths() const { return nullptr; }
 
+    // Null (refused) for an invalid descriptor or an actor of another scene.
+    NxJoint* createFixedJoint(const NxFixedJointDesc& desc);
+    void releaseJoint(NxJoint& joint);
+    uint32_t getNbJoints() const { return static_cast<uint32_t>(m_Joints.size()); }
+
     NxMaterial* createMaterial(const NxMaterialDesc& desc);
     void releaseMaterial(NxMaterial& material);
     NxMaterial* getMaterialFromIndex(uint16_t index) const;
@@ -133,6 +138,8 @@ private:
     std::vector<NxShape*> shapesInBox(const NxBounds3& box, uint32_t shapeKinds, uint32_t groups) const;
     void deliverContacts();
     void deliverTriggers();
+    void deliverJointBreaks();
+    bool ownsActor(const NxActor* actor) const;
 
     NxPhysicsSDK& m_SDK;
     NxSceneDesc m_Desc;
@@ -152,6 +159,7 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> m_World;
     std::vector<std::unique_ptr<NxActor>> m_Actors;
     std::vector<NxActor*> m_ActorList;
+    std::vector<std::unique_ptr<NxJoint>> m_Joints;  // in creation order
     std::vector<std::unique_ptr<NxMaterial>> m_Materials;  // by index; released ones are null
     std::map<std::pair<uint16_t, uint16_t>, uint32_t> m_ActorGroupPairFlags;
     uint32_t m_GroupCollision[kNxGroupCount];

@@ -121,6 +121,7 @@ constexpr int kNxGroupCount = 32;
 
 class NxActor;
 class NxCCDSkeleton;
+class NxJoint;
 class NxMaterial;
 class NxPhysicsSDK;
 class NxScene;
@@ -188,6 +189,9 @@ struct NxSceneDesc
     static bool FromWords(const uint32_t (&words)[kWordCount], NxSceneDesc& out);
     bool isValid() const;
 };
+
+// A material whose second frictions hold along its direction of anisotropy (in shape space).
+constexpr uint32_t kNxMaterialAnisotropic = 1;
 
 struct NxMaterialDesc
 {
@@ -356,11 +360,29 @@ public:
     virtual void onTrigger(NxShape& triggerShape, NxShape& otherShape, uint32_t status) = 0;
 };
 
-// Scene-wide notifications; joints, whose breaks it carries, join the kit later.
+// Scene-wide notifications, delivered by fetchResults.
 class NxUserNotify
 {
 public:
     virtual ~NxUserNotify() = default;
+    // A breakable joint went past its limit in the last step; true asks the scene to release it
+    // (the joint must not be used afterwards), false keeps it, broken and inert.
+    virtual bool onJointBreak(float breakingForce, NxJoint& brokenJoint) = 0;
+    virtual void onWake(NxActor** actors, uint32_t count) = 0;
+    virtual void onSleep(NxActor** actors, uint32_t count) = 0;
+};
+
+// A joint holding two actors in their present relative pose; a null actor is the world. At
+// least one actor must be dynamic, both must be of the scene the joint is made in.
+struct NxFixedJointDesc
+{
+    NxActor* actors[2] = {nullptr, nullptr};
+    // Above these the joint breaks; infinite never breaks.
+    float maxForce = 3.4e38f;
+    float maxTorque = 3.4e38f;
+    void* userData = nullptr;
+
+    bool isValid() const;
 };
 
 class NxUserRaycastReport

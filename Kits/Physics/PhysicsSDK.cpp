@@ -2,6 +2,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -60,9 +61,22 @@ bool ChildPairMayCollide(const btCollisionShape* a, const btCollisionShape* b)
     return shapeA->getActor().getScene().shapesMayCollide(*shapeA, *shapeB);
 }
 
-float Average(float a, float b) { return 0.5f * (a + b); }
+// The pair's mode is the higher of the two: average 0, minimum 1, multiply 2, maximum 3.
+float Combine(float a, uint32_t modeA, float b, uint32_t modeB)
+{
+    switch (std::max(modeA, modeB))
+    {
+    case 1:
+        return std::min(a, b);
+    case 2:
+        return a * b;
+    case 3:
+        return std::max(a, b);
+    }
+    return 0.5f * (a + b);
+}
 
-// Each contact gets the average of its two shapes' materials.
+// Each contact gets its two shapes' materials combined as they ask; Bullet would multiply.
 bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int,
                       const btCollisionObjectWrapper* wrap1, int, int)
 {
@@ -77,8 +91,12 @@ bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wr
         material0 = scene.getMaterialFromIndex(0);
     if (!material1)
         material1 = scene.getMaterialFromIndex(0);
-    point.m_combinedFriction = Average(material0->getDynamicFriction(), material1->getDynamicFriction());
-    point.m_combinedRestitution = Average(material0->getRestitution(), material1->getRestitution());
+    const NxMaterialDesc& a = material0->getDesc();
+    const NxMaterialDesc& b = material1->getDesc();
+    point.m_combinedFriction =
+        Combine(PhysicsKit::FrictionBasis(a), a.frictionCombineMode, PhysicsKit::FrictionBasis(b), b.frictionCombineMode);
+    point.m_combinedRestitution =
+        Combine(a.restitution, a.restitutionCombineMode, b.restitution, b.restitutionCombineMode);
     return true;
 }
 

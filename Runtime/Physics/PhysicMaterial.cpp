@@ -18,8 +18,6 @@
 
 namespace
 {
-constexpr uint32_t kAnisotropic = 1;
-
 // The name goes in as an argument: it comes from content or scripts.
 void ReportCorrected(const char* name, const char* field, float value)
 {
@@ -109,12 +107,12 @@ void PhysicMaterial::ApplyAnisotropy()
     if (!(length >= 0.1f))
     {
         desc.dirOfAnisotropy = NxVec3{0.0f, 0.0f, 0.0f};
-        desc.flags &= ~kAnisotropic;
+        desc.flags &= ~kNxMaterialAnisotropic;
     }
     else
     {
         desc.dirOfAnisotropy = ToKit(m_FrictionDirection2 / length);
-        desc.flags |= kAnisotropic;
+        desc.flags |= kNxMaterialAnisotropic;
     }
     m_Material->loadFromDesc(desc);
 }

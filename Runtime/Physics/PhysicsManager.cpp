@@ -14,12 +14,17 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/GlobalCallbacks.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysXRaycast.h"
 #include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Physics/PhysicsBody.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/PhysicsConversions.h"
 #include "Runtime/Physics/PhysicsKitCallbacks.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -34,6 +39,9 @@ NxScene* s_Scene = nullptr;
 NxScene* s_InactiveScene = nullptr;
 std::vector<NxScene*> s_ClothSlots;
 PhysXRaycast* s_Raycast = nullptr;
+std::vector<TriggerRecord> s_TriggerQueue;
+std::vector<ContactRecord> s_ContactQueue;
+std::vector<BrokenJointRecord> s_JointBreakQueue;
 
 constexpr int kColliderClassID = ClassID::Collider;
 constexpr uint32_t kAllLayers = 0xffffffffu;
@@ -198,6 +206,7 @@ PhysicsManager::PhysicsManager(MemoryLabel label) : Super(label), m_LayerCollisi
     s_SDK->setParameter(kNxContinuousCollision, 1.0f);
     s_SDK->setParameter(kNxContinuousEpsilon, 0.01f);
     ApplyDefaultMaterial();
+    InstallReports();
 }
 
 // The lists unlink their nodes themselves.
@@ -381,6 +390,7 @@ void PhysicsManager::FixedUpdate()
     SetColliderTransformMessages(false);
     WriteBackPoses();
     SetColliderTransformMessages(true);
+    DispatchReports();
 }
 
 void PhysicsManager::WriteBackPoses()
@@ -466,6 +476,156 @@ void PhysicsManager::PausedUpdate()
     s_Scene->flushCaches();
     s_Scene->flushStream();
     s_Scene->fetchResults(1, true);
+    DispatchReports();
+}
+
+void PhysicsManager::InstallReports()
+{
+    if (!s_Scene)
+        return;
+    RemoveReports();
+    s_Scene->setUserTriggerReport(new TriggerMessage(s_TriggerQueue));
+    s_Scene->setUserContactReport(new ContactMessage(s_ContactQueue));
+    s_Scene->setUserNotify(new BrokenJointMessage(s_JointBreakQueue));
+}
+
+void PhysicsManager::RemoveReports()
+{
+    if (!s_Scene)
+        return;
+    NxUserTriggerReport* trigger = s_Scene->getUserTriggerReport();
+    s_Scene->setUserTriggerReport(nullptr);
+    delete trigger;
+    NxUserContactReport* contact = s_Scene->getUserContactReport();
+    s_Scene->setUserContactReport(nullptr);
+    delete contact;
+    NxUserNotify* notify = s_Scene->getUserNotify();
+    s_Scene->setUserNotify(nullptr);
+    delete notify;
+}
+
+namespace
+{
+const MessageIdentifier& TriggerMessageFor(int32_t status)
+{
+    return status == 1 ? kOnTriggerEnterMessage : status == 2 ? kOnTriggerExitMessage : kOnTriggerStayMessage;
+}
+
+void SendColliderMessage(Orvun::Component& receiver, const MessageIdentifier& message, Collider& other)
+{
+    MessageData data = MessageData::FromObject(ClassID::Collider, &other);
+    receiver.SendMessage(message, data);
+}
+
+// The receiver of a collider's side: its attached rigid body, else the collider itself.
+Orvun::Component& BodyOrCollider(Collider& collider)
+{
+    PhysicsBody* body = collider.GetAttachedRigidbody();
+    return body ? body->GetBodyComponent() : collider;
+}
+
+// Immediate destruction stays refused while the handlers run, whatever they do.
+class ImmediateDestroyRefusal
+{
+public:
+    ImmediateDestroyRefusal() : m_Before(GetDisableImmediateDestroy()) { SetDisableImmediateDestroy(true); }
+    ~ImmediateDestroyRefusal() { SetDisableImmediateDestroy(m_Before); }
+
+private:
+    bool m_Before;
+};
+}  // namespace
+
+void PhysicsManager::DispatchReports()
+{
+    ImmediateDestroyRefusal refusal;
+    DispatchTriggers();
+    DispatchContacts();
+    DispatchJointBreaks();
+}
+
+// A party gone since the fetch (destroyed by an earlier handler) is skipped; with the other
+// collider gone there is nothing to pass, so only messages with both parties are sent.
+void PhysicsManager::DispatchTriggers()
+{
+    std::vector<TriggerRecord> queue;
+    queue.swap(s_TriggerQueue);
+    for (const TriggerRecord& record : queue)
+    {
+        const MessageIdentifier& message = TriggerMessageFor(record.status);
+        const PPtr<Collider> a(record.triggerCollider);
+        const PPtr<Collider> b(record.otherCollider);
+        if (!a.Get() || !b.Get())
+            continue;
+        SendColliderMessage(*a.Get(), message, *b.Get());
+        if (!a.Get() || !b.Get())
+            continue;
+        Orvun::Component& rb = BodyOrCollider(*b.Get());
+        SendColliderMessage(rb, message, *a.Get());
+        if (!a.Get() || !b.Get())
+            continue;
+        if (b->GetGameObject() != BodyOrCollider(*b.Get()).GetGameObject() && b->GetIsTrigger())
+            SendColliderMessage(*b.Get(), message, *a.Get());
+        if (!a.Get() || !b.Get())
+            continue;
+        Orvun::Component& ra = BodyOrCollider(*a.Get());
+        if (ra.GetGameObject() != a->GetGameObject())
+            SendColliderMessage(ra, message, *b.Get());
+    }
+}
+
+void PhysicsManager::DispatchContacts()
+{
+    std::vector<ContactRecord> queue;
+    queue.swap(s_ContactQueue);
+    const MessageIdentifier* messages[3] = {&kOnCollisionEnterMessage, &kOnCollisionExitMessage,
+                                            &kOnCollisionStayMessage};
+    const uint32_t bits[3] = {kNxNotifyOnStartTouch, kNxNotifyOnEndTouch, kNxNotifyOnTouch};
+    for (ContactRecord& record : queue)
+        for (int e = 0; e < 3; ++e)
+        {
+            if (!(record.events & bits[e]))
+                continue;
+            for (int side = 0; side < 2; ++side)
+            {
+                record.side = side != 0;
+                Orvun::Component* receiver = record.GetBody(side);
+                if (!receiver)
+                    receiver = record.GetCollider(side);
+                if (!receiver)
+                    continue;
+                MessageData data(kMessageCollisionParameter, reinterpret_cast<intptr_t>(&record));
+                receiver->SendMessage(*messages[e], data);
+            }
+        }
+}
+
+void PhysicsManager::DispatchJointBreaks()
+{
+    std::vector<BrokenJointRecord> queue;
+    queue.swap(s_JointBreakQueue);
+    for (const BrokenJointRecord& record : queue)
+    {
+        const PPtr<Orvun::Component> joint(record.joint);
+        Orvun::Component* component = joint.Get();
+        if (!component)
+            continue;
+        Orvun::GameObject* gameObject = component->GetGameObject();
+        if (gameObject && gameObject->IsActive())
+        {
+            // Float parameters travel as 32-bit whole numbers in the message data.
+            const float force = std::isnan(record.breakingForce) ? 0.0f : record.breakingForce;
+            const float bounded = std::min(std::max(force, -2147483520.0f), 2147483520.0f);
+            MessageData data(kMessageFloatParameter, static_cast<intptr_t>(std::lround(bounded)));
+            gameObject->SendMessage(kOnJointBreakMessage, data);
+        }
+        component = joint.Get();
+        if (!component || !component->GetGameObject())
+            continue;
+        SetDisableImmediateDestroy(false);
+        Orvun::DestroyObjectWithChecks(component);
+        SetDisableImmediateDestroy(true);
+    }
 }
 
 int PhysicsManager::ClothSlotCount(int processorCount)
@@ -520,9 +680,11 @@ void PhysicsManager::RecreateSceneIfEmpty()
     if (s_Scene->getNbActors() != 0 || s_Scene->getNbStaticShapes() != 0 || s_Scene->getNbDynamicShapes() != 0)
         return;
     ReleaseClothScenes();
+    RemoveReports();
     s_SDK->releaseScene(*s_Scene);
     s_Scene = nullptr;
     CreatePhysicsScene();
+    InstallReports();
     if (PhysicsManager* manager = GetPhysicsManagerIfExists())
         manager->OnLoaded(0);
 }
@@ -606,6 +768,7 @@ void PhysicsManager::CleanupPhysics()
     {
         ReleaseClothScenes();
         s_ClothSlots.clear();
+        RemoveReports();
         if (s_Scene)
             s_SDK->releaseScene(*s_Scene);
         if (s_InactiveScene)

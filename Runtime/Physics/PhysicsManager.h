@@ -16,6 +16,7 @@
 #include "Runtime/Objects/GlobalGameManager.h"
 #include "Runtime/Objects/ListNode.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Physics/PhysicsReports.h"
 #include "Runtime/Physics/RaycastHit.h"
 
 class Collider;
@@ -111,6 +112,14 @@ public:
     // The collider classes' "OnTransformChanged" switch, cleared while poses are written back.
     void SetColliderTransformMessages(bool enabled);
 
+    // The physics scene's trigger, contact and joint-break reports, recording into the queues the
+    // dispatch reads (one set for the process, like the scene).
+    static void InstallReports();
+    static void RemoveReports();
+    // The queued reports as script messages, triggers, then contacts, then joint breaks; immediate
+    // destruction is refused meanwhile, but for the broken joints' components.
+    void DispatchReports();
+
     void FixedUpdate();
     void Interpolate();
     void SyncSimulatedPoses();
@@ -153,6 +162,9 @@ private:
     void TransferKitSettings(TransferFunction& transfer);
     void BringMatrixToLayerCount();
     void WriteBackPoses();
+    void DispatchTriggers();
+    void DispatchContacts();
+    void DispatchJointBreaks();
 
     Vector3f m_Gravity{0.0f, -9.81f, 0.0f};
     bool m_RaycastsHitTriggers = true;

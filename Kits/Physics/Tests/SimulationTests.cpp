@@ -203,3 +203,106 @@ TEST_F(KitTest, TriggerReportsEnterStayLeaveAndNeverPushes)
     EXPECT_NEAR(ball->getLinearVelocity().x, 3.0f, 1e-4f) << "a trigger gives no contact response";
     EXPECT_GT(ball->getGlobalPosition().x, 3.0f);
 }
+
+// A ball of restitution 0.8 dropped onto a floor of 0.5: the pair's higher combine mode decides
+// how much of its speed the ball keeps (Bullet alone would multiply the two).
+TEST_F(KitTest, ContactsCombineTheirMaterialsByThePairsHigherMode)
+{
+    struct Case
+    {
+        uint32_t ballMode;
+        uint32_t floorMode;
+        float restitution;
+    };
+    const Case cases[] = {{0, 0, 0.65f}, {1, 0, 0.5f}, {0, 2, 0.4f}, {3, 1, 0.8f}};
+    for (const Case& c : cases)
+    {
+        NxMaterialDesc floorMaterial;
+        floorMaterial.restitution = 0.5f;
+        floorMaterial.restitutionCombineMode = c.floorMode;
+        NxMaterialDesc ballMaterial;
+        ballMaterial.restitution = 0.8f;
+        ballMaterial.restitutionCombineMode = c.ballMode;
+        NxMaterial* floorKit = scene->createMaterial(floorMaterial);
+        NxMaterial* ballKit = scene->createMaterial(ballMaterial);
+        ASSERT_TRUE(floorKit && ballKit);
+        NxShapeDesc floorShape = BoxShape({5.0f, 0.5f, 5.0f});
+        floorShape.materialIndex = floorKit->getMaterialIndex();
+        NxShapeDesc ballShape = SphereShape(0.5f);
+        ballShape.materialIndex = ballKit->getMaterialIndex();
+        NxActor* floor = StaticActor(floorShape, {0.0f, -0.5f, 0.0f});
+        NxActor* ball = DynamicActor(ballShape, {0.0f, 2.5f, 0.0f});
+        float fastestDown = 0.0f, fastestUp = 0.0f;
+        for (int i = 0; i < 90; ++i)
+        {
+            Step(1, 1.0f / 120.0f);
+            const float vy = ball->getLinearVelocity().y;
+            if (fastestUp == 0.0f && vy < fastestDown)
+                fastestDown = vy;
+            if (vy > fastestUp)
+                fastestUp = vy;
+        }
+        ASSERT_LT(fastestDown, -5.0f);
+        EXPECT_NEAR(fastestUp / -fastestDown, c.restitution, 0.06f) << c.ballMode << " " << c.floorMode;
+        scene->releaseActor(*ball);
+        scene->releaseActor(*floor);
+        scene->releaseMaterial(*ballKit);
+        scene->releaseMaterial(*floorKit);
+    }
+    NxMaterialDesc unknown;
+    unknown.frictionCombineMode = 4;
+    EXPECT_FALSE(unknown.isValid()) << "no fifth combine mode";
+}
+
+// A box whose material has friction 0.8 and a second friction of 0.05 along its x axis, pushed
+// across a frictionless floor (the box's maximum mode decides the pair): it brakes by the second
+// friction when sliding along its x axis, turned with the box, and by the first across it.
+TEST_F(KitTest, AnAnisotropicMaterialBrakesByItsSecondFrictionAlongItsDirection)
+{
+    NxMaterialDesc floorMaterial;
+    NxMaterialDesc boxMaterial;
+    boxMaterial.dynamicFriction = boxMaterial.staticFriction = 0.8f;
+    boxMaterial.dynamicFrictionV = boxMaterial.staticFrictionV = 0.05f;
+    boxMaterial.dirOfAnisotropy = NxVec3{1.0f, 0.0f, 0.0f};
+    boxMaterial.flags = kNxMaterialAnisotropic;
+    boxMaterial.frictionCombineMode = 3;
+    NxMaterial* floorKit = scene->createMaterial(floorMaterial);
+    NxMaterial* boxKit = scene->createMaterial(boxMaterial);
+    ASSERT_TRUE(floorKit && boxKit);
+    NxShapeDesc floorShape = BoxShape({30.0f, 0.5f, 30.0f});
+    floorShape.materialIndex = floorKit->getMaterialIndex();
+    StaticActor(floorShape, {0.0f, -0.5f, 0.0f});
+
+    struct Case
+    {
+        const char* name;
+        float turn;  // about the vertical, degrees
+        NxVec3 push;
+        float friction;
+    };
+    const Case cases[] = {
+        {"along", 0.0f, {4.0f, 0.0f, 0.0f}, 0.05f},
+        {"across", 0.0f, {0.0f, 0.0f, 4.0f}, 0.8f},
+        {"along, turned with the box", 90.0f, {0.0f, 0.0f, 4.0f}, 0.05f},
+        {"against the direction", 0.0f, {-4.0f, 0.0f, 0.0f}, 0.05f},
+    };
+    for (const Case& c : cases)
+    {
+        NxShapeDesc boxShape = BoxShape({0.5f, 0.5f, 0.5f});
+        boxShape.materialIndex = boxKit->getMaterialIndex();
+        NxActor* box = DynamicActor(boxShape, {0.0f, 0.5f, 0.0f});
+        ASSERT_NE(box, nullptr);
+        const float half = c.turn * 3.14159265f / 360.0f;
+        ASSERT_TRUE(box->setGlobalOrientationQuat(NxQuat{0.0f, std::sin(half), 0.0f, std::cos(half)}));
+        Step(10);
+        ASSERT_TRUE(box->setLinearVelocity(c.push));
+        // A third of a second: the rough side has not stopped it yet.
+        Step(20);
+        const NxVec3 velocity = box->getLinearVelocity();
+        const float speed = std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z);
+        const float braking = (4.0f - speed) / (20.0f / 60.0f);
+        EXPECT_NEAR(braking / 9.81f, c.friction, 0.03f) << c.name;
+        EXPECT_GT(velocity.x * c.push.x + velocity.z * c.push.z, 0.0f) << c.name << ": still sliding the same way";
+        scene->releaseActor(*box);
+    }
+}

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Loading/UnloadUnusedAssets.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 
 class PhysicMaterialTest : public PhysicsSceneTest
@@ -213,4 +214,67 @@ TEST_F(PhysicMaterialTest, TheOldBouncinessNameIsConverted)
     auto found = conversions->find(std::make_pair("PhysicMaterial", "bounciness"));
     ASSERT_NE(found, conversions->end());
     EXPECT_EQ(found->second.count("bouncyness"), 1u);
+}
+
+// The collection reaches a material through the collider that names it, and only through it.
+TEST_F(PhysicMaterialTest, AnUnusedAssetCollectionKeepsAColliderMaterialUntilTheColliderGoes)
+{
+    PhysicMaterial* material = Loaded("Felt");
+    const int materialID = material->GetInstanceID();
+    PhysicMaterial* loose = Loaded("Loose");
+    const int looseID = loose->GetInstanceID();
+    BoxCollider* box = MakeCollider<BoxCollider>("Box", Vector3f());
+    box->SetMaterial(PPtr<PhysicMaterialReference>(materialID));
+    testing::internal::CaptureStdout();
+    UnloadUnusedAssets(false);
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(Object::IDToPointer(materialID), nullptr) << "the box collider holds it";
+    EXPECT_EQ(Object::IDToPointer(looseID), nullptr) << "nothing names this one";
+    Orvun::DestroyObjectWithChecks(box);
+    testing::internal::CaptureStdout();
+    const UnloadUnusedAssetsResult result = UnloadUnusedAssets(false);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Object::IDToPointer(materialID), nullptr) << "the collider is gone, and with it the last use";
+    EXPECT_EQ(result.unloaded, 1);
+}
+
+// A grooved crate on ice: friction 0.8, but 0.05 along the grooves (its x axis). Pushed along
+// them it slides on; pushed across, it brakes hard.
+TEST_F(PhysicMaterialTest, ABodySlidesFurtherAlongItsMaterialsDirectionThanAcrossIt)
+{
+    PhysicMaterial* ice = Loaded("Ice");
+    ice->SetDynamicFriction(0.0f);
+    ice->SetStaticFriction(0.0f);
+    PhysicMaterial* grooved = Loaded("Grooved");
+    grooved->SetDynamicFriction(0.8f);
+    grooved->SetStaticFriction(0.8f);
+    grooved->SetDynamicFriction2(0.05f);
+    grooved->SetStaticFriction2(0.05f);
+    grooved->SetFrictionDirection2(Vector3f(1, 0, 0));
+    grooved->SetFrictionCombine(3);  // maximum: the crate's friction decides
+    BoxCollider* floor = MakeCollider<BoxCollider>("Floor", Vector3f(0, -0.5f, 0));
+    floor->GetGameObject()->GetTransform()->SetLocalScale(Vector3f(60, 1, 60));
+    floor->SetMaterial(PPtr<PhysicMaterialReference>(ice->GetInstanceID()));
+
+    float slid[2] = {0, 0};
+    const Vector3f pushes[2] = {Vector3f(4, 0, 0), Vector3f(0, 0, 4)};
+    for (int i = 0; i < 2; ++i)
+    {
+        Orvun::GameObject& crate = Make(i ? "Across" : "Along", Vector3f(0, 0.5f, 0));
+        Rigidbody* body = Add<Rigidbody>(crate);
+        Add<BoxCollider>(crate)->SetMaterial(PPtr<PhysicMaterialReference>(grooved->GetInstanceID()));
+        for (int step = 0; step < 10; ++step)
+            m_Manager->FixedUpdate();
+        const Vector3f start = crate.GetTransform()->GetPosition();
+        body->SetVelocity(pushes[i]);
+        for (int step = 0; step < 60; ++step)
+            m_Manager->FixedUpdate();
+        slid[i] = Magnitude(crate.GetTransform()->GetPosition() - start);
+        Orvun::DestroyObjectWithChecks(&crate);
+    }
+    // Braking at 0.05 g the crate covers well over 3 units in the 60 steps; at 0.8 g it stops
+    // after about one unit.
+    EXPECT_GT(slid[0], 3.0f);
+    EXPECT_LT(slid[1], 1.3f);
+    EXPECT_GT(slid[1], 0.7f);
 }

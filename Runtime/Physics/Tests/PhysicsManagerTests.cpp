@@ -277,6 +277,9 @@ TEST_F(PhysicsManagerTest, PausedUpdateStillReportsContacts)
     NxActor* body = Box({0, 0.99f, 0}, true);
     body->setGroup(2);
     CountingContacts contacts;
+    // In place of the manager's own report for a while; it is put back afterwards.
+    NxUserContactReport* installed = GetPhysicsScene()->getUserContactReport();
+    ASSERT_NE(installed, nullptr);
     GetPhysicsScene()->setUserContactReport(&contacts);
     GetPlayerLoopCallbacks()[kPhysicsFixedStep]();
     ASSERT_FALSE(contacts.seen.empty());
@@ -285,7 +288,7 @@ TEST_F(PhysicsManagerTest, PausedUpdateStillReportsContacts)
     GetPlayerLoopCallbacks()[kPhysicsZeroTimeStep]();
     EXPECT_EQ(contacts.seen, std::vector<uint32_t>{kNxNotifyOnTouch});
     EXPECT_EQ(body->getGlobalPose().position.y, pose.position.y) << "a zero step moves nothing";
-    GetPhysicsScene()->setUserContactReport(nullptr);
+    GetPhysicsScene()->setUserContactReport(installed);
 }
 
 TEST_F(PhysicsManagerTest, LevelLoadRebuildsOnlyAnEmptyScene)

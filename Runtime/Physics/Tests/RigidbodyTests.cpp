@@ -417,3 +417,32 @@ TEST_F(RigidbodyTest, TheStoredFormKeepsEverySetting)
     EXPECT_NE(tree[0].find("Base: Rigidbody"), std::string::npos);
     EXPECT_NE(tree[0].find("version=2"), std::string::npos);
 }
+
+// The sample's crate: dropped turned and tilted onto a flat floor box, it settles and sleeps, and
+// turning the floor under it about its own axis neither wakes nor moves it.
+TEST_F(RigidbodyTest, ATiltedCrateSettlesOnAFlatFloorAndSleepsThroughTheFloorTurning)
+{
+    Orvun::GameObject& floor = Make("Floor");
+    floor.GetTransform()->SetLocalScale(Vector3f(8, 1, 8));
+    Add<BoxCollider>(floor)->SetSize(Vector3f(1, 0, 1));
+    Orvun::GameObject& crate = Make("Crate", Vector3f(2, 3.5f, -1));
+    crate.GetTransform()->SetRotation(Quaternionf(0.0421331f, 0.2585728f, -0.0112898f, 0.9650057f));
+    Rigidbody* body = Add<Rigidbody>(crate);
+    body->SetMass(2);
+    Add<BoxCollider>(crate);
+    int asleep = 0;
+    for (int i = 1; i <= 200 && !asleep; ++i)
+    {
+        Step(1);
+        asleep = body->GetActor()->isSleeping() ? i : 0;
+    }
+    ASSERT_GT(asleep, 0) << "it comes to rest";
+    const Vector3f rest = crate.GetTransform()->GetPosition();
+    EXPECT_NEAR(rest.y, 0.5f, 0.01f) << "flat on a face";
+    EXPECT_NEAR(rest.x, 2.0f, 0.3f);
+    EXPECT_NEAR(rest.z, -1.0f, 0.3f);
+    floor.GetTransform()->SetRotation(Quaternionf(0, 0.7071068f, 0, 0.7071068f));
+    Step(50);
+    EXPECT_TRUE(body->GetActor()->isSleeping());
+    EXPECT_EQ(crate.GetTransform()->GetPosition(), rest);
+}

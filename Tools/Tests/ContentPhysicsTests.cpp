@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "ContentFixture.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PrimitiveColliders.h"
+#include "Runtime/Physics/Rigidbody.h"
+
+using nlohmann::json;
+
+namespace
+{
+// A bouncy ball: a sphere collider with its own material on a rigid body, and the physics
+// manager's default material given as a reference like any other.
+TEST_F(ContentTest, RigidBodiesAndPhysicMaterialsAreWrittenAndReferenced)
+{
+    json description = MinimalDescription();
+    description["levels"][0]["assets"] = json::parse(R"([
+        {"class": "PhysicMaterial", "id": "bouncy", "pathID": 2,
+         "fields": {"m_Name": "Bouncy", "bounciness": 0.9, "dynamicFriction": 0.2, "bounceCombine": 3}},
+        {"class": "PhysicMaterial", "id": "rubber", "pathID": 3, "fields": {"m_Name": "Rubber", "staticFriction": 1}}
+    ])");
+    description["levels"][0]["objects"] = json::parse(R"([
+        {"name": "Ball", "transform": {"fields": {"m_LocalPosition": [0, 4, 0]}},
+         "components": [
+            {"class": "Rigidbody", "pathID": 40, "fields": {"m_Mass": 3, "m_Drag": 0.5, "m_Interpolate": 1}},
+            {"class": "SphereCollider", "pathID": 41, "fields": {"m_Material": {"ref": "bouncy"}, "m_Radius": 0.25}}]}
+    ])");
+    description["managers"]["PhysicsManager"] = json::parse(R"({"m_DefaultMaterial": {"ref": "rubber"}})");
+    ASSERT_TRUE(Build(description));
+
+    PhysicMaterial* bouncy = CheckedObjectCast<PhysicMaterial>(Load("sharedassets0.assets", 2));
+    ASSERT_NE(nullptr, bouncy);
+    EXPECT_STREQ("Bouncy", bouncy->GetName());
+    EXPECT_FLOAT_EQ(0.9f, bouncy->GetBounciness());
+    EXPECT_FLOAT_EQ(0.2f, bouncy->GetDynamicFriction());
+    Rigidbody* body = CheckedObjectCast<Rigidbody>(Load("mainData", 40));
+    ASSERT_NE(nullptr, body);
+    EXPECT_FLOAT_EQ(3.0f, body->GetMass());
+    EXPECT_FLOAT_EQ(0.5f, body->GetDrag());
+    EXPECT_EQ(1, body->GetInterpolation());
+    SphereCollider* ball = CheckedObjectCast<SphereCollider>(Load("mainData", 41));
+    ASSERT_NE(nullptr, ball);
+    EXPECT_EQ(bouncy->GetInstanceID(), ball->GetMaterial().GetInstanceID());
+    EXPECT_EQ(ball->GetGameObject(), body->GetGameObject());
+    PhysicsManager* manager = CheckedObjectCast<PhysicsManager>(Load("mainData", 10));
+    ASSERT_NE(nullptr, manager);
+    PhysicMaterial* rubber = CheckedObjectCast<PhysicMaterial>(Load("sharedassets0.assets", 3));
+    ASSERT_NE(nullptr, rubber);
+    EXPECT_EQ(rubber->GetInstanceID(), manager->GetDefaultMaterialInstanceID());
+}
+}  // namespace
