@@ -1,242 +1,26 @@
-// A camera's forward frame on Mesa's OpenGL ES 2.0: N mesh renderers (300, 3,000 or 10,000; boxes
-// and spheres of two tessellations at four scales, six materials of the sample's "Diffuse" over
-// three textures) under one directional and two point lights, so that both the base and the
-// additive passes run, drawn into a 64 x 64 target; beside a replay of the GL calls recorded from
-// that same frame, issued straight to the library. Both end in glFinish. The ratio frame / replay
-// (of the medians) is what the engine costs on top of the driver; BM_FrameOverReplay times the two
-// in turn and gives the same ratio steadier. The second argument 1 puts every other renderer
-// behind the camera, so that half are culled. The counters give the frame's GL calls, draws and
-// visible renderers; the CPU column is the main thread's.
+// A camera's forward frame on Mesa's OpenGL ES 2.0 (the scene of ForwardFrameScene.h) with N mesh
+// renderers (300, 3,000 or 10,000), beside a replay of the GL calls recorded from that same frame,
+// issued straight to the library. Both end in glFinish. The ratio frame / replay (of the medians)
+// is what the engine costs on top of the driver; BM_FrameOverReplay times the two in turn and gives
+// the same ratio steadier. The second argument 1 puts every other renderer behind the camera, so
+// that half are culled. The counters give the frame's GL calls, draws and visible renderers; the
+// CPU column is the main thread's.
 //
 // The set-up checks that the replay is faithful: both pictures are read back and must be equal.
 // Times are wall-clock: the rasteriser's threads do the drawing the main thread waits for.
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "Benchmarks/FrameReplay.h"
-#include "Runtime/Core/Files/File.h"
-#include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
-#include "Runtime/Graphics/GLES20/GLES20Functions.h"
-#include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
-#include "Runtime/Graphics/Testing/GLCallCounter.h"
-#include "Runtime/Graphics/Testing/GLES20TestContext.h"
-#include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Meshes/Testing/TestMeshes.h"
-#include "Runtime/Objects/GameManagerTable.h"
-#include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/GameObjectUtility.h"
-#include "Runtime/Objects/Transform.h"
-#include "Runtime/Rendering/Camera.h"
-#include "Runtime/Rendering/CameraRegistry.h"
-#include "Runtime/Rendering/ForwardRenderLoop.h"
-#include "Runtime/Rendering/Light.h"
-#include "Runtime/Rendering/MeshFilter.h"
-#include "Runtime/Rendering/MeshRenderer.h"
-#include "Runtime/Rendering/RenderSettings.h"
-#include "Runtime/Rendering/Renderer.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ShaderLab/Shader.h"
-#include "Runtime/Shaders/Testing/TestShaderRuntime.h"
-#include "Tools/Common/ToolObjectModel.h"
+#include "Benchmarks/ForwardFrameScene.h"
 
 namespace
 {
-constexpr int kTargetSize = 64;
-
-// A size x size texture of two colours in squares of the cell.
-Texture2D* Checker(int size, int cell, ColorRGBABytes a, ColorRGBABytes b)
-{
-    Texture2D* texture =
-        static_cast<Texture2D*>(CreateObjectFromClassId(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    texture->InitTexture(size, size, kTexFormatRGBA32, 0, 1, 0);
-    std::vector<ColorRGBABytes> texels(size_t(size * size));
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            texels[size_t(y * size + x)] = ((x / cell + y / cell) % 2) ? a : b;
-    texture->SetPixels32(0, texels.data(), size * size);
-    texture->Apply(false, false);
-    return texture;
-}
-
-// An active game object at the position with the named components after its transform.
-template <class... Names>
-Orvun::GameObject& NewGameObject(const char* name, const Vector3f& position, Names... components)
-{
-    Orvun::GameObject& gameObject = *Orvun::CreateGameObject(name, "Transform", components..., nullptr);
-    gameObject.GetTransform()->SetPosition(position);
-    return gameObject;
-}
-
-Light& NewLight(const char* name, int type, const Vector3f& position, const ColorRGBA& color)
-{
-    Light& light = *NewGameObject(name, position, "Light").QueryComponent<Light>();
-    light.SetType(type);
-    light.SetColor(color);
-    return light;
-}
-
-// The player's object model, the shader runtime on Mesa's device, the camera, lights and
-// materials; then the renderers of one size of scene and one frame of it recorded, its replay
-// checked against it.
-struct Scene
-{
-    GLES20TestContext context{kTargetSize};
-    TestShaderRuntime shaderRuntime;
-    std::unique_ptr<GLCallRecorder> frame;
-    Camera* camera = nullptr;
-    std::vector<Orvun::Material*> materials;
-    Mesh* meshes[3] = {};
-    std::vector<Orvun::GameObject*> renderers;
-    int rendererCount = 0;
-    bool halfCulled = false;
-    int visible = 0;
-    // The base passes' draws, fewer than the renderers where boxes share a dynamic batch, and the
-    // additive passes' draws of the renderers the lamps reach.
-    int draws = 0;
-    // Empty when the scene renders and its replay draws the same picture.
-    std::string error;
-
-    Scene()
-    {
-        if (!context.Error().empty())
-        {
-            error = "no OpenGL ES 2.0 context: " + context.Error();
-            return;
-        }
-        StartEngine();
-        Build();
-    }
-
-    void StartEngine()
-    {
-        StartToolObjectModel(nullptr);
-        context.Bind();
-        shaderRuntime.Start([] { return CreateGLES20Device(GLES20PlatformInfo()); });
-        ConnectRendererCallbacks();
-        ConnectForwardRenderLoop();
-        SetGameManager(kRenderSettingsSlot, CreateGameManagerFromCode(RenderSettings::kClassID));
-        GetCameraRegistry().SetWindowRect(Rectf(0, 0, kTargetSize, kTargetSize));
-    }
-
-    bool Build()
-    {
-        GetRenderSettings()->SetAmbientLight(ColorRGBA(0.2f, 0.2f, 0.25f, 1));
-        camera = NewGameObject("camera", Vector3f::zero, "Camera").QueryComponent<Camera>();
-        camera->SetClearFlags(kClearSolidColor);
-        camera->SetBackgroundColor(ColorRGBA(0, 0, 0.2f, 1));
-        camera->SetRenderingPath(kRenderPathForward);
-
-        // The sun from above and behind the camera; two lamps, each over a corner of the grid.
-        Light& sun = NewLight("sun", kLightDirectional, Vector3f::zero, ColorRGBA(1, 0.95f, 0.8f, 1));
-        sun.GetGameObject()->GetTransform()->SetRotation(Quaternionf(0.3f, 0.2f, 0, 0.93f));
-        sun.SetIntensity(0.6f);
-        for (const Vector3f& at : {Vector3f(4, 4, -2), Vector3f(15, 11, -2)})
-        {
-            Light& lamp = NewLight("lamp", kLightPoint, at, ColorRGBA(0.4f, 0.6f, 1, 1));
-            lamp.SetRange(7.0f);
-            lamp.SetRenderMode(kLightRenderModeImportant);
-        }
-
-        Shader* diffuse = static_cast<Shader*>(CreateObjectFromClassId(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
-        std::string source;
-        if (!ReadWholeFile(source, ORVUN_DIFFUSE_SHADER_PATH) || source.empty())
-        {
-            error = std::string("no shader source at ") + ORVUN_DIFFUSE_SHADER_PATH;
-            return false;
-        }
-        diffuse->SetScriptText(source);
-        const ColorRGBABytes white(255, 255, 255, 255), grey(90, 90, 90, 255), orange(255, 140, 20, 255);
-        Texture2D* textures[3] = {Checker(8, 2, white, grey), Checker(32, 4, orange, white), Checker(64, 16, grey, orange)};
-        for (int i = 0; i < 6; ++i)
-        {
-            Orvun::Material* material = Orvun::Material::CreateWithShader(diffuse, 0);
-            material->SetTexture(FastPropertyName("_MainTex"), textures[i % 3]);
-            material->SetColor(FastPropertyName("_Color"), i < 3 ? ColorRGBA(1, 1, 1, 1) : ColorRGBA(0.7f, 1, 0.7f, 1));
-            materials.push_back(material);
-        }
-        // Small boxes go into dynamic batches; the spheres have too many vertices for them.
-        meshes[0] = MakeBoxMesh();
-        meshes[1] = MakeSphereMesh(6, 8);
-        meshes[2] = MakeSphereMesh(16, 24);
-        return true;
-    }
-
-    // The count's renderers on a grid of 4:3 the camera frames whole; with halfCulled every
-    // other one stands behind the camera.
-    void Populate(int count, bool culled)
-    {
-        if (!error.empty() || (count == rendererCount && culled == halfCulled))
-            return;
-        for (Orvun::GameObject* gameObject : renderers)
-            Orvun::DestroyObjectWithChecks(gameObject);
-        renderers.clear();
-        rendererCount = count;
-        halfCulled = culled;
-        const int columns = int(std::ceil(std::sqrt(float(count) * 4.0f / 3.0f)));
-        const int rows = (count + columns - 1) / columns;
-        const float distance = 14.0f * float(columns) / 20.0f;
-        camera->GetGameObject()->GetTransform()->SetPosition(Vector3f(float(columns) / 2, float(rows) / 2, -distance));
-        visible = 0;
-        for (int i = 0; i < count; ++i)
-        {
-            const bool behind = culled && i % 2 == 1;
-            visible += !behind;
-            const float z = behind ? -distance - 10.0f : float(i % 3);
-            Orvun::GameObject& gameObject = NewGameObject(
-                "renderer", Vector3f(float(i % columns) + 0.5f, float(i / columns) + 0.5f, z), "MeshFilter", "MeshRenderer");
-            const float size = 0.4f + 0.25f * float(i % 4);
-            gameObject.GetTransform()->SetLocalScale(Vector3f(size, size, size));
-            gameObject.QueryComponent<MeshFilter>()->SetSharedMeshObject(meshes[(i / 7) % 3]);
-            MeshRenderer& renderer = *gameObject.QueryComponent<MeshRenderer>();
-            renderer.SetMaterialCount(1);
-            renderer.SetMaterial(materials[size_t((i / 5) % 6)], 0);
-            renderers.push_back(&gameObject);
-        }
-        Record();
-    }
-
-    static void RenderFrame()
-    {
-        UpdateAllRenderers();
-        GetCameraRegistry().RenderOnscreenCameras();
-        gGL.Finish();
-    }
-
-    // A frame after the first ones (programs linked, textures uploaded, batches' buffers made) is
-    // what every later frame does.
-    void Record()
-    {
-        for (int warm = 0; warm < 3; ++warm)
-            RenderFrame();
-        error = RecordCheckedReplay(
-            kTargetSize,
-            [this] {
-                GLCallCounter counter;
-                UpdateAllRenderers();
-                GetCameraRegistry().RenderOnscreenCameras();
-                draws = counter.Count(kGLES20_DrawElements) + counter.Count(kGLES20_DrawArrays);
-            },
-            frame, "frame");
-        if (!error.empty())
-            return;
-        // The replay leaves GL as the recorded frame did, so the engine's next frame, whose state
-        // cache knows nothing of the replay, draws right after it.
-        const std::vector<uint32_t> replayed = ReadTargetPixels(kTargetSize);
-        RenderFrame();
-        if (ReadTargetPixels(kTargetSize) != replayed)
-            error = "the frame after the replay differs from the frame before it";
-    }
-};
+using namespace ForwardFrame;
 
 // The scene of the benchmark's arguments: the renderer count and whether half are culled.
 Scene& GetScene(const benchmark::State& state)
 {
-    static Scene s_Scene;
+    static Scene s_Scene(false);
     s_Scene.Populate(int(state.range(0)), state.range(1) != 0);
     return s_Scene;
 }
@@ -248,46 +32,13 @@ void SceneSizes(benchmark::internal::Benchmark* benchmark)
             benchmark->Args({count, culled});
 }
 
-void BM_ForwardFrame(benchmark::State& state)
-{
-    Scene& scene = GetScene(state);
-    if (!scene.error.empty())
-    {
-        state.SkipWithError(scene.error.c_str());
-        return;
-    }
-    for (auto _ : state)
-        Scene::RenderFrame();
-    state.SetItemsProcessed(state.iterations() * scene.visible);
-    state.counters["gl_calls"] = double(scene.frame->GetCallCount());
-    state.counters["draws"] = double(scene.draws);
-    state.counters["visible"] = double(scene.visible);
-}
+void BM_ForwardFrame(benchmark::State& state) { RunFrame(state, GetScene(state)); }
 BENCHMARK(BM_ForwardFrame)->Apply(SceneSizes)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
 
-void BM_ReplayOfTheFrame(benchmark::State& state)
-{
-    Scene& scene = GetScene(state);
-    if (!scene.error.empty())
-    {
-        state.SkipWithError(scene.error.c_str());
-        return;
-    }
-    RunReplay(state, *scene.frame, scene.visible);
-    state.counters["draws"] = double(scene.draws);
-}
+void BM_ReplayOfTheFrame(benchmark::State& state) { RunFrameReplay(state, GetScene(state)); }
 BENCHMARK(BM_ReplayOfTheFrame)->Apply(SceneSizes)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
 
-void BM_FrameOverReplay(benchmark::State& state)
-{
-    Scene& scene = GetScene(state);
-    if (!scene.error.empty())
-    {
-        state.SkipWithError(scene.error.c_str());
-        return;
-    }
-    RunFrameOverReplay(state, &Scene::RenderFrame, *scene.frame, "frame_over_replay");
-}
+void BM_FrameOverReplay(benchmark::State& state) { RunFrameOverItsReplay(state, GetScene(state)); }
 BENCHMARK(BM_FrameOverReplay)->Apply(SceneSizes)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
 }  // namespace
 

@@ -1,13 +1,15 @@
 #pragma once
 // The forward frame of ForwardFrameBench and ShadowFrameBench: a camera's frame on Mesa's OpenGL ES
-// 2.0 with 300 mesh renderers (boxes and spheres of two tessellations at four scales, six materials
-// of the sample's "Diffuse" over three textures) under one directional and two point lights, so
-// that both the base and the additive passes run, drawn into a 64 x 64 target; with the sun's
-// shadow when asked. One frame is recorded for the replay the benchmarks time beside it, and the
-// replay is checked to draw the same picture.
+// 2.0 with N mesh renderers (boxes and spheres of two tessellations at four scales, six materials
+// of the sample's "Diffuse" over three textures) on a grid the camera frames whole, under one
+// directional and two point lights, so that both the base and the additive passes run, drawn into
+// a 64 x 64 target; with every other renderer behind the camera when half are to be culled, and
+// with the sun's shadow when asked. One frame is recorded for the replay the benchmarks time beside
+// it, and the replay is checked to draw the same picture.
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,9 +45,6 @@
 namespace ForwardFrame
 {
 constexpr int kTargetSize = 64;
-constexpr int kColumns = 20;
-constexpr int kRows = 15;
-constexpr int kRendererCount = kColumns * kRows;
 
 // A size x size texture of two colours in squares of the cell.
 inline Texture2D* Checker(int size, int cell, ColorRGBABytes a, ColorRGBABytes b)
@@ -79,8 +78,9 @@ inline Light& NewLight(const char* name, int type, const Vector3f& position, con
     return light;
 }
 
-// The player's object model, the shader runtime on Mesa's device, and the scene; then one frame
-// recorded and its replay checked against it.
+// The player's object model, the shader runtime on Mesa's device, the camera, lights and
+// materials; then the renderers of one size of scene and one frame of it recorded, its replay
+// checked against it.
 struct Scene
 {
     // The sun casts shadows (hard, two cascades asked for) on every renderer.
@@ -92,14 +92,20 @@ struct Scene
             return;
         }
         StartEngine();
-        if (Build())
-            Record();
+        Build();
     }
 
     bool m_Shadows;
     GLES20TestContext context{kTargetSize};
     TestShaderRuntime shaderRuntime;
     std::unique_ptr<GLCallRecorder> frame;
+    Camera* camera = nullptr;
+    std::vector<Orvun::Material*> materials;
+    Mesh* meshes[3] = {};
+    std::vector<Orvun::GameObject*> renderers;
+    int rendererCount = 0;
+    bool halfCulled = false;
+    int visible = 0;
     // The base passes' draws, fewer than the renderers where boxes share a dynamic batch, and the
     // additive passes' draws of the renderers the lamps reach.
     int draws = 0;
@@ -110,10 +116,11 @@ struct Scene
     {
         StartToolObjectModel(nullptr);
         context.Bind();
-        // The memory the shadow maps' budget is taken from.
-        shaderRuntime.Start([] {
+        shaderRuntime.Start([this] {
             GLES20PlatformInfo platform;
-            platform.systemMemoryMB = 2048;
+            // The memory the shadow maps' budget is taken from.
+            if (m_Shadows)
+                platform.systemMemoryMB = 2048;
             return CreateGLES20Device(platform);
         });
         ConnectRendererCallbacks();
@@ -133,14 +140,13 @@ struct Scene
         GetCameraRegistry().SetWindowRect(Rectf(0, 0, kTargetSize, kTargetSize));
     }
 
-    bool Build()
+    void Build()
     {
         GetRenderSettings()->SetAmbientLight(ColorRGBA(0.2f, 0.2f, 0.25f, 1));
-        Camera& camera = *NewGameObject("camera", Vector3f(float(kColumns) / 2, float(kRows) / 2, -14), "Camera")
-                              .QueryComponent<Camera>();
-        camera.SetClearFlags(kClearSolidColor);
-        camera.SetBackgroundColor(ColorRGBA(0, 0, 0.2f, 1));
-        camera.SetRenderingPath(kRenderPathForward);
+        camera = NewGameObject("camera", Vector3f::zero, "Camera").QueryComponent<Camera>();
+        camera->SetClearFlags(kClearSolidColor);
+        camera->SetBackgroundColor(ColorRGBA(0, 0, 0.2f, 1));
+        camera->SetRenderingPath(kRenderPathForward);
 
         // The sun from above and behind the camera; two lamps, each over a corner of the grid.
         Light& sun = NewLight("sun", kLightDirectional, Vector3f::zero, ColorRGBA(1, 0.95f, 0.8f, 1));
@@ -159,12 +165,11 @@ struct Scene
         if (!ReadWholeFile(source, ORVUN_DIFFUSE_SHADER_PATH) || source.empty())
         {
             error = std::string("no shader source at ") + ORVUN_DIFFUSE_SHADER_PATH;
-            return false;
+            return;
         }
         diffuse->SetScriptText(source);
         const ColorRGBABytes white(255, 255, 255, 255), grey(90, 90, 90, 255), orange(255, 140, 20, 255);
         Texture2D* textures[3] = {Checker(8, 2, white, grey), Checker(32, 4, orange, white), Checker(64, 16, grey, orange)};
-        std::vector<Orvun::Material*> materials;
         for (int i = 0; i < 6; ++i)
         {
             Orvun::Material* material = Orvun::Material::CreateWithShader(diffuse, 0);
@@ -173,20 +178,43 @@ struct Scene
             materials.push_back(material);
         }
         // Small boxes go into dynamic batches; the spheres have too many vertices for them.
-        Mesh* meshes[3] = {MakeBoxMesh(), MakeSphereMesh(6, 8), MakeSphereMesh(16, 24)};
-        for (int i = 0; i < kRendererCount; ++i)
+        meshes[0] = MakeBoxMesh();
+        meshes[1] = MakeSphereMesh(6, 8);
+        meshes[2] = MakeSphereMesh(16, 24);
+    }
+
+    // The count's renderers on a grid of 4:3 the camera frames whole; with culled every other one
+    // stands behind the camera.
+    void Populate(int count, bool culled)
+    {
+        if (!error.empty() || (count == rendererCount && culled == halfCulled))
+            return;
+        for (Orvun::GameObject* gameObject : renderers)
+            Orvun::DestroyObjectWithChecks(gameObject);
+        renderers.clear();
+        rendererCount = count;
+        halfCulled = culled;
+        const int columns = int(std::ceil(std::sqrt(float(count) * 4.0f / 3.0f)));
+        const int rows = (count + columns - 1) / columns;
+        const float distance = 14.0f * float(columns) / 20.0f;
+        camera->GetGameObject()->GetTransform()->SetPosition(Vector3f(float(columns) / 2, float(rows) / 2, -distance));
+        visible = 0;
+        for (int i = 0; i < count; ++i)
         {
-            Orvun::GameObject& gameObject =
-                NewGameObject("renderer", Vector3f(float(i % kColumns) + 0.5f, float(i / kColumns) + 0.5f, float(i % 3)),
-                              "MeshFilter", "MeshRenderer");
+            const bool behind = culled && i % 2 == 1;
+            visible += !behind;
+            const float z = behind ? -distance - 10.0f : float(i % 3);
+            Orvun::GameObject& gameObject = NewGameObject(
+                "renderer", Vector3f(float(i % columns) + 0.5f, float(i / columns) + 0.5f, z), "MeshFilter", "MeshRenderer");
             const float size = 0.4f + 0.25f * float(i % 4);
             gameObject.GetTransform()->SetLocalScale(Vector3f(size, size, size));
             gameObject.QueryComponent<MeshFilter>()->SetSharedMeshObject(meshes[(i / 7) % 3]);
             MeshRenderer& renderer = *gameObject.QueryComponent<MeshRenderer>();
             renderer.SetMaterialCount(1);
             renderer.SetMaterial(materials[size_t((i / 5) % 6)], 0);
+            renderers.push_back(&gameObject);
         }
-        return true;
+        Record();
     }
 
     static void RenderFrame()
@@ -232,9 +260,10 @@ inline void RunFrame(benchmark::State& state, Scene& scene)
     }
     for (auto _ : state)
         Scene::RenderFrame();
-    state.SetItemsProcessed(state.iterations() * kRendererCount);
+    state.SetItemsProcessed(state.iterations() * scene.visible);
     state.counters["gl_calls"] = double(scene.frame->GetCallCount());
     state.counters["draws"] = double(scene.draws);
+    state.counters["visible"] = double(scene.visible);
 }
 
 // The frame's recorded GL calls replayed straight to the library.
@@ -245,7 +274,7 @@ inline void RunFrameReplay(benchmark::State& state, Scene& scene)
         state.SkipWithError(scene.error.c_str());
         return;
     }
-    RunReplay(state, *scene.frame, kRendererCount);
+    RunReplay(state, *scene.frame, scene.visible);
     state.counters["draws"] = double(scene.draws);
 }
 

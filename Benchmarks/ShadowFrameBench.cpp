@@ -18,6 +18,7 @@ using namespace ForwardFrame;
 Scene& GetScene()
 {
     static Scene s_Scene(true);
+    s_Scene.Populate(300, false);
     return s_Scene;
 }
 
