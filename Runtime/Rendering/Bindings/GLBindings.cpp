@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/MatrixStack.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Rendering/Bindings/RenderingBindings.h"
 #include "Runtime/Rendering/Camera.h"
