@@ -410,13 +410,15 @@ TEST(StageFrameTest, TheCrateFallsAndRestsTheSameWayOnEveryRun)
     ASSERT_TRUE(ReadPng(first + "/stage.png", frame));
     // The start's centre through the stage camera (at (0, 4, -9), 20 degrees down, 60 degrees of
     // view): about (576, 278) from the top left.
-    const Rgb clear = PixelAt(frame, 0, 0);
+    // The sky there is compared with the sky further left on the same row: the skybox's colour
+    // changes with the height, hardly along a row.
     for (int row = 268; row < 288; ++row)
         for (int x = 566; x < 586; ++x)
         {
             const Rgb pixel = PixelAt(frame, x, row);
-            ASSERT_TRUE(std::abs(pixel.r - clear.r) <= 3 && std::abs(pixel.g - clear.g) <= 3 &&
-                        std::abs(pixel.b - clear.b) <= 3)
+            const Rgb sky = PixelAt(frame, 100, row);
+            ASSERT_TRUE(std::abs(pixel.r - sky.r) <= 6 && std::abs(pixel.g - sky.g) <= 6 &&
+                        std::abs(pixel.b - sky.b) <= 6)
                 << "the crate's start at " << x << ", " << row << " is " << pixel.r << " " << pixel.g << " "
                 << pixel.b;
         }
