@@ -1,18 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "Runtime/Core/Files/File.h"
+#include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Loading/AssetBundle.h"
 #include "Runtime/Loading/Testing/BundleArchive.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/WebArchiveStream.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Objects/ClassIDs.h"
+#include "Runtime/Objects/GlobalManagerLoading.h"
+#include "Runtime/Player/PlayerConnection.h"
 #include "Tools/Tests/ContentFixture.h"
 #include "Tools/Tests/ToolPrograms.h"
 
@@ -50,7 +56,94 @@ protected:
         description["managers"] = {{"BuildSettings", {{"runtimeClassHashes", {{{"first", 49}, {"second", 1234}}}}}}};
         return description;
     }
+
+    // The archive's bytes as a download delivers them, made into a bundle as the player's download
+    // does; null (logged) when that fails.
+    AssetBundle* LoadDownloaded(const std::vector<uint8_t>& archive, const std::string& name, bool check)
+    {
+        WebArchiveStream* stream = new WebArchiveStream("", 0, 0);
+        stream->Retain();
+        stream->Feed(archive.data(), archive.size(), true);
+        stream->WaitAndUpdate();
+        AssetBundle* bundle = AssetBundle::CreateFromArchive(stream, name, check);
+        // A bundle holds the stream while it lives.
+        stream->Release();
+        return bundle;
+    }
+
+    // The built bundle file read back object by object, its bundle object changed by the call (or
+    // left out when the call answers false), written again by the serialized-file writer.
+    std::vector<uint8_t> RewrittenBundleFile(const std::function<bool(AssetBundle&)>& change)
+    {
+        SerializedFile* file = Open("CAB-props");
+        EXPECT_NE(nullptr, file);
+        if (!file)
+            return {};
+        std::vector<SInt32> pathIDs;
+        for (const ObjectEntry& entry : file->GetObjects())
+            pathIDs.push_back(entry.pathID);
+        std::vector<Object*> objects;
+        for (SInt32 pathID : pathIDs)
+        {
+            Object* object = Load("CAB-props", pathID);
+            EXPECT_NE(nullptr, object) << pathID;
+            if (!object)
+                continue;
+            if (AssetBundle* bundle = dynamic_cast<AssetBundle*>(object); bundle && !change(*bundle))
+            {
+                DestroyObjectLocked(bundle);
+                continue;
+            }
+            objects.push_back(object);
+        }
+        // The writer refuses an open target; the objects keep their path IDs in it.
+        Manager().CloseFile("CAB-props");
+        std::vector<uint8_t> bytes = BundleArchive::WriteStored("CAB-props", objects);
+        EXPECT_FALSE(bytes.empty());
+        return bytes;
+    }
+
+    // The game's data as the player starts with it: the build settings of "mainData" and the
+    // script assets of the first level's shared assets.
+    void LoadGameData()
+    {
+        SetBaseFolder(m_Data);
+        ASSERT_EQ("", PreloadGlobalManagers("mainData"));
+        SerializedFile* shared = Open("sharedassets0.assets");
+        ASSERT_NE(nullptr, shared);
+        std::vector<SInt32> scripts;
+        for (const ObjectEntry& entry : shared->GetObjects())
+            if (entry.classID == MonoScript::kClassID)
+                scripts.push_back(entry.pathID);
+        ASSERT_FALSE(scripts.empty());
+        for (SInt32 pathID : scripts)
+            ASSERT_NE(nullptr, Load("sharedassets0.assets", pathID));
+    }
 };
+
+// The stored file with the object at path ID 1 ending 4 bytes early: the form of a class before
+// its last field was added. The writer's table: header, engine version, platform, type-tree and
+// path-ID flags, count, then 20 bytes an object (path ID, start, size, ...).
+std::vector<uint8_t> WithoutLastFieldOfFirstObject(std::vector<uint8_t> bytes)
+{
+    size_t at = 20 + strlen(reinterpret_cast<const char*>(&bytes[20])) + 1 + 12;
+    SInt32 count = 0;
+    memcpy(&count, &bytes[at], 4);
+    for (at += 4; count > 0; --count, at += 20)
+    {
+        SInt32 pathID = 0;
+        memcpy(&pathID, &bytes[at], 4);
+        if (pathID != 1)
+            continue;
+        SInt32 size = 0;
+        memcpy(&size, &bytes[at + 8], 4);
+        size -= 4;
+        memcpy(&bytes[at + 8], &size, 4);
+        return bytes;
+    }
+    ADD_FAILURE() << "no object at path ID 1";
+    return bytes;
+}
 }  // namespace
 
 TEST_F(ContentBundleTest, TheBundleFileHoldsItsCatalogueWithRunsAndCompatibility)
@@ -109,11 +202,7 @@ TEST_F(ContentBundleTest, PackedIntoAnArchiveItLoadsAsABundle)
         ASSERT_TRUE(Build(description));
         std::string archive;
         ASSERT_TRUE(ReadWholeFile(archive, m_Folder / "Bundle/Web/Props.orvun3d"));
-        WebArchiveStream* stream = new WebArchiveStream("", 0, 0);
-        stream->Retain();
-        stream->Feed(reinterpret_cast<const uint8_t*>(archive.data()), archive.size(), true);
-        stream->WaitAndUpdate();
-        AssetBundle* bundle = AssetBundle::CreateFromArchive(stream, "Props.orvun3d", true);
+        AssetBundle* bundle = LoadDownloaded(std::vector<uint8_t>(archive.begin(), archive.end()), "Props.orvun3d", true);
         ASSERT_NE(nullptr, bundle);
         EXPECT_EQ(Manager().InstanceIdForPathAndPathId("CAB-props", c.preloadData ? 2 : 1), bundle->GetInstanceID());
         std::vector<Object*> all;
@@ -124,8 +213,104 @@ TEST_F(ContentBundleTest, PackedIntoAnArchiveItLoadsAsABundle)
         EXPECT_EQ("read me", text->GetScript());
         EXPECT_EQ(text, bundle->GetMainAsset());
         UnloadAssetBundle(*bundle, true);
-        stream->Release();
         UnloadAllObjects();
+    }
+}
+
+TEST_F(ContentBundleTest, TheChecksRefuseABundleBuiltAgainstOtherScriptsClassesOrRuntime)
+{
+    const char kScripts[] = "could not be loaded because it references scripts that are not compatible with the "
+                            "currently loaded ones.";
+    const char kClasses[] = "could not be loaded because it contains run-time classes of incompatible version.";
+    const char kNewer[] = "could not be loaded because it is not compatible with this newer version of the Orvun runtime.";
+    struct Case
+    {
+        const char* name;
+        std::function<bool(AssetBundle&)> change;  // false: the bundle object is left out
+        bool withoutLastField;
+        bool check;
+        const char* error;  // empty: the bundle loads
+        const char* line;
+    };
+    const Case cases[] = {
+        // Shader and Material are not in the build settings (hash 0), so they never fail.
+        {"as built", [](AssetBundle&) { return true; }, false, true, "", ""},
+        {"script hash differs",
+         [](AssetBundle& bundle) {
+             bundle.GetScriptCompatibility().at(0).hash = 0x4321;
+             return true;
+         },
+         false, true, kScripts,
+         "AssetBundle loading failed because the Game.Dancer script serialization hash does not match. Supported: "
+         "00001234, loading: 00004321"},
+        {"class hash differs",
+         [](AssetBundle& bundle) {
+             for (AssetBundleClassInfo& entry : bundle.GetClassCompatibility())
+                 if (entry.first == ClassID::TextAsset)
+                     entry.second = 0xF00D;
+             return true;
+         },
+         false, true, kClasses,
+         "AssetBundle loading failed because the TextAsset class serialization hash does not match. Supported: "
+         "000004d2, loading: 0000f00d"},
+        {"no bundle object, checks on", [](AssetBundle&) { return false; }, false, true, kNewer, ""},
+        {"no bundle object, checks off", [](AssetBundle&) { return false; }, false, false, "", ""},
+        {"stored without the runtime mark", [](AssetBundle&) { return true; }, true, true, kNewer, ""},
+    };
+    // The checks look up the build settings and the loaded scripts through the player.
+    ConnectPlayer();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        json description = Description();
+        // The game and the bundle were built against the same script.
+        const json script = json::parse(R"({"class": "MonoScript", "fields": {"m_Name": "Dancer",
+            "m_ClassName": "Dancer", "m_Namespace": "Game", "m_AssemblyName": "OrvunGame.dll",
+            "m_PropertiesHash": 4660}})");
+        description["levels"][0]["assets"] = json::array({script});
+        description["bundles"][0]["assets"].push_back(script);
+        description["bundles"][0]["assets"].back()["id"] = "dancer";
+        ASSERT_TRUE(Build(description));
+        LoadGameData();
+        std::vector<uint8_t> file = RewrittenBundleFile(c.change);
+        if (c.withoutLastField)
+            file = WithoutLastFieldOfFirstObject(file);
+        LogCapture log;
+        AssetBundle* bundle = LoadDownloaded(BundleArchive::PackFile("CAB-props", file, true), "props", c.check);
+        if (*c.error)
+        {
+            EXPECT_EQ(nullptr, bundle);
+            EXPECT_TRUE(log.Contains(std::string("The asset bundle 'props' ") + c.error +
+                                     " Rebuild the AssetBundle to fix this error."))
+                << log.AllText();
+            if (*c.line)
+            {
+                EXPECT_TRUE(log.Contains(c.line)) << log.AllText();
+            }
+            // Nothing of it stays registered.
+            EXPECT_FALSE(Manager().IsFileOpen("CAB-props"));
+        }
+        else
+        {
+            ASSERT_NE(nullptr, bundle);
+            if (c.check)
+            {
+                EXPECT_EQ(Manager().InstanceIdForPathAndPathId("CAB-props", 1), bundle->GetInstanceID());
+                EXPECT_TRUE(bundle->Contains("stone"));
+                EXPECT_TRUE(log.Entries().empty()) << log.AllText();
+            }
+            else
+            {
+                // Made from code: a run-time ID and an empty catalogue.
+                EXPECT_LT(bundle->GetInstanceID(), 0);
+                EXPECT_FALSE(bundle->Contains("stone"));
+            }
+            UnloadAssetBundle(*bundle, true);
+        }
+        UnloadAllObjects();
+        // Rebuilt next: no file may stay open for reading.
+        for (const char* name : {"CAB-props", "mainData", "sharedassets0.assets"})
+            Manager().CloseFile(name);
     }
 }
 
