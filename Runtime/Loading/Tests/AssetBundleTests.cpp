@@ -34,6 +34,7 @@ struct BundleShape
     std::string fileName = "CAB-props";
     bool preloadData = false;  // a preload list at path ID 1, the bundle at 2
     bool bundleObject = true;
+    UInt32 runtimeCompatibility = 1;
     SInt32 crateRunStart = 0;  // the "Crate" entry's run
     SInt32 crateRunSize = 1;
 };
@@ -89,6 +90,7 @@ protected:
             dupInfo.asset = PPtr<Object>(dupAsset);
             bundle->AddAsset("dup", dupInfo);
             bundle->SetMainAsset(crateInfo);
+            bundle->SetRuntimeCompatibility(shape.runtimeCompatibility);
             objects.push_back(bundle);
         }
         dynamic_array<UInt8> bytes;
@@ -218,6 +220,34 @@ TEST_F(AssetBundleTest, TheBundleBehindAPreloadListIsFound)
     EXPECT_EQ(Manager().InstanceIdForPathAndPathId(shape.fileName, 2), bundle->GetInstanceID());
     EXPECT_TRUE(bundle->Contains("crate"));
     UnloadAssetBundle(*bundle, true);
+}
+
+TEST_F(AssetBundleTest, WithoutABundleObjectOrRuntimeMarkTheCheckRefuses)
+{
+    const char kNewer[] = "is not compatible with this newer version of the Orvun runtime";
+    {
+        SCOPED_TRACE("no bundle object, checks off: an empty bundle");
+        BundleShape shape;
+        shape.bundleObject = false;
+        AssetBundle* bundle = AssetBundle::CreateFromArchive(StreamOf(shape), "props", false);
+        ASSERT_NE(nullptr, bundle);
+        EXPECT_LT(bundle->GetInstanceID(), 0);
+        EXPECT_FALSE(bundle->Contains("crate"));
+        UnloadAssetBundle(*bundle, true);
+    }
+    for (bool bundleObject : {false, true})
+    {
+        SCOPED_TRACE(bundleObject ? "stored without the runtime mark" : "no bundle object, checks on");
+        BundleShape shape;
+        shape.bundleObject = bundleObject;
+        shape.runtimeCompatibility = 0;
+        WebArchiveStream* stream = StreamOf(shape);
+        LogCapture log;
+        EXPECT_EQ(nullptr, AssetBundle::CreateFromArchive(stream, "props", true));
+        EXPECT_TRUE(log.Contains(std::string("The asset bundle 'props' could not be loaded because it ") + kNewer));
+        // Nothing of it stays registered.
+        EXPECT_FALSE(Manager().IsFileOpen(shape.fileName));
+    }
 }
 
 TEST_F(AssetBundleTest, UnloadingKeepsOrDestroysTheLoadedObjects)
