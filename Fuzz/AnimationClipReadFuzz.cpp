@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Fuzz/DamageBytes.h"
+#include "Fuzz/FuzzSetup.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -26,11 +27,6 @@
 namespace
 {
 std::vector<UInt8> s_ValidClips[2];  // plain, compressed
-
-int DiscardConsole(int, const char*, va_list)
-{
-    return 0;
-}
 
 AnimationClip* NewClip()
 {
@@ -96,11 +92,7 @@ std::vector<UInt8> Damage(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetConsolePrintHook(DiscardConsole);
-    Thread::RecordMainThread();
-    ThreadInitializeAllocators();
-    Object::StaticInitialize();
-    EventManager::StaticInitialize();
+    StartFuzzObjectModel();
     RegisterListedClasses<AnimationClip>();
     ClassRegistry::InitializeAllClasses();
     s_ValidClips[0] = WriteValidClip(false);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Fuzz/DamageBytes.h"
+#include "Fuzz/FuzzSetup.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -27,10 +28,6 @@ namespace
 const char kFileName[] = "CAB-fuzz";
 std::vector<uint8_t> s_Valid[2];
 
-int DiscardConsole(int, const char*, va_list)
-{
-    return 0;
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "Fuzz/DamageBytes.h"
+#include "Fuzz/FuzzSetup.h"
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -30,10 +31,6 @@ const char kFileName[] = "CAB-fuzz";
 std::string s_Path;
 std::vector<uint8_t> s_ValidFile;
 
-int DiscardConsole(int, const char*, va_list)
-{
-    return 0;
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Fuzz/FuzzSetup.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
@@ -31,11 +32,6 @@ namespace
 {
 std::vector<UInt8> s_ValidMesh;
 RecordingGfxDevice* s_Device = nullptr;
-
-int DiscardConsole(int, const char*, va_list)
-{
-    return 0;
-}
 
 Mesh* NewMesh()
 {
@@ -145,11 +141,7 @@ Mesh* Pick(int32_t which, Mesh* const* meshes)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetConsolePrintHook(DiscardConsole);
-    Thread::RecordMainThread();
-    ThreadInitializeAllocators();
-    Object::StaticInitialize();
-    EventManager::StaticInitialize();
+    StartFuzzObjectModel();
     RegisterListedClasses<Mesh>();
     ClassRegistry::InitializeAllClasses();
     s_Device = new RecordingGfxDevice();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Fuzz/DamageBytes.h"
+#include "Fuzz/FuzzSetup.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -24,11 +25,6 @@
 namespace
 {
 std::vector<UInt8> s_ValidShader;
-
-int DiscardConsole(int, const char*, va_list)
-{
-    return 0;
-}
 
 ComputeShader* NewShader()
 {
@@ -78,11 +74,7 @@ std::vector<UInt8> WriteValidShader()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetConsolePrintHook(DiscardConsole);
-    Thread::RecordMainThread();
-    ThreadInitializeAllocators();
-    Object::StaticInitialize();
-    EventManager::StaticInitialize();
+    StartFuzzObjectModel();
     RegisterListedClasses<ComputeShader>();
     ClassRegistry::InitializeAllClasses();
     s_ValidShader = WriteValidShader();

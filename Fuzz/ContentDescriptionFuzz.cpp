@@ -22,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Fuzz/FuzzSetup.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -47,12 +48,6 @@ const char kValid[] = R"({
          "preload": [{"ref": "script"}, {"ref": "Stage", "component": "Transform"}]}
     ]
 })";
-
-// Corruption reports are expected by the thousand; printing them would only slow the run.
-int DiscardConsole(int, const char*, va_list)
-{
-    return 0;
-}
 
 // Replaces the n-th value of the valid description (in a depth-first walk) with one read from the
 // input; false when the input is no JSON value.

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Fuzz/FuzzSetup.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -31,11 +32,6 @@ namespace
 {
 std::vector<char> s_DejaVu;
 RecordingGfxDevice* s_Device = nullptr;
-
-int DiscardConsole(int, const char*, va_list)
-{
-    return 0;
-}
 
 // XORs the input's bytes into a window of the clean font that its first bytes place; a second
 // call with the same input undoes it. The font copies what it is given, so the clean file is

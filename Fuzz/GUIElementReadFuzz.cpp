@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Fuzz/DamageBytes.h"
+#include "Fuzz/FuzzSetup.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
@@ -34,11 +35,6 @@ const int kClasses[3] = {GUIText::kClassID, GUITexture::kClassID, GUILayer::kCla
 std::vector<UInt8> s_Valid[3];
 RecordingGfxDevice* s_Device = nullptr;
 const Rectf kCamera(0.0f, 0.0f, 640.0f, 480.0f);
-
-int DiscardConsole(int, const char*, va_list)
-{
-    return 0;
-}
 
 Object* New(int classID)
 {
@@ -77,11 +73,7 @@ std::vector<UInt8> Damage(const std::vector<UInt8>& valid, const uint8_t* data, 
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetConsolePrintHook(DiscardConsole);
-    Thread::RecordMainThread();
-    ThreadInitializeAllocators();
-    Object::StaticInitialize();
-    EventManager::StaticInitialize();
+    StartFuzzObjectModel();
     AnnounceGraphicsClasses();
     AnnounceIMGUIClasses();
     RegisterCoreClasses();

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Fuzz/FuzzSetup.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -27,11 +28,6 @@
 namespace
 {
 constexpr uint64_t kMaxPixels = 1u << 20;
-
-int DiscardConsole(int, const char*, va_list)
-{
-    return 0;
-}
 
 uint32_t BigEndian(const uint8_t* p, int bytes)
 {

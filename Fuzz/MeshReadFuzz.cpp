@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Fuzz/DamageBytes.h"
+#include "Fuzz/FuzzSetup.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
@@ -28,11 +29,6 @@ namespace
 {
 std::vector<UInt8> s_ValidMeshes[2]; // plain, packed
 RecordingGfxDevice* s_Device = nullptr;
-
-int DiscardConsole(int, const char*, va_list)
-{
-    return 0;
-}
 
 Mesh* NewMesh()
 {
@@ -84,11 +80,7 @@ std::vector<UInt8> Damage(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetConsolePrintHook(DiscardConsole);
-    Thread::RecordMainThread();
-    ThreadInitializeAllocators();
-    Object::StaticInitialize();
-    EventManager::StaticInitialize();
+    StartFuzzObjectModel();
     RegisterListedClasses<Mesh>();
     ClassRegistry::InitializeAllClasses();
     s_Device = new RecordingGfxDevice();

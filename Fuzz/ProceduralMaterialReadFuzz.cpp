@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Fuzz/DamageBytes.h"
+#include "Fuzz/FuzzSetup.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -50,11 +51,6 @@ RecordingGfxDevice* s_Device = nullptr;
 SubstanceArchive* s_Archive = nullptr;
 ProceduralTexture* s_Texture = nullptr;
 std::vector<UInt8> s_Valid[kKinds];
-
-int DiscardConsole(int, const char*, va_list)
-{
-    return 0;
-}
 
 std::vector<UInt8> Write(Object& object)
 {

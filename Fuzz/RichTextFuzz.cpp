@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Fuzz/FuzzSetup.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -26,19 +27,11 @@ namespace
 {
 Font* s_Font = nullptr;
 
-int DiscardConsole(int, const char*, va_list)
-{
-    return 0;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetConsolePrintHook(DiscardConsole);
-    Thread::RecordMainThread();
-    ThreadInitializeAllocators();
-    Object::StaticInitialize();
-    EventManager::StaticInitialize();
+    StartFuzzObjectModel();
     RegisterListedClasses<Mesh, Font>();
     ClassRegistry::InitializeAllClasses();
     InitializeGameManagerTable();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Fuzz/DamageBytes.h"
+#include "Fuzz/FuzzSetup.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
@@ -55,11 +56,6 @@ LensFlare* s_Source = nullptr;
 Halo* s_Halo = nullptr;
 Projector* s_Projector = nullptr;
 WindZone* s_Wind = nullptr;
-
-int DiscardConsole(int, const char*, va_list)
-{
-    return 0;
-}
 
 // A receiver in front of the projector that draws nothing itself.
 class Receiver : public BaseRenderer
@@ -174,11 +170,7 @@ void DrawFrame(Object& read)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetConsolePrintHook(DiscardConsole);
-    Thread::RecordMainThread();
-    ThreadInitializeAllocators();
-    Object::StaticInitialize();
-    EventManager::StaticInitialize();
+    StartFuzzObjectModel();
     InternedNames::StaticInitialize();
     AnnounceGraphicsClasses();
     AnnounceShaderClasses();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "Fuzz/FuzzSetup.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -24,12 +25,6 @@ namespace
 {
 MonoBehaviour* s_Script = nullptr;
 dynamic_array<UInt8>* s_FixedPart = nullptr;
-
-// Corruption reports are expected by the thousand; printing them would only slow the run.
-int DiscardConsole(int, const char*, va_list)
-{
-    return 0;
-}
 
 class KeepIDs : public GenerateIDFunctor
 {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "Fuzz/FuzzSetup.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Core/Serialize/MemoryCacherReadBlocks.h"
@@ -17,12 +18,6 @@
 
 namespace
 {
-// Corruption reports are expected by the thousand; printing them would only slow the run.
-int DiscardConsole(int, const char*, va_list)
-{
-    return 0;
-}
-
 // The same bytes as a table of 64-byte blocks, so that reads cross block edges and whole blocks
 // go through the direct-read path.
 void ReadThroughBlocks(const uint8_t* data, size_t size)

@@ -22,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Fuzz/FuzzSetup.h"
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/Path.h"
@@ -42,11 +43,6 @@ std::unique_ptr<TempFolder> s_Folder;
 constexpr size_t kMaxFileBytes = 1 << 16;
 // The built files: name and bytes.
 std::vector<std::pair<std::string, std::string>> s_Files;
-
-int DiscardConsole(int, const char*, va_list)
-{
-    return 0;
-}
 
 bool IsScripted(const nlohmann::json& node)
 {

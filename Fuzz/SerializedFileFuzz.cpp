@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Fuzz/FuzzSetup.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
@@ -36,12 +37,6 @@ namespace
 {
 const char kName[] = "fuzz.assets";
 std::vector<UInt8> s_ValidFile;
-
-// Corruption reports are expected by the thousand; printing them would only slow the run.
-int DiscardConsole(int, const char*, va_list)
-{
-    return 0;
-}
 
 void UnloadAllObjects()
 {
@@ -134,11 +129,7 @@ std::vector<UInt8> Damage(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetConsolePrintHook(DiscardConsole);
-    Thread::RecordMainThread();
-    ThreadInitializeAllocators();
-    Object::StaticInitialize();
-    EventManager::StaticInitialize();
+    StartFuzzObjectModel();
     RegisterLoadingTestClasses();
     RegisterListedClasses<Texture2D, Cubemap, Texture3D, RenderTexture>();
     ClassRegistry::InitializeAllClasses();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Fuzz/DamageBytes.h"
+#include "Fuzz/FuzzSetup.h"
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
@@ -54,8 +55,6 @@ std::vector<uint8_t> s_ValidLight, s_ValidCamera, s_ValidQuality;
 Light* s_LoadedLight = nullptr;
 Camera* s_LoadedCamera = nullptr;
 QualitySettings* s_LoadedQuality = nullptr;
-
-int DiscardConsole(int, const char*, va_list) { return 0; }
 
 template <class T>
 std::vector<uint8_t> Stored(T& object)

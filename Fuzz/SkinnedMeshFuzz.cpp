@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Fuzz/DamageBytes.h"
+#include "Fuzz/FuzzSetup.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -57,11 +58,6 @@ RecordingGfxDevice* s_Device = nullptr;
 // into one mesh; their references reach the source's mesh and bones, or whatever the damage names.
 SkinnedMeshRenderer* s_Loaded = nullptr;
 Mesh* s_Baked = nullptr;
-
-int DiscardConsole(int, const char*, va_list)
-{
-    return 0;
-}
 
 Mesh* NewMesh()
 {
@@ -219,11 +215,7 @@ bool FillRequest(Mesh& mesh, int bonesPerVertex, const float* weights, SkinMeshI
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetConsolePrintHook(DiscardConsole);
-    Thread::RecordMainThread();
-    ThreadInitializeAllocators();
-    Object::StaticInitialize();
-    EventManager::StaticInitialize();
+    StartFuzzObjectModel();
     InternedNames::StaticInitialize();
     AnnounceGraphicsClasses();
     AnnounceShaderClasses();
