@@ -81,8 +81,8 @@ double WrapAnimationTime(double t, float start, float stop, int wrapMode)
         return t;
     }
     const double length = double(stop) - double(start);
-    if (!(length > 0.0))
-        return start;
+    if (!(length > 0.0) || !std::isfinite(length))
+        return t >= stop ? stop : start;
     const double a = t - start;
     if (wrapMode == kAnimationWrapLoop)
         return start + a - length * std::floor(a / length);

@@ -517,3 +517,41 @@ TEST_F(AnimationPlaybackTest, TheManagerUpdatesInAppendOrderAndSkipsWhatLeavesMi
     EXPECT_EQ(GetAnimationManager()->GetList(kAnimationFixedUpdateList).First()->GetOwner(), first);
     EXPECT_TRUE(list.IsEmpty());
 }
+
+TEST_F(AnimationPlaybackTest, PlayingAutomaticallyStartsTheDefaultClipStoppingEveryOtherLayer)
+{
+    AnimationClip* idle = MovingClip("Idle", 1);
+    AnimationClip* wave = MovingClip("Wave", 1);
+    Animation* animation = AddAnimation(*m_GameObject, {idle, wave});
+    animation->SetClip(idle);
+    animation->Play("Wave", kStopSameLayer);
+    animation->GetState("Wave")->SetLayer(3);
+    animation->OnLoaded(kLoadModeActivation);
+    EXPECT_TRUE(animation->IsPlaying("Idle"));
+    EXPECT_FALSE(animation->IsPlaying("Wave"));
+
+    animation->Stop();
+    animation->SetPlayAutomatically(false);
+    animation->OnLoaded(kLoadModeActivation);
+    EXPECT_FALSE(animation->IsPlaying());
+
+    animation->SetClip(MovingClip("Elsewhere", 1));
+    EXPECT_FALSE(animation->PlayDefaultAnimation(kStopAll));
+    EXPECT_TRUE(m_Log.Contains("Default clip could not be found in attached animations list."));
+}
+
+TEST_F(AnimationPlaybackTest, AFloatFieldAndActivityAreWrittenThroughTheirBindings)
+{
+    Orvun::GameObject* lamp = NewGameObject("Lamp");
+    Parent(*lamp, *m_GameObject);
+    AnimationClip* clip = EmptyClip("Blink");
+    clip->GetFloatCurves().push_back(LinearFloat("Lamp", ClassID::GameObject, "m_IsActive", 1, 1, 0));
+    clip->ClipWasModified(false);
+    Animation* animation = AddAnimation(*m_GameObject, {clip});
+    animation->Play("Blink", kStopSameLayer);
+    animation->Sample();
+    EXPECT_TRUE(lamp->IsActive());
+    animation->GetState("Blink")->SetTime(1);
+    animation->Sample();
+    EXPECT_FALSE(lamp->IsActive());
+}

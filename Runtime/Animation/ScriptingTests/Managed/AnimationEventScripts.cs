@@ -1,5 +1,6 @@
 using System.Collections;
 using System.Globalization;
+using System.Runtime.CompilerServices;
 using OrvunEngine;
 
 namespace AnimationTests
@@ -59,5 +60,18 @@ namespace AnimationTests
     {
         public void Throws() { Calls.Add("second"); }
         public void TwoParameters(int a) { Calls.Add("second two " + a); }
+    }
+
+    // Handlers that change the state being walked, through the test's own native entries.
+    public class StateDriver : MonoBehaviour
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetWalkedStateSpeed(float speed);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetWalkedStateTime(float time);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void RemoveWalkedClip();
+
+        public void Mark(string name) { Calls.Add(name); }
+        public void Hold(string name) { Calls.Add("hold " + name); SetWalkedStateSpeed(0); }
+        public void Again(float time) { Calls.Add("again"); SetWalkedStateTime(time); }
+        public void Remove(string name) { Calls.Add("remove " + name); RemoveWalkedClip(); }
     }
 }
