@@ -25,6 +25,14 @@ bool IsLegacy(const AnimationClip& clip)
     return clip.GetAnimationType() == kLegacyAnimationType;
 }
 
+void WarnNotLegacy(const AnimationClip& clip, const Animation& animation)
+{
+    WarningStringObject(FormatString("The AnimationClip '%s' used by the Animation component '%s' must be marked as "
+                                     "Legacy.",
+                                     clip.GetName(), animation.GetName()),
+                        animation.GetInstanceID());
+}
+
 bool SameLayer(int mode, const AnimationState& a, const AnimationState& b)
 {
     return mode == kStopAll || a.GetLayer() == b.GetLayer();
@@ -249,10 +257,7 @@ void Animation::BuildAnimationStates()
             continue;
         if (!IsLegacy(*clip))
         {
-            WarningStringObject(FormatString("The AnimationClip '%s' used by the Animation component '%s' must be "
-                                             "marked as Legacy.",
-                                             clip->GetName(), GetName()),
-                                GetInstanceID());
+            WarnNotLegacy(*clip, *this);
             continue;
         }
         AppendNewState(clip->GetName(), *clip, time);
@@ -570,10 +575,7 @@ void Animation::AddClip(AnimationClip& source, const std::string& newName, int f
 {
     if (!IsLegacy(source))
     {
-        WarningStringObject(FormatString("The AnimationClip '%s' used by the Animation component '%s' must be marked "
-                                         "as Legacy.",
-                                         source.GetName(), GetName()),
-                            GetInstanceID());
+        WarnNotLegacy(source, *this);
         return;
     }
     const bool wholeClip = firstFrame == INT_MIN && lastFrame == INT_MAX && !addLoopFrame;
