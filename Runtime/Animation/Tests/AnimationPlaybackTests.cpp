@@ -26,6 +26,19 @@ protected:
 
     Vector3f RootPosition() const { return m_GameObject->GetTransform()->GetLocalPosition(); }
 
+    // The arm becomes the dancer's child; "Wave" moves the root to 1 and the arm to 2 along x.
+    Animation* PlayWave(Orvun::GameObject& arm)
+    {
+        Parent(arm, *m_GameObject);
+        AnimationClip* clip = EmptyClip("Wave");
+        clip->GetPositionCurves().push_back(LinearVector("", 1, Vector3f(0, 0, 0), Vector3f(1, 0, 0)));
+        clip->GetPositionCurves().push_back(LinearVector("Arm", 1, Vector3f(0, 0, 0), Vector3f(2, 0, 0)));
+        clip->ClipWasModified(false);
+        Animation* animation = AddAnimation(*m_GameObject, {clip});
+        animation->Play("Wave", kStopSameLayer);
+        return animation;
+    }
+
     Orvun::GameObject* m_GameObject = nullptr;
 };
 }  // namespace
@@ -354,13 +367,7 @@ TEST_F(AnimationPlaybackTest, BindingLeavesMissingPathsUnboundAndSharesKeys)
 TEST_F(AnimationPlaybackTest, MixingTransformsTakeEffectAtTheNextRebind)
 {
     Orvun::GameObject* arm = NewGameObject("Arm");
-    Parent(*arm, *m_GameObject);
-    AnimationClip* clip = EmptyClip("Wave");
-    clip->GetPositionCurves().push_back(LinearVector("", 1, Vector3f(0, 0, 0), Vector3f(1, 0, 0)));
-    clip->GetPositionCurves().push_back(LinearVector("Arm", 1, Vector3f(0, 0, 0), Vector3f(2, 0, 0)));
-    clip->ClipWasModified(false);
-    Animation* animation = AddAnimation(*m_GameObject, {clip});
-    animation->Play("Wave", kStopSameLayer);
+    Animation* animation = PlayWave(*arm);
     AnimationState* state = animation->GetState("Wave");
     state->AddMixingTransform(arm->GetTransform(), true);
     state->SetTime(1);
@@ -372,13 +379,7 @@ TEST_F(AnimationPlaybackTest, MixingTransformsTakeEffectAtTheNextRebind)
 TEST_F(AnimationPlaybackTest, ADestroyedTargetIsUnboundWithoutBeingTouched)
 {
     Orvun::GameObject* arm = NewGameObject("Arm");
-    Parent(*arm, *m_GameObject);
-    AnimationClip* clip = EmptyClip("Wave");
-    clip->GetPositionCurves().push_back(LinearVector("", 1, Vector3f(0, 0, 0), Vector3f(1, 0, 0)));
-    clip->GetPositionCurves().push_back(LinearVector("Arm", 1, Vector3f(0, 0, 0), Vector3f(2, 0, 0)));
-    clip->ClipWasModified(false);
-    Animation* animation = AddAnimation(*m_GameObject, {clip});
-    animation->Play("Wave", kStopSameLayer);
+    Animation* animation = PlayWave(*arm);
     animation->Sample();
     EXPECT_EQ(animation->GetBoundCurves()[1].Kind(), kLegacyLocalPosition);
     Orvun::DestroyGameObjectHierarchy(*arm);
