@@ -556,3 +556,43 @@ TEST_F(AnimationPlaybackTest, AFloatFieldAndActivityAreWrittenThroughTheirBindin
     animation->Sample();
     EXPECT_FALSE(lamp->IsActive());
 }
+
+TEST_F(AnimationPlaybackTest, AGroupChangesOnlyWhereATakingPartStatesLayerDiffersFromItsNeighbours)
+{
+    auto constantX = [this](const char* name, float x, int axis) {
+        AnimationClip* clip = EmptyClip(name);
+        Vector3f value(0, 0, 0);
+        value[axis] = x;
+        clip->GetPositionCurves().push_back(LinearVector("", 1, value, value));
+        clip->ClipWasModified(false);
+        return clip;
+    };
+    // Sorted: "A" (layer 2), then layer 1 by descending name, "Y" before "X". "Y" animates only the
+    // arm, so for the root's position it is in the list but takes no part.
+    Orvun::GameObject* arm = NewGameObject("Arm");
+    Parent(*arm, *m_GameObject);
+    AnimationClip* a = constantX("A", 10, 0);
+    AnimationClip* y = EmptyClip("Y");
+    y->GetPositionCurves().push_back(LinearVector("Arm", 1, Vector3f(0, 1, 0), Vector3f(0, 1, 0)));
+    y->ClipWasModified(false);
+    AnimationClip* x = constantX("X", 20, 0);
+    Animation* animation = AddAnimation(*m_GameObject, {a, y, x});
+    const struct
+    {
+        const char* name;
+        int layer;
+        float weight;
+    } states[] = {{"A", 2, 0.5f}, {"Y", 1, 1.0f}, {"X", 1, 1.0f}};
+    for (const auto& s : states)
+    {
+        AnimationState* state = animation->GetState(s.name);
+        state->SetLayer(s.layer);
+        animation->Blend(*state, s.weight, 0);
+        state->SetWeightImmediate(s.weight, false);
+    }
+    animation->Sample();
+    ASSERT_EQ("Y", animation->GetStates()[1]->GetName());
+    // "X" follows "Y" of its own layer: it joins the layer-2 group, which shares 1.5 as a whole
+    // (by layers alone A and X would get 0.5 each, giving 15).
+    EXPECT_NEAR(RootPosition().x, 10.0f / 3 + 20.0f * 2 / 3, 1e-4f);
+}
