@@ -27,11 +27,10 @@ enum AnimationPlayMode
     kStopAll = 4,
 };
 
-// Queue modes: wait for the others to complete, or play now.
+// Queue modes: 0 waits for the others to complete, any other value plays now.
 enum AnimationQueueMode
 {
     kCompleteOthers = 0,
-    kPlayNow = 2,
 };
 
 enum AnimationCullingType
@@ -129,7 +128,6 @@ public:
     const std::vector<Renderer*>& GetCullingRenderers() const { return m_CullingRenderers; }
     int GetDirtyMask() const { return m_DirtyMask; }
     bool IsLinked() const { return m_ManagerNode.IsInList(); }
-    ListNode<Animation>& GetManagerNode() { return m_ManagerNode; }
 
 private:
     void SortAnimationStates();

@@ -101,11 +101,9 @@ public:
         m_DirtyMask |= kAnimationResort;
     }
     float GetSpeed() const { return m_Speed; }
-    float GetSyncedSpeed() const { return m_SyncedSpeed; }
     void SetSyncedSpeed(float speed) { m_SyncedSpeed = speed; }
     float GetStopTime() const { return m_StopTime; }
     float GetFadeOutLength() const { return m_FadeOutLength; }
-    float GetTargetWeight() const { return m_TargetWeight; }
     float GetFadeSpeed() const { return m_FadeSpeed; }
     float GetSavedWrappedTime() const { return m_SavedWrappedTime; }
     void SwapSavedWrappedTime();
@@ -116,8 +114,7 @@ public:
     void SetBlendMode(int mode) { m_BlendMode = mode; }
     float GetRangeStart() const { return m_RangeStart; }
     float GetRangeStop() const { return m_RangeStop; }
-    // Scripts' length and normalised time; a zero-length clip has a normalised time of 0.
-    float GetLength() const { return m_RangeStop; }
+    // Time over the clip's stop; 0 for a clip that stops at 0.
     float GetNormalizedTime() const;
     AnimationClip* GetClip() const { return m_Clip; }
     const std::string& GetName() const { return m_Name; }
@@ -130,8 +127,6 @@ public:
     // For the owner's final sample of a state that stopped: no time bookkeeping.
     void SetEnabledFlag(bool enabled) { m_Enabled = enabled; }
     bool IsFading() const { return m_Fading; }
-    bool GetStopWhenFadedOut() const { return m_StopWhenFadedOut; }
-    bool GetAutoCleanup() const { return m_AutoCleanup; }
     void SetAutoCleanup(bool cleanup) { m_AutoCleanup = cleanup; }
     bool ShouldCleanup() const { return m_ShouldCleanup; }
     void SetShouldCleanup(bool cleanup) { m_ShouldCleanup = cleanup; }
@@ -148,10 +143,6 @@ public:
     void SetDirtyMask(int mask) { m_DirtyMask = mask; }
     int GetDirtyMask() const { return m_DirtyMask; }
 
-    const std::map<int, bool>& GetMixingTransforms() const { return m_MixingTransforms; }
-    ListNode<AnimationState>& GetClipUserNode() { return m_ClipUserNode; }
-
-    bool UsesZeroLengthRange() const { return !(m_RangeStop - m_RangeStart > 0.0f); }
 
 private:
     // True when the fade finished and stopped the state.
