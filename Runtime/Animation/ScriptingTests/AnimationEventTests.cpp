@@ -20,6 +20,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/InstanceIdMap.h"
+#include "Runtime/Player/PlayerClasses.h"
 
 namespace
 {
@@ -29,6 +30,8 @@ public:
     void SetUp() override
     {
         LogCapture capture;
+        // The manager's pass reads its clock from the time manager.
+        AnnouncePlayerClasses();
         const std::string folder =
             ScriptingHost::MakeTemporaryDataFolder({"OrvunEngine.dll", "AnimationTestScripts.dll"});
         ASSERT_TRUE(ScriptingHost::Start(folder, {"OrvunEngine.dll", "", "AnimationTestScripts.dll"},

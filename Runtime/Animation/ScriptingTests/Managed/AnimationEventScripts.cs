@@ -74,4 +74,32 @@ namespace AnimationTests
         public void Again(float time) { Calls.Add("again"); SetWalkedStateTime(time); }
         public void Remove(string name) { Calls.Add("remove " + name); RemoveWalkedClip(); }
     }
+
+    // Handlers that switch the stage's other Animations on and off while the manager's pass runs.
+    public class PassDriver : MonoBehaviour
+    {
+        public void Mark(string name) { Calls.Add(name); }
+
+        public void Disable(string name)
+        {
+            Calls.Add("disable " + name);
+            transform.root.Find(name).GetComponent<Animation>().enabled = false;
+        }
+
+        public void Enable(string name)
+        {
+            Calls.Add("enable " + name);
+            transform.root.Find(name).GetComponent<Animation>().enabled = true;
+        }
+    }
+
+    // Takes the stage's "Second" away at once when switched off.
+    public class DestroysSecondOnDisable : MonoBehaviour
+    {
+        void OnDisable()
+        {
+            Calls.Add("destroy Second");
+            DestroyImmediate(transform.root.Find("Second").gameObject);
+        }
+    }
 }
