@@ -8,15 +8,12 @@
 
 #include <string>
 
+#include "AnimationTestScripts.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/Testing/ScriptFrames.h"
-#include "Runtime/Mono/Testing/ScriptingHost.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/InstanceIdMap.h"
@@ -52,12 +49,6 @@ bool RegisterHandlerEntries()
     return true;
 }
 
-std::string TakeCalls()
-{
-    ScriptingInvocation take("AnimationTests", "Calls", "Take");
-    return ConvertManagedString(reinterpret_cast<MonoString*>(take.Invoke()));
-}
-
 class AnimationEventWalkTest : public testing::Test
 {
 protected:
@@ -68,9 +59,7 @@ protected:
         TakeCalls();
         m_Object = Orvun::CreateGameObject("Dancer", "Transform", nullptr);
         m_ObjectID = m_Object->GetInstanceID();
-        MonoClass* driver =
-            ScriptingHost::Manager().GetClassFromAssembly("StateDriver", "AnimationTests", "AnimationTestScripts.dll");
-        ASSERT_NE(nullptr, AddScriptComponent(*m_Object, driver));
+        ASSERT_NE(nullptr, AddScriptComponent(*m_Object, TestClass("StateDriver")));
         m_Clip = static_cast<AnimationClip*>(
             CreateObjectFromClassId(AnimationClip::kClassID, 0, kMemAnimation, kCreateObjectDefault));
         m_Clip->SetName("Step");

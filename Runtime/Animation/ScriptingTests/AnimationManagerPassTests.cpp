@@ -9,15 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "AnimationTestScripts.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Core/Testing/LogCapture.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/Testing/ScriptFrames.h"
-#include "Runtime/Mono/Testing/ScriptingHost.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -27,17 +24,6 @@
 
 namespace
 {
-std::string TakeCalls()
-{
-    ScriptingInvocation take("AnimationTests", "Calls", "Take");
-    return ConvertManagedString(reinterpret_cast<MonoString*>(take.Invoke()));
-}
-
-MonoClass* TestClass(const char* name)
-{
-    return ScriptingHost::Manager().GetClassFromAssembly(name, "AnimationTests", "AnimationTestScripts.dll");
-}
-
 // (method, data) of an event; a dancer's events come 0.01 s apart from 0.04 s.
 typedef std::pair<const char*, const char*> EventCall;
 
