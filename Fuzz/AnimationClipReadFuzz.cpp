@@ -1,6 +1,7 @@
 // Feeds bytes to the clip's stored-form reader, then loads the clip, computes its range and
-// writes and reads it again. Whatever the bytes, the read must end with a clip that is safe to
-// use (an error at worst). Half the inputs damage a valid stored clip (every kind of curve, an
+// writes and reads it again; then plays it as a legacy clip on a fixed hierarchy, binding its
+// curves and sampling it at times the input picks. Whatever the bytes, the read must end with a
+// clip that is safe to use and to play (an error at worst). Half the inputs damage a valid stored clip (every kind of curve, an
 // event, a muscle clip and bindings), written plain or compressed by turns, so the run reaches the
 // packed vectors and the muscle clip without a corpus.
 //
@@ -8,18 +9,29 @@
 //   cmake --preset fuzz && cmake --build --preset fuzz --target AnimationClipReadFuzz
 //   mkdir -p build/fuzz/corpus-clip && build/fuzz/Fuzz/AnimationClipReadFuzz build/fuzz/corpus-clip -max_total_time=600
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "Fuzz/DamageBytes.h"
 #include "Fuzz/FuzzSetup.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/CoreClasses.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/InternedNames.h"
+#include "Runtime/Objects/MessageRegistry.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/EventManager.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -27,6 +39,9 @@
 namespace
 {
 std::vector<UInt8> s_ValidClips[2];  // plain, compressed
+// The hierarchy the clips play on: "Fixture" with "root" and "root/hips" below it, as the valid
+// clip's paths name them.
+Animation* s_Animation = nullptr;
 
 AnimationClip* NewClip()
 {
@@ -93,8 +108,21 @@ std::vector<UInt8> Damage(const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzObjectModel();
-    RegisterListedClasses<AnimationClip>();
+    InternedNames::StaticInitialize();
+    AnnounceAnimationClasses();
+    RegisterCoreClasses();
     ClassRegistry::InitializeAllClasses();
+    InitializeGameManagerTable();
+    InitializeConversionTables();
+    InitializeMessageRegistry();
+    ClassRegistry::CallInitializeCallbacks();
+    BuildMessageHandlers();
+    Orvun::GameObject* fixture = Orvun::CreateGameObject("Fixture", "Transform", "Animation", nullptr);
+    Orvun::GameObject* root = Orvun::CreateGameObject("root", "Transform", nullptr);
+    Orvun::GameObject* hips = Orvun::CreateGameObject("hips", "Transform", nullptr);
+    root->GetTransform()->SetParent(fixture->GetTransform());
+    hips->GetTransform()->SetParent(root->GetTransform());
+    s_Animation = fixture->QueryComponent<Animation>();
     s_ValidClips[0] = WriteValidClip(false);
     s_ValidClips[1] = WriteValidClip(true);
     return 0;
@@ -121,6 +149,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 sum = sum + samples.data.Get()[k];
         }
     }
+    // Played as a legacy clip: bound to the fixture and sampled at times the input gives.
+    clip->SetAnimationType(1);
+    clip->SetName("fuzz");
+    s_Animation->AddClip(*clip);
+    s_Animation->SetWrapMode(size > 1 ? data[1] & 0xF : 0);
+    s_Animation->Play("fuzz", kStopAll);
+    double time = 0;
+    for (size_t i = 2; i < std::min<size_t>(size, 6); ++i)
+    {
+        time += (int(data[i]) - 64) * 0.05;
+        s_Animation->UpdateAnimation(time);
+    }
+    s_Animation->Sample();
+    s_Animation->RemoveClip(*clip);
+    s_Animation->UpdateAnimation(time + 1);
     // Whatever was loaded writes and reads back safely, packed by turns.
     clip->SetCompressed(size > 0 && (data[0] & 2));
     dynamic_array<UInt8> again(kMemSerialization);

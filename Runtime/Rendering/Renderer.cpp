@@ -78,6 +78,8 @@ Renderer::Renderer(MemoryLabel label, uint8_t rendererType) : Super(label), Base
 
 Renderer::~Renderer()
 {
+    // Listeners that keep this renderer (animation culling) drop it here.
+    InvokeEvents(kRendererGoingAway);
     if (m_LODGroup)
         m_LODGroup->RemoveCachedRenderer(this);
     m_PendingNode.RemoveFromList();

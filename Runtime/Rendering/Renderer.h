@@ -33,6 +33,7 @@ enum RendererEvent
 {
     kRendererBecameVisible = 0,
     kRendererBecameInvisible = 1,
+    kRendererGoingAway = 2,
 };
 
 class Renderer : public Orvun::Component, public BaseRenderer

@@ -176,6 +176,7 @@ public class StageDirector : MonoBehaviour
 {
     int m_Frame;
     Transform m_Dancer;
+    Transform m_Hips;
     Transform m_Chest;
     Transform m_Floor;
     Transform m_Spot;
@@ -194,7 +195,8 @@ public class StageDirector : MonoBehaviour
     void Start()
     {
         m_Dancer = GameObject.FindGameObjectWithTag("Dancer").transform;
-        m_Chest = m_Dancer.Find("Hips").Find("Chest");
+        m_Hips = m_Dancer.Find("Hips");
+        m_Chest = m_Hips.Find("Chest");
         m_Floor = transform.Find("Floor");
         m_Music = transform.Find("Music").audio;
         m_Clock = transform.Find("Corner").guiText;
@@ -283,8 +285,6 @@ public class StageDirector : MonoBehaviour
             m_Spot.localPosition = new Vector3(0.0f, 2.0f, 0.0f);
             Debug.Log("Stage: the spot is hung at music " + m_Music.time.ToString("F3"));
         }
-        if (m_Frame == 50)
-            m_Chest.localRotation = Quaternion.AngleAxis(60.0f, Vector3.forward);
         if (m_Frame == 75)
             m_Floor.RotateAround(Vector3.zero, Vector3.up, 90.0f);
         if (m_Frame >= 50 && Time.frameCount % 50 == 0)
@@ -295,6 +295,35 @@ public class StageDirector : MonoBehaviour
             Debug.Log("Stage: frame " + m_Frame + " dancer " + m_Dancer.position.ToString("F3") + " spot " + spot +
                       " music " + m_Music.time.ToString("F3"));
         }
+    }
+
+    // After the frame's animation: the pose the dancer's "Dance" clip gave its bones, with the time
+    // since the stage was loaded, at which the clip started.
+    void LateUpdate()
+    {
+        if (m_Frame == 60 || m_Frame == 120)
+            Debug.Log("Dance: frame " + m_Frame + " time " + Time.timeSinceLevelLoad.ToString("F4") + " hips " +
+                      Rotation(m_Hips.localRotation) + " chest " + Rotation(m_Chest.localRotation));
+    }
+
+    static string Rotation(Quaternion q)
+    {
+        return q.x.ToString("F5") + " " + q.y.ToString("F5") + " " + q.z.ToString("F5") + " " + q.w.ToString("F5");
+    }
+
+    // The dance clip's step event, through the dancer's own script.
+    public static void Step(string foot)
+    {
+        Debug.Log("Stage: step at frame " + Time.frameCount + " with the " + foot + " foot");
+    }
+}
+
+// On the dancer: takes the "Dance" clip's events, which reach the animated object's scripts.
+public class DanceSteps : MonoBehaviour
+{
+    void Step(string foot)
+    {
+        StageDirector.Step(foot);
     }
 }
 }

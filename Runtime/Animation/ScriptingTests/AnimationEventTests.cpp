@@ -6,13 +6,12 @@
 
 #include <string>
 
+#include "AnimationTestScripts.h"
 #include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/Testing/ScriptFrames.h"
 #include "Runtime/Mono/Testing/ScriptingHost.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -20,6 +19,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/InstanceIdMap.h"
+#include "Runtime/Player/PlayerClasses.h"
 
 namespace
 {
@@ -29,6 +29,8 @@ public:
     void SetUp() override
     {
         LogCapture capture;
+        // The manager's pass reads its clock from the time manager.
+        AnnouncePlayerClasses();
         const std::string folder =
             ScriptingHost::MakeTemporaryDataFolder({"OrvunEngine.dll", "AnimationTestScripts.dll"});
         ASSERT_TRUE(ScriptingHost::Start(folder, {"OrvunEngine.dll", "", "AnimationTestScripts.dll"},
@@ -40,17 +42,6 @@ public:
 };
 
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
-
-std::string TakeCalls()
-{
-    ScriptingInvocation take("AnimationTests", "Calls", "Take");
-    return ConvertManagedString(reinterpret_cast<MonoString*>(take.Invoke()));
-}
-
-MonoClass* TestClass(const char* name)
-{
-    return ScriptingHost::Manager().GetClassFromAssembly(name, "AnimationTests", "AnimationTestScripts.dll");
-}
 
 class AnimationEventTest : public testing::Test
 {

@@ -1,5 +1,6 @@
 using System.Collections;
 using System.Globalization;
+using System.Runtime.CompilerServices;
 using OrvunEngine;
 
 namespace AnimationTests
@@ -59,5 +60,46 @@ namespace AnimationTests
     {
         public void Throws() { Calls.Add("second"); }
         public void TwoParameters(int a) { Calls.Add("second two " + a); }
+    }
+
+    // Handlers that change the state being walked, through the test's own native entries.
+    public class StateDriver : MonoBehaviour
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetWalkedStateSpeed(float speed);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetWalkedStateTime(float time);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void RemoveWalkedClip();
+
+        public void Mark(string name) { Calls.Add(name); }
+        public void Hold(string name) { Calls.Add("hold " + name); SetWalkedStateSpeed(0); }
+        public void Again(float time) { Calls.Add("again"); SetWalkedStateTime(time); }
+        public void Remove(string name) { Calls.Add("remove " + name); RemoveWalkedClip(); }
+    }
+
+    // Handlers that switch the stage's other Animations on and off while the manager's pass runs.
+    public class PassDriver : MonoBehaviour
+    {
+        public void Mark(string name) { Calls.Add(name); }
+
+        public void Disable(string name)
+        {
+            Calls.Add("disable " + name);
+            transform.root.Find(name).GetComponent<Animation>().enabled = false;
+        }
+
+        public void Enable(string name)
+        {
+            Calls.Add("enable " + name);
+            transform.root.Find(name).GetComponent<Animation>().enabled = true;
+        }
+    }
+
+    // Takes the stage's "Second" away at once when switched off.
+    public class DestroysSecondOnDisable : MonoBehaviour
+    {
+        void OnDisable()
+        {
+            Calls.Add("destroy Second");
+            DestroyImmediate(transform.root.Find("Second").gameObject);
+        }
     }
 }
