@@ -200,6 +200,19 @@ public class GraphicsDrawTests
         Assert.IsTrue(float.IsNaN(noValue), "no block");
         RenderingNatives.ClearQueuedDraws(camera);
         RenderingNatives.ClearQueuedDraws(null);
+
+        // The shortest form: every camera's draw on layer 0, sub-mesh 0.
+        Graphics.DrawMesh(mesh, Matrix4x4.TRS(new Vector3(4, 5, 6), Quaternion.identity, Vector3.one), material, 0);
+        Assert.AreEqual(1, RenderingNatives.QueuedDraws(null), "queued for every camera");
+        int shortLayer, shortSubMesh, shortMaterial;
+        Vector3 shortPosition;
+        float shortValue;
+        RenderingNatives.LastQueuedDraw(null, name, out shortLayer, out shortSubMesh, out shortMaterial, out shortPosition,
+                                        out shortValue);
+        Assert.AreEqual(0, shortLayer, "layer 0");
+        Assert.AreEqual(0, shortSubMesh, "sub-mesh 0");
+        Assert.AreEqual(new Vector3(4, 5, 6), shortPosition, "the matrix's place");
+        RenderingNatives.ClearQueuedDraws(null);
     }
 
     static RenderTexture Filled(Color colour)
@@ -225,6 +238,11 @@ public class GraphicsDrawTests
         Graphics.Blit(source, (RenderTexture)null);
         SetTarget(null);
         Assert.AreEqual(Rendering.Red, RenderingNatives.ReadPixel(3, 12), "a null destination is the screen");
+        SetTarget(destination);
+        Assert.AreEqual(destination.colorBuffer, Graphics.activeColorBuffer, "SetRenderTarget(rt): its colour surface");
+        Assert.AreEqual(destination.depthBuffer, Graphics.activeDepthBuffer, "and its depth surface");
+        SetTarget(null);
+        Assert.AreEqual(new RenderBuffer(), Graphics.activeColorBuffer, "the screen gives the zero record");
     }
 
     [Test]
