@@ -423,3 +423,53 @@ TEST(StageFrameTest, TheCrateFallsAndRestsTheSameWayOnEveryRun)
                 << pixel.b;
         }
 }
+
+// The box the crate's renderer bounds make on screen, as the stage script prints it after the
+// marker; false when the run printed none.
+bool CrateRect(const std::string& output, const std::string& marker, int& x0, int& y0, int& x1, int& y1)
+{
+    const size_t at = output.find(marker);
+    if (at == std::string::npos)
+        return false;
+    std::istringstream(output.substr(at + marker.size())) >> x0 >> y0 >> x1 >> y1;
+    return x1 > x0 && y1 > y0;
+}
+
+// The crate's material is the floor's texture tinted (0.75, 0.5, 0.25), the floor's the same texture
+// in grey: over the middle of the crate's resting box the pixels carry far less blue than red, as
+// no floor pixel does; and that box lies well below where the crate started.
+TEST(StageFrameTest, TheCratesPixelsFillItsRestingBoxBelowItsStart)
+{
+    const std::string folder = MakeTemporaryFolder();
+    const std::string path = folder + "/stage.png";
+    ASSERT_EQ(0, RunStage(folder, path)) << ReadTextFile(folder + "/output.txt");
+    const std::string output = ReadTextFile(folder + "/output.txt");
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0, sx0 = 0, sy0 = 0, sx1 = 0, sy1 = 0;
+    ASSERT_TRUE(CrateRect(output, "Crate at rest on screen: ", x0, y0, x1, y1)) << output;
+    ASSERT_TRUE(CrateRect(output, "Crate at the start on screen: ", sx0, sy0, sx1, sy1)) << output;
+    EXPECT_LT(y1, sy0) << "the resting box lies below the start's";
+    RgbaImage frame;
+    ASSERT_TRUE(ReadPng(path, frame));
+    // The box's corners reach a little past the right edge; only what is on screen is looked at.
+    x1 = std::min(x1, frame.width);
+    ASSERT_TRUE(x0 >= 0 && x0 < x1 && y0 >= 0 && y1 <= frame.height) << x0 << " " << y0 << " " << x1 << " " << y1;
+    // The middle half of the box, rows from the top.
+    const auto blueOverRed = [&](int left, int right, int bottom, int top) {
+        double red = 0, blue = 0;
+        for (int y = bottom; y < top; ++y)
+            for (int x = left; x < right; ++x)
+            {
+                const Rgb pixel = PixelAt(frame, x, frame.height - 1 - y);
+                red += pixel.r;
+                blue += pixel.b;
+            }
+        return red > 0 ? blue / red : 1.0;
+    };
+    const int w = x1 - x0, h = y1 - y0;
+    const double crate = blueOverRed(x0 + w / 4, x1 - w / 4, y0 + h / 4, y1 - h / 4);
+    EXPECT_LT(crate, 0.65) << "the middle of the resting box shows the crate";
+    // The floor at the same height near the left edge, clear of the dancer, does not.
+    const int left = frame.width / 10;
+    const double floor = blueOverRed(left, left + w / 2, y0 + h / 4, y1 - h / 4);
+    EXPECT_GT(floor, 0.8) << "the floor beside the crate";
+}

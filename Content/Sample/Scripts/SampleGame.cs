@@ -189,6 +189,7 @@ public class StageDirector : MonoBehaviour
     static readonly Color kOddSecond = new Color(0.3f, 0.9f, 1.0f, 1.0f);
 
     Light m_Lamp;
+    Renderer m_Crate;
     static readonly Color kLampBlue = new Color(0.4f, 0.6f, 1.0f, 1.0f);
     static readonly Color kLampWarm = new Color(1.0f, 0.7f, 0.4f, 1.0f);
 
@@ -209,6 +210,8 @@ public class StageDirector : MonoBehaviour
         bool laidOut = banner.font.GetCharacterInfo('O', out glyph, banner.fontSize);
         Debug.Log("Banner: '" + banner.text + "' in " + banner.font.fontNames[0] + (laidOut ? ", laid out" : ", not laid out"));
         LogScreenRect("Banner", banner.renderer.bounds);
+        m_Crate = transform.Find("Crate").renderer;
+        LogScreenRect("Crate at the start", m_Crate.bounds);
     }
 
     // The floor tiles never move: one combined mesh draws them all.
@@ -272,6 +275,9 @@ public class StageDirector : MonoBehaviour
     void Update()
     {
         ++m_Frame;
+        // The crate has landed and sleeps by now.
+        if (Time.frameCount == 150)
+            LogScreenRect("Crate at rest", m_Crate.bounds);
         ShowMusicTime();
         PulseLamp();
         m_Dancer.Translate(0.0f, 0.0f, 0.05f);
