@@ -242,17 +242,9 @@ void ForwardRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, boo
             return ForwardPassFilter(availableOptions, pass.RequiresSoftVegetation() ? 1u : 0u, pass.GetLightMode(),
                                      lightmapped, rgbm, vertexLit, hasPixelLights);
         };
-        int drawn = 0;
-        for (int p = 0; p < passes.GetPassCount() && drawn < 2; ++p)
-            drawn += accepted(p) ? 1 : 0;
-        UInt32 flags = kForwardFirstPassBit | (drawn >= 2 ? kForwardMultiPassBit : 0u);
-        for (int p = 0; p < passes.GetPassCount(); ++p)
-        {
-            if (!accepted(p))
-                continue;
-            m_Passes.push_back({int(i), UInt32(p) | UInt32(passes.GetPass(p)->GetLightMode()) << 8 | flags});
-            flags &= ~kForwardFirstPassBit;
-        }
+        AddAcceptedPasses(m_Passes, int(i), passes.GetPassCount(), kForwardFirstPassBit, kForwardMultiPassBit,
+                          accepted,
+                          [&](int p) { return UInt32(p) | UInt32(passes.GetPass(p)->GetLightMode()) << 8; });
     }
 
     if (opaque)
@@ -264,10 +256,18 @@ void ForwardRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, boo
     Draw(linearColorSpace && (!target || target->GetSRGB()), clearFirst);
 }
 
-void ForwardRenderLoop::RenderRenderablesBelow(int queue)
+void RenderableCursor::Start(const RenderLoop& loop)
 {
-    const CullResults& cull = *m_Loop.GetCullResults();
-    for (; m_Cursor != m_CursorEnd && m_Cursor->first < queue; ++m_Cursor)
+    const CameraRegistry::RenderObjects& renderables = GetCameraRegistry().GetRenderObjects();
+    // Each loop's call draws the renderables of its own queue range only.
+    m_Cursor = renderables.lower_bound(loop.GetQueueStart());
+    m_End = renderables.end();
+}
+
+void RenderableCursor::RenderBelow(const RenderLoop& loop, int queue)
+{
+    const CullResults& cull = *loop.GetCullResults();
+    for (; m_Cursor != m_End && m_Cursor->first < queue; ++m_Cursor)
         m_Cursor->second->RenderRenderable(cull);
 }
 
@@ -276,10 +276,7 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
     GfxDevice* device = CurrentGfxDevice();
     if (!device)
         return;
-    const CameraRegistry::RenderObjects& renderables = GetCameraRegistry().GetRenderObjects();
-    // Each call draws the renderables of its own queue range only.
-    m_Cursor = renderables.lower_bound(m_Loop.GetQueueStart());
-    m_CursorEnd = renderables.end();
+    m_Renderables.Start(m_Loop);
     const bool scissorWasOn = device->IsScissorEnabled();
     const GfxRectInt savedScissor = device->GetScissorRect();
     const RenderSettings* settings = GetRenderSettings();
@@ -315,7 +312,7 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
             batcher.Flush();
             currentQueue = record.queue;
             if (runRenderables)
-                RenderRenderablesBelow(currentQueue + 1);
+                m_Renderables.RenderBelow(m_Loop, currentQueue + 1);
         }
 
         ForwardBatchState state;
@@ -428,7 +425,7 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
     ReleaseShadowMaps();
     SetScissorEnabled(scissorWasOn ? 1 : 0, savedScissor, *device);
     if (runRenderables)
-        RenderRenderablesBelow(m_Loop.GetQueueEnd());
+        m_Renderables.RenderBelow(m_Loop, m_Loop.GetQueueEnd());
     device->SetSRGBWrite(false);
     device->SetViewMatrix(m_Loop.GetViewMatrix());
 }

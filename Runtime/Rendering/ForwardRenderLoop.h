@@ -67,6 +67,40 @@ void AddRendererToBatch(RenderBatcher& batcher, BaseRenderer& renderer, int subs
 // "ENABLE_LOD_FADE" on unless the fade is 0.999 exactly.
 void SetObjectScaleAndFade(GfxDevice& device, float lodFade, float invScale);
 
+// Adds the record's accepted passes in pass order, each word(p) with the flags: firstBit on the
+// first one, multiBit on all when two or more are drawn.
+template <class Accepted, class Word>
+void AddAcceptedPasses(std::vector<RenderPassEntry>& out, int record, int passCount, UInt32 firstBit,
+                       UInt32 multiBit, Accepted accepted, Word word)
+{
+    int drawn = 0;
+    for (int p = 0; p < passCount && drawn < 2; ++p)
+        drawn += accepted(p) ? 1 : 0;
+    UInt32 flags = firstBit | (drawn >= 2 ? multiBit : 0u);
+    for (int p = 0; p < passCount; ++p)
+    {
+        if (!accepted(p))
+            continue;
+        out.push_back({record, word(p) | flags});
+        flags &= ~firstBit;
+    }
+}
+
+// The camera's custom renderables from a loop's first queue on, each run once when the drawing
+// reaches its queue; the forward and vertex-lit loops draw them between their records.
+class RenderableCursor
+{
+public:
+    void Start(const RenderLoop& loop);
+    // Runs every renderable not yet run whose queue is below the one given.
+    void RenderBelow(const RenderLoop& loop, int queue);
+
+private:
+    typedef std::multimap<int, Renderable*>::const_iterator Cursor;
+    Cursor m_Cursor;
+    Cursor m_End;
+};
+
 class ForwardRenderLoop
 {
 public:
@@ -78,7 +112,6 @@ public:
 
 private:
     void Draw(bool sRGBWrite, bool clearFirst);
-    void RenderRenderablesBelow(int queue);
 
     // Shadow bookkeeping of one record: receivers, the main shadow light and its bounds, the
     // additive lights that get maps of their own.
@@ -106,9 +139,7 @@ private:
     std::vector<ShadowedLight> m_ShadowedLights;
     // The main light's entry, kept apart from the additive ones.
     ShadowedLight m_MainShadow;
-    typedef std::multimap<int, Renderable*>::const_iterator Cursor;
-    Cursor m_Cursor;
-    Cursor m_CursorEnd;
+    RenderableCursor m_Renderables;
 };
 
 // The receiver values of a light's map: texture matrix, map, fade and sampling offsets.

@@ -123,17 +123,8 @@ void VertexLitRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, b
             return ForwardPassFilter(availableOptions, pass.RequiresSoftVegetation() ? 1u : 0u, pass.GetLightMode(),
                                      lightmapped, rgbm, true, false);
         };
-        int drawn = 0;
-        for (int p = 0; p < passes.GetPassCount() && drawn < 2; ++p)
-            drawn += accepted(p) ? 1 : 0;
-        UInt32 flags = kVertexLitFirstPassBit | (drawn >= 2 ? kVertexLitMultiPassBit : 0u);
-        for (int p = 0; p < passes.GetPassCount(); ++p)
-        {
-            if (!accepted(p))
-                continue;
-            m_Passes.push_back({int(i), UInt32(p) | flags});
-            flags &= ~kVertexLitFirstPassBit;
-        }
+        AddAcceptedPasses(m_Passes, int(i), passes.GetPassCount(), kVertexLitFirstPassBit, kVertexLitMultiPassBit,
+                          accepted, [](int p) { return UInt32(p); });
     }
     if (opaque)
         std::sort(m_Passes.begin(), m_Passes.end(), VertexLitOpaqueOrder{m_Records.data()});
@@ -144,21 +135,12 @@ void VertexLitRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, b
     Draw(linearColorSpace && (!target || target->GetSRGB()), clearFirst);
 }
 
-void VertexLitRenderLoop::RenderRenderablesBelow(int queue)
-{
-    const CullResults& cull = *m_Loop.GetCullResults();
-    for (; m_Cursor != m_CursorEnd && m_Cursor->first < queue; ++m_Cursor)
-        m_Cursor->second->RenderRenderable(cull);
-}
-
 void VertexLitRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
 {
     GfxDevice* device = CurrentGfxDevice();
     if (!device)
         return;
-    const CameraRegistry::RenderObjects& renderables = GetCameraRegistry().GetRenderObjects();
-    m_Cursor = renderables.lower_bound(m_Loop.GetQueueStart());
-    m_CursorEnd = renderables.end();
+    m_Renderables.Start(m_Loop);
     const RenderSettings* settings = GetRenderSettings();
     const LightmapSettings* lightmaps = GetLightmapSettings();
     const bool runRenderables = !m_Loop.GetSkipRenderables();
@@ -183,7 +165,7 @@ void VertexLitRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
         {
             batcher.Flush();
             if (runRenderables)
-                RenderRenderablesBelow(record.queue + 1);
+                m_Renderables.RenderBelow(m_Loop, record.queue + 1);
             currentQueue = record.queue;
         }
 
@@ -229,7 +211,7 @@ void VertexLitRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
     device->SetSRGBWrite(false);
     device->SetViewMatrix(m_Loop.GetViewMatrix());
     if (runRenderables)
-        RenderRenderablesBelow(m_Loop.GetQueueEnd());
+        m_Renderables.RenderBelow(m_Loop, m_Loop.GetQueueEnd());
 }
 
 void RenderVertexLitList(RenderLoop& loop, RenderObjectList& list, bool opaque)

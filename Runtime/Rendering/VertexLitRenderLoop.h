@@ -24,7 +24,6 @@ public:
 
 private:
     void Draw(bool sRGBWrite, bool clearFirst);
-    void RenderRenderablesBelow(int queue);
     // The count and references of the object's light list.
     int LightCount(const ForwardObjectEntry& object) const;
     const VisibleLightRecord* const* Lights(const ForwardObjectEntry& object) const;
@@ -34,9 +33,7 @@ private:
     std::vector<ForwardObjectEntry> m_Objects;
     std::vector<uint8_t> m_LightLists;
     std::vector<RenderPassEntry> m_Passes;
-    typedef std::multimap<int, Renderable*>::const_iterator Cursor;
-    Cursor m_Cursor;
-    Cursor m_CursorEnd;
+    RenderableCursor m_Renderables;
 };
 
 // The vertex-lit path's list drawing, as the render loop calls it.
