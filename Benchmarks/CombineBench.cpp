@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Benchmarks/CameraFrame.h"
 #include "Benchmarks/FrameReplay.h"
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
@@ -214,24 +215,11 @@ struct LineScene
         return true;
     }
 
-    static void RenderFrame()
-    {
-        UpdateAllRenderers();
-        GetCameraRegistry().RenderOnscreenCameras();
-        gGL.Finish();
-    }
+    static void RenderFrame() { RenderCamerasFrame(); }
 
     void Record()
     {
-        for (int warm = 0; warm < 3; ++warm)
-            RenderFrame();
-        error = RecordCheckedReplay(
-            kTargetSize,
-            [] {
-                UpdateAllRenderers();
-                GetCameraRegistry().RenderOnscreenCameras();
-            },
-            frame, "frame");
+        error = RecordCamerasFrame(kTargetSize, frame);
         RenderFrame();
     }
 };

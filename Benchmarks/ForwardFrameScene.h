@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Benchmarks/CameraFrame.h"
 #include "Benchmarks/FrameReplay.h"
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
@@ -217,28 +218,16 @@ struct Scene
         Record();
     }
 
-    static void RenderFrame()
-    {
-        UpdateAllRenderers();
-        GetCameraRegistry().RenderOnscreenCameras();
-        gGL.Finish();
-    }
+    static void RenderFrame() { RenderCamerasFrame(); }
 
-    // A frame after the first ones (programs linked, textures uploaded, batches' buffers made) is
-    // what every later frame does.
+    // The recorded frame also counts its draws.
     void Record()
     {
-        for (int warm = 0; warm < 3; ++warm)
-            RenderFrame();
-        error = RecordCheckedReplay(
-            kTargetSize,
-            [this] {
-                GLCallCounter counter;
-                UpdateAllRenderers();
-                GetCameraRegistry().RenderOnscreenCameras();
-                draws = counter.Count(kGLES20_DrawElements) + counter.Count(kGLES20_DrawArrays);
-            },
-            frame, "frame");
+        error = RecordCamerasFrame(kTargetSize, frame, [this] {
+            GLCallCounter counter;
+            DrawCameras();
+            draws = counter.Count(kGLES20_DrawElements) + counter.Count(kGLES20_DrawArrays);
+        });
         if (!error.empty())
             return;
         // The replay leaves GL as the recorded frame did, so the engine's next frame, whose state

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Benchmarks/CameraFrame.h"
 #include "Benchmarks/FrameReplay.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GLES20Functions.h"
@@ -147,25 +148,9 @@ struct Scene
             FlareManager::Get().UpdateVisibility(camera);
     }
 
-    static void RenderFrame()
-    {
-        UpdateAllRenderers();
-        GetCameraRegistry().RenderOnscreenCameras();
-        gGL.Finish();
-    }
+    static void RenderFrame() { RenderCamerasFrame(); }
 
-    void Record()
-    {
-        for (int warm = 0; warm < 3; ++warm)
-            RenderFrame();
-        error = RecordCheckedReplay(
-            kTargetSize,
-            [] {
-                UpdateAllRenderers();
-                GetCameraRegistry().RenderOnscreenCameras();
-            },
-            frame, "frame");
-    }
+    void Record() { error = RecordCamerasFrame(kTargetSize, frame); }
 };
 
 Scene& GetScene()
