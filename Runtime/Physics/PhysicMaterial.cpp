@@ -97,24 +97,32 @@ void PhysicMaterial::OnLoaded(int mode)
     RefreshDefaultMaterial();
 }
 
-void PhysicMaterial::ApplyAnisotropy()
+template <class Change>
+void PhysicMaterial::ChangeKitMaterial(Change change)
 {
     if (!m_Material)
         return;
     NxMaterialDesc desc;
     m_Material->saveToDesc(desc);
-    const float length = Magnitude(m_FrictionDirection2);
-    if (!(length >= 0.1f))
-    {
-        desc.dirOfAnisotropy = NxVec3{0.0f, 0.0f, 0.0f};
-        desc.flags &= ~kNxMaterialAnisotropic;
-    }
-    else
-    {
-        desc.dirOfAnisotropy = ToKit(m_FrictionDirection2 / length);
-        desc.flags |= kNxMaterialAnisotropic;
-    }
+    change(desc);
     m_Material->loadFromDesc(desc);
+}
+
+void PhysicMaterial::ApplyAnisotropy()
+{
+    ChangeKitMaterial([this](NxMaterialDesc& desc) {
+        const float length = Magnitude(m_FrictionDirection2);
+        if (!(length >= 0.1f))
+        {
+            desc.dirOfAnisotropy = NxVec3{0.0f, 0.0f, 0.0f};
+            desc.flags &= ~kNxMaterialAnisotropic;
+        }
+        else
+        {
+            desc.dirOfAnisotropy = ToKit(m_FrictionDirection2 / length);
+            desc.flags |= kNxMaterialAnisotropic;
+        }
+    });
 }
 
 void PhysicMaterial::RefreshDefaultMaterial()
@@ -159,26 +167,14 @@ void PhysicMaterial::SetBounciness(float value)
 void PhysicMaterial::SetDynamicFriction2(float value)
 {
     m_DynamicFriction2 = NonNegative(value, "dynamicFriction2");
-    if (m_Material)
-    {
-        NxMaterialDesc desc;
-        m_Material->saveToDesc(desc);
-        desc.dynamicFrictionV = m_DynamicFriction2;
-        m_Material->loadFromDesc(desc);
-    }
+    ChangeKitMaterial([this](NxMaterialDesc& desc) { desc.dynamicFrictionV = m_DynamicFriction2; });
     RefreshDefaultMaterial();
 }
 
 void PhysicMaterial::SetStaticFriction2(float value)
 {
     m_StaticFriction2 = NonNegative(value, "staticFriction2");
-    if (m_Material)
-    {
-        NxMaterialDesc desc;
-        m_Material->saveToDesc(desc);
-        desc.staticFrictionV = m_StaticFriction2;
-        m_Material->loadFromDesc(desc);
-    }
+    ChangeKitMaterial([this](NxMaterialDesc& desc) { desc.staticFrictionV = m_StaticFriction2; });
     RefreshDefaultMaterial();
 }
 
@@ -207,26 +203,16 @@ int PhysicMaterial::ExchangeCombineMode(int mode)
 void PhysicMaterial::SetFrictionCombine(int mode)
 {
     m_FrictionCombine = ExchangeCombineMode(mode);
-    if (m_Material)
-    {
-        NxMaterialDesc desc;
-        m_Material->saveToDesc(desc);
-        desc.frictionCombineMode = static_cast<uint32_t>(m_FrictionCombine);
-        m_Material->loadFromDesc(desc);
-    }
+    ChangeKitMaterial(
+        [this](NxMaterialDesc& desc) { desc.frictionCombineMode = static_cast<uint32_t>(m_FrictionCombine); });
     RefreshDefaultMaterial();
 }
 
 void PhysicMaterial::SetBounceCombine(int mode)
 {
     m_BounceCombine = ExchangeCombineMode(mode);
-    if (m_Material)
-    {
-        NxMaterialDesc desc;
-        m_Material->saveToDesc(desc);
-        desc.restitutionCombineMode = static_cast<uint32_t>(m_BounceCombine);
-        m_Material->loadFromDesc(desc);
-    }
+    ChangeKitMaterial(
+        [this](NxMaterialDesc& desc) { desc.restitutionCombineMode = static_cast<uint32_t>(m_BounceCombine); });
     RefreshDefaultMaterial();
 }
 

@@ -61,6 +61,9 @@ public:
     static int ExchangeCombineMode(int mode);
 
 private:
+    // The kit material's description changed in place; nothing while there is no kit material.
+    template <class Change>
+    void ChangeKitMaterial(Change change);
     void ApplyAnisotropy();
     // When this is the manager's default material, its values go to kit material 0 as well.
     void RefreshDefaultMaterial();
