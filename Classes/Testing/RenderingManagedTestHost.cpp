@@ -41,6 +41,8 @@
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Rendering/Flare.h"
+#include "Runtime/Rendering/LODGroup.h"
 #include "Runtime/Rendering/LightProbes.h"
 #include "Runtime/Rendering/LineRenderer.h"
 #include "Runtime/Rendering/OcclusionPortal.h"
@@ -97,14 +99,7 @@ TestPreferenceStore s_Preferences;
 int RenderingNatives_ReadPixel(int x, int y) { return static_cast<int>(GLES20TestContext::Shared().ReadPixel(x, y)); }
 
 // The registered names, in registration order.
-MonoArray* RenderingNatives_RegisteredNames()
-{
-    std::vector<std::string> names;
-    for (const BindingTable& table : GetRenderingBindingTables())
-        for (size_t i = 0; i < table.count; ++i)
-            names.push_back(table.entries[i].name);
-    return StringVectorToManagedArray(names);
-}
+MonoArray* RenderingNatives_RegisteredNames() { return BindingTableNames(GetRenderingBindingTables()); }
 
 // Three vertices whose first uv set is stored as half floats, as a stream-compressed mesh has it:
 // (0.5, 0.25), (1, 2), (-1, 0).
@@ -357,6 +352,41 @@ MonoBoolean RenderingNatives_BoundsDirty(MonoObject* renderer)
     return ManagedObjectToNative<Renderer>(renderer)->IsBoundsDirty();
 }
 
+// The flare manager's entry of a lens flare: false, leaving the outputs, while it has none.
+MonoBoolean RenderingNatives_FlareEntry(MonoObject* lensFlare, float* brightness, float* fadeSpeed, ColorRGBA* color,
+                                        int* flare)
+{
+    const int handle = ManagedObjectToNative<LensFlare>(lensFlare)->GetHandle();
+    const std::vector<FlareEntry>& entries = FlareManager::Get().GetEntries();
+    if (handle < 0 || size_t(handle) >= entries.size())
+        return false;
+    *brightness = entries[handle].brightness;
+    *fadeSpeed = entries[handle].fadeSpeed;
+    *color = entries[handle].color;
+    *flare = entries[handle].flare;
+    return true;
+}
+
+// A LOD group's level as stored: its height, and the instance ID of one of its renderers (-1 past
+// them).
+float RenderingNatives_LODHeight(MonoObject* group, int level)
+{
+    return ManagedObjectToNative<LODGroup>(group)->GetLOD(level).screenRelativeHeight;
+}
+int RenderingNatives_LODRenderer(MonoObject* group, int level, int index)
+{
+    const LOD& lod = ManagedObjectToNative<LODGroup>(group)->GetLOD(level);
+    return index >= 0 && size_t(index) < lod.renderers.size() ? lod.renderers[index].renderer.GetInstanceID() : -1;
+}
+int RenderingNatives_InstanceID(MonoObject* object) { return GetManagedInstanceID(object); }
+// The forced-level mask of the group's manager record; -1 without a record.
+int RenderingNatives_ForcedLODMask(MonoObject* group)
+{
+    const int index = ManagedObjectToNative<LODGroup>(group)->GetLODGroupIndex();
+    LODGroupManager* manager = GetLODGroupManagerPointer();
+    return index > 0 && manager ? static_cast<int>(manager->GetRecord(index).forcedMask) : -1;
+}
+
 float RenderingNatives_VertexLightRed(int index)
 {
     return s_Device->GetBuiltinParamValues().GetVectorParam(kShaderVecLightColor0 + index).x;
@@ -383,6 +413,11 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::ClearQueuedDraws", BindingFunction(RenderingNatives_ClearQueuedDraws)},
     {"OrvunEngineTests.RenderingNatives::LastQueuedDraw", BindingFunction(RenderingNatives_LastQueuedDraw)},
     {"OrvunEngineTests.RenderingNatives::VertexLightRed", BindingFunction(RenderingNatives_VertexLightRed)},
+    {"OrvunEngineTests.RenderingNatives::FlareEntry", BindingFunction(RenderingNatives_FlareEntry)},
+    {"OrvunEngineTests.RenderingNatives::LODHeight", BindingFunction(RenderingNatives_LODHeight)},
+    {"OrvunEngineTests.RenderingNatives::LODRenderer", BindingFunction(RenderingNatives_LODRenderer)},
+    {"OrvunEngineTests.RenderingNatives::ForcedLODMask", BindingFunction(RenderingNatives_ForcedLODMask)},
+    {"OrvunEngineTests.RenderingNatives::InstanceID", BindingFunction(RenderingNatives_InstanceID)},
     {"OrvunEngineTests.RenderingNatives::LineState", BindingFunction(RenderingNatives_LineState)},
     {"OrvunEngineTests.RenderingNatives::LinePoint", BindingFunction(RenderingNatives_LinePoint)},
     {"OrvunEngineTests.RenderingNatives::Shown", BindingFunction(RenderingNatives_Shown)},
@@ -404,6 +439,22 @@ const InternalCallEntry kHostNatives[] = {
      BindingFunction(RenderingNatives_RequestedOrientation)},
 };
 
+// The bindings' material setters under test names that take any engine object: C# types keep a
+// texture out of a Material argument, a wrapper of another class must still be refused natively.
+InternalCallEntry s_AnyObjectSetters[] = {
+    {"OrvunEngineTests.RenderingNatives::SetSkyboxMaterialToAny", nullptr},
+    {"OrvunEngineTests.RenderingNatives::SetProjectorMaterialToAny", nullptr},
+};
+
+const void* RegisteredFunction(const std::string& name)
+{
+    for (const BindingTable& table : GetRenderingBindingTables())
+        for (size_t i = 0; i < table.count; ++i)
+            if (name == table.entries[i].name)
+                return table.entries[i].function;
+    return nullptr;
+}
+
 void AddBindings()
 {
     ConnectPlayer();
@@ -412,6 +463,9 @@ void AddBindings()
     ConnectMeshes();
     ConnectRendering();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
+    s_AnyObjectSetters[0].function = RegisteredFunction("OrvunEngine.Skybox::set_material");
+    s_AnyObjectSetters[1].function = RegisteredFunction("OrvunEngine.Projector::set_material");
+    AddInternalCalls(s_AnyObjectSetters, std::size(s_AnyObjectSetters));
 }
 
 void StartManagers()

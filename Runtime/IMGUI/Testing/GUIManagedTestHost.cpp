@@ -10,6 +10,8 @@
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
+#include "Runtime/IMGUI/Bindings/GUIElementBindings.h"
+#include "Runtime/IMGUI/Bindings/GraphicsTextureBindings.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GuiEventDispatcher.h"
 #include "Runtime/IMGUI/IMGUIConnection.h"
@@ -55,7 +57,13 @@ int GUINatives_OwnedWrapperRecords()
     return int(CountOwnedWrapperRecords());
 }
 
+// The GUI elements' table, and the GUI's drawing call of Graphics.
+MonoArray* GUINatives_RegisteredNames() { return BindingTableNames({GetGUIElementBindings()}); }
+MonoArray* GUINatives_GraphicsTextureNames() { return BindingTableNames({GetGraphicsTextureBindings()}); }
+
 const InternalCallEntry kHostNatives[] = {
+    {"OrvunEngineTests.GUINatives::RegisteredNames", BindingFunction(GUINatives_RegisteredNames)},
+    {"OrvunEngineTests.GUINatives::GraphicsTextureNames", BindingFunction(GUINatives_GraphicsTextureNames)},
     {"OrvunEngineTests.GUINatives::OwnedWrapperRecords", BindingFunction(GUINatives_OwnedWrapperRecords)},
     {"OrvunEngineTests.GUINatives::BeginClipPass", BindingFunction(GUINatives_BeginClipPass)},
     {"OrvunEngineTests.GUINatives::EndClipPass", BindingFunction(GUINatives_EndClipPass)},

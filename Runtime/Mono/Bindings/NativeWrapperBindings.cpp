@@ -49,9 +49,17 @@ void Cleanup(MonoObject* self)
     {"OrvunEngine." #Managed "::Init", reinterpret_cast<const void*>(&Init<Native, Label>)},               \
         {"OrvunEngine." #Managed "::Cleanup", reinterpret_cast<const void*>(&Cleanup<Native, Label>)}
 
+}  // namespace
+
+void GradientInit(MonoObject* self) { Init<GradientNEW, kMemDefault>(self); }
+void GradientCleanup(MonoObject* self) { Cleanup<GradientNEW, kMemDefault>(self); }
+
+namespace
+{
 const InternalCallEntry kNativeWrapperBindings[] = {
     ORVUN_WRAPPER_BINDINGS(AnimationCurve, AnimationCurve, kMemAnimation),
-    ORVUN_WRAPPER_BINDINGS(Gradient, GradientNEW, kMemDefault),
+    {"OrvunEngine.Gradient::Init", reinterpret_cast<const void*>(&GradientInit)},
+    {"OrvunEngine.Gradient::Cleanup", reinterpret_cast<const void*>(&GradientCleanup)},
     ORVUN_WRAPPER_BINDINGS(RectOffset, RectOffset, kMemDefault),
     ORVUN_WRAPPER_BINDINGS(GUIStyle, GUIStyle, kMemDefault),
     ORVUN_WRAPPER_BINDINGS(GUIStyleState, GUIStyleState, kMemDefault),

@@ -12,6 +12,9 @@ public static class GUINatives
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void BeginClipPass();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void EndClipPass();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Repaint();
+    // The GUI elements' binding table, and the GUI's own Graphics call, in registration order.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static string[] RegisteredNames();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static string[] GraphicsTextureNames();
     // How many records the wrappers' bindings allocated and have not freed.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int OwnedWrapperRecords();
 }
