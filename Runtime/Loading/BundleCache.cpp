@@ -24,21 +24,6 @@ namespace
 constexpr int kInfoWriteAttempts = 5;
 constexpr auto kInfoWriteRetryDelay = std::chrono::milliseconds(200);
 
-std::vector<std::string> SplitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    for (size_t start = 0; start < text.size();)
-    {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (end > start)
-            lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
 bool ParseUnsigned(const std::string& text, unsigned long long& out)
 {
     if (text.empty() || text[0] < '0' || text[0] > '9')
@@ -170,7 +155,7 @@ int64_t GetFolderSize(const std::string& path)
 
 bool ParseCacheInfo(const std::string& text, CacheInfo& out)
 {
-    const std::vector<std::string> lines = SplitLines(text);
+    const std::vector<std::string> lines = SplitInfoLines(text);
     unsigned long long value = 0;
     CacheInfo info;
     if (lines.empty() || !ParseUnsigned(lines[0], value) || !StoredTimeToInt(value, info.expirationTime))
