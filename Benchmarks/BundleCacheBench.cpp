@@ -29,7 +29,7 @@
 namespace
 {
 constexpr int kFiles = 8;
-constexpr size_t kPiece = 131072;
+constexpr size_t kChunk = 131072;
 const char kUrl[] = "http://bench.example/Bench.orvun3d";
 
 int DiscardConsole(int, const char*, va_list)
@@ -73,8 +73,8 @@ struct Fixture
     {
         UncompressedFileStreamDiskCache stream(kUrl, 1);
         stream.SetTotalBytes(uint32_t(payload));
-        for (size_t position = 0; position < payload; position += kPiece)
-            stream.Feed(archive.data() + header.headerSize + position, std::min(kPiece, payload - position));
+        for (size_t position = 0; position < payload; position += kChunk)
+            stream.Feed(archive.data() + header.headerSize + position, std::min(kChunk, payload - position));
         stream.Finish();
         return !stream.HasError();
     }
@@ -112,9 +112,9 @@ void BM_PlainWritesToOneFile(benchmark::State& state)
     {
         File file;
         bool written = file.Open(path, kFileModeWrite, 0);
-        for (size_t position = 0; written && position < fixture.payload; position += kPiece)
+        for (size_t position = 0; written && position < fixture.payload; position += kChunk)
             written = file.Write(fixture.archive.data() + fixture.header.headerSize + position,
-                                 std::min(kPiece, fixture.payload - position));
+                                 std::min(kChunk, fixture.payload - position));
         if (!file.Close() || !written)
             state.SkipWithError("the file was not written");
     }

@@ -419,3 +419,20 @@ TEST_F(CachedBundleDownloadTest, FilesRegisteredBeforeAFailedCacheLoadAreClosedA
     ASSERT_NE(nullptr, bundle) << "no clash with the files the failed load had registered";
     UnloadAssetBundle(*bundle, true);
 }
+
+TEST_F(CachedBundleDownloadTest, AnInfoNamingAFileOutsideItsEntryIsNotFollowed)
+{
+    CacheCrate();
+    // A copy of the bundle file outside the entry, which a damaged info names.
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(bytes, CrateEntry() + "/CAB-crate"));
+    ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), library.CacheFolder() + "/CAB-outside"));
+    ASSERT_NE(0u, WriteCacheEntryInfo(CrateEntry(), CurrentCacheTime(), {"../CAB-outside"}));
+    WWWHandle www(new WWWCached(server.Url("/crate.orvun3d").c_str(), 1, 0));
+    ASSERT_TRUE(Frames(*www.www));
+    EXPECT_FALSE(GetPersistentManager()->IsFileOpen("../CAB-outside"));
+    EXPECT_EQ(2, server.CountRequests("/crate.orvun3d")) << "the entry is downloaded again";
+    AssetBundle* bundle = ExtractAssetBundle(*www.www);
+    ASSERT_NE(nullptr, bundle);
+    UnloadAssetBundle(*bundle, true);
+}

@@ -246,12 +246,12 @@ void UncompressedFileStreamDiskCache::Feed(const uint8_t* data, size_t length)
         return;
     while (length > 0 && !HasError())
     {
-        const size_t piece = std::min(length, kDiskCacheStagingSize);
-        std::memcpy(m_Staging, data, piece);
-        WriteChunk(m_Staging, piece);
-        SetProcessedBytes(uint32_t(std::min<uint64_t>(uint64_t(GetProcessedBytes()) + piece, UINT32_MAX)));
-        data += piece;
-        length -= piece;
+        const size_t chunk = std::min(length, kDiskCacheStagingSize);
+        std::memcpy(m_Staging, data, chunk);
+        WriteChunk(m_Staging, chunk);
+        SetProcessedBytes(uint32_t(std::min<uint64_t>(uint64_t(GetProcessedBytes()) + chunk, UINT32_MAX)));
+        data += chunk;
+        length -= chunk;
     }
 }
 
