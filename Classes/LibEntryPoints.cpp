@@ -173,6 +173,7 @@ void ConnectShell()
     folders.contentFolder = [] { return s_Host->GetBundle().GetDataPath(); };
     folders.documentsDirectory = [] { return SandboxFolder(s_Host->GetSandbox().GetDocumentsDirectory()); };
     folders.cachesDirectory = [] { return SandboxFolder(s_Host->GetSandbox().GetCachesDirectory()); };
+    folders.libraryDirectory = [] { return SandboxFolder(s_Host->GetSandbox().GetLibraryDirectory()); };
     ApplicationServices& application = GetApplicationServices();
     application.systemLanguage = &GetSystemLanguage;
     application.internetReachability = &GetInternetReachability;
