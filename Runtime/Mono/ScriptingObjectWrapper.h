@@ -76,6 +76,9 @@ struct TrackedObjectHolder
 // The holder's managed instance, made on first use (or after it was collected) with the holder's
 // address in its first field.
 MonoObject* TrackedObjectToManaged(TrackedObjectHolder* holder, MonoClass* klass);
+// For a holder that dies: its instance's pointer is cleared (later use from scripts raises instead
+// of reaching freed memory) and the handle freed.
+void ReleaseTrackedObject(TrackedObjectHolder& holder);
 
 // The native object of T's class behind the wrapper, or null: null for a null wrapper, for a
 // destroyed object and for an object of another class. A cleared pointer goes through the
