@@ -25,10 +25,9 @@
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingTypeRegistry.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
-#include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerConnection.h"
-#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/Testing/FrameClockedManagers.h"
 #include "Runtime/Player/TimeManager.h"
 
 namespace
@@ -139,12 +138,7 @@ void AnnounceClasses()
 
 void StartManagers()
 {
-    SetGameManager(kPlayerSettingsSlot, CreateGameManagerFromCode(PlayerSettings::kClassID));
-    TimeManager* time = static_cast<TimeManager*>(CreateGameManagerFromCode(TimeManager::kClassID));
-    SetGameManager(kTimeManagerSlot, time);
-    time->SetCaptureFramerate(60);
-    time->Update();
-    time->Update();
+    StartFrameClockedManagers();
 }
 }  // namespace
 
