@@ -143,6 +143,19 @@ void** GetWrapperNativePointerSlot(MonoObject* wrapper)
     return offset ? reinterpret_cast<void**>(reinterpret_cast<char*>(wrapper) + offset) : nullptr;
 }
 
+void** GetWrapperNativePointerSlot(MonoObject* wrapper, WrapperFieldCache& cache)
+{
+    if (!wrapper)
+        return nullptr;
+    MonoClass* klass = mono_object_get_class(wrapper);
+    if (klass != cache.klass)
+    {
+        cache.offset = FirstInstanceFieldOffset(klass);
+        cache.klass = klass;
+    }
+    return cache.offset ? reinterpret_cast<void**>(reinterpret_cast<char*>(wrapper) + cache.offset) : nullptr;
+}
+
 MonoObject* TrackedObjectToManaged(TrackedObjectHolder* holder, MonoClass* klass)
 {
     if (!holder)

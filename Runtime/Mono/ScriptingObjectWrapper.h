@@ -67,6 +67,14 @@ size_t FirstInstanceFieldOffset(MonoClass* klass);
 // Curves, gradients, rect offsets and styles own one native record through their first field; the
 // slot holding its address, or null for a null wrapper.
 void** GetWrapperNativePointerSlot(MonoObject* wrapper);
+// The same for the frequent calls of one binding: the offset is asked of the runtime once per
+// class. A cache belongs to one thread.
+struct WrapperFieldCache
+{
+    MonoClass* klass = nullptr;
+    size_t offset = 0;
+};
+void** GetWrapperNativePointerSlot(MonoObject* wrapper, WrapperFieldCache& cache);
 
 // A native thing that is no Object but has a managed side: its first word is the handle.
 struct TrackedObjectHolder

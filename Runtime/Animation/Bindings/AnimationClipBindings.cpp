@@ -120,7 +120,8 @@ void AnimationClip_set_frameRate(MonoObject* self, float rate) { Clip(self).SetS
 
 AnimationCurve* CurveOrNull(MonoObject* curve)
 {
-    void** slot = GetWrapperNativePointerSlot(curve);
+    static WrapperFieldCache s_Field;
+    void** slot = GetWrapperNativePointerSlot(curve, s_Field);
     return slot ? static_cast<AnimationCurve*>(*slot) : nullptr;
 }
 
