@@ -1,4 +1,4 @@
-// OrvunEngine.Animation and AnimationState. Components are reached through their wrapper, states
+// OrvunEngine.Animation and AnimationState, and GameObject.SampleAnimation. Components are reached through their wrapper, states
 // through the address their one wrapper keeps (cleared when the state dies). Every check that
 // raises comes before anything with a destructor is made (a raise skips the frame's destructors).
 
@@ -8,10 +8,12 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Bindings/AnimationBindings.h"
+#include "Runtime/Animation/SampleAnimation.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
 
 namespace
@@ -143,7 +145,8 @@ void Animation_INTERNAL_set_localBounds(MonoObject* self, const AABB*) { Self(se
 
 AnimationState& State(MonoObject* self)
 {
-    void** slot = GetWrapperNativePointerSlot(self);
+    static WrapperFieldCache s_Field;
+    void** slot = GetWrapperNativePointerSlot(self, s_Field);
     TrackedObjectHolder* holder = slot ? static_cast<TrackedObjectHolder*>(*slot) : nullptr;
     if (!holder)
         RaiseNullExceptionNoMessage(self);
@@ -199,6 +202,15 @@ void AnimationState_set_name(MonoObject* self, MonoString* name)
 }
 int AnimationState_get_blendMode(MonoObject* self) { return State(self).GetBlendMode(); }
 void AnimationState_set_blendMode(MonoObject* self, int mode) { State(self).SetBlendMode(mode); }
+
+// --- GameObject ---
+
+void GameObject_SampleAnimation(MonoObject* self, MonoObject* clip, float time)
+{
+    Orvun::GameObject& gameObject = *ManagedObjectToNative<Orvun::GameObject>(self);
+    AnimationClip& sampled = *ManagedObjectToNative<AnimationClip>(clip);
+    SampleAnimation(gameObject, sampled, time, sampled.GetWrapMode());
+}
 
 const InternalCallEntry kAnimationComponentBindings[] = {
     {"OrvunEngine.Animation::get_clip", BindingFunction(Animation_get_clip)},
@@ -260,6 +272,7 @@ const InternalCallEntry kAnimationComponentBindings[] = {
     {"OrvunEngine.AnimationState::set_name", BindingFunction(AnimationState_set_name)},
     {"OrvunEngine.AnimationState::get_blendMode", BindingFunction(AnimationState_get_blendMode)},
     {"OrvunEngine.AnimationState::set_blendMode", BindingFunction(AnimationState_set_blendMode)},
+    {"OrvunEngine.GameObject::SampleAnimation", BindingFunction(GameObject_SampleAnimation)},
 };
 }  // namespace
 
