@@ -14,7 +14,6 @@ struct EventLayout
     size_t sourceOffset = 0;
 };
 EventLayout s_Layout;
-uint32_t s_CurrentEvent = 0;
 
 const EventLayout& LayoutOf(MonoObject* event)
 {
@@ -58,8 +57,6 @@ MonoObject* LentAnimationEvent::Lend(AnimationEvent& record)
     // object's source flag is already 0.
     *slot = &record;
     m_Handle = mono_gchandle_new(view, false);
-    m_Outer = s_CurrentEvent;
-    s_CurrentEvent = m_Handle;
     return view;
 }
 
@@ -70,10 +67,4 @@ LentAnimationEvent::~LentAnimationEvent()
     if (AnimationEvent** slot = ManagedEventRecordSlot(mono_gchandle_get_target(m_Handle)))
         *slot = nullptr;
     mono_gchandle_free(m_Handle);
-    s_CurrentEvent = m_Outer;
-}
-
-MonoObject* GetCurrentManagedAnimationEvent()
-{
-    return s_CurrentEvent ? mono_gchandle_get_target(s_CurrentEvent) : nullptr;
 }

@@ -13,9 +13,10 @@ struct AnimationEvent;
 AnimationEvent** ManagedEventRecordSlot(MonoObject* event);
 int32_t* ManagedEventSourceSlot(MonoObject* event);
 
-// A view of the record for one handler call, made without running the constructor; it is cut off
-// (its address cleared) when the returned scope ends, so a kept view raises instead of reading a
-// record that may be gone. The innermost lent view is the current managed event.
+// The current managed event: a view of the record for one handler call, made without running the
+// constructor and held by this scope; it is cut off (its address cleared) when the scope ends, so
+// a kept view raises instead of reading a record that may be gone. Each call, nested ones
+// included, cuts off only its own view.
 class LentAnimationEvent
 {
 public:
@@ -29,8 +30,4 @@ public:
 
 private:
     uint32_t m_Handle = 0;
-    uint32_t m_Outer = 0;
 };
-
-// The view lent to the running handler, null outside one.
-MonoObject* GetCurrentManagedAnimationEvent();
