@@ -285,6 +285,10 @@ public sealed class GameObject : Object
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern void PlayAnimation(Object animation);
 
+    // Poses this object with the clip at the time (wrapped by the clip's own wrap mode).
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern void SampleAnimation(AnimationClip clip, float time);
+
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern void StopAnimation();
 

@@ -5,6 +5,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Animation/CurveEditing.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
@@ -580,7 +581,6 @@ void Animation::AddClip(AnimationClip& source, const std::string& newName, int f
     }
     const bool wholeClip = firstFrame == INT_MIN && lastFrame == INT_MAX && !addLoopFrame;
     AnimationClip* clip = &source;
-    // A frame window other than the whole clip is not cut out yet: the copy holds the whole clip.
     if (!wholeClip || newName != source.GetName())
     {
         clip = static_cast<AnimationClip*>(
@@ -589,6 +589,12 @@ void Animation::AddClip(AnimationClip& source, const std::string& newName, int f
             return;
         CopySerialized(source, *clip);
         clip->SetName(newName.c_str());
+        if (!wholeClip)
+        {
+            clip->ClearCurves();
+            const float rate = source.GetSampleRate();
+            CopyClipRange(source, *clip, float(firstFrame) / rate, float(lastFrame) / rate, addLoopFrame);
+        }
         clip->OnLoaded(0);
     }
     Clips::iterator existing = std::find_if(m_Animations.begin(), m_Animations.end(), [&newName](PPtr<AnimationClip>& entry) {

@@ -108,6 +108,7 @@ public:
     void SetAnimatePhysics(bool animatePhysics);
     bool GetAnimatePhysics() const { return m_AnimatePhysics; }
     void SyncLayer(int layer);
+    const std::vector<int>& GetSyncedLayers() const { return m_SyncedLayers; }
 
     void SetCullingType(int type);
     int GetCullingType() const { return m_CullingType; }

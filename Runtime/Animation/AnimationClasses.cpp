@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Animation/Bindings/AnimationBindings.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Objects/ModuleRegistration.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -43,4 +44,5 @@ void ConnectAnimation()
     PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
     loop[kLegacyAnimationRegistered] = &UpdateAnimationManager;
     loop[kLegacyAnimationUpdate] = &UpdateAnimationManager;
+    RegisterAnimationBindings();
 }

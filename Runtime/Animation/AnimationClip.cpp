@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "Runtime/Animation/CurveEditing.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
@@ -192,6 +193,14 @@ void AnimationClip::AddEvent(const AnimationEvent& event)
     copy.firingState = nullptr;
     m_Events.insert(position, copy);
     ClipWasModified(true);
+}
+
+void AnimationClip::EnsureQuaternionContinuity()
+{
+    for (QuaternionCurve& record : m_RotationCurves)
+        EnsureContinuity(record.curve);
+    if (s_DidModifyClip)
+        s_DidModifyClip(this, m_StateList);
 }
 
 void AnimationClip::CompressRotationCurves(CompressedCurves& output) const

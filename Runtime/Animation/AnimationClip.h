@@ -116,6 +116,15 @@ public:
     // Null unless a muscle clip was loaded with a non-zero size.
     ClipMuscleConstant* GetMuscleClip() const { return m_MuscleClipSize != 0 ? m_MuscleClip : nullptr; }
 
+    // Edits from scripts, each ending with the clip's modification notice (errors end them early).
+    // A null curve removes the property's curve; classID -1 names a type that is no component.
+    void SetCurve(const std::string& path, int classID, PPtr<MonoScript> script, const std::string& attribute,
+                  const AnimationCurve* curve);
+    // Every keyframed and object-reference curve; the events stay.
+    void ClearCurves();
+    // Rotation curves made continuous; the playing states are told, the users are not.
+    void EnsureQuaternionContinuity();
+
     void CompressRotationCurves(CompressedCurves& output) const;
     void DecompressRotationCurves(const CompressedCurves& input);
 
@@ -150,6 +159,10 @@ public:
 private:
     void ClearMuscleClip();
     void EnsureMuscleClip();
+    // False when the transform attribute names no curve group (a float curve then).
+    bool SetTransformCurve(const std::string& path, const std::string& attribute, const AnimationCurve* curve);
+    void SetFloatCurve(const std::string& path, int classID, PPtr<MonoScript> script, const std::string& attribute,
+                       const AnimationCurve* curve);
     // After a damaged read: what was read is not trusted, the curves and events go.
     void DropDamagedData();
 

@@ -4,6 +4,7 @@
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/object.h>
 
+#include "Runtime/Animation/ManagedAnimationEvent.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -25,8 +26,8 @@ void ReportUnsupportedSignature(const AnimationEvent& event, const MonoBehaviour
 }
 
 // The argument the method's one parameter takes from the event; false for a parameter the event
-// cannot fill.
-bool AddArgument(const AnimationEvent& event, MonoClass* parameter, ScriptingArguments& arguments)
+// cannot fill. An event parameter gets a view of the record that lives as long as lent.
+bool AddArgument(AnimationEvent& event, MonoClass* parameter, ScriptingArguments& arguments, LentAnimationEvent& lent)
 {
     if (parameter == mono_get_single_class())
         return arguments.AddFloat(event.floatParameter);
@@ -34,7 +35,13 @@ bool AddArgument(const AnimationEvent& event, MonoClass* parameter, ScriptingArg
         return arguments.AddInt(event.intParameter);
     if (parameter == mono_get_string_class())
         return arguments.AddString(event.data.c_str());
-    MonoClass* engineObject = GetScriptingManager().GetCommonClasses().engineObject;
+    const CommonScriptingClasses& classes = GetScriptingManager().GetCommonClasses();
+    if (parameter == classes.animationEvent)
+    {
+        MonoObject* view = lent.Lend(event);
+        return view && arguments.AddObject(view);
+    }
+    MonoClass* engineObject = classes.engineObject;
     if (engineObject && mono_class_is_subclass_of(parameter, engineObject, false))
         return arguments.AddObject(NativeObjectToManaged(event.objectReferenceParameter.Get()));
     if (mono_class_is_enum(parameter))
@@ -60,9 +67,11 @@ bool FireAnimationEvent(AnimationEvent& event, AnimationState* firingState, Orvu
         if (!method)
             continue;
         ScriptingInvocation invocation(method);
+        LentAnimationEvent lent;
         const int parameterCount = method->GetParameterCount();
         if (parameterCount > 1 ||
-            (parameterCount == 1 && !AddArgument(event, method->GetFirstParameterClass(), invocation.Arguments())))
+            (parameterCount == 1 &&
+             !AddArgument(event, method->GetFirstParameterClass(), invocation.Arguments(), lent)))
         {
             ReportUnsupportedSignature(event, *behaviour);
             continue;
@@ -79,6 +88,7 @@ bool FireAnimationEvent(AnimationEvent& event, AnimationState* firingState, Orvu
         if (returned && MonoBehaviour::IsAliveAfterCall(instanceID))
             behaviour->HandleCoroutineReturnValue(method, returned);
         event.firingState = nullptr;
+        // The lent view is cut off here, when this entry's turn ends.
     }
     return true;
 }

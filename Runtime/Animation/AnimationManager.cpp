@@ -1,11 +1,13 @@
 #include "Runtime/Animation/AnimationManager.h"
 
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationStateNetworkProvider.h"
 #include "Runtime/Player/TimeManager.h"
 
 namespace
 {
 AnimationManager* s_Manager = nullptr;
+AnimationStateNetworkProvider* s_NetworkProvider = nullptr;
 }  // namespace
 
 AnimationManager::~AnimationManager()
@@ -48,12 +50,19 @@ void InitializeAnimationManager()
 {
     delete s_Manager;
     s_Manager = new AnimationManager();
+    SetAnimationStateNetworkProvider(nullptr);
+    delete s_NetworkProvider;
+    s_NetworkProvider = new AnimationStateNetworkProvider();
+    SetAnimationStateNetworkProvider(s_NetworkProvider);
 }
 
 void CleanupAnimationManager()
 {
     delete s_Manager;
     s_Manager = nullptr;
+    SetAnimationStateNetworkProvider(nullptr);
+    delete s_NetworkProvider;
+    s_NetworkProvider = nullptr;
 }
 
 void UpdateAnimationManager()

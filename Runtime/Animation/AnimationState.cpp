@@ -89,10 +89,11 @@ double WrapAnimationTime(double t, float start, float stop, int wrapMode)
     return start + length - std::fabs(a - 2.0 * length * std::floor(a / (2.0 * length)) - length);
 }
 
-AnimationState::AnimationState() : m_ClipUserNode(this) {}
+AnimationState::AnimationState() : TrackedObjectHolder{0}, m_ClipUserNode(this) {}
 
 AnimationState::~AnimationState()
 {
+    ReleaseTrackedObject(*this);
     AnimationStateWatch::StateDestroyed(this);
     m_ClipUserNode.RemoveFromList();
     FreeCurves();

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Objects/ListNode.h"
 
 class Animation;
@@ -50,7 +51,9 @@ enum EventCursorState
 // into: the time is clamped to it instead of dividing by zero.
 double WrapAnimationTime(double t, float start, float stop, int wrapMode);
 
-class AnimationState
+// The tracked holder comes first: scripts reach the state through the handle of its one wrapper,
+// whose pointer is cleared when the state dies.
+class AnimationState : public TrackedObjectHolder
 {
 public:
     // The curve of the clip (quaternion, Vector3 or float curve by the bound type) per bound curve.
@@ -102,6 +105,12 @@ public:
     }
     float GetSpeed() const { return m_Speed; }
     void SetSyncedSpeed(float speed) { m_SyncedSpeed = speed; }
+    // Speed and synced speed, without SetSpeed's event-cursor and stop-time bookkeeping.
+    void StoreSpeed(float speed)
+    {
+        m_Speed = speed;
+        m_SyncedSpeed = speed;
+    }
     float GetStopTime() const { return m_StopTime; }
     float GetFadeOutLength() const { return m_FadeOutLength; }
     float GetFadeSpeed() const { return m_FadeSpeed; }
@@ -118,6 +127,7 @@ public:
     float GetNormalizedTime() const;
     AnimationClip* GetClip() const { return m_Clip; }
     const std::string& GetName() const { return m_Name; }
+    void SetName(const std::string& name) { m_Name = name; }
     const std::string& GetParentName() const { return m_ParentName; }
     void SetParentName(const std::string& name) { m_ParentName = name; }
     int GetEventCursor() const { return m_EventCursor; }

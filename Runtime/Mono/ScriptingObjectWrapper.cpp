@@ -11,6 +11,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/IScriptingBridge.h"
 
@@ -118,9 +119,18 @@ MonoObject* InstanceIDToManaged(int instanceID)
 
 size_t FirstInstanceFieldOffset(MonoClass* klass)
 {
-    void* iterator = nullptr;
-    while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
+    // Base fields come first: the class's own only when no base class declares any.
+    if (MonoClass* parent = klass ? mono_class_get_parent(klass) : nullptr)
     {
+        if (const size_t inherited = FirstInstanceFieldOffset(parent))
+            return inherited;
+    }
+    void* iterator = nullptr;
+    while (klass)
+    {
+        MonoClassField* field = mono_class_get_fields(klass, &iterator);
+        if (!field)
+            break;
         if (!(mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC))
             return mono_field_get_offset(field);
     }
@@ -131,6 +141,19 @@ void** GetWrapperNativePointerSlot(MonoObject* wrapper)
 {
     const size_t offset = wrapper ? FirstInstanceFieldOffset(mono_object_get_class(wrapper)) : 0;
     return offset ? reinterpret_cast<void**>(reinterpret_cast<char*>(wrapper) + offset) : nullptr;
+}
+
+void** GetWrapperNativePointerSlot(MonoObject* wrapper, WrapperFieldCache& cache)
+{
+    if (!wrapper)
+        return nullptr;
+    MonoClass* klass = mono_object_get_class(wrapper);
+    if (klass != cache.klass)
+    {
+        cache.offset = FirstInstanceFieldOffset(klass);
+        cache.klass = klass;
+    }
+    return cache.offset ? reinterpret_cast<void**>(reinterpret_cast<char*>(wrapper) + cache.offset) : nullptr;
 }
 
 MonoObject* TrackedObjectToManaged(TrackedObjectHolder* holder, MonoClass* klass)
@@ -152,6 +175,25 @@ MonoObject* TrackedObjectToManaged(TrackedObjectHolder* holder, MonoClass* klass
     *reinterpret_cast<TrackedObjectHolder**>(reinterpret_cast<char*>(instance) + FirstInstanceFieldOffset(klass)) =
         holder;
     return instance;
+}
+
+void ReleaseTrackedObject(TrackedObjectHolder& holder)
+{
+    if (!holder.gcHandle)
+        return;
+    // After the runtime ended there is neither handle nor instance left to touch.
+    if (!IsScriptingRuntimeInitialized())
+    {
+        holder.gcHandle = 0;
+        return;
+    }
+    if (MonoObject* target = mono_gchandle_get_target(holder.gcHandle))
+    {
+        if (void** slot = GetWrapperNativePointerSlot(target))
+            *slot = nullptr;
+    }
+    mono_gchandle_free(holder.gcHandle);
+    holder.gcHandle = 0;
 }
 
 bool IsNativeObjectAlive(MonoObject* wrapper)

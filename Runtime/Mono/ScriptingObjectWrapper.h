@@ -67,6 +67,14 @@ size_t FirstInstanceFieldOffset(MonoClass* klass);
 // Curves, gradients, rect offsets and styles own one native record through their first field; the
 // slot holding its address, or null for a null wrapper.
 void** GetWrapperNativePointerSlot(MonoObject* wrapper);
+// The same for the frequent calls of one binding: the offset is asked of the runtime once per
+// class. A cache belongs to one thread.
+struct WrapperFieldCache
+{
+    MonoClass* klass = nullptr;
+    size_t offset = 0;
+};
+void** GetWrapperNativePointerSlot(MonoObject* wrapper, WrapperFieldCache& cache);
 
 // A native thing that is no Object but has a managed side: its first word is the handle.
 struct TrackedObjectHolder
@@ -76,6 +84,9 @@ struct TrackedObjectHolder
 // The holder's managed instance, made on first use (or after it was collected) with the holder's
 // address in its first field.
 MonoObject* TrackedObjectToManaged(TrackedObjectHolder* holder, MonoClass* klass);
+// For a holder that dies: its instance's pointer is cleared (later use from scripts raises instead
+// of reaching freed memory) and the handle freed.
+void ReleaseTrackedObject(TrackedObjectHolder& holder);
 
 // The native object of T's class behind the wrapper, or null: null for a null wrapper, for a
 // destroyed object and for an object of another class. A cleared pointer goes through the

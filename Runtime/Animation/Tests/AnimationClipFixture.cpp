@@ -1,6 +1,7 @@
 #include "AnimationClipFixture.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
@@ -64,4 +65,30 @@ QuaternionCurve RotationCurve(const char* path, std::initializer_list<float> tim
         angle += 0.3f;
     }
     return record;
+}
+
+AnimationClip* AnimationClipTest::AnimatorClipWithMuscleClip()
+{
+    AnimationClip* source = NewClip();
+    source->SetAnimationType(2);
+    source->GetBindingConstant().genericBindings.push_back(GenericBinding());
+    dynamic_array<UInt8> bytes = StoredForm(*source);
+    // The muscle clip's size follows the bounds: give the stored clip a compiled muscle clip.
+    const uint32_t size = 4096;
+    size_t offset = 0;
+    for (size_t k = 0; k + 4 <= bytes.size(); k += 4)
+    {
+        float rate;
+        std::memcpy(&rate, bytes.data() + k, 4);
+        if (rate == 60.0f)
+        {
+            offset = k + 4 * (1 + 1 + 6);
+            break;
+        }
+    }
+    EXPECT_NE(0u, offset);
+    if (offset == 0)
+        return source;
+    std::memcpy(bytes.data() + offset, &size, 4);
+    return ReadBack(bytes);
 }

@@ -16,6 +16,8 @@ protected:
     AnimationClip* NewClip();
     dynamic_array<UInt8> StoredForm(AnimationClip& clip);
     AnimationClip* ReadBack(const dynamic_array<UInt8>& bytes);
+    // An animator clip read back with a compiled muscle clip and one generic binding.
+    AnimationClip* AnimatorClipWithMuscleClip();
 
     LogCapture m_Log;
 };

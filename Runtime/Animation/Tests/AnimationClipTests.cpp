@@ -126,26 +126,7 @@ TEST_F(AnimationClipTest, AnUnknownAnimationTypeBecomesLegacyWithoutMuscleClip)
 
 TEST_F(AnimationClipTest, AddingAnEventToAnAnimatorClipDropsItsMuscleClip)
 {
-    AnimationClip* source = NewClip();
-    source->SetAnimationType(2);
-    source->GetBindingConstant().genericBindings.push_back(GenericBinding());
-    dynamic_array<UInt8> bytes = StoredForm(*source);
-    // The muscle clip's size follows the bounds: give the stored clip a compiled muscle clip.
-    const uint32_t size = 4096;
-    size_t offset = 0;
-    for (size_t k = 0; k + 4 <= bytes.size(); k += 4)
-    {
-        float rate;
-        std::memcpy(&rate, bytes.data() + k, 4);
-        if (rate == 60.0f)
-        {
-            offset = k + 4 * (1 + 1 + 6);
-            break;
-        }
-    }
-    ASSERT_NE(0u, offset);
-    std::memcpy(bytes.data() + offset, &size, 4);
-    AnimationClip* clip = ReadBack(bytes);
+    AnimationClip* clip = AnimatorClipWithMuscleClip();
     ASSERT_TRUE(clip->IsAnimatorMotion());
     ASSERT_NE(nullptr, clip->GetMuscleClip());
     EXPECT_EQ(1u, clip->GetBindingConstant().genericBindings.size());

@@ -23,7 +23,7 @@
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerConnection.h"
-#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/Testing/FrameClockedManagers.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Testing/TempFolder.h"
 
@@ -123,13 +123,8 @@ void AnnounceClasses()
 // Silent output, no record device, until a test configures them.
 void StartManagers()
 {
-    SetGameManager(kPlayerSettingsSlot, CreateGameManagerFromCode(PlayerSettings::kClassID));
-    TimeManager* time = static_cast<TimeManager*>(CreateGameManagerFromCode(TimeManager::kClassID));
-    SetGameManager(kTimeManagerSlot, time);
     // Frames of 1/60 s from the first on, for the velocities taken from positions.
-    time->SetCaptureFramerate(60);
-    time->Update();
-    time->Update();
+    StartFrameClockedManagers();
     AudioKit::OutputSettings settings;
     settings.clock = &AudioClock;
     AudioKit::SetOutputSettings(settings);

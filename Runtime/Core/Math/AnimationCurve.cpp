@@ -438,6 +438,20 @@ int AnimationCurveTpl<T>::GetPostInfinity() const
 }
 
 template <class T>
+void AnimationCurveTpl<T>::Assign(const Keyframe* first, const Keyframe* last)
+{
+    m_Curve.assign(first, last);
+    InvalidateCache();
+}
+
+template <class T>
+void AnimationCurveTpl<T>::Sort()
+{
+    std::sort(m_Curve.begin(), m_Curve.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    InvalidateCache();
+}
+
+template <class T>
 void AnimationCurveTpl<T>::ScaleTime(float factor)
 {
     for (Keyframe& key : m_Curve)

@@ -110,6 +110,12 @@ public:
     int RemoveKeys(int first, int last);
     int GetKeyCount() const { return static_cast<int>(m_Curve.size()); }
     const Keyframe& GetKey(int index) const { return m_Curve[index]; }
+    // For editing in place; the caller invalidates the caches when done.
+    Keyframe& GetKey(int index) { return m_Curve[index]; }
+    // Replaces the keys with [first, last) as given; the caller keeps them in time order.
+    void Assign(const Keyframe* first, const Keyframe* last);
+    // Ascending time; keys of equal time may end in any order.
+    void Sort();
 
     // (first key time, last key time), or (+infinity, -infinity) without keys.
     std::pair<float, float> GetRange() const;

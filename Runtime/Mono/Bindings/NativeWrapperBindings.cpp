@@ -7,6 +7,7 @@
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/GradientNEW.h"
 #include "Runtime/Mono/GUIStyle.h"
+#include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 
 namespace
@@ -56,8 +57,17 @@ void GradientCleanup(MonoObject* self) { Cleanup<GradientNEW, kMemDefault>(self)
 
 namespace
 {
+// A curve starts with the keys given (none for null), as SetKeys leaves them.
+void AnimationCurve_Init(MonoObject* self, MonoArray* keys)
+{
+    Init<AnimationCurve, kMemAnimation>(self);
+    if (void** slot = GetWrapperNativePointerSlot(self))
+        SetCurveKeysFromManaged(*static_cast<AnimationCurve*>(*slot), keys);
+}
+
 const InternalCallEntry kNativeWrapperBindings[] = {
-    ORVUN_WRAPPER_BINDINGS(AnimationCurve, AnimationCurve, kMemAnimation),
+    {"OrvunEngine.AnimationCurve::Init", reinterpret_cast<const void*>(&AnimationCurve_Init)},
+    {"OrvunEngine.AnimationCurve::Cleanup", reinterpret_cast<const void*>(&Cleanup<AnimationCurve, kMemAnimation>)},
     {"OrvunEngine.Gradient::Init", reinterpret_cast<const void*>(&GradientInit)},
     {"OrvunEngine.Gradient::Cleanup", reinterpret_cast<const void*>(&GradientCleanup)},
     ORVUN_WRAPPER_BINDINGS(RectOffset, RectOffset, kMemDefault),
@@ -77,6 +87,13 @@ bool DisownWrapperRecord(void* record)
 {
     std::lock_guard<std::mutex> lock(s_OwnedLock);
     return OwnedRecords().erase(record) != 0;
+}
+
+void SetCurveKeysFromManaged(AnimationCurve& curve, MonoArray* keys)
+{
+    const Keyframe* first = keys ? GetManagedArrayStart<Keyframe>(keys) : nullptr;
+    curve.Assign(first, first + (keys ? GetManagedArrayLength(keys) : 0));
+    curve.Sort();
 }
 
 size_t CountOwnedWrapperRecords()

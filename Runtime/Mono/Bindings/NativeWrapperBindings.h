@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 
@@ -23,6 +24,9 @@ void OwnWrapperRecord(void* record);
 // False, forgetting nothing, for a record no wrapper owns.
 bool DisownWrapperRecord(void* record);
 size_t CountOwnedWrapperRecords();
+
+// The array's keys (none for null) as the curve's, sorted by time (keys of one time in any order).
+void SetCurveKeysFromManaged(AnimationCurve& curve, MonoArray* keys);
 
 // A new record the wrapper owns, in the wrapper's first field; null, having made nothing, when the
 // wrapper is null.
