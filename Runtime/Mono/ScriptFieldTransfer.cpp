@@ -179,7 +179,17 @@ bool TransferWrapperField(const ScriptFieldContext& context, MonoClassField* fie
         return false;
     MonoObject* wrapper = GetOrCreateFieldObject(fieldClass, field, context.instance);
     if (fieldClass == classes.guiStyle)
+    {
         TransferWrappedNative<GUIStyle>(wrapper, name, transfer);
+        // The style's managed caches follow the record just read. Off the main thread the owner's
+        // enable message does it (skins apply every style they hold).
+        if (transfer.IsReading() && wrapper && classes.guiStyleApply && !IsLoadingThreadTransfer(transfer))
+        {
+            ScriptingInvocationNoArgs apply(classes.guiStyleApply);
+            apply.object = wrapper;
+            apply.Invoke();
+        }
+    }
     else if constexpr (kIsRemapTransfer<TransferFunction>)
         return true;  // no references inside; the object only had to exist
     else if (fieldClass == classes.animationCurve)
