@@ -15,7 +15,18 @@ public class GUISkinTests
         "scrollview",
     };
 
-    static GUISkin NewSkin() { return ScriptableObject.CreateInstance<GUISkin>(); }
+    static bool s_Registered;
+
+    // Skins are script objects: the runner gives the class its script asset once.
+    static GUISkin NewSkin()
+    {
+        if (!s_Registered)
+            SceneNatives.RegisterScript(typeof(GUISkin));
+        s_Registered = true;
+        GUISkin skin = ScriptableObject.CreateInstance<GUISkin>();
+        Assert.IsTrue(skin != null, "a new skin");
+        return skin;
+    }
 
     static GUIStyle Named(string name)
     {

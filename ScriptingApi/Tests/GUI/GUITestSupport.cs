@@ -24,6 +24,12 @@ public static class GUINatives
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int OwnedWrapperRecords();
 }
 
+public static partial class SceneNatives
+{
+    // A script asset for the class, as content would bring it.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RegisterScript(Type type);
+}
+
 // The GUI's internal calls as the managed classes declare them, reached by name. Calls that answer
 // a structure go through a delegate: reflection's own call would pass the answer's place as a first
 // argument the engine does not expect.
