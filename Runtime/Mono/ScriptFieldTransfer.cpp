@@ -23,6 +23,7 @@
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/GUIStyle.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptComponentServices.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingStrings.h"
@@ -181,14 +182,11 @@ bool TransferWrapperField(const ScriptFieldContext& context, MonoClassField* fie
     if (fieldClass == classes.guiStyle)
     {
         TransferWrappedNative<GUIStyle>(wrapper, name, transfer);
-        // The style's managed caches follow the record just read. Off the main thread the owner's
-        // enable message does it (skins apply every style they hold).
-        if (transfer.IsReading() && wrapper && classes.guiStyleApply && !IsLoadingThreadTransfer(transfer))
-        {
-            ScriptingInvocationNoArgs apply(classes.guiStyleApply);
-            apply.object = wrapper;
-            apply.Invoke();
-        }
+        // Off the main thread the owner's enable message does it (skins apply every style they
+        // hold); without the GUI there are no caches to refresh.
+        void (*apply)(MonoObject*) = GetScriptComponentServices().applyReadStyle;
+        if (transfer.IsReading() && wrapper && apply && !IsLoadingThreadTransfer(transfer))
+            apply(wrapper);
     }
     else if constexpr (kIsRemapTransfer<TransferFunction>)
         return true;  // no references inside; the object only had to exist
