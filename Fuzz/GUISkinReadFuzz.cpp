@@ -7,6 +7,8 @@
 //   cmake --preset fuzz && cmake --build --preset fuzz --target GUISkinReadFuzz
 //   mkdir -p build/fuzz/corpus-guiskin && build/fuzz/Fuzz/GUISkinReadFuzz build/fuzz/corpus-guiskin -max_total_time=600
 
+#include <mono/metadata/object.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
