@@ -29,6 +29,8 @@
 #include "Classes/PlayerTests/PlayerRun.h"
 #include "Kits/Host/Tests/ReadPng.h"
 
+#include <nlohmann/json.hpp>
+
 namespace
 {
 // The player's frame 152 of the sample into the path, what it printed into the folder's
@@ -472,4 +474,56 @@ TEST(StageFrameTest, TheCratesPixelsFillItsRestingBoxBelowItsStart)
     const int left = frame.width / 10;
     const double floor = blueOverRed(left, left + w / 2, y0 + h / 4, y1 - h / 4);
     EXPECT_GT(floor, 0.8) << "the floor beside the crate";
+}
+
+// The built-in skin's box, nine-sliced from its image by the style's border: the frame's pixels at
+// probes across each border and the middle are the image's texels there (the image is opaque but
+// for its corners).
+TEST(StageFrameTest, TheSkinsBoxIsDrawnAtItsRectangleFromItsImage)
+{
+    const std::string folder = MakeTemporaryFolder();
+    const std::string path = folder + "/stage.png";
+    ASSERT_EQ(0, RunStage(folder, path)) << ReadTextFile(folder + "/output.txt");
+    const std::string output = ReadTextFile(folder + "/output.txt");
+    const size_t at = output.find("Skin box: ");
+    ASSERT_NE(std::string::npos, at) << output;
+    int left = 0, top = 0, width = 0, height = 0;
+    ASSERT_EQ(4, sscanf(output.c_str() + at, "Skin box: %d %d %d %d", &left, &top, &width, &height));
+
+    const nlohmann::json sample = nlohmann::json::parse(ReadTextFile(ORVUN_SAMPLE_DESCRIPTION));
+    int border = -1;
+    for (const nlohmann::json& asset : sample["builtin"])
+        if (asset.value("id", "") == "gameSkin")
+            border = asset["fields"]["m_Box"]["m_Border"]["m_Left"].get<int>();
+    ASSERT_GT(border, 0);
+    RgbaImage image, frame;
+    ASSERT_TRUE(ReadPng(ORVUN_SKIN_BOX_IMAGE, image));
+    ASSERT_TRUE(ReadPng(path, frame));
+    ASSERT_TRUE(left + width < frame.width && top + height < frame.height);
+    // The texel a frame offset along one side shows: one to one inside the borders, the middle's
+    // beyond (the image's middle is one colour).
+    const auto texel = [border](int offset, int length, int size) {
+        if (offset < border)
+            return offset;
+        if (offset >= length - border)
+            return size - (length - offset);
+        return size / 2;
+    };
+    // Probes across the horizontal middle line, then down the vertical one: into each border, just
+    // past it and in the middle.
+    for (int vertical = 0; vertical < 2; ++vertical)
+    {
+        const int length = vertical ? height : width;
+        for (int offset : {1, border - 1, border + 1, length / 2, length - border, length - 2})
+        {
+            const int x = vertical ? width / 2 : offset;
+            const int y = vertical ? offset : height / 2;
+            const Rgb want = PixelAt(image, texel(x, width, image.width), texel(y, height, image.height));
+            const Rgb got = PixelAt(frame, left + x, top + y);
+            SCOPED_TRACE(testing::Message() << "box pixel " << x << "," << y);
+            EXPECT_LE(std::abs(got.r - want.r), 4);
+            EXPECT_LE(std::abs(got.g - want.g), 4);
+            EXPECT_LE(std::abs(got.b - want.b), 4);
+        }
+    }
 }

@@ -193,6 +193,16 @@ public class StageDirector : MonoBehaviour
     static readonly Color kLampBlue = new Color(0.4f, 0.6f, 1.0f, 1.0f);
     static readonly Color kLampWarm = new Color(1.0f, 0.7f, 0.4f, 1.0f);
 
+    // The built-in skin's box, drawn in every repaint at this place of the screen (pixels from the
+    // top left).
+    public static readonly Rect kSkinBoxRect = new Rect(60, 960, 200, 80);
+
+    void OnGUI()
+    {
+        if (Event.current.type == EventType.Repaint)
+            GUI.skin.box.Draw(kSkinBoxRect, false, false, false, false);
+    }
+
     void Start()
     {
         m_Dancer = GameObject.FindGameObjectWithTag("Dancer").transform;
@@ -212,6 +222,8 @@ public class StageDirector : MonoBehaviour
         LogScreenRect("Banner", banner.renderer.bounds);
         m_Crate = transform.Find("Crate").renderer;
         LogScreenRect("Crate at the start", m_Crate.bounds);
+        Debug.Log("Skin box: " + kSkinBoxRect.x + " " + kSkinBoxRect.y + " " + kSkinBoxRect.width + " " +
+                  kSkinBoxRect.height);
     }
 
     // The floor tiles never move: one combined mesh draws them all.

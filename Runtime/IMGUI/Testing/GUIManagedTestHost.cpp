@@ -46,6 +46,28 @@ void GUINatives_EndClipPass()
     state.clipState.EndOnGUI(*state.currentEvent);
 }
 
+// A GUI pass of one event of the given type at a mouse position, as an OnGUI of the test's own
+// runs: the event is delivered into the current record, then the clip and GUI passes begin.
+ObjectGUIState s_TestObjectState;
+
+void GUINatives_BeginGUIPass(int type, const Vector2f* mousePosition)
+{
+    GUIState& state = GetGUIState();
+    InputEvent event;
+    event.type = type;
+    event.mousePosition = *mousePosition;
+    state.SetEvent(event);
+    state.clipState.BeginOnGUI(*state.currentEvent);
+    state.BeginOnGUI(s_TestObjectState);
+}
+
+void GUINatives_EndGUIPass()
+{
+    GUIState& state = GetGUIState();
+    state.EndOnGUI();
+    state.clipState.EndOnGUI(*state.currentEvent);
+}
+
 // One frame's GUI repaint.
 void GUINatives_Repaint()
 {
@@ -68,6 +90,8 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.GUINatives::BeginClipPass", BindingFunction(GUINatives_BeginClipPass)},
     {"OrvunEngineTests.GUINatives::EndClipPass", BindingFunction(GUINatives_EndClipPass)},
     {"OrvunEngineTests.GUINatives::Repaint", BindingFunction(GUINatives_Repaint)},
+    {"OrvunEngineTests.GUINatives::INTERNAL_CALL_BeginGUIPass", BindingFunction(GUINatives_BeginGUIPass)},
+    {"OrvunEngineTests.GUINatives::EndGUIPass", BindingFunction(GUINatives_EndGUIPass)},
 };
 
 void AddBindings()
