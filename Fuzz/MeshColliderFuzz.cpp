@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "Fuzz/DamageBytes.h"
@@ -19,6 +18,7 @@
 #include "Kits/Physics/NxMeshes.h"
 #include "Kits/Physics/NxScene.h"
 #include "Kits/Physics/NxShape.h"
+#include "Kits/Physics/Testing/MallocAllocator.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -29,18 +29,6 @@
 
 namespace
 {
-class PlainAllocator : public NxUserAllocator
-{
-public:
-    void* mallocDEBUG(size_t size, const char*, int) override { return std::malloc(size); }
-    void* mallocDEBUG(size_t size, const char*, int, const char*, int) override { return std::malloc(size); }
-    void* malloc(size_t size) override { return std::malloc(size); }
-    void* malloc(size_t size, int) override { return std::malloc(size); }
-    void* realloc(void* memory, size_t size) override { return std::realloc(memory, size); }
-    void free(void* memory) override { std::free(memory); }
-    void check() override {}
-};
-
 class Silent : public NxUserOutputStream
 {
 public:
@@ -49,7 +37,7 @@ public:
     void print(const char*) override {}
 };
 
-PlainAllocator s_Allocator;
+MallocAllocator s_Allocator;
 Silent s_Output;
 NxPhysicsSDK* s_SDK = nullptr;
 NxScene* s_Scene = nullptr;

@@ -195,3 +195,4 @@ TEST_F(MeshColliderTest, ABodyJoiningKeepsOnePrivateMeshAndDestroyingReleasesIt)
     Orvun::DestroyObjectWithChecks(collider->GetGameObject());
     EXPECT_EQ(ConvexMeshCount(), 0u);
 }
+
