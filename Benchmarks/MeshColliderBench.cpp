@@ -55,8 +55,8 @@ struct Grid
 // Rays straight down onto the grid at points spread over it.
 Ray RayAt(int i)
 {
-    const float x = 0.5f + static_cast<float>((i * 37) % (kSide * 10)) * 0.1f;
-    const float z = 0.5f + static_cast<float>((i * 91) % (kSide * 10)) * 0.1f;
+    const float x = 0.5f + static_cast<float>((i * 37) % (kSide * 10 - 10)) * 0.1f;
+    const float z = 0.5f + static_cast<float>((i * 91) % (kSide * 10 - 10)) * 0.1f;
     return Ray(Vector3f(x, 10.0f, z), Vector3f(0.0f, -1.0f, 0.0f));
 }
 
