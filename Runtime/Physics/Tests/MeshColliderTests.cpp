@@ -5,6 +5,7 @@
 #include "Kits/Physics/NxMeshes.h"
 #include "MeshTestFixture.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
+#include "Runtime/Loading/UnloadUnusedAssets.h"
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Physics/PhysicsModule.h"
 
@@ -196,3 +197,23 @@ TEST_F(MeshColliderTest, ABodyJoiningKeepsOnePrivateMeshAndDestroyingReleasesIt)
     EXPECT_EQ(ConvexMeshCount(), 0u);
 }
 
+
+TEST_F(MeshColliderTest, AnUnusedAssetCollectionKeepsAMeshOnlyAMeshColliderNames)
+{
+    Mesh* held = Square();
+    const int heldID = held->GetInstanceID();
+    const int looseID = Square()->GetInstanceID();
+    MeshCollider* collider = MeshColliderOn(held);
+    testing::internal::CaptureStdout();
+    UnloadUnusedAssets(false);
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(Object::IDToPointer(heldID), nullptr) << "the mesh collider holds it";
+    EXPECT_EQ(Object::IDToPointer(looseID), nullptr) << "nothing names this one";
+    EXPECT_NE(collider->GetShape(), nullptr);
+    Orvun::DestroyObjectWithChecks(collider->GetGameObject());
+    testing::internal::CaptureStdout();
+    UnloadUnusedAssets(false);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Object::IDToPointer(heldID), nullptr) << "the collider is gone, and with it the last use";
+    EXPECT_EQ(TriangleMeshCount(), 0u);
+}
