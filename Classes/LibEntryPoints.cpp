@@ -210,6 +210,7 @@ void ConnectShell()
         return CreateIPhoneWWW(s_Host->GetUrlLoader(), url, postData, postLength, headers, cached, cacheVersion, crc);
     };
     SetDisconnectNotice(&OrvunUtils::disConnect);
+    ConnectDisplayServices();
     RegisterCrashReportBindings();
     RegisterCursorBindings();
     RegisterIPhoneSettingsBindings();
