@@ -287,6 +287,8 @@ void InitEngine(const std::string& dataPath, const std::string& appPath)
         FailInitialization("gfx intialization failed");
     StartMotionSensors();
     InitTouches();
+    // The scripts' display list replaces its placeholder before the first scene loads.
+    UpdateDisplayList();
 }
 
 void StartEngine()
