@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/Logging/FormatString.h"
@@ -36,10 +37,18 @@ struct ScriptVector4
 ProceduralMaterial& Self(MonoObject* self) { return *ManagedObjectToNative<ProceduralMaterial>(self); }
 ProceduralTexture& Texture(MonoObject* self) { return *ManagedObjectToNative<ProceduralTexture>(self); }
 
-// The material is converted before its name: a null material raises before a string is made.
-#define ORVUN_WITH_NAME(material, name) \
-    ProceduralMaterial& material##Ref = Self(self); \
-    const std::string name = ManagedStringToStdString(inputName)
+// The material and an input's name. The material is converted first: a null one raises before a
+// string exists.
+struct NamedInput
+{
+    ProceduralMaterial& material;
+    std::string name;
+};
+NamedInput Named(MonoObject* self, MonoString* inputName)
+{
+    ProceduralMaterial& material = Self(self);
+    return {material, ManagedStringToStdString(inputName)};
+}
 
 void SetField(MonoObject* object, MonoClass* klass, const char* field, void* value)
 {
@@ -81,41 +90,41 @@ MonoArray* GetProceduralPropertyDescriptions(MonoObject* self)
 
 MonoBoolean HasProceduralProperty(MonoObject* self, MonoString* inputName)
 {
-    ORVUN_WITH_NAME(material, name);
-    return materialRef.HasProceduralProperty(name);
+    const NamedInput input = Named(self, inputName);
+    return input.material.HasProceduralProperty(input.name);
 }
 MonoBoolean GetProceduralBoolean(MonoObject* self, MonoString* inputName)
 {
-    ORVUN_WITH_NAME(material, name);
-    return materialRef.GetProceduralBoolean(name);
+    const NamedInput input = Named(self, inputName);
+    return input.material.GetProceduralBoolean(input.name);
 }
 void SetProceduralBoolean(MonoObject* self, MonoString* inputName, MonoBoolean value)
 {
-    ORVUN_WITH_NAME(material, name);
-    materialRef.SetProceduralBoolean(name, value != 0);
+    const NamedInput input = Named(self, inputName);
+    input.material.SetProceduralBoolean(input.name, value != 0);
 }
 float GetProceduralFloat(MonoObject* self, MonoString* inputName)
 {
-    ORVUN_WITH_NAME(material, name);
-    return materialRef.GetProceduralFloat(name);
+    const NamedInput input = Named(self, inputName);
+    return input.material.GetProceduralFloat(input.name);
 }
 void SetProceduralFloat(MonoObject* self, MonoString* inputName, float value)
 {
-    ORVUN_WITH_NAME(material, name);
-    materialRef.SetProceduralFloat(name, value);
+    const NamedInput input = Named(self, inputName);
+    input.material.SetProceduralFloat(input.name, value);
 }
 ScriptVector4 GetProceduralVector(MonoObject* self, MonoString* inputName)
 {
-    ORVUN_WITH_NAME(material, name);
+    const NamedInput input = Named(self, inputName);
     float value[4];
-    materialRef.GetProceduralVector(name, value);
+    input.material.GetProceduralVector(input.name, value);
     return ScriptVector4{value[0], value[1], value[2], value[3]};
 }
 void INTERNAL_CALL_SetProceduralVector(MonoObject* self, MonoString* inputName, const ScriptVector4* vector)
 {
-    ORVUN_WITH_NAME(material, name);
+    const NamedInput input = Named(self, inputName);
     const float value[4] = {vector->x, vector->y, vector->z, vector->w};
-    materialRef.SetProceduralVector(name, value);
+    input.material.SetProceduralVector(input.name, value);
 }
 // A colour crosses as four floats, like a vector.
 ScriptVector4 GetProceduralColor(MonoObject* self, MonoString* inputName)
@@ -128,39 +137,38 @@ void INTERNAL_CALL_SetProceduralColor(MonoObject* self, MonoString* inputName, c
 }
 int GetProceduralEnum(MonoObject* self, MonoString* inputName)
 {
-    ORVUN_WITH_NAME(material, name);
-    return materialRef.GetProceduralEnum(name);
+    const NamedInput input = Named(self, inputName);
+    return input.material.GetProceduralEnum(input.name);
 }
 void SetProceduralEnum(MonoObject* self, MonoString* inputName, int index)
 {
-    ORVUN_WITH_NAME(material, name);
-    materialRef.SetProceduralEnum(name, index);
+    const NamedInput input = Named(self, inputName);
+    input.material.SetProceduralEnum(input.name, index);
 }
 MonoObject* GetProceduralTexture(MonoObject* self, MonoString* inputName)
 {
     Texture2D* texture;
     {
-        ORVUN_WITH_NAME(material, name);
-        texture = materialRef.GetProceduralTexture(name);
+        const NamedInput input = Named(self, inputName);
+        texture = input.material.GetProceduralTexture(input.name);
     }
     return NativeObjectToManaged(texture);
 }
 void SetProceduralTexture(MonoObject* self, MonoString* inputName, MonoObject* texture)
 {
-    ORVUN_WITH_NAME(material, name);
-    materialRef.SetProceduralTexture(name, ManagedObjectToNativeOrNull<Texture2D>(texture));
+    const NamedInput input = Named(self, inputName);
+    input.material.SetProceduralTexture(input.name, ManagedObjectToNativeOrNull<Texture2D>(texture));
 }
 MonoBoolean IsProceduralPropertyCached(MonoObject* self, MonoString* inputName)
 {
-    ORVUN_WITH_NAME(material, name);
-    return materialRef.IsProceduralPropertyCached(name);
+    const NamedInput input = Named(self, inputName);
+    return input.material.IsProceduralPropertyCached(input.name);
 }
 void CacheProceduralProperty(MonoObject* self, MonoString* inputName, MonoBoolean cached)
 {
-    ORVUN_WITH_NAME(material, name);
-    materialRef.CacheProceduralProperty(name, cached != 0);
+    const NamedInput input = Named(self, inputName);
+    input.material.CacheProceduralProperty(input.name, cached != 0);
 }
-#undef ORVUN_WITH_NAME
 
 void ClearCache(MonoObject* self) { Self(self).ClearCache(); }
 int get_cacheSize(MonoObject* self) { return Self(self).GetWorkingCacheLevel(); }
