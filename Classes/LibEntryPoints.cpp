@@ -211,6 +211,7 @@ void ConnectShell()
         return CreateIPhoneWWW(s_Host->GetUrlLoader(), url, postData, postLength, headers, cached, cacheVersion, crc);
     };
     SetDisconnectNotice(&OrvunUtils::disConnect);
+    ConnectDisplayServices();
     RegisterCrashReportBindings();
     RegisterCursorBindings();
     RegisterIPhoneSettingsBindings();
@@ -287,6 +288,8 @@ void InitEngine(const std::string& dataPath, const std::string& appPath)
         FailInitialization("gfx intialization failed");
     StartMotionSensors();
     InitTouches();
+    // The scripts' display list replaces its placeholder before the first scene loads.
+    UpdateDisplayList();
 }
 
 void StartEngine()

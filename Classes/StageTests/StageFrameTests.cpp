@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -526,4 +527,31 @@ TEST(StageFrameTest, TheSkinsBoxIsDrawnAtItsRectangleFromItsImage)
             EXPECT_LE(std::abs(got.b - want.b), 4);
         }
     }
+}
+
+// The stage lists the displays once when it starts, hears of a second screen connecting through
+// its handler once, and fades the blob under the dancer through its gradient.
+TEST(StageFrameTest, TheStageListsTheDisplaysAndHearsOfASecondScreenOnce)
+{
+    const std::string folder = MakeTemporaryFolder();
+    {
+        std::ofstream scenario(folder + "/scenario.jsonl");
+        scenario << "{\"frame\":105,\"screen\":{\"width\":800,\"height\":600}}\n";
+    }
+    ASSERT_EQ(0, RunPlayerProgram({"--home", folder + "/home", "--frames", "125", "--scenario", folder + "/scenario.jsonl",
+                                   ORVUN_SAMPLE_BUNDLE},
+                                  folder + "/output.txt"));
+    const std::string output = ReadTextFile(folder + "/output.txt");
+    auto count = [&output](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(1u, count("Displays at the start: 1: 640 x 1136 (rendering 640 x 1136)\n")) << output;
+    EXPECT_EQ(1u, count("Displays updated: ")) << output;
+    EXPECT_EQ(1u, count("Displays updated: 2: 640 x 1136 (rendering 640 x 1136), 800 x 600 (rendering 800 x 600)\n"))
+        << output;
+    // Frame 120 is half the blob's cycle: the gradient's faint alpha key.
+    EXPECT_EQ(1u, count("Blob: frame 120 shade 0.200\n")) << output;
 }

@@ -56,6 +56,7 @@
 #include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Rendering/SceneSettings.h"
 #include "Runtime/Player/PlayerLoopServices.h"
+#include "Runtime/Shaders/Bindings/ProceduralMaterialBindings.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/CurrentPass.h"
@@ -67,6 +68,7 @@
 #include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLab.h"
 #include "Runtime/Shaders/ShaderLab/TexEnv.h"
+#include "Runtime/Shaders/Testing/ProceduralTesting.h"
 #include "Testing/TempFolder.h"
 
 namespace
@@ -387,6 +389,67 @@ int RenderingNatives_ForcedLODMask(MonoObject* group)
     return index > 0 && manager ? static_cast<int>(manager->GetRecord(index).forcedMask) : -1;
 }
 
+// The procedural kit's package of the tests: a "tile" graph filling its 4 x 4 output with its tint.
+const char kTilePackage[] = "orvun-package 1\n"
+                            "graph tile\n"
+                            "input 1 tint 3 1 0 0 1\n"
+                            "input 2 $outputsize 8 2 2\n"
+                            "output 10 diffuse fill tint\n";
+
+// A material "tile" of the package with one raw output "tile_diffuse" and the given inputs; with
+// kit inputs it can be generated.
+ProceduralMaterial* NewTileMaterial(std::vector<SubstanceInput> inputs)
+{
+    ProceduralTexture* texture = NewProceduralOutput(10);
+    texture->SetName("tile_diffuse");
+    texture->SetOutputType(1);
+    ProceduralMaterial* material =
+        NewProceduralMaterial("tile", NewSubstanceArchive(kTilePackage), {texture}, std::move(inputs));
+    material->BuildTextureLists();
+    return material;
+}
+
+// The generated tile: red, readable when asked.
+MonoObject* RenderingNatives_MakeTileMaterial(MonoBoolean readable)
+{
+    ProceduralMaterial* material =
+        NewTileMaterial({MakeSubstanceInput("tint", 3, 0, 1, {10}, {1, 0, 0, 1}),
+                               MakeSubstanceInput("$outputsize", 8, 1, 2, {10}, {2, 2})});
+    material->SetFlag(kProceduralReadable, readable != 0);
+    return NativeObjectToManaged(material);
+}
+
+// A material of stored inputs only (none with false): "flag" 0.5, "choice" 2.7 over the items 0
+// "zero", 2 "two" and 5 "five", a ranged "gloss" 0.25 labelled "Gloss" in "Surface", and "tint".
+MonoObject* RenderingNatives_MakeChoiceMaterial(MonoBoolean withInputs)
+{
+    std::vector<SubstanceInput> inputs;
+    if (withInputs)
+    {
+        SubstanceInput flag = MakeSubstanceInput("flag", 0, 0, 11, {}, {0.5f});
+        flag.type = 0;
+        SubstanceInput choice = MakeSubstanceInput("choice", 0, 1, 12, {}, {2.7f});
+        choice.type = kSubstanceInputKindEnum;
+        choice.enumValues = {{0, "zero"}, {2, "two"}, {5, "five"}};
+        SubstanceInput gloss = MakeSubstanceInput("gloss", 0, 2, 13, {}, {0.25f});
+        gloss.label = "Gloss";
+        gloss.group = "Surface";
+        gloss.minimum = 0;
+        gloss.maximum = 1;
+        gloss.step = 0.01f;
+        gloss.flags.Set(kSubstanceInputRanged);
+        inputs = {flag, choice, gloss, MakeSubstanceInput("tint", 3, 3, 14, {}, {0, 1, 0, 1})};
+    }
+    return NativeObjectToManaged(NewTileMaterial(std::move(inputs)));
+}
+
+void RenderingNatives_SetProceduralFlag(MonoObject* material, int flag, MonoBoolean on)
+{
+    ManagedObjectToNative<ProceduralMaterial>(material)->SetFlag(uint32_t(flag), on != 0);
+}
+
+MonoArray* RenderingNatives_ProceduralRegisteredNames() { return BindingTableNames({GetProceduralMaterialBindings()}); }
+
 float RenderingNatives_VertexLightRed(int index)
 {
     return s_Device->GetBuiltinParamValues().GetVectorParam(kShaderVecLightColor0 + index).x;
@@ -418,6 +481,11 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::LODRenderer", BindingFunction(RenderingNatives_LODRenderer)},
     {"OrvunEngineTests.RenderingNatives::ForcedLODMask", BindingFunction(RenderingNatives_ForcedLODMask)},
     {"OrvunEngineTests.RenderingNatives::InstanceID", BindingFunction(RenderingNatives_InstanceID)},
+    {"OrvunEngineTests.RenderingNatives::MakeTileMaterial", BindingFunction(RenderingNatives_MakeTileMaterial)},
+    {"OrvunEngineTests.RenderingNatives::MakeChoiceMaterial", BindingFunction(RenderingNatives_MakeChoiceMaterial)},
+    {"OrvunEngineTests.RenderingNatives::SetProceduralFlag", BindingFunction(RenderingNatives_SetProceduralFlag)},
+    {"OrvunEngineTests.RenderingNatives::ProceduralRegisteredNames",
+     BindingFunction(RenderingNatives_ProceduralRegisteredNames)},
     {"OrvunEngineTests.RenderingNatives::LineState", BindingFunction(RenderingNatives_LineState)},
     {"OrvunEngineTests.RenderingNatives::LinePoint", BindingFunction(RenderingNatives_LinePoint)},
     {"OrvunEngineTests.RenderingNatives::Shown", BindingFunction(RenderingNatives_Shown)},
@@ -486,6 +554,9 @@ void StartManagers()
     s_Device->UseBoundFramebufferAsBackBuffer(0, 0, GLES20TestContext::kDefaultSize, GLES20TestContext::kDefaultSize);
     SetCurrentGfxDevice(s_Device.get());
     PrepareFlatDrawing(*s_Device);
+    // What the classes start once the device exists, as the player's start-up has them: the
+    // procedural system among them.
+    ClassRegistry::CallInitializeAfterGraphicsCallbacks();
     // The engine's own start-up steps, filled by the modules' connections (the camera registry
     // comes with the rendering classes' set-up).
     CallService(GetEngineServices().createRenderTexturePool);

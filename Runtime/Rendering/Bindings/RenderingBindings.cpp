@@ -26,7 +26,7 @@ std::vector<BindingTable> GetRenderingBindingTables()
             GetCameraBindings(),         GetQualitySettingsBindings(),
             GetLightProbesBindings(),    GetLightmapSettingsBindings(), GetRenderSettingsBindings(),
             GetOcclusionBindings(),      GetSceneComponentBindings(), GetLightBindings(),          GetComputeBindings(),
-            GetWindZoneBindings(),       GetGizmoBindings()};
+            GetWindZoneBindings(),       GetGizmoBindings(),          GetDisplayBindings()};
 }
 
 void RegisterRenderingBindings()

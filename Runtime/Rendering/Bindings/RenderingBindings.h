@@ -66,5 +66,7 @@ BindingTable GetLODGroupBindings();
 BindingTable GetGradientBindings();
 // Gizmos' run, then LightProbeGroup's: inert on this device.
 BindingTable GetGizmoBindings();
+// The display list's sizes, buffers and resolution requests, through the shell's display layer.
+BindingTable GetDisplayBindings();
 // Every unit, in registration order.
 std::vector<BindingTable> GetRenderingBindingTables();

@@ -48,6 +48,7 @@ public class BindingRegistrationTests
         new object[] { typeof(WindZone), 12 },
         new object[] { typeof(Gizmos), 12 },
         new object[] { typeof(LightProbeGroup), 2 },
+        new object[] { typeof(Display), 4 },
     };
 
     // The legacy particle classes, with their full sets: their calls drive the native legacy

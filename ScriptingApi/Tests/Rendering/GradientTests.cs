@@ -157,7 +157,9 @@ public class GradientTests
     }
 
     // The reference: keys sorted by time, the pair holding the time found from the left, and a
-    // straight line between their byte values in double precision.
+    // straight line between their byte values in double precision. The engine's factor k is
+    // floor(256 x), so (b - a) k / 256 lies within |b - a| / 256 < 1 of (b - a) x: its floor, the
+    // engine's byte, is the reference's whole byte or one next to it.
     static double Reference(int[] times, int[] values, int count, int time)
     {
         int clamped = Math.Min(Math.Max(time, times[0]), times[count - 1]);

@@ -44,6 +44,15 @@ public static class RenderingNatives
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int ForcedLODMask(LODGroup group);
     // The instance ID a wrapper holds.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int InstanceID(Object target);
+    // Procedural materials of the kit's "tile" package with one raw output: a generated red tile
+    // (readable or not), and one of stored inputs only ("flag" 0.5, "choice" 2.7 over the items 0
+    // "zero", 2 "two", 5 "five", a ranged "gloss" 0.25, "tint"), or of none.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static ProceduralMaterial MakeTileMaterial(bool readable);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static ProceduralMaterial MakeChoiceMaterial(bool withInputs);
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static void SetProceduralFlag(ProceduralMaterial material, int flag, bool on);
+    // The procedural bindings' table, in registration order.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static string[] ProceduralRegisteredNames();
     // The flare manager's entry of a lens flare; false while it has none.
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern static bool FlareEntry(LensFlare flare, out float brightness, out float fadeSpeed, out Color color,
