@@ -196,7 +196,8 @@ bool UserDefaults::Synchronize()
     const std::string text = document.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + "\n";
 
     const std::string temporary = m_Path + ".tmp";
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Only the user may read it: a guest login's only credential is kept here.
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return Fail("cannot write " + temporary + ": " + strerror(errno));
     size_t written = 0;

@@ -54,6 +54,16 @@ TEST_F(UserDefaultsTest, ValuesKeepTheirKindAndTypeCodeAcrossLaunches)
     EXPECT_EQ("Zoë", store.Find("name")->text);
 }
 
+TEST_F(UserDefaultsTest, TheFileIsReadableByItsUserOnly)
+{
+    UserDefaults store(m_Path);
+    store.SetString("guest", "key");
+    ASSERT_TRUE(store.Synchronize()) << store.LastError();
+    struct stat info;
+    ASSERT_EQ(0, stat(m_Path.c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 0777u);
+}
+
 TEST_F(UserDefaultsTest, OverwritingChangesTheKindAndRemoveForgets)
 {
     UserDefaults store(m_Path);
