@@ -75,6 +75,20 @@ public class ManagedCurveApiTests
     }
 
     [Test]
+    public void KeysOfNoNumberTimeGoLast()
+    {
+        Keyframe[] keys = new Keyframe[64];
+        for (int i = 0; i < keys.Length; ++i)
+            keys[i] = new Keyframe(i % 3 == 0 ? float.NaN : 64 - i, i);
+        AnimationCurve curve = new AnimationCurve(keys);
+        Assert.AreEqual(64, curve.length);
+        Keyframe[] sorted = curve.keys;
+        for (int i = 1; i < sorted.Length; ++i)
+            Assert.IsTrue(float.IsNaN(sorted[i].time) || sorted[i - 1].time < sorted[i].time, "ordered at " + i);
+        Assert.IsTrue(float.IsNaN(sorted[63].time), "the keys without a time come last");
+    }
+
+    [Test]
     public void EventDataAndStringParameterAreOneField()
     {
         AnimationEvent evt = new AnimationEvent();
