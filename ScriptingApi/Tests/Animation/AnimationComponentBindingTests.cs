@@ -181,13 +181,22 @@ public class AnimationComponentBindingTests
         Assert.AreEqual("AnimationEvents sent by an Animation Event callback may not modify the AnimationEvent data",
                         write.Message);
         Assert.AreEqual(0.5f, evt.time, "the script's own event is untouched");
+
+        // The kept view's finaliser frees nothing: the clip's record still fires as it was.
+        reader.kept = null;
+        reader.seen = null;
+        GC.Collect();
+        GC.WaitForPendingFinalizers();
+        animation["walk"].time = 0;
+        AnimationNatives.RunFrames(40);
+        Assert.AreEqual("0.5|OnStep|left|left|1.5|3|DontRequireReceiver|prop|walk", reader.seen);
     }
 
     [Test]
     public void EveryInternalCallResolves()
     {
         Type[] classes = { typeof(Animation), typeof(AnimationState), typeof(AnimationClip), typeof(AnimationCurve),
-                           typeof(AnimationEvent) };
+                           typeof(AnimationEvent), typeof(GameObject) };
         const BindingFlags all = BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Static |
                                  BindingFlags.Instance | BindingFlags.DeclaredOnly;
         foreach (Type type in classes)

@@ -66,6 +66,10 @@ public class ManagedCurveApiTests
     {
         AnimationCurve curve = new AnimationCurve(new Keyframe(3, 3), new Keyframe(1, 1), new Keyframe(2, 2));
         Assert.AreEqual("(1 1 0 0) (2 2 0 0) (3 3 0 0)", Keys(curve));
+        AnimationCurve twice = new AnimationCurve();
+        Assert.AreEqual(0, twice.AddKey(0.5f, 1));
+        Assert.AreEqual(-1, twice.AddKey(0.5f, 1));
+        Assert.AreEqual(1, twice.length);
         Assert.AreEqual(-1, curve.AddKey(1, 5));
         Assert.AreEqual("(1 1 0 0) (2 2 0 0) (3 3 0 0)", Keys(curve), "the second key of one time changes nothing");
         Assert.Throws<IndexOutOfRangeException>(delegate { Keyframe unused = curve[curve.length]; });
