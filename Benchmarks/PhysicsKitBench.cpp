@@ -13,6 +13,7 @@
 #include "Kits/Physics/NxActor.h"
 #include "Kits/Physics/NxScene.h"
 #include "Kits/Physics/PhysicsKit.h"
+#include "Kits/Physics/Testing/MallocAllocator.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -26,18 +27,6 @@
 
 namespace
 {
-class MallocAllocator : public NxUserAllocator
-{
-public:
-    void* mallocDEBUG(size_t size, const char*, int) override { return std::malloc(size); }
-    void* mallocDEBUG(size_t size, const char*, int, const char*, int) override { return std::malloc(size); }
-    void* malloc(size_t size) override { return std::malloc(size); }
-    void* malloc(size_t size, int) override { return std::malloc(size); }
-    void* realloc(void* memory, size_t size) override { return std::realloc(memory, size); }
-    void free(void* memory) override { std::free(memory); }
-    void check() override {}
-};
-
 class AllHits : public NxUserRaycastReport
 {
 public:

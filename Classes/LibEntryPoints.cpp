@@ -173,6 +173,7 @@ void ConnectShell()
     folders.contentFolder = [] { return s_Host->GetBundle().GetDataPath(); };
     folders.documentsDirectory = [] { return SandboxFolder(s_Host->GetSandbox().GetDocumentsDirectory()); };
     folders.cachesDirectory = [] { return SandboxFolder(s_Host->GetSandbox().GetCachesDirectory()); };
+    folders.libraryDirectory = [] { return SandboxFolder(s_Host->GetSandbox().GetLibraryDirectory()); };
     ApplicationServices& application = GetApplicationServices();
     application.systemLanguage = &GetSystemLanguage;
     application.internetReachability = &GetInternetReachability;
@@ -210,6 +211,7 @@ void ConnectShell()
         return CreateIPhoneWWW(s_Host->GetUrlLoader(), url, postData, postLength, headers, cached, cacheVersion, crc);
     };
     SetDisconnectNotice(&OrvunUtils::disConnect);
+    ConnectDisplayServices();
     RegisterCrashReportBindings();
     RegisterCursorBindings();
     RegisterIPhoneSettingsBindings();
@@ -286,6 +288,8 @@ void InitEngine(const std::string& dataPath, const std::string& appPath)
         FailInitialization("gfx intialization failed");
     StartMotionSensors();
     InitTouches();
+    // The scripts' display list replaces its placeholder before the first scene loads.
+    UpdateDisplayList();
 }
 
 void StartEngine()

@@ -7,6 +7,29 @@ public class GUI
 {
     public delegate void WindowFunction(int id);
 
+    static GUISkin s_Skin;
+
+    // Null gives the default skin. The skin set becomes current, so names find its styles.
+    public static GUISkin skin
+    {
+        get
+        {
+            GUIUtility.RequireGUIPass();
+            return s_Skin;
+        }
+        set
+        {
+            GUIUtility.RequireGUIPass();
+            if (!value)
+                value = GUIUtility.GetDefaultSkin();
+            s_Skin = value;
+            if (value)
+                value.MakeActiveSkin();
+        }
+    }
+
+    public static Matrix4x4 matrix { get { return GUIClip.GetMatrix(); } set { GUIClip.SetMatrix(value); } }
+
     // Looked up by name when scripting starts: the native window pass runs each window's function
     // through it.
     internal static void CallWindowDelegate(WindowFunction func, int id, GUISkin skin, int forceRect, float width,
@@ -22,12 +45,12 @@ public class GUI
     [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_set_backgroundColor(ref Color value);
     [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_get_contentColor(out Color value);
     [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_set_contentColor(ref Color value);
-    static extern bool changed
+    public static extern bool changed
     {
         [MethodImpl(MethodImplOptions.InternalCall)] get;
         [MethodImpl(MethodImplOptions.InternalCall)] set;
     }
-    static extern bool enabled
+    public static extern bool enabled
     {
         [MethodImpl(MethodImplOptions.InternalCall)] get;
         [MethodImpl(MethodImplOptions.InternalCall)] set;

@@ -1,9 +1,31 @@
+using System;
 using System.Runtime.CompilerServices;
 
 namespace OrvunEngine
 {
+// A skin's text-editing settings, stored inside the skin.
+[Serializable]
 public sealed class GUISettings
 {
+    [SerializeField] bool m_DoubleClickSelectsWord = true;
+    [SerializeField] bool m_TripleClickSelectsLine = true;
+    [SerializeField] Color m_CursorColor = Color.white;
+    // Negative: the platform's blink period.
+    [SerializeField] float m_CursorFlashSpeed = -1;
+    [SerializeField] Color m_SelectionColor = new Color(0.5f, 0.5f, 1f);
+
+    public bool doubleClickSelectsWord { get { return m_DoubleClickSelectsWord; } set { m_DoubleClickSelectsWord = value; } }
+    public bool tripleClickSelectsLine { get { return m_TripleClickSelectsLine; } set { m_TripleClickSelectsLine = value; } }
+    public Color cursorColor { get { return m_CursorColor; } set { m_CursorColor = value; } }
+    public Color selectionColor { get { return m_SelectionColor; } set { m_SelectionColor = value; } }
+
+    // The length of one blink period in seconds; 0 never blinks.
+    public float cursorFlashSpeed
+    {
+        get { return m_CursorFlashSpeed >= 0 ? m_CursorFlashSpeed : Internal_GetCursorFlashSpeed(); }
+        set { m_CursorFlashSpeed = value; }
+    }
+
     [MethodImpl(MethodImplOptions.InternalCall)] static extern float Internal_GetCursorFlashSpeed();
 }
 }

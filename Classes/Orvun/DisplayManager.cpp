@@ -12,6 +12,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Rendering/Bindings/DisplayBindings.h"
 
 namespace
 {
@@ -287,6 +288,32 @@ void SetDisplayRenderingResolution(Screen* screen, int width, int height)
         RequestMainResolution(width, height);
     else
         connection->RequestRenderingResolution(static_cast<float>(width), static_cast<float>(height));
+}
+
+void ConnectDisplayServices()
+{
+    DisplayServices& services = GetDisplayServices();
+    services.systemSize = [](void* display, int& width, int& height) {
+        Screen* screen = static_cast<Screen*>(display);
+        if (!IsDisplayAvailable(screen))
+            return false;
+        GetDisplaySystemSize(screen, width, height);
+        return true;
+    };
+    services.renderingBuffers = [](void* display, RenderSurfaceBase** color, RenderSurfaceBase** depth) {
+        Screen* screen = static_cast<Screen*>(display);
+        if (!IsDisplayAvailable(screen))
+            return false;
+        GetDisplayRenderingBuffers(screen, color, depth);
+        return true;
+    };
+    services.setRenderingResolution = [](void* display, int width, int height) {
+        Screen* screen = static_cast<Screen*>(display);
+        if (!IsDisplayAvailable(screen))
+            return false;
+        SetDisplayRenderingResolution(screen, width, height);
+        return true;
+    };
 }
 
 bool MainDisplayUsesMSAA()

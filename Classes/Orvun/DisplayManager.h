@@ -90,6 +90,9 @@ void GetDisplaySystemSize(Screen* screen, int& width, int& height);
 void GetDisplayRenderingBuffers(Screen* screen, RenderSurfaceBase** color, RenderSurfaceBase** depth);
 void SetDisplayRenderingResolution(Screen* screen, int width, int height);
 void EnsureDisplaySurface(DisplayConnection& connection);
+// Fills the scripts' display entries: each refuses a handle that names no connected screen before
+// looking at it.
+void ConnectDisplayServices();
 // For the graphics device: the main display renders multisampled.
 bool MainDisplayUsesMSAA();
 // The main display's surface; null before the manager exists.

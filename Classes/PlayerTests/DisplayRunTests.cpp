@@ -33,6 +33,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Player/LevelRequests.h"
 #include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/Bindings/DisplayBindings.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 
 namespace
@@ -369,6 +370,7 @@ TEST_F(DisplayRunTest, ASecondScreenAppliesItsResolutionAfterItsPresentAndLeaves
     intoTexture.SetTargetTexture(texture);
     ASSERT_EQ(color.surface, onScreen.GetTargetColorSurface(0));
 
+    void* const gone = &external;
     host.DisconnectScreen(external);
     EXPECT_EQ(1, displays.DisplayCount());
     EXPECT_EQ(1, ManagedDisplayCount());
@@ -380,6 +382,21 @@ TEST_F(DisplayRunTest, ASecondScreenAppliesItsResolutionAfterItsPresentAndLeaves
     }
     EXPECT_EQ(texture, intoTexture.GetTargetTexture());
     EXPECT_EQ(texture->GetColorSurfaceHandle(), intoTexture.GetTargetColorSurface(0));
+
+    // The scripts' entries: a handle kept from before names no screen now and is not looked into;
+    // the main screen's still answers.
+    const DisplayServices& services = GetDisplayServices();
+    int keptWidth = -5, keptHeight = -5;
+    EXPECT_FALSE(services.systemSize(gone, keptWidth, keptHeight));
+    EXPECT_EQ(-5, keptWidth);
+    RenderSurfaceBase* keptColor = nullptr;
+    EXPECT_FALSE(services.renderingBuffers(gone, &keptColor, nullptr));
+    EXPECT_EQ(nullptr, keptColor);
+    EXPECT_FALSE(services.setRenderingResolution(gone, 320, 240));
+    void* mainScreen = &host.GetMainScreen();
+    EXPECT_TRUE(services.systemSize(mainScreen, keptWidth, keptHeight));
+    EXPECT_EQ(640, keptWidth);
+    EXPECT_EQ(1136, keptHeight);
     RunToTheEnd(player);
 }
 

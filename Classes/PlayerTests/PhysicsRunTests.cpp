@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -283,5 +284,72 @@ TEST_F(CrateRunTest, TheSampleCrateLandsAndRestsAlikeOnEveryRun)
     EXPECT_NEAR(position.y, 0.5f, 0.01f);
     EXPECT_NEAR(rotation.x, 0.0f, 1e-3f);
     EXPECT_NEAR(rotation.z, 0.0f, 1e-3f);
+    EXPECT_EQ(0, player.Finish());
+}
+
+// The sample's second, smaller crate drops onto the low ramp beside the stage's middle, whose
+// shape is its mesh's triangles through a mesh collider. It comes to rest on the slope, tilted
+// with it and asleep, the same way to the last bit on every run.
+TEST_F(CrateRunTest, TheSmallCrateRestsOnTheRampsMeshColliderAlikeOnEveryRun)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        const std::string firstLines = TraceLines(m_Output, "small crate:");
+        ASSERT_TRUE(InChild() == false);
+        ExpectChildPassed();
+        EXPECT_NE(firstLines, "");
+        EXPECT_EQ(firstLines, TraceLines(m_Output, "small crate:")) << "the two runs' small crates differ";
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--frames", "152"}, ORVUN_SAMPLE_BUNDLE);
+    Rigidbody* crate = nullptr;
+    Vector3f position;
+    Vector3f axes[3];
+    Quaternionf rotation;
+    bool asleep = false;
+    bool rampIsMesh = false;
+    RaycastHit below;
+    while (player.RunFrame())
+    {
+        if (!crate)
+        {
+            crate = FindBody("Small Crate");
+            if (!crate)
+                continue;
+            ASSERT_GT(crate->GetGameObject()->GetTransform()->GetPosition().y, 1.0f);
+        }
+        Transform& transform = *crate->GetGameObject()->GetTransform();
+        position = transform.GetPosition();
+        rotation = transform.GetRotation();
+        for (int i = 0; i < 3; ++i)
+            axes[i] = transform.TransformDirection(Vector3f(i == 0, i == 1, i == 2));
+        asleep = crate->IsSleeping();
+        // What holds the crate up is the ramp's triangle mesh (a ray from inside the crate passes its box).
+        rampIsMesh = GetPhysicsManager().Raycast(Ray(position, Vector3f(0, -1, 0)), 2.0f, below,
+                                                 0xffffffffu) &&
+                     below.collider && below.collider->GetShape()->getType() == kNxShapeMesh &&
+                     std::string(below.collider->GetGameObject()->GetName()) == "Ramp";
+    }
+    ASSERT_NE(crate, nullptr) << "the sample's stage has a small crate with its own body";
+    std::printf("small crate: rests at %.9g %.9g %.9g turned %.9g %.9g %.9g %.9g%s\n", position.x, position.y,
+                position.z, rotation.x, rotation.y, rotation.z, rotation.w, asleep ? ", asleep" : "");
+    EXPECT_TRUE(asleep);
+    ASSERT_TRUE(rampIsMesh) << "the small crate rests on the ramp";
+    // On the ramp (two long about x = -2.2, 0.5 high at one end), off the floor.
+    EXPECT_GT(position.x, -3.2f);
+    EXPECT_LT(position.x, -1.2f);
+    EXPECT_NEAR(position.z, 2.0f, 0.3f);
+    EXPECT_GT(below.point.y, 0.0f);
+    // The slope is the wedge's: a rise of 0.5 over 2.
+    EXPECT_NEAR(std::fabs(below.normal.x / below.normal.y), 0.25f, 1e-3f);
+    // Flat on the slope: a quarter unit from the centre to the surface along its normal, one of its
+    // axes along that normal.
+    EXPECT_NEAR(Dot(position - below.point, below.normal), 0.25f, 0.02f);
+    float alongNormal = 0.0f;
+    for (const Vector3f& axis : axes)
+        alongNormal = std::max(alongNormal, std::fabs(Dot(axis, below.normal)));
+    EXPECT_GT(alongNormal, 0.995f);
     EXPECT_EQ(0, player.Finish());
 }

@@ -309,6 +309,28 @@ TEST_F(PlayerProgramTest, TheMenuDownloadsThePropsBundleFromTheAddressItIsGiven)
         << m_Output;
 }
 
+TEST_F(PlayerProgramTest, ASecondRunLoadsThePropsBundleFromTheCacheWithoutARequest)
+{
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.ServeFolder("/", std::string(ORVUN_SAMPLE_BUNDLE) + "/Web"));
+    setenv("ORVUN_SAMPLE_BUNDLE_URL", server.Url("/").c_str(), 1);
+    const std::string url = server.Url("/Props.orvun3d");
+    const std::string contents = "Sample: the props bundle holds Crate, CrateMaterial, Notes; its notes say: Props "
+                                 "downloaded from the web.";
+    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "200", ORVUN_SAMPLE_BUNDLE})) << m_Output;
+    EXPECT_EQ(1, server.CountRequests("/Props.orvun3d"));
+    EXPECT_NE(std::string::npos, m_Output.find(url + " cached to " + m_Folder + "/home/Library/OrvunCache/Shared/"))
+        << m_Output;
+    EXPECT_NE(std::string::npos, m_Output.find(contents)) << m_Output;
+
+    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "200", ORVUN_SAMPLE_BUNDLE})) << m_Output;
+    unsetenv("ORVUN_SAMPLE_BUNDLE_URL");
+    EXPECT_EQ(1, server.CountRequests("/Props.orvun3d")) << "the second run makes no request";
+    EXPECT_NE(std::string::npos, m_Output.find("loading from cache: " + url)) << m_Output;
+    EXPECT_EQ(std::string::npos, m_Output.find("starting www download")) << m_Output;
+    EXPECT_NE(std::string::npos, m_Output.find(contents)) << m_Output;
+}
+
 TEST_F(PlayerProgramTest, AHeadlessRunsMemoryStaysBoundedOverItsFrames)
 {
 #if ORVUN_ADDRESS_SANITIZER

@@ -39,7 +39,7 @@ struct Colour
 std::vector<std::filesystem::path> CacheFiles(const std::string& home)
 {
     std::vector<std::filesystem::path> files;
-    const std::filesystem::path shared = home + "/Library/Caches/OrvunCache/Shared";
+    const std::filesystem::path shared = home + "/Library/OrvunCache/Shared";
     if (!std::filesystem::is_directory(shared))
         return files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(shared))

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -28,6 +29,8 @@
 
 #include "Classes/PlayerTests/PlayerRun.h"
 #include "Kits/Host/Tests/ReadPng.h"
+
+#include <nlohmann/json.hpp>
 
 namespace
 {
@@ -472,4 +475,83 @@ TEST(StageFrameTest, TheCratesPixelsFillItsRestingBoxBelowItsStart)
     const int left = frame.width / 10;
     const double floor = blueOverRed(left, left + w / 2, y0 + h / 4, y1 - h / 4);
     EXPECT_GT(floor, 0.8) << "the floor beside the crate";
+}
+
+// The built-in skin's box, nine-sliced from its image by the style's border: the frame's pixels at
+// probes across each border and the middle are the image's texels there (the image is opaque but
+// for its corners).
+TEST(StageFrameTest, TheSkinsBoxIsDrawnAtItsRectangleFromItsImage)
+{
+    const std::string folder = MakeTemporaryFolder();
+    const std::string path = folder + "/stage.png";
+    ASSERT_EQ(0, RunStage(folder, path)) << ReadTextFile(folder + "/output.txt");
+    const std::string output = ReadTextFile(folder + "/output.txt");
+    const size_t at = output.find("Skin box: ");
+    ASSERT_NE(std::string::npos, at) << output;
+    int left = 0, top = 0, width = 0, height = 0;
+    ASSERT_EQ(4, sscanf(output.c_str() + at, "Skin box: %d %d %d %d", &left, &top, &width, &height));
+
+    const nlohmann::json sample = nlohmann::json::parse(ReadTextFile(ORVUN_SAMPLE_DESCRIPTION));
+    int border = -1;
+    for (const nlohmann::json& asset : sample["builtin"])
+        if (asset.value("id", "") == "gameSkin")
+            border = asset["fields"]["m_Box"]["m_Border"]["m_Left"].get<int>();
+    ASSERT_GT(border, 0);
+    RgbaImage image, frame;
+    ASSERT_TRUE(ReadPng(ORVUN_SKIN_BOX_IMAGE, image));
+    ASSERT_TRUE(ReadPng(path, frame));
+    ASSERT_TRUE(left + width < frame.width && top + height < frame.height);
+    // The texel a frame offset along one side shows: one to one inside the borders, the middle's
+    // beyond (the image's middle is one colour).
+    const auto texel = [border](int offset, int length, int size) {
+        if (offset < border)
+            return offset;
+        if (offset >= length - border)
+            return size - (length - offset);
+        return size / 2;
+    };
+    // Probes across the horizontal middle line, then down the vertical one: into each border, just
+    // past it and in the middle.
+    for (int vertical = 0; vertical < 2; ++vertical)
+    {
+        const int length = vertical ? height : width;
+        for (int offset : {1, border - 1, border + 1, length / 2, length - border, length - 2})
+        {
+            const int x = vertical ? width / 2 : offset;
+            const int y = vertical ? offset : height / 2;
+            const Rgb want = PixelAt(image, texel(x, width, image.width), texel(y, height, image.height));
+            const Rgb got = PixelAt(frame, left + x, top + y);
+            SCOPED_TRACE(testing::Message() << "box pixel " << x << "," << y);
+            EXPECT_LE(std::abs(got.r - want.r), 4);
+            EXPECT_LE(std::abs(got.g - want.g), 4);
+            EXPECT_LE(std::abs(got.b - want.b), 4);
+        }
+    }
+}
+
+// The stage lists the displays once when it starts, hears of a second screen connecting through
+// its handler once, and fades the blob under the dancer through its gradient.
+TEST(StageFrameTest, TheStageListsTheDisplaysAndHearsOfASecondScreenOnce)
+{
+    const std::string folder = MakeTemporaryFolder();
+    {
+        std::ofstream scenario(folder + "/scenario.jsonl");
+        scenario << "{\"frame\":105,\"screen\":{\"width\":800,\"height\":600}}\n";
+    }
+    ASSERT_EQ(0, RunPlayerProgram({"--home", folder + "/home", "--frames", "125", "--scenario", folder + "/scenario.jsonl",
+                                   ORVUN_SAMPLE_BUNDLE},
+                                  folder + "/output.txt"));
+    const std::string output = ReadTextFile(folder + "/output.txt");
+    auto count = [&output](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(1u, count("Displays at the start: 1: 640 x 1136 (rendering 640 x 1136)\n")) << output;
+    EXPECT_EQ(1u, count("Displays updated: ")) << output;
+    EXPECT_EQ(1u, count("Displays updated: 2: 640 x 1136 (rendering 640 x 1136), 800 x 600 (rendering 800 x 600)\n"))
+        << output;
+    // Frame 120 is half the blob's cycle: the gradient's faint alpha key.
+    EXPECT_EQ(1u, count("Blob: frame 120 shade 0.200\n")) << output;
 }

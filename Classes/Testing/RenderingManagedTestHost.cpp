@@ -41,6 +41,8 @@
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Rendering/Flare.h"
+#include "Runtime/Rendering/LODGroup.h"
 #include "Runtime/Rendering/LightProbes.h"
 #include "Runtime/Rendering/LineRenderer.h"
 #include "Runtime/Rendering/OcclusionPortal.h"
@@ -54,6 +56,7 @@
 #include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Rendering/SceneSettings.h"
 #include "Runtime/Player/PlayerLoopServices.h"
+#include "Runtime/Shaders/Bindings/ProceduralMaterialBindings.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/CurrentPass.h"
@@ -65,6 +68,7 @@
 #include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLab.h"
 #include "Runtime/Shaders/ShaderLab/TexEnv.h"
+#include "Runtime/Shaders/Testing/ProceduralTesting.h"
 #include "Testing/TempFolder.h"
 
 namespace
@@ -97,14 +101,7 @@ TestPreferenceStore s_Preferences;
 int RenderingNatives_ReadPixel(int x, int y) { return static_cast<int>(GLES20TestContext::Shared().ReadPixel(x, y)); }
 
 // The registered names, in registration order.
-MonoArray* RenderingNatives_RegisteredNames()
-{
-    std::vector<std::string> names;
-    for (const BindingTable& table : GetRenderingBindingTables())
-        for (size_t i = 0; i < table.count; ++i)
-            names.push_back(table.entries[i].name);
-    return StringVectorToManagedArray(names);
-}
+MonoArray* RenderingNatives_RegisteredNames() { return BindingTableNames(GetRenderingBindingTables()); }
 
 // Three vertices whose first uv set is stored as half floats, as a stream-compressed mesh has it:
 // (0.5, 0.25), (1, 2), (-1, 0).
@@ -357,6 +354,102 @@ MonoBoolean RenderingNatives_BoundsDirty(MonoObject* renderer)
     return ManagedObjectToNative<Renderer>(renderer)->IsBoundsDirty();
 }
 
+// The flare manager's entry of a lens flare: false, leaving the outputs, while it has none.
+MonoBoolean RenderingNatives_FlareEntry(MonoObject* lensFlare, float* brightness, float* fadeSpeed, ColorRGBA* color,
+                                        int* flare)
+{
+    const int handle = ManagedObjectToNative<LensFlare>(lensFlare)->GetHandle();
+    const std::vector<FlareEntry>& entries = FlareManager::Get().GetEntries();
+    if (handle < 0 || size_t(handle) >= entries.size())
+        return false;
+    *brightness = entries[handle].brightness;
+    *fadeSpeed = entries[handle].fadeSpeed;
+    *color = entries[handle].color;
+    *flare = entries[handle].flare;
+    return true;
+}
+
+// A LOD group's level as stored: its height, and the instance ID of one of its renderers (-1 past
+// them).
+float RenderingNatives_LODHeight(MonoObject* group, int level)
+{
+    return ManagedObjectToNative<LODGroup>(group)->GetLOD(level).screenRelativeHeight;
+}
+int RenderingNatives_LODRenderer(MonoObject* group, int level, int index)
+{
+    const LOD& lod = ManagedObjectToNative<LODGroup>(group)->GetLOD(level);
+    return index >= 0 && size_t(index) < lod.renderers.size() ? lod.renderers[index].renderer.GetInstanceID() : -1;
+}
+int RenderingNatives_InstanceID(MonoObject* object) { return GetManagedInstanceID(object); }
+// The forced-level mask of the group's manager record; -1 without a record.
+int RenderingNatives_ForcedLODMask(MonoObject* group)
+{
+    const int index = ManagedObjectToNative<LODGroup>(group)->GetLODGroupIndex();
+    LODGroupManager* manager = GetLODGroupManagerPointer();
+    return index > 0 && manager ? static_cast<int>(manager->GetRecord(index).forcedMask) : -1;
+}
+
+// The procedural kit's package of the tests: a "tile" graph filling its 4 x 4 output with its tint.
+const char kTilePackage[] = "orvun-package 1\n"
+                            "graph tile\n"
+                            "input 1 tint 3 1 0 0 1\n"
+                            "input 2 $outputsize 8 2 2\n"
+                            "output 10 diffuse fill tint\n";
+
+// A material "tile" of the package with one raw output "tile_diffuse" and the given inputs; with
+// kit inputs it can be generated.
+ProceduralMaterial* NewTileMaterial(std::vector<SubstanceInput> inputs)
+{
+    ProceduralTexture* texture = NewProceduralOutput(10);
+    texture->SetName("tile_diffuse");
+    texture->SetOutputType(1);
+    ProceduralMaterial* material =
+        NewProceduralMaterial("tile", NewSubstanceArchive(kTilePackage), {texture}, std::move(inputs));
+    material->BuildTextureLists();
+    return material;
+}
+
+// The generated tile: red, readable when asked.
+MonoObject* RenderingNatives_MakeTileMaterial(MonoBoolean readable)
+{
+    ProceduralMaterial* material =
+        NewTileMaterial({MakeSubstanceInput("tint", 3, 0, 1, {10}, {1, 0, 0, 1}),
+                               MakeSubstanceInput("$outputsize", 8, 1, 2, {10}, {2, 2})});
+    material->SetFlag(kProceduralReadable, readable != 0);
+    return NativeObjectToManaged(material);
+}
+
+// A material of stored inputs only (none with false): "flag" 0.5, "choice" 2.7 over the items 0
+// "zero", 2 "two" and 5 "five", a ranged "gloss" 0.25 labelled "Gloss" in "Surface", and "tint".
+MonoObject* RenderingNatives_MakeChoiceMaterial(MonoBoolean withInputs)
+{
+    std::vector<SubstanceInput> inputs;
+    if (withInputs)
+    {
+        SubstanceInput flag = MakeSubstanceInput("flag", 0, 0, 11, {}, {0.5f});
+        flag.type = 0;
+        SubstanceInput choice = MakeSubstanceInput("choice", 0, 1, 12, {}, {2.7f});
+        choice.type = kSubstanceInputKindEnum;
+        choice.enumValues = {{0, "zero"}, {2, "two"}, {5, "five"}};
+        SubstanceInput gloss = MakeSubstanceInput("gloss", 0, 2, 13, {}, {0.25f});
+        gloss.label = "Gloss";
+        gloss.group = "Surface";
+        gloss.minimum = 0;
+        gloss.maximum = 1;
+        gloss.step = 0.01f;
+        gloss.flags.Set(kSubstanceInputRanged);
+        inputs = {flag, choice, gloss, MakeSubstanceInput("tint", 3, 3, 14, {}, {0, 1, 0, 1})};
+    }
+    return NativeObjectToManaged(NewTileMaterial(std::move(inputs)));
+}
+
+void RenderingNatives_SetProceduralFlag(MonoObject* material, int flag, MonoBoolean on)
+{
+    ManagedObjectToNative<ProceduralMaterial>(material)->SetFlag(uint32_t(flag), on != 0);
+}
+
+MonoArray* RenderingNatives_ProceduralRegisteredNames() { return BindingTableNames({GetProceduralMaterialBindings()}); }
+
 float RenderingNatives_VertexLightRed(int index)
 {
     return s_Device->GetBuiltinParamValues().GetVectorParam(kShaderVecLightColor0 + index).x;
@@ -383,6 +476,16 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::ClearQueuedDraws", BindingFunction(RenderingNatives_ClearQueuedDraws)},
     {"OrvunEngineTests.RenderingNatives::LastQueuedDraw", BindingFunction(RenderingNatives_LastQueuedDraw)},
     {"OrvunEngineTests.RenderingNatives::VertexLightRed", BindingFunction(RenderingNatives_VertexLightRed)},
+    {"OrvunEngineTests.RenderingNatives::FlareEntry", BindingFunction(RenderingNatives_FlareEntry)},
+    {"OrvunEngineTests.RenderingNatives::LODHeight", BindingFunction(RenderingNatives_LODHeight)},
+    {"OrvunEngineTests.RenderingNatives::LODRenderer", BindingFunction(RenderingNatives_LODRenderer)},
+    {"OrvunEngineTests.RenderingNatives::ForcedLODMask", BindingFunction(RenderingNatives_ForcedLODMask)},
+    {"OrvunEngineTests.RenderingNatives::InstanceID", BindingFunction(RenderingNatives_InstanceID)},
+    {"OrvunEngineTests.RenderingNatives::MakeTileMaterial", BindingFunction(RenderingNatives_MakeTileMaterial)},
+    {"OrvunEngineTests.RenderingNatives::MakeChoiceMaterial", BindingFunction(RenderingNatives_MakeChoiceMaterial)},
+    {"OrvunEngineTests.RenderingNatives::SetProceduralFlag", BindingFunction(RenderingNatives_SetProceduralFlag)},
+    {"OrvunEngineTests.RenderingNatives::ProceduralRegisteredNames",
+     BindingFunction(RenderingNatives_ProceduralRegisteredNames)},
     {"OrvunEngineTests.RenderingNatives::LineState", BindingFunction(RenderingNatives_LineState)},
     {"OrvunEngineTests.RenderingNatives::LinePoint", BindingFunction(RenderingNatives_LinePoint)},
     {"OrvunEngineTests.RenderingNatives::Shown", BindingFunction(RenderingNatives_Shown)},
@@ -404,6 +507,22 @@ const InternalCallEntry kHostNatives[] = {
      BindingFunction(RenderingNatives_RequestedOrientation)},
 };
 
+// The bindings' material setters under test names that take any engine object: C# types keep a
+// texture out of a Material argument, a wrapper of another class must still be refused natively.
+InternalCallEntry s_AnyObjectSetters[] = {
+    {"OrvunEngineTests.RenderingNatives::SetSkyboxMaterialToAny", nullptr},
+    {"OrvunEngineTests.RenderingNatives::SetProjectorMaterialToAny", nullptr},
+};
+
+const void* RegisteredFunction(const std::string& name)
+{
+    for (const BindingTable& table : GetRenderingBindingTables())
+        for (size_t i = 0; i < table.count; ++i)
+            if (name == table.entries[i].name)
+                return table.entries[i].function;
+    return nullptr;
+}
+
 void AddBindings()
 {
     ConnectPlayer();
@@ -412,6 +531,9 @@ void AddBindings()
     ConnectMeshes();
     ConnectRendering();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
+    s_AnyObjectSetters[0].function = RegisteredFunction("OrvunEngine.Skybox::set_material");
+    s_AnyObjectSetters[1].function = RegisteredFunction("OrvunEngine.Projector::set_material");
+    AddInternalCalls(s_AnyObjectSetters, std::size(s_AnyObjectSetters));
 }
 
 void StartManagers()
@@ -432,6 +554,9 @@ void StartManagers()
     s_Device->UseBoundFramebufferAsBackBuffer(0, 0, GLES20TestContext::kDefaultSize, GLES20TestContext::kDefaultSize);
     SetCurrentGfxDevice(s_Device.get());
     PrepareFlatDrawing(*s_Device);
+    // What the classes start once the device exists, as the player's start-up has them: the
+    // procedural system among them.
+    ClassRegistry::CallInitializeAfterGraphicsCallbacks();
     // The engine's own start-up steps, filled by the modules' connections (the camera registry
     // comes with the rendering classes' set-up).
     CallService(GetEngineServices().createRenderTexturePool);

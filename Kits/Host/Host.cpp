@@ -239,6 +239,12 @@ bool Host::Dispatch(const ScenarioEvent& event, const EventHandler& deliver)
     case ScenarioEventKind::kWebPage:
         m_WebViews.Deliver(event);
         return true;
+    case ScenarioEventKind::kScreen:
+        if (!event.screen.disconnect)
+            ConnectScreen(event.screen.width, event.screen.height, event.screen.scale);
+        else if (m_Screens.size() > 1)
+            DisconnectScreen(*m_Screens.back());
+        return true;
     default:
         if (deliver)
             deliver(event);

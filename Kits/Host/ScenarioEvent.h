@@ -21,6 +21,7 @@ enum class ScenarioEventKind
     kScreenshot,
     kQuit,
     kMicrophone,
+    kScreen,
     kCount
 };
 
@@ -113,6 +114,15 @@ struct HeadingReading
     double timestamp = 0.0;
 };
 
+// A second screen connecting (its size in pixels and its scale), or the last connected one going.
+struct ScreenChange
+{
+    bool disconnect = false;
+    int width = 0;
+    int height = 0;
+    float scale = 1.0f;
+};
+
 struct ScenarioEvent
 {
     ScenarioEventKind kind = ScenarioEventKind::kQuit;
@@ -134,6 +144,7 @@ struct ScenarioEvent
     // Device orientation code: 1 portrait, 2 upside down, 3 and 4 the landscapes, 5 face up, 6 face down.
     int orientation = 0;
     int alertButton = 0;
+    ScreenChange screen;
     // The language code, the location failure, the typed keyboard text, the web page's body or
     // load error, the screenshot's file, or the microphone's name.
     std::string text;

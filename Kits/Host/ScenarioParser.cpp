@@ -347,6 +347,26 @@ bool ParseMicrophone(const json& value, ScenarioEvent& event, std::string& reaso
     return !event.file.empty() || reader.Fail("\"file\" must name a WAV file");
 }
 
+// {"width": W, "height": H, "scale": S} connects a screen; "disconnect" takes the last one away.
+bool ParseScreen(const json& value, ScenarioEvent& event, std::string& reason)
+{
+    if (value == "disconnect")
+    {
+        event.screen.disconnect = true;
+        return true;
+    }
+    FieldReader reader(value, "screen", reason);
+    ScreenChange& screen = event.screen;
+    if (!reader.IsObjectWithOnly({"width", "height", "scale"}) || !reader.Integer("width", screen.width, true) ||
+        !reader.Integer("height", screen.height, true) || !reader.Float("scale", screen.scale, false))
+        return false;
+    if (screen.width < 1 || screen.height < 1 || screen.width > 16384 || screen.height > 16384)
+        return reader.Fail("\"width\" and \"height\" must be 1 to 16384 pixels");
+    if (!(screen.scale > 0.0f && screen.scale <= 8.0f))
+        return reader.Fail("\"scale\" must be above 0 and at most 8");
+    return true;
+}
+
 using PayloadParser = bool (*)(const json& value, ScenarioEvent& event, std::string& reason);
 
 struct PayloadKind
@@ -372,6 +392,7 @@ const PayloadKind kPayloadKinds[] = {
     {"screenshot", ScenarioEventKind::kScreenshot, ParseScreenshot},
     {"quit", ScenarioEventKind::kQuit, ParseQuit},
     {"microphone", ScenarioEventKind::kMicrophone, ParseMicrophone},
+    {"screen", ScenarioEventKind::kScreen, ParseScreen},
 };
 static_assert(std::size(kPayloadKinds) == static_cast<size_t>(ScenarioEventKind::kCount),
               "every event kind needs its scenario key");

@@ -70,6 +70,10 @@ bool NxShapeDesc::isValid() const
         return Positive(radius);
     case kNxShapeCapsule:
         return Positive(radius) && NonNegative(height) && axis >= 0 && axis <= 2;
+    case kNxShapeConvex:
+        return convexMesh != nullptr;
+    case kNxShapeMesh:
+        return triangleMesh != nullptr;
     }
     return false;
 }

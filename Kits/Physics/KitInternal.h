@@ -31,6 +31,20 @@ inline float FrictionBasis(const NxMaterialDesc& desc)
                                                  : desc.dynamicFriction;
 }
 
+// Calls visit(corners, triangle index) for each of the mesh's triangles whose box meets
+// [low, high], in the mesh's own frame. Reads the mesh only, so threads may share it.
+template <class Mesh, class Visit>
+void ForEachTriangleIn(const Mesh& mesh, const btVector3& low, const btVector3& high, Visit&& visit)
+{
+    struct Callback : btTriangleCallback
+    {
+        explicit Callback(Visit& visit) : visit(visit) {}
+        void processTriangle(btVector3* corners, int, int triangleIndex) override { visit(corners, triangleIndex); }
+        Visit& visit;
+    } callback(visit);
+    mesh.bulletShape()->processAllTriangles(&callback, low, high);
+}
+
 // The test hook of NxSetActorCreationFailureForTesting.
 bool ActorCreationFails();
 

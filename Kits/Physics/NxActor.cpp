@@ -45,7 +45,7 @@ NxActor::NxActor(NxScene& scene, const NxActorDesc& desc, uint32_t creationIndex
     m_Body->setCollisionFlags(m_Body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     NxPose pose = desc.globalPose;
     pose.rotation = Normalized(pose.rotation);
-    m_Body->setWorldTransform(ToBullet(pose));
+    m_Body->setWorldTransform(bodyTransformOf(pose));
     m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
     if (desc.body)
     {
@@ -102,7 +102,7 @@ void NxActor::addToWorld()
         object->setUserIndex(kTriggerObject);
         object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
                                   (m_Dynamic ? 0 : btCollisionObject::CF_STATIC_OBJECT));
-        object->setWorldTransform(m_Body->getWorldTransform() * ToBullet(shape->getLocalPose()));
+        object->setWorldTransform(ToBullet(getGlobalPose()) * ToBullet(shape->getLocalPose()));
         shape->setTriggerObject(object);
         world.addCollisionObject(object);
     }
@@ -114,9 +114,10 @@ void NxActor::rebuildShapes()
     removeFromWorld();
     delete m_Compound;
     m_Compound = new btCompoundShape();
+    const btTransform toMassFrame = ToBullet(m_MassFrame).inverse();
     for (NxShape* shape : m_ShapeList)
         if (!shape->isTrigger())
-            m_Compound->addChildShape(ToBullet(shape->getLocalPose()), shape->bulletShape());
+            m_Compound->addChildShape(toMassFrame * ToBullet(shape->getLocalPose()), shape->bulletShape());
     m_Body->setCollisionShape(m_Compound);
     updateMassProperties();
     applyContinuousCollision();
@@ -180,13 +181,21 @@ void NxActor::applyBodyFlags()
     m_Body->setAngularVelocity(m_Body->getAngularVelocity() * m_Body->getAngularFactor());
 }
 
-NxPose NxActor::getGlobalPose() const { return FromBullet(m_Body->getWorldTransform()); }
+NxPose NxActor::getGlobalPose() const
+{
+    return FromBullet(m_Body->getWorldTransform() * ToBullet(m_MassFrame).inverse());
+}
+
+btTransform NxActor::bodyTransformOf(const NxPose& actorPose) const
+{
+    return ToBullet(actorPose) * ToBullet(m_MassFrame);
+}
 
 bool NxActor::setGlobalPose(const NxPose& pose)
 {
     if (!IsUsablePose(pose))
         return Refuse("NxActor::setGlobalPose: the pose is not finite");
-    const btTransform transform = ToBullet(NxPose{pose.position, Normalized(pose.rotation)});
+    const btTransform transform = bodyTransformOf(NxPose{pose.position, Normalized(pose.rotation)});
     m_Body->setWorldTransform(transform);
     m_Body->setInterpolationWorldTransform(transform);
     if (m_InWorld)
@@ -210,7 +219,7 @@ void NxActor::syncTriggerObjects()
     for (NxShape* shape : m_ShapeList)
         if (btCollisionObject* object = shape->triggerObject())
         {
-            object->setWorldTransform(m_Body->getWorldTransform() * ToBullet(shape->getLocalPose()));
+            object->setWorldTransform(ToBullet(getGlobalPose()) * ToBullet(shape->getLocalPose()));
             m_Scene.world().updateSingleAabb(object);
         }
 }
@@ -258,13 +267,26 @@ NxVec3 NxActor::getMassSpaceInertiaTensor() const { return m_Dynamic ? m_Inertia
 
 bool NxActor::updateMassFromShapes(float density, float totalMass)
 {
-    if (!m_Dynamic || density != 0.0f || !(totalMass > 0.0f) || !std::isfinite(totalMass))
-        return Refuse("NxActor::updateMassFromShapes: a static actor, a density, or a mass not above 0");
-    m_Mass = totalMass;
+    // One of the two decides: a total mass, or a density over the solid shapes' volume.
+    if (!m_Dynamic || !(density >= 0.0f) || !(totalMass >= 0.0f) || !std::isfinite(density) ||
+        !std::isfinite(totalMass) || (density > 0.0f) == (totalMass > 0.0f))
+        return Refuse("NxActor::updateMassFromShapes: a static actor, or not exactly one of density and mass above 0");
+    float mass = totalMass;
+    if (density > 0.0f)
+    {
+        float volume = 0.0f;
+        for (NxShape* shape : m_ShapeList)
+            if (!shape->isTrigger())
+                volume += shape->getVolume();
+        mass = density * volume;
+        if (!(mass > 0.0f) || !std::isfinite(mass))
+            return Refuse("NxActor::updateMassFromShapes: the solid shapes hold no volume for a density");
+    }
+    m_Mass = mass;
     if (m_Compound->getNumChildShapes() > 0)
     {
         btVector3 inertia;
-        m_Compound->calculateLocalInertia(totalMass, inertia);
+        m_Compound->calculateLocalInertia(mass, inertia);
         m_Inertia = FromBullet(inertia);
     }
     updateMassProperties();
@@ -364,21 +386,176 @@ void NxActor::applyKinematicTarget()
     m_HasKinematicTarget = false;
     if (!readBodyFlag(kNxBodyKinematic))
         return;
-    m_Body->setWorldTransform(ToBullet(m_KinematicTarget));
+    m_Body->setWorldTransform(bodyTransformOf(m_KinematicTarget));
     if (m_InWorld)
         m_Scene.world().updateSingleAabb(m_Body);
 }
 
-bool NxActor::addForce(const NxVec3& force, int mode, bool wake)
+namespace
 {
-    if (!m_Dynamic || mode != 0 || !IsFinite(force))
-        return Refuse("NxActor::addForce: a static actor, a mode other than 0, or a force that is not finite");
+bool KnownMode(int mode)
+{
+    return mode == kNxForce || mode == kNxImpulse || mode == kNxVelocityChange || mode == kNxAcceleration;
+}
+}  // namespace
+
+// Bullet knows forces and impulses; the other two modes are those scaled by the mass (linear) or
+// the inertia (angular).
+bool NxActor::applyForce(const btVector3& force, const btVector3* position, int mode, bool wake)
+{
+    if (!m_Dynamic || !KnownMode(mode) || !IsFinite(FromBullet(force)) || (position && !IsFinite(FromBullet(*position))))
+        return Refuse("NxActor::addForce: a static actor, an unknown mode, or a vector that is not finite");
     if (readBodyFlag(kNxBodyKinematic))
         return true;
     if (wake)
         wakeUp();
-    m_Body->applyCentralForce(ToBullet(force));
+    const bool scaled = mode == kNxAcceleration || mode == kNxVelocityChange;
+    const btVector3 applied = scaled ? force * m_Mass : force;
+    const bool atOnce = mode == kNxImpulse || mode == kNxVelocityChange;
+    const btVector3 arm = position ? *position - m_Body->getCenterOfMassPosition() : btVector3(0, 0, 0);
+    if (atOnce)
+        m_Body->applyImpulse(applied, arm);
+    else
+        m_Body->applyForce(applied, arm);
     return true;
+}
+
+bool NxActor::applyTorque(const btVector3& torque, int mode, bool wake)
+{
+    if (!m_Dynamic || !KnownMode(mode) || !IsFinite(FromBullet(torque)))
+        return Refuse("NxActor::addTorque: a static actor, an unknown mode, or a torque that is not finite");
+    if (readBodyFlag(kNxBodyKinematic))
+        return true;
+    if (wake)
+        wakeUp();
+    btVector3 applied = torque;
+    if (mode == kNxAcceleration || mode == kNxVelocityChange)
+    {
+        const btMatrix3x3& basis = m_Body->getWorldTransform().getBasis();
+        applied = basis.scaled(ToBullet(m_Inertia)) * basis.transpose() * torque;
+    }
+    if (mode == kNxImpulse || mode == kNxVelocityChange)
+        m_Body->applyTorqueImpulse(applied);
+    else
+        m_Body->applyTorque(applied);
+    return true;
+}
+
+bool NxActor::addForce(const NxVec3& force, int mode, bool wake) { return applyForce(ToBullet(force), nullptr, mode, wake); }
+
+bool NxActor::addLocalForce(const NxVec3& force, int mode, bool wake)
+{
+    return applyForce(quatRotate(ToBullet(getGlobalOrientation()), ToBullet(force)), nullptr, mode, wake);
+}
+
+bool NxActor::addTorque(const NxVec3& torque, int mode, bool wake) { return applyTorque(ToBullet(torque), mode, wake); }
+
+bool NxActor::addLocalTorque(const NxVec3& torque, int mode, bool wake)
+{
+    return applyTorque(quatRotate(ToBullet(getGlobalOrientation()), ToBullet(torque)), mode, wake);
+}
+
+bool NxActor::addForceAtPos(const NxVec3& force, const NxVec3& position, int mode, bool wake)
+{
+    const btVector3 at = ToBullet(position);
+    return applyForce(ToBullet(force), &at, mode, wake);
+}
+
+NxVec3 NxActor::getPointVelocity(const NxVec3& point) const
+{
+    if (!m_Dynamic)
+        return NxVec3{};
+    return FromBullet(m_Body->getVelocityInLocalPoint(ToBullet(point) - m_Body->getCenterOfMassPosition()));
+}
+
+NxVec3 NxActor::getLocalPointVelocity(const NxVec3& point) const
+{
+    return getPointVelocity(FromBullet(ToBullet(getGlobalPose()) * ToBullet(point)));
+}
+
+void NxActor::setMassFrame(const NxPose& frame)
+{
+    const NxPose pose = getGlobalPose();
+    m_MassFrame = frame;
+    m_Body->setWorldTransform(bodyTransformOf(pose));
+    m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
+    rebuildShapes();
+}
+
+bool NxActor::setCMassOffsetLocalPosition(const NxVec3& position)
+{
+    if (!m_Dynamic || !IsFinite(position))
+        return Refuse("NxActor::setCMassOffsetLocalPosition: a static actor, or a position that is not finite");
+    setMassFrame(NxPose{position, m_MassFrame.rotation});
+    return true;
+}
+
+bool NxActor::setCMassOffsetLocalOrientation(const NxQuat& rotation)
+{
+    if (!m_Dynamic || !IsUsablePose(NxPose{NxVec3{}, rotation}))
+        return Refuse("NxActor::setCMassOffsetLocalOrientation: a static actor, or a rotation that is not finite");
+    setMassFrame(NxPose{m_MassFrame.position, Normalized(rotation)});
+    return true;
+}
+
+NxVec3 NxActor::getCMassGlobalPosition() const { return FromBullet(m_Body->getCenterOfMassPosition()); }
+
+bool NxActor::setSleepLinearVelocity(float speed)
+{
+    if (!m_Dynamic || !std::isfinite(speed))
+        return Refuse("NxActor::setSleepLinearVelocity: a static actor, or a speed that is not finite");
+    if (speed < 0.0f)
+        speed = std::sqrt(m_Scene.getPhysicsSDK().getParameter(kNxSleepLinearVelocitySquared));
+    m_Body->setSleepingThresholds(speed, m_Body->getAngularSleepingThreshold());
+    return true;
+}
+
+bool NxActor::setSleepAngularVelocity(float speed)
+{
+    if (!m_Dynamic || !std::isfinite(speed))
+        return Refuse("NxActor::setSleepAngularVelocity: a static actor, or a speed that is not finite");
+    if (speed < 0.0f)
+        speed = std::sqrt(m_Scene.getPhysicsSDK().getParameter(kNxSleepAngularVelocitySquared));
+    m_Body->setSleepingThresholds(m_Body->getLinearSleepingThreshold(), speed);
+    return true;
+}
+
+float NxActor::getSleepLinearVelocity() const { return m_Dynamic ? m_Body->getLinearSleepingThreshold() : 0.0f; }
+float NxActor::getSleepAngularVelocity() const { return m_Dynamic ? m_Body->getAngularSleepingThreshold() : 0.0f; }
+
+bool NxActor::setMaxAngularVelocity(float speed)
+{
+    if (!m_Dynamic || !std::isfinite(speed))
+        return Refuse("NxActor::setMaxAngularVelocity: a static actor, or a speed that is not finite");
+    m_MaxAngularVelocity = speed;
+    return true;
+}
+
+float NxActor::getMaxAngularVelocity() const
+{
+    return m_MaxAngularVelocity >= 0.0f ? m_MaxAngularVelocity
+                                        : m_Scene.getPhysicsSDK().getParameter(kNxMaxAngularVelocity);
+}
+
+void NxActor::raiseActorFlag(uint32_t flag)
+{
+    const bool collisionChanges = (flag & kNxActorDisableCollision) && !readActorFlag(kNxActorDisableCollision);
+    m_ActorFlags |= flag;
+    if (collisionChanges)
+        rebuildShapes();
+}
+
+void NxActor::clearActorFlag(uint32_t flag)
+{
+    const bool collisionChanges = (flag & kNxActorDisableCollision) && readActorFlag(kNxActorDisableCollision);
+    m_ActorFlags &= ~flag;
+    if (collisionChanges)
+        rebuildShapes();
+}
+
+uint32_t NxActor::linearSweep(const NxVec3& motion, uint32_t flags, uint32_t maxHits, NxSweepQueryHit* hits) const
+{
+    return m_Scene.sweepActor(*this, motion, flags, maxHits, hits);
 }
 
 bool NxActor::isSleeping() const { return m_Dynamic && m_Body->getActivationState() == ISLAND_SLEEPING; }
@@ -429,8 +606,9 @@ bool NxActor::releaseShape(NxShape& shape)
     return true;
 }
 
-void NxActor::clampAngularVelocity(float limit)
+void NxActor::clampAngularVelocity(float sdkLimit)
 {
+    const float limit = m_MaxAngularVelocity >= 0.0f ? m_MaxAngularVelocity : sdkLimit;
     if (!m_Dynamic || !(limit > 0.0f))
         return;
     const btVector3 omega = m_Body->getAngularVelocity();

@@ -11,6 +11,8 @@
 
 class btCompoundShape;
 class btRigidBody;
+class btTransform;
+class btVector3;
 
 class NxActor
 {
@@ -41,8 +43,8 @@ public:
     bool setMass(float mass);
     bool setMassSpaceInertiaTensor(const NxVec3& inertia);
     NxVec3 getMassSpaceInertiaTensor() const;
-    // The inertia of the solid shapes for the given total mass (density must be 0: the kit knows
-    // no densities); a body without solid shapes keeps its inertia.
+    // The mass and inertia of the solid shapes, either for the given total mass (density 0) or for
+    // the density over their volume (total mass 0); a body without solid shapes keeps its inertia.
     bool updateMassFromShapes(float density, float totalMass);
     bool setLinearDamping(float damping);
     bool setAngularDamping(float damping);
@@ -61,8 +63,44 @@ public:
     bool moveGlobalPose(const NxPose& pose);
     bool moveGlobalPosition(const NxVec3& position);
     bool moveGlobalOrientationQuat(const NxQuat& rotation);
-    // Mode 0 is a plain force over the next step; it wakes the body when asked.
+    // Forces and torques by NxForceMode, in world space or the actor's own; they wake the body
+    // when asked. A kinematic body takes none. False for a static actor, an unknown mode or a
+    // vector that is not finite.
     bool addForce(const NxVec3& force, int mode, bool wakeUp);
+    bool addLocalForce(const NxVec3& force, int mode, bool wakeUp);
+    bool addTorque(const NxVec3& torque, int mode, bool wakeUp);
+    bool addLocalTorque(const NxVec3& torque, int mode, bool wakeUp);
+    bool addForceAtPos(const NxVec3& force, const NxVec3& position, int mode, bool wakeUp);
+    // The velocity of a point fixed to the body, given in world space or in the actor's frame.
+    NxVec3 getPointVelocity(const NxVec3& point) const;
+    NxVec3 getLocalPointVelocity(const NxVec3& point) const;
+
+    // The mass frame: the centre of mass and the axes of the diagonal inertia, relative to the
+    // actor. Moving it leaves the actor where it is.
+    bool setCMassOffsetLocalPosition(const NxVec3& position);
+    bool setCMassOffsetLocalOrientation(const NxQuat& rotation);
+    NxVec3 getCMassLocalPosition() const { return m_MassFrame.position; }
+    NxQuat getCMassLocalOrientation() const { return m_MassFrame.rotation; }
+    NxVec3 getCMassGlobalPosition() const;
+
+    // Below these speeds the body may sleep; a negative value means the SDK's.
+    bool setSleepLinearVelocity(float speed);
+    bool setSleepAngularVelocity(float speed);
+    float getSleepLinearVelocity() const;
+    float getSleepAngularVelocity() const;
+    // The body's own limit of angular speed; a negative value means the SDK's.
+    bool setMaxAngularVelocity(float speed);
+    float getMaxAngularVelocity() const;
+
+    // kNxActorDisableCollision takes the actor out of contacts (queries still see it).
+    void raiseActorFlag(uint32_t flag);
+    void clearActorFlag(uint32_t flag);
+    bool readActorFlag(uint32_t flag) const { return (m_ActorFlags & flag) != 0; }
+
+    // Every solid shape of the actor moved by motion through the scene, the actor's own shapes
+    // left out: flags as NxScene::linearCapsuleSweep. At most maxHits hits, nearest first, one per
+    // shape met. → the number written.
+    uint32_t linearSweep(const NxVec3& motion, uint32_t flags, uint32_t maxHits, NxSweepQueryHit* hits) const;
     bool isSleeping() const;
     void wakeUp(float wakeCounter = 0.4f);
     void putToSleep();
@@ -88,8 +126,8 @@ public:
     void syncTriggerObjects();
     // Bullet's per-body friction scale from the first solid shape with an anisotropic material.
     void applyAnisotropicFriction();
-    // Drops the angular speed to the SDK's limit.
-    void clampAngularVelocity(float limit);
+    // Drops the angular speed to the body's limit, or the SDK's given one.
+    void clampAngularVelocity(float sdkLimit);
     // Bullet's swept sphere from the largest continuous-collision hull of the shapes; none without.
     void applyContinuousCollision();
     float getContinuousSweepRadius() const { return m_SweepRadius; }
@@ -99,12 +137,20 @@ private:
     void removeFromWorld();
     void applyBodyFlags();
     void updateMassProperties();
+    bool applyForce(const btVector3& force, const btVector3* position, int mode, bool wakeUp);
+    bool applyTorque(const btVector3& torque, int mode, bool wakeUp);
+    // The Bullet body's frame is the mass frame; these convert to and from the actor's.
+    btTransform bodyTransformOf(const NxPose& actorPose) const;
+    void setMassFrame(const NxPose& frame);
 
     NxScene& m_Scene;
     uint32_t m_CreationIndex;
     bool m_Dynamic;
     bool m_InWorld = false;
     uint32_t m_BodyFlags = 0;
+    uint32_t m_ActorFlags = 0;
+    float m_MaxAngularVelocity = -1.0f;
+    NxPose m_MassFrame;
     uint32_t m_SolverIterations = 4;
     float m_Mass = 0.0f;
     float m_SweepRadius = 0.0f;

@@ -35,7 +35,8 @@ struct KitOverlapFilter : btOverlapFilterCallback
         const auto* object1 = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
         const NxActor* actor0 = ActorOf(object0);
         const NxActor* actor1 = ActorOf(object1);
-        if (actor0 == actor1 || (IsTriggerObject(object0) && IsTriggerObject(object1)))
+        if (actor0 == actor1 || (IsTriggerObject(object0) && IsTriggerObject(object1)) ||
+            actor0->readActorFlag(kNxActorDisableCollision) || actor1->readActorFlag(kNxActorDisableCollision))
             return false;
         return actor0->isDynamic() || actor1->isDynamic();
     }

@@ -110,6 +110,9 @@ public:
     // nearest first; shapes with the no-raycast flag are not hit. → the number written.
     uint32_t linearCapsuleSweep(const NxCapsule& capsule, const NxVec3& motion, uint32_t flags, uint32_t maxHits,
                                 NxSweepQueryHit* hits, uint32_t groups = 0xffffffffu) const;
+    // NxActor::linearSweep.
+    uint32_t sweepActor(const NxActor& actor, const NxVec3& motion, uint32_t flags, uint32_t maxHits,
+                        NxSweepQueryHit* hits) const;
 
     // How many queries walked the scene's trees since it was made.
     uint64_t getQueryCount() const { return m_QueryCount.load(std::memory_order_relaxed); }
@@ -130,6 +133,11 @@ private:
         }
     };
     struct Touch;
+    // A convex shape leaving a world pose, for the sweeps.
+    struct Cast;
+    uint32_t sweepCasts(const Cast* casts, size_t castCount, const NxBounds3& swept, const NxVec3& motion,
+                        uint32_t flags, uint32_t maxHits, NxSweepQueryHit* hits, uint32_t groups,
+                        const NxActor* exclude) const;
     template <class Visit>
     void collectCandidates(const NxRay& ray, float maxDistance, Visit&& visit) const;
     template <class Visit>

@@ -1,20 +1,42 @@
 #include "Kits/Physics/NxShape.h"
 
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "Kits/Physics/KitInternal.h"
 #include "Kits/Physics/NxActor.h"
+#include "Kits/Physics/NxMeshes.h"
 #include "Kits/Physics/NxScene.h"
 
 using namespace PhysicsKit;
 
 namespace
 {
+// Bullet pads a hull by its margin; a thin one keeps contacts close to the cooked points.
+constexpr float kHullMargin = 0.01f;
+constexpr float kMeshBoxPad = 0.01f;
+
 btVector3 AxisVector(int axis)
 {
     btVector3 v(0, 0, 0);
     v[axis] = 1;
     return v;
+}
+
+btVector3 Lowest(btVector3 a, const btVector3& b)
+{
+    a.setMin(b);
+    return a;
+}
+
+btVector3 Highest(btVector3 a, const btVector3& b)
+{
+    a.setMax(b);
+    return a;
 }
 
 // First entry of a ray from outside into a sphere; false when it misses or starts inside.
@@ -40,10 +62,21 @@ NxShape::NxShape(NxActor& actor, const NxShapeDesc& desc, uint32_t creationIndex
     : m_Actor(actor), m_Desc(desc), m_CreationIndex(creationIndex)
 {
     m_Desc.localPose.rotation = Normalized(m_Desc.localPose.rotation);
+    if (m_Desc.type == kNxShapeConvex)
+        m_Desc.convexMesh->addReference();
+    else if (m_Desc.type == kNxShapeMesh)
+        m_Desc.triangleMesh->addReference();
     rebuildBulletShape();
 }
 
-NxShape::~NxShape() { delete m_Shape; }
+NxShape::~NxShape()
+{
+    delete m_Shape;
+    if (m_Desc.type == kNxShapeConvex && m_Desc.convexMesh->removeReference())
+        delete m_Desc.convexMesh;
+    else if (m_Desc.type == kNxShapeMesh && m_Desc.triangleMesh->removeReference())
+        delete m_Desc.triangleMesh;
+}
 
 void NxShape::rebuildBulletShape()
 {
@@ -63,6 +96,18 @@ void NxShape::rebuildBulletShape()
             m_Shape = new btCapsuleShapeZ(m_Desc.radius, m_Desc.height);
         else
             m_Shape = new btCapsuleShape(m_Desc.radius, m_Desc.height);
+        break;
+    case kNxShapeConvex:
+    {
+        const std::vector<NxVec3>& points = m_Desc.convexMesh->getVertices();
+        auto* hull = new btConvexHullShape(&points[0].x, static_cast<int>(points.size()), sizeof(NxVec3));
+        hull->setMargin(kHullMargin);
+        m_Shape = hull;
+        break;
+    }
+    case kNxShapeMesh:
+        // A wrapper of its own carries this shape's pointer; the tree stays the mesh's.
+        m_Shape = new btScaledBvhTriangleMeshShape(m_Desc.triangleMesh->bulletShape(), btVector3(1, 1, 1));
         break;
     }
     m_Shape->setUserPointer(this);
@@ -188,6 +233,26 @@ bool NxShape::checkOverlapCapsule(const NxCapsule& capsule) const
                                                 : static_cast<const btConvexShape&>(point),
                            SegmentPose(a, b), m_Desc.radius);
     }
+    case kNxShapeConvex:
+        return CoresWithin(queryCore, queryPose, capsule.radius, *static_cast<const btConvexShape*>(m_Shape), pose,
+                           0.0f);
+    case kNxShapeMesh:
+    {
+        // Triangle by triangle in the mesh's frame, over those near the capsule.
+        const btTransform inverse = pose.inverse();
+        const btTransform localQuery = inverse * queryPose;
+        const btVector3 a = inverse * p0;
+        const btVector3 b = inverse * p1;
+        const btVector3 reach(capsule.radius, capsule.radius, capsule.radius);
+        bool touching = false;
+        ForEachTriangleIn(*m_Desc.triangleMesh, Lowest(a, b) - reach, Highest(a, b) + reach,
+                          [&](const btVector3* corners, int) {
+                              btTriangleShape triangle(corners[0], corners[1], corners[2]);
+                              touching = touching || CoresWithin(queryCore, localQuery, capsule.radius, triangle,
+                                                                 btTransform::getIdentity(), 0.0f);
+                          });
+        return touching;
+    }
     }
     return false;
 }
@@ -232,6 +297,26 @@ bool NxShape::setHeight(float height)
     return true;
 }
 
+float NxShape::getVolume() const
+{
+    constexpr float kPi = 3.14159265f;
+    const float r = m_Desc.radius;
+    switch (m_Desc.type)
+    {
+    case kNxShapeBox:
+        return 8.0f * m_Desc.dimensions.x * m_Desc.dimensions.y * m_Desc.dimensions.z;
+    case kNxShapeSphere:
+        return 4.0f / 3.0f * kPi * r * r * r;
+    case kNxShapeCapsule:
+        return kPi * r * r * m_Desc.height + 4.0f / 3.0f * kPi * r * r * r;
+    case kNxShapeConvex:
+        return m_Desc.convexMesh->getVolume();
+    case kNxShapeMesh:
+        return 0.0f;
+    }
+    return 0.0f;
+}
+
 void NxShape::getWorldBounds(NxBounds3& bounds) const
 {
     const btTransform pose = ToBullet(getGlobalPose());
@@ -239,6 +324,15 @@ void NxShape::getWorldBounds(NxBounds3& bounds) const
     btVector3 extent;
     switch (m_Desc.type)
     {
+    case kNxShapeConvex:
+    case kNxShapeMesh:
+    {
+        btVector3 low, high;
+        m_Shape->getAabb(pose, low, high);
+        bounds.min = FromBullet(low);
+        bounds.max = FromBullet(high);
+        return;
+    }
     case kNxShapeBox:
         extent = basis.absolute() * ToBullet(m_Desc.dimensions);
         break;
@@ -264,6 +358,8 @@ bool NxShape::raycast(const NxRay& ray, float maxDistance, NxRaycastHit& hit) co
     const btVector3 direction = ToBullet(ray.direction);
     const btVector3 localOrigin = inverse * origin;
     const btVector3 localDirection = inverse.getBasis() * direction;
+    if (m_Desc.type == kNxShapeMesh)
+        return raycastMesh(ray, pose, localOrigin, localDirection, maxDistance, hit);
     float t = 0.0f;
     NxVec3 localNormal;
     if (!raycastLocal(FromBullet(localOrigin), FromBullet(localDirection), maxDistance, t, localNormal))
@@ -372,10 +468,123 @@ bool NxShape::raycastLocal(const NxVec3& originIn, const NxVec3& directionIn, fl
             return false;
         break;
     }
+    case kNxShapeConvex:
+    {
+        // Clipped by the hull's planes: the ray enters where it last crosses into a plane's inside.
+        float enter = -SIMD_INFINITY, leave = SIMD_INFINITY;
+        bool entered = false;
+        for (const NxConvexMesh::Plane& plane : m_Desc.convexMesh->getPlanes())
+        {
+            const btVector3 normalOfPlane = ToBullet(plane.normal);
+            const float towards = normalOfPlane.dot(direction);
+            const float inside = plane.offset - normalOfPlane.dot(origin);
+            if (std::fabs(towards) < 1e-12f)
+            {
+                if (inside < 0.0f)
+                    return false;
+                continue;
+            }
+            const float crossing = inside / towards;
+            if (towards < 0.0f)
+            {
+                if (crossing > enter)
+                {
+                    enter = crossing;
+                    n = normalOfPlane;
+                    entered = true;
+                }
+            }
+            else
+                leave = std::min(leave, crossing);
+        }
+        if (!entered || enter > leave || enter < 0.0f)
+            return false;
+        hit = enter;
+        break;
+    }
+    case kNxShapeMesh:
+        return false;
     }
     if (hit > maxDistance)
         return false;
     t = hit;
     normal = FromBullet(n);
+    return true;
+}
+
+namespace
+{
+// Keeps the nearest triangle the segment crosses; shortening the segment prunes the tree walk.
+struct NearestTriangle : btTriangleRaycastCallback
+{
+    NearestTriangle(const btVector3& from, const btVector3& to) : btTriangleRaycastCallback(from, to) {}
+    btScalar reportHit(const btVector3& normal, btScalar fraction, int, int triangleIndex) override
+    {
+        if (fraction < m_hitFraction)
+        {
+            found = true;
+            nearestNormal = normal;
+            nearestTriangle = triangleIndex;
+            return fraction;
+        }
+        return m_hitFraction;
+    }
+    bool found = false;
+    btVector3 nearestNormal;
+    int nearestTriangle = 0;
+};
+}  // namespace
+
+bool NxShape::raycastMesh(const NxRay& ray, const btTransform& pose, const btVector3& origin,
+                          const btVector3& direction, float maxDistance, NxRaycastHit& hit) const
+{
+    // The segment is cut to the mesh's box so that huge distances keep their precision.
+    btVector3 low, high;
+    m_Desc.triangleMesh->bulletShape()->getAabb(btTransform::getIdentity(), low, high);
+    // A flat mesh has a flat box: padded, the segment through it has a length.
+    const btVector3 pad(kMeshBoxPad, kMeshBoxPad, kMeshBoxPad);
+    low -= pad;
+    high += pad;
+    float enter = 0.0f, leave = maxDistance;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (std::fabs(direction[i]) < 1e-12f)
+        {
+            if (origin[i] < low[i] || origin[i] > high[i])
+                return false;
+            continue;
+        }
+        float t0 = (low[i] - origin[i]) / direction[i];
+        float t1 = (high[i] - origin[i]) / direction[i];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    if (!(enter <= leave))
+        return false;
+    const btVector3 from = origin + direction * enter;
+    const btVector3 to = origin + direction * leave;
+    NearestTriangle nearest(from, to);
+    m_Desc.triangleMesh->bulletShape()->performRaycast(&nearest, from, to);
+    if (!nearest.found)
+        return false;
+    const float t = enter + nearest.m_hitFraction * (leave - enter);
+    const btVector3 local = origin + direction * t;
+    const std::vector<NxVec3>& vertices = m_Desc.triangleMesh->getVertices();
+    const uint16_t* corner = &m_Desc.triangleMesh->getIndices()[3 * static_cast<size_t>(nearest.nearestTriangle)];
+    const btVector3 v0 = ToBullet(vertices[corner[0]]);
+    const btVector3 e1 = ToBullet(vertices[corner[1]]) - v0;
+    const btVector3 e2 = ToBullet(vertices[corner[2]]) - v0;
+    const btVector3 w = local - v0;
+    const float d11 = e1.dot(e1), d12 = e1.dot(e2), d22 = e2.dot(e2);
+    const float denominator = d11 * d22 - d12 * d12;
+    hit.u = denominator != 0.0f ? (d22 * w.dot(e1) - d12 * w.dot(e2)) / denominator : 0.0f;
+    hit.v = denominator != 0.0f ? (d11 * w.dot(e2) - d12 * w.dot(e1)) / denominator : 0.0f;
+    hit.worldImpact = FromBullet(ToBullet(ray.origin) + ToBullet(ray.direction) * t);
+    hit.worldNormal = FromBullet((pose.getBasis() * nearest.nearestNormal).normalized());
+    hit.distance = t;
+    hit.faceID = static_cast<uint32_t>(nearest.nearestTriangle);
+    hit.shape = const_cast<NxShape*>(this);
     return true;
 }

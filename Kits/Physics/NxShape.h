@@ -1,11 +1,13 @@
 #pragma once
-// A box, sphere or capsule of an actor. Solid shapes are children of the actor's compound;
+// A box, sphere, capsule, convex or triangle-mesh shape of an actor. Solid shapes are children of the actor's compound;
 // a trigger shape is a collision object of its own that follows the actor and never pushes.
 
 #include "Kits/Physics/PhysicsKit.h"
 
 class btCollisionObject;
 class btCollisionShape;
+class btTransform;
+class btVector3;
 
 class NxShape
 {
@@ -51,6 +53,8 @@ public:
     float getHeight() const { return m_Desc.height; }
 
     void getWorldBounds(NxBounds3& bounds) const;
+    // The solid's volume; a triangle mesh has none.
+    float getVolume() const;
     // The first hit of the ray within maxDistance, ignoring the no-raycast flag (the scene's
     // queries honour it). A ray that starts inside the shape does not hit it.
     bool raycast(const NxRay& ray, float maxDistance, NxRaycastHit& hit) const;
@@ -66,6 +70,8 @@ public:
     void rebuildBulletShape();
 
 private:
+    bool raycastMesh(const NxRay& ray, const btTransform& pose, const btVector3& origin, const btVector3& direction,
+                     float maxDistance, NxRaycastHit& hit) const;
     bool raycastLocal(const NxVec3& origin, const NxVec3& direction, float maxDistance, float& t,
                       NxVec3& normal) const;
 

@@ -73,6 +73,29 @@ enum NxShapeType
     kNxShapeBox = 0,
     kNxShapeSphere = 1,
     kNxShapeCapsule = 2,
+    kNxShapeConvex = 5,
+    kNxShapeMesh = 6,
+};
+
+// Mesh shape flags. Smooth sphere collisions are kept but change nothing: Bullet has no such mode.
+constexpr uint32_t kNxMeshSmoothSphereCollisions = 1;
+
+// Cooking descriptor flags.
+constexpr uint32_t kNxMeshFlipNormals = 1;
+constexpr uint32_t kNxMesh16BitIndices = 2;
+constexpr uint32_t kNxConvexComputeConvex = 4;
+
+// Actor flags. Cone friction is kept but changes nothing: Bullet has no such switch.
+constexpr uint32_t kNxActorDisableCollision = 1;
+constexpr uint32_t kNxActorForceConeFriction = 32;
+
+// How addForce and its kin apply their vector.
+enum NxForceMode
+{
+    kNxForce = 0,           // over the next step, divided by the mass
+    kNxImpulse = 1,         // at once, divided by the mass
+    kNxVelocityChange = 2,  // at once, as it is
+    kNxAcceleration = 5,    // over the next step, as it is
 };
 
 // Shape flags.
@@ -121,6 +144,9 @@ constexpr int kNxGroupCount = 32;
 
 class NxActor;
 class NxCCDSkeleton;
+class NxConvexMesh;
+class NxHeightField;
+class NxTriangleMesh;
 class NxJoint;
 class NxMaterial;
 class NxPhysicsSDK;
@@ -222,9 +248,13 @@ struct NxShapeDesc
     NxPose localPose;
     float skinWidth = -1.0f;  // below 0: the SDK's skin width
     NxCCDSkeleton* ccdSkeleton = nullptr;
+    NxConvexMesh* convexMesh = nullptr;      // convex
+    NxTriangleMesh* triangleMesh = nullptr;  // mesh
+    uint32_t meshFlags = 0;                  // convex and mesh: kNxMeshSmoothSphereCollisions
     void* userData = nullptr;
 
-    // A box may be flat or empty (extents 0); a sphere or capsule needs a radius above 0.
+    // A box may be flat or empty (extents 0); a sphere or capsule needs a radius above 0; a
+    // convex or mesh shape needs its kit mesh.
     bool isValid() const;
 };
 
@@ -281,6 +311,91 @@ struct NxSimpleTriangleMesh
 
     bool isValid() const;
 };
+
+// Bytes the kit reads or writes: cooked meshes go through one. A read that cannot be served in full
+// answers false (and a zero value); the kit then refuses what it was reading.
+class NxStream
+{
+public:
+    virtual ~NxStream() = default;
+    virtual uint8_t readByte() const = 0;
+    virtual uint16_t readWord() const = 0;
+    virtual uint32_t readDword() const = 0;
+    virtual float readFloat() const = 0;
+    virtual double readDouble() const = 0;
+    virtual bool readBuffer(void* buffer, uint32_t size) const = 0;
+    virtual NxStream& storeByte(uint8_t value) = 0;
+    virtual NxStream& storeWord(uint16_t value) = 0;
+    virtual NxStream& storeDword(uint32_t value) = 0;
+    virtual NxStream& storeFloat(float value) = 0;
+    virtual NxStream& storeDouble(double value) = 0;
+    virtual NxStream& storeBuffer(const void* buffer, uint32_t size) = 0;
+};
+
+// A triangle mesh to cook. Indices are 16-bit with kNxMesh16BitIndices, else 32-bit;
+// kNxMeshFlipNormals reverses every triangle's winding. The height-field and material words are
+// those of a plain mesh: no material indices, vertical axis 255 (not a height field).
+struct NxTriangleMeshDesc
+{
+    uint32_t numVertices = 0;
+    uint32_t numTriangles = 0;
+    uint32_t pointStrideBytes = 12;
+    uint32_t triangleStrideBytes = 12;
+    const void* points = nullptr;
+    const void* triangles = nullptr;
+    uint32_t flags = 0;
+    uint32_t materialIndexStride = 0;
+    const void* materialIndices = nullptr;
+    uint32_t heightFieldVerticalAxis = 255;
+    float heightFieldVerticalExtent = 0.0f;
+    const void* pmap = nullptr;
+    float convexEdgeThreshold = 0.001f;
+
+    bool isValid() const;
+};
+
+// Points to cook into a convex hull (kNxConvexComputeConvex: the kit computes the hull itself).
+struct NxConvexMeshDesc
+{
+    uint32_t numVertices = 0;
+    uint32_t numTriangles = 0;
+    uint32_t pointStrideBytes = 12;
+    uint32_t triangleStrideBytes = 0;
+    const void* points = nullptr;
+    const void* triangles = nullptr;
+    uint32_t flags = kNxConvexComputeConvex;
+
+    bool isValid() const;
+};
+
+// One height sample; the material and tessellation bits are kept for the terrain.
+struct NxHeightFieldSample
+{
+    int16_t height = 0;
+    uint8_t materialIndex0 = 0;
+    uint8_t materialIndex1 = 0;
+};
+
+// Rows along x, columns along z; samples row by row.
+struct NxHeightFieldDesc
+{
+    uint32_t nbRows = 0;
+    uint32_t nbColumns = 0;
+    uint32_t sampleStride = sizeof(NxHeightFieldSample);
+    const void* samples = nullptr;
+    float verticalExtent = 0.0f;
+    float thickness = 0.0f;
+    float convexEdgeThreshold = 0.0f;
+    uint32_t flags = 0;
+
+    bool isValid() const;
+};
+
+// Cooking: writes the kit's own stream form of the mesh, readable by the SDK's create functions.
+// It touches nothing but the descriptor and the stream, so any thread may cook. False (with the
+// reason reported) for an invalid descriptor or an index outside the vertices.
+bool NxCookTriangleMesh(const NxTriangleMeshDesc& desc, NxStream& stream);
+bool NxCookConvexMesh(const NxConvexMeshDesc& desc, NxStream& stream);
 
 // A simplified hull for continuous collision, in its shape's frame. Bullet sweeps one sphere per
 // body instead of hulls: a body sizes that sphere from the hulls of its shapes.
@@ -416,6 +531,18 @@ public:
     virtual NxCCDSkeleton* createCCDSkeleton(const NxSimpleTriangleMesh& mesh) = 0;
     virtual void releaseCCDSkeleton(NxCCDSkeleton& skeleton) = 0;
     virtual uint32_t getNbCCDSkeletons() const = 0;
+    // Meshes from cooked streams; null for a stream that is not a cooked mesh of this kit, is cut
+    // short or names vertices it lacks. A mesh released while shapes still use it goes with the
+    // last of them.
+    virtual NxTriangleMesh* createTriangleMesh(const NxStream& stream) = 0;
+    virtual void releaseTriangleMesh(NxTriangleMesh& mesh) = 0;
+    virtual uint32_t getNbTriangleMeshes() const = 0;
+    virtual NxConvexMesh* createConvexMesh(const NxStream& stream) = 0;
+    virtual void releaseConvexMesh(NxConvexMesh& mesh) = 0;
+    virtual uint32_t getNbConvexMeshes() const = 0;
+    virtual NxHeightField* createHeightField(const NxHeightFieldDesc& desc) = 0;
+    virtual void releaseHeightField(NxHeightField& heightField) = 0;
+    virtual uint32_t getNbHeightFields() const = 0;
     virtual NxUserOutputStream* getOutputStream() const = 0;
     // Releases every scene left, then the SDK itself.
     virtual void release() = 0;

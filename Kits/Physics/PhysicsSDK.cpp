@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Kits/Physics/KitInternal.h"
 #include "Kits/Physics/NxActor.h"
 #include "Kits/Physics/NxMaterial.h"
+#include "Kits/Physics/NxMeshes.h"
 #include "Kits/Physics/NxScene.h"
 #include "Kits/Physics/NxShape.h"
 
@@ -76,14 +78,34 @@ float Combine(float a, uint32_t modeA, float b, uint32_t modeB)
     return 0.5f * (a + b);
 }
 
-// Each contact gets its two shapes' materials combined as they ask; Bullet would multiply.
-bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int,
-                      const btCollisionObjectWrapper* wrap1, int, int)
+// The wrapper of the kit shape a contact belongs to: a mesh's triangles hang below it.
+const btCollisionObjectWrapper* KitShapeWrapper(const btCollisionObjectWrapper* wrap)
 {
+    while (wrap && !ShapeOf(wrap->getCollisionShape()))
+        wrap = wrap->m_parent;
+    return wrap;
+}
+
+// Bullet leaves a mesh's triangle index where the compound child's index belongs; the reports
+// find the shape by that index.
+void KeepChildIndex(const btCollisionObjectWrapper* wrap, int& index)
+{
+    if (wrap && wrap->m_parent)
+        index = wrap->m_index;
+}
+
+// Each contact gets its two shapes' materials combined as they ask; Bullet would multiply.
+bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* contactWrap0, int, int,
+                      const btCollisionObjectWrapper* contactWrap1, int, int)
+{
+    const btCollisionObjectWrapper* wrap0 = KitShapeWrapper(contactWrap0);
+    const btCollisionObjectWrapper* wrap1 = KitShapeWrapper(contactWrap1);
+    if (!wrap0 || !wrap1)
+        return false;
+    KeepChildIndex(wrap0, point.m_index0);
+    KeepChildIndex(wrap1, point.m_index1);
     const NxShape* shape0 = ShapeOf(wrap0->getCollisionShape());
     const NxShape* shape1 = ShapeOf(wrap1->getCollisionShape());
-    if (!shape0 || !shape1)
-        return false;
     const NxScene& scene = shape0->getActor().getScene();
     const NxMaterial* material0 = scene.getMaterialFromIndex(shape0->getMaterial());
     const NxMaterial* material1 = scene.getMaterialFromIndex(shape1->getMaterial());
@@ -200,12 +222,53 @@ public:
     }
 
     uint32_t getNbCCDSkeletons() const override { return static_cast<uint32_t>(m_Skeletons.size()); }
+
+    NxTriangleMesh* createTriangleMesh(const NxStream& stream) override
+    {
+        return Keep(m_TriangleMeshes, PhysicsKit::ReadTriangleMesh(stream));
+    }
+    void releaseTriangleMesh(NxTriangleMesh& mesh) override { Release(m_TriangleMeshes, mesh, "releaseTriangleMesh"); }
+    uint32_t getNbTriangleMeshes() const override { return static_cast<uint32_t>(m_TriangleMeshes.size()); }
+
+    NxConvexMesh* createConvexMesh(const NxStream& stream) override
+    {
+        return Keep(m_ConvexMeshes, PhysicsKit::ReadConvexMesh(stream));
+    }
+    void releaseConvexMesh(NxConvexMesh& mesh) override { Release(m_ConvexMeshes, mesh, "releaseConvexMesh"); }
+    uint32_t getNbConvexMeshes() const override { return static_cast<uint32_t>(m_ConvexMeshes.size()); }
+
+    NxHeightField* createHeightField(const NxHeightFieldDesc& desc) override
+    {
+        if (!desc.isValid())
+        {
+            NX_REFUSE(kNxErrorInvalidParameter, "createHeightField: invalid height field descriptor");
+            return nullptr;
+        }
+        m_HeightFields.push_back(std::make_unique<NxHeightField>(desc));
+        return m_HeightFields.back().get();
+    }
+    void releaseHeightField(NxHeightField& heightField) override
+    {
+        for (auto it = m_HeightFields.begin(); it != m_HeightFields.end(); ++it)
+            if (it->get() == &heightField)
+            {
+                m_HeightFields.erase(it);
+                return;
+            }
+        NX_REFUSE(kNxErrorInvalidOperation, "releaseHeightField: the height field is not one of this SDK's");
+    }
+    uint32_t getNbHeightFields() const override { return static_cast<uint32_t>(m_HeightFields.size()); }
+
     NxUserOutputStream* getOutputStream() const override { return m_Stream; }
 
     void release() override
     {
+        // Scenes first: their shapes hold the meshes.
         m_Scenes.clear();
         m_Skeletons.clear();
+        m_TriangleMeshes.clear();
+        m_ConvexMeshes.clear();
+        m_HeightFields.clear();
         gContactAddedCallback = nullptr;
         gCompoundChildShapePairCallback = nullptr;
         gCompoundCompoundChildShapePairCallback = nullptr;
@@ -218,10 +281,38 @@ public:
     }
 
 private:
+    template <class Mesh>
+    static Mesh* Keep(std::vector<std::unique_ptr<Mesh>>& meshes, std::unique_ptr<Mesh> mesh)
+    {
+        if (!mesh)
+            return nullptr;
+        meshes.push_back(std::move(mesh));
+        return meshes.back().get();
+    }
+
+    // A mesh still under shapes passes to them: the last one deletes it.
+    template <class Mesh>
+    static void Release(std::vector<std::unique_ptr<Mesh>>& meshes, Mesh& mesh, const char* operation)
+    {
+        for (auto it = meshes.begin(); it != meshes.end(); ++it)
+            if (it->get() == &mesh)
+            {
+                if (!mesh.markReleased())
+                    it->release();
+                meshes.erase(it);
+                return;
+            }
+        const std::string message = std::string(operation) + ": the mesh is not one of this SDK's";
+        NX_REFUSE(kNxErrorInvalidOperation, message.c_str());
+    }
+
     NxUserOutputStream* m_Stream;
     std::map<int, float> m_Parameters;
     std::vector<std::unique_ptr<NxScene>> m_Scenes;
     std::vector<std::unique_ptr<NxCCDSkeleton>> m_Skeletons;
+    std::vector<std::unique_ptr<NxTriangleMesh>> m_TriangleMeshes;
+    std::vector<std::unique_ptr<NxConvexMesh>> m_ConvexMeshes;
+    std::vector<std::unique_ptr<NxHeightField>> m_HeightFields;
 };
 }  // namespace
 

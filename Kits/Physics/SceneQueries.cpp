@@ -2,6 +2,7 @@
 // trees with a stack of their own (Bullet's own ray walk shares one per broadphase) and test
 // shapes analytically.
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btContinuousConvexCollision.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
@@ -11,10 +12,17 @@
 
 #include "Kits/Physics/KitInternal.h"
 #include "Kits/Physics/NxActor.h"
+#include "Kits/Physics/NxMeshes.h"
 #include "Kits/Physics/NxScene.h"
 #include "Kits/Physics/NxShape.h"
 
 using namespace PhysicsKit;
+
+struct NxScene::Cast
+{
+    const btConvexShape* shape;
+    btTransform start;
+};
 
 namespace
 {
@@ -293,28 +301,106 @@ uint32_t NxScene::linearCapsuleSweep(const NxCapsule& capsule, const NxVec3& mot
         btVector3 along = axis.normalized();
         start.setRotation(shortestArcQuatNormalize2(up, along));
     }
-    btTransform end = start;
-    end.setOrigin(start.getOrigin() + ToBullet(motion));
+    const Cast casts[] = {{&cast, start}};
+    return sweepCasts(casts, 1, swept, motion, flags, maxHits, hits, groups, nullptr);
+}
 
+uint32_t NxScene::sweepActor(const NxActor& actor, const NxVec3& motion, uint32_t flags, uint32_t maxHits,
+                             NxSweepQueryHit* hits) const
+{
+    if (!IsFinite(motion) || maxHits == 0 || !hits)
+        return 0;
+    std::vector<Cast> casts;
+    NxBounds3 swept{{SIMD_INFINITY, SIMD_INFINITY, SIMD_INFINITY}, {-SIMD_INFINITY, -SIMD_INFINITY, -SIMD_INFINITY}};
+    for (uint32_t i = 0; i < actor.getNbShapes(); ++i)
+    {
+        const NxShape& shape = *actor.getShapes()[i];
+        // A triangle mesh has no inside to sweep; triggers push nothing.
+        if (shape.isTrigger() || shape.getType() == kNxShapeMesh)
+            continue;
+        casts.push_back(Cast{static_cast<const btConvexShape*>(shape.bulletShape()), ToBullet(shape.getGlobalPose())});
+        NxBounds3 bounds;
+        shape.getWorldBounds(bounds);
+        for (const NxBounds3& at : {bounds, NxBounds3{Plus(bounds.min, motion), Plus(bounds.max, motion)}})
+        {
+            swept.min = NxVec3{std::min(swept.min.x, at.min.x), std::min(swept.min.y, at.min.y), std::min(swept.min.z, at.min.z)};
+            swept.max = NxVec3{std::max(swept.max.x, at.max.x), std::max(swept.max.y, at.max.y), std::max(swept.max.z, at.max.z)};
+        }
+    }
+    if (casts.empty())
+        return 0;
+    return sweepCasts(casts.data(), casts.size(), swept, motion, flags, maxHits, hits, 0xffffffffu, &actor);
+}
+
+namespace
+{
+// The earliest time the cast moving from start to end touches the convex target at pose.
+bool CastAgainst(const btConvexShape& cast, const btTransform& start, const btTransform& end,
+                 const btConvexShape& target, const btTransform& pose, btConvexCast::CastResult& result)
+{
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver penetration;
+    btContinuousConvexCollision caster(&cast, &target, &simplex, &penetration);
+    return caster.calcTimeOfImpact(start, end, pose, pose, result);
+}
+}  // namespace
+
+// Each target shape gives its earliest hit over all casts; a mesh, that of its nearest triangle.
+uint32_t NxScene::sweepCasts(const Cast* casts, size_t castCount, const NxBounds3& swept, const NxVec3& motion,
+                             uint32_t flags, uint32_t maxHits, NxSweepQueryHit* hits, uint32_t groups,
+                             const NxActor* exclude) const
+{
     std::vector<NxSweepQueryHit> found;
     for (NxShape* shape : shapesInBox(swept, flags & kNxAllShapes, groups))
     {
-        if (shape->getFlag(kNxShapeDisableRaycasting))
+        if (shape->getFlag(kNxShapeDisableRaycasting) || &shape->getActor() == exclude)
             continue;
-        const btConvexShape* target = static_cast<const btConvexShape*>(shape->bulletShape());
         const btTransform pose = ToBullet(shape->getGlobalPose());
-        btVoronoiSimplexSolver simplex;
-        btGjkEpaPenetrationDepthSolver penetration;
-        btContinuousConvexCollision caster(&cast, target, &simplex, &penetration);
-        btConvexCast::CastResult result;
-        if (!caster.calcTimeOfImpact(start, end, pose, pose, result))
-            continue;
-        NxSweepQueryHit hit;
-        hit.t = static_cast<float>(result.m_fraction);
-        hit.hitShape = shape;
-        hit.point = FromBullet(result.m_hitPoint);
-        hit.normal = FromBullet(result.m_normal.length2() > 0.0f ? result.m_normal.normalized() : result.m_normal);
-        found.push_back(hit);
+        NxSweepQueryHit best;
+        best.t = SIMD_INFINITY;
+        auto consider = [&](const btConvexCast::CastResult& result, uint32_t faceID) {
+            if (result.m_fraction >= best.t)
+                return;
+            best.t = static_cast<float>(result.m_fraction);
+            best.hitShape = shape;
+            best.point = FromBullet(result.m_hitPoint);
+            best.normal =
+                FromBullet(result.m_normal.length2() > 0.0f ? result.m_normal.normalized() : result.m_normal);
+            best.faceID = faceID;
+        };
+        for (size_t c = 0; c < castCount; ++c)
+        {
+            btTransform end = casts[c].start;
+            end.setOrigin(end.getOrigin() + ToBullet(motion));
+            btConvexCast::CastResult result;
+            if (shape->getType() != kNxShapeMesh)
+            {
+                if (CastAgainst(*casts[c].shape, casts[c].start, end,
+                                *static_cast<const btConvexShape*>(shape->bulletShape()), pose, result))
+                    consider(result, 0);
+                continue;
+            }
+            // The swept box in the mesh's frame picks the triangles to try.
+            const btTransform inverse = pose.inverse();
+            btVector3 low(SIMD_INFINITY, SIMD_INFINITY, SIMD_INFINITY), high = -low;
+            for (int corner = 0; corner < 8; ++corner)
+            {
+                const btVector3 world((corner & 1) ? swept.max.x : swept.min.x, (corner & 2) ? swept.max.y : swept.min.y,
+                                      (corner & 4) ? swept.max.z : swept.min.z);
+                const btVector3 local = inverse * world;
+                low.setMin(local);
+                high.setMax(local);
+            }
+            ForEachTriangleIn(*shape->getDesc().triangleMesh, low, high, [&](const btVector3* corners, int index) {
+                btTriangleShape triangle(corners[0], corners[1], corners[2]);
+                triangle.setMargin(0.0f);
+                btConvexCast::CastResult triangleResult;
+                if (CastAgainst(*casts[c].shape, casts[c].start, end, triangle, pose, triangleResult))
+                    consider(triangleResult, static_cast<uint32_t>(index));
+            });
+        }
+        if (best.hitShape)
+            found.push_back(best);
     }
     std::stable_sort(found.begin(), found.end(), [](const NxSweepQueryHit& a, const NxSweepQueryHit& b) {
         return a.t < b.t;

@@ -777,7 +777,7 @@ bool AudioSource::UpdateChannel3D(AudioKit::Channel channel)
     Orvun::Component* body = gameObject->GetComponent(ClassID::Rigidbody);
     IPhysics* physics = GetPhysicsInterface();
     if (body && physics)
-        velocity = physics->GetRigidbodyVelocity(*body);
+        velocity = physics->GetBodyVelocity(*body);
     else if (TimeManager* time = GetTimeManagerPtr())
         velocity = (position - m_LastPosition) * time->GetInvDeltaTime();
     Vector3f forward = transform->TransformDirection(Vector3f::zAxis);

@@ -11,7 +11,10 @@
 #include "Runtime/IMGUI/GuiEventDispatcher.h"
 #include "Runtime/IMGUI/IMGUIClasses.h"
 #include "Runtime/Loading/Screenshot.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerLoopServices.h"
@@ -97,6 +100,11 @@ void ConnectGUI()
     };
     scripts.createObjectGUIState = []() -> void* { return new ObjectGUIState(); };
     scripts.destroyObjectGUIState = [](void* state) { delete static_cast<ObjectGUIState*>(state); };
+    scripts.applyReadStyle = [](MonoObject* style) {
+        ScriptingInvocationNoArgs apply(GetScriptingManager().GetCommonClasses().guiStyleApply);
+        apply.object = style;
+        apply.Invoke();
+    };
     scripts.enterObjectGUIState = &EnterObjectGUIState;
     scripts.leaveObjectGUIState = &LeaveObjectGUIState;
     scripts.currentEventType = [] {

@@ -4,6 +4,10 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Loading/AssetBundle.h"
+#include "Runtime/Loading/AsyncCachedOrvunWebStream.h"
+#include "Runtime/Loading/CachingManager.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Loading/WebArchiveStream.h"
 
 namespace
 {
@@ -14,22 +18,38 @@ constexpr double kWaitStepSeconds = 0.05;
 WWWCached::WWWCached(const char* url, int cacheVersion, uint32_t crc)
     : WWW(false, cacheVersion, crc), m_Url(url ? url : ""), m_ShownUrl(UrlWithoutCredentials(m_Url))
 {
-    StartDownload();
+    CachingManager& caching = GetCachingManager();
+    if (!caching.GetEnabled())
+    {
+        StartDownload(false);
+        return;
+    }
+    if (caching.IsVersionCached(m_Url, cacheVersion))
+        ConsolePrintf("loading from cache: %s\n", m_ShownUrl.c_str());
+    m_CacheLoad = new AsyncCachedOrvunWebStream(m_Url, cacheVersion, crc);
 }
 
 WWWCached::~WWWCached()
 {
     if (m_Download)
         m_Download->Release();
+    ReleaseCacheLoad();
 }
 
-void WWWCached::StartDownload()
+void WWWCached::ReleaseCacheLoad() const
+{
+    if (m_CacheLoad)
+        m_CacheLoad->Release();
+    m_CacheLoad = nullptr;
+}
+
+void WWWCached::StartDownload(bool useCache) const
 {
     if (m_Download)
         m_Download->Release();
     // The address as given may carry a password: the log shows it without.
     ConsolePrintf("starting www download: %s\n", m_ShownUrl.c_str());
-    m_Download = WWW::Create(m_Url.c_str(), nullptr, 0, WWWHeaders(), false, GetCacheVersion(), GetExpectedCRC());
+    m_Download = WWW::Create(m_Url.c_str(), nullptr, 0, WWWHeaders(), useCache, GetCacheVersion(), GetExpectedCRC());
     if (m_Download)
         m_Download->SetThreadPriority(GetThreadPriority());
     else
@@ -53,9 +73,69 @@ bool WWWCached::IsPlatformDone() const
 {
     if (m_Done)
         return true;
-    if (!m_Download || !m_Download->IsDone())
+    return m_Download ? PollDownload() : PollCacheLoad();
+}
+
+bool WWWCached::PollCacheLoad() const
+{
+    if (!m_CacheLoad || !m_CacheLoad->IsDone())
         return false;
-    if (!m_Download->GetError())
+    if (m_CacheLoad->GetAssetBundleInstanceID() != 0)
+    {
+        m_Done = true;
+        AssetBundle* bundle = m_CacheLoad->GetAssetBundle();
+        std::string error;
+        if (bundle && !bundle->CheckCompatibility(m_Url, error))
+        {
+            // Left loaded, the bundle would still be handed out and would hold its files' names.
+            ErrorString(error);
+            m_Error = error;
+            UnloadAssetBundle(*bundle, true);
+            return false;
+        }
+        return true;
+    }
+    const std::string error = m_CacheLoad->GetError();
+    // A missing entry is the usual first request, not a fault.
+    if (error != kCacheEntryMissing)
+        ErrorString(error);
+    if (m_CacheLoad->HasNameClash())
+    {
+        m_Error = error;
+        m_Done = true;
+    }
+    else if (m_LoadingFromCache)
+        StartDownload(false);
+    else
+        StartDownload(GetCachingManager().GetCurrentCache().IsReady());
+    ReleaseCacheLoad();
+    return false;
+}
+
+bool WWWCached::PollDownload() const
+{
+    if (!m_Download->IsDone())
+        return false;
+    const char* error = m_Download->GetError();
+    WebArchiveStream* stream = m_Download->GetWebArchiveStream();
+    if (m_Download->IsCached() && stream && stream->HasError())
+    {
+        // The disk cache failed on the way: the same bytes again, kept in memory.
+        ErrorString(stream->GetError());
+        StartDownload(false);
+        return false;
+    }
+    if (m_Download->IsCached() && !error)
+    {
+        m_LoadingFromCache = true;
+        ConsolePrintf("loading from cache: %s\n", m_ShownUrl.c_str());
+        ReleaseCacheLoad();
+        m_CacheLoad = new AsyncCachedOrvunWebStream(m_Url, GetCacheVersion(), GetExpectedCRC());
+        m_Download->Release();
+        m_Download = nullptr;
+        return false;
+    }
+    if (!error)
         return true;
     FailWithDownloadError();
     return false;
@@ -87,12 +167,21 @@ uint64_t WWWCached::GetPartialSize() const
 
 double WWWCached::GetETA() const
 {
+    if (m_LoadingFromCache || IsCacheLoadDoneWithBundle())
+        return 0.0;
     return m_Download ? m_Download->GetETA() : 0.0;
 }
 
 float WWWCached::GetProgress() const
 {
+    if (m_LoadingFromCache || IsCacheLoadDoneWithBundle())
+        return 1.0f;
     return m_Download ? m_Download->GetProgress() : 0.0f;
+}
+
+bool WWWCached::IsCacheLoadDoneWithBundle() const
+{
+    return m_CacheLoad && m_CacheLoad->IsDone() && m_CacheLoad->GetAssetBundleInstanceID() != 0;
 }
 
 const char* WWWCached::GetError()
@@ -126,6 +215,11 @@ bool WWWCached::BlockUntilDone()
 {
     while (!IsDone())
     {
+        if (m_CacheLoad)
+        {
+            WaitForCacheLoad();
+            continue;
+        }
         // The transfer's events arrive on this thread: with nothing else to wait for, sleeping
         // could never see it end.
         if (!m_Download || !m_Download->BlockUntilDone())
@@ -135,10 +229,27 @@ bool WWWCached::BlockUntilDone()
     return true;
 }
 
+void WWWCached::WaitForCacheLoad() const
+{
+    while (m_CacheLoad && !m_CacheLoad->IsDone())
+    {
+        GetPreloadManager().UpdatePreloading(true);
+        if (!m_CacheLoad->IsDone())
+            Thread::Sleep(kWaitStepSeconds);
+    }
+}
+
 void WWWCached::Cancel()
 {
     if (m_Download)
         m_Download->Cancel();
+    if (m_CacheLoad && !m_BundleTaken)
+    {
+        WaitForCacheLoad();
+        // Nobody will take it: its files would stay registered under their names.
+        if (AssetBundle* bundle = m_CacheLoad->GetAssetBundle())
+            UnloadAssetBundle(*bundle, true);
+    }
     m_Done = true;
 }
 
@@ -147,6 +258,11 @@ AssetBundle* WWWCached::TakeAssetBundle()
     BlockUntilDone();
     if (m_Download && !m_Download->IsCached())
         return GetBundleOfDownload(*m_Download);
+    if (m_CacheLoad)
+    {
+        m_BundleTaken = true;
+        return m_CacheLoad->GetAssetBundle();
+    }
     return nullptr;
 }
 

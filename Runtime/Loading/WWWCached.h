@@ -1,14 +1,16 @@
 #pragma once
 // The download behind a script's cached bundle request: its data is reachable only as an asset
-// bundle. While the bundle disk cache is not part of the player, the caching manager reads as
-// disabled: the download starts at once, uncached, and the bundle is made from its bytes in
-// memory. Main thread only, like every download.
+// bundle. With caching enabled it first loads the URL and version from the bundle cache; when
+// they are not there it downloads into the cache (once the cache's scan is done, else uncached)
+// and then loads the new entry. A cache that fails falls back to an uncached download whose
+// bundle is made in memory. Main thread only, like every download.
 
 #include <string>
 
 #include "Runtime/Loading/WWW.h"
 
 class AssetBundle;
+class AsyncCachedOrvunWebStream;
 
 class WWWCached : public WWW
 {
@@ -41,10 +43,15 @@ protected:
     ~WWWCached() override;
 
 private:
-    // Uncached until the bundle disk cache is part of the player.
-    void StartDownload();
+    void StartDownload(bool useCache) const;
     // Ends the download with its error kept.
     void FailWithDownloadError() const;
+    bool PollCacheLoad() const;
+    bool PollDownload() const;
+    bool IsCacheLoadDoneWithBundle() const;
+    // Lets the loading queue finish the cache load, on this thread's integration.
+    void WaitForCacheLoad() const;
+    void ReleaseCacheLoad() const;
 
     std::string m_Url;
     // What is shown and logged: the address without its credentials.
@@ -53,6 +60,9 @@ private:
     mutable bool m_Done = false;
     mutable WWW* m_Download = nullptr;
     mutable std::string m_Error;
+    mutable bool m_LoadingFromCache = false;
+    mutable AsyncCachedOrvunWebStream* m_CacheLoad = nullptr;
+    bool m_BundleTaken = false;
 };
 
 // The bundle of a finished download (a cached one's, or the one its archive holds, made under

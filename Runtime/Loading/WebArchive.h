@@ -200,6 +200,9 @@ public:
     bool ReadDirectoryFromBlocks(bool suppress);
     uint8_t* const* GetBlocks() const { return m_Blocks.Get(); }
 
+protected:
+    void SetProcessedBytes(uint32_t processed) { m_Processed.store(processed, std::memory_order_release); }
+
 private:
     uint32_t m_Total = 0;
     std::atomic<uint32_t> m_Processed{0};

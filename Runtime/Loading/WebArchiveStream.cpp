@@ -12,6 +12,7 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/RegisterInitCleanup.h"
+#include "Runtime/Loading/DiskCacheStream.h"
 
 namespace
 {
@@ -86,12 +87,8 @@ int NiceOffsetForPriority(int priority)
 }  // namespace
 
 WebArchiveStream::WebArchiveStream(const std::string& cacheUrl, int cacheVersion, uint32_t expectedCRC)
-    : m_ExpectedCRC(expectedCRC)
+    : m_CacheUrl(cacheUrl), m_CacheVersion(cacheVersion), m_ExpectedCRC(expectedCRC)
 {
-    // There is no disk cache yet: a stream asked to cache keeps its payload in memory, as it does
-    // when the cache has no room, and says so by an empty cache URL.
-    static_cast<void>(cacheUrl);
-    static_cast<void>(cacheVersion);
     {
         std::lock_guard<std::recursive_mutex> lock(GetGlobalMutex());
         m_Previous = s_LiveStreams.last;
@@ -148,6 +145,12 @@ int WebArchiveStream::GetRefCount() const
 {
     std::lock_guard<std::recursive_mutex> lock(GetGlobalMutex());
     return m_RefCount;
+}
+
+std::string WebArchiveStream::GetCacheUrl() const
+{
+    std::lock_guard<std::mutex> lock(m_ErrorMutex);
+    return m_CacheUrl;
 }
 
 std::string WebArchiveStream::GetError() const
@@ -331,21 +334,30 @@ bool WebArchiveStream::ProcessBuffer(const uint8_t* data, size_t length)
         m_HeaderParsed.store(true, std::memory_order_release);
     }
     FileStream* stream = GetFileStream();
+    bool madeForDisk = false;
     if (!stream)
     {
-        std::lock_guard<std::recursive_mutex> lock(GetGlobalMutex());
-        if (m_Header.compressed)
-            stream = new CompressedFileStreamMemory;
-        else
-        {
-            UncompressedFileStream* stored = new UncompressedFileStream;
-            stored->SetTotalBytes(m_Header.completeFileSize - m_Header.headerSize);
-            stream = stored;
-        }
-        stream->SetExpectedCRC(m_ExpectedCRC);
-        m_FileStream.store(stream, std::memory_order_release);
+        madeForDisk = !GetCacheUrl().empty();
+        stream = MakeFileStream(madeForDisk);
     }
     stream->Feed(data, length);
+    if (stream->HasError() && madeForDisk)
+    {
+        // The cache refused the first bytes (no room, an unsafe directory): the download goes on
+        // in memory, and the empty cache URL tells the download so.
+        WarningString(stream->GetError() + " The download goes on without the cache.");
+        {
+            std::lock_guard<std::recursive_mutex> lock(GetGlobalMutex());
+            stream->Finish();
+            delete m_FileStream.exchange(nullptr);
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_ErrorMutex);
+            m_CacheUrl.clear();
+        }
+        stream = MakeFileStream(false);
+        stream->Feed(data, length);
+    }
     if (stream->HasError())
     {
         Fail(stream->GetError());
@@ -354,6 +366,26 @@ bool WebArchiveStream::ProcessBuffer(const uint8_t* data, size_t length)
     }
     m_PayloadBytesFed.fetch_add(length, std::memory_order_release);
     return true;
+}
+
+FileStream* WebArchiveStream::MakeFileStream(bool toDisk)
+{
+    std::lock_guard<std::recursive_mutex> lock(GetGlobalMutex());
+    const uint32_t stored = m_Header.completeFileSize - m_Header.headerSize;
+    FileStream* stream = nullptr;
+    if (m_Header.compressed)
+        stream = toDisk ? static_cast<FileStream*>(new CompressedFileStreamDiskCache(m_CacheUrl, m_CacheVersion))
+                        : new CompressedFileStreamMemory;
+    else
+    {
+        UncompressedFileStream* files = toDisk ? new UncompressedFileStreamDiskCache(m_CacheUrl, m_CacheVersion)
+                                               : new UncompressedFileStream;
+        files->SetTotalBytes(stored);
+        stream = files;
+    }
+    stream->SetExpectedCRC(m_ExpectedCRC);
+    m_FileStream.store(stream, std::memory_order_release);
+    return stream;
 }
 
 void WebArchiveStream::EndOfDownload()
@@ -399,7 +431,8 @@ void WebArchiveStream::UpdateLocked()
     if (index == size_t(m_LevelsComplete.load()) && !noLevelsAndComplete)
         return;
     // The directory now lists every complete file; one still arriving is tried again next frame.
-    if (!ReadMemoryStreamDirectory(*stream, true))
+    // A cached payload is read back from the cache, so only its end counts.
+    if (IsDiskCacheKind(stream->GetKind()) ? !IsComplete() : !ReadMemoryStreamDirectory(*stream, true))
         return;
     m_LevelsComplete.store(int(index));
     m_Ready.store(index >= m_Header.levelsNeeded, std::memory_order_release);

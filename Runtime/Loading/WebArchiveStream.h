@@ -30,7 +30,9 @@ constexpr int kMaxPooledWebStreamBuffers = 4;
 class WebArchiveStream
 {
 public:
-    // `cacheUrl` empty keeps the payload in memory (the only kind built so far). Starts the worker.
+    // `cacheUrl` empty keeps the payload in memory; else it is written into the bundle cache
+    // under that URL and version, or kept in memory when the cache refuses its first bytes.
+    // Starts the worker.
     WebArchiveStream(const std::string& cacheUrl, int cacheVersion, uint32_t expectedCRC);
     WebArchiveStream(const WebArchiveStream&) = delete;
     WebArchiveStream& operator=(const WebArchiveStream&) = delete;
@@ -66,7 +68,8 @@ public:
     bool IsReady() const { return m_Ready.load(std::memory_order_acquire); }
     int GetLevelsComplete() const { return m_LevelsComplete.load(); }
     uint64_t GetPayloadBytesFed() const { return m_PayloadBytesFed.load(std::memory_order_acquire); }
-    const std::string& GetCacheUrl() const { return m_CacheUrl; }
+    // Emptied when the payload falls back to memory.
+    std::string GetCacheUrl() const;
     int GetAssetBundleInstanceID() const { return m_AssetBundleInstanceID; }
     void SetAssetBundleInstanceID(int instanceID) { m_AssetBundleInstanceID = instanceID; }
     int GetOutstandingBuffers() const { return m_OutstandingBuffers.load(); }
@@ -87,6 +90,7 @@ private:
     ~WebArchiveStream();
     void RunWorker();
     bool ProcessBuffer(const uint8_t* data, size_t length);
+    FileStream* MakeFileStream(bool toDisk);
     void EndOfDownload();
     void Fail(const std::string& text);
     uint8_t* TakeBuffer();
@@ -104,7 +108,9 @@ private:
     bool m_Linked = false;
     int m_RefCount = 0;
     std::atomic<int> m_OutstandingBuffers{0};
+    // Guarded by the error mutex: the worker empties it.
     std::string m_CacheUrl;
+    int m_CacheVersion = 0;
     std::atomic<int> m_LevelsComplete{0};
     std::atomic<uint64_t> m_PayloadBytesFed{0};
     int m_AssetBundleInstanceID = 0;

@@ -8,7 +8,7 @@ PhysicsKitMesh* MeshCollisionCache::GetShared(Mesh& mesh, int kind)
     Slot& slot = m_Slots[kind == kPhysicsConvexMesh ? 1 : 0];
     IPhysics* physics = GetPhysicsInterface();
     if (slot.shape == nullptr && physics != nullptr)
-        slot.shape = physics->CookAndCreateKitMesh(mesh, kind, Matrix4x4f::identity, 0);
+        slot.shape = physics->CookAndCreateMesh(mesh, kind, Matrix4x4f::identity, 0);
     return slot.shape;
 }
 
@@ -30,7 +30,7 @@ void MeshCollisionCache::Release()
                 kind == kPhysicsTriangleMesh ? physics->ReleaseTriangleMesh(slot.shape)
                                              : physics->ReleaseConvexMesh(slot.shape);
             if (slot.cooked != nullptr)
-                physics->ReleaseCookedData(slot.cooked);
+                physics->ReleaseCookedStream(slot.cooked);
         }
         slot = Slot();
     }
@@ -42,9 +42,9 @@ void MeshCollisionCache::CookOnLoadingThread(Mesh& mesh, int usageFlags)
     if (physics == nullptr)
         return;
     if ((usageFlags & kCookTriangleMeshOnLoad) != 0 && !m_Slots[0].IsFilled())
-        m_Slots[0].cooked = physics->CookMesh(mesh, kPhysicsTriangleMesh);
+        m_Slots[0].cooked = physics->CookMeshToNewStream(mesh, kPhysicsTriangleMesh);
     if ((usageFlags & kCookConvexOnLoad) != 0 && !m_Slots[1].IsFilled())
-        m_Slots[1].cooked = physics->CookMesh(mesh, kPhysicsConvexMesh);
+        m_Slots[1].cooked = physics->CookMeshToNewStream(mesh, kPhysicsConvexMesh);
 }
 
 void MeshCollisionCache::OnLoaded(int mode)
@@ -62,8 +62,8 @@ void MeshCollisionCache::OnLoaded(int mode)
         if (slot.cooked == nullptr)
             continue;
         if (slot.shape == nullptr)
-            slot.shape = physics->CreateKitMesh(*slot.cooked, kind);
-        physics->ReleaseCookedData(slot.cooked);
+            slot.shape = physics->CreateKitMesh(kind, *slot.cooked);
+        physics->ReleaseCookedStream(slot.cooked);
         slot.cooked = nullptr;
     }
 }

@@ -2,7 +2,7 @@
 // At most one cooked triangle-mesh shape and one cooked convex shape per mesh, cooked in the
 // mesh's own space and shared by every unscaled collider. The cache never recooks: once the mesh
 // changes while a shape is cached it only records that it is dirty, and colliders created after
-// that cook their own. Cooking while loading happens on the loading thread into cooked data; the
+// that cook their own. Cooking while loading happens on the loading thread into a cooked stream; the
 // shapes are made from it on the main thread. The two never overlap for one mesh.
 
 #include "Runtime/Objects/IPhysics.h"
@@ -23,7 +23,7 @@ public:
     PhysicsKitMesh* GetShared(Mesh& mesh, int kind);
     void MarkDirty();
     bool IsDirty() const { return m_Dirty; }
-    // Releases shapes and any cooked data not yet made into a shape; dirty stays.
+    // Releases shapes and any cooked stream not yet made into a shape; dirty stays.
     void Release();
     void CookOnLoadingThread(Mesh& mesh, int usageFlags);
     void OnLoaded(int mode);
@@ -32,7 +32,7 @@ private:
     struct Slot
     {
         PhysicsKitMesh* shape = nullptr;
-        PhysicsCookedData* cooked = nullptr;
+        MemoryStream* cooked = nullptr;
         bool IsFilled() const { return shape != nullptr || cooked != nullptr; }
     };
 

@@ -52,6 +52,7 @@ struct ScriptingMethod;
     M(getRequiredComponents, "OrvunEngine", AttributeHelperEngine, GetRequiredComponents)                          \
     M(beginGUI, "OrvunEngine", GUIUtility, BeginGUI) M(endGUI, "OrvunEngine", GUIUtility, EndGUI)                 \
     M(callWindowDelegate, "OrvunEngine", GUI, CallWindowDelegate)                                                  \
+    M(guiStyleApply, "OrvunEngine", GUIStyle, Apply)                                                               \
     R(terrain, "OrvunEngine", Terrain) R(detailPrototype, "OrvunEngine", DetailPrototype)                          \
     R(treePrototype, "OrvunEngine", TreePrototype) R(treeInstance, "OrvunEngine", TreeInstance)                    \
     R(splatPrototype, "OrvunEngine", SplatPrototype)                                                               \

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
@@ -167,6 +168,7 @@ void MonoBehaviour::InitializeClass()
     InstallUnusedAssetsScriptHooks();
     RegisterMonoBehaviourPropertyBinding();
     SetBehaviourCallBatch(&GetScriptCallBatch());
+    RegisterFieldNameConversion("GUISkin", "customStyles", "m_CustomStyles");
 }
 
 void MonoBehaviour::CleanupClass()

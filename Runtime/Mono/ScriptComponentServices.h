@@ -35,6 +35,8 @@ struct ScriptImageFilter
     SLOT(GUI, void (*)(void* saved, void* objectState, bool fromException), leaveObjectGUIState)   \
     /* The type of the GUI's current event (12: used). */                                           \
     SLOT(GUI, int (*)(), currentEventType)                                                          \
+    /* A style script field just read from stored data: its managed caches follow the record. */    \
+    SLOT(GUI, void (*)(MonoObject* style), applyReadStyle)                                          \
                                                                                                     \
     /* camera is the camera component of the script's game object. */                               \
     SLOT(Rendering, void (*)(Object* camera, const ScriptImageFilter& filter), addImageFilter)      \

@@ -23,6 +23,7 @@
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/GUIStyle.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptComponentServices.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingStrings.h"
@@ -179,7 +180,14 @@ bool TransferWrapperField(const ScriptFieldContext& context, MonoClassField* fie
         return false;
     MonoObject* wrapper = GetOrCreateFieldObject(fieldClass, field, context.instance);
     if (fieldClass == classes.guiStyle)
+    {
         TransferWrappedNative<GUIStyle>(wrapper, name, transfer);
+        // Off the main thread the owner's enable message does it (skins apply every style they
+        // hold); without the GUI there are no caches to refresh.
+        void (*apply)(MonoObject*) = GetScriptComponentServices().applyReadStyle;
+        if (transfer.IsReading() && wrapper && apply && !IsLoadingThreadTransfer(transfer))
+            apply(wrapper);
+    }
     else if constexpr (kIsRemapTransfer<TransferFunction>)
         return true;  // no references inside; the object only had to exist
     else if (fieldClass == classes.animationCurve)

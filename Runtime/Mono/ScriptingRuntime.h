@@ -12,6 +12,13 @@ struct InternalCallEntry
     const void* function;
 };
 
+// A module's run of entries, as it registers them and as tests check their names.
+struct BindingTable
+{
+    const InternalCallEntry* entries;
+    size_t count;
+};
+
 // A binding function as an entry's function.
 template <class Function>
 const void* BindingFunction(Function function)

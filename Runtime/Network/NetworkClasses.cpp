@@ -1,5 +1,6 @@
 #include "Runtime/Network/NetworkClasses.h"
 
+#include "Runtime/Network/Bindings/CachingBindings.h"
 #include "Runtime/Network/Bindings/WWWBindings.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
@@ -23,4 +24,5 @@ void ConnectNetwork()
 {
     AnnounceNetworkClasses();
     RegisterWWWBindings();
+    RegisterCachingBindings();
 }

@@ -118,6 +118,7 @@ enum ClassKind
     X( 55, PhysicsManager)        \
     X( 56, Collider)              \
     X( 59, HingeJoint)            \
+    X( 64, MeshCollider)          \
     X( 65, BoxCollider)           \
     X( 75, ConstantForce)         \
     X( 81, AudioListener)         \

@@ -25,7 +25,6 @@ namespace
 const char* const kIllegalParameters =
     "This collider has some illegal parameters. Choose 'Reset' in the component popup menu to fix it.";
 const char* const kNoActor = "Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?";
-const char* const kNotFinite = "Invalid parameter because it was infinity or nan.";
 
 // The handlers belong to every class under the collider class; one listed there without being a
 // collider is left alone.

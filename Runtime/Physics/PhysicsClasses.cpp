@@ -5,6 +5,8 @@
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Objects/ModuleRegistration.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/ConstantForce.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
@@ -12,19 +14,26 @@
 
 namespace
 {
-// One line a class: its ID and callbacks come from its own static members.
+// The module's classes in their registration order, split where the physics manager registers
+// with its start-up and shut-down. Joints, the character controller, the wheel collider, cloth
+// and the terrain collider will take their places in this order when they are built.
+const ListedClass kBodyClasses[] = {
+    ListClass<Rigidbody>(),
+};
 const ListedClass kColliderClasses[] = {
     ListClass<Collider>(),
+    ListClass<MeshCollider>(),
     ListClass<BoxCollider>(),
+    ListClass<ConstantForce>(),
+    ListClass<PhysicMaterial>(),
     ListClass<SphereCollider>(),
     ListClass<CapsuleCollider>(),
     ListClass<RaycastCollider>(),
-    ListClass<Rigidbody>(),
-    ListClass<PhysicMaterial>(),
 };
 
 void RegisterPhysicsClasses()
 {
+    RegisterClassList(kBodyClasses);
     ClassRegistry::RegisterClassCallbacks(PhysicsManager::kClassID, ClassRegistrationOf<PhysicsManager>(),
                                           &PhysicsManager::InitializePhysics, nullptr,
                                           &PhysicsManager::CleanupPhysics);

@@ -22,6 +22,7 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysXRaycast.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsBody.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -39,6 +40,7 @@ NxScene* s_Scene = nullptr;
 NxScene* s_InactiveScene = nullptr;
 std::vector<NxScene*> s_ClothSlots;
 PhysXRaycast* s_Raycast = nullptr;
+PhysicsModule* s_Module = nullptr;
 std::vector<TriggerRecord> s_TriggerQueue;
 std::vector<ContactRecord> s_ContactQueue;
 std::vector<BrokenJointRecord> s_JointBreakQueue;
@@ -745,6 +747,8 @@ void PhysicsManager::InitializePhysics()
     }
     s_Raycast = new PhysXRaycast();
     SetRaycastInterface(s_Raycast);
+    s_Module = new PhysicsModule();
+    SetPhysicsInterface(s_Module);
     PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
     loop[kPhysicsFixedStep] = &RunFixedStep;
     loop[kPhysicsInterpolation] = &RunInterpolation;
@@ -759,6 +763,9 @@ void PhysicsManager::CleanupPhysics()
     SetRaycastInterface(nullptr);
     delete s_Raycast;
     s_Raycast = nullptr;
+    SetPhysicsInterface(nullptr);
+    delete s_Module;
+    s_Module = nullptr;
     GetGlobalCallbacks()[kLevelObjectsDestroyedCallbacks].Unregister(&PhysicsManager::RecreateSceneIfEmpty);
     PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
     for (int entry : {kPhysicsFixedStep, kPhysicsInterpolation, kPhysicsZeroTimeStep, kPhysicsCloth,

@@ -19,7 +19,6 @@
 
 namespace
 {
-const char* const kNotFinite = "Invalid parameter because it was infinity or nan.";
 constexpr float kWakeCounter = 0.4f;
 constexpr int kRaycastColliderClassID = ClassID::RaycastCollider;
 // Gathering the colliders of an actor's shapes stays on the stack below this size.

@@ -8,12 +8,14 @@
 // answers the stored value or does nothing. Main thread only.
 
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Physics/PhysicsBody.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/RaycastHit.h"
 
 // Handed over by the animator with "OnAnimatorMoveBuiltin"; the first handler that consumes it
 // sets applied so the animator leaves the transform alone.
@@ -89,6 +91,50 @@ public:
     void SetRotation(const Quaternionf& rotation);
     void MovePosition(const Vector3f& position);
     void MoveRotation(const Quaternionf& rotation);
+
+    // Forces and torques by force mode (0 force, 1 impulse, 2 velocity change, 5 acceleration);
+    // none on a kinematic body, none that is not finite (logged).
+    void AddForce(const Vector3f& force, int mode);
+    void AddRelativeForce(const Vector3f& force, int mode);
+    void AddTorque(const Vector3f& torque, int mode);
+    void AddRelativeTorque(const Vector3f& torque, int mode);
+    void AddForceAtPosition(const Vector3f& force, const Vector3f& position, int mode);
+    // Pushes away from position with the force falling linearly to 0 at radius (no falloff for a
+    // radius of 0), aimed from below by the upwards modifier.
+    void AddExplosionForce(float force, const Vector3f& position, float radius, float upwardsModifier, int mode);
+    // The nearest point of the shapes' world boxes; without shapes the world centre of mass.
+    void ClosestPointOnBounds(const Vector3f& position, Vector3f& point, float& sqrDistance) const;
+    // The body's shapes swept along direction; an infinite distance sweeps 1000000.
+    bool SweepTest(const Vector3f& direction, float distance, RaycastHit& hit) const;
+    // Every hit in the kit's order, at most 128, in one list shared by all bodies and valid
+    // until the next call.
+    const std::vector<RaycastHit>& SweepTestAll(const Vector3f& direction, float distance) const;
+    Vector3f GetPointVelocity(const Vector3f& worldPoint) const;
+    Vector3f GetRelativePointVelocity(const Vector3f& localPoint) const;
+
+    // Mass properties set by hand stop following the shapes for good.
+    Vector3f GetCenterOfMass() const;
+    void SetCenterOfMass(const Vector3f& center);
+    Vector3f GetWorldCenterOfMass() const;
+    Quaternionf GetInertiaTensorRotation() const;
+    void SetInertiaTensorRotation(const Quaternionf& rotation);
+    Vector3f GetInertiaTensor() const;
+    void SetInertiaTensor(const Vector3f& inertia);
+    // The kit's mass from the shapes at that density; the stored mass stays.
+    void SetDensity(float density);
+    bool GetDetectCollisions() const;
+    void SetDetectCollisions(bool detect);
+    bool GetUseConeFriction() const;
+    void SetUseConeFriction(bool use);
+    int GetSolverIterationCount() const;
+    void SetSolverIterationCount(int count);
+    float GetSleepVelocity() const;
+    void SetSleepVelocity(float speed);
+    float GetSleepAngularVelocity() const;
+    void SetSleepAngularVelocity(float speed);
+    float GetMaxAngularVelocity() const;
+    void SetMaxAngularVelocity(float speed);
+    void Sleep();
 
     void OnTransformChanged(uint32_t mask);
     void ApplyRootMotion(RootMotionData& data);

@@ -60,7 +60,7 @@ Orvun::GameObject* CreatePrimitive(int type)
         if (type == kPrimitiveCapsule || type == kPrimitiveCylinder)
         {
             if (IPhysics* physics = GetPhysicsInterface())
-                physics->SetCapsuleColliderHeight(*collider, 2.0f);
+                physics->SetCapsuleHeight(*collider, 2.0f);
         }
         else if (type != kPrimitiveSphere)
             Orvun::ResetAndCallOnLoaded(*collider);

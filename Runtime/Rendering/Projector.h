@@ -66,6 +66,8 @@ public:
     void SetOrthographicSize(float value) { m_OrthographicSize = value; }
     Orvun::Material* GetMaterial() const;
     void SetMaterial(Orvun::Material* material);
+    // Scripts hand over a reference that is not resolved until drawn: any object's ID is kept.
+    void SetMaterialInstanceID(int instanceID) { m_Material = PPtr<Orvun::Material>(instanceID); }
     UInt32 GetIgnoreLayers() const { return m_IgnoreLayers.m_Bits; }
     void SetIgnoreLayers(UInt32 layers) { m_IgnoreLayers.m_Bits = layers; }
 

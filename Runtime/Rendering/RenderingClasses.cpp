@@ -10,7 +10,6 @@
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/SettingsHooks.h"
 #include "Runtime/Rendering/Bindings/RenderingBindings.h"
-#include "Runtime/Rendering/Bindings/ProceduralMaterialBindings.h"
 #include "Runtime/Rendering/Bindings/ShaderBindings.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
@@ -211,5 +210,4 @@ void ConnectRendering()
     ConnectForwardRenderLoop();
     RegisterRenderingBindings();
     RegisterShaderBindings();
-    RegisterProceduralMaterialBindings();
 }

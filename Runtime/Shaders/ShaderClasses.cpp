@@ -10,6 +10,7 @@
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/PrimitiveCreation.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Shaders/Bindings/ProceduralMaterialBindings.h"
 #include "Runtime/Shaders/CGProgram.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/ComputeShader.h"
@@ -107,6 +108,7 @@ void ConnectShaders()
         CleanupShaders();
     };
     GetPrimitiveServices().getDefaultMaterial = []() -> Object* { return Orvun::Material::GetDefaultMaterial(); };
+    RegisterProceduralMaterialBindings();
 }
 
 namespace

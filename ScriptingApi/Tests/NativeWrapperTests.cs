@@ -7,9 +7,11 @@ namespace OrvunEngineTests
 {
 public class NativeWrapperTests
 {
+    // The GUI's wrappers name their record nativePointer, the others m_Ptr.
     static IntPtr RecordOf(object wrapper)
     {
-        FieldInfo field = wrapper.GetType().GetField("m_Ptr", BindingFlags.NonPublic | BindingFlags.Instance);
+        const BindingFlags kInstance = BindingFlags.NonPublic | BindingFlags.Instance;
+        FieldInfo field = wrapper.GetType().GetField("m_Ptr", kInstance) ?? wrapper.GetType().GetField("nativePointer", kInstance);
         return (IntPtr)field.GetValue(wrapper);
     }
 

@@ -2,6 +2,9 @@
 
 #include "ContentFixture.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Physics/ConstantForce.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
@@ -49,5 +52,37 @@ TEST_F(ContentTest, RigidBodiesAndPhysicMaterialsAreWrittenAndReferenced)
     PhysicMaterial* rubber = CheckedObjectCast<PhysicMaterial>(Load("sharedassets0.assets", 3));
     ASSERT_NE(nullptr, rubber);
     EXPECT_EQ(rubber->GetInstanceID(), manager->GetDefaultMaterialInstanceID());
+}
+
+// A wedge of inline arrays under a convex mesh collider, and a constant force on a body.
+TEST_F(ContentTest, MeshCollidersAndConstantForcesAreWritten)
+{
+    json description = MinimalDescription();
+    description["levels"][0]["assets"] = json::parse(R"([
+        {"class": "Mesh", "id": "wedge", "pathID": 2,
+         "fields": {"m_Name": "Wedge", "vertices": [[0, 0, 0], [2, 0, 0], [2, 1, 0], [0, 0, 1], [2, 0, 1], [2, 1, 1]],
+                    "subMeshes": [{"topology": 0, "indices": [0, 2, 1, 3, 4, 5, 0, 3, 5, 0, 5, 2, 1, 2, 5, 1, 5, 4]}]}}
+    ])");
+    description["levels"][0]["objects"] = json::parse(R"([
+        {"name": "Ramp", "components": [
+            {"class": "MeshCollider", "pathID": 40, "fields": {"m_Mesh": {"ref": "wedge"}, "m_Convex": true}}]},
+        {"name": "Pushed", "components": [
+            {"class": "Rigidbody", "pathID": 41},
+            {"class": "ConstantForce", "pathID": 42, "fields": {"m_Force": [0, 2, 0], "m_RelativeTorque": [0, 0.5, 0]}}]}
+    ])");
+    ASSERT_TRUE(Build(description));
+
+    MeshCollider* ramp = CheckedObjectCast<MeshCollider>(Load("mainData", 40));
+    ASSERT_NE(nullptr, ramp);
+    EXPECT_TRUE(ramp->GetConvex());
+    EXPECT_FALSE(ramp->GetSmoothSphereCollisions());
+    Mesh* wedge = CheckedObjectCast<Mesh>(Load("sharedassets0.assets", 2));
+    ASSERT_NE(nullptr, wedge);
+    EXPECT_EQ(wedge->GetInstanceID(), ramp->GetMesh().GetInstanceID());
+    ConstantForce* push = CheckedObjectCast<ConstantForce>(Load("mainData", 42));
+    ASSERT_NE(nullptr, push);
+    EXPECT_EQ(Vector3f(0, 2, 0), push->GetForce());
+    EXPECT_EQ(Vector3f(0, 0.5f, 0), push->GetRelativeTorque());
+    EXPECT_EQ(Vector3f(), push->GetTorque());
 }
 }  // namespace

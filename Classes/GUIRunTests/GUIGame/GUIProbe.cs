@@ -8,8 +8,8 @@ public class MouseProbe : MonoBehaviour
     void OnGUI()
     {
         Event e = Event.current;
-        if (e.rawType == 0 || e.rawType == 1)
-            Debug.Log("gui: " + (e.rawType == 0 ? "down" : "up") + " " + e.mousePosition.x + "," + e.mousePosition.y);
+        if (e.rawType == EventType.MouseDown || e.rawType == EventType.MouseUp)
+            Debug.Log("gui: " + (e.rawType == EventType.MouseDown ? "down" : "up") + " " + e.mousePosition.x + "," + e.mousePosition.y);
     }
 }
 }

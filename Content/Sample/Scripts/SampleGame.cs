@@ -192,8 +192,21 @@ public class StageDirector : MonoBehaviour
     Renderer m_Crate;
     Animation m_Moves;
     float m_FadeStart = -1;
+    Material m_Blob;
+    // The blob under the dancer breathes: full, faint at half the cycle, full again, every 4 s.
+    Gradient m_BlobShade;
     static readonly Color kLampBlue = new Color(0.4f, 0.6f, 1.0f, 1.0f);
     static readonly Color kLampWarm = new Color(1.0f, 0.7f, 0.4f, 1.0f);
+
+    // The built-in skin's box, drawn in every repaint at this place of the screen (pixels from the
+    // top left).
+    public static readonly Rect kSkinBoxRect = new Rect(60, 960, 200, 80);
+
+    void OnGUI()
+    {
+        if (Event.current.type == EventType.Repaint)
+            GUI.skin.box.Draw(kSkinBoxRect, false, false, false, false);
+    }
 
     void Start()
     {
@@ -214,7 +227,33 @@ public class StageDirector : MonoBehaviour
         LogScreenRect("Banner", banner.renderer.bounds);
         m_Crate = transform.Find("Crate").renderer;
         LogScreenRect("Crate at the start", m_Crate.bounds);
+        Debug.Log("Skin box: " + kSkinBoxRect.x + " " + kSkinBoxRect.y + " " + kSkinBoxRect.width + " " +
+                  kSkinBoxRect.height);
+        m_Blob = transform.Find("Blob").GetComponent<Projector>().material;
+        m_BlobShade = new Gradient();
+        m_BlobShade.SetKeys(new GradientColorKey[] { new GradientColorKey(Color.white, 0.0f), new GradientColorKey(Color.white, 1.0f) },
+                            new GradientAlphaKey[] { new GradientAlphaKey(1.0f, 0.0f), new GradientAlphaKey(0.2f, 0.5f),
+                                                     new GradientAlphaKey(1.0f, 1.0f) });
+        LogDisplays("at the start");
+        Display.displaysUpdated += () => LogDisplays("updated");
         PrepareMoves();
+    }
+
+    static void LogDisplays(string when)
+    {
+        string sizes = "";
+        foreach (Display display in Display.displays)
+            sizes += (sizes.Length == 0 ? "" : ", ") + display.systemWidth + " x " + display.systemHeight +
+                     " (rendering " + display.renderingWidth + " x " + display.renderingHeight + ")";
+        Debug.Log("Displays " + when + ": " + Display.displays.Length + ": " + sizes);
+    }
+
+    void FadeBlob()
+    {
+        Color shade = m_BlobShade.Evaluate((Time.frameCount % 240) / 240.0f);
+        m_Blob.SetColor("_Color", shade);
+        if (Time.frameCount % 60 == 0)
+            Debug.Log("Blob: frame " + Time.frameCount + " shade " + shade.a.ToString("F3"));
     }
 
     // The dancer takes the dance's first step pose before it plays, and learns a sway: the first
@@ -320,6 +359,7 @@ public class StageDirector : MonoBehaviour
             LogScreenRect("Crate at rest", m_Crate.bounds);
         ShowMusicTime();
         PulseLamp();
+        FadeBlob();
         ChangeMoves();
         m_Dancer.Translate(0.0f, 0.0f, 0.05f);
         m_Dancer.Rotate(0.0f, 3.0f, 0.0f);

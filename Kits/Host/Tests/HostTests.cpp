@@ -247,7 +247,7 @@ TEST_F(HostTest, ABadScenarioStopsTheStartWithEveryBadLine)
     const std::string path = m_Folder / "scenario.jsonl";
     EXPECT_EQ("the scenario cannot be played:\n" + path +
                   ":2: has no event (events are touch, accelerometer, gyroscope, location, heading, language, "
-                  "keyboard, lifecycle, orientation, alert, webPage, screenshot, quit, microphone)\n" +
+                  "keyboard, lifecycle, orientation, alert, webPage, screenshot, quit, microphone, screen)\n" +
                   path + ":4: \"time\" must be a number of seconds, 0 or more",
               m_StartError);
     EXPECT_FALSE(m_Host.BeginFrame(nullptr));

@@ -150,6 +150,23 @@ TEST(ScenarioParserTest, AMicrophoneHasANameAndAFile)
     EXPECT_EQ("voice.wav", parser.GetEvents()[0].file);
 }
 
+TEST(ScenarioParserTest, AScreenConnectsWithItsSizeAndScaleOrDisconnects)
+{
+    ScenarioParser parser;
+    ASSERT_TRUE(parser.Parse("{\"frame\":2,\"screen\":{\"width\":800,\"height\":600}}\n"
+                             "{\"frame\":3,\"screen\":{\"width\":1024,\"height\":768,\"scale\":2}}\n"
+                             "{\"frame\":4,\"screen\":\"disconnect\"}\n"));
+    const std::vector<ScenarioEvent>& events = parser.GetEvents();
+    ASSERT_EQ(3u, events.size());
+    EXPECT_EQ(ScenarioEventKind::kScreen, events[0].kind);
+    EXPECT_FALSE(events[0].screen.disconnect);
+    EXPECT_EQ(800, events[0].screen.width);
+    EXPECT_EQ(600, events[0].screen.height);
+    EXPECT_EQ(1.0f, events[0].screen.scale);
+    EXPECT_EQ(2.0f, events[1].screen.scale);
+    EXPECT_TRUE(events[2].screen.disconnect);
+}
+
 TEST(ScenarioParserTest, ALocationLineCanSayThePositionIsUnknown)
 {
     ScenarioParser parser;
@@ -183,10 +200,10 @@ TEST(ScenarioParserTest, EveryBadLineIsReportedWithItsNumberAndReason)
          "gyroscope: \"attitude\" must be a number from -3.4e38 to 3.4e38"},
         {"{\"time\":\"soon\",\"quit\":true}", "\"time\" must be a number of seconds, 0 or more"},
         {"{\"frame\":1}", "has no event (events are touch, accelerometer, gyroscope, location, heading, language, "
-                          "keyboard, lifecycle, orientation, alert, webPage, screenshot, quit, microphone)"},
+                          "keyboard, lifecycle, orientation, alert, webPage, screenshot, quit, microphone, screen)"},
         {"{\"frame\":1,\"tuoch\":{}}", "unknown key \"tuoch\" (events are touch, accelerometer, gyroscope, location, "
                                        "heading, language, keyboard, lifecycle, orientation, alert, webPage, "
-                                       "screenshot, quit, microphone)"},
+                                       "screenshot, quit, microphone, screen)"},
         {"{\"frame\":1,\"language\":\"en\",\"quit\":true}",
          "has two events, \"language\" and \"quit\"; write one per line"},
         {"{\"frame\":1,\"touch\":{\"phase\":\"begin\",\"x\":1,\"y\":1}}",
@@ -220,6 +237,15 @@ TEST(ScenarioParserTest, EveryBadLineIsReportedWithItsNumberAndReason)
         {"{\"frame\":1,\"webPage\":{\"close\":false}}", "webPage: \"close\" must be true"},
         {"{\"frame\":1,\"screenshot\":7}", "screenshot must be a non-empty string"},
         {"{\"frame\":1,\"quit\":false}", "quit must be true"},
+        {"{\"frame\":1,\"screen\":\"away\"}", "screen: must be an object"},
+        {"{\"frame\":1,\"screen\":{\"width\":800}}", "screen: needs \"height\""},
+        {"{\"frame\":1,\"screen\":{\"width\":0,\"height\":600}}",
+         "screen: \"width\" and \"height\" must be 1 to 16384 pixels"},
+        {"{\"frame\":1,\"screen\":{\"width\":99999,\"height\":600}}",
+         "screen: \"width\" and \"height\" must be 1 to 16384 pixels"},
+        {"{\"frame\":1,\"screen\":{\"width\":800,\"height\":600,\"scale\":0}}",
+         "screen: \"scale\" must be above 0 and at most 8"},
+        {"{\"frame\":1,\"screen\":{\"width\":800,\"height\":600,\"dpi\":2}}", "screen: unknown key \"dpi\""},
     };
     std::string text = "{\"frame\":1,\"quit\":true}\n";
     for (const Case& c : cases)

@@ -203,7 +203,9 @@ TEST_F(KitTest, MassFromShapesKeepsTheMassAndFollowsOnlySolidShapes)
 
     NxActor* ground = StaticActor(BoxShape({1, 1, 1}), {0, -5, 0});
     EXPECT_FALSE(ground->updateMassFromShapes(0.0f, 1.0f));
-    EXPECT_FALSE(body->updateMassFromShapes(1.0f, 0.0f));
+    // Both a density and a mass, or neither, say nothing the kit can use.
+    EXPECT_FALSE(body->updateMassFromShapes(1.0f, 1.0f));
+    EXPECT_FALSE(body->updateMassFromShapes(0.0f, 0.0f));
 }
 
 TEST_F(KitTest, ContinuousCollisionHullsSizeTheBodysSweptSphere)

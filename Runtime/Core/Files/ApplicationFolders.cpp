@@ -46,4 +46,9 @@ std::string GetTemporaryCachePath()
     return ExistingFolder(s_PlatformFolders.cachesDirectory);
 }
 
+std::string GetLibraryPath()
+{
+    return ExistingFolder(s_PlatformFolders.libraryDirectory);
+}
+
 ORVUN_LIST_SLOTS(PlatformFolders, &GetPlatformFolders(), ORVUN_PLATFORM_FOLDERS_SLOTS)

@@ -15,7 +15,9 @@
     SLOT(Shell, std::string (*)(), contentFolder)                                                 \
     /* The documents and caches folders; the empty text when the platform gives none. */          \
     SLOT(Shell, std::string (*)(), documentsDirectory)                                            \
-    SLOT(Shell, std::string (*)(), cachesDirectory)
+    SLOT(Shell, std::string (*)(), cachesDirectory)                                               \
+    /* The library folder, which holds the bundle cache. */                                       \
+    SLOT(Shell, std::string (*)(), libraryDirectory)
 
 struct PlatformFolders
 {
@@ -33,3 +35,5 @@ std::string GetStreamingAssetsPath();
 std::string GetPersistentDataPath();
 // The same for the caches folder.
 std::string GetTemporaryCachePath();
+// The same for the library folder.
+std::string GetLibraryPath();

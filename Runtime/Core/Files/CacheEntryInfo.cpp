@@ -23,6 +23,21 @@ bool ParseNumber(const std::string& text, long long low, long long high, long lo
 }
 }
 
+std::vector<std::string> SplitInfoLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();)
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start)
+            lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
 int CurrentCacheTime()
 {
     return int(time(nullptr));
@@ -50,16 +65,7 @@ bool ReadCacheEntryInfo(const std::string& folder, int& time, std::vector<std::s
     std::string text;
     if (!ReadWholeFile(text, path))
         return false;
-    std::vector<std::string> lines;
-    for (size_t start = 0; start < text.size();)
-    {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (end > start)
-            lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    const std::vector<std::string> lines = SplitInfoLines(text);
     long long marker = 0;
     long long lastUse = 0;
     if (lines.size() < 2 || !ParseNumber(lines[0], -2147483648ll, -1, marker) ||

@@ -18,3 +18,5 @@ size_t WriteCacheEntryInfoNow(const std::string& folder, const std::vector<std::
 // names are wanted, a count followed by at least that many lines.
 bool ReadCacheEntryInfo(const std::string& folder, int& time, std::vector<std::string>* names);
 int CurrentCacheTime();
+// The text's lines without their line feeds, empty ones dropped: how the cache's info files read.
+std::vector<std::string> SplitInfoLines(const std::string& text);

@@ -78,6 +78,9 @@ void GradientNEW::SetColorKeys(const ColorKey* keys, int count)
         m_Keys[i].b = ToByte(keys[i].color.b);
         m_ColorTimes[i] = ToGradientTime(keys[i].time);
     }
+    // No keys at all: the fix-up below spreads key 0, which must not be a stale key of before.
+    if (used == 0)
+        m_Keys[0].r = m_Keys[0].g = m_Keys[0].b = 255;
     m_NumColorKeys = static_cast<uint8_t>(used);
     ExchangeSort(m_ColorTimes, used, [this](int i) {
         std::swap(m_ColorTimes[i], m_ColorTimes[i + 1]);
@@ -95,6 +98,8 @@ void GradientNEW::SetAlphaKeys(const AlphaKey* keys, int count)
         m_Keys[i].a = ToByte(keys[i].alpha);
         m_AlphaTimes[i] = ToGradientTime(keys[i].time);
     }
+    if (used == 0)
+        m_Keys[0].a = 255;
     m_NumAlphaKeys = static_cast<uint8_t>(used);
     ExchangeSort(m_AlphaTimes, used, [this](int i) {
         std::swap(m_AlphaTimes[i], m_AlphaTimes[i + 1]);

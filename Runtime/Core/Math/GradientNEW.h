@@ -63,7 +63,8 @@ public:
     }
 
     // At most kMaxKeys keys are used; channels and times are clamped to [0, 1]; colour keys are
-    // sorted by time. Fewer than two keys give two keys of the first key's value at 0 and 65535.
+    // sorted by time. Fewer than two keys give two keys of the first key's value at 0 and 65535;
+    // no keys at all give opaque white in that channel.
     void SetColorKeys(const ColorKey* keys, int count);
     void SetAlphaKeys(const AlphaKey* keys, int count);
     void SetKeys(const ColorKey* colorKeys, int colorCount, const AlphaKey* alphaKeys, int alphaCount);

@@ -91,6 +91,20 @@ TEST(GradientNEWTest, KeyConversionAndFixUps)
     EXPECT_EQ(255, gradient.GetKey(1).r);
 }
 
+TEST(GradientNEWTest, NoKeysLeaveOpaqueWhiteNotTheKeysOfBefore)
+{
+    GradientNEW gradient;
+    const ColorKey red = {ColorRGBA(1, 0, 0), 0.5f};
+    const AlphaKey faint = {0.25f, 0.5f};
+    gradient.SetKeys(&red, 1, &faint, 1);
+    ExpectColor(ColorRGBABytes(255, 0, 0, 64), gradient.Evaluate(0.7f));
+    gradient.SetKeys(nullptr, 0, nullptr, 0);
+    EXPECT_EQ(2, gradient.GetNumColorKeys());
+    EXPECT_EQ(2, gradient.GetNumAlphaKeys());
+    for (float time : {0.0f, 0.5f, 1.0f})
+        ExpectColor(ColorRGBABytes(255, 255, 255, 255), gradient.Evaluate(time));
+}
+
 TEST(GradientNEWTest, ColorKeysAreSortedAndLimitedToEight)
 {
     GradientNEW gradient;

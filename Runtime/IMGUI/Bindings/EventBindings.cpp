@@ -75,8 +75,14 @@ void Event_Cleanup(MonoObject* self)
         return;
     InputEvent* record = static_cast<InputEvent*>(*slot);
     *slot = nullptr;
-    if (Disown(record))
-        delete record;
+    if (!Disown(record))
+        return;
+    // Only the current event's own finaliser gets here, when the runtime goes down: the GUI must
+    // not keep delivering into freed memory.
+    GUIState* state = GetGUIStatePtr();
+    if (state && state->currentEvent == record)
+        state->currentEvent = &state->masterEvent;
+    delete record;
 }
 
 void Event_InitCopy(MonoObject* self, MonoObject* other)

@@ -212,6 +212,8 @@ const InternalCallEntry kGUIElementBindings[] = {
 #undef ORVUN_CALL
 }  // namespace
 
+BindingTable GetGUIElementBindings() { return {kGUIElementBindings, std::size(kGUIElementBindings)}; }
+
 void RegisterGUIElementBindings()
 {
     AddInternalCalls(kGUIElementBindings, std::size(kGUIElementBindings));

@@ -82,6 +82,8 @@ const InternalCallEntry kGraphicsTextureBindings[] = {
 };
 }  // namespace
 
+BindingTable GetGraphicsTextureBindings() { return {kGraphicsTextureBindings, std::size(kGraphicsTextureBindings)}; }
+
 void RegisterGraphicsTextureBindings()
 {
     AddInternalCalls(kGraphicsTextureBindings, std::size(kGraphicsTextureBindings));

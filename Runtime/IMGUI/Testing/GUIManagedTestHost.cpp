@@ -10,6 +10,8 @@
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
+#include "Runtime/IMGUI/Bindings/GUIElementBindings.h"
+#include "Runtime/IMGUI/Bindings/GraphicsTextureBindings.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GuiEventDispatcher.h"
 #include "Runtime/IMGUI/IMGUIConnection.h"
@@ -44,6 +46,28 @@ void GUINatives_EndClipPass()
     state.clipState.EndOnGUI(*state.currentEvent);
 }
 
+// A GUI pass of one event of the given type at a mouse position, as an OnGUI of the test's own
+// runs: the event is delivered into the current record, then the clip and GUI passes begin.
+ObjectGUIState s_TestObjectState;
+
+void GUINatives_BeginGUIPass(int type, const Vector2f* mousePosition)
+{
+    GUIState& state = GetGUIState();
+    InputEvent event;
+    event.type = type;
+    event.mousePosition = *mousePosition;
+    state.SetEvent(event);
+    state.clipState.BeginOnGUI(*state.currentEvent);
+    state.BeginOnGUI(s_TestObjectState);
+}
+
+void GUINatives_EndGUIPass()
+{
+    GUIState& state = GetGUIState();
+    state.EndOnGUI();
+    state.clipState.EndOnGUI(*state.currentEvent);
+}
+
 // One frame's GUI repaint.
 void GUINatives_Repaint()
 {
@@ -55,11 +79,19 @@ int GUINatives_OwnedWrapperRecords()
     return int(CountOwnedWrapperRecords());
 }
 
+// The GUI elements' table, and the GUI's drawing call of Graphics.
+MonoArray* GUINatives_RegisteredNames() { return BindingTableNames({GetGUIElementBindings()}); }
+MonoArray* GUINatives_GraphicsTextureNames() { return BindingTableNames({GetGraphicsTextureBindings()}); }
+
 const InternalCallEntry kHostNatives[] = {
+    {"OrvunEngineTests.GUINatives::RegisteredNames", BindingFunction(GUINatives_RegisteredNames)},
+    {"OrvunEngineTests.GUINatives::GraphicsTextureNames", BindingFunction(GUINatives_GraphicsTextureNames)},
     {"OrvunEngineTests.GUINatives::OwnedWrapperRecords", BindingFunction(GUINatives_OwnedWrapperRecords)},
     {"OrvunEngineTests.GUINatives::BeginClipPass", BindingFunction(GUINatives_BeginClipPass)},
     {"OrvunEngineTests.GUINatives::EndClipPass", BindingFunction(GUINatives_EndClipPass)},
     {"OrvunEngineTests.GUINatives::Repaint", BindingFunction(GUINatives_Repaint)},
+    {"OrvunEngineTests.GUINatives::INTERNAL_CALL_BeginGUIPass", BindingFunction(GUINatives_BeginGUIPass)},
+    {"OrvunEngineTests.GUINatives::EndGUIPass", BindingFunction(GUINatives_EndGUIPass)},
 };
 
 void AddBindings()

@@ -192,7 +192,7 @@ TEST_F(GUIDispatchTest, AThrowingOnGUIIsLoggedOnceAndTheExitSignalIsNot)
     Dispatcher().Repaint();
     EXPECT_EQ("A:8,B:8,C:8,C:7,B:7,A:7", TakeLog());
     EXPECT_EQ(2, capture.Count("broken GUI A")) << "once for each of its two calls: " << capture.AllText();
-    EXPECT_EQ(0, capture.Count("ExitGUIException")) << capture.AllText();
+    EXPECT_EQ(0, capture.Count("GUIExitException")) << capture.AllText();
     EXPECT_EQ(0, capture.Count("GUIClips")) << "an exception leaves no clip pass open: " << capture.AllText();
     EXPECT_EQ(0, GetGUIState().onGUIDepth);
     EXPECT_EQ(nullptr, GetGUIState().currentObjectState);

@@ -50,6 +50,13 @@ void Cleanup(MonoObject* self)
     {"OrvunEngine." #Managed "::Init", reinterpret_cast<const void*>(&Init<Native, Label>)},               \
         {"OrvunEngine." #Managed "::Cleanup", reinterpret_cast<const void*>(&Cleanup<Native, Label>)}
 
+}  // namespace
+
+void GradientInit(MonoObject* self) { Init<GradientNEW, kMemDefault>(self); }
+void GradientCleanup(MonoObject* self) { Cleanup<GradientNEW, kMemDefault>(self); }
+
+namespace
+{
 // A curve starts with the keys given (none for null), as SetKeys leaves them.
 void AnimationCurve_Init(MonoObject* self, MonoArray* keys)
 {
@@ -61,7 +68,8 @@ void AnimationCurve_Init(MonoObject* self, MonoArray* keys)
 const InternalCallEntry kNativeWrapperBindings[] = {
     {"OrvunEngine.AnimationCurve::Init", reinterpret_cast<const void*>(&AnimationCurve_Init)},
     {"OrvunEngine.AnimationCurve::Cleanup", reinterpret_cast<const void*>(&Cleanup<AnimationCurve, kMemAnimation>)},
-    ORVUN_WRAPPER_BINDINGS(Gradient, GradientNEW, kMemDefault),
+    {"OrvunEngine.Gradient::Init", reinterpret_cast<const void*>(&GradientInit)},
+    {"OrvunEngine.Gradient::Cleanup", reinterpret_cast<const void*>(&GradientCleanup)},
     ORVUN_WRAPPER_BINDINGS(RectOffset, RectOffset, kMemDefault),
     ORVUN_WRAPPER_BINDINGS(GUIStyle, GUIStyle, kMemDefault),
     ORVUN_WRAPPER_BINDINGS(GUIStyleState, GUIStyleState, kMemDefault),

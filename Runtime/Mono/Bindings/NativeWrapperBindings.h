@@ -14,6 +14,11 @@
 // Registered with the script bridge's own calls at every start-up of the runtime.
 void RegisterNativeWrapperBindings();
 
+// The gradient's pair: the rendering bindings list them again with the gradient's other calls, and
+// registering the same functions a second time changes nothing.
+void GradientInit(MonoObject* self);
+void GradientCleanup(MonoObject* self);
+
 // Notes a record as owned by the wrapper that holds it, so that its Cleanup frees it.
 void OwnWrapperRecord(void* record);
 // False, forgetting nothing, for a record no wrapper owns.

@@ -260,6 +260,15 @@ int RunTest(MonoManager& manager, const std::string& assembly, const std::string
 }
 }
 
+MonoArray* BindingTableNames(const std::vector<BindingTable>& tables)
+{
+    std::vector<std::string> names;
+    for (const BindingTable& table : tables)
+        for (size_t i = 0; i < table.count; ++i)
+            names.push_back(table.entries[i].name);
+    return StringVectorToManagedArray(names);
+}
+
 int RunManagedTests(int argc, char** argv, const ManagedTestHost& host)
 {
     if (argc != 4)

@@ -6,6 +6,11 @@
 //   <program> <Managed folder> <Assembly.dll> --list     prints "TEST <name>" lines
 //   <program> <Managed folder> <Assembly.dll> <Namespace.Class.Method>
 
+#include <vector>
+
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingTypes.h"
+
 struct ManagedTestHost
 {
     // Before the runtime starts: the modules' bindings.
@@ -20,3 +25,6 @@ struct ManagedTestHost
 
 // The program's exit status: 0 when the listing or the test passed, 2 for bad arguments.
 int RunManagedTests(int argc, char** argv, const ManagedTestHost& host);
+
+// A String[] of the tables' names in registration order, for the tests that check them.
+MonoArray* BindingTableNames(const std::vector<BindingTable>& tables);

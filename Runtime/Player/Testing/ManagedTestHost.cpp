@@ -72,6 +72,7 @@ void ConnectRecordingShell()
     folders.bundlePath = []() { return s_Home + "/Game.app"; };
     folders.documentsDirectory = []() { return s_Home + "/Documents/"; };
     folders.cachesDirectory = []() { return s_Home + "/Library/Caches"; };
+    folders.libraryDirectory = []() { return s_Home + "/Library"; };
     ApplicationServices& shell = GetApplicationServices();
     shell.internetReachability = []() { return 2; };
 }

@@ -39,18 +39,28 @@ void RegisterStandIn(const char* name)
 class RecordingPhysics : public IPhysics
 {
 public:
-    void SetCapsuleColliderHeight(Orvun::Component& collider, float height) override
+    void SetCapsuleHeight(Orvun::Component& collider, float height) override
     {
         Calls().push_back(std::string(collider.GetClassName()) + ".height=" + std::to_string(height).substr(0, 3));
     }
-    Vector3f GetRigidbodyVelocity(Orvun::Component&) override { return Vector3f::zero; }
-    // Primitives are made without mesh colliders' cooking.
-    PhysicsKitMesh* CookAndCreateKitMesh(Mesh&, int, const Matrix4x4f&, int) override { return nullptr; }
-    PhysicsCookedData* CookMesh(Mesh&, int) override { return nullptr; }
-    PhysicsKitMesh* CreateKitMesh(PhysicsCookedData&, int) override { return nullptr; }
-    void ReleaseCookedData(PhysicsCookedData*) override {}
+    // Primitives use nothing else of the module.
+    void ApplyBodyState(Orvun::Component&, const PhysicsBodyState&) override {}
+    void ReadBodyState(Orvun::Component&, PhysicsBodyState&) override {}
+    Vector3f GetBodyVelocity(Orvun::Component&) override { return Vector3f::zero; }
+    Vector3f GetGravity() override { return Vector3f::zero; }
+    PhysicsKitMesh* CreateKitMesh(int, MemoryStream&) override { return nullptr; }
     void ReleaseTriangleMesh(PhysicsKitMesh*) override {}
     void ReleaseConvexMesh(PhysicsKitMesh*) override {}
+    MonoObject* CollisionToManaged(const ContactRecord&) override { return nullptr; }
+    int GetColliderMaterial(Orvun::Component&) override { return 0; }
+    int GetMeshColliderMesh(Orvun::Component&) override { return 0; }
+    bool CookMesh(Mesh&, int, const Matrix4x4f&, int, MemoryStream&) override { return false; }
+    PhysicsKitMesh* CookAndCreateMesh(Mesh&, int, const Matrix4x4f&, int) override { return nullptr; }
+    MemoryStream* CookMeshToNewStream(Mesh&, int) override { return nullptr; }
+    void ReleaseCookedStream(MemoryStream*) override {}
+    void ReleaseHeightField(NxHeightField*) override {}
+    NxHeightField* CreateHeightField(const NxHeightFieldDesc&) override { return nullptr; }
+    void TakeSkinnedClothVertices(Orvun::Component&, const Vector3f*, const Vector3f*, int) override {}
 };
 
 Object* s_DefaultMaterial = reinterpret_cast<Object*>(0x1234);

@@ -22,10 +22,11 @@ std::vector<BindingTable> GetRenderingBindingTables()
     return {GetMeshBindings(),           GetRendererBindings(),       GetLineRendererBindings(),
             GetSkinnedMeshRendererBindings(), GetSpriteBindings(),  GetGraphicsBindings(),
             GetGLBindings(),             GetScreenBindings(),         GetTextureBindings(),
-            GetRenderTextureBindings(),  GetCameraBindings(),         GetQualitySettingsBindings(),
+            GetRenderTextureBindings(),  GetLODGroupBindings(),       GetGradientBindings(),
+            GetCameraBindings(),         GetQualitySettingsBindings(),
             GetLightProbesBindings(),    GetLightmapSettingsBindings(), GetRenderSettingsBindings(),
-            GetOcclusionBindings(),      GetLightBindings(),          GetComputeBindings(),
-            GetWindZoneBindings()};
+            GetOcclusionBindings(),      GetSceneComponentBindings(), GetLightBindings(),          GetComputeBindings(),
+            GetWindZoneBindings(),       GetGizmoBindings(),          GetDisplayBindings()};
 }
 
 void RegisterRenderingBindings()

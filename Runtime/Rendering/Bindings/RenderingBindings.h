@@ -8,7 +8,8 @@
 
 #include <mono/metadata/object-forward.h>
 
-struct InternalCallEntry;
+#include "Runtime/Mono/ScriptingRuntime.h"
+
 struct RenderSurfaceBase;
 class ComputeBuffer;
 class MaterialPropertyBlock;
@@ -35,11 +36,6 @@ ComputeBuffer* NativeComputeBufferOrNull(MonoObject* buffer);
 void RegisterRenderingBindings();
 
 // The units' tables, for the check of their names.
-struct BindingTable
-{
-    const InternalCallEntry* entries;
-    size_t count;
-};
 BindingTable GetMeshBindings();
 BindingTable GetRendererBindings();
 // LineRenderer's run, then TrailRenderer's.
@@ -64,5 +60,13 @@ BindingTable GetLightBindings();
 BindingTable GetComputeBindings();
 // The wind zone's six properties, read and written unchecked.
 BindingTable GetWindZoneBindings();
+// LensFlare's run, then Projector's, then Skybox's.
+BindingTable GetSceneComponentBindings();
+BindingTable GetLODGroupBindings();
+BindingTable GetGradientBindings();
+// Gizmos' run, then LightProbeGroup's: inert on this device.
+BindingTable GetGizmoBindings();
+// The display list's sizes, buffers and resolution requests, through the shell's display layer.
+BindingTable GetDisplayBindings();
 // Every unit, in registration order.
 std::vector<BindingTable> GetRenderingBindingTables();

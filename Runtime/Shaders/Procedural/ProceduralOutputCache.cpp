@@ -5,12 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Core/Files/CacheEntryInfo.h"
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Loading/CachingManager.h"
 #include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
 #include "Runtime/Shaders/Procedural/ProceduralTexture.h"
 #include "Runtime/Shaders/Procedural/SubstanceSystem.h"
@@ -60,7 +60,9 @@ bool WriteCachedOutput(const std::string& path, const ProceduralTexture& texture
     if (IsRegularFile(path) && (state == ProceduralTexture::kUploadBaked || state == ProceduralTexture::kUploadGenerated))
         return true;
     const int size = OutputPixelsDataSize(record, texture.GetGeneratedFormat());
-    if (size <= 0 || !HasFreeDiskSpace(GetParentPath(path), uint64_t(size) + kHeaderBytes))
+    // The outputs share the bundle cache's room: older entries make way when it is short.
+    if (size <= 0 || !GetCachingManager().GetCurrentCache().FreeSpace(int64_t(size) + int64_t(kHeaderBytes)) ||
+        !HasFreeDiskSpace(GetParentPath(path), uint64_t(size) + kHeaderBytes))
         return false;
     return WriteCacheFile(path, record, texture.GetGeneratedFormat());
 }
@@ -87,12 +89,7 @@ std::string OutputCacheFileName(uint32_t packageOutputID)
 
 std::string GetOutputCacheFolder(const ProceduralMaterial& material)
 {
-    const std::string caches = GetTemporaryCachePath();
-    if (caches.empty())
-        return std::string();
-    const std::string folder =
-        JoinPath(JoinPath(caches, "OrvunCache/Shared"), OutputCacheFolderName(material.GetHash().bytes));
-    return CreateDirectoryRecursive(folder) ? folder : std::string();
+    return GetCachingManager().GetCurrentCache().GetEntryPath(OutputCacheFolderName(material.GetHash().bytes), true);
 }
 
 bool ReadCachedOutputs(ProceduralMaterial& material, std::set<uint32_t>& read)
@@ -126,6 +123,7 @@ bool ReadCachedOutputs(ProceduralMaterial& material, std::set<uint32_t>& read)
     if (!outputs.empty())
         GetSubstanceSystem()->CopyIntoCurrentOutputs(outputs);
     StoreList(folder, list);
+    GetCachingManager().GetCurrentCache().TouchIndexEntry(folder, CurrentCacheTime());
     if (!all)
         return false;
     material.SetLoadingBehavior(kProceduralLoadGenerate);

@@ -1,6 +1,6 @@
 #pragma once
-// The on-disk form of generated outputs: one "%u.cache" file per output in a folder named from the
-// material's hash.
+// The on-disk form of generated outputs: one "%u.cache" file per output in an entry folder of the
+// bundle cache in use, named from the material's hash, so that both share the cache's room.
 
 #include <cstdint>
 #include <map>
@@ -26,7 +26,7 @@ bool WriteCacheFile(const std::string& path, const Substance::OutputPixels& reco
 // its length is deleted and reads as missing.
 bool ReadCacheFile(const std::string& path, TextureFormat format, Substance::OutputPixels& record);
 
-// The material's folder in the host's caches folder, made when missing; empty when it cannot be.
+// The material's entry folder in the bundle cache in use, made when missing; empty when it cannot be.
 std::string GetOutputCacheFolder(const ProceduralMaterial& material);
 
 // Worker, at the start of a computation of a material loaded through the cache: the outputs found

@@ -412,14 +412,28 @@ bool SubstanceSystem::IsMaterialQueued(ProceduralMaterial* material)
 
 void SubstanceSystem::WaitForMaterial(ProceduralMaterial* material)
 {
+    // A material destroyed or broken meanwhile is never finished: the wait ends instead of hanging.
+    const int instanceID = material->GetInstanceID();
+    const std::string name = material->GetName();
+    const bool brokenBefore = material->IsBroken();
+    auto alive = [&] { return Object::IDToPointer(instanceID) == material; };
     m_IsWaiting.store(true);
-    while (IsMaterialQueued(material))
+    while (alive() && !material->IsBroken() && IsMaterialQueued(material))
     {
         if (Thread::CurrentThreadIsMainThread())
             Integrate(false);
         Thread::Sleep(0.001);
     }
     m_IsWaiting.store(false);
+    if (!alive())
+        ErrorString(FormatString("ProceduralMaterial '%s' was destroyed while its textures were rebuilt; the wait "
+                                 "for them ends without them.",
+                                 name.c_str()));
+    else if (material->IsBroken() && !brokenBefore)
+        ErrorStringObject(FormatString("ProceduralMaterial '%s' broke while its textures were rebuilt; the wait for "
+                                       "them ends without them.",
+                                       name.c_str()),
+                          instanceID);
 }
 
 bool SubstanceSystem::IsLoadStampDone()

@@ -1,5 +1,5 @@
 // Materials loaded through the output cache, with the real kit and worker: the first generation
-// writes "%u.cache" files and the folder's "__info" list in the host's caches folder, a later one
+// writes "%u.cache" files and the folder's "__info" list in the bundle cache in use, a later one
 // reads them instead of computing; missing and damaged files are generated again.
 
 #include <gtest/gtest.h>
@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "Runtime/Core/Files/ApplicationFolders.h"
+#include "Runtime/Loading/CachingManager.h"
+#include "Runtime/Loading/Testing/CacheTesting.h"
 #include "Runtime/Core/Files/CacheEntryInfo.h"
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Files/FileSystem.h"
@@ -25,32 +27,14 @@ const char kPairPackage[] = "orvun-package 1\n"
                             "output 10 front fill tint\n"
                             "output 11 back fill shade\n";
 
-std::string s_Caches;
-
-// The shell's caches folder, as the application shell gives it.
-void ConnectTestShellCaches(const std::string& folder)
-{
-    s_Caches = folder;
-    GetPlatformFolders().cachesDirectory = [] { return s_Caches; };
-}
-
 class ProceduralCacheStepTest : public SubstanceSystemTest
 {
 protected:
-    ProceduralCacheStepTest() : m_Home("procedural-caches") {}
-
     void SetUp() override
     {
         SubstanceSystemTest::SetUp();
-        ConnectTestShellCaches(m_Home / "Library/Caches");
         m_Pair = this->Create<SubstanceArchive>();
         m_Pair->SetPackageData(reinterpret_cast<const uint8_t*>(kPairPackage), strlen(kPairPackage));
-    }
-
-    void TearDown() override
-    {
-        SubstanceSystemTest::TearDown();
-        ConnectTestShellCaches(std::string());
     }
 
     // A readable material of the "pair" graph loaded through the cache, named by the hash 9, 1.
@@ -79,7 +63,7 @@ protected:
         return material;
     }
 
-    std::string Folder() const { return m_Home / ("Library/Caches/OrvunCache/Shared/91" + std::string(14, '0')); }
+    std::string Folder() const { return m_Library.CacheFolder() + "/91" + std::string(14, '0'); }
     std::string CacheFile(uint32_t output) const { return Folder() + "/" + OutputCacheFileName(output); }
 
     std::vector<std::string> Listed() const
@@ -111,7 +95,7 @@ protected:
         return word;
     }
 
-    TempFolder m_Home;
+    TemporaryLibrary m_Library;
     SubstanceArchive* m_Pair = nullptr;
 };
 
@@ -220,8 +204,9 @@ TEST_F(ProceduralCacheStepTest, OnlyMaterialsLoadedThroughTheCacheUseIt)
     std::set<uint32_t> read;
     EXPECT_FALSE(ReadCachedOutputs(*material, read));
 
-    // Without a caches folder the cached material generates as any other.
-    ConnectTestShellCaches(std::string());
+    // Without a library folder the cached material generates as any other.
+    GetPlatformFolders().libraryDirectory = nullptr;
+    DestroyCachingManager();
     material = Pair();
     Generate(material);
     EXPECT_EQ(0xFF0000FFu, Pixel(material, 0));

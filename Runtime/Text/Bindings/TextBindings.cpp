@@ -232,6 +232,8 @@ const InternalCallEntry kTextBindings[] = {
 };
 } // namespace
 
+BindingTable GetTextBindings() { return {kTextBindings, std::size(kTextBindings)}; }
+
 void RegisterTextBindings()
 {
     AddInternalCalls(kTextBindings, std::size(kTextBindings));

@@ -21,6 +21,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Text/Bindings/TextBindings.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/SystemFontMap.h"
 #include "Runtime/Text/TextClasses.h"
@@ -50,7 +51,10 @@ MonoObject* TextNatives_PlainMaterial()
     return NativeObjectToManaged(material);
 }
 
+MonoArray* TextNatives_RegisteredNames() { return BindingTableNames({GetTextBindings()}); }
+
 const InternalCallEntry kHostNatives[] = {
+    {"OrvunEngineTests.TextNatives::RegisteredNames", BindingFunction(TextNatives_RegisteredNames)},
     {"OrvunEngineTests.TextNatives::DejaVuFont", BindingFunction(TextNatives_DejaVuFont)},
     {"OrvunEngineTests.TextNatives::NextFrame", BindingFunction(TextNatives_NextFrame)},
     {"OrvunEngineTests.TextNatives::PlainMaterial", BindingFunction(TextNatives_PlainMaterial)},

@@ -8,33 +8,15 @@ namespace OrvunEngineTests
 {
 public class AudioBindingTests
 {
-    // Arguments of the parameters' types at their defaults; references stay null.
-    static object[] Defaults(MethodInfo method)
-    {
-        ParameterInfo[] parameters = method.GetParameters();
-        object[] arguments = new object[parameters.Length];
-        for (int i = 0; i < parameters.Length; ++i)
-        {
-            Type type = parameters[i].ParameterType.IsByRef ? parameters[i].ParameterType.GetElementType()
-                                                             : parameters[i].ParameterType;
-            arguments[i] = type.IsValueType ? Activator.CreateInstance(type) : null;
-        }
-        return arguments;
-    }
-
     // Every internal call of the class, called once on the target; one missing from the engine's
     // list would raise MissingMethodException.
     static int CallEach(Type type, object target)
     {
         int count = 0;
-        const BindingFlags all = BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Static |
-                                 BindingFlags.Instance | BindingFlags.DeclaredOnly;
-        foreach (MethodInfo method in type.GetMethods(all))
+        foreach (MethodInfo method in BindingRuns.InternalCallMethods(type))
         {
-            if ((method.GetMethodImplementationFlags() & MethodImplAttributes.InternalCall) == 0)
-                continue;
             ++count;
-            object[] arguments = Defaults(method);
+            object[] arguments = BindingRuns.DefaultArguments(method);
             if (method.Name == "INTERNAL_CALL_Pause")
                 arguments[0] = target;
             try

@@ -30,11 +30,13 @@ public class GUIBindingTests
     }
 
     [Test]
-    public void ContentWithoutASkinHasNoBuiltinSkins()
+    public void OnlyTheFirstBuiltinSkinExistsAndItIsTheDefault()
     {
-        foreach (int index in new int[] { 0, 1, 2, 7, -1 })
+        foreach (int index in new int[] { 1, 2, 7, -1 })
             Assert.IsTrue(GUICall.Call(typeof(GUIUtility), "Internal_GetBuiltinSkin", index) == null, "skin " + index);
-        Assert.IsTrue(GUICall.Call(typeof(GUIUtility), "Internal_GetDefaultSkin", 0) == null, "the default skin");
+        object skin = GUICall.Call(typeof(GUIUtility), "Internal_GetBuiltinSkin", 0);
+        Assert.IsTrue(skin is GUISkin, "the game skin");
+        Assert.IsTrue(GUICall.Call(typeof(GUIUtility), "Internal_GetDefaultSkin", 0) == skin, "the default skin");
     }
 
     [Test]

@@ -69,13 +69,11 @@ public class GUIElementTests
     {
         GameObject owner = new GameObject("texture", typeof(GUITexture));
         GUITexture texture = owner.guiTexture;
-        BindingFlags all = BindingFlags.NonPublic | BindingFlags.Instance;
-        MethodInfo getLeft = typeof(RectOffset).GetMethod("get_left", all);
         RectOffset border = texture.border;
-        typeof(RectOffset).GetMethod("set_left", all).Invoke(border, new object[] { 9 });
-        Assert.AreEqual(0, getLeft.Invoke(texture.border, null), "unchanged until assigned");
+        border.left = 9;
+        Assert.AreEqual(0, texture.border.left, "unchanged until assigned");
         texture.border = border;
-        Assert.AreEqual(9, getLeft.Invoke(texture.border, null));
+        Assert.AreEqual(9, texture.border.left);
         NullReferenceException e = Assert.Throws<NullReferenceException>(() => texture.border = null);
         Assert.AreEqual("", e.Message);
         texture.pixelInset = new Rect(1, 2, 3, 4);

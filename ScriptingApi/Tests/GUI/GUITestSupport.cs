@@ -12,8 +12,25 @@ public static class GUINatives
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void BeginClipPass();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void EndClipPass();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Repaint();
+    // The GUI elements' binding table, and the GUI's own Graphics call, in registration order.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static string[] RegisteredNames();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static string[] GraphicsTextureNames();
+    // A GUI pass of one event, as inside an OnGUI; Event.current is the event.
+    public static void BeginGUIPass(EventType type, Vector2 mousePosition)
+    {
+        INTERNAL_CALL_BeginGUIPass((int)type, ref mousePosition);
+    }
+    public static void BeginGUIPass(EventType type) { BeginGUIPass(type, Vector2.zero); }
+    [MethodImpl(MethodImplOptions.InternalCall)] extern static void INTERNAL_CALL_BeginGUIPass(int type, ref Vector2 mouse);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void EndGUIPass();
     // How many records the wrappers' bindings allocated and have not freed.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int OwnedWrapperRecords();
+}
+
+public static partial class SceneNatives
+{
+    // A script asset for the class, as content would bring it.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RegisterScript(Type type);
 }
 
 // The GUI's internal calls as the managed classes declare them, reached by name. Calls that answer
@@ -48,6 +65,25 @@ public static class GUICall
         }
     }
 
+    // One overload of a static method, chosen by its parameter types.
+    public static object CallStatic(Type type, string name, Type[] parameters, params object[] arguments)
+    {
+        MethodInfo method = type.GetMethod(name, kAll, null, parameters, null);
+        if (method == null)
+            throw new MissingMethodException(type.Name, name);
+        try
+        {
+            return method.Invoke(null, arguments);
+        }
+        catch (TargetInvocationException e)
+        {
+            throw e.InnerException;
+        }
+    }
+
+    public static object GetStatic(Type type, string field) { return type.GetField(field, kAll).GetValue(null); }
+    public static void SetStatic(Type type, string field, object value) { type.GetField(field, kAll).SetValue(null, value); }
+
     public static object Get(object target, string property) { return Call(target, "get_" + property); }
     public static void Set(object target, string property, object value) { Call(target, "set_" + property, value); }
 
@@ -58,12 +94,12 @@ public static class GUICall
 
     public static IntPtr Record(object wrapper)
     {
-        return (IntPtr)wrapper.GetType().GetField("m_Ptr", kAll).GetValue(wrapper);
+        return (IntPtr)wrapper.GetType().GetField("nativePointer", kAll).GetValue(wrapper);
     }
 
     public static void SetRecord(object wrapper, IntPtr record)
     {
-        wrapper.GetType().GetField("m_Ptr", kAll).SetValue(wrapper, record);
+        wrapper.GetType().GetField("nativePointer", kAll).SetValue(wrapper, record);
     }
 }
 }

@@ -1,6 +1,5 @@
 using System;
 using System.Collections.Generic;
-using System.Reflection;
 using OrvunEngine;
 using OrvunEngine.Testing;
 
@@ -8,8 +7,8 @@ namespace OrvunEngineTests
 {
 public class BindingRegistrationTests
 {
-    // The bindings each class has here. Where a class is still short of its full set, the missing
-    // calls are named below and come with the operations they reach.
+    // The bindings each class has here, in registration order: every class its full set. The text
+    // and GUI classes' tables are checked beside their own tests.
     static readonly object[][] kClasses = {
         new object[] { typeof(CombineInstance), 1 },
         new object[] { typeof(Mesh), 45 },
@@ -31,6 +30,8 @@ public class BindingRegistrationTests
         new object[] { typeof(Cubemap), 8 },
         new object[] { typeof(Texture3D), 6 },
         new object[] { typeof(RenderTexture), 44 },
+        new object[] { typeof(LODGroup), 10 },
+        new object[] { typeof(Gradient), 8 },
         new object[] { typeof(Camera), 82 },
         new object[] { typeof(QualitySettings), 37 },
         new object[] { typeof(LightProbes), 6 },
@@ -38,81 +39,50 @@ public class BindingRegistrationTests
         new object[] { typeof(RenderSettings), 22 },
         new object[] { typeof(OcclusionArea), 4 },
         new object[] { typeof(OcclusionPortal), 2 },
+        new object[] { typeof(LensFlare), 8 },
+        new object[] { typeof(Projector), 16 },
+        new object[] { typeof(Skybox), 2 },
         new object[] { typeof(Light), 35 },
         new object[] { typeof(ComputeShader), 9 },
         new object[] { typeof(ComputeBuffer), 7 },
         new object[] { typeof(WindZone), 12 },
+        new object[] { typeof(Gizmos), 12 },
+        new object[] { typeof(LightProbeGroup), 2 },
+        new object[] { typeof(Display), 4 },
     };
 
-    // The full sets of the classes not complete yet, and the calls still missing from each.
-    static readonly object[][] kIncomplete = {
+    // The legacy particle classes, with their full sets: their calls drive the native legacy
+    // emitter, animator and renderer, which come with the particle systems.
+    static readonly object[][] kWaitingForTheParticleSystems = {
+        new object[] { "ParticleEmitter", 39 },
+        new object[] { "ParticleAnimator", 18 },
+        new object[] { "ParticleRenderer", 18 },
     };
 
-    // Declared by a rendering class but registered by the GUI, whose texture drawing they use.
+    // Declared by a rendering class but registered by the GUI, whose texture drawing they use:
+    // Graphics has 18 here and this one there.
     static readonly HashSet<string> kRegisteredByTheGUI = new HashSet<string> { "OrvunEngine.Graphics::DrawTexture" };
-
-    static List<string> DeclaredInternalCalls(Type type)
-    {
-        List<string> names = new List<string>();
-        const BindingFlags all = BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Static |
-                                 BindingFlags.Instance | BindingFlags.DeclaredOnly;
-        foreach (MethodInfo method in type.GetMethods(all))
-            if ((method.GetMethodImplementationFlags() & MethodImplAttributes.InternalCall) != 0 &&
-                !kRegisteredByTheGUI.Contains("OrvunEngine." + type.Name + "::" + method.Name))
-                names.Add("OrvunEngine." + type.Name + "::" + method.Name);
-        foreach (ConstructorInfo constructor in type.GetConstructors(all))
-            if ((constructor.GetMethodImplementationFlags() & MethodImplAttributes.InternalCall) != 0)
-                names.Add("OrvunEngine." + type.Name + "::" + constructor.Name);
-        names.Sort(StringComparer.Ordinal);
-        return names;
-    }
 
     [Test]
     public void EachClassRegistersItsDeclaredCallsOnceAsOneRun()
     {
-        string[] registered = RenderingNatives.RegisteredNames();
-        HashSet<string> seen = new HashSet<string>();
-        foreach (string name in registered)
-            Assert.IsTrue(seen.Add(name), name + " is registered once");
-        int position = 0;
-        foreach (object[] row in kClasses)
-        {
-            Type type = (Type)row[0];
-            int count = (int)row[1];
-            string prefix = "OrvunEngine." + type.Name + "::";
-            List<string> run = new List<string>();
-            while (position < registered.Length && registered[position].StartsWith(prefix))
-                run.Add(registered[position++]);
-            Assert.AreEqual(count, run.Count, type.Name + " registrations in one run");
-            run.Sort(StringComparer.Ordinal);
-            Assert.AreEqual(string.Join(" ", DeclaredInternalCalls(type).ToArray()), string.Join(" ", run.ToArray()),
-                            type.Name + " declared and registered names");
-        }
-        Assert.AreEqual(registered.Length, position, "every registration belongs to a listed class");
+        BindingRuns.Check(RenderingNatives.RegisteredNames(), kClasses, kRegisteredByTheGUI);
     }
 
     [Test]
-    public void ClassesShortOfTheirFullSetMissOnlyTheNamedCalls()
+    public void TheLegacyParticleClassesDeclareAndRegisterNothingYet()
     {
-        HashSet<string> registered = new HashSet<string>(RenderingNatives.RegisteredNames());
-        foreach (object[] row in kIncomplete)
+        string[] registered = RenderingNatives.RegisteredNames();
+        foreach (object[] row in kWaitingForTheParticleSystems)
         {
-            Type type = (Type)row[0];
-            int total = (int)row[1];
-            string prefix = "OrvunEngine." + type.Name + "::";
-            List<string> present = new List<string>();
-            foreach (string name in registered)
-                if (name.StartsWith(prefix))
-                    present.Add(name);
-            List<string> stillMissing = new List<string>();
-            List<string> arrived = new List<string>();
-            foreach (string call in (string[])row[2])
-                (registered.Contains(prefix + call) ? arrived : stillMissing).Add(call);
-            Assert.AreEqual("", string.Join(" ", arrived.ToArray()),
-                            type.Name + " calls registered now: take them off the missing list");
-            Assert.AreEqual(total, present.Count + stillMissing.Count,
-                            type.Name + ": " + present.Count + " registered, still missing " +
-                                string.Join(", ", stillMissing.ToArray()));
+            string name = (string)row[0];
+            string prefix = "OrvunEngine." + name + "::";
+            Assert.AreEqual(0, Array.FindAll(registered, r => r.StartsWith(prefix)).Length,
+                            name + " registers none of its " + row[1] + " calls");
+            Type type = typeof(Component).Assembly.GetType("OrvunEngine." + name);
+            if (type != null)
+                Assert.AreEqual(0, BindingRuns.DeclaredInternalCalls(type, new string[0]).Count,
+                                name + " declares none of them either");
         }
     }
 }

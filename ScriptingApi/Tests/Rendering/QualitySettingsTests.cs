@@ -30,7 +30,7 @@ public class QualitySettingsTests
     public void LevelValuesAreClampedAsStored()
     {
         QualitySettings.SetQualityLevel(2);
-        int[][] cascades = { new int[] { 3, 2 }, new int[] { 0, 1 }, new int[] { 8, 4 } };
+        int[][] cascades = { new int[] { 3, 2 }, new int[] { 0, 1 }, new int[] { 8, 4 }, new int[] { 9, 4 } };
         foreach (int[] row in cascades)
         {
             QualitySettings.shadowCascades = row[0];
@@ -38,6 +38,8 @@ public class QualitySettingsTests
         }
         QualitySettings.shadowProjection = (ShadowProjection)5;
         Assert.AreEqual(ShadowProjection.StableFit, QualitySettings.shadowProjection, "projection");
+        QualitySettings.shadowProjection = (ShadowProjection)(-2);
+        Assert.AreEqual(ShadowProjection.CloseFit, QualitySettings.shadowProjection, "projection below the range");
         QualitySettings.shadowDistance = -10;
         Assert.AreEqual(0.0f, QualitySettings.shadowDistance, "distance");
     }
@@ -45,12 +47,29 @@ public class QualitySettingsTests
     [Test]
     public void QueuedFramesReachTheDeviceWithinItsRange()
     {
-        int[][] cases = { new int[] { 20, 10 }, new int[] { -5, -1 }, new int[] { 2, 2 } };
+        int[][] cases = { new int[] { 20, 10 }, new int[] { -5, -1 }, new int[] { 2, 2 },
+                          new int[] { 25, 10 }, new int[] { -7, -1 } };
         foreach (int[] row in cases)
         {
             QualitySettings.maxQueuedFrames = row[0];
             Assert.AreEqual(row[1], QualitySettings.maxQueuedFrames, "queued frames " + row[0]);
         }
+    }
+
+    [Test]
+    public void OnlyANewLodBiasReappliesTheLevel()
+    {
+        QualitySettings.SetQualityLevel(2);
+        int levelLimit = QualitySettings.masterTextureLimit;
+        float bias = QualitySettings.lodBias;
+        // The textures' limit set behind the level's back shows whether the level was applied again.
+        Texture.masterTextureLimit = levelLimit + 1;
+        QualitySettings.lodBias = bias;
+        Assert.AreEqual(levelLimit + 1, Texture.masterTextureLimit, "an equal bias applies nothing");
+        QualitySettings.lodBias = bias + 0.5f;
+        Assert.AreEqual(levelLimit, Texture.masterTextureLimit, "a new bias applies the level again");
+        Assert.AreEqual(bias + 0.5f, QualitySettings.lodBias, "and is stored");
+        QualitySettings.lodBias = bias;
     }
 
     [Test]

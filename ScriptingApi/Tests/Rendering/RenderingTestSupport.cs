@@ -33,6 +33,30 @@ public static class RenderingNatives
                                              out int material, out Vector3 position, out float value);
     // The red of the device's vertex light at an index: 0 when that light is off.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static float VertexLightRed(int index);
+    // The skybox's and the projector's own material setters, taking any engine object.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void SetSkyboxMaterialToAny(Skybox self, Object value);
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static void SetProjectorMaterialToAny(Projector self, Object value);
+    // A LOD group's stored level height, the instance ID of a level's renderer (-1 past them), and
+    // the forced-level mask of its manager record (-1 without one).
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static float LODHeight(LODGroup group, int level);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int LODRenderer(LODGroup group, int level, int index);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int ForcedLODMask(LODGroup group);
+    // The instance ID a wrapper holds.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int InstanceID(Object target);
+    // Procedural materials of the kit's "tile" package with one raw output: a generated red tile
+    // (readable or not), and one of stored inputs only ("flag" 0.5, "choice" 2.7 over the items 0
+    // "zero", 2 "two", 5 "five", a ranged "gloss" 0.25, "tint"), or of none.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static ProceduralMaterial MakeTileMaterial(bool readable);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static ProceduralMaterial MakeChoiceMaterial(bool withInputs);
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static void SetProceduralFlag(ProceduralMaterial material, int flag, bool on);
+    // The procedural bindings' table, in registration order.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static string[] ProceduralRegisteredNames();
+    // The flare manager's entry of a lens flare; false while it has none.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static bool FlareEntry(LensFlare flare, out float brightness, out float fadeSpeed, out Color color,
+                                         out int flareID);
     // A line renderer's stored colours (rgba words, red in the low byte), position count and widths.
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern static void LineState(LineRenderer line, out int startColor, out int endColor, out int positions,

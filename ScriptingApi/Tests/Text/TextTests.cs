@@ -10,6 +10,8 @@ namespace OrvunEngineTests
 public static class TextNatives
 {
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static Font DejaVuFont(int size);
+    // The text classes' binding table, in registration order.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static string[] RegisteredNames();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void NextFrame();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static Material PlainMaterial();
 }

@@ -42,10 +42,10 @@ public class Recorder : MonoBehaviour
     void OnGUI()
     {
         Event e = Event.current;
-        Log.entries.Add(label + ":" + e.rawType);
+        Log.entries.Add(label + ":" + (int)e.rawType);
         if (depth != 1)
             Natives.SetDepth(depth);
-        if (e.rawType == useOnType)
+        if ((int)e.rawType == useOnType)
             e.Use();
         string got = "";
         for (int i = 0; i < controls; ++i)
@@ -56,7 +56,7 @@ public class Recorder : MonoBehaviour
         if (throwInGUI)
             throw new InvalidOperationException("broken GUI " + label);
         if (exitGUI)
-            throw new ExitGUIException();
+            throw new GUIExitException();
     }
 }
 
@@ -66,8 +66,8 @@ public class MouseWatcher : MonoBehaviour
     void OnGUI()
     {
         Event e = Event.current;
-        if (e.rawType == 0 || e.rawType == 1)
-            Log.entries.Add(e.rawType + "@" + e.mousePosition.x + "," + e.mousePosition.y);
+        if (e.rawType == EventType.MouseDown || e.rawType == EventType.MouseUp)
+            Log.entries.Add((int)e.rawType + "@" + e.mousePosition.x + "," + e.mousePosition.y);
     }
 }
 
@@ -90,29 +90,29 @@ public static class EventChecks
     public static string Fresh()
     {
         Event e = new Event();
-        return e.rawType + " " + e.mousePosition.x + "," + e.mousePosition.y + " [" + e.commandName + "]";
+        return (int)e.rawType + " " + e.mousePosition.x + "," + e.mousePosition.y + " [" + e.commandName + "]";
     }
 
     public static string UseBoth()
     {
         Event e = new Event();
-        e.type = 4;
+        e.type = EventType.KeyDown;
         e.Use();
-        return e.rawType + " " + e.type;
+        return (int)e.rawType + " " + (int)e.type;
     }
 
     public static string Types(int rawType)
     {
         Event e = new Event();
-        e.type = rawType;
-        return e.rawType + " " + e.type;
+        e.type = (EventType)rawType;
+        return (int)e.rawType + " " + (int)e.type;
     }
 
     public static int KeyCode(int value)
     {
         Event e = new Event();
-        e.keyCode = value;
-        return e.keyCode;
+        e.keyCode = (KeyCode)value;
+        return (int)e.keyCode;
     }
 
     public static string CopyName()
@@ -192,7 +192,7 @@ public class WindowHost : MonoBehaviour
     {
         Event e = Event.current;
         if (label != "")
-            Log.entries.Add(label + ":" + e.rawType);
+            Log.entries.Add(label + ":" + (int)e.rawType);
         if (dragOutside)
             GUICalls.Call(typeof(GUI), "INTERNAL_CALL_DragWindow", new Rect(0, 0, 10, 10));
         if (!declare)
@@ -206,7 +206,7 @@ public class WindowHost : MonoBehaviour
     void Window(int id)
     {
         Event e = Event.current;
-        Log.entries.Add("W" + id + ":" + e.rawType);
+        Log.entries.Add("W" + id + ":" + (int)e.rawType);
         windowDepth = (int)GUICalls.Call(typeof(GUIUtility), "Internal_GetGUIDepth");
         if (drag)
             GUICalls.Call(typeof(GUI), "INTERNAL_CALL_DragWindow", new Rect(0, 0, 1000, 20));
