@@ -9,9 +9,6 @@
 
 #include "Benchmarks/ScriptingBenchMain.h"
 #include "Runtime/Animation/AnimationClasses.h"
-#include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Mono/ScriptingManager.h"
-#include "Runtime/Mono/ScriptingMethodRegistry.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 
 namespace
@@ -29,22 +26,16 @@ ScriptingMethod* Method(const char* name)
     return GetScriptingManager().GetScriptingMethodRegistry().GetMethod("AnimationApiBench", "Frames", name);
 }
 
-void RunFrames(benchmark::State& state, const char* method)
+void BM_CrossFadeAndRead100States(benchmark::State& state)
 {
-    ScriptingMethod* run = Method(method);
-    for (auto _ : state)
-    {
-        ScriptingInvocation invocation(run);
-        invocation.Arguments().AddInt(kFramesPerLoop);
-        benchmark::DoNotOptimize(invocation.Invoke());
-    }
-    state.SetItemsProcessed(state.iterations() * kFramesPerLoop);
+    RunScriptRepeats(state, "AnimationApiBench", "Frames", "Run", kFramesPerLoop);
 }
-
-void BM_CrossFadeAndRead100States(benchmark::State& state) { RunFrames(state, "Run"); }
 BENCHMARK(BM_CrossFadeAndRead100States);
 
-void BM_PlainInternalCallsOfAFrame(benchmark::State& state) { RunFrames(state, "Plain"); }
+void BM_PlainInternalCallsOfAFrame(benchmark::State& state)
+{
+    RunScriptRepeats(state, "AnimationApiBench", "Frames", "Plain", kFramesPerLoop);
+}
 BENCHMARK(BM_PlainInternalCallsOfAFrame);
 
 void Prepare()
