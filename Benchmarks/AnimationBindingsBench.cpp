@@ -10,9 +10,6 @@
 
 #include "Benchmarks/ScriptingBenchMain.h"
 #include "Runtime/Animation/AnimationClasses.h"
-#include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Mono/ScriptingManager.h"
-#include "Runtime/Mono/ScriptingMethodRegistry.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 
 namespace
@@ -25,26 +22,22 @@ const InternalCallEntry kBenchNatives[] = {
     {"AnimationBindingsBench.Calls::Nothing", BindingFunction(Nothing)},
 };
 
-void RunScript(benchmark::State& state, const char* method)
+void BM_StateTimeSetAndRead(benchmark::State& state)
 {
-    ScriptingMethod* run = GetScriptingManager().GetScriptingMethodRegistry().GetMethod("AnimationBindingsBench",
-                                                                                         "Calls", method);
-    for (auto _ : state)
-    {
-        ScriptingInvocation invocation(run);
-        invocation.Arguments().AddInt(kCallsPerLoop);
-        benchmark::DoNotOptimize(invocation.Invoke());
-    }
-    state.SetItemsProcessed(state.iterations() * kCallsPerLoop);
+    RunScriptRepeats(state, "AnimationBindingsBench", "Calls", "StateTime", kCallsPerLoop);
 }
-
-void BM_StateTimeSetAndRead(benchmark::State& state) { RunScript(state, "StateTime"); }
 BENCHMARK(BM_StateTimeSetAndRead);
 
-void BM_CurveEvaluate(benchmark::State& state) { RunScript(state, "Evaluate"); }
+void BM_CurveEvaluate(benchmark::State& state)
+{
+    RunScriptRepeats(state, "AnimationBindingsBench", "Calls", "Evaluate", kCallsPerLoop);
+}
 BENCHMARK(BM_CurveEvaluate);
 
-void BM_PlainInternalCall(benchmark::State& state) { RunScript(state, "Plain"); }
+void BM_PlainInternalCall(benchmark::State& state)
+{
+    RunScriptRepeats(state, "AnimationBindingsBench", "Calls", "Plain", kCallsPerLoop);
+}
 BENCHMARK(BM_PlainInternalCall);
 
 void Prepare()

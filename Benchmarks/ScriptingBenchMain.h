@@ -6,7 +6,25 @@
 
 #include <string>
 
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Mono/ScriptingMethodRegistry.h"
 #include "Runtime/Mono/Testing/ScriptingHost.h"
+
+// A static script method taking the number of repeats, called once per iteration; the items are
+// the repeats.
+inline void RunScriptRepeats(benchmark::State& state, const char* nameSpace, const char* className, const char* method,
+                             int repeats)
+{
+    ScriptingMethod* run = GetScriptingManager().GetScriptingMethodRegistry().GetMethod(nameSpace, className, method);
+    for (auto _ : state)
+    {
+        ScriptingInvocation invocation(run);
+        invocation.Arguments().AddInt(repeats);
+        benchmark::DoNotOptimize(invocation.Invoke());
+    }
+    state.SetItemsProcessed(state.iterations() * repeats);
+}
 
 // announceClasses as ScriptingHost::Start takes it; beforeRun, when given, runs once the host is up.
 inline int RunBenchmarksInScriptingHost(int argc, char** argv, const char* scriptsAssembly,

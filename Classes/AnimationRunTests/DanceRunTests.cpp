@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -98,4 +99,143 @@ TEST(DanceRunTest, TheDancersBonesFollowTheDanceClipAndItStepsOnceACycle)
     ASSERT_GE(steps.size(), 4u) << output;
     for (size_t i = 1; i < steps.size(); ++i)
         EXPECT_EQ(30, steps[i] - steps[i - 1]) << "steps " << steps[i - 1] << " and " << steps[i];
+}
+
+namespace
+{
+struct LoggedState
+{
+    std::string name;
+    bool on = false;
+    float time = 0;
+    float weight = 0;
+};
+
+struct FadeLine
+{
+    int frame = 0;
+    float sinceFade = -1;
+    std::vector<LoggedState> states;
+
+    const LoggedState* Find(const std::string& name) const
+    {
+        for (const LoggedState& state : states)
+            if (state.name == name)
+                return &state;
+        return nullptr;
+    }
+};
+
+// "frame N[ after S s] | name on|off time T weight W | ..."
+bool ParseFadeLine(const std::string& text, FadeLine& line)
+{
+    std::vector<std::string> parts;
+    for (size_t start = 0;;)
+    {
+        const size_t bar = text.find(" | ", start);
+        parts.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos)
+            break;
+        start = bar + 3;
+    }
+    if (std::sscanf(parts[0].c_str(), "frame %d after %f s", &line.frame, &line.sinceFade) < 1)
+        return false;
+    for (size_t i = 1; i < parts.size(); ++i)
+    {
+        char name[32] = {};
+        char on[4] = {};
+        LoggedState state;
+        if (std::sscanf(parts[i].c_str(), "%31s %3s time %f weight %f", name, on, &state.time, &state.weight) != 4)
+            return false;
+        state.name = name;
+        state.on = std::string(on) == "on";
+        line.states.push_back(state);
+    }
+    return true;
+}
+
+// The fade's lines from the cross-fade's frame on: the incoming clip reaches weight 1 within the
+// fade's 0.3 s, and from then on the outgoing one is stopped.
+void ExpectCrossFade(const std::vector<FadeLine>& lines, int fadeFrame, const std::string& from, const std::string& to)
+{
+    SCOPED_TRACE("cross-fade to " + to + " at frame " + std::to_string(fadeFrame));
+    bool arrived = false;
+    float previous = -1;
+    for (const FadeLine& line : lines)
+    {
+        if (line.frame < fadeFrame || line.frame > fadeFrame + 60)
+            continue;
+        const LoggedState* incoming = line.Find(to);
+        const LoggedState* outgoing = line.Find(from);
+        ASSERT_TRUE(incoming && outgoing) << "frame " << line.frame;
+        EXPECT_TRUE(incoming->on) << "frame " << line.frame;
+        EXPECT_GE(incoming->weight, previous) << "frame " << line.frame;
+        previous = incoming->weight;
+        if (!arrived && incoming->weight >= 0.9999f)
+        {
+            arrived = true;
+            EXPECT_GE(line.sinceFade, 0.0f) << "frame " << line.frame;
+            EXPECT_LE(line.sinceFade, 0.3001f) << "frame " << line.frame;
+        }
+        if (arrived)
+        {
+            EXPECT_FALSE(outgoing->on) << "frame " << line.frame;
+            EXPECT_EQ(0.0f, outgoing->weight) << "frame " << line.frame;
+        }
+    }
+    EXPECT_TRUE(arrived);
+}
+}  // namespace
+
+TEST(DanceRunTest, TheStagePosesTheDancerAndCrossFadesToASwayAndBackAlikeOnEveryRun)
+{
+    std::string fades[2];
+    for (std::string& fadeLog : fades)
+    {
+        const std::string folder = MakeTemporaryFolder();
+        ASSERT_EQ(0, RunPlayerProgram({"--home", folder + "/home", "--frames", "400", ORVUN_SAMPLE_BUNDLE},
+                                      folder + "/output.txt"));
+        const std::string output = ReadTextFile(folder + "/output.txt");
+        for (const std::string& line : LinesAfter(output, "Fade: "))
+            fadeLog += line + "\n";
+
+        // The pose of the dance's time 0.25, sampled before it plays.
+        const std::vector<std::string> poses = LinesAfter(output, "Pose: ");
+        ASSERT_EQ(2u, poses.size()) << output;
+        Rotation hips{}, chest{};
+        ASSERT_EQ(8, std::sscanf(poses[0].c_str(), "Dance at 0.25 hips %f %f %f %f chest %f %f %f %f", &hips.x, &hips.y,
+                                 &hips.z, &hips.w, &chest.x, &chest.y, &chest.z, &chest.w))
+            << poses[0];
+        ExpectRotation(Evaluate(kHipsKeys, 0.25), hips, "posed hips");
+        ExpectRotation(Evaluate(kChestKeys, 0.25), chest, "posed chest");
+        // Frames 0 to 30 at 60 a second and the loop frame's 1/60 s.
+        EXPECT_EQ("2 clips, Sway lasts 0.5167", poses[1]);
+    }
+    EXPECT_EQ(fades[0], fades[1]) << "the two runs read the same states";
+
+    std::vector<FadeLine> lines;
+    std::istringstream stream(fades[0]);
+    for (std::string text; std::getline(stream, text);)
+    {
+        FadeLine line;
+        ASSERT_TRUE(ParseFadeLine(text, line)) << text;
+        ASSERT_EQ(2u, line.states.size()) << text;
+        lines.push_back(line);
+    }
+    ASSERT_FALSE(lines.empty());
+    for (const FadeLine& line : lines)
+    {
+        if (line.frame >= 240)
+            continue;
+        SCOPED_TRACE(line.frame);
+        EXPECT_TRUE(line.Find("Dance")->on);
+        EXPECT_EQ(1.0f, line.Find("Dance")->weight);
+        EXPECT_FALSE(line.Find("Sway")->on);
+    }
+    ExpectCrossFade(lines, 240, "Dance", "Sway");
+    ExpectCrossFade(lines, 360, "Sway", "Dance");
+    // The times read back move on with the frames: the sway began two seconds before frame 300.
+    const auto at300 = std::find_if(lines.begin(), lines.end(), [](const FadeLine& line) { return line.frame == 300; });
+    ASSERT_NE(lines.end(), at300);
+    EXPECT_NEAR(2.0f, at300->Find("Sway")->time, 1e-4f);
 }

@@ -580,6 +580,15 @@ void Animation::AddClip(AnimationClip& source, const std::string& newName, int f
         return;
     }
     const bool wholeClip = firstFrame == INT_MIN && lastFrame == INT_MAX && !addLoopFrame;
+    // Frames become seconds through the sample rate: without a positive one there is no window.
+    if (!wholeClip && !(source.GetSampleRate() > 0.0f))
+    {
+        ErrorStringObject(FormatString("The frames %d to %d of the AnimationClip '%s' cannot be cut out: its sample "
+                                       "rate %g is not positive",
+                                       firstFrame, lastFrame, source.GetName(), source.GetSampleRate()),
+                          GetInstanceID());
+        return;
+    }
     AnimationClip* clip = &source;
     if (!wholeClip || newName != source.GetName())
     {

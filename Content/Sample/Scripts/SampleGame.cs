@@ -190,6 +190,8 @@ public class StageDirector : MonoBehaviour
 
     Light m_Lamp;
     Renderer m_Crate;
+    Animation m_Moves;
+    float m_FadeStart = -1;
     Material m_Blob;
     // The blob under the dancer breathes: full, faint at half the cycle, full again, every 4 s.
     Gradient m_BlobShade;
@@ -234,6 +236,7 @@ public class StageDirector : MonoBehaviour
                                                      new GradientAlphaKey(1.0f, 1.0f) });
         LogDisplays("at the start");
         Display.displaysUpdated += () => LogDisplays("updated");
+        PrepareMoves();
     }
 
     static void LogDisplays(string when)
@@ -251,6 +254,43 @@ public class StageDirector : MonoBehaviour
         m_Blob.SetColor("_Color", shade);
         if (Time.frameCount % 60 == 0)
             Debug.Log("Blob: frame " + Time.frameCount + " shade " + shade.a.ToString("F3"));
+    }
+
+    // The dancer takes the dance's first step pose before it plays, and learns a sway: the first
+    // half of the dance, closed into a loop.
+    void PrepareMoves()
+    {
+        m_Moves = m_Dancer.animation;
+        AnimationClip dance = m_Moves.clip;
+        m_Dancer.gameObject.SampleAnimation(dance, 0.25f);
+        Debug.Log("Pose: " + dance.name + " at 0.25 hips " + Rotation(m_Hips.localRotation) + " chest " +
+                  Rotation(m_Chest.localRotation));
+        m_Moves.AddClip(dance, "Sway", 0, 30, true);
+        Debug.Log("Pose: " + m_Moves.GetClipCount() + " clips, Sway lasts " + m_Moves.GetClip("Sway").length.ToString("F4"));
+    }
+
+    // The dancer sways from frame 240 and dances again from frame 360, each a cross-fade.
+    void ChangeMoves()
+    {
+        if (Time.frameCount != 240 && Time.frameCount != 360)
+            return;
+        m_Moves.CrossFade(Time.frameCount == 240 ? "Sway" : "Dance");
+        m_FadeStart = Time.time;
+    }
+
+    // Every state's playback after the frame's animation: every 60 frames, and every frame of the
+    // 0.3 s a cross-fade takes.
+    void LogMoves()
+    {
+        float sinceFade = Time.time - m_FadeStart;
+        bool fading = m_FadeStart >= 0 && sinceFade <= 0.3001f;
+        if (Time.frameCount % 60 != 0 && !fading)
+            return;
+        string line = "Fade: frame " + Time.frameCount + (fading ? " after " + sinceFade.ToString("F4") + " s" : "");
+        foreach (AnimationState state in m_Moves)
+            line += " | " + state.name + " " + (state.enabled ? "on" : "off") + " time " + state.time.ToString("F4") +
+                    " weight " + state.weight.ToString("F4");
+        Debug.Log(line);
     }
 
     // The floor tiles never move: one combined mesh draws them all.
@@ -320,6 +360,7 @@ public class StageDirector : MonoBehaviour
         ShowMusicTime();
         PulseLamp();
         FadeBlob();
+        ChangeMoves();
         m_Dancer.Translate(0.0f, 0.0f, 0.05f);
         m_Dancer.Rotate(0.0f, 3.0f, 0.0f);
         if (m_Frame == 30)
@@ -347,6 +388,7 @@ public class StageDirector : MonoBehaviour
     // since the stage was loaded, at which the clip started.
     void LateUpdate()
     {
+        LogMoves();
         if (m_Frame == 60 || m_Frame == 120)
             Debug.Log("Dance: frame " + m_Frame + " time " + Time.timeSinceLevelLoad.ToString("F4") + " hips " +
                       Rotation(m_Hips.localRotation) + " chest " + Rotation(m_Chest.localRotation));

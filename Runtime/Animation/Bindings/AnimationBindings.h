@@ -2,7 +2,10 @@
 // The internal calls of the managed legacy animation classes, registered by the module's
 // connection before the runtime starts: events, clips and curves, then Animation and its states.
 
+#include "Runtime/Mono/ScriptingRuntime.h"
+
 void RegisterAnimationBindings();
-// The parts of the list, each registered by its own file.
-void RegisterAnimationClipBindings();
-void RegisterAnimationComponentBindings();
+// The parts of the list, each registered by its own file: AnimationEvent's, AnimationClip's and
+// AnimationCurve's runs; then Animation's, AnimationState's and GameObject's.
+BindingTable GetAnimationClipBindings();
+BindingTable GetAnimationComponentBindings();

@@ -284,7 +284,7 @@ const InternalCallEntry kAnimationClipBindings[] = {
 };
 }  // namespace
 
-void RegisterAnimationClipBindings()
+BindingTable GetAnimationClipBindings()
 {
-    AddInternalCalls(kAnimationClipBindings, std::size(kAnimationClipBindings));
+    return {kAnimationClipBindings, std::size(kAnimationClipBindings)};
 }

@@ -276,13 +276,13 @@ const InternalCallEntry kAnimationComponentBindings[] = {
 };
 }  // namespace
 
-void RegisterAnimationComponentBindings()
+BindingTable GetAnimationComponentBindings()
 {
-    AddInternalCalls(kAnimationComponentBindings, std::size(kAnimationComponentBindings));
+    return {kAnimationComponentBindings, std::size(kAnimationComponentBindings)};
 }
 
 void RegisterAnimationBindings()
 {
-    RegisterAnimationClipBindings();
-    RegisterAnimationComponentBindings();
+    for (const BindingTable& table : {GetAnimationClipBindings(), GetAnimationComponentBindings()})
+        AddInternalCalls(table.entries, table.count);
 }

@@ -18,6 +18,7 @@
 #include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimationStateNetworkProvider.h"
+#include "Runtime/Animation/Bindings/AnimationBindings.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
@@ -113,7 +114,13 @@ void AnimationNatives_SetNetworkStates(MonoObject* animation, MonoArray* triples
                                                                  static_cast<int>(count));
 }
 
+MonoArray* AnimationNatives_RegisteredNames()
+{
+    return BindingTableNames({GetAnimationClipBindings(), GetAnimationComponentBindings()});
+}
+
 const InternalCallEntry kHostNatives[] = {
+    {"OrvunEngineTests.AnimationNatives::RegisteredNames", BindingFunction(AnimationNatives_RegisteredNames)},
     {"OrvunEngineTests.AnimationNatives::NetworkStateCount", BindingFunction(AnimationNatives_NetworkStateCount)},
     {"OrvunEngineTests.AnimationNatives::SetNetworkStates", BindingFunction(AnimationNatives_SetNetworkStates)},
     {"OrvunEngineTests.AnimationNatives::RunFrames", BindingFunction(AnimationNatives_RunFrames)},

@@ -447,7 +447,13 @@ void AnimationCurveTpl<T>::Assign(const Keyframe* first, const Keyframe* last)
 template <class T>
 void AnimationCurveTpl<T>::Sort()
 {
-    std::sort(m_Curve.begin(), m_Curve.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    // Keys of a not-a-number time (scripts may hand them in) go last: the order must stay strict
+    // and weak for the sort to stay inside the keys.
+    std::sort(m_Curve.begin(), m_Curve.end(), [](const Keyframe& a, const Keyframe& b) {
+        const bool aNaN = std::isnan(a.time);
+        const bool bNaN = std::isnan(b.time);
+        return aNaN != bNaN ? bNaN : (!aNaN && a.time < b.time);
+    });
     InvalidateCache();
 }
 

@@ -1,5 +1,6 @@
 using System;
 using System.Collections;
+using System.Collections.Generic;
 using System.Reflection;
 using OrvunEngine;
 using OrvunEngine.Testing;
@@ -181,13 +182,40 @@ public class AnimationComponentBindingTests
         Assert.AreEqual("AnimationEvents sent by an Animation Event callback may not modify the AnimationEvent data",
                         write.Message);
         Assert.AreEqual(0.5f, evt.time, "the script's own event is untouched");
+
+        // The kept view's finaliser frees nothing: the clip's record still fires as it was.
+        reader.kept = null;
+        reader.seen = null;
+        GC.Collect();
+        GC.WaitForPendingFinalizers();
+        animation["walk"].time = 0;
+        AnimationNatives.RunFrames(40);
+        Assert.AreEqual("0.5|OnStep|left|left|1.5|3|DontRequireReceiver|prop|walk", reader.seen);
+    }
+
+    [Test]
+    public void EachClassRegistersItsDeclaredCallsOnceAsOneRun()
+    {
+        object[][] classes = {
+            new object[] { typeof(AnimationEvent), 19 }, new object[] { typeof(AnimationClip), 14 },
+            new object[] { typeof(AnimationCurve), 14 }, new object[] { typeof(Animation), 35 },
+            new object[] { typeof(AnimationState), 24 }, new object[] { typeof(GameObject), 1 },
+        };
+        // The curve's record is made and freed by the script bridge; the game object's other calls
+        // are the object model's.
+        HashSet<string> elsewhere = new HashSet<string> { "OrvunEngine.AnimationCurve::Init",
+                                                          "OrvunEngine.AnimationCurve::Cleanup" };
+        foreach (string name in BindingRuns.DeclaredInternalCalls(typeof(GameObject), new HashSet<string>()))
+            if (name != "OrvunEngine.GameObject::SampleAnimation")
+                elsewhere.Add(name);
+        BindingRuns.Check(AnimationNatives.RegisteredNames(), classes, elsewhere);
     }
 
     [Test]
     public void EveryInternalCallResolves()
     {
         Type[] classes = { typeof(Animation), typeof(AnimationState), typeof(AnimationClip), typeof(AnimationCurve),
-                           typeof(AnimationEvent) };
+                           typeof(AnimationEvent), typeof(GameObject) };
         const BindingFlags all = BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Static |
                                  BindingFlags.Instance | BindingFlags.DeclaredOnly;
         foreach (Type type in classes)

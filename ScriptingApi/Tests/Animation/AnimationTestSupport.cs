@@ -12,6 +12,8 @@ public static class AnimationNatives
     // Each frame moves the time on by 1/60 s and runs the animation manager's pass.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RunFrames(int count);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static string[] UnresolvedInternalCalls(Type type);
+    // The animation module's binding tables' names, in registration order.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static string[] RegisteredNames();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int[] SyncedLayers(Animation animation);
     // 0 ready, 1 seek, 2 exhausted, 3 held at an event.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int EventCursorState(Animation animation, int index);

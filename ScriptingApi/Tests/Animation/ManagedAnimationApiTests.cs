@@ -119,6 +119,11 @@ public class ManagedAnimationApiTests
         animation.AddClip(clip, "cut", 0, 30, true);
         Assert.AreNear(0.5f + 1.0f / 60.0f, animation.GetClip("cut").length, 1e-5f, "frames 0 to 30 and a loop frame");
         Assert.Throws<NullReferenceException>(delegate { animation.AddClip(null, "none"); });
+        clip.frameRate = 0;
+        string[] logged = AnimationScenes.Logged(delegate { animation.AddClip(clip, "frozen", 0, 30); });
+        Assert.AreEqual(1, logged.Length);
+        Assert.Contains("cannot be cut out: its sample rate 0 is not positive", logged[0]);
+        Assert.AreEqual(null, animation.GetClip("frozen"));
     }
 
     [Test]

@@ -66,12 +66,30 @@ public class ManagedCurveApiTests
     {
         AnimationCurve curve = new AnimationCurve(new Keyframe(3, 3), new Keyframe(1, 1), new Keyframe(2, 2));
         Assert.AreEqual("(1 1 0 0) (2 2 0 0) (3 3 0 0)", Keys(curve));
+        AnimationCurve twice = new AnimationCurve();
+        Assert.AreEqual(0, twice.AddKey(0.5f, 1));
+        Assert.AreEqual(-1, twice.AddKey(0.5f, 1));
+        Assert.AreEqual(1, twice.length);
         Assert.AreEqual(-1, curve.AddKey(1, 5));
         Assert.AreEqual("(1 1 0 0) (2 2 0 0) (3 3 0 0)", Keys(curve), "the second key of one time changes nothing");
         Assert.Throws<IndexOutOfRangeException>(delegate { Keyframe unused = curve[curve.length]; });
         Assert.Throws<IndexOutOfRangeException>(delegate { Keyframe unused = curve[-1]; });
         curve.RemoveKey(0);
         Assert.AreEqual(2, curve.length);
+    }
+
+    [Test]
+    public void KeysOfNoNumberTimeGoLast()
+    {
+        Keyframe[] keys = new Keyframe[64];
+        for (int i = 0; i < keys.Length; ++i)
+            keys[i] = new Keyframe(i % 3 == 0 ? float.NaN : 64 - i, i);
+        AnimationCurve curve = new AnimationCurve(keys);
+        Assert.AreEqual(64, curve.length);
+        Keyframe[] sorted = curve.keys;
+        for (int i = 1; i < sorted.Length; ++i)
+            Assert.IsTrue(float.IsNaN(sorted[i].time) || sorted[i - 1].time < sorted[i].time, "ordered at " + i);
+        Assert.IsTrue(float.IsNaN(sorted[63].time), "the keys without a time come last");
     }
 
     [Test]
