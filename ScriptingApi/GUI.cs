@@ -7,7 +7,46 @@ public class GUI
 {
     public delegate void WindowFunction(int id);
 
+    internal static float scrollStep = 10;
+    internal static int repeatScrollerId;
+    internal static int keyboardFieldId = -1;
     static GUISkin s_Skin;
+    // One control-ID hint per control family: the string hashes of fixed names, the same all run.
+    internal static readonly int boxHint = "Box".GetHashCode();
+    internal static readonly int repeatButtonHint = "repeatButton".GetHashCode();
+    internal static readonly int toggleHint = "Toggle".GetHashCode();
+    internal static readonly int buttonGridHint = "ButtonGrid".GetHashCode();
+    internal static readonly int sliderHint = "Slider".GetHashCode();
+    internal static readonly int groupHint = "BeginGroup".GetHashCode();
+    internal static readonly int scrollViewHint = "scrollView".GetHashCode();
+    internal static DateTime nextRepeatTime = LocalClock.Now;
+    internal static int trackClickSide;
+
+    public static Color color
+    {
+        get { Color value; INTERNAL_get_color(out value); return value; }
+        set { INTERNAL_set_color(ref value); }
+    }
+
+    public static Color backgroundColor
+    {
+        get { Color value; INTERNAL_get_backgroundColor(out value); return value; }
+        set { INTERNAL_set_backgroundColor(ref value); }
+    }
+
+    public static Color contentColor
+    {
+        get { Color value; INTERNAL_get_contentColor(out value); return value; }
+        set { INTERNAL_set_contentColor(ref value); }
+    }
+
+    public static string tooltip
+    {
+        get { return Internal_GetTooltip() ?? ""; }
+        set { Internal_SetTooltip(value); }
+    }
+
+    internal static string mouseTooltip { get { return Internal_GetMouseTooltip(); } }
 
     // Null gives the default skin. The skin set becomes current, so names find its styles.
     public static GUISkin skin
@@ -29,6 +68,214 @@ public class GUI
     }
 
     public static Matrix4x4 matrix { get { return GUIClip.GetMatrix(); } set { GUIClip.SetMatrix(value); } }
+
+    public static void Label(Rect position, string text) { Label(position, GUIContent.TempContent(text), s_Skin.label); }
+    public static void Label(Rect position, Texture image) { Label(position, GUIContent.TempContent(image), s_Skin.label); }
+    public static void Label(Rect position, GUIContent content) { Label(position, content, s_Skin.label); }
+    public static void Label(Rect position, string text, GUIStyle style) { Label(position, GUIContent.TempContent(text), style); }
+    public static void Label(Rect position, Texture image, GUIStyle style) { Label(position, GUIContent.TempContent(image), style); }
+
+    // Drawn on repaint only; takes no control ID.
+    public static void Label(Rect position, GUIContent content, GUIStyle style)
+    {
+        INTERNAL_CALL_DoLabel(ref position, content, style.nativePointer);
+    }
+
+    public static void Box(Rect position, string text) { Box(position, GUIContent.TempContent(text), s_Skin.box); }
+    public static void Box(Rect position, Texture image) { Box(position, GUIContent.TempContent(image), s_Skin.box); }
+    public static void Box(Rect position, GUIContent content) { Box(position, content, s_Skin.box); }
+    public static void Box(Rect position, string text, GUIStyle style) { Box(position, GUIContent.TempContent(text), style); }
+    public static void Box(Rect position, Texture image, GUIStyle style) { Box(position, GUIContent.TempContent(image), style); }
+
+    // Never reacts to input.
+    public static void Box(Rect position, GUIContent content, GUIStyle style)
+    {
+        GUIUtility.RequireGUIPass();
+        int id = GUIUtility.GetControlID(boxHint, FocusType.Passive);
+        if (Event.current.type == EventType.Repaint)
+            style.Draw(position, content, id);
+    }
+
+    public static bool Button(Rect position, string text) { return Button(position, GUIContent.TempContent(text), s_Skin.button); }
+    public static bool Button(Rect position, Texture image) { return Button(position, GUIContent.TempContent(image), s_Skin.button); }
+    public static bool Button(Rect position, GUIContent content) { return Button(position, content, s_Skin.button); }
+    public static bool Button(Rect position, string text, GUIStyle style) { return Button(position, GUIContent.TempContent(text), style); }
+    public static bool Button(Rect position, Texture image, GUIStyle style) { return Button(position, GUIContent.TempContent(image), style); }
+
+    // True once, on the release inside that ends a press inside.
+    public static bool Button(Rect position, GUIContent content, GUIStyle style)
+    {
+        return INTERNAL_CALL_DoButton(ref position, content, style.nativePointer);
+    }
+
+    public static bool RepeatButton(Rect position, string text)
+    {
+        return DoRepeatButton(position, GUIContent.TempContent(text), s_Skin.button, FocusType.Plain);
+    }
+    public static bool RepeatButton(Rect position, Texture image)
+    {
+        return DoRepeatButton(position, GUIContent.TempContent(image), s_Skin.button, FocusType.Plain);
+    }
+    public static bool RepeatButton(Rect position, GUIContent content)
+    {
+        return DoRepeatButton(position, content, s_Skin.button, FocusType.Plain);
+    }
+    public static bool RepeatButton(Rect position, string text, GUIStyle style)
+    {
+        return DoRepeatButton(position, GUIContent.TempContent(text), style, FocusType.Plain);
+    }
+    public static bool RepeatButton(Rect position, Texture image, GUIStyle style)
+    {
+        return DoRepeatButton(position, GUIContent.TempContent(image), style, FocusType.Plain);
+    }
+    public static bool RepeatButton(Rect position, GUIContent content, GUIStyle style)
+    {
+        return DoRepeatButton(position, content, style, FocusType.Plain);
+    }
+
+    // True on every repaint while held with the mouse inside, and on the release inside.
+    internal static bool DoRepeatButton(Rect position, GUIContent content, GUIStyle style, FocusType focusType)
+    {
+        GUIUtility.RequireGUIPass();
+        int id = GUIUtility.GetControlID(repeatButtonHint, focusType, position);
+        Event e = Event.current;
+        switch (e.GetTypeForControl(id))
+        {
+        case EventType.MouseDown:
+            if (position.Contains(e.mousePosition))
+            {
+                GUIUtility.hotControl = id;
+                e.Use();
+            }
+            return false;
+        case EventType.MouseUp:
+            if (GUIUtility.hotControl != id)
+                return false;
+            GUIUtility.hotControl = 0;
+            e.Use();
+            return position.Contains(e.mousePosition);
+        case EventType.Repaint:
+            style.Draw(position, content, id);
+            return id == GUIUtility.hotControl && position.Contains(e.mousePosition);
+        default:
+            return false;
+        }
+    }
+
+    public static bool Toggle(Rect position, bool value, string text)
+    {
+        return Toggle(position, value, GUIContent.TempContent(text), s_Skin.toggle);
+    }
+    public static bool Toggle(Rect position, bool value, Texture image)
+    {
+        return Toggle(position, value, GUIContent.TempContent(image), s_Skin.toggle);
+    }
+    public static bool Toggle(Rect position, bool value, GUIContent content) { return Toggle(position, value, content, s_Skin.toggle); }
+    public static bool Toggle(Rect position, bool value, string text, GUIStyle style)
+    {
+        return Toggle(position, value, GUIContent.TempContent(text), style);
+    }
+    public static bool Toggle(Rect position, bool value, Texture image, GUIStyle style)
+    {
+        return Toggle(position, value, GUIContent.TempContent(image), style);
+    }
+
+    public static bool Toggle(Rect position, bool value, GUIContent content, GUIStyle style)
+    {
+        return DoToggle(position, GUIUtility.GetControlID(toggleHint, FocusType.Plain, position), value, content,
+                        style.nativePointer);
+    }
+
+    internal static bool DoToggle(Rect position, int id, bool value, GUIContent content, IntPtr style)
+    {
+        return INTERNAL_CALL_DoToggle(ref position, id, value, content, style);
+    }
+
+    public static void DrawTexture(Rect position, Texture image) { DrawTexture(position, image, ScaleMode.StretchToFill, true, 0); }
+    public static void DrawTexture(Rect position, Texture image, ScaleMode scaleMode)
+    {
+        DrawTexture(position, image, scaleMode, true, 0);
+    }
+    public static void DrawTexture(Rect position, Texture image, ScaleMode scaleMode, bool alphaBlend)
+    {
+        DrawTexture(position, image, scaleMode, alphaBlend, 0);
+    }
+
+    // On repaint only; an aspect of 0 is the image's own.
+    public static void DrawTexture(Rect position, Texture image, ScaleMode scaleMode, bool alphaBlend, float imageAspect)
+    {
+        if (Event.current.type != EventType.Repaint)
+            return;
+        if (image == null)
+        {
+            Debug.LogWarning("GUI.DrawTexture was given no texture: nothing is drawn.");
+            return;
+        }
+        if (imageAspect == 0)
+            imageAspect = (float)image.width / image.height;
+        Rect screen, source;
+        if (!ScaledTextureRects(position, scaleMode, imageAspect, out screen, out source))
+            return;
+        Graphics.DrawTexture(screen, image, source, 0, 0, 0, 0, color, alphaBlend ? blendMaterial : blitMaterial);
+    }
+
+    // False, leaving both untouched, for a mode that is none of the three.
+    internal static bool ScaledTextureRects(Rect position, ScaleMode scaleMode, float imageAspect, out Rect screenRect,
+                                            out Rect sourceRect)
+    {
+        float screenAspect = position.width / position.height;
+        switch (scaleMode)
+        {
+        case ScaleMode.StretchToFill:
+            screenRect = position;
+            sourceRect = new Rect(0, 0, 1, 1);
+            return true;
+        case ScaleMode.ScaleAndCrop:
+            screenRect = position;
+            if (imageAspect < screenAspect)
+            {
+                float stretch = imageAspect / screenAspect;
+                sourceRect = new Rect(0, (1 - stretch) * 0.5f, 1, stretch);
+            }
+            else
+            {
+                float stretch = screenAspect / imageAspect;
+                sourceRect = new Rect(0.5f - stretch * 0.5f, 0, stretch, 1);
+            }
+            return true;
+        case ScaleMode.ScaleToFit:
+            sourceRect = new Rect(0, 0, 1, 1);
+            if (imageAspect < screenAspect)
+            {
+                float stretch = imageAspect / screenAspect;
+                screenRect = new Rect(position.x + position.width * (1 - stretch) * 0.5f, position.y,
+                                      stretch * position.width, position.height);
+            }
+            else
+            {
+                float stretch = screenAspect / imageAspect;
+                screenRect = new Rect(position.x, position.y + position.height * (1 - stretch) * 0.5f,
+                                      position.width, stretch * position.height);
+            }
+            return true;
+        default:
+            screenRect = default(Rect);
+            sourceRect = default(Rect);
+            return false;
+        }
+    }
+
+    internal static void DrawTextureRegion(Rect position, Texture image, Rect sourceRect)
+    {
+        DrawTextureRegion(position, image, sourceRect, true);
+    }
+
+    internal static void DrawTextureRegion(Rect position, Texture image, Rect sourceRect, bool alphaBlend)
+    {
+        if (Event.current.type != EventType.Repaint)
+            return;
+        Graphics.DrawTexture(position, image, sourceRect, 0, 0, 0, 0, color, alphaBlend ? blendMaterial : blitMaterial);
+    }
 
     // Looked up by name when scripting starts: the native window pass runs each window's function
     // through it.
@@ -58,7 +305,7 @@ public class GUI
     [MethodImpl(MethodImplOptions.InternalCall)] static extern string Internal_GetTooltip();
     [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_SetTooltip(string value);
     [MethodImpl(MethodImplOptions.InternalCall)] static extern string Internal_GetMouseTooltip();
-    static extern int depth
+    public static extern int depth
     {
         [MethodImpl(MethodImplOptions.InternalCall)] get;
         [MethodImpl(MethodImplOptions.InternalCall)] set;
@@ -69,13 +316,13 @@ public class GUI
     static extern bool INTERNAL_CALL_DoButton(ref Rect position, GUIContent content, IntPtr style);
     [MethodImpl(MethodImplOptions.InternalCall)]
     static extern bool INTERNAL_CALL_DoToggle(ref Rect position, int id, bool value, GUIContent content, IntPtr style);
-    [MethodImpl(MethodImplOptions.InternalCall)] static extern void InitializeGUIClipTexture();
-    static extern Material blendMaterial { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-    static extern Material blitMaterial { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-    [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetNextControlName(string name);
-    [MethodImpl(MethodImplOptions.InternalCall)] static extern string GetNameOfFocusedControl();
-    [MethodImpl(MethodImplOptions.InternalCall)] static extern void FocusControl(string name);
-    static extern bool usePageScrollbars { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void InitializeGUIClipTexture();
+    internal static extern Material blendMaterial { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    internal static extern Material blitMaterial { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetNextControlName(string name);
+    [MethodImpl(MethodImplOptions.InternalCall)] public static extern string GetNameOfFocusedControl();
+    [MethodImpl(MethodImplOptions.InternalCall)] public static extern void FocusControl(string name);
+    internal static extern bool usePageScrollbars { [MethodImpl(MethodImplOptions.InternalCall)] get; }
     [MethodImpl(MethodImplOptions.InternalCall)] static extern void InternalRepaintEditorWindow();
     [MethodImpl(MethodImplOptions.InternalCall)]
     static extern Rect INTERNAL_CALL_DoWindow(int id, ref Rect clientRect, WindowFunction func, GUIContent title,
