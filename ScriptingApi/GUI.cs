@@ -191,6 +191,234 @@ public class GUI
         return INTERNAL_CALL_DoToggle(ref position, id, value, content, style);
     }
 
+    public static int Toolbar(Rect position, int selected, string[] texts)
+    {
+        return Toolbar(position, selected, GUIContent.TempContent(texts), s_Skin.button);
+    }
+    public static int Toolbar(Rect position, int selected, Texture[] images)
+    {
+        return Toolbar(position, selected, GUIContent.TempContent(images), s_Skin.button);
+    }
+    public static int Toolbar(Rect position, int selected, GUIContent[] contents)
+    {
+        return Toolbar(position, selected, contents, s_Skin.button);
+    }
+    public static int Toolbar(Rect position, int selected, string[] texts, GUIStyle style)
+    {
+        return Toolbar(position, selected, GUIContent.TempContent(texts), style);
+    }
+    public static int Toolbar(Rect position, int selected, Texture[] images, GUIStyle style)
+    {
+        return Toolbar(position, selected, GUIContent.TempContent(images), style);
+    }
+
+    // One row of buttons; the first, middle and last cells take the style's variants when the skin
+    // has them.
+    public static int Toolbar(Rect position, int selected, GUIContent[] contents, GUIStyle style)
+    {
+        GUIStyle first, middle, last;
+        FindStyles(ref style, out first, out middle, out last, "left", "mid", "right");
+        return DoCellGrid(position, selected, contents, contents.Length, style, first, middle, last);
+    }
+
+    public static int SelectionGrid(Rect position, int selected, string[] texts, int xCount)
+    {
+        return DoButtonGrid(position, selected, GUIContent.TempContent(texts), xCount, null);
+    }
+    public static int SelectionGrid(Rect position, int selected, Texture[] images, int xCount)
+    {
+        return DoButtonGrid(position, selected, GUIContent.TempContent(images), xCount, null);
+    }
+    public static int SelectionGrid(Rect position, int selected, GUIContent[] content, int xCount)
+    {
+        return DoButtonGrid(position, selected, content, xCount, null);
+    }
+    public static int SelectionGrid(Rect position, int selected, string[] texts, int xCount, GUIStyle style)
+    {
+        return DoButtonGrid(position, selected, GUIContent.TempContent(texts), xCount, style);
+    }
+    public static int SelectionGrid(Rect position, int selected, Texture[] images, int xCount, GUIStyle style)
+    {
+        return DoButtonGrid(position, selected, GUIContent.TempContent(images), xCount, style);
+    }
+    public static int SelectionGrid(Rect position, int selected, GUIContent[] contents, int xCount, GUIStyle style)
+    {
+        return DoButtonGrid(position, selected, contents, xCount, style);
+    }
+
+    static int DoButtonGrid(Rect position, int selected, GUIContent[] contents, int xCount, GUIStyle style)
+    {
+        if (style == null)
+            style = s_Skin.button;
+        return DoCellGrid(position, selected, contents, xCount, style, style, style, style);
+    }
+
+    // A missing variant falls back to the middle style, a missing middle to the style itself.
+    internal static void FindStyles(ref GUIStyle style, out GUIStyle first, out GUIStyle middle, out GUIStyle last,
+                                    string firstSuffix, string middleSuffix, string lastSuffix)
+    {
+        if (style == null)
+            style = s_Skin.button;
+        string name = style.name;
+        middle = s_Skin.FindStyle(name + middleSuffix) ?? style;
+        first = s_Skin.FindStyle(name + firstSuffix) ?? middle;
+        last = s_Skin.FindStyle(name + lastSuffix) ?? middle;
+    }
+
+    internal static int TotalHorizontalSpacing(int xCount, GUIStyle style, GUIStyle first, GUIStyle middle,
+                                               GUIStyle last)
+    {
+        if (xCount < 2)
+            return 0;
+        if (xCount == 2)
+            return Mathf.Max(first.margin.right, last.margin.left);
+        int inner = Mathf.Max(middle.margin.left, middle.margin.right);
+        return Mathf.Max(first.margin.right, middle.margin.left) + Mathf.Max(middle.margin.right, last.margin.left) +
+               inner * (xCount - 3);
+    }
+
+    static int DoCellGrid(Rect position, int selected, GUIContent[] contents, int xCount, GUIStyle style,
+                          GUIStyle first, GUIStyle middle, GUIStyle last)
+    {
+        GUIUtility.RequireGUIPass();
+        int count = contents.Length;
+        if (count == 0)
+            return selected;
+        if (xCount <= 0)
+        {
+            Debug.LogWarning("A selection grid needs at least one column (xCount " + xCount + "): nothing is drawn.");
+            return selected;
+        }
+        int id = GUIUtility.GetControlID(buttonGridHint, FocusType.Plain, position);
+        int rows = count / xCount + (count % xCount != 0 ? 1 : 0);
+        float hSpacing = TotalHorizontalSpacing(xCount, style, first, middle, last);
+        float vSpacing = Mathf.Max(style.margin.top, style.margin.bottom) * (rows - 1);
+        float cellWidth = (position.width - hSpacing) / xCount;
+        float cellHeight = (position.height - vSpacing) / rows;
+        if (style.fixedWidth != 0)
+            cellWidth = style.fixedWidth;
+        if (style.fixedHeight != 0)
+            cellHeight = style.fixedHeight;
+        Event e = Event.current;
+        switch (e.GetTypeForControl(id))
+        {
+        case EventType.MouseDown:
+            if (position.Contains(e.mousePosition) &&
+                CellAtMouse(CellRects(position, count, xCount, cellWidth, cellHeight, style, first, middle, last, false),
+                            e.mousePosition, true) != -1)
+            {
+                GUIUtility.hotControl = id;
+                e.Use();
+            }
+            return selected;
+        case EventType.MouseDrag:
+            if (GUIUtility.hotControl == id)
+                e.Use();
+            return selected;
+        case EventType.MouseUp:
+            if (GUIUtility.hotControl != id)
+                return selected;
+            GUIUtility.hotControl = 0;
+            e.Use();
+            changed = true;
+            return CellAtMouse(CellRects(position, count, xCount, cellWidth, cellHeight, style, first, middle, last,
+                                         false),
+                               e.mousePosition, true);
+        case EventType.Repaint:
+            PaintCells(position, selected, contents, xCount, cellWidth, cellHeight, id, style, first, middle, last);
+            return selected;
+        default:
+            return selected;
+        }
+    }
+
+    // The selected cell is drawn last, over its neighbours.
+    static void PaintCells(Rect position, int selected, GUIContent[] contents, int xCount, float cellWidth,
+                           float cellHeight, int id, GUIStyle style, GUIStyle first, GUIStyle middle, GUIStyle last)
+    {
+        Event e = Event.current;
+        int count = contents.Length;
+        GUIClip.Push(position, Vector2.zero, Vector2.zero, false);
+        position = new Rect(0, 0, position.width, position.height);
+        Rect[] rects = CellRects(position, count, xCount, cellWidth, cellHeight, style, first, middle, last, false);
+        bool pressed = GUIUtility.hotControl == id;
+        int hover = CellAtMouse(rects, e.mousePosition, pressed);
+        if (position.Contains(e.mousePosition))
+            GUIUtility.mouseUsed = true;
+        bool hoverAllowed = (enabled || pressed) && (pressed || GUIUtility.hotControl == 0);
+        GUIStyle selectedStyle = null;
+        for (int i = 0; i < count; ++i)
+        {
+            GUIStyle cellStyle = count == 1 ? style : i == count - 1 ? last : i == 0 ? first : middle;
+            if (i == selected)
+            {
+                selectedStyle = cellStyle;
+                continue;
+            }
+            cellStyle.Draw(rects[i], contents[i], i == hover && hoverAllowed, pressed && enabled, false, false);
+        }
+        if (selected >= 0 && selected < count)
+            selectedStyle.Draw(rects[selected], contents[selected], selected == hover && hoverAllowed, pressed, true,
+                               false);
+        if (hover >= 0)
+            tooltip = contents[hover].tooltip;
+        GUIClip.Pop();
+    }
+
+    internal static Rect[] CellRects(Rect position, int count, int xCount, float cellWidth, float cellHeight,
+                                     GUIStyle style, GUIStyle first, GUIStyle middle, GUIStyle last, bool addBorders)
+    {
+        Rect[] rects = new Rect[count];
+        float x = position.x, y = position.y;
+        int column = 0;
+        GUIStyle current = count > 1 ? first : style;
+        for (int i = 0; i < count; ++i)
+        {
+            Rect r = new Rect(x, y, cellWidth, cellHeight);
+            if (addBorders)
+                r = current.margin.Add(r);
+            float left = Mathf.Round(r.x);
+            r.width = Mathf.Round(r.x + r.width) - left;
+            r.x = left;
+            rects[i] = r;
+            GUIStyle next = i == count - 2 ? last : middle;
+            x += cellWidth + Mathf.Max(current.margin.right, next.margin.left);
+            current = next;
+            if (++column >= xCount)
+            {
+                column = 0;
+                y += cellHeight + Mathf.Max(style.margin.top, style.margin.bottom);
+                x = position.x;
+            }
+        }
+        return rects;
+    }
+
+    // The cell under the mouse; with findNearest, else the nearest within √10⁷ pixels (the first of
+    // equal distances); -1 when none.
+    internal static int CellAtMouse(Rect[] rects, Vector2 mouse, bool findNearest)
+    {
+        for (int i = 0; i < rects.Length; ++i)
+            if (rects[i].Contains(mouse))
+                return i;
+        if (!findNearest)
+            return -1;
+        int nearest = -1;
+        float best = 10000000f;
+        for (int i = 0; i < rects.Length; ++i)
+        {
+            Rect r = rects[i];
+            Vector2 clamped = new Vector2(Mathf.Clamp(mouse.x, r.x, r.x + r.width), Mathf.Clamp(mouse.y, r.y, r.y + r.height));
+            float distance = (mouse - clamped).squaredMagnitude;
+            if (distance < best)
+            {
+                best = distance;
+                nearest = i;
+            }
+        }
+        return nearest;
+    }
+
     public static void DrawTexture(Rect position, Texture image) { DrawTexture(position, image, ScaleMode.StretchToFill, true, 0); }
     public static void DrawTexture(Rect position, Texture image, ScaleMode scaleMode)
     {
