@@ -419,6 +419,37 @@ public class GUI
         return nearest;
     }
 
+    public static float HorizontalSlider(Rect position, float value, float leftValue, float rightValue)
+    {
+        return HorizontalSlider(position, value, leftValue, rightValue, skin.horizontalSlider, skin.horizontalSliderThumb);
+    }
+
+    public static float HorizontalSlider(Rect position, float value, float leftValue, float rightValue, GUIStyle slider,
+                                         GUIStyle thumb)
+    {
+        return Slider(position, value, 0, leftValue, rightValue, slider, thumb, true,
+                      GUIUtility.GetControlID(sliderHint, FocusType.Plain, position));
+    }
+
+    public static float VerticalSlider(Rect position, float value, float topValue, float bottomValue)
+    {
+        return VerticalSlider(position, value, topValue, bottomValue, skin.verticalSlider, skin.verticalSliderThumb);
+    }
+
+    public static float VerticalSlider(Rect position, float value, float topValue, float bottomValue, GUIStyle slider,
+                                       GUIStyle thumb)
+    {
+        return Slider(position, value, 0, topValue, bottomValue, slider, thumb, false,
+                      GUIUtility.GetControlID(sliderHint, FocusType.Plain, position));
+    }
+
+    public static float Slider(Rect position, float value, float size, float start, float end, GUIStyle slider,
+                               GUIStyle thumb, bool horizontal, int id)
+    {
+        GUIUtility.RequireGUIPass();
+        return new SliderHandler(position, value, size, start, end, slider, thumb, horizontal, id).Handle();
+    }
+
     public static void DrawTexture(Rect position, Texture image) { DrawTexture(position, image, ScaleMode.StretchToFill, true, 0); }
     public static void DrawTexture(Rect position, Texture image, ScaleMode scaleMode)
     {
@@ -551,7 +582,7 @@ public class GUI
     [MethodImpl(MethodImplOptions.InternalCall)] public static extern string GetNameOfFocusedControl();
     [MethodImpl(MethodImplOptions.InternalCall)] public static extern void FocusControl(string name);
     internal static extern bool usePageScrollbars { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-    [MethodImpl(MethodImplOptions.InternalCall)] static extern void InternalRepaintEditorWindow();
+    [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void InternalRepaintEditorWindow();
     [MethodImpl(MethodImplOptions.InternalCall)]
     static extern Rect INTERNAL_CALL_DoWindow(int id, ref Rect clientRect, WindowFunction func, GUIContent title,
                                               GUIStyle style, GUISkin skin, bool forceRectOnLayout);
