@@ -450,6 +450,103 @@ public class GUI
         return new SliderHandler(position, value, size, start, end, slider, thumb, horizontal, id).Handle();
     }
 
+    public static float HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue)
+    {
+        GUISkin current = skin;
+        return DoScrollbar(position, value, size, leftValue, rightValue, current.horizontalScrollbar,
+                           current.horizontalScrollbarThumb, current.horizontalScrollbarLeftButton,
+                           current.horizontalScrollbarRightButton, true);
+    }
+
+    // The thumb and arrows are the skin's styles named by the track style's name and a suffix.
+    public static float HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue,
+                                            GUIStyle style)
+    {
+        GUISkin current = skin;
+        return DoScrollbar(position, value, size, leftValue, rightValue, style, current.GetStyle(style.name + "thumb"),
+                           current.GetStyle(style.name + "leftbutton"), current.GetStyle(style.name + "rightbutton"),
+                           true);
+    }
+
+    public static float VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue)
+    {
+        GUISkin current = skin;
+        return DoScrollbar(position, value, size, topValue, bottomValue, current.verticalScrollbar,
+                           current.verticalScrollbarThumb, current.verticalScrollbarUpButton,
+                           current.verticalScrollbarDownButton, false);
+    }
+
+    public static float VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue,
+                                          GUIStyle style)
+    {
+        GUISkin current = skin;
+        return DoScrollbar(position, value, size, topValue, bottomValue, style, current.GetStyle(style.name + "thumb"),
+                           current.GetStyle(style.name + "upbutton"), current.GetStyle(style.name + "downbutton"),
+                           false);
+    }
+
+    // A slider track between two arrow buttons; for a vertical bar the "left" button is the up arrow.
+    internal static float DoScrollbar(Rect position, float value, float size, float leftValue, float rightValue,
+                                      GUIStyle slider, GUIStyle thumb, GUIStyle leftButton, GUIStyle rightButton,
+                                      bool horizontal)
+    {
+        GUIUtility.RequireGUIPass();
+        int id = GUIUtility.GetControlID(sliderHint, FocusType.Passive, position);
+        Rect track, decrease, increase;
+        if (horizontal)
+        {
+            track = new Rect(position.x + leftButton.fixedWidth, position.y,
+                             position.width - leftButton.fixedWidth - rightButton.fixedWidth, position.height);
+            decrease = new Rect(position.x, position.y, leftButton.fixedWidth, position.height);
+            increase = new Rect(position.x + position.width - rightButton.fixedWidth, position.y, rightButton.fixedWidth,
+                                position.height);
+        }
+        else
+        {
+            track = new Rect(position.x, position.y + leftButton.fixedHeight, position.width,
+                             position.height - leftButton.fixedHeight - rightButton.fixedHeight);
+            decrease = new Rect(position.x, position.y, position.width, leftButton.fixedHeight);
+            increase = new Rect(position.x, position.y + position.height - rightButton.fixedHeight, position.width,
+                                rightButton.fixedHeight);
+        }
+        value = Slider(track, value, size, leftValue, rightValue, slider, thumb, horizontal, id);
+        bool wasMouseUp = Event.current.type == EventType.MouseUp;
+        float step = scrollStep * (leftValue < rightValue ? 1 : -1);
+        if (ScrollbarArrowButton(id, decrease, leftButton))
+            value -= step;
+        if (ScrollbarArrowButton(id, increase, rightButton))
+            value += step;
+        if (wasMouseUp && Event.current.type == EventType.Used)
+            repeatScrollerId = 0;
+        return leftValue < rightValue ? Mathf.Clamp(value, leftValue, rightValue - size)
+                                      : Mathf.Clamp(value, rightValue, leftValue - size);
+    }
+
+    // True on the press, again 250 ms later, then at most every 30 ms while held.
+    static bool ScrollbarArrowButton(int scrollerId, Rect rect, GUIStyle style)
+    {
+        if (!DoRepeatButton(rect, GUIContent.none, style, FocusType.Passive))
+            return false;
+        bool firstPress = repeatScrollerId != scrollerId;
+        repeatScrollerId = scrollerId;
+        bool step;
+        DateTime now = LocalClock.Now;
+        if (firstPress)
+        {
+            step = true;
+            nextRepeatTime = now.AddMilliseconds(250);
+        }
+        else
+        {
+            step = now >= nextRepeatTime;
+            if (step)
+                nextRepeatTime = now.AddMilliseconds(30);
+        }
+        if (Event.current.type == EventType.Repaint)
+            InternalRepaintEditorWindow();
+        return step;
+    }
+
     public static void DrawTexture(Rect position, Texture image) { DrawTexture(position, image, ScaleMode.StretchToFill, true, 0); }
     public static void DrawTexture(Rect position, Texture image, ScaleMode scaleMode)
     {
