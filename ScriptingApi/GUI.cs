@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using System.Runtime.CompilerServices;
 
 namespace OrvunEngine
@@ -546,6 +547,247 @@ public class GUI
             InternalRepaintEditorWindow();
         return step;
     }
+
+    public static void BeginGroup(Rect position) { BeginGroup(position, GUIContent.none, GUIStyle.none); }
+    public static void BeginGroup(Rect position, string text) { BeginGroup(position, GUIContent.TempContent(text), GUIStyle.none); }
+    public static void BeginGroup(Rect position, Texture image) { BeginGroup(position, GUIContent.TempContent(image), GUIStyle.none); }
+    public static void BeginGroup(Rect position, GUIContent content) { BeginGroup(position, content, GUIStyle.none); }
+    public static void BeginGroup(Rect position, GUIStyle style) { BeginGroup(position, GUIContent.none, style); }
+    public static void BeginGroup(Rect position, string text, GUIStyle style) { BeginGroup(position, GUIContent.TempContent(text), style); }
+    public static void BeginGroup(Rect position, Texture image, GUIStyle style) { BeginGroup(position, GUIContent.TempContent(image), style); }
+
+    // Controls inside are placed from the group's top-left corner and clipped to it.
+    public static void BeginGroup(Rect position, GUIContent content, GUIStyle style)
+    {
+        GUIUtility.RequireGUIPass();
+        int id = GUIUtility.GetControlID(groupHint, FocusType.Passive);
+        if (content != GUIContent.none || style != GUIStyle.none)
+        {
+            Event e = Event.current;
+            if (e.type == EventType.Repaint)
+                style.Draw(position, content, id);
+            else if (position.Contains(e.mousePosition))
+                GUIUtility.mouseUsed = true;
+        }
+        GUIClip.Push(position, Vector2.zero, Vector2.zero, false);
+    }
+
+    public static void EndGroup()
+    {
+        GUIClip.Pop();
+    }
+
+    // A scroll view's place, view and scroll offset between events, kept per control ID.
+    internal class ScrollViewState
+    {
+        public Rect position;
+        public Rect visibleRect;
+        public Rect viewRect;
+        public Vector2 scrollPosition;
+        public bool apply;
+
+        public void ScrollTo(Rect position) { ScrollStepTowards(position, float.PositiveInfinity); }
+
+        public bool ScrollStepTowards(Rect position, float maxDelta)
+        {
+            Vector2 v = ScrollNeeded(position);
+            if (v.squaredMagnitude < 0.0001f)
+                return false;
+            if (maxDelta == 0)
+                return true;
+            if (v.magnitude > maxDelta)
+                v = v.normalized * maxDelta;
+            scrollPosition += v;
+            apply = true;
+            return true;
+        }
+
+        public Vector2 ScrollNeeded(Rect position)
+        {
+            Rect r = new Rect(visibleRect.x + scrollPosition.x, visibleRect.y + scrollPosition.y, visibleRect.width,
+                              visibleRect.height);
+            if (position.width > r.width)
+            {
+                position.x += (position.width - r.width) * 0.5f;
+                position.width = r.width;
+            }
+            if (position.height > r.height)
+            {
+                position.y += (position.height - r.height) * 0.5f;
+                position.height = r.height;
+            }
+            Vector2 v = Vector2.zero;
+            if (position.right > r.right)
+                v.x = position.right - r.right;
+            else if (position.x < r.x)
+                v.x = -(r.x - position.x);
+            if (position.bottom > r.bottom)
+                v.y = position.bottom - r.bottom;
+            else if (position.y < r.y)
+                v.y = -(r.y - position.y);
+            v.x = Mathf.Clamp(v.x, viewRect.x - scrollPosition.x, viewRect.right - visibleRect.width - scrollPosition.x);
+            v.y = Mathf.Clamp(v.y, viewRect.y - scrollPosition.y, viewRect.bottom - visibleRect.height - scrollPosition.y);
+            return v;
+        }
+    }
+
+    static readonly Stack<ScrollViewState> scrollViewStates = new Stack<ScrollViewState>();
+
+    public static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect)
+    {
+        GUISkin current = skin;
+        return BeginScrollView(position, scrollPosition, viewRect, false, false, current.horizontalScrollbar,
+                               current.verticalScrollbar, current.scrollView);
+    }
+
+    public static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect,
+                                          bool alwaysShowHorizontal, bool alwaysShowVertical)
+    {
+        GUISkin current = skin;
+        return BeginScrollView(position, scrollPosition, viewRect, alwaysShowHorizontal, alwaysShowVertical,
+                               current.horizontalScrollbar, current.verticalScrollbar, current.scrollView);
+    }
+
+    public static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect,
+                                          GUIStyle horizontalScrollbar, GUIStyle verticalScrollbar)
+    {
+        return BeginScrollView(position, scrollPosition, viewRect, false, false, horizontalScrollbar,
+                               verticalScrollbar, skin.scrollView);
+    }
+
+    // No background of its own: none is drawn.
+    public static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect,
+                                          bool alwaysShowHorizontal, bool alwaysShowVertical,
+                                          GUIStyle horizontalScrollbar, GUIStyle verticalScrollbar)
+    {
+        return BeginScrollView(position, scrollPosition, viewRect, alwaysShowHorizontal, alwaysShowVertical,
+                               horizontalScrollbar, verticalScrollbar, GUIStyle.none);
+    }
+
+    // Every event takes the same seven control IDs (the view's and the bars'), so they stay stable
+    // between layout and the other events.
+    public static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect,
+                                          bool alwaysShowHorizontal, bool alwaysShowVertical,
+                                          GUIStyle horizontalScrollbar, GUIStyle verticalScrollbar,
+                                          GUIStyle background)
+    {
+        GUIUtility.RequireGUIPass();
+        int id = GUIUtility.GetControlID(scrollViewHint, FocusType.Passive);
+        ScrollViewState state = (ScrollViewState)GUIUtility.GetControlState(typeof(ScrollViewState), id);
+        if (state.apply)
+        {
+            scrollPosition = state.scrollPosition;
+            state.apply = false;
+        }
+        state.position = position;
+        state.scrollPosition = scrollPosition;
+        state.viewRect = viewRect;
+        state.visibleRect = new Rect(viewRect.x, viewRect.y, position.width, position.height);
+        scrollViewStates.Push(state);
+        Rect clip = position;
+        EventType type = Event.current.type;
+        if (type == EventType.Layout)
+        {
+            DiscardBarIDs();
+            DiscardBarIDs();
+        }
+        else if (type != EventType.Used)
+        {
+            bool needHorizontal = alwaysShowHorizontal, needVertical = alwaysShowVertical;
+            if (needHorizontal || viewRect.width > clip.width)
+                needHorizontal = NarrowForHorizontalBar(state, ref clip, horizontalScrollbar, position);
+            if (needVertical || viewRect.height > clip.height)
+            {
+                needVertical = true;
+                float room = verticalScrollbar.fixedWidth + verticalScrollbar.margin.left;
+                state.visibleRect.width = position.width - room;
+                clip.width -= room;
+                if (!needHorizontal && viewRect.width > clip.width)
+                    needHorizontal = NarrowForHorizontalBar(state, ref clip, horizontalScrollbar, position);
+            }
+            if (type == EventType.Repaint && background != GUIStyle.none)
+                background.Draw(position, position.Contains(Event.current.mousePosition), false,
+                                needHorizontal && needVertical, false);
+            if (needHorizontal && horizontalScrollbar != GUIStyle.none)
+                scrollPosition.x = HorizontalScrollbar(
+                    new Rect(position.x, position.bottom - horizontalScrollbar.fixedHeight, clip.width,
+                             horizontalScrollbar.fixedHeight),
+                    scrollPosition.x, clip.width, 0, viewRect.width, horizontalScrollbar);
+            else
+            {
+                DiscardBarIDs();
+                scrollPosition.x = horizontalScrollbar != GUIStyle.none
+                                       ? 0
+                                       : Mathf.Clamp(scrollPosition.x, 0, Mathf.Max(viewRect.width - position.width, 0));
+            }
+            if (needVertical && verticalScrollbar != GUIStyle.none)
+                scrollPosition.y = VerticalScrollbar(
+                    new Rect(clip.right + verticalScrollbar.margin.left, clip.y, verticalScrollbar.fixedWidth,
+                             clip.height),
+                    scrollPosition.y, clip.height, 0, viewRect.height, verticalScrollbar);
+            else
+            {
+                DiscardBarIDs();
+                scrollPosition.y = verticalScrollbar != GUIStyle.none
+                                       ? 0
+                                       : Mathf.Clamp(scrollPosition.y, 0, Mathf.Max(viewRect.height - position.height, 0));
+            }
+        }
+        GUIClip.Push(clip, new Vector2(Mathf.Round(-scrollPosition.x - viewRect.x), Mathf.Round(-scrollPosition.y - viewRect.y)),
+                     Vector2.zero, false);
+        return scrollPosition;
+    }
+
+    static bool NarrowForHorizontalBar(ScrollViewState state, ref Rect clip, GUIStyle bar, Rect position)
+    {
+        float room = bar.fixedHeight + bar.margin.top;
+        state.visibleRect.height = position.height - room;
+        clip.height -= room;
+        return true;
+    }
+
+    // The IDs a hidden or unmeasured bar would have taken.
+    static void DiscardBarIDs()
+    {
+        GUIUtility.GetControlID(sliderHint, FocusType.Passive);
+        GUIUtility.GetControlID(repeatButtonHint, FocusType.Passive);
+        GUIUtility.GetControlID(repeatButtonHint, FocusType.Passive);
+    }
+
+    public static void EndScrollView() { EndScrollView(true); }
+
+    // A wheel over the view scrolls it by 20 pixels a step, seen at its next begin.
+    public static void EndScrollView(bool handleScrollWheel)
+    {
+        ScrollViewState state = scrollViewStates.Peek();
+        GUIUtility.RequireGUIPass();
+        GUIClip.Pop();
+        scrollViewStates.Pop();
+        Event e = Event.current;
+        if (!handleScrollWheel || e.type != EventType.ScrollWheel || !state.position.Contains(e.mousePosition))
+            return;
+        state.scrollPosition.x = Mathf.Clamp(state.scrollPosition.x + e.delta.x * 20, 0,
+                                             state.viewRect.width - state.visibleRect.width);
+        state.scrollPosition.y = Mathf.Clamp(state.scrollPosition.y + e.delta.y * 20, 0,
+                                             state.viewRect.height - state.visibleRect.height);
+        state.apply = true;
+        e.Use();
+    }
+
+    public static void ScrollTo(Rect position)
+    {
+        ScrollViewState top = TopScrollView();
+        if (top != null)
+            top.ScrollTo(position);
+    }
+
+    public static bool ScrollStepTowards(Rect position, float maxDelta)
+    {
+        ScrollViewState top = TopScrollView();
+        return top != null && top.ScrollStepTowards(position, maxDelta);
+    }
+
+    internal static ScrollViewState TopScrollView() { return scrollViewStates.Count != 0 ? scrollViewStates.Peek() : null; }
 
     public static void DrawTexture(Rect position, Texture image) { DrawTexture(position, image, ScaleMode.StretchToFill, true, 0); }
     public static void DrawTexture(Rect position, Texture image, ScaleMode scaleMode)
