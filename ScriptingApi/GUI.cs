@@ -877,12 +877,99 @@ public class GUI
 
     // Looked up by name when scripting starts: the native window pass runs each window's function
     // through it.
+    // The window's skin is the GUI's while its function runs; automatic layout is not built yet, so
+    // the window's layout steps lay nothing out.
     internal static void CallWindowDelegate(WindowFunction func, int id, GUISkin skin, int forceRect, float width,
                                             float height, GUIStyle style)
     {
-        if (func != null)
-            func(id);
+        GUILayoutUtility.SelectCache(id, true);
+        GUISkin saved = s_Skin;
+        skin = skin ? skin : GUIUtility.GetDefaultSkin();
+        s_Skin = skin;
+        if (skin)
+            skin.MakeActiveSkin();
+        try
+        {
+            if (func != null)
+                func(id);
+            if (Event.current.type == EventType.Layout)
+                GUILayoutUtility.Layout();
+        }
+        finally
+        {
+            s_Skin = saved;
+            if (saved)
+                saved.MakeActiveSkin();
+        }
     }
+
+    public static Rect Window(int id, Rect clientRect, WindowFunction func, string text)
+    {
+        return DoWindow(id, clientRect, func, GUIContent.TempContent(text), s_Skin.window, s_Skin, true);
+    }
+    public static Rect Window(int id, Rect clientRect, WindowFunction func, Texture image)
+    {
+        return DoWindow(id, clientRect, func, GUIContent.TempContent(image), s_Skin.window, s_Skin, true);
+    }
+    public static Rect Window(int id, Rect clientRect, WindowFunction func, GUIContent content)
+    {
+        return DoWindow(id, clientRect, func, content, s_Skin.window, s_Skin, true);
+    }
+    public static Rect Window(int id, Rect clientRect, WindowFunction func, string text, GUIStyle style)
+    {
+        return DoWindow(id, clientRect, func, GUIContent.TempContent(text), style, s_Skin, true);
+    }
+    public static Rect Window(int id, Rect clientRect, WindowFunction func, Texture image, GUIStyle style)
+    {
+        return DoWindow(id, clientRect, func, GUIContent.TempContent(image), style, s_Skin, true);
+    }
+    public static Rect Window(int id, Rect clientRect, WindowFunction func, GUIContent title, GUIStyle style)
+    {
+        return DoWindow(id, clientRect, func, title, style, s_Skin, true);
+    }
+
+    public static Rect ModalWindow(int id, Rect clientRect, WindowFunction func, string text)
+    {
+        return DoModalWindow(id, clientRect, func, GUIContent.TempContent(text), s_Skin.window, s_Skin);
+    }
+    public static Rect ModalWindow(int id, Rect clientRect, WindowFunction func, Texture image)
+    {
+        return DoModalWindow(id, clientRect, func, GUIContent.TempContent(image), s_Skin.window, s_Skin);
+    }
+    public static Rect ModalWindow(int id, Rect clientRect, WindowFunction func, GUIContent content)
+    {
+        return DoModalWindow(id, clientRect, func, content, s_Skin.window, s_Skin);
+    }
+    public static Rect ModalWindow(int id, Rect clientRect, WindowFunction func, string text, GUIStyle style)
+    {
+        return DoModalWindow(id, clientRect, func, GUIContent.TempContent(text), style, s_Skin);
+    }
+    public static Rect ModalWindow(int id, Rect clientRect, WindowFunction func, Texture image, GUIStyle style)
+    {
+        return DoModalWindow(id, clientRect, func, GUIContent.TempContent(image), style, s_Skin);
+    }
+    public static Rect ModalWindow(int id, Rect clientRect, WindowFunction func, GUIContent content, GUIStyle style)
+    {
+        return DoModalWindow(id, clientRect, func, content, style, s_Skin);
+    }
+
+    static Rect DoWindow(int id, Rect clientRect, WindowFunction func, GUIContent title, GUIStyle style, GUISkin skin,
+                         bool forceRectOnLayout)
+    {
+        return INTERNAL_CALL_DoWindow(id, ref clientRect, func, title, style, skin, forceRectOnLayout);
+    }
+
+    static Rect DoModalWindow(int id, Rect clientRect, WindowFunction func, GUIContent content, GUIStyle style,
+                              GUISkin skin)
+    {
+        return INTERNAL_CALL_DoModalWindow(id, ref clientRect, func, content, style, skin);
+    }
+
+    // The part of the current window, in its own coordinates, by which it is dragged.
+    public static void DragWindow(Rect position) { INTERNAL_CALL_DragWindow(ref position); }
+
+    public static void DragWindow() { DragWindow(new Rect(0, 0, 10000, 10000)); }
+
 
     [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_get_color(out Color value);
     [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_set_color(ref Color value);
@@ -929,10 +1016,10 @@ public class GUI
     static extern Rect INTERNAL_CALL_DoModalWindow(int id, ref Rect clientRect, WindowFunction func,
                                                    GUIContent content, GUIStyle style, GUISkin skin);
     [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_DragWindow(ref Rect position);
-    [MethodImpl(MethodImplOptions.InternalCall)] static extern void BringWindowToFront(int windowID);
-    [MethodImpl(MethodImplOptions.InternalCall)] static extern void BringWindowToBack(int windowID);
-    [MethodImpl(MethodImplOptions.InternalCall)] static extern void FocusWindow(int windowID);
-    [MethodImpl(MethodImplOptions.InternalCall)] static extern void UnfocusWindow();
+    [MethodImpl(MethodImplOptions.InternalCall)] public static extern void BringWindowToFront(int windowID);
+    [MethodImpl(MethodImplOptions.InternalCall)] public static extern void BringWindowToBack(int windowID);
+    [MethodImpl(MethodImplOptions.InternalCall)] public static extern void FocusWindow(int windowID);
+    [MethodImpl(MethodImplOptions.InternalCall)] public static extern void UnfocusWindow();
     [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_BeginWindows();
     [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_EndWindows();
 }
