@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the player and the sample content and runs the player on the sample bundle. Arguments go
 # to the player before the bundle (orvun-player --help lists its options); without any, the run is
-# headless, ends after frame 600 (twenty seconds of its virtual clock at the player's 30 frames a
-# second) and writes frame 152, the stage's, to build/<preset>/Stage.png, whose path it prints. It
+# headless, plays the sample's scenario (Content/Sample/Scenarios/Sample.jsonl), ends after frame
+# 600 (twenty seconds of its virtual clock at the player's 30 frames a second) and writes frame 152,
+# the stage's, to build/<preset>/Stage.png, whose path it prints. It
 # starts no game server. It starts a static file server over the sample's web archives
 # (build/<preset>/Content/Bundle/Web) on 127.0.0.1 at a port the system picks, prints its address,
 # passes it to the player in ORVUN_SAMPLE_BUNDLE_URL (the menu downloads the props bundle from it)
@@ -76,7 +77,7 @@ screenshot=
 if [ "$#" -eq 0 ]; then
   screenshot=$PWD/build/$preset/Stage.png
   rm -f "$screenshot"
-  set -- --frames 600 --screenshot "152:$screenshot"
+  set -- --frames 600 --screenshot "152:$screenshot" --scenario Content/Sample/Scenarios/Sample.jsonl
 fi
 web=$bundle/Web
 served=$(mktemp)

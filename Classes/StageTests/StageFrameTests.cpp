@@ -555,3 +555,63 @@ TEST(StageFrameTest, TheStageListsTheDisplaysAndHearsOfASecondScreenOnce)
     // Frame 120 is half the blob's cycle: the gradient's faint alpha key.
     EXPECT_EQ(1u, count("Blob: frame 120 shade 0.200\n")) << output;
 }
+
+// The sample's own scenario taps the stage's button: the script logs it once and its label shows
+// the new text; the same tap beside the button does neither.
+TEST(StageFrameTest, TheScenariosTapOnTheButtonChangesTheLabelAndATapBesideItDoesNot)
+{
+    struct Run
+    {
+        std::string output;
+        RgbaImage frame;
+    };
+    const auto run = [](const std::string& scenario) {
+        const std::string folder = MakeTemporaryFolder();
+        Run result;
+        const int status = RunPlayerProgram({"--home", folder + "/home", "--frames", "152", "--screenshot",
+                                             "152:" + folder + "/stage.png", "--scenario", scenario,
+                                             ORVUN_SAMPLE_BUNDLE},
+                                            folder + "/output.txt");
+        result.output = ReadTextFile(folder + "/output.txt");
+        EXPECT_EQ(0, status) << result.output;
+        EXPECT_TRUE(ReadPng(folder + "/stage.png", result.frame));
+        return result;
+    };
+    const Run tapped = run(ORVUN_SAMPLE_SCENARIO);
+    // The same frames, 60 points left of the button: on the skin's box, which takes no input.
+    std::string beside = ReadTextFile(ORVUN_SAMPLE_SCENARIO);
+    const std::string onButton = "\"x\": 190", onBox = "\"x\": 130";
+    for (size_t at = beside.find(onButton); at != std::string::npos; at = beside.find(onButton, at))
+        beside.replace(at, onButton.size(), onBox);
+    const std::string besidePath = MakeTemporaryFolder() + "/beside.jsonl";
+    {
+        FILE* file = fopen(besidePath.c_str(), "w");
+        ASSERT_NE(nullptr, file);
+        fputs(beside.c_str(), file);
+        fclose(file);
+    }
+    const Run missed = run(besidePath);
+    const auto count = [](const std::string& text, const std::string& line) {
+        size_t n = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(1u, count(tapped.output, "Sample: button pressed")) << tapped.output;
+    EXPECT_EQ(0u, count(missed.output, "Sample: button pressed")) << missed.output;
+    ASSERT_EQ(tapped.frame.width, missed.frame.width);
+    // The label's rectangle (300, 960, 260, 30) shows another text; the rest of the frame below
+    // the floor is the same.
+    size_t labelDiffers = 0, elsewhereDiffers = 0;
+    for (int y = 940; y < 1060; ++y)
+        for (int x = 40; x < 600; ++x)
+        {
+            const Rgb a = PixelAt(tapped.frame, x, y), b = PixelAt(missed.frame, x, y);
+            const bool differs = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 12;
+            const bool inLabel = x >= 300 && x < 560 && y >= 960 && y < 990;
+            // The button is drawn pressed in neither frame: both runs released it long before.
+            (inLabel ? labelDiffers : elsewhereDiffers) += differs ? 1 : 0;
+        }
+    EXPECT_GT(labelDiffers, 100u) << "the label shows the new text";
+    EXPECT_EQ(0u, elsewhereDiffers);
+}

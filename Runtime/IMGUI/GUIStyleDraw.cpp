@@ -484,14 +484,15 @@ int ClampIndex(int index, const GUIContent& content)
     return std::max(0, std::min(index, int(content.text.size())));
 }
 
+// Summed as floats: stored offsets may be any 32-bit values, whose int sum could overflow.
 float PaddingWidth(const GUIStyle& style)
 {
-    return float(style.m_Padding.left + style.m_Padding.right);
+    return float(style.m_Padding.left) + float(style.m_Padding.right);
 }
 
 float PaddingHeight(const GUIStyle& style)
 {
-    return float(style.m_Padding.top + style.m_Padding.bottom);
+    return float(style.m_Padding.top) + float(style.m_Padding.bottom);
 }
 
 // Cursor pieces are drawn in the GUI clip's space; the cursor points are not.

@@ -198,14 +198,23 @@ public class StageDirector : MonoBehaviour
     static readonly Color kLampBlue = new Color(0.4f, 0.6f, 1.0f, 1.0f);
     static readonly Color kLampWarm = new Color(1.0f, 0.7f, 0.4f, 1.0f);
 
-    // The built-in skin's box, drawn in every repaint at this place of the screen (pixels from the
-    // top left).
+    // The built-in skin's box, drawn in every repaint, and a label with a button that changes its
+    // text, at these places of the screen (pixels from the top left).
     public static readonly Rect kSkinBoxRect = new Rect(60, 960, 200, 80);
+    public static readonly Rect kLabelRect = new Rect(300, 960, 260, 30);
+    public static readonly Rect kButtonRect = new Rect(300, 1000, 160, 40);
+    string m_LabelText = "Tap the button";
 
     void OnGUI()
     {
         if (Event.current.type == EventType.Repaint)
             GUI.skin.box.Draw(kSkinBoxRect, false, false, false, false);
+        GUI.Label(kLabelRect, m_LabelText);
+        if (GUI.Button(kButtonRect, "Press"))
+        {
+            m_LabelText = "Button pressed";
+            Debug.Log("Sample: button pressed");
+        }
     }
 
     void Start()

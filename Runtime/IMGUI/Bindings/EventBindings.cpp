@@ -18,10 +18,11 @@ namespace
 // The records the bindings allocated. Only these are freed: an attached record belongs to whoever
 // made it. Finalisers run Cleanup on the runtime's finaliser thread.
 std::mutex s_OwnedLock;
+// Never destroyed: finalisers may still run while the process exits.
 std::unordered_set<InputEvent*>& OwnedRecords()
 {
-    static std::unordered_set<InputEvent*> records;
-    return records;
+    static std::unordered_set<InputEvent*>* records = new std::unordered_set<InputEvent*>();
+    return *records;
 }
 
 void Own(InputEvent* record)

@@ -263,13 +263,14 @@ ORVUN_OFFSET_VALUE(bottom)
 int Offset_get_horizontal(MonoObject* self)
 {
     const RectOffset& offset = Record<RectOffset>(self);
-    return offset.left + offset.right;
+    // Wrapping as the scripts' own int sums do, not overflowing.
+    return int(uint32_t(offset.left) + uint32_t(offset.right));
 }
 
 int Offset_get_vertical(MonoObject* self)
 {
     const RectOffset& offset = Record<RectOffset>(self);
-    return offset.top + offset.bottom;
+    return int(uint32_t(offset.top) + uint32_t(offset.bottom));
 }
 
 Rectf Offset_Add(MonoObject* self, const Rectf* rect)

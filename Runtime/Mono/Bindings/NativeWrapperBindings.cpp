@@ -14,10 +14,11 @@ namespace
 {
 // Finalisers run Cleanup on the runtime's finaliser thread.
 std::mutex s_OwnedLock;
+// Never destroyed: finalisers may still run while the process exits.
 std::unordered_set<void*>& OwnedRecords()
 {
-    static std::unordered_set<void*> records;
-    return records;
+    static std::unordered_set<void*>* records = new std::unordered_set<void*>();
+    return *records;
 }
 
 template <class Native, MemoryLabel kLabel>

@@ -107,6 +107,18 @@ public class GUIStyleTests
     }
 
     [Test]
+    public void HugeOffsetsWrapInTheirSumsAndMeasureAsFloats()
+    {
+        RectOffset offset = new RectOffset(int.MaxValue, 1, int.MinValue, -1);
+        Assert.AreEqual(int.MinValue, offset.horizontal);
+        Assert.AreEqual(int.MaxValue, offset.vertical);
+        GUIStyle style = new GUIStyle();
+        style.padding = new RectOffset(int.MaxValue, int.MaxValue, int.MaxValue, int.MaxValue);
+        Vector2 size = style.CalcSize(new GUIContent("x"));
+        Assert.IsTrue(size.x > 4e9f && size.y > 4e9f, "both paddings counted: " + size);
+    }
+
+    [Test]
     public void ScreenSizesAddThePaddingOrTakeTheFixedSize()
     {
         GUIStyle style = new GUIStyle();
