@@ -193,6 +193,26 @@ struct PrePassBatchState
     float lodFade = 0.0f;
     UInt32 customPropertiesHash = 0;
 
+    // The final pass also keeps lightmaps apart.
+    static PrePassBatchState Of(const RenderObjectData& record, int subshader, bool withLightmap)
+    {
+        const BaseRenderer& renderer = *record.node->renderer;
+        PrePassBatchState state;
+        state.transformType = record.node->transformType;
+        state.material = record.material;
+        state.shader = record.shader;
+        state.subshader = subshader;
+        if (withLightmap)
+        {
+            state.lightmapIndex = int(record.lightmapIndex);
+            state.lightmapST = record.staticBatchIndex == 0 ? renderer.GetLightmapST() : Vector4f(1, 1, 0, 0);
+        }
+        state.invScale = record.node->invScale;
+        state.lodFade = record.node->lodFade;
+        state.customPropertiesHash = renderer.GetCustomPropertiesHash();
+        return state;
+    }
+
     bool Equals(const PrePassBatchState& o, float fadeEpsilon) const
     {
         return transformType == o.transformType && material == o.material && shader == o.shader &&
@@ -355,14 +375,7 @@ RenderTexture* PrePass::Base(RenderObjectList& leftovers)
             leftovers.push_back(record);
             continue;
         }
-        PrePassBatchState state;
-        state.transformType = record.node->transformType;
-        state.material = record.material;
-        state.subshader = subshader;
-        state.shader = record.shader;
-        state.invScale = record.node->invScale;
-        state.lodFade = record.node->lodFade;
-        state.customPropertiesHash = renderer.GetCustomPropertiesHash();
+        const PrePassBatchState state = PrePassBatchState::Of(record, subshader, false);
         const bool sameState = state.Equals(previous, kLODFadeEpsilon);
         previous = state;
 
@@ -690,16 +703,7 @@ void PrePass::Final(bool linear)
         if (subshader < 0)
             continue;
         BaseRenderer& renderer = *record.node->renderer;
-        PrePassBatchState state;
-        state.transformType = record.node->transformType;
-        state.material = record.material;
-        state.shader = record.shader;
-        state.subshader = subshader;
-        state.lightmapIndex = int(record.lightmapIndex);
-        state.lightmapST = record.staticBatchIndex == 0 ? renderer.GetLightmapST() : Vector4f(1, 1, 0, 0);
-        state.invScale = record.node->invScale;
-        state.lodFade = record.node->lodFade;
-        state.customPropertiesHash = renderer.GetCustomPropertiesHash();
+        const PrePassBatchState state = PrePassBatchState::Of(record, subshader, true);
         const bool sameState = state.Equals(previous, kScaleEpsilon);
         previous = state;
         SetObjectScaleAndFade(m_Device, record.node->lodFade, record.node->invScale);

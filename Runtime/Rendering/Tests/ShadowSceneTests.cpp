@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -271,6 +272,24 @@ protected:
         GetCameraRegistry().RenderOnscreenCameras();
     }
 
+    // A frame with the map compared in the shader and, where the device has them, by native
+    // samplers; each without messages, checked, and with the map back in the pool.
+    void RenderEachWayOfComparing(const std::function<void()>& check)
+    {
+        for (bool native : {false, true})
+        {
+            if (native && !m_SavedNative)
+                continue;
+            SCOPED_TRACE(native ? "native shadow samplers" : "compared in the shader");
+            gGraphicsCaps.nativeShadowMap = native;
+            LogCapture log;
+            Render();
+            EXPECT_EQ("", log.AllText());
+            check();
+            EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount()) << "the map went back to the pool";
+        }
+    }
+
     // Floor pixels at least a third of a unit from every shadow edge, each with its expected state.
     static std::vector<std::pair<int, int>> Probes()
     {
@@ -336,19 +355,7 @@ TEST_F(ShadowSceneTest, TheCubesShadowDarkensTheFloorBehindIt)
     BuildScene(1);
     if (HasFatalFailure())
         return;
-    const bool hasNative = m_SavedNative;
-    for (bool native : {false, true})
-    {
-        if (native && !hasNative)
-            continue;
-        SCOPED_TRACE(native ? "native shadow samplers" : "compared in the shader");
-        gGraphicsCaps.nativeShadowMap = native;
-        LogCapture log;
-        Render();
-        EXPECT_EQ("", log.AllText());
-        ExpectFloorShadows(true);
-        EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount()) << "the map went back to the pool";
-    }
+    RenderEachWayOfComparing([this] { ExpectFloorShadows(true); });
 }
 
 TEST_F(ShadowSceneTest, ALightWithoutShadowsOrQualityShadowsOffLeavesTheFloorLit)
@@ -658,15 +665,7 @@ TEST_F(PrePassSceneTest, TheSunsShadowFallsOnTheFloorInTheDeferredFrame)
     BuildDeferredScene(false, 1);
     if (HasFatalFailure())
         return;
-    for (bool native : {false, true})
-    {
-        if (native && !m_SavedNative)
-            continue;
-        SCOPED_TRACE(native ? "native shadow samplers" : "compared in the shader");
-        gGraphicsCaps.nativeShadowMap = native;
-        LogCapture log;
-        Render();
-        EXPECT_EQ("", log.AllText());
+    RenderEachWayOfComparing([] {
         int shadowed = 0;
         for (const auto& probe : std::vector<std::pair<int, int>>{{11, 7}, {12, 8}, {11, 8}, {3, 7}, {8, 13}, {13, 2}})
         {
@@ -676,8 +675,7 @@ TEST_F(PrePassSceneTest, TheSunsShadowFallsOnTheFloorInTheDeferredFrame)
             ExpectPixel(probe.first, probe.second, FloorColour(hidden));
         }
         EXPECT_EQ(3, shadowed) << "the probes cover the shadow and the lit floor";
-        EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount()) << "the map went back to the pool";
-    }
+    });
 }
 
 // A light whose culling mask leaves out a layer does not light the objects of that layer: the
