@@ -568,7 +568,7 @@ protected:
         SetScreenManager(nullptr);
     }
 
-    void BuildDeferredScene(bool withLamp, int sunShadows = 0)
+    void BuildDeferredScene(bool withLamp, int sunShadows = 0, const Vector3f& lampPosition = kLampPosition)
     {
         BuildScene(sunShadows);
         if (::testing::Test::HasFatalFailure())
@@ -577,7 +577,7 @@ protected:
         m_Camera->SetRenderingPath(kRenderPathPrePass);
         if (!withLamp)
             return;
-        Orvun::GameObject& lampObject = NewGameObject("lamp", kLampPosition);
+        Orvun::GameObject& lampObject = NewGameObject("lamp", lampPosition);
         Light& lamp = *static_cast<Light*>(AddComponent(lampObject, Light::kClassID));
         lamp.SetType(kLightPoint);
         lamp.SetColor(ColorRGBA(kLampColor.r, kLampColor.g, kLampColor.b, 1));
@@ -589,13 +589,13 @@ protected:
 
     // The floor: the ambient, the doubled sun facing it at 0.8 and, inside its range, the doubled
     // lamp facing the point, faded by the attenuation table.
-    static Rgb DeferredFloorColour(const Vector3f& p, bool lampOn)
+    static Rgb DeferredFloorColour(const Vector3f& p, bool lampOn, const Vector3f& lampPosition = kLampPosition)
     {
         const float sun = kSunIntensity * 0.8f * 2.0f;
         float lamp = 0.0f;
         if (lampOn)
         {
-            const Vector3f toLamp = kLampPosition - p;
+            const Vector3f toLamp = lampPosition - p;
             const float distance = Magnitude(toLamp);
             lamp = toLamp.y / distance * LightAttenuation((distance / kLampRange) * (distance / kLampRange)) * 2.0f;
         }
@@ -676,6 +676,28 @@ TEST_F(PrePassSceneTest, TheSunsShadowFallsOnTheFloorInTheDeferredFrame)
         }
         EXPECT_EQ(3, shadowed) << "the probes cover the shadow and the lit floor";
     });
+}
+
+// With the camera inside the lamp's sphere the volume crosses the near plane only: the sphere's
+// back faces are drawn where they lie behind the floor, without stencil marking.
+TEST_F(PrePassSceneTest, ACameraInsideTheLampsSphereLightsThroughItsBackFaces)
+{
+    const Vector3f lampPosition(0.0f, 3.0f, 0.0f);
+    BuildDeferredScene(true, 0, lampPosition);
+    if (HasFatalFailure())
+        return;
+    LogCapture log;
+    Render();
+    EXPECT_EQ("", log.AllText());
+    int lampLit = 0;
+    for (const auto& probe : FloorProbes())
+    {
+        const Vector3f p = PerspectiveFloorPointOfPixel(probe.first, probe.second);
+        lampLit += SqrMagnitude(p - lampPosition) < kLampRange * kLampRange ? 1 : 0;
+        ExpectPixel(probe.first, probe.second, DeferredFloorColour(p, true, lampPosition));
+    }
+    EXPECT_LT(2, lampLit) << "the probes cover the lamp's pool of light";
+    EXPECT_GT(int(FloorProbes().size()), lampLit) << "and floor beyond its range";
 }
 
 // A light whose culling mask leaves out a layer does not light the objects of that layer: the
