@@ -115,20 +115,7 @@ namespace
 bool QueryDirectionalCasters(const CullingParameters& parameters, const CullResults& cull,
                              const Vector3f& direction, std::vector<int> out[kCullNodeListCount])
 {
-    Occlusion::Query query = *parameters.occlusionQuery;
-    const float position[3] = {parameters.position.x, parameters.position.y, parameters.position.z};
-    Occlusion::Plane extra[kMaxCullingPlanes];
-    const int extraCount = parameters.planeCount > 6 ? parameters.planeCount - 6 : 0;
-    for (int i = 0; i < extraCount; ++i)
-    {
-        const Plane& plane = parameters.planes[6 + i];
-        extra[i] = {{plane.normal.x, plane.normal.y, plane.normal.z}, plane.distance};
-    }
-    float worldToClip[16];
-    for (int i = 0; i < 16; ++i)
-        worldToClip[i] = parameters.worldToClip[i];
-    query.SetCamera(worldToClip, position, extra, extraCount);
-    query.SetPortalStates(parameters.portalStates);
+    const Occlusion::Query query = MakeOcclusionQuery(parameters);
 
     // The camera's visible dynamic nodes receive; every dynamic node's box may cast.
     std::vector<Occlusion::Box> receivers, boxes;

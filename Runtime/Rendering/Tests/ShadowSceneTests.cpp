@@ -613,6 +613,19 @@ protected:
         EXPECT_NEAR(want.b * 255.0f, float((word >> 16) & 0xFF), 3.0f);
     }
 
+    // The floor probes against the light formulas; the answer is how many the lamp reaches.
+    static int ExpectDeferredFloor(bool lampOn, const Vector3f& lampPosition)
+    {
+        int lampLit = 0;
+        for (const auto& probe : FloorProbes())
+        {
+            const Vector3f p = PerspectiveFloorPointOfPixel(probe.first, probe.second);
+            lampLit += lampOn && SqrMagnitude(p - lampPosition) < kLampRange * kLampRange ? 1 : 0;
+            ExpectPixel(probe.first, probe.second, DeferredFloorColour(p, lampOn, lampPosition));
+        }
+        return lampLit;
+    }
+
     // Floor pixels outside the cube's picture (its top spans about 5 pixels about the centre).
     static std::vector<std::pair<int, int>> FloorProbes()
     {
@@ -645,13 +658,7 @@ TEST_F(PrePassSceneTest, TheDeferredFrameMatchesTheLightFormulasAtTheFloorProbes
         LogCapture log;
         Render();
         EXPECT_EQ("", log.AllText());
-        int lampLit = 0;
-        for (const auto& probe : FloorProbes())
-        {
-            const Vector3f p = PerspectiveFloorPointOfPixel(probe.first, probe.second);
-            lampLit += lampOn && SqrMagnitude(p - kLampPosition) < kLampRange * kLampRange ? 1 : 0;
-            ExpectPixel(probe.first, probe.second, DeferredFloorColour(p, lampOn));
-        }
+        const int lampLit = ExpectDeferredFloor(lampOn, kLampPosition);
         if (lampOn)
             EXPECT_LT(2, lampLit) << "the probes cover the lamp's pool of light";
         EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount()) << "the buffers went back to the pool";
@@ -689,13 +696,7 @@ TEST_F(PrePassSceneTest, ACameraInsideTheLampsSphereLightsThroughItsBackFaces)
     LogCapture log;
     Render();
     EXPECT_EQ("", log.AllText());
-    int lampLit = 0;
-    for (const auto& probe : FloorProbes())
-    {
-        const Vector3f p = PerspectiveFloorPointOfPixel(probe.first, probe.second);
-        lampLit += SqrMagnitude(p - lampPosition) < kLampRange * kLampRange ? 1 : 0;
-        ExpectPixel(probe.first, probe.second, DeferredFloorColour(p, true, lampPosition));
-    }
+    const int lampLit = ExpectDeferredFloor(true, lampPosition);
     EXPECT_LT(2, lampLit) << "the probes cover the lamp's pool of light";
     EXPECT_GT(int(FloorProbes().size()), lampLit) << "and floor beyond its range";
 }
