@@ -23,7 +23,10 @@
 #include "Runtime/Graphics/Testing/GLCallCounter.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/RenderTexturePool.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Meshes/Testing/TestMeshes.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
@@ -98,6 +101,8 @@ struct Scene
 
     bool m_Shadows;
     GLES20TestContext context{kTargetSize};
+    // The size of the deferred path's intermediate texture.
+    ScreenManager screen;
     TestShaderRuntime shaderRuntime;
     std::unique_ptr<GLCallRecorder> frame;
     Camera* camera = nullptr;
@@ -129,7 +134,15 @@ struct Scene
         SetGameManager(kRenderSettingsSlot, CreateGameManagerFromCode(RenderSettings::kClassID));
         if (m_Shadows)
         {
-            // The maps are the pool's temporary textures.
+            // The maps and the pre-pass's buffers are the pool's temporary textures; the pre-pass's
+            // lighting shader and light meshes are the sample's built-in resources.
+            RenderTexturePool::Create();
+            SetScreenManager(&screen);
+            screen.SetScreenSize(kTargetSize, kTargetSize);
+            GetPersistentManager()->SetPathRemap("library/orvun default resources",
+                                                 std::string(ORVUN_SAMPLE_BUNDLE_PATH) +
+                                                     "/Data/orvun default resources");
+            GetBuiltinResourceManager().BuildTable();
             RenderTexturePool::Create();
             // Only a quality level allowing shadows; the frame without keeps the player's defaults.
             SetGameManager(kQualitySettingsSlot, CreateGameManagerFromCode(QualitySettings::kClassID));
@@ -215,6 +228,15 @@ struct Scene
             renderer.SetMaterial(materials[size_t((i / 5) % 6)], 0);
             renderers.push_back(&gameObject);
         }
+        Record();
+    }
+
+    // The camera's rendering path; the frame is recorded again when it changes.
+    void UsePath(int path)
+    {
+        if (!error.empty() || camera->GetRenderingPath() == path)
+            return;
+        camera->SetRenderingPath(path);
         Record();
     }
 

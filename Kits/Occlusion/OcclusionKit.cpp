@@ -52,20 +52,43 @@ void AppendBox(std::vector<uint8_t>& out, const Box& box)
     out.insert(out.end(), max, max + 12);
 }
 
+// The largest signed distance of the box from the plane.
+float FarthestDistance(const Box& box, const Plane& plane)
+{
+    float distance = plane.distance;
+    float reach = 0.0f;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float center = (box.min[axis] + box.max[axis]) * 0.5f;
+        const float extent = (box.max[axis] - box.min[axis]) * 0.5f;
+        distance += plane.normal[axis] * center;
+        reach += std::fabs(plane.normal[axis]) * extent;
+    }
+    return distance + reach;
+}
+
+bool BoxInsidePlanes(const Box& box, const Plane* planes, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (FarthestDistance(box, planes[i]) < 0.0f)
+            return false;
+    return true;
+}
+
 bool BoxInsidePlanes(const Box& box, const std::vector<Plane>& planes)
+{
+    return BoxInsidePlanes(box, planes.data(), planes.size());
+}
+
+// Whether the box moved any distance along the direction ever lies inside every plane: outside a
+// plane it stays outside only when the direction does not lead towards that plane's inside.
+bool SweptBoxInsidePlanes(const Box& box, const float direction[3], const std::vector<Plane>& planes)
 {
     for (const Plane& plane : planes)
     {
-        float distance = plane.distance;
-        float reach = 0.0f;
-        for (int axis = 0; axis < 3; ++axis)
-        {
-            const float center = (box.min[axis] + box.max[axis]) * 0.5f;
-            const float extent = (box.max[axis] - box.min[axis]) * 0.5f;
-            distance += plane.normal[axis] * center;
-            reach += std::fabs(plane.normal[axis]) * extent;
-        }
-        if (distance + reach < 0.0f)
+        const float towards =
+            plane.normal[0] * direction[0] + plane.normal[1] * direction[1] + plane.normal[2] * direction[2];
+        if (FarthestDistance(box, plane) < 0.0f && towards <= 0.0f)
             return false;
     }
     return true;
@@ -200,6 +223,19 @@ bool OcclusionBuffer::IsAABBVisible(const Box& box) const
     return BoxInsidePlanes(box, m_Planes);
 }
 
+void OcclusionBuffer::ComputeVisibleLights(const Sphere* spheres, int count, std::vector<int>& visible) const
+{
+    visible.clear();
+    for (int i = 0; i < count; ++i)
+    {
+        const Sphere& s = spheres[i];
+        const Box box = {{s.center[0] - s.radius, s.center[1] - s.radius, s.center[2] - s.radius},
+                         {s.center[0] + s.radius, s.center[1] + s.radius, s.center[2] + s.radius}};
+        if (IsAABBVisible(box))
+            visible.push_back(i);
+    }
+}
+
 void Query::SetCamera(const float worldToClip[16], const float position[3], const Plane* extraPlanes, int extraCount)
 {
     float rows[4][4];
@@ -213,6 +249,7 @@ void Query::SetCamera(const float worldToClip[16], const float position[3], cons
     }
     for (int i = 0; i < extraCount; ++i)
         m_Planes.push_back(extraPlanes[i]);
+    m_ExtraPlaneCount = extraCount > 0 ? extraCount : 0;
     memcpy(m_Position, position, sizeof(m_Position));
 }
 
@@ -231,6 +268,29 @@ int Query::ComputeVisibility(std::vector<int>& visibleObjects, OcclusionBuffer& 
         if (BoxInsidePlanes(m_Tome.GetObjectBox(i), m_Planes))
             visibleObjects.push_back(int(i));
     }
+    return kResultOK;
+}
+
+int Query::ComputeShadowCasters(const OcclusionBuffer& cameraVisibility, const float lightDirection[3],
+                                const Box*, int, const Box* boxes, int boxCount, void* area, size_t areaSize,
+                                std::vector<int>& staticCasters, std::vector<int>& visibleBoxes) const
+{
+    staticCasters.clear();
+    visibleBoxes.clear();
+    if (!area || areaSize < kShadowCasterAreaSize || reinterpret_cast<uintptr_t>(area) % 16 != 0)
+        return kResultFailure;
+    // The caster planes beyond the frustum's six bound the light's volume.
+    const Plane* casterPlanes = m_Planes.data() + (m_Planes.size() - size_t(m_ExtraPlaneCount));
+    const auto casts = [&](const Box& box) {
+        return BoxInsidePlanes(box, casterPlanes, size_t(m_ExtraPlaneCount)) &&
+               SweptBoxInsidePlanes(box, lightDirection, cameraVisibility.m_Planes);
+    };
+    for (uint32_t i = 0; i < m_Tome.GetObjectCount(); ++i)
+        if (casts(m_Tome.GetObjectBox(i)))
+            staticCasters.push_back(int(i));
+    for (int i = 0; i < boxCount; ++i)
+        if (casts(boxes[i]))
+            visibleBoxes.push_back(i);
     return kResultOK;
 }
 }  // namespace Occlusion

@@ -34,6 +34,16 @@ struct Plane
     float distance;
 };
 
+struct Sphere
+{
+    float center[3];
+    float radius;
+};
+
+// The shadow-caster query builds its culler in a temporary area of the caller's, at least this many
+// bytes and aligned to 16.
+constexpr size_t kShadowCasterAreaSize = 40960;
+
 class Tome
 {
 public:
@@ -71,6 +81,8 @@ class OcclusionBuffer
 {
 public:
     bool IsAABBVisible(const Box& box) const;
+    // The light query: the indices (ascending) of the spheres whose boxes the buffer shows.
+    void ComputeVisibleLights(const Sphere* spheres, int count, std::vector<int>& visible) const;
 
 private:
     friend class Query;
@@ -89,10 +101,19 @@ public:
     // Fills the visible object indices (ascending) and the buffer; kResultFailure when the camera
     // stands outside every cluster.
     int ComputeVisibility(std::vector<int>& visibleObjects, OcclusionBuffer& buffer) const;
+    // A directional light's casters, the query set up with the caster planes: the tome's objects
+    // and the boxes given (indices ascending) inside the extra planes whose shadow, swept along the
+    // light's direction of travel, can reach what the camera's buffer shows. The receivers bound
+    // nothing further (there is no occlusion solve). kResultFailure, with nothing found, for an
+    // area smaller than kShadowCasterAreaSize or not aligned to 16.
+    int ComputeShadowCasters(const OcclusionBuffer& cameraVisibility, const float lightDirection[3],
+                             const Box* receivers, int receiverCount, const Box* boxes, int boxCount, void* area,
+                             size_t areaSize, std::vector<int>& staticCasters, std::vector<int>& visibleBoxes) const;
 
 private:
     const Tome& m_Tome;
     std::vector<Plane> m_Planes;
+    int m_ExtraPlaneCount = 0;
     float m_Position[3] = {};
     const uint8_t* m_PortalStates = nullptr;
 };

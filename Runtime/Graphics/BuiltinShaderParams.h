@@ -21,6 +21,7 @@ enum BuiltinShaderVectorParam
     kShaderVecProjectionParams = 36,
     kShaderVecScreenParams = 37,
     kShaderVecLightPositionRange = 39,
+    kShaderVecAmbient = 40,
     kShaderVecLightmapFade = 41,
     kShaderVecShadowOffsets0 = 42, // four offsets
     kShaderVecLightShadowData = 46,

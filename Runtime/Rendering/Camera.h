@@ -249,6 +249,11 @@ public:
     bool NeedsIntermediateTexture() const;
     bool CanRenderToBackBuffer(bool intermediateNeeded) const;
     // Where this render draws: null for the back buffer.
+    // The depth and depth-normals textures its depth texture mode asks for, drawn with the
+    // replacement shaders before the scene; null when not drawn this render.
+    void RenderDepthTextures(const CullResults& results);
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
     RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
     void SetCurrentTargetTexture(RenderTexture* texture) { m_CurrentTargetTexture = texture; }
     bool GetUsesHDRNow() const { return m_UsesHDRNow; }
@@ -272,6 +277,10 @@ public:
     Transform* GetTransformComponent() const;
 
 private:
+    void ReleaseDepthTextures();
+    // One of the depth textures into its slot and global property: false when none was drawn.
+    bool RenderDepthTexture(const CullResults& results, RenderTexture*& slot, const char* shaderName, int format,
+                            const ColorRGBA& clearColor, const char* globalName);
     void MarkProjectionDirty();
     void MarkViewDirty();
     bool HasExplicitAxisAlignedProjection() const;
@@ -303,6 +312,8 @@ private:
     ImageFilters m_ImageFilters;
     std::unique_ptr<RenderLoop> m_RenderLoop;
     RenderTexture* m_CurrentTargetTexture = nullptr;
+    RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_DepthNormalsTexture = nullptr;
 
     UInt32 m_ClearFlags = kClearSkybox;
     ColorRGBA m_BackGroundColor;

@@ -11,7 +11,9 @@
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderTexturePool.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/Transform.h"
@@ -21,6 +23,11 @@
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/RenderLoop.h"
+#include "Runtime/Rendering/ReplacementDraw.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/ShaderLab.h"
 #include "Runtime/Rendering/ViewOperations.h"
 
 namespace
@@ -314,6 +321,7 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
     if (CameraRegistry* registry = GetCameraRegistryPointer())
         registry->SetCurrentCamera(this);
 
+    RenderDepthTextures(results);
     SetupRender(renderFlags | kRenderFlagPrepareImageFilters);
     // A camera its scripts destroyed took its loop and textures with it: nothing more is read.
     if (!DoRender(results, renderFlags))
@@ -342,6 +350,7 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
 
     m_IntermediateRenderers.Clear(0);
     m_RenderLoop->Cleanup();
+    ReleaseDepthTextures();
 }
 
 bool Camera::DoRender(CullResults& results, uint32_t renderFlags)
@@ -363,6 +372,77 @@ bool Camera::DoRender(CullResults& results, uint32_t renderFlags)
     if (GfxDevice* device = CurrentGfxDevice())
         device->SetUserFrontFaceFlip(false);
     return exists;
+}
+
+void Camera::ReleaseDepthTextures()
+{
+    RenderTexturePool* pool = GetRenderTexturePool();
+    for (RenderTexture** slot : {&m_DepthTexture, &m_DepthNormalsTexture})
+    {
+        if (*slot && pool)
+            pool->ReleaseTemporary(*slot);
+        *slot = nullptr;
+    }
+}
+
+bool Camera::RenderDepthTexture(const CullResults& results, RenderTexture*& slot, const char* shaderName, int format,
+                                const ColorRGBA& clearColor, const char* globalName)
+{
+    const ScriptMapper* mapper = static_cast<ScriptMapper*>(GetGameManagerIfExists(kScriptMapperSlot));
+    Shader* shader = mapper ? mapper->FindShader(shaderName) : nullptr;
+    RenderTexturePool* pool = GetRenderTexturePool();
+    GfxDevice* device = CurrentGfxDevice();
+    if (!shader || !shader->IsSupported() || !pool || !device)
+        return false;
+    if (slot)
+        pool->ReleaseTemporary(slot);
+    const ScreenManager& screen = GetScreenManager();
+    slot = pool->GetTemporary(screen.GetWidth(), screen.GetHeight(), kDepthFormat24, format, 0,
+                              RenderTexturePool::kReadWriteLinear, 1);
+    if (!slot)
+        return false;
+    RenderTexture::SetActive(slot);
+    device->Clear(kGfxClearAll, clearColor, 1.0f, 0);
+    SetupRender(0);
+    DrawNodesWithReplacementShader(results.nodes, *shader, "RenderType");
+    device->SetUserFrontFaceFlip(false);
+    ShaderLab::SetGlobalTexture(globalName, slot);
+    return true;
+}
+
+void Camera::RenderDepthTextures(const CullResults& results)
+{
+    static const ShaderKeyword s_SoftParticles = CreateShaderKeyword("SOFTPARTICLES_ON");
+    ShaderKeywordSet& keywords = GetGlobalShaderKeywordSet();
+    keywords.Disable(s_SoftParticles);
+    int mode = m_DepthTextureMode;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const bool soft = quality && quality->GetQualitySettingsCount() > 0 &&
+                      quality->GetCurrentQualitySetting().softParticles;
+    const int path = CalculateRenderingPath();
+    if (soft && path == kRenderPathPrePass)
+        keywords.Enable(s_SoftParticles);
+    // The OpenGL ES 2.0 device cannot take the depth texture from the pre-pass: the deferred path
+    // draws its own, and the pre-pass gives the depth-normals.
+    if (path == kRenderPathPrePass)
+        mode = (mode | 1) & ~2;
+    if (mode == 0 || !RenderTexture::IsEnabled() || gGraphicsCaps.shaderLevel < 20 ||
+        !gGraphicsCaps.renderTargetFormatSupported[kRTFormatDepth])
+        return;
+    if (soft && (mode & 1))
+        keywords.Enable(s_SoftParticles);
+    if (!IsValidToRender())
+        return;
+    bool drawn = false;
+    if (mode & 1)
+        drawn |= RenderDepthTexture(results, m_DepthTexture, "Hidden/Camera-DepthTexture", kRTFormatDepth,
+                                    ColorRGBA(1, 1, 1, 1), "_CameraDepthTexture");
+    if (mode & 2)
+        drawn |= RenderDepthTexture(results, m_DepthNormalsTexture, "Hidden/Camera-DepthNormalTexture",
+                                    kRTFormatARGB32, ColorRGBA(0.5f, 0.5f, 1, 1), "_CameraDepthNormalsTexture");
+    // The OpenGL ES devices make the current target active again.
+    if (drawn)
+        RenderTexture::SetActive(m_CurrentTargetTexture);
 }
 
 void Camera::StandaloneCull(ShaderReference replacement, const std::string& tag, CullResults& results)

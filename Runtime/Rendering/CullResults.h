@@ -134,6 +134,9 @@ inline Occlusion::Box ToKitBox(const AABB& box)
     return {{min.x, min.y, min.z}, {max.x, max.y, max.z}};
 }
 
+// The occlusion kit's query for the parameters: its camera (the planes beyond the frustum's six as
+// extra planes) and portal states.
+Occlusion::Query MakeOcclusionQuery(const CullingParameters& parameters);
 // Tests every node list of the parameters and builds the visible nodes.
 void CullScene(CullResults& results);
 // The node test of culling for one node with its bounds (after the frustum or occlusion test).

@@ -45,20 +45,7 @@ void CullListByFrustum(const CullNodeListView& list, const CullingParameters& pa
 bool CullWithOcclusion(CullResults& results)
 {
     const CullingParameters& parameters = results.parameters;
-    Occlusion::Query query = *parameters.occlusionQuery;
-    const float position[3] = {parameters.position.x, parameters.position.y, parameters.position.z};
-    Occlusion::Plane extra[kMaxCullingPlanes];
-    const int extraCount = parameters.planeCount > 6 ? parameters.planeCount - 6 : 0;
-    for (int i = 0; i < extraCount; ++i)
-    {
-        const Plane& plane = parameters.planes[6 + i];
-        extra[i] = {{plane.normal.x, plane.normal.y, plane.normal.z}, plane.distance};
-    }
-    float worldToClip[16];
-    for (int i = 0; i < 16; ++i)
-        worldToClip[i] = parameters.worldToClip[i];
-    query.SetCamera(worldToClip, position, extra, extraCount);
-    query.SetPortalStates(parameters.portalStates);
+    const Occlusion::Query query = MakeOcclusionQuery(parameters);
     std::vector<int> staticVisible;
     if (query.ComputeVisibility(staticVisible, results.occlusionBuffer) == Occlusion::kResultFailure)
         return false;
@@ -145,6 +132,25 @@ bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const CullingParam
             return false;
     }
     return PassesLayerDistance(node, bounds, parameters);
+}
+
+Occlusion::Query MakeOcclusionQuery(const CullingParameters& parameters)
+{
+    Occlusion::Query query = *parameters.occlusionQuery;
+    const float position[3] = {parameters.position.x, parameters.position.y, parameters.position.z};
+    Occlusion::Plane extra[kMaxCullingPlanes];
+    const int extraCount = parameters.planeCount > 6 ? parameters.planeCount - 6 : 0;
+    for (int i = 0; i < extraCount; ++i)
+    {
+        const Plane& plane = parameters.planes[6 + i];
+        extra[i] = {{plane.normal.x, plane.normal.y, plane.normal.z}, plane.distance};
+    }
+    float worldToClip[16];
+    for (int i = 0; i < 16; ++i)
+        worldToClip[i] = parameters.worldToClip[i];
+    query.SetCamera(worldToClip, position, extra, extraCount);
+    query.SetPortalStates(parameters.portalStates);
+    return query;
 }
 
 void CullScene(CullResults& results)

@@ -17,6 +17,7 @@
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/LightProbes.h"
 #include "Runtime/Rendering/MeshRenderer.h"
+#include "Runtime/Rendering/PrePassRenderLoop.h"
 #include "Runtime/Rendering/SpriteRenderer.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/ShadowMaps.h"
@@ -445,7 +446,5 @@ void ConnectForwardRenderLoop()
     RenderLoopServices& services = GetRenderLoopServices();
     services.forward = &RenderForwardList;
     services.vertexLit = &RenderVertexLitList;
-    // The deferred-lighting path has no loop of its own yet.
-    if (!services.prePass)
-        services.prePass = &RenderForwardList;
+    services.prePass = &RenderPrePassList;
 }

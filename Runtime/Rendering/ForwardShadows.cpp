@@ -27,12 +27,6 @@ void Grow(AABBMinMax& bounds, const AABB& box)
     bounds.Encapsulate(box.GetMax());
 }
 
-void Inflate(AABBMinMax& bounds, float amount)
-{
-    bounds.m_Min -= Vector3f(amount, amount, amount);
-    bounds.m_Max += Vector3f(amount, amount, amount);
-}
-
 // Lightmapped renderers cast no realtime shadow unless dual lightmaps are used in forward too.
 bool ExcludeLightmappedCasters()
 {
@@ -166,14 +160,14 @@ bool ForwardRenderLoop::RenderShadowMaps()
     const bool any = m_MainShadow.record || !m_ShadowedLights.empty();
     if (m_MainShadow.record)
     {
-        Inflate(m_MainShadow.receiverBounds, 0.01f);
+        m_MainShadow.receiverBounds.Expand(0.01f);
         RenderForwardShadowMap(m_MainShadow);
         if (!m_MainShadow.map)
             m_MainShadow.record = nullptr;
     }
     for (ShadowedLight& entry : m_ShadowedLights)
     {
-        Inflate(entry.receiverBounds, 0.01f);
+        entry.receiverBounds.Expand(0.01f);
         RenderForwardShadowMap(entry);
     }
     if (any)

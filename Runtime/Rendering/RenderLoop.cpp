@@ -221,7 +221,9 @@ bool RenderLoop::RunImageFilters(RenderTexture* finalTarget, bool afterOpaque)
             source->SetTexelHeightSign(false);
         }
     }
-    if (anyFilters && !filters.Run(finalTarget, force, afterOpaque, toBackBuffer, m_Camera.GetUsesHDRNow()))
+    // A forced intermediate texture (the deferred path's) is copied to the target even without filters.
+    if ((anyFilters || force) &&
+        !filters.Run(finalTarget, force, afterOpaque, toBackBuffer, m_Camera.GetUsesHDRNow()))
         return false;
     // Without an intermediate texture the target stays what it was, not the screen.
     if (afterOpaque && (!anyFilters || !toBackBuffer))

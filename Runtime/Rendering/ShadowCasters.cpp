@@ -108,6 +108,46 @@ void SetSceneNodeLists(Camera& camera, CullResults& results, CullingParameters& 
                                               results.terrainNodes.size()};
 }
 
+namespace
+{
+// The occlusion kit's caster query for a directional light: the static casters (list 0) and the
+// dynamic nodes of lists 1-4 it keeps, by index. False when the kit cannot answer.
+bool QueryDirectionalCasters(const CullingParameters& parameters, const CullResults& cull,
+                             const Vector3f& direction, std::vector<int> out[kCullNodeListCount])
+{
+    const Occlusion::Query query = MakeOcclusionQuery(parameters);
+
+    // The camera's visible dynamic nodes receive; every dynamic node's box may cast.
+    std::vector<Occlusion::Box> receivers, boxes;
+    int offsets[kCullNodeListCount + 1] = {};
+    for (int list = kDynamicNodeList; list < kCullNodeListCount; ++list)
+    {
+        const CullNodeListView& view = parameters.nodeLists[list];
+        for (int index : cull.visible[list])
+            if (size_t(index) < view.count)
+                receivers.push_back(ToKitBox(view.bounds[index]));
+        for (size_t i = 0; i < view.count; ++i)
+            boxes.push_back(ToKitBox(view.bounds[i]));
+        offsets[list + 1] = int(boxes.size());
+    }
+    alignas(16) uint8_t area[Occlusion::kShadowCasterAreaSize];
+    const float towards[3] = {direction.x, direction.y, direction.z};
+    std::vector<int> visibleBoxes;
+    if (query.ComputeShadowCasters(cull.occlusionBuffer, towards, receivers.data(), int(receivers.size()),
+                                   boxes.data(), int(boxes.size()), area, sizeof(area), out[kStaticNodeList],
+                                   visibleBoxes) != Occlusion::kResultOK)
+        return false;
+    for (int index : visibleBoxes)
+        for (int list = kDynamicNodeList; list < kCullNodeListCount; ++list)
+            if (index < offsets[list + 1])
+            {
+                out[list].push_back(index - offsets[list]);
+                break;
+            }
+    return true;
+}
+} // namespace
+
 void CullShadowCasters(const Light& light, const ShadowCullData& data, CullResults& cull, bool excludeLightmapped,
                        ShadowCasterLists& out)
 {
@@ -138,16 +178,23 @@ void CullShadowCasters(const Light& light, const ShadowCullData& data, CullResul
         ExtractProjectionPlanes(spotWorldToClip, spotPlanes);
     }
     const Sphere pointSphere(lightVector, light.GetRange());
+    std::vector<int> candidates[kCullNodeListCount];
+    const bool occluded = type == kLightDirectional && parameters.useOcclusion && parameters.occlusionQuery &&
+                          QueryDirectionalCasters(parameters, cull, lightVector, candidates);
     for (int list = 0; list < kCullNodeListCount; ++list)
     {
         const CullNodeListView& view = parameters.nodeLists[list];
         std::vector<int>& visible = out.visible[list];
         visible.clear();
-        for (size_t i = 0; i < view.count; ++i)
+        const size_t count = occluded ? candidates[list].size() : view.count;
+        for (size_t k = 0; k < count; ++k)
         {
+            const size_t i = occluded ? size_t(candidates[list][k]) : k;
+            if (i >= view.count)
+                continue;
             const SceneNode& node = view.nodes[i];
             const AABB& box = view.bounds[i];
-            if (!IntersectAABBPlanes(box, parameters.planes, parameters.planeCount) ||
+            if ((!occluded && !IntersectAABBPlanes(box, parameters.planes, parameters.planeCount)) ||
                 !IsNodeVisible(node, box, parameters) ||
                 !IsShadowCasterCandidate(node, box, data, excludeLightmapped, mask))
                 continue;

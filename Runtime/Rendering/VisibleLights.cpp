@@ -285,6 +285,21 @@ void BuildVisibleLights(const CullingParameters& parameters, const LightCullingV
         else if (d < 2.0f * radius)
             fading.push_back({light, light->GetWorldPosition(), radius, 1.0f - (d - radius) / radius});
     }
+    // The kit's light query rewrites the visible list with the lights it reports visible.
+    if (occlusion && !visible.empty())
+    {
+        std::vector<Occlusion::Sphere> spheres;
+        spheres.reserve(visible.size());
+        for (const LightSphere& s : visible)
+            spheres.push_back({{s.centre.x, s.centre.y, s.centre.z}, s.radius});
+        std::vector<int> kept;
+        occlusion->ComputeVisibleLights(spheres.data(), int(spheres.size()), kept);
+        std::vector<LightSphere> reported;
+        reported.reserve(kept.size());
+        for (int index : kept)
+            reported.push_back(visible[size_t(index)]);
+        visible.swap(reported);
+    }
 
     int main = -1;
     float best = 0.0f;

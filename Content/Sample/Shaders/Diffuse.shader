@@ -8,6 +8,10 @@
 // is taken per pixel from the map (compared in the shader, or by the sampler where the device has
 // native shadow maps), darkened to 1 - strength and faded out towards the shadow distance. The
 // caster pass writes depth only, pushed away from the light by the bias.
+// With deferred lighting the base pass stores the world normal and depth for the lighting step,
+// and the final pass takes the light buffer's sum at the pixel times the texture and colour, with
+// the spherical harmonics (the ambient) added. The vertex-lit path lights each vertex by the
+// ambient and up to eight vertex lights, doubled as the pixel lights are.
 Shader "Diffuse" {
 Properties {
     _Color ("Main Color", Color) = (1,1,1,1)
@@ -1076,6 +1080,290 @@ void main()
 void main()
 {
     gl_FragColor = vec4(0.0);
+}
+#endif
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "gles " {
+"!!GLES"
+            }
+        }
+    }
+    Pass {
+        Name "PREPASS"
+        Tags { "LightMode" = "PrePassBase" }
+        Fog { Mode Off }
+        Program "vp" {
+            SubProgram "gles " {
+"!!GLES
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp mat4 _Object2World;
+uniform highp vec4 _ProjectionParams;
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+varying highp vec3 xlv_normal;
+varying highp float xlv_depth;
+// The final pass compares its depth with this one's: both compute it the same way.
+invariant gl_Position;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_normal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+    xlv_depth = -(glstate_matrix_modelview0 * _glesVertex).z * _ProjectionParams.w;
+}
+#endif
+#ifdef FRAGMENT
+varying highp vec3 xlv_normal;
+varying highp float xlv_depth;
+void main()
+{
+    // The world normal folded onto an octahedron in rg, the depth over the far plane in ba.
+    highp vec3 n = normalize(xlv_normal);
+    n /= abs(n.x) + abs(n.y) + abs(n.z);
+    highp vec2 folded = n.xy;
+    if (n.z < 0.0)
+        folded = (1.0 - abs(n.yx)) * vec2(n.x >= 0.0 ? 1.0 : -1.0, n.y >= 0.0 ? 1.0 : -1.0);
+    highp float scaled = clamp(xlv_depth, 0.0, 1.0) * 255.0;
+    highp float high = floor(scaled);
+    gl_FragColor = vec4(folded * 0.5 + 0.5, high / 255.0, scaled - high);
+}
+#endif
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "gles " {
+"!!GLES"
+            }
+        }
+    }
+    Pass {
+        Name "PREPASS"
+        Tags { "LightMode" = "PrePassFinal" }
+        ZWrite Off
+        Program "vp" {
+            SubProgram "gles " {
+"!!GLES
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 _MainTex_ST;
+uniform mediump vec4 orvun_SHAr;
+uniform mediump vec4 orvun_SHAg;
+uniform mediump vec4 orvun_SHAb;
+uniform mediump vec4 orvun_SHBr;
+uniform mediump vec4 orvun_SHBg;
+uniform mediump vec4 orvun_SHBb;
+uniform mediump vec4 orvun_SHC;
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+varying mediump vec2 xlv_uv;
+varying highp vec4 xlv_screen;
+varying mediump vec3 xlv_sh;
+invariant gl_Position;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    highp vec4 position = gl_Position;
+    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    xlv_screen = vec4((position.xy + position.w) * 0.5, 0.0, position.w);
+    highp vec3 n = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);
+    mediump vec4 n1 = vec4(n, 1.0);
+    mediump vec4 n2 = n.xyzz * n.yzzx;
+    xlv_sh = vec3(dot(orvun_SHAr, n1), dot(orvun_SHAg, n1), dot(orvun_SHAb, n1)) +
+             vec3(dot(orvun_SHBr, n2), dot(orvun_SHBg, n2), dot(orvun_SHBb, n2)) +
+             orvun_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform highp sampler2D _LightBuffer;
+uniform lowp vec4 _Color;
+varying mediump vec2 xlv_uv;
+varying highp vec4 xlv_screen;
+varying mediump vec3 xlv_sh;
+void main()
+{
+    lowp vec4 albedo = texture2D(_MainTex, xlv_uv) * _Color;
+    highp vec3 stored = texture2D(_LightBuffer, xlv_screen.xy / xlv_screen.w).rgb;
+#ifdef HDR_LIGHT_PREPASS_ON
+    highp vec3 light = stored;
+#else
+    // The 8-bit buffer holds 2^-light.
+    highp vec3 light = -log2(max(stored, vec3(1.0 / 1024.0)));
+#endif
+    gl_FragColor = vec4(albedo.rgb * (light + xlv_sh), albedo.a);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "HDR_LIGHT_PREPASS_ON" }
+"!!GLES
+#define HDR_LIGHT_PREPASS_ON
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 _MainTex_ST;
+uniform mediump vec4 orvun_SHAr;
+uniform mediump vec4 orvun_SHAg;
+uniform mediump vec4 orvun_SHAb;
+uniform mediump vec4 orvun_SHBr;
+uniform mediump vec4 orvun_SHBg;
+uniform mediump vec4 orvun_SHBb;
+uniform mediump vec4 orvun_SHC;
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+varying mediump vec2 xlv_uv;
+varying highp vec4 xlv_screen;
+varying mediump vec3 xlv_sh;
+invariant gl_Position;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    highp vec4 position = gl_Position;
+    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    xlv_screen = vec4((position.xy + position.w) * 0.5, 0.0, position.w);
+    highp vec3 n = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);
+    mediump vec4 n1 = vec4(n, 1.0);
+    mediump vec4 n2 = n.xyzz * n.yzzx;
+    xlv_sh = vec3(dot(orvun_SHAr, n1), dot(orvun_SHAg, n1), dot(orvun_SHAb, n1)) +
+             vec3(dot(orvun_SHBr, n2), dot(orvun_SHBg, n2), dot(orvun_SHBb, n2)) +
+             orvun_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform highp sampler2D _LightBuffer;
+uniform lowp vec4 _Color;
+varying mediump vec2 xlv_uv;
+varying highp vec4 xlv_screen;
+varying mediump vec3 xlv_sh;
+void main()
+{
+    lowp vec4 albedo = texture2D(_MainTex, xlv_uv) * _Color;
+    highp vec3 stored = texture2D(_LightBuffer, xlv_screen.xy / xlv_screen.w).rgb;
+#ifdef HDR_LIGHT_PREPASS_ON
+    highp vec3 light = stored;
+#else
+    // The 8-bit buffer holds 2^-light.
+    highp vec3 light = -log2(max(stored, vec3(1.0 / 1024.0)));
+#endif
+    gl_FragColor = vec4(albedo.rgb * (light + xlv_sh), albedo.a);
+}
+#endif
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "gles " {
+"!!GLES"
+            }
+            SubProgram "gles " {
+                Keywords { "HDR_LIGHT_PREPASS_ON" }
+"!!GLES"
+            }
+        }
+    }
+}
+SubShader {
+    Tags { "RenderType" = "Opaque" }
+    LOD 200
+    Pass {
+        Name "VERTEX"
+        Tags { "LightMode" = "Vertex" }
+        Program "vp" {
+            SubProgram "gles " {
+"!!GLES
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp mat4 glstate_matrix_invtrans_modelview0;
+uniform highp vec4 _MainTex_ST;
+uniform lowp vec4 glstate_lightmodel_ambient;
+uniform highp vec4 orvun_LightPosition0;
+uniform mediump vec4 orvun_LightColor0;
+uniform highp vec4 orvun_LightAtten0;
+uniform highp vec4 orvun_SpotDirection0;
+uniform highp vec4 orvun_LightPosition1;
+uniform mediump vec4 orvun_LightColor1;
+uniform highp vec4 orvun_LightAtten1;
+uniform highp vec4 orvun_SpotDirection1;
+uniform highp vec4 orvun_LightPosition2;
+uniform mediump vec4 orvun_LightColor2;
+uniform highp vec4 orvun_LightAtten2;
+uniform highp vec4 orvun_SpotDirection2;
+uniform highp vec4 orvun_LightPosition3;
+uniform mediump vec4 orvun_LightColor3;
+uniform highp vec4 orvun_LightAtten3;
+uniform highp vec4 orvun_SpotDirection3;
+uniform highp vec4 orvun_LightPosition4;
+uniform mediump vec4 orvun_LightColor4;
+uniform highp vec4 orvun_LightAtten4;
+uniform highp vec4 orvun_SpotDirection4;
+uniform highp vec4 orvun_LightPosition5;
+uniform mediump vec4 orvun_LightColor5;
+uniform highp vec4 orvun_LightAtten5;
+uniform highp vec4 orvun_SpotDirection5;
+uniform highp vec4 orvun_LightPosition6;
+uniform mediump vec4 orvun_LightColor6;
+uniform highp vec4 orvun_LightAtten6;
+uniform highp vec4 orvun_SpotDirection6;
+uniform highp vec4 orvun_LightPosition7;
+uniform mediump vec4 orvun_LightColor7;
+uniform highp vec4 orvun_LightAtten7;
+uniform highp vec4 orvun_SpotDirection7;
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+varying mediump vec2 xlv_uv;
+varying lowp vec3 xlv_light;
+// One of the eight vertex lights in view space: w 0 a direction towards the light, else a position
+// faded as 1 / (1 + d^2 * z) inside the range (w of the attenuation d^2), and for a spot by its cone.
+highp vec3 VertexLight(highp vec4 position, mediump vec4 color, highp vec4 atten, highp vec4 spotDirection,
+                       highp vec3 eye, highp vec3 n)
+{
+    highp vec3 toLight = position.xyz - eye * position.w;
+    highp float distanceSquared = dot(toLight, toLight);
+    toLight = normalize(toLight);
+    highp float fade = position.w == 0.0 ? 1.0 : (distanceSquared > atten.w ? 0.0 : 1.0 / (1.0 + distanceSquared * atten.z));
+    highp float rho = max(dot(toLight, spotDirection.xyz), 0.0);
+    fade *= clamp((rho - atten.x) * atten.y, 0.0, 1.0);
+    return color.rgb * (max(0.0, dot(n, toLight)) * fade);
+}
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    highp vec3 eye = (glstate_matrix_modelview0 * _glesVertex).xyz;
+    highp vec3 n = normalize((glstate_matrix_invtrans_modelview0 * vec4(_glesNormal, 0.0)).xyz);
+    highp vec3 light = glstate_lightmodel_ambient.rgb;
+    light += VertexLight(orvun_LightPosition0, orvun_LightColor0, orvun_LightAtten0, orvun_SpotDirection0, eye, n);
+    light += VertexLight(orvun_LightPosition1, orvun_LightColor1, orvun_LightAtten1, orvun_SpotDirection1, eye, n);
+    light += VertexLight(orvun_LightPosition2, orvun_LightColor2, orvun_LightAtten2, orvun_SpotDirection2, eye, n);
+    light += VertexLight(orvun_LightPosition3, orvun_LightColor3, orvun_LightAtten3, orvun_SpotDirection3, eye, n);
+    light += VertexLight(orvun_LightPosition4, orvun_LightColor4, orvun_LightAtten4, orvun_SpotDirection4, eye, n);
+    light += VertexLight(orvun_LightPosition5, orvun_LightColor5, orvun_LightAtten5, orvun_SpotDirection5, eye, n);
+    light += VertexLight(orvun_LightPosition6, orvun_LightColor6, orvun_LightAtten6, orvun_SpotDirection6, eye, n);
+    light += VertexLight(orvun_LightPosition7, orvun_LightColor7, orvun_LightAtten7, orvun_SpotDirection7, eye, n);
+    xlv_light = light * 2.0;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform lowp vec4 _Color;
+varying mediump vec2 xlv_uv;
+varying lowp vec3 xlv_light;
+void main()
+{
+    lowp vec4 albedo = texture2D(_MainTex, xlv_uv) * _Color;
+    gl_FragColor = vec4(albedo.rgb * xlv_light, albedo.a);
 }
 #endif
 "

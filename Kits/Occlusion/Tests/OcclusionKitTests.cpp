@@ -137,3 +137,68 @@ TEST(OcclusionKitTest, ACameraOutsideEveryClusterFails)
     EXPECT_TRUE(visible.empty());
 }
 }  // namespace
+
+namespace
+{
+using namespace Occlusion;
+
+// The buffer of a query with the camera's orthographic box x, y, z in [-10, 10].
+OcclusionBuffer CameraBuffer(const Tome& tome)
+{
+    Query query(tome);
+    float worldToClip[16];
+    OrthoWorldToClip(worldToClip);
+    const float position[3] = {0, 0, 0};
+    query.SetCamera(worldToClip, position, nullptr, 0);
+    std::vector<int> visible;
+    OcclusionBuffer buffer;
+    EXPECT_EQ(kResultOK, query.ComputeVisibility(visible, buffer));
+    return buffer;
+}
+
+TEST(OcclusionKitTest, TheLightQueryKeepsTheSpheresTheBufferShows)
+{
+    TomePtr tome = Load(WriteTome({}, {}, {}));
+    ASSERT_TRUE(tome);
+    const OcclusionBuffer buffer = CameraBuffer(*tome);
+    const Sphere spheres[] = {{{0, 0, 0}, 1}, {{30, 0, 0}, 5}, {{13, 0, 0}, 4}, {{0, -40, 0}, 2}};
+    std::vector<int> visible = {7};
+    buffer.ComputeVisibleLights(spheres, 4, visible);
+    EXPECT_EQ((std::vector<int>{0, 2}), visible) << "a sphere reaching into the box counts, one beyond it not";
+}
+
+// A caster outside the camera's box still casts when the light carries its shadow into the box;
+// the caster planes beyond the frustum's six bound the light's volume.
+TEST(OcclusionKitTest, TheShadowCasterQuerySweepsBoxesAlongTheLight)
+{
+    TomePtr tome = Load(WriteTome({Object(0, -15), Object(1, 15)}, {}, {}));
+    ASSERT_TRUE(tome);
+    const OcclusionBuffer buffer = CameraBuffer(*tome);
+    Query query(*tome);
+    float worldToClip[16];
+    OrthoWorldToClip(worldToClip);
+    const float position[3] = {0, 0, 0};
+    // The light's volume: y below 20.
+    const Plane casterPlane = {{0, -1, 0}, 20};
+    query.SetCamera(worldToClip, position, &casterPlane, 1);
+    const float towardsPlusX[3] = {1, 0, 0};
+    const Box boxes[] = {{{-30, -1, -1}, {-28, 1, 1}}, {{28, -1, -1}, {30, 1, 1}}, {{-30, 25, -1}, {-28, 27, 1}},
+                         {{-1, -1, -1}, {1, 1, 1}}};
+    const Box receivers[] = {{{-1, -1, -1}, {1, 1, 1}}};
+    alignas(16) static uint8_t area[kShadowCasterAreaSize];
+    std::vector<int> statics, dynamics;
+    ASSERT_EQ(kResultOK,
+              query.ComputeShadowCasters(buffer, towardsPlusX, receivers, 1, boxes, 4, area, sizeof(area), statics,
+                                         dynamics));
+    EXPECT_EQ((std::vector<int>{0}), statics) << "the object at -15 casts towards +x into the box, the one at +15 away";
+    EXPECT_EQ((std::vector<int>{0, 3}), dynamics) << "behind the light's way out, or beyond the caster plane, is dropped";
+
+    // The area must be the kit's size and aligned.
+    EXPECT_EQ(kResultFailure, query.ComputeShadowCasters(buffer, towardsPlusX, receivers, 1, boxes, 4, area,
+                                                         sizeof(area) - 1, statics, dynamics));
+    EXPECT_TRUE(statics.empty());
+    EXPECT_TRUE(dynamics.empty());
+    EXPECT_EQ(kResultFailure, query.ComputeShadowCasters(buffer, towardsPlusX, receivers, 1, boxes, 4, area + 8,
+                                                         sizeof(area) - 8, statics, dynamics));
+}
+} // namespace

@@ -22,4 +22,10 @@ struct AABBMinMax
         m_Min = Min(m_Min, p);
         m_Max = Max(m_Max, p);
     }
+    // Moves every face out by the amount; an empty box stays empty.
+    void Expand(float amount)
+    {
+        m_Min -= Vector3f(amount, amount, amount);
+        m_Max += Vector3f(amount, amount, amount);
+    }
 };

@@ -9,6 +9,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Rendering/ForwardRenderLoop.h"
+#include "Runtime/Rendering/PrePassRenderLoop.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/RenderLoop.h"
 #include "Runtime/Rendering/RenderSettings.h"
@@ -512,7 +513,7 @@ TEST(ForwardPassFilterTest, LightModesByHowTheObjectIsDrawn)
 }
 }  // namespace
 
-TEST(ForwardRenderLoopConnectionTest, TheDeferredPathWithoutALoopOfItsOwnDrawsThroughTheForwardLoop)
+TEST(ForwardRenderLoopConnectionTest, EachPathDrawsThroughItsOwnLoop)
 {
     RenderLoopServices& services = GetRenderLoopServices();
     const RenderLoopServices saved = services;
@@ -520,7 +521,7 @@ TEST(ForwardRenderLoopConnectionTest, TheDeferredPathWithoutALoopOfItsOwnDrawsTh
     ConnectForwardRenderLoop();
     EXPECT_EQ(&RenderForwardList, services.forward);
     EXPECT_EQ(&RenderVertexLitList, services.vertexLit);
-    EXPECT_EQ(&RenderForwardList, services.prePass);
+    EXPECT_EQ(&RenderPrePassList, services.prePass);
     services = saved;
 }
 

@@ -3,8 +3,12 @@
 #include "RenderingFixture.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/OcclusionPortal.h"
 #include "Runtime/Rendering/SceneSettings.h"
+#include "Runtime/Rendering/ShadowCasters.h"
+#include "Runtime/Rendering/ShadowCulling.h"
 
 namespace
 {
@@ -283,3 +287,42 @@ TEST_F(SceneSettingsTest, DestroyingTheSettingsLeavesTheSceneWithoutItsTome)
     EXPECT_EQ(1, GetRendererScene().GetNodeCount());
 }
 }  // namespace
+
+namespace
+{
+// With the tome in use a directional light's casters come from the kit's caster query: the baked
+// object in view, and a moving one outside the view whose shadow the light carries into it; one
+// whose shadow leads away from the view casts nothing there.
+TEST_F(SceneSettingsTest, ADirectionalLightsCastersComeFromTheKitsCasterQuery)
+{
+    QualitySettings& quality = Install<QualitySettings>(kQualitySettingsSlot);
+    QualitySetting& level = quality.GetLevels()[quality.GetCurrentIndex()];
+    level.shadows = 1;
+    level.shadowDistance = 100.0f;
+    Camera& camera = NewCamera("camera");
+    TestSceneRenderer& seen = NewRenderer("seen", BoxAt(0, 10));
+    NewRenderer("upstream", BoxAt(-60, 10));
+    NewRenderer("downstream", BoxAt(60, 10));
+    Bake({&seen});
+    Orvun::GameObject& sunObject = NewGameObject("sun");
+    // The light travels along +x.
+    sunObject.GetTransform()->SetRotation(Quaternionf(0, 0.70710678f, 0, 0.70710678f));
+    Light& sun = *static_cast<Light*>(AddComponent(sunObject, Light::kClassID));
+    sun.SetType(kLightDirectional);
+    sunObject.Activate();
+
+    CullResults results;
+    EXPECT_EQ((std::vector<std::string>{"seen"}), CullNames(camera, &results));
+    ASSERT_TRUE(results.parameters.useOcclusion);
+    ShadowCullData data;
+    SetupShadowCullData(camera, camera.GetPosition(), data);
+    ShadowCasterLists lists;
+    CullShadowCasters(sun, data, results, false, lists);
+    std::vector<std::string> casters;
+    for (int list = 0; list < kCullNodeListCount; ++list)
+        for (int index : lists.visible[list])
+            casters.push_back(
+                static_cast<TestRenderNode*>(lists.parameters.nodeLists[list].nodes[index].renderer)->m_Name);
+    EXPECT_EQ((std::vector<std::string>{"seen", "upstream"}), casters);
+}
+} // namespace

@@ -1,12 +1,15 @@
 // A cube above a floor under a shadowed sun, drawn by the camera with the sample's "Diffuse" on
 // Mesa's OpenGL ES 2.0 device, with the map compared in the shader and (where the device has them)
 // by native shadow samplers. The expected colour at each probe comes from a ray from the floor
-// towards the sun against the cube and the light formulas, not from the renderer.
+// towards the sun against the cube and the light formulas, not from the renderer. The same scene
+// through the deferred-lighting path (a perspective camera, as that path needs) is checked against
+// the light formulas too.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/RenderTexturePool.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Meshes/Testing/TestMeshes.h"
@@ -23,6 +27,7 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Rendering/ForwardRenderLoop.h"
 #include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/PrePassRenderLoop.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/ShadowCasters.h"
 #include "Runtime/Rendering/ShadowCulling.h"
@@ -210,7 +215,7 @@ protected:
         sunObject.Activate();
         m_Sun = &sun;
 
-        Diffuse("floor", FloorMesh(), Vector3f::zero);
+        m_Floor = &Diffuse("floor", FloorMesh(), Vector3f::zero);
         m_Cube = &Diffuse("cube", MakeBoxMesh(), Vector3f(0, 1.5f, 0));
     }
 
@@ -267,6 +272,24 @@ protected:
         GetCameraRegistry().RenderOnscreenCameras();
     }
 
+    // A frame with the map compared in the shader and, where the device has them, by native
+    // samplers; each without messages, checked, and with the map back in the pool.
+    void RenderEachWayOfComparing(const std::function<void()>& check)
+    {
+        for (bool native : {false, true})
+        {
+            if (native && !m_SavedNative)
+                continue;
+            SCOPED_TRACE(native ? "native shadow samplers" : "compared in the shader");
+            gGraphicsCaps.nativeShadowMap = native;
+            LogCapture log;
+            Render();
+            EXPECT_EQ("", log.AllText());
+            check();
+            EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount()) << "the map went back to the pool";
+        }
+    }
+
     // Floor pixels at least a third of a unit from every shadow edge, each with its expected state.
     static std::vector<std::pair<int, int>> Probes()
     {
@@ -312,6 +335,7 @@ protected:
     Light* m_Sun = nullptr;
     Camera* m_Camera = nullptr;
     MeshRenderer* m_Cube = nullptr;
+    MeshRenderer* m_Floor = nullptr;
     CullResults m_Cull;
     ShadowCullData m_Data;
     ShadowCascadeState m_Cascades;
@@ -331,19 +355,7 @@ TEST_F(ShadowSceneTest, TheCubesShadowDarkensTheFloorBehindIt)
     BuildScene(1);
     if (HasFatalFailure())
         return;
-    const bool hasNative = m_SavedNative;
-    for (bool native : {false, true})
-    {
-        if (native && !hasNative)
-            continue;
-        SCOPED_TRACE(native ? "native shadow samplers" : "compared in the shader");
-        gGraphicsCaps.nativeShadowMap = native;
-        LogCapture log;
-        Render();
-        EXPECT_EQ("", log.AllText());
-        ExpectFloorShadows(true);
-        EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount()) << "the map went back to the pool";
-    }
+    RenderEachWayOfComparing([this] { ExpectFloorShadows(true); });
 }
 
 TEST_F(ShadowSceneTest, ALightWithoutShadowsOrQualityShadowsOffLeavesTheFloorLit)
@@ -369,6 +381,20 @@ TEST_F(ShadowSceneTest, ALightWithoutShadowsOrQualityShadowsOffLeavesTheFloorLit
         ExpectFloorShadows(false);
     }
 }
+// The vertex-lit path lights the floor's vertices by the ambient and the sun as vertex light; the
+// floor is flat, so every pixel takes the same light as the formulas give. It draws no shadows.
+TEST_F(ShadowSceneTest, AVertexLitFrameOfTheSceneMatchesTheLightFormulas)
+{
+    BuildScene(1);
+    if (HasFatalFailure())
+        return;
+    m_Camera->SetRenderingPath(kRenderPathVertexLit);
+    LogCapture log;
+    Render();
+    EXPECT_EQ("", log.AllText());
+    ExpectFloorShadows(false);
+}
+
 // The spot light's map is read by the additive pass: the cube's shadow is cast away from the
 // light, larger than the cube, onto the floor.
 TEST_F(ShadowSceneTest, ASpotLightsCubeThrowsItsShadowOutwardOnTheFloor)
@@ -510,6 +536,280 @@ TEST_F(ShadowSceneTest, ACasterDestroyedAfterCollectionIsNotDrawn)
     const uint32_t before = m_Device->GetFrameStats().GetCounters().shadowCasters;
     RenderShadowCasters(0, casters, parts, m_Data);
     EXPECT_EQ(before + 1, m_Device->GetFrameStats().GetCounters().shadowCasters);
+}
+
+// The perspective camera of the deferred frames: 5 units above the floor looking straight down
+// with a 60 degree view, screen right +x and screen up +z.
+Vector3f PerspectiveFloorPointOfPixel(int x, int y)
+{
+    const float halfSide = 5.0f * std::tan(30.0f * 3.14159265f / 180.0f);
+    return Vector3f(((x + 0.5f) / kSize * 2.0f - 1.0f) * halfSide, 0.0f, ((y + 0.5f) / kSize * 2.0f - 1.0f) * halfSide);
+}
+
+const Vector3f kLampPosition(1.0f, 1.0f, 1.0f);
+constexpr float kLampRange = 4.0f;
+const Rgb kLampColor = {0.4f, 0.8f, 0.3f};
+
+class PrePassSceneTest : public ShadowSceneTest
+{
+protected:
+    // The deferred path draws into the screen-size intermediate texture, lighting with the built-in
+    // lighting shader and light meshes.
+    void SetUp() override
+    {
+        ShadowSceneTest::SetUp();
+        UseSampleBuiltinResources();
+        SetScreenManager(&m_Screen);
+        m_Screen.SetScreenSize(kSize, kSize);
+    }
+    void TearDown() override
+    {
+        ShadowSceneTest::TearDown();
+        SetScreenManager(nullptr);
+    }
+
+    void BuildDeferredScene(bool withLamp, int sunShadows = 0, const Vector3f& lampPosition = kLampPosition)
+    {
+        BuildScene(sunShadows);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        m_Camera->SetOrthographic(false);
+        m_Camera->SetRenderingPath(kRenderPathPrePass);
+        if (!withLamp)
+            return;
+        Orvun::GameObject& lampObject = NewGameObject("lamp", lampPosition);
+        Light& lamp = *static_cast<Light*>(AddComponent(lampObject, Light::kClassID));
+        lamp.SetType(kLightPoint);
+        lamp.SetColor(ColorRGBA(kLampColor.r, kLampColor.g, kLampColor.b, 1));
+        lamp.SetIntensity(1.0f);
+        lamp.SetRange(kLampRange);
+        lampObject.Activate();
+        m_Lamp = &lamp;
+    }
+
+    // The floor: the ambient, the doubled sun facing it at 0.8 and, inside its range, the doubled
+    // lamp facing the point, faded by the attenuation table.
+    static Rgb DeferredFloorColour(const Vector3f& p, bool lampOn, const Vector3f& lampPosition = kLampPosition)
+    {
+        const float sun = kSunIntensity * 0.8f * 2.0f;
+        float lamp = 0.0f;
+        if (lampOn)
+        {
+            const Vector3f toLamp = lampPosition - p;
+            const float distance = Magnitude(toLamp);
+            lamp = toLamp.y / distance * LightAttenuation((distance / kLampRange) * (distance / kLampRange)) * 2.0f;
+        }
+        return {std::min(1.0f, kAmbient.r + kSunColor.r * sun + kLampColor.r * lamp),
+                std::min(1.0f, kAmbient.g + kSunColor.g * sun + kLampColor.g * lamp),
+                std::min(1.0f, kAmbient.b + kSunColor.b * sun + kLampColor.b * lamp)};
+    }
+
+    static void ExpectPixel(int x, int y, const Rgb& want)
+    {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        const uint32_t word = GLES20TestContext::Shared().ReadPixel(x, y);
+        EXPECT_NEAR(want.r * 255.0f, float(word & 0xFF), 3.0f);
+        EXPECT_NEAR(want.g * 255.0f, float((word >> 8) & 0xFF), 3.0f);
+        EXPECT_NEAR(want.b * 255.0f, float((word >> 16) & 0xFF), 3.0f);
+    }
+
+    // The floor probes against the light formulas; the answer is how many the lamp reaches.
+    static int ExpectDeferredFloor(bool lampOn, const Vector3f& lampPosition)
+    {
+        int lampLit = 0;
+        for (const auto& probe : FloorProbes())
+        {
+            const Vector3f p = PerspectiveFloorPointOfPixel(probe.first, probe.second);
+            lampLit += lampOn && SqrMagnitude(p - lampPosition) < kLampRange * kLampRange ? 1 : 0;
+            ExpectPixel(probe.first, probe.second, DeferredFloorColour(p, lampOn, lampPosition));
+        }
+        return lampLit;
+    }
+
+    // Floor pixels outside the cube's picture (its top spans about 5 pixels about the centre).
+    static std::vector<std::pair<int, int>> FloorProbes()
+    {
+        return {{1, 1}, {14, 2}, {2, 13}, {13, 13}, {11, 8}, {4, 7}, {8, 12}, {8, 3}};
+    }
+
+    Light* m_Lamp = nullptr;
+    ScreenManager m_Screen;
+};
+
+TEST_F(PrePassSceneTest, TheDeferredPathIsTakenOnThisDevice)
+{
+    BuildDeferredScene(false);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(kRenderPathPrePass, m_Camera->CalculateRenderingPath());
+}
+
+// The sun through the light buffer (a screen quad) and the lamp through its sphere's mesh with the
+// stencil marking the pixels inside it; the final pass adds the ambient.
+TEST_F(PrePassSceneTest, TheDeferredFrameMatchesTheLightFormulasAtTheFloorProbes)
+{
+    BuildDeferredScene(true);
+    if (HasFatalFailure())
+        return;
+    for (bool lampOn : {false, true})
+    {
+        SCOPED_TRACE(lampOn ? "sun and lamp" : "sun");
+        m_Lamp->SetEnabled(lampOn);
+        LogCapture log;
+        Render();
+        EXPECT_EQ("", log.AllText());
+        const int lampLit = ExpectDeferredFloor(lampOn, kLampPosition);
+        if (lampOn)
+            EXPECT_LT(2, lampLit) << "the probes cover the lamp's pool of light";
+        EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount()) << "the buffers went back to the pool";
+    }
+}
+
+// The sun's map is read by its lighting pass: the floor behind the cube is darkened to the shadow
+// strength there, compared in the shader or, where the device has them, by native samplers.
+TEST_F(PrePassSceneTest, TheSunsShadowFallsOnTheFloorInTheDeferredFrame)
+{
+    BuildDeferredScene(false, 1);
+    if (HasFatalFailure())
+        return;
+    RenderEachWayOfComparing([] {
+        int shadowed = 0;
+        for (const auto& probe : std::vector<std::pair<int, int>>{{11, 7}, {12, 8}, {11, 8}, {3, 7}, {8, 13}, {13, 2}})
+        {
+            const Vector3f p = PerspectiveFloorPointOfPixel(probe.first, probe.second);
+            const bool hidden = CubeHidesSun(p);
+            shadowed += hidden ? 1 : 0;
+            ExpectPixel(probe.first, probe.second, FloorColour(hidden));
+        }
+        EXPECT_EQ(3, shadowed) << "the probes cover the shadow and the lit floor";
+    });
+}
+
+// With the camera inside the lamp's sphere the volume crosses the near plane only: the sphere's
+// back faces are drawn where they lie behind the floor, without stencil marking.
+TEST_F(PrePassSceneTest, ACameraInsideTheLampsSphereLightsThroughItsBackFaces)
+{
+    const Vector3f lampPosition(0.0f, 3.0f, 0.0f);
+    BuildDeferredScene(true, 0, lampPosition);
+    if (HasFatalFailure())
+        return;
+    LogCapture log;
+    Render();
+    EXPECT_EQ("", log.AllText());
+    const int lampLit = ExpectDeferredFloor(true, lampPosition);
+    EXPECT_LT(2, lampLit) << "the probes cover the lamp's pool of light";
+    EXPECT_GT(int(FloorProbes().size()), lampLit) << "and floor beyond its range";
+}
+
+// A light whose culling mask leaves out a layer does not light the objects of that layer: the
+// stencil's layer group bit keeps its volume off their pixels.
+TEST_F(PrePassSceneTest, ALampExcludingTheFloorsLayerLeavesItToTheSun)
+{
+    BuildDeferredScene(true);
+    if (HasFatalFailure())
+        return;
+    ASSERT_NE(nullptr, m_Lamp);
+    m_Lamp->SetCullingMask(~(1u << 8));
+    m_Floor->GetGameObject()->SetLayer(8);
+    Render();
+    for (const auto& probe : FloorProbes())
+        ExpectPixel(probe.first, probe.second,
+                    DeferredFloorColour(PerspectiveFloorPointOfPixel(probe.first, probe.second), false));
+}
+
+// An object whose shader has no pre-pass passes is drawn by the forward loop after the pre-pass,
+// over its picture and behind the depth the pre-pass wrote.
+TEST_F(PrePassSceneTest, AForwardOnlyObjectIsDrawnAfterThePrePass)
+{
+    BuildDeferredScene(false);
+    if (HasFatalFailure())
+        return;
+    Shader* unlit = m_Mapper->FindShader("Unlit/Texture");
+    ASSERT_NE(nullptr, unlit);
+    Orvun::Material* material = Orvun::Material::CreateWithShader(unlit, 0);
+    material->SetTexture(FastPropertyName("_MainTex"), WhiteTexture());
+    // Flat on the floor a little above it, off the cube, facing up.
+    MeshRenderer& patch = NewMeshRenderer("patch", FloorMesh(), Vector3f(0, 0.01f, 0));
+    patch.GetGameObject()->GetTransform()->SetLocalScale(Vector3f(0.1f, 1.0f, 0.1f));
+    patch.GetGameObject()->GetTransform()->SetPosition(PerspectiveFloorPointOfPixel(3, 3) + Vector3f(0, 0.01f, 0));
+    patch.SetMaterialCount(1);
+    patch.SetMaterial(material, 0);
+    Render();
+    ExpectPixel(3, 3, Rgb{1.0f, 1.0f, 1.0f});
+    ExpectPixel(13, 13, DeferredFloorColour(PerspectiveFloorPointOfPixel(13, 13), false));
+}
+
+TEST(PrePassStencilTest, LayersLeftOutByLightsGetTheFourGroupBitsInOrder)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<uint32_t> masks;
+        std::vector<std::pair<int, int>> bits; // layer, bit
+        uint32_t excludedByFirst;
+    } cases[] = {
+        {"full masks", {~0u, ~0u}, {{0, 0}, {8, 0}}, 0},
+        {"a mask of 0 counts as all layers", {0u}, {{0, 0}, {31, 0}}, 0},
+        {"one light leaves out layers 2 and 9", {~0u, ~((1u << 2) | (1u << 9))}, {{2, 8}, {9, 4}, {3, 0}}, 0},
+        {"a fifth layer left out gets no bit",
+         {~0x1Fu},
+         {{0, 8}, {1, 4}, {2, 2}, {3, 1}, {4, 0}},
+         0xF},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PrePassLayerGroups groups = BuildPrePassLayerGroups(c.masks.data(), c.masks.size());
+        for (const auto& [layer, bit] : c.bits)
+            EXPECT_EQ(bit, groups.bits[layer]) << "layer " << layer;
+        EXPECT_EQ(c.excludedByFirst, PrePassExcludedLayerBits(groups, c.masks[0]));
+    }
+}
+
+TEST(PrePassStencilTest, TheBasePassCodeAndTheLightPasses)
+{
+    EXPECT_EQ(0xC0u, PrePassStencilReference(true, true, 0));
+    EXPECT_EQ(0x80u, PrePassStencilReference(false, true, 0));
+    EXPECT_EQ(0xE4u, PrePassStencilReference(true, false, 4));
+    EXPECT_EQ(0xA8u, PrePassStencilReference(false, false, 8));
+
+    const struct
+    {
+        int bakeMode;
+        bool dual;
+        std::vector<uint32_t> bits;
+    } passes[] = {
+        {0, false, {0}}, {0, true, {0}}, {1, false, {0x40}}, {1, true, {0x40, 0}}, {2, false, {0x40, 0}},
+    };
+    for (const auto& c : passes)
+    {
+        SCOPED_TRACE(std::to_string(c.bakeMode) + (c.dual ? " dual" : ""));
+        uint32_t bits[2] = {99, 99};
+        ASSERT_EQ(int(c.bits.size()), PrePassLightPasses(c.bakeMode, c.dual, bits));
+        for (size_t i = 0; i < c.bits.size(); ++i)
+            EXPECT_EQ(c.bits[i], bits[i]);
+    }
+}
+
+TEST(PrePassLightVolumeTest, SmallPointLightsUseTheIcosahedron)
+{
+    const struct
+    {
+        int type;
+        bool asQuad;
+        float height;
+        const char* mesh;
+    } cases[] = {
+        {kLightPoint, false, 0.25f, "icosahedron.fbx"}, {kLightPoint, false, 0.26f, "icosphere.fbx"},
+        {kLightSpot, false, 0.1f, "pyramid.fbx"},       {kLightPoint, true, 0.1f, nullptr},
+        {kLightDirectional, true, 1.0f, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.height));
+        const char* mesh = PrePassLightMeshName(c.type, c.asQuad, c.height);
+        EXPECT_EQ(std::string(c.mesh ? c.mesh : "(quad)"), std::string(mesh ? mesh : "(quad)"));
+    }
 }
 
 TEST(ShadowCasterSortKeyTest, DepthIsFourteenBitsBelowTheTransformTypeAndMesh)
