@@ -33,21 +33,28 @@ struct SerializedObjectKey
     }
 };
 
-// A full-avalanche mix: path IDs of damaged references can follow any pattern, and the tables
-// index buckets by the low bits.
-struct RemapperKeyHash
+// Path IDs come from files and can follow any pattern, so they are mixed; but the objects of a
+// file are read in path ID order, so each run of 16 consecutive path IDs keeps to neighbouring
+// buckets, which the next lookups find in the cache. A pattern that defeats the runs (multiples
+// of 16) still spreads over the table, at a few more probes each.
+struct RemapperPathIdHash
 {
-    size_t operator()(int64_t key) const
+    size_t operator()(int64_t pathID) const
     {
-        uint64_t h = static_cast<uint64_t>(key);
+        uint64_t h = static_cast<uint64_t>(pathID) >> 4;
         h ^= h >> 33;
         h *= 0xff51afd7ed558ccdULL;
         h ^= h >> 33;
         h *= 0xc4ceb9fe1a85ec53ULL;
         h ^= h >> 33;
-        return static_cast<size_t>(h);
+        return static_cast<size_t>((h << 4) | (static_cast<uint64_t>(pathID) & 15));
     }
-    size_t operator()(int key) const { return (*this)(static_cast<int64_t>(key)); }
+};
+
+// The remapper hands out its IDs itself, two apart: consecutive IDs get consecutive buckets.
+struct RemapperInstanceIdHash
+{
+    size_t operator()(int instanceID) const { return static_cast<size_t>(static_cast<uint32_t>(instanceID) >> 1); }
 };
 
 class Remapper
@@ -84,11 +91,11 @@ public:
 private:
     // Path IDs are any 32-bit value, so they are held widened: the table's two reserved keys lie
     // outside that range.
-    typedef google::dense_hash_map<int64_t, int, RemapperKeyHash, std::equal_to<int64_t>,
+    typedef google::dense_hash_map<int64_t, int, RemapperPathIdHash, std::equal_to<int64_t>,
                                    STLAllocator<std::pair<const int64_t, int>, kMemPoolAlloc>>
         PathIdToIdMap;
     // Handed-out IDs are positive, so the two reserved keys are never among them.
-    typedef google::dense_hash_map<int, SerializedObjectKey, RemapperKeyHash, std::equal_to<int>,
+    typedef google::dense_hash_map<int, SerializedObjectKey, RemapperInstanceIdHash, std::equal_to<int>,
                                    STLAllocator<std::pair<const int, SerializedObjectKey>, kMemPoolAlloc>>
         IdToKeyMap;
 
