@@ -194,7 +194,7 @@ private:
     typedef std::list<ThreadAwakeRecord, FixedBlockPoolAllocator<ThreadAwakeRecord>> RecordList;
     // Looked up for every object a batch reads; records exist only for positive IDs, so the
     // table's reserved keys -1 and -2 are never among them.
-    typedef google::dense_hash_map<int, RecordList::iterator, InstanceIdHash, std::equal_to<int>,
+    typedef google::dense_hash_map<int, RecordList::iterator, StoredInstanceIdHash, std::equal_to<int>,
                                    STLAllocator<std::pair<const int, RecordList::iterator>, kMemPoolAlloc>>
         RecordIndex;
 
@@ -228,7 +228,6 @@ private:
     void CompleteRecord(RecordList::iterator record, Object* object);
     RecordIndex::iterator FindRecord(int instanceID);
     RecordList::iterator AddThreadAwakeRecord(int instanceID);
-    RecordList::iterator AddThreadAwakeRecordLocked(int instanceID);
     // Adds a record for the ID unless it has one or another read covers it (false then), in one
     // hold of the integration lock.
     bool StartThreadedRead(int instanceID, RecordList::iterator& record);

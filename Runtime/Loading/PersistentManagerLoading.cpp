@@ -38,26 +38,27 @@ PersistentManager::RecordIndex::iterator PersistentManager::FindRecord(int insta
     return instanceID > 0 ? m_RecordIndex.find(instanceID) : m_RecordIndex.end();
 }
 
-PersistentManager::RecordList::iterator PersistentManager::AddThreadAwakeRecordLocked(int instanceID)
+PersistentManager::RecordList::iterator PersistentManager::AddThreadAwakeRecord(int instanceID)
 {
+    Mutex::AutoLock lock(m_IntegrationLock);
     RecordList::iterator record = m_Records.insert(m_Records.end(), ThreadAwakeRecord{instanceID, nullptr, false});
     m_RecordIndex[instanceID] = record;
     m_RecordCount.fetch_add(1, std::memory_order_relaxed);
     return record;
 }
 
-PersistentManager::RecordList::iterator PersistentManager::AddThreadAwakeRecord(int instanceID)
-{
-    Mutex::AutoLock lock(m_IntegrationLock);
-    return AddThreadAwakeRecordLocked(instanceID);
-}
-
 bool PersistentManager::StartThreadedRead(int instanceID, RecordList::iterator& record)
 {
     Mutex::AutoLock lock(m_IntegrationLock);
-    if (FindRecord(instanceID) != m_RecordIndex.end() || m_ThreadLoadingIds.count(instanceID))
+    if (instanceID <= 0 || m_ThreadLoadingIds.count(instanceID))
         return false;
-    record = AddThreadAwakeRecordLocked(instanceID);
+    // One probe both looks for a record and makes room for the new one.
+    const std::pair<RecordIndex::iterator, bool> slot = m_RecordIndex.insert(std::make_pair(instanceID, m_Records.end()));
+    if (!slot.second)
+        return false;
+    record = m_Records.insert(m_Records.end(), ThreadAwakeRecord{instanceID, nullptr, false});
+    slot.first->second = record;
+    m_RecordCount.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 
@@ -411,18 +412,32 @@ void PersistentManager::WaitUntilIntegrated()
 void PersistentManager::MoveThreadLoadedObjectsToQueue(LoadAwakeQueue& queue)
 {
     Mutex::AutoLock lock(m_IntegrationLock);
+    if (m_Records.empty())
+        return;
     queue.Reserve(m_Records.size());
+    bool allCompleted = true;
+    for (const ThreadAwakeRecord& record : m_Records)
+    {
+        if (record.completed && record.object)
+            queue.Add(*record.object);
+        allCompleted = allCompleted && record.completed;
+    }
+    if (allCompleted)
+    {
+        // The usual case, a finished batch: the tables are emptied whole.
+        m_RecordIndex.clear();
+        m_Records.clear();
+        m_RecordCount.store(0, std::memory_order_relaxed);
+        m_IntegrationDone.Signal();
+        return;
+    }
     // A record still being read stays; it is handed over by a later call.
     RecordList::iterator record = m_Records.begin();
     while (record != m_Records.end())
     {
         RecordList::iterator next = std::next(record);
         if (record->completed)
-        {
-            if (record->object)
-                queue.Add(*record->object);
             RemoveRecord(record);
-        }
         record = next;
     }
 }

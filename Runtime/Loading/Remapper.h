@@ -33,25 +33,32 @@ struct SerializedObjectKey
     }
 };
 
-// Path IDs come from files and can follow any pattern, so they are mixed; but the objects of a
-// file are read in path ID order, so each run of 16 consecutive path IDs keeps to neighbouring
-// buckets, which the next lookups find in the cache. A pattern that defeats the runs (multiples
-// of 16) still spreads over the table, at a few more probes each.
-struct RemapperPathIdHash
+// For keys that come from files and so can follow any pattern (path IDs, and instance IDs made
+// from them), mixed; but objects are mostly read in key order, so each run of 16 consecutive keys
+// keeps to neighbouring buckets, which the next lookups find in the cache. A pattern that defeats
+// the runs (multiples of 16) still spreads over the table, at a few more probes each.
+struct RunPreservingHash
 {
-    size_t operator()(int64_t pathID) const
+    size_t operator()(int64_t key) const
     {
-        uint64_t h = static_cast<uint64_t>(pathID) >> 4;
+        uint64_t h = static_cast<uint64_t>(key) >> 4;
         h ^= h >> 33;
         h *= 0xff51afd7ed558ccdULL;
         h ^= h >> 33;
         h *= 0xc4ceb9fe1a85ec53ULL;
         h ^= h >> 33;
-        return static_cast<size_t>((h << 4) | (static_cast<uint64_t>(pathID) & 15));
+        return static_cast<size_t>((h << 4) | (static_cast<uint64_t>(key) & 15));
     }
 };
 
-// The remapper hands out its IDs itself, two apart: consecutive IDs get consecutive buckets.
+// Instance IDs of stored objects are even: halved, consecutive IDs make consecutive keys.
+struct StoredInstanceIdHash
+{
+    size_t operator()(int instanceID) const { return RunPreservingHash()(static_cast<uint32_t>(instanceID) >> 1); }
+};
+
+// The remapper hands out its IDs itself, two apart, so their pattern is known: consecutive IDs
+// get consecutive buckets.
 struct RemapperInstanceIdHash
 {
     size_t operator()(int instanceID) const { return static_cast<size_t>(static_cast<uint32_t>(instanceID) >> 1); }
@@ -91,7 +98,7 @@ public:
 private:
     // Path IDs are any 32-bit value, so they are held widened: the table's two reserved keys lie
     // outside that range.
-    typedef google::dense_hash_map<int64_t, int, RemapperPathIdHash, std::equal_to<int64_t>,
+    typedef google::dense_hash_map<int64_t, int, RunPreservingHash, std::equal_to<int64_t>,
                                    STLAllocator<std::pair<const int64_t, int>, kMemPoolAlloc>>
         PathIdToIdMap;
     // Handed-out IDs are positive, so the two reserved keys are never among them.

@@ -279,6 +279,41 @@ TEST_F(ThreadedLoadingTest, IntegrationStallsOnARecordStillBeingRead)
     EXPECT_NE(nullptr, Object::IDToPointer(m_IDs[1]));
 }
 
+// Handing every record over at once leaves one still being read for a later call.
+TEST_F(ThreadedLoadingTest, IntegratingAllKeepsARecordStillBeingRead)
+{
+    WriteFileOf(2);
+    Semaphore readStarted;
+    Semaphore finishRead;
+    static Semaphore* s_Started;
+    static Semaphore* s_Finish;
+    static int s_SlowID;
+    s_Started = &readStarted;
+    s_Finish = &finishRead;
+    s_SlowID = m_IDs[1];
+    TestObjectHooks::onLoadedOnWorkerThread = [](Object* object) {
+        if (object->GetInstanceID() != s_SlowID)
+            return;
+        s_Started->Signal();
+        s_Finish->WaitForSignal();
+    };
+    Manager().LoadObjectThreaded(m_IDs[0]);
+    std::thread slowReader = OnLoadingThread([&] { Manager().LoadObjectThreaded(m_IDs[1]); });
+    readStarted.WaitForSignal();
+    Manager().IntegrateAllThreadLoadedObjects();
+    ASSERT_NE(nullptr, Registered(m_IDs[0]));
+    EXPECT_EQ(std::vector<int>{kLoadedOnLoadingThread}, Registered(m_IDs[0])->m_LoadedModes);
+    EXPECT_EQ(nullptr, Object::IDToPointer(m_IDs[1]));
+    finishRead.Signal();
+    slowReader.join();
+    EXPECT_TRUE(Manager().HasObjectsToIntegrate());
+    Manager().IntegrateAllThreadLoadedObjects();
+    ASSERT_NE(nullptr, Registered(m_IDs[1]));
+    EXPECT_EQ(std::vector<int>{kLoadedOnLoadingThread}, Registered(m_IDs[1])->m_LoadedModes);
+    EXPECT_EQ(std::vector<int>{kLoadedOnLoadingThread}, Registered(m_IDs[0])->m_LoadedModes) << "handed over once";
+    EXPECT_FALSE(Manager().HasObjectsToIntegrate());
+}
+
 TEST_F(ThreadedLoadingTest, WholeFileWithPreallocatedIDs)
 {
     WriteFileOf(5);
