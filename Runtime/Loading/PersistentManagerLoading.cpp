@@ -7,7 +7,6 @@
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Objects/LoadAwakeQueue.h"
 #include "Runtime/Loading/LoadingProgress.h"
 #include "Runtime/Loading/PersistentManager.h"
@@ -167,12 +166,9 @@ Object* PersistentManager::LoadObjectNow(int instanceID)
     Mutex::AutoLock lock(m_MainLock);
     if (Object* object = TakeThreadLoadedObject(instanceID))
         return object;
-    // An object already in memory is never read a second time under the same ID. Only the main
-    // thread enters objects into the map, so it may read the map without its lock.
-    Object* loaded = Thread::CurrentThreadIsMainThread() ? Object::IDToPointerNoLock(instanceID)
-                                                         : Object::IDToPointer(instanceID);
-    if (loaded)
-        return loaded;
+    // An object already in memory is never read a second time under the same ID.
+    if (Object* object = Object::IDToPointer(instanceID))
+        return object;
     Object* object = ReadObjectFromItsFile(instanceID);
     if (object)
         AwakeLoadedObject(*object, kLoadedOnMainThread);
