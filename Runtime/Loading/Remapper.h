@@ -57,13 +57,6 @@ struct StoredInstanceIdHash
     size_t operator()(int instanceID) const { return RunPreservingHash()(static_cast<uint32_t>(instanceID) >> 1); }
 };
 
-// The remapper hands out its IDs itself, two apart, so their pattern is known: consecutive IDs
-// get consecutive buckets.
-struct RemapperInstanceIdHash
-{
-    size_t operator()(int instanceID) const { return static_cast<size_t>(static_cast<uint32_t>(instanceID) >> 1); }
-};
-
 class Remapper
 {
 public:
@@ -102,7 +95,7 @@ private:
                                    STLAllocator<std::pair<const int64_t, int>, kMemPoolAlloc>>
         PathIdToIdMap;
     // Handed-out IDs are positive, so the two reserved keys are never among them.
-    typedef google::dense_hash_map<int, SerializedObjectKey, RemapperInstanceIdHash, std::equal_to<int>,
+    typedef google::dense_hash_map<int, SerializedObjectKey, StoredInstanceIdHash, std::equal_to<int>,
                                    STLAllocator<std::pair<const int, SerializedObjectKey>, kMemPoolAlloc>>
         IdToKeyMap;
 
