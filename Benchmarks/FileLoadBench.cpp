@@ -125,7 +125,8 @@ void BM_LoadWholeFileOnLoadingThread(benchmark::State& state)
     }
     Report(state);
 }
-BENCHMARK(BM_LoadWholeFileOnLoadingThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Timed by the wall clock; the CPU time counts both threads.
+BENCHMARK(BM_LoadWholeFileOnLoadingThread)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The baseline: the same bytes read whole through the file layer.
 void BM_ReadFileBytesBaseline(benchmark::State& state)

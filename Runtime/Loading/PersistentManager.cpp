@@ -34,10 +34,9 @@ SInt32 ToInstanceId(SInt32 fileID, SInt32 pathID)
     return s_PersistentManager ? s_PersistentManager->LocalRefToInstanceId(fileID, pathID) : 0;
 }
 
-void CheckStoredReference(SInt32 fileID, SInt32 pathID, int expectedClassID)
+SInt32 ToCheckedInstanceId(SInt32 fileID, SInt32 pathID, int expectedClassID)
 {
-    if (s_PersistentManager)
-        s_PersistentManager->CheckReferencedClass(fileID, pathID, expectedClassID);
+    return s_PersistentManager ? s_PersistentManager->LocalRefToCheckedInstanceId(fileID, pathID, expectedClassID) : 0;
 }
 
 // The objects refused by this thread while a load counts them.
@@ -115,16 +114,16 @@ void PersistentManager::FileIndexMap::Set(int key, int value)
 PersistentManager::PersistentManager(int cacheBlockCount)
     : m_CacheBlockCount(cacheBlockCount),
       m_RecordPool(kContainerNodeBlockSize, kContainerNodeChunkSize, kMemPoolAlloc),
-      m_RecordIndexPool(kContainerNodeBlockSize, kContainerNodeChunkSize, kMemPoolAlloc),
-      m_Records(RecordList::allocator_type(m_RecordPool)),
-      m_RecordIndex(std::less<int>(), RecordIndex::allocator_type(m_RecordIndexPool))
+      m_Records(RecordList::allocator_type(m_RecordPool))
 {
+    m_RecordIndex.set_empty_key(InstanceIdMap::kEmptyKey);
+    m_RecordIndex.set_deleted_key(InstanceIdMap::kDeletedKey);
     if (s_PersistentManager)
         ErrorString("A second persistent manager replaces the first; only one may exist.");
     s_PersistentManager = this;
     SetPersistentManagerInterface(this);
     SetLocalIdentifierConversion(&ToLocalIdentifier, &ToInstanceId);
-    SetReferenceClassCheck(&CheckStoredReference);
+    SetReferenceClassCheck(&ToCheckedInstanceId);
     RegisterBuiltinTypeNameCompatibility();
 }
 
@@ -143,6 +142,7 @@ PersistentManager::~PersistentManager()
             DeleteObjectWithoutCleanup(record.object);
         m_RecordIndex.clear();
         m_Records.clear();
+        m_RecordCount.store(0);
     }
     if (s_PersistentManager == this)
     {
@@ -181,34 +181,41 @@ int PersistentManager::ClassIdForPathAndPathId(const std::string& path, int path
     return file->GetClassID(pathID);
 }
 
+bool PersistentManager::ReferencedFileIndex(int fileID, int pathID, int& index) const
+{
+    if (pathID == 0 || m_ActiveFiles.empty())
+        return false;
+    const int active = m_ActiveFiles.back();
+    index = active;
+    return fileID == 0 || m_LocalToGlobal[active].Find(fileID, index);
+}
+
 int PersistentManager::LocalRefToInstanceId(int fileID, int pathID)
 {
     Mutex::AutoLock lock(m_MainLock);
-    if (pathID == 0 || m_ActiveFiles.empty())
-        return 0;
-    const int active = m_ActiveFiles.back();
-    SerializedObjectKey key;
-    key.serializedFileIndex = active;
-    key.pathID = pathID;
-    if (fileID != 0 && !m_LocalToGlobal[active].Find(fileID, key.serializedFileIndex))
-        return 0;
-    return m_Remapper.GetOrCreateInstanceId(key);
+    int index;
+    return ReferencedFileIndex(fileID, pathID, index) ? m_Remapper.GetOrCreateInstanceId(SerializedObjectKey{index, pathID})
+                                                      : 0;
 }
 
-void PersistentManager::CheckReferencedClass(int fileID, int pathID, int expectedClassID)
+int PersistentManager::LocalRefToCheckedInstanceId(int fileID, int pathID, int expectedClassID)
 {
     Mutex::AutoLock lock(m_MainLock);
-    if (pathID == 0 || m_ActiveFiles.empty())
-        return;
-    const int active = m_ActiveFiles.back();
-    int index = active;
-    if (fileID != 0 && !m_LocalToGlobal[active].Find(fileID, index))
-        return;
+    int index;
+    if (!ReferencedFileIndex(fileID, pathID, index))
+        return 0;
+    CheckReferencedClass(index, pathID, expectedClassID);
+    return m_Remapper.GetOrCreateInstanceId(SerializedObjectKey{index, pathID});
+}
+
+void PersistentManager::CheckReferencedClass(int index, int pathID, int expectedClassID)
+{
     const SerializedFile* file = index < static_cast<int>(m_Streams.size()) ? m_Streams[index].file : nullptr;
+    const ObjectEntry* entry = file ? file->FindEntry(pathID) : nullptr;
     // A missing target is a dangling reference, which reads as null; not a class question.
-    if (!file || !file->IsAvailable(pathID))
+    if (!entry || entry->isDestroyed)
         return;
-    const int classID = file->GetClassID(pathID);
+    const int classID = entry->classID;
     const bool canMake = CanMakeClass(classID);
     if (canMake && (expectedClassID < 0 || ClassRegistry::IsDerivedFrom(classID, expectedClassID)))
         return;

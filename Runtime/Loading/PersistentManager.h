@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <list>
-#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -24,6 +23,7 @@
 #include "Runtime/Loading/Remapper.h"
 #include "Runtime/Loading/SerializedFile.h"
 #include "Runtime/Objects/IPersistentManager.h"
+#include "Runtime/Objects/InstanceIdMap.h"
 
 class BinaryWriteTransfer;
 class LoadAwakeQueue;
@@ -77,6 +77,8 @@ public:
     int ClassIdForPathAndPathId(const std::string& path, int pathID);
     // A reference stored in the active file, as an instance ID; 0 for path ID 0 or an unknown file ID.
     int LocalRefToInstanceId(int fileID, int pathID);
+    // The same, with its target checked as "Refused objects" below says.
+    int LocalRefToCheckedInstanceId(int fileID, int pathID, int expectedClassID);
     // An instance ID as a reference from the active file, which gets an external reference to the
     // object's file when it has none yet; (0, 0) for an ID that maps to no stored object.
     void InstanceIdToLocalRef(int instanceID, int& fileID, int& pathID);
@@ -88,7 +90,6 @@ public:
     // reference read from the active file that is not of the class the reference expects (-1: any
     // class). Each is reported once while its file stays open, with the file, the path ID and the
     // classes. Only files already open are looked into: a check never opens a file.
-    void CheckReferencedClass(int fileID, int pathID, int expectedClassID);
     void ReportObjectsWithoutNativeClass(const std::string& path);
     // Counts the distinct objects the calling thread refuses from Begin to End, so that a load
     // can say what it went without.
@@ -191,8 +192,10 @@ private:
     };
 
     typedef std::list<ThreadAwakeRecord, FixedBlockPoolAllocator<ThreadAwakeRecord>> RecordList;
-    typedef std::map<int, RecordList::iterator, std::less<int>,
-                     FixedBlockPoolAllocator<std::pair<const int, RecordList::iterator>>>
+    // Looked up for every object a batch reads; records exist only for positive IDs, so the
+    // table's reserved keys -1 and -2 are never among them.
+    typedef google::dense_hash_map<int, RecordList::iterator, StoredInstanceIdHash, std::equal_to<int>,
+                                   STLAllocator<std::pair<const int, RecordList::iterator>, kMemPoolAlloc>>
         RecordIndex;
 
     std::string ResolvePath(const std::string& path) const;
@@ -201,6 +204,11 @@ private:
     // Deletes the slot's file and images and empties its index maps.
     void CloseSlot(int index);
     bool FinishAddingFile(int index, SerializedFile* file, bool opened, bool underName, const std::string& name);
+    // The file index a reference read from the active file points into; false for path ID 0 or
+    // an unknown file ID.
+    bool ReferencedFileIndex(int fileID, int pathID, int& index) const;
+    // A target in the file index, only when that file is open.
+    void CheckReferencedClass(int index, int pathID, int expectedClassID);
     void PushActiveFile(int index) { m_ActiveFiles.push_back(index); }
     void PopActiveFile() { m_ActiveFiles.pop_back(); }
     // The file of an ID's key; null when the ID maps to no file that can be opened.
@@ -217,9 +225,14 @@ private:
     // Called with the integration lock held; releases it.
     void IntegrateRecord(const ThreadAwakeRecord& record);
     void RemoveRecord(RecordList::iterator record);
-    RecordList::iterator AddThreadAwakeRecord(int instanceID);
     void CompleteRecord(RecordList::iterator record, Object* object);
-    Object* ReadThreadedIntoRecord(SerializedFile& file, int pathID, int instanceID, bool persistent);
+    RecordIndex::iterator FindRecord(int instanceID);
+    RecordList::iterator AddThreadAwakeRecord(int instanceID);
+    // Adds a record for the ID unless it has one or another read covers it (false then), in one
+    // hold of the integration lock.
+    bool StartThreadedRead(int instanceID, RecordList::iterator& record);
+    Object* ReadThreadedIntoRecord(SerializedFile& file, int pathID, int instanceID, bool persistent,
+                                   RecordList::iterator record);
     void SkipLoadedIds(std::vector<int>& instanceIDs);
     bool IsBeingLoadedOnThread(int instanceID);
     void ClearThreadLoadingIds();
@@ -238,9 +251,11 @@ private:
 
     std::atomic<bool> m_IsWaitingForIntegration{false};
     WakeEvent m_IntegrationDone;  // the last record left the list
-    FixedBlockPool m_RecordPool;       // "Remapper pool": record list nodes
-    FixedBlockPool m_RecordIndexPool;  // "RemapperMap pool": record index nodes
+    FixedBlockPool m_RecordPool;  // "Remapper pool": record list nodes
     RecordList m_Records;
+    // Written under the integration lock; read without it by main-lock holders, for whom no
+    // record can appear (records are only added under the main lock).
+    std::atomic<size_t> m_RecordCount{0};
     RecordIndex m_RecordIndex;
     std::set<int> m_ThreadLoadingIds;
     std::set<std::pair<int, int>> m_ReportedRefusals;  // (file index, path ID), main lock

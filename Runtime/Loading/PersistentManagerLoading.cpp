@@ -32,12 +32,33 @@ void AwakeLoadedObject(Object& object, int mode)
 
 // Records
 
+PersistentManager::RecordIndex::iterator PersistentManager::FindRecord(int instanceID)
+{
+    return instanceID > 0 ? m_RecordIndex.find(instanceID) : m_RecordIndex.end();
+}
+
 PersistentManager::RecordList::iterator PersistentManager::AddThreadAwakeRecord(int instanceID)
 {
     Mutex::AutoLock lock(m_IntegrationLock);
     RecordList::iterator record = m_Records.insert(m_Records.end(), ThreadAwakeRecord{instanceID, nullptr, false});
     m_RecordIndex[instanceID] = record;
+    m_RecordCount.fetch_add(1, std::memory_order_relaxed);
     return record;
+}
+
+bool PersistentManager::StartThreadedRead(int instanceID, RecordList::iterator& record)
+{
+    Mutex::AutoLock lock(m_IntegrationLock);
+    if (instanceID <= 0 || m_ThreadLoadingIds.count(instanceID))
+        return false;
+    // One probe both looks for a record and makes room for the new one.
+    const std::pair<RecordIndex::iterator, bool> slot = m_RecordIndex.insert(std::make_pair(instanceID, m_Records.end()));
+    if (!slot.second)
+        return false;
+    record = m_Records.insert(m_Records.end(), ThreadAwakeRecord{instanceID, nullptr, false});
+    slot.first->second = record;
+    m_RecordCount.fetch_add(1, std::memory_order_relaxed);
+    return true;
 }
 
 void PersistentManager::CompleteRecord(RecordList::iterator record, Object* object)
@@ -51,6 +72,7 @@ void PersistentManager::RemoveRecord(RecordList::iterator record)
 {
     m_RecordIndex.erase(record->instanceID);
     m_Records.erase(record);
+    m_RecordCount.fetch_sub(1, std::memory_order_relaxed);
     if (m_Records.empty())
         m_IntegrationDone.Signal();
 }
@@ -67,8 +89,11 @@ void PersistentManager::IntegrateRecord(const ThreadAwakeRecord& record)
 
 Object* PersistentManager::TakeThreadLoadedObject(int instanceID)
 {
+    // The caller holds the main lock, so no record can appear while this looks.
+    if (m_RecordCount.load(std::memory_order_relaxed) == 0)
+        return nullptr;
     m_IntegrationLock.Lock();
-    RecordIndex::iterator found = m_RecordIndex.find(instanceID);
+    RecordIndex::iterator found = FindRecord(instanceID);
     if (found == m_RecordIndex.end())
     {
         m_IntegrationLock.Unlock();
@@ -89,7 +114,7 @@ Object* PersistentManager::TakeThreadLoadedObject(int instanceID)
 bool PersistentManager::IsBeingLoadedOnThread(int instanceID)
 {
     Mutex::AutoLock lock(m_IntegrationLock);
-    return m_RecordIndex.count(instanceID) != 0 || m_ThreadLoadingIds.count(instanceID) != 0;
+    return FindRecord(instanceID) != m_RecordIndex.end() || m_ThreadLoadingIds.count(instanceID) != 0;
 }
 
 void PersistentManager::ClearThreadLoadingIds()
@@ -109,7 +134,7 @@ void PersistentManager::SkipLoadedIds(std::vector<int>& instanceIDs)
     {
         Mutex::AutoLock lock(m_IntegrationLock);
         for (int& instanceID : instanceIDs)
-            if (m_RecordIndex.count(instanceID))
+            if (FindRecord(instanceID) != m_RecordIndex.end())
                 instanceID = 0;
     }
     ClearLoadedInstanceIds(instanceIDs.data(), static_cast<int>(instanceIDs.size()));
@@ -252,9 +277,9 @@ void PersistentManager::IntegrateAllThreadLoadedObjects()
 
 // Loading thread
 
-Object* PersistentManager::ReadThreadedIntoRecord(SerializedFile& file, int pathID, int instanceID, bool persistent)
+Object* PersistentManager::ReadThreadedIntoRecord(SerializedFile& file, int pathID, int instanceID, bool persistent,
+                                                 RecordList::iterator record)
 {
-    RecordList::iterator record = AddThreadAwakeRecord(instanceID);
     Object* object = file.ReadObject(pathID, instanceID, kCreateObjectFromNonMainThread, persistent, nullptr);
     if (object)
         object->OnLoadedOnWorkerThread();
@@ -266,9 +291,10 @@ Object* PersistentManager::ReadThreadedIntoRecord(SerializedFile& file, int path
 Object* PersistentManager::LoadObjectThreaded(int instanceID)
 {
     Mutex::AutoLock lock(m_MainLock);
+    if (m_RecordCount.load(std::memory_order_relaxed) != 0)
     {
         Mutex::AutoLock integrationLock(m_IntegrationLock);
-        RecordIndex::iterator found = m_RecordIndex.find(instanceID);
+        RecordIndex::iterator found = FindRecord(instanceID);
         if (found != m_RecordIndex.end())
             return found->second->object;
     }
@@ -283,7 +309,8 @@ Object* PersistentManager::LoadObjectThreaded(int instanceID)
         m_ThreadLoadingIds.insert(instanceID);
     }
     PushActiveFile(key.serializedFileIndex);
-    Object* object = ReadThreadedIntoRecord(*file, key.pathID, instanceID, !m_Remapper.IsInPreallocatedRange(instanceID));
+    Object* object = ReadThreadedIntoRecord(*file, key.pathID, instanceID, !m_Remapper.IsInPreallocatedRange(instanceID),
+                                            AddThreadAwakeRecord(instanceID));
     PopActiveFile();
     return object;
 }
@@ -305,7 +332,7 @@ void PersistentManager::LoadObjectListThreaded(const int* instanceIDs, int count
         if (file)
         {
             PushActiveFile(key.serializedFileIndex);
-            ReadThreadedIntoRecord(*file, key.pathID, instanceID, true);
+            ReadThreadedIntoRecord(*file, key.pathID, instanceID, true, AddThreadAwakeRecord(instanceID));
             PopActiveFile();
         }
         if (progress)
@@ -356,8 +383,9 @@ bool PersistentManager::LoadWholeFileThreaded(const std::string& path, const std
     PushActiveFile(index);
     for (size_t k = 0; k < ids.size(); ++k)
     {
-        if (instanceIDs[k] != 0 && !IsBeingLoadedOnThread(instanceIDs[k]))
-            ReadThreadedIntoRecord(*file, ids[k], instanceIDs[k], !preallocate);
+        RecordList::iterator record;
+        if (instanceIDs[k] != 0 && StartThreadedRead(instanceIDs[k], record))
+            ReadThreadedIntoRecord(*file, ids[k], instanceIDs[k], !preallocate, record);
         if (progress)
             progress->Step();
     }
@@ -380,18 +408,32 @@ void PersistentManager::WaitUntilIntegrated()
 void PersistentManager::MoveThreadLoadedObjectsToQueue(LoadAwakeQueue& queue)
 {
     Mutex::AutoLock lock(m_IntegrationLock);
+    if (m_Records.empty())
+        return;
     queue.Reserve(m_Records.size());
+    bool allCompleted = true;
+    for (const ThreadAwakeRecord& record : m_Records)
+    {
+        if (record.completed && record.object)
+            queue.Add(*record.object);
+        allCompleted = allCompleted && record.completed;
+    }
+    if (allCompleted)
+    {
+        // The usual case, a finished batch: the tables are emptied whole.
+        m_RecordIndex.clear();
+        m_Records.clear();
+        m_RecordCount.store(0, std::memory_order_relaxed);
+        m_IntegrationDone.Signal();
+        return;
+    }
     // A record still being read stays; it is handed over by a later call.
     RecordList::iterator record = m_Records.begin();
     while (record != m_Records.end())
     {
         RecordList::iterator next = std::next(record);
         if (record->completed)
-        {
-            if (record->object)
-                queue.Add(*record->object);
             RemoveRecord(record);
-        }
         record = next;
     }
 }

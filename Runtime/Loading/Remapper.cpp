@@ -1,19 +1,38 @@
 #include "Runtime/Loading/Remapper.h"
 
+#include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "Runtime/Objects/Object.h"
 
-Remapper::Remapper()
-    : m_Pool(kContainerNodeBlockSize, kContainerNodeChunkSize, kMemPoolAlloc),
-      m_KeyToID(std::less<SerializedObjectKey>(), KeyToIdMap::allocator_type(m_Pool)),
-      m_IDToKey(std::less<int>(), IdToKeyMap::allocator_type(m_Pool))
+namespace
 {
+constexpr int64_t kEmptyPathKey = INT64_MIN;
+constexpr int64_t kDeletedPathKey = INT64_MIN + 1;
+constexpr int kEmptyInstanceID = -1;
+constexpr int kDeletedInstanceID = -2;
+}  // namespace
+
+Remapper::Remapper()
+{
+    m_IDToKey.set_empty_key(kEmptyInstanceID);
+    m_IDToKey.set_deleted_key(kDeletedInstanceID);
+}
+
+Remapper::PathIdToIdMap* Remapper::FileKeys(int fileIndex)
+{
+    return fileIndex >= 0 && static_cast<size_t>(fileIndex) < m_KeyToID.size() ? m_KeyToID[fileIndex].get() : nullptr;
+}
+
+const Remapper::PathIdToIdMap* Remapper::FileKeys(int fileIndex) const
+{
+    return const_cast<Remapper*>(this)->FileKeys(fileIndex);
 }
 
 int Remapper::GetOrCreateInstanceId(const SerializedObjectKey& key)
 {
-    if (key.serializedFileIndex == -1)
+    if (key.serializedFileIndex < 0)
         return 0;
     if (m_RangeFileIndex != -1 && key.serializedFileIndex == m_RangeFileIndex)
     {
@@ -23,13 +42,23 @@ int Remapper::GetOrCreateInstanceId(const SerializedObjectKey& key)
         if (instanceID >= m_RangeFirst && instanceID <= m_RangeLast)
             return static_cast<int>(instanceID);
     }
-    // Looked up before inserting: most keys are known, and a node made for nothing is not free.
-    auto found = m_KeyToID.lower_bound(key);
-    if (found != m_KeyToID.end() && found->first == key)
-        return found->second;
+    PathIdToIdMap* keys = FileKeys(key.serializedFileIndex);
+    if (!keys)
+    {
+        if (m_KeyToID.size() <= static_cast<size_t>(key.serializedFileIndex))
+            m_KeyToID.resize(static_cast<size_t>(key.serializedFileIndex) + 1);
+        m_KeyToID[key.serializedFileIndex].reset(new PathIdToIdMap());
+        keys = m_KeyToID[key.serializedFileIndex].get();
+        keys->set_empty_key(kEmptyPathKey);
+        keys->set_deleted_key(kDeletedPathKey);
+    }
+    // Most keys are known: one probe finds them, and only a new key pays for the insert.
+    const std::pair<PathIdToIdMap::iterator, bool> inserted = keys->insert(std::make_pair(int64_t(key.pathID), 0));
+    if (!inserted.second)
+        return inserted.first->second;
     m_HighestInstanceID += 2;
-    m_KeyToID.emplace_hint(found, key, m_HighestInstanceID);
-    m_IDToKey.emplace(m_HighestInstanceID, key);
+    inserted.first->second = m_HighestInstanceID;
+    m_IDToKey[m_HighestInstanceID] = key;
     return m_HighestInstanceID;
 }
 
@@ -41,7 +70,8 @@ bool Remapper::InstanceIdToKey(int instanceID, SerializedObjectKey& key) const
         key.pathID = (instanceID - m_RangeFirst) / 2;
         return true;
     }
-    auto found = m_IDToKey.find(instanceID);
+    // Only positive IDs are handed out; the reserved keys must never be looked up.
+    IdToKeyMap::const_iterator found = instanceID > 0 ? m_IDToKey.find(instanceID) : m_IDToKey.end();
     if (found == m_IDToKey.end())
     {
         key = SerializedObjectKey();
@@ -53,39 +83,39 @@ bool Remapper::InstanceIdToKey(int instanceID, SerializedObjectKey& key) const
 
 void Remapper::RemoveInstanceId(int instanceID)
 {
-    auto found = m_IDToKey.find(instanceID);
+    IdToKeyMap::iterator found = instanceID > 0 ? m_IDToKey.find(instanceID) : m_IDToKey.end();
     if (found == m_IDToKey.end())
         return;
-    m_KeyToID.erase(found->second);
+    if (PathIdToIdMap* keys = FileKeys(found->second.serializedFileIndex))
+        keys->erase(found->second.pathID);
     m_IDToKey.erase(found);
 }
 
 void Remapper::RemoveFile(int fileIndex, std::vector<int>& removedIDs)
 {
-    // A file's keys are one contiguous run in key order.
-    SerializedObjectKey first;
-    first.serializedFileIndex = fileIndex;
-    first.pathID = INT_MIN;
-    auto it = m_KeyToID.lower_bound(first);
-    while (it != m_KeyToID.end() && it->first.serializedFileIndex == fileIndex)
+    PathIdToIdMap* keys = FileKeys(fileIndex);
+    if (!keys)
+        return;
+    std::vector<std::pair<int64_t, int>> removed(keys->begin(), keys->end());
+    std::sort(removed.begin(), removed.end());
+    for (const std::pair<int64_t, int>& entry : removed)
     {
-        removedIDs.push_back(it->second);
-        m_IDToKey.erase(it->second);
-        it = m_KeyToID.erase(it);
+        removedIDs.push_back(entry.second);
+        m_IDToKey.erase(entry.second);
     }
+    m_KeyToID[fileIndex].reset();
 }
 
 void Remapper::CollectLoadedIds(int fileIndex, std::set<int>& instanceIDs) const
 {
-    SerializedObjectKey first;
-    first.serializedFileIndex = fileIndex;
-    first.pathID = INT_MIN;
+    const PathIdToIdMap* keys = FileKeys(fileIndex);
+    if (!keys)
+        return;
     LockInstanceIdMap();
-    for (auto it = m_KeyToID.lower_bound(first); it != m_KeyToID.end() && it->first.serializedFileIndex == fileIndex;
-         ++it)
+    for (const std::pair<const int64_t, int>& entry : *keys)
     {
-        if (Object::IDToPointerNoLock(it->second))
-            instanceIDs.insert(it->second);
+        if (Object::IDToPointerNoLock(entry.second))
+            instanceIDs.insert(entry.second);
     }
     UnlockInstanceIdMap();
 }

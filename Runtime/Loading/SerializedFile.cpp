@@ -325,6 +325,11 @@ bool SerializedFile::ReadExternals(MetadataParser& parser)
 
 const ObjectEntry* SerializedFile::FindEntry(SInt32 pathID) const
 {
+    // Writers number path IDs 1, 2, 3 ..., so the entry usually sits at pathID - 1; path IDs are
+    // unique, so a match there is the entry.
+    const size_t guess = static_cast<size_t>(pathID) - 1;
+    if (pathID > 0 && guess < m_Objects.size() && m_Objects[guess].pathID == pathID)
+        return &m_Objects[guess];
     auto found = std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID, EntryPathLess);
     return found != m_Objects.end() && found->pathID == pathID ? &*found : nullptr;
 }

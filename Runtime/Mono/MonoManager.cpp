@@ -18,6 +18,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -139,6 +140,7 @@ MonoManager::ReloadResult MonoManager::ReloadAssembly()
     m_CommonClasses = CommonScriptingClasses();
     GetScriptingMethodRegistry().Clear();
     GetScriptingTypeRegistry().Clear();
+    ForgetScriptFieldLayouts();
 
     LoadAssemblies(SelectionOfTwo(false));
     const bool failed = LoadAssemblies(SelectionOfTwo(true));
@@ -197,6 +199,7 @@ void MonoManager::ForgetScriptingClasses()
     s_ScriptingVTableCount = 0;
     SetEngineObjectClass(nullptr);
     m_CommonClasses = CommonScriptingClasses();
+    ForgetScriptFieldLayouts();
 }
 
 bool MonoManager::LoadAssemblies(const std::vector<bool>& selection)
@@ -286,6 +289,7 @@ void MonoManager::RebuildClassIDToScriptingClass()
 void MonoManager::RebuildCommonClasses()
 {
     FillCommonScriptingClasses(m_CommonClasses, *this);
+    ForgetScriptFieldLayouts();
     if (!m_CommonClasses.setProjectFolder)
         return;
     std::string folder = GetBaseFolder();

@@ -8,7 +8,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/AABB.h"
@@ -20,6 +24,7 @@
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/GUIStyle.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -75,7 +80,7 @@ bool HasAttribute(MonoCustomAttrInfo* attributes, MonoClass* attribute)
     return has;
 }
 
-bool IsStoredField(MonoClassField* field, const ScriptFieldContext& context)
+bool IsStoredField(MonoClassField* field, MonoClass* owner, bool serializePrivate, const CommonScriptingClasses& classes)
 {
     const uint32_t attributes = mono_field_get_flags(field);
     if (attributes & kStoredFieldExclusions)
@@ -86,8 +91,7 @@ bool IsStoredField(MonoClassField* field, const ScriptFieldContext& context)
     case MONO_FIELD_ATTR_ASSEMBLY:
     case MONO_FIELD_ATTR_FAMILY:
     case MONO_FIELD_ATTR_FAM_OR_ASSEM:
-        return context.serializePrivate ||
-               HasAttribute(mono_custom_attrs_from_field(context.klass, field), context.classes->serializeField);
+        return serializePrivate || HasAttribute(mono_custom_attrs_from_field(owner, field), classes.serializeField);
     default:
         return true;
     }
@@ -222,123 +226,300 @@ void TransferNestedClass(const ScriptFieldContext& context, MonoClassField* fiel
         TransferScriptFields(childContext, transfer);
 }
 
-// A field of class type. False when the walk of the class ends here.
-template <class TransferFunction>
-bool TransferClassField(const ScriptFieldContext& context, MonoClassField* field, MonoClass* fieldClass,
-                        const char* name, TransferFunction& transfer)
+// How a stored field moves, decided once per class.
+enum StoredFieldKind : UInt8
 {
-    const CommonScriptingClasses& classes = *context.classes;
+    kStoredBool,
+    kStoredByte,  // also an enumeration over byte
+    kStoredInt,   // also an enumeration over int
+    kStoredFloat,
+    kStoredDouble,
+    kStoredString,
+    kStoredValue,  // one of the value types of ScriptValueKind
+    kStoredUnsupportedEnum,  // not stored; reported on every pass
+    kStoredReference,
+    kStoredWrapper,
+    kStoredNestedClass,
+    // A class the walk does not store, but whose field still ends a walk nested too deep.
+    kStoredOtherClass,
+    kStoredArray,
+};
+
+struct StoredScriptField
+{
+    MonoClassField* field;
+    const char* name;
+    MonoType* type;
+    MonoClass* fieldClass;  // value, reference, wrapper and nested kinds
+    int offset;             // from the start of the managed object
+    StoredFieldKind kind;
+    ScriptValueKind valueKind;
+};
+
+// The fields one class of the chain declares, in declaration order.
+struct StoredFieldSegment
+{
+    MonoClass* klass;
+    bool serializePrivate;
+    std::vector<StoredScriptField> fields;
+};
+
+}  // namespace
+
+// The class's stored fields with those of its script base classes, the most basic class first.
+struct ScriptFieldLayout
+{
+    std::vector<StoredFieldSegment> segments;
+};
+
+namespace
+{
+// The field's storage: inside the instance, or the scratch bytes when there is no instance.
+void* FieldStorage(MonoObject* instance, const StoredScriptField& stored, void* scratch)
+{
+    return instance ? reinterpret_cast<char*>(instance) + stored.offset : scratch;
+}
+
+// False when the field is not stored at all.
+bool ClassifyClassField(MonoClass* owner, MonoClass* fieldClass, const CommonScriptingClasses& classes,
+                        StoredScriptField& stored)
+{
     if (classes.multicastDelegate && mono_class_is_subclass_of(fieldClass, classes.multicastDelegate, false))
-        return true;
-    if (ClassIDFromScriptingClass(fieldClass) != -1)
-    {
-        TransferReferenceField(context, field, fieldClass, name, transfer);
-        return true;
-    }
-    if (TransferWrapperField(context, field, fieldClass, name, transfer))
-        return true;
-    // A class never stores a field of its own type.
-    if (fieldClass == context.klass)
-        return true;
-    // Nesting ends eight levels below the script class, with the rest of that class.
-    if (context.depth > 7)
         return false;
-    if (IsSerializableScriptClass(fieldClass))
-        TransferNestedClass(context, field, fieldClass, name, transfer);
+    if (ClassIDFromScriptingClass(fieldClass) != -1)
+        stored.kind = kStoredReference;
+    else if (fieldClass == classes.animationCurve || fieldClass == classes.gradient ||
+             fieldClass == classes.rectOffset || fieldClass == classes.guiStyle)
+        stored.kind = kStoredWrapper;
+    // A class never stores a field of its own type.
+    else if (fieldClass == owner)
+        return false;
+    else
+        stored.kind = IsSerializableScriptClass(fieldClass) ? kStoredNestedClass : kStoredOtherClass;
     return true;
 }
 
-// False when the walk of the class ends at this field.
-template <class TransferFunction>
-bool TransferScriptField(const ScriptFieldContext& context, MonoClassField* field, TransferFunction& transfer)
+// False when the field is not stored at all.
+bool ClassifyField(MonoClass* owner, MonoClassField* field, const CommonScriptingClasses& classes,
+                   StoredScriptField& stored)
 {
-    MonoType* type = mono_field_get_type(field);
-    const char* name = mono_field_get_name(field);
-    // Only type trees of element classes, which read nothing from it, use the scratch bytes.
-    alignas(16) UInt8 scratch[kScratchSize];
-    switch (mono_type_get_type(type))
+    stored.field = field;
+    stored.name = mono_field_get_name(field);
+    stored.type = mono_field_get_type(field);
+    stored.fieldClass = nullptr;
+    stored.offset = static_cast<int>(mono_field_get_offset(field));
+    stored.valueKind = kScriptValueNone;
+    switch (mono_type_get_type(stored.type))
     {
     case MONO_TYPE_BOOLEAN:
-        TransferByteField(ScriptFieldStorage(context.instance, field, scratch), true, name, transfer);
+        stored.kind = kStoredBool;
         return true;
     case MONO_TYPE_U1:
-        TransferByteField(ScriptFieldStorage(context.instance, field, scratch), false, name, transfer);
+        stored.kind = kStoredByte;
         return true;
     case MONO_TYPE_I4:
-        transfer.Transfer(*static_cast<SInt32*>(ScriptFieldStorage(context.instance, field, scratch)), name,
-                          kMetaFlagScriptField);
+        stored.kind = kStoredInt;
         return true;
     case MONO_TYPE_R4:
-        transfer.Transfer(*static_cast<float*>(ScriptFieldStorage(context.instance, field, scratch)), name,
-                          kMetaFlagScriptField);
+        stored.kind = kStoredFloat;
         return true;
     case MONO_TYPE_R8:
-        transfer.Transfer(*static_cast<double*>(ScriptFieldStorage(context.instance, field, scratch)), name,
-                          kMetaFlagScriptField);
+        stored.kind = kStoredDouble;
         return true;
     case MONO_TYPE_STRING:
-        TransferStringField(context, field, name, transfer);
+        stored.kind = kStoredString;
         return true;
     case MONO_TYPE_VALUETYPE:
     {
-        MonoClass* valueClass = mono_type_get_class(type);
-        void* storage = ScriptFieldStorage(context.instance, field, scratch);
-        if (const ScriptValueKind kind = ScriptValueKindOf(valueClass, *context.classes))
+        MonoClass* valueClass = mono_type_get_class(stored.type);
+        stored.fieldClass = valueClass;
+        if ((stored.valueKind = ScriptValueKindOf(valueClass, classes)) != kScriptValueNone)
         {
-            TransferScriptValue(kind, storage, name, kMetaFlagScriptField, transfer);
+            stored.kind = kStoredValue;
             return true;
         }
         if (!mono_class_is_enum(valueClass))
-            return true;
+            return false;
         switch (mono_type_get_type(mono_class_enum_basetype(valueClass)))
         {
         case MONO_TYPE_U1:
-            TransferByteField(storage, false, name, transfer);
+            stored.kind = kStoredByte;
             break;
         case MONO_TYPE_I4:
-            transfer.Transfer(*static_cast<SInt32*>(storage), name, kMetaFlagScriptField);
+            stored.kind = kStoredInt;
             break;
         default:
-            ReportUnsupportedEnum(type, context.klass, name);
+            stored.kind = kStoredUnsupportedEnum;
             break;
         }
         return true;
     }
     case MONO_TYPE_CLASS:
-        return TransferClassField(context, field, mono_type_get_class(type), name, transfer);
+        stored.fieldClass = mono_type_get_class(stored.type);
+        return ClassifyClassField(owner, stored.fieldClass, classes, stored);
     case MONO_TYPE_GENERICINST:
     case MONO_TYPE_SZARRAY:
-        TransferScriptArray(context.instance, field, type, name, context, transfer, kMetaFlagScriptField);
+        stored.kind = kStoredArray;
         return true;
     default:
-        return true;
+        return false;
     }
+}
+
+StoredFieldSegment BuildSegment(MonoClass* klass, const CommonScriptingClasses& classes)
+{
+    StoredFieldSegment segment{klass, ClassHasSerializePrivateVariables(klass, classes), {}};
+    void* iterator = nullptr;
+    while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
+    {
+        StoredScriptField stored;
+        if (IsStoredField(field, klass, segment.serializePrivate, classes) && ClassifyField(klass, field, classes, stored))
+            segment.fields.push_back(stored);
+    }
+    return segment;
+}
+
+template <class TransferFunction>
+void TransferStoredField(const ScriptFieldContext& context, const StoredScriptField& stored, TransferFunction& transfer)
+{
+    // Only type trees of element classes, which read nothing from it, use the scratch bytes.
+    alignas(16) UInt8 scratch[kScratchSize];
+    switch (stored.kind)
+    {
+    case kStoredBool:
+        TransferByteField(FieldStorage(context.instance, stored, scratch), true, stored.name, transfer);
+        break;
+    case kStoredByte:
+        TransferByteField(FieldStorage(context.instance, stored, scratch), false, stored.name, transfer);
+        break;
+    case kStoredInt:
+        transfer.Transfer(*static_cast<SInt32*>(FieldStorage(context.instance, stored, scratch)), stored.name,
+                          kMetaFlagScriptField);
+        break;
+    case kStoredFloat:
+        transfer.Transfer(*static_cast<float*>(FieldStorage(context.instance, stored, scratch)), stored.name,
+                          kMetaFlagScriptField);
+        break;
+    case kStoredDouble:
+        transfer.Transfer(*static_cast<double*>(FieldStorage(context.instance, stored, scratch)), stored.name,
+                          kMetaFlagScriptField);
+        break;
+    case kStoredString:
+        TransferStringField(context, stored.field, stored.name, transfer);
+        break;
+    case kStoredValue:
+        TransferScriptValue(stored.valueKind, FieldStorage(context.instance, stored, scratch), stored.name,
+                            kMetaFlagScriptField, transfer);
+        break;
+    case kStoredUnsupportedEnum:
+        ReportUnsupportedEnum(stored.type, context.klass, stored.name);
+        break;
+    case kStoredReference:
+        TransferReferenceField(context, stored.field, stored.fieldClass, stored.name, transfer);
+        break;
+    case kStoredWrapper:
+        TransferWrapperField(context, stored.field, stored.fieldClass, stored.name, transfer);
+        break;
+    case kStoredNestedClass:
+        TransferNestedClass(context, stored.field, stored.fieldClass, stored.name, transfer);
+        break;
+    case kStoredOtherClass:
+        break;
+    case kStoredArray:
+        TransferScriptArray(context.instance, stored.field, stored.type, stored.name, context, transfer,
+                            kMetaFlagScriptField);
+        break;
+    }
+}
+
+// Layouts by class and class table. Walks on the loading thread look them up as the main thread does.
+class LayoutCache
+{
+public:
+    const ScriptFieldLayout* Find(MonoClass* klass, const CommonScriptingClasses& classes)
+    {
+        Mutex::AutoLock lock(m_Lock);
+        auto found = m_Layouts.find(Key(klass, &classes));
+        return found == m_Layouts.end() ? nullptr : found->second.get();
+    }
+    // A layout found meanwhile by another thread wins; the new one is dropped.
+    const ScriptFieldLayout* Add(MonoClass* klass, const CommonScriptingClasses& classes,
+                                 std::unique_ptr<ScriptFieldLayout> layout)
+    {
+        Mutex::AutoLock lock(m_Lock);
+        return m_Layouts.emplace(Key(klass, &classes), std::move(layout)).first->second.get();
+    }
+    void Clear()
+    {
+        Mutex::AutoLock lock(m_Lock);
+        m_Layouts.clear();
+    }
+
+private:
+    typedef std::pair<MonoClass*, const CommonScriptingClasses*> Key;
+    Mutex m_Lock;
+    std::map<Key, std::unique_ptr<ScriptFieldLayout>> m_Layouts;
+};
+
+LayoutCache& Layouts()
+{
+    static LayoutCache s_Layouts;
+    return s_Layouts;
+}
+}  // namespace
+
+namespace
+{
+std::unique_ptr<ScriptFieldLayout> BuildLayout(MonoClass* klass, const CommonScriptingClasses& classes)
+{
+    // The walk stops below OrvunEngine.MonoBehaviour and OrvunEngine.ScriptableObject.
+    std::vector<MonoClass*> chain{klass};
+    for (MonoClass* parent = mono_class_get_parent(klass);
+         parent && parent != classes.monoBehaviour && parent != classes.scriptableObject;
+         parent = mono_class_get_parent(parent))
+        chain.push_back(parent);
+    std::unique_ptr<ScriptFieldLayout> layout(new ScriptFieldLayout());
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        layout->segments.push_back(BuildSegment(*it, classes));
+    return layout;
+}
+
+const ScriptFieldLayout& LayoutOf(MonoClass* klass, const CommonScriptingClasses& classes)
+{
+    if (const ScriptFieldLayout* layout = Layouts().Find(klass, classes))
+        return *layout;
+    // Built outside the lock: reflection may wait on the runtime, and other walks should not.
+    return *Layouts().Add(klass, classes, BuildLayout(klass, classes));
 }
 }  // namespace
 
 ScriptFieldContext MakeScriptFieldContext(MonoObject* instance, MonoClass* klass, const CommonScriptingClasses& classes,
                                           int depth)
 {
-    return ScriptFieldContext{instance, klass, ClassHasSerializePrivateVariables(klass, classes), &classes, depth};
+    const ScriptFieldLayout& layout = LayoutOf(klass, classes);
+    return ScriptFieldContext{instance, klass, layout.segments.back().serializePrivate, &classes, depth, &layout};
+}
+
+void ForgetScriptFieldLayouts()
+{
+    Layouts().Clear();
 }
 
 template <class TransferFunction>
 void TransferScriptFields(const ScriptFieldContext& context, TransferFunction& transfer)
 {
-    const CommonScriptingClasses& classes = *context.classes;
-    MonoClass* parent = mono_class_get_parent(context.klass);
-    if (parent && parent != classes.monoBehaviour && parent != classes.scriptableObject)
+    for (const StoredFieldSegment& segment : context.layout->segments)
     {
-        ScriptFieldContext base = context;
-        base.klass = parent;
-        base.serializePrivate = ClassHasSerializePrivateVariables(parent, classes);
-        TransferScriptFields(base, transfer);
-    }
-    void* iterator = nullptr;
-    while (MonoClassField* field = mono_class_get_fields(context.klass, &iterator))
-    {
-        if (IsStoredField(field, context) && !TransferScriptField(context, field, transfer))
-            break;
+        ScriptFieldContext own = context;
+        own.klass = segment.klass;
+        own.serializePrivate = segment.serializePrivate;
+        for (const StoredScriptField& stored : segment.fields)
+        {
+            // Nesting ends eight levels below the script class, with the rest of that class.
+            if (context.depth > 7 && (stored.kind == kStoredNestedClass || stored.kind == kStoredOtherClass))
+                break;
+            TransferStoredField(own, stored, transfer);
+        }
     }
 }
 
@@ -487,11 +668,6 @@ void* GetWrapperNativePointer(MonoObject* wrapper)
 {
     void** slot = GetWrapperNativePointerSlot(wrapper);
     return slot ? *slot : nullptr;
-}
-
-void* ScriptFieldStorage(MonoObject* instance, MonoClassField* field, void* scratch)
-{
-    return instance ? reinterpret_cast<char*>(instance) + mono_field_get_offset(field) : scratch;
 }
 
 void BuildScriptReferenceTypeName(char* buffer, size_t size, MonoClass* klass)

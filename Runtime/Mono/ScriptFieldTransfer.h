@@ -1,9 +1,14 @@
 #pragma once
-// The stored fields of a script instance, found by reflection on every pass: which fields of the
-// managed class are stored, their type-tree nodes, their bytes and their object references. One
-// walk serves the four visitors. Numeric and value-type fields move straight between the stream
-// and the instance's storage; strings, references and objects go through the runtime's field
-// accessors, which apply the collector's write barrier.
+// The stored fields of a script instance: which fields of the managed class are stored, their
+// type-tree nodes, their bytes and their object references. One walk serves the four visitors.
+// Numeric and value-type fields move straight between the stream and the instance's storage;
+// strings, references and objects go through the runtime's field accessors, which apply the
+// collector's write barrier.
+//
+// Which fields a class stores, and how, is found by reflection once per class and kept (the
+// class's layout) until the script manager's classes change; every pass walks the layout. What a
+// pass does to the instance (default objects for null fields, the unsupported-enum error) still
+// happens on every pass.
 //
 // The collector moves objects: a pass may allocate (default objects for null fields, new arrays),
 // so a field's address is taken from the instance afresh at each use, never kept across a call
@@ -21,6 +26,7 @@
 #include "Runtime/Mono/ScriptingTypes.h"
 
 struct CommonScriptingClasses;
+struct ScriptFieldLayout;
 
 struct ScriptFieldContext
 {
@@ -32,6 +38,8 @@ struct ScriptFieldContext
     const CommonScriptingClasses* classes;
     // 0 for the script class; nested classes one more than their parent.
     int depth;
+    // The stored fields of klass and its script base classes.
+    const ScriptFieldLayout* layout;
 };
 
 // A walk of a class's stored fields, base classes first (below MonoBehaviour or ScriptableObject).
@@ -41,6 +49,9 @@ void TransferScriptFields(const ScriptFieldContext& context, TransferFunction& t
 // The context of a class's own walk.
 ScriptFieldContext MakeScriptFieldContext(MonoObject* instance, MonoClass* klass, const CommonScriptingClasses& classes,
                                           int depth);
+// Drops every kept layout; called whenever the classes they were found from may change (the
+// assemblies reload, the class tables are rebuilt). No walk may run meanwhile.
+void ForgetScriptFieldLayouts();
 
 // The object with the instance ID as the managed object a field of fieldClass may hold: null for
 // 0, for a missing object and for an object whose managed class is not fieldClass or derived from
@@ -61,9 +72,6 @@ MonoObject* NewConstructedObject(MonoClass* klass);
 // The native record behind a wrapper whose first field points to it (curves, gradients, rect
 // offsets, styles); null for a null wrapper or an unset pointer.
 void* GetWrapperNativePointer(MonoObject* wrapper);
-
-// The field's storage: inside the instance, or the scratch bytes when there is no instance.
-void* ScriptFieldStorage(MonoObject* instance, MonoClassField* field, void* scratch);
 
 // An object reference field while it is transferred: an instance ID, stored as file and path ID.
 struct ScriptObjectReference

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 
@@ -24,10 +25,14 @@ ScriptingManager::~ScriptingManager()
     // The method registry hands its records back to the factory, so it goes first.
     m_MethodRegistry.reset();
     m_TypeRegistry.reset();
+    // Layouts name this manager's class table.
+    ForgetScriptFieldLayouts();
 }
 
 void ScriptingManager::RebuildClassIDToScriptingClass()
 {
+    // Which fields are object references follows from these classes.
+    ForgetScriptFieldLayouts();
     std::vector<int> classIDs;
     ClassRegistry::FindAllDerivedClasses(Object::kClassID, classIDs, false);
     const int largest = classIDs.empty() ? 0 : *std::max_element(classIDs.begin(), classIDs.end());

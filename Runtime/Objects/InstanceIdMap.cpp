@@ -10,12 +10,13 @@ InstanceIdMap::InstanceIdMap() : m_Map(kInitialBuckets / 2 - 1)
     m_Map.set_deleted_key(kDeletedKey);
 }
 
-void InstanceIdMap::Insert(Object* object)
+bool InstanceIdMap::Insert(Object* object)
 {
-    m_Map.insert(Map::value_type(object->GetInstanceID(), object));
+    return m_Map.insert(Map::value_type(object->GetInstanceID(), object)).second;
 }
 
 void InstanceIdMap::Erase(int instanceID)
 {
     m_Map.erase(instanceID);
+    m_EraseCount.fetch_add(1, std::memory_order_relaxed);
 }

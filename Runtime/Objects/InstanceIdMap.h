@@ -2,6 +2,7 @@
 // The one process-wide map from instance ID to object. The map lock guards it together with ID
 // assignment and object deletion; the main thread reads it without the lock.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -46,9 +47,11 @@ public:
         Map::const_iterator found = m_Map.find(instanceID);
         return found == m_Map.end() ? nullptr : found->second;
     }
-    // Enters the object under its own ID; an ID already present keeps its first entry.
-    void Insert(Object* object);
+    // Enters the object under its own ID; an ID already present keeps its first entry (false).
+    bool Insert(Object* object);
     void Erase(int instanceID);
+    // Grows with every removal: while it stands still, every entry made meanwhile is still there.
+    uint64_t EraseCount() const { return m_EraseCount.load(std::memory_order_relaxed); }
     size_t Size() const { return m_Map.size(); }
     size_t BucketCount() const { return m_Map.bucket_count(); }
 
@@ -57,6 +60,7 @@ public:
 
 private:
     Map m_Map;
+    std::atomic<uint64_t> m_EraseCount{0};
 };
 
 // Null before Object::StaticInitialize and after Object::StaticDestroy.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/Transform.h"
 
@@ -47,7 +48,7 @@ int LoadAwakeQueue::QueueForClass(int classID)
     if (classID == ClassID::MonoBehaviour)
         return kScriptQueue;
     if (classID == ClassID::TerrainData)
-        return 5;
+        return kTerrainDataQueue;
     if (classID == ClassID::GameObject)
         return 3;
     if (classID == ClassID::Rigidbody2D || classID == ClassID::Rigidbody)
@@ -56,7 +57,7 @@ int LoadAwakeQueue::QueueForClass(int classID)
         return 3;
     if (ClassRegistry::IsDerivedFrom(classID, ClassID::GameManager))
         return kManagerQueue;
-    return 1;
+    return kAssetQueue;
 }
 
 void LoadAwakeQueue::Reserve(size_t count)
@@ -69,15 +70,26 @@ void LoadAwakeQueue::Add(Object& object)
 {
     const int classID = object.GetCachedClassID();
     m_Queues[QueueForClass(classID)].push_back(Item{&object, object.GetInstanceID(), classID});
+    m_AllRegistered = false;
 }
 
 void LoadAwakeQueue::RegisterAll()
 {
     LockInstanceIdMap();
+    bool allRegistered = GetInstanceIdMap() != nullptr;
     for (const dynamic_array<Item>& queue : m_Queues)
         for (const Item& item : queue)
-            Object::RegisterInstanceIdNoLock(item.object);
+            allRegistered = Object::RegisterInstanceIdNoLock(item.object) && allRegistered;
+    m_AllRegistered = allRegistered;
+    m_RegisteredEraseCount = allRegistered ? GetInstanceIdMap()->EraseCount() : 0;
     UnlockInstanceIdMap();
+}
+
+Object* LoadAwakeQueue::LiveObject(const Item& item) const
+{
+    if (m_AllRegistered && GetInstanceIdMap() && GetInstanceIdMap()->EraseCount() == m_RegisteredEraseCount)
+        return item.object;
+    return ResolveInstanceID(item.instanceID);
 }
 
 void LoadAwakeQueue::CheckConsistencyAll()
@@ -85,15 +97,18 @@ void LoadAwakeQueue::CheckConsistencyAll()
     for (const dynamic_array<Item>& queue : m_Queues)
         for (const Item& item : queue)
         {
-            if (Object* object = ResolveInstanceID(item.instanceID))
+            if (Object* object = LiveObject(item))
                 object->CheckConsistency();
         }
 }
 
 void LoadAwakeQueue::SortById(int queue)
 {
-    std::sort(m_Queues[queue].begin(), m_Queues[queue].end(),
-              [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+    // A batch read in ID order is queued in ID order.
+    const auto byId = [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; };
+    if (std::is_sorted(m_Queues[queue].begin(), m_Queues[queue].end(), byId))
+        return;
+    std::sort(m_Queues[queue].begin(), m_Queues[queue].end(), byId);
 }
 
 void LoadAwakeQueue::SortScriptsByExecutionOrder()
@@ -116,10 +131,15 @@ void LoadAwakeQueue::SortScriptsByExecutionOrder()
 void LoadAwakeQueue::RepairHierarchy()
 {
     const auto each = [this](auto&& repair) {
-        for (const dynamic_array<Item>& queue : m_Queues)
-            for (const Item& item : queue)
-                if (Object* object = ResolveInstanceID(item.instanceID))
+        for (int queue = 0; queue < kQueueCount; ++queue)
+        {
+            // Managers, assets and terrain data are neither game objects nor components.
+            if (queue == kManagerQueue || queue == kAssetQueue || queue == kTerrainDataQueue)
+                continue;
+            for (const Item& item : m_Queues[queue])
+                if (Object* object = LiveObject(item))
                     repair(*object);
+        }
     };
     each([](Object& object) {
         if (Transform* transform = CheckedObjectCast<Transform>(&object))
@@ -140,7 +160,7 @@ void LoadAwakeQueue::AwakeQueue(int queue, int mode)
 {
     for (const Item& item : m_Queues[queue])
     {
-        if (Object* object = ResolveInstanceID(item.instanceID))
+        if (Object* object = LiveObject(item))
             object->OnLoaded(mode);
     }
 }

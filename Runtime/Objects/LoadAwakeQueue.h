@@ -4,6 +4,8 @@
 // components, animators, terrain data and scripts last. Each kind has its own queue of
 // (object, instance ID, class ID) records, awakened queue by queue.
 
+#include <cstdint>
+
 #include "Runtime/Core/Containers/DynamicArray.h"
 
 class Object;
@@ -21,6 +23,8 @@ class LoadAwakeQueue
 public:
     static constexpr int kQueueCount = 7;
     static constexpr int kManagerQueue = 0;
+    static constexpr int kAssetQueue = 1;
+    static constexpr int kTerrainDataQueue = 5;
     static constexpr int kScriptQueue = 6;
 
     struct Item
@@ -67,6 +71,11 @@ private:
     void SortById(int queue);
     void SortScriptsByExecutionOrder();
     void AwakeQueue(int queue, int mode);
+    // The item's object, or null when it is gone. Looked up again unless nothing has left the
+    // instance-ID map since RegisterAll entered every item.
+    Object* LiveObject(const Item& item) const;
 
     dynamic_array<Item> m_Queues[kQueueCount];
+    bool m_AllRegistered = false;
+    uint64_t m_RegisteredEraseCount = 0;
 };

@@ -237,15 +237,15 @@ void Object::RegisterInstanceId(Object* object)
     RegisterInstanceIdNoLock(object);
 }
 
-void Object::RegisterInstanceIdNoLock(Object* object)
+bool Object::RegisterInstanceIdNoLock(Object* object)
 {
     object->CacheClassID();
     if (!s_InstanceIdMap)
     {
         ErrorStringObject("An object was registered before Object::StaticInitialize.", object->m_InstanceID);
-        return;
+        return false;
     }
-    s_InstanceIdMap->Insert(object);
+    return s_InstanceIdMap->Insert(object);
 }
 
 void Object::SkipLowRuntimeInstanceIDs()

@@ -122,7 +122,8 @@ public:
     static void AssignNewInstanceId(Object* object);
     static void AssignNewInstanceIdNoLock(Object* object);
     static void RegisterInstanceId(Object* object);
-    static void RegisterInstanceIdNoLock(Object* object);
+    // False when the map could not take the object (none yet, or its ID is taken).
+    static bool RegisterInstanceIdNoLock(Object* object);
     // Once the global managers are loaded, runtime IDs continue from -10000 at the latest.
     static void SkipLowRuntimeInstanceIDs();
 

@@ -44,9 +44,8 @@ public:
             data.SetInstanceID(fileID);
             return;
         }
-        if (pathID != 0)
-            CheckReferencedClass(fileID, pathID, ReferencedClassID<T>::kValue);
-        data.SetInstanceID(LocalIdentifierToInstanceId(fileID, pathID));
+        data.SetInstanceID(pathID != 0 ? CheckedLocalIdentifierToInstanceId(fileID, pathID, ReferencedClassID<T>::kValue)
+                                       : LocalIdentifierToInstanceId(fileID, pathID));
     }
 
     template <class Container>

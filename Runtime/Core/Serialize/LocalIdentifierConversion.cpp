@@ -4,7 +4,7 @@ namespace
 {
 InstanceIdToLocalIdentifierFunction s_ToLocal = nullptr;
 LocalIdentifierToInstanceIdFunction s_ToInstance = nullptr;
-ReferenceClassCheckFunction s_CheckClass = nullptr;
+CheckedLocalIdentifierToInstanceIdFunction s_CheckedToInstance = nullptr;
 }
 
 void SetLocalIdentifierConversion(InstanceIdToLocalIdentifierFunction toLocal,
@@ -30,13 +30,13 @@ SInt32 LocalIdentifierToInstanceId(SInt32 fileID, SInt32 pathID)
     return s_ToInstance ? s_ToInstance(fileID, pathID) : 0;
 }
 
-void SetReferenceClassCheck(ReferenceClassCheckFunction check)
+void SetReferenceClassCheck(CheckedLocalIdentifierToInstanceIdFunction check)
 {
-    s_CheckClass = check;
+    s_CheckedToInstance = check;
 }
 
-void CheckReferencedClass(SInt32 fileID, SInt32 pathID, int expectedClassID)
+SInt32 CheckedLocalIdentifierToInstanceId(SInt32 fileID, SInt32 pathID, int expectedClassID)
 {
-    if (s_CheckClass)
-        s_CheckClass(fileID, pathID, expectedClassID);
+    return s_CheckedToInstance ? s_CheckedToInstance(fileID, pathID, expectedClassID)
+                               : LocalIdentifierToInstanceId(fileID, pathID);
 }

@@ -15,9 +15,9 @@ void SetLocalIdentifierConversion(InstanceIdToLocalIdentifierFunction toLocal,
 void InstanceIdToLocalIdentifier(SInt32 instanceID, SInt32& fileID, SInt32& pathID);
 SInt32 LocalIdentifierToInstanceId(SInt32 fileID, SInt32 pathID);
 
-// A stored reference's target is checked against the class the reference expects (-1: any class
-// that this program can make). The persistent manager installs the check and reports the targets
-// that fail it; without one nothing is checked.
-typedef void (*ReferenceClassCheckFunction)(SInt32 fileID, SInt32 pathID, int expectedClassID);
-void SetReferenceClassCheck(ReferenceClassCheckFunction check);
-void CheckReferencedClass(SInt32 fileID, SInt32 pathID, int expectedClassID);
+// A stored reference whose target is checked against the class the reference expects (-1: any
+// class that this program can make), converted as LocalIdentifierToInstanceId does. The persistent
+// manager installs the check and reports the targets that fail it; without one nothing is checked.
+typedef SInt32 (*CheckedLocalIdentifierToInstanceIdFunction)(SInt32 fileID, SInt32 pathID, int expectedClassID);
+void SetReferenceClassCheck(CheckedLocalIdentifierToInstanceIdFunction check);
+SInt32 CheckedLocalIdentifierToInstanceId(SInt32 fileID, SInt32 pathID, int expectedClassID);

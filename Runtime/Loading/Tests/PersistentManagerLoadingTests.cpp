@@ -39,6 +39,24 @@ protected:
 
     static TestAsset* Registered(int instanceID) { return dynamic_cast<TestAsset*>(Object::IDToPointer(instanceID)); }
 
+    // Holds up the loading-thread read of one object: started is signalled once it has been
+    // read, and its read ends only when finish is signalled.
+    static void HoldUpReadOf(int instanceID, Semaphore& started, Semaphore& finish)
+    {
+        static Semaphore* s_Started;
+        static Semaphore* s_Finish;
+        static int s_SlowID;
+        s_Started = &started;
+        s_Finish = &finish;
+        s_SlowID = instanceID;
+        TestObjectHooks::onLoadedOnWorkerThread = [](Object* object) {
+            if (object->GetInstanceID() != s_SlowID)
+                return;
+            s_Started->Signal();
+            s_Finish->WaitForSignal();
+        };
+    }
+
     std::string m_Path;
     std::vector<int> m_IDs;
 };
@@ -244,19 +262,8 @@ TEST_F(ThreadedLoadingTest, IntegrationStallsOnARecordStillBeingRead)
     WriteFileOf(2);
     Semaphore readStarted;
     Semaphore finishRead;
-    static Semaphore* s_Started;
-    static Semaphore* s_Finish;
-    static int s_SlowID;
-    s_Started = &readStarted;
-    s_Finish = &finishRead;
-    s_SlowID = m_IDs[1];
     // Only the second object's read is held up.
-    TestObjectHooks::onLoadedOnWorkerThread = [](Object* object) {
-        if (object->GetInstanceID() != s_SlowID)
-            return;
-        s_Started->Signal();
-        s_Finish->WaitForSignal();
-    };
+    HoldUpReadOf(m_IDs[1], readStarted, finishRead);
     std::thread waiter = OnLoadingThread([&] {
         Manager().LoadObjectThreaded(m_IDs[0]);
         Manager().WaitUntilIntegrated();
@@ -277,6 +284,30 @@ TEST_F(ThreadedLoadingTest, IntegrationStallsOnARecordStillBeingRead)
         Manager().IntegrateThreadLoadedObjects(1.0);
     waiter.join();
     EXPECT_NE(nullptr, Object::IDToPointer(m_IDs[1]));
+}
+
+// Handing every record over at once leaves one still being read for a later call.
+TEST_F(ThreadedLoadingTest, IntegratingAllKeepsARecordStillBeingRead)
+{
+    WriteFileOf(2);
+    Semaphore readStarted;
+    Semaphore finishRead;
+    HoldUpReadOf(m_IDs[1], readStarted, finishRead);
+    Manager().LoadObjectThreaded(m_IDs[0]);
+    std::thread slowReader = OnLoadingThread([&] { Manager().LoadObjectThreaded(m_IDs[1]); });
+    readStarted.WaitForSignal();
+    Manager().IntegrateAllThreadLoadedObjects();
+    ASSERT_NE(nullptr, Registered(m_IDs[0]));
+    EXPECT_EQ(std::vector<int>{kLoadedOnLoadingThread}, Registered(m_IDs[0])->m_LoadedModes);
+    EXPECT_EQ(nullptr, Object::IDToPointer(m_IDs[1]));
+    finishRead.Signal();
+    slowReader.join();
+    EXPECT_TRUE(Manager().HasObjectsToIntegrate());
+    Manager().IntegrateAllThreadLoadedObjects();
+    ASSERT_NE(nullptr, Registered(m_IDs[1]));
+    EXPECT_EQ(std::vector<int>{kLoadedOnLoadingThread}, Registered(m_IDs[1])->m_LoadedModes);
+    EXPECT_EQ(std::vector<int>{kLoadedOnLoadingThread}, Registered(m_IDs[0])->m_LoadedModes) << "handed over once";
+    EXPECT_FALSE(Manager().HasObjectsToIntegrate());
 }
 
 TEST_F(ThreadedLoadingTest, WholeFileWithPreallocatedIDs)

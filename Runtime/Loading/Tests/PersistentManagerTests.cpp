@@ -124,18 +124,19 @@ TEST_F(PersistentManagerTest, RemapperMatchesAModel)
         {
             std::vector<int> removed;
             remapper.RemoveFile(file, removed);
-            size_t expected = 0;
+            // In key order: ascending path ID.
+            std::vector<int> expected;
             for (auto it = model.begin(); it != model.end();)
             {
                 if (it->first.first == file)
                 {
-                    ++expected;
+                    expected.push_back(it->second);
                     it = model.erase(it);
                 }
                 else
                     ++it;
             }
-            ASSERT_EQ(expected, removed.size());
+            ASSERT_EQ(expected, removed);
         }
     }
     for (const auto& entry : model)

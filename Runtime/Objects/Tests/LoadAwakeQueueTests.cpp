@@ -138,6 +138,46 @@ TEST_F(LoadAwakeQueueTest, AnObjectDestroyedByAnEarlierOnLoadedIsSkipped)
     EXPECT_EQ((Log{"RecordingComponent.component:OnLoaded(3)"}), SceneLog());
 }
 
+// Objects entered into the map by the queue itself, as thread-loaded objects are.
+TEST_F(LoadAwakeQueueTest, RegisteredObjectsDestroyedByAnEarlierOnLoadedAreSkipped)
+{
+    const auto unregistered = [](int classID, int instanceID) {
+        return CreateObjectFromClassId(classID, instanceID, kMemBaseObject, kCreateObjectFromNonMainThread);
+    };
+    RecordingComponent* component = static_cast<RecordingComponent*>(unregistered(RecordingComponent::kClassID, 20002));
+    TestScript* victim = static_cast<TestScript*>(unregistered(TestScript::kClassID, 20004));
+    TestScript* survivor = static_cast<TestScript*>(unregistered(TestScript::kClassID, 20006));
+    component->m_Label = "component";
+    victim->m_Label = "victim";
+    survivor->m_Label = "survivor";
+    component->m_OnLoaded = [victim](RecordingComponent&) { DestroyAndDeleteObject(victim); };
+    LoadAwakeQueue queue(kMemTempAlloc);
+    queue.Add(*victim);
+    queue.Add(*survivor);
+    queue.Add(*component);
+    queue.RegisterAll();
+    queue.AwakeAllSortedById(3);
+    EXPECT_EQ((Log{"RecordingComponent.component:OnLoaded(3)", "survivor:3"}), SceneLog());
+}
+
+// An ID the map already holds keeps its object: the queued one is neither entered nor awakened.
+TEST_F(LoadAwakeQueueTest, AQueuedObjectWhoseIDIsTakenIsNotAwakened)
+{
+    TestScript* holder = static_cast<TestScript*>(
+        CreateObjectFromClassId(TestScript::kClassID, 20002, kMemBaseObject, kCreateObjectDefault));
+    TestScript* late = static_cast<TestScript*>(
+        CreateObjectFromClassId(TestScript::kClassID, 20002, kMemBaseObject, kCreateObjectFromNonMainThread));
+    holder->m_Label = "holder";
+    late->m_Label = "late";
+    LoadAwakeQueue queue(kMemTempAlloc);
+    queue.Add(*late);
+    queue.RegisterAll();
+    queue.AwakeAllSortedById(3);
+    EXPECT_EQ((Log{"holder:3"}), SceneLog());
+    EXPECT_EQ(holder, Object::IDToPointer(20002));
+    DeleteObjectWithoutCleanup(late);
+}
+
 // Stands for an engine class the queue sorts by class ID; records the order it is awakened in.
 std::vector<int> s_AwakeOrder;
 std::map<int, int> s_ExecutionOrders;
