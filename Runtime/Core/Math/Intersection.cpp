@@ -3,6 +3,7 @@
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Plane.h"
 #include "Runtime/Core/Math/Ray.h"
+#include "Runtime/Core/Math/Simd/Float4.h"
 
 namespace
 {
@@ -15,6 +16,60 @@ inline bool BoxBehindPlane(const AABB& box, const Plane& plane)
     const float reach = Abs(n.x) * box.m_Extent.x + Abs(n.y) * box.m_Extent.y + Abs(n.z) * box.m_Extent.z;
     return Dot(n, box.m_Center) + plane.distance + reach < 0.0f;
 }
+}
+
+void CollectAABBsInsidePlanes(const AABB* boxes, size_t count, const Plane* planes, int planeCount,
+                              std::vector<int>& inside)
+{
+    inside.clear();
+    constexpr int kMaxGroups = 4;
+    if (planeCount > 4 * kMaxGroups)
+    {
+        for (size_t i = 0; i < count; ++i)
+            if (IntersectAABBPlanes(boxes[i], planes, planeCount))
+                inside.push_back(int(i));
+        return;
+    }
+    // Four planes a vector, each lane summed in the scalar test's order so that the bits agree; the
+    // lanes past the last plane are all zero and never have a box behind them.
+    struct PlaneLanes
+    {
+        Float4 nx, ny, nz, d, ax, ay, az;
+    };
+    PlaneLanes groups[kMaxGroups] = {};
+    const int groupCount = (planeCount + 3) / 4;
+    for (int p = 0; p < planeCount; ++p)
+    {
+        PlaneLanes& group = groups[p / 4];
+        const int lane = p % 4;
+        const Plane& plane = planes[p];
+        group.nx[lane] = plane.normal.x;
+        group.ny[lane] = plane.normal.y;
+        group.nz[lane] = plane.normal.z;
+        group.d[lane] = plane.distance;
+        group.ax[lane] = Abs(plane.normal.x);
+        group.ay[lane] = Abs(plane.normal.y);
+        group.az[lane] = Abs(plane.normal.z);
+    }
+    typedef int Int4 __attribute__((vector_size(16)));
+    const Float4 zero = Splat(0.0f);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const Vector3f& c = boxes[i].m_Center;
+        const Vector3f& e = boxes[i].m_Extent;
+        const Float4 cx = Splat(c.x), cy = Splat(c.y), cz = Splat(c.z);
+        const Float4 ex = Splat(e.x), ey = Splat(e.y), ez = Splat(e.z);
+        Int4 behind = {0, 0, 0, 0};
+        for (int g = 0; g < groupCount; ++g)
+        {
+            const PlaneLanes& group = groups[g];
+            const Float4 reach = group.ax * ex + group.ay * ey + group.az * ez;
+            const Float4 distance = group.nx * cx + group.ny * cy + group.nz * cz + group.d + reach;
+            behind |= distance < zero;
+        }
+        if ((behind[0] | behind[1] | behind[2] | behind[3]) == 0)
+            inside.push_back(int(i));
+    }
 }
 
 bool IntersectAABBPlanes(const AABB& box, const Plane* planes, int count)
