@@ -4,7 +4,8 @@
 // is what the engine costs on top of the driver; BM_FrameOverReplay times the two in turn and gives
 // the same ratio steadier. The second argument 1 puts every other renderer behind the camera, so
 // that half are culled. The counters give the frame's GL calls, draws and visible renderers; the
-// CPU column is the main thread's.
+// CPU column is the main thread's, and BM_FrameOverReplay's engine_cpu_us_per_visible the main
+// thread's CPU the frame takes beyond its replay, per visible renderer.
 //
 // The set-up checks that the replay is faithful: both pictures are read back and must be equal.
 // Times are wall-clock: the rasteriser's threads do the drawing the main thread waits for.
@@ -30,6 +31,8 @@ void SceneSizes(benchmark::internal::Benchmark* benchmark)
     for (int culled : {0, 1})
         for (int count : {300, 3000, 10000})
             benchmark->Args({count, culled});
+    // As many visible as the half-culled 10,000: the engine CPU the two differ by is the culled half's.
+    benchmark->Args({5000, 0});
 }
 
 void BM_ForwardFrame(benchmark::State& state) { RunFrame(state, GetScene(state)); }

@@ -267,7 +267,8 @@ inline void RunFrameReplay(benchmark::State& state, Scene& scene)
     state.counters["draws"] = double(scene.draws);
 }
 
-// The two in turn, for a steadier ratio.
+// The two in turn, for a steadier ratio; also the main thread's CPU the frame takes beyond its
+// replay (what the engine spends there), per visible renderer.
 inline void RunFrameOverItsReplay(benchmark::State& state, Scene& scene)
 {
     if (!scene.error.empty())
@@ -275,6 +276,9 @@ inline void RunFrameOverItsReplay(benchmark::State& state, Scene& scene)
         state.SkipWithError(scene.error.c_str());
         return;
     }
-    RunFrameOverReplay(state, &Scene::RenderFrame, *scene.frame, "frame_over_replay");
+    const FrameAndReplayTimes times = RunFrameOverReplay(state, &Scene::RenderFrame, *scene.frame, "frame_over_replay");
+    if (state.iterations() > 0 && scene.visible > 0)
+        state.counters["engine_cpu_us_per_visible"] = (times.frameCpuSeconds - times.replayCpuSeconds) * 1e6 /
+                                                      double(state.iterations()) / double(scene.visible);
 }
 }  // namespace ForwardFrame

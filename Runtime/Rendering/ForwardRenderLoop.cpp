@@ -115,7 +115,7 @@ ShaderKeyword LODFadeKeyword()
 void AddRendererToBatch(RenderBatcher& batcher, BaseRenderer& renderer, int subset,
                         const VertexChannelBindings& channels, const Matrix4x4f& matrix, int transformType)
 {
-    if (BatchableRenderer* batchable = dynamic_cast<BatchableRenderer*>(&renderer))
+    if (BatchableRenderer* batchable = renderer.AsBatchable())
         batcher.Add(batchable, subset, &channels, matrix, transformType);
     else
     {
@@ -247,10 +247,7 @@ void ForwardRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, boo
                           [&](int p) { return UInt32(p) | UInt32(passes.GetPass(p)->GetLightMode()) << 8; });
     }
 
-    if (opaque)
-        std::sort(m_Passes.begin(), m_Passes.end(), ForwardOpaqueOrder{m_Records.data()});
-    else
-        std::sort(m_Passes.begin(), m_Passes.end(), ForwardTransparentOrder{m_Records.data()});
+    SortForwardPasses(m_Passes, m_Records.data(), opaque);
 
     RenderTexture* target = m_Loop.GetCamera().GetTargetTexture();
     Draw(linearColorSpace && (!target || target->GetSRGB()), clearFirst);
@@ -275,7 +272,7 @@ void ForwardRenderLoop::FetchAhead(size_t entry) const
 {
     // Sorted, the entries reach their records and what those point at out of memory order, each a
     // likely cache miss: they are fetched ahead, one pointer deeper each step nearer.
-    constexpr size_t kStep = 4;
+    constexpr size_t kStep = 1;
     const size_t count = m_Passes.size();
     if (entry + 3 * kStep < count)
     {
