@@ -268,35 +268,6 @@ void RenderableCursor::RenderBelow(const RenderLoop& loop, int queue)
         m_Cursor->second->RenderRenderable(cull);
 }
 
-void ForwardRenderLoop::FetchAhead(size_t entry) const
-{
-    // Sorted, the entries reach their records and what those point at out of memory order, each a
-    // likely cache miss: they are fetched ahead, one pointer deeper each step nearer.
-    constexpr size_t kStep = 1;
-    const size_t count = m_Passes.size();
-    if (entry + 3 * kStep < count)
-    {
-        const size_t index = size_t(m_Passes[entry + 3 * kStep].recordIndex);
-        __builtin_prefetch(&m_Records[index]);
-        __builtin_prefetch(&m_Objects[index]);
-    }
-    if (entry + 2 * kStep < count)
-    {
-        const size_t index = size_t(m_Passes[entry + 2 * kStep].recordIndex);
-        const VisibleNode* node = m_Records[index].node;
-        __builtin_prefetch(&node->renderer);
-        __builtin_prefetch(&node->worldMatrix);
-        __builtin_prefetch(m_LightSets.data() + m_Objects[index].lightSetOffset);
-    }
-    if (entry + kStep < count)
-    {
-        const size_t index = size_t(m_Passes[entry + kStep].recordIndex);
-        const char* renderer = reinterpret_cast<const char*>(m_Records[index].node->renderer);
-        __builtin_prefetch(renderer);
-        __builtin_prefetch(renderer + 64);
-    }
-}
-
 void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
 {
     GfxDevice* device = CurrentGfxDevice();
@@ -324,10 +295,8 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
         m_Loop.GetCamera().Clear(false);
     const VertexChannelBindings* channels = nullptr;
 
-    for (size_t e = 0; e < m_Passes.size(); ++e)
+    for (const RenderPassEntry& entry : m_Passes)
     {
-        FetchAhead(e);
-        const RenderPassEntry& entry = m_Passes[e];
         const RenderObjectData& record = m_Records[size_t(entry.recordIndex)];
         const ForwardObjectEntry& object = m_Objects[size_t(entry.recordIndex)];
         const ObjectLightSet& lights = ObjectLightSetAt(m_LightSets, size_t(object.lightSetOffset));

@@ -112,8 +112,6 @@ public:
 
 private:
     void Draw(bool sRGBWrite, bool clearFirst);
-    // Starts the loads of the entries a few ahead of this one.
-    void FetchAhead(size_t entry) const;
 
     // Shadow bookkeeping of one record: receivers, the main shadow light and its bounds, the
     // additive lights that get maps of their own.
