@@ -18,26 +18,53 @@ inline bool BoxBehindPlane(const AABB& box, const Plane& plane)
 }
 }
 
+namespace
+{
+// Four planes a vector, each lane summed in the scalar test's order so that the bits agree; the
+// lanes past the last plane are all zero and never have a box behind them.
+struct PlaneLanes
+{
+    Float4 nx, ny, nz, d, ax, ay, az;
+};
+constexpr int kMaxPlaneGroups = 4;
+
+// The group count fixed, so that the loop over the groups unrolls.
+template <int kGroups>
+void CollectInsideGroups(const AABB* boxes, size_t count, const PlaneLanes* groups, std::vector<int>& inside)
+{
+    const Float4 zero = Splat(0.0f);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const Vector3f& c = boxes[i].m_Center;
+        const Vector3f& e = boxes[i].m_Extent;
+        const Float4 cx = Splat(c.x), cy = Splat(c.y), cz = Splat(c.z);
+        const Float4 ex = Splat(e.x), ey = Splat(e.y), ez = Splat(e.z);
+        Int4 behind = {0, 0, 0, 0};
+        for (int g = 0; g < kGroups; ++g)
+        {
+            const PlaneLanes& group = groups[g];
+            const Float4 reach = group.ax * ex + group.ay * ey + group.az * ez;
+            const Float4 distance = group.nx * cx + group.ny * cy + group.nz * cz + group.d + reach;
+            behind |= distance < zero;
+        }
+        if (!AnyLane(behind))
+            inside.push_back(int(i));
+    }
+}
+}  // namespace
+
 void CollectAABBsInsidePlanes(const AABB* boxes, size_t count, const Plane* planes, int planeCount,
                               std::vector<int>& inside)
 {
     inside.clear();
-    constexpr int kMaxGroups = 4;
-    if (planeCount > 4 * kMaxGroups)
+    if (planeCount > 4 * kMaxPlaneGroups)
     {
         for (size_t i = 0; i < count; ++i)
             if (IntersectAABBPlanes(boxes[i], planes, planeCount))
                 inside.push_back(int(i));
         return;
     }
-    // Four planes a vector, each lane summed in the scalar test's order so that the bits agree; the
-    // lanes past the last plane are all zero and never have a box behind them.
-    struct PlaneLanes
-    {
-        Float4 nx, ny, nz, d, ax, ay, az;
-    };
-    PlaneLanes groups[kMaxGroups] = {};
-    const int groupCount = (planeCount + 3) / 4;
+    PlaneLanes groups[kMaxPlaneGroups] = {};
     for (int p = 0; p < planeCount; ++p)
     {
         PlaneLanes& group = groups[p / 4];
@@ -51,24 +78,13 @@ void CollectAABBsInsidePlanes(const AABB* boxes, size_t count, const Plane* plan
         group.ay[lane] = Abs(plane.normal.y);
         group.az[lane] = Abs(plane.normal.z);
     }
-    typedef int Int4 __attribute__((vector_size(16)));
-    const Float4 zero = Splat(0.0f);
-    for (size_t i = 0; i < count; ++i)
+    switch ((planeCount + 3) / 4)
     {
-        const Vector3f& c = boxes[i].m_Center;
-        const Vector3f& e = boxes[i].m_Extent;
-        const Float4 cx = Splat(c.x), cy = Splat(c.y), cz = Splat(c.z);
-        const Float4 ex = Splat(e.x), ey = Splat(e.y), ez = Splat(e.z);
-        Int4 behind = {0, 0, 0, 0};
-        for (int g = 0; g < groupCount; ++g)
-        {
-            const PlaneLanes& group = groups[g];
-            const Float4 reach = group.ax * ex + group.ay * ey + group.az * ez;
-            const Float4 distance = group.nx * cx + group.ny * cy + group.nz * cz + group.d + reach;
-            behind |= distance < zero;
-        }
-        if ((behind[0] | behind[1] | behind[2] | behind[3]) == 0)
-            inside.push_back(int(i));
+        case 0:
+        case 1: CollectInsideGroups<1>(boxes, count, groups, inside); break;
+        case 2: CollectInsideGroups<2>(boxes, count, groups, inside); break;
+        case 3: CollectInsideGroups<3>(boxes, count, groups, inside); break;
+        default: CollectInsideGroups<4>(boxes, count, groups, inside); break;
     }
 }
 
