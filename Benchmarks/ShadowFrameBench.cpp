@@ -18,7 +18,7 @@ using namespace ForwardFrame;
 Scene& GetScene()
 {
     static Scene s_Scene(true);
-    s_Scene.Populate(300, false);
+    s_Scene.Populate(300, kAllVisible);
     return s_Scene;
 }
 
