@@ -3,8 +3,10 @@
 // issued straight to the library. Both end in glFinish. The ratio frame / replay (of the medians)
 // is what the engine costs on top of the driver; BM_FrameOverReplay times the two in turn and gives
 // the same ratio steadier. The second argument 1 puts every other renderer behind the camera, so
-// that half are culled. The counters give the frame's GL calls, draws and visible renderers; the
-// CPU column is the main thread's.
+// that half are culled; 2 leaves that half out, so that the culled half's cost is the difference.
+// The counters give the frame's GL calls, draws and visible renderers; the CPU column is the main
+// thread's, and BM_FrameOverReplay's engine_cpu_us_per_visible the main thread's CPU the frame
+// takes beyond its replay, per visible renderer.
 //
 // The set-up checks that the replay is faithful: both pictures are read back and must be equal.
 // Times are wall-clock: the rasteriser's threads do the drawing the main thread waits for.
@@ -21,15 +23,17 @@ using namespace ForwardFrame;
 Scene& GetScene(const benchmark::State& state)
 {
     static Scene s_Scene(false);
-    s_Scene.Populate(int(state.range(0)), state.range(1) != 0);
+    s_Scene.Populate(int(state.range(0)), HalfMode(state.range(1)));
     return s_Scene;
 }
 
 void SceneSizes(benchmark::internal::Benchmark* benchmark)
 {
-    for (int culled : {0, 1})
+    for (int half : {kAllVisible, kHalfBehind})
         for (int count : {300, 3000, 10000})
-            benchmark->Args({count, culled});
+            benchmark->Args({count, half});
+    // The half-culled 10,000 without its culled half: the engine CPU the two differ by is that half's.
+    benchmark->Args({10000, kHalfLeftOut});
 }
 
 void BM_ForwardFrame(benchmark::State& state) { RunFrame(state, GetScene(state)); }

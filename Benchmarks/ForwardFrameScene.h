@@ -50,6 +50,14 @@ namespace ForwardFrame
 {
 constexpr int kTargetSize = 64;
 
+// What becomes of every other renderer.
+enum HalfMode
+{
+    kAllVisible = 0,
+    kHalfBehind = 1,
+    kHalfLeftOut = 2,
+};
+
 // A size x size texture of two colours in squares of the cell.
 inline Texture2D* Checker(int size, int cell, ColorRGBABytes a, ColorRGBABytes b)
 {
@@ -110,7 +118,7 @@ struct Scene
     Mesh* meshes[3] = {};
     std::vector<Orvun::GameObject*> renderers;
     int rendererCount = 0;
-    bool halfCulled = false;
+    HalfMode halfMode = kAllVisible;
     int visible = 0;
     // The base passes' draws, fewer than the renderers where boxes share a dynamic batch, and the
     // additive passes' draws of the renderers the lamps reach.
@@ -197,17 +205,17 @@ struct Scene
         meshes[2] = MakeSphereMesh(16, 24);
     }
 
-    // The count's renderers on a grid of 4:3 the camera frames whole; with culled every other one
-    // stands behind the camera.
-    void Populate(int count, bool culled)
+    // The count's renderers on a grid of 4:3 the camera frames whole; with kHalfBehind every other
+    // one stands behind the camera, with kHalfLeftOut it is not made (the same frame without them).
+    void Populate(int count, HalfMode half)
     {
-        if (!error.empty() || (count == rendererCount && culled == halfCulled))
+        if (!error.empty() || (count == rendererCount && half == halfMode))
             return;
         for (Orvun::GameObject* gameObject : renderers)
             Orvun::DestroyObjectWithChecks(gameObject);
         renderers.clear();
         rendererCount = count;
-        halfCulled = culled;
+        halfMode = half;
         const int columns = int(std::ceil(std::sqrt(float(count) * 4.0f / 3.0f)));
         const int rows = (count + columns - 1) / columns;
         const float distance = 14.0f * float(columns) / 20.0f;
@@ -215,7 +223,9 @@ struct Scene
         visible = 0;
         for (int i = 0; i < count; ++i)
         {
-            const bool behind = culled && i % 2 == 1;
+            const bool behind = half != kAllVisible && i % 2 == 1;
+            if (behind && half == kHalfLeftOut)
+                continue;
             visible += !behind;
             const float z = behind ? -distance - 10.0f : float(i % 3);
             Orvun::GameObject& gameObject = NewGameObject(
@@ -289,7 +299,8 @@ inline void RunFrameReplay(benchmark::State& state, Scene& scene)
     state.counters["draws"] = double(scene.draws);
 }
 
-// The two in turn, for a steadier ratio.
+// The two in turn, for a steadier ratio; also the main thread's CPU the frame takes beyond its
+// replay (what the engine spends there), per visible renderer.
 inline void RunFrameOverItsReplay(benchmark::State& state, Scene& scene)
 {
     if (!scene.error.empty())
@@ -297,6 +308,9 @@ inline void RunFrameOverItsReplay(benchmark::State& state, Scene& scene)
         state.SkipWithError(scene.error.c_str());
         return;
     }
-    RunFrameOverReplay(state, &Scene::RenderFrame, *scene.frame, "frame_over_replay");
+    const FrameAndReplayTimes times = RunFrameOverReplay(state, &Scene::RenderFrame, *scene.frame, "frame_over_replay");
+    if (state.iterations() > 0 && scene.visible > 0)
+        state.counters["engine_cpu_us_per_visible"] = (times.frameCpuSeconds - times.replayCpuSeconds) * 1e6 /
+                                                      double(state.iterations()) / double(scene.visible);
 }
 }  // namespace ForwardFrame

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,26 +67,49 @@ inline void RunReplay(benchmark::State& state, const GLCallRecorder& recorded, i
     state.counters["gl_calls"] = double(recorded.GetCallCount());
 }
 
+// The main thread's CPU time so far.
+inline double ThreadCpuSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// What RunFrameOverReplay measured, summed over its iterations.
+struct FrameAndReplayTimes
+{
+    double frameSeconds = 0.0;
+    double replaySeconds = 0.0;
+    // The main thread's CPU time in each.
+    double frameCpuSeconds = 0.0;
+    double replayCpuSeconds = 0.0;
+};
+
 // The frame (drawn and finished by draw) and its replay in turn, each timed: on a busy machine
 // both meet the same load, so the ratio of their sums (the counter) is steadier than the ratio of
 // two benchmarks run one after the other. The time shown is the frame's; run with manual time.
-inline void RunFrameOverReplay(benchmark::State& state, const std::function<void()>& draw,
-                               const GLCallRecorder& recorded, const char* counter)
+inline FrameAndReplayTimes RunFrameOverReplay(benchmark::State& state, const std::function<void()>& draw,
+                                              const GLCallRecorder& recorded, const char* counter)
 {
     const GLES20Functions& library = GetLibraryGLES20Functions();
-    double frameSeconds = 0.0, replaySeconds = 0.0;
+    FrameAndReplayTimes times;
     for (auto _ : state)
     {
+        const double startCpu = ThreadCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         draw();
         const auto drawn = std::chrono::steady_clock::now();
+        const double drawnCpu = ThreadCpuSeconds();
         recorded.Replay();
         library.Finish();
         const auto replayed = std::chrono::steady_clock::now();
+        times.frameCpuSeconds += drawnCpu - startCpu;
+        times.replayCpuSeconds += ThreadCpuSeconds() - drawnCpu;
         const double frame = std::chrono::duration<double>(drawn - start).count();
-        frameSeconds += frame;
-        replaySeconds += std::chrono::duration<double>(replayed - drawn).count();
+        times.frameSeconds += frame;
+        times.replaySeconds += std::chrono::duration<double>(replayed - drawn).count();
         state.SetIterationTime(frame);
     }
-    state.counters[counter] = replaySeconds > 0.0 ? frameSeconds / replaySeconds : 0.0;
+    state.counters[counter] = times.replaySeconds > 0.0 ? times.frameSeconds / times.replaySeconds : 0.0;
+    return times;
 }

@@ -20,7 +20,7 @@ using namespace ForwardFrame;
 Scene& GetScene(int path = kRenderPathForward)
 {
     static Scene s_Scene(true);
-    s_Scene.Populate(300, false);
+    s_Scene.Populate(300, kAllVisible);
     s_Scene.UsePath(path);
     return s_Scene;
 }

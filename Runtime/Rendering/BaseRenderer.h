@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/MaterialPropertyBlock.h"
 #include "Runtime/Objects/PPtr.h"
 
+class BatchableRenderer;
 class VertexChannelBindings;
 namespace Orvun
 {
@@ -60,6 +61,9 @@ public:
     virtual int GetStaticBatchIndex() const { return 0; }
     // The unique ID of the mesh drawn; the upper bits of the shadow sort keys.
     virtual int GetMeshID() const { return 0; }
+    // The renderer as the dynamic batcher takes it; null for one it draws alone. Asked for every
+    // draw, where a cast costs more.
+    virtual BatchableRenderer* AsBatchable() { return nullptr; }
 
     // Refreshes the world data first when the transform or the bounds changed.
     const AABB& GetWorldAABB();

@@ -32,13 +32,12 @@ bool PassesLayerDistance(const SceneNode& node, const AABB& bounds, const Cullin
 
 void CullListByFrustum(const CullNodeListView& list, const CullingParameters& parameters, std::vector<int>& visible)
 {
-    visible.clear();
-    for (size_t i = 0; i < list.count; ++i)
-    {
-        if (IntersectAABBPlanes(list.bounds[i], parameters.planes, parameters.planeCount) &&
-            IsNodeVisible(list.nodes[i], list.bounds[i], parameters))
-            visible.push_back(int(i));
-    }
+    CollectAABBsInsidePlanes(list.bounds, list.count, parameters.planes, parameters.planeCount, visible);
+    size_t kept = 0;
+    for (int index : visible)
+        if (IsNodeVisible(list.nodes[index], list.bounds[index], parameters))
+            visible[kept++] = index;
+    visible.resize(kept);
 }
 
 // False when the kit cannot answer for this camera; the caller then culls by frustum.

@@ -116,7 +116,7 @@ ShaderKeyword LODFadeKeyword()
 void AddRendererToBatch(RenderBatcher& batcher, BaseRenderer& renderer, int subset,
                         const VertexChannelBindings& channels, const Matrix4x4f& matrix, int transformType)
 {
-    if (BatchableRenderer* batchable = dynamic_cast<BatchableRenderer*>(&renderer))
+    if (BatchableRenderer* batchable = renderer.AsBatchable())
         batcher.Add(batchable, subset, &channels, matrix, transformType);
     else
     {
@@ -248,10 +248,7 @@ void ForwardRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, boo
                           [&](int p) { return UInt32(p) | UInt32(passes.GetPass(p)->GetLightMode()) << 8; });
     }
 
-    if (opaque)
-        std::sort(m_Passes.begin(), m_Passes.end(), ForwardOpaqueOrder{m_Records.data()});
-    else
-        std::sort(m_Passes.begin(), m_Passes.end(), ForwardTransparentOrder{m_Records.data()});
+    SortForwardPasses(m_Passes, m_Records.data(), opaque);
 
     RenderTexture* target = m_Loop.GetCamera().GetTargetTexture();
     Draw(linearColorSpace && (!target || target->GetSRGB()), clearFirst);

@@ -30,6 +30,7 @@ public:
     int GetStaticBatchIndex() const override;
     int GetMeshID() const override;
     BatchRendererKind GetBatchRendererKind() const override { return kBatchRendererMesh; }
+    BatchableRenderer* AsBatchable() override { return this; }
     void Render(int subsetIndex, const VertexChannelBindings& channels) override;
 
     static void InitializeClass();

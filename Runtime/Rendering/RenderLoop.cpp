@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <unordered_set>
 
@@ -120,6 +121,75 @@ bool PassOrder(const RenderObjectData* records, const RenderPassEntry& ea, const
         if (int c = Ascending(b.sortDistance, a.sortDistance))
             return c < 0;
     return ea.recordIndex < eb.recordIndex;
+}
+// The orders above as one key a pass entry, made once before the sort instead of in each of its
+// comparisons (which read two records through their indices): fields that compare ascending as
+// unsigned numbers, the most significant first.
+struct PassSortKey
+{
+    uint64_t words[6];
+    RenderPassEntry entry;
+
+    bool operator<(const PassSortKey& other) const
+    {
+        for (int i = 0; i < 6; ++i)
+            if (words[i] != other.words[i])
+                return words[i] < other.words[i];
+        return false;
+    }
+};
+
+uint64_t SignedKey16(int value)
+{
+    return uint64_t(UInt16(value) ^ 0x8000u);
+}
+
+uint64_t SignedKey32(int value)
+{
+    return uint64_t(UInt32(value) ^ 0x80000000u);
+}
+
+// Ascending as the float compares with <; no distance is NaN (the records made them so).
+uint64_t FloatKey(float value)
+{
+    // -0 and +0 compare equal.
+    if (value == 0.0f)
+        value = 0.0f;
+    UInt32 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return uint64_t((bits & 0x80000000u) ? ~bits : (bits | 0x80000000u));
+}
+
+PassSortKey MakePassSortKey(const RenderObjectData* records, const RenderPassEntry& entry, bool opaque,
+                            const StateKeys& keys)
+{
+    const RenderObjectData& r = records[entry.recordIndex];
+    PassSortKey key;
+    key.entry = entry;
+    key.words[0] = SignedKey16(SortingLayerOf(r)) << 48 | SignedKey16(SortingOrderOf(r)) << 32 |
+                   SignedKey16(r.queue) << 16;
+    key.words[1] = (opaque ? 0u : FloatKey(r.sortDistance)) << 32 |
+                   uint64_t((entry.passWord & keys.firstPassBit) == 0) << 16 | r.lightmapIndex;
+    const uint64_t staticBatch = keys.staticBatchDescending ? ~SignedKey32(r.staticBatchIndex) & 0xFFFFFFFFu
+                                                            : SignedKey32(r.staticBatchIndex);
+    key.words[2] = staticBatch << 32 | (r.staticBatchIndex == 0 ? SignedKey16(r.materialSlot) : 0u) << 16;
+    key.words[3] = (keys.compareShaders ? SignedKey32(InstanceIDOf(r.shader)) : 0u) << 32 |
+                   SignedKey32(InstanceIDOf(r.material));
+    key.words[4] = uint64_t(entry.passWord & 0xFF) << 32 | (opaque ? ~FloatKey(r.sortDistance) & 0xFFFFFFFFu : 0u);
+    key.words[5] = SignedKey32(entry.recordIndex);
+    return key;
+}
+
+void SortPasses(std::vector<RenderPassEntry>& passes, const RenderObjectData* records, bool opaque,
+                const StateKeys& keys)
+{
+    std::vector<PassSortKey> sorted;
+    sorted.reserve(passes.size());
+    for (const RenderPassEntry& entry : passes)
+        sorted.push_back(MakePassSortKey(records, entry, opaque, keys));
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 0; i < sorted.size(); ++i)
+        passes[i] = sorted[i].entry;
 }
 }  // namespace
 
@@ -381,6 +451,16 @@ bool VertexLitOpaqueOrder::operator()(const RenderPassEntry& a, const RenderPass
 bool VertexLitTransparentOrder::operator()(const RenderPassEntry& a, const RenderPassEntry& b) const
 {
     return PassOrder(records, a, b, false, kVertexLitKeys);
+}
+
+void SortForwardPasses(std::vector<RenderPassEntry>& passes, const RenderObjectData* records, bool opaque)
+{
+    SortPasses(passes, records, opaque, kForwardKeys);
+}
+
+void SortVertexLitPasses(std::vector<RenderPassEntry>& passes, const RenderObjectData* records, bool opaque)
+{
+    SortPasses(passes, records, opaque, kVertexLitKeys);
 }
 
 bool PrePassRecordOrder(const RenderObjectData& a, const RenderObjectData& b)

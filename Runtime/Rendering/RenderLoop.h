@@ -161,5 +161,8 @@ struct VertexLitTransparentOrder
     const RenderObjectData* records;
     bool operator()(const RenderPassEntry& a, const RenderPassEntry& b) const;
 };
+// A loop's pass entries into the order of its opaque or transparent comparator above.
+void SortForwardPasses(std::vector<RenderPassEntry>& passes, const RenderObjectData* records, bool opaque);
+void SortVertexLitPasses(std::vector<RenderPassEntry>& passes, const RenderObjectData* records, bool opaque);
 // The light pre-pass sorts the records themselves.
 bool PrePassRecordOrder(const RenderObjectData& a, const RenderObjectData& b);

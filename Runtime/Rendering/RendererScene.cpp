@@ -191,19 +191,28 @@ void RendererScene::ApplyDirtyBounds()
 
 void RendererScene::NotifyVisible(const std::vector<int>& staticVisible, const std::vector<int>& dynamicVisible)
 {
+    // Only the nodes of these lists can have become visible: every other one was sent by an earlier
+    // call. Local, as a callback may render a camera, which comes back here.
+    std::vector<int> becameVisible;
+    const auto mark = [this, &becameVisible](int node) {
+        m_Visibility[node] |= kVisibleThisFrame;
+        if (m_Visibility[node] != kVisibleThisFrame)
+            return;
+        m_Visibility[node] |= kBecameVisibleSent;
+        becameVisible.push_back(node);
+    };
     for (int index : staticVisible)
-        m_Visibility[index] |= kVisibleThisFrame;
+        mark(index);
     for (int index : dynamicVisible)
-        m_Visibility[index + m_StaticCount] |= kVisibleThisFrame;
+        mark(index + m_StaticCount);
+    // The callbacks run in node order whatever order the lists came in.
+    std::sort(becameVisible.begin(), becameVisible.end());
     CullingDepthScope depth(*this);
-    for (size_t i = 0; i < m_Visibility.size(); ++i)
+    for (int node : becameVisible)
     {
-        if (m_Visibility[i] != kVisibleThisFrame)
-            continue;
-        m_Visibility[i] |= kBecameVisibleSent;
         // A renderer an earlier callback removed may be gone already.
-        if (m_Nodes[i].renderer && !m_Nodes[i].pendingRemoval)
-            m_Nodes[i].renderer->NotifyBecameVisible();
+        if (m_Nodes[node].renderer && !m_Nodes[node].pendingRemoval)
+            m_Nodes[node].renderer->NotifyBecameVisible();
     }
 }
 

@@ -29,6 +29,7 @@ public:
     void RefreshWorldData() override;
     void UpdateLocalAABB() override;
     BatchRendererKind GetBatchRendererKind() const override { return kBatchRendererSprite; }
+    BatchableRenderer* AsBatchable() override { return this; }
     void Render(int subsetIndex, const VertexChannelBindings& channels) override;
     // The batch renderer's drawer for sprite renderers.
     static void RenderMultiple(const RenderBatcher::Entry* entries, size_t count, const VertexChannelBindings& channels);

@@ -126,10 +126,7 @@ void VertexLitRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, b
         AddAcceptedPasses(m_Passes, int(i), passes.GetPassCount(), kVertexLitFirstPassBit, kVertexLitMultiPassBit,
                           accepted, [](int p) { return UInt32(p); });
     }
-    if (opaque)
-        std::sort(m_Passes.begin(), m_Passes.end(), VertexLitOpaqueOrder{m_Records.data()});
-    else
-        std::sort(m_Passes.begin(), m_Passes.end(), VertexLitTransparentOrder{m_Records.data()});
+    SortVertexLitPasses(m_Passes, m_Records.data(), opaque);
 
     RenderTexture* target = m_Loop.GetCamera().GetTargetTexture();
     Draw(linearColorSpace && (!target || target->GetSRGB()), clearFirst);

@@ -411,10 +411,10 @@ void CullLightsForObject(const VisibleLightList& list, const AABB& worldBounds, 
     }
 }
 
-std::vector<LightImportance> SortLightsByImportance(const int* indices, int count, const VisibleLightList& list,
-                                                    const Vector3f& centre)
+void SortLightsByImportance(const int* indices, int count, const VisibleLightList& list, const Vector3f& centre,
+                            std::vector<LightImportance>& pairs)
 {
-    std::vector<LightImportance> pairs;
+    pairs.clear();
     pairs.reserve(count);
     for (int i = 0; i < count; ++i)
     {
@@ -424,7 +424,18 @@ std::vector<LightImportance> SortLightsByImportance(const int* indices, int coun
     }
     std::sort(pairs.begin(), pairs.end(),
               [](const LightImportance& a, const LightImportance& b) { return a.importance > b.importance; });
-    return pairs;
+}
+
+namespace
+{
+// A frame selects the lights of every object: the lists are kept between calls.
+struct LightSelectionScratch
+{
+    std::vector<LightImportance> sorted;
+    std::vector<const VisibleLightRecord*> pixel;
+    std::vector<const VisibleLightRecord*> vertex;
+};
+thread_local LightSelectionScratch t_LightSelection;
 }
 
 void AddLightToSH(const AABB& worldBounds, const AABB& localBounds, float invScale, const Light& light, float* sh,
@@ -472,8 +483,9 @@ size_t SelectForwardLights(std::vector<uint8_t>& buffer, const int* indices, int
                 usable = i;
                 break;
             }
-    const std::vector<LightImportance> sorted =
-        SortLightsByImportance(indices, usable, list, query.worldBounds.m_Center);
+    LightSelectionScratch& scratch = t_LightSelection;
+    const std::vector<LightImportance>& sorted = scratch.sorted;
+    SortLightsByImportance(indices, usable, list, query.worldBounds.m_Center, scratch.sorted);
     const int sortedCount = int(sorted.size());
 
     ObjectLightSet set;
@@ -481,7 +493,10 @@ size_t SelectForwardLights(std::vector<uint8_t>& buffer, const int* indices, int
     set.mainLight = nullptr;
     set.pixelCount = set.vertexCount = 0;
     set.pixelFade = set.vertexFade = 1.0f;
-    std::vector<const VisibleLightRecord*> pixel, vertex;
+    std::vector<const VisibleLightRecord*>& pixel = scratch.pixel;
+    std::vector<const VisibleLightRecord*>& vertex = scratch.vertex;
+    pixel.clear();
+    vertex.clear();
 
     if (query.vertexLit)
     {
@@ -591,7 +606,8 @@ size_t SelectForwardLights(std::vector<uint8_t>& buffer, const int* indices, int
 size_t SelectVertexLitLights(std::vector<uint8_t>& buffer, const int* indices, int count, const VisibleLightList& list,
                              const Vector3f& centre)
 {
-    const std::vector<LightImportance> sorted = SortLightsByImportance(indices, count, list, centre);
+    std::vector<LightImportance>& sorted = t_LightSelection.sorted;
+    SortLightsByImportance(indices, count, list, centre, sorted);
     const int n = std::min({gGraphicsCaps.maxLights, 8, int(sorted.size())});
     const size_t offset = (buffer.size() + 7) & ~size_t(7);
     buffer.resize(offset + sizeof(const VisibleLightRecord*) * (n + 1));

@@ -87,8 +87,8 @@ struct LightImportance
     float importance;
 };
 // Descending importance around the centre.
-std::vector<LightImportance> SortLightsByImportance(const int* indices, int count, const VisibleLightList& list,
-                                                    const Vector3f& centre);
+void SortLightsByImportance(const int* indices, int count, const VisibleLightList& list, const Vector3f& centre,
+                            std::vector<LightImportance>& pairs);
 
 // One object's lights for the forward loop, appended to a buffer of several; the references to
 // the records follow the header (pixel lights, then vertex lights).

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Plane.h"
 #include "Runtime/Core/Math/Ray.h"
+#include "Runtime/Core/Math/Simd/Float4.h"
 
 namespace
 {
@@ -15,6 +16,76 @@ inline bool BoxBehindPlane(const AABB& box, const Plane& plane)
     const float reach = Abs(n.x) * box.m_Extent.x + Abs(n.y) * box.m_Extent.y + Abs(n.z) * box.m_Extent.z;
     return Dot(n, box.m_Center) + plane.distance + reach < 0.0f;
 }
+}
+
+namespace
+{
+// Four planes a vector, each lane summed in the scalar test's order so that the bits agree; the
+// lanes past the last plane are all zero and never have a box behind them.
+struct PlaneLanes
+{
+    Float4 nx, ny, nz, d, ax, ay, az;
+};
+constexpr int kMaxPlaneGroups = 4;
+
+// The group count fixed, so that the loop over the groups unrolls.
+template <int kGroups>
+void CollectInsideGroups(const AABB* boxes, size_t count, const PlaneLanes* groups, std::vector<int>& inside)
+{
+    const Float4 zero = Splat(0.0f);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const Vector3f& c = boxes[i].m_Center;
+        const Vector3f& e = boxes[i].m_Extent;
+        const Float4 cx = Splat(c.x), cy = Splat(c.y), cz = Splat(c.z);
+        const Float4 ex = Splat(e.x), ey = Splat(e.y), ez = Splat(e.z);
+        Int4 behind = {0, 0, 0, 0};
+        for (int g = 0; g < kGroups; ++g)
+        {
+            const PlaneLanes& group = groups[g];
+            const Float4 reach = group.ax * ex + group.ay * ey + group.az * ez;
+            const Float4 distance = group.nx * cx + group.ny * cy + group.nz * cz + group.d + reach;
+            behind |= distance < zero;
+        }
+        if (!AnyLane(behind))
+            inside.push_back(int(i));
+    }
+}
+}  // namespace
+
+void CollectAABBsInsidePlanes(const AABB* boxes, size_t count, const Plane* planes, int planeCount,
+                              std::vector<int>& inside)
+{
+    inside.clear();
+    if (planeCount > 4 * kMaxPlaneGroups)
+    {
+        for (size_t i = 0; i < count; ++i)
+            if (IntersectAABBPlanes(boxes[i], planes, planeCount))
+                inside.push_back(int(i));
+        return;
+    }
+    PlaneLanes groups[kMaxPlaneGroups] = {};
+    for (int p = 0; p < planeCount; ++p)
+    {
+        PlaneLanes& group = groups[p / 4];
+        const int lane = p % 4;
+        const Plane& plane = planes[p];
+        group.nx[lane] = plane.normal.x;
+        group.ny[lane] = plane.normal.y;
+        group.nz[lane] = plane.normal.z;
+        group.d[lane] = plane.distance;
+        group.ax[lane] = Abs(plane.normal.x);
+        group.ay[lane] = Abs(plane.normal.y);
+        group.az[lane] = Abs(plane.normal.z);
+    }
+    switch ((planeCount + 3) / 4)
+    {
+        case 0:
+        case 1: CollectInsideGroups<1>(boxes, count, groups, inside); break;
+        case 2: CollectInsideGroups<2>(boxes, count, groups, inside); break;
+        case 3: CollectInsideGroups<3>(boxes, count, groups, inside); break;
+        default: CollectInsideGroups<4>(boxes, count, groups, inside); break;
+    }
 }
 
 bool IntersectAABBPlanes(const AABB& box, const Plane* planes, int count)

@@ -1,7 +1,9 @@
 #pragma once
 // Box, plane, ray and segment tests.
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/Core/Math/Vector3f.h"
 
@@ -11,6 +13,9 @@ struct Ray;
 
 // False as soon as the box lies wholly behind one plane.
 bool IntersectAABBPlanes(const AABB& box, const Plane* planes, int count);
+// The indices, ascending, of the boxes IntersectAABBPlanes keeps.
+void CollectAABBsInsidePlanes(const AABB* boxes, size_t count, const Plane* planes, int planeCount,
+                              std::vector<int>& inside);
 bool IntersectAABBFrustum(const AABB& box, const Plane planes[6]);
 // Tests plane i only when bit i of the mask is set.
 bool IntersectAABBPlanesMasked(const AABB& box, const Plane* planes, uint32_t mask);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "Runtime/Core/Math/AABB.h"
@@ -146,6 +149,50 @@ TEST(PlaneTest, BoxAgainstPlanes)
     EXPECT_FALSE(TestPlanesAABB(six, 6, box));
     // A count of 3 tests planes 0 to 2 only.
     EXPECT_TRUE(TestPlanesAABB(six, 3, box));
+}
+
+// The batch test keeps exactly the boxes the one-box test keeps, for every plane count (including
+// counts past a vector's four and past its own room), boxes on planes, and non-finite boxes.
+TEST(PlaneTest, CollectAABBsInsidePlanesKeepsWhatTheBoxTestKeeps)
+{
+    std::mt19937 random(77);
+    std::uniform_real_distribution<float> spread(-20.0f, 20.0f);
+    std::uniform_real_distribution<float> size(0.0f, 4.0f);
+    std::vector<AABB> boxes;
+    for (int i = 0; i < 2000; ++i)
+        boxes.push_back(AABB(Vector3f(spread(random), spread(random), spread(random)),
+                             Vector3f(size(random), size(random), size(random))));
+    const float inf = std::numeric_limits<float>::infinity();
+    boxes.push_back(AABB(Vector3f(std::nanf(""), 0, 0), Vector3f(1, 1, 1)));
+    boxes.push_back(AABB(Vector3f(-inf, 0, 0), Vector3f(1, 1, 1)));
+    boxes.push_back(AABB(Vector3f(0, 0, 0), Vector3f(inf, 0, 0)));
+    // Exactly touching plane 0 from behind: kept.
+    boxes.push_back(AABB(Vector3f(-3, 0, 0), Vector3f(1, 0, 0)));
+    std::vector<Plane> planes = {Plane(Vector3f(1, 0, 0), 2.0f)};
+    while (planes.size() < 20)
+    {
+        Vector3f n(spread(random), spread(random), spread(random));
+        n = n / Magnitude(n);
+        planes.push_back(Plane(n, spread(random) + 10.0f));
+    }
+    for (int count : {0, 1, 3, 4, 5, 6, 8, 10, 16, 17, 20})
+    {
+        std::vector<int> expected;
+        for (size_t i = 0; i < boxes.size(); ++i)
+            if (IntersectAABBPlanes(boxes[i], planes.data(), count))
+                expected.push_back(int(i));
+        std::vector<int> inside = {42};
+        CollectAABBsInsidePlanes(boxes.data(), boxes.size(), planes.data(), count, inside);
+        EXPECT_EQ(expected, inside) << count << " planes";
+        if (count == 6)
+        {
+            EXPECT_GT(inside.size(), 10u);
+            EXPECT_LT(inside.size(), boxes.size() - 10);
+        }
+    }
+    std::vector<int> none = {1, 2};
+    CollectAABBsInsidePlanes(boxes.data(), 0, planes.data(), 6, none);
+    EXPECT_TRUE(none.empty());
 }
 
 TEST(PlaneTest, NearestPlaneDistanceBehind)

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <random>
 
 #include "RendererFixture.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -359,5 +361,68 @@ TEST_F(RenderOrderTest, PrePassKeys)
     // Equal in every key: neither first.
     EXPECT_FALSE(PrePassRecordOrder(a, b));
     EXPECT_FALSE(PrePassRecordOrder(b, a));
+}
+
+// The loops sort through keys made once an entry; on records crafted to tie on every key in turn
+// (real materials and shaders, signed values, both zeros, infinite distances) the result is the
+// order of the comparators entry for entry.
+TEST_F(RenderLoopTest, KeyedPassSortsGiveTheComparatorsOrders)
+{
+    Shader* shaders[] = {nullptr, MakeShader(kOpaqueSource), MakeShader(kUntaggedSource)};
+    std::vector<Material*> materials = {nullptr};
+    for (Shader* shader : {shaders[1], shaders[2]})
+        for (int i = 0; i < 3; ++i)
+            materials.push_back(Material::CreateWithShader(shader, 0));
+    std::mt19937 random(5);
+    const auto pick = [&random](int count) { return int(random() % unsigned(count)); };
+    const float distances[] = {-0.0f, 0.0f, -1.0f, -4.0f, -std::numeric_limits<float>::infinity(), 3.5f, -1e9f};
+    const int staticBatches[] = {0, 0, 3, 9, -2};
+    std::vector<RenderObjectData> records(400);
+    std::vector<RenderPassEntry> entries;
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        RenderObjectData& r = records[i];
+        r.sortingKey = (UInt32(UInt16(pick(3) - 1)) << 16) | UInt16(pick(3) - 1);
+        r.queue = SInt16(pick(2) ? 2000 : 3000);
+        r.lightmapIndex = UInt16(pick(2) ? 255 : pick(3));
+        r.staticBatchIndex = staticBatches[pick(5)];
+        r.materialSlot = SInt16(pick(3));
+        r.material = materials[size_t(pick(int(materials.size())))];
+        r.shader = shaders[pick(3)];
+        r.sortDistance = distances[pick(7)];
+        // Distinct pass indices a record, with either loop's first-pass bit, or both.
+        const int first = pick(3);
+        const UInt32 bits[] = {0u, 1u << 16, 1u << 24, (1u << 16) | (1u << 24)};
+        for (int p = first; p < 3; p += 1 + pick(2))
+            entries.push_back({int(i), UInt32(p) | bits[pick(4)]});
+    }
+    std::shuffle(entries.begin(), entries.end(), random);
+    struct Case
+    {
+        void (*sort)(std::vector<RenderPassEntry>&, const RenderObjectData*, bool);
+        bool opaque;
+        std::function<bool(const RenderPassEntry&, const RenderPassEntry&)> order;
+    };
+    const Case cases[] = {
+        {&SortForwardPasses, true, ForwardOpaqueOrder{records.data()}},
+        {&SortForwardPasses, false, ForwardTransparentOrder{records.data()}},
+        {&SortVertexLitPasses, true, VertexLitOpaqueOrder{records.data()}},
+        {&SortVertexLitPasses, false, VertexLitTransparentOrder{records.data()}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<RenderPassEntry> expected = entries, keyed = entries;
+        std::sort(expected.begin(), expected.end(), c.order);
+        c.sort(keyed, records.data(), c.opaque);
+        ASSERT_EQ(expected.size(), keyed.size());
+        size_t moved = 0;
+        for (size_t i = 0; i < keyed.size(); ++i)
+        {
+            EXPECT_EQ(expected[i].recordIndex, keyed[i].recordIndex) << "entry " << i << (c.opaque ? " opaque" : "");
+            EXPECT_EQ(expected[i].passWord, keyed[i].passWord) << "entry " << i;
+            moved += keyed[i].recordIndex != entries[i].recordIndex ? 1 : 0;
+        }
+        EXPECT_GT(moved, keyed.size() / 2);
+    }
 }
 }  // namespace

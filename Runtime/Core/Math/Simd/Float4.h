@@ -6,7 +6,13 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 typedef float Float4 __attribute__((vector_size(16)));
+// Lane-wise comparisons of Float4 give -1 (true) or 0 in each lane.
+typedef int Int4 __attribute__((vector_size(16)));
 
 // Unaligned loads and stores: vertex streams and matrices carry no alignment guarantee here.
 inline Float4 LoadFloat4(const void* source)
@@ -50,4 +56,14 @@ inline Float4 TransformPoint(const MatrixColumns& m, float x, float y, float z)
 inline Float4 TransformDirection(const MatrixColumns& m, float x, float y, float z)
 {
     return m.c0 * Splat(x) + m.c1 * Splat(y) + m.c2 * Splat(z);
+}
+
+// Whether any lane of a comparison's result is true.
+inline bool AnyLane(Int4 mask)
+{
+#if defined(__SSE2__)
+    return _mm_movemask_epi8(__m128i(mask)) != 0;
+#else
+    return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
+#endif
 }
