@@ -4,6 +4,7 @@
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Objects/ModuleRegistration.h"
+#include "Runtime/Physics/Bindings/PhysicsBindings.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/MeshCollider.h"
@@ -45,4 +46,8 @@ void AddPhysicsModule() { AddModuleRegistration({&RegisterPhysicsClasses, nullpt
 
 void AnnouncePhysicsModule() { SetModuleAnnouncer(kPhysicsModule, &AddPhysicsModule); }
 
-void ConnectPhysics() { AnnouncePhysicsModule(); }
+void ConnectPhysics()
+{
+    AnnouncePhysicsModule();
+    RegisterPhysicsBindings();
+}

@@ -1,0 +1,5 @@
+#pragma once
+// The internal calls of the managed 3D physics classes, registered by ConnectPhysics before the
+// first managed call.
+
+void RegisterPhysicsBindings();

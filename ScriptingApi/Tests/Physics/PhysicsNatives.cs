@@ -1,0 +1,11 @@
+using System.Runtime.CompilerServices;
+
+namespace OrvunEngineTests
+{
+// The physics runner's steps: the fixed-update behaviours, then the simulation, each time.
+public static class PhysicsNatives
+{
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Step(int steps);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static float FixedDeltaTime();
+}
+}
