@@ -366,6 +366,33 @@ public class Rigidbody : Component
     [MethodImpl(MethodImplOptions.InternalCall)]
     extern static bool INTERNAL_CALL_IsSleeping(Rigidbody self);
 
+    public bool SweepTest(Vector3 direction, out RaycastHit hitInfo, float distance)
+    {
+        return INTERNAL_CALL_SweepTest(this, ref direction, out hitInfo, distance);
+    }
+
+    public bool SweepTest(Vector3 direction, out RaycastHit hitInfo)
+    {
+        return INTERNAL_CALL_SweepTest(this, ref direction, out hitInfo, float.PositiveInfinity);
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    extern static bool INTERNAL_CALL_SweepTest(Rigidbody self, ref Vector3 direction, out RaycastHit hitInfo,
+                                               float distance);
+
+    public RaycastHit[] SweepTestAll(Vector3 direction, float distance)
+    {
+        return INTERNAL_CALL_SweepTestAll(this, ref direction, distance);
+    }
+
+    public RaycastHit[] SweepTestAll(Vector3 direction)
+    {
+        return INTERNAL_CALL_SweepTestAll(this, ref direction, float.PositiveInfinity);
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    extern static RaycastHit[] INTERNAL_CALL_SweepTestAll(Rigidbody self, ref Vector3 direction, float distance);
+
     public void WakeUp()
     {
         INTERNAL_CALL_WakeUp(this);

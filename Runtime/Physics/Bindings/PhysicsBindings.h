@@ -3,3 +3,6 @@
 // first managed call.
 
 void RegisterPhysicsBindings();
+// The parts of the list, each registered by its own file.
+void RegisterBodyBindings();
+void RegisterQueryBindings();

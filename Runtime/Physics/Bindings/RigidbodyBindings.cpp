@@ -238,8 +238,14 @@ const InternalCallEntry kConstantForceBindings[] = {
 #undef CONSTANT_FORCE
 }  // namespace
 
-void RegisterPhysicsBindings()
+void RegisterBodyBindings()
 {
     AddInternalCalls(kRigidbodyBindings, std::size(kRigidbodyBindings));
     AddInternalCalls(kConstantForceBindings, std::size(kConstantForceBindings));
+}
+
+void RegisterPhysicsBindings()
+{
+    RegisterQueryBindings();
+    RegisterBodyBindings();
 }

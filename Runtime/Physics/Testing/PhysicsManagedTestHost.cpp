@@ -1,9 +1,14 @@
 // The managed test runner's program for the 3D physics classes: the player's and the physics
 // module's bindings over a physics manager the tests step by fixed steps of their own.
 
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
+
 #include <iterator>
 
 #include "Runtime/Meshes/MeshesClasses.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Objects/BehaviourManager.h"
@@ -29,14 +34,30 @@ void PhysicsNatives_Step(int steps)
 
 float PhysicsNatives_FixedDeltaTime() { return GetTimeManager().GetFixedDeltaTime(); }
 
+// The unboxed size of OrvunEngine.RaycastHit and its collider field's offset, as Mono lays them out.
+int PhysicsNatives_RaycastHitSize()
+{
+    return mono_class_value_size(GetScriptingManager().GetCommonClasses().raycastHit, nullptr);
+}
+int PhysicsNatives_RaycastHitColliderOffset()
+{
+    MonoClassField* field = mono_class_get_field_from_name(GetScriptingManager().GetCommonClasses().raycastHit, "m_Collider");
+    return field ? static_cast<int>(mono_field_get_offset(field) - sizeof(MonoObject)) : -1;
+}
+
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.PhysicsNatives::Step", BindingFunction(PhysicsNatives_Step)},
     {"OrvunEngineTests.PhysicsNatives::FixedDeltaTime", BindingFunction(PhysicsNatives_FixedDeltaTime)},
+    {"OrvunEngineTests.PhysicsNatives::RaycastHitSize", BindingFunction(PhysicsNatives_RaycastHitSize)},
+    {"OrvunEngineTests.PhysicsNatives::RaycastHitColliderOffset", BindingFunction(PhysicsNatives_RaycastHitColliderOffset)},
 };
 
 void AddBindings()
 {
     ConnectPlayer();
+    // Meshes made by scripts for mesh colliders.
+    ConnectMeshes();
+    ConnectRendering();
     ConnectPhysics();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
 }
