@@ -3,6 +3,8 @@
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/CoreClasses.h"
+#include "Runtime/Mono/ScriptComponentServices.h"
+#include "Runtime/Objects/IPhysics.h"
 #include "Runtime/Objects/ModuleRegistration.h"
 #include "Runtime/Physics/Bindings/PhysicsBindings.h"
 #include "Runtime/Physics/Collider.h"
@@ -50,4 +52,9 @@ void ConnectPhysics()
 {
     AnnouncePhysicsModule();
     RegisterPhysicsBindings();
+    // Through the interface: without the module no collision reaches a script.
+    GetScriptComponentServices().collisionToManaged = [](void* contact) -> MonoObject* {
+        IPhysics* physics = GetPhysicsInterface();
+        return physics ? physics->CollisionToManaged(*static_cast<const ContactRecord*>(contact)) : nullptr;
+    };
 }
