@@ -4,6 +4,7 @@
 // barrier; arrays of hits are filled element by element at the element size Mono reports.
 
 #include <mono/metadata/class.h>
+#include <mono/metadata/image.h>
 #include <mono/metadata/object.h>
 
 #include <cfloat>
@@ -24,6 +25,7 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Physics/Rigidbody.h"
 
 namespace
@@ -138,6 +140,88 @@ MonoArray* Physics_RaycastAll(const Vector3f* origin, const Vector3f* direction,
     return HitsToManaged(hits);
 }
 
+bool Physics_Internal_CapsuleCast(const Vector3f* point1, const Vector3f* point2, float radius,
+                                  const Vector3f* direction, void* hitInfo, float distance, int layerMask)
+{
+    StoreCollider(hitInfo, nullptr);
+    Vector3f unit;
+    RaycastHit hit;
+    if (!Normalized(*direction, unit) || !GetPhysicsManager().CapsuleCast(*point1, *point2, radius, unit, distance, hit,
+                                                                          static_cast<uint32_t>(layerMask)))
+        return false;
+    StoreHit(hitInfo, hit);
+    return true;
+}
+
+MonoArray* Physics_CapsuleCastAll(const Vector3f* point1, const Vector3f* point2, float radius,
+                                  const Vector3f* direction, float distance, int layerMask)
+{
+    Vector3f unit;
+    if (!Normalized(*direction, unit))
+        return HitsToManaged({});
+    const std::vector<RaycastHit> hits = GetPhysicsManager().CapsuleCastAll(*point1, *point2, radius, unit, distance,
+                                                                            static_cast<uint32_t>(layerMask));
+    return HitsToManaged(hits);
+}
+
+MonoArray* Physics_OverlapSphere(const Vector3f* position, float radius, int layerMask)
+{
+    const std::vector<Collider*> found =
+        GetPhysicsManager().OverlapSphere(*position, radius, static_cast<uint32_t>(layerMask));
+    // The scripts' Collider[], from the assembly that holds the hit record.
+    MonoClass* colliderClass = mono_class_from_name(mono_class_get_image(HitClass()), "OrvunEngine", "Collider");
+    MonoArray* array = NewManagedArray(colliderClass, found.size());
+    for (size_t i = 0; i < found.size(); ++i)
+        SetManagedObjectArrayElement(array, i, NativeObjectToManaged(found[i]));
+    return array;
+}
+
+bool Physics_CheckSphere(const Vector3f* position, float radius, int layerMask)
+{
+    return GetPhysicsManager().CheckSphere(*position, radius, static_cast<uint32_t>(layerMask));
+}
+
+bool Physics_CheckCapsule(const Vector3f* start, const Vector3f* end, float radius, int layerMask)
+{
+    return GetPhysicsManager().CheckCapsule(*start, *end, radius, static_cast<uint32_t>(layerMask));
+}
+
+void Physics_IgnoreCollision(MonoObject* collider1, MonoObject* collider2, bool ignore)
+{
+    Collider& a = *ManagedObjectToNative<Collider>(collider1);
+    Collider& b = *ManagedObjectToNative<Collider>(collider2);
+    GetPhysicsManager().IgnoreCollision(a, b, ignore);
+}
+
+void Physics_IgnoreLayerCollision(int layer1, int layer2, bool ignore)
+{
+    GetPhysicsManager().IgnoreLayerCollision(layer1, layer2, ignore);
+}
+
+bool Physics_GetIgnoreLayerCollision(int layer1, int layer2)
+{
+    return GetPhysicsManager().GetIgnoreLayerCollision(layer1, layer2);
+}
+
+float Physics_get_minPenetrationForPenalty() { return PhysicsManager::GetKitHeldSetting(kNxSkinWidth); }
+void Physics_set_minPenetrationForPenalty(float value) { PhysicsManager::SetKitHeldSetting(kNxSkinWidth, value); }
+float Physics_get_bounceThreshold() { return PhysicsManager::GetKitHeldSetting(kNxBounceThreshold); }
+void Physics_set_bounceThreshold(float value) { PhysicsManager::SetKitHeldSetting(kNxBounceThreshold, value); }
+float Physics_get_sleepVelocity() { return PhysicsManager::GetKitHeldSetting(kNxSleepLinearVelocitySquared); }
+void Physics_set_sleepVelocity(float value) { PhysicsManager::SetKitHeldSetting(kNxSleepLinearVelocitySquared, value); }
+float Physics_get_sleepAngularVelocity() { return PhysicsManager::GetKitHeldSetting(kNxSleepAngularVelocitySquared); }
+void Physics_set_sleepAngularVelocity(float value)
+{
+    PhysicsManager::SetKitHeldSetting(kNxSleepAngularVelocitySquared, value);
+}
+float Physics_get_maxAngularVelocity() { return PhysicsManager::GetKitHeldSetting(kNxMaxAngularVelocity); }
+void Physics_set_maxAngularVelocity(float value) { PhysicsManager::SetKitHeldSetting(kNxMaxAngularVelocity, value); }
+int Physics_get_solverIterationCount() { return GetPhysicsManager().GetSolverIterationCount(); }
+void Physics_set_solverIterationCount(int count) { GetPhysicsManager().SetSolverIterationCount(count); }
+// Inert: nothing in the kit takes a penalty force.
+float Physics_get_penetrationPenaltyForce() { return 0.0f; }
+void Physics_set_penetrationPenaltyForce(float) {}
+
 // --- RaycastHit ---
 
 void RaycastHit_CalculateRaycastTexCoord(MonoObject* collider, const Vector2f* uv, const Vector3f* point,
@@ -170,6 +254,53 @@ bool Collider_Internal_Raycast(MonoObject* self, const Ray* ray, void* hitInfo, 
     StoreHit(hitInfo, hit);
     return true;
 }
+
+// --- The primitive colliders ---
+
+template <class T>
+T& Shape(MonoObject* self)
+{
+    return *ManagedObjectToNative<T>(self);
+}
+
+void BoxCollider_get_center(MonoObject* self, Vector3f* value) { *value = Shape<BoxCollider>(self).GetCenter(); }
+void BoxCollider_set_center(MonoObject* self, const Vector3f* value) { Shape<BoxCollider>(self).SetCenter(*value); }
+void BoxCollider_get_size(MonoObject* self, Vector3f* value) { *value = Shape<BoxCollider>(self).GetSize(); }
+void BoxCollider_set_size(MonoObject* self, const Vector3f* value) { Shape<BoxCollider>(self).SetSize(*value); }
+void SphereCollider_get_center(MonoObject* self, Vector3f* value) { *value = Shape<SphereCollider>(self).GetCenter(); }
+void SphereCollider_set_center(MonoObject* self, const Vector3f* value)
+{
+    Shape<SphereCollider>(self).SetCenter(*value);
+}
+float SphereCollider_get_radius(MonoObject* self) { return Shape<SphereCollider>(self).GetRadius(); }
+void SphereCollider_set_radius(MonoObject* self, float radius) { Shape<SphereCollider>(self).SetRadius(radius); }
+void CapsuleCollider_get_center(MonoObject* self, Vector3f* value)
+{
+    *value = Shape<CapsuleCollider>(self).GetCenter();
+}
+void CapsuleCollider_set_center(MonoObject* self, const Vector3f* value)
+{
+    Shape<CapsuleCollider>(self).SetCenter(*value);
+}
+float CapsuleCollider_get_radius(MonoObject* self) { return Shape<CapsuleCollider>(self).GetRadius(); }
+void CapsuleCollider_set_radius(MonoObject* self, float radius) { Shape<CapsuleCollider>(self).SetRadius(radius); }
+float CapsuleCollider_get_height(MonoObject* self) { return Shape<CapsuleCollider>(self).GetHeight(); }
+void CapsuleCollider_set_height(MonoObject* self, float height) { Shape<CapsuleCollider>(self).SetHeight(height); }
+int CapsuleCollider_get_direction(MonoObject* self) { return Shape<CapsuleCollider>(self).GetDirection(); }
+void CapsuleCollider_set_direction(MonoObject* self, int direction)
+{
+    Shape<CapsuleCollider>(self).SetDirection(direction);
+}
+void RaycastCollider_get_center(MonoObject* self, Vector3f* value)
+{
+    *value = Shape<RaycastCollider>(self).GetCenter();
+}
+void RaycastCollider_set_center(MonoObject* self, const Vector3f* value)
+{
+    Shape<RaycastCollider>(self).SetCenter(*value);
+}
+float RaycastCollider_get_length(MonoObject* self) { return Shape<RaycastCollider>(self).GetLength(); }
+void RaycastCollider_set_length(MonoObject* self, float length) { Shape<RaycastCollider>(self).SetLength(length); }
 
 // --- MeshCollider ---
 
@@ -219,6 +350,28 @@ const InternalCallEntry kQueryBindings[] = {
     {"OrvunEngine.Physics::INTERNAL_CALL_Internal_Raycast", BindingFunction(Physics_Internal_Raycast)},
     {"OrvunEngine.Physics::INTERNAL_CALL_Internal_RaycastTest", BindingFunction(Physics_Internal_RaycastTest)},
     {"OrvunEngine.Physics::INTERNAL_CALL_RaycastAll", BindingFunction(Physics_RaycastAll)},
+    {"OrvunEngine.Physics::INTERNAL_CALL_Internal_CapsuleCast", BindingFunction(Physics_Internal_CapsuleCast)},
+    {"OrvunEngine.Physics::INTERNAL_CALL_CapsuleCastAll", BindingFunction(Physics_CapsuleCastAll)},
+    {"OrvunEngine.Physics::INTERNAL_CALL_OverlapSphere", BindingFunction(Physics_OverlapSphere)},
+    {"OrvunEngine.Physics::INTERNAL_CALL_CheckSphere", BindingFunction(Physics_CheckSphere)},
+    {"OrvunEngine.Physics::INTERNAL_CALL_CheckCapsule", BindingFunction(Physics_CheckCapsule)},
+    {"OrvunEngine.Physics::IgnoreCollision", BindingFunction(Physics_IgnoreCollision)},
+    {"OrvunEngine.Physics::IgnoreLayerCollision", BindingFunction(Physics_IgnoreLayerCollision)},
+    {"OrvunEngine.Physics::GetIgnoreLayerCollision", BindingFunction(Physics_GetIgnoreLayerCollision)},
+    {"OrvunEngine.Physics::get_minPenetrationForPenalty", BindingFunction(Physics_get_minPenetrationForPenalty)},
+    {"OrvunEngine.Physics::set_minPenetrationForPenalty", BindingFunction(Physics_set_minPenetrationForPenalty)},
+    {"OrvunEngine.Physics::get_bounceThreshold", BindingFunction(Physics_get_bounceThreshold)},
+    {"OrvunEngine.Physics::set_bounceThreshold", BindingFunction(Physics_set_bounceThreshold)},
+    {"OrvunEngine.Physics::get_sleepVelocity", BindingFunction(Physics_get_sleepVelocity)},
+    {"OrvunEngine.Physics::set_sleepVelocity", BindingFunction(Physics_set_sleepVelocity)},
+    {"OrvunEngine.Physics::get_sleepAngularVelocity", BindingFunction(Physics_get_sleepAngularVelocity)},
+    {"OrvunEngine.Physics::set_sleepAngularVelocity", BindingFunction(Physics_set_sleepAngularVelocity)},
+    {"OrvunEngine.Physics::get_maxAngularVelocity", BindingFunction(Physics_get_maxAngularVelocity)},
+    {"OrvunEngine.Physics::set_maxAngularVelocity", BindingFunction(Physics_set_maxAngularVelocity)},
+    {"OrvunEngine.Physics::get_solverIterationCount", BindingFunction(Physics_get_solverIterationCount)},
+    {"OrvunEngine.Physics::set_solverIterationCount", BindingFunction(Physics_set_solverIterationCount)},
+    {"OrvunEngine.Physics::get_penetrationPenaltyForce", BindingFunction(Physics_get_penetrationPenaltyForce)},
+    {"OrvunEngine.Physics::set_penetrationPenaltyForce", BindingFunction(Physics_set_penetrationPenaltyForce)},
     {"OrvunEngine.RaycastHit::INTERNAL_CALL_CalculateRaycastTexCoord",
      BindingFunction(RaycastHit_CalculateRaycastTexCoord)},
     {"OrvunEngine.Collider::get_enabled", BindingFunction(Collider_get_enabled)},
@@ -227,6 +380,26 @@ const InternalCallEntry kQueryBindings[] = {
     {"OrvunEngine.Collider::get_isTrigger", BindingFunction(Collider_get_isTrigger)},
     {"OrvunEngine.Collider::set_isTrigger", BindingFunction(Collider_set_isTrigger)},
     {"OrvunEngine.Collider::INTERNAL_CALL_Internal_Raycast", BindingFunction(Collider_Internal_Raycast)},
+    {"OrvunEngine.BoxCollider::INTERNAL_get_center", BindingFunction(BoxCollider_get_center)},
+    {"OrvunEngine.BoxCollider::INTERNAL_set_center", BindingFunction(BoxCollider_set_center)},
+    {"OrvunEngine.BoxCollider::INTERNAL_get_size", BindingFunction(BoxCollider_get_size)},
+    {"OrvunEngine.BoxCollider::INTERNAL_set_size", BindingFunction(BoxCollider_set_size)},
+    {"OrvunEngine.SphereCollider::INTERNAL_get_center", BindingFunction(SphereCollider_get_center)},
+    {"OrvunEngine.SphereCollider::INTERNAL_set_center", BindingFunction(SphereCollider_set_center)},
+    {"OrvunEngine.SphereCollider::get_radius", BindingFunction(SphereCollider_get_radius)},
+    {"OrvunEngine.SphereCollider::set_radius", BindingFunction(SphereCollider_set_radius)},
+    {"OrvunEngine.CapsuleCollider::INTERNAL_get_center", BindingFunction(CapsuleCollider_get_center)},
+    {"OrvunEngine.CapsuleCollider::INTERNAL_set_center", BindingFunction(CapsuleCollider_set_center)},
+    {"OrvunEngine.CapsuleCollider::get_radius", BindingFunction(CapsuleCollider_get_radius)},
+    {"OrvunEngine.CapsuleCollider::set_radius", BindingFunction(CapsuleCollider_set_radius)},
+    {"OrvunEngine.CapsuleCollider::get_height", BindingFunction(CapsuleCollider_get_height)},
+    {"OrvunEngine.CapsuleCollider::set_height", BindingFunction(CapsuleCollider_set_height)},
+    {"OrvunEngine.CapsuleCollider::get_direction", BindingFunction(CapsuleCollider_get_direction)},
+    {"OrvunEngine.CapsuleCollider::set_direction", BindingFunction(CapsuleCollider_set_direction)},
+    {"OrvunEngine.RaycastCollider::INTERNAL_get_center", BindingFunction(RaycastCollider_get_center)},
+    {"OrvunEngine.RaycastCollider::INTERNAL_set_center", BindingFunction(RaycastCollider_set_center)},
+    {"OrvunEngine.RaycastCollider::get_length", BindingFunction(RaycastCollider_get_length)},
+    {"OrvunEngine.RaycastCollider::set_length", BindingFunction(RaycastCollider_set_length)},
     {"OrvunEngine.MeshCollider::get_sharedMesh", BindingFunction(MeshCollider_get_sharedMesh)},
     {"OrvunEngine.MeshCollider::set_sharedMesh", BindingFunction(MeshCollider_set_sharedMesh)},
     {"OrvunEngine.MeshCollider::get_convex", BindingFunction(MeshCollider_get_convex)},
