@@ -24,6 +24,19 @@ public class Collider : Component
         [MethodImpl(MethodImplOptions.InternalCall)] set;
     }
 
+    // The collider's own copy of its material, made on first use.
+    public extern PhysicMaterial material
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] get;
+        [MethodImpl(MethodImplOptions.InternalCall)] set;
+    }
+
+    public extern PhysicMaterial sharedMaterial
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] get;
+        [MethodImpl(MethodImplOptions.InternalCall)] set;
+    }
+
     public bool Raycast(Ray ray, out RaycastHit hitInfo, float distance)
     {
         return INTERNAL_CALL_Internal_Raycast(this, ref ray, out hitInfo, distance);

@@ -11,3 +11,4 @@ MonoObject* ContactRecordToManaged(const ContactRecord& record);
 // The parts of the list, each registered by its own file.
 void RegisterBodyBindings();
 void RegisterQueryBindings();
+void RegisterMaterialBindings();

@@ -247,5 +247,6 @@ void RegisterBodyBindings()
 void RegisterPhysicsBindings()
 {
     RegisterQueryBindings();
+    RegisterMaterialBindings();
     RegisterBodyBindings();
 }
