@@ -37,6 +37,22 @@ public class Collider : Component
         [MethodImpl(MethodImplOptions.InternalCall)] set;
     }
 
+    // World bounds of the shape; a collider without one has the transform's position and no extent.
+    public Bounds bounds
+    {
+        get { Bounds value; INTERNAL_get_bounds(out value); return value; }
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_bounds(out Bounds value);
+
+    public Vector3 ClosestPointOnBounds(Vector3 position)
+    {
+        return INTERNAL_CALL_ClosestPointOnBounds(this, ref position);
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    extern static Vector3 INTERNAL_CALL_ClosestPointOnBounds(Collider self, ref Vector3 position);
+
     public bool Raycast(Ray ray, out RaycastHit hitInfo, float distance)
     {
         return INTERNAL_CALL_Internal_Raycast(this, ref ray, out hitInfo, distance);

@@ -244,6 +244,14 @@ MonoObject* Collider_get_attachedRigidbody(MonoObject* self)
 }
 bool Collider_get_isTrigger(MonoObject* self) { return ColliderOf(self).GetIsTrigger(); }
 void Collider_set_isTrigger(MonoObject* self, bool trigger) { ColliderOf(self).SetIsTrigger(trigger); }
+void Collider_get_bounds(MonoObject* self, AABB* value) { *value = ColliderOf(self).GetWorldBounds(); }
+Vector3f Collider_ClosestPointOnBounds(MonoObject* self, const Vector3f* position)
+{
+    Vector3f point;
+    float sqrDistance;
+    ColliderOf(self).ClosestPointOnBounds(*position, point, sqrDistance);
+    return point;
+}
 bool Collider_Internal_Raycast(MonoObject* self, const Ray* ray, void* hitInfo, float distance)
 {
     Collider& collider = ColliderOf(self);
@@ -379,6 +387,8 @@ const InternalCallEntry kQueryBindings[] = {
     {"OrvunEngine.Collider::get_attachedRigidbody", BindingFunction(Collider_get_attachedRigidbody)},
     {"OrvunEngine.Collider::get_isTrigger", BindingFunction(Collider_get_isTrigger)},
     {"OrvunEngine.Collider::set_isTrigger", BindingFunction(Collider_set_isTrigger)},
+    {"OrvunEngine.Collider::INTERNAL_get_bounds", BindingFunction(Collider_get_bounds)},
+    {"OrvunEngine.Collider::INTERNAL_CALL_ClosestPointOnBounds", BindingFunction(Collider_ClosestPointOnBounds)},
     {"OrvunEngine.Collider::INTERNAL_CALL_Internal_Raycast", BindingFunction(Collider_Internal_Raycast)},
     {"OrvunEngine.BoxCollider::INTERNAL_get_center", BindingFunction(BoxCollider_get_center)},
     {"OrvunEngine.BoxCollider::INTERNAL_set_center", BindingFunction(BoxCollider_set_center)},

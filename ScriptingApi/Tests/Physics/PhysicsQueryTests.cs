@@ -134,6 +134,14 @@ public class PhysicsQueryTests
         Assert.IsTrue(!box.Raycast(ray, out hit, 2.0f), "too short");
         box.isTrigger = true;
         Assert.IsTrue(box.isTrigger, "a trigger");
+        Assert.AreEqual(new Vector3(0, 50, 5), box.bounds.center);
+        Assert.AreEqual(new Vector3(0.5f, 0.5f, 0.5f), box.bounds.extents);
+        Assert.AreEqual(new Vector3(0, 50.2f, 5), box.ClosestPointOnBounds(new Vector3(0, 50.2f, 5)));
+        Assert.AreEqual(new Vector3(0.5f, 50, 5), box.ClosestPointOnBounds(new Vector3(3, 50, 5)));
+        box.enabled = false;
+        Assert.AreEqual(new Vector3(0, 50, 5), box.bounds.center);
+        Assert.AreEqual(Vector3.zero, box.bounds.extents);
+        box.enabled = true;
         Object.DestroyImmediate(box);
         Assert.Throws<NullReferenceException>(delegate { bool unused = box.enabled; });
     }
