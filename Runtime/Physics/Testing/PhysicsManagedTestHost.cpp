@@ -34,10 +34,15 @@ void PhysicsNatives_Step(int steps)
 
 float PhysicsNatives_FixedDeltaTime() { return GetTimeManager().GetFixedDeltaTime(); }
 
-// The unboxed size of OrvunEngine.RaycastHit and its collider field's offset, as Mono lays them out.
+// The unboxed sizes of OrvunEngine.RaycastHit and ContactPoint and the hit's collider field's
+// offset, as Mono lays them out.
 int PhysicsNatives_RaycastHitSize()
 {
     return mono_class_value_size(GetScriptingManager().GetCommonClasses().raycastHit, nullptr);
+}
+int PhysicsNatives_ContactPointSize()
+{
+    return mono_class_value_size(GetScriptingManager().GetCommonClasses().contactPoint, nullptr);
 }
 int PhysicsNatives_RaycastHitColliderOffset()
 {
@@ -49,6 +54,7 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.PhysicsNatives::Step", BindingFunction(PhysicsNatives_Step)},
     {"OrvunEngineTests.PhysicsNatives::FixedDeltaTime", BindingFunction(PhysicsNatives_FixedDeltaTime)},
     {"OrvunEngineTests.PhysicsNatives::RaycastHitSize", BindingFunction(PhysicsNatives_RaycastHitSize)},
+    {"OrvunEngineTests.PhysicsNatives::ContactPointSize", BindingFunction(PhysicsNatives_ContactPointSize)},
     {"OrvunEngineTests.PhysicsNatives::RaycastHitColliderOffset", BindingFunction(PhysicsNatives_RaycastHitColliderOffset)},
 };
 

@@ -10,5 +10,6 @@ public static class PhysicsNatives
     // OrvunEngine.RaycastHit as the runtime lays it out.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int RaycastHitSize();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int RaycastHitColliderOffset();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int ContactPointSize();
 }
 }

@@ -16,10 +16,11 @@ public class PhysicsQueryTests
     }
 
     [Test]
-    public void HitRecordsAreFortyEightBytesWithAnEightByteColliderLast()
+    public void HitRecordsAndContactPointsHaveTheirSixtyFourBitSizes()
     {
         Assert.AreEqual(48, PhysicsNatives.RaycastHitSize());
         Assert.AreEqual(40, PhysicsNatives.RaycastHitColliderOffset());
+        Assert.AreEqual(40, PhysicsNatives.ContactPointSize());
     }
 
     [Test]
