@@ -38,6 +38,11 @@ public class PhysicsSettingsAndColliderTests
         Assert.IsTrue(Physics.GetIgnoreLayerCollision(3, 5) && Physics.GetIgnoreLayerCollision(5, 3), "symmetric");
         Physics.IgnoreLayerCollision(3, 5, false);
         Assert.IsTrue(!Physics.GetIgnoreLayerCollision(3, 5), "collide again");
+        Natives.BeginLogCapture();
+        Physics.IgnoreLayerCollision(3, 40);
+        string[] log = Natives.EndLogCapture();
+        Assert.AreEqual(1, log.Length);
+        Assert.IsTrue(!Physics.GetIgnoreLayerCollision(3, 5), "the matrix as it was");
     }
 
     [Test]
