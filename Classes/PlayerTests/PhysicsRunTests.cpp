@@ -353,3 +353,30 @@ TEST_F(CrateRunTest, TheSmallCrateRestsOnTheRampsMeshColliderAlikeOnEveryRun)
     EXPECT_GT(alongNormal, 0.995f);
     EXPECT_EQ(0, player.Finish());
 }
+
+// The sample's crate carries a script: its first "OnCollisionEnter" logs the contact count and the
+// relative speed of the managed collision, and a ray cast from the script names the crate's
+// collider. Both lines come once, the same on every run.
+TEST_F(CrateRunTest, TheCratesScriptHearsItsLandingOnceAlikeOnEveryRun)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        const std::string first = TraceLines(m_Output, "Stage: crate landed") + TraceLines(m_Output, "Stage: a ray");
+        ASSERT_TRUE(InChild() == false);
+        ExpectChildPassed();
+        EXPECT_EQ(first, TraceLines(m_Output, "Stage: crate landed") + TraceLines(m_Output, "Stage: a ray"))
+            << "the two runs' landings differ";
+        std::istringstream lines(first);
+        std::string landed, ray, extra;
+        ASSERT_TRUE(std::getline(lines, landed) && std::getline(lines, ray)) << first;
+        EXPECT_FALSE(std::getline(lines, extra)) << "once only: " << first;
+        EXPECT_NE(landed.find(" contacts at relative speed "), std::string::npos) << landed;
+        EXPECT_EQ(landed.find("with 0 contacts"), std::string::npos) << landed;
+        EXPECT_EQ(ray, "Stage: a ray down onto the crate finds 'Crate'");
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--frames", "152"}, ORVUN_SAMPLE_BUNDLE);
+    RunToTheEnd(player);
+}

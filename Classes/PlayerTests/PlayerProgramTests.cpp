@@ -404,9 +404,12 @@ TEST_F(PlayerProgramTest, TheSampleStageMovesTurnsAndReparentsItsObjectsToItsMus
 {
     EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "322", ORVUN_SAMPLE_BUNDLE})) << m_Output;
     std::vector<std::string> lines = LinesAfter("Stage: ");
-    // The dance's steps have a run test of their own.
+    // The dance's steps and the crate's landing have run tests of their own.
     lines.erase(std::remove_if(lines.begin(), lines.end(),
-                               [](const std::string& line) { return line.rfind("step at ", 0) == 0; }),
+                               [](const std::string& line) {
+                                   return line.rfind("step at ", 0) == 0 || line.rfind("crate landed", 0) == 0 ||
+                                          line.rfind("a ray down onto the crate", 0) == 0;
+                               }),
                 lines.end());
     lines.resize(std::min<size_t>(lines.size(), 6));
     // A circle of 120 steps of 0.05 turning 3 degrees each; the dancer joins the scaled floor at

@@ -3,7 +3,10 @@
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/CoreClasses.h"
+#include "Runtime/Mono/ScriptComponentServices.h"
+#include "Runtime/Objects/IPhysics.h"
 #include "Runtime/Objects/ModuleRegistration.h"
+#include "Runtime/Physics/Bindings/PhysicsBindings.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/MeshCollider.h"
@@ -45,4 +48,13 @@ void AddPhysicsModule() { AddModuleRegistration({&RegisterPhysicsClasses, nullpt
 
 void AnnouncePhysicsModule() { SetModuleAnnouncer(kPhysicsModule, &AddPhysicsModule); }
 
-void ConnectPhysics() { AnnouncePhysicsModule(); }
+void ConnectPhysics()
+{
+    AnnouncePhysicsModule();
+    RegisterPhysicsBindings();
+    // Through the interface: without the module no collision reaches a script.
+    GetScriptComponentServices().collisionToManaged = [](void* contact) -> MonoObject* {
+        IPhysics* physics = GetPhysicsInterface();
+        return physics ? physics->CollisionToManaged(*static_cast<const ContactRecord*>(contact)) : nullptr;
+    };
+}

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/TriangleStrips.h"
+#include "Runtime/Physics/Bindings/PhysicsBindings.h"
 #include "Runtime/Physics/MemoryStream.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -120,8 +121,7 @@ void PhysicsModule::SetCapsuleHeight(Orvun::Component& collider, float height)
     static_cast<CapsuleCollider&>(collider).SetHeight(height);
 }
 
-// Scripts receive collisions once the managed physics classes exist.
-MonoObject* PhysicsModule::CollisionToManaged(const ContactRecord&) { return nullptr; }
+MonoObject* PhysicsModule::CollisionToManaged(const ContactRecord& contact) { return ContactRecordToManaged(contact); }
 
 int PhysicsModule::GetColliderMaterial(Orvun::Component& collider)
 {

@@ -169,6 +169,26 @@ public class CameraOverlay : MonoBehaviour
     }
 }
 
+// Says once how the crate first met the stage, and which collider a ray straight down onto it
+// finds.
+public class CrateLanding : MonoBehaviour
+{
+    bool m_Landed;
+
+    void OnCollisionEnter(Collision collision)
+    {
+        if (m_Landed)
+            return;
+        m_Landed = true;
+        Debug.Log("Stage: crate landed with " + collision.contacts.Length + " contacts at relative speed " +
+                  collision.relativeVelocity.magnitude.ToString("F3"));
+        RaycastHit hit;
+        Vector3 above = new Vector3(transform.position.x, 10.0f, transform.position.z);
+        if (Physics.Raycast(above, Vector3.down, out hit))
+            Debug.Log("Stage: a ray down onto the crate finds '" + hit.collider.name + "'");
+    }
+}
+
 // Walks the dancer in a turning circle, hands it to the floor, hangs a spotlight above it and
 // prints where both stand in the world at fixed frames of the stage, with the music's time, which
 // is the stage's rhythm clock.

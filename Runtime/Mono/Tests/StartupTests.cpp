@@ -53,8 +53,10 @@ TEST(ScriptingStartupTest, FillsEveryRequiredCommonEntryWithoutErrors)
     ASSERT_NE(common.floatSingleArray, nullptr);
     EXPECT_EQ(mono_class_get_rank(common.floatSingleArray), 1);
     EXPECT_EQ(mono_class_get_element_class(common.floatSingleArray), mono_get_single_class());
-    // Optional entries of subsystems not in this assembly stay empty, without a message.
-    EXPECT_EQ(common.raycastHit, nullptr);
+    // Optional entries of subsystems not in this assembly stay empty, without a message; those
+    // whose classes are there are found.
+    EXPECT_NE(common.raycastHit, nullptr);
+    EXPECT_EQ(common.raycastHit2D, nullptr);
     EXPECT_EQ(common.gameCenterPlatform, nullptr);
     EXPECT_EQ(common.fireBannerWasClicked, nullptr);
 }

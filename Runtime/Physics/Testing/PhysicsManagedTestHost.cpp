@@ -1,0 +1,93 @@
+// The managed test runner's program for the 3D physics classes: the player's and the physics
+// module's bindings over a physics manager the tests step by fixed steps of their own.
+
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
+
+#include <iterator>
+
+#include "Runtime/Meshes/MeshesClasses.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/Testing/ManagedTestRunner.h"
+#include "Runtime/Objects/BehaviourManager.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Physics/PhysicsClasses.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/PlayerConnection.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Rendering/RenderingClasses.h"
+
+namespace
+{
+// Fixed steps as the player loop runs them: the fixed-update behaviours, then the simulation.
+void PhysicsNatives_Step(int steps)
+{
+    for (int i = 0; i < steps; ++i)
+    {
+        GetFixedBehaviourManager()->Update();
+        GetPhysicsManager().FixedUpdate();
+    }
+}
+
+float PhysicsNatives_FixedDeltaTime() { return GetTimeManager().GetFixedDeltaTime(); }
+
+// The unboxed sizes of OrvunEngine.RaycastHit and ContactPoint and the hit's collider field's
+// offset, as Mono lays them out.
+int PhysicsNatives_RaycastHitSize()
+{
+    return mono_class_value_size(GetScriptingManager().GetCommonClasses().raycastHit, nullptr);
+}
+int PhysicsNatives_ContactPointSize()
+{
+    return mono_class_value_size(GetScriptingManager().GetCommonClasses().contactPoint, nullptr);
+}
+int PhysicsNatives_RaycastHitColliderOffset()
+{
+    MonoClassField* field = mono_class_get_field_from_name(GetScriptingManager().GetCommonClasses().raycastHit, "m_Collider");
+    return field ? static_cast<int>(mono_field_get_offset(field) - sizeof(MonoObject)) : -1;
+}
+
+const InternalCallEntry kHostNatives[] = {
+    {"OrvunEngineTests.PhysicsNatives::Step", BindingFunction(PhysicsNatives_Step)},
+    {"OrvunEngineTests.PhysicsNatives::FixedDeltaTime", BindingFunction(PhysicsNatives_FixedDeltaTime)},
+    {"OrvunEngineTests.PhysicsNatives::RaycastHitSize", BindingFunction(PhysicsNatives_RaycastHitSize)},
+    {"OrvunEngineTests.PhysicsNatives::ContactPointSize", BindingFunction(PhysicsNatives_ContactPointSize)},
+    {"OrvunEngineTests.PhysicsNatives::RaycastHitColliderOffset", BindingFunction(PhysicsNatives_RaycastHitColliderOffset)},
+};
+
+void AddBindings()
+{
+    ConnectPlayer();
+    // Meshes made by scripts for mesh colliders.
+    ConnectMeshes();
+    ConnectRendering();
+    ConnectPhysics();
+    AddInternalCalls(kHostNatives, std::size(kHostNatives));
+}
+
+void AnnounceClasses()
+{
+    AnnouncePlayerClasses();
+    // Meshes and mesh filters give colliders the local bounds they fit.
+    AnnounceMeshesClasses();
+    AnnounceRenderingClasses();
+}
+
+void StartManagers()
+{
+    SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));
+    SetGameManager(kPhysicsManagerSlot, CreateGameManagerFromCode(PhysicsManager::kClassID));
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ManagedTestHost host;
+    host.addBindings = &AddBindings;
+    host.announceClasses = &AnnounceClasses;
+    host.startManagers = &StartManagers;
+    return RunManagedTests(argc, argv, host);
+}
