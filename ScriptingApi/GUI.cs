@@ -163,6 +163,135 @@ public class GUI
         }
     }
 
+    // TextField(Rect, string, int, GUIStyle) edits several lines and the two TextArea forms with a
+    // length and a style one line: scripts written against these overloads rely on it.
+    public static string TextField(Rect position, string text) { return TextFieldCore(position, text, false, -1, skin.textField); }
+    public static string TextField(Rect position, string text, int maxLength)
+    {
+        return TextFieldCore(position, text, false, maxLength, skin.textField);
+    }
+    public static string TextField(Rect position, string text, GUIStyle style) { return TextFieldCore(position, text, false, -1, style); }
+    public static string TextField(Rect position, string text, int maxLength, GUIStyle style)
+    {
+        return TextFieldCore(position, text, true, maxLength, style);
+    }
+    public static string TextArea(Rect position, string text) { return TextFieldCore(position, text, true, -1, skin.textArea); }
+    public static string TextArea(Rect position, string text, int maxLength)
+    {
+        return TextFieldCore(position, text, true, maxLength, skin.textArea);
+    }
+    public static string TextArea(Rect position, string text, GUIStyle style) { return TextFieldCore(position, text, true, -1, style); }
+    public static string TextArea(Rect position, string text, int maxLength, GUIStyle style)
+    {
+        return TextFieldCore(position, text, false, maxLength, style);
+    }
+    public static string TextArea(Rect position, GUIContent content, int maxLength, GUIStyle style)
+    {
+        GUIContent both = GUIContent.TempContent(content.text, content.image);
+        return EditContent(position, both, false, maxLength, style);
+    }
+
+    static string TextFieldCore(Rect position, string text, bool multiline, int maxLength, GUIStyle style)
+    {
+        return EditContent(position, GUIContent.TempContent(text), multiline, maxLength, style);
+    }
+
+    static string EditContent(Rect position, GUIContent content, bool multiline, int maxLength, GUIStyle style)
+    {
+        int id = GUIUtility.GetControlID(FocusType.Keyboard, position);
+        DoTextField(position, id, content, multiline, maxLength, style, null, '\0');
+        return content.text;
+    }
+
+    public static string PasswordField(Rect position, string password, char maskChar)
+    {
+        return PasswordField(position, password, maskChar, -1, skin.textField);
+    }
+    public static string PasswordField(Rect position, string password, char maskChar, int maxLength)
+    {
+        return PasswordField(position, password, maskChar, maxLength, skin.textField);
+    }
+    public static string PasswordField(Rect position, string password, char maskChar, GUIStyle style)
+    {
+        return PasswordField(position, password, maskChar, -1, style);
+    }
+
+    // The password changes only when the on-screen keyboard reports done.
+    public static string PasswordField(Rect position, string password, char maskChar, int maxLength, GUIStyle style)
+    {
+        password = password ?? "";
+        EventType type = Event.current.type;
+        bool masked = type == EventType.Repaint || type == EventType.MouseDown;
+        GUIContent content = GUIContent.TempContent(masked ? new string(maskChar, password.Length) : password);
+        bool wasChanged = changed;
+        changed = false;
+        int id = GUIUtility.GetControlID(FocusType.Keyboard);
+        DoTextField(position, id, content, false, maxLength, style, password, maskChar);
+        string result = changed ? content.text : password;
+        changed = changed || wasChanged;
+        return result;
+    }
+
+    static string CutToLength(string text, int maxLength)
+    {
+        if (maxLength >= 0 && text != null && text.Length > maxLength)
+            return text.Substring(0, maxLength);
+        return text;
+    }
+
+    // Edited with the device's on-screen keyboard: a press opens it, repaints take its text.
+    internal static void DoTextField(Rect position, int id, GUIContent content, bool multiline, int maxLength,
+                                     GUIStyle style, string secureText, char maskChar)
+    {
+        content.text = CutToLength(content.text, maxLength);
+        GUIUtility.RequireGUIPass();
+        TextEditor editor = (TextEditor)GUIUtility.GetControlState(typeof(TextEditor), id);
+        editor.content.text = content.text;
+        editor.SaveUndoState();
+        editor.position = position;
+        editor.style = style;
+        editor.multiline = multiline;
+        editor.controlID = id;
+        editor.ClampIndices();
+        Event e = Event.current;
+        switch (e.type)
+        {
+        case EventType.MouseDown:
+            if (!position.Contains(e.mousePosition))
+                break;
+            GUIUtility.hotControl = id;
+            if (keyboardFieldId != -1 && keyboardFieldId != id)
+            {
+                TextEditor previous = GUIUtility.FindControlState(typeof(TextEditor), keyboardFieldId) as TextEditor;
+                if (previous != null)
+                    previous.onScreenKeyboard = null;
+            }
+            keyboardFieldId = id;
+            if (GUIUtility.keyboardControl != id)
+                GUIUtility.keyboardControl = id;
+            editor.onScreenKeyboard = TouchScreenKeyboard.Open(secureText ?? content.text, KeyboardType.Default, true,
+                                                               multiline, secureText != null);
+            e.Use();
+            break;
+        case EventType.Repaint:
+            if (editor.onScreenKeyboard != null)
+            {
+                content.text = CutToLength(editor.onScreenKeyboard.text, maxLength);
+                if (editor.onScreenKeyboard.done)
+                {
+                    editor.onScreenKeyboard = null;
+                    changed = true;
+                }
+            }
+            string shown = content.text;
+            if (secureText != null)
+                content.text = new string(maskChar, shown.Length);
+            style.Draw(position, content, id, false);
+            content.text = shown;
+            break;
+        }
+    }
+
     public static bool Toggle(Rect position, bool value, string text)
     {
         return Toggle(position, value, GUIContent.TempContent(text), s_Skin.toggle);
