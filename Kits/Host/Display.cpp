@@ -35,6 +35,7 @@ bool Display::Open(const Settings& settings, std::string& error)
         Close();
         return false;
     }
+    m_Pacer.Open(m_Context.GetDisplay());
     m_Settings = settings;
     m_PresentCount = 0;
     return true;
@@ -46,6 +47,7 @@ void Display::Close()
     if (m_Context.IsCreated())
     {
         m_Context.MakeCurrent();
+        m_Pacer.Close();
         m_Framebuffer.Destroy();
     }
     m_Context.Destroy();
@@ -66,9 +68,7 @@ bool Display::Present(std::string& error)
     ++m_PresentCount;
     if (!m_Window.IsOpen())
     {
-        // Nothing swaps a headless frame, so the driver would keep queueing every frame's work
-        // (and its memory) until the next read-back: hand it over as a swap would.
-        glFlush();
+        m_Pacer.FrameSubmitted();
         return true;
     }
     return m_Framebuffer.ReadPixels(m_PresentedFrame, error) && m_Window.Show(m_PresentedFrame, error);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Kits/Host/EglContext.h"
+#include "Kits/Host/FramePacer.h"
 #include "Kits/Host/SdlWindow.h"
 #include "Kits/Host/SystemFramebuffer.h"
 
@@ -46,9 +47,10 @@ public:
                 SystemFramebuffer::Format format = SystemFramebuffer::Format());
 
     // Shows the framebuffer's colour in the window; headless it is kept as it is, the frame's
-    // drawing handed to the driver.
+    // drawing handed to the driver with at most two frames in flight.
     bool Present(std::string& error);
     uint64_t GetPresentCount() const { return m_PresentCount; }
+    size_t GetFramesInFlight() const { return m_Pacer.GetFramesInFlight(); }
 
     // Writes the framebuffer's colour as a PNG file.
     bool WriteScreenshot(const std::string& path, std::string& error);
@@ -58,6 +60,7 @@ private:
     EglContext m_Context;
     SystemFramebuffer m_Framebuffer;
     SdlWindow m_Window;
+    FramePacer m_Pacer;
     // Kept between frames so that presenting to the window does not allocate.
     RgbaImage m_PresentedFrame;
     uint64_t m_PresentCount = 0;

@@ -212,6 +212,25 @@ TEST_F(DisplayTest, PresentingHeadlessKeepsThePicture)
     ExpectPixel(image, 5, 5, 64, 128, 191, 255);
 }
 
+// Like a swap chain, a headless run never gets more than two frames ahead of the driver, however
+// many it presents; each frame's drawing still lands.
+TEST_F(DisplayTest, PresentingHeadlessKeepsAtMostTwoFramesInFlight)
+{
+    std::string error;
+    for (int frame = 0; frame < 50; ++frame)
+    {
+        const float shade = frame / 64.0f;
+        ClearRect(0, 0, 64, 32, shade, 0.5f, 0.75f, 1.0f);
+        ASSERT_TRUE(m_Display.Present(error)) << error;
+        EXPECT_LE(m_Display.GetFramesInFlight(), 2u);
+    }
+    // Mesa's EGL has fences: the last two frames are fenced, not finished.
+    EXPECT_EQ(2u, m_Display.GetFramesInFlight());
+    RgbaImage image;
+    ASSERT_TRUE(m_Display.GetSystemFramebuffer().ReadPixels(image, error)) << error;
+    ExpectPixel(image, 5, 5, 195, 128, 191, 255);
+}
+
 TEST_F(DisplayTest, ResizingRemakesTheFramebuffer)
 {
     std::string error;
