@@ -350,7 +350,8 @@ TEST_F(PlayerProgramTest, AHeadlessRunsMemoryStaysBoundedOverItsFrames)
     };
     const long shortRun = peakKilobytes("250");
     const long longRun = peakKilobytes("900");
-    // Frames the driver was never handed kept their memory: about 170 KB a frame on the stage.
+    // Each frame left queued in the driver keeps about 170 KB on the stage; the display lets only
+    // two be in flight, however busy the rasteriser.
     EXPECT_LT(longRun - shortRun, 24 * 1024) << "250 frames peaked at " << shortRun << " KB, 900 at " << longRun;
 }
 
