@@ -80,6 +80,13 @@ public class BundleLoader : MonoBehaviour
         return GetBundle(name).mainAsset;
     }
 
+    // The text of the name's main asset; null when that is not a text.
+    public string GetMainText(string name)
+    {
+        TextAsset text = GetMainAsset(name) as TextAsset;
+        return text != null ? text.text : null;
+    }
+
     // Stores the bundle of a finished request unless the name has one.
     public void AddLoaded(string name, WWW request)
     {

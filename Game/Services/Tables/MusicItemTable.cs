@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using OrvunEngine;
+using OrvunGame.Bundles;
 
 namespace OrvunGame.Tables
 {
@@ -15,15 +16,32 @@ public class MusicItemTable : MonoBehaviour
         get { return loaded; }
     }
 
-    // Reads the song table from its document's text unless a table is already there; always true.
+    // Reads the song table of the data bundle "songs" unless a table is already there; always true.
+    public bool Load(BundleLoader loader)
+    {
+        if (loaded.Count == 0)
+            Read(() => loader.GetMainText(ContentUrls.DataBundleUrl(BundleNames.Songs)));
+        return true;
+    }
+
+    // The same from the document's text.
     public bool Load(string document)
     {
-        if (loaded.Count != 0)
-            return true;
+        if (loaded.Count == 0)
+            Read(() => document);
+        return true;
+    }
+
+    // Any failure is logged; a document that is not there (no text) reads nothing.
+    void Read(Func<string> document)
+    {
         try
         {
+            string text = document();
+            if (text == null)
+                return;
             var read = new Dictionary<int, MusicItem>();
-            foreach (var row in XmlRows.Select(document, XmlNames.MusicRow))
+            foreach (var row in XmlRows.Select(text, XmlNames.MusicRow))
             {
                 MusicItem item = new MusicItem();
                 item.id = XmlRows.Int32(row, XmlNames.Id);
@@ -46,7 +64,6 @@ public class MusicItemTable : MonoBehaviour
         {
             Debug.LogException(error);
         }
-        return true;
     }
 
     // An unknown id raises a null-reference error whose message is the id.

@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using System.Xml;
 using OrvunEngine;
+using OrvunGame.Bundles;
 
 namespace OrvunGame.Tables
 {
@@ -12,14 +13,30 @@ public static class RandomTextTable
     static readonly List<string> texts = new List<string>();
     static bool documentRead;
 
+    // Reads the pool of the data bundle "tips".
+    public static void Load(BundleLoader loader)
+    {
+        if (!documentRead)
+            Read(() => loader.GetMainText(ContentUrls.DataBundleUrl(BundleNames.Tips)));
+    }
+
+    // The same from the document's text.
     public static void Load(string document)
     {
-        if (documentRead)
-            return;
+        if (!documentRead)
+            Read(() => document);
+    }
+
+    // Any failure is logged as a warning; a document that is not there (no text) reads nothing.
+    static void Read(Func<string> document)
+    {
         try
         {
+            string text = document();
+            if (text == null)
+                return;
             XmlDocument xml = new XmlDocument();
-            xml.LoadXml(document);
+            xml.LoadXml(text);
             var read = new List<string>();
             foreach (XmlNode node in xml.DocumentElement.SelectNodes(XmlNames.Name))
                 read.Add(node.InnerText);

@@ -5,6 +5,7 @@ using OrvunEngine;
 using OrvunEngine.Testing;
 using OrvunEngineTests;
 using OrvunGame.Bundles;
+using OrvunGame.Tables;
 
 namespace OrvunEngineTests
 {
@@ -176,6 +177,27 @@ public class BundleLoaderTests
             SceneNatives.RunFrame(0.02f, 0);
         }
         Assert.IsTrue(!loader.IsLoaded(name), "nothing stored later");
+    }
+}
+}
+
+namespace OrvunGameTests
+{
+public class BundleTableTests
+{
+    [Test]
+    public void TablesWhoseBundleIsMissingOrHoldsNoTableAreLoggedAndStayEmpty()
+    {
+        BundleLoader loader = (BundleLoader)SceneNatives.AddScript(new GameObject("loader"), typeof(BundleLoader));
+        MusicItemTable songs = new GameObject("songs").AddComponent<MusicItemTable>();
+        Natives.BeginLogCapture();
+        Assert.IsTrue(songs.Load(loader), "always true");
+        RandomTextTable.Load(loader);
+        string log = string.Join("\n", Natives.EndLogCapture());
+        Assert.Contains("KeyNotFoundException: " + ContentUrls.DataBundleUrl(BundleNames.Songs), log);
+        Assert.Contains("RandomTextTable: " + ContentUrls.DataBundleUrl(BundleNames.Tips), log);
+        Assert.AreEqual(0, songs.items.Count);
+        Assert.Throws<ArgumentOutOfRangeException>(() => RandomTextTable.GetRandom());
     }
 }
 }
