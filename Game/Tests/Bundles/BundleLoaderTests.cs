@@ -51,6 +51,16 @@ public class BundleLoaderTests
         Assert.IsTrue(loader.IsIdle, "the downloads finished");
     }
 
+    // A loader that has fetched the name.
+    static BundleLoader Fetched(string name)
+    {
+        BundleLoader loader = NewLoader();
+        loader.RequestBundle(name, 1);
+        loader.DownloadQueued();
+        RunUntilIdle(loader);
+        return loader;
+    }
+
     [Test]
     public void ANameIsQueuedOnceWithItsFirstVersionAndNotAgainOnceLoaded()
     {
@@ -113,11 +123,8 @@ public class BundleLoaderTests
     [Test]
     public void UnloadingEverythingDestroysTheBundlesObjects()
     {
-        BundleLoader loader = NewLoader();
         string name = WebNatives.Url(kFirst);
-        loader.RequestBundle(name, 1);
-        loader.DownloadQueued();
-        RunUntilIdle(loader);
+        BundleLoader loader = Fetched(name);
         OrvunEngine.Object main = loader.GetMainAsset(name);
         string log = Logged(() => loader.UnloadAll(true));
         Assert.Contains("BundleLoader: unloading " + name, log);
@@ -128,11 +135,8 @@ public class BundleLoaderTests
     [Test]
     public void UnloadingOnlyTheBundlesKeepsTheirObjects()
     {
-        BundleLoader loader = NewLoader();
         string name = WebNatives.Url(kFirst);
-        loader.RequestBundle(name, 1);
-        loader.DownloadQueued();
-        RunUntilIdle(loader);
+        BundleLoader loader = Fetched(name);
         TextAsset main = (TextAsset)loader.GetMainAsset(name);
         loader.UnloadAll(false);
         Assert.IsTrue(main != null, "the main asset stays");
