@@ -35,8 +35,7 @@ public static class RandomTextTable
             string text = document();
             if (text == null)
                 return;
-            XmlDocument xml = new XmlDocument();
-            xml.LoadXml(text);
+            XmlDocument xml = XmlRows.Parse(text);
             var read = new List<string>();
             foreach (XmlNode node in xml.DocumentElement.SelectNodes(XmlNames.Name))
                 read.Add(node.InnerText);

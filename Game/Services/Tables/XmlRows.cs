@@ -1,18 +1,31 @@
 using System.Collections.Generic;
 using System.Globalization;
+using System.IO;
 using System.Xml;
 
 namespace OrvunGame.Tables
 {
-// Reads the rows of the game's XML tables: every node the row path selects under each node the
+// Reads the game's XML tables and their rows: every node the row path selects under each node the
 // root path selects, in document order. A row that is not an element, a missing attribute or a
 // number that is not a decimal int32 raises, so a table's loader can stop at that row.
 public static class XmlRows
 {
+    // Tables come in downloaded bundles: a document type (and so any entity expansion) is refused.
+    public static XmlDocument Parse(string document)
+    {
+        XmlReaderSettings settings = new XmlReaderSettings();
+        settings.DtdProcessing = DtdProcessing.Prohibit;
+        settings.XmlResolver = null;
+        XmlDocument xml = new XmlDocument();
+        xml.XmlResolver = null;
+        using (XmlReader reader = XmlReader.Create(new StringReader(document), settings))
+            xml.Load(reader);
+        return xml;
+    }
+
     public static IEnumerable<XmlElement> Select(string document, string rowPath)
     {
-        XmlDocument xml = new XmlDocument();
-        xml.LoadXml(document);
+        XmlDocument xml = Parse(document);
         foreach (XmlNode root in xml.SelectNodes(XmlNames.Root))
         {
             foreach (XmlNode row in root.SelectNodes(rowPath))

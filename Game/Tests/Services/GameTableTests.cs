@@ -64,6 +64,9 @@ public class GameTableTests
         string log = Logged(() => Assert.IsTrue(table.Load(damaged), "damaged load"));
         Assert.IsTrue(log.Contains("FormatException"), log);
         Assert.AreEqual(0, table.items.Count);
+        string withDocumentType = "<!DOCTYPE Table [<!ENTITY t 'Title'>]><Table>" + Song(1, "1", "&t;") + "</Table>";
+        Assert.Contains("XmlException", Logged(() => table.Load(withDocumentType)));
+        Assert.AreEqual(0, table.items.Count);
         Assert.IsTrue(table.Load("<Table>" + Song(1, "1", "One") + Song(3, "2", "Three") + "</Table>"), "retried load");
         Assert.AreEqual(2, table.items.Count);
         Assert.AreEqual("Three", table.GetItem(3).title);

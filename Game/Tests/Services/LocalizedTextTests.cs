@@ -86,6 +86,10 @@ public class LocalizedTextTests
             new { rows = "<Row id='9441' text='a'/><Row id='9443'/><Row id='9442' text='c'/>", kept = 9441, lost = 9442, error = typeof(XmlException) },
             new { rows = "<Row id='9451' text='a'/><Row id='9452' text='c'>", kept = 0, lost = 9451, error = typeof(XmlException) },
         };
+        // A document type could expand entities without bound: refused before any row.
+        const string laughs = "<!DOCTYPE Table [<!ENTITY a 'aaaaaaaaaa'><!ENTITY b '&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;'>]>";
+        Assert.Throws<XmlException>(() => LocalizedText.Read(laughs + Table("<Row id='9461' text='&b;'/>")));
+        Assert.AreEqual("", LocalizedText.GetText(9461));
         foreach (var c in cases)
         {
             Exception raised = null;
