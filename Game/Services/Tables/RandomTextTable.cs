@@ -35,17 +35,23 @@ public static class RandomTextTable
             string text = document();
             if (text == null)
                 return;
-            XmlDocument xml = XmlRows.Parse(text);
-            var read = new List<string>();
-            foreach (XmlNode node in xml.DocumentElement.SelectNodes(XmlNames.Name))
-                read.Add(node.InnerText);
-            texts.AddRange(read);
+            texts.AddRange(ReadTexts(text));
             documentRead = true;
         }
         catch (Exception error)
         {
             Debug.LogWarning("RandomTextTable: " + error.Message);
         }
+    }
+
+    // The texts of a pool document: the inner texts of the root's text elements. A damaged
+    // document raises.
+    public static List<string> ReadTexts(string document)
+    {
+        var read = new List<string>();
+        foreach (XmlNode node in XmlRows.Parse(document).DocumentElement.SelectNodes(XmlNames.Name))
+            read.Add(node.InnerText);
+        return read;
     }
 
     public static void Add(string text)
