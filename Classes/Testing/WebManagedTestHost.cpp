@@ -269,12 +269,24 @@ void ServeBundle()
     if (s_Bundle.empty())
         ErrorString("The web tests' bundle could not be written.");
     const std::string body(s_Bundle.begin(), s_Bundle.end());
-    s_Server->Route("/bundles/webtests.orvun3d", [body](const LoopbackHttpServer::Request&) {
-        LoopbackHttpServer::Reply reply;
-        reply.body = body;
-        reply.contentType = "application/octet-stream";
-        return reply;
-    });
+    // The game's bundle loader fetches it under names of its own, "slow" in twenty pieces 200 ms apart.
+    const struct
+    {
+        const char* path;
+        int pieces;
+    } routes[] = {{"/bundles/webtests.orvun3d", 1}, {"/game/first.orvun3d", 1}, {"/game/slow.orvun3d", 20}};
+    for (const auto& route : routes)
+    {
+        const int pieces = route.pieces;
+        s_Server->Route(route.path, [body, pieces](const LoopbackHttpServer::Request&) {
+            LoopbackHttpServer::Reply reply;
+            reply.body = body;
+            reply.contentType = "application/octet-stream";
+            reply.pieces = pieces;
+            reply.pieceDelayMs = pieces > 1 ? 200 : 0;
+            return reply;
+        });
+    }
 }
 
 void StartManagers()

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include <expat.h>
 #include <mono/metadata/class.h>
 #include <nlohmann/json.hpp>
 
@@ -152,6 +153,8 @@ private:
     // The stored package of a SubstanceArchive, the inputs, outputs and hash of a
     // ProceduralMaterial and the material and output of each of its ProceduralTextures.
     void AddProceduralFields(const PlannedObject& planned, json& fields) const;
+    // A TextAsset's text file; a ".xml" file that is not well-formed XML is a fault naming it.
+    std::string ReadTextSource(const std::string& name, const std::string& path) const;
     // The index of the object a reference names when it is of the class; a fault otherwise.
     size_t DeclaredOfClass(const std::string& id, int classID, const std::string& path, const char* what) const;
     // Every shader of the description under its declared name in the shader name map.
@@ -364,6 +367,8 @@ void ContentBuilder::SetFields(size_t index)
     json fields = FieldsWithNamesLookedUp(planned);
     AddShaderFields(planned, fields);
     AddProceduralFields(planned, fields);
+    if (!planned.textSource.empty())
+        fields["m_Script"] = ReadTextSource(planned.textSource, planned.declaredAt + ".text");
     bool recalculateNormals = false;
     const json geometry = planned.classID == Mesh::kClassID
                               ? TakeMeshSource(fields, planned.fieldsPath, recalculateNormals)
@@ -496,6 +501,23 @@ size_t ContentBuilder::DeclaredOfClass(const std::string& id, int classID, const
     if (target < 0 || m_Plan.GetObjects()[static_cast<size_t>(target)].classID != classID)
         FailAt(path, std::string("must be {\"ref\": ID} of ") + what + " the description builds");
     return static_cast<size_t>(target);
+}
+
+std::string ContentBuilder::ReadTextSource(const std::string& name, const std::string& path) const
+{
+    std::string file;
+    std::string text = ReadSource(name, path, file);
+    if (file.size() >= 4 && file.compare(file.size() - 4, 4, ".xml") == 0)
+    {
+        XML_Parser parser = XML_ParserCreate(nullptr);
+        const bool wellFormed = XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
+        const std::string fault = wellFormed ? "" : std::string(XML_ErrorString(XML_GetErrorCode(parser))) + " at line " +
+                                                        std::to_string(XML_GetCurrentLineNumber(parser));
+        XML_ParserFree(parser);
+        if (!wellFormed)
+            FailAt(path, "the file '" + file + "' is not well-formed XML: " + fault);
+    }
+    return text;
 }
 
 void ContentBuilder::AddProceduralFields(const PlannedObject& planned, json& fields) const

@@ -342,7 +342,11 @@ void CheckObjectKeys(const json& object, const std::string& path, int classID)
         FailAt(path + ".image", std::string("only a Texture2D is made from an image file, not a ") + name);
     if (object.is_object() && object.contains("sprite") && classID != ClassID::Sprite)
         FailAt(path + ".sprite", std::string("only a Sprite is made from a texture, not a ") + name);
+    if (object.is_object() && object.contains("text") && classID != ClassID::TextAsset)
+        FailAt(path + ".text", std::string("only a TextAsset is read from a text file, not a ") + name);
     std::vector<const char*> keys{"class", "id", "pathID", "fields"};
+    if (classID == ClassID::TextAsset)
+        keys.push_back("text");
     if (classID == ClassID::Texture2D)
         keys.insert(keys.end(), {"image", "format", "mipmaps"});
     if (classID == ClassID::Sprite)
@@ -403,6 +407,11 @@ int ContentPlan::ReadObject(const json& object, const std::string& file, int lev
             if (Find(object, key))
                 FailAt(path + "." + key, "is given only with \"image\"");
         planned.fields = FieldsOf(object, path, {}, "");
+    }
+    if (const json* text = Find(object, "text"))
+    {
+        planned.textSource = RequireString(*text, path + ".text");
+        FieldsOf(object, path, {"m_Script"}, "the \"text\" file");
     }
     if (const json* sprite = Find(object, "sprite"))
     {

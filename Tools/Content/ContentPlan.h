@@ -43,6 +43,8 @@ struct PlannedObject
     nlohmann::json procedural;
     // An animation clip's curves and events ("clip"); null otherwise.
     nlohmann::json clip;
+    // A TextAsset's text file ("text").
+    std::string textSource;
 };
 
 struct PlannedFile

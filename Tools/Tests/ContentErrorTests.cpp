@@ -267,9 +267,9 @@ const BadDescription kBadDescriptions[] = {
     {"render texture depth unknown", LEVEL_WITH("", "{\"class\": \"RenderTexture\", \"fields\": {\"m_DepthFormat\": 3}}"),
      "Invalid content description at levels[0].assets[0].fields.m_DepthFormat: must be 0 (no depth), 1 (16-bit) or 2 "
      "(24-bit with stencil)"},
-    {"unknown key of an asset", LEVEL_WITH("", "{\"class\": \"TextAsset\", \"text\": \"x\"}"),
-     "Invalid content description at levels[0].assets[0]: a TextAsset has no key 'text'; its keys are class, id, "
-     "pathID, fields"},
+    {"unknown key of an asset", LEVEL_WITH("", "{\"class\": \"TextAsset\", \"words\": \"x\"}"),
+     "Invalid content description at levels[0].assets[0]: a TextAsset has no key 'words'; its keys are class, id, "
+     "pathID, fields, text"},
     {"unknown key of a clip", LEVEL_WITH("", "{\"class\": \"AudioClip\", \"audio\": \"a.wav\", \"volume\": 1}"),
      "Invalid content description at levels[0].assets[0]: an AudioClip has no key 'volume'; its keys are class, id, "
      "pathID, fields, audio, loadMode, 3D"},

@@ -71,3 +71,10 @@ nlohmann::json MinimalDescription()
         ]
     })");
 }
+
+nlohmann::json WithAssets(const nlohmann::json& assets)
+{
+    nlohmann::json description = MinimalDescription();
+    description["levels"][0]["assets"] = assets;
+    return description;
+}

@@ -41,3 +41,5 @@ protected:
 
 // A small valid description to vary: one level with a game object, its shared assets empty.
 nlohmann::json MinimalDescription();
+// The minimal description with these shared assets in its level.
+nlohmann::json WithAssets(const nlohmann::json& assets);

@@ -52,13 +52,6 @@ void ExpectFilePixels(Texture2D& texture, const std::string& file)
     DestroyObjectLocked(decoded);
 }
 
-json WithAssets(const json& assets)
-{
-    json description = MinimalDescription();
-    description["levels"][0]["assets"] = assets;
-    return description;
-}
-
 class ContentImageTest : public ContentTest
 {
 protected:
