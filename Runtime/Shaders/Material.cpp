@@ -122,7 +122,8 @@ Material* Material::CreateWithShader(Shader* shader, int hideFlags)
     if (!material)
         return nullptr;
     material->SetHideFlags(hideFlags);
-    material->SetName(shader->GetName());
+    // Scripts may pass no shader: the material then has none until one is assigned.
+    material->SetName(shader ? shader->GetName() : "");
     material->m_Shader = shader;
     material->BuildProperties();
     return material;
@@ -134,6 +135,8 @@ Material* Material::CreateWithMaterial(Material* source, int hideFlags)
     if (!material)
         return nullptr;
     material->SetHideFlags(hideFlags);
+    if (!source)
+        return material;
     material->SetName(source->GetName());
     material->m_Shader = source->m_Shader;
     OrvunPropertySheet& own = material->m_SavedProperties;

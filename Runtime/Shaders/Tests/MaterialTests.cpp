@@ -231,6 +231,19 @@ TEST_F(MaterialTest, MaterialsMadeFromOthersTakeTheirValues)
     EXPECT_EQ(ColorRGBA(0, 1, 0, 1), source->GetColor(Name("_Color")));
 }
 
+// A script's "new Material(null)" reaches these with nothing to copy: a nameless material without
+// a shader of its own (it draws with the default one), not a crash.
+TEST_F(MaterialTest, MaterialsMadeFromNoShaderOrNoSourceHaveNoShader)
+{
+    for (Material* material : {Material::CreateWithShader(nullptr, 0), Material::CreateWithMaterial(nullptr, 0)})
+    {
+        ASSERT_TRUE(material);
+        EXPECT_EQ(nullptr, material->GetShaderPPtr().Get());
+        EXPECT_EQ(GetDefaultShader(), material->GetShader());
+        EXPECT_STREQ("", material->GetName());
+    }
+}
+
 TEST_F(MaterialTest, SavedMapsKeepTheFirstValueOfARepeatedName)
 {
     SavedPropertyMap<float> map;
