@@ -34,6 +34,9 @@ void PhysicsNatives_Step(int steps)
 
 float PhysicsNatives_FixedDeltaTime() { return GetTimeManager().GetFixedDeltaTime(); }
 
+// The project setting scripts cannot reach.
+void PhysicsNatives_SetRaycastsHitTriggers(bool hit) { GetPhysicsManager().SetRaycastsHitTriggers(hit); }
+
 // The unboxed sizes of OrvunEngine.RaycastHit and ContactPoint and the hit's collider field's
 // offset, as Mono lays them out.
 int PhysicsNatives_RaycastHitSize()
@@ -53,6 +56,7 @@ int PhysicsNatives_RaycastHitColliderOffset()
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.PhysicsNatives::Step", BindingFunction(PhysicsNatives_Step)},
     {"OrvunEngineTests.PhysicsNatives::FixedDeltaTime", BindingFunction(PhysicsNatives_FixedDeltaTime)},
+    {"OrvunEngineTests.PhysicsNatives::SetRaycastsHitTriggers", BindingFunction(PhysicsNatives_SetRaycastsHitTriggers)},
     {"OrvunEngineTests.PhysicsNatives::RaycastHitSize", BindingFunction(PhysicsNatives_RaycastHitSize)},
     {"OrvunEngineTests.PhysicsNatives::ContactPointSize", BindingFunction(PhysicsNatives_ContactPointSize)},
     {"OrvunEngineTests.PhysicsNatives::RaycastHitColliderOffset", BindingFunction(PhysicsNatives_RaycastHitColliderOffset)},

@@ -77,6 +77,48 @@ public class PhysicsSettingsAndColliderTests
     }
 
     [Test]
+    public void AnInfiniteSphereCastSweepsAMillion()
+    {
+        GameObject near = At("Near", new Vector3(0, 650, 999000.0f), 0);
+        near.AddComponent("BoxCollider");
+        RaycastHit hit;
+        Assert.IsTrue(Physics.SphereCast(new Vector3(0, 650, 0), 0.25f, Vector3.forward, out hit), "within a million");
+        Assert.IsTrue(hit.collider != null && hit.collider.gameObject == near, "the near box");
+        Object.DestroyImmediate(near);
+        At("Far", new Vector3(0, 650, 1001000.0f), 0).AddComponent("BoxCollider");
+        Assert.IsTrue(!Physics.SphereCast(new Vector3(0, 650, 0), 0.25f, Vector3.forward, out hit), "beyond a million");
+        Assert.AreEqual(0, Physics.SphereCastAll(new Vector3(0, 650, 0), 0.25f, Vector3.forward).Length);
+    }
+
+    [Test]
+    public void TriggersAreLeftOutWhileQueriesMayNotHitThem()
+    {
+        Vector3 origin = new Vector3(0, 660, 0);
+        PhysicsNatives.SetRaycastsHitTriggers(false);
+        Collider trigger = (Collider)At("Trigger", new Vector3(0, 660, 5), 0).AddComponent("BoxCollider");
+        try
+        {
+            trigger.isTrigger = true;
+            RaycastHit hit;
+            Assert.IsTrue(!Physics.Raycast(origin, Vector3.forward, out hit, 10.0f), "a ray passes the trigger");
+            Assert.AreEqual(0, Physics.RaycastAll(origin, Vector3.forward, 10.0f).Length);
+            Assert.IsTrue(!Physics.SphereCast(origin, 0.25f, Vector3.forward, out hit, 10.0f), "so does a sphere");
+            trigger.isTrigger = false;
+            Assert.IsTrue(Physics.Raycast(origin, Vector3.forward, 10.0f), "no longer a trigger: hit");
+            PhysicsNatives.SetRaycastsHitTriggers(true);
+            trigger.isTrigger = true;
+            Assert.IsTrue(Physics.Raycast(origin, Vector3.forward, out hit, 10.0f), "triggers allowed: hit");
+            Assert.IsTrue(hit.collider == trigger, "the trigger");
+            Assert.AreEqual(1, Physics.SphereCastAll(origin, 0.25f, Vector3.forward, 10.0f).Length);
+        }
+        finally
+        {
+            PhysicsNatives.SetRaycastsHitTriggers(true);
+            Object.DestroyImmediate(trigger.gameObject);
+        }
+    }
+
+    [Test]
     public void PrimitiveCollidersKeepTheirSizes()
     {
         GameObject holder = At("Holder", new Vector3(0, 700, 0), 0);
