@@ -4,10 +4,11 @@
 // doubled), each fading as 1 / (1 + d^2 * attenuation). Each further pixel light adds its doubled colour in
 // the additive pass, per pixel, faded over its range by the attenuation table (looked up at the
 // squared distance in units of the range); a spot light only inside its cone, and with its map
-// darkened where a caster hides it. With the main light's shadow map the main light's share
+// darkened where a caster hides it; a point light with its cube map of caster distances. With the main light's shadow map the main light's share
 // is taken per pixel from the map (compared in the shader, or by the sampler where the device has
 // native shadow maps), darkened to 1 - strength and faded out towards the shadow distance. The
-// caster pass writes depth only, pushed away from the light by the bias.
+// caster pass writes depth only, pushed away from the light by the bias; for a point light's cube
+// map it writes the distance from the light instead.
 // With deferred lighting the base pass stores the world normal and depth for the lighting step,
 // and the final pass takes the light buffer's sum at the pixel times the texture and colour, with
 // the spherical harmonics (the ambient) added. The vertex-lit path lights each vertex by the
@@ -784,6 +785,72 @@ void main()
 "
             }
             SubProgram "gles " {
+                Keywords { "POINT" "SHADOWS_CUBE" }
+"!!GLES
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _MainTex_ST;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform highp vec4 _LightPositionRange;
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+varying mediump vec2 xlv_uv;
+varying mediump vec3 xlv_normal;
+varying mediump vec3 xlv_toLight;
+varying mediump vec3 xlv_lightCoord;
+varying highp vec3 xlv_fromLight;
+varying highp vec3 xlv_worldPosition;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    highp vec4 worldPosition = _Object2World * _glesVertex;
+    xlv_normal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+    xlv_toLight = _WorldSpaceLightPos0.xyz - worldPosition.xyz;
+    xlv_lightCoord = (_LightMatrix0 * worldPosition).xyz;
+    xlv_fromLight = worldPosition.xyz - _LightPositionRange.xyz;
+    xlv_worldPosition = worldPosition.xyz;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform sampler2D _LightTextureB0;
+uniform highp samplerCube _ShadowMapTexture;
+uniform lowp vec4 _Color;
+uniform lowp vec4 _LightColor0;
+uniform highp vec4 _LightPositionRange;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvun_ShadowFadeCenterAndType;
+varying mediump vec2 xlv_uv;
+varying mediump vec3 xlv_normal;
+varying mediump vec3 xlv_toLight;
+varying mediump vec3 xlv_lightCoord;
+varying highp vec3 xlv_fromLight;
+varying highp vec3 xlv_worldPosition;
+void main()
+{
+    lowp vec4 albedo = texture2D(_MainTex, xlv_uv) * _Color;
+    mediump float distanceSquared = dot(xlv_lightCoord, xlv_lightCoord);
+    lowp float attenuation = texture2D(_LightTextureB0, vec2(distanceSquared, distanceSquared)).a;
+    // The caster pass stored the nearest distance in units of the range, packed into the four
+    // channels; the receiver is pushed 3% towards the light so that it does not shadow itself.
+    highp float nearest = dot(textureCube(_ShadowMapTexture, xlv_fromLight),
+                              vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float mine = length(xlv_fromLight) * _LightPositionRange.w * 0.97;
+    lowp float lit = nearest < mine ? 0.0 : 1.0;
+    lowp float shadow = _LightShadowData.x + lit * (1.0 - _LightShadowData.x);
+    highp float fade = distance(xlv_worldPosition, orvun_ShadowFadeCenterAndType.xyz);
+    attenuation *= mix(shadow, 1.0, clamp(fade * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
+    mediump float diffuse = max(0.0, dot(normalize(xlv_normal), normalize(xlv_toLight)));
+    gl_FragColor = vec4(albedo.rgb * _LightColor0.rgb * (diffuse * attenuation * 2.0), 0.0);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
                 Keywords { "SPOT" }
 "!!GLES
 #define SPOT
@@ -1045,6 +1112,10 @@ void main()
 "!!GLES"
             }
             SubProgram "gles " {
+                Keywords { "POINT" "SHADOWS_CUBE" }
+"!!GLES"
+            }
+            SubProgram "gles " {
                 Keywords { "SPOT" }
 "!!GLES"
             }
@@ -1084,9 +1155,41 @@ void main()
 #endif
 "
             }
+            SubProgram "gles " {
+                Keywords { "SHADOWS_CUBE" }
+"!!GLES
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 _LightPositionRange;
+attribute vec4 _glesVertex;
+varying highp vec3 xlv_fromLight;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_fromLight = (_Object2World * _glesVertex).xyz - _LightPositionRange.xyz;
+}
+#endif
+#ifdef FRAGMENT
+uniform highp vec4 _LightPositionRange;
+varying highp vec3 xlv_fromLight;
+void main()
+{
+    // The distance in units of the range, packed into the four 8-bit channels of the cube map.
+    highp float away = min(length(xlv_fromLight) * _LightPositionRange.w, 0.999);
+    highp vec4 channels = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * away);
+    gl_FragColor = channels - channels.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+}
+#endif
+"
+            }
         }
         Program "fp" {
             SubProgram "gles " {
+"!!GLES"
+            }
+            SubProgram "gles " {
+                Keywords { "SHADOWS_CUBE" }
 "!!GLES"
             }
         }

@@ -97,10 +97,11 @@ TEST_F(ShaderWarmupTest, EverySampleShaderIsDrawnOnceAndTheLineCountsThem)
     // One combination for each of the unlit, transparent, copy and projector shaders' single passes
     // and the skybox's six; Diffuse's base pass with and without vertex lights, unshadowed and
     // shadowed, its additive pass for point lights and for spot lights, unshadowed and shadowed, its
-    // caster pass, its deferred base pass and final pass (LDR and HDR) and its vertex-lit pass. The
+    // caster pass for depth and for cube distances, its deferred base pass and final pass (LDR and
+    // HDR) and its vertex-lit pass. The
     // native shadow-sampler variants need an extension this device lacks, so they are not drawn.
     ASSERT_EQ(1u, log.Messages().size());
-    EXPECT_EQ(0u, log.Messages()[0].find("Shader warmup: 6 shaders 22 combinations ")) << log.Messages()[0];
+    EXPECT_EQ(0u, log.Messages()[0].find("Shader warmup: 6 shaders 24 combinations ")) << log.Messages()[0];
     EXPECT_EQ(before, GetGlobalShaderKeywordSet()) << "the keywords are put back";
 }
 

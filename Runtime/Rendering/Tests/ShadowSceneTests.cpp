@@ -49,10 +49,17 @@ const Rgb kAmbient = {0.1f, 0.15f, 0.2f};
 const Rgb kSunColor = {1.0f, 0.9f, 0.6f};
 constexpr float kSunIntensity = 0.5f;
 constexpr float kStrength = 0.75f;
-const Vector3f kSpotPosition(0.0f, 4.0f, 0.0f);
-constexpr float kSpotRange = 10.0f;
-const Vector3f kSpotCubeMin(0.5f, 2.25f, -0.25f);
-const Vector3f kSpotCubeMax(1.0f, 2.75f, 0.25f);
+constexpr float kFloorLampRange = 10.0f;
+// A lamp and a box casting onto the floor.
+struct LampLayout
+{
+    Vector3f lamp, cubeMin, cubeMax;
+};
+// 4 units up, the box straight under it off to one side: shadows through the lamp's downward views.
+const LampLayout kHangingLamp = {{0.0f, 4.0f, 0.0f}, {0.5f, 2.25f, -0.25f}, {1.0f, 2.75f, 0.25f}};
+// 1 unit up, the box beside it off the axis: a point light's shadow through its sideways (+x)
+// view, with the floor on the mirror side (-z) lit.
+const LampLayout kLowLamp = {{0.0f, 1.0f, 0.0f}, {1.0f, 0.25f, 0.0f}, {1.5f, 0.75f, 0.5f}};
 // The sun travels along (0.6, -0.8, 0): the cube's shadow falls towards +x.
 const Vector3f kTravel(0.6f, -0.8f, 0.0f);
 const Vector3f kCubeMin(-0.5f, 1.0f, -0.5f);
@@ -219,9 +226,10 @@ protected:
         m_Cube = &Diffuse("cube", MakeBoxMesh(), Vector3f(0, 1.5f, 0));
     }
 
-    // A spot light 4 units above the floor looking down, a half-unit cube off to its side.
-    void BuildSpotScene()
+    // A spot (or point) light above the floor looking down, a box off to its side.
+    void BuildLampScene(int type, const LampLayout& layout = kHangingLamp)
     {
+        m_Layout = layout;
         m_Quality->pixelLightCount = 4;
         m_Settings->SetAmbientLight(ColorRGBA(kAmbient.r, kAmbient.g, kAmbient.b, 1));
         Camera& camera = NewCamera("camera", 0.0f, Vector3f(0, 5, 0));
@@ -233,13 +241,13 @@ protected:
         camera.SetBackgroundColor(ColorRGBA(0, 0, 1, 1));
         camera.SetRenderingPath(kRenderPathForward);
 
-        Orvun::GameObject& lampObject = NewGameObject("lamp", kSpotPosition);
+        Orvun::GameObject& lampObject = NewGameObject("lamp", layout.lamp);
         lampObject.GetTransform()->SetRotation(Quaternionf(0.70710678f, 0, 0, 0.70710678f));
         Light& lamp = *static_cast<Light*>(AddComponent(lampObject, Light::kClassID));
-        lamp.SetType(kLightSpot);
+        lamp.SetType(type);
         lamp.SetColor(ColorRGBA(kSunColor.r, kSunColor.g, kSunColor.b, 1));
         lamp.SetIntensity(1.0f);
-        lamp.SetRange(kSpotRange);
+        lamp.SetRange(kFloorLampRange);
         lamp.SetSpotAngle(60.0f);
         lamp.SetRenderMode(kLightRenderModeImportant);
         ShadowSettings shadows = lamp.GetShadows();
@@ -249,21 +257,49 @@ protected:
         lampObject.Activate();
 
         Diffuse("floor", FloorMesh(), Vector3f::zero);
-        m_Cube = &Diffuse("cube", MakeBoxMesh(), (kSpotCubeMin + kSpotCubeMax) * 0.5f);
-        m_Cube->GetGameObject()->GetTransform()->SetLocalScale(kSpotCubeMax - kSpotCubeMin);
+        m_Cube = &Diffuse("cube", MakeBoxMesh(), (layout.cubeMin + layout.cubeMax) * 0.5f);
+        m_Cube->GetGameObject()->GetTransform()->SetLocalScale(layout.cubeMax - layout.cubeMin);
     }
 
-    // The ambient through the base pass, the spot added per pixel: doubled, facing the floor from
-    // above, faded by the attenuation table, inside its cone, reduced in the cube's shadow.
-    static Rgb SpotFloorColour(const Vector3f& p, bool shadowed)
+    // The ambient through the base pass, the lamp added per pixel: doubled, facing the floor from
+    // above, faded by the attenuation table, reduced in the cube's shadow (the probes lie inside
+    // the spot's cone).
+    Rgb LampFloorColour(const Vector3f& p, bool shadowed) const
     {
-        const Vector3f toLight = kSpotPosition - p;
+        const Vector3f toLight = m_Layout.lamp - p;
         const float distance = Magnitude(toLight);
         const float facing = toLight.y / distance;
-        const float fade = LightAttenuation((distance / kSpotRange) * (distance / kSpotRange));
+        const float fade = LightAttenuation((distance / kFloorLampRange) * (distance / kFloorLampRange));
         const float lamp = facing * fade * 2.0f * (shadowed ? 1.0f - kStrength : 1.0f);
         return {std::min(1.0f, kAmbient.r + kSunColor.r * lamp), std::min(1.0f, kAmbient.g + kSunColor.g * lamp),
                 std::min(1.0f, kAmbient.b + kSunColor.b * lamp)};
+    }
+
+    bool BoxHidesLamp(const Vector3f& p) const
+    {
+        return BoxHidesPoint(p, m_Layout.lamp, m_Layout.cubeMin, m_Layout.cubeMax);
+    }
+
+    void RenderAndExpectLampShadow(const std::vector<std::pair<int, int>>& probes, int wantShadowed)
+    {
+        LogCapture log;
+        Render();
+        EXPECT_EQ("", log.AllText());
+        int shadowed = 0;
+        for (const auto& probe : probes)
+        {
+            SCOPED_TRACE(std::to_string(probe.first) + "," + std::to_string(probe.second));
+            const Vector3f p = FloorPointOfPixel(probe.first, probe.second);
+            const bool hidden = BoxHidesLamp(p);
+            shadowed += hidden ? 1 : 0;
+            const Rgb want = LampFloorColour(p, hidden);
+            const uint32_t word = GLES20TestContext::Shared().ReadPixel(probe.first, probe.second);
+            EXPECT_NEAR(want.r * 255.0f, float(word & 0xFF), 3.0f);
+            EXPECT_NEAR(want.g * 255.0f, float((word >> 8) & 0xFF), 3.0f);
+            EXPECT_NEAR(want.b * 255.0f, float((word >> 16) & 0xFF), 3.0f);
+        }
+        EXPECT_EQ(wantShadowed, shadowed) << "the probes cover the shadow and the lit floor";
+        EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount()) << "the map went back to the pool";
     }
 
     void Render()
@@ -336,6 +372,7 @@ protected:
     Camera* m_Camera = nullptr;
     MeshRenderer* m_Cube = nullptr;
     MeshRenderer* m_Floor = nullptr;
+    LampLayout m_Layout = kHangingLamp;
     CullResults m_Cull;
     ShadowCullData m_Data;
     ShadowCascadeState m_Cascades;
@@ -395,31 +432,29 @@ TEST_F(ShadowSceneTest, AVertexLitFrameOfTheSceneMatchesTheLightFormulas)
     ExpectFloorShadows(false);
 }
 
-// The spot light's map is read by the additive pass: the cube's shadow is cast away from the
-// light, larger than the cube, onto the floor.
+// The spot light's map and the point light's cube map are read by the additive pass: the cube's
+// shadow is cast away from the light, larger than the cube, onto the floor.
 TEST_F(ShadowSceneTest, ASpotLightsCubeThrowsItsShadowOutwardOnTheFloor)
 {
-    BuildSpotScene();
-    if (HasFatalFailure())
-        return;
-    LogCapture log;
-    Render();
-    EXPECT_EQ("", log.AllText());
-    int shadowed = 0;
-    for (const auto& probe : std::vector<std::pair<int, int>>{{13, 7}, {14, 8}, {13, 12}, {4, 7}, {8, 2}, {2, 10}})
-    {
-        SCOPED_TRACE(std::to_string(probe.first) + "," + std::to_string(probe.second));
-        const Vector3f p = FloorPointOfPixel(probe.first, probe.second);
-        const bool hidden = BoxHidesPoint(p, kSpotPosition, kSpotCubeMin, kSpotCubeMax);
-        shadowed += hidden ? 1 : 0;
-        const Rgb want = SpotFloorColour(p, hidden);
-        const uint32_t word = GLES20TestContext::Shared().ReadPixel(probe.first, probe.second);
-        EXPECT_NEAR(want.r * 255.0f, float(word & 0xFF), 3.0f);
-        EXPECT_NEAR(want.g * 255.0f, float((word >> 8) & 0xFF), 3.0f);
-        EXPECT_NEAR(want.b * 255.0f, float((word >> 16) & 0xFF), 3.0f);
-    }
-    EXPECT_EQ(2, shadowed) << "the probes cover the shadow and the lit floor";
-    EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount()) << "the map went back to the pool";
+    BuildLampScene(kLightSpot);
+    if (!HasFatalFailure())
+        RenderAndExpectLampShadow({{13, 7}, {14, 8}, {13, 12}, {4, 7}, {8, 2}, {2, 10}}, 2);
+}
+
+TEST_F(ShadowSceneTest, APointLightsCubeThrowsItsShadowOutwardOnTheFloor)
+{
+    BuildLampScene(kLightPoint);
+    if (!HasFatalFailure())
+        RenderAndExpectLampShadow({{13, 7}, {14, 8}, {13, 12}, {4, 7}, {8, 2}, {2, 10}}, 2);
+}
+
+// Probes through the four sideways faces of the cube map: the shadow in the +x face, and its
+// mirror image across the x axis, in the same face, lit.
+TEST_F(ShadowSceneTest, ALowPointLightsSidewaysFacesHoldTheShadowWhereItFalls)
+{
+    BuildLampScene(kLightPoint, kLowLamp);
+    if (!HasFatalFailure())
+        RenderAndExpectLampShadow({{15, 9}, {14, 9}, {15, 6}, {14, 6}, {2, 8}, {8, 14}, {8, 1}}, 2);
 }
 
 // One cascade: a 64 texel map (the 16 pixel viewport × 3.8 to the next power of two) drawn inside
@@ -683,6 +718,30 @@ TEST_F(PrePassSceneTest, TheSunsShadowFallsOnTheFloorInTheDeferredFrame)
         }
         EXPECT_EQ(3, shadowed) << "the probes cover the shadow and the lit floor";
     });
+}
+
+// A point light's cube map is read by its lighting pass: the hanging cube's shadow on the floor
+// seen by the perspective camera, beyond the cube's own picture.
+TEST_F(PrePassSceneTest, APointLightsShadowFallsOnTheFloorInTheDeferredFrame)
+{
+    BuildLampScene(kLightPoint);
+    if (HasFatalFailure())
+        return;
+    m_Camera->SetOrthographic(false);
+    m_Camera->SetRenderingPath(kRenderPathPrePass);
+    LogCapture log;
+    Render();
+    EXPECT_EQ("", log.AllText());
+    int shadowed = 0;
+    for (const auto& probe : std::vector<std::pair<int, int>>{{14, 7}, {15, 7}, {15, 8}, {12, 12}, {4, 7}, {8, 2}})
+    {
+        const Vector3f p = PerspectiveFloorPointOfPixel(probe.first, probe.second);
+        const bool hidden = BoxHidesLamp(p);
+        shadowed += hidden ? 1 : 0;
+        ExpectPixel(probe.first, probe.second, LampFloorColour(p, hidden));
+    }
+    EXPECT_EQ(3, shadowed) << "the probes cover the shadow and the lit floor";
+    EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount()) << "the maps and buffers went back to the pool";
 }
 
 // With the camera inside the lamp's sphere the volume crosses the near plane only: the sphere's

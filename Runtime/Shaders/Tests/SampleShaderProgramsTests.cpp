@@ -99,12 +99,13 @@ TEST_F(SampleShaderProgramsTest, EveryProgramCompilesAsGLSLES100)
         }
     }
     // Diffuse's base pass with and without vertex lights, each unshadowed, shadowed and shadowed
-    // with native samplers, its additive pass for point lights and for spot lights (unshadowed,
-    // shadowed, native), its shadow-caster pass, its deferred base pass and final pass (LDR, HDR)
-    // and its vertex-lit pass, Unlit/Texture, Transparent/Diffuse, the text shader, the sprite
-    // shader, Hidden/BlitCopy, the four built-in GUI shaders, the skybox's six passes, the
-    // projector's blob, the built-in halo and flare shaders, the deferred lighting shader's two
-    // passes of seven variants each and the two camera depth shaders, each at both precisions.
-    EXPECT_EQ(49 * 2, checked) << "one program with both stages per sample program variant";
+    // with native samplers, its additive pass for point lights (unshadowed, cube-shadowed) and for
+    // spot lights (unshadowed, shadowed, native), its shadow-caster pass (depth, cube distance),
+    // its deferred base pass and final pass (LDR, HDR) and its vertex-lit pass, Unlit/Texture,
+    // Transparent/Diffuse, the text shader, the sprite shader, Hidden/BlitCopy, the four built-in
+    // GUI shaders, the skybox's six passes, the projector's blob, the built-in halo and flare
+    // shaders, the deferred lighting shader's two passes of eight variants each and the two camera
+    // depth shaders, each at both precisions.
+    EXPECT_EQ(53 * 2, checked) << "one program with both stages per sample program variant";
 }
 }  // namespace
