@@ -118,8 +118,15 @@ public:
 
     bool try_push_back(const T& value)
     {
-        if ((m_Size == capacity() || !owns_data()) && !reallocate(m_Size == 0 ? 1 : m_Size * 2))
-            return false;
+        if (m_Size == capacity() || !owns_data())
+        {
+            // The value may be one of our own elements, which the reallocation frees.
+            const T copy = value;
+            if (!reallocate(m_Size == 0 ? 1 : m_Size * 2))
+                return false;
+            m_Data[m_Size++] = copy;
+            return true;
+        }
         m_Data[m_Size++] = value;
         return true;
     }

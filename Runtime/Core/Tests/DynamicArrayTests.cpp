@@ -73,6 +73,23 @@ TEST(DynamicArrayTest, ExternalMemoryIsNeverFreedAndGrowingCopiesIt)
     EXPECT_EQ(1, storage[0]);
 }
 
+// Appending one of the array's own elements when it must grow, as code repeating a triangle's
+// indices does: the element is read before its buffer is freed (the sanitizer builds catch a read
+// after the free).
+TEST(DynamicArrayTest, PushingBackAnOwnElementSurvivesTheGrowth)
+{
+    dynamic_array<uint16_t> values;
+    values.push_back(7);
+    for (int i = 0; i < 10; ++i)
+    {
+        ASSERT_EQ(values.size(), values.capacity()) << "each push grows the buffer";
+        values.push_back(values[values.size() - 1]);
+        values.shrink_to_fit();
+    }
+    for (uint16_t value : values)
+        EXPECT_EQ(7, value);
+}
+
 TEST(DynamicArrayTest, ReserveIsExactAndClearReleases)
 {
     dynamic_array<double> array(kMemSerialization);
