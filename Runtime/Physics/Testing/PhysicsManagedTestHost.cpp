@@ -34,11 +34,15 @@ void PhysicsNatives_Step(int steps)
 
 float PhysicsNatives_FixedDeltaTime() { return GetTimeManager().GetFixedDeltaTime(); }
 
-// The unboxed sizes of OrvunEngine.RaycastHit and ContactPoint and the hit's collider field's
+// The unboxed sizes of OrvunEngine.RaycastHit, RaycastHit2D and ContactPoint and the hit's collider field's
 // offset, as Mono lays them out.
 int PhysicsNatives_RaycastHitSize()
 {
     return mono_class_value_size(GetScriptingManager().GetCommonClasses().raycastHit, nullptr);
+}
+int PhysicsNatives_RaycastHit2DSize()
+{
+    return mono_class_value_size(GetScriptingManager().GetCommonClasses().raycastHit2D, nullptr);
 }
 int PhysicsNatives_ContactPointSize()
 {
@@ -54,6 +58,7 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.PhysicsNatives::Step", BindingFunction(PhysicsNatives_Step)},
     {"OrvunEngineTests.PhysicsNatives::FixedDeltaTime", BindingFunction(PhysicsNatives_FixedDeltaTime)},
     {"OrvunEngineTests.PhysicsNatives::RaycastHitSize", BindingFunction(PhysicsNatives_RaycastHitSize)},
+    {"OrvunEngineTests.PhysicsNatives::RaycastHit2DSize", BindingFunction(PhysicsNatives_RaycastHit2DSize)},
     {"OrvunEngineTests.PhysicsNatives::ContactPointSize", BindingFunction(PhysicsNatives_ContactPointSize)},
     {"OrvunEngineTests.PhysicsNatives::RaycastHitColliderOffset", BindingFunction(PhysicsNatives_RaycastHitColliderOffset)},
 };
