@@ -33,7 +33,7 @@ internal class SendMouseEvents
         // A stored record may name an object destroyed since; it then names nothing.
         public static bool IsSet(MouseTarget hit)
         {
-            return hit.hitObject && hit.hitCamera;
+            return (bool)hit.hitObject && (bool)hit.hitCamera;
         }
 
         public static implicit operator bool(MouseTarget hit)

@@ -1,6 +1,8 @@
 // The player loop's mouse events to scripts and the 2D ray query they end with. The managed
 // sender does the work; this side decides whether it runs this frame and what the GUI took.
 
+#include <mono/metadata/object.h>
+
 #include <iterator>
 
 #include "Runtime/IMGUI/GuiEventDispatcher.h"

@@ -18,8 +18,8 @@ public class MouseEventStateTests
         Assert.AreEqual(1, buffer.Length);
         for (int slot = 0; slot < 2; ++slot)
         {
-            Assert.IsFalse(MouseEventSender.IsSet(previous.GetValue(slot)), "no previous target in slot " + slot);
-            Assert.IsFalse(MouseEventSender.IsSet(pressed.GetValue(slot)), "no pressed target in slot " + slot);
+            Assert.IsTrue(!MouseEventSender.IsSet(previous.GetValue(slot)), "no previous target in slot " + slot);
+            Assert.IsTrue(!MouseEventSender.IsSet(pressed.GetValue(slot)), "no pressed target in slot " + slot);
         }
 
         int hits = Physics2D.GetRayIntersectionNonAlloc(new Ray(Vector3.zero, Vector3.forward), buffer, 100.0f, -1);
@@ -39,13 +39,13 @@ public class MouseEventStateTests
         object live = MouseEventSender.Target(box, camera);
         object empty = MouseEventSender.Empty();
         Assert.IsTrue(MouseEventSender.IsSet(live), "a live object through a live camera");
-        Assert.IsFalse(MouseEventSender.IsSet(empty), "the empty record");
-        Assert.IsFalse(MouseEventSender.IsSet(MouseEventSender.Target(box, null)), "no camera");
+        Assert.IsTrue(!MouseEventSender.IsSet(empty), "the empty record");
+        Assert.IsTrue(!MouseEventSender.IsSet(MouseEventSender.Target(box, null)), "no camera");
         Assert.IsTrue(MouseEventSender.SameHit(live, MouseEventSender.Target(box, camera)), "same object, same camera");
-        Assert.IsFalse(MouseEventSender.SameHit(live, empty), "a target is not the empty record");
+        Assert.IsTrue(!MouseEventSender.SameHit(live, empty), "a target is not the empty record");
 
         GameObject.DestroyImmediate(cameraObject);
-        Assert.IsFalse(MouseEventSender.IsSet(live), "a destroyed camera names nothing");
+        Assert.IsTrue(!MouseEventSender.IsSet(live), "a destroyed camera names nothing");
         GameObject.DestroyImmediate(box);
         Assert.IsTrue(MouseEventSender.SameHit(live, empty), "destroyed on both sides compares as the empty record");
     }
