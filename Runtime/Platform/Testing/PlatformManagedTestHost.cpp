@@ -14,6 +14,8 @@
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Physics/PhysicsClasses.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Platform/MotionSensors.h"
 #include "Runtime/Platform/PlatformConnection.h"
 #include "Runtime/Platform/PlatformServices.h"
@@ -115,8 +117,9 @@ const InternalCallEntry kHostNatives[] = {
 void AddBindings()
 {
     ConnectPlayer();
-    // Cameras for the mouse events' targets.
+    // Cameras and colliders for the mouse events' targets.
     ConnectRendering();
+    ConnectPhysics();
     ConnectPlatform();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
 }
@@ -143,6 +146,7 @@ void StartManagers()
 {
     SetGameManager(kPlayerSettingsSlot, CreateGameManagerFromCode(PlayerSettings::kClassID));
     SetGameManager(kInputManagerSlot, CreateGameManagerFromCode(InputManager::kClassID));
+    SetGameManager(kPhysicsManagerSlot, CreateGameManagerFromCode(PhysicsManager::kClassID));
     ConnectRecordingShell();
     InitGuiEventDispatcher();
     GetTouchTable().SetRenderingView(&s_View);
