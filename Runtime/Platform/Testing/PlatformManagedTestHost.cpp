@@ -14,8 +14,6 @@
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Objects/GameManagerTable.h"
-#include "Runtime/Physics/PhysicsClasses.h"
-#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Platform/MotionSensors.h"
 #include "Runtime/Platform/PlatformConnection.h"
 #include "Runtime/Platform/PlatformServices.h"
@@ -117,9 +115,8 @@ const InternalCallEntry kHostNatives[] = {
 void AddBindings()
 {
     ConnectPlayer();
-    // Cameras and colliders for the mouse events' targets.
+    // Cameras for the mouse events' targets.
     ConnectRendering();
-    ConnectPhysics();
     ConnectPlatform();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
 }
@@ -146,7 +143,6 @@ void StartManagers()
 {
     SetGameManager(kPlayerSettingsSlot, CreateGameManagerFromCode(PlayerSettings::kClassID));
     SetGameManager(kInputManagerSlot, CreateGameManagerFromCode(InputManager::kClassID));
-    SetGameManager(kPhysicsManagerSlot, CreateGameManagerFromCode(PhysicsManager::kClassID));
     ConnectRecordingShell();
     InitGuiEventDispatcher();
     GetTouchTable().SetRenderingView(&s_View);
