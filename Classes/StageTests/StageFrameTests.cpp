@@ -615,3 +615,33 @@ TEST(StageFrameTest, TheScenariosTapOnTheButtonChangesTheLabelAndATapBesideItDoe
     EXPECT_GT(labelDiffers, 100u) << "the label shows the new text";
     EXPECT_EQ(0u, elsewhereDiffers);
 }
+
+// The sample's scenario taps the resting crate and drags off it after the stage frame: the crate's
+// script logs the mouse messages in the order the sender gives them, the same on every run.
+TEST(StageFrameTest, TheScenarioTapsAndDragsTheCrateWithTheSameMessagesEveryRun)
+{
+    const auto crateLines = [] {
+        const std::string folder = MakeTemporaryFolder();
+        EXPECT_EQ(0, RunPlayerProgram({"--home", folder + "/home", "--frames", "175", "--scenario",
+                                       ORVUN_SAMPLE_SCENARIO, ORVUN_SAMPLE_BUNDLE},
+                                      folder + "/output.txt"));
+        const std::string output = ReadTextFile(folder + "/output.txt");
+        std::string lines;
+        const std::string prefix = "Stage: crate On";
+        for (size_t at = output.find(prefix); at != std::string::npos; at = output.find(prefix, at + 1))
+            lines += output.substr(at + 13, output.find('\n', at) - at - 13) + " ";
+        return lines;
+    };
+    const std::string first = crateLines();
+    EXPECT_EQ("OnMouseDown OnMouseEnter OnMouseOver "  // 160: pressed over the crate
+              "OnMouseDrag OnMouseOver "               // 161: held
+              "OnMouseClick OnMouseUp OnMouseOver "    // 162: released over it
+              "OnMouseOver "                           // 163
+              "OnMouseDown OnMouseOver "               // 164: pressed again
+              "OnMouseDrag OnMouseOver "               // 165
+              "OnMouseDrag OnMouseExit "               // 166: dragged off
+              "OnMouseDrag "                           // 167
+              "OnMouseUp ",                            // 168: released away from it
+              first);
+    EXPECT_EQ(first, crateLines());
+}

@@ -14,6 +14,7 @@
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Player/PlayerLoopServices.h"
 
 namespace
 {
@@ -52,6 +53,8 @@ void ConnectPhysics()
 {
     AnnouncePhysicsModule();
     RegisterPhysicsBindings();
+    RegisterMouseEventBindings();
+    GetPlayerLoopServices().sendMouseEvents = &SendMouseEventsToScripts;
     // Through the interface: without the module no collision reaches a script.
     GetScriptComponentServices().collisionToManaged = [](void* contact) -> MonoObject* {
         IPhysics* physics = GetPhysicsInterface();

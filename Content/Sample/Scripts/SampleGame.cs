@@ -189,6 +189,18 @@ public class CrateLanding : MonoBehaviour
     }
 }
 
+// Answers the mouse messages the crate gets, so a tap and a drag over it show in the log.
+public class CrateMouse : MonoBehaviour
+{
+    void OnMouseDown() { Debug.Log("Stage: crate OnMouseDown"); }
+    void OnMouseUp() { Debug.Log("Stage: crate OnMouseUp"); }
+    void OnMouseClick() { Debug.Log("Stage: crate OnMouseClick"); }
+    void OnMouseDrag() { Debug.Log("Stage: crate OnMouseDrag"); }
+    void OnMouseEnter() { Debug.Log("Stage: crate OnMouseEnter"); }
+    void OnMouseOver() { Debug.Log("Stage: crate OnMouseOver"); }
+    void OnMouseExit() { Debug.Log("Stage: crate OnMouseExit"); }
+}
+
 // Walks the dancer in a turning circle, hands it to the floor, hangs a spotlight above it and
 // prints where both stand in the world at fixed frames of the stage, with the music's time, which
 // is the stage's rhythm clock.

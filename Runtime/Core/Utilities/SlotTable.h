@@ -26,7 +26,7 @@
     MODULE(Shell, true, "")                                          \
     MODULE(GUI, true, "")                                            \
     MODULE(Particles, false, "particles")                            \
-    MODULE(Physics, false, "managed collision objects and mouse events") \
+    MODULE(Physics, false, "joint components")                       \
     MODULE(Physics2D, false, "2D physics")                           \
     MODULE(Skinning, true, "")                                       \
     MODULE(Networking, false, "networking")                          \

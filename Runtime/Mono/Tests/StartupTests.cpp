@@ -56,7 +56,7 @@ TEST(ScriptingStartupTest, FillsEveryRequiredCommonEntryWithoutErrors)
     // Optional entries of subsystems not in this assembly stay empty, without a message; those
     // whose classes are there are found.
     EXPECT_NE(common.raycastHit, nullptr);
-    EXPECT_EQ(common.raycastHit2D, nullptr);
+    EXPECT_NE(common.raycastHit2D, nullptr);
     EXPECT_EQ(common.gameCenterPlatform, nullptr);
     EXPECT_EQ(common.fireBannerWasClicked, nullptr);
 }

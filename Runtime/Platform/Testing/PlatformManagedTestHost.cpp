@@ -23,6 +23,7 @@
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Rendering/RenderingClasses.h"
 
 namespace
 {
@@ -114,6 +115,8 @@ const InternalCallEntry kHostNatives[] = {
 void AddBindings()
 {
     ConnectPlayer();
+    // Cameras for the mouse events' targets.
+    ConnectRendering();
     ConnectPlatform();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
 }
@@ -121,6 +124,7 @@ void AddBindings()
 void AnnounceClasses()
 {
     AnnouncePlayerClasses();
+    AnnounceRenderingClasses();
 }
 
 // A recording double of the shell, which sits above this module's tests: a 640 x 960 screen and
