@@ -7,14 +7,9 @@ public class UIDebugLog : MonoBehaviour
     static List<string> lines = new List<string>();
     static UIDebugLog overlay;
 
-    public static IList<string> shownLines
-    {
-        get { return lines.AsReadOnly(); }
-    }
-
     public static void Print(string text)
     {
-        if (!Application.isPlaying)
+        if (!UIToolkitPlatform.isPlaying)
         {
             Debug.Log(text);
             return;

@@ -289,7 +289,7 @@ public static class UIHelper
     {
         if (obj == null)
             return;
-        if (Application.isPlaying)
+        if (UIToolkitPlatform.isPlaying)
         {
             GameObject go = obj as GameObject;
             if (go != null)
@@ -423,7 +423,7 @@ public static class UIHelper
 
     public static bool canUseFiles
     {
-        get { return UILayoutMath.platformCode != 3 && UILayoutMath.platformCode != 5; }
+        get { return UIToolkitPlatform.platformCode != 3 && UIToolkitPlatform.platformCode != 5; }
     }
 
     // A plain name keeps the store inside the persistent folder.

@@ -4,9 +4,6 @@ using OrvunEngine;
 // Pure functions shared by widgets, panels, scrolling, dragging and fonts.
 public static class UILayoutMath
 {
-    // The engine's platform code; tests set it to reach the branches of other platforms.
-    internal static int platformCode = (int)Application.platform;
-
     public static float Blend(float from, float to, float t)
     {
         return from * (1f - t) + to * t;
@@ -146,7 +143,8 @@ public static class UILayoutMath
 
     static bool ShiftsHalfTexel()
     {
-        return platformCode == 2 || platformCode == 5 || platformCode == 7 || platformCode == 10;
+        int code = UIToolkitPlatform.platformCode;
+        return code == 2 || code == 5 || code == 7 || code == 10;
     }
 
     public static Vector3 HalfTexelShift(Vector3 pos)

@@ -117,7 +117,7 @@ public class UIWidget : MonoBehaviour
     public virtual void NotifyChanged()
     {
         needsRebuild = true;
-        if (ownerPanel != null && enabled && UIHelper.IsActive(gameObject) && !Application.isPlaying &&
+        if (ownerPanel != null && enabled && UIHelper.IsActive(gameObject) && !UIToolkitPlatform.isPlaying &&
             material != null)
         {
             ownerPanel.Register(this);
@@ -345,7 +345,7 @@ public class UIWidget : MonoBehaviour
         if (ownerPanel == null || UIRenderPanel.FindResponsible(ownTransform) == ownerPanel)
             return;
         ownerPanel.Unregister(this);
-        if (!retainsMaterial || Application.isPlaying)
+        if (!retainsMaterial || UIToolkitPlatform.isPlaying)
             material = null;
         ownerPanel = null;
         AttachToPanel();
