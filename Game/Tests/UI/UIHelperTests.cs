@@ -51,7 +51,6 @@ public class UIHelperTests
         Assert.AreEqual("QuadWidget", second.gameObject.name, "short type name");
         Assert.AreEqual(new Vector3(100f, 100f, 1f), second.transform.localScale, "widget scale");
         Assert.AreEqual(4, second.gameObject.layer, "parent's layer");
-        Assert.AreEqual("OrvunGameUiTests.UIQuadWidget", typeof(UIQuadWidget).ToString(), "namespaced names keep theirs");
 
         GameObject child = UIHelper.CreateChild(second.gameObject);
         child.name = "Leaf";

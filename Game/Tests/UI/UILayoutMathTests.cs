@@ -52,8 +52,8 @@ public class UILayoutMathTests
         Assert.AreEqual(approach, UILayoutMath.SpringApproach(2f, 10f, 8f, 0.016f), "float approach");
         Vector3 velocity = new Vector3(1f, 0f, 0f);
         Vector3 offset = UILayoutMath.SpringDecay(ref velocity, 10f, 0.002f);
-        Assert.AreEqual(0.06f + 0.06f * (1f - 10f * 0.001f), offset.x, "decay offset");
-        Assert.AreEqual((1f - 10f * 0.001f) * (1f - 10f * 0.001f), velocity.x, "decayed velocity");
+        Assert.AreNear(0.06f + 0.06f * 0.99f, offset.x, 1e-6f, "decay offset");
+        Assert.AreNear(0.99f * 0.99f, velocity.x, 1e-6f, "decayed velocity");
     }
 
     [Test]

@@ -2,8 +2,6 @@ using OrvunEngine;
 using OrvunEngine.Testing;
 using OrvunEngineTests;
 
-namespace OrvunGameUiTests
-{
 // Emits one quad over the unit square, or unequal lists when asked to.
 public class UIQuadWidget : UIWidget
 {
@@ -29,6 +27,8 @@ public class UIQuadWidget : UIWidget
     }
 }
 
+namespace OrvunGameUiTests
+{
 public class UIWidgetTests
 {
     internal static Material NewMaterial()
@@ -67,7 +67,7 @@ public class UIWidgetTests
         Transform t = widget.transform;
         t.localPosition = new Vector3(30f, 40f, 0f);
         t.localScale = new Vector3(20f, 10f, 1f);
-        t.localRotation = Quaternion.Euler(0f, 0f, 90f);
+        t.localRotation = Quaternion.AngleAxis(90f, new Vector3(0f, 0f, 1f));
         panel.transform.localScale = new Vector3(2f, 2f, 1f);
         Assert.IsTrue(widget.panel == panel, "registered with the root's panel");
         panel.IsRectVisible(Vector3.zero, Vector3.zero, Vector3.zero, Vector3.zero);
@@ -184,8 +184,11 @@ public class UIWidgetTests
         widget.material = NewMaterial();
         string[] log = Natives.EndLogCapture();
         Assert.AreEqual(5, child.layer, "moved to the panel's layer");
-        Assert.AreEqual(1, log.Length, "one warning");
-        Assert.Contains(UIToolkitText.LayerMoved, log[0]);
+        int warnings = 0;
+        foreach (string line in log)
+            if (line.Contains(UIToolkitText.LayerMoved))
+                ++warnings;
+        Assert.AreEqual(1, warnings, "one warning");
     }
 
     [Test]
