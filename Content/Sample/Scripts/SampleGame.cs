@@ -48,6 +48,7 @@ public class MenuController : MonoBehaviour
     IEnumerator Start()
     {
         Debug.Log("Sample: the menu '" + title + "' is shown with " + string.Join(", ", entries));
+        Debug.Log("Sample: the menu's root is " + UIHelper.ObjectPath(UIHelper.RootObject(gameObject)));
         string address = System.Environment.GetEnvironmentVariable("ORVUN_SAMPLE_BUNDLE_URL");
         if (string.IsNullOrEmpty(address))
             Debug.Log("Sample: ORVUN_SAMPLE_BUNDLE_URL is not set; the props bundle is not downloaded");

@@ -1,0 +1,73 @@
+// Runs the game assembly's C# tests inside the engine host: every engine module's bindings and
+// classes, as the player connects them, and the platform's preferences over a user-defaults file
+// of a temporary folder, written with the same store the player uses.
+
+#include <memory>
+#include <string>
+
+#include "Classes/Modules/EngineModules.h"
+#include "Kits/Host/UserDefaults.h"
+#include "Runtime/Core/Files/ApplicationFolders.h"
+#include "Runtime/Player/Bindings/ApplicationBindings.h"
+#include "Runtime/Mono/Testing/ManagedTestRunner.h"
+#include "Runtime/Platform/PlayerPrefs.h"
+#include "Testing/TempFolder.h"
+
+namespace
+{
+std::string s_Folder;
+std::string s_CopyBuffer;
+std::unique_ptr<UserDefaults> s_Defaults;
+
+// A double of the shell above the modules: the run's folder stands for the application's, so the
+// tests' persistent files stay in it, and the copy buffer is a text of the run.
+void ConnectTestShell()
+{
+    PlatformFolders& folders = GetPlatformFolders();
+    folders.bundlePath = []() { return s_Folder + "/Game.app"; };
+    folders.documentsDirectory = []() { return s_Folder + "/Documents"; };
+    folders.cachesDirectory = []() { return s_Folder + "/Caches"; };
+    folders.libraryDirectory = []() { return s_Folder + "/Library"; };
+    ApplicationServices& shell = GetApplicationServices();
+    shell.systemCopyBuffer = []() { return s_CopyBuffer; };
+    shell.setSystemCopyBuffer = [](const std::string& text) { s_CopyBuffer = text; };
+}
+
+void AddBindings()
+{
+    ConnectTestShell();
+    size_t count = 0;
+    const EngineModule* modules = GetEngineModules(count);
+    for (size_t i = 0; i < count; ++i)
+        modules[i].connect();
+}
+
+void AnnounceClasses()
+{
+    AnnounceEngineModuleClasses();
+}
+
+void StartManagers()
+{
+    s_Defaults.reset(new UserDefaults(s_Folder + "/defaults.json"));
+    PlayerPrefs::SetUserDefaults(s_Defaults.get());
+}
+
+void StopManagers()
+{
+    PlayerPrefs::SetUserDefaults(nullptr);
+    s_Defaults.reset();
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ManagedTestHost host;
+    host.addBindings = &AddBindings;
+    host.announceClasses = &AnnounceClasses;
+    host.startManagers = &StartManagers;
+    host.stopManagers = &StopManagers;
+    const TempFolder folder("game-managed");
+    s_Folder = folder.Path();
+    return RunManagedTests(argc, argv, host);
+}

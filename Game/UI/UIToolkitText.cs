@@ -1,0 +1,21 @@
+// The toolkit's own texts: log messages, stored keys and the names it gives objects.
+public static class UIToolkitText
+{
+    public const string BitSeparator = " ";
+    public const string ToolkitPrefix = "UI";
+    public const string EnginePrefix = "OrvunEngine.";
+    public const string PathSeparator = "/";
+    public const string PathQuote = "\"";
+    public const string OverlayObjectName = "UIDebugLog";
+    public const string EffectsVolumeKey = "UIEffectsVolume";
+    public const string RequestFailed = "The web request could not be created.";
+    public const string LayerMoved = "The widget was on another layer than its panel and was moved to the panel's layer.";
+    public const string UnequalGeometry =
+        "{0} emitted unequal geometry ({1} positions, {2} texture coordinates, {3} colours; whole quads need "
+        + "equal counts in fours) and is left out of its panel until it emits whole quads.";
+    public const string RefusedFileName =
+        "The file name {0} was refused: use a plain file name without folders, \"/\", \"\\\" or \"..\".";
+    public const string FileNotSaved = "The file {0} could not be saved: {1}";
+    public const string FileNotRead = "The file {0} could not be read: {1}";
+    public const string FileNotDeleted = "The file {0} could not be deleted: {1}";
+}
