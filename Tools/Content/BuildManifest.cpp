@@ -20,6 +20,7 @@ namespace
 {
 const char kHeader[] = "orvun-content manifest 1\n";
 const char kManaged[] = "Managed";
+const char kRaw[] = "Raw";
 // Far more than any description lists; a larger file is none of ours.
 const off_t kMaxManifestSize = 16 << 20;
 
@@ -28,14 +29,53 @@ bool IsPlainName(const std::string& name)
     return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\n\0", 3)) == std::string::npos;
 }
 
-// Only names the tool writes: a name at the top (never the manifest or the folder of assemblies)
-// or one inside "Managed"; nothing that could reach outside the folder.
+bool StartsWith(const std::string& text, const std::string& start)
+{
+    return text.compare(0, start.size(), start) == 0;
+}
+
+// One or more plain names joined by "/".
+bool IsPlainPath(const std::string& path)
+{
+    size_t start = 0;
+    for (size_t end; (end = path.find('/', start)) != std::string::npos; start = end + 1)
+        if (!IsPlainName(path.substr(start, end - start)))
+            return false;
+    return IsPlainName(path.substr(start));
+}
+
+// Only names the tool writes: a name at the top (never the manifest or the folders it fills), one
+// inside "Managed", or a path of plain names inside the streaming assets ("Raw"); nothing that
+// could reach outside the folder.
 bool IsEntry(const std::string& entry)
 {
     const std::string managed = std::string(kManaged) + "/";
-    if (entry.compare(0, managed.size(), managed) == 0)
+    const std::string raw = std::string(kRaw) + "/";
+    if (StartsWith(entry, managed))
         return IsPlainName(entry.substr(managed.size()));
-    return IsPlainName(entry) && entry != BuildManifest::kFileName && entry != kManaged;
+    if (StartsWith(entry, raw))
+        return IsPlainPath(entry.substr(raw.size()));
+    return IsPlainName(entry) && entry != BuildManifest::kFileName && entry != kManaged && entry != kRaw;
+}
+
+// The folders the entries lie in ("Raw", "Raw/Data"), each once.
+std::set<std::string> FoldersOf(const std::vector<std::string>& entries)
+{
+    std::set<std::string> folders;
+    for (const std::string& entry : entries)
+        for (size_t slash = entry.find('/'); slash != std::string::npos; slash = entry.find('/', slash + 1))
+            folders.insert(entry.substr(0, slash));
+    return folders;
+}
+
+// Whether every folder on the entry's way is a real folder: a link in its place leads elsewhere.
+bool LiesInRealFolders(const std::string& folder, const std::string& entry)
+{
+    struct stat status;
+    for (size_t slash = entry.find('/'); slash != std::string::npos; slash = entry.find('/', slash + 1))
+        if (lstat(JoinPath(folder, entry.substr(0, slash)).c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+            return false;
+    return true;
 }
 
 bool WriteAll(int descriptor, const std::string& text)
@@ -57,6 +97,30 @@ bool IsRegular(const std::string& path)
 {
     struct stat status;
     return lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// The first thing below the folder ("" at the top, else "Raw/Data/") that is neither a listed
+// regular file nor a folder the entries lie in; empty when there is none.
+std::string FindUnlistedIn(const std::string& folder, const std::string& below, const std::set<std::string>& listed,
+                           const std::set<std::string>& folders)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (fs::directory_iterator it(JoinPath(folder, below), error), end; !error && it != end; it.increment(error))
+    {
+        const std::string entry = below + it->path().filename().string();
+        const fs::file_type type = it->symlink_status(error).type();
+        if (type == fs::file_type::directory && folders.count(entry))
+        {
+            const std::string inner = FindUnlistedIn(folder, entry + "/", listed, folders);
+            if (!inner.empty())
+                return inner;
+            continue;
+        }
+        if (type != fs::file_type::regular || (entry != BuildManifest::kFileName && !listed.count(entry)))
+            return entry;
+    }
+    return error ? (below.empty() ? std::string(".") : below) : std::string();
 }
 }  // namespace
 
@@ -85,6 +149,20 @@ std::string BuildManifest::Claim(const std::string& entry)
     if (m_Descriptor < 0 || !IsEntry(entry) || !WriteAll(m_Descriptor, entry + "\n"))
     {
         ErrorString("Could not list '" + entry + "' in '" + path + "'.");
+        return std::string();
+    }
+    for (size_t slash = entry.find('/'); slash != std::string::npos; slash = entry.find('/', slash + 1))
+    {
+        const std::string inner = JoinPath(m_Folder, entry.substr(0, slash));
+        if (mkdir(inner.c_str(), 0777) != 0 && errno != EEXIST)
+        {
+            ErrorString("Could not create the folder '" + inner + "' (" + strerror(errno) + ").");
+            return std::string();
+        }
+    }
+    if (!LiesInRealFolders(m_Folder, entry))
+    {
+        ErrorString("Could not write '" + entry + "' in '" + m_Folder + "': a folder on its way is no folder.");
         return std::string();
     }
     return JoinPath(m_Folder, entry);
@@ -144,47 +222,21 @@ bool BuildManifest::Read(const std::string& folder, std::vector<std::string>& en
 
 std::string BuildManifest::FindUnlisted(const std::string& folder, const std::vector<std::string>& entries)
 {
-    namespace fs = std::filesystem;
-    const std::set<std::string> listed(entries.begin(), entries.end());
-    const std::string managed = std::string(kManaged) + "/";
-    bool listsManaged = false;
-    for (const std::string& entry : entries)
-        listsManaged = listsManaged || entry.compare(0, managed.size(), managed) == 0;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-    {
-        const std::string name = it->path().filename().string();
-        const fs::file_type type = it->symlink_status(error).type();
-        if (name == kManaged && listsManaged && type == fs::file_type::directory)
-        {
-            for (fs::directory_iterator inner(it->path(), error); !error && inner != end; inner.increment(error))
-            {
-                const std::string entry = managed + inner->path().filename().string();
-                if (inner->symlink_status(error).type() != fs::file_type::regular || !listed.count(entry))
-                    return entry;
-            }
-            if (error)
-                return name;
-            continue;
-        }
-        if (type != fs::file_type::regular || (name != kFileName && !listed.count(name)))
-            return name;
-    }
-    return error ? std::string(".") : std::string();
+    return FindUnlistedIn(folder, "", std::set<std::string>(entries.begin(), entries.end()), FoldersOf(entries));
 }
 
 bool BuildManifest::RemoveListed(const std::string& folder, const std::vector<std::string>& entries)
 {
     // Only regular files: whatever else took a listed name is not the tool's. Nor is what lies
-    // behind a link that took the place of the assemblies' folder.
-    struct stat status;
-    const bool hasManaged = lstat(JoinPath(folder, kManaged).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-    const std::string managed = std::string(kManaged) + "/";
+    // behind a link that took the place of a folder.
     for (const std::string& entry : entries)
-        if (IsEntry(entry) && (hasManaged || entry.compare(0, managed.size(), managed) != 0) &&
-            IsRegular(JoinPath(folder, entry)))
+        if (IsEntry(entry) && LiesInRealFolders(folder, entry) && IsRegular(JoinPath(folder, entry)))
             unlink(JoinPath(folder, entry).c_str());
-    rmdir(JoinPath(folder, kManaged).c_str());
+    // Inner folders first; one still holding something stays.
+    const std::set<std::string> folders = FoldersOf(entries);
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+        if (LiesInRealFolders(folder, *it + "/"))
+            rmdir(JoinPath(folder, *it).c_str());
     // The list stays with whatever else is left, which keeps the folder marked as the tool's.
     if (!FindUnlisted(folder, {}).empty())
         return false;

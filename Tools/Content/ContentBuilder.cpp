@@ -134,7 +134,9 @@ private:
     bool WriteFiles(BuildManifest& manifest);
     // From the files written to the folder and the sources; throws DescriptionError.
     void MakeWebArchives(const std::string& folder);
-    bool CopyAssemblies(const std::string& folder, BuildManifest& manifest);
+    bool CopyAssemblies(BuildManifest& manifest);
+    // The streaming assets, after the web archives they may copy.
+    bool CopyRawFiles(BuildManifest& manifest);
     // A relative source next to the description, then in each search folder; empty when none.
     // The first place where something that is no regular file has the name goes to `irregular`.
     std::string FindSource(const std::string& source, std::string& irregular) const;
@@ -799,21 +801,36 @@ void ContentBuilder::MakeSprite(const PlannedObject& planned, Sprite& sprite) co
     sprite.Create(texture, rect, pivot, pixelsToUnits, extrude.get<uint32_t>(), meshType.get<int>());
 }
 
-bool ContentBuilder::CopyAssemblies(const std::string& folder, BuildManifest& manifest)
+bool ContentBuilder::CopyAssemblies(BuildManifest& manifest)
 {
-    if (m_Plan.GetAssemblies().empty())
-        return true;
-    const std::string managed = JoinPath(folder, "Managed");
-    if (!CreateDirectory(managed))
-    {
-        ErrorString("Could not create the folder '" + managed + "'.");
-        return false;
-    }
     for (const PlannedAssembly& assembly : m_Plan.GetAssemblies())
     {
         std::string source;
         const std::string bytes = ReadSource(assembly.source, assembly.jsonPath + ".source", source);
         const std::string target = manifest.Claim("Managed/" + assembly.fileName);
+        if (target.empty())
+            return false;
+        if (!WriteBytesToFile(bytes.data(), bytes.size(), target))
+        {
+            ErrorString("Could not copy '" + source + "' to '" + target + "'.");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ContentBuilder::CopyRawFiles(BuildManifest& manifest)
+{
+    for (const PlannedRawFile& file : m_Plan.GetRawFiles())
+    {
+        std::string bytes;
+        std::string source = file.archive;
+        if (!file.source.empty())
+            bytes = ReadSource(file.source, file.jsonPath + ".file", source);
+        for (const auto& archive : m_WebArchives)
+            if (archive.first == file.archive)
+                bytes.assign(archive.second.begin(), archive.second.end());
+        const std::string target = manifest.Claim("Raw/" + file.path);
         if (target.empty())
             return false;
         if (!WriteBytesToFile(bytes.data(), bytes.size(), target))
@@ -903,7 +920,7 @@ void ContentBuilder::SetScriptObjectFields(bool runsScripts)
 bool ContentBuilder::Build(BuildManifest& manifest)
 {
     const std::string& folder = manifest.GetFolder();
-    if (!CopyAssemblies(folder, manifest))
+    if (!CopyAssemblies(manifest))
         return false;
     bool hasScriptObjects = false;
     for (size_t i = 0; i < m_Plan.GetObjects().size(); ++i)
@@ -935,7 +952,7 @@ bool ContentBuilder::Build(BuildManifest& manifest)
     if (!WriteFiles(manifest))
         return false;
     MakeWebArchives(folder);
-    return true;
+    return CopyRawFiles(manifest);
 }
 
 namespace

@@ -747,6 +747,58 @@ void ContentPlan::ReadArchives(const json& archives, const std::string& path)
     }
 }
 
+void ContentPlan::ReadRawFiles(const json& raw, const std::string& path)
+{
+    RequireArray(raw, path);
+    std::set<std::string> paths;
+    std::set<std::string> folders;
+    for (size_t i = 0; i < raw.size(); ++i)
+    {
+        const std::string entryPath = Index(path, i);
+        const json& entry = raw[i];
+        CheckKeys(entry, entryPath, {"file", "archive", "path"});
+        PlannedRawFile file;
+        file.jsonPath = entryPath;
+        if (!entry.contains("path"))
+            FailAt(entryPath, "needs a \"path\": where the file goes in the streaming assets");
+        file.path = RequireString(entry["path"], entryPath + ".path");
+        // The path stays inside "Raw": relative, and every name on it a plain one.
+        size_t start = 0;
+        for (size_t end = 0; end != std::string::npos; start = end + 1)
+        {
+            end = file.path.find('/', start);
+            if (!IsPlainFileName(file.path.substr(start, end == std::string::npos ? std::string::npos : end - start)))
+                FailAt(entryPath + ".path", "must be a relative path of file names inside the streaming assets, "
+                                            "without \"..\", \".\", empty names or line breaks");
+            if (end != std::string::npos)
+                folders.insert(file.path.substr(0, end));
+        }
+        if (!paths.insert(file.path).second)
+            FailAt(entryPath + ".path", "the file '" + file.path + "' is listed twice");
+        if (entry.contains("file") == entry.contains("archive"))
+            FailAt(entryPath, "needs either \"file\" (a source file) or \"archive\" (a web archive this build makes)");
+        if (entry.contains("file"))
+        {
+            file.source = RequireString(entry["file"], entryPath + ".file");
+            if (file.source.empty())
+                FailAt(entryPath + ".file", "must name a file");
+        }
+        else
+        {
+            file.archive = RequireString(entry["archive"], entryPath + ".archive");
+            bool made = false;
+            for (const PlannedArchive& archive : m_Archives)
+                made = made || archive.fileName == file.archive;
+            if (!made)
+                FailAt(entryPath + ".archive", "the description makes no archive '" + file.archive + "'");
+        }
+        m_RawFiles.push_back(file);
+    }
+    for (const PlannedRawFile& file : m_RawFiles)
+        if (folders.count(file.path))
+            FailAt(file.jsonPath + ".path", "'" + file.path + "' is a file and the folder of another raw file");
+}
+
 void ContentPlan::ReadBundles(const json& bundles, const std::string& path)
 {
     RequireArray(bundles, path);
@@ -893,7 +945,7 @@ void ContentPlan::AssignPathIDs()
 
 void ContentPlan::Read(const json& description)
 {
-    CheckKeys(description, "", {"managed", "managers", "levels", "builtin", "bundles", "archives"});
+    CheckKeys(description, "", {"managed", "managers", "levels", "builtin", "bundles", "archives", "raw"});
     const json* levels = Find(description, "levels");
     if (!levels || !levels->is_array() || levels->empty())
         FailAt("levels", "must list at least one level: the first is stored in \"mainData\"");
@@ -926,5 +978,7 @@ void ContentPlan::Read(const json& description)
         ReadAssemblies(*managed, "managed");
     if (const json* archives = Find(description, "archives"))
         ReadArchives(*archives, "archives");
+    if (const json* raw = Find(description, "raw"))
+        ReadRawFiles(*raw, "raw");
     AssignPathIDs();
 }

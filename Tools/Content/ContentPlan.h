@@ -80,6 +80,16 @@ struct PlannedArchive
     std::string jsonPath;
 };
 
+// A file of the streaming assets ("Raw" in the data folder): a source file, or the bytes of one of
+// the description's web archives.
+struct PlannedRawFile
+{
+    std::string path;     // inside "Raw", folders joined by "/"
+    std::string source;   // a source file, or empty
+    std::string archive;  // an archive's file name, or empty
+    std::string jsonPath;
+};
+
 // An asset bundle's file: its catalogue object, whose runs and compatibility records the builder
 // fills once every object is made, and what the catalogue names.
 struct PlannedBundle
@@ -104,6 +114,7 @@ public:
     const std::vector<PlannedAssembly>& GetAssemblies() const { return m_Assemblies; }
     const std::vector<PlannedArchive>& GetArchives() const { return m_Archives; }
     const std::vector<PlannedBundle>& GetBundles() const { return m_Bundles; }
+    const std::vector<PlannedRawFile>& GetRawFiles() const { return m_RawFiles; }
     // -1 when no object has the ID.
     int FindById(const std::string& id) const;
     // The game object at a slash-separated path of names from the level's roots; -1 when none.
@@ -133,6 +144,7 @@ private:
     void ReadAssemblies(const nlohmann::json& managed, const std::string& path);
     void ReadArchives(const nlohmann::json& archives, const std::string& path);
     void ReadBundles(const nlohmann::json& bundles, const std::string& path);
+    void ReadRawFiles(const nlohmann::json& raw, const std::string& path);
     void ReadArchiveLevels(const nlohmann::json& levels, const std::string& path, PlannedArchive& archive);
     void FillScriptManager();
     void AssignPathIDs();
@@ -142,6 +154,7 @@ private:
     std::vector<PlannedAssembly> m_Assemblies;
     std::vector<PlannedArchive> m_Archives;
     std::vector<PlannedBundle> m_Bundles;
+    std::vector<PlannedRawFile> m_RawFiles;
     std::map<std::string, int> m_ById;
     std::map<std::pair<int, std::string>, int> m_GameObjectsByPath;
     std::map<int, std::vector<int>> m_ComponentsOf;

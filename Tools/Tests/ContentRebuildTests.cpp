@@ -16,6 +16,7 @@
 
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Files/Path.h"
 #include "Tools/Tests/ContentFixture.h"
 #include "Tools/Tests/ToolPrograms.h"
 
@@ -37,7 +38,7 @@ protected:
     }
 
     // Every kind of file the tool writes: levels, shared assets, a streamed clip's companion file,
-    // the built-in resources and a managed assembly.
+    // the built-in resources, a managed assembly and streaming assets at the top and in a folder.
     json EveryKindOfOutput() const
     {
         json description = json::parse(R"({
@@ -50,6 +51,8 @@ protected:
         })");
         description["levels"][1]["assets"] = json::array(
             {json{{"class", "AudioClip"}, {"audio", m_Folder / "tone.wav"}, {"loadMode", 2}}});
+        description["raw"] = json::array({json{{"file", m_Folder / "tone.wav"}, {"path", "Sounds/Low/Tone.wav"}},
+                                          json{{"file", m_Folder / "tone.wav"}, {"path", "Tone.wav"}}});
         return description;
     }
 
@@ -95,13 +98,16 @@ TEST_F(ContentRebuildTest, ARebuildReplacesEveryKindOfOutputAndListsIt)
         const ProgramRun run = BuildWithProgram(EveryKindOfOutput());
         ASSERT_EQ(0, run.status) << run.output;
         EXPECT_EQ("", run.output);
-        EXPECT_EQ((std::vector<std::string>{"Managed", "level0", "mainData", "orvun default resources",
+        EXPECT_EQ((std::vector<std::string>{"Managed", "Raw", "level0", "mainData", "orvun default resources",
                                             "orvun-content.manifest", "sharedassets0.assets", "sharedassets1.assets",
                                             "sharedassets1.assets.resS"}),
                   List(m_Data));
+        EXPECT_EQ((std::vector<std::string>{"Sounds", "Tone.wav"}), List(DataPath("Raw")));
+        EXPECT_EQ((std::vector<std::string>{"Tone.wav"}), List(DataPath("Raw/Sounds/Low")));
+        EXPECT_EQ(ReadText(m_Folder / "tone.wav"), ReadText(DataPath("Raw/Sounds/Low/Tone.wav")));
         EXPECT_EQ(std::string(kManifestHeader) +
                       "Managed/OrvunEngine.dll\nmainData\nsharedassets0.assets\nlevel0\nsharedassets1.assets\n"
-                      "sharedassets1.assets.resS\norvun default resources\n",
+                      "sharedassets1.assets.resS\norvun default resources\nRaw/Sounds/Low/Tone.wav\nRaw/Tone.wav\n",
                   ReadText(DataPath("orvun-content.manifest")));
         EXPECT_EQ((std::vector<std::string>{"Data"}), List(m_Folder / "Bundle")) << "nothing is left beside it";
     }
@@ -144,6 +150,19 @@ TEST_F(ContentRebuildTest, WhatTheBuildDidNotWriteIsNeverDeleted)
              ASSERT_TRUE(DeleteFileOrDirectory(data + "/Managed/OrvunEngine.dll"));
              ASSERT_TRUE(CreateDirectory(data + "/Managed/Plugins"));
          }, "Managed/Plugins"},
+        {"a file deep in the streaming assets", [this](const std::string& data, const std::string&) {
+             WriteText(data + "/Raw/Sounds/Low/notes.txt", "mine");
+         }, "Raw/Sounds/Low/notes.txt"},
+        {"a folder in the streaming assets", [](const std::string& data, const std::string&) {
+             ASSERT_TRUE(CreateDirectory(data + "/Raw/Sounds/High"));
+         }, "Raw/Sounds/High"},
+        {"a link in place of a streaming-assets folder", [](const std::string& data, const std::string& outside) {
+             const std::string elsewhere = GetParentPath(outside) + "/Elsewhere";
+             ASSERT_TRUE(CreateDirectory(elsewhere));
+             ASSERT_EQ(0, rename((data + "/Raw/Sounds/Low/Tone.wav").c_str(), (elsewhere + "/Tone.wav").c_str()));
+             ASSERT_TRUE(DeleteFileOrDirectory(data + "/Raw/Sounds/Low"));
+             ASSERT_EQ(0, symlink(elsewhere.c_str(), (data + "/Raw/Sounds/Low").c_str()));
+         }, "Raw/Sounds/Low"},
     };
     const std::string outside = m_Folder / "outside.txt";
     WriteText(outside, "outside");
@@ -198,6 +217,15 @@ TEST_F(ContentRebuildTest, AFolderWithoutAListOrWithADamagedOneIsRefused)
          }, damaged + "line 2 names no file this tool writes"},
         {"a way out of Managed", [this, header](const std::string& manifest) {
              WriteText(manifest, header + "Managed/../../outside.txt\n");
+         }, damaged + "line 2 names no file this tool writes"},
+        {"a way out of the streaming assets", [this, header](const std::string& manifest) {
+             WriteText(manifest, header + "Raw/Data/../../../outside.txt\n");
+         }, damaged + "line 2 names no file this tool writes"},
+        {"an empty name in the streaming assets", [this, header](const std::string& manifest) {
+             WriteText(manifest, header + "Raw/Data//songs\n");
+         }, damaged + "line 2 names no file this tool writes"},
+        {"the streaming assets' folder", [this, header](const std::string& manifest) {
+             WriteText(manifest, header + "Raw\n");
          }, damaged + "line 2 names no file this tool writes"},
         {"an empty line", [this, header](const std::string& manifest) { WriteText(manifest, header + "\n"); },
          damaged + "line 2 names no file this tool writes"},

@@ -1,5 +1,10 @@
 using System.Collections;
+using System.Collections.Generic;
 using OrvunEngine;
+using OrvunGame.Bundles;
+using OrvunGame.Settings;
+using OrvunGame.Tables;
+using OrvunGame.Text;
 
 // The session object of the boot level: kept for the whole run.
 public class KeepAlive : MonoBehaviour
@@ -54,8 +59,40 @@ public class MenuController : MonoBehaviour
             Debug.Log("Sample: ORVUN_SAMPLE_BUNDLE_URL is not set; the props bundle is not downloaded");
         else if (KeepAlive.session != null)
             KeepAlive.session.StartCoroutine(DownloadProps(address + "Props.orvun3d"));
+        if (KeepAlive.session != null)
+            KeepAlive.session.StartCoroutine(ReadTables(KeepAlive.session.gameObject));
         yield return new WaitForSeconds(seconds);
         Application.LoadLevel("Stage");
+    }
+
+    // The game's tables, read as the game reads them: the data bundles of the streaming assets
+    // through the game's bundle loader, the texts from the resources. Runs on the session.
+    static IEnumerator ReadTables(GameObject session)
+    {
+        BundleLoader loader = session.AddComponent<BundleLoader>();
+        string songs = ContentUrls.DataBundleUrl(BundleNames.Songs);
+        loader.RequestBundle(songs, 1);
+        loader.DownloadQueued();
+        while (!loader.IsIdle)
+            yield return null;
+        if (!loader.IsLoaded(songs))
+        {
+            Debug.Log("Sample: the song table could not be read: " + loader.GetError(songs));
+            yield break;
+        }
+        BundleAssetList list = loader.GetBundle(songs).Load(AssetNames.AssetList) as BundleAssetList;
+        Debug.Log("Sample: the songs bundle lists " + (list != null ? list.objects.Length + " objects" : "nothing"));
+        MusicItemTable table = session.AddComponent<MusicItemTable>();
+        table.Load(loader);
+        List<MusicItem> items = table.GetAllItems();
+        Debug.Log("Sample: the song table holds " + items.Count + " songs; the first is '" +
+                  (items.Count > 0 ? items[0].title : "") + "'");
+        // The menu remembers the song it offered last, for the next run.
+        Debug.Log("Sample: the last song of this home is " + SettingsStore.LastMusicId);
+        if (items.Count > 0)
+            SettingsStore.LastMusicId = items[0].id;
+        LocalizedText.Load(LocalizedText.LanguageIndex(Application.systemLanguage));
+        Debug.Log("Sample: text 1002 reads '" + LocalizedText.GetText(1002) + "'");
     }
 
     // Runs on the session, so that the stage's level load does not end it.
