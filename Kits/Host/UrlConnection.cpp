@@ -22,6 +22,37 @@ void InitializeCurlOnce()
     std::call_once(s_Once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+std::mutex& ShareMutex(curl_lock_data data)
+{
+    static std::mutex s_Mutexes[CURL_LOCK_DATA_LAST];
+    return s_Mutexes[data < CURL_LOCK_DATA_LAST ? data : CURL_LOCK_DATA_NONE];
+}
+
+void LockShare(CURL*, curl_lock_data data, curl_lock_access, void*)
+{
+    ShareMutex(data).lock();
+}
+
+void UnlockShare(CURL*, curl_lock_data data, void*)
+{
+    ShareMutex(data).unlock();
+}
+
+// One cookie store, in memory only, for every transfer of the run (every loader's worker and the
+// synchronous requests): servers keep their sessions in cookies, which a phone's URL loading keeps
+// by default. Nothing is read from or written to disk.
+CURLSH* SharedCookies()
+{
+    static CURLSH* s_Share = [] {
+        CURLSH* share = curl_share_init();
+        curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &LockShare);
+        curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &UnlockShare);
+        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+        return share;
+    }();
+    return s_Share;
+}
+
 std::string Trim(const std::string& text)
 {
     const size_t begin = text.find_first_not_of(" \t\r\n");
@@ -63,6 +94,9 @@ void Configure(CURL* easy, const UrlRequest& request, curl_slist* headers, char*
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, request.idleTimeoutSeconds);
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    // An empty file name turns the cookie engine on without reading any file.
+    curl_easy_setopt(easy, CURLOPT_SHARE, SharedCookies());
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
     if (request.post)
     {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);

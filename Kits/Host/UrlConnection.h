@@ -7,7 +7,8 @@
 // Redirects are followed (at most 10, only to http and https); the response reported is the
 // final one. Server certificates and host names are always checked. Credentials, when the
 // request has them, answer an authentication challenge of the request's own host once; they are
-// never sent to another host.
+// never sent to another host. Cookies that servers set are kept in memory for the whole run and
+// sent back by every later transfer, whichever loader runs it.
 
 #include <atomic>
 #include <cstddef>

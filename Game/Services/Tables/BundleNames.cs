@@ -8,5 +8,9 @@ public static class BundleNames
     public static readonly string Tips = "tips";
     public static readonly string Texts = "texts";
     public static readonly string Steps = "steps";
+    public static readonly string Items = "items";
+    public static readonly string Effects = "effects";
+    // The stage's set, a named bundle.
+    public static readonly string StageSet = "stageset";
 }
 }

@@ -332,6 +332,49 @@ TEST_F(UrlConnectionTest, ASynchronousRequestReturnsTheReplyOrTheTimeOut)
     EXPECT_NE(timedOut.error.find("too slow"), std::string::npos) << timedOut.error;
 }
 
+// The run's one cookie store: a cookie one transfer received goes back with later transfers of
+// other loaders and of the synchronous requests, to its own host only.
+TEST_F(UrlConnectionTest, CookiesAServerSetsReturnWithEveryLaterTransferToItsHost)
+{
+    server.Route("/set-cookie", [](const LoopbackHttpServer::Request&) {
+        LoopbackHttpServer::Reply reply;
+        reply.headers = {{"Set-Cookie", "cookie_test_session=abc123; Path=/; HttpOnly"}};
+        reply.body = "set";
+        return reply;
+    });
+    server.Route("/cookie", [](const LoopbackHttpServer::Request& request) {
+        LoopbackHttpServer::Reply reply;
+        reply.body = request.HasHeader("Cookie") ? request.Header("Cookie") : "<none>";
+        return reply;
+    });
+    UrlRequest before = Get("/cookie");
+    EXPECT_EQ(UrlLoader::SendSynchronous(before).body.find("cookie_test_session"), std::string::npos);
+    ASSERT_EQ(Run(Get("/set-cookie"))->body, "set");
+
+    MainQueue otherQueue;
+    UrlLoader otherLoader(otherQueue);
+    auto recorder = std::make_shared<Recorder>(otherQueue);
+    auto other = otherLoader.Start(Get("/cookie"), recorder);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!recorder->Ended() && std::chrono::steady_clock::now() < deadline)
+    {
+        otherQueue.RunPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_NE(recorder->body.find("cookie_test_session=abc123"), std::string::npos) << recorder->body;
+
+    UrlRequest post = Get("/cookie");
+    post.post = true;
+    post.body = "{\"pid\":7}";
+    EXPECT_NE(UrlLoader::SendSynchronous(post).body.find("cookie_test_session=abc123"), std::string::npos);
+
+    UrlRequest elsewhere;
+    elsewhere.url = server.OtherHostUrl("/cookie");
+    const UrlResponse otherHost = UrlLoader::SendSynchronous(elsewhere);
+    ASSERT_TRUE(otherHost.ok) << otherHost.error;
+    EXPECT_EQ(otherHost.body.find("cookie_test_session"), std::string::npos) << otherHost.body;
+}
+
 TEST(HttpStatusPhraseTest, StandardPhrasesElseTheClasss)
 {
     const std::pair<int, const char*> cases[] = {{200, "OK"},           {404, "Not Found"},

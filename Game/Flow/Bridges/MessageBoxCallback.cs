@@ -1,0 +1,4 @@
+namespace OrvunGame.Bridges
+{
+public delegate void MessageBoxCallback(bool confirmed, object userData);
+}

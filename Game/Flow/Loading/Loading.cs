@@ -1,0 +1,126 @@
+using System;
+using System.Collections.Generic;
+using OrvunEngine;
+using OrvunGame.Access;
+using OrvunGame.Bundles;
+using OrvunGame.Tables;
+
+namespace OrvunGame.Scenes
+{
+// The loading scene's script: prepares what the target scene needs (bundles of the old scene
+// unloaded, tables reloaded, the new scene's bundles queued), starts the downloads and loads the
+// target once nothing is pending.
+public class Loading : MonoBehaviour
+{
+    public delegate void SRCallback();
+
+    // Written only through PanelAccess.LoadLevel; kept across scenes.
+    static int targetLevel;
+
+    readonly Dictionary<int, SRCallback> callbacks = new Dictionary<int, SRCallback>();
+    bool loadRequested;
+
+    public static int GetTargetLevel() { return targetLevel; }
+    public static void SetTargetLevel(int level) { targetLevel = level; }
+
+    void Awake()
+    {
+        callbacks.Add(6, PrepareCommon);
+        callbacks.Add(1, PrepareFirstScene);
+        callbacks.Add(2, PrepareSecondScene);
+        callbacks.Add(3, PrepareAvatarRoom);
+        callbacks.Add(4, PrepareStage);
+        callbacks.Add(5, NoWork);
+        callbacks.Add(9, NoWork);
+    }
+
+    void Start()
+    {
+        try
+        {
+            SRCallback step;
+            if (callbacks.TryGetValue(targetLevel, out step))
+                step();
+            PanelAccess.GetBundleLoader().DownloadQueued();
+        }
+        catch (Exception error)
+        {
+            Debug.LogWarning(error.ToString());
+        }
+    }
+
+    // One load request: asking again on later frames would load the scene twice.
+    void Update()
+    {
+        if (loadRequested || Time.frameCount % 2 != 0)
+            return;
+        BundleLoader loader = FindLoader();
+        if (loader == null || loader.PendingCount != 0)
+            return;
+        loadRequested = true;
+        Debug.Log("Loading: loading level " + targetLevel);
+        Application.LoadLevel(targetLevel);
+    }
+
+    static BundleLoader FindLoader()
+    {
+        try
+        {
+            return PanelAccess.GetBundleLoader();
+        }
+        catch (NullReferenceException)
+        {
+            return null;
+        }
+    }
+
+    void PrepareFirstScene() { PrepareCommon(); }
+    void PrepareSecondScene() { PrepareCommon(); }
+    void NoWork() { }
+
+    // The table bundles: the dance steps and the name list, the items, the songs, the effects.
+    void PrepareCommon()
+    {
+        BundleLoader loader = PanelAccess.GetBundleLoader();
+        loader.UnloadAll(true);
+        foreach (string name in new[] { BundleNames.Steps, BundleNames.Items, BundleNames.Songs, BundleNames.Effects })
+            loader.RequestBundle(ContentUrls.DataBundleUrl(name), 0);
+    }
+
+    // The tables are read again; the avatar's bundles come with the avatar, which the dancers'
+    // screens add.
+    void PrepareAvatarRoom()
+    {
+        try
+        {
+            BundleLoader loader = PanelAccess.GetBundleLoader();
+            if (PanelAccess.GetGameUtil() == null)
+                throw new NullReferenceException(typeof(GameUtil).Name);
+            MusicItemTable songs = PanelAccess.GetMusicItemTable();
+            if (songs != null)
+                songs.Load(loader);
+            loader.UnloadAll(true);
+        }
+        catch (Exception error)
+        {
+            Debug.LogException(error);
+        }
+    }
+
+    void PrepareStage()
+    {
+        try
+        {
+            BundleLoader loader = PanelAccess.GetBundleLoader();
+            loader.UnloadAll(true);
+            if (PanelAccess.GetGameUtil() == null)
+                throw new NullReferenceException(typeof(GameUtil).Name);
+            loader.RequestBundle(ContentUrls.NamedBundleUrl(BundleNames.StageSet), 0);
+        }
+        catch (Exception error)
+        {
+            Debug.LogException(error);
+        }
+    }
+}
+}

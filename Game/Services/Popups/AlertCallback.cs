@@ -1,0 +1,4 @@
+namespace OrvunGame.Popups
+{
+public delegate void AlertCallback(bool confirmed, object userData);
+}

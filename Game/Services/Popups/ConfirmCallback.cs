@@ -1,0 +1,4 @@
+namespace OrvunGame.Popups
+{
+public delegate void ConfirmCallback(bool confirmed, object userData);
+}

@@ -1,0 +1,28 @@
+using OrvunEngine;
+
+namespace OrvunGame.Popups
+{
+// The script of the confirm prefab: one message, a yes and a no button.
+public class ConfirmPopup : MonoBehaviour
+{
+    public ConfirmCallback callback { get; set; }
+    public object userData { get; set; }
+    // The text shown; the message label shows it once the toolkit has labels.
+    public string message { get; private set; }
+
+    public void SetMessage(string text)
+    {
+        message = text;
+    }
+
+    public void OnYes(GameObject button) { Answer(true); }
+    public void OnNo(GameObject button) { Answer(false); }
+
+    void Answer(bool confirmed)
+    {
+        if (callback != null)
+            callback(confirmed, userData);
+        Destroy(gameObject);
+    }
+}
+}

@@ -1,0 +1,5 @@
+namespace OrvunGame.Requests
+{
+// Receives a server reply as bytes.
+public delegate void BytesReplyCallback(byte[] reply);
+}

@@ -1,0 +1,5 @@
+namespace OrvunGame.Requests
+{
+// Receives a server reply as text.
+public delegate void ReplyCallback(string reply);
+}

@@ -1,0 +1,471 @@
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using System.Net;
+using System.Text;
+using OrvunEngine;
+using OrvunGame.Access;
+using OrvunGame.Bridges;
+using OrvunGame.Json;
+using OrvunGame.Popups;
+using OrvunGame.Records;
+using OrvunGame.Scenes;
+using OrvunGame.Text;
+
+namespace OrvunGame.Requests
+{
+// The game's only way to its server: every operation writes its body record as JSON, posts it as
+// the one form field of a request and hands the reply text to its callback. Requests run as
+// coroutines of this component and all end when its coroutines are stopped. The server keeps the
+// session in a cookie, which the engine's transfers keep for the run.
+public class ServerRequests : MonoBehaviour
+{
+    public const string ServerUrlVariable = "ORVUN_GAME_SERVER_URL";
+    const string kDefaultUrl = "http://127.0.0.1:8080";
+    const string kSeparator = "/";
+    const string kFormField = "json";
+    const string kUploadPath = "/upload";
+    const string kUploadField = "voice";
+    const string kDownloadPath = "/download";
+    const string kLogPrefix = "ServerRequests: posting to ";
+    const string kErrorPrefix = "The game server could not be reached: ";
+    const char kListSeparator = '|';
+    const int kSessionEnded = 46;
+
+    public static ServerRequests Instance;
+
+    public string baseUrl;
+    public string sessionText;
+    public int sessionNumber;
+
+    public ServerRequests()
+    {
+        string configured = Environment.GetEnvironmentVariable(ServerUrlVariable);
+        baseUrl = string.IsNullOrEmpty(configured) ? kDefaultUrl : configured;
+    }
+
+    void RegisterInstance()
+    {
+        Instance = this;
+    }
+
+    void ClearInstance()
+    {
+        Instance = null;
+    }
+
+    void Awake()
+    {
+        RegisterInstance();
+    }
+
+    void OnDestroy()
+    {
+        if (Instance == this)
+            ClearInstance();
+    }
+
+    public void PublishServerAddress()
+    {
+        PlatformUtils.setServerIPURL(baseUrl, GameUtil.userId.ToString());
+    }
+
+    public void Post(string path, string json, ReplyCallback callback)
+    {
+        Post(path, json, callback, false);
+    }
+
+    public void Post(string path, string json, ReplyCallback callback, bool showBusy)
+    {
+        StartCoroutine(PostRoutine(path, json, callback, showBusy));
+    }
+
+    // The reply's result code: its integer "status" member. The server writes it first, but any
+    // place counts, and text inside other members never does. A reply without one raises.
+    public static int ParseResultCode(string reply)
+    {
+        JsonData parsed;
+        try
+        {
+            parsed = JsonObjectMapper.ParseData(reply);
+        }
+        catch (Exception error)
+        {
+            throw new FormatException("The server's reply is not JSON: " + error.Message);
+        }
+        if (parsed == null || !parsed.IsObject || !parsed.ContainsMember("status") || !parsed["status"].IsInt32)
+            throw new FormatException("The server's reply carries no integer status.");
+        return (int)parsed["status"];
+    }
+
+    // Credentials travel in the bodies: only an encrypted connection, or one that never leaves
+    // this machine, may carry them. Null when the address may be used, else why not.
+    public static string CheckAddress(string address)
+    {
+        Uri uri;
+        if (!Uri.TryCreate(address, UriKind.Absolute, out uri))
+            return "'" + address + "' is no address";
+        if (uri.Scheme == Uri.UriSchemeHttps)
+            return null;
+        if (uri.Scheme == Uri.UriSchemeHttp && IsLoopback(uri.Host))
+            return null;
+        return "'" + uri.Scheme + "://" + uri.Host + "' is neither https nor this machine, and requests carry credentials";
+    }
+
+    static bool IsLoopback(string host)
+    {
+        if (host == "localhost")
+            return true;
+        IPAddress ip;
+        return IPAddress.TryParse(host.Trim('[', ']'), out ip) && IPAddress.IsLoopback(ip);
+    }
+
+    // The log names the address only: bodies carry passwords, replies the session.
+    IEnumerator PostRoutine(string path, string json, ReplyCallback callback, bool showBusy)
+    {
+        string address = baseUrl + kSeparator + path;
+        string refused = CheckAddress(baseUrl);
+        if (refused != null)
+        {
+            ShowNetworkError(refused);
+            yield break;
+        }
+        if (showBusy)
+            PopupUtil.ShowWaitIndicator();
+        Debug.Log(kLogPrefix + address);
+        WWWPostForm form = new WWWPostForm();
+        form.AddTextField(kFormField, json, Encoding.UTF8);
+        WWW request = new WWW(address, form);
+        yield return request;
+        if (showBusy)
+            PopupUtil.HideWaitIndicator();
+        if (request.error != null)
+        {
+            ShowNetworkError(request.error);
+            yield break;
+        }
+        string reply = request.bodyText;
+        if (reply.Length == 0)
+            yield break;
+        int resultCode = ParseResultCode(reply);
+        Debug.Log("ServerRequests: " + address + " answered " + resultCode);
+        if (resultCode != 0)
+        {
+            ShowCodeText(resultCode);
+            if (resultCode == kSessionEnded)
+            {
+                GameUtil.userId = 0;
+                PanelAccess.LoadLevel(1);
+            }
+        }
+        callback(reply);
+    }
+
+    IEnumerator UploadRoutine(string fileName, byte[] bytes, ReplyCallback callback)
+    {
+        string refused = CheckAddress(baseUrl);
+        if (refused != null)
+        {
+            ShowNetworkError(refused);
+            yield break;
+        }
+        PopupUtil.ShowWaitIndicator();
+        string address = baseUrl + kUploadPath;
+        Debug.Log(kLogPrefix + address);
+        WWWPostForm form = new WWWPostForm();
+        form.AddFileField(kUploadField, bytes, fileName);
+        WWW request = new WWW(address, form);
+        yield return request;
+        PopupUtil.HideWaitIndicator();
+        if (request.error != null)
+        {
+            ShowNetworkError(request.error);
+            yield break;
+        }
+        string reply = request.bodyText;
+        if (reply.Length == 0)
+            yield break;
+        int resultCode = ParseResultCode(reply);
+        if (resultCode != 0)
+            ShowCodeText(resultCode);
+        callback(reply);
+    }
+
+    IEnumerator DownloadRoutine(string key, BytesReplyCallback callback)
+    {
+        string refused = CheckAddress(baseUrl);
+        if (refused != null)
+        {
+            ShowNetworkError(refused);
+            yield break;
+        }
+        PopupUtil.ShowWaitIndicator();
+        string address = baseUrl + kDownloadPath;
+        // The key comes from the server and other players: written as a JSON string, never pasted.
+        var body = new Dictionary<string, string>();
+        body["key"] = key;
+        string json = JsonText.Write(body);
+        Debug.Log(kLogPrefix + address);
+        WWWPostForm form = new WWWPostForm();
+        form.AddTextField(kFormField, json, Encoding.UTF8);
+        WWW request = new WWW(address, form);
+        yield return request;
+        PopupUtil.HideWaitIndicator();
+        if (request.error != null)
+        {
+            ShowNetworkError(request.error);
+            yield break;
+        }
+        callback(request.bytes);
+    }
+
+    void ShowNetworkError(string reason)
+    {
+        Debug.LogWarning("ServerRequests: " + kErrorPrefix + reason);
+        MessageBox.ShowAlert(kErrorPrefix + reason, OnNetworkErrorDismissed, null);
+    }
+
+    static void ShowCodeText(int resultCode)
+    {
+        string message = LocalizedText.GetText(resultCode);
+        if (message.Length != 0)
+            MessageBox.ShowAlert(message, null, null);
+    }
+
+    public void OnNetworkErrorDismissed(bool confirmed, object data)
+    {
+        ServerRequests requests = PanelAccess.GetServerRequests();
+        (requests != null ? requests : this).StopAllCoroutines();
+        if (Loading.GetTargetLevel() == 1)
+            return;
+        PanelAccess.GetBundleLoader().UnloadAll(true);
+        GameUtil util = PanelAccess.FindGameUtil();
+        if (util != null)
+            util.DestroyAllDancers();
+        PanelAccess.LoadLevel(1);
+    }
+
+    public void UploadBinary(string fileName, byte[] bytes, ReplyCallback callback)
+    {
+        StartCoroutine(UploadRoutine(fileName, bytes, callback));
+    }
+
+    public void DownloadBinary(string key, BytesReplyCallback callback)
+    {
+        StartCoroutine(DownloadRoutine(key, callback));
+    }
+
+    // The operations, each with its body and path (Server/PROTOCOL.md). A numbered one the server
+    // does not answer yet keeps the path "request-NN".
+
+    public void RequestStartup(string version, ReplyCallback callback)
+    {
+        Post("startup", JsonText.Write(new StartupBody { text = version }), callback);
+    }
+
+    public void RequestLogin(string device, string account, string password, int guest, ReplyCallback callback)
+    {
+        Post("login", JsonText.Write(new LoginBody { text = account, secondText = password, thirdText = device, value = guest }),
+             callback, true);
+    }
+
+    public void Request03(ReplyCallback callback)
+    {
+        Post("get-character-list", JsonText.Write(new SessionBody { sessionNumber = sessionNumber }), callback);
+    }
+
+    public void CreateCharacter(int gender, string name, ReplyCallback callback)
+    {
+        Post("create-character",
+             JsonText.Write(new SessionValueTextBody { sessionNumber = sessionNumber, value = gender, text = name }), callback);
+    }
+
+    public void Request05(long id, ReplyCallback callback)
+    {
+        Post("get-owned-items", JsonText.Write(new SessionIdBody { sessionNumber = sessionNumber, id = id }), callback, true);
+    }
+
+    // An empty list sends nothing, and its callback is never called.
+    public void Request06(long id, List<int> values, ReplyCallback callback)
+    {
+        StringBuilder text = new StringBuilder();
+        foreach (int value in values)
+            text.Append(value).Append(kListSeparator);
+        if (text.Length == 0)
+            return;
+        text.Length -= 1;
+        Post("request-06", JsonText.Write(new IdTextBody { id = id, text = text.ToString() }), callback, true);
+    }
+
+    public void Request07(long id, string text, ReplyCallback callback) { PostIdText("request-07", id, text, callback, true); }
+    public void Request08(long id, ReplyCallback callback) { PostId("request-08", id, callback, true); }
+    public void Request09(long id, int value, ReplyCallback callback) { PostIdValue("request-09", id, value, callback, true); }
+    public void RequestDanceStart(long id, ReplyCallback callback) { PostId("dance-start", id, callback, false); }
+
+    public void SendStepResults(long id, List<TallyEntry> entries, ReplyCallback callback)
+    {
+        TallyBody body = new TallyBody();
+        body.entries = entries;
+        body.id = id;
+        Post("step-results", JsonText.Write(body), callback);
+    }
+
+    public void RequestFriendList(long id, ReplyCallback callback) { PostId("friend-list", id, callback, true); }
+    public void RequestDanceResults(long id, ReplyCallback callback) { PostId("dance-results", id, callback, false); }
+    public void Request14(long id, ReplyCallback callback) { PostId("request-14", id, callback, true); }
+    public void RequestRoomScores(long id, ReplyCallback callback) { PostId("room-scores", id, callback, false); }
+    public void SearchPlayers(long id, string text, ReplyCallback callback) { PostIdText("search-players", id, text, callback, true); }
+
+    public void SearchByShake(long id, double latitude, double longitude, ReplyCallback callback)
+    {
+        Post("search-by-shake", JsonText.Write(new LocationBody { id = id, latitude = latitude, longitude = longitude }), callback, true);
+    }
+
+    public void SearchNearby(long id, double latitude, double longitude, ReplyCallback callback)
+    {
+        Post("search-nearby", JsonText.Write(new LocationBody { id = id, latitude = latitude, longitude = longitude }), callback, true);
+    }
+
+    public void RequestFriendRequests(long id, ReplyCallback callback) { PostId("friend-requests", id, callback, true); }
+    public void DeleteFriend(long id, string key, ReplyCallback callback) { PostIdText("delete-friend", id, key, callback, true); }
+    public void SendFriendRequest(long id, string name, ReplyCallback callback) { PostIdText("request-friend", id, name, callback, false); }
+
+    public void AnswerFriendRequest(long id, string key, int value, ReplyCallback callback)
+    {
+        Post("answer-friend-request", JsonText.Write(new IdTextValueBody { id = id, text = key, value = value }), callback);
+    }
+
+    public void Request23(long id, long secondId, ReplyCallback callback)
+    {
+        Post("add-result-friend", JsonText.Write(new IdPairBody { id = id, secondId = secondId }), callback);
+    }
+
+    public void BuyItem(long id, int value, ReplyCallback callback) { PostIdValue("buy-offer", id, value, callback, false); }
+    public void Request25(long id, ReplyCallback callback) { PostId("request-25", id, callback, false); }
+
+    public void Request26(string account, string password, string device, ReplyCallback callback)
+    {
+        Post("register", JsonText.Write(new TextTripleBody { text = device, secondText = account, thirdText = password }), callback);
+    }
+
+    public void SendChatMessage(long id, RecordingDescription recording, ReplyCallback callback)
+    {
+        Post("send-chat-message", JsonText.Write(new RecordingBody {
+            id = id, text = recording.text, secondText = recording.secondText, short1 = recording.shortValue }), callback);
+    }
+
+    public void InviteFriend(long id, string name, ReplyCallback callback) { PostIdText("invite-friend", id, name, callback, false); }
+
+    public void Request29(long id, ReplyCallback callback)
+    {
+        Post("claim-notice-reward", JsonText.Write(new SessionIdBody { id = id }), callback);
+    }
+
+    public void AcceptNotice(long id, long secondId, int value, ReplyCallback callback)
+    {
+        Post("collect-gift", JsonText.Write(new IdPairValueBody { id = id, secondId = secondId, value = value }), callback);
+    }
+
+    public void Request31(long id, ReplyCallback callback)
+    {
+        Post("request-31", JsonText.Write(new SessionIdBody { id = id }), callback);
+    }
+
+    public void FetchChatMessages(long id, string key, ReplyCallback callback) { PostIdText("fetch-chat-messages", id, key, callback, false); }
+    public void Request33(long id, int value, int secondValue, ReplyCallback callback) { PostIdValuePair("get-ranking", id, value, secondValue, callback, true); }
+
+    public void RequestNotifications(long id, ReplyCallback callback)
+    {
+        Post("get-notices", JsonText.Write(new SessionIdBody { id = id }), callback);
+    }
+
+    public void Request35(long id, ReplyCallback callback) { PostId("request-35", id, callback, false); }
+    public void Request36(long id, int value, ReplyCallback callback) { PostIdValue("request-36", id, value, callback, false); }
+    public void Request37(long id, string text, ReplyCallback callback) { PostIdText("request-37", id, text, callback, false); }
+    public void Request38(long id, ReplyCallback callback) { PostId("request-38", id, callback, false); }
+    public void Request39(long id, int value, ReplyCallback callback) { PostIdValue("request-39", id, value, callback, false); }
+    public void Request40(long id, string text, ReplyCallback callback) { PostIdText("request-40", id, text, callback, false); }
+    public void Request41(long id, int value, ReplyCallback callback) { PostIdValue("request-41", id, value, callback, true); }
+
+    public void Request42(long id, int value, string text, string secondText, ReplyCallback callback)
+    {
+        Post("create-room", JsonText.Write(new IdValueTextPairBody { id = id, value = value, text = text, secondText = secondText }),
+             callback, true);
+    }
+
+    public void RequestLeave(long id, ReplyCallback callback) { PostId("leave-room", id, callback, true); }
+
+    public void Request44(int value, int secondValue, ReplyCallback callback)
+    {
+        Post("get-room-list", JsonText.Write(new ValuePairBody { value = value, secondValue = secondValue }), callback);
+    }
+
+    public void Request45(long id, ReplyCallback callback) { PostId("request-45", id, callback, false); }
+
+    public void JoinRoom(long id, int hall, int room, string password, ReplyCallback callback)
+    {
+        Post("join-room", JsonText.Write(new IdValuePairTextBody { id = id, value = hall, secondValue = room, text = password }),
+             callback, true);
+    }
+
+    public void Request47(long id, RecordingDescription recording, ReplyCallback callback)
+    {
+        Post("send-chat", JsonText.Write(new IdValueTextValueBody {
+            id = id, value = recording.shortValue, text = recording.secondText, secondValue = recording.value }), callback);
+    }
+
+    public void Request48(long id, int value, int secondValue, ReplyCallback callback) { PostIdValuePair("request-48", id, value, secondValue, callback, false); }
+    public void Request49(long id, int value, ReplyCallback callback) { PostIdValue("request-49", id, value, callback, false); }
+    public void Request50(long id, ReplyCallback callback) { PostId("request-50", id, callback, false); }
+    public void Request51(long id, ReplyCallback callback) { PostId("request-51", id, callback, false); }
+    public void Request52(long id, int value, int secondValue, ReplyCallback callback) { PostIdValuePair("request-52", id, value, secondValue, callback, false); }
+    public void Request53(long id, ReplyCallback callback) { PostId("request-53", id, callback, false); }
+
+    public void RequestWebLogin(string account, string key, ReplyCallback callback)
+    {
+        Post("web-login", JsonText.Write(new WebLoginBody { text = account, secondText = key }), callback, true);
+    }
+
+    // The other names of the same operations.
+    public void Login(string device, string account, string password, int guest, ReplyCallback callback) { RequestLogin(device, account, password, guest, callback); }
+    public void GetCharacterList(ReplyCallback callback) { Request03(callback); }
+    public void GetOwnedItems(long id, ReplyCallback callback) { Request05(id, callback); }
+    public void Register(string account, string password, string device, ReplyCallback callback) { Request26(account, password, device, callback); }
+    public void ClaimNoticeReward(long id, ReplyCallback callback) { Request29(id, callback); }
+    public void GetNotices(long id, ReplyCallback callback) { RequestNotifications(id, callback); }
+    public void CollectGift(long id, long gift, int value, ReplyCallback callback) { AcceptNotice(id, gift, value, callback); }
+    public void GetRanking(long id, int ranking, int page, ReplyCallback callback) { Request33(id, ranking, page, callback); }
+    public void CreateRoom(long id, int hall, string name, string password, ReplyCallback callback) { Request42(id, hall, name, password, callback); }
+    public void LeaveRoom(long id, ReplyCallback callback) { RequestLeave(id, callback); }
+    public void GetRoomList(int hall, int page, ReplyCallback callback) { Request44(hall, page, callback); }
+    public void SendChat(long id, RecordingDescription recording, ReplyCallback callback) { Request47(id, recording, callback); }
+    public void RequestFriend(long id, string name, ReplyCallback callback) { SendFriendRequest(id, name, callback); }
+    public void BuyOffer(long id, int offer, ReplyCallback callback) { BuyItem(id, offer, callback); }
+    public void WebLogin(string account, string key, ReplyCallback callback) { RequestWebLogin(account, key, callback); }
+    public void Send(string path, string json, ReplyCallback callback) { Post(path, json, callback); }
+    public void Send(string path, string json, ReplyCallback callback, bool showBusy) { Post(path, json, callback, showBusy); }
+    public void UploadVoice(string fileName, byte[] bytes, ReplyCallback callback) { UploadBinary(fileName, bytes, callback); }
+    public void DownloadVoice(string key, BytesReplyCallback callback) { DownloadBinary(key, callback); }
+    public void OnSessionLost() { OnNetworkErrorDismissed(true, null); }
+
+    void PostId(string path, long id, ReplyCallback callback, bool showBusy)
+    {
+        Post(path, JsonText.Write(new IdBody { id = id }), callback, showBusy);
+    }
+
+    void PostIdText(string path, long id, string text, ReplyCallback callback, bool showBusy)
+    {
+        Post(path, JsonText.Write(new IdTextBody { id = id, text = text }), callback, showBusy);
+    }
+
+    void PostIdValue(string path, long id, int value, ReplyCallback callback, bool showBusy)
+    {
+        Post(path, JsonText.Write(new IdValueBody { id = id, value = value }), callback, showBusy);
+    }
+
+    void PostIdValuePair(string path, long id, int value, int secondValue, ReplyCallback callback, bool showBusy)
+    {
+        Post(path, JsonText.Write(new IdValuePairBody { id = id, value = value, secondValue = secondValue }), callback, showBusy);
+    }
+}
+}

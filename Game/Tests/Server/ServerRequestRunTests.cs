@@ -1,0 +1,236 @@
+using System;
+using System.Collections.Generic;
+using System.Diagnostics;
+using System.IO;
+using System.Runtime.CompilerServices;
+using OrvunEngine;
+using OrvunEngine.Testing;
+using OrvunEngineTests;
+using OrvunGame.Access;
+using OrvunGame.Bundles;
+using OrvunGame.Popups;
+using OrvunGame.Records;
+using OrvunGame.Requests;
+using OrvunGame.Text;
+
+namespace OrvunEngineTests
+{
+// The web host's alerts, as a scenario's "alert" lines touch them.
+public static partial class WebNatives
+{
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static string OldestAlert();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void TouchAlertButton(int button);
+}
+}
+
+namespace OrvunGameTests
+{
+// The request layer against the real game server: a fresh one per case on a port the system
+// picks, over a fresh SQLite file, with sessions that end after two seconds. The host's transfers
+// keep the session cookie as the player's do.
+public class ServerRequestRunTests
+{
+    const int kSessionSeconds = 2;
+
+    sealed class GameServer : IDisposable
+    {
+        readonly Process process;
+        readonly string folder;
+        public readonly string address;
+
+        public GameServer()
+        {
+            folder = Path.Combine(Path.GetTempPath(), "orvun-game-server-" + Guid.NewGuid().ToString("N"));
+            Directory.CreateDirectory(folder);
+            ProcessStartInfo start = new ProcessStartInfo(GameTestPaths.ServerProgram,
+                "--listen 127.0.0.1:0 --data \"" + folder + "\" --content \"" + GameTestPaths.ServerContent +
+                "\" --session-lifetime " + kSessionSeconds);
+            start.UseShellExecute = false;
+            start.RedirectStandardOutput = true;
+            start.RedirectStandardError = true;
+            process = Process.Start(start);
+            process.ErrorDataReceived += (sender, line) => { if (line.Data != null) lock (log) log.Add(line.Data); };
+            process.BeginErrorReadLine();
+            string first = process.StandardOutput.ReadLine();
+            const string prefix = "orvun-server: listening on ";
+            Assert.IsTrue(first != null && first.StartsWith(prefix, StringComparison.Ordinal), "the server started: " + first);
+            address = first.Substring(prefix.Length);
+        }
+
+        readonly List<string> log = new List<string>();
+
+        public string Log
+        {
+            get { lock (log) return string.Join("\n", log.ToArray()); }
+        }
+
+        public void Dispose()
+        {
+            if (!process.HasExited)
+                process.Kill();
+            process.WaitForExit();
+            Directory.Delete(folder, true);
+        }
+    }
+
+    // The game's root with the services the request layer reaches, and the game's texts.
+    static ServerRequests NewRoot(string address)
+    {
+        GameObject old = GameObject.Find(PanelAccess.RootName);
+        if (old != null)
+            OrvunEngine.Object.DestroyImmediate(old);
+        GameObject root = new GameObject(PanelAccess.RootName);
+        root.AddComponent<BundleLoader>();
+        ServerRequests requests = root.AddComponent<ServerRequests>();
+        requests.baseUrl = address;
+        LocalizedText.Read(File.ReadAllText(GameTestPaths.LocalizedTexts));
+        return requests;
+    }
+
+    static void RunUntil(Func<bool> done, double seconds)
+    {
+        DateTime deadline = DateTime.Now.AddSeconds(seconds);
+        while (!done() && DateTime.Now < deadline)
+        {
+            WebNatives.NextTurn();
+            SceneNatives.RunFrame(0.02f, 0);
+        }
+    }
+
+    // Runs until the reply came, then a little longer, so that a second callback would show.
+    static List<string> Replies(Action<ReplyCallback> send)
+    {
+        var replies = new List<string>();
+        send(reply => replies.Add(reply));
+        RunUntil(() => replies.Count > 0, 20);
+        RunUntil(() => false, 0.2);
+        return replies;
+    }
+
+    // The wait indicator's prefab comes with the toolkit's widgets: an object of its name stands
+    // for a shown one, which a busy request then hides.
+    static void ShowIndicator()
+    {
+        if (GameObject.Find(PopupUtil.WaitIndicatorName) == null)
+            new GameObject(PopupUtil.WaitIndicatorName);
+    }
+
+    static int Status(string reply)
+    {
+        return JsonText.Read<ServerReply>(reply).status;
+    }
+
+    static string Logged(Action action)
+    {
+        Natives.BeginLogCapture();
+        action();
+        return string.Join("\n", Natives.EndLogCapture());
+    }
+
+    static void SignUp(ServerRequests requests, string account, string password)
+    {
+        List<string> registered = Replies(done => requests.Request26(account, password, "", done));
+        Assert.AreEqual(1, registered.Count);
+        Assert.AreEqual(0, Status(registered[0]));
+        ShowIndicator();
+        List<string> login = Replies(done => requests.RequestLogin("", account, password, 0, done));
+        Assert.AreEqual(1, login.Count);
+        LoginReply reply = JsonText.Read<LoginReply>(login[0]);
+        Assert.AreEqual(0, reply.status);
+        requests.sessionNumber = reply.sessionNumber;
+        requests.sessionText = reply.sessionText;
+    }
+
+    [Test]
+    public void SessionRequestsPassTheServersChecksAndCallBackOnceWithTheWholeReply()
+    {
+        using (GameServer server = new GameServer())
+        {
+            ServerRequests requests = NewRoot(server.address);
+            const string password = "secret-pass-8731";
+            string log = Logged(() => {
+                List<string> startup = Replies(done => requests.RequestStartup("1.0.0", done));
+                Assert.AreEqual(1, startup.Count);
+                Assert.AreEqual("{\"status\":0}", startup[0]);
+                SignUp(requests, "dancer7", password);
+                List<string> characters = Replies(requests.Request03);
+                Assert.AreEqual(1, characters.Count);
+                Assert.AreEqual(0, Status(characters[0]));
+                Assert.Contains("\"profiles\"", characters[0]);
+            });
+            Assert.Contains("ServerRequests: posting to " + server.address + "/login", log);
+            Assert.IsTrue(log.IndexOf(password, StringComparison.Ordinal) < 0, "no password in the game's log");
+            Assert.IsTrue(server.Log.IndexOf(password, StringComparison.Ordinal) < 0, "no password in the server's log");
+        }
+    }
+
+    [Test]
+    public void AnEndedSessionShowsItsTextForgetsThePlayerAndStillCallsBack()
+    {
+        using (GameServer server = new GameServer())
+        {
+            ServerRequests requests = NewRoot(server.address);
+            SignUp(requests, "dancer8", "another-pass-1");
+            GameUtil.userId = 77;
+            RunUntil(() => false, kSessionSeconds + 1.5);
+            List<string> replies = Replies(requests.Request03);
+            Assert.AreEqual(1, replies.Count);
+            Assert.AreEqual(46, Status(replies[0]));
+            Assert.AreEqual(0L, GameUtil.userId);
+            Assert.Contains("|" + LocalizedText.GetText(46) + "|", WebNatives.OldestAlert());
+            WebNatives.TouchAlertButton(0);
+            RunUntil(() => false, 0.2);
+        }
+    }
+
+    [Test]
+    public void AStoppedServerGivesTheTransportAlertAndNoCallback()
+    {
+        string address;
+        using (GameServer server = new GameServer())
+            address = server.address;
+        ServerRequests requests = NewRoot(address);
+        int calls = 0;
+        requests.RequestStartup("1.0.0", reply => ++calls);
+        RunUntil(() => WebNatives.OldestAlert() != "none", 20);
+        Assert.Contains("The game server could not be reached: ", WebNatives.OldestAlert());
+        WebNatives.TouchAlertButton(0);
+        RunUntil(() => false, 0.2);
+        Assert.AreEqual(0, calls);
+    }
+
+    [Test]
+    public void AnAddressThatIsNeitherHttpsNorLoopbackSendsNothing()
+    {
+        ServerRequests requests = NewRoot("http://192.0.2.1:9");
+        int calls = 0;
+        string log = Logged(() => {
+            requests.RequestStartup("1.0.0", reply => ++calls);
+            RunUntil(() => WebNatives.OldestAlert() != "none", 5);
+        });
+        Assert.IsTrue(log.IndexOf("posting to", StringComparison.Ordinal) < 0, "nothing posted: " + log);
+        Assert.Contains("neither https nor this machine", WebNatives.OldestAlert());
+        WebNatives.TouchAlertButton(0);
+        RunUntil(() => false, 0.2);
+        Assert.AreEqual(0, calls);
+    }
+
+    [Test]
+    public void ADownloadKeyWithQuotesAndBackslashesTravelsAsJsonAndAnEmptyReplyGivesNoBytes()
+    {
+        using (GameServer server = new GameServer())
+        {
+            ServerRequests requests = NewRoot(server.address);
+            SignUp(requests, "dancer9", "third-pass-99");
+            byte[] received = null;
+            ShowIndicator();
+            // A body the server could not read would be a 400, a transport error with an alert.
+            requests.DownloadBinary("a\"b\\c", bytes => received = bytes);
+            RunUntil(() => received != null, 20);
+            Assert.IsTrue(received != null, "called back");
+            Assert.AreEqual(0, received.Length);
+            Assert.AreEqual("none", WebNatives.OldestAlert());
+        }
+    }
+}
+}
