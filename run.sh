@@ -9,10 +9,11 @@
 # passes it to the player in ORVUN_SAMPLE_BUNDLE_URL (the menu downloads the props bundle from it)
 # and stops it by its process id when the player ends. A step that fails says which one it was.
 #
-# ./run.sh --game builds the game server and starts it on loopback, at a port the system picks,
-# over an SQLite file in build/<preset>/server-data/, and prints its address (ORVUN_GAME_SERVER_URL
-# for the player). The game's own bundle is not built yet, so the server serves until Ctrl-C, and
-# is stopped by its process id.
+# ./run.sh --game builds the game server and the game's bundle (build/<preset>/Content/GameBundle,
+# from Content/Game/Game.json), starts the server on loopback, at a port the system picks, over an
+# SQLite file in build/<preset>/server-data/, prints its address, passes it to the player in
+# ORVUN_GAME_SERVER_URL, plays the game's bundle headless for 300 frames with the game's scenario
+# (Content/Game/Scenarios/Game.jsonl) and stops the server by its process id when the player ends.
 set -uo pipefail
 cd "$(dirname "$0")"
 preset=default
@@ -39,6 +40,8 @@ if [ "${1:-}" = "--game" ]; then
     exit 2
   fi
   step "building the game server" cmake --build --preset "$preset" -j "$jobs" --target orvun-server
+  step "building the player" cmake --build --preset "$preset" -j "$jobs" --target orvun-player
+  step "building the game's bundle" cmake --build --preset "$preset" -j "$jobs" --target GameContent
   data=build/$preset/server-data
   mkdir -p "$data"
   log=$data/server.log
@@ -60,12 +63,14 @@ if [ "${1:-}" = "--game" ]; then
     cat "$log" >&2
     exit 1
   fi
-  export ORVUN_GAME_SERVER_URL=$address
   echo "run.sh: the game server is on $address (ORVUN_GAME_SERVER_URL; its log is $log)."
-  echo "run.sh: the game's bundle is not built yet; the server serves until Ctrl-C."
   status=0
-  wait "$server" || status=$?
-  echo "run.sh: the game server ended with status $status (its reason is in $log)" >&2
+  ORVUN_GAME_SERVER_URL=$address "build/$preset/Classes/orvun-player" --frames 300 \
+    --scenario Content/Game/Scenarios/Game.jsonl "build/$preset/Content/GameBundle" || status=$?
+  stop_server
+  if [ "$status" -ne 0 ]; then
+    echo "run.sh: the player ended with status $status on the game's bundle (its reason is printed above)."
+  fi
   exit "$status"
 fi
 step "the build" cmake --build --preset "$preset" -j "$jobs" --target orvun-player

@@ -85,8 +85,8 @@ CASES
     ;;
   RunGameServesTheGameOnLoopback)
     # A stand-in server where the build puts orvun-server: it records its options, says where it
-    # listens, and records that it was stopped.
-    mkdir -p "$work/repository/scripts" "$work/repository/build/default/Server"
+    # listens, and records that it was stopped. A stand-in player records what it was given.
+    mkdir -p "$work/repository/scripts" "$work/repository/build/default/Server" "$work/repository/build/default/Classes"
     cp "$root/run.sh" "$work/repository/"
     cp "$script" "$work/repository/scripts/install-deps.sh"
     cat >"$work/repository/build/default/Server/orvun-server" <<'SERVER'
@@ -97,23 +97,28 @@ trap 'echo "orvun-server stopped" >>"$STANDIN_LOG"; exit 0' TERM
 echo "orvun-server: listening on http://127.0.0.1:4321"
 while :; do sleep 0.1; done
 SERVER
-    chmod +x "$work/repository/build/default/Server/orvun-server"
-    : >"$STANDIN_LOG"
-    (cd "$work" && exec "$work/repository/run.sh" --game) >"$work/output" 2>&1 &
-    runner=$!
-    for _ in $(seq 100); do grep -q "serves until" "$work/output" && break; sleep 0.1; done
-    expect_output "run.sh: the game server is on http://127.0.0.1:4321"
-    grep -qx "orvun-server --listen 127.0.0.1:0 --data build/default/server-data --content Server/Content" "$STANDIN_LOG" ||
-      fail "the server was not started on loopback over build/default/server-data"
-    [ -d "$work/repository/build/default/server-data" ] || fail "no server-data folder"
-    calls_of cmake | grep -q -- "--target orvun-server" || fail "the server was not built"
-    ! calls_of cmake | grep -q SampleContent || fail "the sample was built"
-    kill -TERM "$runner"
-    status=0
-    wait "$runner" || status=$?
-    [ "$status" -eq 143 ] || fail "run.sh ended with status $status on TERM"
-    grep -qx "orvun-server stopped" "$STANDIN_LOG" || fail "the server was not stopped"
-    ! kill -0 "$(cat "$STANDIN_LOG.pid")" 2>/dev/null || fail "the server is still running"
+    cat >"$work/repository/build/default/Classes/orvun-player" <<'PLAYER'
+#!/usr/bin/env bash
+echo "orvun-player $* at $ORVUN_GAME_SERVER_URL" >>"$STANDIN_LOG"
+exit "${STANDIN_PLAYER_STATUS:-0}"
+PLAYER
+    chmod +x "$work/repository/build/default/Server/orvun-server" "$work/repository/build/default/Classes/orvun-player"
+    for player_status in 0 3; do
+      run STANDIN_PLAYER_STATUS=$player_status "$work/repository/run.sh" --game
+      [ "$status" -eq "$player_status" ] || fail "run.sh ended with status $status, the player with $player_status"
+      expect_output "run.sh: the game server is on http://127.0.0.1:4321"
+      grep -qx "orvun-server --listen 127.0.0.1:0 --data build/default/server-data --content Server/Content" "$STANDIN_LOG" ||
+        fail "the server was not started on loopback over build/default/server-data"
+      grep -qx "orvun-player --frames 300 --scenario Content/Game/Scenarios/Game.jsonl build/default/Content/GameBundle at http://127.0.0.1:4321" \
+        "$STANDIN_LOG" || fail "the player was not given the game's bundle, its scenario and the server's address"
+      [ -d "$work/repository/build/default/server-data" ] || fail "no server-data folder"
+      calls_of cmake | grep -q -- "--target orvun-server" || fail "the server was not built"
+      calls_of cmake | grep -q -- "--target GameContent" || fail "the game's bundle was not built"
+      ! calls_of cmake | grep -q SampleContent || fail "the sample was built"
+      grep -qx "orvun-server stopped" "$STANDIN_LOG" || fail "the server was not stopped"
+      ! kill -0 "$(cat "$STANDIN_LOG.pid")" 2>/dev/null || fail "the server is still running"
+    done
+    expect_output "run.sh: the player ended with status 3 on the game's bundle"
     # Without --game no server is started.
     run STANDIN_CMAKE_FAILS=content "$work/repository/run.sh"
     ! calls_of orvun-server || fail "the sample's run started a game server"

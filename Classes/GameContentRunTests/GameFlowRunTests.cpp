@@ -1,0 +1,120 @@
+// The game's bundle in the player program against the real game server: the bootstrap asks the
+// server whether the version may start and goes on through the loading scene to the login scene;
+// with the server gone, the transport alert shows, and its dismissal by the scenario's "alert"
+// line takes the game to the login scene all the same.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "Classes/PlayerTests/PlayerRun.h"
+
+namespace
+{
+// orvun-server on loopback at a port the system picks, over a fresh SQLite file.
+class GameServer
+{
+public:
+    explicit GameServer(const std::string& folder)
+    {
+        const std::string out = folder + "/server.out";
+        m_Pid = fork();
+        if (m_Pid == 0)
+        {
+            const std::string data = folder;
+            if (!freopen(out.c_str(), "w", stdout) || !freopen((folder + "/server.log").c_str(), "w", stderr))
+                _exit(127);
+            execl(ORVUN_SERVER_PROGRAM, ORVUN_SERVER_PROGRAM, "--listen", "127.0.0.1:0", "--data", data.c_str(),
+                  "--content", ORVUN_SERVER_CONTENT, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const std::string prefix = "orvun-server: listening on ";
+        for (int i = 0; i < 200 && m_Address.empty(); ++i)
+        {
+            const std::string text = ReadTextFile(out);
+            const size_t at = text.find(prefix);
+            const size_t end = text.find('\n', at);
+            if (at != std::string::npos && end != std::string::npos)
+                m_Address = text.substr(at + prefix.size(), end - at - prefix.size());
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ~GameServer() { Stop(); }
+
+    void Stop()
+    {
+        if (m_Pid <= 0)
+            return;
+        kill(m_Pid, SIGTERM);
+        waitpid(m_Pid, nullptr, 0);
+        m_Pid = -1;
+    }
+    const std::string& Address() const { return m_Address; }
+
+private:
+    pid_t m_Pid = -1;
+    std::string m_Address;
+};
+
+class GameFlowRunTest : public testing::Test
+{
+protected:
+    void SetUp() override { m_Folder = MakeTemporaryFolder(); }
+
+    int Play(const std::string& address)
+    {
+        setenv("ORVUN_GAME_SERVER_URL", address.c_str(), 1);
+        const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--frames", "300", "--scenario",
+                                             ORVUN_GAME_SCENARIO, ORVUN_GAME_BUNDLE},
+                                            m_Folder + "/output.txt");
+        unsetenv("ORVUN_GAME_SERVER_URL");
+        m_Output = ReadTextFile(m_Folder + "/output.txt");
+        return status;
+    }
+
+    size_t At(const std::string& line) const { return m_Output.find(line); }
+
+    std::string m_Folder;
+    std::string m_Output;
+};
+}  // namespace
+
+TEST_F(GameFlowRunTest, AnAcceptedVersionGoesThroughTheLoadingSceneToTheLoginScene)
+{
+    GameServer server(m_Folder);
+    ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
+    ASSERT_EQ(0, Play(server.Address())) << m_Output;
+    const size_t startup = At("ServerRequests: " + server.Address() + "/startup answered 0");
+    const size_t loading = At("Loading: loading level 1");
+    const size_t login = At("Game: scene 1 (Login) is shown");
+    ASSERT_NE(std::string::npos, startup) << m_Output;
+    ASSERT_NE(std::string::npos, loading) << m_Output;
+    ASSERT_NE(std::string::npos, login) << m_Output;
+    EXPECT_LT(startup, loading);
+    EXPECT_LT(loading, login);
+    EXPECT_EQ(std::string::npos, At("could not be reached")) << m_Output;
+    EXPECT_EQ(std::string::npos, At("slot empty")) << m_Output;
+}
+
+TEST_F(GameFlowRunTest, AStoppedServerShowsTheAlertWhoseDismissalLoadsTheLoginScene)
+{
+    GameServer server(m_Folder);
+    ASSERT_FALSE(server.Address().empty());
+    const std::string address = server.Address();
+    server.Stop();
+    ASSERT_EQ(0, Play(address)) << m_Output;
+    const size_t alert = At("ServerRequests: The game server could not be reached: ");
+    const size_t login = At("Game: scene 1 (Login) is shown");
+    ASSERT_NE(std::string::npos, alert) << m_Output;
+    ASSERT_NE(std::string::npos, login) << m_Output;
+    EXPECT_LT(alert, login);
+    EXPECT_EQ(std::string::npos, At("answered")) << m_Output;
+}
