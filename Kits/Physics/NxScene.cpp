@@ -202,6 +202,40 @@ NxJoint* NxScene::createFixedJoint(const NxFixedJointDesc& desc)
     return m_Joints.back().get();
 }
 
+template <class Joint, class Desc>
+Joint* NxScene::addJoint(const Desc& desc, const char* refusal)
+{
+    auto joint = std::make_unique<Joint>(*this);
+    if (!desc.isValid() || !ownsActor(desc.actor[0]) || !ownsActor(desc.actor[1]) || !joint->loadFromDesc(desc))
+    {
+        NX_REFUSE(kNxErrorInvalidParameter, refusal);
+        return nullptr;
+    }
+    Joint* made = joint.get();
+    m_Joints.push_back(std::move(joint));
+    return made;
+}
+
+NxRevoluteJoint* NxScene::createJoint(const NxRevoluteJointDesc& desc)
+{
+    return addJoint<NxRevoluteJoint>(desc, "NxScene::createJoint: invalid revolute joint descriptor");
+}
+
+NxDistanceJoint* NxScene::createJoint(const NxDistanceJointDesc& desc)
+{
+    return addJoint<NxDistanceJoint>(desc, "NxScene::createJoint: invalid distance joint descriptor");
+}
+
+NxSphericalJoint* NxScene::createJoint(const NxSphericalJointDesc& desc)
+{
+    return addJoint<NxSphericalJoint>(desc, "NxScene::createJoint: invalid spherical joint descriptor");
+}
+
+NxD6Joint* NxScene::createJoint(const NxD6JointDesc& desc)
+{
+    return addJoint<NxD6Joint>(desc, "NxScene::createJoint: invalid D6 joint descriptor");
+}
+
 void NxScene::releaseJoint(NxJoint& joint)
 {
     auto found = std::find_if(m_Joints.begin(), m_Joints.end(), [&](const auto& own) { return own.get() == &joint; });
@@ -392,7 +426,11 @@ void NxScene::releaseActor(NxActor& actor)
         NX_REFUSE(kNxErrorInvalidOperation, "NxScene::releaseActor: the actor is not this scene's");
         return;
     }
-    // Bullet's constraints point at the body: the actor's joints go with it.
+    // Bullet's constraints point at the body: the actor's joints go with it, told first.
+    if (m_UserNotify)
+        for (const auto& joint : m_Joints)
+            if (joint->attaches(actor))
+                m_UserNotify->onJointRelease(*joint);
     m_Joints.erase(std::remove_if(m_Joints.begin(), m_Joints.end(),
                                   [&](const auto& joint) { return joint->attaches(actor); }),
                    m_Joints.end());
