@@ -93,7 +93,7 @@ NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
 
 NxScene::~NxScene()
 {
-    m_Joints.clear();
+    releaseAllJoints();
     m_ActorList.clear();
     while (!m_Actors.empty())
         m_Actors.pop_back();
@@ -234,6 +234,14 @@ NxSphericalJoint* NxScene::createJoint(const NxSphericalJointDesc& desc)
 NxD6Joint* NxScene::createJoint(const NxD6JointDesc& desc)
 {
     return addJoint<NxD6Joint>(desc, "NxScene::createJoint: invalid D6 joint descriptor");
+}
+
+void NxScene::releaseAllJoints()
+{
+    if (m_UserNotify)
+        for (const auto& joint : m_Joints)
+            m_UserNotify->onJointRelease(*joint);
+    m_Joints.clear();
 }
 
 void NxScene::releaseJoint(NxJoint& joint)

@@ -60,6 +60,8 @@ public:
     NxSphericalJoint* createJoint(const NxSphericalJointDesc& desc);
     NxD6Joint* createJoint(const NxD6JointDesc& desc);
     void releaseJoint(NxJoint& joint);
+    // Each told to the user notify first, as the scene's release does.
+    void releaseAllJoints();
     uint32_t getNbJoints() const { return static_cast<uint32_t>(m_Joints.size()); }
 
     NxMaterial* createMaterial(const NxMaterialDesc& desc);
