@@ -291,6 +291,14 @@ void NxJoint::bind(const NxJointDesc& desc, std::unique_ptr<btTypedConstraint> c
     m_MaxForce = desc.maxForce;
     m_MaxTorque = desc.maxTorque;
     m_UserData = desc.userData;
+    wakeActors();
+}
+
+void NxJoint::wakeActors()
+{
+    for (NxActor* actor : m_Actors)
+        if (actor && actor->isDynamic())
+            actor->wakeUp();
 }
 
 btRigidBody& NxJoint::bulletBody(int actor)
@@ -392,7 +400,7 @@ template <class Desc>
 std::unique_ptr<btTypedConstraint> NxSixDofJoint<Desc>::build()
 {
     auto made = std::make_unique<btGeneric6DofSpring2Constraint>(
-        this->bulletBody(1), this->bulletBody(0), this->bodyFrame(this->m_Desc, 1), this->bodyFrame(this->m_Desc, 0),
+        this->bulletBody(0), this->bulletBody(1), this->bodyFrame(this->m_Desc, 0), this->bodyFrame(this->m_Desc, 1),
         RO_XYZ);
     configure(*made);
     return made;
@@ -402,7 +410,7 @@ template <class Desc>
 void NxSixDofJoint<Desc>::prepareStep(float elapsedTime)
 {
     NxJoint::prepareStep(elapsedTime);
-    sixDof().setFrames(this->bodyFrame(this->m_Desc, 1), this->bodyFrame(this->m_Desc, 0));
+    sixDof().setFrames(this->bodyFrame(this->m_Desc, 0), this->bodyFrame(this->m_Desc, 1));
 }
 
 template class NxDescribedJoint<NxRevoluteJointDesc>;
@@ -442,7 +450,11 @@ void NxRevoluteJoint::configure(btGeneric6DofSpring2Constraint& constraint) cons
     }
 }
 
-void NxRevoluteJoint::reconfigure() { configure(sixDof()); }
+void NxRevoluteJoint::reconfigure()
+{
+    configure(sixDof());
+    wakeActors();
+}
 
 void NxRevoluteJoint::setLimits(const NxJointLimitPairDesc& limits)
 {
@@ -499,7 +511,7 @@ float NxRevoluteJoint::getVelocity() const
     constraint.calculateTransforms();
     const btVector3 axis = constraint.getAxis(0);
     const btVector3 relative =
-        constraint.getRigidBodyB().getAngularVelocity() - constraint.getRigidBodyA().getAngularVelocity();
+        constraint.getRigidBodyA().getAngularVelocity() - constraint.getRigidBodyB().getAngularVelocity();
     return relative.dot(axis);
 }
 
@@ -582,7 +594,11 @@ void NxD6Joint::configure(btGeneric6DofSpring2Constraint& constraint) const
     }
 }
 
-void NxD6Joint::reconfigure() { configure(sixDof()); }
+void NxD6Joint::reconfigure()
+{
+    configure(sixDof());
+    wakeActors();
+}
 
 void NxD6Joint::setDrivePosition(const NxVec3& position)
 {

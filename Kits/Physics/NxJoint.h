@@ -5,8 +5,8 @@
 // anchor line. A break follows Bullet's impulse threshold, set before each step from the force
 // limit and the step length, so the limit stays a force whatever the step.
 //
-// Bullet's first body is the joint's second actor, so the angles and positions a joint reports
-// are those of its first actor in the second actor's frame.
+// The joint's first actor is Bullet's first body: angles, limits and drives are the first
+// actor's turn against the second about the first actor's axis.
 
 #include <memory>
 
@@ -67,6 +67,8 @@ protected:
     // The actor's joint frame in its Bullet body's frame.
     btTransform bodyFrame(const NxJointDesc& desc, int actor) const;
     btTypedConstraint* constraint() const { return m_Constraint.get(); }
+    // A changed joint must act on bodies that sleep.
+    void wakeActors();
 
 private:
     NxJointType m_Type;

@@ -262,25 +262,6 @@ void Joint::LoadOrCreate(const Desc& desc)
         m_Joint = scene->createJoint(desc);
 }
 
-template <class TransferFunction>
-void Joint::TransferHead(TransferFunction& transfer, bool withAxis)
-{
-    transfer.Transfer(m_ConnectedBody, "m_ConnectedBody", kMetaFlagScriptField);
-    transfer.Transfer(m_Anchor, "m_Anchor", kMetaFlagScriptField | kMetaFlagVectorValueType);
-    if (withAxis)
-        transfer.Transfer(m_Axis, "m_Axis", kMetaFlagScriptField | kMetaFlagVectorValueType);
-    transfer.Transfer(m_AutoConfigureConnectedAnchor, "m_AutoConfigureConnectedAnchor", kMetaFlagScriptField);
-    transfer.Align();
-    transfer.Transfer(m_ConnectedAnchor, "m_ConnectedAnchor", kMetaFlagScriptField | kMetaFlagVectorValueType);
-}
-
-template <class TransferFunction>
-void Joint::TransferTail(TransferFunction& transfer)
-{
-    transfer.Transfer(m_BreakForce, "m_BreakForce");
-    transfer.Transfer(m_BreakTorque, "m_BreakTorque");
-}
-
 // --- FixedJoint
 
 template <class TransferFunction>

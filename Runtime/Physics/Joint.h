@@ -15,8 +15,8 @@
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Physics/PhysicsReports.h"
+#include "Runtime/Physics/Rigidbody.h"
 
-class Rigidbody;
 class Transform;
 
 // Angles: degrees on the component's side, radians in the kit.
@@ -134,6 +134,26 @@ protected:
     float m_BreakTorque;
     PPtr<Rigidbody> m_ConnectedBody;
 };
+
+// The stored fields every kind shares, before and after its own.
+template <class TransferFunction>
+void Joint::TransferHead(TransferFunction& transfer, bool withAxis)
+{
+    transfer.Transfer(m_ConnectedBody, "m_ConnectedBody", kMetaFlagScriptField);
+    transfer.Transfer(m_Anchor, "m_Anchor", kMetaFlagScriptField | kMetaFlagVectorValueType);
+    if (withAxis)
+        transfer.Transfer(m_Axis, "m_Axis", kMetaFlagScriptField | kMetaFlagVectorValueType);
+    transfer.Transfer(m_AutoConfigureConnectedAnchor, "m_AutoConfigureConnectedAnchor", kMetaFlagScriptField);
+    transfer.Align();
+    transfer.Transfer(m_ConnectedAnchor, "m_ConnectedAnchor", kMetaFlagScriptField | kMetaFlagVectorValueType);
+}
+
+template <class TransferFunction>
+void Joint::TransferTail(TransferFunction& transfer)
+{
+    transfer.Transfer(m_BreakForce, "m_BreakForce");
+    transfer.Transfer(m_BreakTorque, "m_BreakTorque");
+}
 
 // Every motion locked: the two bodies keep their relative pose.
 class FixedJoint : public Joint

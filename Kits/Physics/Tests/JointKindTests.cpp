@@ -66,7 +66,7 @@ TEST_F(KitTest, ARevoluteJointsLimitsMotorAndSpringActOnlyWithTheirFlags)
     };
     const Case cases[] = {
         {0, 2.0f, 0.1f, "the motor's settings alone drive nothing: the push coasts on"},
-        {kNxRevoluteMotorEnabled, 1.0f, 0.15f, "the motor holds 1 rad/s"},
+        {kNxRevoluteMotorEnabled, 1.0f, 0.15f, "the motor holds its 0.5 rad/s against the push"},
         {kNxRevoluteMotorEnabled | kNxRevoluteLimitEnabled, 0.5f, 0.05f, "the limit stops it at 0.5"},
         {kNxRevoluteSpringEnabled, -0.3f, 0.1f, "the spring pulls to its target"},
     };
@@ -74,7 +74,7 @@ TEST_F(KitTest, ARevoluteJointsLimitsMotorAndSpringActOnlyWithTheirFlags)
     {
         NxActor* wheel = DynamicActor(BoxShape({0.5f, 0.5f, 0.5f}), {0.0f, 2.0f, 0.0f}, 1.0f);
         NxRevoluteJointDesc desc = ToWorld<NxRevoluteJointDesc>(wheel, {0.0f, 2.0f, 0.0f});
-        desc.motor.velTarget = 1.0f;
+        desc.motor.velTarget = 0.5f;
         desc.motor.maxForce = 1000.0f;
         desc.limit.low.value = -0.5f;
         desc.limit.high.value = 0.5f;
@@ -126,10 +126,10 @@ TEST_F(KitTest, ADistanceJointKeepsTheAnchorsWithinItsRange)
         NxDistanceJoint* line = scene->createJoint(desc);
         ASSERT_NE(line, nullptr) << c.what;
         Step(90);
-        const float distance = 5.0f - ball->getGlobalPosition().y;
+        const float distance = Length(Minus(ball->getGlobalPosition(), {0.0f, 5.0f, 0.0f}));
         EXPECT_GT(distance, c.low) << c.what;
         EXPECT_LT(distance, c.high) << c.what;
-        EXPECT_NEAR(line->getDistance(), std::fabs(distance), 0.01f) << c.what;
+        EXPECT_NEAR(line->getDistance(), distance, 0.01f) << c.what;
         scene->releaseJoint(*line);
         scene->releaseActor(*ball);
     }

@@ -357,8 +357,8 @@ TEST_F(JointTest, ABodyReleasedUnderItsJointLeavesTheJointWithoutAKitJoint)
     Rigidbody* body = nullptr;
     HingeJoint* hinge = JointOn<HingeJoint>("Door", Vector3f(), &body);
     ASSERT_NE(hinge->GetKitJoint(), nullptr);
-    Orvun::DestroyObjectWithChecks(body);
-    EXPECT_EQ(hinge->GetKitJoint(), nullptr);
+    body->ReleaseActor(false);
+    EXPECT_EQ(hinge->GetKitJoint(), nullptr) << "told by the kit as the actor went";
     hinge->SetUseMotor(true);
     EXPECT_EQ(hinge->GetAngle(), 0.0f);
 }
