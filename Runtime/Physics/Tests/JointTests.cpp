@@ -162,6 +162,14 @@ TEST_F(JointTest, HingeRecordsReadBackAsWrittenWhileTheKitGetsThemClampedAndOrde
         EXPECT_EQ(desc.limit.low.restitution, exchanged ? 0.5f : 0.25f) << "the bounces go with their limits";
     }
 
+    hinge->SetLimits(JointLimits());
+    NxRevoluteJointDesc zeroed;
+    kit->saveToDesc(zeroed);
+    EXPECT_EQ(zeroed.limit.low.value, 0.0f) << "an unset record gives the kit limits of 0";
+    EXPECT_EQ(zeroed.limit.high.value, 0.0f);
+    EXPECT_EQ(zeroed.limit.high.restitution, 0.0f);
+    EXPECT_EQ(zeroed.limit.high.hardness, 0.0f);
+
     JointMotor motor;
     motor.targetVelocity = 360.0f;
     motor.force = 10.0f;
@@ -440,4 +448,36 @@ TEST_F(JointTest, AStoredHingeReadsBackItsRecordsButNotTheHardness)
     EXPECT_EQ(read->GetAxis(), Vector3f(0, 0, 1));
     EXPECT_EQ(read->GetBreakTorque(), 12.0f);
     EXPECT_EQ(read->GetConnectedBody().GetInstanceID(), frame->GetInstanceID());
+}
+
+TEST_F(JointTest, HostileValuesAreStoredWhileTheKitRefusesThemAndKeepsItsJoint)
+{
+    HingeJoint* hinge = JointOn<HingeJoint>("Door", Vector3f());
+    ConfigurableJoint* slider = JointOn<ConfigurableJoint>("Slider", Vector3f(5, 0, 0));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    LogCapture log;
+    hinge->SetAxis(Vector3f(nan, 0, 0));
+    JointLimits limits;
+    limits.min = nan;
+    limits.max = 1e30f;
+    hinge->SetLimits(limits);
+    hinge->SetBreakForce(-5.0f);
+    slider->SetMotion(0, 7);
+    slider->SetDrive(0, JointDrive{1, -1.0f, 0.0f, 1.0f});
+    slider->SetTargetPosition(Vector3f(kInfinite, 0, 0));
+    EXPECT_TRUE(std::isnan(hinge->GetAxis().x)) << "stored as written";
+    EXPECT_EQ(slider->GetMotion(0), 7);
+    EXPECT_GE(log.Entries().size(), 5u) << "each refusal is reported";
+    ASSERT_NE(hinge->GetKitJoint(), nullptr) << "the live joint is kept as it was";
+    ASSERT_NE(slider->GetKitJoint(), nullptr);
+    NxD6JointDesc desc;
+    static_cast<NxD6Joint*>(slider->GetKitJoint())->saveToDesc(desc);
+    EXPECT_EQ(desc.xMotion, kNxD6MotionFree);
+    EXPECT_EQ(desc.drivePosition.x, 0.0f);
+    Steps(5);
+    EXPECT_EQ(hinge->GetAngle(), hinge->GetAngle()) << "still a number to read";
+    hinge->SetBreakForce(kInfinite);
+    hinge->GetGameObject()->SetActive(false);
+    hinge->GetGameObject()->SetActive(true);
+    EXPECT_EQ(hinge->GetKitJoint(), nullptr) << "a not-a-number axis makes no new joint";
 }
