@@ -74,6 +74,9 @@ bool IsMotion(NxD6JointMotion motion) { return motion >= kNxD6MotionLocked && mo
 
 float Capped(float force) { return std::min(force, kForceCap); }
 
+bool AllFinite(const NxVec3& v) { return IsFinite(v); }
+bool AllFinite(const NxQuat& q) { return IsFinite(q.x) && IsFinite(q.y) && IsFinite(q.z) && IsFinite(q.w); }
+
 void SetMotion(btGeneric6DofSpring2Constraint& constraint, int axis, NxD6JointMotion motion, float low, float high)
 {
     if (motion == kNxD6MotionLocked)
@@ -240,8 +243,7 @@ bool NxD6JointDesc::isValid() const
         if (!IsUsableDrive(*drive))
             return false;
     if (!IsFinite(drivePosition) || !IsFinite(driveLinearVelocity) || !IsFinite(driveAngularVelocity) ||
-        !IsFinite(driveOrientation.x) || !IsFinite(driveOrientation.y) || !IsFinite(driveOrientation.z) ||
-        !IsFinite(driveOrientation.w))
+        !AllFinite(driveOrientation))
         return false;
     auto swingOutOfRange = [](NxD6JointMotion motion, float value) {
         return motion == kNxD6MotionLimited && !(value >= 0.0f && value <= kPi);
@@ -600,36 +602,33 @@ void NxD6Joint::reconfigure()
     wakeActors();
 }
 
+template <class Value>
+void NxD6Joint::setTarget(Value NxD6JointDesc::*target, const Value& value, const char* refusal)
+{
+    if (!AllFinite(value))
+        return NX_REFUSE(kNxErrorInvalidParameter, refusal);
+    m_Desc.*target = value;
+    reconfigure();
+}
+
 void NxD6Joint::setDrivePosition(const NxVec3& position)
 {
-    if (!IsFinite(position))
-        return NX_REFUSE(kNxErrorInvalidParameter, "NxD6Joint::setDrivePosition: not finite");
-    m_Desc.drivePosition = position;
-    reconfigure();
+    setTarget(&NxD6JointDesc::drivePosition, position, "NxD6Joint::setDrivePosition: not finite");
 }
 
 void NxD6Joint::setDriveOrientation(const NxQuat& orientation)
 {
-    if (!IsFinite(orientation.x) || !IsFinite(orientation.y) || !IsFinite(orientation.z) || !IsFinite(orientation.w))
-        return NX_REFUSE(kNxErrorInvalidParameter, "NxD6Joint::setDriveOrientation: not finite");
-    m_Desc.driveOrientation = orientation;
-    reconfigure();
+    setTarget(&NxD6JointDesc::driveOrientation, orientation, "NxD6Joint::setDriveOrientation: not finite");
 }
 
 void NxD6Joint::setDriveLinearVelocity(const NxVec3& velocity)
 {
-    if (!IsFinite(velocity))
-        return NX_REFUSE(kNxErrorInvalidParameter, "NxD6Joint::setDriveLinearVelocity: not finite");
-    m_Desc.driveLinearVelocity = velocity;
-    reconfigure();
+    setTarget(&NxD6JointDesc::driveLinearVelocity, velocity, "NxD6Joint::setDriveLinearVelocity: not finite");
 }
 
 void NxD6Joint::setDriveAngularVelocity(const NxVec3& velocity)
 {
-    if (!IsFinite(velocity))
-        return NX_REFUSE(kNxErrorInvalidParameter, "NxD6Joint::setDriveAngularVelocity: not finite");
-    m_Desc.driveAngularVelocity = velocity;
-    reconfigure();
+    setTarget(&NxD6JointDesc::driveAngularVelocity, velocity, "NxD6Joint::setDriveAngularVelocity: not finite");
 }
 
 std::unique_ptr<btTypedConstraint> NxDistanceJoint::build()

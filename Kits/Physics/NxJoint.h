@@ -157,6 +157,9 @@ public:
 private:
     void configure(btGeneric6DofSpring2Constraint& constraint) const override;
     void reconfigure();
+    // A target that is not finite is refused with the message.
+    template <class Value>
+    void setTarget(Value NxD6JointDesc::*target, const Value& value, const char* refusal);
 };
 
 class NxDistanceJoint : public NxDescribedJoint<NxDistanceJointDesc>
