@@ -481,3 +481,31 @@ TEST_F(JointTest, HostileValuesAreStoredWhileTheKitRefusesThemAndKeepsItsJoint)
     hinge->GetGameObject()->SetActive(true);
     EXPECT_EQ(hinge->GetKitJoint(), nullptr) << "a not-a-number axis makes no new joint";
 }
+
+TEST_F(JointTest, AxisWritesReloadOnlyTheAxesAndAnchorWritesOnlyTheAnchors)
+{
+    HingeJoint* hinge = JointOn<HingeJoint>("Door", Vector3f(1, 2, 3));
+    auto* kit = static_cast<NxRevoluteJoint*>(hinge->GetKitJoint());
+    ASSERT_NE(kit, nullptr);
+    NxRevoluteJointDesc before;
+    kit->saveToDesc(before);
+    hinge->SetAnchor(Vector3f(0, 0.5f, 0));
+    NxRevoluteJointDesc anchored;
+    kit->saveToDesc(anchored);
+    EXPECT_EQ(anchored.localAnchor[0].y, 0.5f);
+    EXPECT_NEAR(anchored.localAnchor[1].y, 2.5f, 1e-5f) << "the world point follows while auto-configured";
+    EXPECT_EQ(anchored.localAxis[0].x, before.localAxis[0].x);
+    EXPECT_EQ(anchored.localNormal[0].y, before.localNormal[0].y) << "the normal is left as it was";
+
+    hinge->SetAxis(Vector3f(0, 0, 0));
+    NxRevoluteJointDesc zeroAxis;
+    kit->saveToDesc(zeroAxis);
+    EXPECT_EQ(zeroAxis.localAxis[0].x, 1.0f) << "a zero axis acts as x";
+    hinge->SetAxis(Vector3f(0, 0, 2));
+    NxRevoluteJointDesc turned;
+    kit->saveToDesc(turned);
+    EXPECT_NEAR(turned.localAxis[0].z, 1.0f, 1e-5f) << "normalised for the kit";
+    EXPECT_NEAR(turned.localAxis[1].z, 1.0f, 1e-5f);
+    EXPECT_EQ(turned.localAnchor[0].y, 0.5f) << "the anchors stay";
+    EXPECT_EQ(hinge->GetAxis(), Vector3f(0, 0, 2)) << "stored as written";
+}
