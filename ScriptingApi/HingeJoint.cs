@@ -1,7 +1,68 @@
+using System.Runtime.CompilerServices;
+
 namespace OrvunEngine
 {
-// A joint turning about one axis; its members come with the physics API.
+// Turns about its axis, with an optional motor, spring and angle limits (degrees), each active
+// only while its switch is on.
 public class HingeJoint : Joint
 {
+    public HingeJoint()
+    {
+    }
+
+    public JointMotor motor
+    {
+        get { JointMotor value; INTERNAL_get_motor(out value); return value; }
+        set { INTERNAL_set_motor(ref value); }
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_motor(out JointMotor value);
+    [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_motor(ref JointMotor value);
+
+    public JointLimits limits
+    {
+        get { JointLimits value; INTERNAL_get_limits(out value); return value; }
+        set { INTERNAL_set_limits(ref value); }
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_limits(out JointLimits value);
+    [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_limits(ref JointLimits value);
+
+    public JointSpring spring
+    {
+        get { JointSpring value; INTERNAL_get_spring(out value); return value; }
+        set { INTERNAL_set_spring(ref value); }
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_spring(out JointSpring value);
+    [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_spring(ref JointSpring value);
+
+    public extern bool useMotor
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] get;
+        [MethodImpl(MethodImplOptions.InternalCall)] set;
+    }
+
+    public extern bool useLimits
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] get;
+        [MethodImpl(MethodImplOptions.InternalCall)] set;
+    }
+
+    public extern bool useSpring
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] get;
+        [MethodImpl(MethodImplOptions.InternalCall)] set;
+    }
+
+    public extern float velocity
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] get;
+    }
+
+    public extern float angle
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] get;
+    }
 }
 }

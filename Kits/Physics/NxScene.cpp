@@ -93,7 +93,7 @@ NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
 
 NxScene::~NxScene()
 {
-    m_Joints.clear();
+    releaseAllJoints();
     m_ActorList.clear();
     while (!m_Actors.empty())
         m_Actors.pop_back();
@@ -200,6 +200,48 @@ NxJoint* NxScene::createFixedJoint(const NxFixedJointDesc& desc)
     }
     m_Joints.push_back(std::make_unique<NxJoint>(*this, desc));
     return m_Joints.back().get();
+}
+
+template <class Joint, class Desc>
+Joint* NxScene::addJoint(const Desc& desc, const char* refusal)
+{
+    auto joint = std::make_unique<Joint>(*this);
+    if (!desc.isValid() || !ownsActor(desc.actor[0]) || !ownsActor(desc.actor[1]) || !joint->loadFromDesc(desc))
+    {
+        NX_REFUSE(kNxErrorInvalidParameter, refusal);
+        return nullptr;
+    }
+    Joint* made = joint.get();
+    m_Joints.push_back(std::move(joint));
+    return made;
+}
+
+NxRevoluteJoint* NxScene::createJoint(const NxRevoluteJointDesc& desc)
+{
+    return addJoint<NxRevoluteJoint>(desc, "NxScene::createJoint: invalid revolute joint descriptor");
+}
+
+NxDistanceJoint* NxScene::createJoint(const NxDistanceJointDesc& desc)
+{
+    return addJoint<NxDistanceJoint>(desc, "NxScene::createJoint: invalid distance joint descriptor");
+}
+
+NxSphericalJoint* NxScene::createJoint(const NxSphericalJointDesc& desc)
+{
+    return addJoint<NxSphericalJoint>(desc, "NxScene::createJoint: invalid spherical joint descriptor");
+}
+
+NxD6Joint* NxScene::createJoint(const NxD6JointDesc& desc)
+{
+    return addJoint<NxD6Joint>(desc, "NxScene::createJoint: invalid D6 joint descriptor");
+}
+
+void NxScene::releaseAllJoints()
+{
+    if (m_UserNotify)
+        for (const auto& joint : m_Joints)
+            m_UserNotify->onJointRelease(*joint);
+    m_Joints.clear();
 }
 
 void NxScene::releaseJoint(NxJoint& joint)
@@ -392,7 +434,11 @@ void NxScene::releaseActor(NxActor& actor)
         NX_REFUSE(kNxErrorInvalidOperation, "NxScene::releaseActor: the actor is not this scene's");
         return;
     }
-    // Bullet's constraints point at the body: the actor's joints go with it.
+    // Bullet's constraints point at the body: the actor's joints go with it, told first.
+    if (m_UserNotify)
+        for (const auto& joint : m_Joints)
+            if (joint->attaches(actor))
+                m_UserNotify->onJointRelease(*joint);
     m_Joints.erase(std::remove_if(m_Joints.begin(), m_Joints.end(),
                                   [&](const auto& joint) { return joint->attaches(actor); }),
                    m_Joints.end());

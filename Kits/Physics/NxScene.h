@@ -55,7 +55,13 @@ public:
 
     // Null (refused) for an invalid descriptor or an actor of another scene.
     NxJoint* createFixedJoint(const NxFixedJointDesc& desc);
+    NxRevoluteJoint* createJoint(const NxRevoluteJointDesc& desc);
+    NxDistanceJoint* createJoint(const NxDistanceJointDesc& desc);
+    NxSphericalJoint* createJoint(const NxSphericalJointDesc& desc);
+    NxD6Joint* createJoint(const NxD6JointDesc& desc);
     void releaseJoint(NxJoint& joint);
+    // Each told to the user notify first, as the scene's release does.
+    void releaseAllJoints();
     uint32_t getNbJoints() const { return static_cast<uint32_t>(m_Joints.size()); }
 
     NxMaterial* createMaterial(const NxMaterialDesc& desc);
@@ -119,6 +125,8 @@ public:
 
     // Kit internals.
     btDiscreteDynamicsWorld& world() const { return *m_World; }
+    // True for null (the world) too.
+    bool ownsActor(const NxActor* actor) const;
     uint32_t nextShapeIndex() { return m_NextShapeIndex++; }
     // Drops what the reports remember of a shape about to go.
     void forgetShape(const NxShape& shape);
@@ -147,7 +155,8 @@ private:
     void deliverContacts();
     void deliverTriggers();
     void deliverJointBreaks();
-    bool ownsActor(const NxActor* actor) const;
+    template <class Joint, class Desc>
+    Joint* addJoint(const Desc& desc, const char* refusal);
 
     NxPhysicsSDK& m_SDK;
     NxSceneDesc m_Desc;

@@ -148,6 +148,10 @@ class NxConvexMesh;
 class NxHeightField;
 class NxTriangleMesh;
 class NxJoint;
+class NxRevoluteJoint;
+class NxDistanceJoint;
+class NxSphericalJoint;
+class NxD6Joint;
 class NxMaterial;
 class NxPhysicsSDK;
 class NxScene;
@@ -483,6 +487,8 @@ public:
     // A breakable joint went past its limit in the last step; true asks the scene to release it
     // (the joint must not be used afterwards), false keeps it, broken and inert.
     virtual bool onJointBreak(float breakingForce, NxJoint& brokenJoint) = 0;
+    // The joint goes with an actor being released; it must not be used afterwards.
+    virtual void onJointRelease(NxJoint&) {}
     virtual void onWake(NxActor** actors, uint32_t count) = 0;
     virtual void onSleep(NxActor** actors, uint32_t count) = 0;
 };
@@ -497,6 +503,154 @@ struct NxFixedJointDesc
     float maxTorque = 3.4e38f;
     void* userData = nullptr;
 
+    bool isValid() const;
+};
+
+// What the joint kinds below share. Each actor's frame is its local anchor with its local axis as
+// the frame's x and its local normal as y; a null actor is the world and its frame is in world
+// space. The kit reads the frames as given: the axes must be unit and perpendicular.
+struct NxJointDesc
+{
+    NxActor* actor[2] = {nullptr, nullptr};
+    NxVec3 localNormal[2] = {NxVec3{0.0f, 1.0f, 0.0f}, NxVec3{0.0f, 1.0f, 0.0f}};
+    NxVec3 localAxis[2] = {NxVec3{1.0f, 0.0f, 0.0f}, NxVec3{1.0f, 0.0f, 0.0f}};
+    NxVec3 localAnchor[2];
+    // Above these the joint breaks; 3.4028235e38 and infinity never break.
+    float maxForce = 3.4028235e38f;
+    float maxTorque = 3.4028235e38f;
+    void* userData = nullptr;
+};
+
+enum NxJointState
+{
+    kNxJointUnbound = 0,
+    kNxJointSimulating = 1,
+    kNxJointBroken = 2,
+};
+
+// hardness is kept for read-back; the kit's limits are always hard.
+struct NxJointLimitDesc
+{
+    float value = 0.0f, restitution = 0.0f, hardness = 1.0f;
+};
+// The layout scripts' limit records share: low triple, then high triple.
+struct NxJointLimitPairDesc
+{
+    NxJointLimitDesc low, high;
+};
+struct NxSpringDesc
+{
+    float spring = 0.0f, damper = 0.0f, targetValue = 0.0f;
+};
+// Radians per second; freeSpin 0 or 1.
+struct NxMotorDesc
+{
+    float velTarget = 3.4028235e38f, maxForce = 0.0f;
+    int32_t freeSpin = 0;
+};
+
+constexpr uint32_t kNxRevoluteLimitEnabled = 1;
+constexpr uint32_t kNxRevoluteMotorEnabled = 2;
+constexpr uint32_t kNxRevoluteSpringEnabled = 4;
+
+// Turns about the shared axis; limits in radians within [-2 pi, 2 pi], low <= high.
+struct NxRevoluteJointDesc : NxJointDesc
+{
+    NxJointLimitPairDesc limit;
+    NxMotorDesc motor;
+    NxSpringDesc spring;  // targetValue an angle in radians
+    uint32_t flags = 0;
+
+    bool isValid() const;
+};
+
+constexpr uint32_t kNxDistanceMaxEnabled = 1;
+constexpr uint32_t kNxDistanceMinEnabled = 2;
+constexpr uint32_t kNxDistanceSpringEnabled = 4;
+
+// Keeps the anchors between minDistance and maxDistance apart; with the spring on, the ends of
+// the range pull back with the spring and damper instead of stopping hard.
+struct NxDistanceJointDesc : NxJointDesc
+{
+    float maxDistance = 0.0f, minDistance = 0.0f;
+    NxSpringDesc spring;
+    uint32_t flags = 0;
+
+    bool isValid() const;
+};
+
+constexpr uint32_t kNxSphericalTwistLimitEnabled = 1;
+constexpr uint32_t kNxSphericalSwingLimitEnabled = 2;
+
+// Ball and socket: the anchors meet, rotation is free within the enabled limits (radians).
+struct NxSphericalJointDesc : NxJointDesc
+{
+    NxJointLimitPairDesc twistLimit;
+    NxJointLimitDesc swingLimit;
+    uint32_t flags = 0;
+
+    bool isValid() const;
+};
+
+enum NxD6JointMotion
+{
+    kNxD6MotionLocked = 0,
+    kNxD6MotionLimited = 1,
+    kNxD6MotionFree = 2,
+};
+
+// Drive type bits.
+constexpr int32_t kNxD6DrivePosition = 1;
+constexpr int32_t kNxD6DriveVelocity = 2;
+
+struct NxJointLimitSoftDesc
+{
+    float value = 0.0f, restitution = 0.0f, spring = 0.0f, damping = 0.0f;
+};
+struct NxJointLimitSoftPairDesc
+{
+    NxJointLimitSoftDesc low, high;
+};
+struct NxJointDriveDesc
+{
+    int32_t driveType = 0;
+    float spring = 0.0f, damping = 0.0f, forceLimit = 3.4028235e38f;
+};
+
+constexpr uint32_t kNxD6SlerpDrive = 1;
+
+// Projection is kept for read-back; Bullet's solver has none.
+enum NxJointProjectionMode
+{
+    kNxJointProjectionNone = 0,
+    kNxJointProjectionPointMinDist = 1,
+    kNxJointProjectionLinearMinDist = 2,
+};
+
+// Each of the six motions locked, limited or free in the first actor's joint frame: x along the
+// axis, twist about it, swing 1 about the normal, swing 2 about their cross product. Angles in
+// radians; the linear limit bounds each limited axis.
+struct NxD6JointDesc : NxJointDesc
+{
+    NxD6JointMotion xMotion = kNxD6MotionFree, yMotion = kNxD6MotionFree, zMotion = kNxD6MotionFree;
+    NxD6JointMotion swing1Motion = kNxD6MotionFree, swing2Motion = kNxD6MotionFree, twistMotion = kNxD6MotionFree;
+    NxJointLimitSoftDesc linearLimit;
+    NxJointLimitSoftDesc swing1Limit, swing2Limit;
+    NxJointLimitSoftPairDesc twistLimit;
+    NxJointDriveDesc xDrive, yDrive, zDrive;
+    NxJointDriveDesc swingDrive, twistDrive, slerpDrive;
+    NxVec3 drivePosition;
+    NxQuat driveOrientation;
+    NxVec3 driveLinearVelocity;
+    NxVec3 driveAngularVelocity;
+    NxJointProjectionMode projectionMode = kNxJointProjectionNone;
+    float projectionDistance = 0.1f;
+    float projectionAngle = 0.0872f;
+    uint32_t flags = 0;
+
+    // Refuses swing limits outside [0, pi] or a twist pair outside [-pi, pi] while limited, a
+    // swing limited above pi/2 while the other is free, and the slerp drive with an angular
+    // motion locked.
     bool isValid() const;
 };
 

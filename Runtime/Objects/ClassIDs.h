@@ -117,6 +117,7 @@ enum ClassKind
     X( 54, Rigidbody)             \
     X( 55, PhysicsManager)        \
     X( 56, Collider)              \
+    X( 57, Joint)                 \
     X( 59, HingeJoint)            \
     X( 64, MeshCollider)          \
     X( 65, BoxCollider)           \
@@ -129,7 +130,11 @@ enum ClassKind
     X(134, PhysicMaterial)        \
     X(135, SphereCollider)        \
     X(136, CapsuleCollider)       \
+    X(138, FixedJoint)            \
     X(140, RaycastCollider)       \
+    X(144, CharacterJoint)        \
+    X(145, SpringJoint)           \
+    X(153, ConfigurableJoint)     \
     X(156, TerrainData)           \
     X(164, AudioReverbFilter)     \
     X(165, AudioHighPassFilter)   \

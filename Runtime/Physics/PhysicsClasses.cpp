@@ -9,6 +9,8 @@
 #include "Runtime/Physics/Bindings/PhysicsBindings.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/ConstantForce.h"
+#include "Runtime/Physics/DriveJoints.h"
+#include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicMaterial.h"
@@ -19,8 +21,8 @@
 namespace
 {
 // The module's classes in their registration order, split where the physics manager registers
-// with its start-up and shut-down. Joints, the character controller, the wheel collider, cloth
-// and the terrain collider will take their places in this order when they are built.
+// with its start-up and shut-down. The character controller, the wheel collider, cloth and the
+// terrain collider will take their places in this order when they are built.
 const ListedClass kBodyClasses[] = {
     ListClass<Rigidbody>(),
 };
@@ -33,6 +35,12 @@ const ListedClass kColliderClasses[] = {
     ListClass<SphereCollider>(),
     ListClass<CapsuleCollider>(),
     ListClass<RaycastCollider>(),
+    ListClass<Joint>(),
+    ListClass<HingeJoint>(),
+    ListClass<FixedJoint>(),
+    ListClass<CharacterJoint>(),
+    ListClass<SpringJoint>(),
+    ListClass<ConfigurableJoint>(),
 };
 
 void RegisterPhysicsClasses()

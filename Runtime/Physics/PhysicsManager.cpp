@@ -775,6 +775,9 @@ void PhysicsManager::CleanupPhysics()
     {
         ReleaseClothScenes();
         s_ClothSlots.clear();
+        // Joint components outliving the scene must hear of their kit joints first.
+        if (s_Scene)
+            s_Scene->releaseAllJoints();
         RemoveReports();
         if (s_Scene)
             s_SDK->releaseScene(*s_Scene);

@@ -78,3 +78,9 @@ bool BrokenJointMessage::onJointBreak(float breakingForce, NxJoint& brokenJoint)
     m_Queue.push_back(BrokenJointRecord{breakingForce, joint});
     return true;
 }
+
+void BrokenJointMessage::onJointRelease(NxJoint& joint)
+{
+    if (PhysicsJointLink* link = static_cast<PhysicsJointLink*>(joint.userData()))
+        link->ForgetKitJoint();
+}

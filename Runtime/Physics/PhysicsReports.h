@@ -96,6 +96,7 @@ class BrokenJointMessage : public NxUserNotify
 public:
     explicit BrokenJointMessage(std::vector<BrokenJointRecord>& queue) : m_Queue(queue) {}
     bool onJointBreak(float breakingForce, NxJoint& brokenJoint) override;
+    void onJointRelease(NxJoint& joint) override;
     void onWake(NxActor**, uint32_t) override {}
     void onSleep(NxActor**, uint32_t) override {}
 

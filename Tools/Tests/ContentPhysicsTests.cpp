@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ContentFixture.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Physics/ConstantForce.h"
+#include "Runtime/Physics/DriveJoints.h"
+#include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -52,6 +56,48 @@ TEST_F(ContentTest, RigidBodiesAndPhysicMaterialsAreWrittenAndReferenced)
     PhysicMaterial* rubber = CheckedObjectCast<PhysicMaterial>(Load("sharedassets0.assets", 3));
     ASSERT_NE(nullptr, rubber);
     EXPECT_EQ(rubber->GetInstanceID(), manager->GetDefaultMaterialInstanceID());
+}
+
+// A door hinged to its frame's body, and a ragdoll limb; the connected body is a reference.
+TEST_F(ContentTest, JointsAreWrittenWithTheirConnectedBodies)
+{
+    json description = MinimalDescription();
+    description["levels"][0]["objects"] = json::parse(R"([
+        {"name": "Frame", "components": [
+            {"class": "Rigidbody", "id": "frameBody", "pathID": 40, "fields": {"m_IsKinematic": true}}]},
+        {"name": "Door", "transform": {"fields": {"m_LocalPosition": [0.5, 0, 0]}}, "components": [
+            {"class": "Rigidbody", "pathID": 41},
+            {"class": "HingeJoint", "pathID": 42,
+             "fields": {"m_ConnectedBody": {"ref": "frameBody"}, "m_Axis": [0, 1, 0], "m_Anchor": [-0.5, 0, 0],
+                        "m_UseLimits": true, "m_Limits": {"min": -90, "max": 10, "maxBounce": 0.25},
+                        "m_BreakForce": 500}}]},
+        {"name": "Arm", "components": [
+            {"class": "Rigidbody", "pathID": 43},
+            {"class": "CharacterJoint", "pathID": 44,
+             "fields": {"m_ConnectedBody": {"ref": "frameBody"}, "m_SwingAxis": [0, 0, 1],
+                        "m_Swing1Limit": {"limit": 30, "bounciness": 0.5}}}]}
+    ])");
+    ASSERT_TRUE(Build(description));
+
+    Rigidbody* frame = CheckedObjectCast<Rigidbody>(Load("mainData", 40));
+    HingeJoint* door = CheckedObjectCast<HingeJoint>(Load("mainData", 42));
+    ASSERT_NE(nullptr, frame);
+    ASSERT_NE(nullptr, door);
+    EXPECT_EQ(frame->GetInstanceID(), door->GetConnectedBody().GetInstanceID());
+    EXPECT_EQ(Vector3f(0, 1, 0), door->GetAxis());
+    EXPECT_EQ(Vector3f(-0.5f, 0, 0), door->GetAnchor());
+    EXPECT_TRUE(door->GetUseLimits());
+    EXPECT_FALSE(door->GetUseMotor());
+    EXPECT_FLOAT_EQ(-90.0f, door->GetLimits().min);
+    EXPECT_FLOAT_EQ(10.0f, door->GetLimits().max);
+    EXPECT_FLOAT_EQ(0.25f, door->GetLimits().maxBounce);
+    EXPECT_FLOAT_EQ(500.0f, door->GetBreakForce());
+    EXPECT_EQ(std::numeric_limits<float>::infinity(), door->GetBreakTorque()) << "unwritten: the default";
+    CharacterJoint* arm = CheckedObjectCast<CharacterJoint>(Load("mainData", 44));
+    ASSERT_NE(nullptr, arm);
+    EXPECT_EQ(Vector3f(0, 0, 1), arm->GetSwingAxis());
+    EXPECT_FLOAT_EQ(30.0f, arm->GetSwing1Limit().limit);
+    EXPECT_FLOAT_EQ(0.5f, arm->GetSwing1Limit().bounciness);
 }
 
 // A wedge of inline arrays under a convex mesh collider, and a constant force on a body.

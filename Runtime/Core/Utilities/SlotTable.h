@@ -26,7 +26,7 @@
     MODULE(Shell, true, "")                                          \
     MODULE(GUI, true, "")                                            \
     MODULE(Particles, false, "particles")                            \
-    MODULE(Physics, false, "joint components")                       \
+    MODULE(Physics, false, "the character controller")              \
     MODULE(Physics2D, false, "2D physics")                           \
     MODULE(Skinning, true, "")                                       \
     MODULE(Networking, false, "networking")                          \

@@ -249,4 +249,5 @@ void RegisterPhysicsBindings()
     RegisterQueryBindings();
     RegisterMaterialBindings();
     RegisterBodyBindings();
+    RegisterJointBindings();
 }
