@@ -16,7 +16,7 @@ namespace
 {
 constexpr int kIgnoreRaycastLayer = 2;
 
-// The enabled elements by instance ID, and the changes waiting for the next layer render or hit test.
+// The enabled elements by instance ID, and the changes waiting for the next layer render.
 struct GUIElementSet
 {
     std::set<int> elements;
@@ -154,9 +154,6 @@ GUIElement* GUILayer::HitTest(float x, float y)
     Camera* camera = CameraOf(*this);
     if (!camera || !s_Set)
         return nullptr;
-    // The mouse is tested before the frame's render: elements enabled or disabled since the last
-    // one count as they are now.
-    s_Set->Apply();
     const Vector3f viewport = camera->ScreenToViewportPoint(Vector3f(x, y, camera->GetNear()));
     if (!(viewport.x >= 0.0f && viewport.x < 1.0f && viewport.y >= 0.0f && viewport.y < 1.0f))
         return nullptr;

@@ -15,6 +15,7 @@
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/IMGUI/IMGUIClasses.h"
 #include "Runtime/IMGUI/IMGUIConnection.h"
 #include "Runtime/Objects/GameManagerTable.h"
@@ -108,9 +109,18 @@ void InputNatives_LocationFix(float latitude, float longitude)
 float InputNatives_DesiredAccuracy() { return s_Location.GetDesiredAccuracy(); }
 float InputNatives_DistanceFilter() { return s_Location.GetDistanceFilter(); }
 
+// The frame's render as far as the GUI layers go: they take the elements enabled, disabled or made
+// since the last one (nothing is drawn without textures or a device).
+void InputNatives_RenderGUILayers()
+{
+    for (Camera* camera : GetCameraRegistry().GetAllCameras())
+        RenderGUILayerOfCamera(*camera);
+}
+
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.InputNatives::Touch", BindingFunction(InputNatives_Touch)},
     {"OrvunEngineTests.InputNatives::Frame", BindingFunction(InputNatives_Frame)},
+    {"OrvunEngineTests.InputNatives::RenderGUILayers", BindingFunction(InputNatives_RenderGUILayers)},
     {"OrvunEngineTests.InputNatives::StartSensors", BindingFunction(InputNatives_StartSensors)},
     {"OrvunEngineTests.InputNatives::Accelerate", BindingFunction(InputNatives_Accelerate)},
     {"OrvunEngineTests.InputNatives::SetScreenOrientation", BindingFunction(InputNatives_SetScreenOrientation)},

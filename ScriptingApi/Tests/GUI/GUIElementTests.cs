@@ -100,26 +100,6 @@ public class GUIElementTests
         Assert.Throws<NullReferenceException>(() => element.GetScreenRect());
     }
 
-    // No layer has rendered between the changes and the tests, as when the mouse is tested early
-    // in a frame.
-    [Test]
-    public void ALayersHitTestSeesElementsAsTheyAreNow()
-    {
-        GameObject owner = new GameObject("camera", typeof(Camera), typeof(GUILayer));
-        GUILayer layer = owner.GetComponent<GUILayer>();
-        GameObject panel = new GameObject("panel", typeof(GUITexture));
-        panel.transform.position = new Vector3(0.5f, 0.5f, 0f);
-        Vector3 middle = new Vector3(100f, 50f, 0f);
-        Assert.IsTrue(layer.HitTest(middle) == panel.guiTexture, "made this frame: found");
-        panel.guiTexture.enabled = false;
-        Assert.IsTrue(layer.HitTest(middle) == null, "disabled: not found");
-        panel.guiTexture.enabled = true;
-        Assert.IsTrue(layer.HitTest(middle) == panel.guiTexture, "enabled again: found");
-        OrvunEngine.Object.DestroyImmediate(panel);
-        Assert.IsTrue(layer.HitTest(middle) == null, "destroyed: not found");
-        OrvunEngine.Object.DestroyImmediate(owner);
-    }
-
     [Test]
     public void ALayersHitTestMissesWhereNoElementIs()
     {

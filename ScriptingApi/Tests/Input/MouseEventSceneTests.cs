@@ -42,6 +42,12 @@ public class MouseScene
         Box("Behind", main.ViewportToWorldPoint(new Vector3(0.9f, 0.9f, 10)), 0);
         m_Pixels["Panel"] = m_Pixels["Behind"];
         m_Pixels["Nothing"] = new Vector3(320, 96, 0);
+        // As a loaded scene is drawn once before the mouse is first tested over it. This host has
+        // no GUI shader, so the texture is not drawn, and says so.
+        Natives.BeginLogCapture();
+        InputNatives.RenderGUILayers();
+        foreach (string message in Natives.EndLogCapture())
+            Assert.Contains("\"Internal-GUITexture.shader\" is missing", message);
     }
 
     T Keep<T>(T o) where T : Object
