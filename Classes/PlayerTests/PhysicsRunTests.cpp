@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,6 +6,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Classes/OrvunPlayer.h"
 #include "Kits/Physics/NxActor.h"
@@ -378,5 +380,71 @@ TEST_F(CrateRunTest, TheCratesScriptHearsItsLandingOnceAlikeOnEveryRun)
     }
     OrvunPlayer player;
     Start(player, {"--frames", "152"}, ORVUN_SAMPLE_BUNDLE);
+    RunToTheEnd(player);
+}
+
+namespace
+{
+// A left button event at a window point, as SDL delivers the window's mouse.
+void PushLeftButton(Uint32 type, int x, int y)
+{
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = type;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = x;
+    event.button.y = y;
+    event.button.clicks = 1;
+    SDL_PushEvent(&event);
+}
+
+// The crate's mouse messages in the order its script logged them.
+std::vector<std::string> CrateMessages(const std::string& output)
+{
+    std::vector<std::string> messages;
+    const std::string prefix = "Stage: crate OnMouse";
+    for (size_t at = output.find(prefix); at != std::string::npos; at = output.find(prefix, at + 1))
+        messages.push_back(output.substr(at + 13, output.find('\n', at) - at - 13));
+    return messages;
+}
+}  // namespace
+
+// In a window the mouse is the finger: a press and release pushed into the window's event queue at
+// the scenario's tap point, once the crate sleeps, reach the crate's script as the scenario's tap
+// does headless; the run ends by the window's quit event.
+TEST_F(CrateRunTest, AWindowsMousePressAndReleaseReachTheCrateAsTheScenariosTapDoes)
+{
+    if (!InChild("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy", "xvfb-run -a -s '-screen 0 1024x1280x24'"))
+    {
+        ExpectChildPassed();
+        const std::vector<std::string> messages = CrateMessages(m_Output);
+        const std::vector<std::string> tap = {"OnMouseDown", "OnMouseEnter", "OnMouseOver", "OnMouseDrag",
+                                              "OnMouseOver", "OnMouseClick", "OnMouseUp",   "OnMouseOver"};
+        ASSERT_GT(messages.size(), tap.size()) << m_Output;
+        EXPECT_EQ(tap, std::vector<std::string>(messages.begin(), messages.begin() + tap.size())) << m_Output;
+        // Then only hovering, until the quit is handled.
+        for (size_t i = tap.size(); i < messages.size(); ++i)
+            EXPECT_EQ("OnMouseOver", messages[i]) << "message " << i;
+        return;
+    }
+    OrvunPlayer player;
+    // Real time: the budget only bounds a run whose crate never sleeps.
+    Start(player, {"--window", "--frames", "3000"}, ORVUN_SAMPLE_BUNDLE);
+    Rigidbody* crate = nullptr;
+    while (!(crate && crate->IsSleeping()) && player.RunFrame())
+        crate = FindBody("Crate");
+    ASSERT_TRUE(crate && crate->IsSleeping()) << "the crate never came to rest";
+    // The sample scenario's tap point on the resting crate, in the window's points.
+    PushLeftButton(SDL_MOUSEBUTTONDOWN, 270, 318);
+    ASSERT_TRUE(player.RunFrame());  // pressed
+    ASSERT_TRUE(player.RunFrame());  // held
+    PushLeftButton(SDL_MOUSEBUTTONUP, 270, 318);
+    ASSERT_TRUE(player.RunFrame());  // released
+    ASSERT_TRUE(player.RunFrame());  // still over it
+    SDL_Event quit;
+    SDL_zero(quit);
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
     RunToTheEnd(player);
 }

@@ -384,6 +384,14 @@ TEST_F(PlayerProgramTest, AScriptedGameRunsItsScriptsThroughTheirLifeCycleAcross
     EXPECT_EQ(expected, lines) << m_Output;
 }
 
+TEST_F(PlayerProgramTest, TheMouseEventStateOutlivesALevelLoad)
+{
+    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "62", ORVUN_SCRIPTED_GAME_BUNDLE})) << m_Output;
+    const std::vector<std::string> expected = {
+        "level 1, same arrays True True True, kept Session without its camera, 2D buffer 1 zeroed, 2D hits 0"};
+    EXPECT_EQ(expected, LinesAfter("mouse targets: ")) << m_Output;
+}
+
 TEST_F(PlayerProgramTest, WhatAScriptWritesToTheConsoleGoesThroughTheEngineConsoleAsWritten)
 {
     // Through a pipe the engine console also feeds the platform log, which the class library's own

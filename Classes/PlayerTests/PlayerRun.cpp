@@ -118,13 +118,13 @@ bool IsTestChild()
     return child && std::string(child) == "1";
 }
 
-int RunThisTestInChild(const std::string& environment, const std::string& outputPath)
+int RunThisTestInChild(const std::string& environment, const std::string& outputPath, const std::string& wrapper)
 {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
     const std::string filter = std::string(test->test_suite_name()) + "." + test->name();
     const std::string self = std::filesystem::read_symlink("/proc/self/exe");
-    const std::string command = "env ORVUN_TEST_CHILD=1 ORVUN_TEST_BUNDLE='" + s_BundlePath + "' " + environment +
-                                " '" + self + "' --gtest_filter='" + filter + "' --gtest_brief=1 > '" + outputPath +
+    const std::string command = wrapper + (wrapper.empty() ? "" : " ") + "env ORVUN_TEST_CHILD=1 ORVUN_TEST_BUNDLE='" +
+                                s_BundlePath + "' " + environment + " '" + self + "' --gtest_filter='" + filter + "' --gtest_brief=1 > '" + outputPath +
                                 "' 2>&1";
     return StatusOf(std::system(command.c_str()));
 }

@@ -23,9 +23,11 @@ std::string GetTestBundlePath();
 std::string GetTestBundleIdentifier();
 
 bool IsTestChild();
-// Runs the current test again in a child with the environment assignments ("NAME=value ...");
-// its standard output and error go to outputPath. The child's exit status.
-int RunThisTestInChild(const std::string& environment, const std::string& outputPath);
+// Runs the current test again in a child with the environment assignments ("NAME=value ..."),
+// under the wrapper command when one is given (e.g. "xvfb-run -a"); its standard output and error
+// go to outputPath. The child's exit status.
+int RunThisTestInChild(const std::string& environment, const std::string& outputPath,
+                       const std::string& wrapper = "");
 // The player program itself, its standard output and error into one file, or each into its own
 // (errorPath given), or its standard output through a pipe (throughPipe).
 int RunPlayerProgram(const std::vector<std::string>& arguments, const std::string& outputPath,

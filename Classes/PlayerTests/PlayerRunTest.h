@@ -17,12 +17,13 @@ class PlayerRunTest : public testing::Test
 {
 protected:
     // The parent's side: true when this process is the child and should do the work.
-    bool InChild(const std::string& environment = "")
+    bool InChild(const std::string& environment = "", const std::string& wrapper = "")
     {
         if (IsTestChild())
             return true;
         m_Folder = MakeTemporaryFolder();
-        m_Status = RunThisTestInChild("ORVUN_TEST_FOLDER='" + m_Folder + "' " + environment, m_Folder + "/output.txt");
+        m_Status = RunThisTestInChild("ORVUN_TEST_FOLDER='" + m_Folder + "' " + environment, m_Folder + "/output.txt",
+                                      wrapper);
         m_Output = ReadTextFile(m_Folder + "/output.txt");
         return false;
     }

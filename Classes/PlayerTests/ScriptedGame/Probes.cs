@@ -1,4 +1,6 @@
+using System;
 using System.Collections;
+using System.Reflection;
 using OrvunEngine;
 
 namespace ScriptedGame
@@ -83,6 +85,59 @@ public class Keeper : MonoBehaviour
 
     void OnLevelWasLoaded(int level) { Trace.Write(this, "OnLevelWasLoaded " + level); }
     void OnDestroy() { Trace.Write(this, "OnDestroy"); }
+}
+
+// Kept with the session: the engine's mouse event state over the level load, on a line starting
+// "mouse targets:". On the load's frame, after the sender ran, it marks the GUI slot's previous
+// target; after the load it tells whether the arrays are the ones from before, the mark is still
+// there (its camera gone with the first level), and the 2D buffer is one zeroed record the query
+// leaves alone.
+public class MouseTargetsProbe : MonoBehaviour
+{
+    const BindingFlags kStatics = BindingFlags.Static | BindingFlags.NonPublic;
+    static readonly Type s_Sender = typeof(GameObject).Assembly.GetType("OrvunEngine.SendMouseEvents");
+    readonly string[] m_Names = { "previousTargets", "pressedTargets", "rayHit2DBuffer" };
+    Array[] m_Before;
+    int m_Frames;
+
+    static Array Field(string name) { return (Array)s_Sender.GetField(name, kStatics).GetValue(null); }
+
+    void Awake()
+    {
+        m_Before = new Array[m_Names.Length];
+        for (int i = 0; i < m_Names.Length; ++i)
+            m_Before[i] = Field(m_Names[i]);
+    }
+
+    // The session's keeper loads the second level on this same frame.
+    void Update()
+    {
+        if (++m_Frames != 5)
+            return;
+        Array previous = Field("previousTargets");
+        object mark = Activator.CreateInstance(previous.GetType().GetElementType());
+        mark.GetType().GetField("hitObject").SetValue(mark, gameObject);
+        mark.GetType().GetField("hitCamera").SetValue(mark, Camera.main);
+        previous.SetValue(mark, 0);
+    }
+
+    void OnLevelWasLoaded(int level)
+    {
+        string line = "mouse targets: level " + level + ", same arrays";
+        for (int i = 0; i < m_Names.Length; ++i)
+            line += " " + ReferenceEquals(m_Before[i], Field(m_Names[i]));
+        object kept = Field("previousTargets").GetValue(0);
+        GameObject hitObject = (GameObject)kept.GetType().GetField("hitObject").GetValue(kept);
+        Camera hitCamera = (Camera)kept.GetType().GetField("hitCamera").GetValue(kept);
+        line += ", kept " + (ReferenceEquals(hitObject, gameObject) ? hitObject.name : "nothing") +
+                (hitCamera == null ? " without its camera" : " with its camera");
+        RaycastHit2D[] buffer = (RaycastHit2D[])Field("rayHit2DBuffer");
+        int hits = Physics2D.GetRayIntersectionNonAlloc(new Ray(Vector3.zero, Vector3.forward), buffer, 100.0f, -1);
+        line += ", 2D buffer " + buffer.Length + (buffer[0].collider == null && buffer[0].fraction == 0.0f &&
+                                                  buffer[0].point == Vector2.zero ? " zeroed" : " written") +
+                ", 2D hits " + hits;
+        Debug.Log(line);
+    }
 }
 
 // Prints this frame's number and touches, when there are any, on a line starting "touches:".

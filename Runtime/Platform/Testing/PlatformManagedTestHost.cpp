@@ -1,6 +1,7 @@
 // The managed test runner's program for the input classes: the player's and the platform's
 // bindings over a 320 x 480 point view on a 640 x 960 pixel screen, fed through the host's touch
-// objects, motion, location and controller services.
+// objects, motion, location and controller services. Cameras, GUI layers and 3D colliders are
+// there too, for the mouse events' scenes.
 
 #include <iterator>
 #include <vector>
@@ -9,11 +10,17 @@
 #include "Kits/Host/LocationService.h"
 #include "Kits/Host/MotionService.h"
 #include "Kits/Host/Touch.h"
+#include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/IMGUI/GuiEventDispatcher.h"
+#include "Runtime/IMGUI/IMGUIClasses.h"
+#include "Runtime/IMGUI/IMGUIConnection.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Physics/PhysicsClasses.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Platform/MotionSensors.h"
 #include "Runtime/Platform/PlatformConnection.h"
 #include "Runtime/Platform/PlatformServices.h"
@@ -23,6 +30,8 @@
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/RenderingClasses.h"
 
 namespace
@@ -100,9 +109,18 @@ void InputNatives_LocationFix(float latitude, float longitude)
 float InputNatives_DesiredAccuracy() { return s_Location.GetDesiredAccuracy(); }
 float InputNatives_DistanceFilter() { return s_Location.GetDistanceFilter(); }
 
+// The frame's render as far as the GUI layers go: they take the elements enabled, disabled or made
+// since the last one (nothing is drawn without textures or a device).
+void InputNatives_RenderGUILayers()
+{
+    for (Camera* camera : GetCameraRegistry().GetAllCameras())
+        RenderGUILayerOfCamera(*camera);
+}
+
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.InputNatives::Touch", BindingFunction(InputNatives_Touch)},
     {"OrvunEngineTests.InputNatives::Frame", BindingFunction(InputNatives_Frame)},
+    {"OrvunEngineTests.InputNatives::RenderGUILayers", BindingFunction(InputNatives_RenderGUILayers)},
     {"OrvunEngineTests.InputNatives::StartSensors", BindingFunction(InputNatives_StartSensors)},
     {"OrvunEngineTests.InputNatives::Accelerate", BindingFunction(InputNatives_Accelerate)},
     {"OrvunEngineTests.InputNatives::SetScreenOrientation", BindingFunction(InputNatives_SetScreenOrientation)},
@@ -115,8 +133,11 @@ const InternalCallEntry kHostNatives[] = {
 void AddBindings()
 {
     ConnectPlayer();
-    // Cameras for the mouse events' targets.
+    // Cameras, render textures, GUI layers and colliders for the mouse events' targets.
+    ConnectGraphics();
     ConnectRendering();
+    ConnectGUI();
+    ConnectPhysics();
     ConnectPlatform();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
 }
@@ -124,7 +145,10 @@ void AddBindings()
 void AnnounceClasses()
 {
     AnnouncePlayerClasses();
+    AnnounceGraphicsClasses();
     AnnounceRenderingClasses();
+    AnnounceIMGUIClasses();
+    AnnouncePhysicsModule();
 }
 
 // A recording double of the shell, which sits above this module's tests: a 640 x 960 screen and
@@ -143,7 +167,10 @@ void StartManagers()
 {
     SetGameManager(kPlayerSettingsSlot, CreateGameManagerFromCode(PlayerSettings::kClassID));
     SetGameManager(kInputManagerSlot, CreateGameManagerFromCode(InputManager::kClassID));
+    SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));
+    SetGameManager(kPhysicsManagerSlot, CreateGameManagerFromCode(PhysicsManager::kClassID));
     ConnectRecordingShell();
+    GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 640.0f, 960.0f));
     InitGuiEventDispatcher();
     GetTouchTable().SetRenderingView(&s_View);
     s_Touches.SetTarget(&s_View, &s_Responder);

@@ -11,6 +11,7 @@ public static class InputNatives
 {
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Touch(int phase, int finger, float x, float y, int taps);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Frame();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RenderGUILayers();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void StartSensors(int accelerometerFrequency);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Accelerate(float x, float y, float z, double timestamp);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void SetScreenOrientation(int orientation);
