@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Core/Utilities/Prefetch.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderBatcher.h"
@@ -104,13 +105,6 @@ ForwardLightQuery LightQueryFor(const VisibleNode& node, bool lightmapped, bool 
     query.noAdditivePass = noAdditivePass;
     query.ambient = ambient;
     return query;
-}
-
-void PrefetchLines(const void* start, size_t size)
-{
-    const char* bytes = static_cast<const char*>(start);
-    for (size_t line = 0; line < size; line += 64)
-        __builtin_prefetch(bytes + line);
 }
 
 ShaderKeyword LODFadeKeyword()
