@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "Runtime/Core/Math/Intersection.h"
+#include "Runtime/Core/Utilities/Prefetch.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Rendering/BaseRenderer.h"
 #include "Runtime/Rendering/Camera.h"
@@ -12,6 +13,8 @@
 namespace
 {
 constexpr int kFarPlane = 5;
+// How many visible nodes ahead their renderers are prefetched.
+constexpr size_t kRendererPrefetchDistance = 6;
 
 bool PassesLayerDistance(const SceneNode& node, const AABB& bounds, const CullingParameters& parameters)
 {
@@ -210,6 +213,9 @@ void CullScene(CullResults& results)
     size_t kept = 0;
     for (size_t i = 0; i < results.nodes.size(); ++i)
     {
+        // The frame's first look at each renderer: its lines are asked for a few nodes ahead.
+        if (i + kRendererPrefetchDistance < results.nodes.size())
+            PrefetchLines(results.nodes[i + kRendererPrefetchDistance].renderer, sizeof(BaseRenderer));
         if (removedByCallback(sources[i]))
             continue;
         results.nodes[kept] = results.nodes[i];

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Core/Utilities/Prefetch.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderBatcher.h"
@@ -210,11 +211,16 @@ void ForwardRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, boo
 
     for (size_t i = 0; i < m_Records.size(); ++i)
     {
+        // The renderers lie apart among their game objects' other components.
+        if (i + kPrefetchDistance < m_Records.size())
+            PrefetchLines(m_Records[i + kPrefetchDistance].node->renderer, sizeof(BaseRenderer));
         const RenderObjectData& record = m_Records[i];
         const VisibleNode& node = *record.node;
         BaseRenderer& renderer = *node.renderer;
         m_Objects.emplace_back();
         ForwardObjectEntry& object = m_Objects.back();
+        object.renderer = &renderer;
+        object.node = &node;
         const bool lightmapped = renderer.IsLightmapped();
         const ShaderLab::RuntimeShader* parsed = record.shader ? record.shader->GetRuntimeShader() : nullptr;
         if (!parsed)
@@ -269,6 +275,17 @@ void RenderableCursor::RenderBelow(const RenderLoop& loop, int queue)
         m_Cursor->second->RenderRenderable(cull);
 }
 
+void ForwardRenderLoop::PrefetchPass(const RenderPassEntry& entry) const
+{
+    // Sorted passes visit records, nodes and renderers out of memory order; their cache lines are
+    // asked for a few draws ahead so that the misses overlap the drawing instead of stalling it.
+    const ForwardObjectEntry& object = m_Objects[size_t(entry.recordIndex)];
+    __builtin_prefetch(&m_Records[size_t(entry.recordIndex)]);
+    PrefetchLines(object.node, sizeof(VisibleNode));
+    PrefetchLines(object.renderer, sizeof(BaseRenderer));
+    __builtin_prefetch(m_LightSets.data() + object.lightSetOffset);
+}
+
 void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
 {
     GfxDevice* device = CurrentGfxDevice();
@@ -296,12 +313,15 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
         m_Loop.GetCamera().Clear(false);
     const VertexChannelBindings* channels = nullptr;
 
-    for (const RenderPassEntry& entry : m_Passes)
+    for (size_t drawn = 0; drawn < m_Passes.size(); ++drawn)
     {
+        const RenderPassEntry& entry = m_Passes[drawn];
+        if (drawn + kPrefetchDistance < m_Passes.size())
+            PrefetchPass(m_Passes[drawn + kPrefetchDistance]);
         const RenderObjectData& record = m_Records[size_t(entry.recordIndex)];
         const ForwardObjectEntry& object = m_Objects[size_t(entry.recordIndex)];
         const ObjectLightSet& lights = ObjectLightSetAt(m_LightSets, size_t(object.lightSetOffset));
-        BaseRenderer& renderer = RendererOf(record);
+        BaseRenderer& renderer = *object.renderer;
         const int passIndex = int(entry.passWord & 0xFF);
         const int lightMode = int((entry.passWord >> 8) & 0xFF);
 
@@ -315,7 +335,7 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
 
         ForwardBatchState state;
         state.rendererType = renderer.GetRendererType();
-        state.transformType = record.node->transformType;
+        state.transformType = object.node->transformType;
         state.invScale = object.invScale;
         state.lodFade = object.lodFade;
         state.material = record.material;

@@ -25,6 +25,10 @@ struct VisibleNode;
 
 struct ForwardObjectEntry
 {
+    // Kept here so that the draw loop, which visits records in pass order, finds them without
+    // reaching through the record and its node first.
+    BaseRenderer* renderer = nullptr;
+    const VisibleNode* node = nullptr;
     float invScale = 1.0f;
     float lodFade = 0.0f;
     int lightSetOffset = 0;
@@ -111,7 +115,11 @@ public:
     const std::vector<RenderPassEntry>& GetPasses() const { return m_Passes; }
 
 private:
+    // How many records (passes, when drawing) ahead of the current one the loops prefetch.
+    static constexpr size_t kPrefetchDistance = 6;
+
     void Draw(bool sRGBWrite, bool clearFirst);
+    void PrefetchPass(const RenderPassEntry& entry) const;
 
     // Shadow bookkeeping of one record: receivers, the main shadow light and its bounds, the
     // additive lights that get maps of their own.
