@@ -81,7 +81,7 @@ PixelRect PlayButton(const RgbaImage& frame)
     const nlohmann::json& panel = *FindObject(root["children"], "Panel");
     const nlohmann::json& play = *FindObject(panel["children"], "Play");
     const nlohmann::json& camera = *FindObject(objects, "UI Camera");
-    const float size = camera["components"][0]["fields"]["m_OrthographicSize"].get<float>();
+    const float size = camera["components"][0]["fields"]["orthographic size"].get<float>();
     const float pixelsPerUnit = frame.height / (2.0f * size);
     const float scale = Field(root, "m_LocalScale", 0, 1.0f);
     float centre[2], extent[2];

@@ -8,6 +8,12 @@ public class SampleQuad : UIWidget
     static readonly Vector3[] corners = { new Vector3(1f, 0f, 0f), new Vector3(1f, -1f, 0f), new Vector3(0f, -1f, 0f),
                                           new Vector3(0f, 0f, 0f) };
 
+    // The material comes from the description (or the test) and stays through disabling.
+    public override bool retainsMaterial
+    {
+        get { return true; }
+    }
+
     public override void FillGeometry(BufferList<Vector3> positions, BufferList<Vector2> texCoords,
                                       BufferList<Color32> colors)
     {

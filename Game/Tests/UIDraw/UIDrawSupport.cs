@@ -17,6 +17,12 @@ namespace OrvunGameUiTests
 // A widget of one quad in its tint, faded by its panel's alpha, as the sample's widgets are.
 public class TintQuad : UIWidget
 {
+    // The material comes from the description (or the test) and stays through disabling.
+    public override bool retainsMaterial
+    {
+        get { return true; }
+    }
+
     public override void FillGeometry(BufferList<Vector3> positions, BufferList<Vector2> texCoords,
                                       BufferList<Color32> colors)
     {
