@@ -360,6 +360,8 @@ public class UIRenderPanel : MonoBehaviour
     // Batches get half sizes; without clipping, the half screen.
     public void PushSettingsToBatches()
     {
+        if (batches.count == 0)
+            return;
         Vector4 range = Vector4.zero;
         if (panelClipMode != UIClipMode.None)
             range = new Vector4(panelClipRect.x, panelClipRect.y, panelClipRect.z * 0.5f, panelClipRect.w * 0.5f);

@@ -195,9 +195,35 @@ public class UIRenderPanelBatchTests
         UIDraw.Frame();
         Assert.AreEqual(2, panel.liveBatches.count, "both batches again");
         Assert.IsTrue(panel.members[2] == first, "sorted by depth");
-        Object.DestroyImmediate(panel.gameObject);
+    }
+
+    [Test]
+    public void ADestroyedPanelLeavesNoBatchMeshOrClipMaterialBehind()
+    {
+        TintQuad first, second;
+        Material material;
+        UIRenderPanel panel = PanelWithTwo(out first, out second, out material);
+        panel.clipMode = UIClipMode.HardEdge;
+        panel.clipRect = new Vector4(0f, 0f, 100f, 100f);
         UIDraw.Frame();
-        Assert.AreEqual(0, Object.FindObjectsOfType<UIBatch>().Length, "no batch outlives its panel");
+        UIDraw.Frame();
+        UIBatch batch = panel.FindBatch(material, false);
+        batch.SendMessage("OnWillRenderObject");
+        Mesh[] meshes = { MeshOf(batch), null };
+        UIDraw.Frame();
+        first.Invalidate();
+        UIDraw.Frame();
+        meshes[1] = MeshOf(batch);
+        Material clip = batch.GetComponent<MeshRenderer>().sharedMaterial;
+        Assert.IsTrue(meshes[0] != meshes[1] && clip != material, "two meshes and a clip material to free");
+        // The batch objects survive level loads; only their panel takes them away.
+        Object.Destroy(panel.gameObject);
+        UIDraw.Frame();
+        UIDraw.Frame();
+        Assert.IsTrue(batch == null, "the batch object is gone with its panel");
+        Assert.IsTrue(meshes[0] == null && meshes[1] == null, "both meshes are gone");
+        Assert.IsTrue(clip == null, "the clip material is gone");
+        Assert.IsTrue(material != null, "the shared material stays");
     }
 
     [Test]
