@@ -21,12 +21,14 @@
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingMethodRegistry.h"
 #include "Runtime/Mono/Testing/ScriptingHost.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/PlayerConnection.h"
@@ -41,6 +43,8 @@ namespace
 {
 constexpr int kWidgets = 500;
 std::unique_ptr<GfxDeviceGLES20> s_Device;
+// The panels send their batches half the screen's size.
+ScreenManager s_Screen;
 
 ScriptingMethod* Method(const char* name)
 {
@@ -135,10 +139,11 @@ bool StartRendering()
     s_Device.reset(CreateGLES20Device(GLES20PlatformInfo()));
     s_Device->UseBoundFramebufferAsBackBuffer(0, 0, 64, 64);
     SetCurrentGfxDevice(s_Device.get());
+    s_Screen.SetScreenSize(64, 64);
+    SetScreenManager(&s_Screen);
     SetGameManager(kPlayerSettingsSlot, CreateGameManagerFromCode(PlayerSettings::kClassID));
     SetGameManager(kQualitySettingsSlot, CreateGameManagerFromCode(QualitySettings::kClassID));
     SetGameManager(kScriptMapperSlot, CreateGameManagerFromCode(ScriptMapper::kClassID));
-    // The panels read real time.
     SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));
     InitBuiltinParamNames();
     CallService(GetEngineServices().initializeShaders);
@@ -151,6 +156,8 @@ bool StartRendering()
     prepare.Invoke();
     return DrawsTheQuads();
 }
+// The panels read real time through the time manager.
+void AnnounceClasses() { RegisterListedClasses<TimeManager>(); }
 }  // namespace
 
 int main(int argc, char** argv)
@@ -163,7 +170,7 @@ int main(int argc, char** argv)
     const std::string managed = ORVUN_MANAGED_DIR;
     int result = 1;
     if (ScriptingHost::Start(managed.substr(0, managed.rfind('/')),
-                             {"OrvunEngine.dll", "", "OrvunGame.dll", "UIToolkitBenchScripts.dll"}, nullptr))
+                             {"OrvunEngine.dll", "", "OrvunGame.dll", "UIToolkitBenchScripts.dll"}, &AnnounceClasses))
     {
         if (StartRendering())
         {
