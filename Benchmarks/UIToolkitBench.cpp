@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "Benchmarks/ScriptingBenchMain.h"
 #include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Graphics/BuiltinShaderParams.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
@@ -27,7 +28,6 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingMethodRegistry.h"
-#include "Runtime/Mono/Testing/ScriptingHost.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/EngineServices.h"
@@ -132,7 +132,7 @@ bool DrawsTheQuads()
     return true;
 }
 
-bool StartRendering()
+void StartRendering()
 {
     static GLES20TestContext context(64);
     context.Bind();
@@ -154,7 +154,8 @@ bool StartRendering()
     prepare.Arguments().AddString(text.str().c_str());
     prepare.Arguments().AddInt(kWidgets);
     prepare.Invoke();
-    return DrawsTheQuads();
+    if (!DrawsTheQuads())
+        std::exit(1);
 }
 // The panels read real time through the time manager.
 void AnnounceClasses() { RegisterListedClasses<TimeManager>(); }
@@ -167,19 +168,6 @@ int main(int argc, char** argv)
     ConnectShaders();
     ConnectMeshes();
     ConnectRendering();
-    const std::string managed = ORVUN_MANAGED_DIR;
-    int result = 1;
-    if (ScriptingHost::Start(managed.substr(0, managed.rfind('/')),
-                             {"OrvunEngine.dll", "", "OrvunGame.dll", "UIToolkitBenchScripts.dll"}, &AnnounceClasses))
-    {
-        if (StartRendering())
-        {
-            benchmark::Initialize(&argc, argv);
-            benchmark::RunSpecifiedBenchmarks();
-            benchmark::Shutdown();
-            result = 0;
-        }
-    }
-    ScriptingHost::Stop();
-    return result;
+    return RunBenchmarksInScriptingHost(argc, argv, {"OrvunGame.dll", "UIToolkitBenchScripts.dll"}, &AnnounceClasses,
+                                        &StartRendering);
 }

@@ -2,6 +2,7 @@ using System.IO;
 using System.Runtime.CompilerServices;
 using OrvunEngine;
 using OrvunEngineTests;
+using Sample;
 
 namespace OrvunEngineTests
 {
@@ -14,32 +15,6 @@ public static class RenderingNatives
 
 namespace OrvunGameUiTests
 {
-// A widget of one quad in its tint, faded by its panel's alpha, as the sample's widgets are.
-public class TintQuad : UIWidget
-{
-    // The material comes from the description (or the test) and stays through disabling.
-    public override bool retainsMaterial
-    {
-        get { return true; }
-    }
-
-    public override void FillGeometry(BufferList<Vector3> positions, BufferList<Vector2> texCoords,
-                                      BufferList<Color32> colors)
-    {
-        Color c = tint;
-        c.a = effectiveAlpha;
-        Color32 packed = c;
-        Vector3[] corners = { new Vector3(1f, 0f, 0f), new Vector3(1f, -1f, 0f), new Vector3(0f, -1f, 0f),
-                              new Vector3(0f, 0f, 0f) };
-        foreach (Vector3 corner in corners)
-        {
-            positions.Add(corner);
-            texCoords.Add(new Vector2(corner.x, 1f + corner.y));
-            colors.Add(packed);
-        }
-    }
-}
-
 // A real-time behaviour whose steps the tests take by hand.
 public class RealTimeProbe : UIRealTimeBehaviour
 {
@@ -94,8 +69,8 @@ public static class UIDraw
         return new GameObject(name).AddComponent<UIRenderPanel>();
     }
 
-    // A centred quad of the size at the position (the scale carries the size), under the parent.
-    public static TintQuad AddQuad(Component parent, string name, Material material, Color tint, int depth,
+    // The sample's quad widget, centred at the position with the size (the scale carries it).
+    public static SampleQuad AddQuad(Component parent, string name, Material material, Color tint, int depth,
                                    Vector2 position, Vector2 size)
     {
         GameObject go = new GameObject(name);
@@ -103,7 +78,7 @@ public static class UIDraw
         go.transform.parent = parent.transform;
         go.transform.localPosition = new Vector3(position.x, position.y, 0f);
         go.transform.localScale = new Vector3(size.x, size.y, 1f);
-        TintQuad quad = go.AddComponent<TintQuad>();
+        SampleQuad quad = go.AddComponent<SampleQuad>();
         quad.tint = tint;
         quad.depth = depth;
         quad.material = material;

@@ -1,6 +1,7 @@
 using OrvunEngine;
 using OrvunEngine.Testing;
 using OrvunEngineTests;
+using Sample;
 
 namespace OrvunGameUiTests
 {
@@ -106,7 +107,7 @@ public class UIPixelTests
         UIRenderPanel panel = UIDraw.NewPanel("Panel");
         Material material = UIDraw.ColoredMaterial("Faded");
         UIDraw.AddQuad(panel, "Faded", material, Color.red, 0, new Vector2(20f, 20f), new Vector2(16f, 16f));
-        TintQuad hidden = UIDraw.AddQuad(panel, "Hidden", material, Color.green, 0, new Vector2(48f, 48f),
+        SampleQuad hidden = UIDraw.AddQuad(panel, "Hidden", material, Color.green, 0, new Vector2(48f, 48f),
                                          new Vector2(8f, 8f));
         panel.alpha = 0.5f;
         Color32[] picture = Draw(camera);

@@ -2,6 +2,7 @@ using System;
 using OrvunEngine;
 using OrvunEngine.Testing;
 using OrvunEngineTests;
+using Sample;
 using Object = OrvunEngine.Object;
 
 namespace OrvunGameUiTests
@@ -18,7 +19,7 @@ public class UIRenderPanelBatchTests
         return batch.GetComponent<MeshFilter>().sharedMesh;
     }
 
-    static UIRenderPanel PanelWithTwo(out TintQuad first, out TintQuad second, out Material material)
+    static UIRenderPanel PanelWithTwo(out SampleQuad first, out SampleQuad second, out Material material)
     {
         UIRenderPanel panel = UIDraw.NewPanel("Panel");
         material = UIDraw.ColoredMaterial("Shared");
@@ -30,7 +31,7 @@ public class UIRenderPanelBatchTests
     [Test]
     public void OneMaterialIsOneMeshThatLosesAHiddenWidget()
     {
-        TintQuad first, second;
+        SampleQuad first, second;
         Material material;
         UIRenderPanel panel = PanelWithTwo(out first, out second, out material);
         int changes = 0;
@@ -57,7 +58,7 @@ public class UIRenderPanelBatchTests
     [Test]
     public void TheBatchesReceiveHalfSizesAndThePanelsPlace()
     {
-        TintQuad first, second;
+        SampleQuad first, second;
         Material material;
         UIRenderPanel panel = PanelWithTwo(out first, out second, out material);
         panel.transform.position = new Vector3(3f, 4f, 5f);
@@ -147,7 +148,7 @@ public class UIRenderPanelBatchTests
     [Test]
     public void AlphaIsClampedAndMarksOnlyAChange()
     {
-        TintQuad first, second;
+        SampleQuad first, second;
         Material material;
         UIRenderPanel panel = PanelWithTwo(out first, out second, out material);
         UIDraw.Frame();
@@ -175,7 +176,7 @@ public class UIRenderPanelBatchTests
     [Test]
     public void DisablingDropsTheBatchesAndEnablingRebuildsAndResorts()
     {
-        TintQuad first, second;
+        SampleQuad first, second;
         Material material;
         UIRenderPanel panel = PanelWithTwo(out first, out second, out material);
         Material other = UIDraw.ColoredMaterial("Other");
@@ -200,7 +201,7 @@ public class UIRenderPanelBatchTests
     [Test]
     public void ADestroyedPanelLeavesNoBatchMeshOrClipMaterialBehind()
     {
-        TintQuad first, second;
+        SampleQuad first, second;
         Material material;
         UIRenderPanel panel = PanelWithTwo(out first, out second, out material);
         panel.clipMode = UIClipMode.HardEdge;
@@ -229,7 +230,7 @@ public class UIRenderPanelBatchTests
     [Test]
     public void RebuildNowAndTheInspectModeAndTheLayer()
     {
-        TintQuad first, second;
+        SampleQuad first, second;
         Material material;
         UIRenderPanel panel = PanelWithTwo(out first, out second, out material);
         panel.RebuildNow();
