@@ -3,7 +3,8 @@
 # to the player before the bundle (orvun-player --help lists its options); without any, the run is
 # headless, plays the sample's scenario (Content/Sample/Scenarios/Sample.jsonl), ends after frame
 # 600 (twenty seconds of its virtual clock at the player's 30 frames a second) and writes frame 152,
-# the stage's, to build/<preset>/Stage.png, whose path it prints. It
+# the stage's, to build/<preset>/Stage.png and frame 60, the menu's, to build/<preset>/Menu.png,
+# whose paths it prints. It
 # starts no game server. It starts a static file server over the sample's web archives
 # (build/<preset>/Content/Bundle/Web) on 127.0.0.1 at a port the system picks, prints its address,
 # passes it to the player in ORVUN_SAMPLE_BUNDLE_URL (the menu downloads the props bundle from it)
@@ -79,10 +80,13 @@ step "building the static file server" cmake --build --preset "$preset" -j "$job
 
 bundle=build/$preset/Content/Bundle
 screenshot=
+menu=
 if [ "$#" -eq 0 ]; then
   screenshot=$PWD/build/$preset/Stage.png
-  rm -f "$screenshot"
-  set -- --frames 600 --screenshot "152:$screenshot" --scenario Content/Sample/Scenarios/Sample.jsonl
+  menu=$PWD/build/$preset/Menu.png
+  rm -f "$screenshot" "$menu"
+  set -- --frames 600 --screenshot "152:$screenshot" --screenshot "60:$menu" \
+    --scenario Content/Sample/Scenarios/Sample.jsonl
 fi
 web=$bundle/Web
 served=$(mktemp)
@@ -110,5 +114,6 @@ if [ "$status" -ne 0 ]; then
   echo "run.sh: the player ended with status $status on $bundle (its reason is printed above)."
 elif [ -n "$screenshot" ]; then
   echo "run.sh: the stage's frame is in $screenshot"
+  echo "run.sh: the menu's frame is in $menu"
 fi
 exit "$status"

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -27,13 +28,14 @@ inline void RunScriptRepeats(benchmark::State& state, const char* nameSpace, con
 }
 
 // announceClasses as ScriptingHost::Start takes it; beforeRun, when given, runs once the host is up.
-inline int RunBenchmarksInScriptingHost(int argc, char** argv, const char* scriptsAssembly,
+// The assemblies follow the engine's (the game's, then the benchmark's scripts, say).
+inline int RunBenchmarksInScriptingHost(int argc, char** argv, std::vector<std::string> assemblies,
                                         void (*announceClasses)() = nullptr, void (*beforeRun)() = nullptr)
 {
     const std::string managed = ORVUN_MANAGED_DIR;
+    assemblies.insert(assemblies.begin(), {"OrvunEngine.dll", ""});
     int result = 1;
-    if (ScriptingHost::Start(managed.substr(0, managed.rfind('/')), {"OrvunEngine.dll", "", scriptsAssembly},
-                             announceClasses))
+    if (ScriptingHost::Start(managed.substr(0, managed.rfind('/')), assemblies, announceClasses))
     {
         if (beforeRun)
             beforeRun();
@@ -44,4 +46,11 @@ inline int RunBenchmarksInScriptingHost(int argc, char** argv, const char* scrip
     }
     ScriptingHost::Stop();
     return result;
+}
+
+inline int RunBenchmarksInScriptingHost(int argc, char** argv, const char* scriptsAssembly,
+                                        void (*announceClasses)() = nullptr, void (*beforeRun)() = nullptr)
+{
+    return RunBenchmarksInScriptingHost(argc, argv, std::vector<std::string>{scriptsAssembly}, announceClasses,
+                                        beforeRun);
 }

@@ -1,4 +1,5 @@
 using System.Runtime.CompilerServices;
 
-// The toolkit tests set the platform code to reach other platforms' branches.
+// The toolkit tests set the platform code to reach other platforms' branches, and step its clock.
 [assembly: InternalsVisibleTo("OrvunGameUiTests")]
+[assembly: InternalsVisibleTo("OrvunGameUiDrawTests")]

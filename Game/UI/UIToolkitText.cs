@@ -18,4 +18,18 @@ public static class UIToolkitText
     public const string FileNotSaved = "The file {0} could not be saved: {1}";
     public const string FileNotRead = "The file {0} could not be read: {1}";
     public const string FileNotDeleted = "The file {0} could not be deleted: {1}";
+    public const string HardClipSuffix = " (HardClip)";
+    public const string SoftClipSuffix = " (SoftClip)";
+    public const string DepthOnlyShader = "UI/DepthOnly";
+    public const string ClipSharpness = "_ClipSharpness";
+    public const string BatchObjectPrefix = "UIBatch ";
+    public const string BatchObjectSuffix = " (panel)";
+    public const string MeshPrefixA = "UIBatch A ";
+    public const string MeshPrefixB = "UIBatch B ";
+    public const string UnevenBatch =
+        "A draw call was handed geometry that is not whole quads (unequal lists, none, or not a multiple of 4) "
+        + "and draws nothing; vertices: ";
+    public const string OversizedBatch =
+        "A draw call was handed 65000 vertices or more, which one mesh cannot index; split the widgets over "
+        + "more materials or panels. Vertices: ";
 }

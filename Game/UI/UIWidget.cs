@@ -92,7 +92,7 @@ public class UIWidget : MonoBehaviour
         return pivot == UIPivot.BottomLeft || pivot == UIPivot.Bottom || pivot == UIPivot.BottomRight;
     }
 
-    protected virtual void Update()
+    public virtual void Update()
     {
         if (ownerPanel == null)
             AttachToPanel();
@@ -391,8 +391,9 @@ public class UIWidget : MonoBehaviour
         }
         else if (alphaVisible && lastForceVisible != forceVisible)
         {
+            // Held culling keeps the widget whether or not it moved, as for a moved one above.
             lastForceVisible = forceVisible;
-            visible = target.IsWidgetVisible(this);
+            visible = forceVisible || target.IsWidgetVisible(this);
         }
         if (visibleInPanel != visible)
         {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -170,8 +171,11 @@ TEST_F(ContentImageTest, TheSampleImagesLoadWithTheirFilesPixels)
         {
             Texture2D* texture = CheckedObjectCast<Texture2D>(Load("sharedassets1.assets", entry.pathID));
             ASSERT_NE(nullptr, texture);
-            ExpectFilePixels(*texture, kSampleImages + "/" +
-                                           (std::string(texture->GetName()) == "Logo" ? "Logo.png" : "Backdrop.jpg"));
+            const std::map<std::string, std::string> files = {
+                {"Logo", "Logo.png"}, {"Backdrop", "Backdrop.jpg"}, {"White", "White.png"}};
+            const auto file = files.find(texture->GetName());
+            ASSERT_NE(files.end(), file) << texture->GetName();
+            ExpectFilePixels(*texture, kSampleImages + "/" + file->second);
             ++found;
         }
         if (entry.classID == Sprite::kClassID)
@@ -182,7 +186,8 @@ TEST_F(ContentImageTest, TheSampleImagesLoadWithTheirFilesPixels)
             ++found;
         }
     }
-    EXPECT_EQ(3, found);
+    // The logo, the backdrop, the toolkit's white texture and the logo's sprite.
+    EXPECT_EQ(4, found);
 }
 
 TEST_F(ContentImageTest, SceneFeaturesAreWrittenWithTheirFlareTextureAndElements)

@@ -1,0 +1,153 @@
+using OrvunEngine;
+
+namespace UIToolkitBench
+{
+// One quad of white, as the sample's widgets are.
+public class BenchQuad : UIWidget
+{
+    public override bool retainsMaterial
+    {
+        get { return true; }
+    }
+
+    public override void FillGeometry(BufferList<Vector3> positions, BufferList<Vector2> texCoords,
+                                      BufferList<Color32> colors)
+    {
+        Color32 white = new Color32(255, 255, 255, 255);
+        positions.Add(new Vector3(1f, 0f, 0f));
+        positions.Add(new Vector3(1f, -1f, 0f));
+        positions.Add(new Vector3(0f, -1f, 0f));
+        positions.Add(new Vector3(0f, 0f, 0f));
+        texCoords.Add(new Vector2(1f, 1f));
+        texCoords.Add(new Vector2(1f, 0f));
+        texCoords.Add(new Vector2(0f, 0f));
+        texCoords.Add(new Vector2(0f, 1f));
+        for (int i = 0; i < 4; ++i)
+            colors.Add(white);
+    }
+}
+
+// A panel of 500 one-quad widgets (one material, 2000 vertices) and the same quads written by a
+// script straight into a mesh, both drawn by one pixel-exact camera into a 64 x 64 target.
+public static class Scene
+{
+    const int kSize = 64;
+    static Camera s_Camera;
+    static UIRenderPanel s_Panel;
+    static BenchQuad[] s_Widgets;
+    static GameObject s_Plain;
+    static Mesh s_Mesh;
+    static Vector3[] s_Vertices;
+    static Vector2[] s_Uv;
+    static Color32[] s_Colors;
+
+    static Vector2 Place(int i)
+    {
+        return new Vector2(1.5f + (i % 25) * 2.5f, 1.5f + (i / 25) * 3f);
+    }
+
+    public static void Prepare(string shaderText, int count)
+    {
+        Material material = new Material(shaderText);
+        material.name = "Bench";
+        Texture2D white = new Texture2D(2, 2, TextureFormat.ARGB32, false);
+        white.SetPixels32(new Color32[] { Color.white, Color.white, Color.white, Color.white });
+        white.Apply();
+        material.mainTexture = white;
+        s_Camera = new GameObject("Eye").AddComponent<Camera>();
+        s_Camera.orthographic = true;
+        s_Camera.orthographicSize = kSize * 0.5f;
+        s_Camera.transform.position = new Vector3(kSize * 0.5f, kSize * 0.5f, -10f);
+        s_Camera.clearFlags = CameraClearFlags.SolidColor;
+        s_Camera.targetTexture = new RenderTexture(kSize, kSize, 16);
+
+        s_Panel = new GameObject("Panel").AddComponent<UIRenderPanel>();
+        s_Widgets = new BenchQuad[count];
+        for (int i = 0; i < count; ++i)
+        {
+            GameObject go = new GameObject("Quad");
+            go.transform.parent = s_Panel.transform;
+            Vector2 at = Place(i);
+            go.transform.localPosition = new Vector3(at.x, at.y, 0f);
+            go.transform.localScale = new Vector3(2f, 2f, 1f);
+            s_Widgets[i] = go.AddComponent<BenchQuad>();
+            s_Widgets[i].material = material;
+        }
+        s_Panel.RebuildNow();
+
+        s_Vertices = new Vector3[count * 4];
+        s_Uv = new Vector2[count * 4];
+        s_Colors = new Color32[count * 4];
+        int[] triangles = new int[count * 6];
+        for (int i = 0; i < count; ++i)
+        {
+            Vector2 at = Place(i);
+            float x0 = at.x - 1f, x1 = at.x + 1f, y0 = at.y - 1f, y1 = at.y + 1f;
+            s_Vertices[i * 4] = new Vector3(x1, y1, 0f);
+            s_Vertices[i * 4 + 1] = new Vector3(x1, y0, 0f);
+            s_Vertices[i * 4 + 2] = new Vector3(x0, y0, 0f);
+            s_Vertices[i * 4 + 3] = new Vector3(x0, y1, 0f);
+            s_Uv[i * 4] = new Vector2(1f, 1f);
+            s_Uv[i * 4 + 1] = new Vector2(1f, 0f);
+            s_Uv[i * 4 + 2] = new Vector2(0f, 0f);
+            s_Uv[i * 4 + 3] = new Vector2(0f, 1f);
+            for (int k = 0; k < 4; ++k)
+                s_Colors[i * 4 + k] = new Color32(255, 255, 255, 255);
+            int[] quad = { 0, 1, 2, 2, 3, 0 };
+            for (int k = 0; k < 6; ++k)
+                triangles[i * 6 + k] = i * 4 + quad[k];
+        }
+        s_Plain = new GameObject("Plain");
+        s_Plain.layer = 1;
+        s_Mesh = new Mesh();
+        s_Mesh.MarkDynamic();
+        s_Mesh.vertices = s_Vertices;
+        s_Mesh.uv = s_Uv;
+        s_Mesh.colors32 = s_Colors;
+        s_Mesh.triangles = triangles;
+        s_Plain.AddComponent<MeshFilter>().sharedMesh = s_Mesh;
+        s_Plain.AddComponent<MeshRenderer>().sharedMaterial = material;
+    }
+
+    // Which of the two the camera draws: the panel's batch (layer 0) or the script's mesh (layer 1).
+    public static void Show(bool panel)
+    {
+        s_Camera.cullingMask = panel ? 1 : 2;
+    }
+
+    // The vertex count of what the panel drew last, for the check before timing.
+    public static int PanelVertices()
+    {
+        UIBatch batch = s_Panel.liveBatches.count == 1 ? s_Panel.liveBatches[0] : null;
+        return batch != null ? batch.GetComponent<MeshFilter>().sharedMesh.vertexCount : -1;
+    }
+
+    public static void PanelFrame(bool allChanged)
+    {
+        if (allChanged)
+            for (int i = 0; i < s_Widgets.Length; ++i)
+                s_Widgets[i].Invalidate();
+        s_Panel.RebuildNow();
+        s_Camera.Render();
+    }
+
+    public static void MeshFrame()
+    {
+        s_Mesh.vertices = s_Vertices;
+        s_Mesh.uv = s_Uv;
+        s_Mesh.colors32 = s_Colors;
+        s_Camera.Render();
+    }
+
+    // The target's pixel at (x, y) as RGBA bytes, red in the low byte.
+    public static int Pixel(int x, int y)
+    {
+        RenderTexture.active = s_Camera.targetTexture;
+        Texture2D picture = new Texture2D(kSize, kSize, TextureFormat.ARGB32, false);
+        picture.ReadPixels(new Rect(0, 0, kSize, kSize), 0, 0);
+        RenderTexture.active = null;
+        Color32 c = picture.GetPixels32()[y * kSize + x];
+        return c.r | c.g << 8 | c.b << 16 | c.a << 24;
+    }
+}
+}

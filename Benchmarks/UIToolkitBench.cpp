@@ -1,0 +1,173 @@
+// A toolkit panel of 500 one-quad widgets of one material (2000 vertices) drawn by a pixel-exact
+// camera into a 64 x 64 target on Mesa's OpenGL ES 2.0, each iteration ending in glFinish: rebuilt
+// with every widget marked changed (change test, gather, Fill, draw), and with nothing changed;
+// beside the same quads written by a script straight into a Mesh (vertices, uv, colors32; the
+// triangles once) and drawn by a MeshRenderer through the same camera.
+//
+// Ratios to read: BM_PanelAllChanged / BM_ScriptMesh and BM_PanelUnchanged / BM_ScriptMesh.
+
+#include <benchmark/benchmark.h>
+#include <mono/metadata/object.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "Benchmarks/ScriptingBenchMain.h"
+#include "Runtime/Core/Utilities/CallService.h"
+#include "Runtime/Graphics/BuiltinShaderParams.h"
+#include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
+#include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Testing/GLES20TestContext.h"
+#include "Runtime/Meshes/MeshesClasses.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Mono/ScriptingMethodRegistry.h"
+#include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Player/EngineServices.h"
+#include "Runtime/Player/PlayerConnection.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Rendering/RenderingClasses.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderClasses.h"
+
+namespace
+{
+constexpr int kWidgets = 500;
+std::unique_ptr<GfxDeviceGLES20> s_Device;
+// The panels send their batches half the screen's size.
+ScreenManager s_Screen;
+
+ScriptingMethod* Method(const char* name)
+{
+    return GetScriptingManager().GetScriptingMethodRegistry().GetMethod("UIToolkitBench", "Scene", name);
+}
+
+void Show(bool panel)
+{
+    ScriptingInvocation show(Method("Show"));
+    show.Arguments().AddBoolean(panel);
+    show.Invoke();
+}
+
+void PanelFrame(bool allChanged)
+{
+    ScriptingInvocation frame(Method("PanelFrame"));
+    frame.Arguments().AddBoolean(allChanged);
+    frame.Invoke();
+}
+
+void BM_PanelAllChanged(benchmark::State& state)
+{
+    Show(true);
+    for (auto _ : state)
+    {
+        PanelFrame(true);
+        s_Device->FinishRendering();
+    }
+    state.SetItemsProcessed(state.iterations() * kWidgets);
+}
+BENCHMARK(BM_PanelAllChanged)->Unit(benchmark::kMicrosecond);
+
+void BM_PanelUnchanged(benchmark::State& state)
+{
+    Show(true);
+    for (auto _ : state)
+    {
+        PanelFrame(false);
+        s_Device->FinishRendering();
+    }
+    state.SetItemsProcessed(state.iterations() * kWidgets);
+}
+BENCHMARK(BM_PanelUnchanged)->Unit(benchmark::kMicrosecond);
+
+void BM_ScriptMesh(benchmark::State& state)
+{
+    Show(false);
+    ScriptingMethod* frame = Method("MeshFrame");
+    for (auto _ : state)
+    {
+        ScriptingInvocation(frame).Invoke();
+        s_Device->FinishRendering();
+    }
+    state.SetItemsProcessed(state.iterations() * kWidgets);
+}
+BENCHMARK(BM_ScriptMesh)->Unit(benchmark::kMicrosecond);
+
+int Pixel(int x, int y)
+{
+    ScriptingInvocation pixel(Method("Pixel"));
+    pixel.Arguments().AddInt(x);
+    pixel.Arguments().AddInt(y);
+    return *static_cast<int*>(mono_object_unbox(pixel.Invoke()));
+}
+
+// Both ways must draw the first quad (pixels 1..2 of the target are its inside) before either is
+// timed, and the panel must have gathered every widget.
+bool DrawsTheQuads()
+{
+    Show(true);
+    PanelFrame(true);
+    const int vertices = *static_cast<int*>(mono_object_unbox(ScriptingInvocation(Method("PanelVertices")).Invoke()));
+    if (vertices != kWidgets * 4 || Pixel(1, 1) != -1)
+    {
+        std::fprintf(stderr, "UIToolkitBench: the panel drew %d vertices and pixel 1,1 is %08x\n", vertices, Pixel(1, 1));
+        return false;
+    }
+    Show(false);
+    ScriptingInvocation(Method("MeshFrame")).Invoke();
+    if (Pixel(1, 1) != -1)
+    {
+        std::fprintf(stderr, "UIToolkitBench: the script's mesh left pixel 1,1 at %08x\n", Pixel(1, 1));
+        return false;
+    }
+    return true;
+}
+
+void StartRendering()
+{
+    static GLES20TestContext context(64);
+    context.Bind();
+    s_Device.reset(CreateGLES20Device(GLES20PlatformInfo()));
+    s_Device->UseBoundFramebufferAsBackBuffer(0, 0, 64, 64);
+    SetCurrentGfxDevice(s_Device.get());
+    s_Screen.SetScreenSize(64, 64);
+    SetScreenManager(&s_Screen);
+    SetGameManager(kPlayerSettingsSlot, CreateGameManagerFromCode(PlayerSettings::kClassID));
+    SetGameManager(kQualitySettingsSlot, CreateGameManagerFromCode(QualitySettings::kClassID));
+    SetGameManager(kScriptMapperSlot, CreateGameManagerFromCode(ScriptMapper::kClassID));
+    SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));
+    InitBuiltinParamNames();
+    CallService(GetEngineServices().initializeShaders);
+    std::ifstream file(ORVUN_UI_SHADER);
+    std::stringstream text;
+    text << file.rdbuf();
+    ScriptingInvocation prepare(Method("Prepare"));
+    prepare.Arguments().AddString(text.str().c_str());
+    prepare.Arguments().AddInt(kWidgets);
+    prepare.Invoke();
+    if (!DrawsTheQuads())
+        std::exit(1);
+}
+// The panels read real time through the time manager.
+void AnnounceClasses() { RegisterListedClasses<TimeManager>(); }
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ConnectPlayer();
+    ConnectGraphics();
+    ConnectShaders();
+    ConnectMeshes();
+    ConnectRendering();
+    return RunBenchmarksInScriptingHost(argc, argv, {"OrvunGame.dll", "UIToolkitBenchScripts.dll"}, &AnnounceClasses,
+                                        &StartRendering);
+}

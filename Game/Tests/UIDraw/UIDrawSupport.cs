@@ -1,0 +1,94 @@
+using System.IO;
+using System.Runtime.CompilerServices;
+using OrvunEngine;
+using OrvunEngineTests;
+using Sample;
+
+namespace OrvunEngineTests
+{
+// The rendering runner's name map that Shader.Find searches.
+public static class RenderingNatives
+{
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RegisterShader(Shader shader, string name);
+}
+}
+
+namespace OrvunGameUiTests
+{
+// A real-time behaviour whose steps the tests take by hand.
+public class RealTimeProbe : UIRealTimeBehaviour
+{
+    public float Step()
+    {
+        return StepRealTime();
+    }
+}
+
+public static class UIDraw
+{
+    public static string[] Logged(System.Action action)
+    {
+        Natives.BeginLogCapture();
+        action();
+        return Natives.EndLogCapture();
+    }
+
+    // The sample's toolkit shaders, read from their files and named in the map Shader.Find reads.
+    public static Shader LoadShader(string file, string name)
+    {
+        Shader shader = new Material(File.ReadAllText(Path.Combine(UIDrawTestPaths.Shaders, file))).shader;
+        RenderingNatives.RegisterShader(shader, name);
+        return shader;
+    }
+
+    public static void LoadToolkitShaders()
+    {
+        LoadShader("UIColoredHardClip.shader", "UI/Colored (HardClip)");
+        LoadShader("UIColoredSoftClip.shader", "UI/Colored (SoftClip)");
+        LoadShader("UIDepthOnly.shader", "UI/DepthOnly");
+    }
+
+    // "UI/Colored" on a white texture, with its clip variants and depth shader findable.
+    public static Material ColoredMaterial(string name)
+    {
+        Shader colored = LoadShader("UIColored.shader", "UI/Colored");
+        LoadToolkitShaders();
+        Material material = new Material(colored);
+        material.name = name;
+        Texture2D white = new Texture2D(2, 2, TextureFormat.ARGB32, false);
+        white.SetPixels32(new Color32[] { Color.white, Color.white, Color.white, Color.white });
+        white.Apply();
+        material.mainTexture = white;
+        return material;
+    }
+
+    // Panels read real time in their late update; the runner steps it by hand.
+    public static UIRenderPanel NewPanel(string name)
+    {
+        UIToolkitClock.stepped = true;
+        return new GameObject(name).AddComponent<UIRenderPanel>();
+    }
+
+    // The sample's quad widget, centred at the position with the size (the scale carries it).
+    public static SampleQuad AddQuad(Component parent, string name, Material material, Color tint, int depth,
+                                   Vector2 position, Vector2 size)
+    {
+        GameObject go = new GameObject(name);
+        go.layer = parent.gameObject.layer;
+        go.transform.parent = parent.transform;
+        go.transform.localPosition = new Vector3(position.x, position.y, 0f);
+        go.transform.localScale = new Vector3(size.x, size.y, 1f);
+        SampleQuad quad = go.AddComponent<SampleQuad>();
+        quad.tint = tint;
+        quad.depth = depth;
+        quad.material = material;
+        return quad;
+    }
+
+    // One frame: scripts' updates and late updates, as the player loop runs them.
+    public static void Frame()
+    {
+        SceneNatives.RunFrame(1f / 30f, 0);
+    }
+}
+}

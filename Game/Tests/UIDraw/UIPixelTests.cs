@@ -1,0 +1,169 @@
+using OrvunEngine;
+using OrvunEngine.Testing;
+using OrvunEngineTests;
+using Sample;
+
+namespace OrvunGameUiTests
+{
+// Panels drawn on Mesa's OpenGL ES 2.0 by a pixel-exact orthographic camera: one world unit is one
+// pixel, the origin the bottom-left corner of a 64 x 64 target. Every expected rectangle is worked
+// out here from the widget's position and size (centre pivot), never read back from the toolkit.
+public class UIPixelTests
+{
+    const int Size = 64;
+    static readonly Color Clear = new Color(0f, 0f, 1f, 1f);
+
+    static Camera PixelCamera()
+    {
+        // The player's platform, whose clip rectangles are not shifted by half a pixel.
+        UIToolkitPlatform.platformCode = 8;
+        Camera camera = new GameObject("Eye").AddComponent<Camera>();
+        camera.orthographic = true;
+        camera.orthographicSize = Size * 0.5f;
+        camera.transform.position = new Vector3(Size * 0.5f, Size * 0.5f, -10f);
+        camera.nearClipPlane = 1f;
+        camera.farClipPlane = 20f;
+        camera.clearFlags = CameraClearFlags.SolidColor;
+        camera.backgroundColor = Clear;
+        camera.targetTexture = new RenderTexture(Size, Size, 16);
+        return camera;
+    }
+
+    // A frame of the scripts, then the camera's picture.
+    static Color32[] Draw(Camera camera)
+    {
+        UIDraw.Frame();
+        camera.Render();
+        RenderTexture.active = camera.targetTexture;
+        Texture2D picture = new Texture2D(Size, Size, TextureFormat.ARGB32, false);
+        picture.ReadPixels(new Rect(0, 0, Size, Size), 0, 0);
+        RenderTexture.active = null;
+        return picture.GetPixels32();
+    }
+
+    static void Expect(Color32[] picture, int x, int y, Color expected, string what)
+    {
+        Color32 got = picture[y * Size + x];
+        Color32 want = expected;
+        bool near = System.Math.Abs(got.r - want.r) <= 1 && System.Math.Abs(got.g - want.g) <= 1 &&
+                    System.Math.Abs(got.b - want.b) <= 1;
+        Assert.IsTrue(near, what + " at (" + x + ", " + y + "): expected " + want + ", got " + got);
+    }
+
+    // The pixels inside each edge, the ones just outside it and the centre of a rectangle given by
+    // its centre and size in pixels.
+    static void ExpectRect(Color32[] picture, Vector2 centre, Vector2 size, Color inside, Color outside, string what)
+    {
+        int x0 = (int)(centre.x - size.x * 0.5f);
+        int y0 = (int)(centre.y - size.y * 0.5f);
+        int x1 = (int)(centre.x + size.x * 0.5f) - 1;
+        int y1 = (int)(centre.y + size.y * 0.5f) - 1;
+        int cx = (x0 + x1) / 2;
+        int cy = (y0 + y1) / 2;
+        Expect(picture, cx, cy, inside, what + ", centre");
+        Expect(picture, x0, cy, inside, what + ", left edge");
+        Expect(picture, x1, cy, inside, what + ", right edge");
+        Expect(picture, cx, y0, inside, what + ", bottom edge");
+        Expect(picture, cx, y1, inside, what + ", top edge");
+        Expect(picture, x0 - 1, cy, outside, what + ", left of it");
+        Expect(picture, x1 + 1, cy, outside, what + ", right of it");
+        Expect(picture, cx, y0 - 1, outside, what + ", below it");
+        Expect(picture, cx, y1 + 1, outside, what + ", above it");
+    }
+
+    [Test]
+    public void TwoMaterialsAreTwoBatchesEachAtItsRectangle()
+    {
+        Camera camera = PixelCamera();
+        UIRenderPanel panel = UIDraw.NewPanel("Panel");
+        UIDraw.AddQuad(panel, "Red", UIDraw.ColoredMaterial("Red"), Color.red, 0, new Vector2(16f, 20f), new Vector2(12f, 8f));
+        UIDraw.AddQuad(panel, "Green", UIDraw.ColoredMaterial("Green"), Color.green, 0, new Vector2(44f, 40f),
+                       new Vector2(10f, 14f));
+        Color32[] picture = Draw(camera);
+        Assert.AreEqual(2, panel.liveBatches.count, "two draw calls");
+        ExpectRect(picture, new Vector2(16f, 20f), new Vector2(12f, 8f), Color.red, Clear, "red");
+        ExpectRect(picture, new Vector2(44f, 40f), new Vector2(10f, 14f), Color.green, Clear, "green");
+    }
+
+    [Test]
+    public void HigherDepthIsOnTopWithinOneBatch()
+    {
+        Camera camera = PixelCamera();
+        UIRenderPanel panel = UIDraw.NewPanel("Panel");
+        Material material = UIDraw.ColoredMaterial("Shared");
+        // Registered top first, so only the sort by depth puts it last.
+        UIDraw.AddQuad(panel, "Top", material, Color.green, 3, new Vector2(40f, 36f), new Vector2(10f, 10f));
+        UIDraw.AddQuad(panel, "Under", material, Color.red, 1, new Vector2(32f, 32f), new Vector2(30f, 20f));
+        Color32[] picture = Draw(camera);
+        Assert.AreEqual(1, panel.liveBatches.count, "one draw call");
+        ExpectRect(picture, new Vector2(40f, 36f), new Vector2(10f, 10f), Color.green, Color.red, "the top one");
+        ExpectRect(picture, new Vector2(32f, 32f), new Vector2(30f, 20f), Color.red, Clear, "the one under");
+    }
+
+    [Test]
+    public void PanelAlphaBlendsOverTheClearColourAndAHiddenWidgetIsGone()
+    {
+        Camera camera = PixelCamera();
+        UIRenderPanel panel = UIDraw.NewPanel("Panel");
+        Material material = UIDraw.ColoredMaterial("Faded");
+        UIDraw.AddQuad(panel, "Faded", material, Color.red, 0, new Vector2(20f, 20f), new Vector2(16f, 16f));
+        SampleQuad hidden = UIDraw.AddQuad(panel, "Hidden", material, Color.green, 0, new Vector2(48f, 48f),
+                                         new Vector2(8f, 8f));
+        panel.alpha = 0.5f;
+        Color32[] picture = Draw(camera);
+        // The vertex alpha is the byte of 0.5; source times alpha plus the clear colour times its rest.
+        float a = ((Color32)new Color(1f, 1f, 1f, 0.5f)).a / 255f;
+        Color blended = new Color(1f * a + Clear.r * (1f - a), Clear.g * (1f - a), Clear.b * (1f - a), 1f);
+        ExpectRect(picture, new Vector2(20f, 20f), new Vector2(16f, 16f), blended, Clear, "half alpha");
+        Color greenBlended = new Color(Clear.r * (1f - a), a + Clear.g * (1f - a), Clear.b * (1f - a), 1f);
+        ExpectRect(picture, new Vector2(48f, 48f), new Vector2(8f, 8f), greenBlended, Clear, "before hiding");
+        hidden.alpha = 0f;
+        picture = Draw(camera);
+        Expect(picture, 48, 48, Clear, "a hidden widget is gone");
+        ExpectRect(picture, new Vector2(20f, 20f), new Vector2(16f, 16f), blended, Clear, "the other stays");
+    }
+
+    [Test]
+    public void HardClippingCutsAtTheClipBounds()
+    {
+        Camera camera = PixelCamera();
+        UIRenderPanel panel = UIDraw.NewPanel("Panel");
+        UIDraw.AddQuad(panel, "Wide", UIDraw.ColoredMaterial("Cut"), Color.red, 0, new Vector2(32f, 32f),
+                       new Vector2(50f, 40f));
+        panel.clipMode = UIClipMode.HardEdge;
+        panel.clipRect = new Vector4(30f, 34f, 20f, 16f);
+        Color32[] picture = Draw(camera);
+        Assert.AreEqual(new Vector2(20f, 26f), panel.clipMin, "clipMin");
+        Assert.AreEqual(new Vector2(40f, 42f), panel.clipMax, "clipMax");
+        ExpectRect(picture, new Vector2(30f, 34f), new Vector2(20f, 16f), Color.red, Clear, "the clipped part");
+    }
+
+    [Test]
+    public void SoftClippingFadesByTheFeather()
+    {
+        Camera camera = PixelCamera();
+        UIRenderPanel panel = UIDraw.NewPanel("Panel");
+        UIDraw.AddQuad(panel, "Wide", UIDraw.ColoredMaterial("Soft"), Color.red, 0, new Vector2(32f, 32f),
+                       new Vector2(60f, 60f));
+        Vector4 rect = new Vector4(32f, 32f, 40f, 24f);
+        Vector2 feather = new Vector2(8f, 6f);
+        panel.clipMode = UIClipMode.SoftEdge;
+        panel.clipRect = rect;
+        panel.clipFeather = feather;
+        Color32[] picture = Draw(camera);
+        Vector2 half = new Vector2(rect.z * 0.5f, rect.w * 0.5f);
+        Vector2 sharpness = new Vector2(half.x / feather.x, half.y / feather.y);
+        int[,] probes = { { 32, 32 }, { 13, 32 }, { 15, 32 }, { 17, 32 }, { 50, 32 }, { 32, 21 }, { 32, 42 }, { 14, 22 }, { 10, 32 } };
+        for (int i = 0; i < probes.GetLength(0); ++i)
+        {
+            int x = probes[i, 0];
+            int y = probes[i, 1];
+            Vector2 p = new Vector2((x + 0.5f - rect.x) / half.x, (y + 0.5f - rect.y) / half.y);
+            float f = Mathf.Clamp((1f - Mathf.Abs(p.x)) * sharpness.x, 0f, 1f) *
+                      Mathf.Clamp((1f - Mathf.Abs(p.y)) * sharpness.y, 0f, 1f);
+            Color expected = new Color(f + Clear.r * (1f - f), Clear.g * (1f - f), Clear.b * (1f - f), 1f);
+            Expect(picture, x, y, expected, "the fade at " + p);
+        }
+    }
+}
+}
