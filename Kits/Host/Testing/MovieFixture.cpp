@@ -65,6 +65,15 @@ int Encode(AVCodecContext* encoder, AVFrame* frame, AVFormatContext* output, AVS
 }
 }  // namespace
 
+std::vector<std::array<uint8_t, 3>> IntroMovieColours()
+{
+    static const uint8_t kColours[][3] = {{200, 40, 40}, {40, 180, 60}, {50, 70, 200}, {220, 200, 60}};
+    std::vector<std::array<uint8_t, 3>> colours;
+    for (const auto& colour : kColours)
+        colours.push_back({colour[0], colour[1], colour[2]});
+    return colours;
+}
+
 std::array<uint8_t, 3> MovieFixtureYuv(const std::array<uint8_t, 3>& rgb)
 {
     const double r = rgb[0] / 255.0;

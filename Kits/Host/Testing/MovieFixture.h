@@ -8,14 +8,17 @@
 #include <string>
 #include <vector>
 
+// Dark red, green, blue and yellow: clear of the limited range's ends, where the codec clips.
+std::vector<std::array<uint8_t, 3>> IntroMovieColours();
+
 struct MovieFixture
 {
     int width = 320;
     int height = 240;
     int framesPerSecond = 30;
     double secondsPerColour = 0.5;
-    // RGB; the sample's intro colours by default.
-    std::vector<std::array<uint8_t, 3>> colours = {{200, 40, 40}, {40, 180, 60}, {50, 70, 200}, {220, 200, 60}};
+    // RGB.
+    std::vector<std::array<uint8_t, 3>> colours = IntroMovieColours();
 };
 
 // False, with the reason in `error`, when the file cannot be written.
