@@ -1,5 +1,6 @@
 #include "Classes/FullScreenMovie.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -99,7 +100,9 @@ bool ResolveMoviePath(const std::string& path, const std::string& bundlePath, Mo
     const fs::path bundle = fs::path(bundlePath).lexically_normal();
     const bool fromTop = path[0] == '/';
     const fs::path base = fromTop ? bundle : (bundle / "Data" / "Raw").lexically_normal();
-    const fs::path full = (base / (fromTop ? path.substr(1) : path)).lexically_normal();
+    // Appended as a path component: however many slashes lead, the rest is inside the base.
+    const size_t start = std::min(path.find_first_not_of('/'), path.size());
+    const fs::path full = (base / path.substr(start)).lexically_normal();
     const fs::path inside = full.lexically_relative(base);
     if (inside.empty() || *inside.begin() == ".." || inside == ".")
     {

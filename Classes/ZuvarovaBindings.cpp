@@ -9,7 +9,6 @@
 #include "Classes/FullScreenMovie.h"
 #include "Classes/LibEntryPoints.h"
 #include "Kits/Host/Host.h"
-#include "Kits/Host/HostObjects.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
@@ -111,40 +110,4 @@ void StopActivityIndicator()
 void RegisterZuvarovaBindings()
 {
     AddInternalCalls(kZuvarovaBindings, std::size(kZuvarovaBindings));
-}
-
-// Called by scripts through platform invoke with pointers native code handed them; a null
-// pointer is answered without a crash.
-extern "C" {
-__attribute__((visibility("default"))) void OrvunNSObject_RetainObject(HostObject* object)
-{
-    if (object)
-        object->Retain();
-}
-
-__attribute__((visibility("default"))) void OrvunNSObject_ReleaseObject(HostObject* object)
-{
-    if (object)
-        object->Release();
-}
-
-__attribute__((visibility("default"))) int OrvunNSError_Code(const HostError* error)
-{
-    return error ? error->GetCode() : 0;
-}
-
-__attribute__((visibility("default"))) const char* OrvunNSError_Description(const HostError* error)
-{
-    return error ? error->GetDescription().c_str() : nullptr;
-}
-
-__attribute__((visibility("default"))) const char* OrvunNSError_Reason(const HostError* error)
-{
-    return error ? error->GetReason().c_str() : nullptr;
-}
-
-__attribute__((visibility("default"))) const char* OrvunNSNotification_Name(const HostNotification* notification)
-{
-    return notification ? notification->GetName().c_str() : nullptr;
-}
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The internal calls of Zuvarova (movies, vibration, the 32-bit display buffer, the activity
-// indicator, the shader cache) and iPhone (generation, backup exclusion, identifiers), and the
-// application's exported functions behind iPhone.NSError and iPhone.NSNotification, which scripts
-// reach by platform invoke on the host's reference-counted objects.
+// indicator, the shader cache) and iPhone (generation, backup exclusion, identifiers). The
+// platform-object functions behind iPhone.NSError and iPhone.NSNotification are the object
+// bridge's plug-in entry points (Classes/Plugins/ObjectBridge.h).
 
 #include "Runtime/Mono/ScriptingTypes.h"
 

@@ -21,7 +21,7 @@ public sealed class iPhone
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern static void ResetNoBackupFlag(string path);
 
-    [DllImport("__Internal")] extern static void OrvunNSObject_RetainObject(IntPtr obj);
+    [DllImport("__Internal")] extern static IntPtr OrvunNSObject_RetainObject(IntPtr obj);
     [DllImport("__Internal")] extern static void OrvunNSObject_ReleaseObject(IntPtr obj);
     [DllImport("__Internal")] extern static int OrvunNSError_Code(IntPtr error);
     [DllImport("__Internal")] extern static IntPtr OrvunNSError_Description(IntPtr error);

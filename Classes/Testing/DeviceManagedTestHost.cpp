@@ -3,7 +3,8 @@
 // started on a bundle of a temporary folder that holds the fixture movie as Data/Raw/intro.mp4 and
 // as intro.mp4 at its top, and a damaged one; a loopback HTTP server serves the movie and a
 // stalling address. The tests change the device profile, make the host's platform objects, step
-// the frame clock and touch the screen as a scenario would.
+// the frame clock and touch the screen as a scenario would. The object bridge's plug-in entry
+// points are linked in for the wrappers' platform invokes.
 
 #include <sys/xattr.h>
 
@@ -16,12 +17,13 @@
 #include "Classes/DeviceInfo.h"
 #include "Classes/FullScreenMovie.h"
 #include "Classes/LibEntryPoints.h"
+#include "Classes/Plugins/ObjectBridge.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/Testing/TestHostFolder.h"
 #include "Classes/ZuvarovaBindings.h"
 #include "Classes/iPhoneSettingsBindings.h"
 #include "Kits/Host/Host.h"
-#include "Kits/Host/HostObjects.h"
+#include "Kits/Host/NotificationCenter.h"
 #include "Kits/Host/Testing/MovieFixture.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -81,18 +83,19 @@ int DeviceNatives_NoBackupAttribute(MonoString* path)
 
 MonoString* DeviceNatives_TestFolder() { return StdStringToManaged(s_Folder); }
 
-HostObject* DeviceNatives_NewError(int code, MonoString* description, MonoString* reason)
+void* DeviceNatives_NewError(int code, MonoString* description, MonoString* reason)
 {
-    return new HostError(code, ConvertManagedString(description), ConvertManagedString(reason));
+    return (new BridgedError(code, ConvertManagedString(description), ConvertManagedString(reason).c_str()))->Handle();
 }
 
-HostObject* DeviceNatives_NewNotification(MonoString* name)
+void* DeviceNatives_NewNotification(MonoString* name)
 {
-    return new HostNotification(ConvertManagedString(name));
+    Notification notification;
+    notification.name = ConvertManagedString(name);
+    return (new BridgedNotification(notification))->Handle();
 }
 
-int DeviceNatives_References(HostObject* object) { return object->GetReferenceCount(); }
-void DeviceNatives_Release(HostObject* object) { object->Release(); }
+void DeviceNatives_Release(void* handle) { BridgedObject::Release(handle); }
 
 bool MovieNatives_Playing() { return IsFullScreenMoviePlaying(); }
 int MovieNatives_PlayerPause() { return GetPlayerPause(); }
@@ -144,7 +147,6 @@ const InternalCallEntry kHostNatives[] = {
     NATIVE(DeviceNatives, TestFolder),
     NATIVE(DeviceNatives, NewError),
     NATIVE(DeviceNatives, NewNotification),
-    NATIVE(DeviceNatives, References),
     NATIVE(DeviceNatives, Release),
     NATIVE(MovieNatives, Playing),
     NATIVE(MovieNatives, PlayerPause),

@@ -194,7 +194,10 @@ void MovieDecoder::Run(Source source)
 
     const double timeBase = av_q2d(video->time_base);
     const AVRational rate = av_guess_frame_rate(format.get(), const_cast<AVStream*>(video), nullptr);
-    const double frameDuration = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 30.0;
+    // A damaged stream may claim any rate; a frame stays between 1/240 s and 1 s.
+    double frameDuration = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 30.0;
+    if (!(frameDuration >= 1.0 / 240.0 && frameDuration <= 1.0))
+        frameDuration = 1.0 / 30.0;
     std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
     std::unique_ptr<AVFrame, FrameFree> decoded(av_frame_alloc());
     if (!packet || !decoded)

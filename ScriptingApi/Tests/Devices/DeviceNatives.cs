@@ -3,8 +3,8 @@ using System.Runtime.CompilerServices;
 
 namespace OrvunEngineTests
 {
-// The device test host's hand on the host: its device profile, its counters and its platform
-// objects.
+// The device test host's hand on the host: its device profile, its counters and the object
+// bridge's platform objects (made with the maker's one reference).
 public static class DeviceNatives
 {
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void UseModel(string model);
@@ -21,7 +21,6 @@ public static class DeviceNatives
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern static IntPtr NewError(int code, string description, string reason);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static IntPtr NewNotification(string name);
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int References(IntPtr obj);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Release(IntPtr obj);
 }
 

@@ -64,15 +64,21 @@ public class DeviceTests
     [Test]
     public void ANullPointerMakesNoWrapperAndRetainsNothing()
     {
+        // A retain of the null handle would be refused with a message.
+        Natives.BeginLogCapture();
         Assert.AreEqual(null, iPhone.NSError.CreateNSError(IntPtr.Zero));
         Assert.AreEqual(null, iPhone.NSNotification.CreateNSNotification(IntPtr.Zero));
+        GC.Collect();
+        GC.WaitForPendingFinalizers();
+        Assert.AreEqual(0, Natives.EndLogCapture().Length, "messages");
     }
 
-    // Made in a method of its own so that no local keeps the wrapper alive.
+    // Made in a method of its own so that no local keeps the wrapper alive. The maker's reference
+    // is let go while the wrapper lives: the wrapper's own keeps the object readable.
     static void ReadError(IntPtr error)
     {
         iPhone.NSError wrapper = iPhone.NSError.CreateNSError(error);
-        Assert.AreEqual(2, DeviceNatives.References(error), "references while the wrapper lives");
+        DeviceNatives.Release(error);
         Assert.AreEqual(-1009, wrapper.code);
         Assert.AreEqual("Zürich ist nicht erreichbar", wrapper.description);
         Assert.AreEqual("Keine Verbindung – 东京", wrapper.reason);
@@ -81,23 +87,28 @@ public class DeviceTests
     static void ReadNotification(IntPtr notification)
     {
         iPhone.NSNotification wrapper = iPhone.NSNotification.CreateNSNotification(notification);
-        Assert.AreEqual(2, DeviceNatives.References(notification), "references while the wrapper lives");
+        DeviceNatives.Release(notification);
         Assert.AreEqual("kOrvunDidFinishZürich", wrapper.name);
     }
 
     [Test]
-    public void AWrapperRetainsWhileItLivesAndReleasesWhenFinalised()
+    public void AWrapperRetainsWhileItLivesAndReleasesOnceWhenFinalised()
     {
         IntPtr error = DeviceNatives.NewError(-1009, "Zürich ist nicht erreichbar", "Keine Verbindung – 东京");
         IntPtr notification = DeviceNatives.NewNotification("kOrvunDidFinishZürich");
+        Natives.BeginLogCapture();
         ReadError(error);
         ReadNotification(notification);
         GC.Collect();
         GC.WaitForPendingFinalizers();
-        Assert.AreEqual(1, DeviceNatives.References(error), "references after the finaliser");
-        Assert.AreEqual(1, DeviceNatives.References(notification), "references after the finaliser");
+        Assert.AreEqual(0, Natives.EndLogCapture().Length, "messages while the wrappers lived and were finalised");
+        // The finalisers' releases were the last: both objects are gone and their handles refused.
+        Natives.BeginLogCapture();
         DeviceNatives.Release(error);
         DeviceNatives.Release(notification);
+        string[] refused = Natives.EndLogCapture();
+        Assert.AreEqual(2, refused.Length, "refused handles");
+        Assert.Contains("not a live platform object", refused[0]);
     }
 
     [Test]
