@@ -4,10 +4,9 @@
 #include <cstring>
 #include <mutex>
 
+#include "Kits/Host/MediaHandles.h"
+
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/error.h>
 #include <libavutil/log.h>
 }
 
@@ -34,28 +33,9 @@ struct Interrupt
     }
 };
 
-std::string AvError(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
 struct FormatCloser
 {
     void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct CodecCloser
-{
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct PacketFree
-{
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct FrameFree
-{
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
 };
 
 bool IsPlanar420(int format)
@@ -172,25 +152,25 @@ void MovieDecoder::Run(Source source)
     const int opened = avformat_open_input(&opening, url.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (opened < 0)
-        return Finish("cannot open: " + AvError(opened));
+        return Finish("cannot open: " + MediaErrorText(opened));
     std::unique_ptr<AVFormatContext, FormatCloser> format(opening);
 
     interrupt.deadline = Clock::now() + stall;
     int found = avformat_find_stream_info(format.get(), nullptr);
     if (found < 0)
-        return Finish("cannot read the streams: " + AvError(found));
+        return Finish("cannot read the streams: " + MediaErrorText(found));
     const AVCodec* codec = nullptr;
     const int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (stream < 0 || !codec)
         return Finish("no video stream it can decode");
     const AVStream* video = format->streams[stream];
-    std::unique_ptr<AVCodecContext, CodecCloser> decoder(avcodec_alloc_context3(codec));
+    MediaCodecContext decoder(avcodec_alloc_context3(codec));
     if (!decoder || avcodec_parameters_to_context(decoder.get(), video->codecpar) < 0)
         return Finish("cannot set up the decoder");
     decoder->thread_count = 1;
     const int ready = avcodec_open2(decoder.get(), codec, nullptr);
     if (ready < 0)
-        return Finish("cannot open the decoder: " + AvError(ready));
+        return Finish("cannot open the decoder: " + MediaErrorText(ready));
 
     const double timeBase = av_q2d(video->time_base);
     const AVRational rate = av_guess_frame_rate(format.get(), const_cast<AVStream*>(video), nullptr);
@@ -198,8 +178,8 @@ void MovieDecoder::Run(Source source)
     double frameDuration = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 30.0;
     if (!(frameDuration >= 1.0 / 240.0 && frameDuration <= 1.0))
         frameDuration = 1.0 / 30.0;
-    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameFree> decoded(av_frame_alloc());
+    MediaPacket packet(av_packet_alloc());
+    MediaFrame decoded(av_frame_alloc());
     if (!packet || !decoded)
         return Finish("out of memory");
 
@@ -223,7 +203,7 @@ void MovieDecoder::Run(Source source)
                 sent = avcodec_send_packet(decoder.get(), nullptr);
             }
             else if (read < 0)
-                return Finish(m_Cancelled ? std::string() : "cannot read: " + AvError(read));
+                return Finish(m_Cancelled ? std::string() : "cannot read: " + MediaErrorText(read));
             else
             {
                 if (packet->stream_index == stream)
@@ -232,7 +212,7 @@ void MovieDecoder::Run(Source source)
             }
         }
         if (sent < 0 && sent != AVERROR(EAGAIN))
-            return Finish("damaged video data: " + AvError(sent));
+            return Finish("damaged video data: " + MediaErrorText(sent));
         for (;;)
         {
             const int received = avcodec_receive_frame(decoder.get(), decoded.get());
@@ -243,7 +223,7 @@ void MovieDecoder::Run(Source source)
             if (received == AVERROR_EOF)
                 return Finish(std::string());
             if (received < 0)
-                return Finish("damaged video data: " + AvError(received));
+                return Finish("damaged video data: " + MediaErrorText(received));
             if (!IsPlanar420(decoded->format) || decoded->width <= 0 || decoded->height <= 0 ||
                 decoded->width > kMaxFrameSide || decoded->height > kMaxFrameSide)
                 return Finish("unsupported picture format or size");

@@ -4,18 +4,10 @@
 #include <cstring>
 #include <memory>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/error.h>
-}
+#include "Kits/Host/MediaHandles.h"
 
 namespace
 {
-struct CodecCloser
-{
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
 struct OutputCloser
 {
     void operator()(AVFormatContext* context) const
@@ -25,21 +17,6 @@ struct OutputCloser
         avformat_free_context(context);
     }
 };
-struct PacketFree
-{
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct FrameFree
-{
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-
-std::string AvError(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 uint8_t Clamp(double value)
 {
@@ -89,13 +66,13 @@ bool WriteMovieFixture(const std::string& path, const MovieFixture& fixture, std
     int result = avformat_alloc_output_context2(&made, nullptr, "mp4", path.c_str());
     if (result < 0 || !made)
     {
-        error = "no MP4 muxer: " + AvError(result);
+        error = "no MP4 muxer: " + MediaErrorText(result);
         return false;
     }
     std::unique_ptr<AVFormatContext, OutputCloser> output(made);
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     AVStream* stream = codec ? avformat_new_stream(output.get(), nullptr) : nullptr;
-    std::unique_ptr<AVCodecContext, CodecCloser> encoder(codec ? avcodec_alloc_context3(codec) : nullptr);
+    MediaCodecContext encoder(codec ? avcodec_alloc_context3(codec) : nullptr);
     if (!stream || !encoder)
     {
         error = "no MPEG-4 encoder";
@@ -116,19 +93,19 @@ bool WriteMovieFixture(const std::string& path, const MovieFixture& fixture, std
     if ((result = avcodec_open2(encoder.get(), codec, nullptr)) < 0 ||
         (result = avcodec_parameters_from_context(stream->codecpar, encoder.get())) < 0)
     {
-        error = "cannot set up the encoder: " + AvError(result);
+        error = "cannot set up the encoder: " + MediaErrorText(result);
         return false;
     }
     stream->time_base = encoder->time_base;
     if ((result = avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0 ||
         (result = avformat_write_header(output.get(), nullptr)) < 0)
     {
-        error = "cannot write " + path + ": " + AvError(result);
+        error = "cannot write " + path + ": " + MediaErrorText(result);
         return false;
     }
 
-    std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
-    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+    MediaFrame frame(av_frame_alloc());
+    MediaPacket packet(av_packet_alloc());
     frame->format = AV_PIX_FMT_YUV420P;
     frame->width = fixture.width;
     frame->height = fixture.height;
@@ -162,7 +139,7 @@ bool WriteMovieFixture(const std::string& path, const MovieFixture& fixture, std
         result = av_write_trailer(output.get());
     if (result < 0)
     {
-        error = "cannot write " + path + ": " + AvError(result);
+        error = "cannot write " + path + ": " + MediaErrorText(result);
         return false;
     }
     return true;
