@@ -193,6 +193,23 @@ TEST(MovieDecoderTest, FailuresEndTheWorkerWithTheirReason)
     EXPECT_TRUE(decoder.IsFinished());
 }
 
+TEST(MovieDecoderTest, AFrameWiderThanTheLimitEndsTheMovie)
+{
+    const TempFolder folder("movie-decoder-wide");
+    MovieFixture wide;
+    wide.width = MovieDecoder::kMaxFrameSide + 16;
+    wide.height = 16;
+    wide.secondsPerColour = 0.1;
+    wide.colours.resize(1);
+    MovieDecoder decoder;
+    MovieDecoder::Source source;
+    source.location = WriteFixture(folder, wide);
+    decoder.Start(source);
+    EXPECT_EQ(nullptr, decoder.TakeFrameDue(1e9, true));
+    EXPECT_TRUE(decoder.IsFinished());
+    EXPECT_EQ("unsupported picture format or size", decoder.GetError());
+}
+
 TEST(MovieDecoderTest, AnAddressOfAnotherProtocolIsNotOpened)
 {
     const TempFolder folder("movie-decoder-protocols");
