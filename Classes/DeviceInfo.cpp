@@ -172,6 +172,12 @@ int GetDeviceGeneration()
     return s_Cache.generation;
 }
 
+int GetScriptDeviceGeneration()
+{
+    const int generation = GetDeviceGeneration();
+    return generation > 18 ? 0 : generation;
+}
+
 GLES20PlatformInfo GetGLES20PlatformInfo()
 {
     GLES20PlatformInfo platform;

@@ -25,6 +25,9 @@ const std::string& GetSystemName();
 const std::string& GetSystemVersion();
 const std::string& GetDeviceModel();
 int GetDeviceGeneration();
+// The generation as the scripts' enumeration has it: the engine's codes for unlisted models of a
+// known family (10001 to 10003) are its "any other model", 0.
+int GetScriptDeviceGeneration();
 // What the graphics device is told of this machine when it is created.
 GLES20PlatformInfo GetGLES20PlatformInfo();
 bool IsIPhoneModel();

@@ -11,6 +11,7 @@
 #include "Classes/KeyboardBindings.h"
 #include "Classes/ModuleConnections.h"
 #include "Classes/iPhoneSettingsBindings.h"
+#include "Classes/ZuvarovaBindings.h"
 #include "Classes/iPhoneWWW.h"
 #include "Classes/Orvun/DisplayManager.h"
 #include "Classes/OpenURL.h"
@@ -215,6 +216,7 @@ void ConnectShell()
     RegisterCrashReportBindings();
     RegisterCursorBindings();
     RegisterIPhoneSettingsBindings();
+    RegisterZuvarovaBindings();
     RegisterKeyboardBindings();
     RegisterSystemInfoBindings();
 }

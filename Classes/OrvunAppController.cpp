@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Classes/DisplayLink.h"
+#include "Classes/FullScreenMovie.h"
 #include "Classes/LibEntryPoints.h"
 #include "Classes/Orvun/DisplayManager.h"
 #include "Classes/ShellState.h"
@@ -85,6 +86,9 @@ void OrvunAppController::RepaintDisplayLink()
 {
     if (GetShellState().appPaused)
         return;
+    // A playing movie covers the screen; the paused engine has nothing to show.
+    if (UpdateFullScreenMovie())
+        return;
     Repaint();
 }
 
@@ -106,6 +110,7 @@ void OrvunAppController::WillResignActive(Application&)
     PrintCallback("-> applicationWillResignActive()");
     if (s_DisconnectNotice)
         s_DisconnectNotice(kDisconnectNoticeTimeoutSeconds);
+    StopFullScreenMovie();
     PauseEngine(true);
     GetShellState().appPaused = true;
 }

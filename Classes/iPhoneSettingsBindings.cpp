@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "Classes/DeviceInfo.h"
+#include "Classes/ZuvarovaBindings.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
@@ -45,7 +46,7 @@ MonoString* iPhoneSettings_get_model() { return StdStringToManaged(GetDeviceMode
 MonoString* iPhoneSettings_get_systemName() { return StdStringToManaged(GetSystemName()); }
 MonoString* iPhoneSettings_get_systemVersion() { return StdStringToManaged(GetSystemVersion()); }
 int iPhoneSettings_get_internetReachability() { return GetInternetReachability(); }
-int iPhoneSettings_get_generation() { return GetDeviceGeneration(); }
+int iPhoneSettings_get_generation() { return GetScriptDeviceGeneration(); }
 int iPhoneSettings_get_locationServiceStatus() { return GetLocationStatus(); }
 bool iPhoneSettings_get_locationServiceEnabledByUser() { return IsLocationServiceEnabledByUser(); }
 
@@ -58,6 +59,17 @@ void iPhoneSettings_StartLocationServiceUpdates(float desiredAccuracy, float upd
 
 void iPhoneSettings_StopLocationServiceUpdates() { StopLocationUpdates(); }
 void iPhoneUtils_Vibrate() { Vibrate(); }
+
+// Both forms reach the same player; the text itself says whether it is an address.
+void iPhoneUtils_INTERNAL_CALL_PlayMovie(MonoString* path, const float* colour, int controlMode, int scalingMode)
+{
+    PlayFullScreenMovieFromScript(path, colour, controlMode, scalingMode);
+}
+
+void iPhoneUtils_INTERNAL_CALL_PlayMovieURL(MonoString* url, const float* colour, int controlMode, int scalingMode)
+{
+    PlayFullScreenMovieFromScript(url, colour, controlMode, scalingMode);
+}
 
 #define SETTINGS_CALL(managedClass, name) {"OrvunEngine." #managedClass "::" #name, BindingFunction(managedClass##_##name)}
 
@@ -80,6 +92,8 @@ const InternalCallEntry kIPhoneSettingsBindings[] = {
     SETTINGS_CALL(iPhoneSettings, StartLocationServiceUpdates),
     SETTINGS_CALL(iPhoneSettings, StopLocationServiceUpdates),
     SETTINGS_CALL(iPhoneUtils, Vibrate),
+    SETTINGS_CALL(iPhoneUtils, INTERNAL_CALL_PlayMovie),
+    SETTINGS_CALL(iPhoneUtils, INTERNAL_CALL_PlayMovieURL),
 };
 #undef SETTINGS_CALL
 }  // namespace

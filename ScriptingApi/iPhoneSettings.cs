@@ -37,7 +37,7 @@ public sealed class iPhoneSettings
     public extern static string systemName { [MethodImpl(MethodImplOptions.InternalCall)] get; }
     public extern static string systemVersion { [MethodImpl(MethodImplOptions.InternalCall)] get; }
     public extern static int internetReachability { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-    public extern static int generation { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    public extern static iPhoneGeneration generation { [MethodImpl(MethodImplOptions.InternalCall)] get; }
     public extern static LocationServiceState locationServiceStatus { [MethodImpl(MethodImplOptions.InternalCall)] get; }
     public extern static bool locationServiceEnabledByUser { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
@@ -56,11 +56,5 @@ public sealed class iPhoneSettings
 
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern static void StopLocationServiceUpdates();
-}
-
-public sealed class iPhoneUtils
-{
-    [MethodImpl(MethodImplOptions.InternalCall)]
-    public extern static void Vibrate();
 }
 }

@@ -30,6 +30,7 @@
 #include "Kits/Host/LocationService.h"
 #include "Kits/Host/MainQueue.h"
 #include "Kits/Host/MotionService.h"
+#include "Kits/Host/MoviePlayer.h"
 #include "Kits/Host/NotificationCenter.h"
 #include "Kits/Host/RootViewController.h"
 #include "Kits/Host/Sandbox.h"
@@ -99,6 +100,8 @@ public:
     AlertService& GetAlerts() { return m_Alerts; }
     WebViewService& GetWebViews() { return m_WebViews; }
     GameControllers& GetGameControllers() { return m_GameControllers; }
+    // The full-screen movie player; it plays nothing until asked.
+    MoviePlayer& GetMoviePlayer() { return m_MoviePlayer; }
     // Hands a touch, accelerometer, gyroscope, location or heading event to its service, stamped
     // with the frame clock's time; false for any other kind.
     bool DeliverToDevice(const ScenarioEvent& event);
@@ -132,6 +135,7 @@ private:
     AlertService m_Alerts;
     WebViewService m_WebViews;
     GameControllers m_GameControllers;
+    MoviePlayer m_MoviePlayer;
     ScenarioFeed m_Feed;
     std::vector<ScenarioEvent> m_Microphones;
     std::string m_ScenarioWarnings;

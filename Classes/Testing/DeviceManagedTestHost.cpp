@@ -1,0 +1,231 @@
+// The managed test runner's program for the device classes' C# tests (ScriptingApi/Tests/Devices):
+// Zuvarova, iPhone, iPhoneSettings and iPhoneUtils over the shell's bindings, on a host of its own
+// started on a bundle of a temporary folder that holds the fixture movie as Data/Raw/intro.mp4 and
+// as intro.mp4 at its top, and a damaged one; a loopback HTTP server serves the movie and a
+// stalling address. The tests change the device profile, make the host's platform objects, step
+// the frame clock and touch the screen as a scenario would. The object bridge's plug-in entry
+// points are linked in for the wrappers' platform invokes.
+
+#include <sys/xattr.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "Classes/DeviceInfo.h"
+#include "Classes/FullScreenMovie.h"
+#include "Classes/LibEntryPoints.h"
+#include "Classes/Plugins/ObjectBridge.h"
+#include "Classes/ScreenManagerIPhone.h"
+#include "Classes/Testing/TestHostFolder.h"
+#include "Classes/ZuvarovaBindings.h"
+#include "Classes/iPhoneSettingsBindings.h"
+#include "Kits/Host/Host.h"
+#include "Kits/Host/NotificationCenter.h"
+#include "Kits/Host/Testing/MovieFixture.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/Testing/ManagedTestRunner.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/PlayerConnection.h"
+#include "Runtime/Player/PlayerInit.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/Testing/FrameClockedManagers.h"
+#include "Testing/LoopbackHttpServer.h"
+#include "Testing/TempFolder.h"
+
+namespace
+{
+Host s_Host;
+std::string s_Folder;
+LoopbackHttpServer* s_Server = nullptr;
+ScreenManagerIPhone* s_Screen = nullptr;
+
+// Mono hands a managed bool over as one byte.
+using ManagedBool = uint8_t;
+
+void DeviceNatives_UseModel(MonoString* model)
+{
+    s_Host.GetDeviceProfile().SetModel(ConvertManagedString(model));
+    SetDeviceInfoHost(&s_Host);
+}
+
+void DeviceNatives_UseIdentifiers(MonoString* vendor, MonoString* advertising, ManagedBool tracking)
+{
+    DeviceProfile& profile = s_Host.GetDeviceProfile();
+    profile.SetVendorIdentifier(ConvertManagedString(vendor));
+    profile.SetAdvertisingIdentifier(ConvertManagedString(advertising));
+    profile.SetAdvertisingTracking(tracking != 0);
+    SetDeviceInfoHost(&s_Host);
+}
+
+int DeviceNatives_VibrationCount() { return s_Host.GetApplication().GetVibrationCount(); }
+bool DeviceNatives_IndicatorShown() { return s_Host.GetRootViewController().IsActivityIndicatorShown(); }
+int DeviceNatives_IndicatorStyle() { return s_Host.GetRootViewController().GetActivityIndicatorStyle(); }
+bool DeviceNatives_Use32BitSetting() { return GetPlayerSettings().use32BitDisplayBuffer; }
+int DeviceNatives_RequestedOrientation() { return s_Screen->GetRequestedOrientation(); }
+
+// The folder's filesystem answer: the attribute's byte, -1 when it is absent, -2 when the
+// filesystem keeps no user attributes.
+int DeviceNatives_NoBackupAttribute(MonoString* path)
+{
+    unsigned char value = 0;
+    const ssize_t size = getxattr(ConvertManagedString(path).c_str(), kNoBackupAttribute, &value, 1);
+    if (size == 1)
+        return value;
+    return errno == ENOTSUP ? -2 : -1;
+}
+
+MonoString* DeviceNatives_TestFolder() { return StdStringToManaged(s_Folder); }
+
+void* DeviceNatives_NewError(int code, MonoString* description, MonoString* reason)
+{
+    return (new BridgedError(code, ConvertManagedString(description), ConvertManagedString(reason).c_str()))->Handle();
+}
+
+void* DeviceNatives_NewNotification(MonoString* name)
+{
+    Notification notification;
+    notification.name = ConvertManagedString(name);
+    return (new BridgedNotification(notification))->Handle();
+}
+
+void DeviceNatives_Release(void* handle) { BridgedObject::Release(handle); }
+
+bool MovieNatives_Playing() { return IsFullScreenMoviePlaying(); }
+int MovieNatives_PlayerPause() { return GetPlayerPause(); }
+int MovieNatives_ShownFrames() { return s_Host.GetMoviePlayer().GetShownFrameCount(); }
+MonoString* MovieNatives_BundleFolder() { return StdStringToManaged(s_Host.GetBundle().GetPath()); }
+MonoString* MovieNatives_ServerUrl(MonoString* path) { return StdStringToManaged(s_Server->Url(ConvertManagedString(path))); }
+
+// "<location> <network 0/1> <r> <g> <b> <a> <scaling> <cancel on touch 0/1>", the colour as the
+// bytes it was given.
+MonoString* MovieNatives_Request()
+{
+    const MoviePlayer::Request& request = s_Host.GetMoviePlayer().GetRequest();
+    std::ostringstream text;
+    text << request.source.location << ' ' << request.source.network;
+    for (float channel : request.background)
+        text << ' ' << static_cast<int>(channel * 255.0f + 0.5f);
+    text << ' ' << request.scalingMode << ' ' << request.cancelOnTouch;
+    return StdStringToManaged(text.str());
+}
+
+// Display-link ticks as the shell runs them while a movie plays.
+void MovieNatives_RunFrames(int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        s_Host.GetFrameClock().NextFrame();
+        UpdateFullScreenMovie();
+    }
+}
+
+// A finger down and up in the middle of the screen.
+void MovieNatives_Tap()
+{
+    const double now = s_Host.GetFrameClock().GetTimestamp();
+    s_Host.GetTouchSource().Deliver(TouchReading{TouchPhase::kBegan, 0, 100.0f, 100.0f, 1}, now);
+    s_Host.GetTouchSource().Deliver(TouchReading{TouchPhase::kEnded, 0, 100.0f, 100.0f, 1}, now);
+}
+
+#define NATIVE(managedClass, name) {"OrvunEngineTests." #managedClass "::" #name, BindingFunction(managedClass##_##name)}
+const InternalCallEntry kHostNatives[] = {
+    NATIVE(DeviceNatives, UseModel),
+    NATIVE(DeviceNatives, UseIdentifiers),
+    NATIVE(DeviceNatives, VibrationCount),
+    NATIVE(DeviceNatives, IndicatorShown),
+    NATIVE(DeviceNatives, IndicatorStyle),
+    NATIVE(DeviceNatives, Use32BitSetting),
+    NATIVE(DeviceNatives, RequestedOrientation),
+    NATIVE(DeviceNatives, NoBackupAttribute),
+    NATIVE(DeviceNatives, TestFolder),
+    NATIVE(DeviceNatives, NewError),
+    NATIVE(DeviceNatives, NewNotification),
+    NATIVE(DeviceNatives, Release),
+    NATIVE(MovieNatives, Playing),
+    NATIVE(MovieNatives, PlayerPause),
+    NATIVE(MovieNatives, ShownFrames),
+    NATIVE(MovieNatives, BundleFolder),
+    NATIVE(MovieNatives, ServerUrl),
+    NATIVE(MovieNatives, Request),
+    NATIVE(MovieNatives, RunFrames),
+    NATIVE(MovieNatives, Tap),
+};
+#undef NATIVE
+
+void AddBindings()
+{
+    ConnectPlayer();
+    RegisterIPhoneSettingsBindings();
+    RegisterZuvarovaBindings();
+    AddInternalCalls(kHostNatives, std::size(kHostNatives));
+}
+
+void AnnounceClasses()
+{
+    AnnouncePlayerClasses();
+}
+
+// The player settings and a build (so the engine counts as started and pauses); the screen
+// manager the orientation calls go to.
+void StartDevices()
+{
+    StartTestHost(s_Host, s_Folder);
+    SetDeviceInfoHost(&s_Host);
+    SetShellHost(&s_Host);
+    StartFrameClockedManagers();
+    SetGameManager(kBuildSettingsSlot, CreateGameManagerFromCode(BuildSettings::kClassID));
+    s_Screen = new ScreenManagerIPhone(s_Host.GetApplication());
+    SetScreenManager(s_Screen);
+}
+
+void StopDevices()
+{
+    StopFullScreenMovie();
+    SetScreenManager(nullptr);
+    delete s_Screen;
+    s_Screen = nullptr;
+}
+
+void WriteMovies(const TempFolder& folder)
+{
+    std::string error;
+    if (!WriteMovieFixture(folder / "Game.app/Data/Raw/intro.mp4", MovieFixture(), error) ||
+        !WriteMovieFixture(folder / "Game.app/intro.mp4", MovieFixture(), error) ||
+        !WriteMovieFixture(folder / "served/m.mp4", MovieFixture(), error))
+        ErrorString("The test movies could not be written: " + error);
+    std::ifstream in(folder / "served/m.mp4", std::ios::binary);
+    std::string damaged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (size_t i = 40; i < damaged.size(); i += 3)
+        damaged[i] = static_cast<char>(damaged[i] ^ 0xa5);
+    folder.Write("Game.app/Data/Raw/damaged.mp4", damaged);
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ManagedTestHost host;
+    host.addBindings = &AddBindings;
+    host.announceClasses = &AnnounceClasses;
+    host.startManagers = &StartDevices;
+    host.stopManagers = &StopDevices;
+    const TempFolder folder("device-managed");
+    s_Folder = folder.Path();
+    WriteTestHostFolder(folder, "com.orvun.devicetests", 200, 300);
+    folder.MakeFolder("Game.app/Data/Raw");
+    folder.MakeFolder("served");
+    WriteMovies(folder);
+    LoopbackHttpServer server;
+    server.ServeFolder("/movies", folder / "served");
+    s_Server = &server;
+    const int status = RunManagedTests(argc, argv, host);
+    SetShellHost(nullptr);
+    SetDeviceInfoHost(nullptr);
+    return status;
+}

@@ -1,0 +1,79 @@
+#pragma once
+// Reads one movie on a worker thread of its own, over libavformat and libavcodec: opens the file
+// or the http(s) address, demuxes its first video stream and decodes it into planar Y, U and V
+// frames with their presentation times (seconds from the first frame), queued for the main
+// thread. Only the listed protocols and container formats are opened, so an address or a damaged
+// file cannot reach pipes, other files or playlists. Opening and every later read give up after
+// the stall timeout; Cancel (and the destructor) stop the worker at its next step. Taking frames
+// is the main thread's; the worker touches nothing but its queue.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct MovieFrame
+{
+    // Seconds after the movie's first frame, and how long it is meant to stay.
+    double time = 0.0;
+    double duration = 0.0;
+    int width = 0;
+    int height = 0;
+    // Y at full size, U and V at half size rounded up; rows packed without padding.
+    std::vector<uint8_t> planes[3];
+    int planeWidth[3] = {};
+    int planeHeight[3] = {};
+};
+
+class MovieDecoder
+{
+public:
+    struct Source
+    {
+        // A file path, or an address when `network` is set.
+        std::string location;
+        bool network = false;
+        double stallTimeoutSeconds = 10.0;
+        // Decoding stops after this many frames; 0 decodes them all.
+        int maxFrames = 0;
+    };
+
+    // The largest frame side taken; bigger streams end as damaged.
+    static constexpr int kMaxFrameSide = 4096;
+
+    MovieDecoder() = default;
+    ~MovieDecoder();
+    MovieDecoder(const MovieDecoder&) = delete;
+    MovieDecoder& operator=(const MovieDecoder&) = delete;
+
+    // Starts the worker; a decoder runs once.
+    void Start(const Source& source);
+    void Cancel();
+
+    // The latest frame due at `time` (earlier ones are dropped), or null when none is. With
+    // `wait`, first waits until the worker has shown whether a later frame exists, so that a run
+    // on the virtual clock sees the same frames whatever the worker's speed.
+    std::unique_ptr<MovieFrame> TakeFrameDue(double time, bool wait);
+    // The worker has ended and every frame was taken.
+    bool IsFinished();
+    // Why the worker ended early; empty after a whole movie. Valid once IsFinished().
+    std::string GetError();
+
+private:
+    void Run(Source source);
+    void Finish(const std::string& error);
+    bool Push(std::unique_ptr<MovieFrame> frame);
+
+    std::thread m_Worker;
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    std::deque<std::unique_ptr<MovieFrame>> m_Frames;
+    std::atomic<bool> m_Cancelled{false};
+    bool m_WorkerDone = false;
+    std::string m_Error;
+};

@@ -1,0 +1,69 @@
+#pragma once
+// The platform's full-screen movie player: one movie at a time, decoded on a worker thread and
+// shown at its presentation times on the host's frame clock, over the whole screen on a
+// background colour, without controls or sound. While it plays it is the view that takes the
+// touches; with cancel-on-touch, a touch's end stops it. Its end (the last frame shown, a
+// failure, Stop) calls the finish handler once, with the failure's reason or an empty text.
+// Main thread only; Draw needs the display's context to be current.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Kits/Host/MovieDecoder.h"
+#include "Kits/Host/MovieRenderer.h"
+#include "Kits/Host/Touch.h"
+
+class MoviePlayer : public View, public TouchResponder
+{
+public:
+    struct Request
+    {
+        MovieDecoder::Source source;
+        float background[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        int scalingMode = 1;
+        bool cancelOnTouch = false;
+        // On the virtual clock frames wait for the decoder, so that runs repeat exactly.
+        bool waitForFrames = false;
+    };
+    using FinishHandler = std::function<void(const std::string& error)>;
+
+    MoviePlayer() : View(0.0f, 0.0f) {}
+    ~MoviePlayer() override;
+
+    void SetFinishHandler(FinishHandler handler) { m_OnFinish = std::move(handler); }
+    // False, nothing changed, while a movie plays.
+    bool Play(const Request& request);
+    bool IsPlaying() const { return m_Decoder != nullptr; }
+    const Request& GetRequest() const { return m_Request; }
+
+    // Takes the frame due at `now` (seconds on the frame clock; the first call after Play is
+    // the movie's start) and ends the movie after its last frame's time or on a failure.
+    void Advance(double now);
+    // Background and current frame into the bound framebuffer.
+    void Draw(int width, int height);
+    void Stop() { Finish(std::string()); }
+
+    // The seconds of the frame last taken; negative before the first.
+    double GetShownFrameTime() const { return m_ShownTime; }
+    int GetShownFrameCount() const { return m_ShownCount; }
+
+    void TouchesBegan(const std::vector<Touch*>&, const std::vector<Touch*>&) override {}
+    void TouchesMoved(const std::vector<Touch*>&, const std::vector<Touch*>&) override {}
+    void TouchesEnded(const std::vector<Touch*>& touches, const std::vector<Touch*>& all) override;
+    void TouchesCancelled(const std::vector<Touch*>&, const std::vector<Touch*>&) override {}
+
+private:
+    void Finish(const std::string& error);
+
+    Request m_Request;
+    std::unique_ptr<MovieDecoder> m_Decoder;
+    std::unique_ptr<MovieFrame> m_Pending;
+    MovieRenderer m_Renderer;
+    FinishHandler m_OnFinish;
+    bool m_Started = false;
+    double m_StartTime = 0.0;
+    double m_EndTime = 0.0;
+    double m_ShownTime = -1.0;
+    int m_ShownCount = 0;
+};

@@ -1,0 +1,146 @@
+#include "Kits/Host/Testing/MovieFixture.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "Kits/Host/MediaHandles.h"
+
+namespace
+{
+struct OutputCloser
+{
+    void operator()(AVFormatContext* context) const
+    {
+        if (context->pb)
+            avio_closep(&context->pb);
+        avformat_free_context(context);
+    }
+};
+
+uint8_t Clamp(double value)
+{
+    return static_cast<uint8_t>(std::lround(std::fmin(255.0, std::fmax(0.0, value))));
+}
+
+// Sends a frame (or the end, for null) and writes every packet the encoder gives back.
+int Encode(AVCodecContext* encoder, AVFrame* frame, AVFormatContext* output, AVStream* stream, AVPacket* packet)
+{
+    int result = avcodec_send_frame(encoder, frame);
+    while (result >= 0)
+    {
+        result = avcodec_receive_packet(encoder, packet);
+        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+            return 0;
+        if (result < 0)
+            return result;
+        av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+        packet->stream_index = stream->index;
+        result = av_interleaved_write_frame(output, packet);
+    }
+    return result;
+}
+}  // namespace
+
+std::vector<std::array<uint8_t, 3>> IntroMovieColours()
+{
+    static const uint8_t kColours[][3] = {{200, 40, 40}, {40, 180, 60}, {50, 70, 200}, {220, 200, 60}};
+    std::vector<std::array<uint8_t, 3>> colours;
+    for (const auto& colour : kColours)
+        colours.push_back({colour[0], colour[1], colour[2]});
+    return colours;
+}
+
+std::array<uint8_t, 3> MovieFixtureYuv(const std::array<uint8_t, 3>& rgb)
+{
+    const double r = rgb[0] / 255.0;
+    const double g = rgb[1] / 255.0;
+    const double b = rgb[2] / 255.0;
+    return {Clamp(16.0 + 65.481 * r + 128.553 * g + 24.966 * b), Clamp(128.0 - 37.797 * r - 74.203 * g + 112.0 * b),
+            Clamp(128.0 + 112.0 * r - 93.786 * g - 18.214 * b)};
+}
+
+bool WriteMovieFixture(const std::string& path, const MovieFixture& fixture, std::string& error)
+{
+    AVFormatContext* made = nullptr;
+    int result = avformat_alloc_output_context2(&made, nullptr, "mp4", path.c_str());
+    if (result < 0 || !made)
+    {
+        error = "no MP4 muxer: " + MediaErrorText(result);
+        return false;
+    }
+    std::unique_ptr<AVFormatContext, OutputCloser> output(made);
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    AVStream* stream = codec ? avformat_new_stream(output.get(), nullptr) : nullptr;
+    MediaCodecContext encoder(codec ? avcodec_alloc_context3(codec) : nullptr);
+    if (!stream || !encoder)
+    {
+        error = "no MPEG-4 encoder";
+        return false;
+    }
+    encoder->width = fixture.width;
+    encoder->height = fixture.height;
+    encoder->pix_fmt = AV_PIX_FMT_YUV420P;
+    encoder->time_base = AVRational{1, fixture.framesPerSecond};
+    encoder->framerate = AVRational{fixture.framesPerSecond, 1};
+    encoder->gop_size = fixture.framesPerSecond / 2;
+    encoder->max_b_frames = 0;
+    // Near-lossless: the tests compare colours within the codec's tolerance.
+    encoder->flags |= AV_CODEC_FLAG_QSCALE;
+    encoder->global_quality = FF_QP2LAMBDA * 2;
+    if (output->oformat->flags & AVFMT_GLOBALHEADER)
+        encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if ((result = avcodec_open2(encoder.get(), codec, nullptr)) < 0 ||
+        (result = avcodec_parameters_from_context(stream->codecpar, encoder.get())) < 0)
+    {
+        error = "cannot set up the encoder: " + MediaErrorText(result);
+        return false;
+    }
+    stream->time_base = encoder->time_base;
+    if ((result = avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0 ||
+        (result = avformat_write_header(output.get(), nullptr)) < 0)
+    {
+        error = "cannot write " + path + ": " + MediaErrorText(result);
+        return false;
+    }
+
+    MediaFrame frame(av_frame_alloc());
+    MediaPacket packet(av_packet_alloc());
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = fixture.width;
+    frame->height = fixture.height;
+    if (av_frame_get_buffer(frame.get(), 0) < 0)
+    {
+        error = "out of memory";
+        return false;
+    }
+    const int framesPerColour = static_cast<int>(std::lround(fixture.secondsPerColour * fixture.framesPerSecond));
+    int64_t index = 0;
+    for (const auto& colour : fixture.colours)
+    {
+        const std::array<uint8_t, 3> yuv = MovieFixtureYuv(colour);
+        for (int i = 0; i < framesPerColour && result >= 0; ++i, ++index)
+        {
+            av_frame_make_writable(frame.get());
+            for (int plane = 0; plane < 3; ++plane)
+            {
+                const int rows = plane == 0 ? fixture.height : (fixture.height + 1) / 2;
+                for (int row = 0; row < rows; ++row)
+                    std::memset(frame->data[plane] + static_cast<ptrdiff_t>(row) * frame->linesize[plane], yuv[plane],
+                                frame->linesize[plane]);
+            }
+            frame->pts = index;
+            result = Encode(encoder.get(), frame.get(), output.get(), stream, packet.get());
+        }
+    }
+    if (result >= 0)
+        result = Encode(encoder.get(), nullptr, output.get(), stream, packet.get());
+    if (result >= 0)
+        result = av_write_trailer(output.get());
+    if (result < 0)
+    {
+        error = "cannot write " + path + ": " + MediaErrorText(result);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,414 @@
+#include <gtest/gtest.h>
+
+#include <GLES2/gl2.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Kits/Host/Display.h"
+#include "Kits/Host/MoviePlayer.h"
+#include "Kits/Host/Testing/MovieFixture.h"
+#include "Testing/TempFolder.h"
+
+namespace
+{
+// MPEG-4 at the fixture's quality stays this close to the colour it was given.
+constexpr int kCodecTolerance = 8;
+constexpr double kTick = 1.0 / 60.0;
+
+std::string WriteFixture(const TempFolder& folder, const MovieFixture& fixture = MovieFixture())
+{
+    const std::string path = folder.Path() + "/movie.mp4";
+    std::string error;
+    EXPECT_TRUE(WriteMovieFixture(path, fixture, error)) << error;
+    return path;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+MoviePlayer::Request FileRequest(const std::string& path, int scalingMode = 1)
+{
+    MoviePlayer::Request request;
+    request.source.location = path;
+    request.scalingMode = scalingMode;
+    request.waitForFrames = true;
+    return request;
+}
+
+// Plays until the movie ends or the frame budget is spent; the ticks it took.
+int PlayToEnd(MoviePlayer& player, int maxTicks)
+{
+    int tick = 0;
+    for (; player.IsPlaying() && tick < maxTicks; ++tick)
+        player.Advance(tick * kTick);
+    return tick;
+}
+
+struct Finishes
+{
+    int count = 0;
+    std::string error;
+};
+
+void CountFinishes(MoviePlayer& player, Finishes& finishes)
+{
+    player.SetFinishHandler([&finishes](const std::string& error) {
+        ++finishes.count;
+        finishes.error = error;
+    });
+}
+}  // namespace
+
+TEST(MovieRectangleTest, EachScalingCodeHasItsRectangle)
+{
+    struct Case
+    {
+        int mode;
+        int screenWidth, screenHeight;
+        float x, y, width, height;
+    };
+    const Case cases[] = {
+        {0, 640, 480, 160.0f, 120.0f, 320.0f, 240.0f},   // natural size, centred
+        {1, 640, 1136, 0.0f, 328.0f, 640.0f, 480.0f},    // fit: the width decides
+        {1, 1136, 640, 141.333f, 0.0f, 853.333f, 640.0f},  // fit: the height decides
+        {2, 640, 1136, -437.333f, 0.0f, 1514.667f, 1136.0f},  // fill keeping the shape
+        {3, 640, 1136, 0.0f, 0.0f, 640.0f, 1136.0f},     // fill
+        {7, 640, 1136, 0.0f, 328.0f, 640.0f, 480.0f},    // an unknown code fits
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        const MovieRectangle rect = ComputeMovieRectangle(c.mode, 320, 240, c.screenWidth, c.screenHeight);
+        EXPECT_NEAR(c.x, rect.x, 0.01f);
+        EXPECT_NEAR(c.y, rect.y, 0.01f);
+        EXPECT_NEAR(c.width, rect.width, 0.01f);
+        EXPECT_NEAR(c.height, rect.height, 0.01f);
+    }
+}
+
+TEST(MovieDecoderTest, DecodesEveryFrameWithItsTimeAndColour)
+{
+    const TempFolder folder("movie-decoder");
+    const std::string path = WriteFixture(folder);
+    MovieDecoder decoder;
+    MovieDecoder::Source source;
+    source.location = path;
+    decoder.Start(source);
+    int frames = 0;
+    double lastTime = -1.0;
+    const std::array<uint8_t, 3> secondYuv = MovieFixtureYuv(MovieFixture().colours[1]);
+    int checked = 0;
+    for (int step = 0; !decoder.IsFinished() && step < 300; ++step)
+    {
+        std::unique_ptr<MovieFrame> frame = decoder.TakeFrameDue(step / 30.0 + 1e-6, true);
+        if (!frame)
+            continue;
+        ++frames;
+        EXPECT_GT(frame->time, lastTime);
+        lastTime = frame->time;
+        EXPECT_EQ(320, frame->width);
+        EXPECT_EQ(240, frame->height);
+        EXPECT_EQ(160, frame->planeWidth[1]);
+        EXPECT_EQ(120, frame->planeHeight[2]);
+        if (std::fabs(frame->time - 0.6) < 0.01)
+        {
+            ++checked;
+            EXPECT_NEAR(secondYuv[0], frame->planes[0][1000], kCodecTolerance);
+            EXPECT_NEAR(secondYuv[1], frame->planes[1][500], kCodecTolerance);
+            EXPECT_NEAR(secondYuv[2], frame->planes[2][500], kCodecTolerance);
+        }
+    }
+    EXPECT_TRUE(decoder.IsFinished());
+    EXPECT_EQ("", decoder.GetError());
+    EXPECT_EQ(60, frames);
+    EXPECT_EQ(1, checked);
+    EXPECT_NEAR(59.0 / 30.0, lastTime, 1e-6);
+}
+
+TEST(MovieDecoderTest, StopsAfterTheFramesAskedFor)
+{
+    const TempFolder folder("movie-decoder-count");
+    MovieDecoder decoder;
+    MovieDecoder::Source source;
+    source.location = WriteFixture(folder);
+    source.maxFrames = 5;
+    decoder.Start(source);
+    int frames = 0;
+    for (int step = 0; !decoder.IsFinished() && step < 300; ++step)
+        frames += decoder.TakeFrameDue(step / 30.0 + 1e-6, true) ? 1 : 0;
+    EXPECT_EQ(5, frames);
+}
+
+TEST(MovieDecoderTest, FailuresEndTheWorkerWithTheirReason)
+{
+    const TempFolder folder("movie-decoder-failures");
+    folder.Write("text.mp4", "this is no movie at all, only a few words of text");
+    std::string damaged;
+    {
+        damaged = ReadFile(WriteFixture(folder));
+        // Keep the header, break the video data.
+        for (size_t i = damaged.size() / 3; i < damaged.size(); i += 7)
+            damaged[i] = static_cast<char>(damaged[i] ^ 0x5a);
+        folder.Write("damaged.mp4", damaged);
+    }
+    folder.Write("concat:list.txt", "file movie.mp4\n");
+    struct Case
+    {
+        const char* name;
+        std::string location;
+    };
+    const Case cases[] = {
+        {"missing", folder.Path() + "/none.mp4"},
+        {"not a movie", folder.Path() + "/text.mp4"},
+        {"a folder", folder.Path()},
+        {"a protocol's name in a file name", folder.Path() + "/concat:list.txt"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MovieDecoder decoder;
+        MovieDecoder::Source source;
+        source.location = c.location;
+        decoder.Start(source);
+        while (!decoder.IsFinished())
+            decoder.TakeFrameDue(1e9, true);
+        EXPECT_NE("", decoder.GetError());
+    }
+    // Damaged data may decode into something or end early; it always ends.
+    MovieDecoder decoder;
+    MovieDecoder::Source source;
+    source.location = folder.Path() + "/damaged.mp4";
+    decoder.Start(source);
+    for (int i = 0; i < 1000 && !decoder.IsFinished(); ++i)
+        decoder.TakeFrameDue(i, true);
+    EXPECT_TRUE(decoder.IsFinished());
+}
+
+TEST(MovieDecoderTest, AFrameWiderThanTheLimitEndsTheMovie)
+{
+    const TempFolder folder("movie-decoder-wide");
+    MovieFixture wide;
+    wide.width = MovieDecoder::kMaxFrameSide + 16;
+    wide.height = 16;
+    wide.secondsPerColour = 0.1;
+    wide.colours.resize(1);
+    MovieDecoder decoder;
+    MovieDecoder::Source source;
+    source.location = WriteFixture(folder, wide);
+    decoder.Start(source);
+    EXPECT_EQ(nullptr, decoder.TakeFrameDue(1e9, true));
+    EXPECT_TRUE(decoder.IsFinished());
+    EXPECT_EQ("unsupported picture format or size", decoder.GetError());
+}
+
+TEST(MovieDecoderTest, AnAddressOfAnotherProtocolIsNotOpened)
+{
+    const TempFolder folder("movie-decoder-protocols");
+    const std::string path = WriteFixture(folder);
+    for (const std::string& address : {"file:" + path, std::string("pipe:0"), "concat:" + path, std::string("ftp://127.0.0.1/m.mp4")})
+    {
+        SCOPED_TRACE(address);
+        MovieDecoder decoder;
+        MovieDecoder::Source source;
+        source.location = address;
+        source.network = true;
+        decoder.Start(source);
+        EXPECT_EQ(nullptr, decoder.TakeFrameDue(1e9, true));
+        EXPECT_TRUE(decoder.IsFinished());
+        EXPECT_NE("", decoder.GetError());
+    }
+}
+
+TEST(MoviePlayerTest, PlaysOneMovieAtATimeAndFinishesOnceAfterItsLastFrame)
+{
+    const TempFolder folder("movie-player");
+    MoviePlayer player;
+    Finishes finishes;
+    CountFinishes(player, finishes);
+    ASSERT_TRUE(player.Play(FileRequest(WriteFixture(folder))));
+    EXPECT_FALSE(player.Play(FileRequest(folder.Path() + "/movie.mp4")));
+    player.Advance(100.0);
+    EXPECT_EQ(0.0, player.GetShownFrameTime());
+    player.Advance(100.0 + 0.5);
+    EXPECT_NEAR(0.5, player.GetShownFrameTime(), 1e-6);
+    // 2 s of movie: the last frame (1.967 s) stays its 1/30 s.
+    for (int tick = 31; tick < 120; ++tick)
+        player.Advance(100.0 + tick * kTick);
+    EXPECT_TRUE(player.IsPlaying());
+    player.Advance(100.0 + 120 * kTick);
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_EQ(1, finishes.count);
+    EXPECT_EQ("", finishes.error);
+    player.Stop();
+    EXPECT_EQ(1, finishes.count);
+}
+
+TEST(MoviePlayerTest, ATouchEndsItOnlyWithCancelOnTouch)
+{
+    const TempFolder folder("movie-player-touch");
+    const std::string path = WriteFixture(folder);
+    for (const bool cancelOnTouch : {true, false})
+    {
+        SCOPED_TRACE(cancelOnTouch);
+        MoviePlayer player;
+        Finishes finishes;
+        CountFinishes(player, finishes);
+        MoviePlayer::Request request = FileRequest(path);
+        request.cancelOnTouch = cancelOnTouch;
+        ASSERT_TRUE(player.Play(request));
+        player.Advance(0.0);
+        TouchSource touches;
+        touches.SetTarget(&player, &player);
+        touches.Deliver(TouchReading{TouchPhase::kBegan, 0, 10.0f, 10.0f, 1}, 0.0);
+        touches.Deliver(TouchReading{TouchPhase::kEnded, 0, 10.0f, 10.0f, 1}, 0.1);
+        EXPECT_EQ(!cancelOnTouch, player.IsPlaying());
+        EXPECT_EQ(cancelOnTouch ? 1 : 0, finishes.count);
+    }
+}
+
+TEST(MoviePlayerTest, AFailedMovieFinishesWithItsReason)
+{
+    const TempFolder folder("movie-player-failure");
+    folder.Write("bad.mp4", std::string(4096, '\x17'));
+    MoviePlayer player;
+    Finishes finishes;
+    CountFinishes(player, finishes);
+    ASSERT_TRUE(player.Play(FileRequest(folder.Path() + "/bad.mp4")));
+    EXPECT_LT(PlayToEnd(player, 600), 600);
+    EXPECT_EQ(1, finishes.count);
+    EXPECT_NE("", finishes.error);
+    EXPECT_EQ(0, player.GetShownFrameCount());
+}
+
+// On Mesa's true ES 2.0 context: the planes through the shader, read back from the framebuffer.
+class MoviePixelTest : public testing::Test
+{
+protected:
+    static constexpr int kWidth = 200;
+    static constexpr int kHeight = 300;
+
+    void SetUp() override
+    {
+        Display::Settings settings;
+        settings.width = kWidth;
+        settings.height = kHeight;
+        std::string error;
+        ASSERT_TRUE(m_Display.Open(settings, error)) << error;
+        m_Path = WriteFixture(m_Folder);
+    }
+
+    RgbaImage Show(MoviePlayer& player, int ticks)
+    {
+        for (int tick = 0; tick <= ticks; ++tick)
+            player.Advance(tick * kTick);
+        m_Display.GetSystemFramebuffer().Bind();
+        player.Draw(kWidth, kHeight);
+        RgbaImage image;
+        std::string error;
+        EXPECT_TRUE(m_Display.GetSystemFramebuffer().ReadPixels(image, error)) << error;
+        return image;
+    }
+
+    // Every pixel inside the rectangle (one pixel in from its edges, where filtering blends)
+    // has the movie's colour, every pixel outside it the background.
+    void ExpectPicture(const RgbaImage& image, const MovieRectangle& rect, const std::array<uint8_t, 3>& inside,
+                       const std::array<uint8_t, 3>& outside)
+    {
+        int wrong = 0;
+        for (int y = 0; y < image.height; ++y)
+        {
+            for (int x = 0; x < image.width; ++x)
+            {
+                const float cx = x + 0.5f;
+                const float cy = y + 0.5f;
+                const bool in = cx > rect.x + 1 && cx < rect.x + rect.width - 1 && cy > rect.y + 1 &&
+                                cy < rect.y + rect.height - 1;
+                const bool out = cx < rect.x - 1 || cx > rect.x + rect.width + 1 || cy < rect.y - 1 ||
+                                 cy > rect.y + rect.height + 1;
+                if (!in && !out)
+                    continue;
+                const std::array<uint8_t, 3>& expected = in ? inside : outside;
+                const uint8_t* pixel = image.PixelAt(x, y);
+                for (int c = 0; c < 3; ++c)
+                {
+                    if (std::abs(pixel[c] - expected[c]) > kCodecTolerance && wrong++ < 5)
+                        ADD_FAILURE() << (in ? "inside" : "outside") << " at " << x << "," << y << " channel " << c
+                                      << ": " << int(pixel[c]) << " for " << int(expected[c]);
+                }
+            }
+        }
+        EXPECT_EQ(0, wrong);
+    }
+
+    Display m_Display;
+    TempFolder m_Folder{"movie-pixels"};
+    std::string m_Path;
+};
+
+TEST_F(MoviePixelTest, TheFirstColourFillsTheFittedRectangleOnTheBackground)
+{
+    MoviePlayer player;
+    MoviePlayer::Request request = FileRequest(m_Path, 1);
+    request.background[0] = 0.0f;
+    request.background[1] = 0.0f;
+    request.background[2] = 1.0f;
+    ASSERT_TRUE(player.Play(request));
+    const RgbaImage image = Show(player, 0);
+    ExpectPicture(image, ComputeMovieRectangle(1, 320, 240, kWidth, kHeight), MovieFixture().colours[0], {0, 0, 255});
+}
+
+TEST_F(MoviePixelTest, HalfASecondInTheSecondColourShows)
+{
+    MoviePlayer player;
+    ASSERT_TRUE(player.Play(FileRequest(m_Path, 1)));
+    const RgbaImage image = Show(player, 30);
+    ExpectPicture(image, ComputeMovieRectangle(1, 320, 240, kWidth, kHeight), MovieFixture().colours[1], {0, 0, 0});
+}
+
+TEST_F(MoviePixelTest, EveryScalingCodeFillsItsRectangle)
+{
+    for (const int mode : {0, 2, 3})
+    {
+        SCOPED_TRACE(mode);
+        MoviePlayer player;
+        MoviePlayer::Request request = FileRequest(m_Path, mode);
+        request.background[0] = 1.0f;
+        request.background[1] = 1.0f;
+        request.background[2] = 1.0f;
+        ASSERT_TRUE(player.Play(request));
+        const RgbaImage image = Show(player, 0);
+        ExpectPicture(image, ComputeMovieRectangle(mode, 320, 240, kWidth, kHeight), MovieFixture().colours[0],
+                      {255, 255, 255});
+    }
+}
+
+TEST_F(MoviePixelTest, DrawingLeavesTheStateItFound)
+{
+    glEnable(GL_BLEND);
+    glViewport(3, 4, 5, 6);
+    glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+    MoviePlayer player;
+    ASSERT_TRUE(player.Play(FileRequest(m_Path, 1)));
+    Show(player, 0);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(3, viewport[0]);
+    EXPECT_EQ(6, viewport[3]);
+    GLint program = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(0, program);
+    GLfloat clear[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(0.5f, clear[1]);
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+}

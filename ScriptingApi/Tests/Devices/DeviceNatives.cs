@@ -1,0 +1,40 @@
+using System;
+using System.Runtime.CompilerServices;
+
+namespace OrvunEngineTests
+{
+// The device test host's hand on the host: its device profile, its counters and the object
+// bridge's platform objects (made with the maker's one reference).
+public static class DeviceNatives
+{
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void UseModel(string model);
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static void UseIdentifiers(string vendor, string advertising, bool tracking);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int VibrationCount();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static bool IndicatorShown();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int IndicatorStyle();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static bool Use32BitSetting();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int RequestedOrientation();
+    // The no-backup attribute's byte; -1 when absent, -2 when the filesystem keeps no user attributes.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int NoBackupAttribute(string path);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static string TestFolder();
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static IntPtr NewError(int code, string description, string reason);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static IntPtr NewNotification(string name);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Release(IntPtr obj);
+}
+
+// The movie player of the device test host: its state, the request it got, frames and touches.
+public static class MovieNatives
+{
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static bool Playing();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int PlayerPause();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int ShownFrames();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static string BundleFolder();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static string ServerUrl(string path);
+    // "<location> <network 0/1> <r> <g> <b> <a> <scaling> <cancel on touch 0/1>".
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static string Request();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RunFrames(int count);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Tap();
+}
+}
