@@ -45,6 +45,12 @@ struct PrePassTextures
 {
     RenderTexture* normals = nullptr;
     RenderTexture* lightBuffer = nullptr;
+    // Made when the camera's depth texture mode asks for depth and normals.
+    RenderTexture* depthNormals = nullptr;
+    // The main light's map and texture matrix, for the forward objects drawn after the pre-pass.
+    const VisibleLightRecord* mainShadowLight = nullptr;
+    RenderTexture* mainShadowMap = nullptr;
+    Matrix4x4f mainShadowMatrix;
 };
 
 // Draws the pre-pass records (sorted in place) and appends those without a pre-pass subshader to

@@ -104,8 +104,9 @@ TEST_F(SampleShaderProgramsTest, EveryProgramCompilesAsGLSLES100)
     // its deferred base pass and final pass (LDR, HDR) and its vertex-lit pass, Unlit/Texture,
     // Transparent/Diffuse, the text shader, the sprite shader, Hidden/BlitCopy, the four built-in
     // GUI shaders, the skybox's six passes, the projector's blob, the built-in halo and flare
-    // shaders, the deferred lighting shader's two passes of eight variants each and the two camera
-    // depth shaders, each at both precisions.
-    EXPECT_EQ(53 * 2, checked) << "one program with both stages per sample program variant";
+    // shaders, the deferred lighting shader's two passes of seven variants each, its shadow
+    // collector (compared in the shader, native), its depth-normals combine, the two screen-space
+    // shadow blurs and the two camera depth shaders, each at both precisions.
+    EXPECT_EQ(56 * 2, checked) << "one program with both stages per sample program variant";
 }
 }  // namespace
