@@ -713,8 +713,9 @@ RenderTexture* PrePass::CollectShadows(RenderTexture& map, int shadowType)
     if (!collected)
         return nullptr;
     SetShadowKeywords(kLightDirectional, shadowType, false, false);
-    RenderTexture::SetActive(collected);
-    SetGLViewport(m_Device, m_Camera.GetScreenViewportRect());
+    // Beside the camera's depth, which the pass leaves alone, as the other screen buffers are
+    // bound: the pool may hand any of them out in either role next frame.
+    ActivateWithTargetDepth(m_Device, *collected, m_Target, m_Camera, kBufferFlagsKeeping);
     m_Device.Clear(kGfxClearColor, ColorRGBA(1, 0, 1, 0), 1.0f, 0);
     // Each corner's ray reaches the far plane, where the stored depth over the far plane is 1.
     const Matrix4x4f worldToCamera = cameraTransform->GetWorldToLocalMatrixNoScale();
@@ -738,8 +739,8 @@ RenderTexture* PrePass::CombineDepthNormals()
     RenderTexture* texture = ScreenTexture(m_Target, kRTFormatDefault);
     if (!texture)
         return nullptr;
-    RenderTexture::SetActive(texture);
-    SetGLViewport(m_Device, m_Camera.GetScreenViewportRect());
+    // Beside the camera's depth (left alone) for the same reason as the collected shadows.
+    ActivateWithTargetDepth(m_Device, *texture, m_Target, m_Camera, kBufferFlagsKeeping);
     m_Device.Clear(kGfxClearColor, ColorRGBA(0.5f, 0.5f, 1, 1), 1.0f, 0);
     Blit(nullptr, texture, combine, 0, false);
     m_Loop.ReleaseAtCleanup(texture);
