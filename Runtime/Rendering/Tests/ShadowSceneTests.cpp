@@ -669,6 +669,20 @@ protected:
         return lampLit;
     }
 
+    // The floor probes around the sun's shadow of the cube, seen by the perspective camera.
+    static void ExpectSunShadowUnderThePerspectiveCamera()
+    {
+        int shadowed = 0;
+        for (const auto& probe : std::vector<std::pair<int, int>>{{11, 7}, {12, 8}, {11, 8}, {3, 7}, {8, 13}, {13, 2}})
+        {
+            const Vector3f p = PerspectiveFloorPointOfPixel(probe.first, probe.second);
+            const bool hidden = CubeHidesSun(p);
+            shadowed += hidden ? 1 : 0;
+            ExpectPixel(probe.first, probe.second, FloorColour(hidden));
+        }
+        EXPECT_EQ(3, shadowed) << "the probes cover the shadow and the lit floor";
+    }
+
     // Floor pixels outside the cube's picture (its top spans about 5 pixels about the centre).
     static std::vector<std::pair<int, int>> FloorProbes()
     {
@@ -717,17 +731,7 @@ TEST_F(PrePassSceneTest, TheSunsShadowFallsOnTheFloorInTheDeferredFrame)
     BuildDeferredScene(false, 1);
     if (HasFatalFailure())
         return;
-    RenderEachWayOfComparing([] {
-        int shadowed = 0;
-        for (const auto& probe : std::vector<std::pair<int, int>>{{11, 7}, {12, 8}, {11, 8}, {3, 7}, {8, 13}, {13, 2}})
-        {
-            const Vector3f p = PerspectiveFloorPointOfPixel(probe.first, probe.second);
-            const bool hidden = CubeHidesSun(p);
-            shadowed += hidden ? 1 : 0;
-            ExpectPixel(probe.first, probe.second, FloorColour(hidden));
-        }
-        EXPECT_EQ(3, shadowed) << "the probes cover the shadow and the lit floor";
-    });
+    RenderEachWayOfComparing([] { ExpectSunShadowUnderThePerspectiveCamera(); });
 }
 
 // A point light's cube map is read by its lighting pass: the hanging cube's shadow on the floor
@@ -867,15 +871,7 @@ TEST_F(PrePassSceneTest, AForwardFloorAfterThePrePassReceivesTheSunsShadowFromIt
         Render();
         EXPECT_EQ(before + 2, m_Device->GetFrameStats().GetCounters().shadowCasters)
             << "the floor and the cube, into the pre-pass's map only";
-        int shadowed = 0;
-        for (const auto& probe : std::vector<std::pair<int, int>>{{11, 7}, {12, 8}, {11, 8}, {3, 7}, {8, 13}, {13, 2}})
-        {
-            const Vector3f p = PerspectiveFloorPointOfPixel(probe.first, probe.second);
-            const bool hidden = CubeHidesSun(p);
-            shadowed += hidden ? 1 : 0;
-            ExpectPixel(probe.first, probe.second, FloorColour(hidden));
-        }
-        EXPECT_EQ(3, shadowed) << "the probes cover the shadow and the lit floor";
+        ExpectSunShadowUnderThePerspectiveCamera();
     });
 }
 
