@@ -26,10 +26,11 @@ const Vector2f kQuadCorners[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
 
 int s_BlitCopyMaterialID = 0;
 
+// Interned at each use: the name registry may start again within one process, and an ID kept
+// from before would then name nothing the shaders read.
 FastPropertyName MainTexName()
 {
-    static const FastPropertyName s_Name("_MainTex");
-    return s_Name;
+    return FastPropertyName("_MainTex");
 }
 
 // The destination becomes the active target with its viewport; the device writes sRGB exactly
@@ -172,10 +173,10 @@ void BlitMultiTap(Texture* source, RenderTexture* destination, Material* materia
     DeviceMatrixScope matrices(*device);
     LoadOrthoMatrix(*device, -1.0f, 100.0f);
     const int subShader = ActiveSubShader(*material);
-    static const FastPropertyName s_BlurOffsets("_BlurOffsets");
+    const FastPropertyName blurOffsets("_BlurOffsets");
     for (int p = 0; p < material->GetPassCount(); ++p)
     {
-        material->GetProperties().SetVectorXYZW(s_BlurOffsets.index, offsets[0].x, offsets[0].y, 0.0f,
+        material->GetProperties().SetVectorXYZW(blurOffsets.index, offsets[0].x, offsets[0].y, 0.0f,
                                                 flipped ? 1.0f : 0.0f);
         if (!material->SetPass(p, subShader))
             continue;

@@ -111,6 +111,9 @@ public:
     ForwardRenderLoop(RenderLoop& loop, RenderObjectList& records) : m_Loop(loop), m_Records(records) {}
 
     void Prepare(bool opaque, const VisibleLightList& lights, bool linearColorSpace, bool clearFirst);
+    // The objects after the light pre-pass read the main light's map the pre-pass rendered, which
+    // stays the pre-pass's.
+    void UsePrePassShadowMap(const VisibleLightRecord* light, RenderTexture* map, const Matrix4x4f& matrix);
 
     const std::vector<RenderPassEntry>& GetPasses() const { return m_Passes; }
 
@@ -147,6 +150,8 @@ private:
     std::vector<ShadowedLight> m_ShadowedLights;
     // The main light's entry, kept apart from the additive ones.
     ShadowedLight m_MainShadow;
+    ShadowedLight m_PrePassShadow;
+    bool m_MainFromPrePass = false;
     RenderableCursor m_Renderables;
 };
 

@@ -153,12 +153,27 @@ void ForwardRenderLoop::RenderForwardShadowMap(ShadowedLight& entry)
     SetNoShadowKeywords();
 }
 
+void ForwardRenderLoop::UsePrePassShadowMap(const VisibleLightRecord* light, RenderTexture* map,
+                                            const Matrix4x4f& matrix)
+{
+    m_PrePassShadow.record = map ? light : nullptr;
+    m_PrePassShadow.map = map;
+    m_PrePassShadow.matrix = matrix;
+}
+
 bool ForwardRenderLoop::RenderShadowMaps()
 {
+    m_MainFromPrePass = false;
     if (!m_ShadowsActive)
         return false;
     const bool any = m_MainShadow.record || !m_ShadowedLights.empty();
-    if (m_MainShadow.record)
+    if (m_MainShadow.record && m_MainShadow.record == m_PrePassShadow.record)
+    {
+        m_MainShadow.map = m_PrePassShadow.map;
+        m_MainShadow.matrix = m_PrePassShadow.matrix;
+        m_MainFromPrePass = true;
+    }
+    else if (m_MainShadow.record)
     {
         m_MainShadow.receiverBounds.Expand(0.01f);
         RenderForwardShadowMap(m_MainShadow);
@@ -190,7 +205,7 @@ void ForwardRenderLoop::ReleaseShadowMaps()
     RenderTexturePool* pool = GetRenderTexturePool();
     if (!pool)
         return;
-    if (m_MainShadow.map)
+    if (m_MainShadow.map && !m_MainFromPrePass)
         pool->ReleaseTemporary(m_MainShadow.map);
     m_MainShadow = ShadowedLight();
     for (ShadowedLight& entry : m_ShadowedLights)

@@ -12,7 +12,9 @@
 #include "Runtime/Graphics/RenderTexturePool.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Rendering/BaseRenderer.h"
+#include "Runtime/Rendering/Blit.h"
 #include "Runtime/Rendering/BuiltinMaterial.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
@@ -54,6 +56,8 @@ constexpr float kSmallPointLightHeight = 0.25f;
 constexpr uint32_t kBufferFlagsClearing = 12;
 constexpr uint32_t kBufferFlagsKeeping = 4;
 
+// Interned by every pre-pass: the name registry may be cleaned up and started again within one
+// process, and an ID kept from before would then name nothing the shaders read.
 struct PrePassProperties
 {
     FastPropertyName lightPos{"_LightPos"};
@@ -61,13 +65,13 @@ struct PrePassProperties
     FastPropertyName lightColor{"_LightColor"};
     FastPropertyName lightTexture{"_LightTexture0"};
     FastPropertyName lightAsQuad{"_LightAsQuad"};
-    ShaderKeyword hdr = CreateShaderKeyword("HDR_LIGHT_PREPASS_ON");
+    FastPropertyName shadowMap{"_ShadowMapTexture"};
 };
 
-const PrePassProperties& Properties()
+// A built-in keyword, so its index holds across registry clean-ups.
+ShaderKeyword HDRKeyword()
 {
-    static const PrePassProperties s_Properties;
-    return s_Properties;
+    return CreateShaderKeyword("HDR_LIGHT_PREPASS_ON");
 }
 
 Mesh* BuiltinMesh(const char* name)
@@ -79,6 +83,35 @@ Material* LightingMaterial()
 {
     static BuiltinMaterial s_Material{"Internal-PrePassLighting.shader", "deferred lights"};
     return s_Material.Get();
+}
+
+Material* CollectorMaterial()
+{
+    static BuiltinMaterial s_Material{"Internal-PrePassCollectShadows.shader", "deferred directional shadows"};
+    return s_Material.Get();
+}
+
+Material* CombineMaterial()
+{
+    static BuiltinMaterial s_Material{"Internal-CombineDepthNormals.shader", "the deferred depth-normals texture"};
+    return s_Material.Get();
+}
+
+// The viewport's corners, counter-clockwise from the bottom left.
+constexpr float kViewportCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+// A quad whose corners carry the camera rays of their pixels as normals and their viewport
+// positions as texture coordinates.
+void DrawRayQuad(GfxDevice& device, const float corners[4][2], const Vector3f rays[4], float z)
+{
+    device.ImmediateBegin(kImmediateQuads);
+    for (int i = 0; i < 4; ++i)
+    {
+        device.ImmediateNormal(rays[i].x, rays[i].y, rays[i].z);
+        device.ImmediateTexCoord(0, corners[i][0], corners[i][1], 0.0f);
+        device.ImmediateVertex(corners[i][0], corners[i][1], z);
+    }
+    device.ImmediateEnd();
 }
 
 void SetGlobalVector(const FastPropertyName& name, const Vector4f& value)
@@ -164,7 +197,7 @@ public:
     {
         ShaderLab::SetStencilStateAllowed(true);
         StencilOff(m_Device);
-        GetGlobalShaderKeywordSet().Disable(Properties().hdr);
+        GetGlobalShaderKeywordSet().Disable(HDRKeyword());
         SetNoShadowKeywords();
         m_Device.SetSRGBWrite(false);
         m_Device.SetUserFrontFaceFlip(false);
@@ -266,8 +299,12 @@ private:
     void DrawLightVolume(const VisibleLightRecord& record, const Light& light, const VertexChannelBindings& channels,
                          bool asQuad);
     void Final(bool linear);
-    // The light's map with the shadow keywords and receiver values set; null leaves it unshadowed.
+    // The texture the light's pass reads its shadows from (its map, or for a directional light the
+    // shadows collected over the screen), with the shadow keywords and receiver values set; null
+    // leaves it unshadowed.
     RenderTexture* RenderLightShadowMap(const VisibleLightRecord& record, const Light& light);
+    RenderTexture* CollectShadows(RenderTexture& map, int shadowType);
+    RenderTexture* CombineDepthNormals();
     bool InShadowRange(const RenderObjectData& record) const;
 
     RenderLoop& m_Loop;
@@ -283,6 +320,10 @@ private:
     AABBMinMax m_Receivers;
     ShadowCullData m_ShadowData;
     const VisibleLightRecord* m_MainRecord = nullptr;
+    // The main light's map and texture matrix, kept for the forward objects after the pre-pass.
+    RenderTexture* m_MainMap = nullptr;
+    Matrix4x4f m_MainMatrix;
+    PrePassProperties m_Names;
     float m_ShadowDistance = 0.0f;
     bool m_HDR = false;
 };
@@ -323,6 +364,15 @@ bool PrePass::Run(RenderObjectList& leftovers, PrePassTextures& out, bool linear
     Final(linear);
     out.lightBuffer = m_LightBuffer;
     m_Loop.ReleaseAtCleanup(m_LightBuffer);
+    if (m_MainMap)
+    {
+        m_Loop.ReleaseAtCleanup(m_MainMap);
+        out.mainShadowMap = m_MainMap;
+        out.mainShadowMatrix = m_MainMatrix;
+        out.mainShadowLight = m_MainRecord;
+    }
+    if (m_Camera.GetDepthTextureMode() & 2)
+        out.depthNormals = CombineDepthNormals();
     return true;
 }
 
@@ -509,7 +559,7 @@ void PrePass::DrawLight(const VisibleLightRecord& record, const Matrix4x4f& save
     if (!cookie && type == kLightSpot)
         if (const RenderSettings* settings = GetRenderSettings())
             cookie = settings->GetSpotCookie();
-    const PrePassProperties& names = Properties();
+    const PrePassProperties& names = m_Names;
     material->SetTexture(names.lightTexture, cookie);
 
     const bool asQuad = type == kLightDirectional || (record.crossesNear && record.crossesFar);
@@ -587,14 +637,10 @@ void PrePass::DrawLight(const VisibleLightRecord& record, const Matrix4x4f& save
     }
     m_Device.SetUserFrontFaceFlip(false);
     SetNoShadowKeywords();
-    // The main light's map stays for the forward objects after the pre-pass; the others go back now.
-    if (map)
-    {
-        if (&record == m_MainRecord)
-            m_Loop.ReleaseAtCleanup(map);
-        else if (RenderTexturePool* pool = GetRenderTexturePool())
+    // The main light's map stays for the forward objects after the pre-pass.
+    if (map && map != m_MainMap)
+        if (RenderTexturePool* pool = GetRenderTexturePool())
             pool->ReleaseTemporary(map);
-    }
 }
 
 RenderTexture* PrePass::RenderLightShadowMap(const VisibleLightRecord& record, const Light& light)
@@ -614,19 +660,94 @@ RenderTexture* PrePass::RenderLightShadowMap(const VisibleLightRecord& record, c
     Matrix4x4f matrices[4];
     ShadowCascadeState cascades;
     RenderTexture* map = RenderShadowMap(m_ShadowData, *cull, record, m_Receivers, false, cascades, matrices);
-    // Back into the light buffer with the camera's depth and stencil.
-    ActivateWithTargetDepth(m_Device, *m_LightBuffer, m_Target, m_Camera, kBufferFlagsKeeping);
     if (!map)
     {
+        ActivateWithTargetDepth(m_Device, *m_LightBuffer, m_Target, m_Camera, kBufferFlagsKeeping);
         SetNoShadowKeywords();
         return nullptr;
     }
     SetupShadowReceiverConstants(m_Camera, light, map, matrices[0], false);
-    if (light.GetType() == kLightDirectional)
-        SetCascadeShaderConstants(matrices, cascades.splitDistances, cascades.splitSpheres);
-    // The OpenGL ES 2.0 device reads the map in the lighting pass itself, as its forward loop does.
-    SetShadowKeywords(light.GetType(), shadowType, light.GetType() == kLightDirectional, false);
-    return map;
+    // The OpenGL ES 2.0 device's forward shaders read maps, not textures collected over the screen:
+    // the forward objects after the pre-pass get the main light's map itself.
+    if (&record == m_MainRecord)
+    {
+        m_MainMap = map;
+        m_MainMatrix = matrices[0];
+    }
+    if (light.GetType() != kLightDirectional)
+    {
+        ActivateWithTargetDepth(m_Device, *m_LightBuffer, m_Target, m_Camera, kBufferFlagsKeeping);
+        SetShadowKeywords(light.GetType(), shadowType, false, false);
+        return map;
+    }
+    SetCascadeShaderConstants(matrices, cascades.splitDistances, cascades.splitSpheres);
+    RenderTexture* collected = CollectShadows(*map, shadowType);
+    if (map != m_MainMap)
+        if (RenderTexturePool* pool = GetRenderTexturePool())
+            pool->ReleaseTemporary(map);
+    ActivateWithTargetDepth(m_Device, *m_LightBuffer, m_Target, m_Camera, kBufferFlagsKeeping);
+    if (!collected)
+    {
+        SetNoShadowKeywords();
+        return nullptr;
+    }
+    SetShadowKeywords(kLightDirectional, shadowType, true, true);
+    if (shadowType == 2 && SoftShadowsEnabled())
+    {
+        collected = BlurScreenSpaceShadows(collected, m_Camera.GetFar(), light.GetShadows().m_Softness,
+                                           light.GetShadows().m_SoftnessFade);
+        ActivateWithTargetDepth(m_Device, *m_LightBuffer, m_Target, m_Camera, kBufferFlagsKeeping);
+    }
+    // The lighting pass reads the collected texture, with its own sampling offsets.
+    SetupShadowReceiverConstants(m_Camera, light, collected, matrices[0], false);
+    return collected;
+}
+
+RenderTexture* PrePass::CollectShadows(RenderTexture& map, int shadowType)
+{
+    Material* collector = CollectorMaterial();
+    Transform* cameraTransform = m_Camera.GetTransformComponent();
+    if (!collector || !cameraTransform)
+        return nullptr;
+    RenderTexture* collected = ScreenTexture(m_Target, kRTFormatDefault);
+    if (!collected)
+        return nullptr;
+    SetShadowKeywords(kLightDirectional, shadowType, false, false);
+    // Beside the camera's depth, which the pass leaves alone, as the other screen buffers are
+    // bound: the pool may hand any of them out in either role next frame.
+    ActivateWithTargetDepth(m_Device, *collected, m_Target, m_Camera, kBufferFlagsKeeping);
+    m_Device.Clear(kGfxClearColor, ColorRGBA(1, 0, 1, 0), 1.0f, 0);
+    // Each corner's ray reaches the far plane, where the stored depth over the far plane is 1.
+    const Matrix4x4f worldToCamera = cameraTransform->GetWorldToLocalMatrixNoScale();
+    Vector3f rays[4];
+    for (int i = 0; i < 4; ++i)
+        rays[i] = worldToCamera.MultiplyPoint3(m_Camera.ViewportToWorldPoint(
+            Vector3f(kViewportCorners[i][0], kViewportCorners[i][1], m_Camera.GetFar())));
+    DeviceMatrixScope matrices(m_Device);
+    LoadOrthoMatrix(m_Device, -1.0f, 100.0f);
+    collector->SetTexture(m_Names.shadowMap, &map);
+    if (collector->SetPassWithShader(0, collector->GetShader(), 0))
+        DrawRayQuad(m_Device, kViewportCorners, rays, 0.1f);
+    return collected;
+}
+
+RenderTexture* PrePass::CombineDepthNormals()
+{
+    Material* combine = CombineMaterial();
+    if (!combine)
+        return nullptr;
+    RenderTexture* texture = ScreenTexture(m_Target, kRTFormatDefault);
+    if (!texture)
+        return nullptr;
+    // Beside the camera's depth (left alone) for the same reason as the collected shadows.
+    ActivateWithTargetDepth(m_Device, *texture, m_Target, m_Camera, kBufferFlagsKeeping);
+    m_Device.Clear(kGfxClearColor, ColorRGBA(0.5f, 0.5f, 1, 1), 1.0f, 0);
+    Blit(nullptr, texture, combine, 0, false);
+    m_Loop.ReleaseAtCleanup(texture);
+    ShaderLab::SetGlobalTexture("_CameraDepthNormalsTexture", texture);
+    RenderTexture::SetActive(m_Target);
+    SetGLViewport(m_Device, m_Camera.GetScreenViewportRect());
+    return texture;
 }
 
 void PrePass::DrawLightVolume(const VisibleLightRecord& record, const Light& light,
@@ -664,15 +785,10 @@ void PrePass::DrawLightVolume(const VisibleLightRecord& record, const Light& lig
                                  {rect.x + rect.width, rect.y},
                                  {rect.x + rect.width, rect.y + rect.height},
                                  {rect.x, rect.y + rect.height}};
-    m_Device.ImmediateBegin(kImmediateQuads);
-    for (const auto& corner : corners)
-    {
-        const Vector3f ray = m_Camera.ViewportToCameraPoint(Vector3f(corner[0], corner[1], nearPlane * 1.001f));
-        m_Device.ImmediateNormal(ray.x, ray.y, ray.z);
-        m_Device.ImmediateTexCoord(0, corner[0], corner[1], 0.0f);
-        m_Device.ImmediateVertex(corner[0], corner[1], -nearPlane * 1.001f);
-    }
-    m_Device.ImmediateEnd();
+    Vector3f rays[4];
+    for (int i = 0; i < 4; ++i)
+        rays[i] = m_Camera.ViewportToCameraPoint(Vector3f(corners[i][0], corners[i][1], nearPlane * 1.001f));
+    DrawRayQuad(m_Device, corners, rays, -nearPlane * 1.001f);
 }
 
 void PrePass::Final(bool linear)
@@ -685,9 +801,9 @@ void PrePass::Final(bool linear)
     ShaderLab::SetGlobalTexture("_LightBuffer", m_LightBuffer);
     ShaderKeywordSet& keywords = GetGlobalShaderKeywordSet();
     if (m_HDR)
-        keywords.Enable(Properties().hdr);
+        keywords.Enable(HDRKeyword());
     else
-        keywords.Disable(Properties().hdr);
+        keywords.Disable(HDRKeyword());
     m_Device.SetViewMatrix(m_Loop.GetViewMatrix());
 
     const LightmapSettings* lightmaps = GetLightmapSettings();
@@ -826,6 +942,10 @@ void RenderPrePassList(RenderLoop& loop, RenderObjectList& list, bool opaque)
     // Once the pre-pass cleared and drew the target the forward objects go over it.
     const bool drawn = RenderPrePass(loop, list, leftovers, textures, cull->lights, linear);
     if (!leftovers.empty() || !drawn)
-        ForwardRenderLoop(loop, leftovers).Prepare(true, cull->lights, linear, !drawn);
-    CompleteDepthTextures(loop.GetCamera(), textures.normals, nullptr, leftovers, true);
+    {
+        ForwardRenderLoop forward(loop, leftovers);
+        forward.UsePrePassShadowMap(textures.mainShadowLight, textures.mainShadowMap, textures.mainShadowMatrix);
+        forward.Prepare(true, cull->lights, linear, !drawn);
+    }
+    CompleteDepthTextures(loop.GetCamera(), textures.normals, textures.depthNormals, leftovers, true);
 }

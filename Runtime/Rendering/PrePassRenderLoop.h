@@ -4,7 +4,9 @@
 // light is added into a light buffer over the pixels its volume covers (a mesh, or a screen quad
 // for directional lights and volumes crossing both clip planes), the stencil code leaving out the
 // pixels the light may not reach; a final pass draws every object again with the light buffer.
-// Objects whose shader has no pre-pass subshader are handed back and drawn by the forward loop.
+// A directional light's shadows are collected over the screen before its light is added. Objects
+// whose shader has no pre-pass subshader are handed back and drawn by the forward loop, with the
+// main light's map.
 // Main thread only, inside one camera render; the keyword set, device states and global textures
 // it touches are left in their reset states on every way out.
 
@@ -45,6 +47,12 @@ struct PrePassTextures
 {
     RenderTexture* normals = nullptr;
     RenderTexture* lightBuffer = nullptr;
+    // Made when the camera's depth texture mode asks for depth and normals.
+    RenderTexture* depthNormals = nullptr;
+    // The main light's map and texture matrix, for the forward objects drawn after the pre-pass.
+    const VisibleLightRecord* mainShadowLight = nullptr;
+    RenderTexture* mainShadowMap = nullptr;
+    Matrix4x4f mainShadowMatrix;
 };
 
 // Draws the pre-pass records (sorted in place) and appends those without a pre-pass subshader to

@@ -1,6 +1,7 @@
 #include "Runtime/Rendering/ShadowMapRender.h"
 
 #include <algorithm>
+#include <string>
 
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Math/MatrixKernels.h"
@@ -14,6 +15,8 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Rendering/BaseRenderer.h"
+#include "Runtime/Rendering/BuiltinMaterial.h"
+#include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/ForwardRenderLoop.h"
 #include "Runtime/Rendering/Light.h"
@@ -29,6 +32,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/PropertySheet.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLab.h"
 
 using Orvun::Material;
@@ -58,9 +62,28 @@ const QualitySetting* CurrentQuality()
 
 void SetProjectionParams(float nearPlane, float farPlane)
 {
-    static const FastPropertyName s_Name("_ShadowProjectionParams");
+    // Interned each time: the name registry may start again within one process.
     if (ShaderLab::PropertySheet* global = ShaderLab::GetGlobalPropertySheet())
-        global->SetVector(s_Name.index, Vector4f(0.0f, nearPlane, farPlane, 0.0f));
+        global->SetVector(FastPropertyName("_ShadowProjectionParams").index, Vector4f(0.0f, nearPlane, farPlane, 0.0f));
+}
+
+// The eight directions of the screen-space blur's taps.
+const Vector2f kBlurDirections[8] = {{-0.957152f, -0.387798f}, {-0.799006f, 0.953368f}, {0.940856f, 0.726248f},
+                                     {0.599230f, -0.881100f},  {-0.288248f, -0.855525f}, {0.038728f, 0.890072f},
+                                     {0.954100f, -0.130284f},  {-0.455428f, 0.317178f}};
+
+Material* BlurMaterial(float& softness)
+{
+    static BuiltinMaterial s_Rotated{"Shadow-ScreenBlurRotated.shader", "rotated soft shadows"};
+    static BuiltinMaterial s_Plain{"Shadow-ScreenBlur.shader", "soft shadows"};
+    Material* rotated = s_Rotated.Get();
+    if (rotated && rotated->GetShader() && rotated->GetShader()->IsSupported())
+    {
+        // Turned taps cover more ground than straight ones.
+        softness *= 0.8f;
+        return rotated;
+    }
+    return s_Plain.Get();
 }
 
 void ClearMap(GfxDevice& device) { device.Clear(kGfxClearAll, ColorRGBA(1, 1, 1, 1), 1.0f, 0); }
@@ -157,13 +180,27 @@ void RenderDirectionalCascades(const ShadowCullData& data, const Light& light, T
             outMatrices[i].SetIdentity();
             continue;
         }
-        SetLightView(device, cascade.worldToLight, cascade.projection);
+        const int column = i % layout.columns;
+        const int row = i / layout.columns;
+        const int x = column * tileWidth;
+        const int y = row * tileHeight;
+        // One cascade leaves the outer ring of texels cleared, so lookups past the map read "lit".
+        // The inset viewport keeps the tile's projection: the projection is widened to match, so
+        // the drawn texels stay where the texture matrix looks them up.
+        const bool inset = layout.count == 1;
+        Matrix4x4f projection = cascade.projection;
+        if (inset)
+        {
+            Matrix4x4f widen;
+            widen.SetScale(
+                Vector3f(float(tileWidth) / float(tileWidth - 2), float(tileHeight) / float(tileHeight - 2), 1.0f));
+            projection = Multiply(widen, cascade.projection);
+        }
+        SetLightView(device, cascade.worldToLight, projection);
         const float bias = light.GetShadows().m_Bias;
         device.GetBuiltinParamValues().SetVectorParam(
             kShaderVecLightShadowBias, Vector4f(-device.GetProjectionMatrix().Get(2, 2) * bias, 1.0f, 0.0f, 0.0f));
         SetProjectionParams(cascade.projectionNear, cascade.projectionFar);
-        const int column = i % layout.columns;
-        const int row = i / layout.columns;
         Matrix4x4f tile;
         tile.SetIdentity();
         tile.Get(0, 0) = 1.0f / float(layout.columns);
@@ -171,10 +208,7 @@ void RenderDirectionalCascades(const ShadowCullData& data, const Light& light, T
         tile.Get(0, 3) = float(column) / float(layout.columns);
         tile.Get(1, 3) = float(row) / float(layout.rows);
         outMatrices[i] = Multiply(tile, textureMatrices[i]);
-        const int x = column * tileWidth;
-        const int y = row * tileHeight;
-        // One cascade leaves the outer ring of texels cleared, so lookups past the map read "lit".
-        if (layout.count == 1)
+        if (inset)
             device.SetViewport(x + 1, y + 1, tileWidth - 2, tileHeight - 2);
         else
             device.SetViewport(x, y, tileWidth, tileHeight);
@@ -414,4 +448,63 @@ RenderTexture* RenderShadowMap(const ShadowCullData& data, CullResults& cull, co
     }
     device->SetWireframe(wireframe);
     return map;
+}
+
+RenderTexture* BlurScreenSpaceShadows(RenderTexture* texture, float cameraFar, float softness, float softnessFade)
+{
+    GfxDevice* device = CurrentGfxDevice();
+    RenderTexturePool* pool = GetRenderTexturePool();
+    if (!device || !pool || !texture || !(cameraFar > 0.0f))
+        return texture;
+    if (ShaderLab::PropertySheet* global = ShaderLab::GetGlobalPropertySheet())
+        global->SetVector(FastPropertyName("orvun_ShadowBlurParams").index,
+                          Vector4f(0.2f / cameraFar, 4.0f / cameraFar * softnessFade, 0.0f, 0.0f));
+    texture->SetFilterMode(kTexFilterNearest);
+    texture->ApplySamplerSettings();
+    Material* material = BlurMaterial(softness);
+    if (!material)
+        return texture;
+    RenderTexture* blurred = pool->GetTemporary(texture->GetWidth(), texture->GetHeight(), 0, kMapFormatColor, 0,
+                                                RenderTexturePool::kReadWriteLinear, 1);
+    if (!blurred)
+        return texture;
+    RenderTexture::SetActive(blurred, 0, -1, kMapTargetFlags);
+    device->SetViewport(0, 0, blurred->GetWidth(), blurred->GetHeight());
+    const bool wireframe = device->GetWireframe();
+    device->SetWireframe(false);
+
+    // Larger screens spread the taps further, up to twice.
+    const Rectf& window = GetCameraRegistry().GetWindowRect();
+    const float scale = std::clamp((window.width / 640.0f) * (window.height / 480.0f), 1.0f, 2.0f);
+    const float reach = softness * scale;
+    const float texelWidth = 1.0f / float(std::max(texture->GetWidth(), 1));
+    const float texelHeight = 1.0f / float(std::max(texture->GetHeight(), 1));
+    for (int i = 0; i < 8; ++i)
+    {
+        const std::string name = "_BlurOffsets" + std::to_string(i);
+        material->SetColor(FastPropertyName(name.c_str()),
+                           ColorRGBA(kBlurDirections[i].x * reach * texelWidth,
+                                     kBlurDirections[i].y * reach * texelHeight, 0.0f, 0.0f));
+    }
+    material->SetTexture(FastPropertyName("_MainTex"), texture);
+
+    {
+        DeviceMatrixScope matrices(*device);
+        device->Clear(kGfxClearColor, ColorRGBA(1, 0, 1, 0), 1.0f, 0);
+        LoadOrthoMatrix(*device, -1.0f, 100.0f);
+        if (material->SetPassWithShader(0, material->GetShader(), 0))
+        {
+            const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            device->ImmediateBegin(kImmediateQuads);
+            for (const auto& corner : corners)
+            {
+                device->ImmediateTexCoord(0, corner[0], corner[1], 0.0f);
+                device->ImmediateVertex(corner[0], corner[1], 0.0f);
+            }
+            device->ImmediateEnd();
+        }
+    }
+    pool->ReleaseTemporary(texture);
+    device->SetWireframe(wireframe);
+    return blurred;
 }

@@ -59,3 +59,8 @@ void RenderShadowCasters(int bit, const std::vector<ShadowCasterData>& casters,
 // The cascade values receivers of a directional light read.
 void SetCascadeShaderConstants(const Matrix4x4f matrices[4], const float splitDistances[5],
                                const Vector4f splitSpheres[4]);
+
+// Softens a screen-space shadow texture over the pixels at about its depth (r the shadow, g and b
+// the depth over the far plane); the texture goes back to the pool and the blurred one is
+// returned. Without a blur shader the texture comes back as it is.
+RenderTexture* BlurScreenSpaceShadows(RenderTexture* texture, float cameraFar, float softness, float softnessFade);

@@ -84,7 +84,10 @@ bool GfxDeviceGLES20::ReadbackImage(ImageView& image, int left, int bottom, int 
 RenderTextureFormat GfxDeviceGLES20::GetDefaultRTFormat() const
 {
     const int format = m_Surfaces->GetActiveColorFormat();
-    return format >= 0 && format < kRenderTextureFormatCount && gGraphicsCaps.renderTargetFormatSupported[format]
+    // A depth or shadow map being drawn has no colour format to take after.
+    const bool color = format != kRTFormatDepth && format != kRTFormatShadowMap;
+    return color && format >= 0 && format < kRenderTextureFormatCount &&
+                   gGraphicsCaps.renderTargetFormatSupported[format]
                ? format
                : 0;
 }

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Rendering/Blit.h"
 #include "Runtime/Rendering/ForwardRenderLoop.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/PrePassRenderLoop.h"
@@ -34,6 +37,9 @@
 #include "Runtime/Rendering/ShadowMapRender.h"
 #include "Runtime/Rendering/VisibleLights.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
+#include "Runtime/Shaders/ShaderLab/ShaderLab.h"
+#include "Runtime/Shaders/ShaderLab/TexEnv.h"
 
 namespace
 {
@@ -347,7 +353,9 @@ protected:
             EXPECT_NEAR(want.b * 255.0f, float((word >> 16) & 0xFF), 3.0f);
         }
         if (shadowsOn)
+        {
             EXPECT_EQ(3, shadowed) << "the probes cover the shadow and the lit floor";
+        }
     }
 
     // The camera culled with its lights, and its shadow view, as the forward loop has them.
@@ -661,6 +669,20 @@ protected:
         return lampLit;
     }
 
+    // The floor probes around the sun's shadow of the cube, seen by the perspective camera.
+    static void ExpectSunShadowUnderThePerspectiveCamera()
+    {
+        int shadowed = 0;
+        for (const auto& probe : std::vector<std::pair<int, int>>{{11, 7}, {12, 8}, {11, 8}, {3, 7}, {8, 13}, {13, 2}})
+        {
+            const Vector3f p = PerspectiveFloorPointOfPixel(probe.first, probe.second);
+            const bool hidden = CubeHidesSun(p);
+            shadowed += hidden ? 1 : 0;
+            ExpectPixel(probe.first, probe.second, FloorColour(hidden));
+        }
+        EXPECT_EQ(3, shadowed) << "the probes cover the shadow and the lit floor";
+    }
+
     // Floor pixels outside the cube's picture (its top spans about 5 pixels about the centre).
     static std::vector<std::pair<int, int>> FloorProbes()
     {
@@ -695,7 +717,9 @@ TEST_F(PrePassSceneTest, TheDeferredFrameMatchesTheLightFormulasAtTheFloorProbes
         EXPECT_EQ("", log.AllText());
         const int lampLit = ExpectDeferredFloor(lampOn, kLampPosition);
         if (lampOn)
+        {
             EXPECT_LT(2, lampLit) << "the probes cover the lamp's pool of light";
+        }
         EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount()) << "the buffers went back to the pool";
     }
 }
@@ -707,17 +731,7 @@ TEST_F(PrePassSceneTest, TheSunsShadowFallsOnTheFloorInTheDeferredFrame)
     BuildDeferredScene(false, 1);
     if (HasFatalFailure())
         return;
-    RenderEachWayOfComparing([] {
-        int shadowed = 0;
-        for (const auto& probe : std::vector<std::pair<int, int>>{{11, 7}, {12, 8}, {11, 8}, {3, 7}, {8, 13}, {13, 2}})
-        {
-            const Vector3f p = PerspectiveFloorPointOfPixel(probe.first, probe.second);
-            const bool hidden = CubeHidesSun(p);
-            shadowed += hidden ? 1 : 0;
-            ExpectPixel(probe.first, probe.second, FloorColour(hidden));
-        }
-        EXPECT_EQ(3, shadowed) << "the probes cover the shadow and the lit floor";
-    });
+    RenderEachWayOfComparing([] { ExpectSunShadowUnderThePerspectiveCamera(); });
 }
 
 // A point light's cube map is read by its lighting pass: the hanging cube's shadow on the floor
@@ -796,6 +810,172 @@ TEST_F(PrePassSceneTest, AForwardOnlyObjectIsDrawnAfterThePrePass)
     Render();
     ExpectPixel(3, 3, Rgb{1.0f, 1.0f, 1.0f});
     ExpectPixel(13, 13, DeferredFloorColour(PerspectiveFloorPointOfPixel(13, 13), false));
+}
+
+// A perspective camera's frame, forward and deferred, at the floor's outermost columns: the map's
+// single cascade is drawn inside its ring of cleared texels without moving its texels away from
+// where receivers look them up, so the floor there is lit as the light formulas say.
+TEST_F(PrePassSceneTest, TheFloorsOuterColumnsAreLitUnderAPerspectiveCamera)
+{
+    BuildDeferredScene(false, 1);
+    if (HasFatalFailure())
+        return;
+    for (int path : {kRenderPathForward, kRenderPathPrePass})
+    {
+        SCOPED_TRACE(path == kRenderPathForward ? "forward" : "deferred");
+        m_Camera->SetRenderingPath(path);
+        Render();
+        for (int x : {0, kSize - 1})
+            for (int y = 0; y < kSize; ++y)
+                ExpectPixel(x, y, FloorColour(CubeHidesSun(PerspectiveFloorPointOfPixel(x, y))));
+    }
+}
+
+// The sample's "Diffuse" without its pre-pass passes: objects in it are left to the forward loop
+// after the pre-pass, and receive the sun's shadow there.
+std::string ForwardOnlyDiffuseSource()
+{
+    std::ifstream file(ORVUN_DIFFUSE_SHADER);
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string source = text.str();
+    const size_t prePass = source.find("    Pass {\n        Name \"PREPASS\"");
+    const size_t subShaderEnd = source.find("\n}\nSubShader {", prePass);
+    if (prePass == std::string::npos || subShaderEnd == std::string::npos)
+        return "";
+    source.erase(prePass, subShaderEnd - prePass);
+    const size_t name = source.find("Shader \"Diffuse\"");
+    if (name == std::string::npos)
+        return "";
+    source.replace(name, 16, "Shader \"Test/ForwardOnlyDiffuse\"");
+    return source;
+}
+
+// The floor drawn by the forward loop after the pre-pass reads the sun's map that the pre-pass
+// rendered for its own lights: the cube's shadow falls on it as on a deferred floor, and the
+// casters are drawn once, into that one map.
+TEST_F(PrePassSceneTest, AForwardFloorAfterThePrePassReceivesTheSunsShadowFromItsMap)
+{
+    BuildDeferredScene(false, 1);
+    if (HasFatalFailure())
+        return;
+    const std::string source = ForwardOnlyDiffuseSource();
+    ASSERT_NE("", source);
+    Shader* forwardOnly = MakeShader(source);
+    ASSERT_NE(nullptr, forwardOnly);
+    Orvun::Material* material = Orvun::Material::CreateWithShader(forwardOnly, 0);
+    material->SetTexture(FastPropertyName("_MainTex"), WhiteTexture());
+    m_Floor->SetMaterial(material, 0);
+    RenderEachWayOfComparing([this] {
+        const uint32_t before = m_Device->GetFrameStats().GetCounters().shadowCasters;
+        Render();
+        EXPECT_EQ(before + 2, m_Device->GetFrameStats().GetCounters().shadowCasters)
+            << "the floor and the cube, into the pre-pass's map only";
+        ExpectSunShadowUnderThePerspectiveCamera();
+    });
+}
+
+// Property names are interned again when the shader runtime starts again in the same process (as
+// the next test of a test program finds it): a second shadowed deferred scene is still lit by its
+// sun and darkened by its shadow.
+TEST_F(PrePassSceneTest, ASecondShadowedSceneAfterTheShaderRuntimeStartedAgainIsLit)
+{
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run == 0 ? "first scene" : "after the runtime started again");
+        if (run == 1)
+        {
+            TearDown();
+            SetUp();
+        }
+        BuildDeferredScene(false, 1);
+        if (HasFatalFailure())
+            return;
+        Render();
+        ExpectPixel(3, 7, FloorColour(false));
+        ExpectPixel(11, 7, FloorColour(true));
+    }
+}
+
+// With depth and normals asked for, the pre-pass makes the depth-normals texture from its normals
+// buffer: the floor and the cube's top face the camera looking straight down (the view normal
+// (0, 0, 1) projects to the middle), 5 and 3 units away.
+TEST_F(PrePassSceneTest, TheDepthNormalsTextureComesFromTheNormalsBuffer)
+{
+    BuildDeferredScene(false);
+    if (HasFatalFailure())
+        return;
+    m_Camera->SetDepthTextureMode(2);
+    LogCapture log;
+    Render();
+    EXPECT_EQ("", log.AllText());
+    const ShaderLab::TexEnv* found =
+        ShaderLab::GetGlobalPropertySheet()->FindTexEnv(FastPropertyName("_CameraDepthNormalsTexture").index);
+    ASSERT_NE(nullptr, found);
+    RenderTexture* depthNormals = dynamic_cast<RenderTexture*>(found->GetTexture());
+    ASSERT_NE(nullptr, depthNormals);
+    EXPECT_EQ(kSize, depthNormals->GetWidth());
+    RenderTexture::SetActive(depthNormals);
+    const float far = m_Camera->GetFar();
+    const struct
+    {
+        int x, y;
+        float depth;
+    } probes[] = {{1, 1, 5.0f}, {14, 2, 5.0f}, {2, 13, 5.0f}, {13, 13, 5.0f}, {8, 8, 3.0f}};
+    for (const auto& probe : probes)
+    {
+        const float wanted = probe.depth;
+        SCOPED_TRACE(std::to_string(probe.x) + "," + std::to_string(probe.y));
+        const uint32_t word = GLES20TestContext::Shared().ReadPixel(probe.x, probe.y);
+        EXPECT_NEAR(127.5f, float(word & 0xFF), 2.0f);
+        EXPECT_NEAR(127.5f, float((word >> 8) & 0xFF), 2.0f);
+        const float depth = (float((word >> 16) & 0xFF) + float(word >> 24) / 255.0f) / 255.0f * far;
+        EXPECT_NEAR(wanted, depth, 0.05f);
+    }
+    RenderTexture::SetActive(nullptr);
+}
+
+// The screen-space blur averages a pixel's shadow with its taps at the same depth only: a block
+// nearer the camera keeps its own shadow and lets its neighbours keep theirs, while across a
+// shadow edge at one depth the values mix. The blurred texture replaces the one given, which goes
+// back to the pool.
+TEST_F(PrePassSceneTest, TheScreenSpaceBlurMixesShadowsAtOneDepthOnly)
+{
+    // r: shadowed left half (0), lit right half (255), at depth 0; a block at x 10-13, y 6-9,
+    // shadowed, at the far plane's depth (g).
+    Texture2D* pattern = Create<Texture2D>();
+    ASSERT_TRUE(pattern->InitTexture(kSize, kSize, kTexFormatRGBA32, 0, 1, 0));
+    std::vector<ColorRGBABytes> pixels(size_t(kSize * kSize));
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const bool block = x >= 10 && x <= 13 && y >= 6 && y <= 9;
+            pixels[size_t(y * kSize + x)] = {uint8_t(x >= 8 && !block ? 255 : 0), uint8_t(block ? 255 : 0), 0, 0};
+        }
+    pattern->SetPixels32(0, pixels.data(), int(pixels.size()));
+    pattern->Apply(false, false);
+    RenderTexture* collected = GetRenderTexturePool()->GetTemporary(kSize, kSize, 0, 0, 0,
+                                                                    RenderTexturePool::kReadWriteLinear, 1);
+    ASSERT_NE(nullptr, collected);
+    BlitCopy(pattern, collected);
+
+    LogCapture log;
+    RenderTexture* blurred = BlurScreenSpaceShadows(collected, 1000.0f, 4.0f, 1.0f);
+    EXPECT_EQ("", log.AllText());
+    ASSERT_NE(nullptr, blurred);
+    EXPECT_NE(collected, blurred);
+    EXPECT_EQ(1u, GetRenderTexturePool()->GetInUseCount()) << "the collected texture went back";
+    RenderTexture::SetActive(blurred);
+    auto shadow = [](int x, int y) { return int(GLES20TestContext::Shared().ReadPixel(x, y) & 0xFF); };
+    EXPECT_EQ(0, shadow(1, 8)) << "deep in the shadow";
+    EXPECT_EQ(255, shadow(15, 1)) << "far from the edge and the block";
+    EXPECT_EQ(255, shadow(14, 8)) << "beside the block, whose taps lie at another depth";
+    EXPECT_EQ(0, shadow(11, 7)) << "inside the block";
+    const int edge = shadow(7, 2);
+    EXPECT_LT(14, edge) << "taps across the edge at the same depth";
+    EXPECT_GT(241, edge);
+    RenderTexture::SetActive(nullptr);
+    GetRenderTexturePool()->ReleaseTemporary(blurred);
 }
 
 TEST(PrePassStencilTest, LayersLeftOutByLightsGetTheFourGroupBitsInOrder)

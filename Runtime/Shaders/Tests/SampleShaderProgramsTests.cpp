@@ -104,9 +104,10 @@ TEST_F(SampleShaderProgramsTest, EveryProgramCompilesAsGLSLES100)
     // its deferred base pass and final pass (LDR, HDR) and its vertex-lit pass, Unlit/Texture,
     // Transparent/Diffuse, the text shader, the sprite shader, Hidden/BlitCopy, the four built-in
     // GUI shaders, the skybox's six passes, the projector's blob, the built-in halo and flare
-    // shaders, the deferred lighting shader's two passes of eight variants each, the two camera
-    // depth shaders and the UI toolkit's four (coloured, its two clip variants, depth only), each at
-    // both precisions.
-    EXPECT_EQ(57 * 2, checked) << "one program with both stages per sample program variant";
+    // shaders, the deferred lighting shader's two passes of seven variants each, its shadow
+    // collector (compared in the shader, native), its depth-normals combine, the two screen-space
+    // shadow blurs, the two camera depth shaders and the UI toolkit's four (coloured, its two clip
+    // variants, depth only), each at both precisions.
+    EXPECT_EQ(60 * 2, checked) << "one program with both stages per sample program variant";
 }
 }  // namespace
