@@ -3,3 +3,4 @@ using System.Runtime.CompilerServices;
 // The toolkit tests set the platform code to reach other platforms' branches, and step its clock.
 [assembly: InternalsVisibleTo("OrvunGameUiTests")]
 [assembly: InternalsVisibleTo("OrvunGameUiDrawTests")]
+[assembly: InternalsVisibleTo("OrvunGameUiInputTests")]

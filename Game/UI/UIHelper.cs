@@ -162,6 +162,33 @@ public static class UIHelper
         return widget;
     }
 
+    // Input reaches a widget through a trigger box of its widgets' bounds, of no depth, placed further
+    // toward the camera the higher the free depth.
+    public static BoxCollider EnsureWidgetCollider(GameObject go)
+    {
+        if (go == null)
+            return null;
+        Collider existing = go.collider;
+        BoxCollider box = existing as BoxCollider;
+        if (box == null)
+        {
+            if (existing != null)
+            {
+                if (UIToolkitPlatform.isPlaying)
+                    OrvunEngine.Object.Destroy(existing);
+                else
+                    OrvunEngine.Object.DestroyImmediate(existing);
+            }
+            box = go.AddComponent<BoxCollider>();
+        }
+        int d = NextFreeDepth(go);
+        Bounds b = UILayoutMath.LocalBoundsOfWidgets(go.transform);
+        box.isTrigger = true;
+        box.center = b.center + new Vector3(0f, 0f, -1f) * (d * 0.25f);
+        box.size = new Vector3(b.size.x, b.size.y, 0f);
+        return box;
+    }
+
     public static string ShortTypeName<T>()
     {
         string name = typeof(T).ToString();

@@ -477,9 +477,11 @@ public class UIRenderPanel : MonoBehaviour
         return FindResponsible(transform, true);
     }
 
+    // The event camera serving the layer draws it; any camera that draws the layer otherwise.
     void ResolveCamera()
     {
-        renderCamera = UIHelper.CameraForLayer(lastLayer);
+        UICamera eventCamera = UICamera.CameraForLayer(lastLayer);
+        renderCamera = eventCamera != null ? eventCamera.ownCamera : UIHelper.CameraForLayer(lastLayer);
     }
 
     void Start()

@@ -32,4 +32,25 @@ public static class UIToolkitText
     public const string OversizedBatch =
         "A draw call was handed 65000 vertices or more, which one mesh cannot index; split the widgets over "
         + "more materials or panels. Vertices: ";
+    public const string PressMessage = "OnPress";
+    public const string ClickMessage = "OnClick";
+    public const string DoubleClickMessage = "OnDoubleClick";
+    public const string DragMessage = "OnDrag";
+    public const string DropMessage = "OnDrop";
+    public const string HoverMessage = "OnHover";
+    public const string ScrollMessage = "OnScroll";
+    public const string TooltipMessage = "OnTooltip";
+    public const string SelectMessage = "OnSelect";
+    public const string InputMessage = "OnInput";
+    public const string KeyMessage = "OnKey";
+    public const string SubmitMessage = "OnSubmit";
+    public const string DeleteCharacter = "\b";
+    public const string ScrollAxis = "Mouse ScrollWheel";
+    public const string VerticalAxis = "Vertical";
+    public const string HorizontalAxis = "Horizontal";
+    public const string BroadcastWithoutArgument =
+        "A message to every interface root was given no argument and was not sent; use the form without one.";
+    public const string PixelCameraUnderScaleRoot =
+        "A pixel-exact camera sits under a screen scale root, which scales the interface itself; the camera's "
+        + "sizing is turned off and its orthographic size set to 1.";
 }

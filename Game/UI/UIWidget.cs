@@ -1,3 +1,4 @@
+using System;
 using OrvunEngine;
 
 // The base of everything the toolkit draws: subclasses only add the geometry they emit.
@@ -441,6 +442,25 @@ public class UIWidget : MonoBehaviour
                                BufferList<Vector3> normals, BufferList<Vector4> tangents)
     {
         meshData.CopyTo(positions, texCoords, colors, normals, tangents);
+    }
+
+    static Comparison<UIWidget> depthDescending;
+
+    // Widgets under the screen point, topmost first; none without an event camera for the root's layer.
+    public static BufferList<UIWidget> PickAt(GameObject root, Vector2 screenPoint)
+    {
+        BufferList<UIWidget> result = new BufferList<UIWidget>();
+        UICamera eventCamera = UICamera.CameraForLayer(root.layer);
+        if (eventCamera == null)
+            return result;
+        Camera camera = eventCamera.ownCamera;
+        foreach (UIWidget widget in root.GetComponentsInSubtree<UIWidget>())
+            if (UILayoutMath.ScreenDistanceToWidget(UILayoutMath.WidgetWorldCorners(widget), screenPoint, camera) == 0f)
+                result.Add(widget);
+        if (depthDescending == null)
+            depthDescending = CompareDepthDescending;
+        result.Sort(depthDescending);
+        return result;
     }
 
     public static int CompareDepth(UIWidget a, UIWidget b)
