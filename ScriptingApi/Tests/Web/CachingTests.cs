@@ -99,13 +99,15 @@ public class CachingTests
     public void TheIndexListsTheCachesThatHaveNotExpired()
     {
         Directory.CreateDirectory(Path.Combine(CacheRoot(), "Shared"));
-        WriteCacheInfo("Other", Now() + 1000);
-        WriteCacheInfo("Gone", Now() - 1000);
+        // One reading of the clock: a second boundary between two would change the expected time.
+        long now = Now();
+        WriteCacheInfo("Other", now + 1000);
+        WriteCacheInfo("Gone", now - 1000);
         CacheIndex[] index = Caching.index;
         Assert.AreEqual(2, index.Length);
         Assert.AreEqual("Other", index[0].name);
         Assert.AreEqual("Shared", index[1].name);
-        Assert.AreEqual((int)(Now() + 1000), index[0].expires, "read from its info");
+        Assert.AreEqual((int)(now + 1000), index[0].expires, "read from its info");
         Assert.IsTrue(!Directory.Exists(Path.Combine(CacheRoot(), "Gone")), "the expired cache is deleted");
         Assert.IsTrue(Caching.CleanNamedCache("Other"), "cleaned");
         Assert.IsTrue(!Directory.Exists(Path.Combine(CacheRoot(), "Other")), "gone");
