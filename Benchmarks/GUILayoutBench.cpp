@@ -1,0 +1,94 @@
+// A column of 100 labels through automatic layout, one GUI frame each: the layout event that
+// records and sizes them and the repaint that replays and draws them; beside the same labels drawn
+// with GUI.Label at fixed rectangles (the repaint alone), on Mesa's OpenGL ES 2.0 with the sample's
+// built-in font.
+//
+// Ratio to read: BM_LaidOut100Labels / BM_Fixed100Labels (what automatic layout adds to a frame).
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "Benchmarks/ScriptingBenchMain.h"
+#include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
+#include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Graphics/Testing/GLES20TestContext.h"
+#include "Runtime/IMGUI/GuiEventDispatcher.h"
+#include "Runtime/IMGUI/IMGUIConnection.h"
+#include "Runtime/IMGUI/Testing/SampleBuiltinResources.h"
+#include "Runtime/Meshes/MeshesClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/Testing/ScriptFrames.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/RenderingClasses.h"
+#include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Text/TextClasses.h"
+
+namespace
+{
+std::unique_ptr<GfxDevice> s_Device;
+
+void StartDevice()
+{
+    GLES20TestContext& context = GLES20TestContext::Shared();
+    if (!context.Error().empty())
+        return;
+    context.Bind();
+    s_Device.reset(CreateGLES20Device(GLES20PlatformInfo()));
+    SetCurrentGfxDevice(s_Device.get());
+    UseSampleBuiltinResources();
+    GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 400.0f, 1200.0f));
+    InitGuiEventDispatcher();
+}
+
+// The one behaviour of the GUI while the benchmark runs.
+void RunFrames(benchmark::State& state, const char* className, bool useLayout)
+{
+    if (!s_Device)
+    {
+        state.SkipWithError("no OpenGL ES 2.0 context");
+        return;
+    }
+    MonoClass* klass =
+        ScriptingHost::Manager().GetClassFromAssembly("GUILayoutBench", className, "GUILayoutBenchScripts.dll");
+    Orvun::GameObject* gameObject = Orvun::CreateGameObject("Labels", "Transform", nullptr);
+    MonoBehaviour* behaviour = AddScriptComponent(*gameObject, klass);
+    behaviour->SetUseGUILayout(useLayout);
+    GuiEventDispatcher& dispatcher = GetGuiEventDispatcher();
+    for (auto _ : state)
+        dispatcher.Repaint();
+    state.SetItemsProcessed(state.iterations() * 100);
+    Orvun::DestroyObjectWithChecks(gameObject);
+}
+
+void BM_LaidOut100Labels(benchmark::State& state) { RunFrames(state, "LaidOutLabels", true); }
+BENCHMARK(BM_LaidOut100Labels);
+
+void BM_Fixed100Labels(benchmark::State& state) { RunFrames(state, "FixedLabels", false); }
+BENCHMARK(BM_Fixed100Labels);
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ConnectGraphics();
+    ConnectShaders();
+    ConnectMeshes();
+    ConnectRendering();
+    ConnectText();
+    ConnectIMGUI();
+    ConnectGUI();
+    const int status = RunBenchmarksInScriptingHost(argc, argv, "GUILayoutBenchScripts.dll", [] {
+        AnnounceGraphicsClasses();
+        AnnounceShaderClasses();
+        AnnounceMeshesClasses();
+        AnnounceRenderingClasses();
+        AnnounceTextClasses();
+    }, &StartDevice);
+    CleanupGuiEventDispatcher();
+    SetCurrentGfxDevice(nullptr);
+    s_Device.reset();
+    return status;
+}
