@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/IMGUI/GuiEventDispatcher.h"
 #include "Runtime/IMGUI/IMGUIConnection.h"
@@ -30,6 +31,7 @@
 namespace
 {
 std::unique_ptr<GfxDevice> s_Device;
+ScreenManager s_Screen;
 
 void StartDevice()
 {
@@ -41,6 +43,8 @@ void StartDevice()
     SetCurrentGfxDevice(s_Device.get());
     UseSampleBuiltinResources();
     GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 400.0f, 1200.0f));
+    s_Screen.SetScreenSize(400.0f, 1200.0f);
+    SetScreenManager(&s_Screen);
     InitGuiEventDispatcher();
 }
 
@@ -88,6 +92,7 @@ int main(int argc, char** argv)
         AnnounceTextClasses();
     }, &StartDevice);
     CleanupGuiEventDispatcher();
+    SetScreenManager(nullptr);
     SetCurrentGfxDevice(nullptr);
     s_Device.reset();
     return status;

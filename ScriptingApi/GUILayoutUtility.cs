@@ -26,8 +26,8 @@ public class GUILayoutUtility
         }
     }
 
-    static readonly Dictionary<int, LayoutCache> storedLayouts = new Dictionary<int, LayoutCache>();
-    static readonly Dictionary<int, LayoutCache> storedWindows = new Dictionary<int, LayoutCache>();
+    internal static readonly Dictionary<int, LayoutCache> storedLayouts = new Dictionary<int, LayoutCache>();
+    internal static readonly Dictionary<int, LayoutCache> storedWindows = new Dictionary<int, LayoutCache>();
     internal static LayoutCache current = new LayoutCache();
     static readonly Rect placeholderRect = new Rect(0, 0, 1, 1);
     static GUIStyle s_SpaceStyle;
