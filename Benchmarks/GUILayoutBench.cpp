@@ -20,6 +20,7 @@
 #include "Runtime/IMGUI/Testing/SampleBuiltinResources.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/Testing/ScriptFrames.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"

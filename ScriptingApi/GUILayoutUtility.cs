@@ -65,7 +65,8 @@ public class GUILayoutUtility
             return;
         }
         LayoutGroup top = new LayoutGroup();
-        top.style = style;
+        // A window may be declared without a style.
+        top.style = style ?? GUIStyle.none;
         top.windowID = windowID;
         if (options != null)
             top.ApplyOptions(options);

@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 
 namespace OrvunEngine
 {
@@ -11,7 +12,9 @@ public sealed class LocalClock
 
     public static DateTime Now
     {
-        get { return kOrigin.AddMilliseconds(Math.Round(Time.realtimeSinceStartup * 1000.0)); }
+        get { return kOrigin.AddMilliseconds(Math.Round(Internal_GetRealtime() * 1000.0)); }
     }
+
+    [MethodImpl(MethodImplOptions.InternalCall)] static extern double Internal_GetRealtime();
 }
 }

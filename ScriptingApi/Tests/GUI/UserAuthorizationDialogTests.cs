@@ -22,6 +22,7 @@ public class UserAuthorizationDialogTests
     {
         GUINatives.SetScreenSize(width, height);
         SceneNatives.RegisterScript(typeof(UserAuthorizationDialog));
+        SceneNatives.RegisterScript(typeof(GUISkin));
         request = Application.RequestUserAuthorization(kUngranted);
         UserAuthorizationDialog dialog = GUINatives.UserAuthorizationDialog();
         Assert.IsTrue(dialog != null, "the dialog is made");
