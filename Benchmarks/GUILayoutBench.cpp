@@ -7,43 +7,31 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 #include "Benchmarks/ScriptingBenchMain.h"
-#include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
-#include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/IMGUI/GuiEventDispatcher.h"
 #include "Runtime/IMGUI/IMGUIConnection.h"
-#include "Runtime/IMGUI/Testing/SampleBuiltinResources.h"
+#include "Runtime/IMGUI/Testing/GUITestDevice.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/Testing/ScriptFrames.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
-#include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Text/TextClasses.h"
 
 namespace
 {
-std::unique_ptr<GfxDevice> s_Device;
 ScreenManager s_Screen;
+
+bool s_HasDevice = false;
 
 void StartDevice()
 {
-    GLES20TestContext& context = GLES20TestContext::Shared();
-    if (!context.Error().empty())
-        return;
-    context.Bind();
-    s_Device.reset(CreateGLES20Device(GLES20PlatformInfo()));
-    SetCurrentGfxDevice(s_Device.get());
-    UseSampleBuiltinResources();
-    GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 400.0f, 1200.0f));
+    s_HasDevice = StartGUITestDevice(Rectf(0.0f, 0.0f, 400.0f, 1200.0f));
     s_Screen.SetScreenSize(400.0f, 1200.0f);
     SetScreenManager(&s_Screen);
     InitGuiEventDispatcher();
@@ -52,7 +40,7 @@ void StartDevice()
 // The one behaviour of the GUI while the benchmark runs.
 void RunFrames(benchmark::State& state, const char* className, bool useLayout)
 {
-    if (!s_Device)
+    if (!s_HasDevice)
     {
         state.SkipWithError("no OpenGL ES 2.0 context");
         return;
@@ -94,7 +82,6 @@ int main(int argc, char** argv)
     }, &StartDevice);
     CleanupGuiEventDispatcher();
     SetScreenManager(nullptr);
-    SetCurrentGfxDevice(nullptr);
-    s_Device.reset();
+    StopGUITestDevice();
     return status;
 }

@@ -1,7 +1,8 @@
 // Runs the game assembly's C# tests inside the engine host: every engine module's bindings and
 // classes, as the player connects them, and the platform's preferences over a user-defaults file
-// of a temporary folder, written with the same store the player uses; a screen of 960 × 640 pixels
-// and the GUI's event dispatcher, whose repaint the tests may ask for.
+// of a temporary folder, written with the same store the player uses; the input and time managers,
+// a screen of 960 × 640 pixels, Mesa's OpenGL ES 2.0 with the sample's built-in resources and the
+// GUI's event dispatcher, whose repaint the tests may ask for.
 
 #include <iterator>
 #include <memory>
@@ -12,7 +13,11 @@
 #include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/IMGUI/GuiEventDispatcher.h"
+#include "Runtime/IMGUI/Testing/GUITestDevice.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Player/Bindings/ApplicationBindings.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Platform/PlayerPrefs.h"
@@ -68,14 +73,19 @@ void StartManagers()
 {
     s_Defaults.reset(new UserDefaults(s_Folder + "/defaults.json"));
     PlayerPrefs::SetUserDefaults(s_Defaults.get());
+    // The input text fields read their composition from, and the time a caret blinks by.
+    SetGameManager(kInputManagerSlot, CreateGameManagerFromCode(InputManager::kClassID));
+    SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));
     s_Screen.SetScreenSize(960.0f, 640.0f);
     SetScreenManager(&s_Screen);
+    StartGUITestDevice(Rectf(0.0f, 0.0f, 960.0f, 640.0f));
     InitGuiEventDispatcher();
 }
 
 void StopManagers()
 {
     CleanupGuiEventDispatcher();
+    StopGUITestDevice();
     SetScreenManager(nullptr);
     PlayerPrefs::SetUserDefaults(nullptr);
     s_Defaults.reset();

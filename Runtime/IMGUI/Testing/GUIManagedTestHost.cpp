@@ -8,17 +8,14 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/ElapsedRealtime.h"
-#include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
-#include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/IMGUI/Bindings/GUIElementBindings.h"
 #include "Runtime/IMGUI/Bindings/GraphicsTextureBindings.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GuiEventDispatcher.h"
 #include "Runtime/IMGUI/IMGUIConnection.h"
-#include "Runtime/IMGUI/Testing/SampleBuiltinResources.h"
+#include "Runtime/IMGUI/Testing/GUITestDevice.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Mono/Bindings/NativeWrapperBindings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -29,14 +26,12 @@
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Player/UserAuthorizationManager.h"
-#include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Text/TextClasses.h"
 
 namespace
 {
-std::unique_ptr<GfxDevice> s_Device;
 // The screen automatic layout fits into; a test may give it another size.
 ScreenManager s_Screen;
 
@@ -174,14 +169,7 @@ void AnnounceClasses()
 void StartManagers()
 {
     SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));
-    GLES20TestContext& context = GLES20TestContext::Shared();
-    if (!context.Error().empty())
-        ErrorString("No OpenGL ES 2.0 context for the GUI tests: " + context.Error());
-    context.Bind();
-    s_Device.reset(CreateGLES20Device(GLES20PlatformInfo()));
-    SetCurrentGfxDevice(s_Device.get());
-    UseSampleBuiltinResources();
-    GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 200.0f, 100.0f));
+    StartGUITestDevice(Rectf(0.0f, 0.0f, 200.0f, 100.0f));
     s_Screen.SetScreenSize(200.0f, 100.0f);
     SetScreenManager(&s_Screen);
     InitGuiEventDispatcher();
@@ -203,7 +191,6 @@ int main(int argc, char** argv)
     host.startManagers = &StartManagers;
     host.stopManagers = &StopManagers;
     const int status = RunManagedTests(argc, argv, host);
-    SetCurrentGfxDevice(nullptr);
-    s_Device.reset();
+    StopGUITestDevice();
     return status;
 }
