@@ -46,7 +46,7 @@ void RunFrames(benchmark::State& state, const char* className, bool useLayout)
         return;
     }
     MonoClass* klass =
-        ScriptingHost::Manager().GetClassFromAssembly("GUILayoutBench", className, "GUILayoutBenchScripts.dll");
+        ScriptingHost::Manager().GetClassFromAssembly(className, "GUILayoutBench", "GUILayoutBenchScripts.dll");
     Orvun::GameObject* gameObject = Orvun::CreateGameObject("Labels", "Transform", nullptr);
     MonoBehaviour* behaviour = AddScriptComponent(*gameObject, klass);
     behaviour->SetUseGUILayout(useLayout);
