@@ -335,8 +335,7 @@ public class GUILayout
         GUIUtility.RequireGUIPass();
         if (Event.current.type == EventType.Used)
             return;
-        GUILayoutUtility.current.groupStack.Pop();
-        GUILayoutUtility.current.topGroup = (LayoutGroup)GUILayoutUtility.current.groupStack.Peek();
+        GUILayoutUtility.EndLayoutGroup();
         GUI.EndGroup();
     }
 

@@ -165,6 +165,18 @@ public class GUILayoutUtility
 
     internal static LayoutGroup BeginLayoutGroup(GUIStyle style, LayoutOption[] options, Type layoutType)
     {
+        return OpenGroup(current.topGroup, style, options, layoutType);
+    }
+
+    // Areas are laid out apart from the flow: their groups go into the pass's area holder.
+    internal static LayoutGroup BeginLayoutArea(GUIStyle style, Type layoutType)
+    {
+        return OpenGroup(current.areaGroup, style, null, layoutType);
+    }
+
+    // A used event records a new group too, unlike a rectangle request.
+    static LayoutGroup OpenGroup(LayoutGroup holder, GUIStyle style, LayoutOption[] options, Type layoutType)
+    {
         LayoutGroup group;
         switch (Event.current.type)
         {
@@ -174,10 +186,10 @@ public class GUILayoutUtility
             group.style = style;
             if (options != null)
                 group.ApplyOptions(options);
-            current.topGroup.Add(group);
+            holder.Add(group);
             break;
         default:
-            group = current.topGroup.GetNext() as LayoutGroup;
+            group = holder.GetNext() as LayoutGroup;
             if (group == null)
                 throw new ArgumentException(kNotAGroup + Event.current.type);
             group.ResetCursor();
@@ -195,29 +207,6 @@ public class GUILayoutUtility
     {
         current.groupStack.Pop();
         current.topGroup = (LayoutGroup)current.groupStack.Peek();
-    }
-
-    internal static LayoutGroup BeginLayoutArea(GUIStyle style, Type layoutType)
-    {
-        LayoutGroup group;
-        switch (Event.current.type)
-        {
-        case EventType.Layout:
-        case EventType.Used:
-            group = CreateGroup(layoutType);
-            group.style = style;
-            current.areaGroup.Add(group);
-            break;
-        default:
-            group = current.areaGroup.GetNext() as LayoutGroup;
-            if (group == null)
-                throw new ArgumentException(kNotAGroup + Event.current.type);
-            group.ResetCursor();
-            break;
-        }
-        current.groupStack.Push(group);
-        current.topGroup = group;
-        return group;
     }
 
     internal static LayoutGroup CreateGroup(Type layoutType)
