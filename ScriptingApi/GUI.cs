@@ -222,7 +222,7 @@ public class GUI
         password = password ?? "";
         EventType type = Event.current.type;
         bool masked = type == EventType.Repaint || type == EventType.MouseDown;
-        GUIContent content = GUIContent.TempContent(masked ? new string(maskChar, password.Length) : password);
+        GUIContent content = GUIContent.TempContent(masked ? MaskedText(password, maskChar) : password);
         bool wasChanged = changed;
         changed = false;
         int id = GUIUtility.GetControlID(FocusType.Keyboard);
@@ -230,6 +230,12 @@ public class GUI
         string result = changed ? content.text : password;
         changed = changed || wasChanged;
         return result;
+    }
+
+    // What a password field shows: one mask character per character of the password.
+    internal static string MaskedText(string password, char maskChar)
+    {
+        return new string(maskChar, (password ?? "").Length);
     }
 
     static string CutToLength(string text, int maxLength)
@@ -1006,12 +1012,17 @@ public class GUI
 
     // Looked up by name when scripting starts: the native window pass runs each window's function
     // through it.
-    // The window's skin is the GUI's while its function runs; automatic layout is not built yet, so
-    // the window's layout steps lay nothing out.
+    // The window's skin is the GUI's while its function runs; its laid-out controls use the window's
+    // own layout cache, sized to the window when the rectangle is forced.
     internal static void CallWindowDelegate(WindowFunction func, int id, GUISkin skin, int forceRect, float width,
                                             float height, GUIStyle style)
     {
         GUILayoutUtility.SelectCache(id, true);
+        if (Event.current.type == EventType.Layout)
+            GUILayoutUtility.BeginWindowLayout(id, style,
+                                               forceRect != 0
+                                                   ? new LayoutOption[] { GUILayout.Width(width), GUILayout.Height(height) }
+                                                   : null);
         GUISkin saved = s_Skin;
         skin = skin ? skin : GUIUtility.GetDefaultSkin();
         s_Skin = skin;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -240,7 +241,8 @@ bool DrawGlyphMask(const std::string& text, int pixelSize, GlyphMask& mask)
                     mask.coverage[size_t(y) * size_t(mask.width) + size_t(x)] =
                         glyph->bitmap.buffer[row * unsigned(glyph->bitmap.pitch) + column];
             }
-        pen += int(glyph->advance.x >> 6);
+        // Whole pixels, rounded as the engine's dynamic fonts round a glyph's advance.
+        pen += int((glyph->advance.x + 32) >> 6);
     }
     if (face)
         FT_Done_Face(face);
@@ -614,6 +616,47 @@ TEST(StageFrameTest, TheScenariosTapOnTheButtonChangesTheLabelAndATapBesideItDoe
         }
     EXPECT_GT(labelDiffers, 100u) << "the label shows the new text";
     EXPECT_EQ(0u, elsewhereDiffers);
+
+    // The new text's pixels are the skin's label colour laid over the backdrop by FreeType's own
+    // coverage of "Button pressed" at the built-in font's 16 pixels: within 3 of 255 everywhere.
+    const Rgb text = {230, 230, 235};
+    Box drawn;
+    for (int y = 960; y < 990; ++y)
+        for (int x = 300; x < 560; ++x)
+            if (NearColour(PixelAt(tapped.frame, x, y), text, 24))
+                drawn.Add(x, y);
+    ASSERT_FALSE(drawn.Empty()) << "no pixel of the label's colour";
+    GlyphMask mask;
+    ASSERT_TRUE(DrawGlyphMask("Button pressed", 16, mask));
+    Box inked;
+    for (int y = 0; y < mask.height; ++y)
+        for (int x = 0; x < mask.width; ++x)
+            if (mask.At(x, y) >= 128)
+                inked.Add(x, y);
+    // The backdrop changes from row to row only: each row's is the one left of the label.
+    const auto worstOffBy = [&](int dx, int dy) {
+        int worst = 0;
+        for (int y = inked.y0 - 2; y < inked.y1 + 2; ++y)
+            for (int x = inked.x0 - 2; x < inked.x1 + 2; ++x)
+            {
+                const int fx = x + dx, fy = y + dy;
+                const Rgb back = PixelAt(tapped.frame, 296, fy), pixel = PixelAt(tapped.frame, fx, fy);
+                const int a = mask.At(x, y);
+                const int expected[3] = {back.r + ((text.r - back.r) * a + 127) / 255,
+                                         back.g + ((text.g - back.g) * a + 127) / 255,
+                                         back.b + ((text.b - back.b) * a + 127) / 255};
+                worst = std::max({worst, std::abs(pixel.r - expected[0]), std::abs(pixel.g - expected[1]),
+                                  std::abs(pixel.b - expected[2])});
+            }
+        return worst;
+    };
+    EXPECT_NEAR(inked.x1 - inked.x0, drawn.x1 - drawn.x0, 2) << "the text's width";
+    EXPECT_NEAR(inked.y1 - inked.y0, drawn.y1 - drawn.y0, 2) << "the text's height";
+    int best = 256;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            best = std::min(best, worstOffBy(drawn.x0 - inked.x0 + dx, drawn.y0 - inked.y0 + dy));
+    EXPECT_LE(best, 3) << "the label's pixels against the glyph mask";
 }
 
 // The sample's scenario taps the resting crate and drags off it after the stage frame: the crate's

@@ -1,13 +1,23 @@
 // Runs the game assembly's C# tests inside the engine host: every engine module's bindings and
 // classes, as the player connects them, and the platform's preferences over a user-defaults file
-// of a temporary folder, written with the same store the player uses.
+// of a temporary folder, written with the same store the player uses; the input and time managers,
+// a screen of 960 × 640 pixels, Mesa's OpenGL ES 2.0 with the sample's built-in resources and the
+// GUI's event dispatcher, whose repaint the tests may ask for.
 
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "Classes/Modules/EngineModules.h"
 #include "Kits/Host/UserDefaults.h"
 #include "Runtime/Core/Files/ApplicationFolders.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/IMGUI/GuiEventDispatcher.h"
+#include "Runtime/IMGUI/Testing/GUITestDevice.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Player/Bindings/ApplicationBindings.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Platform/PlayerPrefs.h"
@@ -18,6 +28,17 @@ namespace
 std::string s_Folder;
 std::string s_CopyBuffer;
 std::unique_ptr<UserDefaults> s_Defaults;
+ScreenManager s_Screen;
+
+// One frame's GUI repaint, with the layout event before it.
+void GameNatives_RepaintGUI()
+{
+    GetGuiEventDispatcher().Repaint();
+}
+
+const InternalCallEntry kHostNatives[] = {
+    {"OrvunEngineTests.GameNatives::RepaintGUI", BindingFunction(GameNatives_RepaintGUI)},
+};
 
 // A double of the shell above the modules: the run's folder stands for the application's, so the
 // tests' persistent files stay in it, and the copy buffer is a text of the run.
@@ -40,6 +61,7 @@ void AddBindings()
     const EngineModule* modules = GetEngineModules(count);
     for (size_t i = 0; i < count; ++i)
         modules[i].connect();
+    AddInternalCalls(kHostNatives, std::size(kHostNatives));
 }
 
 void AnnounceClasses()
@@ -51,10 +73,20 @@ void StartManagers()
 {
     s_Defaults.reset(new UserDefaults(s_Folder + "/defaults.json"));
     PlayerPrefs::SetUserDefaults(s_Defaults.get());
+    // The input text fields read their composition from, and the time a caret blinks by.
+    SetGameManager(kInputManagerSlot, CreateGameManagerFromCode(InputManager::kClassID));
+    SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));
+    s_Screen.SetScreenSize(960.0f, 640.0f);
+    SetScreenManager(&s_Screen);
+    StartGUITestDevice(Rectf(0.0f, 0.0f, 960.0f, 640.0f));
+    InitGuiEventDispatcher();
 }
 
 void StopManagers()
 {
+    CleanupGuiEventDispatcher();
+    StopGUITestDevice();
+    SetScreenManager(nullptr);
     PlayerPrefs::SetUserDefaults(nullptr);
     s_Defaults.reset();
 }

@@ -25,6 +25,13 @@ public class UIDebugLog : MonoBehaviour
         }
     }
 
+    // One laid-out label per line, the oldest first.
+    void OnGUI()
+    {
+        foreach (string line in lines)
+            GUILayout.Label(line);
+    }
+
     public static void DrawBoundsOutline(Bounds bounds)
     {
         Vector3 min = bounds.center - bounds.extents;

@@ -98,6 +98,14 @@ const char* const kSkinImages[] = {
 };
 static_assert(sizeof(kSkinImages) / sizeof(kSkinImages[0]) == 26, "the GUI skin has 26 images");
 
+// The user authorization dialog's icon and style images follow the skin's.
+constexpr int kFirstDialogImagePathID = kFirstSkinImagePathID + 26;
+const char* const kDialogImages[] = {
+    "UserAuthorization/icon.png",         "UserAuthorization/box.png",
+    "UserAuthorization/button.png",       "UserAuthorization/button hover.png",
+    "UserAuthorization/button active.png", "UserAuthorization/window.png",
+};
+
 bool EntryLess(const BuiltinResourceEntry& a, const char* name, int classID)
 {
     const int order = std::strcmp(a.name, name);
@@ -135,6 +143,9 @@ void BuiltinResourceManager::BuildTable()
         add(row.name, row.className, row.pathID);
     int pathID = kFirstSkinImagePathID;
     for (const char* image : kSkinImages)
+        add(image, "Texture2D", pathID++);
+    pathID = kFirstDialogImagePathID;
+    for (const char* image : kDialogImages)
         add(image, "Texture2D", pathID++);
     std::sort(m_Entries.begin(), m_Entries.end(), [](const BuiltinResourceEntry& a, const BuiltinResourceEntry& b) {
         return EntryLess(a, b.name, b.classID);

@@ -6,18 +6,6 @@ using Object = OrvunEngine.Object;
 
 namespace OrvunEngineTests
 {
-// Stands for the GUI's dialog: it answers the pending request as told.
-public class UserAuthorizationDialog : MonoBehaviour
-{
-    public static UserAuthorization asked;
-
-    public void Answer(bool granted)
-    {
-        asked = Application.GetUserAuthorizationRequestMode();
-        Application.ReplyToUserAuthorizationRequest(granted);
-    }
-}
-
 // Waits on a request in a coroutine, as a script asking for the camera would.
 public class AuthorizationWaiter : MonoBehaviour
 {
@@ -80,8 +68,7 @@ public class UserAuthorizationTests
         Assert.AreEqual(HideFlags.HideInHierarchy, holder.hideFlags);
         Assert.IsTrue(holder.transform != null, "with a transform");
 
-        dialog.Answer(true);
-        Assert.AreEqual(kUngranted, UserAuthorizationDialog.asked);
+        Application.ReplyToUserAuthorizationRequest(true);
         Assert.IsTrue(request.isDone, "done after the answer");
         Assert.IsTrue(Application.HasUserAuthorization(kUngranted), "granted now");
         Assert.AreEqual(null, PlayerNatives.UserAuthorizationDialog());
@@ -93,12 +80,14 @@ public class UserAuthorizationTests
     {
         SceneNatives.RegisterScript(typeof(UserAuthorizationDialog));
         AsyncOperation request = Application.RequestUserAuthorization(kUngranted);
-        PlayerNatives.UserAuthorizationDialog().Answer(false);
+        Assert.IsTrue(PlayerNatives.UserAuthorizationDialog() != null, "the dialog asks");
+        Application.ReplyToUserAuthorizationRequest(false);
         Assert.IsTrue(request.isDone && !Application.HasUserAuthorization(kUngranted), "refused");
 
         Application.ReplyToUserAuthorizationRequest(true, true);
         Assert.AreEqual((UserAuthorization)0, Application.GetUserAuthorizationRequestMode());
         Assert.IsTrue(!Application.HasUserAuthorization(kUngranted), "nothing was requested, nothing granted");
+        Assert.AreEqual(null, PlayerNatives.UserAuthorizationDialog());
     }
 
     [Test]
@@ -122,7 +111,7 @@ public class UserAuthorizationTests
         Frames.Run(3);
         Assert.IsTrue(!waiter.resumed, "still waiting while the request is pending");
 
-        PlayerNatives.UserAuthorizationDialog().Answer(false);
+        Application.ReplyToUserAuthorizationRequest(false);
         Frames.Run(1);
         Assert.IsTrue(waiter.resumed, "resumed once answered");
         Assert.IsTrue(request.isDone && !Application.HasUserAuthorization(kUngranted), "refused, nothing granted");

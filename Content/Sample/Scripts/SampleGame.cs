@@ -95,6 +95,20 @@ public class MenuController : MonoBehaviour
         Debug.Log("Sample: text 1002 reads '" + LocalizedText.GetText(1002) + "'");
     }
 
+    bool m_LoggedEntries;
+
+    // The entries, one label below the other; the first repaint says where the list ends.
+    void OnGUI()
+    {
+        foreach (string entry in entries)
+            GUILayout.Label(entry);
+        if (!m_LoggedEntries && Event.current.type == EventType.Repaint)
+        {
+            m_LoggedEntries = true;
+            Debug.Log("Sample: the menu lists " + entries.Length + " entries down to y " + GUILayoutUtility.GetLastRect().maxY);
+        }
+    }
+
     // Runs on the session, so that the stage's level load does not end it.
     static IEnumerator DownloadProps(string url)
     {

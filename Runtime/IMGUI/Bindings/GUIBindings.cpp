@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Utilities/CallService.h"
+#include "Runtime/Core/Utilities/ElapsedRealtime.h"
 #include "Runtime/IMGUI/Bindings/GUIBindingArguments.h"
 #include "Runtime/IMGUI/GUIClipState.h"
 #include "Runtime/IMGUI/GUIControls.h"
@@ -154,6 +155,9 @@ void GUI_UnfocusWindow() { FocusGUIWindow(State(), -1); }
 void GUI_Internal_BeginWindows() { BeginWindows(State(), false, true); }
 void GUI_Internal_EndWindows() { EndWindows(State(), true); }
 
+// LocalClock: the engine's real time, which the host drives.
+double LocalClock_Internal_GetRealtime() { return GetElapsedRealtime(); }
+
 // GUILayoutUtility
 Rectf Layout_Internal_GetWindowRect(int id) { return GUIWindowState::GetWindowRect(State(), id); }
 void Layout_Internal_MoveWindow(int id, const Rectf* rect) { GUIWindowState::MoveWindow(State(), id, *rect); }
@@ -263,6 +267,7 @@ const InternalCallEntry kGUIBindings[] = {
     ORVUN_CALL("GUI", "UnfocusWindow", GUI_UnfocusWindow),
     ORVUN_CALL("GUI", "Internal_BeginWindows", GUI_Internal_BeginWindows),
     ORVUN_CALL("GUI", "Internal_EndWindows", GUI_Internal_EndWindows),
+    ORVUN_CALL("LocalClock", "Internal_GetRealtime", LocalClock_Internal_GetRealtime),
     ORVUN_CALL("GUILayoutUtility", "Internal_GetWindowRect", Layout_Internal_GetWindowRect),
     ORVUN_CALL("GUILayoutUtility", "INTERNAL_CALL_Internal_MoveWindow", Layout_Internal_MoveWindow),
     ORVUN_CALL("GUILayoutUtility", "GetWindowsBounds", Layout_GetWindowsBounds),

@@ -1,37 +1,39 @@
 // Runs the GUI classes' C# tests (ScriptingApi/Tests/GUI) inside the engine host with the GUI's
 // bindings, the OpenGL ES 2.0 device on Mesa's headless context, the GUI event dispatcher and the
-// sample's built-in resources (its fonts and materials), on a window of 200 × 100 pixels.
+// sample's built-in resources (its fonts and materials), on a window of 200 × 100 pixels. A test
+// may take the real-time clock over, as a headless player's frame clock does.
 
 #include <iterator>
 #include <memory>
 
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
-#include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/Core/Utilities/ElapsedRealtime.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
-#include "Runtime/Graphics/Testing/GLES20TestContext.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/IMGUI/Bindings/GUIElementBindings.h"
 #include "Runtime/IMGUI/Bindings/GraphicsTextureBindings.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GuiEventDispatcher.h"
 #include "Runtime/IMGUI/IMGUIConnection.h"
-#include "Runtime/IMGUI/Testing/SampleBuiltinResources.h"
+#include "Runtime/IMGUI/Testing/GUITestDevice.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Mono/Bindings/NativeWrapperBindings.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Player/UserAuthorizationManager.h"
 #include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Text/TextClasses.h"
 
 namespace
 {
-std::unique_ptr<GfxDevice> s_Device;
+// The screen automatic layout fits into; a test may give it another size.
+ScreenManager s_Screen;
 
 // The GUI's clip calls work inside a clip pass, as in an OnGUI.
 void GUINatives_BeginClipPass()
@@ -74,6 +76,49 @@ void GUINatives_Repaint()
     GetGuiEventDispatcher().Repaint();
 }
 
+// The engine's real time from here on: the seconds given, until the next call.
+double s_ClockSeconds = 0.0;
+bool s_ClockInstalled = false;
+
+double ReadTestClock()
+{
+    return s_ClockSeconds;
+}
+
+void GUINatives_SetClock(double seconds)
+{
+    s_ClockSeconds = seconds;
+    if (!s_ClockInstalled)
+    {
+        SetElapsedRealtimeSource(&ReadTestClock);
+        s_ClockInstalled = true;
+    }
+}
+
+// A mouse event of the first button as the player's input delivers it: queued, then dispatched
+// with its layout event to every GUI script.
+void GUINatives_SendMouse(int type, const Vector2f* position)
+{
+    InputEvent event;
+    event.type = type;
+    event.mousePosition = *position;
+    event.clickCount = 1;
+    GetGuiEventDispatcher().QueueEvent(event);
+    GetGuiEventDispatcher().DispatchQueuedEvents();
+}
+
+// The dialog the GUI sends its events to while an authorization request is pending.
+MonoObject* GUINatives_UserAuthorizationDialog()
+{
+    MonoBehaviour* dialog = GetUserAuthorizationManager().GetDialogBehaviour();
+    return dialog ? dialog->GetInstance() : nullptr;
+}
+
+void GUINatives_SetScreenSize(int width, int height)
+{
+    s_Screen.SetScreenSize(float(width), float(height));
+}
+
 int GUINatives_OwnedWrapperRecords()
 {
     return int(CountOwnedWrapperRecords());
@@ -90,6 +135,10 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.GUINatives::BeginClipPass", BindingFunction(GUINatives_BeginClipPass)},
     {"OrvunEngineTests.GUINatives::EndClipPass", BindingFunction(GUINatives_EndClipPass)},
     {"OrvunEngineTests.GUINatives::Repaint", BindingFunction(GUINatives_Repaint)},
+    {"OrvunEngineTests.GUINatives::SetClock", BindingFunction(GUINatives_SetClock)},
+    {"OrvunEngineTests.GUINatives::SetScreenSize", BindingFunction(GUINatives_SetScreenSize)},
+    {"OrvunEngineTests.GUINatives::UserAuthorizationDialog", BindingFunction(GUINatives_UserAuthorizationDialog)},
+    {"OrvunEngineTests.GUINatives::INTERNAL_CALL_SendMouse", BindingFunction(GUINatives_SendMouse)},
     {"OrvunEngineTests.GUINatives::INTERNAL_CALL_BeginGUIPass", BindingFunction(GUINatives_BeginGUIPass)},
     {"OrvunEngineTests.GUINatives::EndGUIPass", BindingFunction(GUINatives_EndGUIPass)},
 };
@@ -120,20 +169,17 @@ void AnnounceClasses()
 void StartManagers()
 {
     SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));
-    GLES20TestContext& context = GLES20TestContext::Shared();
-    if (!context.Error().empty())
-        ErrorString("No OpenGL ES 2.0 context for the GUI tests: " + context.Error());
-    context.Bind();
-    s_Device.reset(CreateGLES20Device(GLES20PlatformInfo()));
-    SetCurrentGfxDevice(s_Device.get());
-    UseSampleBuiltinResources();
-    GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 200.0f, 100.0f));
+    StartGUITestDevice(Rectf(0.0f, 0.0f, 200.0f, 100.0f));
+    s_Screen.SetScreenSize(200.0f, 100.0f);
+    SetScreenManager(&s_Screen);
     InitGuiEventDispatcher();
 }
 
 void StopManagers()
 {
     CleanupGuiEventDispatcher();
+    SetScreenManager(nullptr);
+    SetElapsedRealtimeSource(nullptr);
 }
 }  // namespace
 
@@ -145,7 +191,6 @@ int main(int argc, char** argv)
     host.startManagers = &StartManagers;
     host.stopManagers = &StopManagers;
     const int status = RunManagedTests(argc, argv, host);
-    SetCurrentGfxDevice(nullptr);
-    s_Device.reset();
+    StopGUITestDevice();
     return status;
 }

@@ -44,6 +44,7 @@ public:
     void SetUp() override
     {
         ConnectGraphics();
+        ConnectRendering();
         ConnectIMGUI();
         ConnectGUI();
         AddInternalCalls(kTestNatives, std::size(kTestNatives));
@@ -78,6 +79,8 @@ MonoClass* GUIScriptTest::TestClass(const char* name)
 
 void GUIScriptTest::SetUp()
 {
+    m_LayoutScreen.SetScreenSize(1024.0f, 768.0f);
+    SetScreenManager(&m_LayoutScreen);
     InitGuiEventDispatcher();
     TakeLog();
 }
@@ -88,6 +91,7 @@ void GUIScriptTest::TearDown()
         if (Object* object = GetInstanceIdMap()->Find(instanceID))
             Orvun::DestroyObjectWithChecks(object);
     CleanupGuiEventDispatcher();
+    SetScreenManager(nullptr);
 }
 
 MonoBehaviour* GUIScriptTest::AddScript(const char* className)

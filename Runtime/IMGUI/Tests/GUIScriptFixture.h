@@ -1,12 +1,14 @@
 #pragma once
 // OnGUI scripts (Tests/Managed/GUIScripts.cs) in a script runtime of this binary's own, with the
-// GUI module connected as the player connects it and a fresh dispatcher and GUI state a test.
+// GUI module connected as the player connects it, a screen of 1024 × 768 pixels and a fresh
+// dispatcher and GUI state a test.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/IMGUI/GuiEventDispatcher.h"
 #include "Runtime/Player/InputEvent.h"
 
@@ -44,4 +46,6 @@ protected:
 
 private:
     std::vector<int> m_GameObjects;
+    // The screen automatic layout fits the scripts' GUI into.
+    ScreenManager m_LayoutScreen;
 };

@@ -67,7 +67,7 @@ protected:
 TEST_F(BuiltinResourceManagerTest, TableHoldsEveryRowSortedByNameThenClass)
 {
     const std::vector<BuiltinResourceEntry>& entries = m_Manager.GetEntries();
-    ASSERT_EQ(70u, entries.size());
+    ASSERT_EQ(76u, entries.size());
     EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
         const int order = std::strcmp(a.name, b.name);
         return order < 0 || (order == 0 && a.classID < b.classID);
@@ -83,6 +83,11 @@ TEST_F(BuiltinResourceManagerTest, TableHoldsEveryRowSortedByNameThenClass)
                                    [](const auto& e) { return std::strcmp(e.name, "GameSkin/textfield hover.png") == 0; });
     ASSERT_NE(entries.end(), last);
     EXPECT_EQ(11026, last->pathID);
+    // The authorization dialog's six images follow them.
+    const auto dialog = std::find_if(entries.begin(), entries.end(),
+                                     [](const auto& e) { return std::strcmp(e.name, "UserAuthorization/window.png") == 0; });
+    ASSERT_NE(entries.end(), dialog);
+    EXPECT_EQ(11032, dialog->pathID);
     // "Font.mat" is the font's material under its second name.
     const auto fontMaterial = std::find_if(entries.begin(), entries.end(),
                                            [](const auto& e) { return std::strcmp(e.name, "Font.mat") == 0; });

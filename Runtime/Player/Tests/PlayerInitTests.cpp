@@ -114,7 +114,7 @@ TEST_F(PlayerInitTest, EngineGraphicsStartOnceAndAnUnsupportedGpuStopsTheStart)
                                                "PlayerInitEngineGraphics: GPU not supported; no fragment shaders\n"};
     EXPECT_EQ(expected, log.Messages());
     EXPECT_EQ(1, s_Started);
-    EXPECT_EQ(70u, GetBuiltinResourceManager().GetEntries().size());
+    EXPECT_EQ(76u, GetBuiltinResourceManager().GetEntries().size());
     EXPECT_NE(nullptr, GetJobScheduler());
     GetGlobalCallbacks()[kEngineStartedCallbacks].Unregister(started);
     DestroyJobScheduler();

@@ -12,6 +12,15 @@ public static class GUINatives
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void BeginClipPass();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void EndClipPass();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Repaint();
+    // The engine's real time, which the GUI times held buttons by, at the seconds given from now on.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void SetClock(double seconds);
+    // A press or release of the first mouse button at a GUI position, through the GUI's dispatcher.
+    public static void SendMouse(EventType type, Vector2 position) { INTERNAL_CALL_SendMouse((int)type, ref position); }
+    [MethodImpl(MethodImplOptions.InternalCall)] extern static void INTERNAL_CALL_SendMouse(int type, ref Vector2 position);
+    // What the GUI asks the user-authorization manager for every event: the dialog's script.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static UserAuthorizationDialog UserAuthorizationDialog();
+    // The screen's size in pixels (200 × 100 at the start).
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void SetScreenSize(int width, int height);
     // The GUI elements' binding table, and the GUI's own Graphics call, in registration order.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static string[] RegisteredNames();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static string[] GraphicsTextureNames();

@@ -53,6 +53,45 @@ public class ScrollbarTests
         }
     }
 
+    // A press held from one second of the host's clock: the value seen on repaints at each later time.
+    static float[] HeldRepaints(float x, float value, double[] seconds)
+    {
+        GUINatives.SetClock(1.0);
+        value = Bar(EventType.MouseDown, x, value);
+        float[] seen = new float[seconds.Length];
+        for (int i = 0; i < seconds.Length; ++i)
+        {
+            GUINatives.SetClock(1.0 + seconds[i]);
+            seen[i] = value = Bar(EventType.Repaint, x, value);
+        }
+        Bar(EventType.MouseUp, x, value);
+        return seen;
+    }
+
+    [Test]
+    public void HeldArrowsAndTrackPagingRepeatAfter250MillisecondsThenEvery30()
+    {
+        double[] times = { 0, 0.249, 0.250, 0.279, 0.280, 0.281, 0.310 };
+        try
+        {
+            float[] arrow = HeldRepaints(10, 50, times);
+            float[] arrowExpected = { 40, 40, 30, 30, 20, 20, 10 };
+            for (int i = 0; i < times.Length; ++i)
+                Assert.AreEqual(arrowExpected[i], arrow[i], "the left arrow at " + times[i] + " s");
+            // The track right of the thumb pages by 0.9 of the thumb's size; the press itself is the
+            // first page.
+            float[] track = HeldRepaints(215, 20, times);
+            float[] trackExpected = { 29, 29, 38, 38, 47, 47, 56 };
+            for (int i = 0; i < times.Length; ++i)
+                Assert.AreEqual(trackExpected[i], track[i], "the track at " + times[i] + " s");
+        }
+        finally
+        {
+            GUIUtility.hotControl = 0;
+            GUICall.SetStatic(typeof(GUI), "repeatScrollerId", 0);
+        }
+    }
+
     [Test]
     public void AReversedBarMovesTheOtherWayAndClampsBetweenItsEnds()
     {
