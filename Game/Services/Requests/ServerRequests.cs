@@ -9,7 +9,6 @@ using OrvunGame.Bridges;
 using OrvunGame.Json;
 using OrvunGame.Popups;
 using OrvunGame.Records;
-using OrvunGame.Scenes;
 using OrvunGame.Text;
 
 namespace OrvunGame.Requests
@@ -232,17 +231,11 @@ public class ServerRequests : MonoBehaviour
             MessageBox.ShowAlert(message, null, null);
     }
 
+    // Every running request ends without its callback; then the game starts over.
     public void OnNetworkErrorDismissed(bool confirmed, object data)
     {
-        ServerRequests requests = PanelAccess.GetServerRequests();
-        (requests != null ? requests : this).StopAllCoroutines();
-        if (Loading.GetTargetLevel() == 1)
-            return;
-        PanelAccess.GetBundleLoader().UnloadAll(true);
-        GameUtil util = PanelAccess.FindGameUtil();
-        if (util != null)
-            util.DestroyAllDancers();
-        PanelAccess.LoadLevel(1);
+        StopAllCoroutines();
+        PanelAccess.StartOver();
     }
 
     public void UploadBinary(string fileName, byte[] bytes, ReplyCallback callback)

@@ -2,6 +2,8 @@ using System;
 using System.Collections.Generic;
 using System.Diagnostics;
 using System.IO;
+using System.Net;
+using System.Net.Sockets;
 using System.Runtime.CompilerServices;
 using OrvunEngine;
 using OrvunEngine.Testing;
@@ -186,17 +188,42 @@ public class ServerRequestRunTests
     [Test]
     public void AStoppedServerGivesTheTransportAlertAndNoCallback()
     {
-        string address;
+        // A port held bound but not listening refuses connections as a stopped server's does, and
+        // no server of another test can take it meanwhile.
+        using (Socket held = new Socket(AddressFamily.InterNetwork, SocketType.Stream, ProtocolType.Tcp))
+        {
+            held.Bind(new IPEndPoint(IPAddress.Loopback, 0));
+            ServerRequests requests = NewRoot("http://127.0.0.1:" + ((IPEndPoint)held.LocalEndPoint).Port);
+            int calls = 0;
+            requests.RequestStartup("1.0.0", reply => ++calls);
+            RunUntil(() => WebNatives.OldestAlert() != "none", 20);
+            Assert.Contains("The game server could not be reached: ", WebNatives.OldestAlert());
+            WebNatives.TouchAlertButton(0);
+            RunUntil(() => false, 0.2);
+            Assert.AreEqual(0, calls);
+        }
+    }
+
+    [Test]
+    public void TheNetworkAlertWithoutCallbackOnTheWayToSceneOneOnlyStopsTheRequests()
+    {
         using (GameServer server = new GameServer())
-            address = server.address;
-        ServerRequests requests = NewRoot(address);
-        int calls = 0;
-        requests.RequestStartup("1.0.0", reply => ++calls);
-        RunUntil(() => WebNatives.OldestAlert() != "none", 20);
-        Assert.Contains("The game server could not be reached: ", WebNatives.OldestAlert());
-        WebNatives.TouchAlertButton(0);
-        RunUntil(() => false, 0.2);
-        Assert.AreEqual(0, calls);
+        {
+            ServerRequests requests = NewRoot(server.address);
+            OrvunGame.Scenes.Loading.SetTargetLevel(1);
+            GameObject shown = new GameObject(PopupUtil.AlertName);
+            AlertPopup popup = shown.AddComponent<AlertPopup>();
+            PopupUtil.ShowAlert(AlertCode.Network, "Connection lost.");
+            int calls = 0;
+            requests.RequestStartup("1.0.0", reply => ++calls);
+            popup.OnButton(null);
+            RunUntil(() => false, 1.5);
+            Assert.AreEqual(0, calls);
+            Assert.AreEqual(1, OrvunGame.Scenes.Loading.GetTargetLevel());
+            Assert.IsTrue(GameObject.Find(PopupUtil.AlertName) == null, "the alert went");
+            List<string> later = Replies(done => requests.RequestStartup("1.0.0", done));
+            Assert.AreEqual(1, later.Count);
+        }
     }
 
     [Test]
