@@ -167,6 +167,45 @@ public class ServerRequestRunTests
     }
 
     [Test]
+    public void SessionNumbersGoWhereTheServerWantsThemAndTwoBusyPostsShareOneIndicator()
+    {
+        using (GameServer server = new GameServer())
+        {
+            ServerRequests requests = NewRoot(server.address);
+            SignUp(requests, "dancer6", "fourth-pass-6");
+            List<string> created = Replies(done => requests.CreateCharacter(1, "Mira", done));
+            Assert.AreEqual(0, Status(created[0]));
+            long id = JsonText.Read<ProfileListReply>(created[0]).profiles[0].playerId;
+            // Two busy posts in one frame: one indicator, hidden by the first reply.
+            ShowIndicator();
+            var replies = new List<string>();
+            requests.Request05(id, reply => replies.Add(reply));
+            requests.Request05(id, reply => replies.Add(reply));
+            Assert.AreEqual(1, CountIndicators());
+            RunUntil(() => replies.Count > 0, 20);
+            SceneNatives.RunFrame(0.02f, 0);
+            Assert.AreEqual(0, CountIndicators());
+            RunUntil(() => replies.Count > 1, 20);
+            Assert.AreEqual(2, replies.Count);
+            // The owned items need the stored session number, the notice reward takes 0.
+            Assert.AreEqual(0, Status(replies[0]));
+            List<string> reward = Replies(done => requests.Request29(id, done));
+            Assert.AreEqual(30, Status(reward[0]));
+            WebNatives.TouchAlertButton(0);
+            RunUntil(() => false, 0.2);
+        }
+    }
+
+    static int CountIndicators()
+    {
+        int count = 0;
+        foreach (GameObject shown in OrvunEngine.Object.FindObjectsOfType(typeof(GameObject)))
+            if (shown != null && shown.name == PopupUtil.WaitIndicatorName)
+                ++count;
+        return count;
+    }
+
+    [Test]
     public void AnEndedSessionShowsItsTextForgetsThePlayerAndStillCallsBack()
     {
         using (GameServer server = new GameServer())
