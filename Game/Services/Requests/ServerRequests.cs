@@ -92,9 +92,11 @@ public class ServerRequests : MonoBehaviour
         {
             throw new FormatException("The server's reply is not JSON: " + error.Message);
         }
-        if (parsed == null || !parsed.IsObject || !parsed.ContainsMember("status") || !parsed["status"].IsInt32)
+        // A JSON null member reads as no value.
+        JsonData status = parsed != null && parsed.IsObject && parsed.ContainsMember("status") ? parsed["status"] : null;
+        if (status == null || !status.IsInt32)
             throw new FormatException("The server's reply carries no integer status.");
-        return (int)parsed["status"];
+        return (int)status;
     }
 
     // Credentials travel in the bodies: only an encrypted connection, or one that never leaves
