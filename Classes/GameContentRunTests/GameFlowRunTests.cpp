@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,11 +21,12 @@
 
 namespace
 {
-// orvun-server on loopback at a port the system picks, over a fresh SQLite file.
+// orvun-server on loopback at a port the system picks, over a fresh SQLite file; with a version
+// given, the only version that may start.
 class GameServer
 {
 public:
-    explicit GameServer(const std::string& folder)
+    explicit GameServer(const std::string& folder, const std::string& acceptedVersion = "")
     {
         const std::string out = folder + "/server.out";
         m_Pid = fork();
@@ -31,8 +35,13 @@ public:
             const std::string data = folder;
             if (!freopen(out.c_str(), "w", stdout) || !freopen((folder + "/server.log").c_str(), "w", stderr))
                 _exit(127);
-            execl(ORVUN_SERVER_PROGRAM, ORVUN_SERVER_PROGRAM, "--listen", "127.0.0.1:0", "--data", data.c_str(),
-                  "--content", ORVUN_SERVER_CONTENT, static_cast<char*>(nullptr));
+            if (acceptedVersion.empty())
+                execl(ORVUN_SERVER_PROGRAM, ORVUN_SERVER_PROGRAM, "--listen", "127.0.0.1:0", "--data", data.c_str(),
+                      "--content", ORVUN_SERVER_CONTENT, static_cast<char*>(nullptr));
+            else
+                execl(ORVUN_SERVER_PROGRAM, ORVUN_SERVER_PROGRAM, "--listen", "127.0.0.1:0", "--data", data.c_str(),
+                      "--content", ORVUN_SERVER_CONTENT, "--accept-version", acceptedVersion.c_str(),
+                      static_cast<char*>(nullptr));
             _exit(127);
         }
         const std::string prefix = "orvun-server: listening on ";
@@ -102,15 +111,41 @@ TEST_F(GameFlowRunTest, AnAcceptedVersionGoesThroughTheLoadingSceneToTheLoginSce
     EXPECT_LT(loading, login);
     EXPECT_EQ(std::string::npos, At("could not be reached")) << m_Output;
     EXPECT_EQ(std::string::npos, At("slot empty")) << m_Output;
+    // Nobody logged in: quitting sends no leave request.
+    server.Stop();
+    const std::string serverLog = ReadTextFile(m_Folder + "/server.log");
+    EXPECT_NE(std::string::npos, serverLog.find("/startup")) << serverLog;
+    EXPECT_EQ(std::string::npos, serverLog.find("/leave-room")) << serverLog;
+}
+
+TEST_F(GameFlowRunTest, ARefusedVersionGoesThroughTheLoadingSceneToSceneSix)
+{
+    GameServer server(m_Folder, "0.9.0");
+    ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
+    ASSERT_EQ(0, Play(server.Address())) << m_Output;
+    const size_t refused = At("ServerRequests: " + server.Address() + "/startup answered 6");
+    const size_t update = At("Game: scene 6 (Update) is shown");
+    ASSERT_NE(std::string::npos, refused) << m_Output;
+    ASSERT_NE(std::string::npos, update) << m_Output;
+    EXPECT_LT(refused, update);
+    EXPECT_EQ(std::string::npos, At("Game: scene 1 (Login)")) << m_Output;
 }
 
 TEST_F(GameFlowRunTest, AStoppedServerShowsTheAlertWhoseDismissalLoadsTheLoginScene)
 {
-    GameServer server(m_Folder);
-    ASSERT_FALSE(server.Address().empty());
-    const std::string address = server.Address();
-    server.Stop();
-    ASSERT_EQ(0, Play(address)) << m_Output;
+    // A port held bound but not listening refuses connections as a stopped server's does, and no
+    // server of another test can take it meanwhile.
+    const int held = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(held, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(0, bind(held, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+    ASSERT_EQ(0, getsockname(held, reinterpret_cast<sockaddr*>(&address), &length));
+    const int status = Play("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+    close(held);
+    ASSERT_EQ(0, status) << m_Output;
     const size_t alert = At("ServerRequests: The game server could not be reached: ");
     const size_t login = At("Game: scene 1 (Login) is shown");
     ASSERT_NE(std::string::npos, alert) << m_Output;

@@ -23,9 +23,12 @@ public static class Harness
         s_Fault = null;
         string text = Encoding.UTF8.GetString(data);
         Guard(0, () => ServerRequests.ParseResultCode(text) & 15);
-        // JSON null reads as no record rather than an error.
+        // JSON null maps to no record, which the game's handlers guard against.
         Guard(1, () => { ServerReply reply = JsonText.Read<ServerReply>(text); return reply == null ? 48 : reply.status & 15; });
-        Guard(2, () => { LoginReply reply = JsonText.Read<LoginReply>(text); return reply == null ? 48 : (reply.sessionNumber & 7) + (reply.sessionText == null ? 0 : 8); });
+        Guard(2, () => {
+            LoginReply reply = JsonText.Read<LoginReply>(text);
+            return reply == null ? 48 : (reply.sessionNumber & 7) + (reply.sessionText == null ? 0 : 8);
+        });
         if (s_Fault != null)
             throw new InvalidOperationException(s_Fault);
         return s_Features.ToArray();

@@ -58,6 +58,19 @@ public static class PanelAccess
         }
     }
 
+    // Back to the first scene with nothing of the old one: its bundles unloaded with their objects,
+    // its dancers gone. Nothing when the game is on its way there already.
+    public static void StartOver()
+    {
+        if (Loading.GetTargetLevel() == 1)
+            return;
+        GetBundleLoader().UnloadAll(true);
+        GameUtil util = FindGameUtil();
+        if (util != null)
+            util.DestroyAllDancers();
+        LoadLevel(1);
+    }
+
     // The first active descendant of that name, depth first, the object itself included; null when none.
     public static GameObject FindDescendant(GameObject start, string name)
     {

@@ -1,7 +1,6 @@
 using System;
 using OrvunEngine;
 using OrvunGame.Access;
-using OrvunGame.Scenes;
 using OrvunGame.Text;
 
 namespace OrvunGame.Popups
@@ -90,13 +89,7 @@ public static class PopupUtil
         if (code != AlertCode.Network)
             return;
         PanelAccess.GetServerRequests().StopAllCoroutines();
-        if (Loading.GetTargetLevel() == 1)
-            return;
-        PanelAccess.GetBundleLoader().UnloadAll(true);
-        GameUtil util = PanelAccess.FindGameUtil();
-        if (util != null)
-            util.DestroyAllDancers();
-        PanelAccess.LoadLevel(1);
+        PanelAccess.StartOver();
     }
 
     public static void ShowWaitIndicator()

@@ -9,7 +9,6 @@ using OrvunGame.Bridges;
 using OrvunGame.Json;
 using OrvunGame.Popups;
 using OrvunGame.Records;
-using OrvunGame.Scenes;
 using OrvunGame.Text;
 
 namespace OrvunGame.Requests
@@ -93,9 +92,11 @@ public class ServerRequests : MonoBehaviour
         {
             throw new FormatException("The server's reply is not JSON: " + error.Message);
         }
-        if (parsed == null || !parsed.IsObject || !parsed.ContainsMember("status") || !parsed["status"].IsInt32)
+        // A JSON null member reads as no value.
+        JsonData status = parsed != null && parsed.IsObject && parsed.ContainsMember("status") ? parsed["status"] : null;
+        if (status == null || !status.IsInt32)
             throw new FormatException("The server's reply carries no integer status.");
-        return (int)parsed["status"];
+        return (int)status;
     }
 
     // Credentials travel in the bodies: only an encrypted connection, or one that never leaves
@@ -232,17 +233,11 @@ public class ServerRequests : MonoBehaviour
             MessageBox.ShowAlert(message, null, null);
     }
 
+    // Every running request ends without its callback; then the game starts over.
     public void OnNetworkErrorDismissed(bool confirmed, object data)
     {
-        ServerRequests requests = PanelAccess.GetServerRequests();
-        (requests != null ? requests : this).StopAllCoroutines();
-        if (Loading.GetTargetLevel() == 1)
-            return;
-        PanelAccess.GetBundleLoader().UnloadAll(true);
-        GameUtil util = PanelAccess.FindGameUtil();
-        if (util != null)
-            util.DestroyAllDancers();
-        PanelAccess.LoadLevel(1);
+        StopAllCoroutines();
+        PanelAccess.StartOver();
     }
 
     public void UploadBinary(string fileName, byte[] bytes, ReplyCallback callback)

@@ -33,6 +33,8 @@ public class ServerRequestsTests
             new { reply = "{\"entries\":[{\"status\":46}],\"status\":20}", code = 20, fails = false },
             new { reply = "{\"status\":\"46\"}", code = 0, fails = true },
             new { reply = "{\"status\":4.6}", code = 0, fails = true },
+            new { reply = "{\"status\":null}", code = 0, fails = true },
+            new { reply = "null", code = 0, fails = true },
             new { reply = "{\"text\":\"tus\\\":46}\"}", code = 0, fails = true },
             new { reply = "[{\"status\":0}]", code = 0, fails = true },
             new { reply = "tus\":46}", code = 0, fails = true },

@@ -2,6 +2,8 @@ using System;
 using System.Collections.Generic;
 using System.Diagnostics;
 using System.IO;
+using System.Net;
+using System.Net.Sockets;
 using System.Runtime.CompilerServices;
 using OrvunEngine;
 using OrvunEngine.Testing;
@@ -165,6 +167,45 @@ public class ServerRequestRunTests
     }
 
     [Test]
+    public void SessionNumbersGoWhereTheServerWantsThemAndTwoBusyPostsShareOneIndicator()
+    {
+        using (GameServer server = new GameServer())
+        {
+            ServerRequests requests = NewRoot(server.address);
+            SignUp(requests, "dancer6", "fourth-pass-6");
+            List<string> created = Replies(done => requests.CreateCharacter(1, "Mira", done));
+            Assert.AreEqual(0, Status(created[0]));
+            long id = JsonText.Read<ProfileListReply>(created[0]).profiles[0].playerId;
+            // Two busy posts in one frame: one indicator, hidden by the first reply.
+            ShowIndicator();
+            var replies = new List<string>();
+            requests.Request05(id, reply => replies.Add(reply));
+            requests.Request05(id, reply => replies.Add(reply));
+            Assert.AreEqual(1, CountIndicators());
+            RunUntil(() => replies.Count > 0, 20);
+            SceneNatives.RunFrame(0.02f, 0);
+            Assert.AreEqual(0, CountIndicators());
+            RunUntil(() => replies.Count > 1, 20);
+            Assert.AreEqual(2, replies.Count);
+            // The owned items need the stored session number, the notice reward takes 0.
+            Assert.AreEqual(0, Status(replies[0]));
+            List<string> reward = Replies(done => requests.Request29(id, done));
+            Assert.AreEqual(30, Status(reward[0]));
+            WebNatives.TouchAlertButton(0);
+            RunUntil(() => false, 0.2);
+        }
+    }
+
+    static int CountIndicators()
+    {
+        int count = 0;
+        foreach (GameObject shown in OrvunEngine.Object.FindObjectsOfType(typeof(GameObject)))
+            if (shown != null && shown.name == PopupUtil.WaitIndicatorName)
+                ++count;
+        return count;
+    }
+
+    [Test]
     public void AnEndedSessionShowsItsTextForgetsThePlayerAndStillCallsBack()
     {
         using (GameServer server = new GameServer())
@@ -186,17 +227,42 @@ public class ServerRequestRunTests
     [Test]
     public void AStoppedServerGivesTheTransportAlertAndNoCallback()
     {
-        string address;
+        // A port held bound but not listening refuses connections as a stopped server's does, and
+        // no server of another test can take it meanwhile.
+        using (Socket held = new Socket(AddressFamily.InterNetwork, SocketType.Stream, ProtocolType.Tcp))
+        {
+            held.Bind(new IPEndPoint(IPAddress.Loopback, 0));
+            ServerRequests requests = NewRoot("http://127.0.0.1:" + ((IPEndPoint)held.LocalEndPoint).Port);
+            int calls = 0;
+            requests.RequestStartup("1.0.0", reply => ++calls);
+            RunUntil(() => WebNatives.OldestAlert() != "none", 20);
+            Assert.Contains("The game server could not be reached: ", WebNatives.OldestAlert());
+            WebNatives.TouchAlertButton(0);
+            RunUntil(() => false, 0.2);
+            Assert.AreEqual(0, calls);
+        }
+    }
+
+    [Test]
+    public void TheNetworkAlertWithoutCallbackOnTheWayToSceneOneOnlyStopsTheRequests()
+    {
         using (GameServer server = new GameServer())
-            address = server.address;
-        ServerRequests requests = NewRoot(address);
-        int calls = 0;
-        requests.RequestStartup("1.0.0", reply => ++calls);
-        RunUntil(() => WebNatives.OldestAlert() != "none", 20);
-        Assert.Contains("The game server could not be reached: ", WebNatives.OldestAlert());
-        WebNatives.TouchAlertButton(0);
-        RunUntil(() => false, 0.2);
-        Assert.AreEqual(0, calls);
+        {
+            ServerRequests requests = NewRoot(server.address);
+            OrvunGame.Scenes.Loading.SetTargetLevel(1);
+            GameObject shown = new GameObject(PopupUtil.AlertName);
+            AlertPopup popup = shown.AddComponent<AlertPopup>();
+            PopupUtil.ShowAlert(AlertCode.Network, "Connection lost.");
+            int calls = 0;
+            requests.RequestStartup("1.0.0", reply => ++calls);
+            popup.OnButton(null);
+            RunUntil(() => false, 1.5);
+            Assert.AreEqual(0, calls);
+            Assert.AreEqual(1, OrvunGame.Scenes.Loading.GetTargetLevel());
+            Assert.IsTrue(GameObject.Find(PopupUtil.AlertName) == null, "the alert went");
+            List<string> later = Replies(done => requests.RequestStartup("1.0.0", done));
+            Assert.AreEqual(1, later.Count);
+        }
     }
 
     [Test]
