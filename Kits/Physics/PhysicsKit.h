@@ -592,7 +592,8 @@ struct NxSphericalJointDesc : NxJointDesc
     bool isValid() const;
 };
 
-enum NxD6JointMotion
+// A fixed underlying type: a stored number of any value is a motion the descriptor checks can refuse.
+enum NxD6JointMotion : int32_t
 {
     kNxD6MotionLocked = 0,
     kNxD6MotionLimited = 1,
@@ -619,8 +620,8 @@ struct NxJointDriveDesc
 
 constexpr uint32_t kNxD6SlerpDrive = 1;
 
-// Projection is kept for read-back; Bullet's solver has none.
-enum NxJointProjectionMode
+// Projection is kept for read-back, whatever number was stored; Bullet's solver has none.
+enum NxJointProjectionMode : int32_t
 {
     kNxJointProjectionNone = 0,
     kNxJointProjectionPointMinDist = 1,

@@ -480,6 +480,13 @@ TEST_F(JointTest, HostileValuesAreStoredWhileTheKitRefusesThemAndKeepsItsJoint)
     hinge->GetGameObject()->SetActive(false);
     hinge->GetGameObject()->SetActive(true);
     EXPECT_EQ(hinge->GetKitJoint(), nullptr) << "a not-a-number axis makes no new joint";
+
+    // The solver has no projection: whatever mode was stored is kept for read-back.
+    ConfigurableJoint* projected = JointOn<ConfigurableJoint>("Projected", Vector3f(10, 0, 0));
+    projected->SetProjectionMode(9);
+    ASSERT_NE(projected->GetKitJoint(), nullptr);
+    static_cast<NxD6Joint*>(projected->GetKitJoint())->saveToDesc(desc);
+    EXPECT_EQ(static_cast<int>(desc.projectionMode), 9);
 }
 
 TEST_F(JointTest, AxisWritesReloadOnlyTheAxesAndAnchorWritesOnlyTheAnchors)
