@@ -82,7 +82,12 @@ void MovieDecoder::Start(const Source& source)
 
 void MovieDecoder::Cancel()
 {
-    m_Cancelled = true;
+    {
+        // Set under the lock: a worker between its full-queue check and its wait would otherwise
+        // miss the signal and never end.
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Cancelled = true;
+    }
     m_Changed.notify_all();
 }
 
