@@ -82,9 +82,9 @@ public class UICameraEventTests
     }
 
     // Fingers are given in screen pixels; the host takes points of its 320 x 480 view, y down.
-    static void Finger(TouchPhase phase, float x, float y, int taps = 1)
+    static void Finger(TouchPhase phase, float x, float y, int taps = 1, int finger = 0)
     {
-        InputNatives.Touch((int)phase, 0, x * 0.5f, (960f - y) * 0.5f, taps);
+        InputNatives.Touch((int)phase, finger, x * 0.5f, (960f - y) * 0.5f, taps);
     }
 
     static string Frame(float time)
@@ -170,6 +170,43 @@ public class UICameraEventTests
         });
         Assert.IsTrue(UICamera.selection == null, "nothing selected");
         Assert.AreEqual(0, UICamera.pressedPointerCount, "no pointer pressed after the releases");
+        CleanUp(camera, a, b);
+    }
+
+    // Without holding the press target the press follows the finger; with one finger only, a second
+    // finger of the same frame is not heard.
+    [Test]
+    public void ThePressFollowsTheFingerWhenNotHeldAndOneFingerCountsWithoutMultiTouch()
+    {
+        UIToolkitClock.stepped = true;
+        UICamera camera = PixelEventCamera("Events", 8, 1f, 1 << kLayer);
+        GameObject a = Box("A", kLayer, 200f, 500f, 0f, 200f);
+        GameObject b = Box("B", kLayer, 400f, 500f, 0f, 200f);
+        Frame(1f);
+        camera.holdPressTarget = false;
+        Play(new Step[] {
+            new Step(TouchPhase.Began, 250f, 500f, 1f, "OnPress(A,True)"),
+            new Step(TouchPhase.Moved, 350f, 500f, 1.1f, "OnPress(A,False) OnPress(B,True) OnDrag(A,100;0)"),
+            new Step(TouchPhase.Ended, 350f, 500f, 1.2f, "OnPress(B,False) OnDrop(B,A)"),
+        });
+        camera.holdPressTarget = true;
+
+        foreach (bool multiTouch in new bool[] { true, false })
+        {
+            camera.multiTouch = multiTouch;
+            Finger(TouchPhase.Began, 150f, 500f, 1, 0);
+            Finger(TouchPhase.Began, 450f, 500f, 1, 1);
+            Assert.AreEqual(multiTouch ? "OnPress(A,True) OnPress(B,True)" : "OnPress(A,True)", Frame(5f),
+                            "two fingers down, multiTouch " + multiTouch);
+            Assert.AreEqual(multiTouch ? 2 : 1, UICamera.pressedPointerCount, "pointers pressed");
+            Finger(TouchPhase.Ended, 150f, 500f, 1, 0);
+            Finger(TouchPhase.Ended, 450f, 500f, 1, 1);
+            Assert.AreEqual(multiTouch ? "OnPress(A,False) OnSelect(A,True) OnClick(A) OnPress(B,False) OnSelect(B,True) OnClick(B)"
+                                       : "OnPress(A,False) OnSelect(A,True) OnClick(A)",
+                            Frame(5.1f), "both up, multiTouch " + multiTouch);
+            UICamera.selection = null;
+            UIMessageRecorder.log.Clear();
+        }
         CleanUp(camera, a, b);
     }
 
