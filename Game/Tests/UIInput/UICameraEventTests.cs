@@ -81,6 +81,18 @@ public class UICameraEventTests
         return go;
     }
 
+    // An event camera over two boxes side by side, A (x 100 to 300) and B (x 300 to 500), after one
+    // quiet frame at 1 s.
+    static UICamera TwoBoxes(int platform, out GameObject a, out GameObject b)
+    {
+        UIToolkitClock.stepped = true;
+        UICamera camera = PixelEventCamera("Events", platform, 1f, 1 << kLayer);
+        a = Box("A", kLayer, 200f, 500f, 0f, 200f);
+        b = Box("B", kLayer, 400f, 500f, 0f, 200f);
+        Frame(1f);
+        return camera;
+    }
+
     // Fingers are given in screen pixels; the host takes points of its 320 x 480 view, y down.
     static void Finger(TouchPhase phase, float x, float y, int taps = 1, int finger = 0)
     {
@@ -138,11 +150,8 @@ public class UICameraEventTests
     [Test]
     public void TouchesPressSelectClickDoubleClickAndDragByTheTouchDistances()
     {
-        UIToolkitClock.stepped = true;
-        UICamera camera = PixelEventCamera("Events", 8, 1f, 1 << kLayer);
-        GameObject a = Box("A", kLayer, 200f, 500f, 0f, 200f);
-        GameObject b = Box("B", kLayer, 400f, 500f, 0f, 200f);
-        Frame(1f);
+        GameObject a, b;
+        UICamera camera = TwoBoxes(8, out a, out b);
         Play(new Step[] {
             new Step(TouchPhase.Began, 150f, 500f, 1f, "OnPress(A,True)"),
             new Step(TouchPhase.Ended, 150f, 500f, 1.1f, "OnPress(A,False) OnSelect(A,True) OnClick(A)"),
@@ -178,11 +187,8 @@ public class UICameraEventTests
     [Test]
     public void ThePressFollowsTheFingerWhenNotHeldAndOneFingerCountsWithoutMultiTouch()
     {
-        UIToolkitClock.stepped = true;
-        UICamera camera = PixelEventCamera("Events", 8, 1f, 1 << kLayer);
-        GameObject a = Box("A", kLayer, 200f, 500f, 0f, 200f);
-        GameObject b = Box("B", kLayer, 400f, 500f, 0f, 200f);
-        Frame(1f);
+        GameObject a, b;
+        UICamera camera = TwoBoxes(8, out a, out b);
         camera.holdPressTarget = false;
         Play(new Step[] {
             new Step(TouchPhase.Began, 250f, 500f, 1f, "OnPress(A,True)"),
@@ -215,14 +221,10 @@ public class UICameraEventTests
     [Test]
     public void TheMouseDragsClicksWithinItsToleranceDropsBeyondAndHovers()
     {
-        UIToolkitClock.stepped = true;
-        UICamera camera = PixelEventCamera("Events", 2, 1f, 1 << kLayer);
+        GameObject a, b;
+        UICamera camera = TwoBoxes(2, out a, out b);
         Assert.IsTrue(camera.acceptMouse && camera.acceptKeyboard, "a desktop takes the mouse and keys");
         camera.acceptTouch = false;
-        GameObject a = Box("A", kLayer, 200f, 500f, 0f, 200f);
-        GameObject b = Box("B", kLayer, 400f, 500f, 0f, 200f);
-        Frame(1f);
-        UIMessageRecorder.log.Clear();
         Play(new Step[] {
             new Step(TouchPhase.Began, 150f, 500f, 1f, "OnPress(A,True)"),
             new Step(TouchPhase.Ended, 150f, 500f, 1.1f, "OnPress(A,False) OnSelect(A,True) OnClick(A) OnHover(A,True)"),
@@ -251,13 +253,10 @@ public class UICameraEventTests
     [Test]
     public void AReceiverDestroyingItsObjectOrThrowingLeavesTheNextFrameClean()
     {
-        UIToolkitClock.stepped = true;
-        UICamera camera = PixelEventCamera("Events", 8, 1f, 1 << kLayer);
-        GameObject a = Box("A", kLayer, 200f, 500f, 0f, 200f);
-        GameObject b = Box("B", kLayer, 400f, 500f, 0f, 200f);
+        GameObject a, b;
+        UICamera camera = TwoBoxes(8, out a, out b);
         a.GetComponent<UIMessageRecorder>().destroyOnPress = true;
         b.GetComponent<UIMessageRecorder>().throwOnClick = true;
-        Frame(1f);
         Play(new Step[] {
             new Step(TouchPhase.Began, 150f, 500f, 1f, "OnPress(A,True)"),
             new Step(TouchPhase.Ended, 150f, 500f, 1.1f, ""),
