@@ -1,6 +1,8 @@
 // Loading a serialized file of 10,000 small objects through the persistent manager, on demand on
 // the main thread and as one batch on a loading thread, beside the baseline of reading the same
-// bytes with the file layer in the same run. Objects per second are the items processed.
+// bytes with the file layer in the same run. Objects per second are the items processed. The
+// argument 1 keeps the test class's record of each repair and awakening (two small vectors an
+// object, grown as it is awakened); 0 leaves that test-side work out, the engine's work unchanged.
 
 #include <benchmark/benchmark.h>
 
@@ -91,6 +93,7 @@ void Report(benchmark::State& state)
 void StartRound(benchmark::State& state)
 {
     state.PauseTiming();
+    TestObjectHooks::recordLife = state.range(0) != 0;
     UnloadAllObjects();
     GetPersistentManager()->CloseFile(Fixture().path);
     state.ResumeTiming();
@@ -107,7 +110,7 @@ void BM_LoadOnDemand(benchmark::State& state)
     }
     Report(state);
 }
-BENCHMARK(BM_LoadOnDemand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadOnDemand)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_LoadWholeFileOnLoadingThread(benchmark::State& state)
 {
@@ -126,7 +129,12 @@ void BM_LoadWholeFileOnLoadingThread(benchmark::State& state)
     Report(state);
 }
 // Timed by the wall clock; the CPU time counts both threads.
-BENCHMARK(BM_LoadWholeFileOnLoadingThread)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_LoadWholeFileOnLoadingThread)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // The baseline: the same bytes read whole through the file layer.
 void BM_ReadFileBytesBaseline(benchmark::State& state)

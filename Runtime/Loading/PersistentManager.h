@@ -228,6 +228,8 @@ private:
     void CompleteRecord(RecordList::iterator record, Object* object);
     RecordIndex::iterator FindRecord(int instanceID);
     RecordList::iterator AddThreadAwakeRecord(int instanceID);
+    // Makes room in the record index for this many more records.
+    void ReserveRecords(size_t count);
     // Adds a record for the ID unless it has one or another read covers it (false then), in one
     // hold of the integration lock.
     bool StartThreadedRead(int instanceID, RecordList::iterator& record);

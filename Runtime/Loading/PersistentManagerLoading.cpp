@@ -46,6 +46,13 @@ PersistentManager::RecordList::iterator PersistentManager::AddThreadAwakeRecord(
     return record;
 }
 
+void PersistentManager::ReserveRecords(size_t count)
+{
+    Mutex::AutoLock lock(m_IntegrationLock);
+    // Sized once for a batch: growing through every doubling rehashes the batch about twice over.
+    m_RecordIndex.resize(m_RecordIndex.size() + count);
+}
+
 bool PersistentManager::StartThreadedRead(int instanceID, RecordList::iterator& record)
 {
     Mutex::AutoLock lock(m_IntegrationLock);
@@ -322,6 +329,7 @@ void PersistentManager::LoadObjectListThreaded(const int* instanceIDs, int count
     Mutex::AutoLock lock(m_MainLock);
     std::vector<int> ids(instanceIDs, instanceIDs + count);
     SkipLoadedIds(ids);
+    ReserveRecords(ids.size());
     for (int instanceID : ids)
     {
         // An ID listed twice, or already covered by another read, is read once.
@@ -380,6 +388,7 @@ bool PersistentManager::LoadWholeFileThreaded(const std::string& path, const std
         SkipLoadedIds(instanceIDs);
     }
 
+    ReserveRecords(ids.size());
     PushActiveFile(index);
     for (size_t k = 0; k < ids.size(); ++k)
     {

@@ -14,6 +14,7 @@
 #include "Runtime/Objects/PPtr.h"
 
 class BatchableRenderer;
+class Renderer;
 class VertexChannelBindings;
 namespace Orvun
 {
@@ -64,6 +65,10 @@ public:
     // The renderer as the dynamic batcher takes it; null for one it draws alone. Asked for every
     // draw, where a cast costs more.
     virtual BatchableRenderer* AsBatchable() { return nullptr; }
+    // The scene renderer component this is, or null for a one-frame draw; asked per object per
+    // frame, where a cross-cast costs more.
+    virtual Renderer* AsSceneRenderer() { return nullptr; }
+    virtual const Renderer* AsSceneRenderer() const { return nullptr; }
 
     // Refreshes the world data first when the transform or the bounds changed.
     const AABB& GetWorldAABB();

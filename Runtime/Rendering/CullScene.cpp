@@ -90,7 +90,7 @@ bool TreatAsLightmapped(const BaseRenderer& renderer, bool dualLightmaps, bool s
     if (dualLightmaps || renderer.GetRendererType() == kRendererIntermediateMesh || !sceneHasProbes ||
         renderingPath == kRenderPathVertexLit)
         return false;
-    const Renderer* component = dynamic_cast<const Renderer*>(&renderer);
+    const Renderer* component = renderer.AsSceneRenderer();
     return component && component->GetUseLightProbes();
 }
 

@@ -91,7 +91,7 @@ ForwardLightQuery LightQueryFor(const VisibleNode& node, bool lightmapped, bool 
     query.worldBounds = node.worldAABB;
     query.localBounds = node.localAABB;
     query.invScale = node.invScale;
-    Renderer* sceneRenderer = dynamic_cast<Renderer*>(&renderer);
+    Renderer* sceneRenderer = renderer.AsSceneRenderer();
     if (sceneRenderer && sceneRenderer->GetUseLightProbes())
     {
         query.probes = GetLightProbes();

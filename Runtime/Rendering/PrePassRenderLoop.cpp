@@ -431,7 +431,7 @@ RenderTexture* PrePass::Base(RenderObjectList& leftovers)
 
         SetObjectScaleAndFade(m_Device, record.node->lodFade, record.node->invScale);
         renderer.ApplyCustomProperties(m_Device);
-        const Renderer* sceneRenderer = dynamic_cast<const Renderer*>(&renderer);
+        const Renderer* sceneRenderer = renderer.AsSceneRenderer();
         const bool probed = probeLit && sceneRenderer && sceneRenderer->GetUseLightProbes();
         const uint32_t reference =
             PrePassStencilReference(!renderer.IsLightmapped() && !probed, inRange,
@@ -836,7 +836,7 @@ void PrePass::Final(bool linear)
                 if (lightmaps)
                     SetupLightmaps(*lightmaps, record.lightmapIndex, state.lightmapST, 0);
                 float sh[27] = {};
-                Renderer* sceneRenderer = dynamic_cast<Renderer*>(&renderer);
+                Renderer* sceneRenderer = renderer.AsSceneRenderer();
                 if (probes && sceneRenderer && sceneRenderer->GetUseLightProbes())
                 {
                     int hint = -1, steps = 0;

@@ -61,6 +61,8 @@ public:
     void NotifyBecameVisible() override;
     void NotifyBecameInvisible() override;
     int GetLayerIndex() const override;
+    Renderer* AsSceneRenderer() override { return this; }
+    const Renderer* AsSceneRenderer() const override { return this; }
     void RefreshWorldData() override;
     int MaterialCount() const override { return int(m_Materials.size()); }
     PPtr<Orvun::Material> MaterialAt(int index) const override { return m_Materials[index]; }

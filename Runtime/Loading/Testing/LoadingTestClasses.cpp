@@ -4,6 +4,7 @@
 
 void (*TestObjectHooks::onLoaded)(Object* object, int mode) = nullptr;
 void (*TestObjectHooks::onLoadedOnWorkerThread)(Object* object) = nullptr;
+bool TestObjectHooks::recordLife = true;
 
 namespace
 {

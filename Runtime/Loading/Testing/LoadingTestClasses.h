@@ -21,6 +21,9 @@ struct TestObjectHooks
 {
     static void (*onLoaded)(Object* object, int mode);
     static void (*onLoadedOnWorkerThread)(Object* object);
+    // Off, the objects keep no record of their repairs and awakenings (the benchmark measures
+    // loading with and without that test-side work).
+    static bool recordLife;
 };
 
 template <class Derived, int kID, int kBaseID>
@@ -42,11 +45,18 @@ public:
         Self().Transfer(transfer);
         transfer.EndNode();
     }
-    void CheckConsistency() override { m_Life.push_back(kConsistencyChecked); }
+    void CheckConsistency() override
+    {
+        if (TestObjectHooks::recordLife)
+            m_Life.push_back(kConsistencyChecked);
+    }
     void OnLoaded(int mode) override
     {
-        m_LoadedModes.push_back(mode);
-        m_Life.push_back(mode);
+        if (TestObjectHooks::recordLife)
+        {
+            m_LoadedModes.push_back(mode);
+            m_Life.push_back(mode);
+        }
         if (TestObjectHooks::onLoaded)
             TestObjectHooks::onLoaded(this, mode);
     }
