@@ -318,6 +318,11 @@ public class UIWidget : MonoBehaviour
         needsRebuild = true;
     }
 
+    protected bool rebuildPending
+    {
+        get { return needsRebuild; }
+    }
+
     public void AttachToPanel()
     {
         if (ownerPanel != null || !enabled || !UIHelper.IsActive(gameObject) || material == null)
