@@ -3,12 +3,13 @@ using OrvunEngine;
 // The partly filled geometry: bars and sweeps around a corner, an edge's middle or the centre.
 public partial class UIAtlasImage
 {
-    // Quarter k of one clockwise sweep from the top edge's middle: top right, bottom right, bottom left,
-    // top left, each row (x0, x1, y0, y1) in the part's unit square as the quad maps it (x runs right to left).
+    // Row k is the quarter that part k of one clockwise sweep from the top edge's middle covers: top right,
+    // bottom right, bottom left, top left. A part's local x runs from the right edge (the quad maps x to
+    // 1 - x), and each range is ordered so that the part's turned pivot corner lands on the centre.
     static readonly float[] FullSweepQuarters = {
-        0f, 0.5f, 0f, 0.5f,
-        0f, 0.5f, 0.5f, 1f,
-        0.5f, 1f, 0.5f, 1f,
+        0.5f, 0f, 0f, 0.5f,
+        0.5f, 0f, 0.5f, 1f,
+        1f, 0.5f, 0.5f, 1f,
         0.5f, 1f, 0f, 0.5f,
     };
 

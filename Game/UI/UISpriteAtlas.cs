@@ -47,7 +47,8 @@ public class UISpriteAtlas : MonoBehaviour
             }
             if (material == null)
             {
-                alphaMode = 0;
+                // Asked again of the new material's shader, so a first premultiplied material is not taken as plain.
+                alphaMode = -1;
                 material = value;
                 return;
             }

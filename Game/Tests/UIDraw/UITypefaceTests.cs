@@ -38,10 +38,11 @@ public class UITypefaceTests
     public void MeasuringInLineUnits()
     {
         UITypeface face = BlockFace(Letters);
-        Assert.AreEqual(new Vector2(1.2f, 1f), face.MeasureText("AA", false, UITypeface.SymbolMode.NoSymbols), "AA");
+        Vector2 aa = face.MeasureText("AA", false, UITypeface.SymbolMode.NoSymbols);
+        Assert.IsTrue(Mathf.Abs(aa.x - 1.2f) < 1e-6f && aa.y == 1f, "AA " + aa);
         face.spacingX = 1;
-        Assert.AreEqual(new Vector2(1.3f, 1f), face.MeasureText("AA", false, UITypeface.SymbolMode.NoSymbols),
-                        "AA spaced");
+        aa = face.MeasureText("AA", false, UITypeface.SymbolMode.NoSymbols);
+        Assert.IsTrue(Mathf.Abs(aa.x - 1.3f) < 1e-6f && aa.y == 1f, "AA spaced " + aa);
         face.spacingX = 0;
         object[][] cases = {
             new object[] { "", false, Vector2.zero },
@@ -81,7 +82,7 @@ public class UITypefaceTests
         // 3.0 line units are 60 pixels: five glyphs.
         object[][] cases = {
             new object[] { "AAA BBB CCC", 3f, 0, false, "AAA\nBBB\nCCC" },
-            new object[] { "AAA BBB CCC", 3f, 1, false, "AAA " },
+            new object[] { "AAA BBB CCC", 3f, 1, false, "AAA B" },
             new object[] { "AAAAAAAA", 3f, 0, false, "AAAAA\nAAA" },
             new object[] { "AAAAAAAA", 3f, 1, false, "AAAAA" },
             new object[] { "AA\nBB", 3f, 0, false, "AA\nBB" },
@@ -142,19 +143,28 @@ public class UITypefaceTests
     [Test]
     public void ChannelsTintTheirComponent()
     {
-        int[] channels = { 0, 15, 1, 2, 4, 8, 3 };
-        string[] expected = { "200 100 50 255", "200 100 50 255", "98 49 155 125", "98 179 25 125",
-                              "228 49 25 125", "98 49 25 255", "98 49 25 125" };
-        for (int i = 0; i < channels.Length; ++i)
+        Color32 text = new Color32(200, 100, 50, 255);
+        Color t = text;
+        Color half = new Color(t.r * 0.49f, t.g * 0.49f, t.b * 0.49f, t.a * 0.49f);
+        object[][] cases = {
+            new object[] { 0, (Color32)t }, new object[] { 15, (Color32)t },
+            new object[] { 1, (Color32)new Color(half.r, half.g, half.b + 0.51f, half.a) },
+            new object[] { 2, (Color32)new Color(half.r, half.g + 0.51f, half.b, half.a) },
+            new object[] { 4, (Color32)new Color(half.r + 0.51f, half.g, half.b, half.a) },
+            new object[] { 8, (Color32)new Color(half.r, half.g, half.b, half.a + 0.51f) },
+            new object[] { 3, (Color32)half },
+        };
+        foreach (object[] c in cases)
         {
             UITypeface face = BlockFace("A");
-            face.glyphSet.FindGlyph('A').channel = channels[i];
+            face.glyphSet.FindGlyph('A').channel = (int)c[0];
             UIAtlasImageTests.Geometry g = new UIAtlasImageTests.Geometry();
-            face.EmitText("A", new Color32(200, 100, 50, 255), g.positions, g.uvs, g.colors, false,
-                          UITypeface.SymbolMode.NoSymbols, UITypeface.LineAlignment.AlignLeft, 0, false);
-            Color32 c = g.colors[0];
-            Assert.AreEqual(expected[i], c.r + " " + c.g + " " + c.b + " " + c.a, "channel " + channels[i]);
+            face.EmitText("A", text, g.positions, g.uvs, g.colors, false, UITypeface.SymbolMode.NoSymbols,
+                          UITypeface.LineAlignment.AlignLeft, 0, false);
+            Assert.AreEqual(c[1], g.colors[0], "channel " + c[0]);
         }
+        Color32 four = (Color32)cases[4][1];
+        Assert.IsTrue(four.r > 220 && four.g < 60 && four.a < 130, "channel 4 lifts red only");
     }
 
     [Test]

@@ -217,7 +217,10 @@ public class UIAtlasImageTests
         Assert.IsTrue(UIAtlasImage.RadialCut(q, t, 1f, false), "whole");
         Assert.AreEqual(Square()[3], q[3], "whole quad unchanged");
         Assert.IsTrue(UIAtlasImage.RadialCut(q, t, 0.5f, false), "half a quarter");
-        Assert.AreNear(1f, q[3].x, 1e-5f, "45 degrees reaches the far corner");
+        // At 45 degrees the cut runs along the diagonal: the fourth corner folds onto the first.
+        Assert.AreNear(q[0].x, q[3].x, 1e-5f, "folded x");
+        Assert.AreNear(q[0].y, q[3].y, 1e-5f, "folded y");
+        Assert.AreEqual(Square()[2], q[2], "the pivot stays");
     }
 
     [Test]

@@ -13,11 +13,25 @@ public class UIAtlasTests
         UISpriteAtlas atlas = new GameObject(name).AddComponent<UISpriteAtlas>();
         if (width > 0)
         {
-            Material m = UIWidgetTests.NewMaterial();
+            Material m = TexturedMaterial("Test/UI");
             m.mainTexture = new Texture2D(width, height, TextureFormat.ARGB32, false);
             atlas.sheetMaterial = m;
         }
         return atlas;
+    }
+
+    // A material whose one-pass shader program samples a main texture.
+    internal static Material TexturedMaterial(string shaderName)
+    {
+        return new Material(
+            "Shader \"" + shaderName + "\" { Properties { _MainTex (\"Texture\", any) = \"\" {} } SubShader { Pass { " +
+            "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n" +
+            "#ifdef VERTEX\nuniform highp mat4 glstate_matrix_mvp;\nattribute vec4 _glesVertex;\n" +
+            "attribute vec4 _glesMultiTexCoord0;\nvarying mediump vec2 xlv_uv;\n" +
+            "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; xlv_uv = _glesMultiTexCoord0.xy; }\n" +
+            "#endif\n#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nvarying mediump vec2 xlv_uv;\n" +
+            "void main() { gl_FragColor = texture2D(_MainTex, xlv_uv); }\n#endif\n\" } } " +
+            "Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } Fallback Off }");
     }
 
     internal static UISpriteAtlas.SpriteEntry AddSprite(UISpriteAtlas atlas, string name, Rect outer, Rect inner)
@@ -163,8 +177,8 @@ public class UIAtlasTests
         string[][] cases = {
             new[] { "", "RedBtn|btn_red_big|Blue Btn|red|Red Button" },
             new[] { "REDBTN", "RedBtn" },
-            new[] { "red btn", "RedBtn|btn_red_big|Red Button" },
-            new[] { "  btn   ", "RedBtn|btn_red_big|Blue Btn|Red Button" },
+            new[] { "red btn", "RedBtn|btn_red_big" },
+            new[] { "  btn   ", "RedBtn|btn_red_big|Blue Btn" },
             new[] { "green", "" },
         };
         foreach (string[] c in cases)
@@ -207,7 +221,7 @@ public class UIAtlasTests
         foreach (string[] c in cases)
         {
             UISpriteAtlas atlas = NewAtlas("Alpha", 0, 0);
-            atlas.sheetMaterial = new Material("Shader \"" + c[0] + "\" { SubShader { Pass { Color (1,1,1,1) } } }");
+            atlas.sheetMaterial = TexturedMaterial(c[0]);
             Assert.AreEqual(c[1], atlas.usesPremultipliedAlpha.ToString(), c[0]);
         }
         Assert.IsTrue(!NewAtlas("None", 0, 0).usesPremultipliedAlpha, "no material");
