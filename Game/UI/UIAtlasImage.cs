@@ -390,16 +390,6 @@ public partial class UIAtlasImage : UIWidget
         AddVertex(positions, texCoords, colors, new Vector3(0f, 0f, 0f), new Vector2(u.minX, u.maxY), c);
     }
 
-    static bool IsRightPivot(UIPivot p)
-    {
-        return p == UIPivot.TopRight || p == UIPivot.Right || p == UIPivot.BottomRight;
-    }
-
-    static bool IsBottomPivot(UIPivot p)
-    {
-        return p == UIPivot.BottomLeft || p == UIPivot.Bottom || p == UIPivot.BottomRight;
-    }
-
     void FillNineSlice(BufferList<Vector3> positions, BufferList<Vector2> texCoords, BufferList<Color32> colors,
                        Color32 c)
     {
@@ -428,7 +418,7 @@ public partial class UIAtlasImage : UIWidget
             if (k.x == 0f || k.y == 0f)
                 return;
             float L = bL / k.x, R = bR / k.x, T = bT / k.y, B = bB / k.y;
-            if (IsRightPivot(pivotPoint))
+            if (IsRight(pivotPoint))
             {
                 g[0].x = Mathf.Min(0f, 1f - (L + R));
                 g[1].x = g[0].x + L;
@@ -441,7 +431,7 @@ public partial class UIAtlasImage : UIWidget
                 g[2].x = Mathf.Max(L, 1f - R);
                 g[3].x = Mathf.Max(L + R, 1f);
             }
-            if (IsBottomPivot(pivotPoint))
+            if (IsBottom(pivotPoint))
             {
                 g[0].y = Mathf.Max(0f, -1f - (B + T));
                 g[1].y = g[0].y + T;
@@ -557,9 +547,9 @@ public partial class UIAtlasImage : UIWidget
         pos.x = Mathf.CeilingAsInt(4f * pos.x) >> 2;
         pos.y = Mathf.CeilingAsInt(4f * pos.y) >> 2;
         pos.z = Mathf.RoundAsInt(pos.z);
-        if (w % 2 != 0 && (pivotPoint == UIPivot.Top || pivotPoint == UIPivot.Center || pivotPoint == UIPivot.Bottom))
+        if (w % 2 != 0 && IsHorizontalCentre(pivotPoint))
             pos.x += 0.5f;
-        if (h % 2 != 0 && (pivotPoint == UIPivot.Left || pivotPoint == UIPivot.Center || pivotPoint == UIPivot.Right))
+        if (h % 2 != 0 && IsVerticalCentre(pivotPoint))
             pos.y += 0.5f;
         tr.localPosition = pos;
     }

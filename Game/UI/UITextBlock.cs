@@ -380,16 +380,6 @@ public class UITextBlock : UIWidget
         printedSize.y = Mathf.Max(printedSize.y, 1f);
     }
 
-    static bool IsLeftPivot(UIPivot p)
-    {
-        return p == UIPivot.TopLeft || p == UIPivot.Left || p == UIPivot.BottomLeft;
-    }
-
-    static bool IsRightPivot(UIPivot p)
-    {
-        return p == UIPivot.TopRight || p == UIPivot.Right || p == UIPivot.BottomRight;
-    }
-
     Color TypefaceColour(Color c)
     {
         return face.premultipliedAlpha ? UIHelper.Premultiply(c) : c;
@@ -405,12 +395,12 @@ public class UITextBlock : UIWidget
         Color c = tint;
         c.a *= panel != null ? panel.alpha : 1f;
         c = TypefaceColour(c);
-        if (IsLeftPivot(pivotPoint))
+        if (!IsRight(pivotPoint) && !IsHorizontalCentre(pivotPoint))
             face.EmitText(shown, c, positions, texCoords, colors, colorCodes, symbols,
                           UITypeface.LineAlignment.AlignLeft, 0, premultiplyColors);
         else
         {
-            UITypeface.LineAlignment alignment = IsRightPivot(pivotPoint) ? UITypeface.LineAlignment.AlignRight
+            UITypeface.LineAlignment alignment = IsRight(pivotPoint) ? UITypeface.LineAlignment.AlignRight
                                                                           : UITypeface.LineAlignment.AlignCenter;
             int width = Mathf.RoundAsInt(contentSize.x * face.lineSize);
             face.EmitText(shown, c, positions, texCoords, colors, colorCodes, symbols, alignment, width,
