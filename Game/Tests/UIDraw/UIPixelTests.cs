@@ -165,5 +165,95 @@ public class UIPixelTests
             Expect(picture, x, y, expected, "the fade at " + p);
         }
     }
+
+    // A 6 x 6 sprite whose one-texel border is red around a green centre, sliced at three sizes: the border
+    // keeps one screen pixel (1/6 of the texture over 1/6 of the width, so 1/s of the widget).
+    [Test]
+    public void NineSliceBordersStayOnePixelAtEveryScale()
+    {
+        Camera camera = PixelCamera();
+        Texture2D sheet = new Texture2D(6, 6, TextureFormat.ARGB32, false);
+        sheet.filterMode = FilterMode.Point;
+        Color32[] texels = new Color32[36];
+        for (int i = 0; i < 36; ++i)
+        {
+            int x = i % 6, y = i / 6;
+            bool border = x == 0 || y == 0 || x == 5 || y == 5;
+            texels[i] = border ? new Color32(255, 0, 0, 255) : new Color32(0, 255, 0, 255);
+        }
+        sheet.SetPixels32(texels);
+        sheet.Apply();
+        Material material = UIDraw.ColoredMaterial("Sheet");
+        material.mainTexture = sheet;
+        UISpriteAtlas atlas = new GameObject("Atlas").AddComponent<UISpriteAtlas>();
+        atlas.sheetMaterial = material;
+        UISpriteAtlas.SpriteEntry sprite = new UISpriteAtlas.SpriteEntry();
+        sprite.name = "frame";
+        sprite.outerRect = new Rect(0, 0, 6, 6);
+        sprite.innerRect = new Rect(1, 1, 4, 4);
+        atlas.entries.Add(sprite);
+        foreach (int size in new[] { 10, 20, 30 })
+        {
+            UIRenderPanel panel = UIDraw.NewPanel("Panel " + size);
+            GameObject go = new GameObject("Frame");
+            go.transform.parent = panel.transform;
+            go.transform.localPosition = new Vector3(32f, 32f, 0f);
+            go.transform.localScale = new Vector3(size, size, 1f);
+            UISlicedImage image = go.AddComponent<UISlicedImage>();
+            image.atlas = atlas;
+            image.spriteLabel = "frame";
+            Color32[] picture = Draw(camera);
+            int x0 = 32 - size / 2, x1 = 32 + size / 2 - 1;
+            string what = "size " + size;
+            Expect(picture, x0, 32, Color.red, what + " left border");
+            Expect(picture, x0 + 1, 32, Color.green, what + " inside the left border");
+            Expect(picture, x1, 32, Color.red, what + " right border");
+            Expect(picture, x1 - 1, 32, Color.green, what + " inside the right border");
+            Expect(picture, 32, x0, Color.red, what + " bottom border");
+            Expect(picture, 32, x0 + 1, Color.green, what + " inside the bottom border");
+            Expect(picture, 32, x1, Color.red, what + " top border");
+            Expect(picture, 32, x1 - 1, Color.green, what + " inside the top border");
+            Expect(picture, x0 - 1, 32, Clear, what + " outside");
+            Object.DestroyImmediate(panel.gameObject);
+        }
+    }
+
+    // A horizontal bar 40 pixels wide at 0.3 ends after 12 pixels from its left edge (x 12), reversed it starts
+    // 12 pixels before its right edge (x 52).
+    [Test]
+    public void AFilledBarEndsAtItsFraction()
+    {
+        Camera camera = PixelCamera();
+        UISpriteAtlas atlas = new GameObject("Atlas").AddComponent<UISpriteAtlas>();
+        atlas.sheetMaterial = UIDraw.ColoredMaterial("White");
+        UISpriteAtlas.SpriteEntry sprite = new UISpriteAtlas.SpriteEntry();
+        sprite.name = "bar";
+        sprite.outerRect = new Rect(0, 0, 2, 2);
+        sprite.innerRect = new Rect(0, 0, 2, 2);
+        atlas.entries.Add(sprite);
+        foreach (bool reversed in new[] { false, true })
+        {
+            UIRenderPanel panel = UIDraw.NewPanel("Panel");
+            GameObject go = new GameObject("Bar");
+            go.transform.parent = panel.transform;
+            go.transform.localPosition = new Vector3(32f, 32f, 0f);
+            go.transform.localScale = new Vector3(40f, 8f, 1f);
+            UIFilledImage bar = go.AddComponent<UIFilledImage>();
+            bar.atlas = atlas;
+            bar.spriteLabel = "bar";
+            bar.color = Color.green;
+            bar.fillMode = UIAtlasImage.FillMode.Horizontal;
+            bar.fillFraction = 0.3f;
+            bar.fillReversed = reversed;
+            Color32[] picture = Draw(camera);
+            int first = reversed ? 40 : 12, last = reversed ? 51 : 23;
+            string what = reversed ? "reversed" : "forward";
+            Expect(picture, first, 32, Color.green, what + " first column");
+            Expect(picture, last, 32, Color.green, what + " last column");
+            Expect(picture, first - 1, 32, Clear, what + " before it");
+            Expect(picture, last + 1, 32, Clear, what + " after it");
+            Object.DestroyImmediate(panel.gameObject);
+        }
+    }
 }
 }
