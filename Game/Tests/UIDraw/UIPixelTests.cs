@@ -255,5 +255,56 @@ public class UIPixelTests
             Object.DestroyImmediate(panel.gameObject);
         }
     }
+
+    // A bitmap font whose one glyph is a solid 10 x 16 block at offsets (1, 2), advance 12, in 20-pixel lines.
+    // The label's top-left corner is at (8, 56) and its scale 20, so its first glyph covers x 9-18 and rows
+    // 38-53, and the glyph after the line break rows 18-33. The outline's copies sit one pixel around it.
+    [Test]
+    public void ABitmapLabelCoversItsGlyphRectanglesWithAnOutlineAround()
+    {
+        Camera camera = PixelCamera();
+        UITypeface face = new GameObject("Blocks").AddComponent<UITypeface>();
+        face.glyphSet.fontSize = 20;
+        face.glyphSet.textureWidth = 10;
+        face.glyphSet.textureHeight = 16;
+        BMGlyph glyph = face.glyphSet.FindGlyph('A', true);
+        glyph.width = 10;
+        glyph.height = 16;
+        glyph.offsetX = 1;
+        glyph.offsetY = 2;
+        glyph.advance = 12;
+        face.material = UIDraw.ColoredMaterial("Glyphs");
+        UIRenderPanel panel = UIDraw.NewPanel("Panel");
+        GameObject go = new GameObject("Label");
+        go.transform.parent = panel.transform;
+        UITextBlock label = go.AddComponent<UITextBlock>();
+        label.pivot = UIPivot.TopLeft;
+        go.transform.localPosition = new Vector3(8f, 56f, 0f);
+        go.transform.localScale = new Vector3(20f, 20f, 1f);
+        label.typeface = face;
+        label.text = "A\nA";
+        label.color = Color.green;
+        label.effect = UITextBlock.Effect.FourWayOutline;
+        label.decorationColor = Color.red;
+        label.effectOffset = new Vector2(1f, 1f);
+        Color32[] picture = Draw(camera);
+        int[] tops = { 53, 33 };
+        foreach (int top in tops)
+        {
+            int bottom = top - 15, middle = top - 8;
+            string line = "line at " + top;
+            Expect(picture, 9, middle, Color.green, line + ", left column");
+            Expect(picture, 18, middle, Color.green, line + ", right column");
+            Expect(picture, 13, top, Color.green, line + ", top row");
+            Expect(picture, 13, bottom, Color.green, line + ", bottom row");
+            Expect(picture, 8, middle, Color.red, line + ", outline on the left");
+            Expect(picture, 19, middle, Color.red, line + ", outline on the right");
+            Expect(picture, 13, top + 1, Color.red, line + ", outline above");
+            Expect(picture, 13, bottom - 1, Color.red, line + ", outline below");
+            Expect(picture, 7, middle, Clear, line + ", clear beyond the outline");
+            Expect(picture, 20, middle, Clear, line + ", clear beyond the outline");
+        }
+        Expect(picture, 13, 35, Clear, "between the lines");
+    }
 }
 }
