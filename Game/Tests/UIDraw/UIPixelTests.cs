@@ -306,5 +306,42 @@ public class UIPixelTests
         }
         Expect(picture, 13, 35, Clear, "between the lines");
     }
+
+    // The 4 x 4 inner rectangle of a 6 x 6 sprite has a red first column; tiled 20 pixels wide it repeats every
+    // 4 pixels (inner width 4 / scale 20 of the widget), so red comes back at x 22, 26, 30, 34 and 38.
+    [Test]
+    public void ATiledImageRepeatsAtTheInnerWidth()
+    {
+        Camera camera = PixelCamera();
+        Texture2D sheet = new Texture2D(6, 6, TextureFormat.ARGB32, false);
+        sheet.filterMode = FilterMode.Point;
+        Color32[] texels = new Color32[36];
+        for (int i = 0; i < 36; ++i)
+            texels[i] = i % 6 == 1 ? new Color32(255, 0, 0, 255) : new Color32(0, 255, 0, 255);
+        sheet.SetPixels32(texels);
+        sheet.Apply();
+        Material material = UIDraw.ColoredMaterial("Tiles");
+        material.mainTexture = sheet;
+        UISpriteAtlas atlas = new GameObject("Atlas").AddComponent<UISpriteAtlas>();
+        atlas.sheetMaterial = material;
+        UISpriteAtlas.SpriteEntry sprite = new UISpriteAtlas.SpriteEntry();
+        sprite.name = "tile";
+        sprite.outerRect = new Rect(0, 0, 6, 6);
+        sprite.innerRect = new Rect(1, 1, 4, 4);
+        atlas.entries.Add(sprite);
+        UIRenderPanel panel = UIDraw.NewPanel("Panel");
+        GameObject go = new GameObject("Tiles");
+        go.transform.parent = panel.transform;
+        go.transform.localPosition = new Vector3(32f, 32f, 0f);
+        go.transform.localScale = new Vector3(20f, 8f, 1f);
+        UITiledImage image = go.AddComponent<UITiledImage>();
+        image.atlas = atlas;
+        image.spriteLabel = "tile";
+        Color32[] picture = Draw(camera);
+        for (int x = 22; x < 42; ++x)
+            Expect(picture, x, 32, (x - 22) % 4 == 0 ? Color.red : Color.green, "column " + x);
+        Expect(picture, 21, 32, Clear, "left of the image");
+        Expect(picture, 42, 32, Clear, "right of the image");
+    }
 }
 }
