@@ -42,6 +42,7 @@
 namespace
 {
 constexpr int kWidgets = 500;
+constexpr int kAtlasImages = 400;
 std::unique_ptr<GfxDeviceGLES20> s_Device;
 // The panels send their batches half the screen's size.
 ScreenManager s_Screen;
@@ -102,6 +103,41 @@ void BM_ScriptMesh(benchmark::State& state)
 }
 BENCHMARK(BM_ScriptMesh)->Unit(benchmark::kMicrosecond);
 
+void ShowLayer(int layer)
+{
+    ScriptingInvocation show(Method("ShowLayer"));
+    show.Arguments().AddInt(layer);
+    show.Invoke();
+}
+
+// 400 atlas images of the four kinds and 100 labels of 20 characters, all rebuilt every frame.
+void BM_AtlasPanelAllChanged(benchmark::State& state)
+{
+    ShowLayer(2);
+    ScriptingMethod* frame = Method("AtlasPanelFrame");
+    for (auto _ : state)
+    {
+        ScriptingInvocation(frame).Invoke();
+        s_Device->FinishRendering();
+    }
+    state.SetItemsProcessed(state.iterations() * kWidgets);
+}
+BENCHMARK(BM_AtlasPanelAllChanged)->Unit(benchmark::kMicrosecond);
+
+// The same quads, written by a script into a mesh.
+void BM_AtlasScriptMesh(benchmark::State& state)
+{
+    ShowLayer(3);
+    ScriptingMethod* frame = Method("AtlasMeshFrame");
+    for (auto _ : state)
+    {
+        ScriptingInvocation(frame).Invoke();
+        s_Device->FinishRendering();
+    }
+    state.SetItemsProcessed(state.iterations() * kWidgets);
+}
+BENCHMARK(BM_AtlasScriptMesh)->Unit(benchmark::kMicrosecond);
+
 int Pixel(int x, int y)
 {
     ScriptingInvocation pixel(Method("Pixel"));
@@ -156,6 +192,15 @@ void StartRendering()
     prepare.Invoke();
     if (!DrawsTheQuads())
         std::exit(1);
+    ScriptingInvocation atlas(Method("PrepareAtlas"));
+    atlas.Arguments().AddInt(kAtlasImages);
+    atlas.Arguments().AddInt(kWidgets - kAtlasImages);
+    const int atlasVertices = *static_cast<int*>(mono_object_unbox(atlas.Invoke()));
+    if (atlasVertices <= 0)
+    {
+        std::fprintf(stderr, "UIToolkitBench: the atlas panel did not draw in one batch\n");
+        std::exit(1);
+    }
 }
 // The panels read real time through the time manager.
 void AnnounceClasses() { RegisterListedClasses<TimeManager>(); }

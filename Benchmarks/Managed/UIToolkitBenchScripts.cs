@@ -139,6 +139,114 @@ public static class Scene
         s_Camera.Render();
     }
 
+    // A second panel (layer 2) of atlas images of the four kinds and 20-character labels, and the quads it
+    // emits copied once into a script's mesh (layer 3) as the baseline.
+    static UIRenderPanel s_AtlasPanel;
+    static UIWidget[] s_AtlasWidgets;
+    static Mesh s_AtlasMesh;
+    static Vector3[] s_AtlasVertices;
+    static Vector2[] s_AtlasUv;
+    static Color32[] s_AtlasColors;
+
+    public static int PrepareAtlas(int images, int labels)
+    {
+        Material material = s_Plain.GetComponent<MeshRenderer>().sharedMaterial;
+        UISpriteAtlas atlas = new GameObject("Atlas").AddComponent<UISpriteAtlas>();
+        atlas.sheetMaterial = material;
+        UISpriteAtlas.SpriteEntry sprite = new UISpriteAtlas.SpriteEntry();
+        sprite.name = "frame";
+        sprite.outerRect = new Rect(0f, 0f, 2f, 2f);
+        sprite.innerRect = new Rect(0.5f, 0.5f, 1f, 1f);
+        atlas.entries.Add(sprite);
+        UITypeface face = new GameObject("Face").AddComponent<UITypeface>();
+        face.glyphSet.fontSize = 20;
+        face.glyphSet.textureWidth = 2;
+        face.glyphSet.textureHeight = 2;
+        for (char c = 'A'; c <= 'Z'; ++c)
+        {
+            BMGlyph g = face.glyphSet.FindGlyph(c, true);
+            g.width = 2;
+            g.height = 2;
+            g.advance = 3;
+        }
+        face.material = material;
+
+        GameObject root = new GameObject("AtlasPanel");
+        root.layer = 2;
+        s_AtlasPanel = root.AddComponent<UIRenderPanel>();
+        s_AtlasWidgets = new UIWidget[images + labels];
+        UIAtlasImage.DrawKind[] kinds = { UIAtlasImage.DrawKind.Plain, UIAtlasImage.DrawKind.NineSlice,
+                                          UIAtlasImage.DrawKind.Tiled, UIAtlasImage.DrawKind.Filled };
+        for (int i = 0; i < images + labels; ++i)
+        {
+            GameObject go = new GameObject(i < images ? "Image" : "Label");
+            go.layer = 2;
+            go.transform.parent = root.transform;
+            Vector2 at = Place(i % 500);
+            go.transform.localPosition = new Vector3(at.x, at.y, 0f);
+            if (i < images)
+            {
+                go.transform.localScale = new Vector3(4f, 4f, 1f);
+                UIAtlasImage image = go.AddComponent<UIAtlasImage>();
+                image.kind = kinds[i % 4];
+                image.fillFraction = 0.6f;
+                image.atlas = atlas;
+                image.spriteLabel = "frame";
+                s_AtlasWidgets[i] = image;
+            }
+            else
+            {
+                go.transform.localScale = new Vector3(2f, 2f, 1f);
+                UITextBlock label = go.AddComponent<UITextBlock>();
+                label.typeface = face;
+                label.text = "ABCDEFGHIJKLMNOPQRST";
+                s_AtlasWidgets[i] = label;
+            }
+        }
+        s_AtlasPanel.RebuildNow();
+
+        Mesh drawn = s_AtlasPanel.liveBatches.count == 1
+                         ? s_AtlasPanel.liveBatches[0].GetComponent<MeshFilter>().sharedMesh
+                         : null;
+        if (drawn == null)
+            return -1;
+        s_AtlasVertices = drawn.vertices;
+        s_AtlasUv = drawn.uv;
+        s_AtlasColors = drawn.colors32;
+        GameObject plain = new GameObject("AtlasPlain");
+        plain.layer = 3;
+        s_AtlasMesh = new Mesh();
+        s_AtlasMesh.MarkDynamic();
+        s_AtlasMesh.vertices = s_AtlasVertices;
+        s_AtlasMesh.uv = s_AtlasUv;
+        s_AtlasMesh.colors32 = s_AtlasColors;
+        s_AtlasMesh.triangles = drawn.triangles;
+        plain.AddComponent<MeshFilter>().sharedMesh = s_AtlasMesh;
+        plain.AddComponent<MeshRenderer>().sharedMaterial = material;
+        return s_AtlasVertices.Length;
+    }
+
+    public static void ShowLayer(int layer)
+    {
+        s_Camera.cullingMask = 1 << layer;
+    }
+
+    public static void AtlasPanelFrame()
+    {
+        for (int i = 0; i < s_AtlasWidgets.Length; ++i)
+            s_AtlasWidgets[i].Invalidate();
+        s_AtlasPanel.RebuildNow();
+        s_Camera.Render();
+    }
+
+    public static void AtlasMeshFrame()
+    {
+        s_AtlasMesh.vertices = s_AtlasVertices;
+        s_AtlasMesh.uv = s_AtlasUv;
+        s_AtlasMesh.colors32 = s_AtlasColors;
+        s_Camera.Render();
+    }
+
     // The target's pixel at (x, y) as RGBA bytes, red in the low byte.
     public static int Pixel(int x, int y)
     {

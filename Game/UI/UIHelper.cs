@@ -189,6 +189,18 @@ public static class UIHelper
         return box;
     }
 
+    // Nine-slice only when the sprite has borders to keep.
+    public static UIAtlasImage CreateImage(GameObject parent, UISpriteAtlas atlas, string spriteKey)
+    {
+        UISpriteAtlas.SpriteEntry sprite = atlas != null ? atlas.FindEntry(spriteKey) : null;
+        UIAtlasImage image = CreateWidget<UIAtlasImage>(parent);
+        image.kind = sprite != null && sprite.innerRect != sprite.outerRect ? UIAtlasImage.DrawKind.NineSlice
+                                                                            : UIAtlasImage.DrawKind.Plain;
+        image.atlas = atlas;
+        image.spriteLabel = spriteKey;
+        return image;
+    }
+
     public static string ShortTypeName<T>()
     {
         string name = typeof(T).ToString();

@@ -53,4 +53,23 @@ public static class UIToolkitText
     public const string PixelCameraUnderScaleRoot =
         "A pixel-exact camera sits under a screen scale root, which scales the interface itself; the camera's "
         + "sizing is turned off and its orthographic size set to 1.";
+    public const string PremultipliedMarker = "Premultiplied";
+    public const string BaselineSample = "j";
+    public const string MaskText = "*";
+    public const string AtlasWithoutTexture =
+        "The atlas {0} has no material with a main texture, so its sprites keep their coordinate unit; give it a "
+        + "material with the sheet texture first.";
+    public const string AtlasWithoutSprites = " has no sprite that an image can use; add sprites to the atlas.";
+    public const string TileTooSmallBefore = "The tiled image ";
+    public const string TileTooSmallAfter =
+        " would draw tiles smaller than a hundredth of its size and draws them at that size; check its sprite's "
+        + "inner rectangle and its scale.";
+    public const string TypefaceUnusable =
+        "The typeface {0} has neither glyphs nor a dynamic font and draws nothing; give it a glyph set or a font.";
+    public const string DuplicateGlyph =
+        "The glyph set of typeface {1} holds character code {0} more than once; the first glyph of that code is used.";
+    public const string AtlasCycle =
+        "The atlas {0} already leads back to {1}, so it was not made its replacement; the old replacement is kept.";
+    public const string TypefaceCycle =
+        "The typeface {0} already leads back to {1}, so it was not made its replacement; the old replacement is kept.";
 }

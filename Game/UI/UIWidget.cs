@@ -73,22 +73,22 @@ public class UIWidget : MonoBehaviour
         t.localScale = scale;
     }
 
-    static bool IsHorizontalCentre(UIPivot pivot)
+    protected static bool IsHorizontalCentre(UIPivot pivot)
     {
         return pivot == UIPivot.Top || pivot == UIPivot.Center || pivot == UIPivot.Bottom;
     }
 
-    static bool IsVerticalCentre(UIPivot pivot)
+    protected static bool IsVerticalCentre(UIPivot pivot)
     {
         return pivot == UIPivot.Left || pivot == UIPivot.Center || pivot == UIPivot.Right;
     }
 
-    static bool IsRight(UIPivot pivot)
+    protected static bool IsRight(UIPivot pivot)
     {
         return pivot == UIPivot.TopRight || pivot == UIPivot.Right || pivot == UIPivot.BottomRight;
     }
 
-    static bool IsBottom(UIPivot pivot)
+    protected static bool IsBottom(UIPivot pivot)
     {
         return pivot == UIPivot.BottomLeft || pivot == UIPivot.Bottom || pivot == UIPivot.BottomRight;
     }
@@ -317,6 +317,11 @@ public class UIWidget : MonoBehaviour
     public void Invalidate()
     {
         needsRebuild = true;
+    }
+
+    protected bool rebuildPending
+    {
+        get { return needsRebuild; }
     }
 
     public void AttachToPanel()

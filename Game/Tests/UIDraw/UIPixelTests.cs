@@ -165,5 +165,183 @@ public class UIPixelTests
             Expect(picture, x, y, expected, "the fade at " + p);
         }
     }
+
+    // A 6 x 6 sprite whose one-texel border is red around a green centre, sliced at three sizes: the border
+    // keeps one screen pixel (1/6 of the texture over 1/6 of the width, so 1/s of the widget).
+    [Test]
+    public void NineSliceBordersStayOnePixelAtEveryScale()
+    {
+        Camera camera = PixelCamera();
+        Texture2D sheet = new Texture2D(6, 6, TextureFormat.ARGB32, false);
+        sheet.filterMode = FilterMode.Point;
+        Color32[] texels = new Color32[36];
+        for (int i = 0; i < 36; ++i)
+        {
+            int x = i % 6, y = i / 6;
+            bool border = x == 0 || y == 0 || x == 5 || y == 5;
+            texels[i] = border ? new Color32(255, 0, 0, 255) : new Color32(0, 255, 0, 255);
+        }
+        sheet.SetPixels32(texels);
+        sheet.Apply();
+        Material material = UIDraw.ColoredMaterial("Sheet");
+        material.mainTexture = sheet;
+        UISpriteAtlas atlas = new GameObject("Atlas").AddComponent<UISpriteAtlas>();
+        atlas.sheetMaterial = material;
+        UISpriteAtlas.SpriteEntry sprite = new UISpriteAtlas.SpriteEntry();
+        sprite.name = "frame";
+        sprite.outerRect = new Rect(0, 0, 6, 6);
+        sprite.innerRect = new Rect(1, 1, 4, 4);
+        atlas.entries.Add(sprite);
+        foreach (int size in new[] { 10, 20, 30 })
+        {
+            UIRenderPanel panel = UIDraw.NewPanel("Panel " + size);
+            GameObject go = new GameObject("Frame");
+            go.transform.parent = panel.transform;
+            go.transform.localPosition = new Vector3(32f, 32f, 0f);
+            go.transform.localScale = new Vector3(size, size, 1f);
+            UISlicedImage image = go.AddComponent<UISlicedImage>();
+            image.atlas = atlas;
+            image.spriteLabel = "frame";
+            Color32[] picture = Draw(camera);
+            int x0 = 32 - size / 2, x1 = 32 + size / 2 - 1;
+            string what = "size " + size;
+            Expect(picture, x0, 32, Color.red, what + " left border");
+            Expect(picture, x0 + 1, 32, Color.green, what + " inside the left border");
+            Expect(picture, x1, 32, Color.red, what + " right border");
+            Expect(picture, x1 - 1, 32, Color.green, what + " inside the right border");
+            Expect(picture, 32, x0, Color.red, what + " bottom border");
+            Expect(picture, 32, x0 + 1, Color.green, what + " inside the bottom border");
+            Expect(picture, 32, x1, Color.red, what + " top border");
+            Expect(picture, 32, x1 - 1, Color.green, what + " inside the top border");
+            Expect(picture, x0 - 1, 32, Clear, what + " outside");
+            Object.DestroyImmediate(panel.gameObject);
+        }
+    }
+
+    // A horizontal bar 40 pixels wide at 0.3 ends after 12 pixels from its left edge (x 12), reversed it starts
+    // 12 pixels before its right edge (x 52).
+    [Test]
+    public void AFilledBarEndsAtItsFraction()
+    {
+        Camera camera = PixelCamera();
+        UISpriteAtlas atlas = new GameObject("Atlas").AddComponent<UISpriteAtlas>();
+        atlas.sheetMaterial = UIDraw.ColoredMaterial("White");
+        UISpriteAtlas.SpriteEntry sprite = new UISpriteAtlas.SpriteEntry();
+        sprite.name = "bar";
+        sprite.outerRect = new Rect(0, 0, 2, 2);
+        sprite.innerRect = new Rect(0, 0, 2, 2);
+        atlas.entries.Add(sprite);
+        foreach (bool reversed in new[] { false, true })
+        {
+            UIRenderPanel panel = UIDraw.NewPanel("Panel");
+            GameObject go = new GameObject("Bar");
+            go.transform.parent = panel.transform;
+            go.transform.localPosition = new Vector3(32f, 32f, 0f);
+            go.transform.localScale = new Vector3(40f, 8f, 1f);
+            UIFilledImage bar = go.AddComponent<UIFilledImage>();
+            bar.atlas = atlas;
+            bar.spriteLabel = "bar";
+            bar.color = Color.green;
+            bar.fillMode = UIAtlasImage.FillMode.Horizontal;
+            bar.fillFraction = 0.3f;
+            bar.fillReversed = reversed;
+            Color32[] picture = Draw(camera);
+            int first = reversed ? 40 : 12, last = reversed ? 51 : 23;
+            string what = reversed ? "reversed" : "forward";
+            Expect(picture, first, 32, Color.green, what + " first column");
+            Expect(picture, last, 32, Color.green, what + " last column");
+            Expect(picture, first - 1, 32, Clear, what + " before it");
+            Expect(picture, last + 1, 32, Clear, what + " after it");
+            Object.DestroyImmediate(panel.gameObject);
+        }
+    }
+
+    // A bitmap font whose one glyph is a solid 10 x 16 block at offsets (1, 2), advance 12, in 20-pixel lines.
+    // The label's top-left corner is at (8, 56) and its scale 20, so its first glyph covers x 9-18 and rows
+    // 38-53, and the glyph after the line break rows 18-33. The outline's copies sit one pixel around it.
+    [Test]
+    public void ABitmapLabelCoversItsGlyphRectanglesWithAnOutlineAround()
+    {
+        Camera camera = PixelCamera();
+        UITypeface face = new GameObject("Blocks").AddComponent<UITypeface>();
+        face.glyphSet.fontSize = 20;
+        face.glyphSet.textureWidth = 10;
+        face.glyphSet.textureHeight = 16;
+        BMGlyph glyph = face.glyphSet.FindGlyph('A', true);
+        glyph.width = 10;
+        glyph.height = 16;
+        glyph.offsetX = 1;
+        glyph.offsetY = 2;
+        glyph.advance = 12;
+        face.material = UIDraw.ColoredMaterial("Glyphs");
+        UIRenderPanel panel = UIDraw.NewPanel("Panel");
+        GameObject go = new GameObject("Label");
+        go.transform.parent = panel.transform;
+        UITextBlock label = go.AddComponent<UITextBlock>();
+        label.pivot = UIPivot.TopLeft;
+        go.transform.localPosition = new Vector3(8f, 56f, 0f);
+        go.transform.localScale = new Vector3(20f, 20f, 1f);
+        label.typeface = face;
+        label.text = "A\nA";
+        label.color = Color.green;
+        label.effect = UITextBlock.Effect.FourWayOutline;
+        label.decorationColor = Color.red;
+        label.effectOffset = new Vector2(1f, 1f);
+        Color32[] picture = Draw(camera);
+        int[] tops = { 53, 33 };
+        foreach (int top in tops)
+        {
+            int bottom = top - 15, middle = top - 8;
+            string line = "line at " + top;
+            Expect(picture, 9, middle, Color.green, line + ", left column");
+            Expect(picture, 18, middle, Color.green, line + ", right column");
+            Expect(picture, 13, top, Color.green, line + ", top row");
+            Expect(picture, 13, bottom, Color.green, line + ", bottom row");
+            Expect(picture, 8, middle, Color.red, line + ", outline on the left");
+            Expect(picture, 19, middle, Color.red, line + ", outline on the right");
+            Expect(picture, 13, top + 1, Color.red, line + ", outline above");
+            Expect(picture, 13, bottom - 1, Color.red, line + ", outline below");
+            Expect(picture, 7, middle, Clear, line + ", clear beyond the outline");
+            Expect(picture, 20, middle, Clear, line + ", clear beyond the outline");
+        }
+        Expect(picture, 13, 35, Clear, "between the lines");
+    }
+
+    // The 4 x 4 inner rectangle of a 6 x 6 sprite has a red first column; tiled 20 pixels wide it repeats every
+    // 4 pixels (inner width 4 / scale 20 of the widget), so red comes back at x 22, 26, 30, 34 and 38.
+    [Test]
+    public void ATiledImageRepeatsAtTheInnerWidth()
+    {
+        Camera camera = PixelCamera();
+        Texture2D sheet = new Texture2D(6, 6, TextureFormat.ARGB32, false);
+        sheet.filterMode = FilterMode.Point;
+        Color32[] texels = new Color32[36];
+        for (int i = 0; i < 36; ++i)
+            texels[i] = i % 6 == 1 ? new Color32(255, 0, 0, 255) : new Color32(0, 255, 0, 255);
+        sheet.SetPixels32(texels);
+        sheet.Apply();
+        Material material = UIDraw.ColoredMaterial("Tiles");
+        material.mainTexture = sheet;
+        UISpriteAtlas atlas = new GameObject("Atlas").AddComponent<UISpriteAtlas>();
+        atlas.sheetMaterial = material;
+        UISpriteAtlas.SpriteEntry sprite = new UISpriteAtlas.SpriteEntry();
+        sprite.name = "tile";
+        sprite.outerRect = new Rect(0, 0, 6, 6);
+        sprite.innerRect = new Rect(1, 1, 4, 4);
+        atlas.entries.Add(sprite);
+        UIRenderPanel panel = UIDraw.NewPanel("Panel");
+        GameObject go = new GameObject("Tiles");
+        go.transform.parent = panel.transform;
+        go.transform.localPosition = new Vector3(32f, 32f, 0f);
+        go.transform.localScale = new Vector3(20f, 8f, 1f);
+        UITiledImage image = go.AddComponent<UITiledImage>();
+        image.atlas = atlas;
+        image.spriteLabel = "tile";
+        Color32[] picture = Draw(camera);
+        for (int x = 22; x < 42; ++x)
+            Expect(picture, x, 32, (x - 22) % 4 == 0 ? Color.red : Color.green, "column " + x);
+        Expect(picture, 21, 32, Clear, "left of the image");
+        Expect(picture, 42, 32, Clear, "right of the image");
+    }
 }
 }
