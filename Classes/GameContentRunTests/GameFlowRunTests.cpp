@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -78,11 +79,13 @@ class GameFlowRunTest : public testing::Test
 protected:
     void SetUp() override { m_Folder = MakeTemporaryFolder(); }
 
-    int Play(const std::string& address)
+    // The headless clock is virtual and the server answers in real time, so a loaded machine runs
+    // many frames before a reply comes: the runs are long enough for a slow answer.
+    int Play(const std::string& address, const std::string& scenario = ORVUN_GAME_SCENARIO)
     {
         setenv("ORVUN_GAME_SERVER_URL", address.c_str(), 1);
-        const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--frames", "300", "--scenario",
-                                             ORVUN_GAME_SCENARIO, ORVUN_GAME_BUNDLE},
+        const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--frames", "6000", "--scenario",
+                                             scenario, ORVUN_GAME_BUNDLE},
                                             m_Folder + "/output.txt");
         unsetenv("ORVUN_GAME_SERVER_URL");
         m_Output = ReadTextFile(m_Folder + "/output.txt");
@@ -143,7 +146,15 @@ TEST_F(GameFlowRunTest, AStoppedServerShowsTheAlertWhoseDismissalLoadsTheLoginSc
     socklen_t length = sizeof(address);
     ASSERT_EQ(0, bind(held, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
     ASSERT_EQ(0, getsockname(held, reinterpret_cast<sockaddr*>(&address), &length));
-    const int status = Play("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+    // The game's scenario dismisses the alert at frame 150; this one goes on dismissing it every 50
+    // frames, since the refusal may come later on a loaded machine.
+    const std::string scenario = m_Folder + "/alerts.jsonl";
+    {
+        std::ofstream lines(scenario);
+        for (int frame = 150; frame < 6000; frame += 50)
+            lines << "{\"frame\": " << frame << ", \"alert\": {\"button\": 0}}\n";
+    }
+    const int status = Play("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)), scenario);
     close(held);
     ASSERT_EQ(0, status) << m_Output;
     const size_t alert = At("ServerRequests: The game server could not be reached: ");
