@@ -630,6 +630,16 @@ protected:
         m_Lamp = &lamp;
     }
 
+    // The shadowed point lamp's scene, seen by the perspective camera through the pre-pass.
+    void BuildDeferredLampScene()
+    {
+        BuildLampScene(kLightPoint);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        m_Camera->SetOrthographic(false);
+        m_Camera->SetRenderingPath(kRenderPathPrePass);
+    }
+
     // The floor: the ambient, the doubled sun facing it at 0.8 and, inside its range, the doubled
     // lamp facing the point, faded by the attenuation table.
     static Rgb DeferredFloorColour(const Vector3f& p, bool lampOn, const Vector3f& lampPosition = kLampPosition)
@@ -789,11 +799,9 @@ TEST_F(PrePassSceneTest, TheSunsShadowFallsOnTheFloorInTheDeferredFrame)
 // seen by the perspective camera, beyond the cube's own picture.
 TEST_F(PrePassSceneTest, APointLightsShadowFallsOnTheFloorInTheDeferredFrame)
 {
-    BuildLampScene(kLightPoint);
+    BuildDeferredLampScene();
     if (HasFatalFailure())
         return;
-    m_Camera->SetOrthographic(false);
-    m_Camera->SetRenderingPath(kRenderPathPrePass);
     LogCapture log;
     Render();
     EXPECT_EQ("", log.AllText());
@@ -948,16 +956,14 @@ TEST_F(PrePassSceneTest, ASecondShadowedSceneAfterTheShaderRuntimeStartedAgainIs
     }
 }
 
-// Instance IDs are handed out again once the object registry starts over: the copy to the screen
-// kept its material's ID, which after a lamp scene named another material in the next scene, and
-// the second frame never reached the screen. Kept materials are now checked for their shader.
+// Instance IDs are handed out again once the object registry starts over: the screen copy's kept
+// material ID can name another material of the next scene, whose frame must still reach the
+// screen (a kept material counts only with its own shader).
 TEST_F(PrePassSceneTest, TheFrameAfterAShadowedLampSceneAndARestartReachesTheScreen)
 {
-    BuildLampScene(kLightPoint);
+    BuildDeferredLampScene();
     if (HasFatalFailure())
         return;
-    m_Camera->SetOrthographic(false);
-    m_Camera->SetRenderingPath(kRenderPathPrePass);
     Render();
     TearDown();
     SetUp();
