@@ -195,7 +195,8 @@ void DrawGUITexture(const Rectf& rect, Texture* texture, const Rectf& source, in
     if (!material || !BuildGUITextureGeometry(rect, *texture, source, leftBorder, rightBorder, topBorder,
                                               bottomBorder, color, geometry))
         return;
-    static const FastPropertyName kMainTex("_MainTex");
+    // Interned here: the name registry starts again with the shader runtime, with new IDs.
+    const FastPropertyName kMainTex("_MainTex");
     material->SetTexture(kMainTex, texture);
     float scaleX = 1.0f, scaleY = 1.0f;
     CalculateGUITextureScale(*texture, scaleX, scaleY);

@@ -376,8 +376,9 @@ void GUIStyle::DrawText(const Rectf& textRect, TextLayoutGenerator& generator) c
     Orvun::Material* material = GetGUIClipTextMaterial();
     if (!device || !font || !material)
         return;
-    static const FastPropertyName kColor("_Color");
-    static const FastPropertyName kMainTex("_MainTex");
+    // Interned here: the name registry starts again with the shader runtime, with new IDs.
+    const FastPropertyName kColor("_Color");
+    const FastPropertyName kMainTex("_MainTex");
     material->SetColor(kColor, ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f));
     Texture* texture = font->GetTexture();
     if (!texture)

@@ -121,7 +121,8 @@ void GUITexture::RenderGUIElement(const Rectf& camera)
     GUITextureGeometry geometry;
     if (!BuildGeometry(GetScreenRect(camera), geometry))
         return;
-    static const FastPropertyName kMainTex("_MainTex");
+    // Interned here: the name registry starts again with the shader runtime, with new IDs.
+    const FastPropertyName kMainTex("_MainTex");
     material->SetTexture(kMainTex, texture);
     float scaleX = 1.0f, scaleY = 1.0f;
     CalculateGUITextureScale(*texture, scaleX, scaleY);

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Rendering/BuiltinMaterial.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/ViewOperations.h"
 #include "Runtime/Shaders/Material.h"
@@ -110,11 +111,11 @@ int ActiveSubShader(const Material& material)
 
 Material* GetBlitCopyMaterial()
 {
-    if (Material* material = dynamic_cast<Material*>(Object::IDToPointer(s_BlitCopyMaterialID)))
-        return material;
     // Content without a shader name map has no copy shader either.
     const ScriptMapper* mapper = static_cast<ScriptMapper*>(GetGameManagerIfExists(kScriptMapperSlot));
     Shader* shader = mapper ? mapper->FindShader("Hidden/BlitCopy") : nullptr;
+    if (Material* material = FindKeptMaterial(s_BlitCopyMaterialID, shader))
+        return material;
     if (!shader)
     {
         ErrorString("The shader \"Hidden/BlitCopy\" is missing: copies between render textures draw nothing.");

@@ -7,11 +7,17 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 
+Orvun::Material* FindKeptMaterial(int materialID, const Shader* shader)
+{
+    Orvun::Material* material = dynamic_cast<Orvun::Material*>(Object::IDToPointer(materialID));
+    return material && shader && material->GetShader() == shader ? material : nullptr;
+}
+
 Orvun::Material* BuiltinMaterial::Get()
 {
-    if (Orvun::Material* material = dynamic_cast<Orvun::Material*>(Object::IDToPointer(materialID)))
-        return material;
     Shader* shader = static_cast<Shader*>(GetBuiltinResourceManager().GetResource(ClassID::Shader, shaderResource));
+    if (Orvun::Material* material = FindKeptMaterial(materialID, shader))
+        return material;
     if (!shader)
     {
         if (!missingTold)

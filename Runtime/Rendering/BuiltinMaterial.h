@@ -5,6 +5,12 @@ namespace Orvun
 {
 class Material;
 }
+class Shader;
+
+// The material kept under this ID when it still is the one made with this shader; null when it
+// is gone or when the ID names another object now (the object registry hands IDs out again once
+// it starts over).
+Orvun::Material* FindKeptMaterial(int materialID, const Shader* shader);
 
 struct BuiltinMaterial
 {

@@ -109,8 +109,8 @@ ForwardLightQuery LightQueryFor(const VisibleNode& node, bool lightmapped, bool 
 
 ShaderKeyword LODFadeKeyword()
 {
-    static const ShaderKeyword s_Keyword = CreateShaderKeyword("ENABLE_LOD_FADE");
-    return s_Keyword;
+    static CachedShaderKeyword s_Keyword("ENABLE_LOD_FADE");
+    return s_Keyword.Get();
 }
 }  // namespace
 

@@ -941,6 +941,7 @@ void RenderPrePassList(RenderLoop& loop, RenderObjectList& list, bool opaque)
     PrePassTextures textures;
     // Once the pre-pass cleared and drew the target the forward objects go over it.
     const bool drawn = RenderPrePass(loop, list, leftovers, textures, cull->lights, linear);
+    loop.SetPrePassBuffers(textures.normals, textures.depthNormals);
     if (!leftovers.empty() || !drawn)
     {
         ForwardRenderLoop forward(loop, leftovers);

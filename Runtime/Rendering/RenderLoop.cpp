@@ -14,6 +14,7 @@
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/RendererScene.h"
+#include "Runtime/Rendering/ReplacementDraw.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
@@ -267,6 +268,8 @@ bool RenderLoop::DoRenderLoop(int renderingPath, CullResults& cullResults, bool 
         renderingPath == kRenderPathVertexLit ? services.vertexLit : services.forward;
     if (transparent)
         transparent(*this, m_Transparent, false);
+    // Only the deferred path's pre-pass left buffers for the transparent list to be added to.
+    CompleteDepthTextures(m_Camera, m_PrePassNormals, m_PrePassDepthNormals, m_Transparent, false);
 
     m_CullResults = nullptr;
     if (device)
@@ -430,6 +433,7 @@ void RenderLoop::Cleanup()
         if (pool)
             pool->ReleaseTemporary(m_ReleasedTextures[i]);
     m_ReleasedCount = 0;
+    m_PrePassNormals = m_PrePassDepthNormals = nullptr;
     m_Camera.GetImageFilters().ReleaseTextures();
 }
 

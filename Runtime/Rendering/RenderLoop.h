@@ -114,6 +114,15 @@ public:
     const RenderObjectList& GetOpaqueRecords() const { return m_Opaque; }
     const RenderObjectList& GetTransparentRecords() const { return m_Transparent; }
     int GetReleasedTextureCount() const { return m_ReleasedCount; }
+    // The deferred path's normals buffer and depth-normals texture, kept from the opaque list's
+    // pre-pass for the transparent list's depth textures; released with the loop's textures.
+    void SetPrePassBuffers(RenderTexture* normals, RenderTexture* depthNormals)
+    {
+        m_PrePassNormals = normals;
+        m_PrePassDepthNormals = depthNormals;
+    }
+    RenderTexture* GetPrePassNormals() const { return m_PrePassNormals; }
+    RenderTexture* GetPrePassDepthNormals() const { return m_PrePassDepthNormals; }
 
 private:
     void AddRecords(const VisibleNode& node, Shader* replacement, int replacementTag, bool replacementTagSet);
@@ -138,6 +147,8 @@ private:
     RenderObjectList m_Transparent;
     RenderTexture* m_ReleasedTextures[kMaxReleasedTextures] = {};
     int m_ReleasedCount = 0;
+    RenderTexture* m_PrePassNormals = nullptr;
+    RenderTexture* m_PrePassDepthNormals = nullptr;
 };
 
 // The loops' orders, over one list of records: true when a is drawn before b.

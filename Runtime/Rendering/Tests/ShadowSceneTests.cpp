@@ -630,6 +630,16 @@ protected:
         m_Lamp = &lamp;
     }
 
+    // The shadowed point lamp's scene, seen by the perspective camera through the pre-pass.
+    void BuildDeferredLampScene()
+    {
+        BuildLampScene(kLightPoint);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        m_Camera->SetOrthographic(false);
+        m_Camera->SetRenderingPath(kRenderPathPrePass);
+    }
+
     // The floor: the ambient, the doubled sun facing it at 0.8 and, inside its range, the doubled
     // lamp facing the point, faded by the attenuation table.
     static Rgb DeferredFloorColour(const Vector3f& p, bool lampOn, const Vector3f& lampPosition = kLampPosition)
@@ -689,6 +699,39 @@ protected:
         return {{1, 1}, {14, 2}, {2, 13}, {13, 13}, {11, 8}, {4, 7}, {8, 12}, {8, 3}};
     }
 
+    // The depth-normals texture asked for by the camera: upward normals (the floor's and the cube
+    // top's) at 5 units on the floor and 3 on the cube's top.
+    void RenderAndExpectDepthNormals()
+    {
+        m_Camera->SetDepthTextureMode(2);
+        LogCapture log;
+        Render();
+        EXPECT_EQ("", log.AllText());
+        const ShaderLab::TexEnv* found =
+            ShaderLab::GetGlobalPropertySheet()->FindTexEnv(FastPropertyName("_CameraDepthNormalsTexture").index);
+        ASSERT_NE(nullptr, found);
+        RenderTexture* depthNormals = dynamic_cast<RenderTexture*>(found->GetTexture());
+        ASSERT_NE(nullptr, depthNormals);
+        EXPECT_EQ(kSize, depthNormals->GetWidth());
+        RenderTexture::SetActive(depthNormals);
+        const float far = m_Camera->GetFar();
+        const struct
+        {
+            int x, y;
+            float depth;
+        } probes[] = {{1, 1, 5.0f}, {14, 2, 5.0f}, {2, 13, 5.0f}, {13, 13, 5.0f}, {8, 8, 3.0f}};
+        for (const auto& probe : probes)
+        {
+            SCOPED_TRACE(std::to_string(probe.x) + "," + std::to_string(probe.y));
+            const uint32_t word = GLES20TestContext::Shared().ReadPixel(probe.x, probe.y);
+            EXPECT_NEAR(127.5f, float(word & 0xFF), 2.0f);
+            EXPECT_NEAR(127.5f, float((word >> 8) & 0xFF), 2.0f);
+            const float depth = (float((word >> 16) & 0xFF) + float(word >> 24) / 255.0f) / 255.0f * far;
+            EXPECT_NEAR(probe.depth, depth, 0.05f);
+        }
+        RenderTexture::SetActive(nullptr);
+    }
+
     Light* m_Lamp = nullptr;
     ScreenManager m_Screen;
 };
@@ -724,6 +767,24 @@ TEST_F(PrePassSceneTest, TheDeferredFrameMatchesTheLightFormulasAtTheFloorProbes
     }
 }
 
+// An HDR camera lights in a half-float buffer: the lighting shader's second pass adds the lights
+// up linearly from a black buffer and the final pass reads them so; the frame matches the same
+// light formulas as the LDR one.
+TEST_F(PrePassSceneTest, AnHDRCameraLightsInAHalfFloatBufferToTheSameColours)
+{
+    BuildDeferredScene(true);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(gGraphicsCaps.renderTargetFormatSupported[2]);
+    m_Camera->SetHDR(true);
+    LogCapture log;
+    Render();
+    EXPECT_EQ("", log.AllText());
+    EXPECT_TRUE(m_Camera->GetUsesHDRNow());
+    EXPECT_LT(2, ExpectDeferredFloor(true, kLampPosition)) << "the probes cover the lamp's pool of light";
+    EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount()) << "the buffers went back to the pool";
+}
+
 // The sun's map is read by its lighting pass: the floor behind the cube is darkened to the shadow
 // strength there, compared in the shader or, where the device has them, by native samplers.
 TEST_F(PrePassSceneTest, TheSunsShadowFallsOnTheFloorInTheDeferredFrame)
@@ -738,11 +799,9 @@ TEST_F(PrePassSceneTest, TheSunsShadowFallsOnTheFloorInTheDeferredFrame)
 // seen by the perspective camera, beyond the cube's own picture.
 TEST_F(PrePassSceneTest, APointLightsShadowFallsOnTheFloorInTheDeferredFrame)
 {
-    BuildLampScene(kLightPoint);
+    BuildDeferredLampScene();
     if (HasFatalFailure())
         return;
-    m_Camera->SetOrthographic(false);
-    m_Camera->SetRenderingPath(kRenderPathPrePass);
     LogCapture log;
     Render();
     EXPECT_EQ("", log.AllText());
@@ -897,6 +956,27 @@ TEST_F(PrePassSceneTest, ASecondShadowedSceneAfterTheShaderRuntimeStartedAgainIs
     }
 }
 
+// Instance IDs are handed out again once the object registry starts over: the screen copy's kept
+// material ID can name another material of the next scene, whose frame must still reach the
+// screen (a kept material counts only with its own shader).
+TEST_F(PrePassSceneTest, TheFrameAfterAShadowedLampSceneAndARestartReachesTheScreen)
+{
+    BuildDeferredLampScene();
+    if (HasFatalFailure())
+        return;
+    Render();
+    TearDown();
+    SetUp();
+    const Vector3f lampPosition(0.0f, 3.0f, 0.0f);
+    BuildDeferredScene(true, 0, lampPosition);
+    if (HasFatalFailure())
+        return;
+    LogCapture log;
+    Render();
+    EXPECT_EQ("", log.AllText());
+    EXPECT_LT(2, ExpectDeferredFloor(true, lampPosition)) << "the probes cover the lamp's pool of light";
+}
+
 // With depth and normals asked for, the pre-pass makes the depth-normals texture from its normals
 // buffer: the floor and the cube's top face the camera looking straight down (the view normal
 // (0, 0, 1) projects to the middle), 5 and 3 units away.
@@ -905,34 +985,7 @@ TEST_F(PrePassSceneTest, TheDepthNormalsTextureComesFromTheNormalsBuffer)
     BuildDeferredScene(false);
     if (HasFatalFailure())
         return;
-    m_Camera->SetDepthTextureMode(2);
-    LogCapture log;
-    Render();
-    EXPECT_EQ("", log.AllText());
-    const ShaderLab::TexEnv* found =
-        ShaderLab::GetGlobalPropertySheet()->FindTexEnv(FastPropertyName("_CameraDepthNormalsTexture").index);
-    ASSERT_NE(nullptr, found);
-    RenderTexture* depthNormals = dynamic_cast<RenderTexture*>(found->GetTexture());
-    ASSERT_NE(nullptr, depthNormals);
-    EXPECT_EQ(kSize, depthNormals->GetWidth());
-    RenderTexture::SetActive(depthNormals);
-    const float far = m_Camera->GetFar();
-    const struct
-    {
-        int x, y;
-        float depth;
-    } probes[] = {{1, 1, 5.0f}, {14, 2, 5.0f}, {2, 13, 5.0f}, {13, 13, 5.0f}, {8, 8, 3.0f}};
-    for (const auto& probe : probes)
-    {
-        const float wanted = probe.depth;
-        SCOPED_TRACE(std::to_string(probe.x) + "," + std::to_string(probe.y));
-        const uint32_t word = GLES20TestContext::Shared().ReadPixel(probe.x, probe.y);
-        EXPECT_NEAR(127.5f, float(word & 0xFF), 2.0f);
-        EXPECT_NEAR(127.5f, float((word >> 8) & 0xFF), 2.0f);
-        const float depth = (float((word >> 16) & 0xFF) + float(word >> 24) / 255.0f) / 255.0f * far;
-        EXPECT_NEAR(wanted, depth, 0.05f);
-    }
-    RenderTexture::SetActive(nullptr);
+    RenderAndExpectDepthNormals();
 }
 
 // The screen-space blur averages a pixel's shadow with its taps at the same depth only: a block

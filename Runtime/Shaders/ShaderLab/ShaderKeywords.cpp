@@ -15,6 +15,8 @@ const char* const kBuiltinKeywords[] = {
 
 std::map<std::string, ShaderKeyword>* s_Keywords = nullptr;
 ShaderKeywordSet s_GlobalKeywords;
+// Counts the registry's clean-ups, so that kept indices know when they went stale.
+int s_Generation = 0;
 
 ShaderKeyword Add(const char* name)
 {
@@ -44,6 +46,18 @@ void CleanupShaderKeywords()
 {
     delete s_Keywords;
     s_Keywords = nullptr;
+    s_GlobalKeywords.Reset();
+    ++s_Generation;
+}
+
+ShaderKeyword CachedShaderKeyword::Get()
+{
+    if (m_Generation != s_Generation)
+    {
+        m_Keyword = CreateShaderKeyword(m_Name);
+        m_Generation = s_Generation;
+    }
+    return m_Keyword;
 }
 
 ShaderKeywordSet& GetGlobalShaderKeywordSet()

@@ -56,7 +56,22 @@ private:
 // The index of a name, added when new; kNoShaderKeyword once the registry is full. The first call
 // registers the built-in names at their fixed indices.
 ShaderKeyword CreateShaderKeyword(const char* name);
+// Also clears the global set: its indices name nothing in the next registry.
 void CleanupShaderKeywords();
+
+// A name's index kept between calls, looked up again once the registry has started again and
+// handed its indices out anew. For names without a fixed index that are set on every draw.
+class CachedShaderKeyword
+{
+public:
+    explicit CachedShaderKeyword(const char* name) : m_Name(name) {}
+    ShaderKeyword Get();
+
+private:
+    const char* m_Name;
+    ShaderKeyword m_Keyword = kNoShaderKeyword;
+    int m_Generation = -1;
+};
 
 // The keywords enabled for drawing now.
 ShaderKeywordSet& GetGlobalShaderKeywordSet();

@@ -42,6 +42,22 @@ TEST_F(ShaderKeywordTest, NamesPastTheSixtyFourthGetNoKeywordAndChangeNoSet)
     EXPECT_FALSE(global.IsEnabled(overflow));
 }
 
+// After a clean-up the next registry hands its indices out anew: a kept index would name another
+// keyword, and the global set's bits would turn on whatever took them.
+TEST_F(ShaderKeywordTest, AKeptKeywordAndTheGlobalSetFollowARegistryThatStartedAgain)
+{
+    CachedShaderKeyword kept("KEPT");
+    EXPECT_EQ(19, kept.Get());
+    EXPECT_EQ(19, kept.Get()) << "kept while the registry lives";
+    GetGlobalShaderKeywordSet().Enable(kept.Get());
+
+    CleanupShaderKeywords();
+    EXPECT_EQ(0u, GetGlobalShaderKeywordSet().GetMask()) << "no bit outlives the registry";
+    EXPECT_EQ(19, CreateShaderKeyword("FIRST_IN_THE_NEW_REGISTRY"));
+    EXPECT_EQ(20, kept.Get());
+    EXPECT_EQ(20, CreateShaderKeyword("KEPT")) << "the same index the registry gives the name";
+}
+
 TEST_F(ShaderKeywordTest, KeywordsAboveThirtyOneLiveInTheSecondWord)
 {
     ShaderKeywordSet set;
