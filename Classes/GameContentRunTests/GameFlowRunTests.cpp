@@ -12,12 +12,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "Classes/PlayerTests/PlayerRun.h"
+#include "Kits/Host/Testing/MovieFixture.h"
+#include "Kits/Host/Tests/ReadPng.h"
 
 namespace
 {
@@ -82,12 +85,15 @@ protected:
     {
         setenv("ORVUN_GAME_SERVER_URL", address.c_str(), 1);
         const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--frames", "300", "--scenario",
-                                             ORVUN_GAME_SCENARIO, ORVUN_GAME_BUNDLE},
+                                             ORVUN_GAME_SCENARIO, "--screenshot", "10:" + Screenshot(),
+                                             ORVUN_GAME_BUNDLE},
                                             m_Folder + "/output.txt");
         unsetenv("ORVUN_GAME_SERVER_URL");
         m_Output = ReadTextFile(m_Folder + "/output.txt");
         return status;
     }
+
+    std::string Screenshot() const { return m_Folder + "/intro.png"; }
 
     size_t At(const std::string& line) const { return m_Output.find(line); }
 
@@ -111,6 +117,13 @@ TEST_F(GameFlowRunTest, AnAcceptedVersionGoesThroughTheLoadingSceneToTheLoginSce
     EXPECT_LT(loading, login);
     EXPECT_EQ(std::string::npos, At("could not be reached")) << m_Output;
     EXPECT_EQ(std::string::npos, At("slot empty")) << m_Output;
+    // The intro movie plays before the start-up request: its first colour fills the screen's middle.
+    RgbaImage image;
+    ASSERT_TRUE(ReadPng(Screenshot(), image)) << m_Output;
+    const uint8_t* middle = image.PixelAt(image.width / 2, image.height / 2);
+    const std::array<uint8_t, 3> first = MovieFixture().colours[0];
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(first[c], middle[c], 8) << "channel " << c;
     // Nobody logged in: quitting sends no leave request.
     server.Stop();
     const std::string serverLog = ReadTextFile(m_Folder + "/server.log");
