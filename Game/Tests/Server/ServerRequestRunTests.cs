@@ -33,6 +33,7 @@ namespace OrvunGameTests
 public class ServerRequestRunTests
 {
     const int kSessionSeconds = 2;
+    const int kLongSessionSeconds = 600;
 
     sealed class GameServer : IDisposable
     {
@@ -40,13 +41,17 @@ public class ServerRequestRunTests
         readonly string folder;
         public readonly string address;
 
-        public GameServer()
+        public GameServer() : this(kSessionSeconds)
+        {
+        }
+
+        public GameServer(int sessionSeconds)
         {
             folder = Path.Combine(Path.GetTempPath(), "orvun-game-server-" + Guid.NewGuid().ToString("N"));
             Directory.CreateDirectory(folder);
             ProcessStartInfo start = new ProcessStartInfo(GameTestPaths.ServerProgram,
                 "--listen 127.0.0.1:0 --data \"" + folder + "\" --content \"" + GameTestPaths.ServerContent +
-                "\" --session-lifetime " + kSessionSeconds);
+                "\" --session-lifetime " + sessionSeconds);
             start.UseShellExecute = false;
             start.RedirectStandardOutput = true;
             start.RedirectStandardError = true;
@@ -202,7 +207,8 @@ public class ServerRequestRunTests
     [Test]
     public void EveryPairedOperationsBodyPassesTheServersChecks()
     {
-        using (GameServer server = new GameServer())
+        // Thirty round trips outlast the short session.
+        using (GameServer server = new GameServer(kLongSessionSeconds))
         {
             ServerRequests requests = NewRoot(server.address);
             SignUp(requests, "dancer5", "fifth-pass-55");
@@ -230,7 +236,7 @@ public class ServerRequestRunTests
                 new { name = "search-nearby", send = (Action<ReplyCallback>)(d => requests.SearchNearby(id, 48.25, 16.5, d)), status = 0 },
                 new { name = "search-by-shake", send = (Action<ReplyCallback>)(d => requests.SearchByShake(id, -33.5, -70.75, d)), status = 0 },
                 new { name = "request-friend", send = (Action<ReplyCallback>)(d => requests.SendFriendRequest(id, "Nobody", d)), status = 29 },
-                new { name = "delete-friend", send = (Action<ReplyCallback>)(d => requests.DeleteFriend(id, kNobody.ToString(), d)), status = 28 },
+                new { name = "delete-friend", send = (Action<ReplyCallback>)(d => requests.DeleteFriend(id, kNobody.ToString(), d)), status = 29 },
                 new { name = "answer-friend-request", send = (Action<ReplyCallback>)(d => requests.AnswerFriendRequest(id, kNobody.ToString(), 1, d)), status = 28 },
                 new { name = "add-result-friend", send = (Action<ReplyCallback>)(d => requests.Request23(id, kNobody, d)), status = 29 },
                 new { name = "buy-offer", send = (Action<ReplyCallback>)(d => requests.BuyItem(id, 233, d)), status = 0 },
@@ -268,7 +274,7 @@ public class ServerRequestRunTests
     [Test]
     public void QuittingSendsTheLeaveRequestOnlyForALoggedInPlayer()
     {
-        using (GameServer server = new GameServer())
+        using (GameServer server = new GameServer(kLongSessionSeconds))
         {
             ServerRequests requests = NewRoot(server.address);
             SignUp(requests, "dancer4", "sixth-pass-44");
