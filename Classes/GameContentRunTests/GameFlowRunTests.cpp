@@ -86,6 +86,7 @@ protected:
         setenv("ORVUN_GAME_SERVER_URL", address.c_str(), 1);
         const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--frames", "300", "--scenario",
                                              ORVUN_GAME_SCENARIO, "--screenshot", "10:" + Screenshot(),
+                                             "--screenshot", "290:" + SceneShot(),
                                              ORVUN_GAME_BUNDLE},
                                             m_Folder + "/output.txt");
         unsetenv("ORVUN_GAME_SERVER_URL");
@@ -94,6 +95,7 @@ protected:
     }
 
     std::string Screenshot() const { return m_Folder + "/intro.png"; }
+    std::string SceneShot() const { return m_Folder + "/scene.png"; }
 
     size_t At(const std::string& line) const { return m_Output.find(line); }
 
@@ -124,6 +126,22 @@ TEST_F(GameFlowRunTest, AnAcceptedVersionGoesThroughTheLoadingSceneToTheLoginSce
     const std::array<uint8_t, 3> first = MovieFixture().colours[0];
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(first[c], middle[c], 8) << "channel " << c;
+    // The login stand-in's name, white in a text mesh across the screen's middle, on the camera's
+    // dark blue.
+    RgbaImage scene;
+    ASSERT_TRUE(ReadPng(SceneShot(), scene)) << m_Output;
+    int lit = 0;
+    for (int y = scene.height * 2 / 5; y < scene.height * 3 / 5; ++y)
+        for (int x = 0; x < scene.width; ++x)
+        {
+            const uint8_t* pixel = scene.PixelAt(x, y);
+            lit += pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
+        }
+    EXPECT_GT(lit, scene.width * scene.height / 100);
+    const uint8_t* corner = scene.PixelAt(5, 5);
+    const std::array<uint8_t, 3> background = {26, 31, 51};
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(background[c], corner[c], 8) << "channel " << c;
     // Nobody logged in: quitting sends no leave request.
     server.Stop();
     const std::string serverLog = ReadTextFile(m_Folder + "/server.log");

@@ -8,8 +8,6 @@ using System.Threading;
 using OrvunEngine;
 using OrvunEngine.Testing;
 using OrvunEngineTests;
-using OrvunGame.Access;
-using OrvunGame.Bundles;
 using OrvunGame.Popups;
 using OrvunGame.Records;
 using OrvunGame.Requests;
@@ -90,29 +88,6 @@ public class RequestBodyTests
             listener.Close();
             worker.Join(5000);
         }
-    }
-
-    static void RunUntil(Func<bool> done, double seconds)
-    {
-        DateTime deadline = DateTime.Now.AddSeconds(seconds);
-        while (!done() && DateTime.Now < deadline)
-        {
-            WebNatives.NextTurn();
-            SceneNatives.RunFrame(0.02f, 0);
-        }
-    }
-
-    static ServerRequests NewRoot(string address)
-    {
-        GameObject old = GameObject.Find(PanelAccess.RootName);
-        if (old != null)
-            OrvunEngine.Object.DestroyImmediate(old);
-        GameObject root = new GameObject(PanelAccess.RootName);
-        root.AddComponent<BundleLoader>();
-        ServerRequests requests = root.AddComponent<ServerRequests>();
-        requests.baseUrl = address;
-        requests.sessionNumber = 41;
-        return requests;
     }
 
     static RecordingDescription Recording()
@@ -244,7 +219,8 @@ public class RequestBodyTests
         };
         using (RecordingServer server = new RecordingServer())
         {
-            ServerRequests requests = NewRoot(server.address);
+            ServerRequests requests = ServerRequestRunTests.NewRoot(server.address);
+            requests.sessionNumber = 41;
             foreach (var c in cases)
             {
                 // A busy operation finds its indicator standing (its prefab comes with the toolkit's widgets).
@@ -252,8 +228,8 @@ public class RequestBodyTests
                     new GameObject(PopupUtil.WaitIndicatorName);
                 var replies = new List<string>();
                 c.send(requests, reply => replies.Add(reply));
-                RunUntil(() => replies.Count > 0, 20);
-                RunUntil(() => false, 0.05);
+                ServerRequestRunTests.RunUntil(() => replies.Count > 0, 20);
+                ServerRequestRunTests.RunUntil(() => false, 0.05);
                 Assert.AreEqual(1, replies.Count, c.path + " called back once");
                 Assert.AreEqual("{\"status\":0}", replies[0], c.path);
                 List<string> received = server.Take();

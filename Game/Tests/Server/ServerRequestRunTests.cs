@@ -81,7 +81,7 @@ public class ServerRequestRunTests
     }
 
     // The game's root with the services the request layer reaches, and the game's texts.
-    static ServerRequests NewRoot(string address)
+    internal static ServerRequests NewRoot(string address)
     {
         GameObject old = GameObject.Find(PanelAccess.RootName);
         if (old != null)
@@ -94,7 +94,7 @@ public class ServerRequestRunTests
         return requests;
     }
 
-    static void RunUntil(Func<bool> done, double seconds)
+    internal static void RunUntil(Func<bool> done, double seconds)
     {
         DateTime deadline = DateTime.Now.AddSeconds(seconds);
         while (!done() && DateTime.Now < deadline)
@@ -148,6 +148,15 @@ public class ServerRequestRunTests
         requests.sessionText = reply.sessionText;
     }
 
+    // A signed-up, logged-in account with one character: that character's player id.
+    static long NewPlayer(ServerRequests requests, string account, string password, int gender, string name)
+    {
+        SignUp(requests, account, password);
+        List<string> created = Replies(done => requests.CreateCharacter(gender, name, done));
+        Assert.AreEqual(0, Status(created[0]));
+        return JsonText.Read<ProfileListReply>(created[0]).profiles[0].playerId;
+    }
+
     [Test]
     public void SessionRequestsPassTheServersChecksAndCallBackOnceWithTheWholeReply()
     {
@@ -177,10 +186,7 @@ public class ServerRequestRunTests
         using (GameServer server = new GameServer())
         {
             ServerRequests requests = NewRoot(server.address);
-            SignUp(requests, "dancer6", "fourth-pass-6");
-            List<string> created = Replies(done => requests.CreateCharacter(1, "Mira", done));
-            Assert.AreEqual(0, Status(created[0]));
-            long id = JsonText.Read<ProfileListReply>(created[0]).profiles[0].playerId;
+            long id = NewPlayer(requests, "dancer6", "fourth-pass-6", 1, "Mira");
             // Two busy posts in one frame: one indicator, hidden by the first reply.
             ShowIndicator();
             var replies = new List<string>();
@@ -211,10 +217,7 @@ public class ServerRequestRunTests
         using (GameServer server = new GameServer(kLongSessionSeconds))
         {
             ServerRequests requests = NewRoot(server.address);
-            SignUp(requests, "dancer5", "fifth-pass-55");
-            List<string> created = Replies(done => requests.CreateCharacter(0, "Lena", done));
-            Assert.AreEqual(0, Status(created[0]));
-            long id = JsonText.Read<ProfileListReply>(created[0]).profiles[0].playerId;
+            long id = NewPlayer(requests, "dancer5", "fifth-pass-55", 0, "Lena");
             const long kNobody = 987654321;
             RecordingDescription recording = new RecordingDescription();
             recording.text = kNobody.ToString();
@@ -277,9 +280,7 @@ public class ServerRequestRunTests
         using (GameServer server = new GameServer(kLongSessionSeconds))
         {
             ServerRequests requests = NewRoot(server.address);
-            SignUp(requests, "dancer4", "sixth-pass-44");
-            List<string> created = Replies(done => requests.CreateCharacter(1, "Nina", done));
-            long id = JsonText.Read<ProfileListReply>(created[0]).profiles[0].playerId;
+            long id = NewPlayer(requests, "dancer4", "sixth-pass-44", 1, "Nina");
             OrvunEngine.Object.DestroyImmediate(requests.gameObject);
             string configured = Environment.GetEnvironmentVariable(ServerRequests.ServerUrlVariable);
             Environment.SetEnvironmentVariable(ServerRequests.ServerUrlVariable, server.address);
