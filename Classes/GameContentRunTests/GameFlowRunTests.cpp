@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +20,8 @@
 #include <thread>
 
 #include "Classes/PlayerTests/PlayerRun.h"
+#include "Kits/Host/Testing/MovieFixture.h"
+#include "Kits/Host/Tests/ReadPng.h"
 
 namespace
 {
@@ -85,12 +88,16 @@ protected:
     {
         setenv("ORVUN_GAME_SERVER_URL", address.c_str(), 1);
         const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--frames", "6000", "--scenario",
-                                             scenario, ORVUN_GAME_BUNDLE},
+                                             scenario, "--screenshot", "10:" + Screenshot(),
+                                             "--screenshot", "5990:" + SceneShot(), ORVUN_GAME_BUNDLE},
                                             m_Folder + "/output.txt");
         unsetenv("ORVUN_GAME_SERVER_URL");
         m_Output = ReadTextFile(m_Folder + "/output.txt");
         return status;
     }
+
+    std::string Screenshot() const { return m_Folder + "/intro.png"; }
+    std::string SceneShot() const { return m_Folder + "/scene.png"; }
 
     size_t At(const std::string& line) const { return m_Output.find(line); }
 
@@ -114,6 +121,29 @@ TEST_F(GameFlowRunTest, AnAcceptedVersionGoesThroughTheLoadingSceneToTheLoginSce
     EXPECT_LT(loading, login);
     EXPECT_EQ(std::string::npos, At("could not be reached")) << m_Output;
     EXPECT_EQ(std::string::npos, At("slot empty")) << m_Output;
+    // The intro movie plays before the start-up request: its first colour fills the screen's middle.
+    RgbaImage image;
+    ASSERT_TRUE(ReadPng(Screenshot(), image)) << m_Output;
+    const uint8_t* middle = image.PixelAt(image.width / 2, image.height / 2);
+    const std::array<uint8_t, 3> first = MovieFixture().colours[0];
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(first[c], middle[c], 8) << "channel " << c;
+    // The login stand-in's name, white in a text mesh across the screen's middle, on the camera's
+    // dark blue.
+    RgbaImage scene;
+    ASSERT_TRUE(ReadPng(SceneShot(), scene)) << m_Output;
+    int lit = 0;
+    for (int y = scene.height * 2 / 5; y < scene.height * 3 / 5; ++y)
+        for (int x = 0; x < scene.width; ++x)
+        {
+            const uint8_t* pixel = scene.PixelAt(x, y);
+            lit += pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
+        }
+    EXPECT_GT(lit, scene.width * scene.height / 100);
+    const uint8_t* corner = scene.PixelAt(5, 5);
+    const std::array<uint8_t, 3> background = {26, 31, 51};
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(background[c], corner[c], 8) << "channel " << c;
     // Nobody logged in: quitting sends no leave request.
     server.Stop();
     const std::string serverLog = ReadTextFile(m_Folder + "/server.log");

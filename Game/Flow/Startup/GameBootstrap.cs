@@ -16,6 +16,8 @@ public class GameBootstrap : MonoBehaviour
 {
     // The game's version, the start-up request's text.
     public const string Version = "1.0.0";
+    // In the bundle's streaming assets.
+    public const string IntroMovie = "Intro.mp4";
 
     // The root's service components, in their order.
     static readonly Type[] kServices = {
@@ -45,6 +47,8 @@ public class GameBootstrap : MonoBehaviour
 
     void Start()
     {
+        Zuvarova.PlayFullScreenMovie(IntroMovie, Color.white, FullScreenMovieControlMode.Hidden,
+                                     FullScreenMovieScalingMode.AspectFit);
         PanelAccess.GetServerRequests().RequestStartup(Version, OnStartupReply);
     }
 

@@ -33,6 +33,7 @@ namespace OrvunGameTests
 public class ServerRequestRunTests
 {
     const int kSessionSeconds = 2;
+    const int kLongSessionSeconds = 600;
 
     sealed class GameServer : IDisposable
     {
@@ -40,13 +41,17 @@ public class ServerRequestRunTests
         readonly string folder;
         public readonly string address;
 
-        public GameServer()
+        public GameServer() : this(kSessionSeconds)
+        {
+        }
+
+        public GameServer(int sessionSeconds)
         {
             folder = Path.Combine(Path.GetTempPath(), "orvun-game-server-" + Guid.NewGuid().ToString("N"));
             Directory.CreateDirectory(folder);
             ProcessStartInfo start = new ProcessStartInfo(GameTestPaths.ServerProgram,
                 "--listen 127.0.0.1:0 --data \"" + folder + "\" --content \"" + GameTestPaths.ServerContent +
-                "\" --session-lifetime " + kSessionSeconds);
+                "\" --session-lifetime " + sessionSeconds);
             start.UseShellExecute = false;
             start.RedirectStandardOutput = true;
             start.RedirectStandardError = true;
@@ -76,7 +81,7 @@ public class ServerRequestRunTests
     }
 
     // The game's root with the services the request layer reaches, and the game's texts.
-    static ServerRequests NewRoot(string address)
+    internal static ServerRequests NewRoot(string address)
     {
         GameObject old = GameObject.Find(PanelAccess.RootName);
         if (old != null)
@@ -89,7 +94,7 @@ public class ServerRequestRunTests
         return requests;
     }
 
-    static void RunUntil(Func<bool> done, double seconds)
+    internal static void RunUntil(Func<bool> done, double seconds)
     {
         DateTime deadline = DateTime.Now.AddSeconds(seconds);
         while (!done() && DateTime.Now < deadline)
@@ -143,6 +148,15 @@ public class ServerRequestRunTests
         requests.sessionText = reply.sessionText;
     }
 
+    // A signed-up, logged-in account with one character: that character's player id.
+    static long NewPlayer(ServerRequests requests, string account, string password, int gender, string name)
+    {
+        SignUp(requests, account, password);
+        List<string> created = Replies(done => requests.CreateCharacter(gender, name, done));
+        Assert.AreEqual(0, Status(created[0]));
+        return JsonText.Read<ProfileListReply>(created[0]).profiles[0].playerId;
+    }
+
     [Test]
     public void SessionRequestsPassTheServersChecksAndCallBackOnceWithTheWholeReply()
     {
@@ -172,10 +186,7 @@ public class ServerRequestRunTests
         using (GameServer server = new GameServer())
         {
             ServerRequests requests = NewRoot(server.address);
-            SignUp(requests, "dancer6", "fourth-pass-6");
-            List<string> created = Replies(done => requests.CreateCharacter(1, "Mira", done));
-            Assert.AreEqual(0, Status(created[0]));
-            long id = JsonText.Read<ProfileListReply>(created[0]).profiles[0].playerId;
+            long id = NewPlayer(requests, "dancer6", "fourth-pass-6", 1, "Mira");
             // Two busy posts in one frame: one indicator, hidden by the first reply.
             ShowIndicator();
             var replies = new List<string>();
@@ -193,6 +204,114 @@ public class ServerRequestRunTests
             Assert.AreEqual(30, Status(reward[0]));
             WebNatives.TouchAlertButton(0);
             RunUntil(() => false, 0.2);
+        }
+    }
+
+    // Each operation the server answers, in an order whose state makes most of them succeed: a
+    // body the server's checks refuse is an HTTP 400, a transport error with no callback. Where
+    // success needs another player, the code is the server's answer for its absence.
+    [Test]
+    public void EveryPairedOperationsBodyPassesTheServersChecks()
+    {
+        // Thirty round trips outlast the short session.
+        using (GameServer server = new GameServer(kLongSessionSeconds))
+        {
+            ServerRequests requests = NewRoot(server.address);
+            long id = NewPlayer(requests, "dancer5", "fifth-pass-55", 0, "Lena");
+            const long kNobody = 987654321;
+            RecordingDescription recording = new RecordingDescription();
+            recording.text = kNobody.ToString();
+            recording.secondText = "hello";
+            recording.shortValue = 0;
+            recording.value = 2;
+            var steps = new List<TallyEntry> { new TallyEntry { id = 0, count = 2 } };
+            var cases = new[] {
+                new { name = "startup", send = (Action<ReplyCallback>)(d => requests.RequestStartup("1.0.0", d)), status = 0 },
+                new { name = "get-character-list", send = (Action<ReplyCallback>)(d => requests.Request03(d)), status = 0 },
+                new { name = "get-owned-items", send = (Action<ReplyCallback>)(d => requests.Request05(id, d)), status = 0 },
+                new { name = "dance-start", send = (Action<ReplyCallback>)(d => requests.RequestDanceStart(id, d)), status = 0 },
+                new { name = "step-results", send = (Action<ReplyCallback>)(d => requests.SendStepResults(id, steps, d)), status = 0 },
+                new { name = "room-scores", send = (Action<ReplyCallback>)(d => requests.RequestRoomScores(id, d)), status = 0 },
+                new { name = "dance-results", send = (Action<ReplyCallback>)(d => requests.RequestDanceResults(id, d)), status = 0 },
+                new { name = "friend-list", send = (Action<ReplyCallback>)(d => requests.RequestFriendList(id, d)), status = 0 },
+                new { name = "friend-requests", send = (Action<ReplyCallback>)(d => requests.RequestFriendRequests(id, d)), status = 0 },
+                new { name = "search-players", send = (Action<ReplyCallback>)(d => requests.SearchPlayers(id, "Le", d)), status = 0 },
+                new { name = "search-nearby", send = (Action<ReplyCallback>)(d => requests.SearchNearby(id, 48.25, 16.5, d)), status = 0 },
+                new { name = "search-by-shake", send = (Action<ReplyCallback>)(d => requests.SearchByShake(id, -33.5, -70.75, d)), status = 0 },
+                new { name = "request-friend", send = (Action<ReplyCallback>)(d => requests.SendFriendRequest(id, "Nobody", d)), status = 29 },
+                new { name = "delete-friend", send = (Action<ReplyCallback>)(d => requests.DeleteFriend(id, kNobody.ToString(), d)), status = 29 },
+                new { name = "answer-friend-request", send = (Action<ReplyCallback>)(d => requests.AnswerFriendRequest(id, kNobody.ToString(), 1, d)), status = 28 },
+                new { name = "add-result-friend", send = (Action<ReplyCallback>)(d => requests.Request23(id, kNobody, d)), status = 29 },
+                new { name = "buy-offer", send = (Action<ReplyCallback>)(d => requests.BuyItem(id, 233, d)), status = 0 },
+                new { name = "send-chat-message", send = (Action<ReplyCallback>)(d => requests.SendChatMessage(id, recording, d)), status = 28 },
+                new { name = "fetch-chat-messages", send = (Action<ReplyCallback>)(d => requests.FetchChatMessages(id, kNobody.ToString(), d)), status = 28 },
+                new { name = "invite-friend", send = (Action<ReplyCallback>)(d => requests.InviteFriend(id, "Nobody", d)), status = 29 },
+                new { name = "get-notices", send = (Action<ReplyCallback>)(d => requests.RequestNotifications(id, d)), status = 0 },
+                new { name = "claim-notice-reward", send = (Action<ReplyCallback>)(d => requests.Request29(id, d)), status = 30 },
+                new { name = "collect-gift", send = (Action<ReplyCallback>)(d => requests.AcceptNotice(id, kNobody, 0, d)), status = 29 },
+                new { name = "get-ranking", send = (Action<ReplyCallback>)(d => requests.Request33(id, 0, 0, d)), status = 0 },
+                new { name = "create-room", send = (Action<ReplyCallback>)(d => requests.Request42(id, 1, "Stage", "", d)), status = 0 },
+                new { name = "get-room-list", send = (Action<ReplyCallback>)(d => requests.Request44(1, 0, d)), status = 0 },
+                new { name = "send-chat", send = (Action<ReplyCallback>)(d => requests.Request47(id, recording, d)), status = 0 },
+                new { name = "leave-room", send = (Action<ReplyCallback>)(d => requests.RequestLeave(id, d)), status = 0 },
+                new { name = "join-room", send = (Action<ReplyCallback>)(d => requests.JoinRoom(id, 1, 99, "", d)), status = 29 },
+                new { name = "web-login", send = (Action<ReplyCallback>)(d => requests.RequestWebLogin("dancer5", "spent-key", d)), status = 20 },
+            };
+            var departed = new List<string>();
+            foreach (var c in cases)
+            {
+                ShowIndicator();
+                List<string> replies = Replies(c.send);
+                if (replies.Count != 1)
+                    departed.Add(c.name + ": " + replies.Count + " replies, alert " + WebNatives.OldestAlert());
+                else if (Status(replies[0]) != c.status)
+                    departed.Add(c.name + ": " + replies[0]);
+                while (WebNatives.OldestAlert() != "none")
+                    WebNatives.TouchAlertButton(0);
+            }
+            Assert.AreEqual("", string.Join("\n", departed.ToArray()));
+        }
+    }
+
+    // The bootstrap's quit: only a logged-in player (id above 0) leaves, through the server.
+    [Test]
+    public void QuittingSendsTheLeaveRequestOnlyForALoggedInPlayer()
+    {
+        using (GameServer server = new GameServer(kLongSessionSeconds))
+        {
+            ServerRequests requests = NewRoot(server.address);
+            long id = NewPlayer(requests, "dancer4", "sixth-pass-44", 1, "Nina");
+            OrvunEngine.Object.DestroyImmediate(requests.gameObject);
+            string configured = Environment.GetEnvironmentVariable(ServerRequests.ServerUrlVariable);
+            Environment.SetEnvironmentVariable(ServerRequests.ServerUrlVariable, server.address);
+            GameObject bootstrap = new GameObject("Bootstrap");
+            try
+            {
+                bootstrap.AddComponent<OrvunGame.Startup.GameBootstrap>();
+            }
+            finally
+            {
+                Environment.SetEnvironmentVariable(ServerRequests.ServerUrlVariable, configured);
+            }
+            RunUntil(() => server.Log.IndexOf("/startup", StringComparison.Ordinal) >= 0, 20);
+            RunUntil(() => false, 0.3);
+            foreach (long quitter in new long[] { 0, -5 })
+            {
+                GameUtil.userId = quitter;
+                bootstrap.SendMessage("OnApplicationQuit");
+                RunUntil(() => false, 0.5);
+                Assert.IsTrue(server.Log.IndexOf("/leave-room", StringComparison.Ordinal) < 0, "no leave for id " + quitter);
+            }
+            GameUtil.userId = id;
+            ShowIndicator();
+            bootstrap.SendMessage("OnApplicationQuit");
+            RunUntil(() => server.Log.IndexOf("/leave-room", StringComparison.Ordinal) >= 0, 20);
+            RunUntil(() => false, 0.3);
+            // Past the server's checks, and the session's own player.
+            Assert.Contains("access POST /leave-room 200 0 ", server.Log);
+            Assert.AreEqual("none", WebNatives.OldestAlert());
+            GameUtil.userId = 0;
+            OrvunEngine.Object.DestroyImmediate(bootstrap);
         }
     }
 
