@@ -42,15 +42,10 @@ void GameNatives_RepaintGUI()
     GetGuiEventDispatcher().Repaint();
 }
 
-// A mouse event of the first button as the player's input delivers it, at a GUI position.
+// A mouse event at a GUI position.
 void GameNatives_SendMouse(int type, float x, float y)
 {
-    InputEvent event;
-    event.type = type;
-    event.mousePosition = Vector2f(x, y);
-    event.clickCount = 1;
-    GetGuiEventDispatcher().QueueEvent(event);
-    GetGuiEventDispatcher().DispatchQueuedEvents();
+    SendTestMouseEvent(type, Vector2f(x, y));
 }
 
 const InternalCallEntry kHostNatives[] = {
