@@ -32,6 +32,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/PrimitiveCreation.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Player/UserAuthorizationManager.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
@@ -384,6 +385,60 @@ TEST_F(EngineWiringRunTest, AnAuthorizationRequestMakesItsDialogOnceUntilTheRepl
     ASSERT_TRUE(player.RunFrame());
     EXPECT_EQ(before, dialogs()) << "the reply takes the dialog away";
     request->Release();
+    RunToTheEnd(player);
+}
+
+// The sample's built-in data holds the dialog's script: the player makes the dialog and the
+// scenario's taps answer it through its buttons. The window is centred on the 640 x 1136 screen at
+// (128, 491), 385 x 155 pixels; each answer taps down a column of the window, 3 points at a time,
+// under one button only: Deny on the left, Allow on the right. The platform grants the camera and
+// the microphone from the start, so the requests ask for the one mode it does not (4).
+TEST_F(EngineWiringRunTest, TheSamplesDialogAnswersARequestThroughItsButtons)
+{
+    const int kDenyX = 80, kAllowX = 245;  // points
+    const int kFirstDenyTap = 6, kFirstAllowTap = 110, kTaps = 27;
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        EXPECT_EQ(std::string::npos, m_Output.find("needs the script class")) << m_Output;
+        EXPECT_EQ(std::string::npos, m_Output.find("too small")) << m_Output;
+        return;
+    }
+    std::string scenario;
+    auto column = [&scenario](int x, int firstFrame) {
+        for (int tap = 0; tap < kTaps; ++tap)
+        {
+            const std::string at = ",\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(245 + 3 * tap) + "}}\n";
+            scenario += "{\"frame\":" + std::to_string(firstFrame + 3 * tap) + ",\"touch\":{\"phase\":\"began\"" + at;
+            scenario += "{\"frame\":" + std::to_string(firstFrame + 3 * tap + 1) + ",\"touch\":{\"phase\":\"ended\"" + at;
+        }
+    };
+    column(kDenyX, kFirstDenyTap);
+    column(kAllowX, kFirstAllowTap);
+    WriteScenario(scenario);
+    OrvunPlayer player;
+    Start(player, {"--frames", "220", "--scenario", GetChildFolder() + "/scenario.jsonl"}, ORVUN_SAMPLE_BUNDLE);
+    UserAuthorizationManager& manager = GetUserAuthorizationManager();
+    // Runs frames until the request ends or its column of taps is over.
+    auto answer = [&player](AsyncOperation* request, int frames) {
+        while (!request->IsDone() && frames-- > 0 && player.RunFrame())
+        {
+        }
+        return request->IsDone();
+    };
+    AsyncOperation* denied = manager.RequestUserAuthorization(4);
+    ASSERT_FALSE(denied->IsDone());
+    ASSERT_TRUE(answer(denied, kFirstDenyTap + 3 * kTaps)) << "a tap on Deny ends the request";
+    EXPECT_FALSE(manager.HasUserAuthorization(4));
+    denied->Release();
+    while (player.RunFrame() && GetTimeManager().GetFrameCount() < kFirstAllowTap - 2)
+    {
+    }
+    AsyncOperation* allowed = manager.RequestUserAuthorization(4);
+    ASSERT_FALSE(allowed->IsDone()) << "the denied mode is asked for again";
+    ASSERT_TRUE(answer(allowed, 3 * kTaps + 2)) << "a tap on Allow ends the request";
+    EXPECT_TRUE(manager.HasUserAuthorization(4));
+    allowed->Release();
     RunToTheEnd(player);
 }
 

@@ -2,13 +2,18 @@
 // classes, as the player connects them, and the platform's preferences over a user-defaults file
 // of a temporary folder, written with the same store the player uses; the input and time managers,
 // a screen of 960 × 640 pixels, Mesa's OpenGL ES 2.0 with the sample's built-in resources and the
-// GUI's event dispatcher, whose repaint the tests may ask for.
+// GUI's event dispatcher, whose repaint and mouse events the tests may ask for; and the shell's
+// keyboard controller on a host of its own, which the tests type into as a scenario would.
 
 #include <iterator>
 #include <memory>
 #include <string>
 
+#include "Classes/KeyboardBindings.h"
 #include "Classes/Modules/EngineModules.h"
+#include "Classes/Testing/KeyboardTestNatives.h"
+#include "Classes/Testing/TestHostFolder.h"
+#include "Kits/Host/Host.h"
 #include "Kits/Host/UserDefaults.h"
 #include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -29,6 +34,7 @@ std::string s_Folder;
 std::string s_CopyBuffer;
 std::unique_ptr<UserDefaults> s_Defaults;
 ScreenManager s_Screen;
+Host s_Host;
 
 // One frame's GUI repaint, with the layout event before it.
 void GameNatives_RepaintGUI()
@@ -36,8 +42,15 @@ void GameNatives_RepaintGUI()
     GetGuiEventDispatcher().Repaint();
 }
 
+// A mouse event at a GUI position.
+void GameNatives_SendMouse(int type, float x, float y)
+{
+    SendTestMouseEvent(type, Vector2f(x, y));
+}
+
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.GameNatives::RepaintGUI", BindingFunction(GameNatives_RepaintGUI)},
+    {"OrvunEngineTests.GameNatives::SendMouse", BindingFunction(GameNatives_SendMouse)},
 };
 
 // A double of the shell above the modules: the run's folder stands for the application's, so the
@@ -61,6 +74,8 @@ void AddBindings()
     const EngineModule* modules = GetEngineModules(count);
     for (size_t i = 0; i < count; ++i)
         modules[i].connect();
+    RegisterKeyboardBindings();
+    AddKeyboardTestNatives(s_Host);
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
 }
 
@@ -80,10 +95,12 @@ void StartManagers()
     SetScreenManager(&s_Screen);
     StartGUITestDevice(Rectf(0.0f, 0.0f, 960.0f, 640.0f));
     InitGuiEventDispatcher();
+    StartKeyboardTestHost(s_Host, s_Folder, 480.0f, 320.0f);
 }
 
 void StopManagers()
 {
+    StopKeyboardTestHost();
     CleanupGuiEventDispatcher();
     StopGUITestDevice();
     SetScreenManager(nullptr);
@@ -101,5 +118,6 @@ int main(int argc, char** argv)
     host.stopManagers = &StopManagers;
     const TempFolder folder("game-managed");
     s_Folder = folder.Path();
+    WriteTestHostFolder(folder, "com.orvun.gametests", 960, 640);
     return RunManagedTests(argc, argv, host);
 }

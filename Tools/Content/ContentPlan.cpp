@@ -907,9 +907,11 @@ void ContentPlan::FillScriptManager()
 {
     if (m_ScriptManager < 0)
         return;
+    // The built-in scripts are listed too: the engine finds its own script classes (the authorization
+    // dialog, the skin) by name there. A bundle's scripts are not, as its file is not open at start-up.
     json scripts = json::array();
     for (const PlannedObject& object : m_Objects)
-        if (object.classID == MonoScript::kClassID && object.level >= 0)
+        if (object.classID == MonoScript::kClassID && (object.level >= 0 || object.file == kBuiltinFileName))
             scripts.push_back(Ref(object.id));
     m_Objects[m_ScriptManager].fields["m_Scripts"] = scripts;
 }

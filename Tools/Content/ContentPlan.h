@@ -22,7 +22,7 @@ struct PlannedObject
     std::string declaredAt;  // the JSON path of its declaration
     std::string fieldsPath;  // the JSON path its fields are named under
     nlohmann::json fields = nlohmann::json::object();
-    int level = -1;        // the level whose files hold it; -1 for the built-in resources
+    int level = -1;        // the level whose files hold it; -1 for the built-in resources and bundles
     // A Texture2D made from an image file ("image", "format", "mipmaps"), a Sprite made from a
     // texture ("sprite"); null otherwise.
     nlohmann::json image;

@@ -228,6 +228,38 @@ TEST_F(ContentTest, TheScriptManagerListsTheDeclaredScripts)
     EXPECT_EQ("OrvunEngine.dll", bytes.substr(at + 20, 15));
 }
 
+// The engine's own scripts are found by name through the list, so the built-in ones are in it after
+// the levels'; a bundle's are not, as its file is not open at start-up.
+TEST_F(ContentTest, TheScriptManagerListsTheBuiltInScriptsButNotABundles)
+{
+    json description = TwoLevels();
+    description["builtin"] = json::parse(R"([{"class": "MonoScript", "pathID": 11999,
+        "fields": {"m_Name": "UserAuthorizationDialog", "m_ClassName": "UserAuthorizationDialog",
+                   "m_Namespace": "OrvunEngine", "m_AssemblyName": "OrvunEngine.dll"}}])");
+    description["bundles"] = json::parse(R"([{"name": "props", "file": "CAB-props", "assets": [
+        {"class": "MonoScript", "id": "bundled", "fields": {"m_Name": "Dancer", "m_ClassName": "Dancer",
+         "m_Namespace": "Game", "m_AssemblyName": "ContentTestScripts.dll"}}],
+        "names": {"Dancer": {"ref": "bundled"}}}])");
+    ASSERT_TRUE(Build(description));
+    SerializedFile* file = Open("mainData");
+    ASSERT_NE(nullptr, file);
+    int builtinFileID = 0;
+    for (size_t i = 0; i < file->GetExternals().Size(); ++i)
+        if (file->GetExternals()[i].pathName == "Library/orvun default resources")
+            builtinFileID = static_cast<int>(i) + 1;
+    ASSERT_NE(0, builtinFileID) << "mainData refers to the built-in file";
+    const ObjectEntry& manager = file->GetObjects()[5];
+    ASSERT_EQ(116, manager.classID);
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(bytes, DataPath("mainData")));
+    const size_t at = static_cast<size_t>(manager.byteStart);
+    EXPECT_EQ(2, WordAt(bytes, at)) << "the level's script and the built-in one";
+    EXPECT_EQ(1, WordAt(bytes, at + 4));
+    EXPECT_EQ(2, WordAt(bytes, at + 8));
+    EXPECT_EQ(builtinFileID, WordAt(bytes, at + 12));
+    EXPECT_EQ(11999, WordAt(bytes, at + 16));
+}
+
 TEST_F(ContentTest, TagsAndLayersMayBeGivenByName)
 {
     json description = MinimalDescription();

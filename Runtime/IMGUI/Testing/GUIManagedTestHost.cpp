@@ -95,16 +95,9 @@ void GUINatives_SetClock(double seconds)
     }
 }
 
-// A mouse event of the first button as the player's input delivers it: queued, then dispatched
-// with its layout event to every GUI script.
 void GUINatives_SendMouse(int type, const Vector2f* position)
 {
-    InputEvent event;
-    event.type = type;
-    event.mousePosition = *position;
-    event.clickCount = 1;
-    GetGuiEventDispatcher().QueueEvent(event);
-    GetGuiEventDispatcher().DispatchQueuedEvents();
+    SendTestMouseEvent(type, *position);
 }
 
 // The dialog the GUI sends its events to while an authorization request is pending.

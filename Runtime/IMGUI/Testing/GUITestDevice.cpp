@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
+#include "Runtime/IMGUI/GuiEventDispatcher.h"
 #include "Runtime/IMGUI/Testing/SampleBuiltinResources.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 
@@ -34,4 +35,14 @@ void StopGUITestDevice()
 {
     SetCurrentGfxDevice(nullptr);
     s_Device.reset();
+}
+
+void SendTestMouseEvent(int type, const Vector2f& position)
+{
+    InputEvent event;
+    event.type = type;
+    event.mousePosition = position;
+    event.clickCount = 1;
+    GetGuiEventDispatcher().QueueEvent(event);
+    GetGuiEventDispatcher().DispatchQueuedEvents();
 }

@@ -4,11 +4,15 @@ using OrvunEngine.Testing;
 
 namespace OrvunEngineTests
 {
-// The host's GUI frame.
+// The host's GUI frame and mouse.
 public static class GameNatives
 {
     [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
     public extern static void RepaintGUI();
+
+    // A mouse event of the first button at a GUI position, with its layout event.
+    [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+    public extern static void SendMouse(int type, float x, float y);
 }
 
 // Runs a test's GUI code in the repaint of a GUI frame.

@@ -1,22 +1,9 @@
 using System;
-using System.Runtime.CompilerServices;
 using OrvunEngine;
 using OrvunEngine.Testing;
 
 namespace OrvunEngineTests
 {
-// The host's keyboard, as a scenario's "keyboard" lines work it, and what the shell's input shows.
-public static class KeyboardNatives
-{
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Type(string text);
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void PressDone();
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void PressCancel();
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void NextTurn();
-    // "type T autocorrection A appearance P secure S multiline M placeholder TEXT".
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static string Shown();
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static bool KeyboardUp();
-}
-
 public class KeyboardTests
 {
     static string Shows(int type, int autocorrection, int appearance, int secure, int multiline, string placeholder)
