@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "Classes/PlayerTests/PlayerRun.h"
@@ -63,27 +64,43 @@ float Field(const nlohmann::json& object, const char* field, int axis, float fal
     return fields.contains(field) ? fields[field][axis].get<float>() : fallback;
 }
 
-// The Play button's screen rectangle from the description's numbers: the root's scale, the
-// panel's and the button's positions and size (centre pivot), the UI camera's orthographic size
-// and the screen's height in pixels, (0, 0) at the bottom left.
+// The first component of the object whose fields hold the field.
+const nlohmann::json& ComponentFields(const nlohmann::json& object, const char* field)
+{
+    for (const nlohmann::json& component : object["components"])
+        if (component["fields"].contains(field))
+            return component["fields"];
+    throw std::runtime_error(std::string("no component has ") + field);
+}
+
+Rgb Bytes(const nlohmann::json& colour)
+{
+    auto byte = [&colour](int i) { return int(std::lround(colour[i].get<float>() * 255.0f)); };
+    return {byte(0), byte(1), byte(2)};
+}
+
+// A menu button's screen rectangle from the description's numbers: the scale root's height (it
+// scales the root to 2 / height), the panel's and the button's positions and size (centre pivot),
+// the UI camera's orthographic size and the screen's height in pixels, (0, 0) at the bottom left.
 struct PixelRect
 {
     float x0, y0, x1, y1;
     Rgb tint;
+    Rgb clickedTint;
 };
 
-PixelRect PlayButton(const RgbaImage& frame)
+PixelRect MenuButton(const RgbaImage& frame, const std::string& name)
 {
     std::ifstream in(ORVUN_SAMPLE_DESCRIPTION);
     const nlohmann::json description = nlohmann::json::parse(in);
     const nlohmann::json& objects = description["levels"][1]["objects"];
     const nlohmann::json& root = *FindObject(objects, "UI Root");
     const nlohmann::json& panel = *FindObject(root["children"], "Panel");
-    const nlohmann::json& play = *FindObject(panel["children"], "Play");
+    const nlohmann::json& play = *FindObject(panel["children"], name);
     const nlohmann::json& camera = *FindObject(objects, "UI Camera");
-    const float size = camera["components"][0]["fields"]["orthographic size"].get<float>();
+    const float size = ComponentFields(camera, "orthographic size")["orthographic size"].get<float>();
     const float pixelsPerUnit = frame.height / (2.0f * size);
-    const float scale = Field(root, "m_LocalScale", 0, 1.0f);
+    const float scale = 2.0f / ComponentFields(root, "manualHeight")["manualHeight"].get<float>();
     float centre[2], extent[2];
     for (int axis = 0; axis < 2; ++axis)
     {
@@ -93,9 +110,8 @@ PixelRect PlayButton(const RgbaImage& frame)
     }
     const float cx = frame.width * 0.5f + centre[0];
     const float cy = frame.height * 0.5f + centre[1];
-    const nlohmann::json& tint = play["components"][0]["fields"]["tint"];
-    auto byte = [&tint](int i) { return int(std::lround(tint[i].get<float>() * 255.0f)); };
-    return {cx - extent[0], cy - extent[1], cx + extent[0], cy + extent[1], {byte(0), byte(1), byte(2)}};
+    return {cx - extent[0], cy - extent[1], cx + extent[0], cy + extent[1],
+            Bytes(ComponentFields(play, "tint")["tint"]), Bytes(ComponentFields(play, "clickedTint")["clickedTint"])};
 }
 
 bool Near(const Rgb& a, const Rgb& b, int tolerance)
@@ -140,7 +156,7 @@ TEST(MenuFrameTest, ThePlayButtonsCornersLieWhereTheDescriptionPutsThem)
     ASSERT_EQ(0, RunMenu(folder, path)) << ReadTextFile(folder + "/output.txt");
     RgbaImage frame;
     ASSERT_TRUE(ReadPng(path, frame));
-    const PixelRect play = PlayButton(frame);
+    const PixelRect play = MenuButton(frame, "Play");
     ASSERT_TRUE(play.x0 > 4 && play.y0 > 4 && play.x1 + 4 < frame.width && play.y1 + 4 < frame.height);
     // Two pixels inside each corner is the button's tint (opaque, so nothing shows through); two
     // pixels outside it diagonally is not.
@@ -157,4 +173,120 @@ TEST(MenuFrameTest, ThePlayButtonsCornersLieWhereTheDescriptionPutsThem)
             EXPECT_FALSE(Near(outside, play.tint, 24))
                 << "corner " << i << j << " outside: " << outside.r << " " << outside.g << " " << outside.b;
         }
+}
+
+namespace
+{
+// The screen's touches are in points, two pixels each, from the top left.
+const float kPixelsPerPoint = 2.0f;
+const int kTapFrame = 75, kAfterTapFrame = 79;
+
+struct MenuRun
+{
+    std::string output;
+    RgbaImage frame;
+};
+
+MenuRun RunMenuScenario(const std::string& scenario)
+{
+    const std::string folder = MakeTemporaryFolder();
+    MenuRun run;
+    const int status = RunPlayerProgram({"--home", folder + "/home", "--frames", std::to_string(kAfterTapFrame),
+                                         "--screenshot", std::to_string(kAfterTapFrame) + ":" + folder + "/menu.png",
+                                         "--scenario", scenario, ORVUN_SAMPLE_BUNDLE},
+                                        folder + "/output.txt");
+    run.output = ReadTextFile(folder + "/output.txt");
+    EXPECT_EQ(0, status) << run.output;
+    EXPECT_TRUE(ReadPng(folder + "/menu.png", run.frame)) << run.output;
+    return run;
+}
+
+size_t Count(const std::string& text, const std::string& line)
+{
+    size_t n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        ++n;
+    return n;
+}
+
+// The button's inner pixels at its centre and two pixels inside each corner.
+void ExpectButtonShows(const RgbaImage& frame, const PixelRect& button, const Rgb& colour)
+{
+    const float xs[3] = {button.x0 + 2, (button.x0 + button.x1) * 0.5f, button.x1 - 2};
+    const float ys[3] = {button.y0 + 2, (button.y0 + button.y1) * 0.5f, button.y1 - 2};
+    for (float x : xs)
+        for (float y : ys)
+        {
+            const Rgb pixel = PixelAt(frame, int(x), frame.height - 1 - int(y));
+            EXPECT_TRUE(Near(pixel, colour, 3)) << "at " << x << ", " << y << ": " << pixel.r << " " << pixel.g << " "
+                                                << pixel.b << " instead of " << colour.r << " " << colour.g << " "
+                                                << colour.b;
+        }
+}
+}  // namespace
+
+// The sample's scenario taps Play in the menu, before the menu's timer changes the level; a tap on
+// the panel's backdrop beside the button, in a run that is otherwise the same, is no click.
+TEST(MenuFrameTest, TheScenariosTapOnPlayClicksItOnceAndATapBesideItDoesNothing)
+{
+    RgbaImage reference;
+    ASSERT_TRUE(ReadPng(ORVUN_MENU_REFERENCE, reference));
+    const PixelRect play = MenuButton(reference, "Play");
+
+    // The scenario's tap lies inside the button.
+    nlohmann::json began;
+    {
+        std::ifstream in(ORVUN_SAMPLE_SCENARIO);
+        for (std::string line; std::getline(in, line);)
+        {
+            const nlohmann::json event = nlohmann::json::parse(line);
+            if (event.value("frame", 0) == kTapFrame && event.contains("touch"))
+                began = event["touch"];
+        }
+    }
+    ASSERT_EQ("began", began.value("phase", "")) << "the scenario has no touch beginning at frame " << kTapFrame;
+    const float tapX = began["x"].get<float>() * kPixelsPerPoint;
+    const float tapY = reference.height - began["y"].get<float>() * kPixelsPerPoint;
+    EXPECT_TRUE(tapX > play.x0 && tapX < play.x1 && tapY > play.y0 && tapY < play.y1) << tapX << ", " << tapY;
+
+    // Twenty points right of the button, still on the panel's backdrop (40 units wider each side).
+    const float besideX = play.x1 / kPixelsPerPoint + 20;
+    const std::string besidePath = MakeTemporaryFolder() + "/beside.jsonl";
+    {
+        std::ofstream out(besidePath);
+        for (const char* phase : {"began", "ended"})
+            out << nlohmann::json{{"frame", std::string(phase) == "began" ? kTapFrame : kTapFrame + 2},
+                                  {"touch", {{"phase", phase}, {"finger", 1}, {"x", besideX}, {"y", began["y"]}}}}
+                       .dump()
+                << "\n";
+    }
+
+    const MenuRun tapped = RunMenuScenario(ORVUN_SAMPLE_SCENARIO);
+    const MenuRun beside = RunMenuScenario(besidePath);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(1u, Count(tapped.output, "Sample: Play clicked")) << tapped.output;
+    EXPECT_EQ(0u, Count(tapped.output, "Sample: Quit clicked")) << tapped.output;
+    EXPECT_EQ(0u, Count(beside.output, " clicked")) << beside.output;
+    // Both runs are still in the menu.
+    EXPECT_EQ(0u, Count(tapped.output, "(Stage) is loaded")) << tapped.output;
+
+    ExpectButtonShows(tapped.frame, play, play.clickedTint);
+    ExpectButtonShows(beside.frame, play, play.tint);
+    // Outside the button (two pixels of its edge left out) the two frames are the same.
+    ASSERT_EQ(tapped.frame.width, beside.frame.width);
+    ASSERT_EQ(tapped.frame.height, beside.frame.height);
+    size_t elsewhereDiffers = 0, insideDiffers = 0;
+    for (int row = 0; row < tapped.frame.height; ++row)
+        for (int x = 0; x < tapped.frame.width; ++x)
+        {
+            const Rgb a = PixelAt(tapped.frame, x, row), b = PixelAt(beside.frame, x, row);
+            const bool differs = !Near(a, b, 4);
+            const float y = float(tapped.frame.height - 1 - row);
+            const bool inside = x > play.x0 + 2 && x < play.x1 - 2 && y > play.y0 + 2 && y < play.y1 - 2;
+            const bool edge = x > play.x0 - 2 && x < play.x1 + 2 && y > play.y0 - 2 && y < play.y1 + 2;
+            insideDiffers += inside && differs ? 1 : 0;
+            elsewhereDiffers += !edge && differs ? 1 : 0;
+        }
+    EXPECT_EQ(0u, elsewhereDiffers);
+    EXPECT_GT(insideDiffers, size_t((play.x1 - play.x0 - 4) * (play.y1 - play.y0 - 4) * 0.99f));
 }

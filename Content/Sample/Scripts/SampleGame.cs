@@ -135,6 +135,26 @@ public class MenuController : MonoBehaviour
     }
 }
 
+// A menu button: the event camera's rays find it through a box of its widget's bounds, and a click
+// says so in the log and shows it in the button's colour.
+public class MenuButton : MonoBehaviour
+{
+    public string label = "";
+    public Color clickedTint = Color.white;
+
+    void Start()
+    {
+        UIHelper.EnsureWidgetCollider(gameObject);
+        UIEventHooks.Attach(gameObject).clickHook = Clicked;
+    }
+
+    void Clicked(GameObject button)
+    {
+        Debug.Log("Sample: " + label + " clicked");
+        button.GetComponent<UIWidget>().color = clickedTint;
+    }
+}
+
 // The menu's procedural backdrop is generated (or read back from the cache of an earlier run) while
 // its level loads, so it is done when the menu starts; half a second later it is tinted gold, which
 // generates its texture again.
