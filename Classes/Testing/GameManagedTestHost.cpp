@@ -48,9 +48,16 @@ void GameNatives_SendMouse(int type, float x, float y)
     SendTestMouseEvent(type, Vector2f(x, y));
 }
 
+// Another screen size, as a device with that screen reports it.
+void ScreenSizeNatives_SetScreenSize(int width, int height)
+{
+    s_Screen.SetScreenSize(float(width), float(height));
+}
+
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.GameNatives::RepaintGUI", BindingFunction(GameNatives_RepaintGUI)},
     {"OrvunEngineTests.GameNatives::SendMouse", BindingFunction(GameNatives_SendMouse)},
+    {"OrvunEngineTests.ScreenSizeNatives::SetScreenSize", BindingFunction(ScreenSizeNatives_SetScreenSize)},
 };
 
 // A double of the shell above the modules: the run's folder stands for the application's, so the

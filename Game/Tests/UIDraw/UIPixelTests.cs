@@ -11,9 +11,9 @@ namespace OrvunGameUiTests
 public class UIPixelTests
 {
     const int Size = 64;
-    static readonly Color Clear = new Color(0f, 0f, 1f, 1f);
+    internal static readonly Color Clear = new Color(0f, 0f, 1f, 1f);
 
-    static Camera PixelCamera()
+    internal static Camera PixelCamera()
     {
         // The player's platform, whose clip rectangles are not shifted by half a pixel.
         UIToolkitPlatform.platformCode = 8;
@@ -30,7 +30,7 @@ public class UIPixelTests
     }
 
     // A frame of the scripts, then the camera's picture.
-    static Color32[] Draw(Camera camera)
+    internal static Color32[] Draw(Camera camera)
     {
         UIDraw.Frame();
         camera.Render();
@@ -41,7 +41,7 @@ public class UIPixelTests
         return picture.GetPixels32();
     }
 
-    static void Expect(Color32[] picture, int x, int y, Color expected, string what)
+    internal static void Expect(Color32[] picture, int x, int y, Color expected, string what)
     {
         Color32 got = picture[y * Size + x];
         Color32 want = expected;
@@ -52,7 +52,7 @@ public class UIPixelTests
 
     // The pixels inside each edge, the ones just outside it and the centre of a rectangle given by
     // its centre and size in pixels.
-    static void ExpectRect(Color32[] picture, Vector2 centre, Vector2 size, Color inside, Color outside, string what)
+    internal static void ExpectRect(Color32[] picture, Vector2 centre, Vector2 size, Color inside, Color outside, string what)
     {
         int x0 = (int)(centre.x - size.x * 0.5f);
         int y0 = (int)(centre.y - size.y * 0.5f);

@@ -1,0 +1,58 @@
+using System.Runtime.CompilerServices;
+using OrvunEngine;
+using OrvunEngine.Testing;
+using OrvunEngineTests;
+
+namespace OrvunEngineTests
+{
+// The game runner's screen, which starts at 960 x 640.
+public static class ScreenSizeNatives
+{
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void SetScreenSize(int width, int height);
+}
+}
+
+namespace OrvunGameUiTests
+{
+// Scenes the layout helpers' tests share.
+public static class UILayout
+{
+    // An orthographic camera at (0, 0, -10) looking along +z, one world unit per pixel of a screen of
+    // the given height, so a world point is its screen pixel minus the screen's centre.
+    public static Camera PixelCamera(int screenHeight)
+    {
+        Camera camera = new GameObject("Eye").AddComponent<Camera>();
+        camera.orthographic = true;
+        camera.orthographicSize = screenHeight * 0.5f;
+        camera.transform.position = new Vector3(0f, 0f, -10f);
+        camera.nearClipPlane = 1f;
+        camera.farClipPlane = 100f;
+        return camera;
+    }
+
+    // An animation that holds its object's local position at the point for 100 s.
+    public static Animation HoldingAnimation(GameObject go, Vector2 point)
+    {
+        AnimationClip clip = new AnimationClip();
+        clip.SetCurve("", typeof(Transform), "localPosition.x", AnimationCurve.Linear(0f, point.x, 100f, point.x));
+        clip.SetCurve("", typeof(Transform), "localPosition.y", AnimationCurve.Linear(0f, point.y, 100f, point.y));
+        Animation animation = go.AddComponent<Animation>();
+        animation.AddClip(clip, "hold");
+        animation.Play("hold");
+        return animation;
+    }
+
+    // One frame of the scripts: starts, updates and late updates, as the player loop runs them.
+    public static void Frame()
+    {
+        SceneNatives.RunFrame(1f / 60f, 0);
+    }
+
+    public static void ExpectNear(Vector3 expected, Vector3 actual, float tolerance, string what)
+    {
+        bool near = Mathf.Abs(expected.x - actual.x) <= tolerance && Mathf.Abs(expected.y - actual.y) <= tolerance &&
+                    Mathf.Abs(expected.z - actual.z) <= tolerance;
+        Assert.IsTrue(near, what + ": expected " + expected + ", got " + actual);
+    }
+}
+}
