@@ -9,11 +9,19 @@ public class UIFitToContainerTests
     // A fit under a clipping panel of the size, on a root of its own.
     static UIFitToContainer FitInClip(string name, Vector2 clipSize)
     {
+        return FitInClip(name, clipSize, false);
+    }
+
+    static UIFitToContainer FitInClip(string name, Vector2 clipSize, bool animated)
+    {
         GameObject root = new GameObject(name);
         UIRenderPanel panel = root.AddComponent<UIRenderPanel>();
         panel.clipMode = UIClipMode.HardEdge;
         panel.clipRect = new Vector4(30f, -20f, clipSize.x, clipSize.y);
-        UIFitToContainer fit = UIHelper.CreateChild<UIFitToContainer>(root);
+        GameObject go = UIHelper.CreateChild(root);
+        if (animated)
+            UILayout.HoldingAnimation(go, Vector2.zero);
+        UIFitToContainer fit = go.AddComponent<UIFitToContainer>();
         fit.containerPanel = panel;
         fit.transform.localScale = new Vector3(1f, 1f, 5f);
         return fit;
@@ -97,7 +105,7 @@ public class UIFitToContainerTests
     [Test]
     public void ACameraContainerIsMeasuredInTheRootsVirtualPixels()
     {
-        ScreenSizeNatives.SetScreenSize(2048, 1536);
+        LayoutHostNatives.SetScreenSize(2048, 1536);
         Camera camera = UILayout.PixelCamera(1536);
         GameObject root = new GameObject("Root");
         UIScaleRoot scaleRoot = root.AddComponent<UIScaleRoot>();
@@ -107,7 +115,7 @@ public class UIFitToContainerTests
         fit.fitStyle = UIFitToContainer.FitStyle.Both;
         UILayout.Frame();
         Vector3 measured = fit.transform.localScale;
-        ScreenSizeNatives.SetScreenSize(960, 640);
+        LayoutHostNatives.SetScreenSize(960, 640);
         Assert.IsTrue(fit.viewCamera == camera, "the camera of its layer");
         UILayout.ExpectNear(new Vector3(2048f * 720f / 1536f, 720f, 1f), measured, 0.001f, "in virtual pixels");
     }
@@ -115,9 +123,9 @@ public class UIFitToContainerTests
     [Test]
     public void APlayingAnimationLeavesTheScale()
     {
-        UIFitToContainer fit = FitInClip("Animated", new Vector2(400f, 300f));
+        UIFitToContainer fit = FitInClip("Animated", new Vector2(400f, 300f), true);
         fit.fitStyle = UIFitToContainer.FitStyle.Both;
-        Animation animation = UILayout.HoldingAnimation(fit.gameObject, Vector2.zero);
+        Animation animation = fit.GetComponent<Animation>();
         UILayout.Frame();
         Assert.IsTrue(animation.isPlaying, "the animation plays");
         UILayout.ExpectNear(new Vector3(1f, 1f, 5f), fit.transform.localScale, 0f, "while it plays");

@@ -12,9 +12,7 @@ public class UIFlipbookTests
     static UIFlipbook NewFlipbook(params string[] spriteNames)
     {
         UISpriteAtlas atlas = new GameObject("Atlas").AddComponent<UISpriteAtlas>();
-        Material material = UIWidgetTests.NewMaterial();
-        material.mainTexture = new Texture2D(64, 8, TextureFormat.ARGB32, false);
-        atlas.sheetMaterial = material;
+        atlas.sheetMaterial = UILayout.SheetMaterial(64, 8);
         for (int i = 0; i < spriteNames.Length; ++i)
         {
             UISpriteAtlas.SpriteEntry entry = new UISpriteAtlas.SpriteEntry();
@@ -35,7 +33,7 @@ public class UIFlipbookTests
         int[] indices = new int[frames];
         for (int i = 0; i < frames; ++i)
         {
-            UILayout.Frame();
+            UILayout.TimedFrame();
             indices[i] = flipbook.frameIndex;
         }
         return indices;
@@ -78,18 +76,20 @@ public class UIFlipbookTests
     {
         UIFlipbook flipbook = NewFlipbook("a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7");
         UIAtlasImage image = flipbook.GetComponent<UIAtlasImage>();
-        int[] indices = Run(flipbook, 12);
+        int[] indices = Run(flipbook, 28);
         List<int> advancedAt = new List<int>();
         for (int i = 0; i < indices.Length; ++i)
         {
             int before = i == 0 ? 0 : indices[i - 1];
             if (indices[i] == before)
                 continue;
-            Assert.AreEqual(before + 1, indices[i], "one frame at a time: " + Show(indices));
+            Assert.AreEqual((before + 1) % 8, indices[i], "one frame at a time: " + Show(indices));
             advancedAt.Add(i);
         }
-        Assert.IsTrue(advancedAt.Count >= 5, "advances in 12 frames: " + Show(indices));
-        for (int j = 1; j < advancedAt.Count; ++j)
+        // The float sum of 1/60 s steps lands on 1/30 s exactly once or just past it near the start; from
+        // then on the frame changes on every second engine frame.
+        Assert.IsTrue(advancedAt.Count >= 13, "advances in 28 frames: " + Show(indices));
+        for (int j = 3; j < advancedAt.Count; ++j)
             Assert.AreEqual(2, advancedAt[j] - advancedAt[j - 1], "every second frame: " + Show(indices));
         Assert.AreEqual("a" + flipbook.frameIndex, image.spriteLabel, "the image shows the current frame");
     }
@@ -98,9 +98,13 @@ public class UIFlipbookTests
     public void AtMostOneFrameAdvancesPerEngineFrame()
     {
         UIFlipbook flipbook = NewFlipbook("a0", "a1", "a2", "a3");
+        UILayout.TimedFrame();
+        Time.captureFramerate = 1;
+        LayoutHostNatives.StepEngineTime();
         UILayout.Frame();
-        SceneNatives.RunFrame(1f, 0);
         Assert.AreEqual(1, flipbook.frameIndex, "a whole second is still one frame");
+        Assert.AreEqual("a1", flipbook.GetComponent<UIAtlasImage>().spriteLabel, "shown");
+        Assert.AreEqual(new Vector3(8f, 8f, 1f), flipbook.transform.localScale, "snapped to the sprite");
     }
 
     [Test]

@@ -88,9 +88,7 @@ public class UIInputComponentTests
     static UISpriteButton NewButton(out UIAtlasImage image)
     {
         UISpriteAtlas atlas = new GameObject("Atlas").AddComponent<UISpriteAtlas>();
-        Material material = UIWidgetTests.NewMaterial();
-        material.mainTexture = new Texture2D(32, 8, TextureFormat.ARGB32, false);
-        atlas.sheetMaterial = material;
+        atlas.sheetMaterial = UILayout.SheetMaterial(32, 8);
         string[] names = { "idle", "hover", "press", "off" };
         for (int i = 0; i < names.Length; ++i)
         {

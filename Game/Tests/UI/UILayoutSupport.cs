@@ -5,10 +5,11 @@ using OrvunEngineTests;
 
 namespace OrvunEngineTests
 {
-// The game runner's screen, which starts at 960 x 640.
-public static class ScreenSizeNatives
+// The game runner's screen, which starts at 960 x 640, and its engine time, which moves only when stepped.
+public static class LayoutHostNatives
 {
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void SetScreenSize(int width, int height);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void StepEngineTime();
 }
 }
 
@@ -42,10 +43,27 @@ public static class UILayout
         return animation;
     }
 
+    // An atlas sheet's material: a shader with a main texture, and a texture of the size on it.
+    public static Material SheetMaterial(int width, int height)
+    {
+        Material material = new Material("Shader \"Test/UI Sheet\" { Properties { _MainTex (\"Sheet\", 2D) = \"white\" {} } "
+                                         + "SubShader { Pass { SetTexture [_MainTex] } } }");
+        material.mainTexture = new Texture2D(width, height, TextureFormat.ARGB32, false);
+        return material;
+    }
+
     // One frame of the scripts: starts, updates and late updates, as the player loop runs them.
     public static void Frame()
     {
         SceneNatives.RunFrame(1f / 60f, 0);
+    }
+
+    // A frame of 1/60 s of engine time (times the time scale) and then the scripts' frame.
+    public static void TimedFrame()
+    {
+        Time.captureFramerate = 60;
+        LayoutHostNatives.StepEngineTime();
+        Frame();
     }
 
     public static void ExpectNear(Vector3 expected, Vector3 actual, float tolerance, string what)

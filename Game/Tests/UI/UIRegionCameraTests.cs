@@ -17,7 +17,7 @@ public class UIRegionCameraTests
     // The region camera with its own camera, the reference being the main camera.
     static UIRegionCamera NewRegion(out Camera reference)
     {
-        ScreenSizeNatives.SetScreenSize(1000, 1000);
+        LayoutHostNatives.SetScreenSize(1000, 1000);
         reference = UILayout.PixelCamera(1000);
         reference.gameObject.tag = "MainCamera";
         GameObject go = new GameObject("Preview");

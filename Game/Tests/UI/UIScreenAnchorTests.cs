@@ -92,10 +92,11 @@ public class UIScreenAnchorTests
     public void APlayingAnimationKeepsThePositionItGives()
     {
         UILayout.PixelCamera(640);
-        UIScreenAnchor anchor = NewAnchor("Animated");
+        GameObject go = new GameObject("Animated");
+        go.transform.position = new Vector3(7f, 9f, 0f);
+        Animation animation = UILayout.HoldingAnimation(go, new Vector2(7f, 9f));
+        UIScreenAnchor anchor = go.AddComponent<UIScreenAnchor>();
         anchor.side = UIScreenAnchor.Side.TopRight;
-        anchor.transform.position = new Vector3(7f, 9f, 0f);
-        Animation animation = UILayout.HoldingAnimation(anchor.gameObject, new Vector2(7f, 9f));
         UILayout.Frame();
         UILayout.Frame();
         Assert.IsTrue(animation.isPlaying, "the animation plays");
@@ -110,7 +111,7 @@ public class UIScreenAnchorTests
     [Test]
     public void ANonClippingPanelSpansTheVirtualScreenOfTheRoot()
     {
-        ScreenSizeNatives.SetScreenSize(1136, 640);
+        LayoutHostNatives.SetScreenSize(1136, 640);
         int[] heights = { 640, 720 };
         Vector2[] corners = { new Vector2(568f, 320f), new Vector2(639f, 360f) };
         for (int i = 0; i < heights.Length; ++i)
@@ -135,7 +136,7 @@ public class UIScreenAnchorTests
             UILayout.ExpectNear(new Vector3(-corners[i].x, -corners[i].y, 0f), lowLocal, 0.01f, what + ", bottom left");
             UILayout.ExpectNear(new Vector3(corners[i].x, corners[i].y, 0f), highLocal, 0.01f, what + ", top right");
         }
-        ScreenSizeNatives.SetScreenSize(960, 640);
+        LayoutHostNatives.SetScreenSize(960, 640);
     }
 
     [Test]

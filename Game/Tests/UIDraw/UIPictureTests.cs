@@ -162,7 +162,7 @@ public class UIPictureTests
         });
         Assert.AreEqual(1, logged.Length, "one message: " + string.Join(" / ", logged));
         Assert.Contains("UI/Colored", logged[0]);
-        Assert.Contains("\"Panel/UIPicture\"", logged[0]);
+        Assert.Contains("\"Panel/Picture\"", logged[0]);
         Assert.IsTrue(!picture.hasOwnMaterial, "nothing owned");
         Assert.AreEqual(0, panel.members.count, "not registered");
         Assert.AreEqual(0, panel.liveBatches.count, "nothing drawn");
