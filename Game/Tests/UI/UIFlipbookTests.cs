@@ -11,16 +11,7 @@ public class UIFlipbookTests
     // An image on an atlas of 8 x 8 sprites with the names, in that order.
     static UIFlipbook NewFlipbook(params string[] spriteNames)
     {
-        UISpriteAtlas atlas = new GameObject("Atlas").AddComponent<UISpriteAtlas>();
-        atlas.sheetMaterial = UILayout.SheetMaterial(64, 8);
-        for (int i = 0; i < spriteNames.Length; ++i)
-        {
-            UISpriteAtlas.SpriteEntry entry = new UISpriteAtlas.SpriteEntry();
-            entry.name = spriteNames[i];
-            entry.outerRect = new Rect(8 * i, 0, 8, 8);
-            entry.innerRect = entry.outerRect;
-            atlas.entries.Add(entry);
-        }
+        UISpriteAtlas atlas = UILayout.AtlasOf(spriteNames);
         GameObject go = new GameObject("Flipbook");
         UIAtlasImage image = go.AddComponent<UIAtlasImage>();
         image.atlas = atlas;

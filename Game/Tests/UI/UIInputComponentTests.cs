@@ -87,17 +87,7 @@ public class UIInputComponentTests
     // A button object with a box collider and an image child on an atlas of the four state sprites.
     static UISpriteButton NewButton(out UIAtlasImage image)
     {
-        UISpriteAtlas atlas = new GameObject("Atlas").AddComponent<UISpriteAtlas>();
-        atlas.sheetMaterial = UILayout.SheetMaterial(32, 8);
-        string[] names = { "idle", "hover", "press", "off" };
-        for (int i = 0; i < names.Length; ++i)
-        {
-            UISpriteAtlas.SpriteEntry entry = new UISpriteAtlas.SpriteEntry();
-            entry.name = names[i];
-            entry.outerRect = new Rect(8 * i, 0, 8, 8);
-            entry.innerRect = entry.outerRect;
-            atlas.entries.Add(entry);
-        }
+        UISpriteAtlas atlas = UILayout.AtlasOf("idle", "hover", "press", "off");
         GameObject go = new GameObject("Button");
         go.SetActive(false);
         go.AddComponent<BoxCollider>();

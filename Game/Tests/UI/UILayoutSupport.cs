@@ -43,13 +43,23 @@ public static class UILayout
         return animation;
     }
 
-    // An atlas sheet's material: a shader with a main texture, and a texture of the size on it.
-    public static Material SheetMaterial(int width, int height)
+    // An atlas of 8 x 8 sprites with the names, side by side in that order on a sheet texture.
+    public static UISpriteAtlas AtlasOf(params string[] spriteNames)
     {
+        UISpriteAtlas atlas = new GameObject("Atlas").AddComponent<UISpriteAtlas>();
         Material material = new Material("Shader \"Test/UI Sheet\" { Properties { _MainTex (\"Sheet\", 2D) = \"white\" {} } "
                                          + "SubShader { Pass { SetTexture [_MainTex] } } }");
-        material.mainTexture = new Texture2D(width, height, TextureFormat.ARGB32, false);
-        return material;
+        material.mainTexture = new Texture2D(8 * spriteNames.Length, 8, TextureFormat.ARGB32, false);
+        atlas.sheetMaterial = material;
+        for (int i = 0; i < spriteNames.Length; ++i)
+        {
+            UISpriteAtlas.SpriteEntry entry = new UISpriteAtlas.SpriteEntry();
+            entry.name = spriteNames[i];
+            entry.outerRect = new Rect(8 * i, 0, 8, 8);
+            entry.innerRect = entry.outerRect;
+            atlas.entries.Add(entry);
+        }
+        return atlas;
     }
 
     // One frame of the scripts: starts, updates and late updates, as the player loop runs them.

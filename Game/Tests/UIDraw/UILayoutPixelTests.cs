@@ -9,23 +9,6 @@ namespace OrvunGameUiTests
 // follow from the sizes alone.
 public class UILayoutPixelTests
 {
-    static Camera TargetCamera(string name, int width, int height, Color clear)
-    {
-        UIToolkitPlatform.platformCode = 8;
-        Camera camera = new GameObject(name).AddComponent<Camera>();
-        camera.orthographic = true;
-        camera.orthographicSize = height * 0.5f;
-        camera.transform.position = new Vector3(width * 0.5f, height * 0.5f, -10f);
-        camera.nearClipPlane = 1f;
-        camera.farClipPlane = 20f;
-        camera.clearFlags = CameraClearFlags.SolidColor;
-        camera.backgroundColor = clear;
-        camera.targetTexture = new RenderTexture(width, height, 16);
-        // The aspect was taken from the screen when the camera was made; drawing takes the target's.
-        camera.ResetAspect();
-        return camera;
-    }
-
     static Color32[] Read(RenderTexture target)
     {
         RenderTexture.active = target;
@@ -56,7 +39,7 @@ public class UILayoutPixelTests
         for (int i = 0; i < sizes.GetLength(0); ++i)
         {
             int w = sizes[i, 0], h = sizes[i, 1];
-            Camera camera = TargetCamera("Eye " + w, w, h, UIPixelTests.Clear);
+            Camera camera = UIPixelTests.TargetCamera("Eye " + w, w, h, UIPixelTests.Clear);
             UIRenderPanel panel = UIDraw.NewPanel("Panel " + w);
             UIPicture picture = UIHelper.CreateChild<UIPicture>(panel.gameObject);
             picture.mainTexture = white;
@@ -94,7 +77,7 @@ public class UILayoutPixelTests
     {
         Assert.AreEqual(16, Screen.width, "the runner's screen width");
         Assert.AreEqual(16, Screen.height, "the runner's screen height");
-        Camera reference = TargetCamera("Reference", 16, 16, UIPixelTests.Clear);
+        Camera reference = UIPixelTests.TargetCamera("Reference", 16, 16, UIPixelTests.Clear);
         Camera own = new GameObject("Preview").AddComponent<Camera>();
         own.orthographic = true;
         own.clearFlags = CameraClearFlags.SolidColor;

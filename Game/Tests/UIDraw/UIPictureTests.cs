@@ -18,6 +18,15 @@ public class UIPictureTests
         return UIHelper.CreateChild<UIPicture>(panel.gameObject);
     }
 
+    // A picture given a texture of the size, so that it makes its material on "UI/Colored".
+    static UIPicture TexturedPicture(out UIRenderPanel panel, int width, int height)
+    {
+        UIDraw.LoadShader("UIColored.shader", "UI/Colored");
+        UIPicture picture = NewPicture(out panel);
+        picture.mainTexture = NewTexture(width, height);
+        return picture;
+    }
+
     static Vector2[] TexCoords(UIWidget widget)
     {
         BufferList<Vector2> uv = new BufferList<Vector2>();
@@ -63,10 +72,8 @@ public class UIPictureTests
     [Test]
     public void AnotherMaterialOrTheWidgetsEndDestroysTheOwnMaterial()
     {
-        UIDraw.LoadShader("UIColored.shader", "UI/Colored");
         UIRenderPanel panel;
-        UIPicture picture = NewPicture(out panel);
-        picture.mainTexture = NewTexture(4, 4);
+        UIPicture picture = TexturedPicture(out panel, 4, 4);
         Material own = picture.ownMaterial;
         Material other = UIDraw.ColoredMaterial("Other");
         picture.material = other;
@@ -86,10 +93,8 @@ public class UIPictureTests
     [Test]
     public void SnappingScalesToTheTexelsOfTheSourceRectangle()
     {
-        UIDraw.LoadShader("UIColored.shader", "UI/Colored");
         UIRenderPanel panel;
-        UIPicture picture = NewPicture(out panel);
-        picture.mainTexture = NewTexture(256, 128);
+        UIPicture picture = TexturedPicture(out panel, 256, 128);
         picture.sourceRect = new Rect(0f, 0f, 0.5f, 1f);
         picture.transform.localPosition = new Vector3(10.3f, 4.6f, 0f);
         picture.SnapToPixels();
@@ -100,10 +105,8 @@ public class UIPictureTests
     [Test]
     public void TheQuadsTextureCoordinatesFollowTheSourceRectangle()
     {
-        UIDraw.LoadShader("UIColored.shader", "UI/Colored");
         UIRenderPanel panel;
-        UIPicture picture = NewPicture(out panel);
-        picture.mainTexture = NewTexture(4, 4);
+        UIPicture picture = TexturedPicture(out panel, 4, 4);
         picture.sourceRect = new Rect(0.25f, 0.5f, 0.5f, 0.25f);
         UIDraw.Frame();
         Vector2[] uv = TexCoords(picture);

@@ -15,17 +15,25 @@ public class UIPixelTests
 
     internal static Camera PixelCamera()
     {
+        return TargetCamera("Eye", Size, Size, Clear);
+    }
+
+    // One world unit per pixel of a target of the size, the origin at its bottom-left corner.
+    internal static Camera TargetCamera(string name, int width, int height, Color clear)
+    {
         // The player's platform, whose clip rectangles are not shifted by half a pixel.
         UIToolkitPlatform.platformCode = 8;
-        Camera camera = new GameObject("Eye").AddComponent<Camera>();
+        Camera camera = new GameObject(name).AddComponent<Camera>();
         camera.orthographic = true;
-        camera.orthographicSize = Size * 0.5f;
-        camera.transform.position = new Vector3(Size * 0.5f, Size * 0.5f, -10f);
+        camera.orthographicSize = height * 0.5f;
+        camera.transform.position = new Vector3(width * 0.5f, height * 0.5f, -10f);
         camera.nearClipPlane = 1f;
         camera.farClipPlane = 20f;
         camera.clearFlags = CameraClearFlags.SolidColor;
-        camera.backgroundColor = Clear;
-        camera.targetTexture = new RenderTexture(Size, Size, 16);
+        camera.backgroundColor = clear;
+        camera.targetTexture = new RenderTexture(width, height, 16);
+        // The aspect was taken from the screen when the camera was made; drawing takes the target's.
+        camera.ResetAspect();
         return camera;
     }
 
