@@ -75,7 +75,8 @@ public class UIFlipbook : MonoBehaviour
                 playing = looping;
             }
         }
-        if (playing)
+        // The image may have gone with its object since the frames were listed.
+        if (playing && image != null)
         {
             image.spriteLabel = frameNames[frameIndex];
             image.SnapToPixels();

@@ -75,9 +75,7 @@ public class UIPicture : UIWidget
         set
         {
             Material m = base.material;
-            if (m != null)
-                DetachFromPanel();
-            else
+            if (m == null)
             {
                 m = CreateOwnMaterial();
                 assignedMaterial = m;
