@@ -73,10 +73,9 @@ public class UIFitToContainer : MonoBehaviour
             w *= k;
             h *= k;
         }
-        Vector3 scale = cachedTransformRef.localScale;
-        if (!Fit(w, h, ref scale))
-            return;
-        if (scale != cachedTransformRef.localScale)
+        Vector3 current = cachedTransformRef.localScale;
+        Vector3 scale = current;
+        if (Fit(w, h, ref scale) && scale != current)
             cachedTransformRef.localScale = scale;
     }
 

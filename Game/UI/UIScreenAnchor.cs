@@ -58,18 +58,19 @@ public class UIScreenAnchor : MonoBehaviour
     {
         if (animationRef != null && animationRef.enabled && animationRef.isPlaying)
             return;
+        Vector3 current = cachedTransformRef.position;
         Vector3 v;
         if (panelFrame != null)
         {
             frameRect = PanelRect();
             v = PointOn(frameRect);
-            v = FromLocalSpace(panelFrame.ownTransform, v);
+            v = FromLocalSpace(panelFrame.ownTransform, v, current.z);
         }
         else if (widgetFrame != null)
         {
             frameRect = WidgetRect(widgetFrame);
             v = PointOn(frameRect);
-            v = FromLocalSpace(widgetFrame.ownTransform.parent, v);
+            v = FromLocalSpace(widgetFrame.ownTransform.parent, v, current.z);
         }
         else if (screenCamera != null)
         {
@@ -85,12 +86,12 @@ public class UIScreenAnchor : MonoBehaviour
                     v.y += 0.5f;
                 }
             }
-            v.z = screenCamera.WorldToScreenPoint(cachedTransformRef.position).z;
+            v.z = screenCamera.WorldToScreenPoint(current).z;
             v = screenCamera.ScreenToWorldPoint(v);
         }
         else
             return;
-        if (cachedTransformRef.position != v)
+        if (current != v)
             cachedTransformRef.position = v;
         if (placeOnce && UIToolkitPlatform.isPlaying)
             Destroy(this);
@@ -131,13 +132,13 @@ public class UIScreenAnchor : MonoBehaviour
         return new Vector3(x + offsetFraction.x * r.width, y + offsetFraction.y * r.height, 0f);
     }
 
-    Vector3 FromLocalSpace(Transform space, Vector3 v)
+    static Vector3 FromLocalSpace(Transform space, Vector3 v, float worldZ)
     {
         v.x = Mathf.Round(v.x);
         v.y = Mathf.Round(v.y);
         if (space != null)
             v = space.TransformPoint(v);
-        v.z = cachedTransformRef.position.z;
+        v.z = worldZ;
         return v;
     }
 }
