@@ -65,6 +65,26 @@ public class UIRegionCameraTests
         Assert.AreEqual(5f, region.ownCamera.orthographicSize, "orthographic size");
     }
 
+    // A rectangle written to a camera takes its aspect anew from its pixels. The camera here draws into a
+    // texture, which is then swapped for one twice as wide: only a new write of the rectangle would
+    // bring the aspect to the new pixels.
+    [Test]
+    public void AnUnchangedRectangleAndSizeAreNotWrittenAgain()
+    {
+        Camera reference;
+        UIRegionCamera region = NewRegion(out reference);
+        Camera own = region.GetComponent<Camera>();
+        own.targetTexture = new RenderTexture(1000, 1000, 16);
+        UILayout.Frame();
+        Assert.AreNear(200f / 300f, own.aspect, 1e-4f, "the aspect of the first rectangle");
+        own.targetTexture = new RenderTexture(2000, 1000, 16);
+        UILayout.Frame();
+        ExpectRect(new Rect(0.1f, 0.2f, 0.2f, 0.3f), own.rect, "the same rectangle");
+        Assert.AreNear(200f / 300f, own.aspect, 1e-4f, "not written again, so the aspect is as it was");
+        own.rect = own.rect;
+        Assert.AreNear(400f / 300f, own.aspect, 1e-4f, "a write of the same rectangle takes the new aspect");
+    }
+
     // Crossed or coincident markers, or no size, would give the camera an empty viewport or a singular
     // projection: the last good values stay.
     [Test]
