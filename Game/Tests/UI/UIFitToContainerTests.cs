@@ -90,14 +90,16 @@ public class UIFitToContainerTests
     public void AWidgetContainerIsItsScaledContent()
     {
         GameObject root = new GameObject("Root");
-        UIQuadWidget frame = UIHelper.CreateChild<UIQuadWidget>(root);
+        UISizedWidget frame = UIHelper.CreateChild<UISizedWidget>(root);
+        frame.size = new Vector2(2f, 0.5f);
         frame.transform.localScale = new Vector3(80f, 60f, 1f);
         UIFitToContainer fit = UIHelper.CreateChild<UIFitToContainer>(root);
         fit.containerWidget = frame;
         fit.fitStyle = UIFitToContainer.FitStyle.Both;
         fit.sizeFraction = new Vector2(0.5f, 0.5f);
         UILayout.Frame();
-        UILayout.ExpectNear(new Vector3(40f, 30f, 1f), fit.transform.localScale, 0.0001f, "half the widget");
+        // The content 2 x 0.5 at the scale 80 x 60 is 160 x 30.
+        UILayout.ExpectNear(new Vector3(80f, 15f, 1f), fit.transform.localScale, 0.0001f, "half the widget");
     }
 
     // A fixed-height root of 720 on a screen 1536 high measures the camera's viewport in its

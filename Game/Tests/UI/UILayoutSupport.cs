@@ -13,6 +13,17 @@ public static class LayoutHostNatives
 }
 }
 
+// A widget whose content has a size of its own, as a label's text has.
+public class UISizedWidget : UIWidget
+{
+    public Vector2 size = Vector2.one;
+
+    public override Vector2 contentSize
+    {
+        get { return size; }
+    }
+}
+
 namespace OrvunGameUiTests
 {
 // Scenes the layout helpers' tests share.

@@ -157,12 +157,14 @@ public class UIScreenAnchorTests
         UILayout.ExpectNear(new Vector3(20f + 5f, 70f + 6f, 3f), anchor.transform.position, 0.001f, "top left");
     }
 
+    // Content 2 x 0.5 at the scale 60 x 20 is a 120 x 10 rectangle, placed by the pivot.
     [Test]
     public void AWidgetFrameUsesItsPivotShiftAndContentSize()
     {
         GameObject root = new GameObject("Root");
         root.transform.position = new Vector3(-4f, 2f, 0f);
-        UIQuadWidget frame = UIHelper.CreateChild<UIQuadWidget>(root);
+        UISizedWidget frame = UIHelper.CreateChild<UISizedWidget>(root);
+        frame.size = new Vector2(2f, 0.5f);
         frame.pivot = UIPivot.TopLeft;
         frame.transform.localPosition = new Vector3(30f, 40f, 0f);
         frame.transform.localScale = new Vector3(60f, 20f, 1f);
@@ -170,13 +172,14 @@ public class UIScreenAnchorTests
         anchor.widgetFrame = frame;
         anchor.side = UIScreenAnchor.Side.BottomRight;
         UILayout.Frame();
-        // Top-left pivot: the rectangle runs right and down from (30, 40): (30, 20) to (90, 40).
-        UILayout.ExpectNear(new Vector3(90f - 4f, 20f + 2f, 0f), anchor.transform.position, 0.001f, "bottom right");
+        // Top-left pivot: the rectangle runs right and down from (30, 40) to (150, 30).
+        UILayout.ExpectNear(new Vector3(150f - 4f, 30f + 2f, 0f), anchor.transform.position, 0.001f, "bottom right");
         frame.pivot = UIPivot.Center;
         frame.transform.localPosition = new Vector3(30f, 40f, 0f);
         anchor.side = UIScreenAnchor.Side.Left;
         UILayout.Frame();
-        UILayout.ExpectNear(new Vector3(0f - 4f, 40f + 2f, 0f), anchor.transform.position, 0.001f, "centre pivot, left");
+        // Centred: (-30, 35) to (90, 45).
+        UILayout.ExpectNear(new Vector3(-30f - 4f, 40f + 2f, 0f), anchor.transform.position, 0.001f, "centre pivot, left");
     }
 
     [Test]

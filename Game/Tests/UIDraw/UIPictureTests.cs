@@ -139,6 +139,7 @@ public class UIPictureTests
         Assert.IsTrue(!picture.usesPremultipliedAlpha, "the plain shader");
         Assert.AreEqual((Color32)new Color(1f, 0.5f, 0.25f, 0.5f), FirstColor(picture), "plain");
         picture.shader = marked;
+        Assert.IsTrue(picture.material.shader == marked, "the material takes the new shader");
         Assert.IsTrue(picture.usesPremultipliedAlpha, "the marked shader");
         picture.Invalidate();
         UIDraw.Frame();
