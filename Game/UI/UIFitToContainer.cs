@@ -50,10 +50,7 @@ public class UIFitToContainer : MonoBehaviour
             if (containerPanel.clipMode == UIClipMode.None)
                 containerRect = new Rect(-Screen.width * 0.5f, -Screen.height * 0.5f, Screen.width, Screen.height);
             else
-            {
-                Vector4 clip = containerPanel.clipRect;
-                containerRect = new Rect(clip.x - clip.z * 0.5f, clip.y - clip.w * 0.5f, clip.z, clip.w);
-            }
+                containerRect = UIScreenAnchor.ClipArea(containerPanel);
         }
         else if (containerWidget != null)
             containerRect = UIScreenAnchor.WidgetRect(containerWidget);

@@ -106,7 +106,13 @@ public class UIScreenAnchor : MonoBehaviour
             float yMin = -Screen.height * k;
             return Rect.FromMinMax(xMin, yMin, -xMin, -yMin);
         }
-        Vector4 clip = panelFrame.clipRect;
+        return ClipArea(panelFrame);
+    }
+
+    // The clip rectangle (centre and size) as a rectangle from its bottom-left corner.
+    internal static Rect ClipArea(UIRenderPanel panel)
+    {
+        Vector4 clip = panel.clipRect;
         return new Rect(clip.x - clip.z * 0.5f, clip.y - clip.w * 0.5f, clip.z, clip.w);
     }
 
