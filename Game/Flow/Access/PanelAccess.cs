@@ -71,6 +71,30 @@ public static class PanelAccess
         LoadLevel(1);
     }
 
+    // The toolkit's event hooks carry the handlers; binding again replaces the earlier one.
+    public static void BindHandler(GameObject target, UIEventHooks.PlainHook handler)
+    {
+        if (target == null)
+            throw new NullReferenceException();
+        UIEventHooks.Attach(target).clickHook = handler;
+    }
+
+    // Only an active object of that name counts.
+    public static void BindHandlerByName(string name, UIEventHooks.PlainHook handler)
+    {
+        GameObject target = GameObject.Find(name);
+        if (target == null)
+            throw new NullReferenceException(name);
+        BindHandler(target, handler);
+    }
+
+    public static void BindPressHandler(GameObject target, UIEventHooks.FlagHook handler)
+    {
+        if (target == null)
+            throw new NullReferenceException();
+        UIEventHooks.Attach(target).pressHook = handler;
+    }
+
     // The first active descendant of that name, depth first, the object itself included; null when none.
     public static GameObject FindDescendant(GameObject start, string name)
     {

@@ -289,10 +289,10 @@ public class ServerRequests : MonoBehaviour
         if (text.Length == 0)
             return;
         text.Length -= 1;
-        Post("request-06", JsonText.Write(new IdTextBody { id = id, text = text.ToString() }), callback, true);
+        Post("buy-items", JsonText.Write(new IdTextBody { id = id, text = text.ToString() }), callback, true);
     }
 
-    public void Request07(long id, string text, ReplyCallback callback) { PostIdText("request-07", id, text, callback, true); }
+    public void Request07(long id, string text, ReplyCallback callback) { PostIdText("save-outfit", id, text, callback, true); }
     public void Request08(long id, ReplyCallback callback) { PostId("request-08", id, callback, true); }
     public void Request09(long id, int value, ReplyCallback callback) { PostIdValue("request-09", id, value, callback, true); }
     public void RequestDanceStart(long id, ReplyCallback callback) { PostId("dance-start", id, callback, false); }
@@ -336,7 +336,7 @@ public class ServerRequests : MonoBehaviour
     }
 
     public void BuyItem(long id, int value, ReplyCallback callback) { PostIdValue("buy-offer", id, value, callback, false); }
-    public void Request25(long id, ReplyCallback callback) { PostId("request-25", id, callback, false); }
+    public void Request25(long id, ReplyCallback callback) { PostId("get-player-info", id, callback, false); }
 
     public void Request26(string account, string password, string device, ReplyCallback callback)
     {
@@ -413,7 +413,7 @@ public class ServerRequests : MonoBehaviour
     public void Request49(long id, int value, ReplyCallback callback) { PostIdValue("request-49", id, value, callback, false); }
     public void Request50(long id, ReplyCallback callback) { PostId("request-50", id, callback, false); }
     public void Request51(long id, ReplyCallback callback) { PostId("request-51", id, callback, false); }
-    public void Request52(long id, int value, int secondValue, ReplyCallback callback) { PostIdValuePair("request-52", id, value, secondValue, callback, false); }
+    public void Request52(long id, int value, int secondValue, ReplyCallback callback) { PostIdValuePair("set-ready", id, value, secondValue, callback, false); }
     public void Request53(long id, ReplyCallback callback) { PostId("request-53", id, callback, false); }
 
     public void RequestWebLogin(string account, string key, ReplyCallback callback)
