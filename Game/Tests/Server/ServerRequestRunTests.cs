@@ -230,7 +230,7 @@ public class ServerRequestRunTests
                 new { name = "get-character-list", send = (Action<ReplyCallback>)(d => requests.Request03(d)), status = 0 },
                 new { name = "get-owned-items", send = (Action<ReplyCallback>)(d => requests.Request05(id, d)), status = 0 },
                 new { name = "get-player-info", send = (Action<ReplyCallback>)(d => requests.Request25(id, d)), status = 0 },
-                new { name = "buy-items", send = (Action<ReplyCallback>)(d => requests.Request06(id, new List<int> { 10001, 10002 }, d)), status = 0 },
+                new { name = "buy-items", send = (Action<ReplyCallback>)(d => requests.Request06(id, new List<int> { 10101 }, d)), status = 0 },
                 new { name = "save-outfit", send = (Action<ReplyCallback>)(d => requests.Request07(id, "10001|10002", d)), status = 0 },
                 new { name = "dance-start", send = (Action<ReplyCallback>)(d => requests.RequestDanceStart(id, d)), status = 0 },
                 new { name = "step-results", send = (Action<ReplyCallback>)(d => requests.SendStepResults(id, steps, d)), status = 0 },
