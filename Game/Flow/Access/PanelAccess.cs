@@ -1,6 +1,9 @@
 using System;
 using OrvunEngine;
 using OrvunGame.Bundles;
+using OrvunGame.Effects;
+using OrvunGame.Friends;
+using OrvunGame.Items;
 using OrvunGame.Requests;
 using OrvunGame.Scenes;
 using OrvunGame.Tables;
@@ -23,9 +26,14 @@ public static class PanelAccess
         return root;
     }
 
-    public static ServerRequests GetServerRequests() { return Root().GetComponent<ServerRequests>(); }
-    public static BundleLoader GetBundleLoader() { return Root().GetComponent<BundleLoader>(); }
-    public static MusicItemTable GetMusicItemTable() { return Root().GetComponent<MusicItemTable>(); }
+    public static T GetService<T>() where T : Component { return Root().GetComponent<T>(); }
+    public static ServerRequests GetServerRequests() { return GetService<ServerRequests>(); }
+    public static BundleLoader GetBundleLoader() { return GetService<BundleLoader>(); }
+    public static MusicItemTable GetMusicItemTable() { return GetService<MusicItemTable>(); }
+    public static EquipItemTable GetEquipItemTable() { return GetService<EquipItemTable>(); }
+    public static EffectItemTable GetEffectItemTable() { return GetService<EffectItemTable>(); }
+    public static EffectSpawner GetEffectSpawner() { return GetService<EffectSpawner>(); }
+    public static FriendRegistry GetFriendRegistry() { return GetService<FriendRegistry>(); }
 
     public static GameUtil GetGameUtil()
     {
@@ -42,15 +50,31 @@ public static class PanelAccess
         return utility != null ? utility.GetComponent<GameUtil>() : null;
     }
 
+    // Loads the loading scene at once.
     public static void LoadLevel(int level)
+    {
+        ChangeLevel(level, () => Application.LoadLevel(LoadingLevel));
+    }
+
+    // The same over frames.
+    public static void GoToLevel(int level)
+    {
+        ChangeLevel(level, () => Application.LoadLevelAsync(LoadingLevel));
+    }
+
+    // Errors are logged, never thrown. A level the build does not have changes nothing.
+    static void ChangeLevel(int level, Action loadLoadingScene)
     {
         try
         {
             OrvunEngine.Object.DontDestroyOnLoad(Root());
             if (level >= Application.levelCount)
+            {
+                Debug.LogWarning("PanelAccess: there is no level " + level + " (the game has " + Application.levelCount + ")");
                 return;
+            }
             Loading.SetTargetLevel(level);
-            Application.LoadLevel(LoadingLevel);
+            loadLoadingScene();
         }
         catch (Exception error)
         {
@@ -68,7 +92,7 @@ public static class PanelAccess
         GameUtil util = FindGameUtil();
         if (util != null)
             util.DestroyAllDancers();
-        LoadLevel(1);
+        GoToLevel(1);
     }
 
     // The toolkit's event hooks carry the handlers; binding again replaces the earlier one.
@@ -95,19 +119,32 @@ public static class PanelAccess
         UIEventHooks.Attach(target).pressHook = handler;
     }
 
-    // The first active descendant of that name, depth first, the object itself included; null when none.
-    public static GameObject FindDescendant(GameObject start, string name)
+    // Does nothing without an active object of that name or its label.
+    public static void SetLabelTextByName(string name, string text)
     {
-        if (start == null || !start.activeInHierarchy)
-            return null;
-        if (start.name == name)
-            return start;
-        foreach (Transform child in start.transform)
-        {
-            GameObject found = FindDescendant(child.gameObject, name);
-            if (found != null)
-                return found;
-        }
+        GameObject target = GameObject.Find(name);
+        UITextBlock label = target != null ? target.GetComponent<UITextBlock>() : null;
+        if (label != null)
+            label.text = text;
+    }
+
+    public static void SetSpriteByName(string name, string sprite)
+    {
+        GameObject target = GameObject.Find(name);
+        UIAtlasImage image = target != null ? target.GetComponent<UIAtlasImage>() : null;
+        if (image != null)
+            image.spriteLabel = sprite;
+    }
+
+    // The first active object of that name among the root and its descendants, depth first; null
+    // when none.
+    public static GameObject FindDescendant(GameObject root, string name)
+    {
+        if (root == null || string.IsNullOrEmpty(name))
+            throw new ArgumentNullException();
+        foreach (Transform candidate in root.GetComponentsInSubtree<Transform>())
+            if (string.Equals(candidate.gameObject.name, name, StringComparison.Ordinal))
+                return candidate.gameObject;
         return null;
     }
 }

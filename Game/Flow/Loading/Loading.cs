@@ -3,6 +3,7 @@ using System.Collections.Generic;
 using OrvunEngine;
 using OrvunGame.Access;
 using OrvunGame.Bundles;
+using OrvunGame.Items;
 using OrvunGame.Tables;
 
 namespace OrvunGame.Scenes
@@ -58,6 +59,7 @@ public class Loading : MonoBehaviour
         if (loader == null || loader.PendingCount != 0)
             return;
         loadRequested = true;
+        LoadItemTables(loader);
         Debug.Log("Loading: loading level " + targetLevel);
         Application.LoadLevel(targetLevel);
     }
@@ -72,6 +74,17 @@ public class Loading : MonoBehaviour
         {
             return null;
         }
+    }
+
+    // Each table there is reads its bundle once the bundle is in.
+    static void LoadItemTables(BundleLoader loader)
+    {
+        EquipItemTable equipment = PanelAccess.GetEquipItemTable();
+        if (equipment != null && loader.IsLoaded(ContentUrls.DataBundleUrl(BundleNames.Items)))
+            equipment.Load();
+        EffectItemTable effects = PanelAccess.GetEffectItemTable();
+        if (effects != null && loader.IsLoaded(ContentUrls.DataBundleUrl(BundleNames.Effects)))
+            effects.Load();
     }
 
     void PrepareFirstScene() { PrepareCommon(); }
@@ -99,6 +112,7 @@ public class Loading : MonoBehaviour
             MusicItemTable songs = PanelAccess.GetMusicItemTable();
             if (songs != null)
                 songs.Load(loader);
+            LoadItemTables(loader);
             loader.UnloadAll(true);
         }
         catch (Exception error)

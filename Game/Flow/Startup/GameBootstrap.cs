@@ -2,6 +2,9 @@ using System;
 using OrvunEngine;
 using OrvunGame.Access;
 using OrvunGame.Bundles;
+using OrvunGame.Effects;
+using OrvunGame.Friends;
+using OrvunGame.Items;
 using OrvunGame.Messages;
 using OrvunGame.Records;
 using OrvunGame.Requests;
@@ -21,7 +24,8 @@ public class GameBootstrap : MonoBehaviour
 
     // The root's service components, in their order.
     static readonly Type[] kServices = {
-        typeof(BundleLoader), typeof(MusicItemTable), typeof(ServerRequests), typeof(LocalizedText),
+        typeof(BundleLoader), typeof(MusicItemTable), typeof(EquipItemTable), typeof(EffectItemTable),
+        typeof(EffectSpawner), typeof(FriendRegistry), typeof(ServerRequests), typeof(LocalizedText),
         typeof(NotificationStore),
     };
 

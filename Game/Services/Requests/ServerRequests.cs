@@ -156,7 +156,7 @@ public class ServerRequests : MonoBehaviour
             if (resultCode == kSessionEnded)
             {
                 GameUtil.userId = 0;
-                PanelAccess.LoadLevel(1);
+                PanelAccess.GoToLevel(1);
             }
         }
         callback(reply);
@@ -437,11 +437,33 @@ public class ServerRequests : MonoBehaviour
     public void RequestFriend(long id, string name, ReplyCallback callback) { SendFriendRequest(id, name, callback); }
     public void BuyOffer(long id, int offer, ReplyCallback callback) { BuyItem(id, offer, callback); }
     public void WebLogin(string account, string key, ReplyCallback callback) { RequestWebLogin(account, key, callback); }
+    public void GetPlayerInfo(long id, ReplyCallback callback) { Request25(id, callback); }
+    public void SaveOutfit(long id, string outfit, ReplyCallback callback) { Request07(id, outfit, callback); }
+    public void BuyItems(long id, List<int> itemIds, ReplyCallback callback) { Request06(id, itemIds, callback); }
+    public void SetReady(long id, int state, int slot, ReplyCallback callback) { Request52(id, state, slot, callback); }
     public void Send(string path, string json, ReplyCallback callback) { Post(path, json, callback); }
     public void Send(string path, string json, ReplyCallback callback, bool showBusy) { Post(path, json, callback, showBusy); }
     public void UploadVoice(string fileName, byte[] bytes, ReplyCallback callback) { UploadBinary(fileName, bytes, callback); }
     public void DownloadVoice(string key, BytesReplyCallback callback) { DownloadBinary(key, callback); }
     public void OnSessionLost() { OnNetworkErrorDismissed(true, null); }
+
+    // The requests of the later screens, which have no numbered operation.
+    public void GetMembershipInfo(long id, ReplyCallback callback) { PostId("get-membership-info", id, callback, false); }
+    public void BuyMembership(long id, int grade, ReplyCallback callback) { PostIdValue("buy-membership", id, grade, callback, false); }
+    public void SetSignature(long id, string signature, ReplyCallback callback) { PostIdText("set-signature", id, signature, callback, false); }
+    public void SetHeadIcon(long id, string sprite, ReplyCallback callback) { PostIdText("set-head-icon", id, sprite, callback, false); }
+    public void GetSongRecords(long id, ReplyCallback callback) { PostId("get-song-records", id, callback, false); }
+    public void RequestMatch(long id, ReplyCallback callback) { PostId("request-match", id, callback, false); }
+    public void RequestRobotMatch(long id, int songId, ReplyCallback callback) { PostIdValue("request-robot-match", id, songId, callback, false); }
+    public void EnterHall(long id, int hall, ReplyCallback callback) { PostIdValue("enter-hall", id, hall, callback, false); }
+    public void GetRoomInfo(long id, ReplyCallback callback) { PostId("get-room-info", id, callback, false); }
+    public void StartRoomGame(long id, ReplyCallback callback) { PostId("start-room-game", id, callback, false); }
+    public void GetGameStart(long id, ReplyCallback callback) { PostId("get-game-start", id, callback, false); }
+    public void ChooseSong(long id, int songId, ReplyCallback callback) { PostIdValue("choose-song", id, songId, callback, false); }
+    public void OpenSongDetail(long id, int songId, ReplyCallback callback) { PostIdValue("open-song-detail", id, songId, callback, false); }
+    public void GetMessages(long id, int channel, int mark, ReplyCallback callback) { PostIdValuePair("get-messages", id, channel, mark, callback, false); }
+    public void GetPlayGifts(long id, ReplyCallback callback) { PostId("get-play-gifts", id, callback, false); }
+    public void CollectAllGifts(long id, ReplyCallback callback) { PostId("collect-all-gifts", id, callback, false); }
 
     void PostId(string path, long id, ReplyCallback callback, bool showBusy)
     {

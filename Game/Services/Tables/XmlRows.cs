@@ -7,7 +7,7 @@ namespace OrvunGame.Tables
 {
 // Reads the game's XML tables and their rows: every node the row path selects under each node the
 // root path selects, in document order. A row that is not an element, a missing attribute or a
-// number that is not a decimal int32 raises, so a table's loader can stop at that row.
+// number that does not read raises, so a table's loader can stop at that row.
 public static class XmlRows
 {
     // Tables come in downloaded bundles: a document type (and so any entity expansion) is refused.
@@ -49,6 +49,29 @@ public static class XmlRows
     public static int Int32(XmlElement row, string name)
     {
         return int.Parse(Text(row, name), NumberStyles.AllowLeadingSign, CultureInfo.InvariantCulture);
+    }
+
+    // 0 to 255; a value outside raises the overflow error.
+    public static byte Byte(XmlElement row, string name)
+    {
+        return byte.Parse(Text(row, name), NumberStyles.AllowLeadingSign, CultureInfo.InvariantCulture);
+    }
+
+    // Content numbers read the same on every device, whatever its culture's decimal mark.
+    public static float Single(XmlElement row, string name)
+    {
+        return float.Parse(Text(row, name), NumberStyles.Float, CultureInfo.InvariantCulture);
+    }
+
+    // Decimal ids joined by "|"; an empty text has none, an empty piece raises.
+    public static List<int> Ids(string text)
+    {
+        var ids = new List<int>();
+        if (text.Length == 0)
+            return ids;
+        foreach (string piece in text.Split('|'))
+            ids.Add(int.Parse(piece, NumberStyles.AllowLeadingSign, CultureInfo.InvariantCulture));
+        return ids;
     }
 }
 }

@@ -2,7 +2,10 @@ using System;
 using System.Collections.Generic;
 using OrvunEngine;
 using OrvunEngine.Testing;
+using OrvunEngineTests;
 using OrvunGame.Access;
+using OrvunGame.Friends;
+using OrvunGame.Scenes;
 
 namespace OrvunGameTests
 {
@@ -57,6 +60,76 @@ public class PanelAccessTests
         }
         Assert.IsTrue(hidden.GetComponent<UIEventHooks>() == null, "nothing bound on the inactive object");
         OrvunEngine.Object.DestroyImmediate(hidden);
+    }
+
+    [Test]
+    public void FindDescendantIncludesTheRootAndRefusesAMissingRootOrName()
+    {
+        GameObject root = new GameObject("DescentRoot");
+        GameObject middle = new GameObject("Middle");
+        middle.transform.parent = root.transform;
+        GameObject leaf = new GameObject("Leaf");
+        leaf.transform.parent = middle.transform;
+        GameObject hidden = new GameObject("Hidden");
+        hidden.transform.parent = root.transform;
+        hidden.SetActive(false);
+        Assert.IsTrue(PanelAccess.FindDescendant(root, "DescentRoot") == root, "the root itself");
+        Assert.IsTrue(PanelAccess.FindDescendant(root, "Leaf") == leaf, "depth first");
+        Assert.IsTrue(PanelAccess.FindDescendant(root, "leaf") == null, "case counts");
+        Assert.IsTrue(PanelAccess.FindDescendant(root, "Hidden") == null, "inactive objects are not found");
+        Assert.Throws<ArgumentNullException>(() => PanelAccess.FindDescendant(null, "Leaf"));
+        Assert.Throws<ArgumentNullException>(() => PanelAccess.FindDescendant(root, ""));
+        OrvunEngine.Object.DestroyImmediate(root);
+    }
+
+    [Test]
+    public void AccessorsGiveNullForAMissingComponentAndRaiseWithoutTheRoot()
+    {
+        GameObject root = ServiceRoot.New();
+        Assert.IsTrue(PanelAccess.GetEquipItemTable() == null, "equipment table");
+        Assert.IsTrue(PanelAccess.GetEffectItemTable() == null, "effect table");
+        Assert.IsTrue(PanelAccess.GetEffectSpawner() == null, "spawner");
+        Assert.IsTrue(PanelAccess.GetFriendRegistry() == null, "friends");
+        FriendRegistry friends = root.AddComponent<FriendRegistry>();
+        Assert.IsTrue(PanelAccess.GetFriendRegistry() == friends, "the root's registry");
+        Assert.IsTrue(PanelAccess.GetService<FriendRegistry>() == friends, "by type");
+        OrvunEngine.Object.DestroyImmediate(root);
+        Assert.Throws<NullReferenceException>(() => PanelAccess.GetEquipItemTable());
+        Assert.Throws<NullReferenceException>(() => PanelAccess.GetService<FriendRegistry>());
+    }
+
+    [Test]
+    public void ALevelTheBuildDoesNotHaveKeepsTheTargetAndIsLogged()
+    {
+        GameObject root = ServiceRoot.New();
+        Loading.SetTargetLevel(2);
+        Natives.BeginLogCapture();
+        PanelAccess.GoToLevel(Application.levelCount);
+        string log = string.Join("\n", Natives.EndLogCapture());
+        Assert.AreEqual(2, Loading.GetTargetLevel());
+        Assert.Contains("there is no level " + Application.levelCount, log);
+        Assert.IsTrue(GameObject.Find(PanelAccess.RootName) == root, "the root stays");
+        OrvunEngine.Object.DestroyImmediate(root);
+        Natives.BeginLogCapture();
+        PanelAccess.GoToLevel(0);
+        Assert.Contains("NullReferenceException", string.Join("\n", Natives.EndLogCapture()));
+    }
+
+    [Test]
+    public void LabelsAndSpritesAreSetByNameAndAMissingOneIsLeftAlone()
+    {
+        GameObject label = new GameObject("NamedLabel");
+        UITextBlock text = label.AddComponent<UITextBlock>();
+        GameObject image = new GameObject("NamedImage");
+        UIAtlasImage sprite = image.AddComponent<UIAtlasImage>();
+        PanelAccess.SetLabelTextByName("NamedLabel", "Ready");
+        PanelAccess.SetSpriteByName("NamedImage", "star");
+        PanelAccess.SetLabelTextByName("NamedImage", "not a label");
+        PanelAccess.SetSpriteByName("NoSuchImage", "star");
+        Assert.AreEqual("Ready", text.text);
+        Assert.AreEqual("star", sprite.spriteLabel);
+        OrvunEngine.Object.DestroyImmediate(label);
+        OrvunEngine.Object.DestroyImmediate(image);
     }
 }
 }

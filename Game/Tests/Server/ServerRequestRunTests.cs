@@ -213,7 +213,7 @@ public class ServerRequestRunTests
     [Test]
     public void EveryPairedOperationsBodyPassesTheServersChecks()
     {
-        // Thirty round trips outlast the short session.
+        // Fifty round trips outlast the short session.
         using (GameServer server = new GameServer(kLongSessionSeconds))
         {
             ServerRequests requests = NewRoot(server.address);
@@ -256,9 +256,25 @@ public class ServerRequestRunTests
                 new { name = "create-room", send = (Action<ReplyCallback>)(d => requests.Request42(id, 1, "Stage", "", d)), status = 0 },
                 new { name = "get-room-list", send = (Action<ReplyCallback>)(d => requests.Request44(1, 0, d)), status = 0 },
                 new { name = "set-ready", send = (Action<ReplyCallback>)(d => requests.Request52(id, 1, 0, d)), status = 0 },
+                new { name = "get-room-info", send = (Action<ReplyCallback>)(d => requests.GetRoomInfo(id, d)), status = 0 },
+                new { name = "choose-song", send = (Action<ReplyCallback>)(d => requests.ChooseSong(id, 2, d)), status = 0 },
+                new { name = "get-game-start", send = (Action<ReplyCallback>)(d => requests.GetGameStart(id, d)), status = 29 },
+                new { name = "start-room-game", send = (Action<ReplyCallback>)(d => requests.StartRoomGame(id, d)), status = 0 },
                 new { name = "send-chat", send = (Action<ReplyCallback>)(d => requests.Request47(id, recording, d)), status = 0 },
                 new { name = "leave-room", send = (Action<ReplyCallback>)(d => requests.RequestLeave(id, d)), status = 0 },
                 new { name = "join-room", send = (Action<ReplyCallback>)(d => requests.JoinRoom(id, 1, 99, "", d)), status = 29 },
+                new { name = "get-membership-info", send = (Action<ReplyCallback>)(d => requests.GetMembershipInfo(id, d)), status = 0 },
+                new { name = "buy-membership", send = (Action<ReplyCallback>)(d => requests.BuyMembership(id, 2, d)), status = 22 },
+                new { name = "set-signature", send = (Action<ReplyCallback>)(d => requests.SetSignature(id, "Dancing \"daily\"", d)), status = 0 },
+                new { name = "set-head-icon", send = (Action<ReplyCallback>)(d => requests.SetHeadIcon(id, "icon-3", d)), status = 0 },
+                new { name = "get-song-records", send = (Action<ReplyCallback>)(d => requests.GetSongRecords(id, d)), status = 0 },
+                new { name = "request-match", send = (Action<ReplyCallback>)(d => requests.RequestMatch(id, d)), status = 19 },
+                new { name = "request-robot-match", send = (Action<ReplyCallback>)(d => requests.RequestRobotMatch(id, 1, d)), status = 0 },
+                new { name = "open-song-detail", send = (Action<ReplyCallback>)(d => requests.OpenSongDetail(id, 3, d)), status = 0 },
+                new { name = "enter-hall", send = (Action<ReplyCallback>)(d => requests.EnterHall(id, 2, d)), status = 0 },
+                new { name = "get-messages", send = (Action<ReplyCallback>)(d => requests.GetMessages(id, 1, 0, d)), status = 0 },
+                new { name = "get-play-gifts", send = (Action<ReplyCallback>)(d => requests.GetPlayGifts(id, d)), status = 0 },
+                new { name = "collect-all-gifts", send = (Action<ReplyCallback>)(d => requests.CollectAllGifts(id, d)), status = 30 },
                 new { name = "web-login", send = (Action<ReplyCallback>)(d => requests.RequestWebLogin("dancer5", "spent-key", d)), status = 20 },
             };
             var departed = new List<string>();

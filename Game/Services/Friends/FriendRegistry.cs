@@ -1,0 +1,47 @@
+using System;
+using System.Collections.Generic;
+using System.Collections.ObjectModel;
+using OrvunEngine;
+using OrvunGame.Records;
+
+namespace OrvunGame.Friends
+{
+// The friends and pending friend requests known this run, each keyed by the player's name: of
+// two records of one name the first is kept.
+public class FriendRegistry : MonoBehaviour
+{
+    readonly Dictionary<string, FriendEntry> friendsByName = new Dictionary<string, FriendEntry>();
+    readonly Dictionary<string, FriendEntry> requestsByName = new Dictionary<string, FriendEntry>();
+
+    public ReadOnlyDictionary<string, FriendEntry> friends
+    {
+        get { return new ReadOnlyDictionary<string, FriendEntry>(friendsByName); }
+    }
+
+    public ReadOnlyDictionary<string, FriendEntry> requests
+    {
+        get { return new ReadOnlyDictionary<string, FriendEntry>(requestsByName); }
+    }
+
+    public void AddFriend(FriendEntry friend) { AddFirst(friendsByName, friend); }
+    public void RemoveFriend(string name) { friendsByName.Remove(name); }
+    public void AddRequest(FriendEntry request) { AddFirst(requestsByName, request); }
+    public void RemoveRequest(string name) { requestsByName.Remove(name); }
+
+    // An unknown name raises a null-reference error whose message is the name.
+    public FriendEntry GetFriend(string name)
+    {
+        FriendEntry friend;
+        if (!friendsByName.TryGetValue(name, out friend))
+            throw new NullReferenceException(name);
+        return friend;
+    }
+
+    // A record without a name raises the argument-null error.
+    static void AddFirst(Dictionary<string, FriendEntry> entries, FriendEntry entry)
+    {
+        if (!entries.ContainsKey(entry.name))
+            entries.Add(entry.name, entry);
+    }
+}
+}
