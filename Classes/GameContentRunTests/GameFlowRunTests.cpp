@@ -77,6 +77,16 @@ private:
     std::string m_Address;
 };
 
+// The rows of an item document: its elements of that name.
+int CountRows(const std::string& file, const std::string& element)
+{
+    const std::string text = ReadTextFile(file);
+    int rows = 0;
+    for (size_t at = text.find("<" + element + " "); at != std::string::npos; at = text.find("<" + element + " ", at + 1))
+        ++rows;
+    return rows;
+}
+
 class GameFlowRunTest : public testing::Test
 {
 protected:
@@ -119,6 +129,18 @@ TEST_F(GameFlowRunTest, AnAcceptedVersionGoesThroughTheLoadingSceneToTheLoginSce
     ASSERT_NE(std::string::npos, login) << m_Output;
     EXPECT_LT(startup, loading);
     EXPECT_LT(loading, login);
+    // The loading scene reads the two item tables once their bundles are in.
+    const int equipment = CountRows(std::string(ORVUN_GAME_CONTENT) + "/Items/Equip.xml", "Equip");
+    const int effects = CountRows(std::string(ORVUN_GAME_CONTENT) + "/Items/Effects.xml", "Effect");
+    ASSERT_GT(equipment, 0);
+    ASSERT_GT(effects, 0);
+    const size_t equipmentLine = At("EquipItemTable: items loaded: " + std::to_string(equipment) + "\n");
+    const size_t effectLine = At("EffectItemTable: effects loaded: " + std::to_string(effects) + "\n");
+    ASSERT_NE(std::string::npos, equipmentLine) << m_Output;
+    ASSERT_NE(std::string::npos, effectLine) << m_Output;
+    EXPECT_LT(equipmentLine, loading);
+    EXPECT_LT(effectLine, loading);
+    EXPECT_EQ(std::string::npos, At("could not be read")) << m_Output;
     EXPECT_EQ(std::string::npos, At("could not be reached")) << m_Output;
     EXPECT_EQ(std::string::npos, At("slot empty")) << m_Output;
     // The intro movie plays before the start-up request: its first colour fills the screen's middle.

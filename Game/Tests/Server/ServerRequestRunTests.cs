@@ -363,6 +363,40 @@ public class ServerRequestRunTests
         }
     }
 
+    // The later screens' way in: a guest login by its device id, then a named request of the
+    // id-and-value layout; the ended session makes the player anonymous again.
+    [Test]
+    public void AGuestsRobotMatchPassesTheServersChecksUntilTheSessionEnds()
+    {
+        // Long enough for four round trips on a loaded machine.
+        const int kGuestSessionSeconds = 5;
+        using (GameServer server = new GameServer(kGuestSessionSeconds))
+        {
+            ServerRequests requests = NewRoot(server.address);
+            string device = Guid.NewGuid().ToString();
+            ShowIndicator();
+            List<string> login = Replies(done => requests.Login(device, "", "", 1, done));
+            LoginReply reply = JsonText.Read<LoginReply>(login[0]);
+            Assert.AreEqual(0, reply.status);
+            requests.sessionNumber = reply.sessionNumber;
+            List<string> created = Replies(done => requests.CreateCharacter(0, "Guesty", done));
+            long id = JsonText.Read<ProfileListReply>(created[0]).profiles[0].playerId;
+            GameUtil.userId = id;
+            List<string> match = Replies(done => requests.RequestRobotMatch(id, 2, done));
+            Assert.AreEqual(1, match.Count);
+            Assert.AreEqual(0, Status(match[0]));
+            Assert.Contains("\"songId\":2", match[0]);
+            RunUntil(() => false, kGuestSessionSeconds + 1.5);
+            List<string> ended = Replies(done => requests.RequestRobotMatch(id, 2, done));
+            Assert.AreEqual(46, Status(ended[0]));
+            Assert.AreEqual(0L, GameUtil.userId);
+            while (WebNatives.OldestAlert() != "none")
+                WebNatives.TouchAlertButton(0);
+            RunUntil(() => false, 0.2);
+            Assert.IsTrue(server.Log.IndexOf(device, StringComparison.Ordinal) < 0, "no device id in the server's log");
+        }
+    }
+
     [Test]
     public void AStoppedServerGivesTheTransportAlertAndNoCallback()
     {
