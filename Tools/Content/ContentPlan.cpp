@@ -853,7 +853,15 @@ void ContentPlan::ReadBundles(const json& bundles, const std::string& path)
         {
             RequireArray(*assets, bundlePath + ".assets");
             for (size_t a = 0; a < assets->size(); ++a)
-                ReadObject((*assets)[a], bundle.file, -1, Index(bundlePath + ".assets", a));
+            {
+                // A game object among them is a prefab, its children and components with it.
+                const json& entry = (*assets)[a];
+                const std::string entryPath = Index(bundlePath + ".assets", a);
+                if (entry.is_object() && entry.contains("class"))
+                    ReadObject(entry, bundle.file, -1, entryPath);
+                else
+                    ReadGameObject(entry, bundle.file, -1, "", -1, entryPath);
+            }
         }
         if (const json* names = Find(described, "names"))
         {

@@ -17,6 +17,8 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Objects/ClassIDs.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Objects/GlobalManagerLoading.h"
 #include "Runtime/Player/PlayerConnection.h"
 #include "Tools/Tests/ContentFixture.h"
@@ -183,6 +185,30 @@ TEST_F(ContentBundleTest, TheBundleFileHoldsItsCatalogueWithRunsAndCompatibility
         // Rebuilt next: the file may not stay open for reading.
         Manager().CloseFile("CAB-props");
     }
+}
+
+// A game object among a bundle's assets is a prefab: it comes with its transform and children.
+TEST_F(ContentBundleTest, AGameObjectAssetIsAPrefabWithItsChildren)
+{
+    json description = Description({{"assets", json::parse(R"([
+        {"name": "Spark", "id": "spark", "children": [{"name": "Glow", "id": "glow"}]}
+    ])")},
+                                     {"main", {{"ref", "spark"}}},
+                                     {"names", {{"Spark", {{"ref", "spark"}}}}}});
+    ASSERT_TRUE(Build(description));
+    AssetBundle* bundle = CheckedObjectCast<AssetBundle>(Load("CAB-props", 1));
+    ASSERT_NE(nullptr, bundle);
+    Orvun::GameObject* spark = CheckedObjectCast<Orvun::GameObject>(bundle->GetMainAsset());
+    ASSERT_NE(nullptr, spark);
+    EXPECT_STREQ("Spark", spark->GetName());
+    Transform* transform = spark->QueryComponent<Transform>();
+    ASSERT_NE(nullptr, transform);
+    ASSERT_EQ(1, transform->GetChildrenCount());
+    EXPECT_STREQ("Glow", transform->GetChild(0)->GetGameObject()->GetName());
+    const AssetBundle::range named = bundle->GetContainerRange("spark");
+    ASSERT_EQ(1, named.second - named.first);
+    EXPECT_GT(named.first->second.preloadSize, 0) << "the prefab's run holds its parts";
+    UnloadAllObjects();
 }
 
 TEST_F(ContentBundleTest, PackedIntoAnArchiveItLoadsAsABundle)

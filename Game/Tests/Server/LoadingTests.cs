@@ -15,10 +15,7 @@ public class LoadingTests
 {
     static BundleLoader NewRoot()
     {
-        GameObject old = GameObject.Find(PanelAccess.RootName);
-        if (old != null)
-            OrvunEngine.Object.DestroyImmediate(old);
-        GameObject root = new GameObject(PanelAccess.RootName);
+        GameObject root = ServiceRoot.New();
         root.AddComponent<MusicItemTable>();
         GameObject utility = new GameObject(PanelAccess.UtilityName);
         utility.transform.parent = root.transform;

@@ -83,10 +83,7 @@ public class ServerRequestRunTests
     // The game's root with the services the request layer reaches, and the game's texts.
     internal static ServerRequests NewRoot(string address)
     {
-        GameObject old = GameObject.Find(PanelAccess.RootName);
-        if (old != null)
-            OrvunEngine.Object.DestroyImmediate(old);
-        GameObject root = new GameObject(PanelAccess.RootName);
+        GameObject root = ServiceRoot.New();
         root.AddComponent<BundleLoader>();
         ServerRequests requests = root.AddComponent<ServerRequests>();
         requests.baseUrl = address;
