@@ -216,6 +216,8 @@ public class RequestBodyTests
                   path = "/request-53", body = "{\"id\":9}" },
             new { send = (Action<ServerRequests, ReplyCallback>)((r, d) => r.RequestWebLogin("dancer", "key-7", d)),
                   path = "/web-login", body = "{\"text\":\"dancer\",\"secondText\":\"key-7\"}" },
+            new { send = (Action<ServerRequests, ReplyCallback>)((r, d) => r.Login("device-2", "guest", "", 1, d)),
+                  path = "/login", body = "{\"value\":1,\"text\":\"guest\",\"secondText\":\"\",\"thirdText\":\"device-2\"}" },
             new { send = (Action<ServerRequests, ReplyCallback>)((r, d) => r.GetPlayerInfo(9, d)),
                   path = "/get-player-info", body = "{\"id\":9}" },
             new { send = (Action<ServerRequests, ReplyCallback>)((r, d) => r.SaveOutfit(9, "5|6", d)),
