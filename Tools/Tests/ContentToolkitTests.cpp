@@ -1,3 +1,4 @@
+#include <mono/metadata/appdomain.h>
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
 
@@ -13,6 +14,7 @@
 #include "Runtime/Graphics/Image/ImageView.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ObjectsFromScripts.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingStrings.h"
@@ -291,6 +293,11 @@ TEST_F(ContentToolkitTest, AnAtlasPacksItsSpritesInFileOrderWithBordersAndTrimme
     ASSERT_NE(nullptr, holder);
     EXPECT_STREQ("Menu Atlas", holder->GetName());
     EXPECT_TRUE(holder->IsPersistent()) << "kept in the shared-assets file";
+    // Scripts find it among all objects, not among the scene's.
+    MonoReflectionType* type =
+        mono_type_get_object(mono_domain_get(), mono_class_get_type(mono_object_get_class(atlas)));
+    EXPECT_EQ(1u, GetManagedArrayLength(FindAllObjectsOfType(type, kFindAllObjects)));
+    EXPECT_EQ(0u, GetManagedArrayLength(FindAllObjectsOfType(type, kFindSceneObjects)));
 }
 
 TEST_F(ContentToolkitTest, AtlasFaultsNameTheSprite)
