@@ -315,6 +315,54 @@ public class UIPixelTests
         Expect(picture, 13, 35, Clear, "between the lines");
     }
 
+    // DejaVu Sans through a dynamic typeface at 16 pixels, its label's top-left corner at (4, 56) and its
+    // scale 16: every pixel the label changes lies inside the rectangle the typeface measures for its
+    // text (two lines, the second with a descender), and the glyphs change some of them. (The bounds are the
+    // pens' advances: a glyph whose ink starts left of its pen, as DejaVu's 'j' does, would reach past them.)
+    [Test]
+    public void ADynamicLabelDrawsGlyphPixelsOnlyInsideItsMeasuredBounds()
+    {
+        Camera camera = PixelCamera();
+        Font font = RenderingNatives.DejaVuFont(16);
+        font.material = new Material(UIDraw.LoadShader("Font.shader", "Text/Font"));
+        UITypeface face = new GameObject("DejaVu").AddComponent<UITypeface>();
+        face.dynamicFont = font;
+        face.dynamicSize = 16;
+        UIRenderPanel panel = UIDraw.NewPanel("Panel");
+        GameObject go = new GameObject("Label");
+        go.transform.parent = panel.transform;
+        UITextBlock label = go.AddComponent<UITextBlock>();
+        label.pivot = UIPivot.TopLeft;
+        go.transform.localPosition = new Vector3(4f, 56f, 0f);
+        go.transform.localScale = new Vector3(16f, 16f, 1f);
+        label.typeface = face;
+        const string text = "Orvun\nSample";
+        label.text = text;
+        label.color = Color.white;
+        Color32[] picture = Draw(camera);
+
+        Vector2 measured = face.MeasureText(text, false, UITypeface.SymbolMode.NoSymbols) * 16f;
+        Assert.IsTrue(measured.x > 20f && measured.y == 32f, "two lines measured: " + measured);
+        float left = 4f, right = 4f + measured.x, top = 56f, bottom = 56f - measured.y;
+        Color32 clear = Clear;
+        int inside = 0;
+        for (int y = 0; y < Size; ++y)
+            for (int x = 0; x < Size; ++x)
+            {
+                Color32 got = picture[y * Size + x];
+                bool changed = System.Math.Abs(got.r - clear.r) > 2 || System.Math.Abs(got.g - clear.g) > 2 ||
+                               System.Math.Abs(got.b - clear.b) > 2;
+                if (!changed)
+                    continue;
+                // A pixel is inside when its square overlaps the measured rectangle.
+                bool within = x + 1 > left && x < right && y + 1 > bottom && y < top;
+                Assert.IsTrue(within, "a glyph pixel outside the measured bounds at (" + x + ", " + y + "): " + got);
+                ++inside;
+            }
+        Assert.IsTrue(inside > 40, "the glyphs were drawn: " + inside + " pixels");
+        Object.DestroyImmediate(panel.gameObject);
+    }
+
     // The 4 x 4 inner rectangle of a 6 x 6 sprite has a red first column; tiled 20 pixels wide it repeats every
     // 4 pixels (inner width 4 / scale 20 of the widget), so red comes back at x 22, 26, 30, 34 and 38.
     [Test]
