@@ -45,17 +45,21 @@ public class UIMessageRecorder : MonoBehaviour
     void OnHover(bool on) { Record("OnHover", on); }
     void OnSelect(bool on) { Record("OnSelect", on); }
     void OnTooltip(bool show) { Record("OnTooltip", show); }
+    void OnScroll(float delta) { Record("OnScroll", delta); }
+    void OnKey(KeyCode key) { Record("OnKey", key); }
+    // The delete character shown as an escape, so that a log line reads whole.
+    void OnInput(string typed) { Record("OnInput", typed.Replace("\b", "\\b")); }
 }
 
 // The event camera frame by frame on the platform runner: fingers through the host's touch table
 // (which also drives the mouse), rays into real colliders, the clock stepped exactly.
 public class UICameraEventTests
 {
-    const int kLayer = 9;
+    internal const int kLayer = 9;
     const int kOtherLayer = 10;
 
     // A camera whose world units are the 640 x 960 screen's pixels.
-    static UICamera PixelEventCamera(string name, int platform, float depth, int layers)
+    internal static UICamera PixelEventCamera(string name, int platform, float depth, int layers)
     {
         UIToolkitPlatform.platformCode = platform;
         UIToolkitPlatform.isPlaying = true;
@@ -71,7 +75,7 @@ public class UICameraEventTests
         return go.AddComponent<UICamera>();
     }
 
-    static GameObject Box(string name, int layer, float x, float y, float z, float size)
+    internal static GameObject Box(string name, int layer, float x, float y, float z, float size)
     {
         GameObject go = new GameObject(name);
         go.layer = layer;
@@ -83,7 +87,7 @@ public class UICameraEventTests
 
     // An event camera over two boxes side by side, A (x 100 to 300) and B (x 300 to 500), after one
     // quiet frame at 1 s.
-    static UICamera TwoBoxes(int platform, out GameObject a, out GameObject b)
+    internal static UICamera TwoBoxes(int platform, out GameObject a, out GameObject b)
     {
         UIToolkitClock.stepped = true;
         UICamera camera = PixelEventCamera("Events", platform, 1f, 1 << kLayer);
@@ -94,12 +98,12 @@ public class UICameraEventTests
     }
 
     // Fingers are given in screen pixels; the host takes points of its 320 x 480 view, y down.
-    static void Finger(TouchPhase phase, float x, float y, int taps = 1, int finger = 0)
+    internal static void Finger(TouchPhase phase, float x, float y, int taps = 1, int finger = 0)
     {
         InputNatives.Touch((int)phase, finger, x * 0.5f, (960f - y) * 0.5f, taps);
     }
 
-    static string Frame(float time)
+    internal static string Frame(float time)
     {
         UIToolkitClock.steppedTime = time;
         InputNatives.Frame();
@@ -107,7 +111,7 @@ public class UICameraEventTests
         return UIMessageRecorder.Take();
     }
 
-    static void CleanUp(UICamera camera, params GameObject[] objects)
+    internal static void CleanUp(UICamera camera, params GameObject[] objects)
     {
         UICamera.selection = null;
         foreach (GameObject go in objects)
