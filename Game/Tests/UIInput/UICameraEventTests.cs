@@ -12,6 +12,7 @@ public class UIMessageRecorder : MonoBehaviour
     public static List<string> log = new List<string>();
     public bool destroyOnPress;
     public bool throwOnClick;
+    public bool reviveSuppressedClick;
 
     public static string Take()
     {
@@ -40,7 +41,12 @@ public class UIMessageRecorder : MonoBehaviour
     }
 
     void OnDoubleClick() { Record("OnDoubleClick", null); }
-    void OnDrag(Vector2 delta) { Record("OnDrag", delta.x + ";" + delta.y); }
+    void OnDrag(Vector2 delta)
+    {
+        Record("OnDrag", delta.x + ";" + delta.y);
+        if (reviveSuppressedClick && UICamera.activePointer.clickMode == UICamera.ClickMode.Suppressed)
+            UICamera.activePointer.clickMode = UICamera.ClickMode.Unconditional;
+    }
     void OnDrop(GameObject dragged) { Record("OnDrop", dragged != null ? dragged.name : "none"); }
     void OnHover(bool on) { Record("OnHover", on); }
     void OnSelect(bool on) { Record("OnSelect", on); }
@@ -250,6 +256,43 @@ public class UICameraEventTests
         Assert.AreEqual("", Frame(10.2f + camera.tooltipWait * 0.5f), "not yet");
         Assert.AreEqual("OnTooltip(B,True)", Frame(10.3f + camera.tooltipWait), "after the wait");
         Assert.IsTrue(camera.tooltipTarget == b, "the tooltip's target");
+        CleanUp(camera, a, b);
+    }
+
+    // A drag receiver cannot bring back a click the drag's travel took away.
+    [Test]
+    public void ADragReceiverCannotReviveASuppressedClick()
+    {
+        GameObject a, b;
+        UICamera camera = TwoBoxes(2, out a, out b);
+        camera.acceptTouch = false;
+        a.GetComponent<UIMessageRecorder>().reviveSuppressedClick = true;
+        Play(new Step[] {
+            new Step(TouchPhase.Began, 150f, 500f, 1f, "OnPress(A,True)"),
+            new Step(TouchPhase.Moved, 162f, 500f, 1.1f, "OnDrag(A,12;0)"),
+            new Step(TouchPhase.Moved, 170f, 500f, 1.2f, "OnDrag(A,8;0)"),
+            new Step(TouchPhase.Ended, 170f, 500f, 1.3f, "OnPress(A,False) OnSelect(A,True) OnHover(A,True)"),
+        });
+        CleanUp(camera, a, b);
+    }
+
+    // Hooks on a box hear the camera's tap as the box itself.
+    [Test]
+    public void EventHooksOnABoxHearTheCamerasTapWithTheirObject()
+    {
+        GameObject a, b;
+        UICamera camera = TwoBoxes(8, out a, out b);
+        UIEventHooks hooks = UIEventHooks.Attach(a);
+        hooks.payload = "play";
+        string heard = "";
+        hooks.pressHook = (go, down) => heard += "press " + go.name + " " + down + ";";
+        hooks.selectHook = (go, on) => heard += "select " + go.name + " " + on + ";";
+        hooks.clickHook = go => heard += "click " + go.name + " " + go.GetComponent<UIEventHooks>().payload + ";";
+        Play(new Step[] {
+            new Step(TouchPhase.Began, 150f, 500f, 1f, "OnPress(A,True)"),
+            new Step(TouchPhase.Ended, 150f, 500f, 1.1f, "OnPress(A,False) OnSelect(A,True) OnClick(A)"),
+        });
+        Assert.AreEqual("press A True;press A False;select A True;click A play;", heard);
         CleanUp(camera, a, b);
     }
 
