@@ -48,8 +48,19 @@ void GameNatives_SendMouse(int type, float x, float y)
     SendTestMouseEvent(type, Vector2f(x, y));
 }
 
+// One frame of game time: 1/30 s times the time scale, as a 30 Hz capture steps it.
+void TimeNatives_StepGameTime()
+{
+    TimeManager& time = GetTimeManager();
+    const int kept = time.GetCaptureFramerate();
+    time.SetCaptureFramerate(30);
+    time.Update();
+    time.SetCaptureFramerate(kept);
+}
+
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.GameNatives::RepaintGUI", BindingFunction(GameNatives_RepaintGUI)},
+    {"OrvunEngineTests.TimeNatives::StepGameTime", BindingFunction(TimeNatives_StepGameTime)},
     {"OrvunEngineTests.GameNatives::SendMouse", BindingFunction(GameNatives_SendMouse)},
 };
 

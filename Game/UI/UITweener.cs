@@ -41,7 +41,8 @@ public abstract class UITweener : UIRealTimeBehaviour
     public int group;
     bool started;
     float startTime;
-    float lastDuration;
+    // Not a duration, so the first read computes the rate even for a duration of 0.
+    float lastDuration = float.NaN;
     float rate = 1f;
     float progress;
 
