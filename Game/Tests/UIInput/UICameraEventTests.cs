@@ -55,7 +55,7 @@ public class UICameraEventTests
     const int kOtherLayer = 10;
 
     // A camera whose world units are the 640 x 960 screen's pixels.
-    static UICamera PixelEventCamera(string name, int platform, float depth, int layers)
+    internal static UICamera PixelEventCamera(string name, int platform, float depth, int layers)
     {
         UIToolkitPlatform.platformCode = platform;
         UIToolkitPlatform.isPlaying = true;
@@ -71,7 +71,7 @@ public class UICameraEventTests
         return go.AddComponent<UICamera>();
     }
 
-    static GameObject Box(string name, int layer, float x, float y, float z, float size)
+    internal static GameObject Box(string name, int layer, float x, float y, float z, float size)
     {
         GameObject go = new GameObject(name);
         go.layer = layer;
@@ -83,7 +83,7 @@ public class UICameraEventTests
 
     // An event camera over two boxes side by side, A (x 100 to 300) and B (x 300 to 500), after one
     // quiet frame at 1 s.
-    static UICamera TwoBoxes(int platform, out GameObject a, out GameObject b)
+    internal static UICamera TwoBoxes(int platform, out GameObject a, out GameObject b)
     {
         UIToolkitClock.stepped = true;
         UICamera camera = PixelEventCamera("Events", platform, 1f, 1 << kLayer);
@@ -94,12 +94,12 @@ public class UICameraEventTests
     }
 
     // Fingers are given in screen pixels; the host takes points of its 320 x 480 view, y down.
-    static void Finger(TouchPhase phase, float x, float y, int taps = 1, int finger = 0)
+    internal static void Finger(TouchPhase phase, float x, float y, int taps = 1, int finger = 0)
     {
         InputNatives.Touch((int)phase, finger, x * 0.5f, (960f - y) * 0.5f, taps);
     }
 
-    static string Frame(float time)
+    internal static string Frame(float time)
     {
         UIToolkitClock.steppedTime = time;
         InputNatives.Frame();
@@ -107,7 +107,7 @@ public class UICameraEventTests
         return UIMessageRecorder.Take();
     }
 
-    static void CleanUp(UICamera camera, params GameObject[] objects)
+    internal static void CleanUp(UICamera camera, params GameObject[] objects)
     {
         UICamera.selection = null;
         foreach (GameObject go in objects)

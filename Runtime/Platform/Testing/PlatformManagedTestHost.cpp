@@ -1,12 +1,15 @@
 // The managed test runner's program for the input classes: the player's and the platform's
 // bindings over a 320 x 480 point view on a 640 x 960 pixel screen, fed through the host's touch
-// objects, motion, location and controller services. Cameras, GUI layers and 3D colliders are
-// there too, for the mouse events' scenes.
+// objects, keys, motion, location and controller services. Cameras, GUI layers and 3D colliders are
+// there too, for the mouse events' scenes, and audio and animation components for the interface's
+// reactions to them.
 
 #include <iterator>
 #include <vector>
 
 #include "Kits/Host/GameControllers.h"
+#include "Runtime/Animation/AnimationClasses.h"
+#include "Runtime/Audio/AudioClasses.h"
 #include "Kits/Host/LocationService.h"
 #include "Kits/Host/MotionService.h"
 #include "Kits/Host/Touch.h"
@@ -61,6 +64,12 @@ void InputNatives_Frame()
 {
     GetInputManager().InputEndFrame();
     UpdateTouchesForFrame();
+}
+
+// A key going down or up, as the device reports it before the frame.
+void InputNatives_Key(int keyCode, bool down)
+{
+    GetInputManager().SetKeyState(keyCode, down);
 }
 
 void InputNatives_StartSensors(int accelerometerFrequency)
@@ -120,6 +129,7 @@ void InputNatives_RenderGUILayers()
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.InputNatives::Touch", BindingFunction(InputNatives_Touch)},
     {"OrvunEngineTests.InputNatives::Frame", BindingFunction(InputNatives_Frame)},
+    {"OrvunEngineTests.InputNatives::Key", BindingFunction(InputNatives_Key)},
     {"OrvunEngineTests.InputNatives::RenderGUILayers", BindingFunction(InputNatives_RenderGUILayers)},
     {"OrvunEngineTests.InputNatives::StartSensors", BindingFunction(InputNatives_StartSensors)},
     {"OrvunEngineTests.InputNatives::Accelerate", BindingFunction(InputNatives_Accelerate)},
@@ -138,6 +148,8 @@ void AddBindings()
     ConnectRendering();
     ConnectGUI();
     ConnectPhysics();
+    ConnectAudio();
+    ConnectAnimation();
     ConnectPlatform();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
 }

@@ -8,6 +8,8 @@ public static class InputNatives
 {
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Touch(int phase, int finger, float x, float y, int taps);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Frame();
+    // Between Frame and the scripts' frame, so the key's edge is seen by that frame.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Key(int keyCode, bool down);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RenderGUILayers();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void StartSensors(int accelerometerFrequency);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Accelerate(float x, float y, float z, double timestamp);
