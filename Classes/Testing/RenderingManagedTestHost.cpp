@@ -1,8 +1,8 @@
 // The managed test runner's program for the rendering classes' C# tests: the player's, graphics',
-// shaders', meshes' and rendering bindings over the OpenGL ES 2.0 device on Mesa's headless context
-// (16 x 16 pixels, drawn flat), the platform's screen manager on a host of its own, and a shader
-// name map the tests register their shaders in. Player settings are installed, so that a test can
-// switch to linear lighting.
+// shaders', meshes', rendering and animation (the curves that tweens evaluate) bindings over the
+// OpenGL ES 2.0 device on Mesa's headless context (16 x 16 pixels, drawn flat), the platform's
+// screen manager on a host of its own, and a shader name map the tests register their shaders in.
+// Player settings are installed, so that a test can switch to linear lighting.
 
 #include <cmath>
 #include <cstring>
@@ -15,6 +15,7 @@
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/Testing/TestHostFolder.h"
 #include "Kits/Host/Host.h"
+#include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Core/Testing/TestPreferenceStore.h"
@@ -530,6 +531,7 @@ void AddBindings()
     ConnectShaders();
     ConnectMeshes();
     ConnectRendering();
+    ConnectAnimation();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
     s_AnyObjectSetters[0].function = RegisteredFunction("OrvunEngine.Skybox::set_material");
     s_AnyObjectSetters[1].function = RegisteredFunction("OrvunEngine.Projector::set_material");
