@@ -4,7 +4,13 @@
 // beside the same quads written by a script straight into a Mesh (vertices, uv, colors32; the
 // triangles once) and drawn by a MeshRenderer through the same camera.
 //
-// Ratios to read: BM_PanelAllChanged / BM_ScriptMesh and BM_PanelUnchanged / BM_ScriptMesh.
+// Then 300 widgets under running tweens (alpha, colour and position in equal parts) for 600 frames
+// of the scripts' update pass, beside a script on each writing the same values to the same widgets
+// and transforms; and the update manager's late phase over 500 owned entries beside 500 direct
+// calls of the same delegates.
+//
+// Ratios to read: BM_PanelAllChanged / BM_ScriptMesh, BM_PanelUnchanged / BM_ScriptMesh,
+// BM_Tweens / BM_TweenScript and BM_UpdateManagerPhase / BM_DirectDelegates.
 
 #include <benchmark/benchmark.h>
 #include <mono/metadata/object.h>
@@ -17,6 +23,7 @@
 #include <string>
 
 #include "Benchmarks/ScriptingBenchMain.h"
+#include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Graphics/BuiltinShaderParams.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
@@ -28,7 +35,9 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingMethodRegistry.h"
+#include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/PlayerConnection.h"
@@ -43,6 +52,9 @@ namespace
 {
 constexpr int kWidgets = 500;
 constexpr int kAtlasImages = 400;
+constexpr int kTweens = 300;
+constexpr int kTweenFrames = 600;
+constexpr int kEntries = 500;
 std::unique_ptr<GfxDeviceGLES20> s_Device;
 // The panels send their batches half the screen's size.
 ScreenManager s_Screen;
@@ -138,6 +150,68 @@ void BM_AtlasScriptMesh(benchmark::State& state)
 }
 BENCHMARK(BM_AtlasScriptMesh)->Unit(benchmark::kMicrosecond);
 
+void TweenFrames(benchmark::State& state, bool tweens)
+{
+    ScriptingInvocation show(Method("ShowTweens"));
+    show.Arguments().AddBoolean(tweens);
+    show.Invoke();
+    for (auto _ : state)
+        for (int frame = 0; frame < kTweenFrames; ++frame)
+            GetBehaviourManager()->Update();
+    state.SetItemsProcessed(state.iterations() * kTweens * kTweenFrames);
+}
+
+void BM_Tweens(benchmark::State& state)
+{
+    TweenFrames(state, true);
+}
+BENCHMARK(BM_Tweens)->Unit(benchmark::kMillisecond);
+
+void BM_TweenScript(benchmark::State& state)
+{
+    TweenFrames(state, false);
+}
+BENCHMARK(BM_TweenScript)->Unit(benchmark::kMillisecond);
+
+void PrepareEntries()
+{
+    ScriptingInvocation prepare(Method("PrepareEntries"));
+    prepare.Arguments().AddInt(kEntries);
+    prepare.Invoke();
+}
+
+int EntryTicks()
+{
+    return *static_cast<int*>(mono_object_unbox(ScriptingInvocation(Method("EntryTicks")).Invoke()));
+}
+
+// Each pass must call every entry once, or the two are not the same work.
+void BM_UpdateManagerPhase(benchmark::State& state)
+{
+    PrepareEntries();
+    const int before = EntryTicks();
+    GetLateBehaviourManager()->Update();
+    if (EntryTicks() - before != kEntries)
+    {
+        state.SkipWithError("the late phase did not call every entry once");
+        return;
+    }
+    for (auto _ : state)
+        GetLateBehaviourManager()->Update();
+    state.SetItemsProcessed(state.iterations() * kEntries);
+}
+BENCHMARK(BM_UpdateManagerPhase)->Unit(benchmark::kMicrosecond);
+
+void BM_DirectDelegates(benchmark::State& state)
+{
+    PrepareEntries();
+    ScriptingMethod* calls = Method("DirectCalls");
+    for (auto _ : state)
+        ScriptingInvocation(calls).Invoke();
+    state.SetItemsProcessed(state.iterations() * kEntries);
+}
+BENCHMARK(BM_DirectDelegates)->Unit(benchmark::kMicrosecond);
+
 int Pixel(int x, int y)
 {
     ScriptingInvocation pixel(Method("Pixel"));
@@ -181,6 +255,10 @@ void StartRendering()
     SetGameManager(kQualitySettingsSlot, CreateGameManagerFromCode(QualitySettings::kClassID));
     SetGameManager(kScriptMapperSlot, CreateGameManagerFromCode(ScriptMapper::kClassID));
     SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));
+    // Resting the other panels for the tween and update-manager runs discards their batches, which
+    // the engine destroys at the end of a frame.
+    SetGameManager(kDelayedCallManagerSlot, CreateGameManagerFromCode(DelayedCallManager::kClassID));
+    ConnectDelayedCallClock();
     InitBuiltinParamNames();
     CallService(GetEngineServices().initializeShaders);
     std::ifstream file(ORVUN_UI_SHADER);
@@ -201,9 +279,12 @@ void StartRendering()
         std::fprintf(stderr, "UIToolkitBench: the atlas panel did not draw in one batch\n");
         std::exit(1);
     }
+    ScriptingInvocation tweens(Method("PrepareTweens"));
+    tweens.Arguments().AddInt(kTweens);
+    tweens.Invoke();
 }
 // The panels read real time through the time manager.
-void AnnounceClasses() { RegisterListedClasses<TimeManager>(); }
+void AnnounceClasses() { RegisterListedClasses<TimeManager, DelayedCallManager>(); }
 }  // namespace
 
 int main(int argc, char** argv)
@@ -213,6 +294,8 @@ int main(int argc, char** argv)
     ConnectShaders();
     ConnectMeshes();
     ConnectRendering();
+    // The tweens' curves.
+    ConnectAnimation();
     return RunBenchmarksInScriptingHost(argc, argv, {"OrvunGame.dll", "UIToolkitBenchScripts.dll"}, &AnnounceClasses,
                                         &StartRendering);
 }
