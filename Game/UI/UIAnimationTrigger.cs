@@ -1,7 +1,7 @@
 using OrvunEngine;
 
 // Plays an animation through the animation player on a chosen event (codes as in UITweenTrigger).
-public class UIAnimationTrigger : MonoBehaviour
+public class UIAnimationTrigger : UIEventReaction
 {
     public Animation animationTarget;
     public string clip;
@@ -17,58 +17,14 @@ public class UIAnimationTrigger : MonoBehaviour
     bool started;
     bool hovered;
 
-    void Start()
-    {
-        started = true;
-    }
+    protected override bool hasStarted { get { return started; } set { started = value; } }
+    protected override bool wasHovered { get { return hovered; } set { hovered = value; } }
 
-    void OnEnable()
+    protected override void React(Event e, bool state)
     {
-        if (started && hovered)
-            OnHover(UICamera.IsHovered(gameObject));
-    }
-
-    void OnHover(bool isOver)
-    {
-        if (!enabled)
-            return;
-        if (fireOn == 1 || (fireOn == 3 && isOver) || (fireOn == 4 && !isOver))
-            Play(fireOn == 1 ? isOver : fireOn == 3);
-        hovered = isOver;
-    }
-
-    void OnPress(bool isPressed)
-    {
-        if (!enabled)
-            return;
-        if (fireOn == 2 || (fireOn == 5 && isPressed) || (fireOn == 6 && !isPressed))
-            Play(fireOn == 2 ? isPressed : fireOn == 5);
-    }
-
-    void OnClick()
-    {
-        if (enabled && fireOn == 0)
-            Play(true);
-    }
-
-    void OnDoubleClick()
-    {
-        if (enabled && fireOn == 10)
-            Play(true);
-    }
-
-    void OnSelect(bool isSelected)
-    {
-        if (enabled && (fireOn == 11 || (fireOn == 12 && isSelected) || (fireOn == 13 && !isSelected)))
-            Play(true);
-    }
-
-    void OnActivate(bool isActive)
-    {
-        if (!enabled)
-            return;
-        if (fireOn == 7 || (fireOn == 8 && isActive) || (fireOn == 9 && !isActive))
-            Play(fireOn == 7 ? isActive : fireOn == 8);
+        int way = TriggerWay(fireOn, e, state);
+        if (way != 0)
+            Play(way > 0);
     }
 
     void Play(bool forward)

@@ -1,7 +1,7 @@
 using OrvunEngine;
 
 // Passes one chosen event on as a named message, to a receiver or to its whole hierarchy.
-public class UIEventRelay : MonoBehaviour
+public class UIEventRelay : UIEventReaction
 {
     public enum Trigger
     {
@@ -20,43 +20,21 @@ public class UIEventRelay : MonoBehaviour
     bool started;
     bool hovered;
 
-    void Start()
-    {
-        started = true;
-    }
+    protected override bool hasStarted { get { return started; } set { started = value; } }
+    protected override bool wasHovered { get { return hovered; } set { hovered = value; } }
 
-    void OnEnable()
+    protected override void React(Event e, bool state)
     {
-        if (started && hovered)
-            OnHover(UICamera.IsHovered(gameObject));
-    }
-
-    void OnHover(bool isOver)
-    {
-        if (!enabled)
-            return;
-        if ((isOver && fireOn == Trigger.OnHoverEnter) || (!isOver && fireOn == Trigger.OnHoverLeave))
-            Relay();
-        hovered = isOver;
-    }
-
-    void OnPress(bool isPressed)
-    {
-        if (!enabled)
-            return;
-        if ((isPressed && fireOn == Trigger.OnPress) || (!isPressed && fireOn == Trigger.OnRelease))
-            Relay();
-    }
-
-    void OnClick()
-    {
-        if (enabled && fireOn == Trigger.OnClick)
-            Relay();
-    }
-
-    void OnDoubleClick()
-    {
-        if (enabled && fireOn == Trigger.OnDoubleClick)
+        bool relays = false;
+        if (e == Event.Hover)
+            relays = state ? fireOn == Trigger.OnHoverEnter : fireOn == Trigger.OnHoverLeave;
+        else if (e == Event.Press)
+            relays = state ? fireOn == Trigger.OnPress : fireOn == Trigger.OnRelease;
+        else if (e == Event.Click)
+            relays = fireOn == Trigger.OnClick;
+        else if (e == Event.DoubleClick)
+            relays = fireOn == Trigger.OnDoubleClick;
+        if (relays)
             Relay();
     }
 

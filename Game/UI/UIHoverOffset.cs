@@ -1,7 +1,7 @@
 using OrvunEngine;
 
 // Shifts a target while it is hovered or pressed, easing back to where it rests.
-public class UIHoverOffset : MonoBehaviour
+public class UIHoverOffset : UIEventReaction
 {
     public Transform moveTarget;
     public Vector3 hoverShift = Vector3.zero;
@@ -11,20 +11,14 @@ public class UIHoverOffset : MonoBehaviour
     bool started;
     bool hovered;
 
-    void Start()
+    protected override bool hasStarted { get { return started; } set { started = value; } }
+    protected override bool wasHovered { get { return hovered; } set { hovered = value; } }
+
+    protected override void Begin()
     {
-        if (started)
-            return;
-        started = true;
         if (moveTarget == null)
             moveTarget = transform;
         restPosition = moveTarget.localPosition;
-    }
-
-    void OnEnable()
-    {
-        if (started && hovered)
-            OnHover(UICamera.IsHovered(gameObject));
     }
 
     void OnDisable()
@@ -39,28 +33,13 @@ public class UIHoverOffset : MonoBehaviour
         }
     }
 
-    void MoveTo(Vector3 position)
+    protected override void React(Event e, bool state)
     {
-        UIPositionTween.Launch(moveTarget.gameObject, moveTime, position).easing = UITweener.Easing.EaseInOut;
-    }
-
-    void OnPress(bool isPressed)
-    {
-        if (!enabled)
+        int pose = PoseFor(e, state);
+        if (pose < 0)
             return;
-        Start();
-        if (isPressed)
-            MoveTo(restPosition + pressShift);
-        else
-            MoveTo(UICamera.IsHovered(gameObject) ? restPosition + hoverShift : restPosition);
-    }
-
-    void OnHover(bool isOver)
-    {
-        if (!enabled)
-            return;
-        Start();
-        MoveTo(isOver ? restPosition + hoverShift : restPosition);
-        hovered = isOver;
+        EnsureStarted();
+        Vector3 shift = pose == kPressPose ? pressShift : pose == kHoverPose ? hoverShift : Vector3.zero;
+        UIPositionTween.Launch(moveTarget.gameObject, moveTime, restPosition + shift).easing = UITweener.Easing.EaseInOut;
     }
 }

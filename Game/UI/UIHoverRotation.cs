@@ -1,7 +1,7 @@
 using OrvunEngine;
 
 // Turns a target while it is hovered or pressed, easing back to its rest rotation.
-public class UIHoverRotation : MonoBehaviour
+public class UIHoverRotation : UIEventReaction
 {
     public Transform turnTarget;
     public Vector3 hoverAngles = Vector3.zero;
@@ -11,20 +11,14 @@ public class UIHoverRotation : MonoBehaviour
     bool started;
     bool hovered;
 
-    void Start()
+    protected override bool hasStarted { get { return started; } set { started = value; } }
+    protected override bool wasHovered { get { return hovered; } set { hovered = value; } }
+
+    protected override void Begin()
     {
-        if (started)
-            return;
-        started = true;
         if (turnTarget == null)
             turnTarget = transform;
         restRotation = turnTarget.localRotation;
-    }
-
-    void OnEnable()
-    {
-        if (started && hovered)
-            OnHover(UICamera.IsHovered(gameObject));
     }
 
     // Snaps back, so a button switched off mid-turn does not stay turned.
@@ -40,28 +34,14 @@ public class UIHoverRotation : MonoBehaviour
         }
     }
 
-    void TurnTo(Quaternion rotation)
+    protected override void React(Event e, bool state)
     {
-        UIRotationTween.Launch(turnTarget.gameObject, turnTime, rotation).easing = UITweener.Easing.EaseInOut;
-    }
-
-    void OnHover(bool isOver)
-    {
-        if (!enabled)
+        int pose = PoseFor(e, state);
+        if (pose < 0)
             return;
-        Start();
-        TurnTo(isOver ? restRotation * Quaternion.FromEulerDegrees(hoverAngles) : restRotation);
-        hovered = isOver;
-    }
-
-    void OnPress(bool isPressed)
-    {
-        if (!enabled)
-            return;
-        Start();
-        if (isPressed)
-            TurnTo(restRotation * Quaternion.FromEulerDegrees(pressAngles));
-        else
-            TurnTo(UICamera.IsHovered(gameObject) ? restRotation * Quaternion.FromEulerDegrees(hoverAngles) : restRotation);
+        EnsureStarted();
+        Quaternion turn = pose == kRestPose ? Quaternion.identity
+                                            : Quaternion.FromEulerDegrees(pose == kPressPose ? pressAngles : hoverAngles);
+        UIRotationTween.Launch(turnTarget.gameObject, turnTime, restRotation * turn).easing = UITweener.Easing.EaseInOut;
     }
 }

@@ -1,7 +1,7 @@
 using OrvunEngine;
 
 // Grows a target while it is hovered and shrinks it a little while pressed.
-public class UIHoverScale : MonoBehaviour
+public class UIHoverScale : UIEventReaction
 {
     public Transform scaleTarget;
     public Vector3 hoverScale = new Vector3(1.1f, 1.1f, 1.1f);
@@ -11,20 +11,14 @@ public class UIHoverScale : MonoBehaviour
     bool started;
     bool hovered;
 
-    void Start()
+    protected override bool hasStarted { get { return started; } set { started = value; } }
+    protected override bool wasHovered { get { return hovered; } set { hovered = value; } }
+
+    protected override void Begin()
     {
-        if (started)
-            return;
-        started = true;
         if (scaleTarget == null)
             scaleTarget = transform;
         restScale = scaleTarget.localScale;
-    }
-
-    void OnEnable()
-    {
-        if (started && hovered)
-            OnHover(UICamera.IsHovered(gameObject));
     }
 
     void OnDisable()
@@ -39,28 +33,14 @@ public class UIHoverScale : MonoBehaviour
         }
     }
 
-    void ScaleTo(Vector3 scale)
+    protected override void React(Event e, bool state)
     {
-        UIScaleTween.Launch(scaleTarget.gameObject, scaleTime, scale).easing = UITweener.Easing.EaseInOut;
-    }
-
-    void OnHover(bool isOver)
-    {
-        if (!enabled)
+        int pose = PoseFor(e, state);
+        if (pose < 0)
             return;
-        Start();
-        ScaleTo(isOver ? Vector3.Scale(restScale, hoverScale) : restScale);
-        hovered = isOver;
-    }
-
-    void OnPress(bool isPressed)
-    {
-        if (!enabled)
-            return;
-        Start();
-        if (isPressed)
-            ScaleTo(Vector3.Scale(restScale, pressScale));
-        else
-            ScaleTo(UICamera.IsHovered(gameObject) ? Vector3.Scale(restScale, hoverScale) : restScale);
+        EnsureStarted();
+        Vector3 factor = pose == kPressPose ? pressScale : pose == kHoverPose ? hoverScale : Vector3.one;
+        UIScaleTween.Launch(scaleTarget.gameObject, scaleTime, Vector3.Scale(restScale, factor)).easing =
+            UITweener.Easing.EaseInOut;
     }
 }

@@ -51,13 +51,17 @@ public class UIHoverTint : MonoBehaviour
             Capture();
     }
 
+    // Only while enabled, captured first if need be (which may find nothing and disable).
+    bool Ready()
+    {
+        if (enabled && !started)
+            Capture();
+        return enabled;
+    }
+
     protected virtual void OnHover(bool isOver)
     {
-        if (!enabled)
-            return;
-        if (!started)
-            Capture();
-        if (!enabled)
+        if (!Ready())
             return;
         UIColorTween.Launch(tintTarget, fadeTime, isOver ? hoverColor : capturedColor);
         hovered = isOver;
@@ -65,11 +69,7 @@ public class UIHoverTint : MonoBehaviour
 
     protected virtual void OnPress(bool isPressed)
     {
-        if (!enabled)
-            return;
-        if (!started)
-            Capture();
-        if (!enabled)
+        if (!Ready())
             return;
         Color c = isPressed ? pressColor : UICamera.IsHovered(gameObject) ? hoverColor : capturedColor;
         UIColorTween.Launch(tintTarget, fadeTime, c);

@@ -2,7 +2,7 @@ using OrvunEngine;
 
 // Plays, reverses or flips the tweens of one group on a target on a chosen event, and can switch
 // the target off once they have all stopped in the chosen direction.
-public class UITweenTrigger : MonoBehaviour
+public class UITweenTrigger : UIEventReaction
 {
     public GameObject tweenTarget;
     public GameObject notifyObject;
@@ -19,60 +19,20 @@ public class UITweenTrigger : MonoBehaviour
     bool started;
     bool hovered;
 
-    void Start()
+    protected override bool hasStarted { get { return started; } set { started = value; } }
+    protected override bool wasHovered { get { return hovered; } set { hovered = value; } }
+
+    protected override void Begin()
     {
-        started = true;
         if (tweenTarget == null)
             tweenTarget = gameObject;
     }
 
-    void OnEnable()
+    protected override void React(Event e, bool state)
     {
-        if (started && hovered)
-            OnHover(UICamera.IsHovered(gameObject));
-    }
-
-    void OnHover(bool isOver)
-    {
-        if (!enabled)
-            return;
-        if (fireOn == 1 || (fireOn == 3 && isOver) || (fireOn == 4 && !isOver))
-            Play(fireOn == 1 ? isOver : fireOn == 3);
-        hovered = isOver;
-    }
-
-    void OnPress(bool isPressed)
-    {
-        if (!enabled)
-            return;
-        if (fireOn == 2 || (fireOn == 5 && isPressed) || (fireOn == 6 && !isPressed))
-            Play(fireOn == 2 ? isPressed : fireOn == 5);
-    }
-
-    void OnClick()
-    {
-        if (enabled && fireOn == 0)
-            Play(true);
-    }
-
-    void OnDoubleClick()
-    {
-        if (enabled && fireOn == 10)
-            Play(true);
-    }
-
-    void OnSelect(bool isSelected)
-    {
-        if (enabled && (fireOn == 11 || (fireOn == 12 && isSelected) || (fireOn == 13 && !isSelected)))
-            Play(true);
-    }
-
-    void OnActivate(bool isActive)
-    {
-        if (!enabled)
-            return;
-        if (fireOn == 7 || (fireOn == 8 && isActive) || (fireOn == 9 && !isActive))
-            Play(fireOn == 7 ? isActive : fireOn == 8);
+        int way = TriggerWay(fireOn, e, state);
+        if (way != 0)
+            Play(way > 0);
     }
 
     void Update()

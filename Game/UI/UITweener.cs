@@ -258,13 +258,6 @@ public abstract class UITweener : UIRealTimeBehaviour
         return false;
     }
 
-    protected bool LiveCamera(ref Camera slot)
-    {
-        if (ReferenceEquals(slot, null))
-            slot = GetComponent<Camera>();
-        return Alive(slot);
-    }
-
     // The kinds' launches end alike: a zero duration lands at once.
     protected void FinishLaunch(float launchDuration)
     {

@@ -111,9 +111,6 @@ public class UpdateManager : MonoBehaviour
     {
         for (int i = list.Count - 1; i >= 0; --i)
         {
-            // A callback may have dropped entries of this list meanwhile.
-            if (i >= list.Count)
-                continue;
             UpdateEntry entry = list[i];
             if (entry.ownedByBehaviour)
             {

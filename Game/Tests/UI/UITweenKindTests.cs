@@ -149,11 +149,11 @@ public class UITweenKindTests
     public void AVolumeTweenWithoutASourceLogsOneErrorAndStops()
     {
         GameObject silent = new GameObject("Silent");
-        UIVolumeTween tween = null;
-        string[] logged = TweenClock.Logged(() => {
-            tween = UIVolumeTween.Launch(silent, 0.5f, 1f);
-            TweenClock.Frames(10f, 10.2f);
-        });
+        UIVolumeTween tween;
+        Natives.BeginLogCapture();
+        tween = UIVolumeTween.Launch(silent, 0.5f, 1f);
+        TweenClock.Frames(10f, 10.2f);
+        string[] logged = Natives.EndLogCapture();
         Assert.AreEqual(1, logged.Length, "one message");
         Assert.Contains(UIToolkitText.VolumeTweenWithoutSource, logged[0]);
         Assert.IsTrue(!tween.enabled, "disabled");
@@ -185,7 +185,9 @@ public class UITweenKindTests
         GameObject loud = SourceObject(0.5f);
         UIVolumeTween fade = UIVolumeTween.Launch(loud, 1f, 0f);
         OrvunEngine.Object.DestroyImmediate(loud.GetComponent<AudioSource>());
-        string[] logged = TweenClock.Logged(() => TweenClock.Frames(11f, 11.2f));
+        Natives.BeginLogCapture();
+        TweenClock.Frames(11f, 11.2f);
+        string[] logged = Natives.EndLogCapture();
         Assert.IsTrue(!fade.enabled && logged.Length == 0, "the volume kind stops quietly");
         TweenClock.Release();
     }

@@ -64,21 +64,6 @@ public static class TweenClock
             Frame(t);
     }
 
-    public static string[] Logged(System.Action action)
-    {
-        Natives.BeginLogCapture();
-        try
-        {
-            action();
-        }
-        catch
-        {
-            Natives.EndLogCapture();
-            throw;
-        }
-        return Natives.EndLogCapture();
-    }
-
     public static void Release()
     {
         UIToolkitClock.stepped = false;
