@@ -4,13 +4,19 @@
 // beside the same quads written by a script straight into a Mesh (vertices, uv, colors32; the
 // triangles once) and drawn by a MeshRenderer through the same camera.
 //
-// Then 300 widgets under running tweens (alpha, colour and position in equal parts) for 600 frames
-// of the scripts' update pass, beside a script on each writing the same values to the same widgets
-// and transforms; and the update manager's late phase over 500 owned entries beside 500 direct
-// calls of the same delegates.
+// 200 screen anchors (camera path, every side) and 200 fits to the camera's viewport (every style)
+// updated by the engine for 600 frames, beside one script writing the positions and scales they
+// computed, also for 600 frames; the panels' widgets update in both (switching them off would
+// destroy their batches), and BM_LayoutIdle is those frames alone.
+//
+// Then, with the other panels at rest: 300 widgets under running tweens (alpha, colour and
+// position in equal parts) for 600 frames of the scripts' update pass, beside a script on each
+// writing the same values to the same widgets and transforms; and the update manager's late phase
+// over 500 owned entries beside 500 direct calls of the same delegates.
 //
 // Ratios to read: BM_PanelAllChanged / BM_ScriptMesh, BM_PanelUnchanged / BM_ScriptMesh,
-// BM_Tweens / BM_TweenScript and BM_UpdateManagerPhase / BM_DirectDelegates.
+// (BM_LayoutHelpers - BM_LayoutIdle) / (BM_LayoutScript - BM_LayoutIdle), BM_Tweens /
+// BM_TweenScript and BM_UpdateManagerPhase / BM_DirectDelegates.
 
 #include <benchmark/benchmark.h>
 #include <mono/metadata/object.h>
@@ -52,6 +58,9 @@ namespace
 {
 constexpr int kWidgets = 500;
 constexpr int kAtlasImages = 400;
+constexpr int kAnchors = 200;
+constexpr int kFits = 200;
+constexpr int kLayoutFrames = 600;
 constexpr int kTweens = 300;
 constexpr int kTweenFrames = 600;
 constexpr int kEntries = 500;
@@ -149,6 +158,35 @@ void BM_AtlasScriptMesh(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kWidgets);
 }
 BENCHMARK(BM_AtlasScriptMesh)->Unit(benchmark::kMicrosecond);
+
+void ShowLayout(bool helpers, bool script)
+{
+    ScriptingInvocation show(Method("ShowLayout"));
+    show.Arguments().AddBoolean(helpers);
+    show.Arguments().AddBoolean(script);
+    show.Invoke();
+}
+
+void RunLayoutFrames(benchmark::State& state, bool helpers, bool script)
+{
+    ShowLayout(helpers, script);
+    BaseBehaviourManager& manager = *GetBehaviourManager();
+    for (auto _ : state)
+        for (int frame = 0; frame < kLayoutFrames; ++frame)
+            manager.Update();
+    state.SetItemsProcessed(state.iterations() * kLayoutFrames * (kAnchors + kFits));
+    ShowLayout(false, false);
+}
+
+void BM_LayoutHelpers(benchmark::State& state) { RunLayoutFrames(state, true, false); }
+BENCHMARK(BM_LayoutHelpers)->Unit(benchmark::kMillisecond);
+
+void BM_LayoutScript(benchmark::State& state) { RunLayoutFrames(state, false, true); }
+BENCHMARK(BM_LayoutScript)->Unit(benchmark::kMillisecond);
+
+// The same frames with neither: what the panels' 1,000 widgets cost each run.
+void BM_LayoutIdle(benchmark::State& state) { RunLayoutFrames(state, false, false); }
+BENCHMARK(BM_LayoutIdle)->Unit(benchmark::kMillisecond);
 
 void TweenFrames(benchmark::State& state, bool tweens)
 {
@@ -279,6 +317,18 @@ void StartRendering()
         std::fprintf(stderr, "UIToolkitBench: the atlas panel did not draw in one batch\n");
         std::exit(1);
     }
+    ScriptingInvocation layout(Method("PrepareLayout"));
+    layout.Arguments().AddInt(kAnchors);
+    layout.Arguments().AddInt(kFits);
+    layout.Invoke();
+    // Their starts and first placements, through the engine as a frame runs them.
+    GetBehaviourManager()->Update();
+    if (!*static_cast<bool*>(mono_object_unbox(ScriptingInvocation(Method("RecordLayout")).Invoke())))
+    {
+        std::fprintf(stderr, "UIToolkitBench: the anchors and fits did not place and scale as computed\n");
+        std::exit(1);
+    }
+    ShowLayout(false, false);
     ScriptingInvocation tweens(Method("PrepareTweens"));
     tweens.Arguments().AddInt(kTweens);
     tweens.Invoke();
@@ -294,7 +344,7 @@ int main(int argc, char** argv)
     ConnectShaders();
     ConnectMeshes();
     ConnectRendering();
-    // The tweens' curves.
+    // The layout helpers ask whether their object's animation plays; the tweens evaluate curves.
     ConnectAnimation();
     return RunBenchmarksInScriptingHost(argc, argv, {"OrvunGame.dll", "UIToolkitBenchScripts.dll"}, &AnnounceClasses,
                                         &StartRendering);

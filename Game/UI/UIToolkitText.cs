@@ -54,6 +54,10 @@ public static class UIToolkitText
         "A pixel-exact camera sits under a screen scale root, which scales the interface itself; the camera's "
         + "sizing is turned off and its orthographic size set to 1.";
     public const string PremultipliedMarker = "Premultiplied";
+    public const string PictureShader = "UI/Colored";
+    public const string PictureShaderMissing =
+        "The picture {0} found no shader named \"{1}\" and draws nothing; include that shader in the build or "
+        + "give the picture a material.";
     public const string BaselineSample = "j";
     public const string MaskText = "*";
     public const string AtlasWithoutTexture =

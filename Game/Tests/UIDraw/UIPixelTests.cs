@@ -10,22 +10,30 @@ namespace OrvunGameUiTests
 // out here from the widget's position and size (centre pivot), never read back from the toolkit.
 public class UIPixelTests
 {
-    internal const int Size = 64;
+    const int Size = 64;
     internal static readonly Color Clear = new Color(0f, 0f, 1f, 1f);
 
     internal static Camera PixelCamera()
     {
+        return TargetCamera("Eye", Size, Size, Clear);
+    }
+
+    // One world unit per pixel of a target of the size, the origin at its bottom-left corner.
+    internal static Camera TargetCamera(string name, int width, int height, Color clear)
+    {
         // The player's platform, whose clip rectangles are not shifted by half a pixel.
         UIToolkitPlatform.platformCode = 8;
-        Camera camera = new GameObject("Eye").AddComponent<Camera>();
+        Camera camera = new GameObject(name).AddComponent<Camera>();
         camera.orthographic = true;
-        camera.orthographicSize = Size * 0.5f;
-        camera.transform.position = new Vector3(Size * 0.5f, Size * 0.5f, -10f);
+        camera.orthographicSize = height * 0.5f;
+        camera.transform.position = new Vector3(width * 0.5f, height * 0.5f, -10f);
         camera.nearClipPlane = 1f;
         camera.farClipPlane = 20f;
         camera.clearFlags = CameraClearFlags.SolidColor;
-        camera.backgroundColor = Clear;
-        camera.targetTexture = new RenderTexture(Size, Size, 16);
+        camera.backgroundColor = clear;
+        camera.targetTexture = new RenderTexture(width, height, 16);
+        // The aspect was taken from the screen when the camera was made; drawing takes the target's.
+        camera.ResetAspect();
         return camera;
     }
 
@@ -52,7 +60,7 @@ public class UIPixelTests
 
     // The pixels inside each edge, the ones just outside it and the centre of a rectangle given by
     // its centre and size in pixels.
-    static void ExpectRect(Color32[] picture, Vector2 centre, Vector2 size, Color inside, Color outside, string what)
+    internal static void ExpectRect(Color32[] picture, Vector2 centre, Vector2 size, Color inside, Color outside, string what)
     {
         int x0 = (int)(centre.x - size.x * 0.5f);
         int y0 = (int)(centre.y - size.y * 0.5f);
