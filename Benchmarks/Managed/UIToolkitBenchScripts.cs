@@ -364,7 +364,7 @@ public static class Scene
         s_Writer.enabled = script;
     }
 
-    // Third, on layer 4: widgets under alpha, colour and position tweens in equal parts, each with
+    // On layer 4: widgets under alpha, colour and position tweens in equal parts, each with
     // a writer of the same values beside it; one of the two runs.
     public static readonly Vector3 TweenStart = new Vector3(2f, 2f, 0f);
     public static readonly Vector3 TweenEnd = new Vector3(60f, 2f, 0f);
