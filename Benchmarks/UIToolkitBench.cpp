@@ -9,8 +9,14 @@
 // computed, also for 600 frames; the panels' widgets update in both (switching them off would
 // destroy their batches), and BM_LayoutIdle is those frames alone.
 //
-// Ratios to read: BM_PanelAllChanged / BM_ScriptMesh, BM_PanelUnchanged / BM_ScriptMesh and
-// (BM_LayoutHelpers - BM_LayoutIdle) / (BM_LayoutScript - BM_LayoutIdle).
+// Then, with the other panels at rest: 300 widgets under running tweens (alpha, colour and
+// position in equal parts) for 600 frames of the scripts' update pass, beside a script on each
+// writing the same values to the same widgets and transforms; and the update manager's late phase
+// over 500 owned entries beside 500 direct calls of the same delegates.
+//
+// Ratios to read: BM_PanelAllChanged / BM_ScriptMesh, BM_PanelUnchanged / BM_ScriptMesh,
+// (BM_LayoutHelpers - BM_LayoutIdle) / (BM_LayoutScript - BM_LayoutIdle), BM_Tweens /
+// BM_TweenScript and BM_UpdateManagerPhase / BM_DirectDelegates.
 
 #include <benchmark/benchmark.h>
 #include <mono/metadata/object.h>
@@ -37,6 +43,7 @@
 #include "Runtime/Mono/ScriptingMethodRegistry.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/PlayerConnection.h"
@@ -54,6 +61,9 @@ constexpr int kAtlasImages = 400;
 constexpr int kAnchors = 200;
 constexpr int kFits = 200;
 constexpr int kLayoutFrames = 600;
+constexpr int kTweens = 300;
+constexpr int kTweenFrames = 600;
+constexpr int kEntries = 500;
 std::unique_ptr<GfxDeviceGLES20> s_Device;
 // The panels send their batches half the screen's size.
 ScreenManager s_Screen;
@@ -178,6 +188,68 @@ BENCHMARK(BM_LayoutScript)->Unit(benchmark::kMillisecond);
 void BM_LayoutIdle(benchmark::State& state) { RunLayoutFrames(state, false, false); }
 BENCHMARK(BM_LayoutIdle)->Unit(benchmark::kMillisecond);
 
+void TweenFrames(benchmark::State& state, bool tweens)
+{
+    ScriptingInvocation show(Method("ShowTweens"));
+    show.Arguments().AddBoolean(tweens);
+    show.Invoke();
+    for (auto _ : state)
+        for (int frame = 0; frame < kTweenFrames; ++frame)
+            GetBehaviourManager()->Update();
+    state.SetItemsProcessed(state.iterations() * kTweens * kTweenFrames);
+}
+
+void BM_Tweens(benchmark::State& state)
+{
+    TweenFrames(state, true);
+}
+BENCHMARK(BM_Tweens)->Unit(benchmark::kMillisecond);
+
+void BM_TweenScript(benchmark::State& state)
+{
+    TweenFrames(state, false);
+}
+BENCHMARK(BM_TweenScript)->Unit(benchmark::kMillisecond);
+
+void PrepareEntries()
+{
+    ScriptingInvocation prepare(Method("PrepareEntries"));
+    prepare.Arguments().AddInt(kEntries);
+    prepare.Invoke();
+}
+
+int EntryTicks()
+{
+    return *static_cast<int*>(mono_object_unbox(ScriptingInvocation(Method("EntryTicks")).Invoke()));
+}
+
+// Each pass must call every entry once, or the two are not the same work.
+void BM_UpdateManagerPhase(benchmark::State& state)
+{
+    PrepareEntries();
+    const int before = EntryTicks();
+    GetLateBehaviourManager()->Update();
+    if (EntryTicks() - before != kEntries)
+    {
+        state.SkipWithError("the late phase did not call every entry once");
+        return;
+    }
+    for (auto _ : state)
+        GetLateBehaviourManager()->Update();
+    state.SetItemsProcessed(state.iterations() * kEntries);
+}
+BENCHMARK(BM_UpdateManagerPhase)->Unit(benchmark::kMicrosecond);
+
+void BM_DirectDelegates(benchmark::State& state)
+{
+    PrepareEntries();
+    ScriptingMethod* calls = Method("DirectCalls");
+    for (auto _ : state)
+        ScriptingInvocation(calls).Invoke();
+    state.SetItemsProcessed(state.iterations() * kEntries);
+}
+BENCHMARK(BM_DirectDelegates)->Unit(benchmark::kMicrosecond);
+
 int Pixel(int x, int y)
 {
     ScriptingInvocation pixel(Method("Pixel"));
@@ -221,6 +293,10 @@ void StartRendering()
     SetGameManager(kQualitySettingsSlot, CreateGameManagerFromCode(QualitySettings::kClassID));
     SetGameManager(kScriptMapperSlot, CreateGameManagerFromCode(ScriptMapper::kClassID));
     SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));
+    // Resting the other panels for the tween and update-manager runs discards their batches, which
+    // the engine destroys at the end of a frame.
+    SetGameManager(kDelayedCallManagerSlot, CreateGameManagerFromCode(DelayedCallManager::kClassID));
+    ConnectDelayedCallClock();
     InitBuiltinParamNames();
     CallService(GetEngineServices().initializeShaders);
     std::ifstream file(ORVUN_UI_SHADER);
@@ -253,9 +329,12 @@ void StartRendering()
         std::exit(1);
     }
     ShowLayout(false, false);
+    ScriptingInvocation tweens(Method("PrepareTweens"));
+    tweens.Arguments().AddInt(kTweens);
+    tweens.Invoke();
 }
 // The panels read real time through the time manager.
-void AnnounceClasses() { RegisterListedClasses<TimeManager>(); }
+void AnnounceClasses() { RegisterListedClasses<TimeManager, DelayedCallManager>(); }
 }  // namespace
 
 int main(int argc, char** argv)
@@ -265,7 +344,7 @@ int main(int argc, char** argv)
     ConnectShaders();
     ConnectMeshes();
     ConnectRendering();
-    // The layout helpers ask whether their object's animation plays.
+    // The layout helpers ask whether their object's animation plays; the tweens evaluate curves.
     ConnectAnimation();
     return RunBenchmarksInScriptingHost(argc, argv, {"OrvunGame.dll", "UIToolkitBenchScripts.dll"}, &AnnounceClasses,
                                         &StartRendering);

@@ -44,6 +44,37 @@ public class LayoutWriter : MonoBehaviour
     }
 }
 
+// Writes what a tween of its kind would: alpha, colour or position, from a factor that loops
+// once a second of real time.
+public class BenchWriter : MonoBehaviour
+{
+    public int kind;
+    public UIWidget widget;
+
+    void Update()
+    {
+        float t = Time.realtimeSinceStartup;
+        float f = t - Mathf.Floor(t);
+        if (kind == 0)
+            widget.alpha = 1f + (0f - 1f) * f;
+        else if (kind == 1)
+            widget.color = Color.white + (Color.red - Color.white) * f;
+        else
+            transform.localPosition = Scene.TweenStart * (1f - f) + Scene.TweenEnd * f;
+    }
+}
+
+// The owner of one ordered callback.
+public class BenchOwner : MonoBehaviour
+{
+    public int ticks;
+
+    public void Tick(float delta)
+    {
+        ++ticks;
+    }
+}
+
 // A panel of 500 one-quad widgets (one material, 2000 vertices) and the same quads written by a
 // script straight into a mesh, both drawn by one pixel-exact camera into a 64 x 64 target.
 public static class Scene
@@ -331,6 +362,98 @@ public static class Scene
         foreach (UIFitToContainer fit in s_Fits)
             fit.enabled = helpers;
         s_Writer.enabled = script;
+    }
+
+    // On layer 4: widgets under alpha, colour and position tweens in equal parts, each with
+    // a writer of the same values beside it; one of the two runs.
+    public static readonly Vector3 TweenStart = new Vector3(2f, 2f, 0f);
+    public static readonly Vector3 TweenEnd = new Vector3(60f, 2f, 0f);
+    static GameObject s_TweenRoot;
+    static UITweener[] s_Tweens;
+    static BenchWriter[] s_Writers;
+
+    public static void PrepareTweens(int count)
+    {
+        Material material = s_Plain.GetComponent<MeshRenderer>().sharedMaterial;
+        GameObject root = new GameObject("TweenPanel");
+        root.layer = 4;
+        root.AddComponent<UIRenderPanel>();
+        s_TweenRoot = root;
+        s_Tweens = new UITweener[count];
+        s_Writers = new BenchWriter[count];
+        for (int i = 0; i < count; ++i)
+        {
+            GameObject go = new GameObject("Tweened");
+            go.layer = 4;
+            go.transform.parent = root.transform;
+            go.transform.localPosition = TweenStart;
+            BenchQuad quad = go.AddComponent<BenchQuad>();
+            quad.material = material;
+            int kind = i % 3;
+            if (kind == 0)
+                s_Tweens[i] = UIAlphaTween.Launch(go, 1f, 0f);
+            else if (kind == 1)
+                s_Tweens[i] = UIColorTween.Launch(go, 1f, Color.red);
+            else
+                s_Tweens[i] = UIPositionTween.Launch(go, 1f, TweenEnd);
+            s_Tweens[i].repeat = UITweener.Repeat.Loop;
+            s_Writers[i] = go.AddComponent<BenchWriter>();
+            s_Writers[i].kind = kind;
+            s_Writers[i].widget = quad;
+        }
+        // At rest until their own runs.
+        root.SetActive(false);
+    }
+
+    // The other panels rest, so that the frames update only these widgets and their movers.
+    public static void ShowTweens(bool tweens)
+    {
+        s_Panel.gameObject.SetActive(false);
+        s_AtlasPanel.gameObject.SetActive(false);
+        s_TweenRoot.SetActive(true);
+        for (int i = 0; i < s_Tweens.Length; ++i)
+        {
+            s_Tweens[i].enabled = tweens;
+            s_Writers[i].enabled = !tweens;
+        }
+    }
+
+    static BenchOwner[] s_Owners;
+    static UpdateManager.Callback[] s_Callbacks;
+
+    // Entries of orders -3 to 3, registered in play mode; their phase then runs as out of it, so
+    // that no coroutine is needed and the late phase also takes its real-time step.
+    public static void PrepareEntries(int count)
+    {
+        if (s_Owners != null)
+            return;
+        s_Panel.gameObject.SetActive(false);
+        s_AtlasPanel.gameObject.SetActive(false);
+        s_TweenRoot.SetActive(false);
+        UIToolkitPlatform.isPlaying = true;
+        s_Owners = new BenchOwner[count];
+        s_Callbacks = new UpdateManager.Callback[count];
+        for (int i = 0; i < count; ++i)
+        {
+            s_Owners[i] = new GameObject("Owner").AddComponent<BenchOwner>();
+            s_Callbacks[i] = s_Owners[i].Tick;
+            UpdateManager.RegisterLateUpdate(s_Owners[i], i % 7 - 3, s_Callbacks[i]);
+        }
+        UIToolkitPlatform.isPlaying = false;
+    }
+
+    public static int EntryTicks()
+    {
+        int ticks = 0;
+        foreach (BenchOwner owner in s_Owners)
+            ticks += owner.ticks;
+        return ticks;
+    }
+
+    public static void DirectCalls()
+    {
+        for (int i = 0; i < s_Callbacks.Length; ++i)
+            s_Callbacks[i](0.016f);
     }
 
     // The target's pixel at (x, y) as RGBA bytes, red in the low byte.

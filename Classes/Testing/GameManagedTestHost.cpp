@@ -48,6 +48,16 @@ void GameNatives_SendMouse(int type, float x, float y)
     SendTestMouseEvent(type, Vector2f(x, y));
 }
 
+// One frame of game time: 1/30 s times the time scale, as a 30 Hz capture steps it.
+void TimeNatives_StepGameTime()
+{
+    TimeManager& time = GetTimeManager();
+    const int kept = time.GetCaptureFramerate();
+    time.SetCaptureFramerate(30);
+    time.Update();
+    time.SetCaptureFramerate(kept);
+}
+
 // Another screen size, as a device with that screen reports it.
 void LayoutHostNatives_SetScreenSize(int width, int height)
 {
@@ -62,6 +72,7 @@ void LayoutHostNatives_StepEngineTime()
 
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.GameNatives::RepaintGUI", BindingFunction(GameNatives_RepaintGUI)},
+    {"OrvunEngineTests.TimeNatives::StepGameTime", BindingFunction(TimeNatives_StepGameTime)},
     {"OrvunEngineTests.GameNatives::SendMouse", BindingFunction(GameNatives_SendMouse)},
     {"OrvunEngineTests.LayoutHostNatives::SetScreenSize", BindingFunction(LayoutHostNatives_SetScreenSize)},
     {"OrvunEngineTests.LayoutHostNatives::StepEngineTime", BindingFunction(LayoutHostNatives_StepEngineTime)},

@@ -1,5 +1,6 @@
 // The managed test runner's program for the rendering classes' C# tests: the player's, graphics',
-// shaders', meshes', rendering and text bindings (dynamic fonts for the toolkit's labels) over the OpenGL ES 2.0 device on Mesa's headless context
+// shaders', meshes', rendering, text (dynamic fonts for the toolkit's labels) and animation (the
+// curves that tweens evaluate) bindings over the OpenGL ES 2.0 device on Mesa's headless context
 // (16 x 16 pixels, drawn flat), the platform's screen manager on a host of its own, and a shader
 // name map the tests register their shaders in. Player settings are installed, so that a test can
 // switch to linear lighting.
@@ -15,6 +16,7 @@
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/Testing/TestHostFolder.h"
 #include "Kits/Host/Host.h"
+#include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Core/Testing/TestPreferenceStore.h"
@@ -541,6 +543,7 @@ void AddBindings()
     ConnectMeshes();
     ConnectRendering();
     ConnectText();
+    ConnectAnimation();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
     s_AnyObjectSetters[0].function = RegisteredFunction("OrvunEngine.Skybox::set_material");
     s_AnyObjectSetters[1].function = RegisteredFunction("OrvunEngine.Projector::set_material");

@@ -2,7 +2,7 @@
 // bindings over a 320 x 480 point view on a 640 x 960 pixel screen, fed through the host's touch
 // objects, motion, location and controller services, with a desktop shell's keyboard and mouse
 // wheel beside them. Cameras, GUI layers and 3D colliders are there too, for the mouse events'
-// scenes.
+// scenes, and audio and animation components for the interface's reactions to them.
 
 #include <iterator>
 #include <string>
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Kits/Host/GameControllers.h"
+#include "Runtime/Animation/AnimationClasses.h"
+#include "Runtime/Audio/AudioClasses.h"
 #include "Kits/Host/LocationService.h"
 #include "Kits/Host/MotionService.h"
 #include "Kits/Host/Touch.h"
@@ -201,6 +203,8 @@ void AddBindings()
     ConnectRendering();
     ConnectGUI();
     ConnectPhysics();
+    ConnectAudio();
+    ConnectAnimation();
     ConnectPlatform();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
 }
