@@ -91,6 +91,7 @@ void RecordingGfxDevice::ForgetRecords()
 {
     m_Calls.clear();
     m_Clears.clear();
+    m_StencilSets.clear();
     m_Readbacks.clear();
     m_Grabs.clear();
     m_ImmediateDraws.clear();
@@ -157,8 +158,9 @@ void RecordingGfxDevice::SetDepthState(const DeviceDepthState*)
     Record("SetDepthState");
 }
 
-void RecordingGfxDevice::SetStencilState(const DeviceStencilState*, int)
+void RecordingGfxDevice::SetStencilState(const DeviceStencilState* state, int stencilRef)
 {
+    m_StencilSets.push_back({state ? state->sourceState : StencilStateDesc(), stencilRef, m_Calls.size()});
     Record("SetStencilState");
 }
 

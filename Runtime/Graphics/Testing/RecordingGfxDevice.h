@@ -192,6 +192,16 @@ public:
     };
     const std::vector<ClearCall>& GetClears() const { return m_Clears; }
 
+    // Each SetStencilState: the state's description, the reference and where it fell among the
+    // calls (the size of GetCalls before it).
+    struct StencilSet
+    {
+        StencilStateDesc desc;
+        int reference;
+        size_t callIndex;
+    };
+    const std::vector<StencilSet>& GetStencilSets() const { return m_StencilSets; }
+
     // The operations called, by name, in order.
     const std::vector<std::string>& GetCalls() const { return m_Calls; }
     int CountCalls(const std::string& name) const;
@@ -353,6 +363,7 @@ private:
 
     std::vector<std::string> m_Calls;
     std::vector<ClearCall> m_Clears;
+    std::vector<StencilSet> m_StencilSets;
     bool m_ValidState = true;
     std::vector<std::array<int, 6>> m_Readbacks;
     ColorRGBA m_Ambient = ColorRGBA(0, 0, 0, 0);

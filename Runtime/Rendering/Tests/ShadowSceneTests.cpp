@@ -13,12 +13,14 @@
 #include <functional>
 #include <sstream>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "RendererFixture.h"
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderTexturePool.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
@@ -601,7 +603,7 @@ protected:
     void SetUp() override
     {
         ShadowSceneTest::SetUp();
-        UseSampleBuiltinResources();
+        UseSampleBuiltinResources(m_Mapper);
         SetScreenManager(&m_Screen);
         m_Screen.SetScreenSize(kSize, kSize);
     }
@@ -700,8 +702,8 @@ protected:
     }
 
     // The depth-normals texture asked for by the camera: upward normals (the floor's and the cube
-    // top's) at 5 units on the floor and 3 on the cube's top.
-    void RenderAndExpectDepthNormals()
+    // top's) at 5 units on the floor and, in the cube's picture, at the depth given (3 on its top).
+    void RenderAndExpectDepthNormals(float cubeDepth = 3.0f)
     {
         m_Camera->SetDepthTextureMode(2);
         LogCapture log;
@@ -719,7 +721,7 @@ protected:
         {
             int x, y;
             float depth;
-        } probes[] = {{1, 1, 5.0f}, {14, 2, 5.0f}, {2, 13, 5.0f}, {13, 13, 5.0f}, {8, 8, 3.0f}};
+        } probes[] = {{1, 1, 5.0f}, {14, 2, 5.0f}, {2, 13, 5.0f}, {13, 13, 5.0f}, {8, 8, cubeDepth}};
         for (const auto& probe : probes)
         {
             SCOPED_TRACE(std::to_string(probe.x) + "," + std::to_string(probe.y));
@@ -988,6 +990,45 @@ TEST_F(PrePassSceneTest, TheDepthNormalsTextureComesFromTheNormalsBuffer)
     RenderAndExpectDepthNormals();
 }
 
+// Objects the pre-pass did not draw reach the depth-normals texture through the depth shader:
+// a leftover drawn by the forward loop after the pre-pass and an opaque-typed material in the
+// transparent queue show the cube's top; a transparent-typed one, which the depth shader does
+// not offer, leaves the floor below it.
+TEST_F(PrePassSceneTest, ObjectsThePrePassDidNotDrawJoinTheDepthNormalsTexture)
+{
+    BuildDeferredScene(false);
+    if (HasFatalFailure())
+        return;
+    const std::string source = ForwardOnlyDiffuseSource();
+    ASSERT_NE("", source);
+    Shader* forwardOnly = MakeShader(source);
+    ASSERT_NE(nullptr, forwardOnly);
+    Shader* diffuse = m_Mapper->FindShader("Diffuse");
+    Shader* transparent = m_Mapper->FindShader("Transparent/Diffuse");
+    ASSERT_NE(nullptr, diffuse);
+    ASSERT_NE(nullptr, transparent);
+    const struct
+    {
+        const char* name;
+        Shader* shader;
+        int queue;
+        float depth;
+    } cases[] = {
+        {"a leftover of the pre-pass", forwardOnly, -1, 3.0f},
+        {"an opaque type in the transparent queue", diffuse, 3000, 3.0f},
+        {"a transparent type", transparent, -1, 5.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Orvun::Material* material = Orvun::Material::CreateWithShader(c.shader, 0);
+        material->SetTexture(FastPropertyName("_MainTex"), WhiteTexture());
+        material->SetCustomRenderQueue(c.queue);
+        m_Cube->SetMaterial(material, 0);
+        RenderAndExpectDepthNormals(c.depth);
+    }
+}
+
 // The screen-space blur averages a pixel's shadow with its taps at the same depth only: a block
 // nearer the camera keeps its own shadow and lets its neighbours keep theirs, while across a
 // shadow edge at one depth the values mix. The blurred texture replaces the one given, which goes
@@ -1029,6 +1070,98 @@ TEST_F(PrePassSceneTest, TheScreenSpaceBlurMixesShadowsAtOneDepthOnly)
     EXPECT_GT(241, edge);
     RenderTexture::SetActive(nullptr);
     GetRenderTexturePool()->ReleaseTemporary(blurred);
+}
+
+// The deferred frame on the recording device, which keeps each stencil state set: the codes the
+// base pass writes and what each light's passes read.
+class PrePassRecordingTest : public PrePassSceneTest
+{
+protected:
+    GfxDevice* MakeDevice() override { return new RecordingGfxDevice(); }
+    void SetUp() override
+    {
+        m_SavedCaps = gGraphicsCaps;
+        PrePassSceneTest::SetUp();
+        // What the deferred path and its buffers need of the device.
+        gGraphicsCaps.hasRenderToTexture = true;
+        gGraphicsCaps.hasLightPrePass = true;
+        gGraphicsCaps.shaderLevel = 30;
+        gGraphicsCaps.hasTextureTargets = true;
+        gGraphicsCaps.npotRenderTargetSupport = kNPOTFull;
+        for (bool& supported : gGraphicsCaps.renderTargetFormatSupported)
+            supported = true;
+        m_Lightmaps = &Install<LightmapSettings>(kLightmapSettingsSlot);
+        m_Recording = static_cast<RecordingGfxDevice*>(m_Device);
+    }
+    void TearDown() override
+    {
+        PrePassSceneTest::TearDown();
+        gGraphicsCaps = m_SavedCaps;
+    }
+
+    // The stencil states one frame sets, in order.
+    std::vector<RecordingGfxDevice::StencilSet> RenderStencilSets()
+    {
+        m_Recording->ForgetRecords();
+        Render();
+        return m_Recording->GetStencilSets();
+    }
+
+    LightmapSettings* m_Lightmaps = nullptr;
+    RecordingGfxDevice* m_Recording = nullptr;
+    GfxCapabilities m_SavedCaps;
+};
+
+// The sun lights every pixel the base pass drew while it is realtime; baked into lightmaps, it
+// lights only the objects that need realtime light (not lightmapped: the cube) and, with dual
+// lightmaps, in a second pass the lightmapped ones too (the floor) inside the shadow distance.
+TEST_F(PrePassRecordingTest, ABakedLightLightsLightmappedObjectsOnlyWithDualLightmaps)
+{
+    BuildDeferredScene(false);
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(kRenderPathPrePass, m_Camera->CalculateRenderingPath());
+    m_Floor->SetLightmapIndex(0);
+    const struct
+    {
+        const char* name;
+        bool baked;
+        int lightmapsMode;
+        float shadowDistance;
+        std::set<int> codes; // the floor's and the cube's
+        std::vector<std::pair<int, int>> passes; // read mask, reference
+    } cases[] = {
+        {"realtime", false, 0, 50.0f, {0x80, 0xC0}, {{0x80, 0x80}}},
+        {"baked, single lightmaps", true, 0, 50.0f, {0x80, 0xC0}, {{0xC0, 0xC0}}},
+        // The second pass: drawn, lightmapped and inside the shadow distance.
+        {"baked, dual lightmaps", true, 1, 50.0f, {0x80, 0xC0}, {{0xC0, 0xC0}, {0xE0, 0x80}}},
+        {"baked, dual lightmaps, both beyond the shadow distance", true, 1, 1.0f, {0xA0, 0xE0},
+         {{0xC0, 0xC0}, {0xE0, 0x80}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Sun->SetActuallyLightmapped(c.baked);
+        m_Sun->SetLightmappingMode(c.baked ? 1 : 0);
+        m_Lightmaps->SetLightmapsMode(c.lightmapsMode);
+        m_Quality->shadowDistance = c.shadowDistance;
+        std::set<int> codes;
+        std::vector<std::pair<int, int>> passes;
+        for (const auto& set : RenderStencilSets())
+        {
+            if (!set.desc.stencilEnable)
+                continue;
+            if (set.desc.stencilFuncFront == kFuncAlways && set.desc.writeMask == kPrePassStencilBaseWriteMask)
+                codes.insert(set.reference);
+            if (set.desc.stencilFuncFront != kFuncEqual)
+                continue;
+            EXPECT_EQ(0xFF, set.desc.writeMask);
+            EXPECT_EQ(kStencilOpKeep, set.desc.stencilPassOpFront) << "the light passes write no code";
+            passes.emplace_back(set.desc.readMask, set.reference);
+        }
+        EXPECT_EQ(c.codes, codes) << "the lightmapped floor and the realtime-lit cube";
+        EXPECT_EQ(c.passes, passes);
+    }
 }
 
 TEST(PrePassStencilTest, LayersLeftOutByLightsGetTheFourGroupBitsInOrder)
