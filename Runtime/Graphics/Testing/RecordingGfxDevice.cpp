@@ -322,6 +322,8 @@ void RecordingGfxDevice::SetShadersThreadable(GpuProgram*[kShaderTypeCount],
     // As a real device does when it makes the vertex program current.
     const GpuProgramParameters* vertex = params[kShaderVertex];
     SetBuiltinParamIndices(kShaderVertex, vertex ? &vertex->GetBuiltinParams() : nullptr);
+    if (m_ProgramsHook)
+        m_ProgramsHook();
 }
 
 void RecordingGfxDevice::CreateShaderParameters(ShaderLab::SubProgram*, FogMode)

@@ -176,6 +176,8 @@ public:
     void ClearTextureRecords();
     // Runs inside every UploadTexture2D, after it was recorded.
     void SetUploadHook(std::function<void()> hook) { m_UploadHook = std::move(hook); }
+    // Runs whenever a pass makes its programs current, after it was recorded.
+    void SetProgramsHook(std::function<void()> hook) { m_ProgramsHook = std::move(hook); }
 
     // Each ReadbackImage's rectangle (left, bottom, width, height, destination x, y). The read
     // fills destination row j of the rectangle with bytes of value 1 + the source row's index.
@@ -397,6 +399,7 @@ private:
     std::vector<TextureParams> m_TextureParams;
     std::vector<TextureID> m_DeletedTextures;
     std::function<void()> m_UploadHook;
+    std::function<void()> m_ProgramsHook;
     ImmediateDraw m_Immediate;
     Vector3f m_ImmediateNormal = {0, 0, 0};
     Vector3f m_ImmediateTexCoord = {0, 0, 0};

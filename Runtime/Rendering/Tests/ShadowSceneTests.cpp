@@ -19,6 +19,7 @@
 
 #include "RendererFixture.h"
 #include "Runtime/Core/Files/Path.h"
+#include "Runtime/Graphics/BuiltinShaderParams.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderTexturePool.h"
@@ -40,6 +41,7 @@
 #include "Runtime/Rendering/VisibleLights.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderLab/PropertySheet.h"
+#include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLab.h"
 #include "Runtime/Shaders/ShaderLab/TexEnv.h"
 
@@ -1082,12 +1084,15 @@ protected:
     {
         m_SavedCaps = gGraphicsCaps;
         PrePassSceneTest::SetUp();
-        // What the deferred path and its buffers need of the device.
+        // What the deferred path, its buffers and depth shadow maps need of the device.
         gGraphicsCaps.hasRenderToTexture = true;
         gGraphicsCaps.hasLightPrePass = true;
         gGraphicsCaps.shaderLevel = 30;
         gGraphicsCaps.hasTextureTargets = true;
         gGraphicsCaps.npotRenderTargetSupport = kNPOTFull;
+        gGraphicsCaps.hasDepthTextures = true;
+        gGraphicsCaps.hasCubeTargets = true;
+        gGraphicsCaps.nativeShadowMap = false;
         for (bool& supported : gGraphicsCaps.renderTargetFormatSupported)
             supported = true;
         m_Lightmaps = &Install<LightmapSettings>(kLightmapSettingsSlot);
@@ -1162,6 +1167,80 @@ TEST_F(PrePassRecordingTest, ABakedLightLightsLightmappedObjectsOnlyWithDualLigh
         EXPECT_EQ(c.codes, codes) << "the lightmapped floor and the realtime-lit cube";
         EXPECT_EQ(c.passes, passes);
     }
+}
+
+// The forward loop after the pre-pass lights a leftover (a floor without pre-pass passes) with the
+// sun as its pass's pixel light and, with the sun's shadows on, has it read the map the pre-pass
+// rendered: its passes into the camera's target are set with the shadow keyword and that map,
+// the only one drawn. A frame without leftovers sets no such pass.
+TEST_F(PrePassRecordingTest, ALeftoverIsLitByTheSunAndShadowedFromThePrePassMap)
+{
+    BuildDeferredScene(false, 1);
+    if (HasFatalFailure())
+        return;
+    const std::string source = ForwardOnlyDiffuseSource();
+    ASSERT_NE("", source);
+    Shader* forwardOnly = MakeShader(source);
+    ASSERT_NE(nullptr, forwardOnly);
+    struct TargetPass
+    {
+        bool shadowed;
+        RenderTexture* map;
+        Vector4f light;
+    };
+    std::vector<TargetPass> passes;
+    const ShaderKeyword screenShadows = CreateShaderKeyword("SHADOWS_SCREEN");
+    m_Recording->SetProgramsHook([&] {
+        RenderTexture* target = m_Camera->GetCurrentTargetTexture();
+        if (!target || m_Recording->GetActiveRenderColorSurface(0) != target->GetColorSurfaceHandle())
+            return;
+        const ShaderLab::TexEnv* map =
+            ShaderLab::GetGlobalPropertySheet()->FindTexEnv(FastPropertyName("_ShadowMapTexture").index);
+        passes.push_back({GetGlobalShaderKeywordSet().IsEnabled(screenShadows),
+                          map ? dynamic_cast<RenderTexture*>(map->GetTexture()) : nullptr,
+                          m_Recording->GetBuiltinParamValues().GetVectorParam(kShaderVecPixelLightColor0)});
+    });
+    // The sun's colour times its intensity (the pass doubles it).
+    const Vector4f sun(kSunColor.r * kSunIntensity, kSunColor.g * kSunIntensity, kSunColor.b * kSunIntensity,
+                       kSunIntensity);
+    Orvun::Material* deferredFloor = dynamic_cast<Orvun::Material*>(m_Floor->MaterialAt(0).Resolve());
+    Orvun::Material* forwardFloor = Orvun::Material::CreateWithShader(forwardOnly, 0);
+    forwardFloor->SetTexture(FastPropertyName("_MainTex"), WhiteTexture());
+    const struct
+    {
+        const char* name;
+        Orvun::Material* floor;
+        int sunShadows;
+        int shadowedPasses;
+    } cases[] = {
+        {"a shadowed leftover", forwardFloor, 1, 1},
+        {"the sun without shadows", forwardFloor, 0, 0},
+        {"no leftover", deferredFloor, 1, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Floor->SetMaterial(c.floor, 0);
+        m_Sun->SetShadowType(c.sunShadows);
+        passes.clear();
+        const uint32_t casters = m_Device->GetFrameStats().GetCounters().shadowCasters;
+        Render();
+        EXPECT_EQ(casters + (c.sunShadows ? 2u : 0u), m_Device->GetFrameStats().GetCounters().shadowCasters)
+            << "one map, the pre-pass's, with the floor and the cube";
+        int shadowed = 0;
+        for (const TargetPass& pass : passes)
+        {
+            if (!pass.shadowed)
+                continue;
+            ++shadowed;
+            ASSERT_NE(nullptr, pass.map);
+            EXPECT_EQ(kRTFormatDepth, pass.map->GetColorFormat()) << "the map itself, not a collected texture";
+            for (int i = 0; i < 4; ++i)
+                EXPECT_NEAR(sun[i], pass.light[i], 1e-5f) << i;
+        }
+        EXPECT_EQ(c.shadowedPasses, shadowed);
+    }
+    m_Recording->SetProgramsHook(nullptr);
 }
 
 TEST(PrePassStencilTest, LayersLeftOutByLightsGetTheFourGroupBitsInOrder)
