@@ -748,8 +748,8 @@ TEST_F(PrePassSceneTest, TheDeferredPathIsTakenOnThisDevice)
     EXPECT_EQ(kRenderPathPrePass, m_Camera->CalculateRenderingPath());
 }
 
-// The sun through the light buffer (a screen quad) and the lamp through its sphere's mesh with the
-// stencil marking the pixels inside it; the final pass adds the ambient.
+// The sun through the light buffer (a screen quad) and the lamp through its sphere's mesh (which
+// reaches the near plane, so its pixels are not marked first); the final pass adds the ambient.
 TEST_F(PrePassSceneTest, TheDeferredFrameMatchesTheLightFormulasAtTheFloorProbes)
 {
     BuildDeferredScene(true);
@@ -1241,6 +1241,85 @@ TEST_F(PrePassRecordingTest, ALeftoverIsLitByTheSunAndShadowedFromThePrePassMap)
         EXPECT_EQ(c.shadowedPasses, shadowed);
     }
     m_Recording->SetProgramsHook(nullptr);
+}
+
+// A point lamp whose sphere lies wholly beyond the near plane marks the pixels inside its volume
+// in the stencil's bit 4 and lights only those, clearing the marks as it goes; with the camera
+// inside the sphere nothing is marked and the lamp's pass only compares the base pass's code.
+TEST_F(PrePassRecordingTest, ALampVolumeIsMarkedInTheStencilUnlessTheCameraIsInsideIt)
+{
+    const struct
+    {
+        const char* name;
+        Vector3f lamp;
+        bool marked;
+    } cases[] = {
+        // The sphere's mesh reaches 1.27 ranges: between the near plane and the floor.
+        {"the sphere beyond the near plane", kLampPosition, true},
+        {"the camera inside the sphere", Vector3f(0.0f, 4.0f, 0.0f), false},
+    };
+    BuildDeferredScene(true);
+    if (HasFatalFailure())
+        return;
+    m_Sun->SetEnabled(false);
+    m_Lamp->SetRange(2.5f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Lamp->GetGameObject()->GetTransform()->SetPosition(c.lamp);
+        int marks = 0;
+        std::vector<RecordingGfxDevice::StencilSet> lamp;
+        for (const auto& set : RenderStencilSets())
+        {
+            if (!set.desc.stencilEnable)
+                continue;
+            if (set.desc.writeMask == kPrePassStencilVolumeMark && set.desc.stencilFuncFront == kFuncAlways)
+            {
+                ++marks;
+                EXPECT_EQ(0xC0, set.reference);
+                EXPECT_EQ(kStencilOpInvert, set.desc.stencilZFailOpFront);
+                EXPECT_EQ(kStencilOpKeep, set.desc.stencilPassOpFront);
+            }
+            if (set.desc.stencilFuncFront == kFuncEqual)
+                lamp.push_back(set);
+        }
+        EXPECT_EQ(c.marked ? 1 : 0, marks);
+        ASSERT_EQ(1u, lamp.size()) << "one pass of the realtime lamp";
+        EXPECT_EQ(c.marked ? 0x90 : 0x80, lamp[0].reference);
+        EXPECT_EQ(c.marked ? 0x90 : 0x80, lamp[0].desc.readMask);
+        EXPECT_EQ(c.marked ? kPrePassStencilVolumeMark : 0xFFu, lamp[0].desc.writeMask);
+        EXPECT_EQ(c.marked ? kStencilOpZero : kStencilOpKeep, lamp[0].desc.stencilPassOpFront);
+    }
+}
+
+// With no light drawn the final pass reads a 16 x 16 light buffer cleared to no light: white in
+// the LDR buffer's encoding, black in the HDR one.
+TEST_F(PrePassRecordingTest, WithoutLightsTheFinalPassReadsASmallBufferOfNoLight)
+{
+    BuildDeferredScene(false);
+    if (HasFatalFailure())
+        return;
+    m_Sun->SetEnabled(false);
+    for (bool hdr : {false, true})
+    {
+        SCOPED_TRACE(hdr ? "HDR" : "LDR");
+        m_Camera->SetHDR(hdr);
+        m_Recording->ForgetRecords();
+        Render();
+        EXPECT_EQ(hdr, m_Camera->GetUsesHDRNow());
+        const ShaderLab::TexEnv* found =
+            ShaderLab::GetGlobalPropertySheet()->FindTexEnv(FastPropertyName("_LightBuffer").index);
+        ASSERT_NE(nullptr, found);
+        const RenderTexture* buffer = dynamic_cast<RenderTexture*>(found->GetTexture());
+        ASSERT_NE(nullptr, buffer);
+        EXPECT_EQ(16, buffer->GetWidth());
+        EXPECT_EQ(16, buffer->GetHeight());
+        const float level = hdr ? 0.0f : 1.0f;
+        int cleared = 0;
+        for (const RecordingGfxDevice::ClearCall& clear : m_Recording->GetClears())
+            cleared += clear.flags == kGfxClearColor && clear.color == ColorRGBA(level, level, level, level) ? 1 : 0;
+        EXPECT_EQ(1, cleared);
+    }
 }
 
 TEST(PrePassStencilTest, LayersLeftOutByLightsGetTheFourGroupBitsInOrder)
