@@ -92,6 +92,8 @@ void RecordingGfxDevice::ForgetRecords()
     m_Calls.clear();
     m_Clears.clear();
     m_StencilSets.clear();
+    m_BlendSets.clear();
+    m_DepthSets.clear();
     m_Readbacks.clear();
     m_Grabs.clear();
     m_ImmediateDraws.clear();
@@ -143,9 +145,9 @@ const DeviceRasterState* RecordingGfxDevice::CreateRasterState(const RasterState
     return m_RasterStates.GetOrCreate(state);
 }
 
-void RecordingGfxDevice::SetBlendState(const DeviceBlendState*, float)
+void RecordingGfxDevice::SetBlendState(const DeviceBlendState* state, float)
 {
-    Record("SetBlendState");
+    RecordState(m_BlendSets, state, 0, "SetBlendState");
 }
 
 void RecordingGfxDevice::SetRasterState(const DeviceRasterState*)
@@ -153,15 +155,14 @@ void RecordingGfxDevice::SetRasterState(const DeviceRasterState*)
     Record("SetRasterState");
 }
 
-void RecordingGfxDevice::SetDepthState(const DeviceDepthState*)
+void RecordingGfxDevice::SetDepthState(const DeviceDepthState* state)
 {
-    Record("SetDepthState");
+    RecordState(m_DepthSets, state, 0, "SetDepthState");
 }
 
 void RecordingGfxDevice::SetStencilState(const DeviceStencilState* state, int stencilRef)
 {
-    m_StencilSets.push_back({state ? state->sourceState : StencilStateDesc(), stencilRef, m_Calls.size()});
-    Record("SetStencilState");
+    RecordState(m_StencilSets, state, stencilRef, "SetStencilState");
 }
 
 void RecordingGfxDevice::SetUserFrontFaceFlip(bool)

@@ -194,15 +194,19 @@ public:
     };
     const std::vector<ClearCall>& GetClears() const { return m_Clears; }
 
-    // Each SetStencilState: the state's description, the reference and where it fell among the
-    // calls (the size of GetCalls before it).
-    struct StencilSet
+    // Each Set...State of a kind: the state's description, the stencil reference (0 for the other
+    // kinds) and where it fell among the calls (the size of GetCalls before it).
+    template <class Desc>
+    struct StateSet
     {
-        StencilStateDesc desc;
+        Desc desc;
         int reference;
         size_t callIndex;
     };
+    using StencilSet = StateSet<StencilStateDesc>;
     const std::vector<StencilSet>& GetStencilSets() const { return m_StencilSets; }
+    const std::vector<StateSet<BlendStateDesc>>& GetBlendSets() const { return m_BlendSets; }
+    const std::vector<StateSet<DepthStateDesc>>& GetDepthSets() const { return m_DepthSets; }
 
     // The operations called, by name, in order.
     const std::vector<std::string>& GetCalls() const { return m_Calls; }
@@ -361,11 +365,19 @@ protected:
 
 private:
     void Record(const char* name) { m_Calls.push_back(name); }
+    template <class Desc, class State>
+    void RecordState(std::vector<StateSet<Desc>>& sets, const State* state, int reference, const char* name)
+    {
+        sets.push_back({state ? state->sourceState : Desc(), reference, m_Calls.size()});
+        Record(name);
+    }
     RenderSurfaceHandle MakeSurface(const Surface& surface);
 
     std::vector<std::string> m_Calls;
     std::vector<ClearCall> m_Clears;
     std::vector<StencilSet> m_StencilSets;
+    std::vector<StateSet<BlendStateDesc>> m_BlendSets;
+    std::vector<StateSet<DepthStateDesc>> m_DepthSets;
     bool m_ValidState = true;
     std::vector<std::array<int, 6>> m_Readbacks;
     ColorRGBA m_Ambient = ColorRGBA(0, 0, 0, 0);

@@ -1112,6 +1112,25 @@ protected:
         return m_Recording->GetStencilSets();
     }
 
+    // The state set last before the call index given, and the one set first after it.
+    template <class Desc>
+    static const Desc* SetBefore(const std::vector<RecordingGfxDevice::StateSet<Desc>>& sets, size_t callIndex)
+    {
+        const Desc* found = nullptr;
+        for (const auto& set : sets)
+            if (set.callIndex < callIndex)
+                found = &set.desc;
+        return found;
+    }
+    template <class Desc>
+    static const Desc* SetAfter(const std::vector<RecordingGfxDevice::StateSet<Desc>>& sets, size_t callIndex)
+    {
+        for (const auto& set : sets)
+            if (set.callIndex > callIndex)
+                return &set.desc;
+        return nullptr;
+    }
+
     LightmapSettings* m_Lightmaps = nullptr;
     RecordingGfxDevice* m_Recording = nullptr;
     GfxCapabilities m_SavedCaps;
@@ -1245,7 +1264,8 @@ TEST_F(PrePassRecordingTest, ALeftoverIsLitByTheSunAndShadowedFromThePrePassMap)
 
 // A point lamp whose sphere lies wholly beyond the near plane marks the pixels inside its volume
 // in the stencil's bit 4 and lights only those, clearing the marks as it goes; with the camera
-// inside the sphere nothing is marked and the lamp's pass only compares the base pass's code.
+// inside the sphere nothing is marked, the lamp's pass only compares the base pass's code and
+// its depth test passes behind the scene.
 TEST_F(PrePassRecordingTest, ALampVolumeIsMarkedInTheStencilUnlessTheCameraIsInsideIt)
 {
     const struct
@@ -1289,6 +1309,34 @@ TEST_F(PrePassRecordingTest, ALampVolumeIsMarkedInTheStencilUnlessTheCameraIsIns
         EXPECT_EQ(c.marked ? 0x90 : 0x80, lamp[0].desc.readMask);
         EXPECT_EQ(c.marked ? kPrePassStencilVolumeMark : 0xFFu, lamp[0].desc.writeMask);
         EXPECT_EQ(c.marked ? kStencilOpZero : kStencilOpKeep, lamp[0].desc.stencilPassOpFront);
+        // Inside the sphere its back faces are drawn where they lie behind the scene.
+        const DepthStateDesc* depth = SetAfter(m_Recording->GetDepthSets(), lamp[0].callIndex);
+        ASSERT_NE(nullptr, depth);
+        EXPECT_EQ(c.marked ? kFuncLEqual : kFuncGreater, depth->depthFunc);
+        EXPECT_EQ(0, depth->depthWrite);
+    }
+}
+
+// The sun's lighting pass multiplies into the LDR light buffer (its encoding starts at white) and,
+// for an HDR camera, adds into the half-float one with the lighting shader's second pass.
+TEST_F(PrePassRecordingTest, AnHDRCameraLightsWithTheLightingShadersAddingPass)
+{
+    BuildDeferredScene(false);
+    if (HasFatalFailure())
+        return;
+    for (bool hdr : {false, true})
+    {
+        SCOPED_TRACE(hdr ? "HDR" : "LDR");
+        m_Camera->SetHDR(hdr);
+        std::vector<RecordingGfxDevice::StencilSet> sun;
+        for (const auto& set : RenderStencilSets())
+            if (set.desc.stencilEnable && set.desc.stencilFuncFront == kFuncEqual)
+                sun.push_back(set);
+        ASSERT_EQ(1u, sun.size());
+        const BlendStateDesc* blend = SetBefore(m_Recording->GetBlendSets(), sun[0].callIndex);
+        ASSERT_NE(nullptr, blend);
+        EXPECT_EQ(hdr ? kBlendOne : kBlendDstColor, blend->srcBlend);
+        EXPECT_EQ(hdr ? kBlendOne : kBlendZero, blend->dstBlend);
     }
 }
 
