@@ -130,6 +130,26 @@ Vector3f FloorPointOfPixel(int x, int y)
     return Vector3f((x + 0.5f) / kPixelsPerUnit - 2.0f, 0.0f, (y + 0.5f) / kPixelsPerUnit - 2.0f);
 }
 
+// The sample's "Diffuse" without its pre-pass passes: objects in it are left to the forward loop
+// after the pre-pass, and receive the sun's shadow there.
+std::string ForwardOnlyDiffuseSource()
+{
+    std::ifstream file(ORVUN_DIFFUSE_SHADER);
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string source = text.str();
+    const size_t prePass = source.find("    Pass {\n        Name \"PREPASS\"");
+    const size_t subShaderEnd = source.find("\n}\nSubShader {", prePass);
+    if (prePass == std::string::npos || subShaderEnd == std::string::npos)
+        return "";
+    source.erase(prePass, subShaderEnd - prePass);
+    const size_t name = source.find("Shader \"Diffuse\"");
+    if (name == std::string::npos)
+        return "";
+    source.replace(name, 16, "Shader \"Test/ForwardOnlyDiffuse\"");
+    return source;
+}
+
 class ShadowSceneTest : public RendererTest
 {
 protected:
@@ -190,12 +210,19 @@ protected:
         return &mesh;
     }
 
+    // A material of the shader with the white texture.
+    Orvun::Material* WhiteMaterial(Shader* shader)
+    {
+        Orvun::Material* material = Orvun::Material::CreateWithShader(shader, 0);
+        material->SetTexture(FastPropertyName("_MainTex"), WhiteTexture());
+        return material;
+    }
+
     MeshRenderer& Diffuse(const char* name, Mesh* mesh, const Vector3f& position)
     {
         Shader* diffuse = m_Mapper->FindShader("Diffuse");
         EXPECT_NE(nullptr, diffuse);
-        Orvun::Material* material = Orvun::Material::CreateWithShader(diffuse, 0);
-        material->SetTexture(FastPropertyName("_MainTex"), WhiteTexture());
+        Orvun::Material* material = WhiteMaterial(diffuse);
         MeshRenderer& renderer = NewMeshRenderer(name, mesh, position);
         renderer.SetMaterialCount(1);
         renderer.SetMaterial(material, 0);
@@ -736,6 +763,14 @@ protected:
         RenderTexture::SetActive(nullptr);
     }
 
+    // The sample's "Diffuse" without its pre-pass passes, named in the shader map.
+    Shader* ForwardOnlyDiffuse()
+    {
+        const std::string source = ForwardOnlyDiffuseSource();
+        EXPECT_NE("", source);
+        return source.empty() ? nullptr : MakeShader(source);
+    }
+
     Light* m_Lamp = nullptr;
     ScreenManager m_Screen;
 };
@@ -862,8 +897,7 @@ TEST_F(PrePassSceneTest, AForwardOnlyObjectIsDrawnAfterThePrePass)
         return;
     Shader* unlit = m_Mapper->FindShader("Unlit/Texture");
     ASSERT_NE(nullptr, unlit);
-    Orvun::Material* material = Orvun::Material::CreateWithShader(unlit, 0);
-    material->SetTexture(FastPropertyName("_MainTex"), WhiteTexture());
+    Orvun::Material* material = WhiteMaterial(unlit);
     // Flat on the floor a little above it, off the cube, facing up.
     MeshRenderer& patch = NewMeshRenderer("patch", FloorMesh(), Vector3f(0, 0.01f, 0));
     patch.GetGameObject()->GetTransform()->SetLocalScale(Vector3f(0.1f, 1.0f, 0.1f));
@@ -894,26 +928,6 @@ TEST_F(PrePassSceneTest, TheFloorsOuterColumnsAreLitUnderAPerspectiveCamera)
     }
 }
 
-// The sample's "Diffuse" without its pre-pass passes: objects in it are left to the forward loop
-// after the pre-pass, and receive the sun's shadow there.
-std::string ForwardOnlyDiffuseSource()
-{
-    std::ifstream file(ORVUN_DIFFUSE_SHADER);
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string source = text.str();
-    const size_t prePass = source.find("    Pass {\n        Name \"PREPASS\"");
-    const size_t subShaderEnd = source.find("\n}\nSubShader {", prePass);
-    if (prePass == std::string::npos || subShaderEnd == std::string::npos)
-        return "";
-    source.erase(prePass, subShaderEnd - prePass);
-    const size_t name = source.find("Shader \"Diffuse\"");
-    if (name == std::string::npos)
-        return "";
-    source.replace(name, 16, "Shader \"Test/ForwardOnlyDiffuse\"");
-    return source;
-}
-
 // The floor drawn by the forward loop after the pre-pass reads the sun's map that the pre-pass
 // rendered for its own lights: the cube's shadow falls on it as on a deferred floor, and the
 // casters are drawn once, into that one map.
@@ -922,13 +936,9 @@ TEST_F(PrePassSceneTest, AForwardFloorAfterThePrePassReceivesTheSunsShadowFromIt
     BuildDeferredScene(false, 1);
     if (HasFatalFailure())
         return;
-    const std::string source = ForwardOnlyDiffuseSource();
-    ASSERT_NE("", source);
-    Shader* forwardOnly = MakeShader(source);
+    Shader* forwardOnly = ForwardOnlyDiffuse();
     ASSERT_NE(nullptr, forwardOnly);
-    Orvun::Material* material = Orvun::Material::CreateWithShader(forwardOnly, 0);
-    material->SetTexture(FastPropertyName("_MainTex"), WhiteTexture());
-    m_Floor->SetMaterial(material, 0);
+    m_Floor->SetMaterial(WhiteMaterial(forwardOnly), 0);
     RenderEachWayOfComparing([this] {
         const uint32_t before = m_Device->GetFrameStats().GetCounters().shadowCasters;
         Render();
@@ -1001,9 +1011,7 @@ TEST_F(PrePassSceneTest, ObjectsThePrePassDidNotDrawJoinTheDepthNormalsTexture)
     BuildDeferredScene(false);
     if (HasFatalFailure())
         return;
-    const std::string source = ForwardOnlyDiffuseSource();
-    ASSERT_NE("", source);
-    Shader* forwardOnly = MakeShader(source);
+    Shader* forwardOnly = ForwardOnlyDiffuse();
     ASSERT_NE(nullptr, forwardOnly);
     Shader* diffuse = m_Mapper->FindShader("Diffuse");
     Shader* transparent = m_Mapper->FindShader("Transparent/Diffuse");
@@ -1023,8 +1031,7 @@ TEST_F(PrePassSceneTest, ObjectsThePrePassDidNotDrawJoinTheDepthNormalsTexture)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Orvun::Material* material = Orvun::Material::CreateWithShader(c.shader, 0);
-        material->SetTexture(FastPropertyName("_MainTex"), WhiteTexture());
+        Orvun::Material* material = WhiteMaterial(c.shader);
         material->SetCustomRenderQueue(c.queue);
         m_Cube->SetMaterial(material, 0);
         RenderAndExpectDepthNormals(c.depth);
@@ -1197,9 +1204,7 @@ TEST_F(PrePassRecordingTest, ALeftoverIsLitByTheSunAndShadowedFromThePrePassMap)
     BuildDeferredScene(false, 1);
     if (HasFatalFailure())
         return;
-    const std::string source = ForwardOnlyDiffuseSource();
-    ASSERT_NE("", source);
-    Shader* forwardOnly = MakeShader(source);
+    Shader* forwardOnly = ForwardOnlyDiffuse();
     ASSERT_NE(nullptr, forwardOnly);
     struct TargetPass
     {
@@ -1223,8 +1228,7 @@ TEST_F(PrePassRecordingTest, ALeftoverIsLitByTheSunAndShadowedFromThePrePassMap)
     const Vector4f sun(kSunColor.r * kSunIntensity, kSunColor.g * kSunIntensity, kSunColor.b * kSunIntensity,
                        kSunIntensity);
     Orvun::Material* deferredFloor = dynamic_cast<Orvun::Material*>(m_Floor->MaterialAt(0).Resolve());
-    Orvun::Material* forwardFloor = Orvun::Material::CreateWithShader(forwardOnly, 0);
-    forwardFloor->SetTexture(FastPropertyName("_MainTex"), WhiteTexture());
+    Orvun::Material* forwardFloor = WhiteMaterial(forwardOnly);
     const struct
     {
         const char* name;
