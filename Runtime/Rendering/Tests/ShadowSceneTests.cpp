@@ -1143,6 +1143,47 @@ protected:
     GfxCapabilities m_SavedCaps;
 };
 
+// A deferred frame's passes draw in turn into the camera's depth texture (the device cannot read
+// the pre-pass's depth), the normals buffer (base pass), the light buffer (lights), the camera's
+// intermediate target (final pass) and the screen (the target's copy).
+TEST_F(PrePassRecordingTest, TheBaseLightingAndFinalPassesDrawIntoTheirBuffersInTurn)
+{
+    BuildDeferredScene(false);
+    if (HasFatalFailure())
+        return;
+    std::vector<std::pair<RenderSurfaceHandle, bool>> surfaces; // and whether it was the target
+    m_Recording->SetProgramsHook([&] {
+        const RenderSurfaceHandle active = m_Recording->GetActiveRenderColorSurface(0);
+        const RenderTexture* target = m_Camera->GetCurrentTargetTexture();
+        if (surfaces.empty() || surfaces.back().first != active)
+            surfaces.emplace_back(active, target && target->GetColorSurfaceHandle() == active);
+    });
+    Render();
+    m_Recording->SetProgramsHook(nullptr);
+    auto global = [](const char* name) -> RenderSurfaceHandle {
+        const ShaderLab::TexEnv* found = ShaderLab::GetGlobalPropertySheet()->FindTexEnv(FastPropertyName(name).index);
+        const RenderTexture* texture = found ? dynamic_cast<RenderTexture*>(found->GetTexture()) : nullptr;
+        return texture ? texture->GetColorSurfaceHandle() : nullptr;
+    };
+    const std::pair<RenderSurfaceHandle, const char*> named[] = {
+        {global("_CameraDepthTexture"), "depth"},
+        {global("_CameraNormalsTexture"), "normals"},
+        {global("_LightBuffer"), "light"},
+    };
+    std::vector<std::string> steps;
+    for (const auto& [surface, isTarget] : surfaces)
+    {
+        std::string step = isTarget                                           ? "target"
+                           : surface == m_Recording->GetBackBufferColorSurface() ? "screen"
+                                                                                 : "other";
+        for (const auto& [handle, name] : named)
+            if (handle && surface == handle)
+                step = name;
+        steps.push_back(step);
+    }
+    EXPECT_EQ((std::vector<std::string>{"depth", "normals", "light", "target", "screen"}), steps);
+}
+
 // The sun lights every pixel the base pass drew while it is realtime; baked into lightmaps, it
 // lights only the objects that need realtime light (not lightmapped: the cube) and, with dual
 // lightmaps, in a second pass the lightmapped ones too (the floor) inside the shadow distance.
