@@ -513,8 +513,8 @@ int ContentPlan::AddToolkitObject(const json& entry, const char* kind, const std
     return script;
 }
 
-int ContentPlan::AddToolkitSheet(const json& entry, const std::string& file, int level, const std::string& path,
-                                 const std::string& name)
+std::pair<int, int> ContentPlan::AddToolkitSheet(const json& entry, const std::string& file, int level,
+                                                 const std::string& path, const std::string& name)
 {
     const json* id = Find(entry, "id");
     const auto declared = [&](const char* suffix) {
@@ -527,8 +527,7 @@ int ContentPlan::AddToolkitSheet(const json& entry, const std::string& file, int
     material.fields = {{"m_Name", name}};
     material.material = {{"shader", RequireReference(entry, "shader", path, "the Shader its material draws with")},
                          {"properties", {{"_MainTex", {{"texture", Ref(m_Objects[textureIndex].id)}}}}}};
-    const int materialIndex = Add(std::move(material), declared(".material"));
-    return materialIndex;
+    return {textureIndex, Add(std::move(material), declared(".material"))};
 }
 
 // An atlas: a game object with the atlas component, a texture the sprites are packed into and a
@@ -573,11 +572,10 @@ void ContentPlan::ReadUIAtlas(const json& entry, const std::string& file, int le
                            {"trim", trim},
                            {"jsonPath", spritePath}});
     }
-    const int material = AddToolkitSheet(entry, file, level, path, name);
+    const auto [texture, material] = AddToolkitSheet(entry, file, level, path, name);
     const int component = AddToolkitObject(entry, "uiAtlas", file, level, path,
                                            {{"material", Ref(m_Objects[material].id)}, {"coordinates", 0}});
-    PlannedObject& texture = m_Objects[size_t(material) - 1];
-    texture.uiAtlas = {{"sprites", sprites}, {"maxSize", maxSize}, {"component", component}};
+    m_Objects[size_t(texture)].uiAtlas = {{"sprites", sprites}, {"maxSize", maxSize}, {"component", component}};
 }
 
 // A typeface: bitmap, baked from a font file into its own texture or into an atlas as one sprite,
@@ -628,8 +626,8 @@ void ContentPlan::ReadUITypeface(const json& entry, const std::string& file, int
     {
         if (Find(entry, "atlasSpriteName"))
             FailAt(path + ".atlasSpriteName", "is given only with \"atlas\"");
-        const int material = AddToolkitSheet(entry, file, level, path, name);
-        typeface["sheet"] = material - 1;
+        const auto [texture, material] = AddToolkitSheet(entry, file, level, path, name);
+        typeface["sheet"] = texture;
         fields["ownMaterial"] = Ref(m_Objects[material].id);
     }
     const int component = AddToolkitObject(entry, "uiTypeface", file, level, path, fields);
