@@ -112,6 +112,19 @@ int ClassOf(const json& object, const std::string& path)
     return classID;
 }
 
+// An object of the class declared at the path, in the file of the level.
+PlannedObject PlannedAt(int classID, const std::string& file, int level, const std::string& path,
+                        const std::string& fieldsPath)
+{
+    PlannedObject planned;
+    planned.file = file;
+    planned.classID = classID;
+    planned.level = level;
+    planned.declaredAt = path;
+    planned.fieldsPath = fieldsPath;
+    return planned;
+}
+
 // The description's fields; the keys the tool sets itself may not be among them.
 json FieldsOf(const json& object, const std::string& path, std::initializer_list<const char*> owned,
               const char* owner)
@@ -481,21 +494,11 @@ int ContentPlan::AddToolkitObject(const json& entry, const char* kind, const std
             FailAt(path + ".fields." + it.key(), std::string("is set from the \"") + kind + "\" entry and cannot be given");
         fields[it.key()] = it.value();
     }
-    PlannedObject gameObject;
-    gameObject.file = file;
-    gameObject.classID = Orvun::GameObject::kClassID;
-    gameObject.level = level;
-    gameObject.declaredAt = path;
-    gameObject.fieldsPath = path;
+    PlannedObject gameObject = PlannedAt(Orvun::GameObject::kClassID, file, level, path, path);
     gameObject.fields = {{"m_Name", name}, {"m_IsActive", true}, {"m_Layer", 0}, {"m_Tag", 0}};
     const int index = Add(std::move(gameObject), json::object());
     const int transform = ReadTransform(json::object(), index, -1, path);
-    PlannedObject component;
-    component.file = file;
-    component.classID = ClassID::MonoBehaviour;
-    component.level = level;
-    component.declaredAt = path;
-    component.fieldsPath = path + ".fields";
+    PlannedObject component = PlannedAt(ClassID::MonoBehaviour, file, level, path, path + ".fields");
     component.fields = fields;
     component.fields["m_GameObject"] = Ref(m_Objects[index].id);
     json declaration = json::object();
@@ -510,32 +513,21 @@ int ContentPlan::AddToolkitObject(const json& entry, const char* kind, const std
     return script;
 }
 
-int ContentPlan::AddToolkitSheet(const json& entry, const std::string& file, int level, const std::string& path,
-                                 const std::string& name)
+std::pair<int, int> ContentPlan::AddToolkitSheet(const json& entry, const std::string& file, int level,
+                                                 const std::string& path, const std::string& name)
 {
     const json* id = Find(entry, "id");
     const auto declared = [&](const char* suffix) {
         return id && id->is_string() ? json{{"id", id->get<std::string>() + suffix}} : json::object();
     };
-    PlannedObject texture;
-    texture.file = file;
-    texture.classID = ClassID::Texture2D;
-    texture.level = level;
-    texture.declaredAt = path;
-    texture.fieldsPath = path;
+    PlannedObject texture = PlannedAt(ClassID::Texture2D, file, level, path, path);
     texture.fields = {{"m_Name", name}, {"m_TextureSettings", {{"m_WrapMode", 1}}}};
     const int textureIndex = Add(std::move(texture), declared(".texture"));
-    PlannedObject material;
-    material.file = file;
-    material.classID = ClassID::Material;
-    material.level = level;
-    material.declaredAt = path;
-    material.fieldsPath = path;
+    PlannedObject material = PlannedAt(ClassID::Material, file, level, path, path);
     material.fields = {{"m_Name", name}};
     material.material = {{"shader", RequireReference(entry, "shader", path, "the Shader its material draws with")},
                          {"properties", {{"_MainTex", {{"texture", Ref(m_Objects[textureIndex].id)}}}}}};
-    const int materialIndex = Add(std::move(material), declared(".material"));
-    return materialIndex;
+    return {textureIndex, Add(std::move(material), declared(".material"))};
 }
 
 // An atlas: a game object with the atlas component, a texture the sprites are packed into and a
@@ -580,11 +572,10 @@ void ContentPlan::ReadUIAtlas(const json& entry, const std::string& file, int le
                            {"trim", trim},
                            {"jsonPath", spritePath}});
     }
-    const int material = AddToolkitSheet(entry, file, level, path, name);
+    const auto [texture, material] = AddToolkitSheet(entry, file, level, path, name);
     const int component = AddToolkitObject(entry, "uiAtlas", file, level, path,
                                            {{"material", Ref(m_Objects[material].id)}, {"coordinates", 0}});
-    PlannedObject& texture = m_Objects[size_t(material) - 1];
-    texture.uiAtlas = {{"sprites", sprites}, {"maxSize", maxSize}, {"component", component}};
+    m_Objects[size_t(texture)].uiAtlas = {{"sprites", sprites}, {"maxSize", maxSize}, {"component", component}};
 }
 
 // A typeface: bitmap, baked from a font file into its own texture or into an atlas as one sprite,
@@ -635,8 +626,8 @@ void ContentPlan::ReadUITypeface(const json& entry, const std::string& file, int
     {
         if (Find(entry, "atlasSpriteName"))
             FailAt(path + ".atlasSpriteName", "is given only with \"atlas\"");
-        const int material = AddToolkitSheet(entry, file, level, path, name);
-        typeface["sheet"] = material - 1;
+        const auto [texture, material] = AddToolkitSheet(entry, file, level, path, name);
+        typeface["sheet"] = texture;
         fields["ownMaterial"] = Ref(m_Objects[material].id);
     }
     const int component = AddToolkitObject(entry, "uiTypeface", file, level, path, fields);
@@ -744,12 +735,7 @@ int ContentPlan::ReadGameObject(const json& object, const std::string& file, int
     const size_t depth = parentPath.empty() ? 0 : std::count(parentPath.begin(), parentPath.end(), '/') + 1;
     if (depth >= kMaxHierarchyDepth)
         FailAt(path, "is nested below " + std::to_string(kMaxHierarchyDepth) + " levels of game objects");
-    PlannedObject gameObject;
-    gameObject.file = file;
-    gameObject.classID = Orvun::GameObject::kClassID;
-    gameObject.level = level;
-    gameObject.declaredAt = path;
-    gameObject.fieldsPath = path;
+    PlannedObject gameObject = PlannedAt(Orvun::GameObject::kClassID, file, level, path, path);
     gameObject.fields = GameObjectFields(object, path);
     const std::string name = gameObject.fields["m_Name"].get<std::string>();
     const int index = Add(std::move(gameObject), object);

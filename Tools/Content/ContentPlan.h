@@ -145,9 +145,9 @@ private:
     // The game object holding a toolkit asset's script component, which takes the entry's id.
     int AddToolkitObject(const nlohmann::json& entry, const char* kind, const std::string& file, int level,
                          const std::string& path, nlohmann::json fields);
-    // A texture and a material of the shader showing it, named after the toolkit asset.
-    int AddToolkitSheet(const nlohmann::json& entry, const std::string& file, int level, const std::string& path,
-                        const std::string& name);
+    // A texture and a material of the shader showing it, named after the toolkit asset: their indices.
+    std::pair<int, int> AddToolkitSheet(const nlohmann::json& entry, const std::string& file, int level,
+                                        const std::string& path, const std::string& name);
     void ReadUIAtlas(const nlohmann::json& entry, const std::string& file, int level, const std::string& path);
     void ReadUITypeface(const nlohmann::json& entry, const std::string& file, int level, const std::string& path);
     void ReadAudio(const nlohmann::json& object, const std::string& path, PlannedObject& planned);

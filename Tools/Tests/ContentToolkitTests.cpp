@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/Path.h"
@@ -26,6 +27,7 @@
 #include "Runtime/Text/Font.h"
 #include "Tools/Common/ToolScripting.h"
 #include "Tools/Tests/ContentFixture.h"
+#include "Tools/Tests/ManagedFields.h"
 #include "Tools/Tests/ToolPrograms.h"
 
 using nlohmann::json;
@@ -120,7 +122,7 @@ protected:
     // The built scripts running with their script assets read.
     void StartScripts()
     {
-        ASSERT_TRUE(m_Scripting.Start(m_Data, {"OrvunEngine.dll", "", "OrvunGame.dll"}));
+        ASSERT_TRUE(m_Scripting->Start(m_Data, {"OrvunEngine.dll", "", "OrvunGame.dll"}));
         for (int asset = 2; asset <= 3; ++asset)
             Load("sharedassets0.assets", asset);
     }
@@ -131,29 +133,12 @@ protected:
         return component ? component->GetInstance() : nullptr;
     }
 
-    static MonoObject* Field(MonoObject* object, const char* name)
-    {
-        MonoObject* value = nullptr;
-        mono_field_get_value(object, mono_class_get_field_from_name(mono_object_get_class(object), name), &value);
-        return value;
-    }
-    template <class T>
-    static T Value(MonoObject* object, const char* name)
-    {
-        T value{};
-        mono_field_get_value(object, mono_class_get_field_from_name(mono_object_get_class(object), name), &value);
-        return value;
-    }
-    static std::string Text(MonoObject* object, const char* name)
-    {
-        return ConvertManagedString(reinterpret_cast<MonoString*>(Field(object, name)));
-    }
     // The elements of a List<T> of class instances.
     static std::vector<MonoObject*> Elements(MonoObject* list)
     {
         std::vector<MonoObject*> elements;
-        const int count = Value<SInt32>(list, "_size");
-        MonoArray* items = reinterpret_cast<MonoArray*>(Field(list, "_items"));
+        const int count = ManagedValue<SInt32>(list, "_size");
+        MonoArray* items = reinterpret_cast<MonoArray*>(ManagedField(list, "_items"));
         for (int i = 0; i < count; ++i)
             elements.push_back(GetManagedObjectArrayElement(items, size_t(i)));
         return elements;
@@ -163,8 +148,8 @@ protected:
         std::vector<int> values;
         if (!list)
             return values;
-        const int count = Value<SInt32>(list, "_size");
-        MonoArray* items = reinterpret_cast<MonoArray*>(Field(list, "_items"));
+        const int count = ManagedValue<SInt32>(list, "_size");
+        MonoArray* items = reinterpret_cast<MonoArray*>(ManagedField(list, "_items"));
         for (int i = 0; i < count; ++i)
             values.push_back(GetManagedArrayStart<SInt32>(items)[i]);
         return values;
@@ -212,7 +197,14 @@ protected:
         EXPECT_EQ(message, Fault(log));
     }
 
-    ToolScripting m_Scripting;
+    // Stopped before the object model stops, whose objects it hosts.
+    void TearDown() override
+    {
+        m_Scripting.reset();
+        ContentTest::TearDown();
+    }
+
+    std::unique_ptr<ToolScripting> m_Scripting = std::make_unique<ToolScripting>();
 };
 
 bool Apart(const PixelRect& a, const PixelRect& b, int gap)
@@ -239,14 +231,14 @@ TEST_F(ContentToolkitTest, AnAtlasPacksItsSpritesInFileOrderWithBordersAndTrimme
     StartScripts();
     MonoObject* atlas = Instance(100);
     ASSERT_NE(nullptr, atlas);
-    EXPECT_EQ(0, Value<SInt32>(atlas, "coordinates")) << "Pixels";
-    const std::vector<MonoObject*> sprites = Elements(Field(atlas, "sprites"));
+    EXPECT_EQ(0, ManagedValue<SInt32>(atlas, "coordinates")) << "Pixels";
+    const std::vector<MonoObject*> sprites = Elements(ManagedField(atlas, "sprites"));
     ASSERT_EQ(3u, sprites.size());
-    EXPECT_EQ("button", Text(sprites[0], "name"));
-    EXPECT_EQ("frame", Text(sprites[1], "name"));
-    EXPECT_EQ("bar", Text(sprites[2], "name"));
+    EXPECT_EQ("button", ManagedText(sprites[0], "name"));
+    EXPECT_EQ("frame", ManagedText(sprites[1], "name"));
+    EXPECT_EQ("bar", ManagedText(sprites[2], "name"));
 
-    Orvun::Material* material = CheckedObjectCast<Orvun::Material>(GetManagedCachedPtr(Field(atlas, "material")));
+    Orvun::Material* material = CheckedObjectCast<Orvun::Material>(GetManagedCachedPtr(ManagedField(atlas, "material")));
     ASSERT_NE(nullptr, material);
     ASSERT_NE(nullptr, material->GetShader());
     EXPECT_STREQ("UI/Colored", material->GetShader()->GetName());
@@ -280,14 +272,14 @@ TEST_F(ContentToolkitTest, AnAtlasPacksItsSpritesInFileOrderWithBordersAndTrimme
     EXPECT_EQ(frame.y + 2, frameInner.y);
     EXPECT_EQ(2, frameInner.width);
     EXPECT_EQ(2, frameInner.height);
-    EXPECT_FLOAT_EQ(0.25f, Value<float>(sprites[1], "padLeft"));
-    EXPECT_FLOAT_EQ(0.25f, Value<float>(sprites[1], "padTop"));
-    EXPECT_FLOAT_EQ(0.0f, Value<float>(sprites[1], "padRight"));
-    EXPECT_FLOAT_EQ(0.0f, Value<float>(sprites[1], "padBottom"));
+    EXPECT_FLOAT_EQ(0.25f, ManagedValue<float>(sprites[1], "padLeft"));
+    EXPECT_FLOAT_EQ(0.25f, ManagedValue<float>(sprites[1], "padTop"));
+    EXPECT_FLOAT_EQ(0.0f, ManagedValue<float>(sprites[1], "padRight"));
+    EXPECT_FLOAT_EQ(0.0f, ManagedValue<float>(sprites[1], "padBottom"));
     const PixelRect barInner = RectOf(sprites[2], "innerRect");
     EXPECT_TRUE(barInner.x == bar.x && barInner.y == bar.y && barInner.width == 6 && barInner.height == 4)
         << "no border: the inner rectangle is the outer one";
-    EXPECT_FLOAT_EQ(0.0f, Value<float>(sprites[0], "padLeft"));
+    EXPECT_FLOAT_EQ(0.0f, ManagedValue<float>(sprites[0], "padLeft"));
 
     Orvun::GameObject* holder = CheckedObjectCast<MonoBehaviour>(Load("sharedassets0.assets", 100))->GetGameObject();
     ASSERT_NE(nullptr, holder);
@@ -382,20 +374,20 @@ TEST_F(ContentToolkitTest, ABitmapTypefaceHoldsTheFacesGlyphsOnItsOwnWhiteTextur
     StartScripts();
     MonoObject* typeface = Instance(200);
     ASSERT_NE(nullptr, typeface);
-    MonoObject* set = Field(typeface, "glyphData");
+    MonoObject* set = ManagedField(typeface, "glyphData");
     ASSERT_NE(nullptr, set);
     const Face reference(16);
-    EXPECT_EQ(16, Value<SInt32>(set, "fontSize"));
-    EXPECT_EQ(int(std::lround(reference->size->metrics.ascender / 64.0)), Value<SInt32>(set, "baseLine"));
-    const std::vector<MonoObject*> glyphs = Elements(Field(set, "glyphs"));
+    EXPECT_EQ(16, ManagedValue<SInt32>(set, "fontSize"));
+    EXPECT_EQ(int(std::lround(reference->size->metrics.ascender / 64.0)), ManagedValue<SInt32>(set, "baseLine"));
+    const std::vector<MonoObject*> glyphs = Elements(ManagedField(set, "glyphs"));
     ASSERT_EQ(4u, glyphs.size());
 
-    Orvun::Material* material = CheckedObjectCast<Orvun::Material>(GetManagedCachedPtr(Field(typeface, "ownMaterial")));
+    Orvun::Material* material = CheckedObjectCast<Orvun::Material>(GetManagedCachedPtr(ManagedField(typeface, "ownMaterial")));
     ASSERT_NE(nullptr, material);
     Texture2D* texture = CheckedObjectCast<Texture2D>(material->GetTexture(FastPropertyName("_MainTex")));
     ASSERT_NE(nullptr, texture);
-    EXPECT_EQ(texture->ImageWidth(), Value<SInt32>(set, "textureWidth"));
-    EXPECT_EQ(texture->ImageHeight(), Value<SInt32>(set, "textureHeight"));
+    EXPECT_EQ(texture->ImageWidth(), ManagedValue<SInt32>(set, "textureWidth"));
+    EXPECT_EQ(texture->ImageHeight(), ManagedValue<SInt32>(set, "textureHeight"));
     EXPECT_EQ(kTexFormatRGBA32, texture->GetTextureFormat());
 
     const char codes[] = {'A', 'V', 'j', ' '};
@@ -403,18 +395,18 @@ TEST_F(ContentToolkitTest, ABitmapTypefaceHoldsTheFacesGlyphsOnItsOwnWhiteTextur
     {
         SCOPED_TRACE(codes[i]);
         MonoObject* glyph = glyphs[i];
-        EXPECT_EQ(codes[i], Value<SInt32>(glyph, "code"));
-        EXPECT_EQ(15, Value<SInt32>(glyph, "channel"));
+        EXPECT_EQ(codes[i], ManagedValue<SInt32>(glyph, "code"));
+        EXPECT_EQ(15, ManagedValue<SInt32>(glyph, "channel"));
         FT_Load_Char(reference.Get(), FT_ULong(codes[i]), FT_LOAD_NO_HINTING | FT_LOAD_RENDER);
         const FT_GlyphSlot slot = reference->glyph;
-        EXPECT_EQ(int(std::lround(slot->advance.x / 64.0)), Value<SInt32>(glyph, "advance"));
-        EXPECT_EQ(int(slot->bitmap.width), Value<SInt32>(glyph, "width"));
-        EXPECT_EQ(int(slot->bitmap.rows), Value<SInt32>(glyph, "height"));
-        EXPECT_EQ(slot->bitmap_left, Value<SInt32>(glyph, "offsetX"));
+        EXPECT_EQ(int(std::lround(slot->advance.x / 64.0)), ManagedValue<SInt32>(glyph, "advance"));
+        EXPECT_EQ(int(slot->bitmap.width), ManagedValue<SInt32>(glyph, "width"));
+        EXPECT_EQ(int(slot->bitmap.rows), ManagedValue<SInt32>(glyph, "height"));
+        EXPECT_EQ(slot->bitmap_left, ManagedValue<SInt32>(glyph, "offsetX"));
         // Down from the line's top: the ascent above the glyph's top row.
         EXPECT_EQ(int(std::lround(reference->size->metrics.ascender / 64.0)) - slot->bitmap_top,
-                  Value<SInt32>(glyph, "offsetY"));
-        const PixelRect at{Value<SInt32>(glyph, "x"), Value<SInt32>(glyph, "y"), int(slot->bitmap.width),
+                  ManagedValue<SInt32>(glyph, "offsetY"));
+        const PixelRect at{ManagedValue<SInt32>(glyph, "x"), ManagedValue<SInt32>(glyph, "y"), int(slot->bitmap.width),
                            int(slot->bitmap.rows)};
         ASSERT_LE(at.x + at.width, texture->ImageWidth());
         ASSERT_LE(at.y + at.height, texture->ImageHeight());
@@ -437,7 +429,7 @@ TEST_F(ContentToolkitTest, ABitmapTypefaceHoldsTheFacesGlyphsOnItsOwnWhiteTextur
         if (pixels != 0)
             expected.insert(expected.end(), {codes[p], pixels});
     }
-    EXPECT_EQ(expected, Integers(Field(glyphs[1], "kerningPairs")));
+    EXPECT_EQ(expected, Integers(ManagedField(glyphs[1], "kerningPairs")));
 }
 
 TEST_F(ContentToolkitTest, ABitmapTypefaceInAnAtlasIsOneSpriteOfIt)
@@ -452,30 +444,30 @@ TEST_F(ContentToolkitTest, ABitmapTypefaceInAnAtlasIsOneSpriteOfIt)
     MonoObject* atlas = Instance(100);
     MonoObject* typeface = Instance(200);
     ASSERT_TRUE(atlas && typeface);
-    const std::vector<MonoObject*> sprites = Elements(Field(atlas, "sprites"));
+    const std::vector<MonoObject*> sprites = Elements(ManagedField(atlas, "sprites"));
     ASSERT_EQ(2u, sprites.size());
-    EXPECT_EQ("button", Text(sprites[0], "name"));
-    EXPECT_EQ("title", Text(sprites[1], "name"));
-    EXPECT_EQ(atlas, Field(typeface, "sourceAtlas"));
-    EXPECT_EQ(nullptr, Field(typeface, "ownMaterial"));
-    MonoObject* set = Field(typeface, "glyphData");
-    EXPECT_EQ("title", Text(set, "atlasSpriteName"));
+    EXPECT_EQ("button", ManagedText(sprites[0], "name"));
+    EXPECT_EQ("title", ManagedText(sprites[1], "name"));
+    EXPECT_EQ(atlas, ManagedField(typeface, "sourceAtlas"));
+    EXPECT_EQ(nullptr, ManagedField(typeface, "ownMaterial"));
+    MonoObject* set = ManagedField(typeface, "glyphData");
+    EXPECT_EQ("title", ManagedText(set, "atlasSpriteName"));
     const PixelRect title = RectOf(sprites[1], "outerRect");
-    EXPECT_EQ(title.width, Value<SInt32>(set, "textureWidth"));
-    EXPECT_EQ(title.height, Value<SInt32>(set, "textureHeight"));
+    EXPECT_EQ(title.width, ManagedValue<SInt32>(set, "textureWidth"));
+    EXPECT_EQ(title.height, ManagedValue<SInt32>(set, "textureHeight"));
 
     // Each glyph's coverage sits at its rectangle inside the title sprite.
-    Orvun::Material* material = CheckedObjectCast<Orvun::Material>(GetManagedCachedPtr(Field(atlas, "material")));
+    Orvun::Material* material = CheckedObjectCast<Orvun::Material>(GetManagedCachedPtr(ManagedField(atlas, "material")));
     Texture2D* texture = CheckedObjectCast<Texture2D>(material->GetTexture(FastPropertyName("_MainTex")));
     ASSERT_NE(nullptr, texture);
     const Face reference(16);
-    for (MonoObject* glyph : Elements(Field(set, "glyphs")))
+    for (MonoObject* glyph : Elements(ManagedField(set, "glyphs")))
     {
-        const int code = Value<SInt32>(glyph, "code");
+        const int code = ManagedValue<SInt32>(glyph, "code");
         SCOPED_TRACE(code);
         FT_Load_Char(reference.Get(), FT_ULong(code), FT_LOAD_NO_HINTING | FT_LOAD_RENDER);
         const FT_Bitmap& bitmap = reference->glyph->bitmap;
-        const int gx = title.x + Value<SInt32>(glyph, "x"), gy = title.y + Value<SInt32>(glyph, "y");
+        const int gx = title.x + ManagedValue<SInt32>(glyph, "x"), gy = title.y + ManagedValue<SInt32>(glyph, "y");
         for (int y = 0; y < int(bitmap.rows); ++y)
             for (int x = 0; x < int(bitmap.width); ++x)
                 ASSERT_EQ(bitmap.buffer[y * bitmap.pitch + x], TexelAt(*texture, gx + x, gy + y).a) << x << ", " << y;
@@ -493,11 +485,11 @@ TEST_F(ContentToolkitTest, ADynamicTypefaceReferencesItsFont)
     StartScripts();
     MonoObject* typeface = Instance(200);
     ASSERT_NE(nullptr, typeface);
-    Font* font = CheckedObjectCast<Font>(GetManagedCachedPtr(Field(typeface, "dynamicSource")));
+    Font* font = CheckedObjectCast<Font>(GetManagedCachedPtr(ManagedField(typeface, "dynamicSource")));
     ASSERT_NE(nullptr, font);
     EXPECT_TRUE(font->IsDynamic());
-    EXPECT_EQ(16, Value<SInt32>(typeface, "dynamicSizeValue"));
-    EXPECT_EQ(0, Value<SInt32>(Field(typeface, "glyphData"), "fontSize")) << "no glyphs of its own";
+    EXPECT_EQ(16, ManagedValue<SInt32>(typeface, "dynamicSizeValue"));
+    EXPECT_EQ(0, ManagedValue<SInt32>(ManagedField(typeface, "glyphData"), "fontSize")) << "no glyphs of its own";
 }
 
 TEST_F(ContentToolkitTest, TypefaceFaultsNameTheCharacterOrTheFile)
@@ -566,7 +558,7 @@ TEST_F(ContentToolkitTest, AHierarchyInTheAssetsIsKeptInTheSharedFileAndReferenc
                         "object has the ID 'Popup' and no game object of this level has that path");
 
     ASSERT_TRUE(Build(description));
-    ASSERT_TRUE(m_Scripting.Start(m_Data, {"OrvunEngine.dll", "", "OrvunGame.dll", "ContentTestScripts.dll"}));
+    ASSERT_TRUE(m_Scripting->Start(m_Data, {"OrvunEngine.dll", "", "OrvunGame.dll", "ContentTestScripts.dll"}));
     Orvun::GameObject* popup = CheckedObjectCast<Orvun::GameObject>(Load("sharedassets0.assets", 300));
     ASSERT_NE(nullptr, popup);
     EXPECT_TRUE(popup->IsPersistent());
@@ -579,7 +571,7 @@ TEST_F(ContentToolkitTest, AHierarchyInTheAssetsIsKeptInTheSharedFileAndReferenc
         Load("sharedassets0.assets", script);
     MonoBehaviour* holder = CheckedObjectCast<MonoBehaviour>(Load("level0", 40));
     ASSERT_TRUE(holder && holder->GetInstance());
-    EXPECT_EQ(popup, GetManagedCachedPtr(Field(holder->GetInstance(), "partner"))) << "the level's field refers to it";
+    EXPECT_EQ(popup, GetManagedCachedPtr(ManagedField(holder->GetInstance(), "partner"))) << "the level's field refers to it";
 
 }
 

@@ -71,6 +71,30 @@ public static class PanelAccess
         LoadLevel(1);
     }
 
+    // The click callback of the object's toolkit event hooks, added when it has none.
+    public static void BindHandler(GameObject target, UIEventHooks.PlainHook callback)
+    {
+        if (target == null)
+            throw new NullReferenceException("BindHandler");
+        UIEventHooks.Attach(target).clickHook = callback;
+    }
+
+    public static void BindHandlerByName(string name, UIEventHooks.PlainHook callback)
+    {
+        GameObject target = GameObject.Find(name);
+        if (target == null)
+            throw new NullReferenceException(name);
+        BindHandler(target, callback);
+    }
+
+    // Called with true when a touch goes down on the object's collider and with false when it goes up.
+    public static void BindPressHandler(GameObject target, UIEventHooks.FlagHook callback)
+    {
+        if (target == null)
+            throw new NullReferenceException("BindPressHandler");
+        UIEventHooks.Attach(target).pressHook = callback;
+    }
+
     // The first active descendant of that name, depth first, the object itself included; null when none.
     public static GameObject FindDescendant(GameObject start, string name)
     {

@@ -289,10 +289,10 @@ public class ServerRequests : MonoBehaviour
         if (text.Length == 0)
             return;
         text.Length -= 1;
-        Post("request-06", JsonText.Write(new IdTextBody { id = id, text = text.ToString() }), callback, true);
+        Post("buy-items", JsonText.Write(new IdTextBody { id = id, text = text.ToString() }), callback, true);
     }
 
-    public void Request07(long id, string text, ReplyCallback callback) { PostIdText("request-07", id, text, callback, true); }
+    public void Request07(long id, string text, ReplyCallback callback) { PostIdText("save-outfit", id, text, callback, true); }
     public void Request08(long id, ReplyCallback callback) { PostId("request-08", id, callback, true); }
     public void Request09(long id, int value, ReplyCallback callback) { PostIdValue("request-09", id, value, callback, true); }
     public void RequestDanceStart(long id, ReplyCallback callback) { PostId("dance-start", id, callback, false); }
@@ -376,10 +376,10 @@ public class ServerRequests : MonoBehaviour
 
     public void Request35(long id, ReplyCallback callback) { PostId("request-35", id, callback, false); }
     public void Request36(long id, int value, ReplyCallback callback) { PostIdValue("request-36", id, value, callback, false); }
-    public void Request37(long id, string text, ReplyCallback callback) { PostIdText("request-37", id, text, callback, false); }
+    public void Request37(long id, string text, ReplyCallback callback) { PostIdText("set-signature", id, text, callback, false); }
     public void Request38(long id, ReplyCallback callback) { PostId("request-38", id, callback, false); }
     public void Request39(long id, int value, ReplyCallback callback) { PostIdValue("request-39", id, value, callback, false); }
-    public void Request40(long id, string text, ReplyCallback callback) { PostIdText("request-40", id, text, callback, false); }
+    public void Request40(long id, string text, ReplyCallback callback) { PostIdText("set-head-icon", id, text, callback, false); }
     public void Request41(long id, int value, ReplyCallback callback) { PostIdValue("request-41", id, value, callback, true); }
 
     public void Request42(long id, int value, string text, string secondText, ReplyCallback callback)
@@ -409,11 +409,11 @@ public class ServerRequests : MonoBehaviour
             id = id, value = recording.shortValue, text = recording.secondText, secondValue = recording.value }), callback);
     }
 
-    public void Request48(long id, int value, int secondValue, ReplyCallback callback) { PostIdValuePair("request-48", id, value, secondValue, callback, false); }
+    public void Request48(long id, int value, int secondValue, ReplyCallback callback) { PostIdValuePair("get-messages", id, value, secondValue, callback, false); }
     public void Request49(long id, int value, ReplyCallback callback) { PostIdValue("request-49", id, value, callback, false); }
     public void Request50(long id, ReplyCallback callback) { PostId("request-50", id, callback, false); }
     public void Request51(long id, ReplyCallback callback) { PostId("request-51", id, callback, false); }
-    public void Request52(long id, int value, int secondValue, ReplyCallback callback) { PostIdValuePair("request-52", id, value, secondValue, callback, false); }
+    public void Request52(long id, int value, int secondValue, ReplyCallback callback) { PostIdValuePair("set-ready", id, value, secondValue, callback, false); }
     public void Request53(long id, ReplyCallback callback) { PostId("request-53", id, callback, false); }
 
     public void RequestWebLogin(string account, string key, ReplyCallback callback)
@@ -437,6 +437,12 @@ public class ServerRequests : MonoBehaviour
     public void RequestFriend(long id, string name, ReplyCallback callback) { SendFriendRequest(id, name, callback); }
     public void BuyOffer(long id, int offer, ReplyCallback callback) { BuyItem(id, offer, callback); }
     public void WebLogin(string account, string key, ReplyCallback callback) { RequestWebLogin(account, key, callback); }
+    public void BuyItems(long id, List<int> items, ReplyCallback callback) { Request06(id, items, callback); }
+    public void SaveOutfit(long id, string outfit, ReplyCallback callback) { Request07(id, outfit, callback); }
+    public void SetSignature(long id, string signature, ReplyCallback callback) { Request37(id, signature, callback); }
+    public void SetHeadIcon(long id, string sprite, ReplyCallback callback) { Request40(id, sprite, callback); }
+    public void GetMessages(long id, int channel, int mark, ReplyCallback callback) { Request48(id, channel, mark, callback); }
+    public void SetReady(long id, int state, int slot, ReplyCallback callback) { Request52(id, state, slot, callback); }
     public void Send(string path, string json, ReplyCallback callback) { Post(path, json, callback); }
     public void Send(string path, string json, ReplyCallback callback, bool showBusy) { Post(path, json, callback, showBusy); }
     public void UploadVoice(string fileName, byte[] bytes, ReplyCallback callback) { UploadBinary(fileName, bytes, callback); }

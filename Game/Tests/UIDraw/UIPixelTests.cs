@@ -58,6 +58,19 @@ public class UIPixelTests
         Assert.IsTrue(near, what + " at (" + x + ", " + y + "): expected " + want + ", got " + got);
     }
 
+    // A label of the panel in the typeface, its top-left corner at the position, its scale the font size.
+    static UITextBlock TopLeftLabel(UIRenderPanel panel, UITypeface face, Vector2 corner, float size)
+    {
+        GameObject go = new GameObject("Label");
+        go.transform.parent = panel.transform;
+        UITextBlock label = go.AddComponent<UITextBlock>();
+        label.pivot = UIPivot.TopLeft;
+        go.transform.localPosition = new Vector3(corner.x, corner.y, 0f);
+        go.transform.localScale = new Vector3(size, size, 1f);
+        label.typeface = face;
+        return label;
+    }
+
     // The pixels inside each edge, the ones just outside it and the centre of a rectangle given by
     // its centre and size in pixels.
     internal static void ExpectRect(Color32[] picture, Vector2 centre, Vector2 size, Color inside, Color outside, string what)
@@ -283,13 +296,7 @@ public class UIPixelTests
         glyph.advance = 12;
         face.material = UIDraw.ColoredMaterial("Glyphs");
         UIRenderPanel panel = UIDraw.NewPanel("Panel");
-        GameObject go = new GameObject("Label");
-        go.transform.parent = panel.transform;
-        UITextBlock label = go.AddComponent<UITextBlock>();
-        label.pivot = UIPivot.TopLeft;
-        go.transform.localPosition = new Vector3(8f, 56f, 0f);
-        go.transform.localScale = new Vector3(20f, 20f, 1f);
-        label.typeface = face;
+        UITextBlock label = TopLeftLabel(panel, face, new Vector2(8f, 56f), 20f);
         label.text = "A\nA";
         label.color = Color.green;
         label.effect = UITextBlock.Effect.FourWayOutline;
@@ -329,13 +336,7 @@ public class UIPixelTests
         face.dynamicFont = font;
         face.dynamicSize = 16;
         UIRenderPanel panel = UIDraw.NewPanel("Panel");
-        GameObject go = new GameObject("Label");
-        go.transform.parent = panel.transform;
-        UITextBlock label = go.AddComponent<UITextBlock>();
-        label.pivot = UIPivot.TopLeft;
-        go.transform.localPosition = new Vector3(4f, 56f, 0f);
-        go.transform.localScale = new Vector3(16f, 16f, 1f);
-        label.typeface = face;
+        UITextBlock label = TopLeftLabel(panel, face, new Vector2(4f, 56f), 16f);
         const string text = "Orvun\nSample";
         label.text = text;
         label.color = Color.white;
