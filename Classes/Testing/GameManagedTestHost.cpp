@@ -48,7 +48,21 @@ void GameNatives_SendMouse(int type, float x, float y)
     SendTestMouseEvent(type, Vector2f(x, y));
 }
 
+// A key held or let go, as the device reports it; the edge shows until the frame ends.
+void KeyStateNatives_SetKey(int keyCode, int down)
+{
+    GetInputManager().SetKeyState(keyCode, down != 0);
+}
+
+// The end of an input frame: edges of this frame clear.
+void KeyStateNatives_EndFrame()
+{
+    GetInputManager().InputEndFrame();
+}
+
 const InternalCallEntry kHostNatives[] = {
+    {"OrvunEngineTests.KeyStateNatives::SetKey", BindingFunction(KeyStateNatives_SetKey)},
+    {"OrvunEngineTests.KeyStateNatives::EndFrame", BindingFunction(KeyStateNatives_EndFrame)},
     {"OrvunEngineTests.GameNatives::RepaintGUI", BindingFunction(GameNatives_RepaintGUI)},
     {"OrvunEngineTests.GameNatives::SendMouse", BindingFunction(GameNatives_SendMouse)},
 };
