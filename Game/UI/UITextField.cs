@@ -319,7 +319,9 @@ public class UITextField : MonoBehaviour
         if (isSelected)
         {
             string typed = secureEntry ? Repeat(UIToolkitText.MaskText, valueText.Length) : valueText;
-            shown = typed + Input.compositionString + caretText;
+            // A handheld keyboard composes in its own view; only elsewhere is there a composition to show.
+            string composing = IsHandheld(UIToolkitPlatform.platformCode) ? "" : Input.compositionString;
+            shown = typed + composing + caretText;
         }
         else
             shown = valueText;

@@ -11,9 +11,9 @@ namespace OrvunGameUiTests
 public class UIPixelTests
 {
     const int Size = 64;
-    static readonly Color Clear = new Color(0f, 0f, 1f, 1f);
+    internal static readonly Color Clear = new Color(0f, 0f, 1f, 1f);
 
-    static Camera PixelCamera()
+    internal static Camera PixelCamera()
     {
         // The player's platform, whose clip rectangles are not shifted by half a pixel.
         UIToolkitPlatform.platformCode = 8;
@@ -30,7 +30,7 @@ public class UIPixelTests
     }
 
     // A frame of the scripts, then the camera's picture.
-    static Color32[] Draw(Camera camera)
+    internal static Color32[] Draw(Camera camera)
     {
         UIDraw.Frame();
         camera.Render();
@@ -41,7 +41,7 @@ public class UIPixelTests
         return picture.GetPixels32();
     }
 
-    static void Expect(Color32[] picture, int x, int y, Color expected, string what)
+    internal static void Expect(Color32[] picture, int x, int y, Color expected, string what)
     {
         Color32 got = picture[y * Size + x];
         Color32 want = expected;
