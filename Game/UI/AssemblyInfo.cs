@@ -1,6 +1,8 @@
 using System.Runtime.CompilerServices;
 
-// The toolkit tests set the platform code to reach other platforms' branches, and step its clock.
+// The toolkit tests, benchmarks and fuzzer set the platform code to reach other platforms' branches,
+// and step its clock.
 [assembly: InternalsVisibleTo("OrvunGameUiTests")]
 [assembly: InternalsVisibleTo("OrvunGameUiDrawTests")]
 [assembly: InternalsVisibleTo("OrvunGameUiInputTests")]
+[assembly: InternalsVisibleTo("UIToolkitBenchScripts")]
