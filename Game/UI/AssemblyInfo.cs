@@ -6,3 +6,4 @@ using System.Runtime.CompilerServices;
 [assembly: InternalsVisibleTo("OrvunGameUiDrawTests")]
 [assembly: InternalsVisibleTo("OrvunGameUiInputTests")]
 [assembly: InternalsVisibleTo("UIToolkitBenchScripts")]
+[assembly: InternalsVisibleTo("UITextInputFuzzScripts")]

@@ -205,26 +205,34 @@ public class UITextField : MonoBehaviour
         string typed = keyboard.text ?? "";
         if (typed != valueText)
         {
-            string rebuilt = "";
-            foreach (char c in typed)
-            {
-                char kept = charFilter != null ? charFilter(rebuilt, c) : c;
-                if (kept != 0)
-                    rebuilt += kept;
-            }
-            if (limit > 0 && rebuilt.Length > limit)
-                rebuilt = rebuilt.Substring(0, limit);
-            valueText = rebuilt;
-            RefreshLabel();
-            if (rebuilt != typed)
-                keyboard.text = rebuilt;
-            SendMessage(UIToolkitText.InputChangedMessage, this, SendMessageOptions.DontRequireReceiver);
+            string kept = TakeKeyboardText(typed);
+            if (kept != typed)
+                keyboard.text = kept;
         }
         if (keyboard != null && keyboard.done)
         {
             keyboard = null;
             Submit();
         }
+    }
+
+    // The keyboard's text, character by character through the filter and cut to the limit, becomes
+    // the value; the caller writes it back to the keyboard when it differs.
+    public string TakeKeyboardText(string typed)
+    {
+        string rebuilt = "";
+        foreach (char c in typed ?? "")
+        {
+            char kept = charFilter != null ? charFilter(rebuilt, c) : c;
+            if (kept != 0)
+                rebuilt += kept;
+        }
+        if (limit > 0 && rebuilt.Length > limit)
+            rebuilt = rebuilt.Substring(0, limit);
+        valueText = rebuilt;
+        RefreshLabel();
+        SendMessage(UIToolkitText.InputChangedMessage, this, SendMessageOptions.DontRequireReceiver);
+        return rebuilt;
     }
 
     static bool ConfirmsWithReturn(UICamera camera)
