@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Classes/PlayerTests/PlayerRun.h"
+#include "Classes/PlayerTests/SampleFrameProbes.h"
 #include "Kits/Host/Tests/ReadPng.h"
 
 #include <nlohmann/json.hpp>
@@ -27,41 +28,6 @@ using nlohmann::json;
 const float kPixelsPerPoint = 2.0f;
 const int kShotFrame = 240;
 
-struct Rgb
-{
-    int r, g, b;
-};
-
-Rgb PixelAt(const RgbaImage& image, int x, int row)
-{
-    const size_t i = (size_t(row) * size_t(image.width) + size_t(x)) * 4;
-    return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
-}
-
-bool Near(const Rgb& a, const Rgb& b, int tolerance)
-{
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
-
-Rgb Bytes(const json& colour)
-{
-    auto byte = [&colour](int i) { return int(std::lround(colour[i].get<float>() * 255.0f)); };
-    return {byte(0), byte(1), byte(2)};
-}
-
-const json* FindObject(const json& objects, const std::string& name)
-{
-    for (const json& object : objects)
-    {
-        if (object.value("name", "") == name)
-            return &object;
-        if (object.contains("children"))
-            if (const json* found = FindObject(object["children"], name))
-                return found;
-    }
-    return nullptr;
-}
-
 const json& Object(const json& objects, const std::string& name)
 {
     const json* found = FindObject(objects, name);
@@ -70,25 +36,9 @@ const json& Object(const json& objects, const std::string& name)
     return *found;
 }
 
-float TransformField(const json& object, const char* field, int axis, float fallback)
-{
-    const json& transform = object.value("transform", json::object());
-    const json& fields = transform.value("fields", json::object());
-    return fields.contains(field) ? fields[field][axis].get<float>() : fallback;
-}
-
-float X(const json& object) { return TransformField(object, "m_LocalPosition", 0, 0.0f); }
-float Y(const json& object) { return TransformField(object, "m_LocalPosition", 1, 0.0f); }
-float ScaleY(const json& object) { return TransformField(object, "m_LocalScale", 1, 1.0f); }
-
-// The first component of the object whose fields hold the field.
-const json& Fields(const json& object, const char* field)
-{
-    for (const json& component : object["components"])
-        if (component["fields"].contains(field))
-            return component["fields"];
-    throw std::runtime_error(std::string("no component has ") + field);
-}
+float X(const json& object) { return Field(object, "m_LocalPosition", 0, 0.0f); }
+float Y(const json& object) { return Field(object, "m_LocalPosition", 1, 0.0f); }
+float ScaleY(const json& object) { return Field(object, "m_LocalScale", 1, 1.0f); }
 
 json Description()
 {
@@ -141,14 +91,6 @@ PlayerRunResult RunOptions(const std::string& home, const std::string& scenario,
     return run;
 }
 
-size_t Count(const std::string& text, const std::string& line)
-{
-    size_t n = 0;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-        ++n;
-    return n;
-}
-
 // Units of the scale root to pixels: the root is 2 / height world units per unit and the UI camera's
 // orthographic size 1 spans the screen's height; (0, 0) is the screen's centre.
 struct Screen
@@ -162,7 +104,7 @@ struct Screen
 
 Screen ScreenOf(const json& objects, const RgbaImage& frame)
 {
-    const float manual = Fields(Object(objects, "UI Root"), "manualHeight")["manualHeight"].get<float>();
+    const float manual = ComponentFields(Object(objects, "UI Root"), "manualHeight")["manualHeight"].get<float>();
     return {frame.height / manual, float(frame.width), float(frame.height)};
 }
 
@@ -195,19 +137,19 @@ SongList SongsOf(const json& objects)
     const json& grid = Object(objects, "List");
     list.songsY = Y(songs);
     list.listY = Y(grid);
-    list.step = Fields(grid, "stepY")["stepY"].get<float>();
-    list.clipHalf = Fields(songs, "panelClipRect")["panelClipRect"][3].get<float>() * 0.5f;
-    list.featherY = Fields(songs, "panelClipFeather")["panelClipFeather"][1].get<float>();
+    list.step = ComponentFields(grid, "stepY")["stepY"].get<float>();
+    list.clipHalf = ComponentFields(songs, "panelClipRect")["panelClipRect"][3].get<float>() * 0.5f;
+    list.featherY = ComponentFields(songs, "panelClipFeather")["panelClipFeather"][1].get<float>();
     list.rows = int(grid["children"].size());
     list.rowHeight = ScaleY(grid["children"][0]);
     for (const json& row : grid["children"])
-        list.tints.push_back(Bytes(Fields(row, "tint")["tint"]));
+        list.tints.push_back(Bytes(ComponentFields(row, "tint")["tint"]));
     const json& bar = Object(objects, "SongBar");
     list.barX = X(Object(objects, "Panel")) + X(bar);
     list.barY = Y(Object(objects, "Panel")) + Y(bar);
     list.trackLength = ScaleY(Object(bar["children"], "Track"));
-    list.trackTint = Bytes(Fields(Object(bar["children"], "Track"), "tint")["tint"]);
-    list.thumbTint = Bytes(Fields(Object(bar["children"], "Thumb"), "tint")["tint"]);
+    list.trackTint = Bytes(ComponentFields(Object(bar["children"], "Track"), "tint")["tint"]);
+    list.thumbTint = Bytes(ComponentFields(Object(bar["children"], "Thumb"), "tint")["tint"]);
     return list;
 }
 
@@ -361,7 +303,7 @@ TEST(OptionsRunTest, TheNameIsSubmittedOnceCutToTheLimitAndShownAgainInTheNextRu
     const json& name = Object(objects, "Name");
     const json& label = Object(name["children"], "Label");
     const json& box = Object(name["children"], "Box");
-    const json& glyphs = Fields(Object(objects, "Fonts"), "glyphData")["glyphData"];
+    const json& glyphs = ComponentFields(Object(objects, "Fonts"), "glyphData")["glyphData"];
     const float fontSize = glyphs["fontSize"].get<float>();
     const json& glyph = glyphs["glyphs"][int('D') - 32];
     ASSERT_EQ(int('D'), glyph["code"].get<int>());
@@ -372,8 +314,8 @@ TEST(OptionsRunTest, TheNameIsSubmittedOnceCutToTheLimitAndShownAgainInTheNextRu
     const float lineTop = panelY + Y(name) + Y(label) + ScaleY(label) * 0.5f;
     const float glyphTop = lineTop - glyph["offsetY"].get<float>() * unit;
     const float glyphMiddle = glyphTop - glyph["height"].get<float>() * unit * 0.5f;
-    const Rgb active = Bytes(Fields(name, "activeColor")["activeColor"]);
-    const Rgb boxTint = Bytes(Fields(box, "tint")["tint"]);
+    const Rgb active = Bytes(ComponentFields(name, "activeColor")["activeColor"]);
+    const Rgb boxTint = Bytes(ComponentFields(box, "tint")["tint"]);
     const std::string shown = "Dancer Numbe";
     for (size_t k = 0; k < shown.size(); ++k)
     {
@@ -398,8 +340,8 @@ TEST(OptionsRunTest, TheSongsMoveByTheDragAndItsCoastAndADragOnTheBackdropMovesN
     const json& objects = OptionsObjects(description);
     const SongList list = SongsOf(objects);
     const std::vector<json> events = Scenario();
-    const float coastStrength = Fields(Object(objects, "Songs"), "coastStrength")["coastStrength"].get<float>();
-    const Rgb background = Bytes(Fields(Object(objects, "UI Camera"), "m_BackGroundColor")["m_BackGroundColor"]);
+    const float coastStrength = ComponentFields(Object(objects, "Songs"), "coastStrength")["coastStrength"].get<float>();
+    const Rgb background = Bytes(ComponentFields(Object(objects, "UI Camera"), "m_BackGroundColor")["m_BackGroundColor"]);
 
     const PlayerRunResult dragged = RunOptions(MakeTemporaryFolder() + "/home", ORVUN_OPTIONS_SCENARIO, 250, kShotFrame);
     const Screen screen = ScreenOf(objects, dragged.frame);

@@ -25,11 +25,6 @@ public class UILayoutTable : MonoBehaviour
     List<Transform> children = new List<Transform>();
     bool started;
 
-    public static int CompareByName(Transform a, Transform b)
-    {
-        return string.Compare(a.gameObject.name, b.gameObject.name, StringComparison.CurrentCulture);
-    }
-
     public List<Transform> GatherChildren()
     {
         if (children.Count == 0)
@@ -43,7 +38,7 @@ public class UILayoutTable : MonoBehaviour
                     children.Add(child);
             }
             if (sortByName)
-                children.Sort(CompareByName);
+                children.Sort(UIGridLayout.CompareByName);
         }
         return children;
     }

@@ -108,31 +108,24 @@ public class UIScrollBar : MonoBehaviour
     public float value
     {
         get { return valueField; }
-        set
-        {
-            float v = Mathf.ClampToUnitRange(value);
-            if (v == valueField)
-                return;
-            valueField = v;
-            dirty = true;
-            if (changed != null)
-                changed(this);
-        }
+        set { Store(ref valueField, value); }
     }
 
     public float thumbSize
     {
         get { return sizeField; }
-        set
-        {
-            float v = Mathf.ClampToUnitRange(value);
-            if (v == sizeField)
-                return;
-            sizeField = v;
-            dirty = true;
-            if (changed != null)
-                changed(this);
-        }
+        set { Store(ref sizeField, value); }
+    }
+
+    void Store(ref float field, float v)
+    {
+        v = Mathf.ClampToUnitRange(v);
+        if (v == field)
+            return;
+        field = v;
+        dirty = true;
+        if (changed != null)
+            changed(this);
     }
 
     // A faded-out bar takes no input: its objects are inactive below the visible threshold.

@@ -84,24 +84,20 @@ public class UIScrollPanel : UIRealTimeBehaviour
 
     public bool CanScrollHorizontally
     {
-        get
-        {
-            float s = ContentBounds.size.x;
-            if (softClip)
-                s += 2f * panelRef.clipFeather.x;
-            return s > halfClip.x * 2f;
-        }
+        get { return FitsNot(ContentBounds.size.x, panelRef.clipFeather.x, halfClip.x); }
     }
 
     public bool CanScrollVertically
     {
-        get
-        {
-            float s = ContentBounds.size.y;
-            if (softClip)
-                s += 2f * panelRef.clipFeather.y;
-            return s > halfClip.y * 2f;
-        }
+        get { return FitsNot(ContentBounds.size.y, panelRef.clipFeather.y, halfClip.y); }
+    }
+
+    // The content's size on one axis, widened by the feather when soft, against the window's.
+    bool FitsNot(float size, float feather, float half)
+    {
+        if (softClip)
+            size += 2f * feather;
+        return size > half * 2f;
     }
 
     internal bool CanScroll

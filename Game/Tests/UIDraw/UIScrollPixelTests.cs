@@ -69,13 +69,7 @@ public class UIScrollPixelTests
     public void TheThumbCoversItsComputedSpanOfTheTrack()
     {
         Camera camera = UIPixelTests.PixelCamera();
-        UISpriteAtlas atlas = new GameObject("Atlas").AddComponent<UISpriteAtlas>();
-        atlas.sheetMaterial = UIDraw.ColoredMaterial("White");
-        UISpriteAtlas.SpriteEntry sprite = new UISpriteAtlas.SpriteEntry();
-        sprite.name = "bar";
-        sprite.outerRect = new Rect(0, 0, 2, 2);
-        sprite.innerRect = new Rect(0, 0, 2, 2);
-        atlas.entries.Add(sprite);
+        UISpriteAtlas atlas = UIDraw.SolidAtlas("bar");
         UIRenderPanel panel = UIDraw.NewPanel("Bar panel");
         GameObject barObject = new GameObject("Bar");
         barObject.transform.parent = panel.transform;
