@@ -9,12 +9,15 @@
 //   build/fuzz/Fuzz/UITextInputFuzz build/fuzz/corpus-uitextinput -max_total_time=600
 
 #include "Fuzz/ManagedHarness.h"
+#include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Text/TextClasses.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // The label's typeface reaches the font calls even when it draws from a bitmap set.
+    // The label's typeface reaches the font calls even when it draws from a bitmap set; the toolkit
+    // reads the platform code from the application's calls.
     ConnectText();
+    ConnectPlayer();
     ManagedHarness::Start({"OrvunEngine.dll", "", "OrvunGame.dll", "UITextInputFuzzScripts.dll"});
     return 0;
 }

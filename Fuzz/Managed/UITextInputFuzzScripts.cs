@@ -108,7 +108,7 @@ public static class Harness
             else if (kind == 1)
                 field.AppendTyped(text);
             else if (kind == 2)
-                field.value = text.Length > limit ? text.Substring(0, limit) : text;
+                field.value = text;
             else
                 field.selected = !field.selected;
             string value = field.value;

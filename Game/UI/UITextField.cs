@@ -45,7 +45,7 @@ public class UITextField : MonoBehaviour
         {
             if (needsInit)
                 Initialise();
-            valueText = value ?? "";
+            valueText = Limited(value ?? "");
             if (keyboard != null)
                 keyboard.text = valueText;
             if (textBlock == null)
@@ -88,6 +88,13 @@ public class UITextField : MonoBehaviour
         get { return charLimit > 0 ? charLimit : 0; }
     }
 
+    // Wherever a value comes from (a script, the label, the keyboard), the field never holds more than
+    // its limit.
+    string Limited(string text)
+    {
+        return limit > 0 && text.Length > limit ? text.Substring(0, limit) : text;
+    }
+
     static bool IsHandheld(int platform)
     {
         return platform == 8 || platform == 11;
@@ -109,7 +116,7 @@ public class UITextField : MonoBehaviour
             return;
         }
         if (takeLabelText)
-            valueText = textBlock.text;
+            valueText = Limited(textBlock.text);
         placeholderValue = textBlock.text;
         placeholderColor = textBlock.color;
         textBlock.useColorCodes = false;
@@ -149,7 +156,7 @@ public class UITextField : MonoBehaviour
             return;
         if (isSelected)
         {
-            valueText = takeLabelText || textBlock.text != placeholderValue ? textBlock.text : "";
+            valueText = takeLabelText || textBlock.text != placeholderValue ? Limited(textBlock.text) : "";
             textBlock.color = activeColor;
             if (secureEntry)
                 textBlock.maskInput = true;
@@ -220,6 +227,8 @@ public class UITextField : MonoBehaviour
     // the value; the caller writes it back to the keyboard when it differs.
     public string TakeKeyboardText(string typed)
     {
+        if (needsInit)
+            Initialise();
         string rebuilt = "";
         foreach (char c in typed ?? "")
         {
@@ -227,8 +236,7 @@ public class UITextField : MonoBehaviour
             if (kept != 0)
                 rebuilt += kept;
         }
-        if (limit > 0 && rebuilt.Length > limit)
-            rebuilt = rebuilt.Substring(0, limit);
+        rebuilt = Limited(rebuilt);
         valueText = rebuilt;
         RefreshLabel();
         SendMessage(UIToolkitText.InputChangedMessage, this, SendMessageOptions.DontRequireReceiver);
@@ -318,8 +326,7 @@ public class UITextField : MonoBehaviour
     {
         if (needsInit)
             Initialise();
-        if (limit > 0 && valueText.Length > limit)
-            valueText = valueText.Substring(0, limit);
+        valueText = Limited(valueText);
         if (textBlock == null || textBlock.typeface == null)
             return;
         bool isSelected = selected;

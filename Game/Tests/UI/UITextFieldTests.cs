@@ -142,6 +142,35 @@ public class UITextFieldTests
         }
     }
 
+    // The limit holds whatever the value comes from: a script, the label's text, typed text that is
+    // submitted before the label is refreshed.
+    [Test]
+    public void EveryValueIsCutToTheLimit()
+    {
+        UITextField field = NewField<UITextField>(2, "Name!");
+        field.charLimit = 3;
+        field.value = "abcdef";
+        Assert.AreEqual("abc", field.value, "a script's value");
+        CleanUp(field);
+
+        field = NewField<UITextField>(2, "Name!");
+        field.charLimit = 3;
+        field.takeLabelText = true;
+        Assert.AreEqual("Nam", field.value, "the label's text taken at initialisation");
+        field.selected = true;
+        Assert.AreEqual("Nam", field.value, "and at selection");
+        CleanUp(field);
+
+        field = NewField<UITextField>(2, "Name");
+        field.charLimit = 2;
+        string submitted = null;
+        field.submitHandler = text => submitted = text;
+        field.selected = true;
+        field.AppendTyped("abc\r");
+        Assert.AreEqual("ab", submitted, "typed past the limit and submitted at once");
+        CleanUp(field);
+    }
+
     [Test]
     public void DoneRunsTheHandlerThenTheMessageThenDeselects()
     {
