@@ -204,6 +204,9 @@ public class UITextFieldTests
                   shown = "type 0 autocorrection 1 appearance 0 secure 1 multiline 0 placeholder " },
             new { secure = false, kind = KeyboardType.URL, correct = true,
                   shown = "type 3 autocorrection 0 appearance 0 secure 0 multiline 0 placeholder " },
+            // A secure field of another layout still gets a secure keyboard, so the password never shows.
+            new { secure = true, kind = KeyboardType.URL, correct = true,
+                  shown = "type 3 autocorrection 0 appearance 0 secure 1 multiline 0 placeholder " },
             new { secure = false, kind = KeyboardType.Default, correct = false,
                   shown = "type 0 autocorrection 1 appearance 0 secure 0 multiline 0 placeholder " },
         };
@@ -225,6 +228,7 @@ public class UITextFieldTests
     {
         public bool multiLine;
         public bool control;
+        public bool rightControl;
         public UITextField.CharFilter filter;
         public string typed;
         public string value;
@@ -244,6 +248,8 @@ public class UITextFieldTests
                          log = "changed(a) changed(ab) submit(ab,submitting)" },
             new Typing { multiLine = true, control = true, typed = "ab\rc", value = "ab\nc",
                          log = "changed(a) changed(ab) changed(ab\n) changed(ab\nc)" },
+            new Typing { multiLine = true, control = true, rightControl = true, typed = "a\nb", value = "a\nb",
+                         log = "changed(a) changed(a\n) changed(a\nb)" },
             new Typing { multiLine = true, control = true, filter = NoReturn, typed = "ab\rc", value = "abc",
                          log = "changed(a) changed(ab) changed(abc)" },
             // Control held does not stop a single-line field from submitting.
@@ -256,10 +262,11 @@ public class UITextFieldTests
                 field.GetComponentInSubtree<UITextBlock>().maxLines = 0;
             field.charFilter = c.filter;
             field.selected = true;
+            int controlKey = c.rightControl ? 305 : 306;
             if (c.control)
-                KeyStateNatives.SetKey(306, 1);
+                KeyStateNatives.SetKey(controlKey, 1);
             field.gameObject.SendMessage("OnInput", c.typed);
-            KeyStateNatives.SetKey(306, 0);
+            KeyStateNatives.SetKey(controlKey, 0);
             KeyStateNatives.EndFrame();
             string what = "typing " + c.typed.Replace("\r", "\\r").Replace("\b", "\\b") + " multi " + c.multiLine;
             Assert.AreEqual(c.value, field.value, what);
