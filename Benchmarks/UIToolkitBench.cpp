@@ -4,7 +4,13 @@
 // beside the same quads written by a script straight into a Mesh (vertices, uv, colors32; the
 // triangles once) and drawn by a MeshRenderer through the same camera.
 //
-// Ratios to read: BM_PanelAllChanged / BM_ScriptMesh and BM_PanelUnchanged / BM_ScriptMesh.
+// 200 screen anchors (camera path, every side) and 200 fits to the camera's viewport (every style)
+// updated by the engine for 600 frames, beside one script writing the positions and scales they
+// computed, also for 600 frames; the panels' widgets update in both (switching them off would
+// destroy their batches), and BM_LayoutIdle is those frames alone.
+//
+// Ratios to read: BM_PanelAllChanged / BM_ScriptMesh, BM_PanelUnchanged / BM_ScriptMesh and
+// (BM_LayoutHelpers - BM_LayoutIdle) / (BM_LayoutScript - BM_LayoutIdle).
 //
 // Motion, without drawing: a layout table arranging 200 rows of three widgets beside a script
 // setting the same 600 positions; 600 coasting frames of a scroll panel of 500 widgets (two
@@ -22,6 +28,7 @@
 #include <string>
 
 #include "Benchmarks/ScriptingBenchMain.h"
+#include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Graphics/BuiltinShaderParams.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
@@ -33,6 +40,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingMethodRegistry.h"
+#include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/EngineServices.h"
@@ -48,6 +56,9 @@ namespace
 {
 constexpr int kWidgets = 500;
 constexpr int kAtlasImages = 400;
+constexpr int kAnchors = 200;
+constexpr int kFits = 200;
+constexpr int kLayoutFrames = 600;
 std::unique_ptr<GfxDeviceGLES20> s_Device;
 // The panels send their batches half the screen's size.
 ScreenManager s_Screen;
@@ -176,6 +187,35 @@ int PrepareMotion(const char* name, int argument, bool withArgument)
     return *static_cast<int*>(mono_object_unbox(prepare.Invoke()));
 }
 
+void ShowLayout(bool helpers, bool script)
+{
+    ScriptingInvocation show(Method("ShowLayout"));
+    show.Arguments().AddBoolean(helpers);
+    show.Arguments().AddBoolean(script);
+    show.Invoke();
+}
+
+void RunLayoutFrames(benchmark::State& state, bool helpers, bool script)
+{
+    ShowLayout(helpers, script);
+    BaseBehaviourManager& manager = *GetBehaviourManager();
+    for (auto _ : state)
+        for (int frame = 0; frame < kLayoutFrames; ++frame)
+            manager.Update();
+    state.SetItemsProcessed(state.iterations() * kLayoutFrames * (kAnchors + kFits));
+    ShowLayout(false, false);
+}
+
+void BM_LayoutHelpers(benchmark::State& state) { RunLayoutFrames(state, true, false); }
+BENCHMARK(BM_LayoutHelpers)->Unit(benchmark::kMillisecond);
+
+void BM_LayoutScript(benchmark::State& state) { RunLayoutFrames(state, false, true); }
+BENCHMARK(BM_LayoutScript)->Unit(benchmark::kMillisecond);
+
+// The same frames with neither: what the panels' 1,000 widgets cost each run.
+void BM_LayoutIdle(benchmark::State& state) { RunLayoutFrames(state, false, false); }
+BENCHMARK(BM_LayoutIdle)->Unit(benchmark::kMillisecond);
+
 int Pixel(int x, int y)
 {
     ScriptingInvocation pixel(Method("Pixel"));
@@ -245,6 +285,18 @@ void StartRendering()
         std::fprintf(stderr, "UIToolkitBench: the table did not lay out or the scroll panel did not coast\n");
         std::exit(1);
     }
+    ScriptingInvocation layout(Method("PrepareLayout"));
+    layout.Arguments().AddInt(kAnchors);
+    layout.Arguments().AddInt(kFits);
+    layout.Invoke();
+    // Their starts and first placements, through the engine as a frame runs them.
+    GetBehaviourManager()->Update();
+    if (!*static_cast<bool*>(mono_object_unbox(ScriptingInvocation(Method("RecordLayout")).Invoke())))
+    {
+        std::fprintf(stderr, "UIToolkitBench: the anchors and fits did not place and scale as computed\n");
+        std::exit(1);
+    }
+    ShowLayout(false, false);
 }
 // The panels read real time through the time manager.
 void AnnounceClasses() { RegisterListedClasses<TimeManager>(); }
@@ -257,6 +309,8 @@ int main(int argc, char** argv)
     ConnectShaders();
     ConnectMeshes();
     ConnectRendering();
+    // The layout helpers ask whether their object's animation plays.
+    ConnectAnimation();
     return RunBenchmarksInScriptingHost(argc, argv, {"OrvunGame.dll", "UIToolkitBenchScripts.dll"}, &AnnounceClasses,
                                         &StartRendering);
 }

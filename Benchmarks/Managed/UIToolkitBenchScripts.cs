@@ -30,6 +30,23 @@ public class BenchQuad : UIWidget
     }
 }
 
+// The baseline of the layout helpers: one script writing their precomputed positions and scales.
+public class LayoutWriter : MonoBehaviour
+{
+    public Transform[] placed;
+    public Vector3[] positions;
+    public Transform[] scaled;
+    public Vector3[] scales;
+
+    void Update()
+    {
+        for (int i = 0; i < placed.Length; ++i)
+            placed[i].position = positions[i];
+        for (int i = 0; i < scaled.Length; ++i)
+            scaled[i].localScale = scales[i];
+    }
+}
+
 // A panel of 500 one-quad widgets (one material, 2000 vertices) and the same quads written by a
 // script straight into a mesh, both drawn by one pixel-exact camera into a 64 x 64 target.
 public static class Scene
@@ -248,6 +265,75 @@ public static class Scene
         s_AtlasMesh.uv = s_AtlasUv;
         s_AtlasMesh.colors32 = s_AtlasColors;
         s_Camera.Render();
+    }
+
+    // Anchors on every side of the camera's rectangle and fits of every style to its viewport, each on an
+    // object of its own, and the script that writes what they computed in their first frame.
+    static UIScreenAnchor[] s_Anchors;
+    static UIFitToContainer[] s_Fits;
+    static LayoutWriter s_Writer;
+
+    public static void PrepareLayout(int anchors, int fits)
+    {
+        GameObject root = new GameObject("Layout");
+        s_Anchors = new UIScreenAnchor[anchors];
+        s_Fits = new UIFitToContainer[fits];
+        for (int i = 0; i < anchors; ++i)
+        {
+            GameObject go = new GameObject("Anchor");
+            go.transform.parent = root.transform;
+            UIScreenAnchor anchor = go.AddComponent<UIScreenAnchor>();
+            anchor.screenCamera = s_Camera;
+            anchor.side = (UIScreenAnchor.Side)(i % 9);
+            anchor.offsetFraction = new Vector2((i % 7) * 0.01f, -(i % 5) * 0.01f);
+            s_Anchors[i] = anchor;
+        }
+        for (int i = 0; i < fits; ++i)
+        {
+            GameObject go = new GameObject("Fit");
+            go.transform.parent = root.transform;
+            UIFitToContainer fit = go.AddComponent<UIFitToContainer>();
+            fit.viewCamera = s_Camera;
+            fit.fitStyle = (UIFitToContainer.FitStyle)(1 + i % 6);
+            fit.sizeFraction = new Vector2(0.5f, 0.25f);
+            fit.naturalSize = new Vector2(4f, 3f);
+            s_Fits[i] = fit;
+        }
+        s_Writer = root.AddComponent<LayoutWriter>();
+        s_Writer.enabled = false;
+    }
+
+    // After the helpers' first frame: records their results for the script and checks two of them (the
+    // camera maps world units to target pixels, so anchor 35, centred without offset, is at (32, 32)).
+    public static bool RecordLayout()
+    {
+        s_Writer.placed = new Transform[s_Anchors.Length];
+        s_Writer.positions = new Vector3[s_Anchors.Length];
+        for (int i = 0; i < s_Anchors.Length; ++i)
+        {
+            s_Writer.placed[i] = s_Anchors[i].transform;
+            s_Writer.positions[i] = s_Anchors[i].transform.position;
+        }
+        s_Writer.scaled = new Transform[s_Fits.Length];
+        s_Writer.scales = new Vector3[s_Fits.Length];
+        for (int i = 0; i < s_Fits.Length; ++i)
+        {
+            s_Writer.scaled[i] = s_Fits[i].transform;
+            s_Writer.scales[i] = s_Fits[i].transform.localScale;
+        }
+        Vector3 centre = s_Anchors[35].transform.position;
+        Vector3 width = s_Fits[0].transform.localScale;
+        return Mathf.Abs(centre.x - 32f) < 0.01f && Mathf.Abs(centre.y - 32f) < 0.01f && Mathf.Abs(width.x - 32f) < 0.01f;
+    }
+
+    // Which of the helpers and the script update; the panels' widgets update in every run.
+    public static void ShowLayout(bool helpers, bool script)
+    {
+        foreach (UIScreenAnchor anchor in s_Anchors)
+            anchor.enabled = helpers;
+        foreach (UIFitToContainer fit in s_Fits)
+            fit.enabled = helpers;
+        s_Writer.enabled = script;
     }
 
     // The target's pixel at (x, y) as RGBA bytes, red in the low byte.

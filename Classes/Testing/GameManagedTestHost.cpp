@@ -60,11 +60,25 @@ void KeyStateNatives_EndFrame()
     GetInputManager().InputEndFrame();
 }
 
+// Another screen size, as a device with that screen reports it.
+void LayoutHostNatives_SetScreenSize(int width, int height)
+{
+    s_Screen.SetScreenSize(float(width), float(height));
+}
+
+// The engine's time steps a frame as the player loop steps it before the scripts' frame.
+void LayoutHostNatives_StepEngineTime()
+{
+    GetTimeManager().Update();
+}
+
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.KeyStateNatives::SetKey", BindingFunction(KeyStateNatives_SetKey)},
     {"OrvunEngineTests.KeyStateNatives::EndFrame", BindingFunction(KeyStateNatives_EndFrame)},
     {"OrvunEngineTests.GameNatives::RepaintGUI", BindingFunction(GameNatives_RepaintGUI)},
     {"OrvunEngineTests.GameNatives::SendMouse", BindingFunction(GameNatives_SendMouse)},
+    {"OrvunEngineTests.LayoutHostNatives::SetScreenSize", BindingFunction(LayoutHostNatives_SetScreenSize)},
+    {"OrvunEngineTests.LayoutHostNatives::StepEngineTime", BindingFunction(LayoutHostNatives_StepEngineTime)},
 };
 
 // A double of the shell above the modules: the run's folder stands for the application's, so the

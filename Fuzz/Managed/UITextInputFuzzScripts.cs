@@ -6,10 +6,11 @@ using OrvunEngine;
 namespace UITextInputFuzz
 {
 // One input sets up a selected text field on a block-glyph label (limit, secure entry, single or
-// multiple lines, label width, a filter that refuses, replaces or passes characters) and then feeds
-// it a run of keyboard texts and typed strings of the input's characters. Nothing may throw and the
-// value never grows past the limit; a broken rule is returned as text for the native side to stop on.
-// The features stand in for the coverage the fuzzer cannot see inside managed code.
+// multiple lines, label width, a filter that refuses, replaces or passes characters, or one of the
+// input filter's rules) and then feeds it a run of keyboard texts and typed strings of the input's
+// characters. Nothing may throw and the value never grows past the limit; a broken rule is returned
+// as text for the native side to stop on. The features stand in for the coverage the fuzzer cannot
+// see inside managed code.
 public static class Harness
 {
     // Codes one byte reaches: letters and digits, a space, backspace, return, line feed, tab, other
@@ -86,10 +87,17 @@ public static class Harness
         field.charLimit = (sbyte)ReadByte() / 4;
         field.secureEntry = (ReadByte() & 1) != 0;
         field.takeLabelText = (ReadByte() & 1) != 0;
-        s_FilterKind = ReadByte() % 5;
+        s_FilterKind = ReadByte() % 6;
         s_FilterFrom = ReadChar();
         s_FilterTo = ReadChar();
-        if (s_FilterKind != 0)
+        if (s_FilterKind == 5)
+        {
+            // The toolkit's own rules, installed as its start installs them.
+            UIInputFilter rules = root.AddComponent<UIInputFilter>();
+            rules.rule = (UIInputFilter.Rule)(s_FilterTo % 7);
+            field.charFilter = rules.Filter;
+        }
+        else if (s_FilterKind != 0)
             field.charFilter = Filter;
         Feature(0, s_FilterKind * 8 + (field.secureEntry ? 4 : 0) + (label.maxLines == 1 ? 2 : 0) +
                        (field.charLimit > 0 ? 1 : 0));

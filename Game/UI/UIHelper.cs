@@ -52,12 +52,12 @@ public static class UIHelper
             return null;
         if (cachedListener == null)
         {
-            cachedListener = UnityObjectOf<AudioListener>();
+            cachedListener = EngineObjectOf<AudioListener>();
             if (cachedListener == null)
             {
                 Camera camera = Camera.main;
                 if (camera == null)
-                    camera = UnityObjectOf<Camera>();
+                    camera = EngineObjectOf<Camera>();
                 if (camera != null)
                     cachedListener = camera.gameObject.AddComponent<AudioListener>();
             }
@@ -74,7 +74,7 @@ public static class UIHelper
         return null;
     }
 
-    static T UnityObjectOf<T>() where T : OrvunEngine.Object
+    static T EngineObjectOf<T>() where T : OrvunEngine.Object
     {
         T[] found = OrvunEngine.Object.FindObjectsOfType<T>();
         return found.Length > 0 ? found[0] : null;

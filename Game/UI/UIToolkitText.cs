@@ -54,11 +54,17 @@ public static class UIToolkitText
         "A pixel-exact camera sits under a screen scale root, which scales the interface itself; the camera's "
         + "sizing is turned off and its orthographic size set to 1.";
     public const string PremultipliedMarker = "Premultiplied";
+    public const string PictureShader = "UI/Colored";
+    public const string PictureShaderMissing =
+        "The picture {0} found no shader named \"{1}\" and draws nothing; include that shader in the build or "
+        + "give the picture a material.";
     public const string BaselineSample = "j";
     public const string MaskText = "*";
     public const string CaretText = "|";
     public const string InputChangedMessage = "OnInputChanged";
     public const string FieldNotSaved = "The text field's value could not be saved under {0}: {1}";
+    public const string InputFilterWithoutField =
+        "The input filter on {0} has no text field on its object and filters nothing; add a UITextField to it.";
     public const string ScrollPanelWithoutPanel =
         "The scroll panel on {0} has no render panel on its object and is turned off; add a UIRenderPanel to it.";
     public const string AtlasWithoutTexture =

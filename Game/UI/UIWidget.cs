@@ -178,11 +178,17 @@ public class UIWidget : MonoBehaviour
         }
     }
 
-    void DetachFromPanel()
+    protected void DetachFromPanel()
     {
         if (ownerPanel != null)
             ownerPanel.Unregister(this);
         ownerPanel = null;
+    }
+
+    // For subclasses that hold their texture themselves and write the material directly.
+    protected void CacheTexture(Texture value)
+    {
+        cachedTexture = value;
     }
 
     public Color color

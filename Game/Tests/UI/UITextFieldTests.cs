@@ -275,6 +275,29 @@ public class UITextFieldTests
         }
     }
 
+    // An input filter installs its rule as the field's filter when it starts, replacing another.
+    [Test]
+    public void AnInputFilterOnTheFieldsObjectFiltersItsTyping()
+    {
+        UITextField field = NewField<UITextField>(2, "Count");
+        field.charFilter = Upper;
+        field.gameObject.AddComponent<UIInputFilter>().rule = UIInputFilter.Rule.Integer;
+        Frame();
+        field.selected = true;
+        field.AppendTyped("-a1-2");
+        Assert.AreEqual("-12", field.value, "digits, and a minus only first");
+        CleanUp(field);
+
+        GameObject bare = new GameObject("Bare");
+        bare.AddComponent<UIInputFilter>();
+        Natives.BeginLogCapture();
+        Frame();
+        string[] logged = Natives.EndLogCapture();
+        Assert.IsTrue(logged.Length == 1 && logged[0].Contains("Bare") && logged[0].Contains("UITextField"),
+                      "one warning naming the object: " + string.Join("|", logged));
+        OrvunEngine.Object.DestroyImmediate(bare);
+    }
+
     [Test]
     public void OnHandheldsTypedTextIsTheKeyboardsAlone()
     {

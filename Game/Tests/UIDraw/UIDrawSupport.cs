@@ -10,6 +10,8 @@ namespace OrvunEngineTests
 public static class RenderingNatives
 {
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RegisterShader(Shader shader, string name);
+    // A dynamic font over DejaVu Sans at the size, with a texture of its own.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static Font DejaVuFont(int size);
 }
 }
 

@@ -15,17 +15,25 @@ public class UIPixelTests
 
     internal static Camera PixelCamera()
     {
+        return TargetCamera("Eye", Size, Size, Clear);
+    }
+
+    // One world unit per pixel of a target of the size, the origin at its bottom-left corner.
+    internal static Camera TargetCamera(string name, int width, int height, Color clear)
+    {
         // The player's platform, whose clip rectangles are not shifted by half a pixel.
         UIToolkitPlatform.platformCode = 8;
-        Camera camera = new GameObject("Eye").AddComponent<Camera>();
+        Camera camera = new GameObject(name).AddComponent<Camera>();
         camera.orthographic = true;
-        camera.orthographicSize = Size * 0.5f;
-        camera.transform.position = new Vector3(Size * 0.5f, Size * 0.5f, -10f);
+        camera.orthographicSize = height * 0.5f;
+        camera.transform.position = new Vector3(width * 0.5f, height * 0.5f, -10f);
         camera.nearClipPlane = 1f;
         camera.farClipPlane = 20f;
         camera.clearFlags = CameraClearFlags.SolidColor;
-        camera.backgroundColor = Clear;
-        camera.targetTexture = new RenderTexture(Size, Size, 16);
+        camera.backgroundColor = clear;
+        camera.targetTexture = new RenderTexture(width, height, 16);
+        // The aspect was taken from the screen when the camera was made; drawing takes the target's.
+        camera.ResetAspect();
         return camera;
     }
 
@@ -52,7 +60,7 @@ public class UIPixelTests
 
     // The pixels inside each edge, the ones just outside it and the centre of a rectangle given by
     // its centre and size in pixels.
-    static void ExpectRect(Color32[] picture, Vector2 centre, Vector2 size, Color inside, Color outside, string what)
+    internal static void ExpectRect(Color32[] picture, Vector2 centre, Vector2 size, Color inside, Color outside, string what)
     {
         int x0 = (int)(centre.x - size.x * 0.5f);
         int y0 = (int)(centre.y - size.y * 0.5f);
@@ -299,6 +307,54 @@ public class UIPixelTests
             Expect(picture, 20, middle, Clear, line + ", clear beyond the outline");
         }
         Expect(picture, 13, 35, Clear, "between the lines");
+    }
+
+    // DejaVu Sans through a dynamic typeface at 16 pixels, its label's top-left corner at (4, 56) and its
+    // scale 16: every pixel the label changes lies inside the rectangle the typeface measures for its
+    // text (two lines, the second with a descender), and the glyphs change some of them. (The bounds are the
+    // pens' advances: a glyph whose ink starts left of its pen, as DejaVu's 'j' does, would reach past them.)
+    [Test]
+    public void ADynamicLabelDrawsGlyphPixelsOnlyInsideItsMeasuredBounds()
+    {
+        Camera camera = PixelCamera();
+        Font font = RenderingNatives.DejaVuFont(16);
+        font.material = new Material(UIDraw.LoadShader("Font.shader", "Text/Font"));
+        UITypeface face = new GameObject("DejaVu").AddComponent<UITypeface>();
+        face.dynamicFont = font;
+        face.dynamicSize = 16;
+        UIRenderPanel panel = UIDraw.NewPanel("Panel");
+        GameObject go = new GameObject("Label");
+        go.transform.parent = panel.transform;
+        UITextBlock label = go.AddComponent<UITextBlock>();
+        label.pivot = UIPivot.TopLeft;
+        go.transform.localPosition = new Vector3(4f, 56f, 0f);
+        go.transform.localScale = new Vector3(16f, 16f, 1f);
+        label.typeface = face;
+        const string text = "Orvun\nSample";
+        label.text = text;
+        label.color = Color.white;
+        Color32[] picture = Draw(camera);
+
+        Vector2 measured = face.MeasureText(text, false, UITypeface.SymbolMode.NoSymbols) * 16f;
+        Assert.IsTrue(measured.x > 20f && measured.y == 32f, "two lines measured: " + measured);
+        float left = 4f, right = 4f + measured.x, top = 56f, bottom = 56f - measured.y;
+        Color32 clear = Clear;
+        int inside = 0;
+        for (int y = 0; y < Size; ++y)
+            for (int x = 0; x < Size; ++x)
+            {
+                Color32 got = picture[y * Size + x];
+                bool changed = System.Math.Abs(got.r - clear.r) > 2 || System.Math.Abs(got.g - clear.g) > 2 ||
+                               System.Math.Abs(got.b - clear.b) > 2;
+                if (!changed)
+                    continue;
+                // A pixel is inside when its square overlaps the measured rectangle.
+                bool within = x + 1 > left && x < right && y + 1 > bottom && y < top;
+                Assert.IsTrue(within, "a glyph pixel outside the measured bounds at (" + x + ", " + y + "): " + got);
+                ++inside;
+            }
+        Assert.IsTrue(inside > 40, "the glyphs were drawn: " + inside + " pixels");
+        Object.DestroyImmediate(panel.gameObject);
     }
 
     // The 4 x 4 inner rectangle of a 6 x 6 sprite has a red first column; tiled 20 pixels wide it repeats every
