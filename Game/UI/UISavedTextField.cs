@@ -17,7 +17,7 @@ public class UISavedTextField : UITextField
         set
         {
             base.value = value;
-            SaveValue(value);
+            SaveValue(valueText);
         }
     }
 

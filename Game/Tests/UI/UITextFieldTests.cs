@@ -386,8 +386,10 @@ public class UITextFieldTests
         field.prefsKey = "Tests.Field";
         Frame();
         Assert.AreEqual("Ann", field.value, "restored at start");
-        field.value = "Bob";
-        Assert.AreEqual("Bob", PlayerPrefs.GetString("Tests.Field"), "saved on set");
+        field.charLimit = 3;
+        field.value = "Bobby";
+        Assert.AreEqual("Bob", PlayerPrefs.GetString("Tests.Field"), "saved on set, as cut to the limit");
+        field.charLimit = 0;
         field.selected = true;
         field.AppendTyped("c");
         Assert.AreEqual("Bob", PlayerPrefs.GetString("Tests.Field"), "typing alone saves nothing");
