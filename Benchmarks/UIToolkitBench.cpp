@@ -14,9 +14,14 @@
 // writing the same values to the same widgets and transforms; and the update manager's late phase
 // over 500 owned entries beside 500 direct calls of the same delegates.
 //
+// Motion, without drawing: a layout table arranging 200 rows of three widgets beside a script
+// setting the same 600 positions; 600 coasting frames of a scroll panel of 500 widgets (two
+// milliseconds of the toolkit's clock each) beside moving its transform by the same offsets.
+//
 // Ratios to read: BM_PanelAllChanged / BM_ScriptMesh, BM_PanelUnchanged / BM_ScriptMesh,
 // (BM_LayoutHelpers - BM_LayoutIdle) / (BM_LayoutScript - BM_LayoutIdle), BM_Tweens /
-// BM_TweenScript and BM_UpdateManagerPhase / BM_DirectDelegates.
+// BM_TweenScript, BM_UpdateManagerPhase / BM_DirectDelegates, BM_TableArrange /
+// BM_TablePlaceDirectly and BM_ScrollCoast / BM_ScrollMoveDirectly.
 
 #include <benchmark/benchmark.h>
 #include <mono/metadata/object.h>
@@ -158,6 +163,39 @@ void BM_AtlasScriptMesh(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kWidgets);
 }
 BENCHMARK(BM_AtlasScriptMesh)->Unit(benchmark::kMicrosecond);
+
+ScriptingMethod* MotionMethod(const char* name)
+{
+    return GetScriptingManager().GetScriptingMethodRegistry().GetMethod("UIToolkitBench", "Motion", name);
+}
+
+void RunMotion(benchmark::State& state, const char* name, int items)
+{
+    ScriptingMethod* method = MotionMethod(name);
+    for (auto _ : state)
+        ScriptingInvocation(method).Invoke();
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
+void BM_TableArrange(benchmark::State& state) { RunMotion(state, "ArrangeTable", 600); }
+BENCHMARK(BM_TableArrange)->Unit(benchmark::kMicrosecond);
+
+void BM_TablePlaceDirectly(benchmark::State& state) { RunMotion(state, "PlaceDirectly", 600); }
+BENCHMARK(BM_TablePlaceDirectly)->Unit(benchmark::kMicrosecond);
+
+void BM_ScrollCoast(benchmark::State& state) { RunMotion(state, "Coast", 600); }
+BENCHMARK(BM_ScrollCoast)->Unit(benchmark::kMicrosecond);
+
+void BM_ScrollMoveDirectly(benchmark::State& state) { RunMotion(state, "MoveDirectly", 600); }
+BENCHMARK(BM_ScrollMoveDirectly)->Unit(benchmark::kMicrosecond);
+
+int PrepareMotion(const char* name, int argument, bool withArgument)
+{
+    ScriptingInvocation prepare(MotionMethod(name));
+    if (withArgument)
+        prepare.Arguments().AddInt(argument);
+    return *static_cast<int*>(mono_object_unbox(prepare.Invoke()));
+}
 
 void ShowLayout(bool helpers, bool script)
 {
@@ -315,6 +353,12 @@ void StartRendering()
     if (atlasVertices <= 0)
     {
         std::fprintf(stderr, "UIToolkitBench: the atlas panel did not draw in one batch\n");
+        std::exit(1);
+    }
+    // The table must have laid its rows downward, and the coast still be moving at its last frame.
+    if (PrepareMotion("PrepareTable", 0, false) <= 0 || PrepareMotion("PrepareScroll", kWidgets, true) <= 0)
+    {
+        std::fprintf(stderr, "UIToolkitBench: the table did not lay out or the scroll panel did not coast\n");
         std::exit(1);
     }
     ScriptingInvocation layout(Method("PrepareLayout"));

@@ -1,3 +1,6 @@
+using System;
+using System.Collections.Generic;
+using System.Reflection;
 using OrvunEngine;
 
 namespace UIToolkitBench
@@ -465,6 +468,130 @@ public static class Scene
         RenderTexture.active = null;
         Color32 c = picture.GetPixels32()[y * kSize + x];
         return c.r | c.g << 8 | c.b << 16 | c.a << 24;
+    }
+}
+}
+
+namespace UIToolkitBench
+{
+// A layout table of 200 rows of three widgets, and a scroll panel of 500 widgets coasting; each
+// beside a script that moves the same transforms by the same amounts directly.
+public static class Motion
+{
+    const int kRows = 200;
+    const int kColumns = 3;
+    const int kCoastFrames = 600;
+    // Two milliseconds a frame: a coast from the starting momentum still moves at the last frame.
+    const float kFrameSeconds = 0.002f;
+    static UILayoutTable s_Table;
+    static Transform[] s_Cells;
+    static Vector3[] s_Placed;
+    static UIScrollPanel s_Scroll;
+    static Action s_ScrollStep;
+    static Vector3[] s_Offsets;
+    static Vector3 s_Momentum = new Vector3(0f, 100f, 0f);
+
+    static void Call(Component component, string message)
+    {
+        MethodInfo method = component.GetType().GetMethod(message, BindingFlags.Instance | BindingFlags.NonPublic);
+        ((Action)Delegate.CreateDelegate(typeof(Action), component, method))();
+    }
+
+    public static int PrepareTable()
+    {
+        GameObject root = new GameObject("Table");
+        root.layer = 4;
+        s_Table = root.AddComponent<UILayoutTable>();
+        s_Table.columns = kColumns;
+        s_Cells = new Transform[kRows * kColumns];
+        for (int i = 0; i < s_Cells.Length; ++i)
+        {
+            GameObject go = new GameObject("Cell " + i);
+            go.layer = 4;
+            go.transform.parent = root.transform;
+            go.transform.localScale = new Vector3(10f + i % kColumns * 5f, 6f + i % 7, 1f);
+            go.AddComponent<BenchQuad>();
+            s_Cells[i] = go.transform;
+        }
+        Call(s_Table, "Start");
+        s_Placed = new Vector3[s_Cells.Length];
+        for (int i = 0; i < s_Cells.Length; ++i)
+            s_Placed[i] = s_Cells[i].localPosition;
+        return s_Placed[s_Placed.Length - 1].y < 0f ? s_Cells.Length : -1;
+    }
+
+    public static void ArrangeTable()
+    {
+        s_Table.ArrangeChildren();
+    }
+
+    public static void PlaceDirectly()
+    {
+        for (int i = 0; i < s_Cells.Length; ++i)
+            s_Cells[i].localPosition = s_Placed[i];
+    }
+
+    public static int PrepareScroll(int widgets)
+    {
+        UIToolkitClock.stepped = true;
+        UIToolkitPlatform.isPlaying = true;
+        GameObject root = new GameObject("Scroll");
+        root.layer = 5;
+        UIRenderPanel panel = root.AddComponent<UIRenderPanel>();
+        panel.clipMode = UIClipMode.HardEdge;
+        panel.clipRect = new Vector4(0f, 0f, 64f, 64f);
+        for (int i = 0; i < widgets; ++i)
+        {
+            GameObject go = new GameObject("Row " + i);
+            go.layer = 5;
+            go.transform.parent = root.transform;
+            go.transform.localPosition = new Vector3(0f, -i * 3f, 0f);
+            go.transform.localScale = new Vector3(60f, 2f, 1f);
+            go.AddComponent<BenchQuad>();
+        }
+        s_Scroll = root.AddComponent<UIScrollPanel>();
+        s_Scroll.keepInside = false;
+        MethodInfo step = typeof(UIScrollPanel).GetMethod("LateUpdate", BindingFlags.Instance | BindingFlags.NonPublic);
+        s_ScrollStep = (Action)Delegate.CreateDelegate(typeof(Action), s_Scroll, step);
+        Call(s_Scroll, "Start");
+        s_Offsets = new Vector3[kCoastFrames];
+        Transform t = s_Scroll.transform;
+        StartCoast();
+        for (int i = 0; i < kCoastFrames; ++i)
+        {
+            Vector3 before = t.localPosition;
+            Step();
+            s_Offsets[i] = t.localPosition - before;
+        }
+        return s_Scroll.momentum.magnitude > 0.0001f ? kCoastFrames : -1;
+    }
+
+    static void StartCoast()
+    {
+        s_Scroll.transform.localPosition = Vector3.zero;
+        s_Scroll.clipPanel.clipRect = new Vector4(0f, 0f, 64f, 64f);
+        s_Scroll.momentum = s_Momentum;
+    }
+
+    static void Step()
+    {
+        UIToolkitClock.steppedTime += kFrameSeconds;
+        s_ScrollStep();
+    }
+
+    public static void Coast()
+    {
+        StartCoast();
+        for (int i = 0; i < kCoastFrames; ++i)
+            Step();
+    }
+
+    public static void MoveDirectly()
+    {
+        Transform t = s_Scroll.transform;
+        t.localPosition = Vector3.zero;
+        for (int i = 0; i < kCoastFrames; ++i)
+            t.localPosition += s_Offsets[i];
     }
 }
 }

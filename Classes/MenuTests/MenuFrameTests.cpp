@@ -18,6 +18,7 @@
 #include <string>
 
 #include "Classes/PlayerTests/PlayerRun.h"
+#include "Classes/PlayerTests/SampleFrameProbes.h"
 #include "Kits/Host/Tests/ReadPng.h"
 
 #include <nlohmann/json.hpp>
@@ -31,52 +32,6 @@ int RunMenu(const std::string& folder, const std::string& path)
     return RunPlayerProgram({"--home", folder + "/home", "--frames", std::to_string(kFrame), "--screenshot",
                              std::to_string(kFrame) + ":" + path, ORVUN_SAMPLE_BUNDLE},
                             folder + "/output.txt");
-}
-
-struct Rgb
-{
-    int r, g, b;
-};
-
-Rgb PixelAt(const RgbaImage& image, int x, int row)
-{
-    const size_t i = (size_t(row) * size_t(image.width) + size_t(x)) * 4;
-    return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
-}
-
-const nlohmann::json* FindObject(const nlohmann::json& objects, const std::string& name)
-{
-    for (const nlohmann::json& object : objects)
-    {
-        if (object.value("name", "") == name)
-            return &object;
-        if (object.contains("children"))
-            if (const nlohmann::json* found = FindObject(object["children"], name))
-                return found;
-    }
-    return nullptr;
-}
-
-float Field(const nlohmann::json& object, const char* field, int axis, float fallback)
-{
-    const nlohmann::json& transform = object.value("transform", nlohmann::json::object());
-    const nlohmann::json& fields = transform.value("fields", nlohmann::json::object());
-    return fields.contains(field) ? fields[field][axis].get<float>() : fallback;
-}
-
-// The first component of the object whose fields hold the field.
-const nlohmann::json& ComponentFields(const nlohmann::json& object, const char* field)
-{
-    for (const nlohmann::json& component : object["components"])
-        if (component["fields"].contains(field))
-            return component["fields"];
-    throw std::runtime_error(std::string("no component has ") + field);
-}
-
-Rgb Bytes(const nlohmann::json& colour)
-{
-    auto byte = [&colour](int i) { return int(std::lround(colour[i].get<float>() * 255.0f)); };
-    return {byte(0), byte(1), byte(2)};
 }
 
 // A widget's screen rectangle from the description's numbers: the scale root's height (it scales
@@ -163,10 +118,6 @@ Button MenuButton(const RgbaImage& frame, const std::string& name)
     return button;
 }
 
-bool Near(const Rgb& a, const Rgb& b, int tolerance)
-{
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
 }  // namespace
 
 TEST(MenuFrameTest, TheSamplesMenuMatchesItsReferenceFrame)
@@ -303,14 +254,6 @@ MenuRun RunMenuScenario(const std::string& scenario)
     EXPECT_EQ(0, status) << run.output;
     EXPECT_TRUE(ReadPng(folder + "/menu.png", run.frame)) << run.output;
     return run;
-}
-
-size_t Count(const std::string& text, const std::string& line)
-{
-    size_t n = 0;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-        ++n;
-    return n;
 }
 
 // The button's nine-slice centre two pixels inside each corner and beside its label at mid height.

@@ -65,6 +65,18 @@ void TimeNatives_StepGameTime()
     time.SetCaptureFramerate(kept);
 }
 
+// A key held or let go, as the device reports it; the edge shows until the frame ends.
+void KeyStateNatives_SetKey(int keyCode, int down)
+{
+    GetInputManager().SetKeyState(keyCode, down != 0);
+}
+
+// The end of an input frame: edges of this frame clear.
+void KeyStateNatives_EndFrame()
+{
+    GetInputManager().InputEndFrame();
+}
+
 // Another screen size, as a device with that screen reports it.
 void LayoutHostNatives_SetScreenSize(int width, int height)
 {
@@ -114,6 +126,8 @@ MonoBoolean GameNatives_UseGameResources()
 
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.PopupNatives::UseGameResources", BindingFunction(GameNatives_UseGameResources)},
+    {"OrvunEngineTests.KeyStateNatives::SetKey", BindingFunction(KeyStateNatives_SetKey)},
+    {"OrvunEngineTests.KeyStateNatives::EndFrame", BindingFunction(KeyStateNatives_EndFrame)},
     {"OrvunEngineTests.GameNatives::RepaintGUI", BindingFunction(GameNatives_RepaintGUI)},
     {"OrvunEngineTests.TimeNatives::StepGameTime", BindingFunction(TimeNatives_StepGameTime)},
     {"OrvunEngineTests.GameNatives::SendMouse", BindingFunction(GameNatives_SendMouse)},

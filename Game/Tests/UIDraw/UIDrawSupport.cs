@@ -64,6 +64,19 @@ public static class UIDraw
         return material;
     }
 
+    // An atlas on a white "UI/Colored" material with one borderless sprite of 2 x 2 texels.
+    public static UISpriteAtlas SolidAtlas(string sprite)
+    {
+        UISpriteAtlas atlas = new GameObject("Atlas").AddComponent<UISpriteAtlas>();
+        atlas.sheetMaterial = ColoredMaterial("White");
+        UISpriteAtlas.SpriteEntry entry = new UISpriteAtlas.SpriteEntry();
+        entry.name = sprite;
+        entry.outerRect = new Rect(0, 0, 2, 2);
+        entry.innerRect = new Rect(0, 0, 2, 2);
+        atlas.entries.Add(entry);
+        return atlas;
+    }
+
     // Panels read real time in their late update; the runner steps it by hand.
     public static UIRenderPanel NewPanel(string name)
     {

@@ -245,13 +245,7 @@ public class UIPixelTests
     public void AFilledBarEndsAtItsFraction()
     {
         Camera camera = PixelCamera();
-        UISpriteAtlas atlas = new GameObject("Atlas").AddComponent<UISpriteAtlas>();
-        atlas.sheetMaterial = UIDraw.ColoredMaterial("White");
-        UISpriteAtlas.SpriteEntry sprite = new UISpriteAtlas.SpriteEntry();
-        sprite.name = "bar";
-        sprite.outerRect = new Rect(0, 0, 2, 2);
-        sprite.innerRect = new Rect(0, 0, 2, 2);
-        atlas.entries.Add(sprite);
+        UISpriteAtlas atlas = UIDraw.SolidAtlas("bar");
         foreach (bool reversed in new[] { false, true })
         {
             UIRenderPanel panel = UIDraw.NewPanel("Panel");

@@ -5,11 +5,6 @@ using OrvunEngineTests;
 
 namespace OrvunGameUiTests
 {
-// Stands in for the toolkit's text-input field, which the event camera knows by its class name.
-public class UITextField : MonoBehaviour
-{
-}
-
 // The event camera's selection, typed text, keys and controller on the platform runner, fed
 // through the host as a shell's keyboard, wheel and game controller would feed the input manager.
 public class UICameraKeyTests
