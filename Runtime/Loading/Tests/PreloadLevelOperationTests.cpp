@@ -103,6 +103,16 @@ void SetStoredClassID(std::vector<UInt8>& bytes, size_t entry, UInt16 classID)
     bytes[ClassIDOffset(entry) + 1] = UInt8(classID >> 8);
 }
 
+// Queues the level's main data and lets the preload manager finish it in one update.
+bool LoadsMainDataAtOnce(const std::string& path)
+{
+    PreloadLevelOperation* load = QueueLevelLoad(path, "", 0, PreloadLevelOperation::kMainData, true);
+    GetPreloadManager().UpdatePreloadingPerFrame();
+    const bool done = load->IsDone();
+    load->Release();
+    return done;
+}
+
 UInt16 StoredClassID(const std::vector<UInt8>& bytes, size_t entry)
 {
     return UInt16(bytes[ClassIDOffset(entry)] | bytes[ClassIDOffset(entry) + 1] << 8);
@@ -158,10 +168,7 @@ TEST_F(PreloadLevelOperationTest, EveryObjectOfAnUnknownClassIsReportedWhateverR
     WriteBytes(path, bytes);
 
     LogCapture log;
-    PreloadLevelOperation* load = QueueLevelLoad(path, "", 0, PreloadLevelOperation::kMainData, true);
-    GetPreloadManager().UpdatePreloadingPerFrame();
-    ASSERT_TRUE(load->IsDone());
-    load->Release();
+    EXPECT_TRUE(LoadsMainDataAtOnce(path));
 
     std::vector<int> keptValues;
     for (size_t i = 0; i < stored.size(); ++i)
