@@ -46,6 +46,10 @@ struct LoadFixture
     LoadFixture()
     {
         path = folder / "objects.assets";
+        // A player always runs other threads, so the C library's allocator takes its locked paths;
+        // until a process starts its first thread it skips them. One thread started here puts
+        // every case, the on-demand ones included, under the same conditions.
+        std::thread([] {}).join();
         Object::StaticInitialize();
         EventManager::StaticInitialize();
         RegisterLoadingTestClasses();

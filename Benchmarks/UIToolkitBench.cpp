@@ -9,8 +9,19 @@
 // computed, also for 600 frames; the panels' widgets update in both (switching them off would
 // destroy their batches), and BM_LayoutIdle is those frames alone.
 //
-// Ratios to read: BM_PanelAllChanged / BM_ScriptMesh, BM_PanelUnchanged / BM_ScriptMesh and
-// (BM_LayoutHelpers - BM_LayoutIdle) / (BM_LayoutScript - BM_LayoutIdle).
+// Then, with the other panels at rest: 300 widgets under running tweens (alpha, colour and
+// position in equal parts) for 600 frames of the scripts' update pass, beside a script on each
+// writing the same values to the same widgets and transforms; and the update manager's late phase
+// over 500 owned entries beside 500 direct calls of the same delegates.
+//
+// Motion, without drawing: a layout table arranging 200 rows of three widgets beside a script
+// setting the same 600 positions; 600 coasting frames of a scroll panel of 500 widgets (two
+// milliseconds of the toolkit's clock each) beside moving its transform by the same offsets.
+//
+// Ratios to read: BM_PanelAllChanged / BM_ScriptMesh, BM_PanelUnchanged / BM_ScriptMesh,
+// (BM_LayoutHelpers - BM_LayoutIdle) / (BM_LayoutScript - BM_LayoutIdle), BM_Tweens /
+// BM_TweenScript, BM_UpdateManagerPhase / BM_DirectDelegates, BM_TableArrange /
+// BM_TablePlaceDirectly and BM_ScrollCoast / BM_ScrollMoveDirectly.
 
 #include <benchmark/benchmark.h>
 #include <mono/metadata/object.h>
@@ -37,6 +48,7 @@
 #include "Runtime/Mono/ScriptingMethodRegistry.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/PlayerConnection.h"
@@ -54,6 +66,9 @@ constexpr int kAtlasImages = 400;
 constexpr int kAnchors = 200;
 constexpr int kFits = 200;
 constexpr int kLayoutFrames = 600;
+constexpr int kTweens = 300;
+constexpr int kTweenFrames = 600;
+constexpr int kEntries = 500;
 std::unique_ptr<GfxDeviceGLES20> s_Device;
 // The panels send their batches half the screen's size.
 ScreenManager s_Screen;
@@ -149,6 +164,39 @@ void BM_AtlasScriptMesh(benchmark::State& state)
 }
 BENCHMARK(BM_AtlasScriptMesh)->Unit(benchmark::kMicrosecond);
 
+ScriptingMethod* MotionMethod(const char* name)
+{
+    return GetScriptingManager().GetScriptingMethodRegistry().GetMethod("UIToolkitBench", "Motion", name);
+}
+
+void RunMotion(benchmark::State& state, const char* name, int items)
+{
+    ScriptingMethod* method = MotionMethod(name);
+    for (auto _ : state)
+        ScriptingInvocation(method).Invoke();
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
+void BM_TableArrange(benchmark::State& state) { RunMotion(state, "ArrangeTable", 600); }
+BENCHMARK(BM_TableArrange)->Unit(benchmark::kMicrosecond);
+
+void BM_TablePlaceDirectly(benchmark::State& state) { RunMotion(state, "PlaceDirectly", 600); }
+BENCHMARK(BM_TablePlaceDirectly)->Unit(benchmark::kMicrosecond);
+
+void BM_ScrollCoast(benchmark::State& state) { RunMotion(state, "Coast", 600); }
+BENCHMARK(BM_ScrollCoast)->Unit(benchmark::kMicrosecond);
+
+void BM_ScrollMoveDirectly(benchmark::State& state) { RunMotion(state, "MoveDirectly", 600); }
+BENCHMARK(BM_ScrollMoveDirectly)->Unit(benchmark::kMicrosecond);
+
+int PrepareMotion(const char* name, int argument, bool withArgument)
+{
+    ScriptingInvocation prepare(MotionMethod(name));
+    if (withArgument)
+        prepare.Arguments().AddInt(argument);
+    return *static_cast<int*>(mono_object_unbox(prepare.Invoke()));
+}
+
 void ShowLayout(bool helpers, bool script)
 {
     ScriptingInvocation show(Method("ShowLayout"));
@@ -177,6 +225,68 @@ BENCHMARK(BM_LayoutScript)->Unit(benchmark::kMillisecond);
 // The same frames with neither: what the panels' 1,000 widgets cost each run.
 void BM_LayoutIdle(benchmark::State& state) { RunLayoutFrames(state, false, false); }
 BENCHMARK(BM_LayoutIdle)->Unit(benchmark::kMillisecond);
+
+void TweenFrames(benchmark::State& state, bool tweens)
+{
+    ScriptingInvocation show(Method("ShowTweens"));
+    show.Arguments().AddBoolean(tweens);
+    show.Invoke();
+    for (auto _ : state)
+        for (int frame = 0; frame < kTweenFrames; ++frame)
+            GetBehaviourManager()->Update();
+    state.SetItemsProcessed(state.iterations() * kTweens * kTweenFrames);
+}
+
+void BM_Tweens(benchmark::State& state)
+{
+    TweenFrames(state, true);
+}
+BENCHMARK(BM_Tweens)->Unit(benchmark::kMillisecond);
+
+void BM_TweenScript(benchmark::State& state)
+{
+    TweenFrames(state, false);
+}
+BENCHMARK(BM_TweenScript)->Unit(benchmark::kMillisecond);
+
+void PrepareEntries()
+{
+    ScriptingInvocation prepare(Method("PrepareEntries"));
+    prepare.Arguments().AddInt(kEntries);
+    prepare.Invoke();
+}
+
+int EntryTicks()
+{
+    return *static_cast<int*>(mono_object_unbox(ScriptingInvocation(Method("EntryTicks")).Invoke()));
+}
+
+// Each pass must call every entry once, or the two are not the same work.
+void BM_UpdateManagerPhase(benchmark::State& state)
+{
+    PrepareEntries();
+    const int before = EntryTicks();
+    GetLateBehaviourManager()->Update();
+    if (EntryTicks() - before != kEntries)
+    {
+        state.SkipWithError("the late phase did not call every entry once");
+        return;
+    }
+    for (auto _ : state)
+        GetLateBehaviourManager()->Update();
+    state.SetItemsProcessed(state.iterations() * kEntries);
+}
+BENCHMARK(BM_UpdateManagerPhase)->Unit(benchmark::kMicrosecond);
+
+void BM_DirectDelegates(benchmark::State& state)
+{
+    PrepareEntries();
+    ScriptingMethod* calls = Method("DirectCalls");
+    for (auto _ : state)
+        ScriptingInvocation(calls).Invoke();
+    state.SetItemsProcessed(state.iterations() * kEntries);
+}
+BENCHMARK(BM_DirectDelegates)->Unit(benchmark::kMicrosecond);
 
 int Pixel(int x, int y)
 {
@@ -221,6 +331,10 @@ void StartRendering()
     SetGameManager(kQualitySettingsSlot, CreateGameManagerFromCode(QualitySettings::kClassID));
     SetGameManager(kScriptMapperSlot, CreateGameManagerFromCode(ScriptMapper::kClassID));
     SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));
+    // Resting the other panels for the tween and update-manager runs discards their batches, which
+    // the engine destroys at the end of a frame.
+    SetGameManager(kDelayedCallManagerSlot, CreateGameManagerFromCode(DelayedCallManager::kClassID));
+    ConnectDelayedCallClock();
     InitBuiltinParamNames();
     CallService(GetEngineServices().initializeShaders);
     std::ifstream file(ORVUN_UI_SHADER);
@@ -241,6 +355,12 @@ void StartRendering()
         std::fprintf(stderr, "UIToolkitBench: the atlas panel did not draw in one batch\n");
         std::exit(1);
     }
+    // The table must have laid its rows downward, and the coast still be moving at its last frame.
+    if (PrepareMotion("PrepareTable", 0, false) <= 0 || PrepareMotion("PrepareScroll", kWidgets, true) <= 0)
+    {
+        std::fprintf(stderr, "UIToolkitBench: the table did not lay out or the scroll panel did not coast\n");
+        std::exit(1);
+    }
     ScriptingInvocation layout(Method("PrepareLayout"));
     layout.Arguments().AddInt(kAnchors);
     layout.Arguments().AddInt(kFits);
@@ -253,9 +373,12 @@ void StartRendering()
         std::exit(1);
     }
     ShowLayout(false, false);
+    ScriptingInvocation tweens(Method("PrepareTweens"));
+    tweens.Arguments().AddInt(kTweens);
+    tweens.Invoke();
 }
 // The panels read real time through the time manager.
-void AnnounceClasses() { RegisterListedClasses<TimeManager>(); }
+void AnnounceClasses() { RegisterListedClasses<TimeManager, DelayedCallManager>(); }
 }  // namespace
 
 int main(int argc, char** argv)
@@ -265,7 +388,7 @@ int main(int argc, char** argv)
     ConnectShaders();
     ConnectMeshes();
     ConnectRendering();
-    // The layout helpers ask whether their object's animation plays.
+    // The layout helpers ask whether their object's animation plays; the tweens evaluate curves.
     ConnectAnimation();
     return RunBenchmarksInScriptingHost(argc, argv, {"OrvunGame.dll", "UIToolkitBenchScripts.dll"}, &AnnounceClasses,
                                         &StartRendering);

@@ -4,11 +4,11 @@ using System.Runtime.Serialization;
 
 namespace OrvunEngine
 {
-// A Dictionary<TKey, TValue> as "count", "keys" and "values" in the same order; it is rebuilt
-// with the default comparer, in the formatter's own object (see GenericListSurrogate). Keys and
-// values are copied when the dictionary is rebuilt, before the formatter has filled references to
-// other rebuilt objects of the stream: values and keys of primitive types and strings come back
-// whole, lists or dictionaries as values do not (a missing key is a serialization error).
+// A Dictionary<TKey, TValue> as "count", "keys" and "values" in the same order, and a "completion"
+// object of the stream; it is rebuilt with the default comparer, in the formatter's own object (see
+// GenericListSurrogate). The formatter fills an array's references to other rebuilt objects (lists
+// or dictionaries as values, say) only after this rebuild, so the entries are added when the
+// formatter calls the completion object back, once every reference of the stream is filled.
 public class GenericDictionarySurrogate<TKey, TValue> : ISerializationSurrogate
 {
     public void GetObjectData(object obj, SerializationInfo info, StreamingContext context)
@@ -21,6 +21,7 @@ public class GenericDictionarySurrogate<TKey, TValue> : ISerializationSurrogate
         info.AddValue("count", dictionary.Count);
         info.AddValue("keys", keys);
         info.AddValue("values", values);
+        info.AddValue("completion", new DictionaryCompletion<TKey, TValue>());
     }
 
     public object SetObjectData(object obj, SerializationInfo info, StreamingContext context, ISurrogateSelector selector)
@@ -34,13 +35,44 @@ public class GenericDictionarySurrogate<TKey, TValue> : ISerializationSurrogate
         TValue[] values = (TValue[])info.GetValue("values", typeof(TValue[]));
         if (count < 0 || keys == null || values == null || keys.Length != count || values.Length != count)
             throw new SerializationException("The stored dictionary's count " + count + " does not match its entries");
-        for (int i = 0; i < count; ++i)
+        DictionaryCompletion<TKey, TValue> completion =
+            info.GetValue("completion", typeof(DictionaryCompletion<TKey, TValue>)) as DictionaryCompletion<TKey, TValue>;
+        if (completion == null)
+            throw new SerializationException("The stored dictionary has no completion");
+        completion.Await(dictionary, keys, values);
+        return dictionary;
+    }
+}
+
+// Called back by the formatter after its last fixup, as every object of the stream that asks to be.
+[Serializable]
+internal sealed class DictionaryCompletion<TKey, TValue> : IDeserializationCallback
+{
+    [NonSerialized] Dictionary<TKey, TValue> target;
+    [NonSerialized] TKey[] keys;
+    [NonSerialized] TValue[] values;
+
+    internal void Await(Dictionary<TKey, TValue> dictionary, TKey[] storedKeys, TValue[] storedValues)
+    {
+        target = dictionary;
+        keys = storedKeys;
+        values = storedValues;
+    }
+
+    public void OnDeserialization(object sender)
+    {
+        if (target == null)
+            return;
+        Dictionary<TKey, TValue> dictionary = target;
+        target = null;
+        for (int i = 0; i < keys.Length; ++i)
         {
             if (keys[i] == null)
-                throw new SerializationException("The stored dictionary has a key that is not there yet");
+                throw new SerializationException("The stored dictionary has a key that is missing");
+            if (dictionary.ContainsKey(keys[i]))
+                throw new SerializationException("The stored dictionary has a key twice");
             dictionary.Add(keys[i], values[i]);
         }
-        return dictionary;
     }
 }
 }

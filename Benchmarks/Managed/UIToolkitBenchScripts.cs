@@ -1,3 +1,6 @@
+using System;
+using System.Collections.Generic;
+using System.Reflection;
 using OrvunEngine;
 
 namespace UIToolkitBench
@@ -41,6 +44,37 @@ public class LayoutWriter : MonoBehaviour
             placed[i].position = positions[i];
         for (int i = 0; i < scaled.Length; ++i)
             scaled[i].localScale = scales[i];
+    }
+}
+
+// Writes what a tween of its kind would: alpha, colour or position, from a factor that loops
+// once a second of real time.
+public class BenchWriter : MonoBehaviour
+{
+    public int kind;
+    public UIWidget widget;
+
+    void Update()
+    {
+        float t = Time.realtimeSinceStartup;
+        float f = t - Mathf.Floor(t);
+        if (kind == 0)
+            widget.alpha = 1f + (0f - 1f) * f;
+        else if (kind == 1)
+            widget.color = Color.white + (Color.red - Color.white) * f;
+        else
+            transform.localPosition = Scene.TweenStart * (1f - f) + Scene.TweenEnd * f;
+    }
+}
+
+// The owner of one ordered callback.
+public class BenchOwner : MonoBehaviour
+{
+    public int ticks;
+
+    public void Tick(float delta)
+    {
+        ++ticks;
     }
 }
 
@@ -333,6 +367,98 @@ public static class Scene
         s_Writer.enabled = script;
     }
 
+    // On layer 4: widgets under alpha, colour and position tweens in equal parts, each with
+    // a writer of the same values beside it; one of the two runs.
+    public static readonly Vector3 TweenStart = new Vector3(2f, 2f, 0f);
+    public static readonly Vector3 TweenEnd = new Vector3(60f, 2f, 0f);
+    static GameObject s_TweenRoot;
+    static UITweener[] s_Tweens;
+    static BenchWriter[] s_Writers;
+
+    public static void PrepareTweens(int count)
+    {
+        Material material = s_Plain.GetComponent<MeshRenderer>().sharedMaterial;
+        GameObject root = new GameObject("TweenPanel");
+        root.layer = 4;
+        root.AddComponent<UIRenderPanel>();
+        s_TweenRoot = root;
+        s_Tweens = new UITweener[count];
+        s_Writers = new BenchWriter[count];
+        for (int i = 0; i < count; ++i)
+        {
+            GameObject go = new GameObject("Tweened");
+            go.layer = 4;
+            go.transform.parent = root.transform;
+            go.transform.localPosition = TweenStart;
+            BenchQuad quad = go.AddComponent<BenchQuad>();
+            quad.material = material;
+            int kind = i % 3;
+            if (kind == 0)
+                s_Tweens[i] = UIAlphaTween.Launch(go, 1f, 0f);
+            else if (kind == 1)
+                s_Tweens[i] = UIColorTween.Launch(go, 1f, Color.red);
+            else
+                s_Tweens[i] = UIPositionTween.Launch(go, 1f, TweenEnd);
+            s_Tweens[i].repeat = UITweener.Repeat.Loop;
+            s_Writers[i] = go.AddComponent<BenchWriter>();
+            s_Writers[i].kind = kind;
+            s_Writers[i].widget = quad;
+        }
+        // At rest until their own runs.
+        root.SetActive(false);
+    }
+
+    // The other panels rest, so that the frames update only these widgets and their movers.
+    public static void ShowTweens(bool tweens)
+    {
+        s_Panel.gameObject.SetActive(false);
+        s_AtlasPanel.gameObject.SetActive(false);
+        s_TweenRoot.SetActive(true);
+        for (int i = 0; i < s_Tweens.Length; ++i)
+        {
+            s_Tweens[i].enabled = tweens;
+            s_Writers[i].enabled = !tweens;
+        }
+    }
+
+    static BenchOwner[] s_Owners;
+    static UpdateManager.Callback[] s_Callbacks;
+
+    // Entries of orders -3 to 3, registered in play mode; their phase then runs as out of it, so
+    // that no coroutine is needed and the late phase also takes its real-time step.
+    public static void PrepareEntries(int count)
+    {
+        if (s_Owners != null)
+            return;
+        s_Panel.gameObject.SetActive(false);
+        s_AtlasPanel.gameObject.SetActive(false);
+        s_TweenRoot.SetActive(false);
+        UIToolkitPlatform.isPlaying = true;
+        s_Owners = new BenchOwner[count];
+        s_Callbacks = new UpdateManager.Callback[count];
+        for (int i = 0; i < count; ++i)
+        {
+            s_Owners[i] = new GameObject("Owner").AddComponent<BenchOwner>();
+            s_Callbacks[i] = s_Owners[i].Tick;
+            UpdateManager.RegisterLateUpdate(s_Owners[i], i % 7 - 3, s_Callbacks[i]);
+        }
+        UIToolkitPlatform.isPlaying = false;
+    }
+
+    public static int EntryTicks()
+    {
+        int ticks = 0;
+        foreach (BenchOwner owner in s_Owners)
+            ticks += owner.ticks;
+        return ticks;
+    }
+
+    public static void DirectCalls()
+    {
+        for (int i = 0; i < s_Callbacks.Length; ++i)
+            s_Callbacks[i](0.016f);
+    }
+
     // The target's pixel at (x, y) as RGBA bytes, red in the low byte.
     public static int Pixel(int x, int y)
     {
@@ -342,6 +468,130 @@ public static class Scene
         RenderTexture.active = null;
         Color32 c = picture.GetPixels32()[y * kSize + x];
         return c.r | c.g << 8 | c.b << 16 | c.a << 24;
+    }
+}
+}
+
+namespace UIToolkitBench
+{
+// A layout table of 200 rows of three widgets, and a scroll panel of 500 widgets coasting; each
+// beside a script that moves the same transforms by the same amounts directly.
+public static class Motion
+{
+    const int kRows = 200;
+    const int kColumns = 3;
+    const int kCoastFrames = 600;
+    // Two milliseconds a frame: a coast from the starting momentum still moves at the last frame.
+    const float kFrameSeconds = 0.002f;
+    static UILayoutTable s_Table;
+    static Transform[] s_Cells;
+    static Vector3[] s_Placed;
+    static UIScrollPanel s_Scroll;
+    static Action s_ScrollStep;
+    static Vector3[] s_Offsets;
+    static Vector3 s_Momentum = new Vector3(0f, 100f, 0f);
+
+    static void Call(Component component, string message)
+    {
+        MethodInfo method = component.GetType().GetMethod(message, BindingFlags.Instance | BindingFlags.NonPublic);
+        ((Action)Delegate.CreateDelegate(typeof(Action), component, method))();
+    }
+
+    public static int PrepareTable()
+    {
+        GameObject root = new GameObject("Table");
+        root.layer = 4;
+        s_Table = root.AddComponent<UILayoutTable>();
+        s_Table.columns = kColumns;
+        s_Cells = new Transform[kRows * kColumns];
+        for (int i = 0; i < s_Cells.Length; ++i)
+        {
+            GameObject go = new GameObject("Cell " + i);
+            go.layer = 4;
+            go.transform.parent = root.transform;
+            go.transform.localScale = new Vector3(10f + i % kColumns * 5f, 6f + i % 7, 1f);
+            go.AddComponent<BenchQuad>();
+            s_Cells[i] = go.transform;
+        }
+        Call(s_Table, "Start");
+        s_Placed = new Vector3[s_Cells.Length];
+        for (int i = 0; i < s_Cells.Length; ++i)
+            s_Placed[i] = s_Cells[i].localPosition;
+        return s_Placed[s_Placed.Length - 1].y < 0f ? s_Cells.Length : -1;
+    }
+
+    public static void ArrangeTable()
+    {
+        s_Table.ArrangeChildren();
+    }
+
+    public static void PlaceDirectly()
+    {
+        for (int i = 0; i < s_Cells.Length; ++i)
+            s_Cells[i].localPosition = s_Placed[i];
+    }
+
+    public static int PrepareScroll(int widgets)
+    {
+        UIToolkitClock.stepped = true;
+        UIToolkitPlatform.isPlaying = true;
+        GameObject root = new GameObject("Scroll");
+        root.layer = 5;
+        UIRenderPanel panel = root.AddComponent<UIRenderPanel>();
+        panel.clipMode = UIClipMode.HardEdge;
+        panel.clipRect = new Vector4(0f, 0f, 64f, 64f);
+        for (int i = 0; i < widgets; ++i)
+        {
+            GameObject go = new GameObject("Row " + i);
+            go.layer = 5;
+            go.transform.parent = root.transform;
+            go.transform.localPosition = new Vector3(0f, -i * 3f, 0f);
+            go.transform.localScale = new Vector3(60f, 2f, 1f);
+            go.AddComponent<BenchQuad>();
+        }
+        s_Scroll = root.AddComponent<UIScrollPanel>();
+        s_Scroll.keepInside = false;
+        MethodInfo step = typeof(UIScrollPanel).GetMethod("LateUpdate", BindingFlags.Instance | BindingFlags.NonPublic);
+        s_ScrollStep = (Action)Delegate.CreateDelegate(typeof(Action), s_Scroll, step);
+        Call(s_Scroll, "Start");
+        s_Offsets = new Vector3[kCoastFrames];
+        Transform t = s_Scroll.transform;
+        StartCoast();
+        for (int i = 0; i < kCoastFrames; ++i)
+        {
+            Vector3 before = t.localPosition;
+            Step();
+            s_Offsets[i] = t.localPosition - before;
+        }
+        return s_Scroll.momentum.magnitude > 0.0001f ? kCoastFrames : -1;
+    }
+
+    static void StartCoast()
+    {
+        s_Scroll.transform.localPosition = Vector3.zero;
+        s_Scroll.clipPanel.clipRect = new Vector4(0f, 0f, 64f, 64f);
+        s_Scroll.momentum = s_Momentum;
+    }
+
+    static void Step()
+    {
+        UIToolkitClock.steppedTime += kFrameSeconds;
+        s_ScrollStep();
+    }
+
+    public static void Coast()
+    {
+        StartCoast();
+        for (int i = 0; i < kCoastFrames; ++i)
+            Step();
+    }
+
+    public static void MoveDirectly()
+    {
+        Transform t = s_Scroll.transform;
+        t.localPosition = Vector3.zero;
+        for (int i = 0; i < kCoastFrames; ++i)
+            t.localPosition += s_Offsets[i];
     }
 }
 }

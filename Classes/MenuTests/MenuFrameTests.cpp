@@ -18,6 +18,7 @@
 #include <string>
 
 #include "Classes/PlayerTests/PlayerRun.h"
+#include "Classes/PlayerTests/SampleFrameProbes.h"
 #include "Kits/Host/Tests/ReadPng.h"
 
 #include <nlohmann/json.hpp>
@@ -33,70 +34,46 @@ int RunMenu(const std::string& folder, const std::string& path)
                             folder + "/output.txt");
 }
 
-struct Rgb
-{
-    int r, g, b;
-};
-
-Rgb PixelAt(const RgbaImage& image, int x, int row)
-{
-    const size_t i = (size_t(row) * size_t(image.width) + size_t(x)) * 4;
-    return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
-}
-
-const nlohmann::json* FindObject(const nlohmann::json& objects, const std::string& name)
-{
-    for (const nlohmann::json& object : objects)
-    {
-        if (object.value("name", "") == name)
-            return &object;
-        if (object.contains("children"))
-            if (const nlohmann::json* found = FindObject(object["children"], name))
-                return found;
-    }
-    return nullptr;
-}
-
-float Field(const nlohmann::json& object, const char* field, int axis, float fallback)
-{
-    const nlohmann::json& transform = object.value("transform", nlohmann::json::object());
-    const nlohmann::json& fields = transform.value("fields", nlohmann::json::object());
-    return fields.contains(field) ? fields[field][axis].get<float>() : fallback;
-}
-
-// The first component of the object whose fields hold the field.
-const nlohmann::json& ComponentFields(const nlohmann::json& object, const char* field)
-{
-    for (const nlohmann::json& component : object["components"])
-        if (component["fields"].contains(field))
-            return component["fields"];
-    throw std::runtime_error(std::string("no component has ") + field);
-}
-
-Rgb Bytes(const nlohmann::json& colour)
-{
-    auto byte = [&colour](int i) { return int(std::lround(colour[i].get<float>() * 255.0f)); };
-    return {byte(0), byte(1), byte(2)};
-}
-
-// A menu button's screen rectangle from the description's numbers: the scale root's height (it
-// scales the root to 2 / height), the panel's and the button's positions and size (centre pivot),
-// the UI camera's orthographic size and the screen's height in pixels, (0, 0) at the bottom left.
+// A widget's screen rectangle from the description's numbers: the scale root's height (it scales
+// the root to 2 / height), the panel's and the widget's positions and size (centre pivot), the UI
+// camera's orthographic size and the screen's height in pixels, (0, 0) at the bottom left.
 struct PixelRect
 {
     float x0, y0, x1, y1;
+    float pixelsPerUnit;  // screen pixels per unit of the panel
     Rgb tint;
-    Rgb clickedTint;
 };
 
-PixelRect MenuButton(const RgbaImage& frame, const std::string& name)
+const nlohmann::json& Description()
 {
-    std::ifstream in(ORVUN_SAMPLE_DESCRIPTION);
-    const nlohmann::json description = nlohmann::json::parse(in);
-    const nlohmann::json& objects = description["levels"][1]["objects"];
+    static const nlohmann::json description = [] {
+        std::ifstream in(ORVUN_SAMPLE_DESCRIPTION);
+        return nlohmann::json::parse(in);
+    }();
+    return description;
+}
+
+const nlohmann::json& MenuObjects()
+{
+    return Description()["levels"][1]["objects"];
+}
+
+// A widget of the toolkit's panel by its name.
+const nlohmann::json& PanelObject(const std::string& name)
+{
+    const nlohmann::json& panel = *FindObject(FindObject(MenuObjects(), "UI Root")->at("children"), "Panel");
+    const nlohmann::json* widget = FindObject(panel["children"], name);
+    if (!widget)
+        throw std::runtime_error("the panel has no " + name);
+    return *widget;
+}
+
+PixelRect Widget(const RgbaImage& frame, const std::string& name)
+{
+    const nlohmann::json& objects = MenuObjects();
     const nlohmann::json& root = *FindObject(objects, "UI Root");
     const nlohmann::json& panel = *FindObject(root["children"], "Panel");
-    const nlohmann::json& play = *FindObject(panel["children"], name);
+    const nlohmann::json& widget = PanelObject(name);
     const nlohmann::json& camera = *FindObject(objects, "UI Camera");
     const float size = ComponentFields(camera, "orthographic size")["orthographic size"].get<float>();
     const float pixelsPerUnit = frame.height / (2.0f * size);
@@ -104,20 +81,43 @@ PixelRect MenuButton(const RgbaImage& frame, const std::string& name)
     float centre[2], extent[2];
     for (int axis = 0; axis < 2; ++axis)
     {
-        centre[axis] = (Field(panel, "m_LocalPosition", axis, 0.0f) + Field(play, "m_LocalPosition", axis, 0.0f)) *
+        centre[axis] = (Field(panel, "m_LocalPosition", axis, 0.0f) + Field(widget, "m_LocalPosition", axis, 0.0f)) *
                        scale * pixelsPerUnit;
-        extent[axis] = Field(play, "m_LocalScale", axis, 1.0f) * 0.5f * scale * pixelsPerUnit;
+        extent[axis] = Field(widget, "m_LocalScale", axis, 1.0f) * 0.5f * scale * pixelsPerUnit;
     }
     const float cx = frame.width * 0.5f + centre[0];
     const float cy = frame.height * 0.5f + centre[1];
-    return {cx - extent[0], cy - extent[1], cx + extent[0], cy + extent[1],
-            Bytes(ComponentFields(play, "tint")["tint"]), Bytes(ComponentFields(play, "clickedTint")["clickedTint"])};
+    return {cx - extent[0], cy - extent[1], cx + extent[0], cy + extent[1], scale * pixelsPerUnit,
+            Bytes(ComponentFields(widget, "tint")["tint"])};
 }
 
-bool Near(const Rgb& a, const Rgb& b, int tolerance)
+// A menu button: its rectangle, its nine-slice border in screen pixels (the atlas sprite's border,
+// one unit per texel) and its label's half height.
+struct Button : PixelRect
 {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    float border;
+    float labelHalfHeight;
+    Rgb clickedTint;
+};
+
+Button MenuButton(const RgbaImage& frame, const std::string& name)
+{
+    Button button;
+    static_cast<PixelRect&>(button) = Widget(frame, name);
+    const nlohmann::json& widget = PanelObject(name);
+    button.clickedTint = Bytes(ComponentFields(widget, "clickedTint")["clickedTint"]);
+    const std::string sprite = ComponentFields(widget, "spriteName")["spriteName"].get<std::string>();
+    button.border = 0;
+    for (const nlohmann::json& asset : Description()["levels"][1]["assets"])
+        if (asset.contains("uiAtlas"))
+            for (const nlohmann::json& entry : asset["sprites"])
+                if (entry["name"] == sprite)
+                    button.border = entry["border"][0].get<float>() * button.pixelsPerUnit;
+    button.labelHalfHeight =
+        Field(PanelObject(name + " Label"), "m_LocalScale", 1, 1.0f) * 0.5f * button.pixelsPerUnit;
+    return button;
 }
+
 }  // namespace
 
 TEST(MenuFrameTest, TheSamplesMenuMatchesItsReferenceFrame)
@@ -156,11 +156,13 @@ TEST(MenuFrameTest, ThePlayButtonsCornersLieWhereTheDescriptionPutsThem)
     ASSERT_EQ(0, RunMenu(folder, path)) << ReadTextFile(folder + "/output.txt");
     RgbaImage frame;
     ASSERT_TRUE(ReadPng(path, frame));
-    const PixelRect play = MenuButton(frame, "Play");
+    const Button play = MenuButton(frame, "Play");
     ASSERT_TRUE(play.x0 > 4 && play.y0 > 4 && play.x1 + 4 < frame.width && play.y1 + 4 < frame.height);
-    // Two pixels inside each corner is the button's tint (opaque, so nothing shows through); two
-    // pixels outside it diagonally is not.
-    const float inX[2] = {play.x0 + 2, play.x1 - 2}, inY[2] = {play.y0 + 2, play.y1 - 2};
+    ASSERT_GT(play.border, 2.0f);
+    // Two pixels inside each corner of the nine-slice's centre is the button's tint (its sprite is
+    // opaque white there, so nothing shows through); two pixels outside the button diagonally is not.
+    const float in = play.border + 2;
+    const float inX[2] = {play.x0 + in, play.x1 - in}, inY[2] = {play.y0 + in, play.y1 - in};
     const float outX[2] = {play.x0 - 2, play.x1 + 2}, outY[2] = {play.y0 - 2, play.y1 + 2};
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j)
@@ -173,6 +175,59 @@ TEST(MenuFrameTest, ThePlayButtonsCornersLieWhereTheDescriptionPutsThem)
             EXPECT_FALSE(Near(outside, play.tint, 24))
                 << "corner " << i << j << " outside: " << outside.r << " " << outside.g << " " << outside.b;
         }
+}
+
+// The title is drawn in its typeface with a four-way outline: on the title's middle row the first
+// pixels of the text seen from the left are the outline's colour, and the text's own colour
+// follows. The bar fills over the menu's seconds from the frame its script logs: at the frame
+// shot it ends where that share of its width lies (the clock may stand still for up to two frames
+// while a level loads).
+TEST(MenuFrameTest, TheTitlesOutlineAndTheBarsEndLieWhereTheDescriptionPutsThem)
+{
+    const std::string folder = MakeTemporaryFolder();
+    const std::string path = folder + "/menu.png";
+    ASSERT_EQ(0, RunMenu(folder, path)) << ReadTextFile(folder + "/output.txt");
+    const std::string output = ReadTextFile(folder + "/output.txt");
+    RgbaImage frame;
+    ASSERT_TRUE(ReadPng(path, frame));
+
+    const PixelRect title = Widget(frame, "Title");
+    const nlohmann::json& titleFields = ComponentFields(PanelObject("Title"), "effectColor");
+    ASSERT_EQ(2, titleFields["textEffect"].get<int>()) << "the four-way outline";
+    const Rgb outline = Bytes(titleFields["effectColor"]);
+    const int titleRow = frame.height - 1 - int((title.y0 + title.y1) * 0.5f);
+    const Rgb background = PixelAt(frame, 0, titleRow);
+    int firstInk = -1, firstText = -1;
+    for (int x = 0; x < frame.width && firstText < 0; ++x)
+    {
+        const Rgb pixel = PixelAt(frame, x, titleRow);
+        if (firstInk < 0 && !Near(pixel, background, 24))
+            firstInk = x;
+        if (Near(pixel, title.tint, 40))
+            firstText = x;
+    }
+    ASSERT_GE(firstInk, 0) << "the title's row shows nothing";
+    ASSERT_GT(firstText, firstInk) << "no text colour on the title's row";
+    bool outlineSeen = false;
+    for (int x = firstInk; x < firstText; ++x)
+        outlineSeen = outlineSeen || Near(PixelAt(frame, x, titleRow), outline, 40);
+    EXPECT_TRUE(outlineSeen) << "no outline colour between " << firstInk << " and " << firstText;
+
+    const PixelRect bar = Widget(frame, "Bar");
+    const std::string marker = "Sample: the menu's bar fills from frame ";
+    const size_t at = output.find(marker);
+    ASSERT_NE(std::string::npos, at) << output;
+    const int start = std::stoi(output.substr(at + marker.size()));
+    const float seconds = ComponentFields(PanelObject("Bar"), "seconds")["seconds"].get<float>();
+    const float framesPerSecond = 30.0f;
+    const float least = std::max(0.0f, (kFrame - start - 2) / framesPerSecond / seconds);
+    const float most = std::min(1.0f, (kFrame - start) / framesPerSecond / seconds);
+    ASSERT_LT(most, 1.0f) << "the bar is full before the frame shot";
+    const int barRow = frame.height - 1 - int((bar.y0 + bar.y1) * 0.5f);
+    const int filled = int(bar.x0 + least * (bar.x1 - bar.x0)) - 3;
+    const int empty = int(bar.x0 + most * (bar.x1 - bar.x0)) + 3;
+    EXPECT_TRUE(Near(PixelAt(frame, filled, barRow), bar.tint, 3)) << "column " << filled;
+    EXPECT_FALSE(Near(PixelAt(frame, empty, barRow), bar.tint, 24)) << "column " << empty;
 }
 
 namespace
@@ -201,19 +256,12 @@ MenuRun RunMenuScenario(const std::string& scenario)
     return run;
 }
 
-size_t Count(const std::string& text, const std::string& line)
+// The button's nine-slice centre two pixels inside each corner and beside its label at mid height.
+void ExpectButtonShows(const RgbaImage& frame, const Button& button, const Rgb& colour)
 {
-    size_t n = 0;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-        ++n;
-    return n;
-}
-
-// The button's inner pixels at its centre and two pixels inside each corner.
-void ExpectButtonShows(const RgbaImage& frame, const PixelRect& button, const Rgb& colour)
-{
-    const float xs[3] = {button.x0 + 2, (button.x0 + button.x1) * 0.5f, button.x1 - 2};
-    const float ys[3] = {button.y0 + 2, (button.y0 + button.y1) * 0.5f, button.y1 - 2};
+    const float in = button.border + 2;
+    const float xs[2] = {button.x0 + in, button.x1 - in};
+    const float ys[3] = {button.y0 + in, (button.y0 + button.y1) * 0.5f, button.y1 - in};
     for (float x : xs)
         for (float y : ys)
         {
@@ -231,7 +279,7 @@ TEST(MenuFrameTest, TheScenariosTapOnPlayClicksItOnceAndATapBesideItDoesNothing)
 {
     RgbaImage reference;
     ASSERT_TRUE(ReadPng(ORVUN_MENU_REFERENCE, reference));
-    const PixelRect play = MenuButton(reference, "Play");
+    const Button play = MenuButton(reference, "Play");
 
     // The scenario's tap lies inside the button.
     nlohmann::json began;
@@ -272,7 +320,8 @@ TEST(MenuFrameTest, TheScenariosTapOnPlayClicksItOnceAndATapBesideItDoesNothing)
 
     ExpectButtonShows(tapped.frame, play, play.clickedTint);
     ExpectButtonShows(beside.frame, play, play.tint);
-    // Outside the button (two pixels of its edge left out) the two frames are the same.
+    // Outside the button (two pixels of its edge left out) the two frames are the same; inside it
+    // every pixel but its label's band changes.
     ASSERT_EQ(tapped.frame.width, beside.frame.width);
     ASSERT_EQ(tapped.frame.height, beside.frame.height);
     size_t elsewhereDiffers = 0, insideDiffers = 0;
@@ -282,11 +331,14 @@ TEST(MenuFrameTest, TheScenariosTapOnPlayClicksItOnceAndATapBesideItDoesNothing)
             const Rgb a = PixelAt(tapped.frame, x, row), b = PixelAt(beside.frame, x, row);
             const bool differs = !Near(a, b, 4);
             const float y = float(tapped.frame.height - 1 - row);
-            const bool inside = x > play.x0 + 2 && x < play.x1 - 2 && y > play.y0 + 2 && y < play.y1 - 2;
+            const bool label = std::abs(y - (play.y0 + play.y1) * 0.5f) < play.labelHalfHeight * 1.5f;
+            const bool inside =
+                x > play.x0 + 2 && x < play.x1 - 2 && y > play.y0 + 2 && y < play.y1 - 2 && !label;
             const bool edge = x > play.x0 - 2 && x < play.x1 + 2 && y > play.y0 - 2 && y < play.y1 + 2;
             insideDiffers += inside && differs ? 1 : 0;
             elsewhereDiffers += !edge && differs ? 1 : 0;
         }
     EXPECT_EQ(0u, elsewhereDiffers);
-    EXPECT_GT(insideDiffers, size_t((play.x1 - play.x0 - 4) * (play.y1 - play.y0 - 4) * 0.99f));
+    EXPECT_GT(insideDiffers,
+              size_t((play.x1 - play.x0 - 4) * (play.y1 - play.y0 - 4 - play.labelHalfHeight * 3.0f) * 0.99f));
 }

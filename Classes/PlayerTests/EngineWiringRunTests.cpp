@@ -482,6 +482,27 @@ float Attenuation(float t)
 // lamp in front of it low on the left: what the lamp adds falls off with the attenuation table and
 // reaches, on every side, as far as its range does. (Its light's scissor rectangle was flipped on
 // the back buffer and cut the light off with a straight edge below the lamp.)
+// The render paths look the camera depth shaders up by name: the started player's shader map finds
+// them in the built-in resources, supported on its device.
+TEST_F(EngineWiringRunTest, TheShaderMapFindsTheBuiltinDepthShadersByName)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--frames", "1"}, ORVUN_SAMPLE_BUNDLE);
+    for (const char* name : {"Hidden/Camera-DepthTexture", "Hidden/Camera-DepthNormalTexture"})
+    {
+        SCOPED_TRACE(name);
+        Shader* shader = GetScriptMapper().FindShader(name);
+        ASSERT_NE(nullptr, shader);
+        EXPECT_TRUE(shader->IsSupported());
+        EXPECT_EQ(std::string(name), shader->GetName());
+    }
+}
+
 TEST_F(EngineWiringRunTest, APointLampLightsAsFarAsItsRangeWithTheTablesFalloff)
 {
     if (!InChild())

@@ -3,11 +3,13 @@
 // of a temporary folder, written with the same store the player uses; the input and time managers,
 // a screen of 960 × 640 pixels, Mesa's OpenGL ES 2.0 with the sample's built-in resources and the
 // GUI's event dispatcher, whose repaint and mouse events the tests may ask for; and the shell's
-// keyboard controller on a host of its own, which the tests type into as a scenario would.
+// keyboard controller on a host of its own, which the tests type into as a scenario would. A test
+// may take the game bundle's resources instead: its resource catalogue and built-in resources.
 
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Classes/KeyboardBindings.h"
 #include "Classes/Modules/EngineModules.h"
@@ -19,6 +21,11 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/IMGUI/GuiEventDispatcher.h"
 #include "Runtime/IMGUI/Testing/GUITestDevice.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Loading/ResourceManager.h"
+#include "Runtime/Loading/SerializedFile.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/InputManager.h"
@@ -48,6 +55,28 @@ void GameNatives_SendMouse(int type, float x, float y)
     SendTestMouseEvent(type, Vector2f(x, y));
 }
 
+// One frame of game time: 1/30 s times the time scale, as a 30 Hz capture steps it.
+void TimeNatives_StepGameTime()
+{
+    TimeManager& time = GetTimeManager();
+    const int kept = time.GetCaptureFramerate();
+    time.SetCaptureFramerate(30);
+    time.Update();
+    time.SetCaptureFramerate(kept);
+}
+
+// A key held or let go, as the device reports it; the edge shows until the frame ends.
+void KeyStateNatives_SetKey(int keyCode, int down)
+{
+    GetInputManager().SetKeyState(keyCode, down != 0);
+}
+
+// The end of an input frame: edges of this frame clear.
+void KeyStateNatives_EndFrame()
+{
+    GetInputManager().InputEndFrame();
+}
+
 // Another screen size, as a device with that screen reports it.
 void LayoutHostNatives_SetScreenSize(int width, int height)
 {
@@ -60,8 +89,47 @@ void LayoutHostNatives_StepEngineTime()
     GetTimeManager().Update();
 }
 
+// The built game bundle's resources as its player has them: the resource catalogue of its
+// mainData, and its built-in resources file under the name the player opens it by.
+MonoBoolean GameNatives_UseGameResources()
+{
+    PersistentManager& files = *GetPersistentManager();
+    const std::string data = std::string(ORVUN_GAME_BUNDLE) + "/Data";
+    // The sample's built-in file, which the GUI device opened, gives way to the game's; a name
+    // keeps its remap until it is removed.
+    files.CloseFile(BuiltinResourceManager::kResourceFileName);
+    files.SetPathRemap(BuiltinResourceManager::kResourceFileName, "");
+    files.SetPathRemap(BuiltinResourceManager::kResourceFileName, data + "/orvun default resources");
+    GetBuiltinResourceManager().BuildTable();
+    const std::string mainData = data + "/mainData";
+    int catalogue = 0;
+    std::vector<int> scripts;
+    files.Lock();
+    // The player reads the script assets before anything that uses them (its script manager lists
+    // them): the prefabs' script components need their classes while they are read.
+    if (SerializedFile* builtin = files.OpenFileByName(BuiltinResourceManager::kResourceFileName))
+        for (const ObjectEntry& entry : builtin->GetObjects())
+            if (entry.classID == MonoScript::kClassID)
+                scripts.push_back(files.InstanceIdForPathAndPathId(BuiltinResourceManager::kResourceFileName, entry.pathID));
+    if (SerializedFile* file = files.OpenFileByName(mainData))
+        for (const ObjectEntry& entry : file->GetObjects())
+            if (entry.classID == ResourceManager::kClassID)
+                catalogue = files.InstanceIdForPathAndPathId(mainData, entry.pathID);
+    files.Unlock();
+    for (int script : scripts)
+        files.LoadObjectNow(script);
+    ResourceManager* loaded = catalogue ? CheckedObjectCast<ResourceManager>(files.LoadObjectNow(catalogue)) : nullptr;
+    if (loaded)
+        SetGameManager(kResourceManagerSlot, loaded);
+    return loaded != nullptr;
+}
+
 const InternalCallEntry kHostNatives[] = {
+    {"OrvunEngineTests.PopupNatives::UseGameResources", BindingFunction(GameNatives_UseGameResources)},
+    {"OrvunEngineTests.KeyStateNatives::SetKey", BindingFunction(KeyStateNatives_SetKey)},
+    {"OrvunEngineTests.KeyStateNatives::EndFrame", BindingFunction(KeyStateNatives_EndFrame)},
     {"OrvunEngineTests.GameNatives::RepaintGUI", BindingFunction(GameNatives_RepaintGUI)},
+    {"OrvunEngineTests.TimeNatives::StepGameTime", BindingFunction(TimeNatives_StepGameTime)},
     {"OrvunEngineTests.GameNatives::SendMouse", BindingFunction(GameNatives_SendMouse)},
     {"OrvunEngineTests.LayoutHostNatives::SetScreenSize", BindingFunction(LayoutHostNatives_SetScreenSize)},
     {"OrvunEngineTests.LayoutHostNatives::StepEngineTime", BindingFunction(LayoutHostNatives_StepEngineTime)},
@@ -130,6 +198,7 @@ int main(int argc, char** argv)
     host.announceClasses = &AnnounceClasses;
     host.startManagers = &StartManagers;
     host.stopManagers = &StopManagers;
+    host.scriptAssemblies = {"OrvunGame.dll"};
     const TempFolder folder("game-managed");
     s_Folder = folder.Path();
     WriteTestHostFolder(folder, "com.orvun.gametests", 960, 640);

@@ -1,5 +1,6 @@
 // The managed test runner's program for the rendering classes' C# tests: the player's, graphics',
-// shaders', meshes' and rendering bindings over the OpenGL ES 2.0 device on Mesa's headless context
+// shaders', meshes', rendering, text (dynamic fonts for the toolkit's labels) and animation (the
+// curves that tweens evaluate) bindings over the OpenGL ES 2.0 device on Mesa's headless context
 // (16 x 16 pixels, drawn flat), the platform's screen manager on a host of its own, and a shader
 // name map the tests register their shaders in. Player settings are installed, so that a test can
 // switch to linear lighting.
@@ -15,6 +16,7 @@
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/Testing/TestHostFolder.h"
 #include "Kits/Host/Host.h"
+#include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Core/Testing/TestPreferenceStore.h"
@@ -69,6 +71,9 @@
 #include "Runtime/Shaders/ShaderLab/ShaderLab.h"
 #include "Runtime/Shaders/ShaderLab/TexEnv.h"
 #include "Runtime/Shaders/Testing/ProceduralTesting.h"
+#include "Runtime/Text/TextClasses.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/Testing/DejaVuFonts.h"
 #include "Testing/TempFolder.h"
 
 namespace
@@ -448,6 +453,12 @@ void RenderingNatives_SetProceduralFlag(MonoObject* material, int flag, MonoBool
     ManagedObjectToNative<ProceduralMaterial>(material)->SetFlag(uint32_t(flag), on != 0);
 }
 
+// A dynamic font of the given size over DejaVu Sans, with a texture of its own.
+MonoObject* RenderingNatives_DejaVuFont(int size)
+{
+    return NativeObjectToManaged(MakeDynamicFont(ReadFileBytes(DejaVuPath("DejaVuSans.ttf")), size, "DejaVu Sans"));
+}
+
 MonoArray* RenderingNatives_ProceduralRegisteredNames() { return BindingTableNames({GetProceduralMaterialBindings()}); }
 
 float RenderingNatives_VertexLightRed(int index)
@@ -487,6 +498,7 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::ProceduralRegisteredNames",
      BindingFunction(RenderingNatives_ProceduralRegisteredNames)},
     {"OrvunEngineTests.RenderingNatives::LineState", BindingFunction(RenderingNatives_LineState)},
+    {"OrvunEngineTests.RenderingNatives::DejaVuFont", BindingFunction(RenderingNatives_DejaVuFont)},
     {"OrvunEngineTests.RenderingNatives::LinePoint", BindingFunction(RenderingNatives_LinePoint)},
     {"OrvunEngineTests.RenderingNatives::Shown", BindingFunction(RenderingNatives_Shown)},
     {"OrvunEngineTests.RenderingNatives::SpriteMesh", BindingFunction(RenderingNatives_SpriteMesh)},
@@ -530,6 +542,8 @@ void AddBindings()
     ConnectShaders();
     ConnectMeshes();
     ConnectRendering();
+    ConnectText();
+    ConnectAnimation();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
     s_AnyObjectSetters[0].function = RegisteredFunction("OrvunEngine.Skybox::set_material");
     s_AnyObjectSetters[1].function = RegisteredFunction("OrvunEngine.Projector::set_material");

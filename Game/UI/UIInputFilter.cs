@@ -16,6 +16,18 @@ public class UIInputFilter : MonoBehaviour
 
     public Rule rule = Rule.Off;
 
+    // Without a field on the object there is nothing to filter: said once, naming the object.
+    void Start()
+    {
+        UITextField field = GetComponent<UITextField>();
+        if (field == null)
+        {
+            Debug.LogWarning(string.Format(UIToolkitText.InputFilterWithoutField, UIHelper.ObjectPath(gameObject)), this);
+            return;
+        }
+        field.charFilter = Filter;
+    }
+
     public char Filter(string text, char ch)
     {
         if (rule == Rule.Off || !enabled)

@@ -205,22 +205,55 @@ public static class UILayoutMath
         Vector3 min = new Vector3(float.MaxValue, float.MaxValue, float.MaxValue);
         Vector3 max = new Vector3(-float.MaxValue, -float.MaxValue, -float.MaxValue);
         foreach (UIWidget widget in widgets)
+            GrowByWidget(widget, Vector4.zero, worldToSpace, ref min, ref max);
+        Bounds bounds = new Bounds(min, Vector3.zero);
+        bounds.GrowToInclude(max);
+        return bounds;
+    }
+
+    // The widget's rectangle shrunk by an inset (left, bottom, right, top) in its own units.
+    static void GrowByWidget(UIWidget widget, Vector4 inset, Matrix4x4 worldToSpace, ref Vector3 min, ref Vector3 max)
+    {
+        Vector2 s = widget.contentSize;
+        Vector2 p = widget.pivotShift;
+        float cx = (p.x + 0.5f) * s.x;
+        float cy = (p.y - 0.5f) * s.y;
+        Vector2 h = s * 0.5f;
+        float x0 = cx - h.x + inset.x;
+        float x1 = cx + h.x - inset.z;
+        float y0 = cy - h.y + inset.y;
+        float y1 = cy + h.y - inset.w;
+        Transform t = widget.ownTransform;
+        Vector3[] points = { new Vector3(x0, y0, 0f), new Vector3(x0, y1, 0f), new Vector3(x1, y0, 0f),
+                             new Vector3(x1, y1, 0f) };
+        foreach (Vector3 point in points)
         {
-            Vector2 s = widget.contentSize;
-            Vector2 p = widget.pivotShift;
-            float cx = (p.x + 0.5f) * s.x;
-            float cy = (p.y - 0.5f) * s.y;
-            Vector2 h = s * 0.5f;
-            Transform t = widget.ownTransform;
-            Vector3[] points = { new Vector3(cx - h.x, cy - h.y, 0f), new Vector3(cx - h.x, cy + h.y, 0f),
-                                 new Vector3(cx + h.x, cy - h.y, 0f), new Vector3(cx + h.x, cy + h.y, 0f) };
-            foreach (Vector3 point in points)
-            {
-                Vector3 v = worldToSpace.TransformPoint(t.TransformPoint(point));
-                min = Vector3.Min(min, v);
-                max = Vector3.Max(max, v);
-            }
+            Vector3 v = worldToSpace.TransformPoint(t.TransformPoint(point));
+            min = Vector3.Min(min, v);
+            max = Vector3.Max(max, v);
         }
+    }
+
+    // A nine-slice image's rectangle inside its slice border, whose pixels the scale divides.
+    public static Bounds LocalInnerBoundsOfImage(Transform root, UIAtlasImage image)
+    {
+        if (image.kind != UIAtlasImage.DrawKind.NineSlice)
+            return LocalBoundsOfWidgets(root, image.ownTransform);
+        Vector3 scale = image.ownTransform.localScale;
+        Vector4 border = image.sliceBorder;
+        if (scale.x != 0f)
+        {
+            border.x /= scale.x;
+            border.z /= scale.x;
+        }
+        if (scale.y != 0f)
+        {
+            border.y /= scale.y;
+            border.w /= scale.y;
+        }
+        Vector3 min = new Vector3(float.MaxValue, float.MaxValue, float.MaxValue);
+        Vector3 max = new Vector3(-float.MaxValue, -float.MaxValue, -float.MaxValue);
+        GrowByWidget(image, border, root.worldToLocalMatrix, ref min, ref max);
         Bounds bounds = new Bounds(min, Vector3.zero);
         bounds.GrowToInclude(max);
         return bounds;

@@ -225,7 +225,8 @@ public class UIRenderPanel : MonoBehaviour
     }
 
     // The camera's pixel size, else the screen's, stands for a clip width or height of 0.
-    Vector2 ClipSize()
+    // A clip of no width or height stands for the drawing camera's pixels, else the screen's.
+    public Vector2 ClipSize()
     {
         float width = panelClipRect.z;
         float height = panelClipRect.w;

@@ -60,6 +60,13 @@ public static class UIToolkitText
         + "give the picture a material.";
     public const string BaselineSample = "j";
     public const string MaskText = "*";
+    public const string CaretText = "|";
+    public const string InputChangedMessage = "OnInputChanged";
+    public const string FieldNotSaved = "The text field's value could not be saved under {0}: {1}";
+    public const string InputFilterWithoutField =
+        "The input filter on {0} has no text field on its object and filters nothing; add a UITextField to it.";
+    public const string ScrollPanelWithoutPanel =
+        "The scroll panel on {0} has no render panel on its object and is turned off; add a UIRenderPanel to it.";
     public const string AtlasWithoutTexture =
         "The atlas {0} has no material with a main texture, so its sprites keep their coordinate unit; give it a "
         + "material with the sheet texture first.";
@@ -76,4 +83,8 @@ public static class UIToolkitText
         "The atlas {0} already leads back to {1}, so it was not made its replacement; the old replacement is kept.";
     public const string TypefaceCycle =
         "The typeface {0} already leads back to {1}, so it was not made its replacement; the old replacement is kept.";
+    public const string ActivateMessage = "OnActivate";
+    public const string UpdateManagerObjectName = "UpdateManager";
+    public const string NothingToTint = " has nothing to tint (no widget, material or light)";
+    public const string VolumeTweenWithoutSource = "UIVolumeTween needs an AudioSource on the object or below it";
 }

@@ -241,9 +241,19 @@ void PersistentManager::ReportObjectsWithoutNativeClass(const std::string& path)
 
 void PersistentManager::ReportObjectsWithoutNativeClass(int index, const SerializedFile& file)
 {
+    // A file's objects come in runs of one class: the registry is asked once a run.
+    const ObjectEntry* runStart = nullptr;
+    bool canMake = false;
     for (const ObjectEntry& entry : file.GetObjects())
     {
-        if (!entry.isDestroyed && !CanMakeClass(entry.classID))
+        if (entry.isDestroyed)
+            continue;
+        if (!runStart || entry.classID != runStart->classID)
+        {
+            runStart = &entry;
+            canMake = CanMakeClass(entry.classID);
+        }
+        if (!canMake)
             RefuseObject(index, entry.pathID,
                          NoNativeClassMessage(entry.pathID, FileNameForMessages(index, file), entry.classID));
     }

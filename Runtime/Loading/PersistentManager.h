@@ -225,6 +225,8 @@ private:
     // Called with the integration lock held; releases it.
     void IntegrateRecord(const ThreadAwakeRecord& record);
     void RemoveRecord(RecordList::iterator record);
+    // Under the integration lock: the lock-free count follows the records.
+    void NoteRecordCount();
     void CompleteRecord(RecordList::iterator record, Object* object);
     RecordIndex::iterator FindRecord(int instanceID);
     RecordList::iterator AddThreadAwakeRecord(int instanceID);

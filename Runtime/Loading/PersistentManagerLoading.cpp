@@ -42,8 +42,15 @@ PersistentManager::RecordList::iterator PersistentManager::AddThreadAwakeRecord(
     Mutex::AutoLock lock(m_IntegrationLock);
     RecordList::iterator record = m_Records.insert(m_Records.end(), ThreadAwakeRecord{instanceID, nullptr, false});
     m_RecordIndex[instanceID] = record;
-    m_RecordCount.fetch_add(1, std::memory_order_relaxed);
+    NoteRecordCount();
     return record;
+}
+
+void PersistentManager::NoteRecordCount()
+{
+    // Written only under the integration lock, so a plain store suffices; a locked add an
+    // object was a measurable part of the loading thread's bookkeeping.
+    m_RecordCount.store(m_Records.size(), std::memory_order_relaxed);
 }
 
 void PersistentManager::ReserveRecords(size_t count)
@@ -64,7 +71,7 @@ bool PersistentManager::StartThreadedRead(int instanceID, RecordList::iterator& 
         return false;
     record = m_Records.insert(m_Records.end(), ThreadAwakeRecord{instanceID, nullptr, false});
     slot.first->second = record;
-    m_RecordCount.fetch_add(1, std::memory_order_relaxed);
+    NoteRecordCount();
     return true;
 }
 
@@ -79,7 +86,7 @@ void PersistentManager::RemoveRecord(RecordList::iterator record)
 {
     m_RecordIndex.erase(record->instanceID);
     m_Records.erase(record);
-    m_RecordCount.fetch_sub(1, std::memory_order_relaxed);
+    NoteRecordCount();
     if (m_Records.empty())
         m_IntegrationDone.Signal();
 }

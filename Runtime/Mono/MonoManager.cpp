@@ -327,6 +327,17 @@ MonoClass* MonoManager::GetClassFromAssembly(const char* className, const char* 
     return image ? mono_class_from_name(image, nameSpace, className) : nullptr;
 }
 
+namespace
+{
+std::string WithoutDllExtension(const std::string& name)
+{
+    const std::string extension = ".dll";
+    const bool has = name.size() > extension.size() &&
+                     name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
+    return has ? name.substr(0, name.size() - extension.size()) : name;
+}
+}  // namespace
+
 MonoImage* MonoManager::GetAssemblyImage(const std::string& assemblyName) const
 {
     MonoImage* image = nullptr;
@@ -336,7 +347,9 @@ MonoImage* MonoManager::GetAssemblyImage(const std::string& assemblyName) const
         const size_t index = static_cast<size_t>(named - m_AssemblyNames.begin());
         image = index < m_AssemblyImages.size() ? m_AssemblyImages[index] : nullptr;
     }
-    else if (MonoAssemblyName* parsed = mono_assembly_name_new(assemblyName.c_str()))
+    // Not one of the manager's own: an assembly loaded otherwise, by its name without the file's
+    // extension (script assets store the file name).
+    else if (MonoAssemblyName* parsed = mono_assembly_name_new(WithoutDllExtension(assemblyName).c_str()))
     {
         MonoAssembly* assembly = mono_assembly_loaded(parsed);
         image = assembly ? mono_assembly_get_image(assembly) : nullptr;

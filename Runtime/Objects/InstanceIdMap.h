@@ -49,6 +49,8 @@ public:
     }
     // Enters the object under its own ID; an ID already present keeps its first entry (false).
     bool Insert(Object* object);
+    // Room for that many more entries at once, instead of growing through each doubling.
+    void Reserve(size_t added) { m_Map.resize(m_Map.size() + added); }
     void Erase(int instanceID);
     // Grows with every removal: while it stands still, every entry made meanwhile is still there.
     uint64_t EraseCount() const { return m_EraseCount.load(std::memory_order_relaxed); }

@@ -77,6 +77,13 @@ void LoadAwakeQueue::RegisterAll()
 {
     LockInstanceIdMap();
     bool allRegistered = GetInstanceIdMap() != nullptr;
+    if (allRegistered)
+    {
+        size_t count = 0;
+        for (const dynamic_array<Item>& queue : m_Queues)
+            count += queue.size();
+        GetInstanceIdMap()->Reserve(count);
+    }
     for (const dynamic_array<Item>& queue : m_Queues)
         for (const Item& item : queue)
             allRegistered = Object::RegisterInstanceIdNoLock(item.object) && allRegistered;

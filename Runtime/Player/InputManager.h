@@ -47,6 +47,8 @@ public:
     void SetMouseDelta(const Vector3f& delta) { m_MouseDelta = delta; }
     const Vector3f& GetMouseDelta() const { return m_MouseDelta; }
     const Vector2f& GetMousePosition() const { return m_MousePos; }
+    // Text the shell's keyboard typed, in order, until the frame ends.
+    void AddInputString(const std::string& typed) { m_InputString += typed; }
 
     float GetAxis(const std::string& name) const;
     float GetAxisRaw(const std::string& name) const;

@@ -13,9 +13,22 @@ Orvun::Material* FindKeptMaterial(int materialID, const Shader* shader)
     return material && shader && material->GetShader() == shader ? material : nullptr;
 }
 
+namespace
+{
+Shader* BuiltinShader(const char* resource)
+{
+    return static_cast<Shader*>(GetBuiltinResourceManager().GetResource(ClassID::Shader, resource));
+}
+} // namespace
+
+Orvun::Material* BuiltinMaterial::Made() const
+{
+    return FindKeptMaterial(materialID, BuiltinShader(shaderResource));
+}
+
 Orvun::Material* BuiltinMaterial::Get()
 {
-    Shader* shader = static_cast<Shader*>(GetBuiltinResourceManager().GetResource(ClassID::Shader, shaderResource));
+    Shader* shader = BuiltinShader(shaderResource);
     if (Orvun::Material* material = FindKeptMaterial(materialID, shader))
         return material;
     if (!shader)

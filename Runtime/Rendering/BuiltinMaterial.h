@@ -21,4 +21,6 @@ struct BuiltinMaterial
 
     // Null, with the missing shader logged once, when the built-in resources lack it.
     Orvun::Material* Get();
+    // The material made by Get while it still exists with its shader; never makes one.
+    Orvun::Material* Made() const;
 };

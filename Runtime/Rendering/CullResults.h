@@ -127,6 +127,10 @@ inline int NodeLightIndices(const CullResults* results, const VisibleNode& node,
     return results->lightOffsets[index + 1] - results->lightOffsets[index];
 }
 
+// Each walk over the visible nodes meets their renderers apart among their game objects' other
+// components: it asks for the renderer a few nodes ahead, so that the misses overlap the work.
+void PrefetchRendererAhead(const std::vector<VisibleNode>& nodes, size_t index);
+
 inline Occlusion::Box ToKitBox(const AABB& box)
 {
     const Vector3f min = box.GetMin();

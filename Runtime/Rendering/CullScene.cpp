@@ -109,8 +109,10 @@ void CullLights(CullResults& results)
     const bool sceneHasProbes = probes && probes->GetCellCount() > 0;
     results.lightIndices.reserve(results.nodes.size() * 3);
     results.lightOffsets.reserve(results.nodes.size() + 1);
-    for (const VisibleNode& node : results.nodes)
+    for (size_t i = 0; i < results.nodes.size(); ++i)
     {
+        PrefetchRendererAhead(results.nodes, i);
+        const VisibleNode& node = results.nodes[i];
         results.lightOffsets.push_back(int(results.lightIndices.size()));
         const BaseRenderer& renderer = *node.renderer;
         CullLightsForObject(results.lights, node.worldAABB, node.localAABB, node.worldMatrix, node.invScale,
@@ -121,6 +123,12 @@ void CullLights(CullResults& results)
     results.lightOffsets.push_back(int(results.lightIndices.size()));
 }
 }  // namespace
+
+void PrefetchRendererAhead(const std::vector<VisibleNode>& nodes, size_t index)
+{
+    if (index + kRendererPrefetchDistance < nodes.size())
+        PrefetchLines(nodes[index + kRendererPrefetchDistance].renderer, sizeof(BaseRenderer));
+}
 
 bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const CullingParameters& parameters)
 {
@@ -213,9 +221,7 @@ void CullScene(CullResults& results)
     size_t kept = 0;
     for (size_t i = 0; i < results.nodes.size(); ++i)
     {
-        // The frame's first look at each renderer: its lines are asked for a few nodes ahead.
-        if (i + kRendererPrefetchDistance < results.nodes.size())
-            PrefetchLines(results.nodes[i + kRendererPrefetchDistance].renderer, sizeof(BaseRenderer));
+        PrefetchRendererAhead(results.nodes, i);
         if (removedByCallback(sources[i]))
             continue;
         results.nodes[kept] = results.nodes[i];

@@ -122,7 +122,9 @@ void HaloManager::DeleteHalo(int handle)
 
 void HaloManager::RenderRenderable(const CullResults& cullResults)
 {
-    Orvun::Material* material = dynamic_cast<Orvun::Material*>(Object::IDToPointer(s_HaloMaterial.materialID));
+    // Drawn only with the material made for halos: its kept ID may name another object after the
+    // object registry started over.
+    Orvun::Material* material = s_HaloMaterial.Made();
     GfxDevice* device = CurrentGfxDevice();
     const CameraRegistry* registry = GetCameraRegistryPointer();
     const Camera* camera = registry ? registry->GetCurrentCamera() : nullptr;

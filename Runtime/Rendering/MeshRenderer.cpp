@@ -234,6 +234,7 @@ Mesh* MeshRenderer::GetMeshForRendering()
         m_ScaledMesh.reset(new ScaledMesh());
         m_ScaledMesh->mesh = static_cast<Mesh*>(CreateObjectFromClassId(Mesh::kClassID, 0, kMemBaseObject,
                                                                         kCreateObjectDefault));
+        m_ScaledMesh->meshID = m_ScaledMesh->mesh->GetInstanceID();
         m_ScaledMesh->mesh->SetHideFlags(13);
         m_ScaledMesh->mesh->ResetDefaults();
         m_ScaledMesh->mesh->OnLoaded(kLoadModeCreatedByCode);
@@ -248,7 +249,7 @@ void MeshRenderer::ReleaseScaledMesh()
 {
     if (m_ScaledMesh)
     {
-        DestroyAndDeleteObject(m_ScaledMesh->mesh);
+        DestroyAndDeleteObject(Object::IDToPointer(m_ScaledMesh->meshID));
         m_ScaledMesh.reset();
     }
     m_ScaledMeshDirty = false;

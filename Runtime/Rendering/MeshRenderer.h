@@ -58,6 +58,9 @@ private:
     {
         Matrix4x4f scale;
         Mesh* mesh = nullptr;
+        // Whoever deletes every object (the engine's shut-down, a test's tear-down) may take the
+        // mesh before its renderer, so it is released through its ID.
+        int meshID = 0;
     };
 
     void UpdateCachedMesh();

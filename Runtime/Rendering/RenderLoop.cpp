@@ -231,9 +231,13 @@ bool RenderLoop::DoRenderLoop(int renderingPath, CullResults& cullResults, bool 
     Shader* replacement = dynamic_cast<Shader*>(Object::IDToPointer(cullResults.replacementShader));
     Prepare(skipRenderables, replacement != nullptr);
     ForgetRemovedRenderers(cullResults);
-    for (const VisibleNode& node : cullResults.nodes)
+    for (size_t i = 0; i < cullResults.nodes.size(); ++i)
+    {
+        PrefetchRendererAhead(cullResults.nodes, i);
+        const VisibleNode& node = cullResults.nodes[i];
         if (node.renderer)
             AddRecords(node, replacement, cullResults.replacementTag, cullResults.replacementTagSet);
+    }
 
     RenderLoopServices& services = GetRenderLoopServices();
     m_QueueStart = 0;

@@ -118,6 +118,17 @@ public:
                     int size, int style);
 
     // Dynamic glyphs (FontDynamic.cpp).
+    struct GlyphBitmap
+    {
+        int width = 0;
+        int height = 0;
+        std::vector<UInt8> pixels; // width × height, top row first
+        Rectf vert;                // from the pen on the line's top, y up
+        float advance = 0.0f;
+    };
+    // One glyph's coverage as the font texture would take it; a content build bakes bitmap fonts
+    // with it. False when no face of the font has the character.
+    bool RenderGlyphBitmap(unsigned int character, int size, int style, GlyphBitmap& bitmap);
     void LoadEmbeddedFontData();
     // Makes sure every character of the text has a glyph; false only when the texture cannot be
     // rebuilt. The format changes give per-character sizes and styles.
@@ -178,7 +189,6 @@ private:
         }
     };
     typedef std::map<FontRef, FT_Face> FaceCache;
-    struct GlyphBitmap;
 
     // A size equal to the font's own becomes 0; a bitmap font warns of overrides and drops them.
     void NormaliseKey(int& size, int& style) const;
@@ -191,7 +201,6 @@ private:
     FT_Face GetFace(const FontRef& ref);
     FT_Face GetFaceWithGlyph(const FontRef& ref, unsigned int character);
     FT_Face FindFaceForCharacter(const std::vector<std::string>& names, unsigned int character, int style);
-    bool RenderGlyphBitmap(unsigned int character, int size, int style, GlyphBitmap& bitmap);
     bool PlaceRect(int width, int height, int& outX, int& outY);
     bool FitsCell(int x, int y, int width, int height) const;
     void WriteGlyphTexels(Texture2D& texture, int x, int y, int width, int height, const UInt8* texels);

@@ -70,15 +70,6 @@ Texture2D* ResolveTexture2D(const PPtr<Texture>& texture)
 }
 } // namespace
 
-struct Font::GlyphBitmap
-{
-    int width = 0;
-    int height = 0;
-    std::vector<UInt8> pixels; // width × height, top row first
-    Rectf vert;
-    float advance = 0.0f;
-};
-
 int Font::GetRebuildNesting()
 {
     return s_RebuildNesting;

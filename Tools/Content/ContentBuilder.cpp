@@ -58,6 +58,7 @@
 #include "Tools/Content/DescriptionParser.h"
 #include "Tools/Content/FieldOverlay.h"
 #include "Tools/Content/FieldRanges.h"
+#include "Tools/Content/UIToolkitContent.h"
 #include "Tools/Common/ToolScripting.h"
 
 using nlohmann::json;
@@ -162,6 +163,13 @@ private:
     // Every shader of the description under its declared name in the shader name map.
     void NameShaders();
     void LoadImage(const PlannedObject& planned, Texture2D& texture) const;
+    // A toolkit atlas's sprites, and the typefaces baked into it, packed into its texture; the
+    // records go to the atlas component's fields.
+    void PackToolkitAtlas(const PlannedObject& planned, Texture2D& texture);
+    // The glyphs of the bitmap typeface whose component is at the index, baked once.
+    const GlyphSheet& BakeTypeface(size_t index);
+    // The fields the tool works out for a toolkit component (sprites, glyph set).
+    void AddToolkitFields(size_t index, json& fields);
     void MakeSprite(const PlannedObject& planned, Sprite& sprite) const;
     // The catalogue of each bundle: its names with their runs of the preload table, its main
     // asset and what it was built against.
@@ -182,6 +190,8 @@ private:
     // Per file: the bytes of its companion image ("<file>.resS"), where streamed clips keep theirs.
     std::map<std::string, std::string> m_StreamedImages;
     std::map<size_t, ShaderSourceInfo> m_ShaderSources;
+    std::map<size_t, GlyphSheet> m_BakedTypefaces;
+    std::map<size_t, json> m_ToolkitFields;
 };
 
 ContentBuilder::~ContentBuilder()
@@ -362,11 +372,22 @@ void ContentBuilder::SetFields(size_t index)
     m_Level = planned.level;
     if (!planned.image.is_null())
         LoadImage(planned, static_cast<Texture2D&>(object));
+    if (!planned.uiAtlas.is_null())
+        PackToolkitAtlas(planned, static_cast<Texture2D&>(object));
+    // A bitmap typeface's own texture holds its glyph sheet.
+    for (size_t i = 0; planned.classID == ClassID::Texture2D && i < m_Plan.GetObjects().size(); ++i)
+    {
+        const json& typeface = m_Plan.GetObjects()[i].uiTypeface;
+        if (typeface.contains("sheet") && typeface["sheet"].get<int>() == int(index))
+            FillTexture(static_cast<Texture2D&>(object), BakeTypeface(i).sheet);
+    }
+    m_Level = planned.level;
     TypeTree tree;
     BuildObjectTypeTree(object, tree, kNoTransferOptions);
     if (planned.classID == TagManager::kClassID)
         CheckTagAndLayerNames(planned);
     json fields = FieldsWithNamesLookedUp(planned);
+    AddToolkitFields(index, fields);
     AddShaderFields(planned, fields);
     AddProceduralFields(planned, fields);
     if (!planned.textSource.empty())
@@ -745,6 +766,84 @@ void ContentBuilder::LoadImage(const PlannedObject& planned, Texture2D& texture)
         FailAt(path + ".image", "the file '" + source + "' is too large for a texture");
     BlitImage(level, copy, kBlitModeCopy);
     texture.RebuildMipMap();
+}
+
+void ContentBuilder::PackToolkitAtlas(const PlannedObject& planned, Texture2D& texture)
+{
+    std::vector<ToolkitSprite> sprites;
+    for (const json& described : planned.uiAtlas["sprites"])
+    {
+        ToolkitSprite sprite;
+        sprite.name = described["name"].get<std::string>();
+        sprite.jsonPath = described["jsonPath"].get<std::string>();
+        std::string source;
+        const std::string bytes = ReadSource(described["file"].get<std::string>(), sprite.jsonPath + ".file", source);
+        std::string reason;
+        if (!DecodeSprite(bytes, sprite, reason))
+            FailAt(sprite.jsonPath + ".file",
+                   "the image '" + source + "' of the sprite '" + sprite.name + "' cannot be used: " + reason);
+        for (size_t b = 0; b < 4; ++b)
+            sprite.border[b] = described["border"][b].get<int>();
+        if (described["trim"].get<bool>())
+            TrimSprite(sprite);
+        sprites.push_back(std::move(sprite));
+    }
+    const int component = planned.uiAtlas["component"].get<int>();
+    const std::vector<PlannedObject>& objects = m_Plan.GetObjects();
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        const json& typeface = objects[i].uiTypeface;
+        if (!typeface.contains("atlas"))
+            continue;
+        m_Level = objects[i].level;
+        if (ResolveDeclared(typeface["atlas"], objects[i].declaredAt + ".atlas") != component)
+            continue;
+        ToolkitSprite sheet = BakeTypeface(i).sheet;
+        sheet.name = typeface["atlasSpriteName"].get<std::string>();
+        sheet.jsonPath = objects[i].declaredAt + ".atlasSpriteName";
+        for (const ToolkitSprite& earlier : sprites)
+            if (earlier.name == sheet.name)
+                FailAt(sheet.jsonPath, "the atlas '" + planned.fields["m_Name"].get<std::string>() +
+                                           "' already has a sprite named '" + sheet.name + "'");
+        sprites.push_back(std::move(sheet));
+    }
+    json entries = json::array();
+    if (sprites.empty())
+    {
+        ToolkitSprite empty;
+        empty.jsonPath = planned.declaredAt;
+        empty.width = empty.height = 1;
+        empty.rgba.assign(4, 0);
+        FillTexture(texture, empty);
+    }
+    else
+        entries = PackSprites(sprites, planned.uiAtlas["maxSize"].get<int>(), texture);
+    m_ToolkitFields[size_t(component)]["sprites"] = entries;
+}
+
+const GlyphSheet& ContentBuilder::BakeTypeface(size_t index)
+{
+    auto found = m_BakedTypefaces.find(index);
+    if (found != m_BakedTypefaces.end())
+        return found->second;
+    const PlannedObject& planned = m_Plan.GetObjects()[index];
+    const json& typeface = planned.uiTypeface;
+    std::string source;
+    const std::string bytes = ReadSource(typeface["font"].get<std::string>(), planned.declaredAt + ".font", source);
+    GlyphSheet baked = BakeGlyphs(std::vector<char>(bytes.begin(), bytes.end()), typeface["size"].get<int>(),
+                                  typeface["characters"].get<std::string>(), planned.declaredAt + ".characters");
+    if (typeface.contains("atlasSpriteName"))
+        baked.glyphSet["atlasSpriteName"] = typeface["atlasSpriteName"];
+    return m_BakedTypefaces.emplace(index, std::move(baked)).first->second;
+}
+
+void ContentBuilder::AddToolkitFields(size_t index, json& fields)
+{
+    if (m_Plan.GetObjects()[index].uiTypeface.contains("font"))
+        fields["glyphData"] = BakeTypeface(index).glyphSet;
+    auto found = m_ToolkitFields.find(index);
+    if (found != m_ToolkitFields.end())
+        fields.update(found->second);
 }
 
 namespace

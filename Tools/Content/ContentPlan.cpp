@@ -112,6 +112,19 @@ int ClassOf(const json& object, const std::string& path)
     return classID;
 }
 
+// An object of the class declared at the path, in the file of the level.
+PlannedObject PlannedAt(int classID, const std::string& file, int level, const std::string& path,
+                        const std::string& fieldsPath)
+{
+    PlannedObject planned;
+    planned.file = file;
+    planned.classID = classID;
+    planned.level = level;
+    planned.declaredAt = path;
+    planned.fieldsPath = fieldsPath;
+    return planned;
+}
+
 // The description's fields; the keys the tool sets itself may not be among them.
 json FieldsOf(const json& object, const std::string& path, std::initializer_list<const char*> owned,
               const char* owner)
@@ -421,6 +434,206 @@ int ContentPlan::ReadObject(const json& object, const std::string& file, int lev
     return Add(std::move(planned), object);
 }
 
+void ContentPlan::ReadAsset(const json& entry, const std::string& file, int level, const std::string& path)
+{
+    if (entry.is_object() && entry.contains("uiAtlas"))
+        ReadUIAtlas(entry, file, level, path);
+    else if (entry.is_object() && entry.contains("uiTypeface"))
+        ReadUITypeface(entry, file, level, path);
+    else if (entry.is_object() && !entry.contains("class"))
+    {
+        // A hierarchy kept as an asset, outside every scene: not placed, found by ID.
+        m_ReadingAssetHierarchy = true;
+        ReadGameObject(entry, file, level, "", -1, path);
+        m_ReadingAssetHierarchy = false;
+    }
+    else
+        ReadObject(entry, file, level, path);
+}
+
+namespace
+{
+int IntegerIn(const json& entry, const char* key, int fallback, int low, int high, const std::string& path)
+{
+    const json* value = Find(entry, key);
+    if (!value)
+        return fallback;
+    if (!value->is_number_integer() || value->get<long long>() < low || value->get<long long>() > high)
+        FailAt(path + "." + key, "must be an integer from " + std::to_string(low) + " to " + std::to_string(high));
+    return value->get<int>();
+}
+
+// A name given under the key: non-empty, as game objects' names are.
+std::string NameIn(const json& entry, const char* key, const std::string& path)
+{
+    const std::string name = RequireString(entry[key], path + "." + key);
+    if (name.empty() || name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
+        FailAt(path + "." + key, "must be a non-empty name without '/' or NUL characters");
+    return name;
+}
+
+const json& RequireReference(const json& entry, const char* key, const std::string& path, const char* what)
+{
+    const json* value = Find(entry, key);
+    if (!value || !value->is_object() || !value->contains("ref"))
+        FailAt(path + "." + key, std::string("must be a reference {\"ref\": ID} to ") + what);
+    return *value;
+}
+}  // namespace
+
+int ContentPlan::AddToolkitObject(const json& entry, const char* kind, const std::string& file, int level,
+                                  const std::string& path, json fields)
+{
+    const std::string name = NameIn(entry, kind, path);
+    json given = FieldsOf(entry, path, {"m_Script", "m_GameObject"}, "the entry's \"script\"");
+    fields["m_Script"] = RequireReference(entry, "script", path, "the MonoScript of its toolkit class");
+    fields["m_Name"] = name;
+    for (auto it = given.begin(); it != given.end(); ++it)
+    {
+        if (fields.contains(it.key()))
+            FailAt(path + ".fields." + it.key(), std::string("is set from the \"") + kind + "\" entry and cannot be given");
+        fields[it.key()] = it.value();
+    }
+    PlannedObject gameObject = PlannedAt(Orvun::GameObject::kClassID, file, level, path, path);
+    gameObject.fields = {{"m_Name", name}, {"m_IsActive", true}, {"m_Layer", 0}, {"m_Tag", 0}};
+    const int index = Add(std::move(gameObject), json::object());
+    const int transform = ReadTransform(json::object(), index, -1, path);
+    PlannedObject component = PlannedAt(ClassID::MonoBehaviour, file, level, path, path + ".fields");
+    component.fields = fields;
+    component.fields["m_GameObject"] = Ref(m_Objects[index].id);
+    json declaration = json::object();
+    for (const char* key : {"id", "pathID"})
+        if (const json* value = Find(entry, key))
+            declaration[key] = *value;
+    const int script = Add(std::move(component), declaration);
+    m_ComponentsOf[index].push_back(script);
+    m_Objects[index].fields["m_Component"] =
+        json::array({json{{"first", Transform::kClassID}, {"second", Ref(m_Objects[transform].id)}},
+                     json{{"first", ClassID::MonoBehaviour}, {"second", Ref(m_Objects[script].id)}}});
+    return script;
+}
+
+std::pair<int, int> ContentPlan::AddToolkitSheet(const json& entry, const std::string& file, int level,
+                                                 const std::string& path, const std::string& name)
+{
+    const json* id = Find(entry, "id");
+    const auto declared = [&](const char* suffix) {
+        return id && id->is_string() ? json{{"id", id->get<std::string>() + suffix}} : json::object();
+    };
+    PlannedObject texture = PlannedAt(ClassID::Texture2D, file, level, path, path);
+    texture.fields = {{"m_Name", name}, {"m_TextureSettings", {{"m_WrapMode", 1}}}};
+    const int textureIndex = Add(std::move(texture), declared(".texture"));
+    PlannedObject material = PlannedAt(ClassID::Material, file, level, path, path);
+    material.fields = {{"m_Name", name}};
+    material.material = {{"shader", RequireReference(entry, "shader", path, "the Shader its material draws with")},
+                         {"properties", {{"_MainTex", {{"texture", Ref(m_Objects[textureIndex].id)}}}}}};
+    return {textureIndex, Add(std::move(material), declared(".material"))};
+}
+
+// An atlas: a game object with the atlas component, a texture the sprites are packed into and a
+// material showing it.
+void ContentPlan::ReadUIAtlas(const json& entry, const std::string& file, int level, const std::string& path)
+{
+    CheckKeys(entry, path, {"uiAtlas", "id", "pathID", "script", "shader", "maxSize", "sprites", "fields"}, "a uiAtlas");
+    const std::string name = NameIn(entry, "uiAtlas", path);
+    const int maxSize = IntegerIn(entry, "maxSize", 2048, 8, 8192, path);
+    json sprites = json::array();
+    std::set<std::string> names;
+    const json* listed = Find(entry, "sprites");
+    for (size_t i = 0; listed && i < RequireArray(*listed, path + ".sprites").size(); ++i)
+    {
+        const std::string spritePath = Index(path + ".sprites", i);
+        const json& sprite = (*listed)[i];
+        CheckKeys(sprite, spritePath, {"name", "file", "border", "trim"}, "a sprite");
+        if (!sprite.contains("name") || !sprite.contains("file"))
+            FailAt(spritePath, "needs a \"name\" and a \"file\"");
+        const std::string spriteName = RequireString(sprite["name"], spritePath + ".name");
+        if (spriteName.empty())
+            FailAt(spritePath + ".name", "must not be empty");
+        if (!names.insert(spriteName).second)
+            FailAt(spritePath + ".name", "the sprite '" + spriteName + "' is named twice in this atlas");
+        json border = json::array({0, 0, 0, 0});
+        if (const json* given = Find(sprite, "border"))
+        {
+            if (!given->is_array() || given->size() != 4)
+                FailAt(spritePath + ".border", "takes 4 values in the order left, top, right, bottom");
+            for (size_t b = 0; b < 4; ++b)
+                if (!(*given)[b].is_number_integer() || (*given)[b].get<long long>() < 0 ||
+                    (*given)[b].get<long long>() > 10000)
+                    FailAt(Index(spritePath + ".border", b), "must be a whole number of pixels from 0 to 10000");
+            border = *given;
+        }
+        const json trim = sprite.value("trim", json(false));
+        if (!trim.is_boolean())
+            FailAt(spritePath + ".trim", "must be true or false");
+        sprites.push_back({{"name", spriteName},
+                           {"file", RequireString(sprite["file"], spritePath + ".file")},
+                           {"border", border},
+                           {"trim", trim},
+                           {"jsonPath", spritePath}});
+    }
+    const auto [texture, material] = AddToolkitSheet(entry, file, level, path, name);
+    const int component = AddToolkitObject(entry, "uiAtlas", file, level, path,
+                                           {{"material", Ref(m_Objects[material].id)}, {"coordinates", 0}});
+    m_Objects[size_t(texture)].uiAtlas = {{"sprites", sprites}, {"maxSize", maxSize}, {"component", component}};
+}
+
+// A typeface: bitmap, baked from a font file into its own texture or into an atlas as one sprite,
+// or dynamic, drawing a Font's glyphs.
+void ContentPlan::ReadUITypeface(const json& entry, const std::string& file, int level, const std::string& path)
+{
+    CheckKeys(entry, path,
+              {"uiTypeface", "id", "pathID", "script", "font", "size", "characters", "shader", "atlas",
+               "atlasSpriteName", "dynamic", "fields"},
+              "a uiTypeface");
+    const std::string name = NameIn(entry, "uiTypeface", path);
+    const int size = IntegerIn(entry, "size", 16, 1, 500, path);
+    if (const json* dynamic = Find(entry, "dynamic"))
+    {
+        for (const char* key : {"font", "characters", "shader", "atlas", "atlasSpriteName"})
+            if (Find(entry, key))
+                FailAt(path + "." + key, "is given only for a bitmap typeface, not with \"dynamic\"");
+        if (!dynamic->is_object() || !dynamic->contains("ref"))
+            FailAt(path + ".dynamic", "must be a reference {\"ref\": ID} to a Font");
+        AddToolkitObject(entry, "uiTypeface", file, level, path,
+                         {{"dynamicSource", *dynamic}, {"dynamicSizeValue", size}});
+        return;
+    }
+    for (const char* key : {"font", "characters"})
+        if (!Find(entry, key))
+            FailAt(path, std::string("a bitmap uiTypeface needs \"") + key +
+                             "\" (or \"dynamic\", a reference to a Font)");
+    json typeface = {{"font", RequireString(entry["font"], path + ".font")},
+                     {"size", size},
+                     {"characters", RequireString(entry["characters"], path + ".characters")},
+                     {"sheet", -1}};
+    json fields = json::object();
+    if (const json* atlas = Find(entry, "atlas"))
+    {
+        if (Find(entry, "shader"))
+            FailAt(path + ".shader", "is given only for a typeface with its own texture, not with \"atlas\"");
+        RequireReference(entry, "atlas", path, "a uiAtlas");
+        if (!entry.contains("atlasSpriteName"))
+            FailAt(path, "a uiTypeface in an atlas needs \"atlasSpriteName\": its sprite's name");
+        const std::string sprite = RequireString(entry["atlasSpriteName"], path + ".atlasSpriteName");
+        if (sprite.empty())
+            FailAt(path + ".atlasSpriteName", "must not be empty");
+        typeface["atlas"] = *atlas;
+        typeface["atlasSpriteName"] = sprite;
+        fields["sourceAtlas"] = *atlas;
+    }
+    else
+    {
+        if (Find(entry, "atlasSpriteName"))
+            FailAt(path + ".atlasSpriteName", "is given only with \"atlas\"");
+        const auto [texture, material] = AddToolkitSheet(entry, file, level, path, name);
+        typeface["sheet"] = texture;
+        fields["ownMaterial"] = Ref(m_Objects[material].id);
+    }
+    const int component = AddToolkitObject(entry, "uiTypeface", file, level, path, fields);
+    m_Objects[size_t(component)].uiTypeface = typeface;
+}
+
 void ContentPlan::ReadComponents(const json& object, int gameObject, const std::string& file, int level,
                                  const std::string& path, json& componentList)
 {
@@ -522,19 +735,15 @@ int ContentPlan::ReadGameObject(const json& object, const std::string& file, int
     const size_t depth = parentPath.empty() ? 0 : std::count(parentPath.begin(), parentPath.end(), '/') + 1;
     if (depth >= kMaxHierarchyDepth)
         FailAt(path, "is nested below " + std::to_string(kMaxHierarchyDepth) + " levels of game objects");
-    PlannedObject gameObject;
-    gameObject.file = file;
-    gameObject.classID = Orvun::GameObject::kClassID;
-    gameObject.level = level;
-    gameObject.declaredAt = path;
-    gameObject.fieldsPath = path;
+    PlannedObject gameObject = PlannedAt(Orvun::GameObject::kClassID, file, level, path, path);
     gameObject.fields = GameObjectFields(object, path);
     const std::string name = gameObject.fields["m_Name"].get<std::string>();
     const int index = Add(std::move(gameObject), object);
     const std::string scenePath = parentPath.empty() ? name : parentPath + "/" + name;
     const auto key = std::make_pair(level, scenePath);
     // A path that names two game objects refers to neither.
-    m_GameObjectsByPath[key] = m_GameObjectsByPath.count(key) ? -2 : index;
+    if (!m_ReadingAssetHierarchy)
+        m_GameObjectsByPath[key] = m_GameObjectsByPath.count(key) ? -2 : index;
 
     const int transform = ReadTransform(object, index, parentTransform, path);
     json componentList = json::array();
@@ -629,7 +838,7 @@ void ContentPlan::ReadLevel(const json& level, int index, const std::string& pat
     {
         RequireArray(*assets, path + ".assets");
         for (size_t i = 0; i < assets->size(); ++i)
-            ReadObject((*assets)[i], shared, index, Index(path + ".assets", i));
+            ReadAsset((*assets)[i], shared, index, Index(path + ".assets", i));
     }
     ReadPreloadData(Find(level, "preload"), preloadIndex, firstAsset, path + ".preload");
 }
@@ -853,15 +1062,7 @@ void ContentPlan::ReadBundles(const json& bundles, const std::string& path)
         {
             RequireArray(*assets, bundlePath + ".assets");
             for (size_t a = 0; a < assets->size(); ++a)
-            {
-                // A game object among them is a prefab, its children and components with it.
-                const json& entry = (*assets)[a];
-                const std::string entryPath = Index(bundlePath + ".assets", a);
-                if (entry.is_object() && entry.contains("class"))
-                    ReadObject(entry, bundle.file, -1, entryPath);
-                else
-                    ReadGameObject(entry, bundle.file, -1, "", -1, entryPath);
-            }
+                ReadAsset((*assets)[a], bundle.file, -1, Index(bundlePath + ".assets", a));
         }
         if (const json* names = Find(described, "names"))
         {
@@ -971,7 +1172,7 @@ void ContentPlan::Read(const json& description)
         RequireArray(*builtin, "builtin");
         m_Files.push_back(PlannedFile{kBuiltinFileName, "orvun default resources"});
         for (size_t i = 0; i < builtin->size(); ++i)
-            ReadObject((*builtin)[i], kBuiltinFileName, -1, Index("builtin", i));
+            ReadAsset((*builtin)[i], kBuiltinFileName, -1, Index("builtin", i));
     }
     for (const auto& preloaded : m_PreloadedFiles)
     {

@@ -45,6 +45,11 @@ struct PlannedObject
     nlohmann::json clip;
     // A TextAsset's text file ("text").
     std::string textSource;
+    // A toolkit atlas's texture: {"sprites", "maxSize", "component"}; a toolkit typeface's
+    // component: {"font", "size", "characters", "atlas", "atlasSpriteName", "sheet"} for a bitmap
+    // face ("sheet" the index of its own texture, -1 in an atlas); null otherwise.
+    nlohmann::json uiAtlas;
+    nlohmann::json uiTypeface;
 };
 
 struct PlannedFile
@@ -134,6 +139,17 @@ private:
     void ReadComponents(const nlohmann::json& object, int gameObject, const std::string& file, int level,
                         const std::string& path, nlohmann::json& componentList);
     int ReadObject(const nlohmann::json& object, const std::string& file, int level, const std::string& path);
+    // An entry of a file's assets: an object by class, a game object hierarchy, a toolkit atlas or
+    // typeface.
+    void ReadAsset(const nlohmann::json& entry, const std::string& file, int level, const std::string& path);
+    // The game object holding a toolkit asset's script component, which takes the entry's id.
+    int AddToolkitObject(const nlohmann::json& entry, const char* kind, const std::string& file, int level,
+                         const std::string& path, nlohmann::json fields);
+    // A texture and a material of the shader showing it, named after the toolkit asset: their indices.
+    std::pair<int, int> AddToolkitSheet(const nlohmann::json& entry, const std::string& file, int level,
+                                        const std::string& path, const std::string& name);
+    void ReadUIAtlas(const nlohmann::json& entry, const std::string& file, int level, const std::string& path);
+    void ReadUITypeface(const nlohmann::json& entry, const std::string& file, int level, const std::string& path);
     void ReadAudio(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
     void ReadShader(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
     void ReadMaterial(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
@@ -161,6 +177,8 @@ private:
     std::vector<std::string> m_SceneNames;
     // The JSON path and the file name of each preload entry that names a file.
     std::vector<std::pair<std::string, std::string>> m_PreloadedFiles;
+    // Set while an asset hierarchy is read: its game objects are found by ID, not by path.
+    bool m_ReadingAssetHierarchy = false;
     int m_ScriptManager = -1;
     int m_BuildSettings = -1;
 };

@@ -5,56 +5,41 @@
 
 #include "Runtime/Text/Font.h"
 
-namespace
+FontFaceReader::~FontFaceReader()
 {
-// The face is read in place, so the bytes outlive it here; the font keeps its own copy.
-class FaceReader
+    if (m_Face)
+        FT_Done_Face(m_Face);
+    if (m_Library)
+        FT_Done_FreeType(m_Library);
+}
+
+bool FontFaceReader::Open(const std::vector<char>& bytes, int fontSize, std::string& reason)
 {
-public:
-    ~FaceReader()
+    if (FT_Init_FreeType(&m_Library) != 0)
     {
-        if (m_Face)
-            FT_Done_Face(m_Face);
-        if (m_Library)
-            FT_Done_FreeType(m_Library);
+        m_Library = nullptr;
+        reason = "FreeType could not start";
+        return false;
     }
-
-    bool Open(const std::vector<char>& bytes, int fontSize, std::string& reason)
+    const FT_Error opened =
+        FT_New_Memory_Face(m_Library, reinterpret_cast<const FT_Byte*>(bytes.data()), FT_Long(bytes.size()), 0, &m_Face);
+    if (opened != 0)
     {
-        if (FT_Init_FreeType(&m_Library) != 0)
-        {
-            m_Library = nullptr;
-            reason = "FreeType could not start";
-            return false;
-        }
-        const FT_Error opened = FT_New_Memory_Face(m_Library, reinterpret_cast<const FT_Byte*>(bytes.data()),
-                                                   FT_Long(bytes.size()), 0, &m_Face);
-        if (opened != 0)
-        {
-            m_Face = nullptr;
-            reason = "it is damaged or of a kind FreeType does not know (FreeType error " + std::to_string(opened) +
-                     ")";
-            return false;
-        }
-        if (FT_Set_Char_Size(m_Face, 0, FT_F26Dot6(fontSize) * 64, 72, 72) != 0)
-        {
-            reason = "the face cannot be sized to " + std::to_string(fontSize) + " pixels";
-            return false;
-        }
-        return true;
+        m_Face = nullptr;
+        reason = "it is damaged or of a kind FreeType does not know (FreeType error " + std::to_string(opened) + ")";
+        return false;
     }
-
-    FT_Face Face() const { return m_Face; }
-
-private:
-    FT_Library m_Library = nullptr;
-    FT_Face m_Face = nullptr;
-};
-} // namespace
+    if (FT_Set_Char_Size(m_Face, 0, FT_F26Dot6(fontSize) * 64, 72, 72) != 0)
+    {
+        reason = "the face cannot be sized to " + std::to_string(fontSize) + " pixels";
+        return false;
+    }
+    return true;
+}
 
 bool BuildDynamicFont(Font& font, const std::vector<char>& bytes, int fontSize, std::string& reason)
 {
-    FaceReader reader;
+    FontFaceReader reader;
     if (!reader.Open(bytes, fontSize, reason))
         return false;
     FT_Face face = reader.Face();

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Tools/Dump/TypeTreeValuePrinter.h"
@@ -124,6 +125,13 @@ bool DumpSerializedFile(PersistentManager& manager, const std::string& path, std
         PrintSummary(*file, path, out);
         // Reading an object may add mappings but never changes the table.
         const std::vector<ObjectEntry> entries = file->GetObjects();
+        // The file's own script assets find their classes first, so that its script components,
+        // read without awakening, take their script fields.
+        for (const ObjectEntry& entry : entries)
+            if (entry.classID == MonoScript::kClassID)
+                if (MonoScript* script = CheckedObjectCast<MonoScript>(
+                        manager.ReadObjectWithoutAwakening(manager.InstanceIdForPathAndPathId(path, entry.pathID))))
+                    script->Rebuild();
         for (const ObjectEntry& entry : entries)
             dumped = DumpObject(manager, *file, path, entry, out) && dumped;
     }

@@ -165,12 +165,20 @@ TEST_F(ContentImageTest, TheSampleImagesLoadWithTheirFilesPixels)
     SerializedFile* shared = Open("sharedassets1.assets");
     ASSERT_NE(nullptr, shared);
     int found = 0;
+    bool atlasFound = false;
     for (const ObjectEntry& entry : shared->GetObjects())
     {
         if (entry.classID == Texture2D::kClassID)
         {
             Texture2D* texture = CheckedObjectCast<Texture2D>(Load("sharedassets1.assets", entry.pathID));
             ASSERT_NE(nullptr, texture);
+            // The toolkit atlas packs several files; its own tests compare its sprites.
+            if (std::string(texture->GetName()) == "Menu Atlas")
+            {
+                EXPECT_EQ(kTexFormatRGBA32, texture->GetTextureFormat());
+                atlasFound = true;
+                continue;
+            }
             const std::map<std::string, std::string> files = {
                 {"Logo", "Logo.png"}, {"Backdrop", "Backdrop.jpg"}, {"White", "White.png"}};
             const auto file = files.find(texture->GetName());
@@ -188,6 +196,7 @@ TEST_F(ContentImageTest, TheSampleImagesLoadWithTheirFilesPixels)
     }
     // The logo, the backdrop, the toolkit's white texture and the logo's sprite.
     EXPECT_EQ(4, found);
+    EXPECT_TRUE(atlasFound);
 }
 
 TEST_F(ContentImageTest, SceneFeaturesAreWrittenWithTheirFlareTextureAndElements)

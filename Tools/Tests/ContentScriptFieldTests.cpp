@@ -16,6 +16,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Tools/Common/ToolScripting.h"
 #include "Tools/Tests/ContentFixture.h"
+#include "Tools/Tests/ManagedFields.h"
 
 using nlohmann::json;
 
@@ -62,24 +63,6 @@ json Performers()
 class ContentScriptTest : public ContentTest
 {
 protected:
-    static MonoObject* GetObject(MonoObject* object, const char* name)
-    {
-        MonoObject* value = nullptr;
-        mono_field_get_value(object, mono_class_get_field_from_name(mono_object_get_class(object), name), &value);
-        return value;
-    }
-    template <class T>
-    static T Get(MonoObject* object, const char* name)
-    {
-        T value{};
-        mono_field_get_value(object, mono_class_get_field_from_name(mono_object_get_class(object), name), &value);
-        return value;
-    }
-    static std::string Text(MonoObject* object, const char* name)
-    {
-        return ConvertManagedString(reinterpret_cast<MonoString*>(GetObject(object, name)));
-    }
-
     // The built folder's scripts running, with the script assets read, as the preload data has
     // them read before the level.
     bool StartScripts(ToolScripting& scripting)
@@ -104,34 +87,34 @@ TEST_F(ContentScriptTest, ScriptFieldsAreSetByTheirStoredNamesAndReadBack)
     ASSERT_NE(performer, nullptr);
     MonoObject* instance = performer->GetInstance();
     ASSERT_NE(instance, nullptr);
-    EXPECT_EQ(Get<SInt32>(instance, "score"), 7);
-    EXPECT_EQ(Get<float>(instance, "speed"), 2.25f);
-    EXPECT_EQ(Text(instance, "title"), "Lead");
-    EXPECT_TRUE(Get<bool>(instance, "ready"));
-    MonoArray* steps = reinterpret_cast<MonoArray*>(GetObject(instance, "steps"));
+    EXPECT_EQ(ManagedValue<SInt32>(instance, "score"), 7);
+    EXPECT_EQ(ManagedValue<float>(instance, "speed"), 2.25f);
+    EXPECT_EQ(ManagedText(instance, "title"), "Lead");
+    EXPECT_TRUE(ManagedValue<bool>(instance, "ready"));
+    MonoArray* steps = reinterpret_cast<MonoArray*>(ManagedField(instance, "steps"));
     ASSERT_EQ(GetManagedArrayLength(steps), 3u);
     EXPECT_EQ(GetManagedArrayStart<SInt32>(steps)[2], 4);
-    MonoObject* moves = GetObject(instance, "moves");
+    MonoObject* moves = ManagedField(instance, "moves");
     ASSERT_NE(moves, nullptr);
-    EXPECT_EQ(Get<SInt32>(moves, "_size"), 2);
-    MonoObject* second = GetManagedObjectArrayElement(reinterpret_cast<MonoArray*>(GetObject(moves, "_items")), 1);
-    EXPECT_EQ(Text(second, "name"), "jump");
-    EXPECT_EQ(Get<float>(second, "beat"), 0.0f) << "elements past the default ones start from zero values";
-    EXPECT_EQ(Get<float>(GetObject(instance, "lead"), "beat"), 1.0f) << "a field left out keeps the class's default";
-    EXPECT_EQ(Text(GetObject(instance, "lead"), "name"), "bow");
+    EXPECT_EQ(ManagedValue<SInt32>(moves, "_size"), 2);
+    MonoObject* second = GetManagedObjectArrayElement(reinterpret_cast<MonoArray*>(ManagedField(moves, "_items")), 1);
+    EXPECT_EQ(ManagedText(second, "name"), "jump");
+    EXPECT_EQ(ManagedValue<float>(second, "beat"), 0.0f) << "elements past the default ones start from zero values";
+    EXPECT_EQ(ManagedValue<float>(ManagedField(instance, "lead"), "beat"), 1.0f) << "a field left out keeps the class's default";
+    EXPECT_EQ(ManagedText(ManagedField(instance, "lead"), "name"), "bow");
 
-    MonoObject* partner = GetObject(instance, "partner");
+    MonoObject* partner = ManagedField(instance, "partner");
     ASSERT_NE(partner, nullptr);
     Orvun::GameObject* partnerObject = CheckedObjectCast<Orvun::GameObject>(GetManagedCachedPtr(partner));
     ASSERT_NE(partnerObject, nullptr);
     EXPECT_STREQ(partnerObject->GetName(), "Partner");
-    MonoObject* rival = GetObject(instance, "rival");
+    MonoObject* rival = ManagedField(instance, "rival");
     ASSERT_NE(rival, nullptr) << "a script component is referenced as its script instance";
     EXPECT_STREQ(mono_class_get_name(mono_object_get_class(rival)), "Dancer");
-    MonoObject* settings = GetObject(instance, "settings");
+    MonoObject* settings = ManagedField(instance, "settings");
     ASSERT_NE(settings, nullptr);
-    EXPECT_EQ(Text(settings, "label"), "easy");
-    EXPECT_EQ(Get<SInt32>(settings, "level"), 2);
+    EXPECT_EQ(ManagedText(settings, "label"), "easy");
+    EXPECT_EQ(ManagedValue<SInt32>(settings, "level"), 2);
 }
 
 TEST_F(ContentScriptTest, AReferenceReadOnTheLoadingThreadLoadsItsTargetThere)
@@ -148,7 +131,7 @@ TEST_F(ContentScriptTest, AReferenceReadOnTheLoadingThreadLoadsItsTargetThere)
         AttachCurrentThreadToScripting(mono_get_root_domain());
         performer = CheckedObjectCast<MonoBehaviour>(Manager().LoadObjectThreaded(performerID));
         // The target was read on this thread: the field holds it, the map does not yet.
-        resolvedWhileParked = performer && GetObject(performer->GetInstance(), "settings") &&
+        resolvedWhileParked = performer && ManagedField(performer->GetInstance(), "settings") &&
                               !Object::IDToPointer(settingsID);
         DetachCurrentThreadFromScripting();
     });
@@ -156,9 +139,9 @@ TEST_F(ContentScriptTest, AReferenceReadOnTheLoadingThreadLoadsItsTargetThere)
     ASSERT_NE(performer, nullptr);
     EXPECT_TRUE(resolvedWhileParked);
     Manager().IntegrateAllThreadLoadedObjects();
-    MonoObject* settings = GetObject(performer->GetInstance(), "settings");
+    MonoObject* settings = ManagedField(performer->GetInstance(), "settings");
     ASSERT_NE(settings, nullptr);
-    EXPECT_EQ(Text(settings, "label"), "easy");
+    EXPECT_EQ(ManagedText(settings, "label"), "easy");
     EXPECT_EQ(GetManagedCachedPtr(settings), Object::IDToPointer(settingsID));
 }
 

@@ -155,6 +155,26 @@ public class MenuButton : MonoBehaviour
     }
 }
 
+// The bar under the title fills over the menu's seconds, from the frame the menu starts.
+public class MenuProgress : MonoBehaviour
+{
+    public float seconds = 2f;
+    UIAtlasImage m_Bar;
+    float m_Start;
+
+    void Start()
+    {
+        m_Bar = GetComponent<UIAtlasImage>();
+        m_Start = Time.time;
+        Debug.Log("Sample: the menu's bar fills from frame " + Time.frameCount);
+    }
+
+    void Update()
+    {
+        m_Bar.fillFraction = seconds > 0f ? Mathf.Clamp((Time.time - m_Start) / seconds, 0f, 1f) : 1f;
+    }
+}
+
 // The menu's procedural backdrop is generated (or read back from the cache of an earlier run) while
 // its level loads, so it is done when the menu starts; half a second later it is tinted gold, which
 // generates its texture again.

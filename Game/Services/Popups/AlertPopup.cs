@@ -8,12 +8,18 @@ public class AlertPopup : MonoBehaviour
     public AlertCallback callback { get; set; }
     public object userData { get; set; }
     public AlertCode code { get; set; }
-    // The text shown; the message label shows it once the toolkit has labels.
+    // The text shown, in the popup's message label.
     public string message { get; private set; }
+
+    void Start()
+    {
+        PopupUtil.BindButtonIn(gameObject, PopupUtil.YesButtonName, OnButton);
+    }
 
     public void SetMessage(string text)
     {
         message = text;
+        PopupUtil.ShowMessageIn(gameObject, text);
     }
 
     public void OnButton(GameObject button)

@@ -7,12 +7,19 @@ public class ConfirmPopup : MonoBehaviour
 {
     public ConfirmCallback callback { get; set; }
     public object userData { get; set; }
-    // The text shown; the message label shows it once the toolkit has labels.
+    // The text shown, in the popup's message label.
     public string message { get; private set; }
+
+    void Start()
+    {
+        PopupUtil.BindButtonIn(gameObject, PopupUtil.YesButtonName, OnYes);
+        PopupUtil.BindButtonIn(gameObject, PopupUtil.NoButtonName, OnNo);
+    }
 
     public void SetMessage(string text)
     {
         message = text;
+        PopupUtil.ShowMessageIn(gameObject, text);
     }
 
     public void OnYes(GameObject button) { Answer(true); }

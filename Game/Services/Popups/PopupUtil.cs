@@ -12,6 +12,9 @@ public static class PopupUtil
     public const string AlertName = "AlertPopup";
     public const string ConfirmName = "ConfirmPopup";
     public const string WaitIndicatorName = "WaitIndicator";
+    public const string YesButtonName = "PopupYes";
+    public const string NoButtonName = "PopupNo";
+    public const string MessageLabelName = "PopupMessage";
     static readonly Vector3 kAlertPosition = new Vector3(0, 0, -1.6f);
 
     public static void ShowAlertText(AlertCode code, int textId)
@@ -108,6 +111,27 @@ public static class PopupUtil
         GameObject shown = GameObject.Find(WaitIndicatorName);
         if (shown != null)
             OrvunEngine.Object.Destroy(shown);
+    }
+
+    // The popup's message label (the first active object of its name, the popup's root included)
+    // shows the text; one of that name without a label stops the search all the same.
+    public static void ShowMessageIn(GameObject popup, string text)
+    {
+        GameObject found = PanelAccess.FindDescendant(popup, MessageLabelName);
+        UITextBlock label = found != null ? found.GetComponent<UITextBlock>() : null;
+        if (label != null)
+            label.text = text;
+    }
+
+    // The popup's own button of that name takes a collider and the handler. Found inside the popup,
+    // not by its global name: a second popup shown meanwhile has buttons of the same names.
+    public static void BindButtonIn(GameObject popup, string name, UIEventHooks.PlainHook handler)
+    {
+        GameObject button = PanelAccess.FindDescendant(popup, name);
+        if (button == null)
+            throw new NullReferenceException(name);
+        UIHelper.EnsureWidgetCollider(button);
+        PanelAccess.BindHandler(button, handler);
     }
 
     // The prefab at the resource path of that name; null when there is none.

@@ -376,10 +376,10 @@ public class ServerRequests : MonoBehaviour
 
     public void Request35(long id, ReplyCallback callback) { PostId("request-35", id, callback, false); }
     public void Request36(long id, int value, ReplyCallback callback) { PostIdValue("request-36", id, value, callback, false); }
-    public void Request37(long id, string text, ReplyCallback callback) { PostIdText("request-37", id, text, callback, false); }
+    public void Request37(long id, string text, ReplyCallback callback) { PostIdText("set-signature", id, text, callback, false); }
     public void Request38(long id, ReplyCallback callback) { PostId("request-38", id, callback, false); }
     public void Request39(long id, int value, ReplyCallback callback) { PostIdValue("request-39", id, value, callback, false); }
-    public void Request40(long id, string text, ReplyCallback callback) { PostIdText("request-40", id, text, callback, false); }
+    public void Request40(long id, string text, ReplyCallback callback) { PostIdText("set-head-icon", id, text, callback, false); }
     public void Request41(long id, int value, ReplyCallback callback) { PostIdValue("request-41", id, value, callback, true); }
 
     public void Request42(long id, int value, string text, string secondText, ReplyCallback callback)
@@ -409,7 +409,7 @@ public class ServerRequests : MonoBehaviour
             id = id, value = recording.shortValue, text = recording.secondText, secondValue = recording.value }), callback);
     }
 
-    public void Request48(long id, int value, int secondValue, ReplyCallback callback) { PostIdValuePair("request-48", id, value, secondValue, callback, false); }
+    public void Request48(long id, int value, int secondValue, ReplyCallback callback) { PostIdValuePair("get-messages", id, value, secondValue, callback, false); }
     public void Request49(long id, int value, ReplyCallback callback) { PostIdValue("request-49", id, value, callback, false); }
     public void Request50(long id, ReplyCallback callback) { PostId("request-50", id, callback, false); }
     public void Request51(long id, ReplyCallback callback) { PostId("request-51", id, callback, false); }
@@ -440,6 +440,9 @@ public class ServerRequests : MonoBehaviour
     public void GetPlayerInfo(long id, ReplyCallback callback) { Request25(id, callback); }
     public void SaveOutfit(long id, string outfit, ReplyCallback callback) { Request07(id, outfit, callback); }
     public void BuyItems(long id, List<int> itemIds, ReplyCallback callback) { Request06(id, itemIds, callback); }
+    public void SetSignature(long id, string signature, ReplyCallback callback) { Request37(id, signature, callback); }
+    public void SetHeadIcon(long id, string sprite, ReplyCallback callback) { Request40(id, sprite, callback); }
+    public void GetMessages(long id, int channel, int mark, ReplyCallback callback) { Request48(id, channel, mark, callback); }
     public void SetReady(long id, int state, int slot, ReplyCallback callback) { Request52(id, state, slot, callback); }
     public void Send(string path, string json, ReplyCallback callback) { Post(path, json, callback); }
     public void Send(string path, string json, ReplyCallback callback, bool showBusy) { Post(path, json, callback, showBusy); }
@@ -450,8 +453,6 @@ public class ServerRequests : MonoBehaviour
     // The requests of the later screens, which have no numbered operation.
     public void GetMembershipInfo(long id, ReplyCallback callback) { PostId("get-membership-info", id, callback, false); }
     public void BuyMembership(long id, int grade, ReplyCallback callback) { PostIdValue("buy-membership", id, grade, callback, false); }
-    public void SetSignature(long id, string signature, ReplyCallback callback) { PostIdText("set-signature", id, signature, callback, false); }
-    public void SetHeadIcon(long id, string sprite, ReplyCallback callback) { PostIdText("set-head-icon", id, sprite, callback, false); }
     public void GetSongRecords(long id, ReplyCallback callback) { PostId("get-song-records", id, callback, false); }
     public void RequestMatch(long id, ReplyCallback callback) { PostId("request-match", id, callback, false); }
     public void RequestRobotMatch(long id, int songId, ReplyCallback callback) { PostIdValue("request-robot-match", id, songId, callback, false); }
@@ -461,7 +462,6 @@ public class ServerRequests : MonoBehaviour
     public void GetGameStart(long id, ReplyCallback callback) { PostId("get-game-start", id, callback, false); }
     public void ChooseSong(long id, int songId, ReplyCallback callback) { PostIdValue("choose-song", id, songId, callback, false); }
     public void OpenSongDetail(long id, int songId, ReplyCallback callback) { PostIdValue("open-song-detail", id, songId, callback, false); }
-    public void GetMessages(long id, int channel, int mark, ReplyCallback callback) { PostIdValuePair("get-messages", id, channel, mark, callback, false); }
     public void GetPlayGifts(long id, ReplyCallback callback) { PostId("get-play-gifts", id, callback, false); }
     public void CollectAllGifts(long id, ReplyCallback callback) { PostId("collect-all-gifts", id, callback, false); }
 

@@ -10,6 +10,8 @@ namespace OrvunEngineTests
 public static class RenderingNatives
 {
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RegisterShader(Shader shader, string name);
+    // A dynamic font over DejaVu Sans at the size, with a texture of its own.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static Font DejaVuFont(int size);
 }
 }
 
@@ -60,6 +62,19 @@ public static class UIDraw
         white.Apply();
         material.mainTexture = white;
         return material;
+    }
+
+    // An atlas on a white "UI/Colored" material with one borderless sprite of 2 x 2 texels.
+    public static UISpriteAtlas SolidAtlas(string sprite)
+    {
+        UISpriteAtlas atlas = new GameObject("Atlas").AddComponent<UISpriteAtlas>();
+        atlas.sheetMaterial = ColoredMaterial("White");
+        UISpriteAtlas.SpriteEntry entry = new UISpriteAtlas.SpriteEntry();
+        entry.name = sprite;
+        entry.outerRect = new Rect(0, 0, 2, 2);
+        entry.innerRect = new Rect(0, 0, 2, 2);
+        atlas.entries.Add(entry);
+        return atlas;
     }
 
     // Panels read real time in their late update; the runner steps it by hand.

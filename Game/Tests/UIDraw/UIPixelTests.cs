@@ -58,6 +58,19 @@ public class UIPixelTests
         Assert.IsTrue(near, what + " at (" + x + ", " + y + "): expected " + want + ", got " + got);
     }
 
+    // A label of the panel in the typeface, its top-left corner at the position, its scale the font size.
+    static UITextBlock TopLeftLabel(UIRenderPanel panel, UITypeface face, Vector2 corner, float size)
+    {
+        GameObject go = new GameObject("Label");
+        go.transform.parent = panel.transform;
+        UITextBlock label = go.AddComponent<UITextBlock>();
+        label.pivot = UIPivot.TopLeft;
+        go.transform.localPosition = new Vector3(corner.x, corner.y, 0f);
+        go.transform.localScale = new Vector3(size, size, 1f);
+        label.typeface = face;
+        return label;
+    }
+
     // The pixels inside each edge, the ones just outside it and the centre of a rectangle given by
     // its centre and size in pixels.
     internal static void ExpectRect(Color32[] picture, Vector2 centre, Vector2 size, Color inside, Color outside, string what)
@@ -232,13 +245,7 @@ public class UIPixelTests
     public void AFilledBarEndsAtItsFraction()
     {
         Camera camera = PixelCamera();
-        UISpriteAtlas atlas = new GameObject("Atlas").AddComponent<UISpriteAtlas>();
-        atlas.sheetMaterial = UIDraw.ColoredMaterial("White");
-        UISpriteAtlas.SpriteEntry sprite = new UISpriteAtlas.SpriteEntry();
-        sprite.name = "bar";
-        sprite.outerRect = new Rect(0, 0, 2, 2);
-        sprite.innerRect = new Rect(0, 0, 2, 2);
-        atlas.entries.Add(sprite);
+        UISpriteAtlas atlas = UIDraw.SolidAtlas("bar");
         foreach (bool reversed in new[] { false, true })
         {
             UIRenderPanel panel = UIDraw.NewPanel("Panel");
@@ -283,13 +290,7 @@ public class UIPixelTests
         glyph.advance = 12;
         face.material = UIDraw.ColoredMaterial("Glyphs");
         UIRenderPanel panel = UIDraw.NewPanel("Panel");
-        GameObject go = new GameObject("Label");
-        go.transform.parent = panel.transform;
-        UITextBlock label = go.AddComponent<UITextBlock>();
-        label.pivot = UIPivot.TopLeft;
-        go.transform.localPosition = new Vector3(8f, 56f, 0f);
-        go.transform.localScale = new Vector3(20f, 20f, 1f);
-        label.typeface = face;
+        UITextBlock label = TopLeftLabel(panel, face, new Vector2(8f, 56f), 20f);
         label.text = "A\nA";
         label.color = Color.green;
         label.effect = UITextBlock.Effect.FourWayOutline;
@@ -313,6 +314,48 @@ public class UIPixelTests
             Expect(picture, 20, middle, Clear, line + ", clear beyond the outline");
         }
         Expect(picture, 13, 35, Clear, "between the lines");
+    }
+
+    // DejaVu Sans through a dynamic typeface at 16 pixels, its label's top-left corner at (4, 56) and its
+    // scale 16: every pixel the label changes lies inside the rectangle the typeface measures for its
+    // text (two lines, the second with a descender), and the glyphs change some of them. (The bounds are the
+    // pens' advances: a glyph whose ink starts left of its pen, as DejaVu's 'j' does, would reach past them.)
+    [Test]
+    public void ADynamicLabelDrawsGlyphPixelsOnlyInsideItsMeasuredBounds()
+    {
+        Camera camera = PixelCamera();
+        Font font = RenderingNatives.DejaVuFont(16);
+        font.material = new Material(UIDraw.LoadShader("Font.shader", "Text/Font"));
+        UITypeface face = new GameObject("DejaVu").AddComponent<UITypeface>();
+        face.dynamicFont = font;
+        face.dynamicSize = 16;
+        UIRenderPanel panel = UIDraw.NewPanel("Panel");
+        UITextBlock label = TopLeftLabel(panel, face, new Vector2(4f, 56f), 16f);
+        const string text = "Orvun\nSample";
+        label.text = text;
+        label.color = Color.white;
+        Color32[] picture = Draw(camera);
+
+        Vector2 measured = face.MeasureText(text, false, UITypeface.SymbolMode.NoSymbols) * 16f;
+        Assert.IsTrue(measured.x > 20f && measured.y == 32f, "two lines measured: " + measured);
+        float left = 4f, right = 4f + measured.x, top = 56f, bottom = 56f - measured.y;
+        Color32 clear = Clear;
+        int inside = 0;
+        for (int y = 0; y < Size; ++y)
+            for (int x = 0; x < Size; ++x)
+            {
+                Color32 got = picture[y * Size + x];
+                bool changed = System.Math.Abs(got.r - clear.r) > 2 || System.Math.Abs(got.g - clear.g) > 2 ||
+                               System.Math.Abs(got.b - clear.b) > 2;
+                if (!changed)
+                    continue;
+                // A pixel is inside when its square overlaps the measured rectangle.
+                bool within = x + 1 > left && x < right && y + 1 > bottom && y < top;
+                Assert.IsTrue(within, "a glyph pixel outside the measured bounds at (" + x + ", " + y + "): " + got);
+                ++inside;
+            }
+        Assert.IsTrue(inside > 40, "the glyphs were drawn: " + inside + " pixels");
+        Object.DestroyImmediate(panel.gameObject);
     }
 
     // The 4 x 4 inner rectangle of a 6 x 6 sprite has a red first column; tiled 20 pixels wide it repeats every

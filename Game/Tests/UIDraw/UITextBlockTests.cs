@@ -9,7 +9,7 @@ public class UITextBlockTests
     static UITextBlock NewBlock(string text, float size)
     {
         UITextBlock block = new GameObject("Label").AddComponent<UITextBlock>();
-        block.typeface = UITypefaceTests.BlockFace("ABCDEFGHIJKLMNOPQRSTUVWXYZ* ");
+        block.typeface = UIBlockGlyphs.Face("ABCDEFGHIJKLMNOPQRSTUVWXYZ* ");
         block.transform.localScale = new Vector3(size, size, 1f);
         block.text = text;
         return block;

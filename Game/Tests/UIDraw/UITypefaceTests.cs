@@ -8,36 +8,12 @@ namespace OrvunGameUiTests
 // Typeface settings, text measuring, wrapping, emitting, and the text block.
 public class UITypefaceTests
 {
-    // Line size 20; every glyph of `codes` has advance 12 and a 10 x 16 rectangle at offsets (1, 2).
-    internal static UITypeface BlockFace(string codes)
-    {
-        UITypeface face = new GameObject("Blocks").AddComponent<UITypeface>();
-        face.glyphSet.fontSize = 20;
-        face.glyphSet.baseLine = 16;
-        face.glyphSet.textureWidth = 128;
-        face.glyphSet.textureHeight = 128;
-        int x = 0;
-        foreach (char c in codes)
-        {
-            BMGlyph g = face.glyphSet.FindGlyph(c, true);
-            g.x = x;
-            g.y = 0;
-            g.width = c == ' ' ? 0 : 10;
-            g.height = c == ' ' ? 0 : 16;
-            g.offsetX = 1;
-            g.offsetY = 2;
-            g.advance = 12;
-            x += 12;
-        }
-        return face;
-    }
-
     const string Letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789* ";
 
     [Test]
     public void MeasuringInLineUnits()
     {
-        UITypeface face = BlockFace(Letters);
+        UITypeface face = UIBlockGlyphs.Face(Letters);
         Vector2 aa = face.MeasureText("AA", false, UITypeface.SymbolMode.NoSymbols);
         Assert.IsTrue(Mathf.Abs(aa.x - 1.2f) < 1e-6f && aa.y == 1f, "AA " + aa);
         face.spacingX = 1;
@@ -66,7 +42,7 @@ public class UITypefaceTests
     [Test]
     public void TailsFitTheWidthFromTheEnd()
     {
-        UITypeface face = BlockFace(Letters);
+        UITypeface face = UIBlockGlyphs.Face(Letters);
         // 36 pixels hold three 12-pixel glyphs.
         string[][] cases = { new[] { "ABCDE", "1.8", "CDE" }, new[] { "ABCDE", "1.7", "DE" },
                              new[] { "AB", "10", "AB" }, new[] { "ABC", "0.01", "ABC" }, new[] { "", "1", "" } };
@@ -78,7 +54,7 @@ public class UITypefaceTests
     [Test]
     public void WrappingCases()
     {
-        UITypeface face = BlockFace(Letters);
+        UITypeface face = UIBlockGlyphs.Face(Letters);
         // 3.0 line units are 60 pixels: five glyphs.
         object[][] cases = {
             new object[] { "AAA BBB CCC", 3f, 0, false, "AAA\nBBB\nCCC" },
@@ -114,7 +90,7 @@ public class UITypefaceTests
     [Test]
     public void EmittedGlyphQuadsFollowThePen()
     {
-        UITypeface face = BlockFace(Letters);
+        UITypeface face = UIBlockGlyphs.Face(Letters);
         UIAtlasImageTests.Geometry g = Emit(face, "A B\nC", UITypeface.LineAlignment.AlignLeft, 0);
         Assert.AreEqual(3, g.quads, "the space draws nothing");
         // B's pen is at 24 pixels: x0 = (1 + 24) / 20; C is one line (20 px) down.
@@ -156,7 +132,7 @@ public class UITypefaceTests
         };
         foreach (object[] c in cases)
         {
-            UITypeface face = BlockFace("A");
+            UITypeface face = UIBlockGlyphs.Face("A");
             face.glyphSet.FindGlyph('A').channel = (int)c[0];
             UIAtlasImageTests.Geometry g = new UIAtlasImageTests.Geometry();
             face.EmitText("A", text, g.positions, g.uvs, g.colors, false, UITypeface.SymbolMode.NoSymbols,
@@ -182,7 +158,7 @@ public class UITypefaceTests
     [Test]
     public void HostileGlyphValuesNeverMakeNaN()
     {
-        UITypeface face = BlockFace("AB");
+        UITypeface face = UIBlockGlyphs.Face("AB");
         face.glyphSet.fontSize = 0;
         face.glyphSet.textureWidth = 0;
         face.glyphSet.textureHeight = -5;
@@ -204,7 +180,7 @@ public class UITypefaceTests
     [Test]
     public void SymbolsReplaceTheirSequence()
     {
-        UITypeface face = BlockFace(Letters);
+        UITypeface face = UIBlockGlyphs.Face(Letters);
         UISpriteAtlas atlas = UIAtlasTests.NewAtlas("Icons", 64, 64);
         UIAtlasTests.AddSprite(atlas, "Blocks", new Rect(0, 0, 32, 32), new Rect(0, 0, 32, 32));
         UIAtlasTests.AddSprite(atlas, "heart", new Rect(40, 0, 20, 16), new Rect(40, 0, 20, 16));
@@ -233,14 +209,14 @@ public class UITypefaceTests
     [Test]
     public void AtlasSpriteFallsBackToTheObjectName()
     {
-        UITypeface face = BlockFace("A");
+        UITypeface face = UIBlockGlyphs.Face("A");
         UISpriteAtlas atlas = UIAtlasTests.NewAtlas("Glyphs", 64, 64);
         UIAtlasTests.AddSprite(atlas, "Blocks", new Rect(0, 0, 32, 32), new Rect(0, 0, 32, 32));
         face.atlas = atlas;
         face.spriteKey = "renamed";
         Assert.AreEqual(UILayoutMath.PixelRectToUV(new Rect(0, 0, 32, 32), 64, 64), face.uvArea, "its area");
         Assert.AreEqual("Blocks", face.atlasSprite.name, "found under the object's name");
-        UITypeface other = BlockFace("A");
+        UITypeface other = UIBlockGlyphs.Face("A");
         other.name = "Nameless";
         other.atlas = atlas;
         other.spriteKey = "gone";
@@ -252,7 +228,7 @@ public class UITypefaceTests
     [Test]
     public void TypefaceSettingsAndReplacements()
     {
-        UITypeface a = BlockFace("A"), b = BlockFace("B"), c = BlockFace("C");
+        UITypeface a = UIBlockGlyphs.Face("A"), b = UIBlockGlyphs.Face("B"), c = UIBlockGlyphs.Face("C");
         a.dynamicSize = 200;
         Assert.AreEqual(128, a.dynamicSize, "size clamped");
         a.pixelScale = 0.1f;

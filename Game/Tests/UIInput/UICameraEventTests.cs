@@ -12,6 +12,7 @@ public class UIMessageRecorder : MonoBehaviour
     public static List<string> log = new List<string>();
     public bool destroyOnPress;
     public bool throwOnClick;
+    public bool reviveSuppressedClick;
 
     public static string Take()
     {
@@ -40,22 +41,31 @@ public class UIMessageRecorder : MonoBehaviour
     }
 
     void OnDoubleClick() { Record("OnDoubleClick", null); }
-    void OnDrag(Vector2 delta) { Record("OnDrag", delta.x + ";" + delta.y); }
+    void OnDrag(Vector2 delta)
+    {
+        Record("OnDrag", delta.x + ";" + delta.y);
+        if (reviveSuppressedClick && UICamera.activePointer.clickMode == UICamera.ClickMode.Suppressed)
+            UICamera.activePointer.clickMode = UICamera.ClickMode.Unconditional;
+    }
     void OnDrop(GameObject dragged) { Record("OnDrop", dragged != null ? dragged.name : "none"); }
     void OnHover(bool on) { Record("OnHover", on); }
     void OnSelect(bool on) { Record("OnSelect", on); }
     void OnTooltip(bool show) { Record("OnTooltip", show); }
+    void OnScroll(float delta) { Record("OnScroll", delta); }
+    void OnKey(KeyCode key) { Record("OnKey", key); }
+    // The delete character shown as an escape, so that a log line reads whole.
+    void OnInput(string typed) { Record("OnInput", typed.Replace("\b", "\\b")); }
 }
 
 // The event camera frame by frame on the platform runner: fingers through the host's touch table
 // (which also drives the mouse), rays into real colliders, the clock stepped exactly.
 public class UICameraEventTests
 {
-    const int kLayer = 9;
+    internal const int kLayer = 9;
     const int kOtherLayer = 10;
 
     // A camera whose world units are the 640 x 960 screen's pixels.
-    static UICamera PixelEventCamera(string name, int platform, float depth, int layers)
+    internal static UICamera PixelEventCamera(string name, int platform, float depth, int layers)
     {
         UIToolkitPlatform.platformCode = platform;
         UIToolkitPlatform.isPlaying = true;
@@ -71,7 +81,7 @@ public class UICameraEventTests
         return go.AddComponent<UICamera>();
     }
 
-    static GameObject Box(string name, int layer, float x, float y, float z, float size)
+    internal static GameObject Box(string name, int layer, float x, float y, float z, float size)
     {
         GameObject go = new GameObject(name);
         go.layer = layer;
@@ -83,7 +93,7 @@ public class UICameraEventTests
 
     // An event camera over two boxes side by side, A (x 100 to 300) and B (x 300 to 500), after one
     // quiet frame at 1 s.
-    static UICamera TwoBoxes(int platform, out GameObject a, out GameObject b)
+    internal static UICamera TwoBoxes(int platform, out GameObject a, out GameObject b)
     {
         UIToolkitClock.stepped = true;
         UICamera camera = PixelEventCamera("Events", platform, 1f, 1 << kLayer);
@@ -94,12 +104,12 @@ public class UICameraEventTests
     }
 
     // Fingers are given in screen pixels; the host takes points of its 320 x 480 view, y down.
-    static void Finger(TouchPhase phase, float x, float y, int taps = 1, int finger = 0)
+    internal static void Finger(TouchPhase phase, float x, float y, int taps = 1, int finger = 0)
     {
         InputNatives.Touch((int)phase, finger, x * 0.5f, (960f - y) * 0.5f, taps);
     }
 
-    static string Frame(float time)
+    internal static string Frame(float time)
     {
         UIToolkitClock.steppedTime = time;
         InputNatives.Frame();
@@ -107,7 +117,7 @@ public class UICameraEventTests
         return UIMessageRecorder.Take();
     }
 
-    static void CleanUp(UICamera camera, params GameObject[] objects)
+    internal static void CleanUp(UICamera camera, params GameObject[] objects)
     {
         UICamera.selection = null;
         foreach (GameObject go in objects)
@@ -246,6 +256,43 @@ public class UICameraEventTests
         Assert.AreEqual("", Frame(10.2f + camera.tooltipWait * 0.5f), "not yet");
         Assert.AreEqual("OnTooltip(B,True)", Frame(10.3f + camera.tooltipWait), "after the wait");
         Assert.IsTrue(camera.tooltipTarget == b, "the tooltip's target");
+        CleanUp(camera, a, b);
+    }
+
+    // A drag receiver cannot bring back a click the drag's travel took away.
+    [Test]
+    public void ADragReceiverCannotReviveASuppressedClick()
+    {
+        GameObject a, b;
+        UICamera camera = TwoBoxes(2, out a, out b);
+        camera.acceptTouch = false;
+        a.GetComponent<UIMessageRecorder>().reviveSuppressedClick = true;
+        Play(new Step[] {
+            new Step(TouchPhase.Began, 150f, 500f, 1f, "OnPress(A,True)"),
+            new Step(TouchPhase.Moved, 162f, 500f, 1.1f, "OnDrag(A,12;0)"),
+            new Step(TouchPhase.Moved, 170f, 500f, 1.2f, "OnDrag(A,8;0)"),
+            new Step(TouchPhase.Ended, 170f, 500f, 1.3f, "OnPress(A,False) OnSelect(A,True) OnHover(A,True)"),
+        });
+        CleanUp(camera, a, b);
+    }
+
+    // Hooks on a box hear the camera's tap as the box itself.
+    [Test]
+    public void EventHooksOnABoxHearTheCamerasTapWithTheirObject()
+    {
+        GameObject a, b;
+        UICamera camera = TwoBoxes(8, out a, out b);
+        UIEventHooks hooks = UIEventHooks.Attach(a);
+        hooks.payload = "play";
+        string heard = "";
+        hooks.pressHook = (go, down) => heard += "press " + go.name + " " + down + ";";
+        hooks.selectHook = (go, on) => heard += "select " + go.name + " " + on + ";";
+        hooks.clickHook = go => heard += "click " + go.name + " " + go.GetComponent<UIEventHooks>().payload + ";";
+        Play(new Step[] {
+            new Step(TouchPhase.Began, 150f, 500f, 1f, "OnPress(A,True)"),
+            new Step(TouchPhase.Ended, 150f, 500f, 1.1f, "OnPress(A,False) OnSelect(A,True) OnClick(A)"),
+        });
+        Assert.AreEqual("press A True;press A False;select A True;click A play;", heard);
         CleanUp(camera, a, b);
     }
 

@@ -91,6 +91,9 @@ void RecordingGfxDevice::ForgetRecords()
 {
     m_Calls.clear();
     m_Clears.clear();
+    m_StencilSets.clear();
+    m_BlendSets.clear();
+    m_DepthSets.clear();
     m_Readbacks.clear();
     m_Grabs.clear();
     m_ImmediateDraws.clear();
@@ -142,9 +145,9 @@ const DeviceRasterState* RecordingGfxDevice::CreateRasterState(const RasterState
     return m_RasterStates.GetOrCreate(state);
 }
 
-void RecordingGfxDevice::SetBlendState(const DeviceBlendState*, float)
+void RecordingGfxDevice::SetBlendState(const DeviceBlendState* state, float)
 {
-    Record("SetBlendState");
+    RecordState(m_BlendSets, state, 0, "SetBlendState");
 }
 
 void RecordingGfxDevice::SetRasterState(const DeviceRasterState*)
@@ -152,14 +155,14 @@ void RecordingGfxDevice::SetRasterState(const DeviceRasterState*)
     Record("SetRasterState");
 }
 
-void RecordingGfxDevice::SetDepthState(const DeviceDepthState*)
+void RecordingGfxDevice::SetDepthState(const DeviceDepthState* state)
 {
-    Record("SetDepthState");
+    RecordState(m_DepthSets, state, 0, "SetDepthState");
 }
 
-void RecordingGfxDevice::SetStencilState(const DeviceStencilState*, int)
+void RecordingGfxDevice::SetStencilState(const DeviceStencilState* state, int stencilRef)
 {
-    Record("SetStencilState");
+    RecordState(m_StencilSets, state, stencilRef, "SetStencilState");
 }
 
 void RecordingGfxDevice::SetUserFrontFaceFlip(bool)
@@ -320,6 +323,8 @@ void RecordingGfxDevice::SetShadersThreadable(GpuProgram*[kShaderTypeCount],
     // As a real device does when it makes the vertex program current.
     const GpuProgramParameters* vertex = params[kShaderVertex];
     SetBuiltinParamIndices(kShaderVertex, vertex ? &vertex->GetBuiltinParams() : nullptr);
+    if (m_ProgramsHook)
+        m_ProgramsHook();
 }
 
 void RecordingGfxDevice::CreateShaderParameters(ShaderLab::SubProgram*, FogMode)

@@ -176,6 +176,8 @@ public:
     void ClearTextureRecords();
     // Runs inside every UploadTexture2D, after it was recorded.
     void SetUploadHook(std::function<void()> hook) { m_UploadHook = std::move(hook); }
+    // Runs whenever a pass makes its programs current, after it was recorded.
+    void SetProgramsHook(std::function<void()> hook) { m_ProgramsHook = std::move(hook); }
 
     // Each ReadbackImage's rectangle (left, bottom, width, height, destination x, y). The read
     // fills destination row j of the rectangle with bytes of value 1 + the source row's index.
@@ -191,6 +193,20 @@ public:
         GfxRectInt scissor;
     };
     const std::vector<ClearCall>& GetClears() const { return m_Clears; }
+
+    // Each Set...State of a kind: the state's description, the stencil reference (0 for the other
+    // kinds) and where it fell among the calls (the size of GetCalls before it).
+    template <class Desc>
+    struct StateSet
+    {
+        Desc desc;
+        int reference;
+        size_t callIndex;
+    };
+    using StencilSet = StateSet<StencilStateDesc>;
+    const std::vector<StencilSet>& GetStencilSets() const { return m_StencilSets; }
+    const std::vector<StateSet<BlendStateDesc>>& GetBlendSets() const { return m_BlendSets; }
+    const std::vector<StateSet<DepthStateDesc>>& GetDepthSets() const { return m_DepthSets; }
 
     // The operations called, by name, in order.
     const std::vector<std::string>& GetCalls() const { return m_Calls; }
@@ -349,10 +365,19 @@ protected:
 
 private:
     void Record(const char* name) { m_Calls.push_back(name); }
+    template <class Desc, class State>
+    void RecordState(std::vector<StateSet<Desc>>& sets, const State* state, int reference, const char* name)
+    {
+        sets.push_back({state ? state->sourceState : Desc(), reference, m_Calls.size()});
+        Record(name);
+    }
     RenderSurfaceHandle MakeSurface(const Surface& surface);
 
     std::vector<std::string> m_Calls;
     std::vector<ClearCall> m_Clears;
+    std::vector<StencilSet> m_StencilSets;
+    std::vector<StateSet<BlendStateDesc>> m_BlendSets;
+    std::vector<StateSet<DepthStateDesc>> m_DepthSets;
     bool m_ValidState = true;
     std::vector<std::array<int, 6>> m_Readbacks;
     ColorRGBA m_Ambient = ColorRGBA(0, 0, 0, 0);
@@ -386,6 +411,7 @@ private:
     std::vector<TextureParams> m_TextureParams;
     std::vector<TextureID> m_DeletedTextures;
     std::function<void()> m_UploadHook;
+    std::function<void()> m_ProgramsHook;
     ImmediateDraw m_Immediate;
     Vector3f m_ImmediateNormal = {0, 0, 0};
     Vector3f m_ImmediateTexCoord = {0, 0, 0};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,16 @@ void SetStoredClassID(std::vector<UInt8>& bytes, size_t entry, UInt16 classID)
     bytes[ClassIDOffset(entry) + 1] = UInt8(classID >> 8);
 }
 
+// Queues the level's main data and lets the preload manager finish it in one update.
+bool LoadsMainDataAtOnce(const std::string& path)
+{
+    PreloadLevelOperation* load = QueueLevelLoad(path, "", 0, PreloadLevelOperation::kMainData, true);
+    GetPreloadManager().UpdatePreloadingPerFrame();
+    const bool done = load->IsDone();
+    load->Release();
+    return done;
+}
+
 UInt16 StoredClassID(const std::vector<UInt8>& bytes, size_t entry)
 {
     return UInt16(bytes[ClassIDOffset(entry)] | bytes[ClassIDOffset(entry) + 1] << 8);
@@ -138,6 +149,45 @@ TEST_F(PreloadLevelOperationTest, AnObjectOfAClassThisProgramCannotMakeIsReporte
     const std::vector<TestAsset*> assets = LiveAssets();
     ASSERT_EQ(1u, assets.size());
     EXPECT_EQ(11, assets[0]->m_Value);
+}
+
+// Runs of one class, known and unknown, in turn: each object of an unknown class is reported with
+// its own class, and every other object is loaded.
+TEST_F(PreloadLevelOperationTest, EveryObjectOfAnUnknownClassIsReportedWhateverRunItStandsIn)
+{
+    const std::string path = PathOf("level1");
+    const std::vector<UInt16> stored = {TestAsset::kClassID, 68, 68, TestAsset::kClassID, 69, 68};
+    std::vector<Object*> assets;
+    for (size_t i = 0; i < stored.size(); ++i)
+        assets.push_back(MakeAsset(path, int(i) + 1, int(i) + 1));
+    ASSERT_TRUE(WriteToDisk(path, assets));
+    UnloadAllObjects();
+    std::vector<UInt8> bytes = ReadBytes(path);
+    for (size_t i = 0; i < stored.size(); ++i)
+        SetStoredClassID(bytes, i, stored[i]);
+    WriteBytes(path, bytes);
+
+    LogCapture log;
+    EXPECT_TRUE(LoadsMainDataAtOnce(path));
+
+    std::vector<int> keptValues;
+    for (size_t i = 0; i < stored.size(); ++i)
+    {
+        const std::string message = "The object with path ID " + std::to_string(i + 1) + " in '" + path +
+                                    "' was not loaded: class " + std::to_string(stored[i]) +
+                                    " has no native class in this program.";
+        const bool known = stored[i] == TestAsset::kClassID;
+        EXPECT_EQ(known ? 0 : 1, log.Count(message)) << i << log.AllText();
+        if (known)
+            keptValues.push_back(int(i) + 1);
+    }
+    EXPECT_EQ(1, log.Count("Level 0 ('" + path + "') was loaded without 4 of its objects, each reported above."))
+        << log.AllText();
+    std::vector<int> liveValues;
+    for (const TestAsset* asset : LiveAssets())
+        liveValues.push_back(asset->m_Value);
+    std::sort(liveValues.begin(), liveValues.end());
+    EXPECT_EQ(keptValues, liveValues);
 }
 
 TEST_F(PreloadLevelOperationTest, AReferenceToAnObjectOfAnotherClassIsReportedWithBothClasses)

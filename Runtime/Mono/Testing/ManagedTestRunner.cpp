@@ -283,8 +283,10 @@ int RunManagedTests(int argc, char** argv, const ManagedTestHost& host)
     CallService(host.addBindings);
     AddResourcesTestNatives();
     int result = 1;
-    if (ScriptingHost::Start(managed.substr(0, managed.find_last_of('/')), {"OrvunEngine.dll", "", assembly},
-                             host.announceClasses) &&
+    std::vector<std::string> assemblies = {"OrvunEngine.dll", ""};
+    assemblies.insert(assemblies.end(), host.scriptAssemblies.begin(), host.scriptAssemblies.end());
+    assemblies.push_back(assembly);
+    if (ScriptingHost::Start(managed.substr(0, managed.find_last_of('/')), assemblies, host.announceClasses) &&
         ScriptingHost::Manager().GetClassFromAssembly("TestRegistry", "OrvunEngine.Testing", assembly))
     {
         MonoManager& manager = ScriptingHost::Manager();

@@ -6,6 +6,7 @@
 //   <program> <Managed folder> <Assembly.dll> --list     prints "TEST <name>" lines
 //   <program> <Managed folder> <Assembly.dll> <Namespace.Class.Method>
 
+#include <string>
 #include <vector>
 
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -21,6 +22,9 @@ struct ManagedTestHost
     void (*startManagers)() = nullptr;
     // After the test, while the runtime still runs: what must stop calling scripts first.
     void (*stopManagers)() = nullptr;
+    // Script assemblies of the managed folder loaded before the test assembly, as a player's are
+    // (their serializable classes are script fields).
+    std::vector<std::string> scriptAssemblies;
 };
 
 // The program's exit status: 0 when the listing or the test passed, 2 for bad arguments.

@@ -66,6 +66,46 @@ TEST_F(InstanceIdTest, MapStartsWithRoomForItsBuckets)
     EXPECT_EQ(InstanceIdMap::kInitialBuckets, GetInstanceIdMap()->BucketCount());
 }
 
+// Room made for a batch at once ends where growing entry by entry would, also after a string of
+// removals that lets the table shrink first, and every entry is found afterwards.
+TEST_F(InstanceIdTest, RoomForABatchEndsAtTheSizeInsertingOneByOneReaches)
+{
+    std::vector<Object*> objects;
+    for (int i = 0; i < 72000; ++i)
+        objects.push_back(NewRuntimeObject());
+    struct Case
+    {
+        size_t filled;
+        size_t kept;
+        size_t batch;
+        bool endsAboveTheInitialBuckets;
+    };
+    // Growing past the initial buckets; shrinking after most entries went, then growing again.
+    for (const Case& c : {Case{0, 0, 70000, true}, Case{40000, 1500, 3000, false}})
+    {
+        InstanceIdMap oneByOne;
+        InstanceIdMap reserved;
+        for (InstanceIdMap* map : {&oneByOne, &reserved})
+        {
+            for (size_t i = 0; i < c.filled; ++i)
+                map->Insert(objects[i]);
+            for (size_t i = 0; i < c.filled - c.kept; ++i)
+                map->Erase(objects[i]->GetInstanceID());
+        }
+        reserved.Reserve(c.batch);
+        for (size_t i = c.filled; i < c.filled + c.batch; ++i)
+        {
+            oneByOne.Insert(objects[i]);
+            reserved.Insert(objects[i]);
+        }
+        EXPECT_EQ(oneByOne.BucketCount(), reserved.BucketCount()) << c.filled;
+        EXPECT_EQ(c.endsAboveTheInitialBuckets, reserved.BucketCount() > InstanceIdMap::kInitialBuckets) << c.filled;
+        ASSERT_EQ(c.kept + c.batch, reserved.Size());
+        for (size_t i = c.filled - c.kept; i < c.filled + c.batch; ++i)
+            ASSERT_EQ(objects[i], reserved.Find(objects[i]->GetInstanceID())) << i;
+    }
+}
+
 TEST_F(InstanceIdTest, AnIdAlreadyInTheMapKeepsItsFirstObject)
 {
     Object* first = CreateObjectFromClassId(18, 500, kMemBaseObject, kCreateObjectDefault);

@@ -1,12 +1,17 @@
 // The managed test runner's program for the input classes: the player's and the platform's
 // bindings over a 320 x 480 point view on a 640 x 960 pixel screen, fed through the host's touch
-// objects, motion, location and controller services. Cameras, GUI layers and 3D colliders are
-// there too, for the mouse events' scenes.
+// objects, motion, location and controller services, with a desktop shell's keyboard and mouse
+// wheel beside them. Cameras, GUI layers and 3D colliders are there too, for the mouse events'
+// scenes, and audio and animation components for the interface's reactions to them.
 
 #include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Kits/Host/GameControllers.h"
+#include "Runtime/Animation/AnimationClasses.h"
+#include "Runtime/Audio/AudioClasses.h"
 #include "Kits/Host/LocationService.h"
 #include "Kits/Host/MotionService.h"
 #include "Kits/Host/Touch.h"
@@ -44,6 +49,16 @@ LocationService s_Location;
 GameControllers s_Controllers;
 double s_Time = 1.0;
 
+// What a desktop shell's event handlers got between two frames: key changes in order, typed text
+// and wheel movement, written into the input manager at the next frame's input step.
+struct ShellInput
+{
+    std::vector<std::pair<int, bool>> keys;
+    std::string typed;
+    float wheel = 0.0f;
+};
+ShellInput s_ShellInput;
+
 void InputNatives_Touch(int phase, int finger, float x, float y, int taps)
 {
     TouchReading reading;
@@ -56,11 +71,56 @@ void InputNatives_Touch(int phase, int finger, float x, float y, int taps)
     s_Touches.Deliver(reading, s_Time);
 }
 
-// The end of one frame and the pre-frame step of the next.
+void InputNatives_Key(int keyCode, bool down)
+{
+    s_ShellInput.keys.emplace_back(keyCode, down);
+}
+
+void InputNatives_Type(MonoString* typed)
+{
+    s_ShellInput.typed += ConvertManagedString(typed);
+}
+
+void InputNatives_Wheel(float movement)
+{
+    s_ShellInput.wheel += movement;
+}
+
+// The first attached controller, an extended gamepad, made on first use.
+GameController& Gamepad()
+{
+    if (s_Controllers.GetControllers().empty())
+        s_Controllers.Add().extended = true;
+    return *s_Controllers.GetControllers().front();
+}
+
+void InputNatives_Gamepad(float leftX, float leftY)
+{
+    Gamepad().pad.leftX = leftX;
+    Gamepad().pad.leftY = leftY;
+}
+
+void InputNatives_PressPause()
+{
+    Gamepad().PressPause();
+}
+
+// The end of one frame and the pre-frame steps of the next: the device's touches and
+// controllers, the shell's keys, text and wheel (after the touches, whose mouse emulation writes a
+// wheel of 0), then the player loop's input step.
 void InputNatives_Frame()
 {
-    GetInputManager().InputEndFrame();
+    InputManager& input = GetInputManager();
+    input.InputEndFrame();
     UpdateTouchesForFrame();
+    for (const std::pair<int, bool>& key : s_ShellInput.keys)
+        input.SetKeyState(key.first, key.second);
+    input.AddInputString(s_ShellInput.typed);
+    Vector3f delta = input.GetMouseDelta();
+    delta.z += s_ShellInput.wheel;
+    input.SetMouseDelta(delta);
+    s_ShellInput = ShellInput();
+    input.ProcessInput();
 }
 
 void InputNatives_StartSensors(int accelerometerFrequency)
@@ -120,6 +180,11 @@ void InputNatives_RenderGUILayers()
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.InputNatives::Touch", BindingFunction(InputNatives_Touch)},
     {"OrvunEngineTests.InputNatives::Frame", BindingFunction(InputNatives_Frame)},
+    {"OrvunEngineTests.InputNatives::Key", BindingFunction(InputNatives_Key)},
+    {"OrvunEngineTests.InputNatives::Type", BindingFunction(InputNatives_Type)},
+    {"OrvunEngineTests.InputNatives::Wheel", BindingFunction(InputNatives_Wheel)},
+    {"OrvunEngineTests.InputNatives::Gamepad", BindingFunction(InputNatives_Gamepad)},
+    {"OrvunEngineTests.InputNatives::PressPause", BindingFunction(InputNatives_PressPause)},
     {"OrvunEngineTests.InputNatives::RenderGUILayers", BindingFunction(InputNatives_RenderGUILayers)},
     {"OrvunEngineTests.InputNatives::StartSensors", BindingFunction(InputNatives_StartSensors)},
     {"OrvunEngineTests.InputNatives::Accelerate", BindingFunction(InputNatives_Accelerate)},
@@ -138,6 +203,8 @@ void AddBindings()
     ConnectRendering();
     ConnectGUI();
     ConnectPhysics();
+    ConnectAudio();
+    ConnectAnimation();
     ConnectPlatform();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
 }

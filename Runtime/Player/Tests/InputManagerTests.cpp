@@ -239,6 +239,15 @@ TEST_F(InputManagerTest, ARepeatedDownReportMakesNoSecondEdge)
     EXPECT_TRUE(m_Input->GetMouseButtonUp(1));
 }
 
+TEST_F(InputManagerTest, TypedTextGathersInOrderUntilTheFrameEnds)
+{
+    m_Input->AddInputString("ab");
+    m_Input->AddInputString("\b");
+    EXPECT_EQ("ab\b", m_Input->GetInputString());
+    m_Input->InputEndFrame();
+    EXPECT_EQ("", m_Input->GetInputString());
+}
+
 TEST_F(InputManagerTest, KeyCodesOutsideTheCodeSpaceAreRefused)
 {
     LogCapture capture;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "RendererFixture.h"
 #include "Runtime/Core/Files/Path.h"
@@ -168,6 +169,41 @@ TEST_F(HaloTest, AtMost3120AreDrawnAndTheChunkIsSizedByWhatIsDrawn)
 
     m_Device->GetRecordingDynamicVBO().RefuseNextChunk();
     EXPECT_TRUE(Draw(camera).empty()) << "no room: nothing drawn";
+}
+
+// Halos are drawn only with the material made from the halo shader: once that material is gone,
+// or holds another shader now, nothing is drawn until a halo source makes it again.
+TEST_F(HaloTest, OnlyTheMaterialMadeWithTheHaloShaderDrawsHalos)
+{
+    Shader* flare =
+        static_cast<Shader*>(GetBuiltinResourceManager().GetResource(ClassID::Shader, "Internal-Flare.shader"));
+    ASSERT_NE(nullptr, flare);
+    Camera& camera = NewCamera("eye");
+    AddHaloAt(Vector3f(0, 0, 30), 1.0f, ColorRGBABytes(255, 255, 255, 255));
+    const struct
+    {
+        const char* name;
+        std::function<void(Orvun::Material&)> spoil;
+    } cases[] = {
+        {"its shader changed", [&](Orvun::Material& material) { material.SetShader(flare); }},
+        {"destroyed", [](Orvun::Material& material) { Orvun::DestroyObjectWithChecks(&material); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Orvun::Material* made = GetHaloMaterial();
+        ASSERT_NE(nullptr, made);
+        const int madeID = made->GetInstanceID();
+        EXPECT_EQ(21u, Draw(camera).size());
+        c.spoil(*made);
+        EXPECT_TRUE(Draw(camera).empty()) << "no halo material: nothing drawn";
+        // As a halo source asks for it when it loads.
+        Orvun::Material* remade = GetHaloMaterial();
+        ASSERT_NE(nullptr, remade);
+        EXPECT_NE(madeID, remade->GetInstanceID());
+        EXPECT_NE(flare, remade->GetShader());
+        EXPECT_EQ(21u, Draw(camera).size());
+    }
 }
 
 TEST_F(HaloTest, AComponentKeepsItsEntryWhileEnabledAndActiveAndTakesItWhenDestroyed)

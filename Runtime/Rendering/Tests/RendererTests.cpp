@@ -306,6 +306,28 @@ TEST_F(RendererTest, OnlyNonUniformScaleDrawsAScaledCopy)
     EXPECT_EQ(nullptr, renderer.GetScaledMesh());
 }
 
+// Deleting every object, as the engine's shut-down does, may take a renderer's scaled copy first.
+TEST_F(RendererTest, ARendererWhoseScaledCopyWasDeletedFirstIsDeletedAlone)
+{
+    Mesh& mesh = Quad();
+    MeshRenderer& renderer = NewMeshRenderer("rock", &mesh);
+    renderer.GetGameObject()->GetTransform()->SetLocalScale(Vector3f(2, 1, 1));
+    Mesh* scaled = renderer.GetMeshForRendering();
+    ASSERT_NE(&mesh, scaled);
+    const int scaledID = scaled->GetInstanceID();
+    const int rendererID = renderer.GetInstanceID();
+
+    DestroyObjectLocked(scaled);
+    // A new object in the freed place must survive the renderer's deletion.
+    Mesh& successor = *Create<Mesh>();
+    const int successorID = successor.GetInstanceID();
+    DestroyObjectLocked(&renderer);
+
+    EXPECT_EQ(nullptr, Object::IDToPointer(scaledID));
+    EXPECT_EQ(nullptr, Object::IDToPointer(rendererID));
+    EXPECT_EQ(&successor, Object::IDToPointer(successorID));
+}
+
 class MeshBatchTest : public RendererTest
 {
 protected:

@@ -202,10 +202,11 @@ GfxDevice* MakeMesaDevice()
     return CreateGLES20Device(GLES20PlatformInfo());
 }
 
-int LoadSampleShaders(ScriptMapper* mapper)
+namespace
+{
+int LoadShadersOfFile(const std::string& file, ScriptMapper* mapper)
 {
     PersistentManager& manager = *GetPersistentManager();
-    const std::string file = "sharedassets0.assets";
     manager.Lock();
     SerializedFile* opened = manager.OpenFileByName(file);
     manager.Unlock();
@@ -226,10 +227,18 @@ int LoadSampleShaders(ScriptMapper* mapper)
     }
     return loaded;
 }
+} // namespace
 
-void UseSampleBuiltinResources()
+int LoadSampleShaders(ScriptMapper* mapper)
+{
+    return LoadShadersOfFile("sharedassets0.assets", mapper);
+}
+
+void UseSampleBuiltinResources(ScriptMapper* mapper)
 {
     GetPersistentManager()->SetPathRemap("library/orvun default resources",
                                          std::string(ORVUN_SAMPLE_BUNDLE) + "/Data/orvun default resources");
     GetBuiltinResourceManager().BuildTable();
+    if (mapper)
+        LoadShadersOfFile(BuiltinResourceManager::kResourceFileName, mapper);
 }

@@ -89,8 +89,9 @@ class ScriptMapper;
 
 // Mesa's OpenGL ES 2.0 device on the shared test context.
 GfxDevice* MakeMesaDevice();
-// The built-in resources of the sample bundle, found by name as the player finds them.
-void UseSampleBuiltinResources();
+// The built-in resources of the sample bundle, found by name as the player finds them; with a
+// mapper, their shaders are named in it too, as the player's shader name map names them.
+void UseSampleBuiltinResources(ScriptMapper* mapper = nullptr);
 // Every shader of the sample bundle's shared assets (the base folder set to its data), loaded and,
 // with a mapper, named in it; the answer is how many.
 int LoadSampleShaders(ScriptMapper* mapper = nullptr);

@@ -13,12 +13,15 @@
 #include <functional>
 #include <sstream>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "RendererFixture.h"
 #include "Runtime/Core/Files/Path.h"
+#include "Runtime/Graphics/BuiltinShaderParams.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderTexturePool.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
@@ -38,6 +41,7 @@
 #include "Runtime/Rendering/VisibleLights.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderLab/PropertySheet.h"
+#include "Runtime/Shaders/ShaderLab/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLab.h"
 #include "Runtime/Shaders/ShaderLab/TexEnv.h"
 
@@ -126,6 +130,26 @@ Vector3f FloorPointOfPixel(int x, int y)
     return Vector3f((x + 0.5f) / kPixelsPerUnit - 2.0f, 0.0f, (y + 0.5f) / kPixelsPerUnit - 2.0f);
 }
 
+// The sample's "Diffuse" without its pre-pass passes: objects in it are left to the forward loop
+// after the pre-pass, and receive the sun's shadow there.
+std::string ForwardOnlyDiffuseSource()
+{
+    std::ifstream file(ORVUN_DIFFUSE_SHADER);
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string source = text.str();
+    const size_t prePass = source.find("    Pass {\n        Name \"PREPASS\"");
+    const size_t subShaderEnd = source.find("\n}\nSubShader {", prePass);
+    if (prePass == std::string::npos || subShaderEnd == std::string::npos)
+        return "";
+    source.erase(prePass, subShaderEnd - prePass);
+    const size_t name = source.find("Shader \"Diffuse\"");
+    if (name == std::string::npos)
+        return "";
+    source.replace(name, 16, "Shader \"Test/ForwardOnlyDiffuse\"");
+    return source;
+}
+
 class ShadowSceneTest : public RendererTest
 {
 protected:
@@ -186,12 +210,19 @@ protected:
         return &mesh;
     }
 
+    // A material of the shader with the white texture.
+    Orvun::Material* WhiteMaterial(Shader* shader)
+    {
+        Orvun::Material* material = Orvun::Material::CreateWithShader(shader, 0);
+        material->SetTexture(FastPropertyName("_MainTex"), WhiteTexture());
+        return material;
+    }
+
     MeshRenderer& Diffuse(const char* name, Mesh* mesh, const Vector3f& position)
     {
         Shader* diffuse = m_Mapper->FindShader("Diffuse");
         EXPECT_NE(nullptr, diffuse);
-        Orvun::Material* material = Orvun::Material::CreateWithShader(diffuse, 0);
-        material->SetTexture(FastPropertyName("_MainTex"), WhiteTexture());
+        Orvun::Material* material = WhiteMaterial(diffuse);
         MeshRenderer& renderer = NewMeshRenderer(name, mesh, position);
         renderer.SetMaterialCount(1);
         renderer.SetMaterial(material, 0);
@@ -601,7 +632,7 @@ protected:
     void SetUp() override
     {
         ShadowSceneTest::SetUp();
-        UseSampleBuiltinResources();
+        UseSampleBuiltinResources(m_Mapper);
         SetScreenManager(&m_Screen);
         m_Screen.SetScreenSize(kSize, kSize);
     }
@@ -700,8 +731,8 @@ protected:
     }
 
     // The depth-normals texture asked for by the camera: upward normals (the floor's and the cube
-    // top's) at 5 units on the floor and 3 on the cube's top.
-    void RenderAndExpectDepthNormals()
+    // top's) at 5 units on the floor and, in the cube's picture, at the depth given (3 on its top).
+    void RenderAndExpectDepthNormals(float cubeDepth = 3.0f)
     {
         m_Camera->SetDepthTextureMode(2);
         LogCapture log;
@@ -719,7 +750,7 @@ protected:
         {
             int x, y;
             float depth;
-        } probes[] = {{1, 1, 5.0f}, {14, 2, 5.0f}, {2, 13, 5.0f}, {13, 13, 5.0f}, {8, 8, 3.0f}};
+        } probes[] = {{1, 1, 5.0f}, {14, 2, 5.0f}, {2, 13, 5.0f}, {13, 13, 5.0f}, {8, 8, cubeDepth}};
         for (const auto& probe : probes)
         {
             SCOPED_TRACE(std::to_string(probe.x) + "," + std::to_string(probe.y));
@@ -730,6 +761,14 @@ protected:
             EXPECT_NEAR(probe.depth, depth, 0.05f);
         }
         RenderTexture::SetActive(nullptr);
+    }
+
+    // The sample's "Diffuse" without its pre-pass passes, named in the shader map.
+    Shader* ForwardOnlyDiffuse()
+    {
+        const std::string source = ForwardOnlyDiffuseSource();
+        EXPECT_NE("", source);
+        return source.empty() ? nullptr : MakeShader(source);
     }
 
     Light* m_Lamp = nullptr;
@@ -744,8 +783,8 @@ TEST_F(PrePassSceneTest, TheDeferredPathIsTakenOnThisDevice)
     EXPECT_EQ(kRenderPathPrePass, m_Camera->CalculateRenderingPath());
 }
 
-// The sun through the light buffer (a screen quad) and the lamp through its sphere's mesh with the
-// stencil marking the pixels inside it; the final pass adds the ambient.
+// The sun through the light buffer (a screen quad) and the lamp through its sphere's mesh (which
+// reaches the near plane, so its pixels are not marked first); the final pass adds the ambient.
 TEST_F(PrePassSceneTest, TheDeferredFrameMatchesTheLightFormulasAtTheFloorProbes)
 {
     BuildDeferredScene(true);
@@ -858,8 +897,7 @@ TEST_F(PrePassSceneTest, AForwardOnlyObjectIsDrawnAfterThePrePass)
         return;
     Shader* unlit = m_Mapper->FindShader("Unlit/Texture");
     ASSERT_NE(nullptr, unlit);
-    Orvun::Material* material = Orvun::Material::CreateWithShader(unlit, 0);
-    material->SetTexture(FastPropertyName("_MainTex"), WhiteTexture());
+    Orvun::Material* material = WhiteMaterial(unlit);
     // Flat on the floor a little above it, off the cube, facing up.
     MeshRenderer& patch = NewMeshRenderer("patch", FloorMesh(), Vector3f(0, 0.01f, 0));
     patch.GetGameObject()->GetTransform()->SetLocalScale(Vector3f(0.1f, 1.0f, 0.1f));
@@ -890,26 +928,6 @@ TEST_F(PrePassSceneTest, TheFloorsOuterColumnsAreLitUnderAPerspectiveCamera)
     }
 }
 
-// The sample's "Diffuse" without its pre-pass passes: objects in it are left to the forward loop
-// after the pre-pass, and receive the sun's shadow there.
-std::string ForwardOnlyDiffuseSource()
-{
-    std::ifstream file(ORVUN_DIFFUSE_SHADER);
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string source = text.str();
-    const size_t prePass = source.find("    Pass {\n        Name \"PREPASS\"");
-    const size_t subShaderEnd = source.find("\n}\nSubShader {", prePass);
-    if (prePass == std::string::npos || subShaderEnd == std::string::npos)
-        return "";
-    source.erase(prePass, subShaderEnd - prePass);
-    const size_t name = source.find("Shader \"Diffuse\"");
-    if (name == std::string::npos)
-        return "";
-    source.replace(name, 16, "Shader \"Test/ForwardOnlyDiffuse\"");
-    return source;
-}
-
 // The floor drawn by the forward loop after the pre-pass reads the sun's map that the pre-pass
 // rendered for its own lights: the cube's shadow falls on it as on a deferred floor, and the
 // casters are drawn once, into that one map.
@@ -918,13 +936,9 @@ TEST_F(PrePassSceneTest, AForwardFloorAfterThePrePassReceivesTheSunsShadowFromIt
     BuildDeferredScene(false, 1);
     if (HasFatalFailure())
         return;
-    const std::string source = ForwardOnlyDiffuseSource();
-    ASSERT_NE("", source);
-    Shader* forwardOnly = MakeShader(source);
+    Shader* forwardOnly = ForwardOnlyDiffuse();
     ASSERT_NE(nullptr, forwardOnly);
-    Orvun::Material* material = Orvun::Material::CreateWithShader(forwardOnly, 0);
-    material->SetTexture(FastPropertyName("_MainTex"), WhiteTexture());
-    m_Floor->SetMaterial(material, 0);
+    m_Floor->SetMaterial(WhiteMaterial(forwardOnly), 0);
     RenderEachWayOfComparing([this] {
         const uint32_t before = m_Device->GetFrameStats().GetCounters().shadowCasters;
         Render();
@@ -988,6 +1002,42 @@ TEST_F(PrePassSceneTest, TheDepthNormalsTextureComesFromTheNormalsBuffer)
     RenderAndExpectDepthNormals();
 }
 
+// Objects the pre-pass did not draw reach the depth-normals texture through the depth shader:
+// a leftover drawn by the forward loop after the pre-pass and an opaque-typed material in the
+// transparent queue show the cube's top; a transparent-typed one, which the depth shader does
+// not offer, leaves the floor below it.
+TEST_F(PrePassSceneTest, ObjectsThePrePassDidNotDrawJoinTheDepthNormalsTexture)
+{
+    BuildDeferredScene(false);
+    if (HasFatalFailure())
+        return;
+    Shader* forwardOnly = ForwardOnlyDiffuse();
+    ASSERT_NE(nullptr, forwardOnly);
+    Shader* diffuse = m_Mapper->FindShader("Diffuse");
+    Shader* transparent = m_Mapper->FindShader("Transparent/Diffuse");
+    ASSERT_NE(nullptr, diffuse);
+    ASSERT_NE(nullptr, transparent);
+    const struct
+    {
+        const char* name;
+        Shader* shader;
+        int queue;
+        float depth;
+    } cases[] = {
+        {"a leftover of the pre-pass", forwardOnly, -1, 3.0f},
+        {"an opaque type in the transparent queue", diffuse, 3000, 3.0f},
+        {"a transparent type", transparent, -1, 5.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Orvun::Material* material = WhiteMaterial(c.shader);
+        material->SetCustomRenderQueue(c.queue);
+        m_Cube->SetMaterial(material, 0);
+        RenderAndExpectDepthNormals(c.depth);
+    }
+}
+
 // The screen-space blur averages a pixel's shadow with its taps at the same depth only: a block
 // nearer the camera keeps its own shadow and lets its neighbours keep theirs, while across a
 // shadow edge at one depth the values mix. The blurred texture replaces the one given, which goes
@@ -1029,6 +1079,340 @@ TEST_F(PrePassSceneTest, TheScreenSpaceBlurMixesShadowsAtOneDepthOnly)
     EXPECT_GT(241, edge);
     RenderTexture::SetActive(nullptr);
     GetRenderTexturePool()->ReleaseTemporary(blurred);
+}
+
+// The deferred frame on the recording device, which keeps each stencil state set: the codes the
+// base pass writes and what each light's passes read.
+class PrePassRecordingTest : public PrePassSceneTest
+{
+protected:
+    GfxDevice* MakeDevice() override { return new RecordingGfxDevice(); }
+    void SetUp() override
+    {
+        m_SavedCaps = gGraphicsCaps;
+        PrePassSceneTest::SetUp();
+        // What the deferred path, its buffers and depth shadow maps need of the device.
+        gGraphicsCaps.hasRenderToTexture = true;
+        gGraphicsCaps.hasLightPrePass = true;
+        gGraphicsCaps.shaderLevel = 30;
+        gGraphicsCaps.hasTextureTargets = true;
+        gGraphicsCaps.npotRenderTargetSupport = kNPOTFull;
+        gGraphicsCaps.hasDepthTextures = true;
+        gGraphicsCaps.hasCubeTargets = true;
+        gGraphicsCaps.nativeShadowMap = false;
+        for (bool& supported : gGraphicsCaps.renderTargetFormatSupported)
+            supported = true;
+        m_Lightmaps = &Install<LightmapSettings>(kLightmapSettingsSlot);
+        m_Recording = static_cast<RecordingGfxDevice*>(m_Device);
+    }
+    void TearDown() override
+    {
+        PrePassSceneTest::TearDown();
+        gGraphicsCaps = m_SavedCaps;
+    }
+
+    // The stencil states one frame sets, in order.
+    std::vector<RecordingGfxDevice::StencilSet> RenderStencilSets()
+    {
+        m_Recording->ForgetRecords();
+        Render();
+        return m_Recording->GetStencilSets();
+    }
+
+    // The state set last before the call index given, and the one set first after it.
+    template <class Desc>
+    static const Desc* SetBefore(const std::vector<RecordingGfxDevice::StateSet<Desc>>& sets, size_t callIndex)
+    {
+        const Desc* found = nullptr;
+        for (const auto& set : sets)
+            if (set.callIndex < callIndex)
+                found = &set.desc;
+        return found;
+    }
+    template <class Desc>
+    static const Desc* SetAfter(const std::vector<RecordingGfxDevice::StateSet<Desc>>& sets, size_t callIndex)
+    {
+        for (const auto& set : sets)
+            if (set.callIndex > callIndex)
+                return &set.desc;
+        return nullptr;
+    }
+
+    LightmapSettings* m_Lightmaps = nullptr;
+    RecordingGfxDevice* m_Recording = nullptr;
+    GfxCapabilities m_SavedCaps;
+};
+
+// A deferred frame's passes draw in turn into the camera's depth texture (the device cannot read
+// the pre-pass's depth), the normals buffer (base pass), the light buffer (lights), the camera's
+// intermediate target (final pass) and the screen (the target's copy).
+TEST_F(PrePassRecordingTest, TheBaseLightingAndFinalPassesDrawIntoTheirBuffersInTurn)
+{
+    BuildDeferredScene(false);
+    if (HasFatalFailure())
+        return;
+    std::vector<std::pair<RenderSurfaceHandle, bool>> surfaces; // and whether it was the target
+    m_Recording->SetProgramsHook([&] {
+        const RenderSurfaceHandle active = m_Recording->GetActiveRenderColorSurface(0);
+        const RenderTexture* target = m_Camera->GetCurrentTargetTexture();
+        if (surfaces.empty() || surfaces.back().first != active)
+            surfaces.emplace_back(active, target && target->GetColorSurfaceHandle() == active);
+    });
+    Render();
+    m_Recording->SetProgramsHook(nullptr);
+    auto global = [](const char* name) -> RenderSurfaceHandle {
+        const ShaderLab::TexEnv* found = ShaderLab::GetGlobalPropertySheet()->FindTexEnv(FastPropertyName(name).index);
+        const RenderTexture* texture = found ? dynamic_cast<RenderTexture*>(found->GetTexture()) : nullptr;
+        return texture ? texture->GetColorSurfaceHandle() : nullptr;
+    };
+    const std::pair<RenderSurfaceHandle, const char*> named[] = {
+        {global("_CameraDepthTexture"), "depth"},
+        {global("_CameraNormalsTexture"), "normals"},
+        {global("_LightBuffer"), "light"},
+    };
+    std::vector<std::string> steps;
+    for (const auto& [surface, isTarget] : surfaces)
+    {
+        std::string step = isTarget                                           ? "target"
+                           : surface == m_Recording->GetBackBufferColorSurface() ? "screen"
+                                                                                 : "other";
+        for (const auto& [handle, name] : named)
+            if (handle && surface == handle)
+                step = name;
+        steps.push_back(step);
+    }
+    EXPECT_EQ((std::vector<std::string>{"depth", "normals", "light", "target", "screen"}), steps);
+}
+
+// The sun lights every pixel the base pass drew while it is realtime; baked into lightmaps, it
+// lights only the objects that need realtime light (not lightmapped: the cube) and, with dual
+// lightmaps, in a second pass the lightmapped ones too (the floor) inside the shadow distance.
+TEST_F(PrePassRecordingTest, ABakedLightLightsLightmappedObjectsOnlyWithDualLightmaps)
+{
+    BuildDeferredScene(false);
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(kRenderPathPrePass, m_Camera->CalculateRenderingPath());
+    m_Floor->SetLightmapIndex(0);
+    const struct
+    {
+        const char* name;
+        bool baked;
+        int lightmapsMode;
+        float shadowDistance;
+        std::set<int> codes; // the floor's and the cube's
+        std::vector<std::pair<int, int>> passes; // read mask, reference
+    } cases[] = {
+        {"realtime", false, 0, 50.0f, {0x80, 0xC0}, {{0x80, 0x80}}},
+        {"baked, single lightmaps", true, 0, 50.0f, {0x80, 0xC0}, {{0xC0, 0xC0}}},
+        // The second pass: drawn, lightmapped and inside the shadow distance.
+        {"baked, dual lightmaps", true, 1, 50.0f, {0x80, 0xC0}, {{0xC0, 0xC0}, {0xE0, 0x80}}},
+        {"baked, dual lightmaps, both beyond the shadow distance", true, 1, 1.0f, {0xA0, 0xE0},
+         {{0xC0, 0xC0}, {0xE0, 0x80}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Sun->SetActuallyLightmapped(c.baked);
+        m_Sun->SetLightmappingMode(c.baked ? 1 : 0);
+        m_Lightmaps->SetLightmapsMode(c.lightmapsMode);
+        m_Quality->shadowDistance = c.shadowDistance;
+        std::set<int> codes;
+        std::vector<std::pair<int, int>> passes;
+        for (const auto& set : RenderStencilSets())
+        {
+            if (!set.desc.stencilEnable)
+                continue;
+            if (set.desc.stencilFuncFront == kFuncAlways && set.desc.writeMask == kPrePassStencilBaseWriteMask)
+                codes.insert(set.reference);
+            if (set.desc.stencilFuncFront != kFuncEqual)
+                continue;
+            EXPECT_EQ(0xFF, set.desc.writeMask);
+            EXPECT_EQ(kStencilOpKeep, set.desc.stencilPassOpFront) << "the light passes write no code";
+            passes.emplace_back(set.desc.readMask, set.reference);
+        }
+        EXPECT_EQ(c.codes, codes) << "the lightmapped floor and the realtime-lit cube";
+        EXPECT_EQ(c.passes, passes);
+    }
+}
+
+// The forward loop after the pre-pass lights a leftover (a floor without pre-pass passes) with the
+// sun as its pass's pixel light and, with the sun's shadows on, has it read the map the pre-pass
+// rendered: its passes into the camera's target are set with the shadow keyword and that map,
+// the only one drawn. A frame without leftovers sets no such pass.
+TEST_F(PrePassRecordingTest, ALeftoverIsLitByTheSunAndShadowedFromThePrePassMap)
+{
+    BuildDeferredScene(false, 1);
+    if (HasFatalFailure())
+        return;
+    Shader* forwardOnly = ForwardOnlyDiffuse();
+    ASSERT_NE(nullptr, forwardOnly);
+    struct TargetPass
+    {
+        bool shadowed;
+        RenderTexture* map;
+        Vector4f light;
+    };
+    std::vector<TargetPass> passes;
+    const ShaderKeyword screenShadows = CreateShaderKeyword("SHADOWS_SCREEN");
+    m_Recording->SetProgramsHook([&] {
+        RenderTexture* target = m_Camera->GetCurrentTargetTexture();
+        if (!target || m_Recording->GetActiveRenderColorSurface(0) != target->GetColorSurfaceHandle())
+            return;
+        const ShaderLab::TexEnv* map =
+            ShaderLab::GetGlobalPropertySheet()->FindTexEnv(FastPropertyName("_ShadowMapTexture").index);
+        passes.push_back({GetGlobalShaderKeywordSet().IsEnabled(screenShadows),
+                          map ? dynamic_cast<RenderTexture*>(map->GetTexture()) : nullptr,
+                          m_Recording->GetBuiltinParamValues().GetVectorParam(kShaderVecPixelLightColor0)});
+    });
+    // The sun's colour times its intensity (the pass doubles it).
+    const Vector4f sun(kSunColor.r * kSunIntensity, kSunColor.g * kSunIntensity, kSunColor.b * kSunIntensity,
+                       kSunIntensity);
+    Orvun::Material* deferredFloor = dynamic_cast<Orvun::Material*>(m_Floor->MaterialAt(0).Resolve());
+    Orvun::Material* forwardFloor = WhiteMaterial(forwardOnly);
+    const struct
+    {
+        const char* name;
+        Orvun::Material* floor;
+        int sunShadows;
+        int shadowedPasses;
+    } cases[] = {
+        {"a shadowed leftover", forwardFloor, 1, 1},
+        {"the sun without shadows", forwardFloor, 0, 0},
+        {"no leftover", deferredFloor, 1, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Floor->SetMaterial(c.floor, 0);
+        m_Sun->SetShadowType(c.sunShadows);
+        passes.clear();
+        const uint32_t casters = m_Device->GetFrameStats().GetCounters().shadowCasters;
+        Render();
+        EXPECT_EQ(casters + (c.sunShadows ? 2u : 0u), m_Device->GetFrameStats().GetCounters().shadowCasters)
+            << "one map, the pre-pass's, with the floor and the cube";
+        int shadowed = 0;
+        for (const TargetPass& pass : passes)
+        {
+            if (!pass.shadowed)
+                continue;
+            ++shadowed;
+            ASSERT_NE(nullptr, pass.map);
+            EXPECT_EQ(kRTFormatDepth, pass.map->GetColorFormat()) << "the map itself, not a collected texture";
+            for (int i = 0; i < 4; ++i)
+                EXPECT_NEAR(sun[i], pass.light[i], 1e-5f) << i;
+        }
+        EXPECT_EQ(c.shadowedPasses, shadowed);
+    }
+    m_Recording->SetProgramsHook(nullptr);
+}
+
+// A point lamp whose sphere lies wholly beyond the near plane marks the pixels inside its volume
+// in the stencil's bit 4 and lights only those, clearing the marks as it goes; with the camera
+// inside the sphere nothing is marked, the lamp's pass only compares the base pass's code and
+// its depth test passes behind the scene.
+TEST_F(PrePassRecordingTest, ALampVolumeIsMarkedInTheStencilUnlessTheCameraIsInsideIt)
+{
+    const struct
+    {
+        const char* name;
+        Vector3f lamp;
+        bool marked;
+    } cases[] = {
+        // The sphere's mesh reaches 1.27 ranges: between the near plane and the floor.
+        {"the sphere beyond the near plane", kLampPosition, true},
+        {"the camera inside the sphere", Vector3f(0.0f, 4.0f, 0.0f), false},
+    };
+    BuildDeferredScene(true);
+    if (HasFatalFailure())
+        return;
+    m_Sun->SetEnabled(false);
+    m_Lamp->SetRange(2.5f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Lamp->GetGameObject()->GetTransform()->SetPosition(c.lamp);
+        int marks = 0;
+        std::vector<RecordingGfxDevice::StencilSet> lamp;
+        for (const auto& set : RenderStencilSets())
+        {
+            if (!set.desc.stencilEnable)
+                continue;
+            if (set.desc.writeMask == kPrePassStencilVolumeMark && set.desc.stencilFuncFront == kFuncAlways)
+            {
+                ++marks;
+                EXPECT_EQ(0xC0, set.reference);
+                EXPECT_EQ(kStencilOpInvert, set.desc.stencilZFailOpFront);
+                EXPECT_EQ(kStencilOpKeep, set.desc.stencilPassOpFront);
+            }
+            if (set.desc.stencilFuncFront == kFuncEqual)
+                lamp.push_back(set);
+        }
+        EXPECT_EQ(c.marked ? 1 : 0, marks);
+        ASSERT_EQ(1u, lamp.size()) << "one pass of the realtime lamp";
+        EXPECT_EQ(c.marked ? 0x90 : 0x80, lamp[0].reference);
+        EXPECT_EQ(c.marked ? 0x90 : 0x80, lamp[0].desc.readMask);
+        EXPECT_EQ(c.marked ? kPrePassStencilVolumeMark : 0xFFu, lamp[0].desc.writeMask);
+        EXPECT_EQ(c.marked ? kStencilOpZero : kStencilOpKeep, lamp[0].desc.stencilPassOpFront);
+        // Inside the sphere its back faces are drawn where they lie behind the scene.
+        const DepthStateDesc* depth = SetAfter(m_Recording->GetDepthSets(), lamp[0].callIndex);
+        ASSERT_NE(nullptr, depth);
+        EXPECT_EQ(c.marked ? kFuncLEqual : kFuncGreater, depth->depthFunc);
+        EXPECT_EQ(0, depth->depthWrite);
+    }
+}
+
+// The sun's lighting pass multiplies into the LDR light buffer (its encoding starts at white) and,
+// for an HDR camera, adds into the half-float one with the lighting shader's second pass.
+TEST_F(PrePassRecordingTest, AnHDRCameraLightsWithTheLightingShadersAddingPass)
+{
+    BuildDeferredScene(false);
+    if (HasFatalFailure())
+        return;
+    for (bool hdr : {false, true})
+    {
+        SCOPED_TRACE(hdr ? "HDR" : "LDR");
+        m_Camera->SetHDR(hdr);
+        std::vector<RecordingGfxDevice::StencilSet> sun;
+        for (const auto& set : RenderStencilSets())
+            if (set.desc.stencilEnable && set.desc.stencilFuncFront == kFuncEqual)
+                sun.push_back(set);
+        ASSERT_EQ(1u, sun.size());
+        const BlendStateDesc* blend = SetBefore(m_Recording->GetBlendSets(), sun[0].callIndex);
+        ASSERT_NE(nullptr, blend);
+        EXPECT_EQ(hdr ? kBlendOne : kBlendDstColor, blend->srcBlend);
+        EXPECT_EQ(hdr ? kBlendOne : kBlendZero, blend->dstBlend);
+    }
+}
+
+// With no light drawn the final pass reads a 16 x 16 light buffer cleared to no light: white in
+// the LDR buffer's encoding, black in the HDR one.
+TEST_F(PrePassRecordingTest, WithoutLightsTheFinalPassReadsASmallBufferOfNoLight)
+{
+    BuildDeferredScene(false);
+    if (HasFatalFailure())
+        return;
+    m_Sun->SetEnabled(false);
+    for (bool hdr : {false, true})
+    {
+        SCOPED_TRACE(hdr ? "HDR" : "LDR");
+        m_Camera->SetHDR(hdr);
+        m_Recording->ForgetRecords();
+        Render();
+        EXPECT_EQ(hdr, m_Camera->GetUsesHDRNow());
+        const ShaderLab::TexEnv* found =
+            ShaderLab::GetGlobalPropertySheet()->FindTexEnv(FastPropertyName("_LightBuffer").index);
+        ASSERT_NE(nullptr, found);
+        const RenderTexture* buffer = dynamic_cast<RenderTexture*>(found->GetTexture());
+        ASSERT_NE(nullptr, buffer);
+        EXPECT_EQ(16, buffer->GetWidth());
+        EXPECT_EQ(16, buffer->GetHeight());
+        const float level = hdr ? 0.0f : 1.0f;
+        int cleared = 0;
+        for (const RecordingGfxDevice::ClearCall& clear : m_Recording->GetClears())
+            cleared += clear.flags == kGfxClearColor && clear.color == ColorRGBA(level, level, level, level) ? 1 : 0;
+        EXPECT_EQ(1, cleared);
+    }
 }
 
 TEST(PrePassStencilTest, LayersLeftOutByLightsGetTheFourGroupBitsInOrder)

@@ -48,6 +48,38 @@ public class SurrogateTests
         Assert.AreEqual(0, ((Dictionary<int, string>)RoundTrip(new Dictionary<int, string>())).Count);
     }
 
+    // Values and keys that are themselves objects of the stream come back whole, however deep.
+    [Test]
+    public void DictionariesOfListsAndDictionariesRoundTrip()
+    {
+        Dictionary<string, List<int>> lists = new Dictionary<string, List<int>> {
+            { "a", new List<int> { 1, 2 } }, { "b", new List<int>() }, { "c", null } };
+        Dictionary<string, List<int>> back = (Dictionary<string, List<int>>)RoundTrip(lists);
+        Assert.AreEqual(3, back.Count);
+        Assert.AreEqual("1,2", string.Join(",", back["a"]));
+        Assert.AreEqual(0, back["b"].Count);
+        Assert.AreEqual(null, back["c"]);
+
+        Dictionary<int, Dictionary<string, int>> nested = new Dictionary<int, Dictionary<string, int>> {
+            { 1, new Dictionary<string, int> { { "x", 10 } } } };
+        Dictionary<int, Dictionary<string, int>> nestedBack = (Dictionary<int, Dictionary<string, int>>)RoundTrip(nested);
+        Assert.AreEqual(10, nestedBack[1]["x"]);
+
+        List<int> shared = new List<int> { 5 };
+        Dictionary<List<int>, List<int>> byList = new Dictionary<List<int>, List<int>> { { shared, shared } };
+        Dictionary<List<int>, List<int>> byListBack = (Dictionary<List<int>, List<int>>)RoundTrip(byList);
+        foreach (KeyValuePair<List<int>, List<int>> entry in byListBack)
+        {
+            Assert.AreEqual("5", string.Join(",", entry.Key));
+            Assert.AreEqual(true, ReferenceEquals(entry.Key, entry.Value), "one list, shared");
+        }
+        Assert.AreEqual(1, byListBack.Count);
+
+        List<Dictionary<string, List<int>>> outer = new List<Dictionary<string, List<int>>> { lists };
+        List<Dictionary<string, List<int>>> outerBack = (List<Dictionary<string, List<int>>>)RoundTrip(outer);
+        Assert.AreEqual("1,2", string.Join(",", outerBack[0]["a"]));
+    }
+
     // The stored entries as the surrogate writes them.
     [Test]
     public void AListIsStoredAsCountItemsAndVersion()
@@ -85,6 +117,13 @@ public class SurrogateTests
         dictionary.AddValue("values", new int[] { 1 });
         Assert.Throws<SerializationException>(() => new GenericDictionarySurrogate<string, int>().SetObjectData(
                                                   new Dictionary<string, int>(), dictionary, new StreamingContext(), null));
+        // Entries that agree, but not from the surrogate's stream: nothing would ever add them.
+        SerializationInfo foreign = new SerializationInfo(typeof(Dictionary<string, int>), new FormatterConverter());
+        foreign.AddValue("count", 1);
+        foreign.AddValue("keys", new string[] { "a" });
+        foreign.AddValue("values", new int[] { 1 });
+        Assert.Throws<SerializationException>(() => new GenericDictionarySurrogate<string, int>().SetObjectData(
+                                                  new Dictionary<string, int>(), foreign, new StreamingContext(), null));
     }
 
     [Test]

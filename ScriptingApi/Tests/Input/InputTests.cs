@@ -108,6 +108,37 @@ public class InputTests
         Assert.AreEqual((int)Input.deviceOrientation, iPhoneInput.orientation);
     }
 
+    // The shell's keys, typed text and wheel and the controller's stick reach scripts at the next
+    // frame and last one frame; a key down and up between two frames reads as both.
+    [Test]
+    public void TheShellsKeysTextWheelAndTheControllerReachScriptsForOneFrame()
+    {
+        InputNatives.Key((int)KeyCode.Tab, true);
+        InputNatives.Key((int)KeyCode.Return, true);
+        InputNatives.Key((int)KeyCode.Return, false);
+        InputNatives.Type("hi");
+        InputNatives.Wheel(2f);
+        InputNatives.Gamepad(0f, 1f);
+        Assert.AreEqual(false, Input.GetKey(KeyCode.Tab), "nothing before the frame");
+        InputNatives.Frame();
+        Assert.AreEqual(true, Input.GetKeyDown(KeyCode.Tab) && Input.GetKey(KeyCode.Tab), "tab down");
+        Assert.AreEqual(true, Input.GetKeyDown(KeyCode.Return) && Input.GetKeyUp(KeyCode.Return), "return down and up");
+        Assert.AreEqual("hi", Input.inputString);
+        Assert.AreNear(0.2f, Input.GetAxis("Mouse ScrollWheel"), 1e-6f, "the wheel times its sensitivity");
+        Assert.AreEqual(1f, Input.GetAxis("Vertical"), "the stick up");
+        InputNatives.Frame();
+        Assert.AreEqual(false, Input.GetKeyDown(KeyCode.Tab), "no second edge");
+        Assert.AreEqual(true, Input.GetKey(KeyCode.Tab), "still held");
+        Assert.AreEqual(false, Input.GetKey(KeyCode.Return), "released");
+        Assert.AreEqual("", Input.inputString);
+        Assert.AreEqual(0f, Input.GetAxis("Mouse ScrollWheel"), "the wheel rests");
+        InputNatives.PressPause();
+        InputNatives.Frame();
+        Assert.AreEqual(true, Input.GetKeyDown(KeyCode.JoystickButton0), "the pause button is button 0");
+        InputNatives.Frame();
+        Assert.AreEqual(true, Input.GetKeyUp(KeyCode.JoystickButton0), "and lets go at the next frame");
+    }
+
     [Test]
     public void AxesOfOneNameGiveTheLargerMagnitudeAndUnknownNamesZero()
     {

@@ -1,0 +1,51 @@
+using OrvunEngine;
+
+namespace Sample
+{
+// A toolkit button that opens a level: the event camera's rays find it through a box of its widgets'
+// bounds, and a click says so in the log before the level changes.
+public class LevelButton : MonoBehaviour
+{
+    public string level = "";
+
+    void Start()
+    {
+        UIHelper.EnsureWidgetCollider(gameObject);
+        UIEventHooks.Attach(gameObject).clickHook += Clicked;
+    }
+
+    void Clicked(GameObject button)
+    {
+        Debug.Log("Sample: " + gameObject.name + " clicked, opening " + level);
+        Application.LoadLevel(level);
+    }
+}
+
+// The options screen: before any component starts, every object that takes input (the text field,
+// the song rows with their relays, the bar's track and thumb) gets a box of its widgets' bounds for
+// the event camera's rays.
+public class OptionsScreen : MonoBehaviour
+{
+    void Awake()
+    {
+        foreach (UITextField field in GetComponentsInSubtree<UITextField>())
+            UIHelper.EnsureWidgetCollider(field.gameObject);
+        foreach (UIScrollRelay relay in GetComponentsInSubtree<UIScrollRelay>())
+            UIHelper.EnsureWidgetCollider(relay.gameObject);
+        foreach (UIScrollBar bar in GetComponentsInSubtree<UIScrollBar>())
+        {
+            UIHelper.EnsureWidgetCollider(bar.track.gameObject);
+            UIHelper.EnsureWidgetCollider(bar.thumb.gameObject);
+        }
+    }
+}
+
+// Receives the name field's submit message.
+public class NameReport : MonoBehaviour
+{
+    void OnSubmit(string text)
+    {
+        Debug.Log("Sample: name '" + text + "'");
+    }
+}
+}
