@@ -1,0 +1,76 @@
+using OrvunEngine;
+
+// Keeps the choice of a drop list, a tick box or a radio group (the tick boxes below it) between runs.
+public class UIStoredChoice : MonoBehaviour
+{
+    public string keyName;
+    public UIDropList dropList;
+    public UITickBox tickBox;
+
+    public string storeKey
+    {
+        get { return !string.IsNullOrEmpty(keyName) ? keyName : UIToolkitText.StoredChoicePrefix + name; }
+    }
+
+    public void SaveChoice(string text)
+    {
+        PlayerPrefs.SetString(storeKey, text);
+    }
+
+    public void SaveState(bool on)
+    {
+        PlayerPrefs.SetInt(storeKey, on ? 1 : 0);
+    }
+
+    void Awake()
+    {
+        dropList = GetComponent<UIDropList>();
+        tickBox = GetComponent<UITickBox>();
+        if (dropList != null)
+            dropList.choiceChanged += SaveChoice;
+        if (tickBox != null)
+            tickBox.stateChanged += SaveState;
+    }
+
+    void OnDestroy()
+    {
+        if (dropList != null)
+            dropList.choiceChanged -= SaveChoice;
+        if (tickBox != null)
+            tickBox.stateChanged -= SaveState;
+    }
+
+    void OnEnable()
+    {
+        if (dropList != null)
+        {
+            string s = PlayerPrefs.GetString(storeKey);
+            if (!string.IsNullOrEmpty(s))
+                dropList.selection = s;
+        }
+        else if (tickBox != null)
+        {
+            tickBox.isOn = PlayerPrefs.GetInt(storeKey, 1) != 0;
+        }
+        else
+        {
+            string s = PlayerPrefs.GetString(storeKey);
+            foreach (UITickBox box in GetComponentsInSubtree<UITickBox>(true))
+                box.isOn = box.name == s;
+        }
+    }
+
+    void OnDisable()
+    {
+        if (dropList != null || tickBox != null)
+            return;
+        foreach (UITickBox box in GetComponentsInSubtree<UITickBox>(true))
+        {
+            if (box.isOn)
+            {
+                SaveChoice(box.name);
+                return;
+            }
+        }
+    }
+}
