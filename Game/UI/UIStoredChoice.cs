@@ -54,7 +54,10 @@ public class UIStoredChoice : MonoBehaviour
         }
         else
         {
+            // Nothing stored yet: turning every member off would leave the group without its start choice.
             string s = PlayerPrefs.GetString(storeKey);
+            if (string.IsNullOrEmpty(s))
+                return;
             foreach (UITickBox box in GetComponentsInSubtree<UITickBox>(true))
                 box.isOn = box.name == s;
         }

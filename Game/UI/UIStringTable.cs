@@ -60,7 +60,8 @@ public class UIStringTable : MonoBehaviour
 
     TextAsset FindAsset(string name)
     {
-        if (languageAssets != null)
+        // A scene's table that names no files has an empty list: the resources are asked then.
+        if (languageAssets != null && languageAssets.Length > 0)
         {
             foreach (TextAsset asset in languageAssets)
                 if (asset != null && asset.name == name)

@@ -79,7 +79,13 @@ public class UIStoredChoiceTests
     [Test]
     public void ARadioGroupIsRestoredByNameAndSavedWhenDisabled()
     {
-        PlayerPrefs.SetString("Tests.Group", "Hard");
+        foreach (string stored in new[] { "", "Hard" })
+            RestoreGroup(stored);
+    }
+
+    static void RestoreGroup(string stored)
+    {
+        PlayerPrefs.SetString("Tests.Group", stored);
         GameObject root = new GameObject("Difficulty");
         root.SetActive(false);
         UITickBox[] boxes = new UITickBox[3];
@@ -95,6 +101,12 @@ public class UIStoredChoiceTests
         root.AddComponent<UIStoredChoice>().keyName = "Tests.Group";
         root.SetActive(true);
         Frame();
+        if (stored.Length == 0)
+        {
+            Assert.IsTrue(boxes[1].isOn && !boxes[2].isOn, "nothing stored keeps the start member");
+            UIValues.Discard(root);
+            return;
+        }
         Assert.IsTrue(!boxes[1].isOn && boxes[2].isOn, "the stored member is on");
         PlayerPrefs.SetString("Tests.Group", "Nobody");
         root.SetActive(false);
