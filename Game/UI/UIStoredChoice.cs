@@ -30,6 +30,16 @@ public class UIStoredChoice : MonoBehaviour
             dropList.choiceChanged += SaveChoice;
         if (tickBox != null)
             tickBox.stateChanged += SaveState;
+        if (dropList == null && tickBox == null)
+            foreach (UITickBox member in GetComponentsInSubtree<UITickBox>(true))
+                member.stateChanged += SaveMember;
+    }
+
+    // A player that quits never disables the screen, so a group also saves the member that turns on.
+    void SaveMember(bool on)
+    {
+        if (on && UITickBox.changingBox != null)
+            SaveChoice(UITickBox.changingBox.name);
     }
 
     void OnDestroy()
@@ -38,6 +48,9 @@ public class UIStoredChoice : MonoBehaviour
             dropList.choiceChanged -= SaveChoice;
         if (tickBox != null)
             tickBox.stateChanged -= SaveState;
+        if (dropList == null && tickBox == null)
+            foreach (UITickBox member in GetComponentsInSubtree<UITickBox>(true))
+                member.stateChanged -= SaveMember;
     }
 
     void OnEnable()
@@ -64,6 +77,11 @@ public class UIStoredChoice : MonoBehaviour
     }
 
     void OnDisable()
+    {
+        SaveGroup();
+    }
+
+    void SaveGroup()
     {
         if (dropList != null || tickBox != null)
             return;

@@ -114,6 +114,8 @@ public class UIStoredChoiceTests
         PlayerPrefs.SetString("Tests.Group", "Nobody");
         root.SetActive(true);
         Assert.IsTrue(boxes[2].isOn, "an unknown name leaves a started group's choice");
+        boxes[0].isOn = true;
+        Assert.AreEqual("Easy", PlayerPrefs.GetString("Tests.Group"), "saved as a member turns on");
         UIValues.Discard(root);
         PlayerPrefs.DeleteKey("Tests.Group");
     }
