@@ -14,12 +14,12 @@ public class UIStoredChoice : MonoBehaviour
 
     public void SaveChoice(string text)
     {
-        PlayerPrefs.SetString(storeKey, text);
+        UIHelper.KeepPreference(storeKey, text);
     }
 
     public void SaveState(bool on)
     {
-        PlayerPrefs.SetInt(storeKey, on ? 1 : 0);
+        UIHelper.KeepPreference(storeKey, on ? 1 : 0);
     }
 
     void Awake()

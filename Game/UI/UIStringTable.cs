@@ -74,7 +74,7 @@ public class UIStringTable : MonoBehaviour
     public void LoadLanguage(TextAsset asset)
     {
         activeLanguage = asset.name;
-        PlayerPrefs.SetString(UIToolkitText.LanguageKey, activeLanguage);
+        UIHelper.KeepPreference(UIToolkitText.LanguageKey, activeLanguage);
         entries = new TextLineReader(asset).ReadKeyValues();
         UIScaleRoot.BroadcastToAll(UIToolkitText.LocalizeMessage, this);
     }

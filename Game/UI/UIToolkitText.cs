@@ -103,6 +103,7 @@ public static class UIToolkitText
         "The slider has neither a fill transform nor a box collider, so the pointer cannot move it; give it one.";
     public const string SliderRadialKnob =
         "The slider's filled image uses a radial fill mode, which the knob cannot follow; the knob stays put.";
+    public const string PreferenceNotSaved = "The choice could not be kept under {0}: {1}";
     public const string DropListZeroLine =
         "The drop-down list was not opened: one entry's height (line size x pixel scale x text size) is 0; give "
         + "its typeface a line size and the list a text size above 0.";
