@@ -69,6 +69,7 @@ constexpr int kLayoutFrames = 600;
 constexpr int kTweens = 300;
 constexpr int kTweenFrames = 600;
 constexpr int kEntries = 500;
+constexpr int kLanguageLines = 5000;
 std::unique_ptr<GfxDeviceGLES20> s_Device;
 // The panels send their batches half the screen's size.
 ScreenManager s_Screen;
@@ -288,6 +289,34 @@ void BM_DirectDelegates(benchmark::State& state)
 }
 BENCHMARK(BM_DirectDelegates)->Unit(benchmark::kMicrosecond);
 
+ScriptingMethod* LanguageMethod(const char* name)
+{
+    return GetScriptingManager().GetScriptingMethodRegistry().GetMethod("UIToolkitBench", "Language", name);
+}
+
+void ReadLanguage(benchmark::State& state, const char* method)
+{
+    ScriptingMethod* read = LanguageMethod(method);
+    for (auto _ : state)
+    {
+        const int pairs = *static_cast<int*>(mono_object_unbox(ScriptingInvocation(read).Invoke()));
+        if (pairs != kLanguageLines)
+        {
+            state.SkipWithError("the language file did not read every line as a pair");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kLanguageLines);
+}
+
+// A 5,000-line language file through the toolkit's reader, beside reading the file's lines and
+// splitting each at its first equals sign.
+void BM_LanguageReader(benchmark::State& state) { ReadLanguage(state, "ReadWithReader"); }
+BENCHMARK(BM_LanguageReader)->Unit(benchmark::kMillisecond);
+
+void BM_LanguageReadAllLinesSplit(benchmark::State& state) { ReadLanguage(state, "ReadAndSplit"); }
+BENCHMARK(BM_LanguageReadAllLinesSplit)->Unit(benchmark::kMillisecond);
+
 int Pixel(int x, int y)
 {
     ScriptingInvocation pixel(Method("Pixel"));
@@ -373,6 +402,9 @@ void StartRendering()
         std::exit(1);
     }
     ShowLayout(false, false);
+    ScriptingInvocation language(LanguageMethod("PrepareLanguage"));
+    language.Arguments().AddInt(kLanguageLines);
+    language.Invoke();
     ScriptingInvocation tweens(Method("PrepareTweens"));
     tweens.Arguments().AddInt(kTweens);
     tweens.Invoke();

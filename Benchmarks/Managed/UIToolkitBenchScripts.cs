@@ -594,4 +594,41 @@ public static class Motion
             t.localPosition += s_Offsets[i];
     }
 }
+
+// A language file of many lines, read by the toolkit's line reader and, as the baseline, by the class
+// library's whole-line reading and splitting of the same bytes from a file.
+public static class Language
+{
+    static byte[] s_Bytes;
+    static string s_Path;
+
+    public static void PrepareLanguage(int lines)
+    {
+        System.Text.StringBuilder text = new System.Text.StringBuilder();
+        for (int i = 0; i < lines; ++i)
+            text.Append("Key number ").Append(i).Append(" = The text of entry ").Append(i).Append(", one line\n");
+        s_Bytes = System.Text.Encoding.UTF8.GetBytes(text.ToString());
+        // One file of a fixed name, rewritten by every run.
+        s_Path = System.IO.Path.Combine(System.IO.Path.GetTempPath(), "orvun-uitoolkit-bench-language.txt");
+        System.IO.File.WriteAllBytes(s_Path, s_Bytes);
+    }
+
+    public static int ReadWithReader()
+    {
+        return new TextLineReader(s_Bytes).ReadKeyValues().Count;
+    }
+
+    public static int ReadAndSplit()
+    {
+        Dictionary<string, string> pairs = new Dictionary<string, string>();
+        char[] separator = { '=' };
+        foreach (string line in System.IO.File.ReadAllLines(s_Path))
+        {
+            string[] parts = line.Split(separator, 2);
+            if (parts.Length == 2)
+                pairs[parts[0].Trim()] = parts[1].Trim();
+        }
+        return pairs.Count;
+    }
+}
 }

@@ -35,6 +35,31 @@ public static class UIHelper
         }
     }
 
+    // A store that refuses the value (no store, text that is not valid UTF-8) is told in the log.
+    public static void KeepPreference(string key, string text)
+    {
+        try
+        {
+            PlayerPrefs.SetString(key, text ?? "");
+        }
+        catch (PlayerPrefsStoreException e)
+        {
+            Debug.LogWarning(string.Format(UIToolkitText.PreferenceNotSaved, key, e.Message));
+        }
+    }
+
+    public static void KeepPreference(string key, int value)
+    {
+        try
+        {
+            PlayerPrefs.SetInt(key, value);
+        }
+        catch (PlayerPrefsStoreException e)
+        {
+            Debug.LogWarning(string.Format(UIToolkitText.PreferenceNotSaved, key, e.Message));
+        }
+    }
+
     public static AudioSource PlayEffect(AudioClip clip)
     {
         return PlayEffect(clip, 1f, 1f);

@@ -87,4 +87,24 @@ public static class UIToolkitText
     public const string UpdateManagerObjectName = "UpdateManager";
     public const string NothingToTint = " has nothing to tint (no widget, material or light)";
     public const string VolumeTweenWithoutSource = "UIVolumeTween needs an AudioSource on the object or below it";
+    public const string SliderChangeMessage = "OnSliderChange";
+    public const string ChoiceChangeMessage = "OnSelectionChange";
+    public const string LocalizeMessage = "OnLocalize";
+    public const string DefaultLanguage = "English";
+    public const string LanguageKey = "Language";
+    public const string StringTableObjectName = "UIStringTable";
+    public const string TouchVariantSuffix = " (touch)";
+    public const string CommentMarker = "//";
+    public const string LineBreakEscape = "\\n";
+    public const string LineBreak = "\n";
+    public const string DropListObjectName = "Drop-down List";
+    public const string StoredChoicePrefix = "UIStoredChoice:";
+    public const string SliderWithoutTrack =
+        "The slider has neither a fill transform nor a box collider, so the pointer cannot move it; give it one.";
+    public const string SliderRadialKnob =
+        "The slider's filled image uses a radial fill mode, which the knob cannot follow; the knob stays put.";
+    public const string PreferenceNotSaved = "The choice could not be kept under {0}: {1}";
+    public const string DropListZeroLine =
+        "The drop-down list was not opened: one entry's height (line size x pixel scale x text size) is 0; give "
+        + "its typeface a line size and the list a text size above 0.";
 }

@@ -25,6 +25,18 @@ TEST_F(ContentTest, ATextAssetHoldsItsTextFileAsItStands)
     EXPECT_EQ("<not xml, and kept", notes->GetScript());
 }
 
+// A language file is stored as it stands: its byte-order mark and CR LF line ends stay for the reader.
+TEST_F(ContentTest, APlainTextFileKeepsItsByteOrderMarkAndLineEnds)
+{
+    const std::string language = "\xEF\xBB\xBFTitle=Optionen\r\nBack=Zur\xC3\xBC" "ck\r\n";
+    ASSERT_TRUE(m_Folder.Write("Languages/Deutsch.txt", language));
+    ASSERT_TRUE(Build(WithAssets(json::parse(
+        R"([{"class": "TextAsset", "pathID": 12, "text": "Languages/Deutsch.txt", "fields": {"m_Name": "Deutsch"}}])"))));
+    TextAsset* deutsch = CheckedObjectCast<TextAsset>(Load("sharedassets0.assets", 12));
+    ASSERT_NE(nullptr, deutsch);
+    EXPECT_EQ(language, deutsch->GetScript());
+}
+
 TEST_F(ContentTest, TextFilesThatCannotBeUsedAreFaultsNamingTheFile)
 {
     ASSERT_TRUE(m_Folder.Write("Open.xml", "<Table><Row id=\"1\" text=\"a\"></Table>"));
