@@ -87,4 +87,8 @@ public static class UIToolkitText
     public const string UpdateManagerObjectName = "UpdateManager";
     public const string NothingToTint = " has nothing to tint (no widget, material or light)";
     public const string VolumeTweenWithoutSource = "UIVolumeTween needs an AudioSource on the object or below it";
+    public const string LogLineSeparator = "\n";
+    public const string CameraPanWithoutBounds = " needs a boundsRoot: UICameraPan disabled";
+    public const string SnapFoundNo = " found no ";
+    public const string SnapDisabled = " above it and is disabled";
 }
