@@ -3,7 +3,8 @@ using OrvunEngine;
 // The one on-screen tip: a text over a frame that appears next to the pointer with a fade and a small
 // zoom, sized to its text and kept on screen; an empty text fades it out. A frame whose placement
 // cannot be computed (a parent of zero world scale, a camera of zero size) keeps the previous anchor,
-// since the fade would otherwise carry a non-number into every later position.
+// since the fade would otherwise carry a non-number into every later position. The tip keeps its own
+// depth: the pointer's depth of 0 would put it on the camera's plane, in front of the near clip.
 public class UIHoverTip : MonoBehaviour
 {
     public static UIHoverTip current;
@@ -67,8 +68,10 @@ public class UIHoverTip : MonoBehaviour
                 anchorPosition = previous;
                 return;
             }
+            float depth = cachedTransformRef.localPosition.z;
             cachedTransformRef.position = tipCamera.ViewportToWorldPoint(p);
             Vector3 local = cachedTransformRef.localPosition;
+            local.z = depth;
             if (!Finite(local))
             {
                 anchorPosition = previous;

@@ -35,6 +35,7 @@ public class UIHoverTipTests
         GameObject root = new GameObject("Tip");
         root.layer = layer;
         root.transform.parent = rig.top.transform;
+        root.transform.localPosition = new Vector3(0f, 0f, 3f);
         GameObject frame = new GameObject("Frame");
         frame.layer = layer;
         frame.transform.parent = root.transform;
@@ -116,6 +117,7 @@ public class UIHoverTipTests
             Assert.AreNear(y, at.y, 0.5f, what + ": top edge");
             Assert.IsTrue(at.x == Mathf.Round(at.x) && at.y == Mathf.Round(at.y), what + ": whole pixels");
             Assert.IsTrue(at.x + size.x <= 640.5f && at.y - size.y >= -0.5f, what + ": inside the screen");
+            Assert.AreEqual(3f, rig.tip.transform.localPosition.z, what + ": its own depth kept");
             CleanUp(rig);
         }
     }
