@@ -18,10 +18,13 @@
 // setting the same 600 positions; 600 coasting frames of a scroll panel of 500 widgets (two
 // milliseconds of the toolkit's clock each) beside moving its transform by the same offsets.
 //
+// Chat: 1,000 text log adds of 60-character lines (each wrapped and the window's text rebuilt) beside
+// the typeface wrapping the same lines alone.
+//
 // Ratios to read: BM_PanelAllChanged / BM_ScriptMesh, BM_PanelUnchanged / BM_ScriptMesh,
 // (BM_LayoutHelpers - BM_LayoutIdle) / (BM_LayoutScript - BM_LayoutIdle), BM_Tweens /
 // BM_TweenScript, BM_UpdateManagerPhase / BM_DirectDelegates, BM_TableArrange /
-// BM_TablePlaceDirectly and BM_ScrollCoast / BM_ScrollMoveDirectly.
+// BM_TablePlaceDirectly, BM_ScrollCoast / BM_ScrollMoveDirectly and BM_TextLogAdd / BM_WrapChatLines.
 
 #include <benchmark/benchmark.h>
 #include <mono/metadata/object.h>
@@ -189,6 +192,25 @@ BENCHMARK(BM_ScrollCoast)->Unit(benchmark::kMicrosecond);
 
 void BM_ScrollMoveDirectly(benchmark::State& state) { RunMotion(state, "MoveDirectly", 600); }
 BENCHMARK(BM_ScrollMoveDirectly)->Unit(benchmark::kMicrosecond);
+
+ScriptingMethod* ChatMethod(const char* name)
+{
+    return GetScriptingManager().GetScriptingMethodRegistry().GetMethod("UIToolkitBench", "Chat", name);
+}
+
+void RunChat(benchmark::State& state, const char* name)
+{
+    ScriptingMethod* method = ChatMethod(name);
+    for (auto _ : state)
+        ScriptingInvocation(method).Invoke();
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+
+void BM_TextLogAdd(benchmark::State& state) { RunChat(state, "AddAll"); }
+BENCHMARK(BM_TextLogAdd)->Unit(benchmark::kMicrosecond);
+
+void BM_WrapChatLines(benchmark::State& state) { RunChat(state, "WrapAll"); }
+BENCHMARK(BM_WrapChatLines)->Unit(benchmark::kMicrosecond);
 
 int PrepareMotion(const char* name, int argument, bool withArgument)
 {
@@ -388,6 +410,12 @@ void StartRendering()
     if (PrepareMotion("PrepareTable", 0, false) <= 0 || PrepareMotion("PrepareScroll", kWidgets, true) <= 0)
     {
         std::fprintf(stderr, "UIToolkitBench: the table did not lay out or the scroll panel did not coast\n");
+        std::exit(1);
+    }
+    // The log must keep its 50 entries of three wrapped lines each.
+    if (*static_cast<int*>(mono_object_unbox(ScriptingInvocation(ChatMethod("PrepareLog")).Invoke())) <= 0)
+    {
+        std::fprintf(stderr, "UIToolkitBench: the chat log did not wrap its lines into three each\n");
         std::exit(1);
     }
     ScriptingInvocation layout(Method("PrepareLayout"));

@@ -631,4 +631,63 @@ public static class Language
         return pairs.Count;
     }
 }
+
+// A chat log on a block font: 60-character lines wrapped at 25 glyphs into three lines each, a window
+// of ten lines, beside the same lines wrapped by the typeface alone.
+public static class Chat
+{
+    const int kLines = 1000;
+    static UITextLog s_Log;
+    static string[] s_Lines;
+    static float s_WrapWidth;
+
+    public static int PrepareLog()
+    {
+        UITypeface face = new GameObject("ChatFace").AddComponent<UITypeface>();
+        face.glyphSet.fontSize = 20;
+        face.glyphSet.textureWidth = 128;
+        face.glyphSet.textureHeight = 128;
+        foreach (char c in "ABCDEFGHIJKLMNOPQRSTUVWXYZ ")
+        {
+            BMGlyph g = face.glyphSet.FindGlyph(c, true);
+            g.width = c == ' ' ? 0 : 10;
+            g.height = c == ' ' ? 0 : 16;
+            g.advance = 12;
+        }
+        GameObject go = new GameObject("Chat");
+        UITextBlock block = go.AddComponent<UITextBlock>();
+        block.typeface = face;
+        block.transform.localScale = new Vector3(20f, 20f, 1f);
+        s_Log = go.AddComponent<UITextLog>();
+        s_Log.textBlock = block;
+        s_Log.flow = UITextLog.Flow.BottomUp;
+        s_Log.maxWidth = 300f;
+        s_Log.maxHeight = 200f;
+        s_WrapWidth = s_Log.maxWidth / block.transform.localScale.y;
+        s_Lines = new string[kLines];
+        const string words = "STEP LEFT SPIN AROUND CLAP TWICE SLIDE BACK JUMP HIGH ";
+        for (int i = 0; i < kLines; ++i)
+        {
+            string line = "";
+            for (int k = i; line.Length < 60; ++k)
+                line += words[k % words.Length];
+            s_Lines[i] = line.Substring(0, 60);
+        }
+        AddAll();
+        return s_Log.entries.Count == 50 && s_Log.totalLines == 150 ? kLines : -1;
+    }
+
+    public static void AddAll()
+    {
+        for (int i = 0; i < kLines; ++i)
+            s_Log.Add(s_Lines[i]);
+    }
+
+    public static void WrapAll()
+    {
+        UITextBlock block = s_Log.textBlock;
+        for (int i = 0; i < kLines; ++i)
+            block.typeface.Wrap(s_Lines[i], s_WrapWidth, block.maxLines, block.useColorCodes, block.symbolMode);
+    }
+}
 }

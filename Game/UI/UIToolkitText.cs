@@ -107,4 +107,8 @@ public static class UIToolkitText
     public const string DropListZeroLine =
         "The drop-down list was not opened: one entry's height (line size x pixel scale x text size) is 0; give "
         + "its typeface a line size and the list a text size above 0.";
+    public const string LogLineSeparator = "\n";
+    public const string CameraPanWithoutBounds = " needs a boundsRoot: UICameraPan disabled";
+    public const string SnapFoundNo = " found no ";
+    public const string SnapDisabled = " above it and is disabled";
 }

@@ -45,7 +45,43 @@ public class NameReport : MonoBehaviour
 {
     void OnSubmit(string text)
     {
-        Debug.Log("Sample: name '" + text + "'");
+        SampleEventLog.Write("Sample: name '" + text + "'");
+    }
+}
+
+// The Options screen's "Events" log: each line the screen logs also shows there.
+public class SampleEventLog : MonoBehaviour
+{
+    static UITextLog shown;
+
+    void Awake()
+    {
+        shown = GetComponent<UITextLog>();
+    }
+
+    void OnDestroy()
+    {
+        shown = null;
+    }
+
+    public static void Write(string line)
+    {
+        Debug.Log(line);
+        if (shown != null)
+            shown.Add(line);
+    }
+}
+
+// The "?" button: a press shows the tip with the help text beside the touch, the release hides it.
+public class HelpButton : MonoBehaviour
+{
+    public string help = "";
+
+    void OnPress(bool pressed)
+    {
+        UIHoverTip.Show(pressed ? help : "");
+        if (pressed)
+            SampleEventLog.Write("Sample: help shown");
     }
 }
 }

@@ -16,6 +16,7 @@
 #include "Kits/Host/MotionService.h"
 #include "Kits/Host/Touch.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/IMGUI/GuiEventDispatcher.h"
 #include "Runtime/IMGUI/IMGUIClasses.h"
@@ -47,6 +48,7 @@ TouchSource s_Touches;
 MotionService s_Motion;
 LocationService s_Location;
 GameControllers s_Controllers;
+ScreenManager s_Screen;
 double s_Time = 1.0;
 
 // What a desktop shell's event handlers got between two frames: key changes in order, typed text
@@ -238,10 +240,18 @@ void StartManagers()
     SetGameManager(kPhysicsManagerSlot, CreateGameManagerFromCode(PhysicsManager::kClassID));
     ConnectRecordingShell();
     GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 640.0f, 960.0f));
+    // The toolkit's tips and pans measure the screen through the managed screen.
+    s_Screen.SetScreenSize(640.0f, 960.0f);
+    SetScreenManager(&s_Screen);
     InitGuiEventDispatcher();
     GetTouchTable().SetRenderingView(&s_View);
     s_Touches.SetTarget(&s_View, &s_Responder);
     InitTouches();
+}
+
+void StopManagers()
+{
+    SetScreenManager(nullptr);
 }
 }  // namespace
 
@@ -251,6 +261,7 @@ int main(int argc, char** argv)
     host.addBindings = &AddBindings;
     host.announceClasses = &AnnounceClasses;
     host.startManagers = &StartManagers;
+    host.stopManagers = &StopManagers;
     const int status = RunManagedTests(argc, argv, host);
     ShutdownMotionSensors();
     return status;
