@@ -153,10 +153,12 @@ SongList SongsOf(const json& objects)
     return list;
 }
 
+// The backdrop changes only down the screen: its colour in a row, read at the screen's left edge.
+Rgb BackdropAt(const RgbaImage& frame, float y) { return At(frame, 4.0f, y); }
+
 // Each row edge well inside the window's fully drawn part: one and a half pixels inside it the
-// row's tint, as far outside it the background; and every row centre there its tint.
-void ExpectRowsShifted(const RgbaImage& frame, const Screen& screen, const SongList& list, float shift,
-                       const Rgb& background)
+// row's tint, as far outside it the backdrop; and every row centre there its tint.
+void ExpectRowsShifted(const RgbaImage& frame, const Screen& screen, const SongList& list, float shift)
 {
     const float low = screen.PixelY(list.songsY - list.clipHalf + list.featherY) + 3.0f;
     const float high = screen.PixelY(list.songsY + list.clipHalf - list.featherY) - 3.0f;
@@ -181,7 +183,7 @@ void ExpectRowsShifted(const RgbaImage& frame, const Screen& screen, const SongL
                 continue;
             EXPECT_TRUE(Near(At(frame, x, edge + inward), list.tints[i], 3))
                 << row << " inside its edge at " << edge << ": " << Show(At(frame, x, edge + inward));
-            EXPECT_TRUE(Near(At(frame, x, edge - inward), background, 3))
+            EXPECT_TRUE(Near(At(frame, x, edge - inward), BackdropAt(frame, edge - inward), 3))
                 << row << " outside its edge at " << edge << ": " << Show(At(frame, x, edge - inward));
             probed += 2;
         }
@@ -341,7 +343,6 @@ TEST(OptionsRunTest, TheSongsMoveByTheDragAndItsCoastAndADragOnTheBackdropMovesN
     const SongList list = SongsOf(objects);
     const std::vector<json> events = Scenario();
     const float coastStrength = ComponentFields(Object(objects, "Songs"), "coastStrength")["coastStrength"].get<float>();
-    const Rgb background = Bytes(ComponentFields(Object(objects, "UI Camera"), "m_BackGroundColor")["m_BackGroundColor"]);
 
     const PlayerRunResult dragged = RunOptions(MakeTemporaryFolder() + "/home", ORVUN_OPTIONS_SCENARIO, 250, kShotFrame);
     const Screen screen = ScreenOf(objects, dragged.frame);
@@ -349,7 +350,7 @@ TEST(OptionsRunTest, TheSongsMoveByTheDragAndItsCoastAndADragOnTheBackdropMovesN
     const float shift = DragAndCoast(events, coastStrength, drag) / screen.pixelsPerUnit;
     EXPECT_FLOAT_EQ(540.0f, drag) << "nine moves of 30 points after the first";
     EXPECT_GT(shift * screen.pixelsPerUnit - drag, 20.0f) << "a coast after the release";
-    ExpectRowsShifted(dragged.frame, screen, list, shift, background);
+    ExpectRowsShifted(dragged.frame, screen, list, shift);
     ExpectThumbAt(dragged.frame, screen, list, shift);
 
     // The drag begun below the list, on nothing but the backdrop.
@@ -371,6 +372,6 @@ TEST(OptionsRunTest, TheSongsMoveByTheDragAndItsCoastAndADragOnTheBackdropMovesN
     const std::string path = MakeTemporaryFolder() + "/backdrop.jsonl";
     WriteScenario(path, beside);
     const PlayerRunResult still = RunOptions(MakeTemporaryFolder() + "/home", path, 250, kShotFrame);
-    ExpectRowsShifted(still.frame, screen, list, 0.0f, background);
+    ExpectRowsShifted(still.frame, screen, list, 0.0f);
     ExpectThumbAt(still.frame, screen, list, 0.0f);
 }

@@ -48,4 +48,15 @@ public class NameReport : MonoBehaviour
         Debug.Log("Sample: name '" + text + "'");
     }
 }
+
+// Turns the preview's cube on engine time.
+public class Turntable : MonoBehaviour
+{
+    public float degreesPerSecond = 90.0f;
+
+    void Update()
+    {
+        transform.Rotate(0.0f, degreesPerSecond * Time.deltaTime, 0.0f);
+    }
+}
 }
