@@ -239,7 +239,11 @@ TEST(OptionsRunTest, TheSongsMoveByTheDragAndItsCoastAndADragOnTheBackdropMovesN
     const json description = Description();
     const json& objects = OptionsObjects(description);
     const SongList list = SongsOf(objects);
-    const std::vector<json> events = Scenario();
+    // The scenario up to the shot: its later taps are on buttons.
+    std::vector<json> events;
+    for (const json& event : Scenario())
+        if (event["frame"].get<int>() <= kShotFrame)
+            events.push_back(event);
     const float coastStrength = ComponentFields(Object(objects, "Songs"), "coastStrength")["coastStrength"].get<float>();
 
     const PlayerRunResult dragged = RunOptions(MakeTemporaryFolder() + "/home", ORVUN_OPTIONS_SCENARIO, 250, kShotFrame);
