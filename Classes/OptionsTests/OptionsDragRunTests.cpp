@@ -63,7 +63,7 @@ Shot RunTo(int frame)
 // Units of the extras' scale root to pixels from the bottom left, (0, 0) at the screen's centre.
 Rgb AtUnits(const RgbaImage& frame, float x, float y)
 {
-    const json& root = Named(Options(), "Extras Root");
+    const json& root = Named(Options(), "Help Root");
     const float perUnit = frame.height / ComponentFields(root, "manualHeight")["manualHeight"].get<float>();
     const int px = int(frame.width * 0.5f + x * perUnit);
     const int py = int(frame.height * 0.5f + y * perUnit);
@@ -85,7 +85,7 @@ TEST(OptionsRunTest, TheHelpWindowStopsAtTheScreensRightEdge)
     const Shot shot = RunTo(470);
     const json& window = Named(Options(), "Help");
     const json& body = Named(Options(), "Body");
-    const float half = ComponentFields(Named(Options(), "Extras Panel"), "panelClipRect")["panelClipRect"][2].get<float>() * 0.5f;
+    const float half = ComponentFields(Named(Options(), "Help Panel"), "panelClipRect")["panelClipRect"][2].get<float>() * 0.5f;
     const float width = Field(body, "m_LocalScale", 0, 1.0f);
     const float top = Field(window, "m_LocalPosition", 1, 0.0f) + Field(body, "m_LocalPosition", 1, 0.0f);
     const float middle = top - Field(body, "m_LocalScale", 1, 1.0f) * 0.5f;

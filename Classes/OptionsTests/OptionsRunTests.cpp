@@ -5,119 +5,17 @@
 // root's height, the objects' positions and scales, the block typeface's glyph rectangles, the
 // scroll panel's clip and coast strength.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "Classes/PlayerTests/PlayerRun.h"
-#include "Classes/PlayerTests/SampleFrameProbes.h"
-#include "Kits/Host/Tests/ReadPng.h"
-
-#include <nlohmann/json.hpp>
+#include "Classes/OptionsTests/OptionsRun.h"
 
 namespace
 {
 using nlohmann::json;
 
-// The screen's touches are in points, two pixels each, from the top left.
-const float kPixelsPerPoint = 2.0f;
 const int kShotFrame = 240;
-
-const json& Object(const json& objects, const std::string& name)
-{
-    const json* found = FindObject(objects, name);
-    if (!found)
-        throw std::runtime_error("the description has no object " + name);
-    return *found;
-}
-
-float X(const json& object) { return Field(object, "m_LocalPosition", 0, 0.0f); }
-float Y(const json& object) { return Field(object, "m_LocalPosition", 1, 0.0f); }
-float ScaleY(const json& object) { return Field(object, "m_LocalScale", 1, 1.0f); }
-
-json Description()
-{
-    std::ifstream in(ORVUN_SAMPLE_DESCRIPTION);
-    return json::parse(in);
-}
-
-const json& OptionsObjects(const json& description)
-{
-    for (const json& level : description["levels"])
-        if (level.value("scene", "") == "Assets/Scenes/Options.scene")
-            return level["objects"];
-    throw std::runtime_error("the description has no Options level");
-}
-
-std::vector<json> Scenario()
-{
-    std::vector<json> events;
-    std::ifstream in(ORVUN_OPTIONS_SCENARIO);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty())
-            events.push_back(json::parse(line));
-    return events;
-}
-
-void WriteScenario(const std::string& path, const std::vector<json>& events)
-{
-    std::ofstream out(path);
-    for (const json& event : events)
-        out << event.dump() << "\n";
-}
-
-struct PlayerRunResult
-{
-    std::string output;
-    RgbaImage frame;
-};
-
-PlayerRunResult RunOptions(const std::string& home, const std::string& scenario, int frames, int shot)
-{
-    const std::string folder = MakeTemporaryFolder();
-    PlayerRunResult run;
-    const int status = RunPlayerProgram({"--home", home, "--frames", std::to_string(frames), "--screenshot",
-                                         std::to_string(shot) + ":" + folder + "/options.png", "--scenario", scenario,
-                                         ORVUN_SAMPLE_BUNDLE},
-                                        folder + "/output.txt");
-    run.output = ReadTextFile(folder + "/output.txt");
-    EXPECT_EQ(0, status) << run.output;
-    EXPECT_TRUE(ReadPng(folder + "/options.png", run.frame)) << run.output;
-    return run;
-}
-
-// Units of the scale root to pixels: the root is 2 / height world units per unit and the UI camera's
-// orthographic size 1 spans the screen's height; (0, 0) is the screen's centre.
-struct Screen
-{
-    float pixelsPerUnit;
-    float width, height;
-
-    float PixelX(float x) const { return width * 0.5f + x * pixelsPerUnit; }
-    float PixelY(float y) const { return height * 0.5f + y * pixelsPerUnit; }
-};
-
-Screen ScreenOf(const json& objects, const RgbaImage& frame)
-{
-    const float manual = ComponentFields(Object(objects, "UI Root"), "manualHeight")["manualHeight"].get<float>();
-    return {frame.height / manual, float(frame.width), float(frame.height)};
-}
-
-// The pixel at a point in pixels from the bottom left.
-Rgb At(const RgbaImage& frame, float x, float y)
-{
-    return PixelAt(frame, int(x), frame.height - 1 - int(y));
-}
-
-std::string Show(const Rgb& c)
-{
-    return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
-}
 
 // The songs' rows and bar from the description, and where they are after the content moved up by
 // shift units.
@@ -153,10 +51,12 @@ SongList SongsOf(const json& objects)
     return list;
 }
 
+// The backdrop changes only down the screen: its colour in a row, read at the screen's left edge.
+Rgb BackdropAt(const RgbaImage& frame, float y) { return At(frame, 4.0f, y); }
+
 // Each row edge well inside the window's fully drawn part: one and a half pixels inside it the
-// row's tint, as far outside it the background; and every row centre there its tint.
-void ExpectRowsShifted(const RgbaImage& frame, const Screen& screen, const SongList& list, float shift,
-                       const Rgb& background)
+// row's tint, as far outside it the backdrop; and every row centre there its tint.
+void ExpectRowsShifted(const RgbaImage& frame, const Screen& screen, const SongList& list, float shift)
 {
     const float low = screen.PixelY(list.songsY - list.clipHalf + list.featherY) + 3.0f;
     const float high = screen.PixelY(list.songsY + list.clipHalf - list.featherY) - 3.0f;
@@ -181,7 +81,7 @@ void ExpectRowsShifted(const RgbaImage& frame, const Screen& screen, const SongL
                 continue;
             EXPECT_TRUE(Near(At(frame, x, edge + inward), list.tints[i], 3))
                 << row << " inside its edge at " << edge << ": " << Show(At(frame, x, edge + inward));
-            EXPECT_TRUE(Near(At(frame, x, edge - inward), background, 3))
+            EXPECT_TRUE(Near(At(frame, x, edge - inward), BackdropAt(frame, edge - inward), 3))
                 << row << " outside its edge at " << edge << ": " << Show(At(frame, x, edge - inward));
             probed += 2;
         }
@@ -339,9 +239,12 @@ TEST(OptionsRunTest, TheSongsMoveByTheDragAndItsCoastAndADragOnTheBackdropMovesN
     const json description = Description();
     const json& objects = OptionsObjects(description);
     const SongList list = SongsOf(objects);
-    const std::vector<json> events = Scenario();
+    // The scenario up to the shot: its later taps are on buttons.
+    std::vector<json> events;
+    for (const json& event : Scenario())
+        if (event["frame"].get<int>() <= kShotFrame)
+            events.push_back(event);
     const float coastStrength = ComponentFields(Object(objects, "Songs"), "coastStrength")["coastStrength"].get<float>();
-    const Rgb background = Bytes(ComponentFields(Object(objects, "UI Camera"), "m_BackGroundColor")["m_BackGroundColor"]);
 
     const PlayerRunResult dragged = RunOptions(MakeTemporaryFolder() + "/home", ORVUN_OPTIONS_SCENARIO, 250, kShotFrame);
     const Screen screen = ScreenOf(objects, dragged.frame);
@@ -349,7 +252,7 @@ TEST(OptionsRunTest, TheSongsMoveByTheDragAndItsCoastAndADragOnTheBackdropMovesN
     const float shift = DragAndCoast(events, coastStrength, drag) / screen.pixelsPerUnit;
     EXPECT_FLOAT_EQ(540.0f, drag) << "nine moves of 30 points after the first";
     EXPECT_GT(shift * screen.pixelsPerUnit - drag, 20.0f) << "a coast after the release";
-    ExpectRowsShifted(dragged.frame, screen, list, shift, background);
+    ExpectRowsShifted(dragged.frame, screen, list, shift);
     ExpectThumbAt(dragged.frame, screen, list, shift);
 
     // The drag begun below the list, on nothing but the backdrop.
@@ -371,6 +274,6 @@ TEST(OptionsRunTest, TheSongsMoveByTheDragAndItsCoastAndADragOnTheBackdropMovesN
     const std::string path = MakeTemporaryFolder() + "/backdrop.jsonl";
     WriteScenario(path, beside);
     const PlayerRunResult still = RunOptions(MakeTemporaryFolder() + "/home", path, 250, kShotFrame);
-    ExpectRowsShifted(still.frame, screen, list, 0.0f, background);
+    ExpectRowsShifted(still.frame, screen, list, 0.0f);
     ExpectThumbAt(still.frame, screen, list, 0.0f);
 }

@@ -16,13 +16,15 @@ public class UIInputFilter : MonoBehaviour
 
     public Rule rule = Rule.Off;
 
-    // Without a field on the object there is nothing to filter: said once, naming the object.
+    // Without a field on the object there is nothing to filter: said once, naming the object, and the
+    // filter turns itself off.
     void Start()
     {
         UITextField field = GetComponent<UITextField>();
         if (field == null)
         {
             Debug.LogWarning(string.Format(UIToolkitText.InputFilterWithoutField, UIHelper.ObjectPath(gameObject)), this);
+            enabled = false;
             return;
         }
         field.charFilter = Filter;

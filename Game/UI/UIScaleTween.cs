@@ -6,6 +6,8 @@ public class UIScaleTween : UITweener
     public Vector3 from = Vector3.one;
     public Vector3 to = Vector3.one;
     Transform ownTransform;
+    public bool refreshLayoutTable;
+    UILayoutTable layoutTable;
 
     public Vector3 scale
     {
@@ -16,6 +18,15 @@ public class UIScaleTween : UITweener
     protected override void ApplyFactor(float factor, bool finished)
     {
         scale = from * (1f - factor) + to * factor;
+        if (!refreshLayoutTable)
+            return;
+        // The table lays out once in its late update however many of its cells scaled this frame.
+        if (layoutTable == null)
+            layoutTable = UIHelper.FindUpwards<UILayoutTable>(gameObject);
+        if (layoutTable == null)
+            refreshLayoutTable = false;
+        else
+            layoutTable.repositionRequested = true;
     }
 
     public static UIScaleTween Launch(GameObject target, float duration, Vector3 scale)

@@ -84,4 +84,33 @@ public class HelpButton : MonoBehaviour
             SampleEventLog.Write("Sample: help shown");
     }
 }
+
+// Turns the preview's cube on engine time.
+public class Turntable : MonoBehaviour
+{
+    public float degreesPerSecond = 90.0f;
+
+    void Update()
+    {
+        transform.Rotate(0.0f, degreesPerSecond * Time.deltaTime, 0.0f);
+    }
+}
+
+// The credits button's side of the credits table: the table starts hidden, where its tweens begin,
+// and the end of their run says which way it went.
+public class CreditsReport : MonoBehaviour
+{
+    public GameObject table;
+
+    void Start()
+    {
+        foreach (UITweener tween in table.GetComponents<UITweener>())
+            tween.SampleAt(0.0f, false);
+    }
+
+    void OnCreditsFinished(UITweener tween)
+    {
+        Debug.Log(tween.Direction == PlayDirection.Forward ? "Sample: credits shown" : "Sample: credits hidden");
+    }
+}
 }

@@ -275,7 +275,8 @@ public class UITextFieldTests
         }
     }
 
-    // An input filter installs its rule as the field's filter when it starts, replacing another.
+    // An input filter installs its rule as the field's filter when it starts, replacing another; without a
+    // field it warns once and turns itself off.
     [Test]
     public void AnInputFilterOnTheFieldsObjectFiltersItsTyping()
     {
@@ -289,12 +290,14 @@ public class UITextFieldTests
         CleanUp(field);
 
         GameObject bare = new GameObject("Bare");
-        bare.AddComponent<UIInputFilter>();
+        UIInputFilter alone = bare.AddComponent<UIInputFilter>();
         Natives.BeginLogCapture();
+        Frame();
         Frame();
         string[] logged = Natives.EndLogCapture();
         Assert.IsTrue(logged.Length == 1 && logged[0].Contains("Bare") && logged[0].Contains("UITextField"),
                       "one warning naming the object: " + string.Join("|", logged));
+        Assert.IsTrue(!alone.enabled, "a filter without a field turns itself off");
         OrvunEngine.Object.DestroyImmediate(bare);
     }
 

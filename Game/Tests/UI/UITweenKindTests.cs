@@ -192,6 +192,52 @@ public class UITweenKindTests
         TweenClock.Release();
     }
 
+    // A table whose cells scale: the cells' tweens, flagged, ask for one layout a frame between them.
+    static UILayoutTable ScalingTable(string name, int cells, bool refresh, Action counted)
+    {
+        UILayoutTable table = new GameObject(name).AddComponent<UILayoutTable>();
+        table.onLaidOut = counted;
+        for (int i = 0; i < cells; ++i)
+        {
+            UIQuadWidget cell = Widget(name + " cell " + i);
+            cell.transform.parent = table.transform;
+            UIScaleTween.Launch(cell.gameObject, 1f, new Vector3(2f, 2f, 1f)).refreshLayoutTable = refresh;
+        }
+        return table;
+    }
+
+    [Test]
+    public void ScaledCellsRequestExactlyOneTableLayoutPerFrame()
+    {
+        TweenClock.At(10f);
+        int flagged = 0, unflagged = 0;
+        UILayoutTable table = ScalingTable("Flagged", 3, true, () => ++flagged);
+        UILayoutTable plain = ScalingTable("Plain", 2, false, () => ++unflagged);
+        UIScaleTween first = table.transform.GetChild(0).GetComponent<UIScaleTween>();
+        TweenClock.Frame(10f);
+        int running = 0;
+        for (float t = 10.25f; t <= 12f; t += 0.25f)
+        {
+            flagged = unflagged = 0;
+            bool scaling = first.enabled;
+            running += scaling ? 1 : 0;
+            TweenClock.Frame(t);
+            Assert.AreEqual(scaling ? 1 : 0, flagged, "layouts of the flagged table in the frame at " + t);
+            Assert.AreEqual(0, unflagged, "layouts of the table whose cells do not ask, at " + t);
+        }
+        Assert.IsTrue(running >= 4 && !first.enabled, "four frames of the second's run, then finished: " + running);
+
+        GameObject alone = new GameObject("Alone");
+        UIScaleTween orphan = UIScaleTween.Launch(alone, 1f, new Vector3(2f, 2f, 1f));
+        orphan.refreshLayoutTable = true;
+        TweenClock.Frames(13f, 13.25f);
+        Assert.IsTrue(!orphan.refreshLayoutTable, "with no table above it the request is dropped");
+        OrvunEngine.Object.DestroyImmediate(table.gameObject);
+        OrvunEngine.Object.DestroyImmediate(plain.gameObject);
+        OrvunEngine.Object.DestroyImmediate(alone);
+        TweenClock.Release();
+    }
+
     [Test]
     public void ATransformTweenCanEndUnderItsTarget()
     {

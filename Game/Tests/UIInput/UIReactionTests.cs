@@ -268,6 +268,18 @@ public class UIReactionTests
         Assert.AreEqual("OnPress(A,True)", KeyFrame(3f, (int)KeyCode.Space), "down: pressed");
         Assert.AreEqual("", KeyFrame(3.05f), "held: nothing more");
         Assert.AreEqual("OnPress(A,False) OnClick(A)", KeyFrame(3.1f, -(int)KeyCode.Space), "up: released, then a click");
+
+        // A selected text field takes the keys for its typing: the hotkey stays silent until it is let go.
+        b.AddComponent<UITextField>();
+        UICamera.selection = b;
+        KeyFrame(4f);
+        string down = KeyFrame(4.05f, (int)KeyCode.Space);
+        string up = KeyFrame(4.1f, -(int)KeyCode.Space);
+        Assert.IsTrue(!down.Contains("(A") && !up.Contains("(A"), "a text field selected: ignored, got " + down + " | " + up);
+        UICamera.selection = null;
+        KeyFrame(5f);
+        Assert.AreEqual("OnPress(A,True)", KeyFrame(5.05f, (int)KeyCode.Space), "no field selected: pressed again");
+        Assert.AreEqual("OnPress(A,False) OnClick(A)", KeyFrame(5.1f, -(int)KeyCode.Space), "and clicked");
         UICameraEventTests.CleanUp(camera, a, b);
     }
 

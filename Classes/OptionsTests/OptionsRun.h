@@ -1,0 +1,139 @@
+#pragma once
+// Player runs of the built sample's Options screen for the tests: its description
+// (Content/Sample/Sample.json), its scenario (Content/Sample/Scenarios/Options.jsonl) and variants
+// of it, and the screen's units worked out from the description and a screenshot.
+
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Classes/PlayerTests/PlayerRun.h"
+#include "Classes/PlayerTests/SampleFrameProbes.h"
+#include "Kits/Host/Tests/ReadPng.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+// The screen's touches are in points, two pixels each, from the top left.
+const float kPixelsPerPoint = 2.0f;
+
+inline const nlohmann::json& Object(const nlohmann::json& objects, const std::string& name)
+{
+    const nlohmann::json* found = FindObject(objects, name);
+    if (!found)
+        throw std::runtime_error("the description has no object " + name);
+    return *found;
+}
+
+inline float X(const nlohmann::json& object) { return Field(object, "m_LocalPosition", 0, 0.0f); }
+inline float Y(const nlohmann::json& object) { return Field(object, "m_LocalPosition", 1, 0.0f); }
+inline float ScaleY(const nlohmann::json& object) { return Field(object, "m_LocalScale", 1, 1.0f); }
+
+inline nlohmann::json Description()
+{
+    std::ifstream in(ORVUN_SAMPLE_DESCRIPTION);
+    return nlohmann::json::parse(in);
+}
+
+inline const nlohmann::json& LevelObjects(const nlohmann::json& description, const std::string& scene)
+{
+    for (const nlohmann::json& level : description["levels"])
+        if (level.value("scene", "") == scene)
+            return level["objects"];
+    throw std::runtime_error("the description has no level " + scene);
+}
+
+inline const nlohmann::json& OptionsObjects(const nlohmann::json& description)
+{
+    return LevelObjects(description, "Assets/Scenes/Options.scene");
+}
+
+inline std::vector<nlohmann::json> Scenario()
+{
+    std::vector<nlohmann::json> events;
+    std::ifstream in(ORVUN_OPTIONS_SCENARIO);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            events.push_back(nlohmann::json::parse(line));
+    return events;
+}
+
+inline void WriteScenario(const std::string& path, const std::vector<nlohmann::json>& events)
+{
+    std::ofstream out(path);
+    for (const nlohmann::json& event : events)
+        out << event.dump() << "\n";
+}
+
+struct PlayerRunResult
+{
+    std::string output;
+    // The screenshots in the order of their frames; frame is the first.
+    std::vector<RgbaImage> frames;
+    RgbaImage frame;
+};
+
+// A run of the bundle with screenshots at the frames, with further options (a device profile).
+inline PlayerRunResult RunOptions(const std::string& home, const std::string& scenario, int frames,
+                                  const std::vector<int>& shots, const std::vector<std::string>& extra = {})
+{
+    const std::string folder = MakeTemporaryFolder();
+    std::vector<std::string> arguments = {"--home", home, "--frames", std::to_string(frames), "--scenario", scenario};
+    for (int shot : shots)
+        arguments.insert(arguments.end(), {"--screenshot", std::to_string(shot) + ":" + folder + "/" +
+                                                               std::to_string(shot) + ".png"});
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    arguments.push_back(ORVUN_SAMPLE_BUNDLE);
+    PlayerRunResult run;
+    const int status = RunPlayerProgram(arguments, folder + "/output.txt");
+    run.output = ReadTextFile(folder + "/output.txt");
+    EXPECT_EQ(0, status) << run.output;
+    for (int shot : shots)
+    {
+        run.frames.emplace_back();
+        EXPECT_TRUE(ReadPng(folder + "/" + std::to_string(shot) + ".png", run.frames.back())) << run.output;
+    }
+    if (!run.frames.empty())
+        run.frame = run.frames.front();
+    return run;
+}
+
+inline PlayerRunResult RunOptions(const std::string& home, const std::string& scenario, int frames, int shot)
+{
+    return RunOptions(home, scenario, frames, std::vector<int>{shot});
+}
+
+// Units of a scale root to pixels: the root is 2 / height world units per unit and the UI camera's
+// orthographic size 1 spans the screen's height; (0, 0) is the screen's centre.
+struct Screen
+{
+    float pixelsPerUnit;
+    float width, height;
+
+    float PixelX(float x) const { return width * 0.5f + x * pixelsPerUnit; }
+    float PixelY(float y) const { return height * 0.5f + y * pixelsPerUnit; }
+};
+
+// The screen of the level's "UI Root" at that size in pixels.
+inline Screen ScreenFor(const nlohmann::json& objects, int width, int height)
+{
+    const float manual = ComponentFields(Object(objects, "UI Root"), "manualHeight")["manualHeight"].get<float>();
+    return {height / manual, float(width), float(height)};
+}
+
+inline Screen ScreenOf(const nlohmann::json& objects, const RgbaImage& frame)
+{
+    return ScreenFor(objects, frame.width, frame.height);
+}
+
+// The pixel at a point in pixels from the bottom left.
+inline Rgb At(const RgbaImage& frame, float x, float y)
+{
+    return PixelAt(frame, int(x), frame.height - 1 - int(y));
+}
+
+inline std::string Show(const Rgb& c)
+{
+    return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
+}
