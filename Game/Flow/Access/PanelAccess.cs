@@ -1,6 +1,7 @@
 using System;
 using OrvunEngine;
 using OrvunGame.Bundles;
+using OrvunGame.Dancers;
 using OrvunGame.Effects;
 using OrvunGame.Friends;
 using OrvunGame.Items;
