@@ -1,6 +1,7 @@
 using System;
 using OrvunEngine;
 using OrvunGame.Bundles;
+using OrvunGame.Dancers;
 using OrvunGame.Effects;
 using OrvunGame.Friends;
 using OrvunGame.Items;
@@ -117,6 +118,23 @@ public static class PanelAccess
         if (target == null)
             throw new NullReferenceException();
         UIEventHooks.Attach(target).pressHook = handler;
+    }
+
+    // The button is looked up first; a button without a relay is left as it is.
+    public static void SetButtonMessage(string buttonName, string targetName, string functionName, int trigger)
+    {
+        GameObject button = GameObject.Find(buttonName);
+        if (button == null)
+            throw new NullReferenceException();
+        GameObject target = GameObject.Find(targetName);
+        if (target == null)
+            throw new NullReferenceException();
+        UIEventRelay relay = button.GetComponent<UIEventRelay>();
+        if (relay == null)
+            return;
+        relay.receiver = target;
+        relay.messageName = functionName;
+        relay.fireOn = (UIEventRelay.Trigger)trigger;
     }
 
     // Does nothing without an active object of that name or its label.

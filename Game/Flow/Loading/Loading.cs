@@ -3,6 +3,7 @@ using System.Collections.Generic;
 using OrvunEngine;
 using OrvunGame.Access;
 using OrvunGame.Bundles;
+using OrvunGame.Dancers;
 using OrvunGame.Items;
 using OrvunGame.Tables;
 

@@ -2,6 +2,7 @@ using System;
 using OrvunEngine;
 using OrvunGame.Access;
 using OrvunGame.Bundles;
+using OrvunGame.Dancers;
 using OrvunGame.Effects;
 using OrvunGame.Friends;
 using OrvunGame.Items;

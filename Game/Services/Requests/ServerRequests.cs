@@ -6,6 +6,7 @@ using System.Text;
 using OrvunEngine;
 using OrvunGame.Access;
 using OrvunGame.Bridges;
+using OrvunGame.Dancers;
 using OrvunGame.Json;
 using OrvunGame.Popups;
 using OrvunGame.Records;

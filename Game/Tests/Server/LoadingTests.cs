@@ -4,6 +4,7 @@ using OrvunEngine.Testing;
 using OrvunEngineTests;
 using OrvunGame.Access;
 using OrvunGame.Bundles;
+using OrvunGame.Dancers;
 using OrvunGame.Scenes;
 using OrvunGame.Tables;
 

@@ -10,6 +10,7 @@ using OrvunEngine.Testing;
 using OrvunEngineTests;
 using OrvunGame.Access;
 using OrvunGame.Bundles;
+using OrvunGame.Dancers;
 using OrvunGame.Popups;
 using OrvunGame.Records;
 using OrvunGame.Requests;
@@ -466,6 +467,76 @@ public class ServerRequestRunTests
             Assert.IsTrue(received != null, "called back");
             Assert.AreEqual(0, received.Length);
             Assert.AreEqual("none", WebNatives.OldestAlert());
+        }
+    }
+
+    static int Heartbeats(GameServer server)
+    {
+        string log = server.Log;
+        int count = 0;
+        for (int at = log.IndexOf("POST /heartbeat 200 0 ", StringComparison.Ordinal); at >= 0;
+             at = log.IndexOf("POST /heartbeat 200 0 ", at + 1, StringComparison.Ordinal))
+            ++count;
+        return count;
+    }
+
+    // The virtual clock moves in 20 ms frames; the transfers finish in real time meanwhile.
+    static void Advance(double seconds)
+    {
+        for (int frame = 0; frame < (int)Math.Round(seconds / 0.02); ++frame)
+        {
+            WebNatives.NextTurn();
+            SceneNatives.RunFrame(0.02f, 0);
+        }
+    }
+
+    // Waits, without moving the clock, for the expected count and a little longer for any extra.
+    static void SettleOn(GameServer server, int heartbeats)
+    {
+        DateTime deadline = DateTime.Now.AddSeconds(20);
+        DateTime settled = DateTime.MaxValue;
+        while (DateTime.Now < deadline && DateTime.Now < settled)
+        {
+            if (settled == DateTime.MaxValue && Heartbeats(server) >= heartbeats)
+                settled = DateTime.Now.AddSeconds(0.3);
+            WebNatives.NextTurn();
+            SceneNatives.RunFrame(0f, 0);
+        }
+        Assert.AreEqual(heartbeats, Heartbeats(server));
+    }
+
+    [Test]
+    public void TheHeartbeatBeatsEveryThirtySecondsOnlyWhileSomeoneIsLoggedIn()
+    {
+        using (GameServer server = new GameServer(kLongSessionSeconds))
+        {
+            ServerRequests requests = NewRoot(server.address);
+            long id = NewPlayer(requests, "beater1", "beating-pass-1", 0, "Bea");
+            GameUtil.userId = 0;
+            GameUtil util = new GameObject(PanelAccess.UtilityName).AddComponent<GameUtil>();
+            try
+            {
+                Advance(1.2);
+                SettleOn(server, 0);
+                GameUtil.userId = id;
+                Advance(29.6);
+                SettleOn(server, 0);
+                Advance(0.4);
+                SettleOn(server, 1);
+                Advance(29.6);
+                SettleOn(server, 1);
+                Advance(0.4);
+                SettleOn(server, 2);
+                util.DestroyAllDancers();
+                Advance(30.4);
+                SettleOn(server, 2);
+                Assert.AreEqual("none", WebNatives.OldestAlert());
+            }
+            finally
+            {
+                GameUtil.userId = 0;
+                OrvunEngine.Object.DestroyImmediate(util.gameObject);
+            }
         }
     }
 }

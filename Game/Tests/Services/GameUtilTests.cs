@@ -1,0 +1,146 @@
+using System;
+using System.Collections.Generic;
+using OrvunEngine;
+using OrvunEngine.Testing;
+using OrvunEngineTests;
+using OrvunGame.Access;
+using OrvunGame.Dancers;
+
+namespace OrvunGameTests
+{
+// The dancer registry on its own persistent object: one child per dancer, named by the user id.
+public class GameUtilTests
+{
+    static GameUtil NewRegistry()
+    {
+        GameObject old = GameObject.Find(PanelAccess.UtilityName);
+        if (old != null)
+            OrvunEngine.Object.DestroyImmediate(old);
+        return new GameObject(PanelAccess.UtilityName).AddComponent<GameUtil>();
+    }
+
+    static void EndFrame() { SceneNatives.RunFrame(0.02f, 0); }
+
+    [Test]
+    public void ASecondCreationOfAnIdKeepsTheFirstDancersValues()
+    {
+        GameUtil util = NewRegistry();
+        AvatarModel first = util.GetOrCreateDancer(42, true, "Nina", 7);
+        AvatarModel second = util.GetOrCreateDancer(42, false, "Other", 3);
+        Assert.IsTrue(first == second, "the same model");
+        Assert.AreEqual("Nina", second.displayName);
+        Assert.IsTrue(second.gender, "the first gender");
+        Assert.AreEqual((short)7, second.level);
+        Assert.AreEqual(42L, second.userId);
+        Assert.AreEqual("", second.note);
+        Assert.IsTrue(!second.generated, "not made up");
+        Assert.AreEqual("42", second.gameObject.name);
+        Assert.IsTrue(second.transform.parent == util.transform, "a child of the registry");
+        Assert.AreEqual(1, util.dancers.Count);
+        OrvunEngine.Object.DestroyImmediate(util.gameObject);
+    }
+
+    [Test]
+    public void LookupsOfAbsentIdsRaiseWithTheIdAndRemovalSkipsThem()
+    {
+        GameUtil util = NewRegistry();
+        long saved = GameUtil.userId;
+        try
+        {
+            GameUtil.userId = 5;
+            Assert.AreEqual("-9", Assert.Throws<KeyNotFoundException>(() => util.GetDancer(-9)).Message);
+            Assert.AreEqual("5", Assert.Throws<KeyNotFoundException>(() => util.GetLocalAvatar()).Message);
+            util.RemoveDancer(-9);
+            Assert.IsTrue(!util.HasDancer(-9), "nothing added");
+            AvatarModel local = util.GetOrCreateDancer(5, false, "Me", 1);
+            Assert.IsTrue(util.GetLocalAvatar() == local, "the local player's dancer");
+            Assert.IsTrue(util.IsLocalUser(5) && !util.IsLocalUser(6), "only the logged-in id is local");
+            util.RemoveDancer(5);
+            Assert.IsTrue(!util.HasDancer(5), "removed");
+            EndFrame();
+            Assert.IsTrue(local == null, "its object destroyed");
+        }
+        finally
+        {
+            GameUtil.userId = saved;
+            OrvunEngine.Object.DestroyImmediate(util.gameObject);
+        }
+    }
+
+    [Test]
+    public void ClearingKeepsOnlyTheLocalPlayerWithoutItsCharacterAndDestroyingAllLogsOut()
+    {
+        GameUtil util = NewRegistry();
+        long saved = GameUtil.userId;
+        try
+        {
+            GameUtil.userId = 1;
+            AvatarModel local = util.GetOrCreateDancer(1, false, "Me", 1);
+            AvatarModel second = util.GetOrCreateDancer(2, true, "Two", 1);
+            AvatarModel third = util.CreateDancer(3, "Three", 1);
+            GameObject follower = new GameObject("Follower");
+            GameObject accessory = new GameObject("Accessory");
+            local.follower = follower;
+            local.accessory = accessory;
+            util.ClearDancers(false);
+            EndFrame();
+            Assert.AreEqual(1, util.dancers.Count);
+            Assert.IsTrue(util.HasDancer(1) && local != null, "the local player stays");
+            Assert.IsTrue(second == null && third == null, "the others are destroyed");
+            Assert.IsTrue(follower == null && accessory == null, "the local character's attachments went");
+            Assert.IsTrue(local.follower == null && local.accessory == null, "and their references");
+
+            util.DestroyAllDancers();
+            EndFrame();
+            Assert.AreEqual(0, util.dancers.Count);
+            Assert.IsTrue(local == null, "the local player too");
+            Assert.AreEqual(0L, GameUtil.userId, "nobody is logged in any more");
+        }
+        finally
+        {
+            GameUtil.userId = saved;
+            OrvunEngine.Object.DestroyImmediate(util.gameObject);
+        }
+    }
+
+    [Test]
+    public void MadeUpDancersComeInBothGenders()
+    {
+        GameUtil util = NewRegistry();
+        bool sawFalse = false, sawTrue = false;
+        for (long id = 100; id < 164; ++id)
+        {
+            AvatarModel model = util.CreateDancer(id, "Robot", 2);
+            Assert.IsTrue(model.generated, "flagged as made up");
+            sawFalse |= !model.gender;
+            sawTrue |= model.gender;
+        }
+        Assert.IsTrue(sawFalse && sawTrue, "both genders in 64 draws");
+        OrvunEngine.Object.DestroyImmediate(util.gameObject);
+    }
+
+    [Test]
+    public void PartsAreSwitchedTogetherAndFoundByNameDepthFirst()
+    {
+        GameObject root = new GameObject("Body");
+        GameObject hand = new GameObject("Hand");
+        hand.transform.parent = root.transform;
+        GameObject inner = new GameObject("Hand");
+        inner.transform.parent = hand.transform;
+        GameUtil util = NewRegistry();
+        AvatarModel model = util.GetOrCreateDancer(8, false, "Parts", 1);
+        model.parts.Add(hand);
+        model.parts.Add(null);
+        model.SetPartsActive(false);
+        Assert.IsTrue(!hand.activeSelf, "switched off");
+        Assert.IsTrue(AvatarModel.FindPartIn(root, "Hand") == hand.transform, "the first in depth-first order, inactive too");
+        Assert.IsTrue(AvatarModel.FindPartIn(root, "Body") == root.transform, "the root itself");
+        Assert.IsTrue(AvatarModel.FindPartIn(root, "hand") == null, "names match exactly");
+        Assert.IsTrue(AvatarModel.FindPartIn(null, "Hand") == null, "no object, no part");
+        model.SetPartsActive(true);
+        Assert.IsTrue(hand.activeSelf, "switched on");
+        OrvunEngine.Object.DestroyImmediate(root);
+        OrvunEngine.Object.DestroyImmediate(util.gameObject);
+    }
+}
+}
