@@ -35,19 +35,25 @@ public class GameBootstrap : MonoBehaviour
         try
         {
             Caching.CleanCache();
-            GameObject root = new GameObject(PanelAccess.RootName);
-            foreach (Type service in kServices)
-                if (root.AddComponent(service) == null)
-                    throw new NullReferenceException(service.Name);
-            GameObject utility = new GameObject(PanelAccess.UtilityName);
-            utility.transform.parent = root.transform;
-            if (utility.AddComponent<GameUtil>() == null)
-                throw new NullReferenceException(typeof(GameUtil).Name);
+            MakeServiceObjects();
         }
         catch (Exception error)
         {
             Debug.LogException(error);
         }
+    }
+
+    // The service root with its components, and the utility object under it.
+    public static void MakeServiceObjects()
+    {
+        GameObject root = new GameObject(PanelAccess.RootName);
+        foreach (Type service in kServices)
+            if (root.AddComponent(service) == null)
+                throw new NullReferenceException(service.Name);
+        GameObject utility = new GameObject(PanelAccess.UtilityName);
+        utility.transform.parent = root.transform;
+        if (utility.AddComponent<GameUtil>() == null)
+            throw new NullReferenceException(typeof(GameUtil).Name);
     }
 
     void Start()
