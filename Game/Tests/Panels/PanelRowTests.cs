@@ -1,0 +1,388 @@
+using System;
+using System.Collections.Generic;
+using System.IO;
+using OrvunEngine;
+using OrvunEngine.Testing;
+using OrvunEngineTests;
+using OrvunGame.Access;
+using OrvunGame.Dancers;
+using OrvunGame.Messages;
+using OrvunGame.Panels;
+using OrvunGame.Records;
+using OrvunGame.Settings;
+using OrvunGame.Tables;
+using OrvunGame.Text;
+
+namespace OrvunGameTests
+{
+// The rows and list entries on the game bundle's own row prefabs, with the game's texts and song
+// table; the screens they talk to are stand-ins of their class names.
+public class PanelRowTests
+{
+    static void Frame() { SceneNatives.RunFrame(0.02f, 0); }
+
+    static GameObject NewRow(string prefab)
+    {
+        Assert.IsTrue(PopupNatives.UseGameResources(), "the game bundle's resources are read");
+        LocalizedText.Read(File.ReadAllText(GameTestPaths.LocalizedTexts));
+        GameObject source = Resources.Load("rows/" + prefab) as GameObject;
+        Assert.IsTrue(source != null, "the bundle has the prefab rows/" + prefab);
+        GameObject row = OrvunEngine.Object.Instantiate(source) as GameObject;
+        Frame();
+        return row;
+    }
+
+    static string Label(GameObject row, string name)
+    {
+        GameObject child = PanelAccess.FindDescendant(row, name);
+        Assert.IsTrue(child != null && child.GetComponent<UITextBlock>() != null, name + " is a label of the prefab");
+        return child.GetComponent<UITextBlock>().text;
+    }
+
+    static string Sprite(GameObject row, string name)
+    {
+        GameObject child = PanelAccess.FindDescendant(row, name);
+        Assert.IsTrue(child != null && child.GetComponent<UIAtlasImage>() != null, name + " is an image of the prefab");
+        return child.GetComponent<UIAtlasImage>().spriteLabel;
+    }
+
+    static string Logged(Action action)
+    {
+        Natives.BeginLogCapture();
+        action();
+        return string.Join("\n", Natives.EndLogCapture());
+    }
+
+    static MusicItemTable NewSongs()
+    {
+        GameObject root = ServiceRoot.New();
+        MusicItemTable songs = root.AddComponent<MusicItemTable>();
+        songs.Load(File.ReadAllText(Path.Combine(Path.GetDirectoryName(GameTestPaths.LocalizedTexts), "Songs.xml")));
+        return songs;
+    }
+
+    static T NewScreen<T>(string name) where T : Component
+    {
+        GameObject old = GameObject.Find(name);
+        if (old != null)
+            OrvunEngine.Object.DestroyImmediate(old);
+        return new GameObject(name).AddComponent<T>();
+    }
+
+    [Test]
+    public void ShopDurationsPricesAndCurrenciesShowInTheirWidgets()
+    {
+        GameObject row = NewRow("shopitemrow");
+        ShopItemRow shop = row.GetComponent<ShopItemRow>();
+        var durations = new[] {
+            new { seconds = -1, text = "Permanent" },
+            new { seconds = 0, text = "0 days left" },
+            new { seconds = 86399, text = "0 days left" },
+            new { seconds = 86400, text = "1 days left" },
+            new { seconds = 172800, text = "2 days left" },
+        };
+        foreach (var d in durations)
+        {
+            shop.SetDuration(d.seconds);
+            Assert.AreEqual(d.text, Label(row, ShopItemRow.DurationKey), d.seconds + " seconds");
+        }
+        shop.SetPrice(1250);
+        Assert.AreEqual("1250", Label(row, ShopItemRow.PriceKey));
+        for (int i = 0; i < ShopItemRow.CurrencySprites.Length; ++i)
+        {
+            shop.SetCurrency(i);
+            Assert.AreEqual(ShopItemRow.CurrencySprites[i], Sprite(row, ShopItemRow.CurrencyKey), "currency " + i);
+        }
+        Assert.Throws<IndexOutOfRangeException>(() => shop.SetCurrency(2));
+        OrvunEngine.Object.DestroyImmediate(row);
+    }
+
+    [Test]
+    public void GradesZeroAndSixShareTheirSpriteAndOtherIndicesAreOutOfRange()
+    {
+        GameObject resultObject = NewRow("resultrow");
+        GameObject musicObject = NewRow("musiclistentry");
+        ResultRow result = resultObject.GetComponent<ResultRow>();
+        MusicListEntry music = musicObject.GetComponent<MusicListEntry>();
+        var shown = new List<string>();
+        for (int grade = 0; grade <= 6; ++grade)
+        {
+            result.SetGrade(grade);
+            music.SetGrade(grade);
+            Assert.AreEqual(Sprite(resultObject, ResultRow.GradeKey), Sprite(musicObject, MusicListEntry.GradeKey), "grade " + grade);
+            shown.Add(Sprite(resultObject, ResultRow.GradeKey));
+        }
+        Assert.AreEqual(shown[0], shown[6], "grades 0 and 6");
+        Assert.AreEqual(6, new HashSet<string>(shown).Count, "six distinct sprites");
+        foreach (int outside in new[] { -1, 7 })
+        {
+            Assert.Throws<IndexOutOfRangeException>(() => result.SetGrade(outside));
+            Assert.Throws<IndexOutOfRangeException>(() => music.SetGrade(outside));
+        }
+        OrvunEngine.Object.DestroyImmediate(resultObject);
+        OrvunEngine.Object.DestroyImmediate(musicObject);
+    }
+
+    [Test]
+    public void TheBaseSettersSkipUnknownKeysAndObjectsWithoutTheirWidget()
+    {
+        GameObject row = NewRow("resultrow");
+        ResultRow result = row.GetComponent<ResultRow>();
+        result.SetName("Mira");
+        result.SetLevelText("Lv 7");
+        result.SetScore(98765);
+        result.SetValue(120);
+        result.SetRank(3);
+        var expected = new[] {
+            new { key = ResultRow.NameKey, text = "Mira" }, new { key = ResultRow.LevelKey, text = "Lv 7" },
+            new { key = ResultRow.ScoreKey, text = "98765" }, new { key = ResultRow.ValueKey, text = "120" + ResultRow.ValueSuffix },
+            new { key = ResultRow.RankKey, text = "3" + ResultRow.RankSuffix },
+        };
+        foreach (var e in expected)
+        {
+            Assert.AreEqual(e.text, Label(row, e.key), e.key);
+            Assert.AreEqual(e.text, result.GetText(e.key), "read back " + e.key);
+        }
+        // The grade is an image, the buttons have no label of their own; an unknown key is nobody.
+        Assert.AreEqual("", result.GetText(ResultRow.GradeKey));
+        Assert.AreEqual("", result.GetText(ResultRow.FollowButton));
+        Assert.AreEqual("", result.GetText("NoSuchKey"));
+        result.SetText("NoSuchKey", "x");
+        result.SetSpriteName(ResultRow.NameKey, "window");
+        result.SetColor(ResultRow.GradeKey, 1, 0, 0, 1);
+        Assert.AreEqual("Mira", Label(row, ResultRow.NameKey));
+        result.SetColor(ResultRow.NameKey, 1, 0, 0, 0.5f);
+        Assert.AreEqual(new Color(1, 0, 0, 0.5f), PanelAccess.FindDescendant(row, ResultRow.NameKey).GetComponent<UITextBlock>().color);
+        Assert.Throws<ArgumentException>(() => result.widgets.Add(ResultRow.NameKey, row));
+        OrvunEngine.Object.DestroyImmediate(row);
+    }
+
+    [Test]
+    public void StarsShowUpToSixAndEachCountShowsTheFirstOnes()
+    {
+        GameObject row = NewRow("musiclistentry");
+        MusicListEntry entry = row.GetComponent<MusicListEntry>();
+        Assert.AreEqual(MusicListEntry.StarCount, entry.stars.Count);
+        var cases = new[] { new { n = 0, shown = 0 }, new { n = 3, shown = 3 }, new { n = 6, shown = 6 }, new { n = 9, shown = 6 } };
+        foreach (var c in cases)
+        {
+            entry.SetStars(c.n);
+            for (int i = 0; i < MusicListEntry.StarCount; ++i)
+            {
+                Assert.AreEqual(i.ToString(), entry.stars[i].name);
+                Assert.AreEqual(i < c.shown, entry.stars[i].activeSelf, "star " + i + " of " + c.n);
+            }
+        }
+        OrvunEngine.Object.DestroyImmediate(row);
+    }
+
+    [Test]
+    public void AStarHolderWithoutAllSixStarsIsRefusedAndNoHolderLeavesNoStars()
+    {
+        GameObject entryObject = new GameObject("Entry");
+        GameObject holder = new GameObject(MusicListEntry.StarsName);
+        holder.transform.parent = entryObject.transform;
+        for (int i = 0; i < 5; ++i)
+            new GameObject(i.ToString()).transform.parent = holder.transform;
+        string log = Logged(() => entryObject.AddComponent<MusicListEntry>());
+        Assert.Contains(MusicListEntry.StarsName + "/5", log);
+        GameObject bare = new GameObject("Bare");
+        MusicListEntry plain = bare.AddComponent<MusicListEntry>();
+        Assert.AreEqual(0, plain.stars.Count);
+        Assert.Throws<ArgumentOutOfRangeException>(() => plain.SetStars(1));
+        OrvunEngine.Object.DestroyImmediate(entryObject);
+        OrvunEngine.Object.DestroyImmediate(bare);
+    }
+
+    [Test]
+    public void AnUnknownSongIsLoggedKeptAndRememberedWhenPressed()
+    {
+        MusicItemTable songs = NewSongs();
+        GameObject row = NewRow("musiclistentry");
+        MusicListEntry entry = row.GetComponent<MusicListEntry>();
+        MusicDetailPanel detail = NewScreen<MusicDetailPanel>(ScreenLinks.MusicDetailPanelName);
+        PanelManager manager = NewScreen<PanelManager>(ScreenLinks.PanelManagerName);
+        SettingsStore.LastMusicId = 0;
+        string log = Logged(() => entry.SetMusic(5));
+        Assert.Contains("5", log);
+        Assert.AreEqual(5, entry.GetMusicId());
+        log = Logged(() => entry.OnPress(row));
+        Assert.AreEqual(5, SettingsStore.LastMusicId);
+        Assert.Contains("NullReferenceException", log);
+        Assert.AreEqual(0, detail.calls.Count);
+        Assert.AreEqual("show " + ScreenLinks.MusicDetailPanelName + " True", string.Join(",", manager.calls.ToArray()));
+        // A known song fills the entry and, pressed, the detail panel in its order.
+        MusicItem song = songs.GetItem(101);
+        entry.SetMusic(101);
+        Assert.AreEqual(song.detail, Sprite(row, MusicListEntry.IconKey));
+        Assert.AreEqual(song.name, Sprite(row, MusicListEntry.TitleKey));
+        entry.OnPress(row);
+        Assert.AreEqual(101, SettingsStore.LastMusicId);
+        Assert.AreEqual(101, detail.musicId);
+        Assert.AreEqual("detail " + song.detail + "|second 0|third 0|title " + song.title + "|first 0|group " + song.group,
+                        string.Join("|", detail.calls.ToArray()));
+        // Without the detail panel the song is remembered all the same.
+        OrvunEngine.Object.DestroyImmediate(detail.gameObject);
+        entry.SetMusic(102);
+        entry.OnPress(row);
+        Assert.AreEqual(102, SettingsStore.LastMusicId);
+        OrvunEngine.Object.DestroyImmediate(row);
+        OrvunEngine.Object.DestroyImmediate(manager.gameObject);
+    }
+
+    [Test]
+    public void AcceptedGiftsCountTheHiddenRowsAndEndTheRow()
+    {
+        GameUtil util = NewScreen<GameUtil>(PanelAccess.UtilityName);
+        long saved = GameUtil.userId;
+        GameUtil.userId = 77;
+        try
+        {
+            AvatarModel local = util.GetOrCreateDancer(77, false, "Me", 1);
+            PanelManager manager = NewScreen<PanelManager>(ScreenLinks.PanelManagerName);
+            NotificationListPanel list = NewScreen<NotificationListPanel>(ScreenLinks.NotificationListName);
+            var cases = new[] {
+                new { count = 4, hidden = 0 }, new { count = 6, hidden = 0 }, new { count = 7, hidden = 1 },
+                new { count = 10, hidden = 4 }, new { count = 65537, hidden = 0 },
+            };
+            foreach (var c in cases)
+            {
+                GameObject row = NewRow("requestrow");
+                RequestRow request = row.GetComponent<RequestRow>();
+                request.SetEntry(new ValueTextEntry { text1 = "Lena", int1 = 9, int2 = 2 });
+                Assert.AreEqual("Lena" + LocalizedText.GetText(RequestRow.AcceptText), Label(row, RequestRow.LabelPath));
+                request.OnAccepted("{\"status\":0,\"value\":" + c.count + "}");
+                int count = (short)c.count;
+                Assert.AreEqual(count, local.number5, "the play count of " + c.count);
+                Assert.AreEqual("count " + count, manager.calls[manager.calls.Count - 1]);
+                Assert.AreEqual(c.hidden, list.hiddenCount, "hidden rows of " + c.count);
+                Frame();
+                Assert.IsTrue(row == null, "the accepted row is gone");
+            }
+            // A refused gift leaves everything as it was.
+            GameObject kept = NewRow("requestrow");
+            kept.GetComponent<RequestRow>().OnAccepted("{\"status\":30,\"value\":12}");
+            Frame();
+            Assert.IsTrue(kept != null, "the row stays");
+            Assert.AreEqual(1, local.number5);
+            OrvunEngine.Object.DestroyImmediate(kept);
+            OrvunEngine.Object.DestroyImmediate(manager.gameObject);
+            OrvunEngine.Object.DestroyImmediate(list.gameObject);
+        }
+        finally
+        {
+            GameUtil.userId = saved;
+            OrvunEngine.Object.DestroyImmediate(util.gameObject);
+        }
+    }
+
+    [Test]
+    public void TheSpinnerTurnsATenthOfADegreeAFrameAboutItsTippedAxis()
+    {
+        GameObject spun = new GameObject("Spun");
+        Spinner spinner = spun.AddComponent<Spinner>();
+        Frame();
+        Assert.AreNear(0.01f, spun.transform.localEulerAngles.y, 0.001f, "the first frame's angle");
+        for (int i = 1; i < 3600; ++i)
+            Frame();
+        Assert.AreNear(360.01f, spinner.angle, 0.05f, "the angle after 3600 frames");
+        Vector3 euler = spun.transform.localEulerAngles;
+        Assert.AreNear(270f, euler.x, 0.01f, "tipped -90 degrees about x");
+        Assert.AreNear(0f, euler.z, 0.01f, "no roll");
+        OrvunEngine.Object.DestroyImmediate(spun);
+    }
+
+    [Test]
+    public void ScoreEntriesNeedTheirChildrenAndKeys()
+    {
+        GameObject row = NewRow("scoreentry");
+        ScoreEntry score = row.GetComponent<ScoreEntry>();
+        score.SetName("Dario");
+        score.SetScore(4321);
+        Assert.AreEqual("Dario", Label(row, ScoreEntry.NameKey));
+        Assert.AreEqual("4321", Label(row, ScoreEntry.ScoreKey));
+        Assert.AreEqual("Other", Assert.Throws<KeyNotFoundException>(() => score.SetText("Other", "x")).Message);
+        GameObject bare = new GameObject("Bare");
+        Assert.Contains(ScoreEntry.NameKey, Logged(() => bare.AddComponent<ScoreEntry>()));
+        OrvunEngine.Object.DestroyImmediate(row);
+        OrvunEngine.Object.DestroyImmediate(bare);
+    }
+
+    [Test]
+    public void ASelectionRowReportsItsEntryToTheScreenAboveIt()
+    {
+        SelectionScreen screen = NewScreen<SelectionScreen>("SelectionList");
+        GameObject row = NewRow("selectionrow");
+        row.transform.parent = screen.transform;
+        SelectionRow selection = row.GetComponent<SelectionRow>();
+        selection.SetEntryId(31);
+        selection.SetCount(4);
+        selection.SetName("Boots");
+        selection.SetState(1);
+        Assert.AreEqual("4", Label(row, SelectionRow.CountKey));
+        Assert.AreEqual("Boots", Label(row, SelectionRow.NameKey));
+        Assert.AreEqual(SelectionRow.StateSprites[1], Sprite(row, SelectionRow.StateKey));
+        GameObject button = PanelAccess.FindDescendant(row, SelectionRow.ButtonName);
+        button.GetComponent<UIEventHooks>().clickHook(button);
+        Assert.AreEqual("31", string.Join(",", Array.ConvertAll(screen.selected.ToArray(), i => i.ToString())));
+        // Without a screen above, the press is nobody's.
+        row.transform.parent = null;
+        button.GetComponent<UIEventHooks>().clickHook(button);
+        Assert.AreEqual(1, screen.selected.Count);
+        OrvunEngine.Object.DestroyImmediate(row);
+        OrvunEngine.Object.DestroyImmediate(screen.gameObject);
+    }
+
+    [Test]
+    public void TheUnreadMarkFollowsTheChatStoresUnreadMessagesFromTheFriend()
+    {
+        GameObject old = GameObject.Find(ScreenLinks.ChatStoreName);
+        if (old != null)
+            OrvunEngine.Object.DestroyImmediate(old);
+        GameObject row = NewRow("friendentryrow");
+        FriendEntryRow friend = row.GetComponent<FriendEntryRow>();
+        Assert.IsTrue(friend.unreadMark != null && !friend.unreadMark.activeSelf, "no store: no mark");
+        friend.SetName("Mia");
+        friend.SetValue(12);
+        Assert.AreEqual("Mia", friend.GetName());
+        Assert.AreEqual("12", Label(row, FriendEntryRow.ValueKey));
+        ChatStore store = NewScreen<ChatStore>(ScreenLinks.ChatStoreName);
+        store.unread.Add(new ChatNote { sender = "Noah" });
+        MessageHub.Instance.Post(friend, FriendEntryRow.UnreadChangedMessage);
+        Assert.IsTrue(!friend.unreadMark.activeSelf, "another friend's message");
+        store.unread.Add(new ChatNote { sender = "Mia" });
+        MessageHub.Instance.Post(friend, FriendEntryRow.UnreadChangedMessage);
+        Assert.IsTrue(friend.unreadMark.activeSelf, "the friend's own message");
+        // The invite button's state tint turns its collider off.
+        friend.SetInviteEnabled(false);
+        Assert.IsTrue(!PanelAccess.FindDescendant(row, FriendEntryRow.InviteButton).GetComponent<Collider>().enabled, "invite off");
+        OrvunEngine.Object.DestroyImmediate(row);
+        OrvunEngine.Object.DestroyImmediate(store.gameObject);
+    }
+
+    [Test]
+    public void RoomPasswordsTravelAsTheBase64OfTheirDigest()
+    {
+        var cases = new[] {
+            new { password = "", digest = "" },
+            new { password = "abc", digest = "kAFQmDzST7DWlj99KOF/cg==" },
+            new { password = "message digest", digest = "+WtpfXy3k41SWi8xqvFh0A==" },
+        };
+        foreach (var c in cases)
+            Assert.AreEqual(c.digest, RoomRow.PasswordDigest(c.password), "'" + c.password + "'");
+        GameObject row = NewRow("roomrow");
+        RoomRow room = row.GetComponent<RoomRow>();
+        room.SetTitle("Hall A");
+        room.SetCount(3);
+        room.SetNumber(12);
+        Assert.AreEqual("Hall A", Label(row, RoomRow.TitleKey));
+        Assert.AreEqual("3" + RoomRow.CountSuffix, Label(row, RoomRow.CountKey));
+        Assert.AreEqual("12", Label(row, RoomRow.NumberKey));
+        room.SetLockVisible(false);
+        Assert.IsTrue(!room.widgets[RoomRow.LockKey].activeSelf, "lock hidden");
+        room.SetLockVisible(true);
+        Assert.IsTrue(room.widgets[RoomRow.LockKey].activeSelf, "lock shown");
+        OrvunEngine.Object.DestroyImmediate(row);
+    }
+}
+}
