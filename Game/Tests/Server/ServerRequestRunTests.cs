@@ -36,7 +36,7 @@ public class ServerRequestRunTests
     const int kSessionSeconds = 2;
     const int kLongSessionSeconds = 600;
 
-    sealed class GameServer : IDisposable
+    internal sealed class GameServer : IDisposable
     {
         readonly Process process;
         readonly string folder;
@@ -103,7 +103,7 @@ public class ServerRequestRunTests
     }
 
     // Runs until the reply came, then a little longer, so that a second callback would show.
-    static List<string> Replies(Action<ReplyCallback> send)
+    internal static List<string> Replies(Action<ReplyCallback> send)
     {
         var replies = new List<string>();
         send(reply => replies.Add(reply));
@@ -132,7 +132,7 @@ public class ServerRequestRunTests
         return string.Join("\n", Natives.EndLogCapture());
     }
 
-    static void SignUp(ServerRequests requests, string account, string password)
+    internal static void SignUp(ServerRequests requests, string account, string password)
     {
         List<string> registered = Replies(done => requests.Request26(account, password, "", done));
         Assert.AreEqual(1, registered.Count);
@@ -147,7 +147,7 @@ public class ServerRequestRunTests
     }
 
     // A signed-up, logged-in account with one character: that character's player id.
-    static long NewPlayer(ServerRequests requests, string account, string password, int gender, string name)
+    internal static long NewPlayer(ServerRequests requests, string account, string password, int gender, string name)
     {
         SignUp(requests, account, password);
         List<string> created = Replies(done => requests.CreateCharacter(gender, name, done));

@@ -1,0 +1,158 @@
+using System;
+using System.Collections.Generic;
+using OrvunEngine;
+using OrvunEngine.Testing;
+using OrvunEngineTests;
+using OrvunGame.Access;
+using OrvunGame.Dancers;
+using OrvunGame.Panels;
+using OrvunGame.Records;
+using OrvunGame.Requests;
+using OrvunGame.Text;
+
+namespace OrvunGameTests
+{
+// The rows' requests against the real game server, with the dancer registry of the game's
+// utility object and the host's alerts.
+public class PanelRequestRunTests
+{
+    static GameUtil NewRegistry(GameObject root)
+    {
+        GameObject utility = new GameObject(PanelAccess.UtilityName);
+        utility.transform.parent = root.transform;
+        return utility.AddComponent<GameUtil>();
+    }
+
+    // A row object with a child of each name, its buttons among them.
+    static T NewRow<T>(params string[] children) where T : Component
+    {
+        GameObject row = new GameObject(typeof(T).Name);
+        foreach (string name in children)
+        {
+            GameObject child = new GameObject(name);
+            child.transform.parent = row.transform;
+            child.AddComponent<UITextBlock>();
+        }
+        T component = row.AddComponent<T>();
+        SceneNatives.RunFrame(0.02f, 0);
+        return component;
+    }
+
+    static GameObject Button(Component row, string name) { return row.transform.Find(name).gameObject; }
+
+    static void Press(GameObject button)
+    {
+        UIEventHooks hooks = button.GetComponent<UIEventHooks>();
+        Assert.IsTrue(hooks != null && hooks.clickHook != null, button.name + " is bound");
+        hooks.clickHook(button);
+    }
+
+    static void WaitFor(ServerRequestRunTests.GameServer server, string path)
+    {
+        ServerRequestRunTests.RunUntil(() => server.Log.IndexOf("access POST /" + path + " ", StringComparison.Ordinal) >= 0, 20);
+        ServerRequestRunTests.RunUntil(() => false, 0.3);
+    }
+
+    [Test]
+    public void AResultRowFollowsAndBefriendsOnlyWithALocalDancerAndHidesItsButtonsAlways()
+    {
+        using (var server = new ServerRequestRunTests.GameServer(600))
+        {
+            ServerRequests requests = ServerRequestRunTests.NewRoot(server.address);
+            GameUtil util = NewRegistry(requests.gameObject);
+            long other = ServerRequestRunTests.NewPlayer(requests, "dancer21", "other-pass-21", 1, "Nora");
+            long me = ServerRequestRunTests.NewPlayer(requests, "dancer22", "own-pass-22", 0, "Ivo");
+            long saved = GameUtil.userId;
+            try
+            {
+                GameUtil.userId = me;
+                string[] keys = { ResultRow.NameKey, ResultRow.FollowButton, ResultRow.FriendButton };
+                ResultRow row = NewRow<ResultRow>(keys);
+                row.SetPlayerId(other);
+                row.SetPlayerName("Nora");
+                // Nobody's dancer shown: no follow request, and the button goes all the same.
+                Press(Button(row, ResultRow.FollowButton));
+                ServerRequestRunTests.RunUntil(() => false, 0.5);
+                Assert.IsTrue(!Button(row, ResultRow.FollowButton).activeSelf, "the follow button is hidden");
+                Assert.IsTrue(server.Log.IndexOf("/add-result-friend", StringComparison.Ordinal) < 0, "nothing sent: " + server.Log);
+                // With the local dancer the follow reaches the server.
+                util.GetOrCreateDancer(me, false, "Ivo", 1);
+                ResultRow second = NewRow<ResultRow>(keys);
+                second.SetPlayerId(other);
+                Press(Button(second, ResultRow.FollowButton));
+                Assert.IsTrue(!Button(second, ResultRow.FollowButton).activeSelf, "hidden at once");
+                WaitFor(server, "add-result-friend");
+                Assert.Contains("access POST /add-result-friend 200 0 ", server.Log);
+                // The friend request is answered with the sent text.
+                second.SetPlayerName("Nora");
+                Press(Button(second, ResultRow.FriendButton));
+                WaitFor(server, "request-friend");
+                Assert.Contains("access POST /request-friend 200 0 ", server.Log);
+                Assert.Contains(LocalizedText.GetText(ResultRow.FriendRequestedText), WebNatives.OldestAlert());
+                Assert.IsTrue(!Button(second, ResultRow.FriendButton).activeSelf, "the friend button is hidden");
+                WebNatives.TouchAlertButton(0);
+                // One's own row only says so.
+                ResultRow own = NewRow<ResultRow>(keys);
+                own.SetLocalFlag(true);
+                own.SetPlayerName("Ivo");
+                Press(Button(own, ResultRow.FriendButton));
+                Assert.Contains(LocalizedText.GetText(ResultRow.FriendRequestedText), WebNatives.OldestAlert());
+                WebNatives.TouchAlertButton(0);
+                ServerRequestRunTests.RunUntil(() => false, 0.5);
+                Assert.AreEqual(1, Count(server.Log, "/request-friend"));
+            }
+            finally
+            {
+                GameUtil.userId = saved;
+            }
+        }
+    }
+
+    static int Count(string text, string part)
+    {
+        int count = 0;
+        for (int at = text.IndexOf(part, StringComparison.Ordinal); at >= 0; at = text.IndexOf(part, at + 1, StringComparison.Ordinal))
+            ++count;
+        return count;
+    }
+
+    [Test]
+    public void ARequestRowCollectsItsGiftOnceTheLocalDancerIsShownAndARefusalKeepsIt()
+    {
+        using (var server = new ServerRequestRunTests.GameServer(600))
+        {
+            ServerRequests requests = ServerRequestRunTests.NewRoot(server.address);
+            GameUtil util = NewRegistry(requests.gameObject);
+            long me = ServerRequestRunTests.NewPlayer(requests, "dancer23", "gift-pass-23", 0, "Tove");
+            long saved = GameUtil.userId;
+            try
+            {
+                GameUtil.userId = me;
+                RequestRow row = NewRow<RequestRow>(RequestRow.LabelPath);
+                row.SetEntry(new ValueTextEntry { text1 = "Lena", int1 = 4242, int2 = 3 });
+                // No local dancer: nothing is sent.
+                row.OnPress(row.gameObject, true);
+                ServerRequestRunTests.RunUntil(() => false, 0.5);
+                Assert.IsTrue(server.Log.IndexOf("/collect-gift", StringComparison.Ordinal) < 0, "nothing sent");
+                AvatarModel local = util.GetOrCreateDancer(me, false, "Tove", 1);
+                local.number5 = 8;
+                row.OnPress(row.gameObject, false);
+                row.OnPress(row.gameObject, true);
+                WaitFor(server, "collect-gift");
+                Assert.AreEqual(1, Count(server.Log, "/collect-gift"));
+                // A gift the server does not know is refused: its text shows and the row stays.
+                string alert = WebNatives.OldestAlert();
+                Assert.IsTrue(alert != "none", "the refusal is shown");
+                WebNatives.TouchAlertButton(0);
+                SceneNatives.RunFrame(0.02f, 0);
+                Assert.IsTrue(row != null, "the row stays");
+                Assert.AreEqual(8, local.number5);
+            }
+            finally
+            {
+                GameUtil.userId = saved;
+            }
+        }
+    }
+}
+}
