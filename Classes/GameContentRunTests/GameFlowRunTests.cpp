@@ -23,6 +23,8 @@
 #include "Kits/Host/Testing/MovieFixture.h"
 #include "Kits/Host/Tests/ReadPng.h"
 
+#include <nlohmann/json.hpp>
+
 namespace
 {
 // orvun-server on loopback at a port the system picks, over a fresh SQLite file; with a version
@@ -215,4 +217,116 @@ TEST_F(GameFlowRunTest, AStoppedServerShowsTheAlertWhoseDismissalLoadsTheLoginSc
     ASSERT_NE(std::string::npos, login) << m_Output;
     EXPECT_LT(alert, login);
     EXPECT_EQ(std::string::npos, At("answered")) << m_Output;
+}
+
+namespace
+{
+// The game's description with a first scene of the test's own: GuestStart logs a fresh guest in
+// through the request layer and goes on to the character creation scene.
+std::string BuildGuestStartBundle(const std::string& folder)
+{
+    nlohmann::json game = nlohmann::json::parse(ReadTextFile(std::string(ORVUN_GAME_CONTENT) + "/Game.json"));
+    nlohmann::json& first = game["levels"][0];
+    first["scene"] = "Assets/Scenes/GuestStart.scene";
+    first["objects"] = nlohmann::json::array({{{"name", "GuestStart"},
+        {"components", {{{"class", "MonoBehaviour"},
+                         {"fields", {{"m_Enabled", true}, {"m_Script", {{"ref", "guestStartScript"}}}}}}}}}});
+    first["assets"].push_back({{"class", "MonoScript"}, {"id", "guestStartScript"},
+        {"fields", {{"m_Name", "GuestStart"}, {"m_ClassName", "GuestStart"}, {"m_Namespace", "GameRunScripts"},
+                    {"m_AssemblyName", "GameRunScripts.dll"}}}});
+    game["managed"].push_back({{"file", "GameRunScripts.dll"}, {"source", "GameRunScripts.dll"}});
+    game["managers"]["MonoManager"]["m_AssemblyNames"].push_back("GameRunScripts.dll");
+    const std::string description = folder + "/GuestStart.json";
+    std::ofstream(description) << game.dump(2);
+    const std::string bundle = folder + "/GuestStartBundle";
+    const std::string command = std::string("'") + ORVUN_CONTENT + "' '" + description + "' '" + bundle + "/Data' --search '" +
+                                ORVUN_MANAGED_DIR + "' --search '" + ORVUN_GAME_CONTENT + "' --search '" +
+                                ORVUN_SAMPLE_CONTENT + "' --search '" + ORVUN_DEJAVU_FOLDER + "' > '" + folder +
+                                "/content.txt' 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return "";
+    std::ofstream(bundle + "/Info.json") << ReadTextFile(std::string(ORVUN_GAME_CONTENT) + "/Info.json");
+    return bundle;
+}
+
+// The centre texel of one of the game's sprite images.
+std::array<float, 4> CentreTexel(const std::string& image)
+{
+    RgbaImage sprite;
+    EXPECT_TRUE(ReadPng(std::string(ORVUN_GAME_CONTENT) + "/Images/Popups/" + image, sprite)) << image;
+    std::array<float, 4> texel{};
+    if (sprite.width == 0)
+        return texel;
+    const uint8_t* at = sprite.PixelAt(sprite.width / 2, sprite.height / 2);
+    for (int c = 0; c < 4; ++c)
+        texel[c] = at[c] / 255.0f;
+    return texel;
+}
+
+// A screen point of the creation scene's layout: 720 units of the interface fill the screen's
+// height, the origin in its middle.
+const uint8_t* UiPixel(const RgbaImage& image, float x, float y)
+{
+    const float unit = image.height / 720.0f;
+    return image.PixelAt(static_cast<int>(image.width / 2 + x * unit), static_cast<int>(image.height / 2 - y * unit));
+}
+
+void ExpectColour(const uint8_t* pixel, const std::array<float, 3>& expected, const std::string& what)
+{
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(expected[c] * 255.0f, pixel[c], 14) << what << ", channel " << c;
+}
+}  // namespace
+
+TEST_F(GameFlowRunTest, AFreshGuestCreatesACharacterByTapsAndATypedNameAndReachesSceneThree)
+{
+    GameServer server(m_Folder);
+    ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
+    const std::string bundle = BuildGuestStartBundle(m_Folder);
+    ASSERT_FALSE(bundle.empty()) << ReadTextFile(m_Folder + "/content.txt");
+    setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
+    const std::string shot = m_Folder + "/creation.png";
+    const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--frames", "3000", "--scenario",
+                                         ORVUN_CREATE_SCENARIO, "--screenshot", "880:" + shot, bundle},
+                                        m_Folder + "/output.txt");
+    unsetenv("ORVUN_GAME_SERVER_URL");
+    m_Output = ReadTextFile(m_Folder + "/output.txt");
+    ASSERT_EQ(0, status) << m_Output;
+    // The guest's login, the creation scene, the two tabs in the scenario's order, then scene 3
+    // through the loading scene.
+    const size_t login = At("ServerRequests: " + server.Address() + "/login answered 0");
+    const size_t creation = At("Loading: loading level 2");
+    const size_t second = At("CharacterCreateScreen: kind 1");
+    const size_t first = At("CharacterCreateScreen: kind 0");
+    const size_t created = At("ServerRequests: " + server.Address() + "/create-character answered 0");
+    const size_t loading = At("Loading: loading level 3");
+    const size_t room = At("Game: scene 3 (AvatarRoom) is shown");
+    for (size_t at : {login, creation, second, first, created, loading, room})
+        ASSERT_NE(std::string::npos, at) << m_Output;
+    EXPECT_LT(login, creation);
+    EXPECT_LT(creation, second);
+    EXPECT_LT(second, first);
+    EXPECT_LT(first, created);
+    EXPECT_LT(created, loading);
+    EXPECT_LT(loading, room);
+    // The first tap of the create button, with the name still empty, sent nothing.
+    server.Stop();
+    const std::string serverLog = ReadTextFile(m_Folder + "/server.log");
+    size_t creations = 0;
+    for (size_t at = serverLog.find("/create-character"); at != std::string::npos; at = serverLog.find("/create-character", at + 1))
+        ++creations;
+    EXPECT_EQ(1u, creations) << serverLog;
+    // Scene 2 before the taps: the name field's white window, the first tab lit over its orange
+    // button, the second tab's blue button unlit.
+    RgbaImage scene;
+    ASSERT_TRUE(ReadPng(shot, scene)) << m_Output;
+    const std::array<float, 4> window = CentreTexel("Window.png");
+    const std::array<float, 4> button = CentreTexel("Button.png");
+    ExpectColour(UiPixel(scene, 130, 150), {0.95f * window[0], 0.95f * window[1], 0.95f * window[2]}, "the name field");
+    const std::array<float, 3> firstBack = {0.9f * button[0], 0.5f * button[1], 0.1f * button[2]};
+    const float lit = 0.58f * window[3];
+    ExpectColour(UiPixel(scene, -90, -30),
+                 {lit * window[0] + (1 - lit) * firstBack[0], lit * window[1] + (1 - lit) * firstBack[1],
+                  lit * window[2] + (1 - lit) * firstBack[2]}, "the first tab");
+    ExpectColour(UiPixel(scene, 90, -30), {0.1f * button[0], 0.6f * button[1], 0.9f * button[2]}, "the second tab");
 }
