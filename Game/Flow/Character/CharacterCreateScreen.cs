@@ -49,7 +49,8 @@ public class CharacterCreateScreen : MonoBehaviour
     public void LoadRandomNames()
     {
         string bundle = ContentUrls.DataBundleUrl(BundleNames.Steps);
-        OrvunEngine.Object asset = PanelAccess.GetBundleLoader().GetMainAsset(bundle);
+        BundleLoader loader = PanelAccess.GetBundleLoader();
+        OrvunEngine.Object asset = loader.IsLoaded(bundle) ? loader.GetMainAsset(bundle) : null;
         if (asset == null)
             throw new NullReferenceException("CharacterCreateScreen: the name list of " + bundle + " is not loaded");
         TextAsset table = asset as TextAsset;

@@ -13,56 +13,17 @@ using OrvunGame.Tables;
 
 namespace OrvunGameTests
 {
-// The character creation screen over the game's tool-built name list, on a screen of the
-// objects its names find, against the real game server.
+// The character creation screen over the game's tool-built name list against the real game
+// server. Its tabs are checked in the player run, which has physics for their colliders.
 public class CharacterCreateRunTests
 {
-    static readonly string[] kNames = { "Ava", "Bela", "Cleo", "Dario", "Emil", "Fenna", "Gino", "Hana" };
-
-    static GameObject Tab(string name, string highlight, float alpha)
-    {
-        GameObject tab = new GameObject(name);
-        tab.AddComponent<BoxCollider>();
-        tab.AddComponent<UIStateTint>();
-        GameObject lit = new GameObject(highlight);
-        lit.transform.parent = tab.transform;
-        lit.AddComponent<UIAtlasImage>().color = new Color(1, 1, 1, alpha);
-        return tab;
-    }
-
-    // The screen's objects, the loader holding the name list, the screen itself started.
     static CharacterCreateScreen NewScreen(ServerRequests requests)
     {
-        WWW download = new WWW("file://" + GameTestPaths.GameStreamingAssets + "/Data/steps.data.orvun3d");
-        DateTime deadline = DateTime.Now.AddSeconds(20);
-        while (!download.isDone && DateTime.Now < deadline)
-            WebNatives.NextTurn();
-        Assert.IsTrue(download.error == null, "the name list's bundle read: " + download.error);
-        requests.GetComponent<BundleLoader>().AddLoaded(ContentUrls.DataBundleUrl(BundleNames.Steps), download);
-        GameObject screen = new GameObject("CharacterCreate");
-        foreach (string name in new[] { CharacterCreateScreen.RandomNameButton, CharacterCreateScreen.CreateButton })
-            new GameObject(name).transform.parent = screen.transform;
-        Tab(CharacterCreateScreen.FirstTabName, CharacterCreateScreen.FirstHighlightName, 0.58f).transform.parent = screen.transform;
-        Tab(CharacterCreateScreen.SecondTabName, CharacterCreateScreen.SecondHighlightName, 0f).transform.parent = screen.transform;
-        GameObject input = new GameObject(CharacterCreateScreen.NameInputName);
-        input.transform.parent = screen.transform;
-        input.AddComponent<UITextField>();
-        CharacterCreateScreen created = screen.AddComponent<CharacterCreateScreen>();
-        SceneNatives.RunFrame(0.02f, 0);
-        return created;
+        return CreationScreen.New(requests.GetComponent<BundleLoader>(), WebNatives.NextTurn);
     }
 
-    static void Press(string name)
-    {
-        GameObject button = GameObject.Find(name);
-        button.GetComponent<UIEventHooks>().clickHook(button);
-    }
-
-    static UITextField Input() { return GameObject.Find(CharacterCreateScreen.NameInputName).GetComponent<UITextField>(); }
-
-    static Color Lit(string name) { return GameObject.Find(name).GetComponent<UIAtlasImage>().color; }
-
-    static bool Usable(string tab) { return GameObject.Find(tab).GetComponent<Collider>().enabled; }
+    static void Press(string name) { CreationScreen.Press(name); }
+    static UITextField Input() { return CreationScreen.Input(); }
 
     static string Logged(Action action)
     {
@@ -77,7 +38,7 @@ public class CharacterCreateRunTests
         using (var server = new ServerRequestRunTests.GameServer(600))
         {
             CharacterCreateScreen screen = NewScreen(ServerRequestRunTests.NewRoot(server.address));
-            Assert.AreEqual(string.Join(",", kNames), string.Join(",", screen.randomNames.ToArray()));
+            Assert.AreEqual(string.Join(",", CreationScreen.Names), string.Join(",", screen.randomNames.ToArray()));
             OrvunEngine.Random.seed = 20240;
             var drawn = new HashSet<string>();
             for (int i = 0; i < 200; ++i)
@@ -85,8 +46,8 @@ public class CharacterCreateRunTests
                 Press(CharacterCreateScreen.RandomNameButton);
                 drawn.Add(Input().value);
             }
-            Assert.IsTrue(drawn.Contains(kNames[kNames.Length - 1]), "the last name is drawn");
-            Assert.AreEqual(kNames.Length, drawn.Count);
+            Assert.IsTrue(drawn.Contains(CreationScreen.Names[CreationScreen.Names.Length - 1]), "the last name is drawn");
+            Assert.AreEqual(CreationScreen.Names.Length, drawn.Count);
             // An empty list fails inside the handler: logged, the input keeps its text.
             screen.randomNames.Clear();
             string before = Input().value;
@@ -96,25 +57,30 @@ public class CharacterCreateRunTests
         }
     }
 
+    static Color Lit(string name) { return GameObject.Find(name).GetComponent<UIAtlasImage>().color; }
+
     [Test]
-    public void TheSecondTabThenTheFirstLeavesKindZeroAndTheFirstTabDisabled()
+    public void EachTabSetsItsKindAndLightsOnlyItsOwnHighlight()
     {
         using (var server = new ServerRequestRunTests.GameServer(600))
         {
             CharacterCreateScreen screen = NewScreen(ServerRequestRunTests.NewRoot(server.address));
             Assert.AreEqual(2, screen.tabs.Count);
-            string log = Logged(() => Press(CharacterCreateScreen.SecondTabName));
-            Assert.Contains("CharacterCreateScreen: kind 1", log);
-            Assert.AreEqual(1, screen.kind);
-            Assert.IsTrue(Usable(CharacterCreateScreen.FirstTabName) && !Usable(CharacterCreateScreen.SecondTabName), "the second tab is the pressed one");
-            Assert.AreEqual(new Color(1, 1, 1, 0.58f), Lit(CharacterCreateScreen.SecondHighlightName));
-            Assert.AreEqual(0f, Lit(CharacterCreateScreen.FirstHighlightName).a);
-            log = Logged(() => Press(CharacterCreateScreen.FirstTabName));
-            Assert.Contains("CharacterCreateScreen: kind 0", log);
-            Assert.AreEqual(0, screen.kind);
-            Assert.IsTrue(!Usable(CharacterCreateScreen.FirstTabName) && Usable(CharacterCreateScreen.SecondTabName), "the first tab is disabled");
-            Assert.AreEqual(new Color(1, 1, 1, 0.58f), Lit(CharacterCreateScreen.FirstHighlightName));
-            Assert.AreEqual(0f, Lit(CharacterCreateScreen.SecondHighlightName).a);
+            var lit = new Color(1, 1, 1, 0.58f);
+            var steps = new[] {
+                new { tab = CharacterCreateScreen.SecondTabName, kind = 1, litName = CharacterCreateScreen.SecondHighlightName,
+                      unlit = CharacterCreateScreen.FirstHighlightName },
+                new { tab = CharacterCreateScreen.FirstTabName, kind = 0, litName = CharacterCreateScreen.FirstHighlightName,
+                      unlit = CharacterCreateScreen.SecondHighlightName },
+            };
+            foreach (var step in steps)
+            {
+                string log = Logged(() => Press(step.tab));
+                Assert.Contains("CharacterCreateScreen: kind " + step.kind, log);
+                Assert.AreEqual(step.kind, screen.kind);
+                Assert.AreEqual(lit, Lit(step.litName));
+                Assert.AreEqual(0f, Lit(step.unlit).a);
+            }
             OrvunEngine.Object.DestroyImmediate(screen.gameObject);
         }
     }
@@ -128,6 +94,7 @@ public class CharacterCreateRunTests
             GameObject utility = new GameObject(PanelAccess.UtilityName);
             utility.transform.parent = requests.transform;
             GameUtil util = utility.AddComponent<GameUtil>();
+            ServerRequestRunTests.ShowIndicator();
             List<string> login = ServerRequestRunTests.Replies(done => requests.RequestLogin(Guid.NewGuid().ToString(), "", "", 1, done));
             LoginReply reply = JsonText.Read<LoginReply>(login[0]);
             Assert.AreEqual(0, reply.status);
@@ -153,7 +120,7 @@ public class CharacterCreateRunTests
                 // The server's own record of the character is what the dancer shows.
                 List<string> listed = ServerRequestRunTests.Replies(requests.Request03);
                 PlayerProfile profile = JsonText.Read<ProfileListReply>(listed[0]).profiles[0];
-                Assert.AreEqual(profile.playerId, GameUtil.userId);
+                Assert.AreEqual((long)profile.playerId, GameUtil.userId);
                 AvatarModel local = util.GetLocalAvatar();
                 Assert.AreEqual("Zora", local.displayName);
                 Assert.AreEqual(profile.name, local.displayName);

@@ -114,7 +114,7 @@ public class ServerRequestRunTests
 
     // The wait indicator's prefab comes with the toolkit's widgets: an object of its name stands
     // for a shown one, which a busy request then hides.
-    static void ShowIndicator()
+    internal static void ShowIndicator()
     {
         if (GameObject.Find(PopupUtil.WaitIndicatorName) == null)
             new GameObject(PopupUtil.WaitIndicatorName);
