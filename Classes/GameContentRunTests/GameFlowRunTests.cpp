@@ -286,8 +286,10 @@ TEST_F(GameFlowRunTest, AFreshGuestCreatesACharacterByTapsAndATypedNameAndReache
     ASSERT_FALSE(bundle.empty()) << ReadTextFile(m_Folder + "/content.txt");
     setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
     const std::string shot = m_Folder + "/creation.png";
+    const std::string tabsShot = m_Folder + "/tabs.png";
     const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--frames", "3000", "--scenario",
-                                         ORVUN_CREATE_SCENARIO, "--screenshot", "880:" + shot, bundle},
+                                         ORVUN_CREATE_SCENARIO, "--screenshot", "880:" + shot, "--screenshot",
+                                         "985:" + tabsShot, bundle},
                                         m_Folder + "/output.txt");
     unsetenv("ORVUN_GAME_SERVER_URL");
     m_Output = ReadTextFile(m_Folder + "/output.txt");
@@ -309,6 +311,10 @@ TEST_F(GameFlowRunTest, AFreshGuestCreatesACharacterByTapsAndATypedNameAndReache
     EXPECT_LT(first, created);
     EXPECT_LT(created, loading);
     EXPECT_LT(loading, room);
+    // The first tab, once pressed, takes no more touches: the scenario's second tap on it changes
+    // nothing.
+    EXPECT_EQ(std::string::npos, m_Output.find("CharacterCreateScreen: kind 0", first + 1)) << m_Output;
+    EXPECT_EQ(std::string::npos, m_Output.find("CharacterCreateScreen: kind 1", second + 1)) << m_Output;
     // The first tap of the create button, with the name still empty, sent nothing.
     server.Stop();
     const std::string serverLog = ReadTextFile(m_Folder + "/server.log");
@@ -316,8 +322,8 @@ TEST_F(GameFlowRunTest, AFreshGuestCreatesACharacterByTapsAndATypedNameAndReache
     for (size_t at = serverLog.find("/create-character"); at != std::string::npos; at = serverLog.find("/create-character", at + 1))
         ++creations;
     EXPECT_EQ(1u, creations) << serverLog;
-    // Scene 2 before the taps: the name field's white window, the first tab lit over its orange
-    // button, the second tab's blue button unlit.
+    // Scene 2 before the taps, beside the labels: the name field's white window, the first tab lit
+    // over its orange button, the second tab's blue button unlit.
     RgbaImage scene;
     ASSERT_TRUE(ReadPng(shot, scene)) << m_Output;
     const std::array<float, 4> window = CentreTexel("Window.png");
@@ -325,8 +331,17 @@ TEST_F(GameFlowRunTest, AFreshGuestCreatesACharacterByTapsAndATypedNameAndReache
     ExpectColour(UiPixel(scene, 130, 150), {0.95f * window[0], 0.95f * window[1], 0.95f * window[2]}, "the name field");
     const std::array<float, 3> firstBack = {0.9f * button[0], 0.5f * button[1], 0.1f * button[2]};
     const float lit = 0.58f * window[3];
-    ExpectColour(UiPixel(scene, -90, -30),
+    ExpectColour(UiPixel(scene, -145, -15),
                  {lit * window[0] + (1 - lit) * firstBack[0], lit * window[1] + (1 - lit) * firstBack[1],
                   lit * window[2] + (1 - lit) * firstBack[2]}, "the first tab");
-    ExpectColour(UiPixel(scene, 90, -30), {0.1f * button[0], 0.6f * button[1], 0.9f * button[2]}, "the second tab");
+    ExpectColour(UiPixel(scene, 35, -15), {0.1f * button[0], 0.6f * button[1], 0.9f * button[2]}, "the second tab");
+    // After the second tab and then the first: the first tab's button in the disabled grey under its
+    // highlight, the second one's blue again.
+    RgbaImage tabs;
+    ASSERT_TRUE(ReadPng(tabsShot, tabs)) << m_Output;
+    const std::array<float, 3> disabled = {0.5f * button[0], 0.5f * button[1], 0.5f * button[2]};
+    ExpectColour(UiPixel(tabs, -145, -15),
+                 {lit * window[0] + (1 - lit) * disabled[0], lit * window[1] + (1 - lit) * disabled[1],
+                  lit * window[2] + (1 - lit) * disabled[2]}, "the disabled first tab");
+    ExpectColour(UiPixel(tabs, 35, -15), {0.1f * button[0], 0.6f * button[1], 0.9f * button[2]}, "the second tab again");
 }
