@@ -36,6 +36,12 @@ public class SelectionScreen : MonoBehaviour
     public void OnSelect(int entryId) { selected.Add(entryId); }
 }
 
+public class ShopTryOn : MonoBehaviour
+{
+    public readonly List<int> tried = new List<int>();
+    public void TryOn(OrvunGame.Items.EquipItem item) { tried.Add(item.id); }
+}
+
 public class ChatNote
 {
     public string sender { get; set; }

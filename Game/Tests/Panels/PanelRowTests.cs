@@ -6,8 +6,10 @@ using OrvunEngine.Testing;
 using OrvunEngineTests;
 using OrvunGame.Access;
 using OrvunGame.Dancers;
+using OrvunGame.Items;
 using OrvunGame.Messages;
 using OrvunGame.Panels;
+using OrvunGame.Popups;
 using OrvunGame.Records;
 using OrvunGame.Settings;
 using OrvunGame.Tables;
@@ -95,6 +97,86 @@ public class PanelRowTests
         }
         Assert.Throws<IndexOutOfRangeException>(() => shop.SetCurrency(2));
         OrvunEngine.Object.DestroyImmediate(row);
+    }
+
+    static string Equip(int id, int kind, string label)
+    {
+        return "<Equip id='" + id + "' name='asset" + id + "' detail='' equip='' item='' number1='100' number3='2' kind='" +
+               kind + "' version='1' number2='0' label='" + label + "'/>";
+    }
+
+    // A shop row of an item, with the game's service root holding the equipment table.
+    static ShopItemRow NewShopRow(int itemId)
+    {
+        GameObject root = ServiceRoot.New();
+        EquipItemTable table = root.AddComponent<EquipItemTable>();
+        Assert.IsTrue(table.Load("equip.xml", () => "<Table>" + Equip(31, 4, "Red Cap") + Equip(32, ShopItemRow.BuyAtOnceKind, "Ten Plays") +
+                                                    "</Table>"), "the items are read");
+        ShopItemRow row = NewRow("shopitemrow").GetComponent<ShopItemRow>();
+        row.SetItemId(itemId);
+        return row;
+    }
+
+    [Test]
+    public void APressedShopItemIsTriedOnOrForABuyAtOnceKindOfferedForSale()
+    {
+        ShopTryOn shop = NewScreen<ShopTryOn>(ScreenLinks.ShopName);
+        ShopItemRow wearable = NewShopRow(31);
+        wearable.OnPress(wearable.gameObject, false);
+        Assert.AreEqual(0, shop.tried.Count);
+        wearable.OnPress(wearable.gameObject, true);
+        Assert.AreEqual("31", string.Join(",", shop.tried.ConvertAll(i => i.ToString()).ToArray()));
+        Assert.IsTrue(GameObject.Find(PopupUtil.ConfirmName) == null, "no question for an item to try on");
+        ShopItemRow sold = NewShopRow(32);
+        sold.OnPress(sold.gameObject, true);
+        Assert.AreEqual(1, shop.tried.Count);
+        GameObject confirm = GameObject.Find(PopupUtil.ConfirmName);
+        Assert.IsTrue(confirm != null, "the purchase is asked for");
+        Assert.AreEqual(LocalizedText.GetText(ShopItemRow.BuyQuestionText) + "Ten Plays",
+                        Label(confirm, PopupUtil.MessageLabelName));
+        Assert.Throws<NullReferenceException>(() => sold.OnPress(new GameObject("NotARow"), true));
+        OrvunEngine.Object.DestroyImmediate(confirm);
+        OrvunEngine.Object.DestroyImmediate(wearable.gameObject);
+        OrvunEngine.Object.DestroyImmediate(sold.gameObject);
+        OrvunEngine.Object.DestroyImmediate(shop.gameObject);
+    }
+
+    [Test]
+    public void ABoughtItemsReplySetsTheBalancesAndTheCounterItsKindNames()
+    {
+        GameUtil util = NewScreen<GameUtil>(PanelAccess.UtilityName);
+        long saved = GameUtil.userId;
+        GameUtil.userId = 78;
+        try
+        {
+            AvatarModel local = util.GetOrCreateDancer(78, false, "Me", 1);
+            ShopItemRow row = NewShopRow(32);
+            var cases = new[] {
+                new { kind = 1, status = 0, n3 = 500, n4 = 40, n12 = 0, n13 = 6 },
+                new { kind = 3, status = 0, n3 = 400, n4 = 30, n12 = 6, n13 = 0 },
+                new { kind = 2, status = 0, n3 = 300, n4 = 20, n12 = 0, n13 = 0 },
+                new { kind = 0, status = 0, n3 = 200, n4 = 10, n12 = 0, n13 = 0 },
+                new { kind = 1, status = 22, n3 = 7, n4 = 7, n12 = 7, n13 = 7 },
+            };
+            foreach (var c in cases)
+            {
+                local.number3 = local.number4 = local.number12 = local.number13 = 7;
+                if (c.status == 0)
+                    local.number12 = local.number13 = 0;
+                row.OnBought("{\"status\":" + c.status + ",\"int1\":" + c.n3 + ",\"int2\":" + c.n4 + ",\"int3\":6,\"int4\":" + c.kind + "}");
+                string what = "kind " + c.kind + ", status " + c.status;
+                Assert.AreEqual(c.n3, local.number3, what);
+                Assert.AreEqual(c.n4, local.number4, what);
+                Assert.AreEqual(c.n12, local.number12, what);
+                Assert.AreEqual(c.n13, local.number13, what);
+            }
+            OrvunEngine.Object.DestroyImmediate(row.gameObject);
+        }
+        finally
+        {
+            GameUtil.userId = saved;
+            OrvunEngine.Object.DestroyImmediate(util.gameObject);
+        }
     }
 
     [Test]
