@@ -443,6 +443,31 @@ public class PanelRowTests
     }
 
     [Test]
+    public void ALockedRoomAsksForItsPasswordInTheRoomScreensDialogWhichCancelCloses()
+    {
+        GameObject row = NewRow("roomrow");
+        RoomRow room = row.GetComponent<RoomRow>();
+        room.lockState = 1;
+        room.OnPress(row, true);
+        Assert.IsTrue(GameObject.Find(RoomRow.PasswordDialogName) == null, "no room screen: no dialog");
+        GameObject screen = new GameObject(RoomRow.RoomScreenName);
+        room.OnPress(row, false);
+        Assert.IsTrue(GameObject.Find(RoomRow.PasswordDialogName) == null, "the release asks nothing");
+        room.OnPress(row, true);
+        GameObject dialog = GameObject.Find(RoomRow.PasswordDialogName);
+        Assert.IsTrue(dialog != null && dialog.transform.parent == screen.transform, "the dialog is under the room screen");
+        GameObject input = GameObject.Find(RoomRow.PasswordInputName);
+        Assert.IsTrue(input != null && input.GetComponent<UITextField>() != null, "the dialog has its field");
+        GameObject cancel = GameObject.Find(RoomRow.PasswordCancelName);
+        Assert.IsTrue(GameObject.Find(RoomRow.PasswordConfirmName).GetComponent<UIEventHooks>().clickHook != null, "confirm is bound");
+        cancel.GetComponent<UIEventHooks>().clickHook(cancel);
+        Frame();
+        Assert.IsTrue(GameObject.Find(RoomRow.PasswordDialogName) == null, "cancel closes the dialog");
+        OrvunEngine.Object.DestroyImmediate(row);
+        OrvunEngine.Object.DestroyImmediate(screen);
+    }
+
+    [Test]
     public void RoomPasswordsTravelAsTheBase64OfTheirDigest()
     {
         var cases = new[] {

@@ -155,5 +155,70 @@ public class PanelRequestRunTests
             }
         }
     }
+
+    // A room of hall 1 made by another player: its id.
+    static int NewRoom(ServerRequests requests, string password)
+    {
+        long owner = ServerRequestRunTests.NewPlayer(requests, "owner31", "owner-pass-31", 0, "Olga");
+        string digest = RoomRow.PasswordDigest(password);
+        ServerRequestRunTests.ShowIndicator();
+        Assert.AreEqual(0, JsonText.Read<ServerReply>(ServerRequestRunTests.Replies(d => requests.CreateRoom(owner, 1, "Loft", digest, d))[0]).status);
+        ServerRequestRunTests.ShowIndicator();
+        EntryPageReply rooms = JsonText.Read<EntryPageReply>(ServerRequestRunTests.Replies(d => requests.GetRoomList(1, 1, d))[0]);
+        Assert.AreEqual(1, rooms.entries.Count);
+        return rooms.entries[0].int3;
+    }
+
+    static string Logged(Action action)
+    {
+        Natives.BeginLogCapture();
+        action();
+        return string.Join("\n", Natives.EndLogCapture());
+    }
+
+    [Test]
+    public void ARoomRowJoinsAnOpenRoomAndALockedOneWithThePasswordsDigestAndOnlyThenChangesScene()
+    {
+        using (var server = new ServerRequestRunTests.GameServer(600))
+        {
+            ServerRequests requests = ServerRequestRunTests.NewRoot(server.address);
+            int locked = NewRoom(requests, "open sesame");
+            long saved = GameUtil.userId;
+            try
+            {
+                GameUtil.userId = ServerRequestRunTests.NewPlayer(requests, "guest32", "guest-pass-32", 1, "Pia");
+                RoomRow row = NewRow<RoomRow>(RoomRow.TitleKey);
+                row.SetRoomId(1);
+                row.SetRoomValue(locked);
+                // Pressed as open, the locked room refuses the empty text and no scene is asked for.
+                ServerRequestRunTests.ShowIndicator();
+                string log = Logged(() => {
+                    row.OnPress(row.gameObject, true);
+                    WaitFor(server, "join-room");
+                });
+                Assert.Contains("access POST /join-room 200 24 ", server.Log);
+                Assert.IsTrue(log.IndexOf("level 9", StringComparison.Ordinal) < 0, "no scene change: " + log);
+                while (WebNatives.OldestAlert() != "none")
+                    WebNatives.TouchAlertButton(0);
+                // The dialog's field holds the password; its digest opens the room.
+                GameObject input = new GameObject(RoomRow.PasswordInputName);
+                input.AddComponent<UITextField>().value = "open sesame";
+                GameObject confirm = new GameObject(RoomRow.PasswordConfirmName);
+                ServerRequestRunTests.ShowIndicator();
+                log = Logged(() => {
+                    row.OnPasswordEntered(confirm);
+                    ServerRequestRunTests.RunUntil(() => server.Log.IndexOf("access POST /join-room 200 0 ", StringComparison.Ordinal) >= 0, 20);
+                    ServerRequestRunTests.RunUntil(() => false, 0.3);
+                });
+                Assert.Contains("access POST /join-room 200 0 ", server.Log);
+                Assert.Contains("there is no level 9", log);
+                Assert.IsTrue(server.Log.IndexOf("open sesame", StringComparison.Ordinal) < 0, "the password never reaches the server");
+            }
+            finally
+            {
+                GameUtil.userId = saved;
+            }
+        }
+    }
 }
 }
