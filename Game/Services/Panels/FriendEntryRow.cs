@@ -95,10 +95,11 @@ public class FriendEntryRow : PanelBase
         MessageBox.ShowConfirm(LocalizedText.GetText(DeleteQuestionText), OnDeleteConfirmed, true, false);
     }
 
+    // The server knows the friend by key; the registry by name.
     public void OnDeleteConfirmed(bool confirmed, object data)
     {
         if (confirmed)
-            PanelAccess.GetServerRequests().DeleteFriend(GameUtil.userId, GetName(), OnDeleted);
+            PanelAccess.GetServerRequests().DeleteFriend(GameUtil.userId, friendKey, OnDeleted);
     }
 
     public void OnDeleted(string replyText)

@@ -5,6 +5,7 @@ using OrvunEngine.Testing;
 using OrvunEngineTests;
 using OrvunGame.Access;
 using OrvunGame.Dancers;
+using OrvunGame.Friends;
 using OrvunGame.Panels;
 using OrvunGame.Records;
 using OrvunGame.Requests;
@@ -213,6 +214,72 @@ public class PanelRequestRunTests
                 Assert.Contains("access POST /join-room 200 0 ", server.Log);
                 Assert.Contains("there is no level 9", log);
                 Assert.IsTrue(server.Log.IndexOf("open sesame", StringComparison.Ordinal) < 0, "the password never reaches the server");
+            }
+            finally
+            {
+                GameUtil.userId = saved;
+            }
+        }
+    }
+
+    static void LogIn(ServerRequests requests, string account, string password)
+    {
+        ServerRequestRunTests.ShowIndicator();
+        LoginReply reply = JsonText.Read<LoginReply>(ServerRequestRunTests.Replies(d => requests.RequestLogin("", account, password, 0, d))[0]);
+        Assert.AreEqual(0, reply.status);
+        requests.sessionNumber = reply.sessionNumber;
+        requests.sessionText = reply.sessionText;
+    }
+
+    [Test]
+    public void AFriendRowDeletesTheFriendByKeyAfterTheConfirmAndInvitesOnlyWithALocalDancer()
+    {
+        using (var server = new ServerRequestRunTests.GameServer(600))
+        {
+            ServerRequests requests = ServerRequestRunTests.NewRoot(server.address);
+            GameUtil util = NewRegistry(requests.gameObject);
+            FriendRegistry registry = requests.gameObject.AddComponent<FriendRegistry>();
+            long bea = ServerRequestRunTests.NewPlayer(requests, "friend41", "bea-pass-41", 1, "Bea");
+            long aldo = ServerRequestRunTests.NewPlayer(requests, "friend42", "aldo-pass-42", 0, "Aldo");
+            Assert.AreEqual(0, JsonText.Read<ServerReply>(ServerRequestRunTests.Replies(d => requests.SendFriendRequest(aldo, "Bea", d))[0]).status);
+            LogIn(requests, "friend41", "bea-pass-41");
+            ServerRequestRunTests.ShowIndicator();
+            ServerRequestRunTests.Replies(d => requests.AnswerFriendRequest(bea, aldo.ToString(), 1, d));
+            LogIn(requests, "friend42", "aldo-pass-42");
+            registry.AddFriend(new FriendEntry { name = "Bea", key = bea.ToString() });
+            long saved = GameUtil.userId;
+            try
+            {
+                GameUtil.userId = aldo;
+                FriendEntryRow row = NewRow<FriendEntryRow>(FriendEntryRow.IconKey, FriendEntryRow.NameKey,
+                                                            FriendEntryRow.DeleteButton, FriendEntryRow.InviteButton);
+                row.SetName("Bea");
+                row.SetFriendKey(bea.ToString());
+                // Inviting needs the local dancer.
+                Press(Button(row, FriendEntryRow.InviteButton));
+                ServerRequestRunTests.RunUntil(() => false, 0.5);
+                Assert.IsTrue(server.Log.IndexOf("/invite-friend", StringComparison.Ordinal) < 0, "no invitation sent");
+                util.GetOrCreateDancer(aldo, false, "Aldo", 1);
+                Press(Button(row, FriendEntryRow.InviteButton));
+                WaitFor(server, "invite-friend");
+                Assert.Contains("access POST /invite-friend 200 0 ", server.Log);
+                Assert.Contains(LocalizedText.GetText(FriendEntryRow.InvitedText), WebNatives.OldestAlert());
+                WebNatives.TouchAlertButton(0);
+                // Refusing the question keeps the friend; agreeing deletes it on the server and here.
+                Press(Button(row, FriendEntryRow.DeleteButton));
+                Assert.Contains(LocalizedText.GetText(FriendEntryRow.DeleteQuestionText), WebNatives.OldestAlert());
+                WebNatives.TouchAlertButton(1);
+                ServerRequestRunTests.RunUntil(() => false, 0.5);
+                Assert.IsTrue(server.Log.IndexOf("/delete-friend", StringComparison.Ordinal) < 0, "kept on no");
+                Press(Button(row, FriendEntryRow.DeleteButton));
+                ServerRequestRunTests.ShowIndicator();
+                WebNatives.TouchAlertButton(0);
+                WaitFor(server, "delete-friend");
+                Assert.Contains("access POST /delete-friend 200 0 ", server.Log);
+                Assert.IsTrue(!registry.friends.ContainsKey("Bea"), "gone from the registry");
+                ServerRequestRunTests.ShowIndicator();
+                FriendListReply friends = JsonText.Read<FriendListReply>(ServerRequestRunTests.Replies(d => requests.RequestFriendList(aldo, d))[0]);
+                Assert.AreEqual(0, friends.entries.Count);
             }
             finally
             {
