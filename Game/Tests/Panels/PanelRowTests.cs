@@ -438,7 +438,10 @@ public class PanelRowTests
         // The invite button's state tint turns its collider off.
         friend.SetInviteEnabled(false);
         Assert.IsTrue(!PanelAccess.FindDescendant(row, FriendEntryRow.InviteButton).GetComponent<Collider>().enabled, "invite off");
+        // A row that is gone hears no more of the hub.
         OrvunEngine.Object.DestroyImmediate(row);
+        Assert.AreEqual("MessageHub: nobody observes the message " + FriendEntryRow.UnreadChangedMessage + ".",
+                        Logged(() => MessageHub.Instance.Post(store, FriendEntryRow.UnreadChangedMessage)));
         OrvunEngine.Object.DestroyImmediate(store.gameObject);
     }
 

@@ -57,6 +57,20 @@ public class CharacterCreateRunTests
         }
     }
 
+    [Test]
+    public void WithoutItsNameListTheScreenSaysWhichBundleItLacks()
+    {
+        using (var server = new ServerRequestRunTests.GameServer(600))
+        {
+            ServerRequestRunTests.NewRoot(server.address);
+            CharacterCreateScreen screen = null;
+            string log = Logged(() => screen = CreationScreen.Build());
+            Assert.Contains("CharacterCreateScreen: the name list of " + ContentUrls.DataBundleUrl(BundleNames.Steps) + " is not loaded", log);
+            Assert.AreEqual(0, screen.randomNames.Count);
+            OrvunEngine.Object.DestroyImmediate(screen.gameObject);
+        }
+    }
+
     static Color Lit(string name) { return GameObject.Find(name).GetComponent<UIAtlasImage>().color; }
 
     [Test]

@@ -33,6 +33,11 @@ static class CreationScreen
             step();
         Assert.IsTrue(download.isDone && download.error == null, "the name list's bundle read: " + download.error);
         loader.AddLoaded(ContentUrls.DataBundleUrl(BundleNames.Steps), download);
+        return Build();
+    }
+
+    public static CharacterCreateScreen Build()
+    {
         GameObject screen = new GameObject("CharacterCreate");
         foreach (string name in new[] { CharacterCreateScreen.RandomNameButton, CharacterCreateScreen.CreateButton })
             new GameObject(name).transform.parent = screen.transform;
