@@ -287,9 +287,11 @@ TEST_F(GameFlowRunTest, AFreshGuestCreatesACharacterByTapsAndATypedNameAndReache
     setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
     const std::string shot = m_Folder + "/creation.png";
     const std::string tabsShot = m_Folder + "/tabs.png";
-    const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--frames", "3000", "--scenario",
-                                         ORVUN_CREATE_SCENARIO, "--screenshot", "880:" + shot, "--screenshot",
-                                         "985:" + tabsShot, bundle},
+    // The scenario's taps come late: the guest's login is answered in real time under the virtual
+    // clock.
+    const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--frames", "5000", "--scenario",
+                                         ORVUN_CREATE_SCENARIO, "--screenshot", "2380:" + shot, "--screenshot",
+                                         "2485:" + tabsShot, bundle},
                                         m_Folder + "/output.txt");
     unsetenv("ORVUN_GAME_SERVER_URL");
     m_Output = ReadTextFile(m_Folder + "/output.txt");
