@@ -471,6 +471,22 @@ public class PanelRowTests
     }
 
     [Test]
+    public void TheFriendsIconClosesAnOpenChatAndWithoutAChatPrefabOpensNone()
+    {
+        GameObject row = NewRow("friendentryrow");
+        FriendEntryRow friend = row.GetComponent<FriendEntryRow>();
+        friend.unreadMark.SetActive(true);
+        GameObject open = new GameObject(FriendEntryRow.ChatScreenName);
+        GameObject icon = PanelAccess.FindDescendant(row, FriendEntryRow.IconKey);
+        icon.GetComponent<UIEventHooks>().clickHook(icon);
+        Frame();
+        Assert.IsTrue(open == null, "the open chat is closed");
+        Assert.IsTrue(GameObject.Find(FriendEntryRow.ChatScreenName) == null, "no chat without its prefab");
+        Assert.IsTrue(friend.unreadMark.activeSelf, "the mark stays when no chat opened");
+        OrvunEngine.Object.DestroyImmediate(row);
+    }
+
+    [Test]
     public void RoomPasswordsTravelAsTheBase64OfTheirDigest()
     {
         var cases = new[] {
