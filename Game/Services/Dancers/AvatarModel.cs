@@ -44,6 +44,8 @@ public class AvatarModel : MonoBehaviour
     public int number12 { get; set; }
     public int number13 { get; set; }
     public bool appearing { get; set; }
+    // Set for the made-up opponents of a robot match.
+    public bool robot { get; set; }
 
     // Keeps the component; the next build starts from nothing.
     public void Destroy()

@@ -5,6 +5,7 @@ using OrvunEngine.Testing;
 using OrvunEngineTests;
 using OrvunGame.Access;
 using OrvunGame.Dancers;
+using OrvunGame.Popups;
 
 namespace OrvunGameTests
 {
@@ -141,6 +142,60 @@ public class GameUtilTests
         Assert.IsTrue(hand.activeSelf, "switched on");
         OrvunEngine.Object.DestroyImmediate(root);
         OrvunEngine.Object.DestroyImmediate(util.gameObject);
+    }
+
+    [Test]
+    public void TheLobbyNamesFindNullWhereTheRegistryRaisesAndMapTheByteGender()
+    {
+        GameUtil util = NewRegistry();
+        long saved = GameUtil.userId;
+        try
+        {
+            GameUtil.currentUserId = 11;
+            Assert.AreEqual(11L, GameUtil.userId, "one id under both names");
+            Assert.IsTrue(util.GetLocalPlayer() == null && util.GetPlayer(12) == null, "absent: null");
+            Assert.IsTrue(!util.GetOrCreatePlayer(11, 0, "Zero", 1).gender, "0 is the false flag");
+            Assert.IsTrue(util.GetOrCreatePlayer(12, 1, "One", 1).gender, "1 is the true flag");
+            AvatarModel robot = util.CreateRobot(0, "Robo", 4);
+            Assert.IsTrue(robot.robot && robot.generated, "a made-up robot");
+            Assert.IsTrue(!util.GetLocalPlayer().robot, "players are no robots");
+            Assert.IsTrue(util.HasPlayer(0) && util.GetPlayer(0) == robot, "found by its index");
+            util.RemovePlayer(0);
+            Assert.IsTrue(!util.HasPlayer(0), "removed");
+            util.ClearOthers();
+            Assert.AreEqual(1, util.dancers.Count);
+            Assert.IsTrue(util.GetLocalPlayer() != null, "the local player stays");
+            util.ClearPlayers();
+            Assert.AreEqual(0, util.dancers.Count);
+            Assert.AreEqual(0L, GameUtil.currentUserId);
+        }
+        finally
+        {
+            GameUtil.userId = saved;
+            OrvunEngine.Object.DestroyImmediate(util.gameObject);
+        }
+    }
+
+    [Test]
+    public void ANoticeHandsItsUserDataBackAndATextlessCodeShowsNothing()
+    {
+        GameObject old = GameObject.Find(PopupUtil.AlertName);
+        if (old != null)
+            OrvunEngine.Object.DestroyImmediate(old);
+        GameUtil.ShowCodeNotice(1, 987654);
+        Assert.IsTrue(GameObject.Find(PopupUtil.AlertName) == null, "no notice");
+        AlertPopup popup = new GameObject(PopupUtil.AlertName).AddComponent<AlertPopup>();
+        object data = new object();
+        object returned = null;
+        GameUtil.ShowNotice(2, "Saved", data, (ok, user) => returned = user);
+        Assert.AreEqual("Saved", popup.message);
+        Assert.AreEqual(AlertCode.Result, popup.code);
+        popup.callback(true, popup.userData);
+        Assert.IsTrue(returned == data, "the callback gets the user data back");
+        GameUtil.ShowNotice(1, "Plain");
+        Assert.AreEqual("Plain", popup.message);
+        Assert.AreEqual(AlertCode.Notice, popup.code);
+        OrvunEngine.Object.DestroyImmediate(popup.gameObject);
     }
 }
 }
