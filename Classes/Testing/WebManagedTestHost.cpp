@@ -3,7 +3,8 @@
 // loopback HTTP server that also serves "/files/image.png" (4 x 2 pixels), "/files/image.gif" and
 // "/tone.wav" (half a second of 44.1 kHz mono, sent in ten pieces 150 ms apart), texts under
 // "/text/" in several charsets, "/cookies" (two Set-Cookie lines) and "/form" (answers "ok" to a
-// post), and the audio module over a silent kit whose mix follows the frames the tests run.
+// post), the audio module over a silent kit whose mix follows the frames the tests run, and the
+// animation and physics modules, whose clips and colliders the game's dancers take from bundles.
 // The tests turn the host's main queue themselves, where the player would between frames.
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "Kits/Host/Host.h"
 #include "Kits/Host/PngWriter.h"
 #include "Kits/Host/UrlConnection.h"
+#include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -42,6 +44,8 @@
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Network/NetworkClasses.h"
+#include "Runtime/Physics/PhysicsClasses.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
@@ -233,6 +237,8 @@ void AddBindings()
     ConnectMeshes();
     ConnectRendering();
     ConnectAudio();
+    ConnectAnimation();
+    ConnectPhysics();
     ConnectNetwork();
     ConnectShell();
     ConnectWebArchives();
@@ -298,6 +304,7 @@ void StartManagers()
     settings.clock = &AudioClock;
     AudioKit::SetOutputSettings(settings);
     SetGameManager(kAudioManagerSlot, CreateGameManagerFromCode(AudioManager::kClassID));
+    SetGameManager(kPhysicsManagerSlot, CreateGameManagerFromCode(PhysicsManager::kClassID));
     ServeBundle();
 }
 

@@ -34,9 +34,9 @@ namespace OrvunGameTests
 public class ServerRequestRunTests
 {
     const int kSessionSeconds = 2;
-    const int kLongSessionSeconds = 600;
+    internal const int kLongSessionSeconds = 600;
 
-    sealed class GameServer : IDisposable
+    internal sealed class GameServer : IDisposable
     {
         readonly Process process;
         readonly string folder;
@@ -147,7 +147,7 @@ public class ServerRequestRunTests
     }
 
     // A signed-up, logged-in account with one character: that character's player id.
-    static long NewPlayer(ServerRequests requests, string account, string password, int gender, string name)
+    internal static long NewPlayer(ServerRequests requests, string account, string password, int gender, string name)
     {
         SignUp(requests, account, password);
         List<string> created = Replies(done => requests.CreateCharacter(gender, name, done));

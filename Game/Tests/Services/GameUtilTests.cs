@@ -6,6 +6,7 @@ using OrvunEngineTests;
 using OrvunGame.Access;
 using OrvunGame.Dancers;
 using OrvunGame.Popups;
+using OrvunGame.Records;
 
 namespace OrvunGameTests
 {
@@ -34,6 +35,7 @@ public class GameUtilTests
         Assert.AreEqual((short)7, second.level);
         Assert.AreEqual(42L, second.userId);
         Assert.AreEqual("", second.note);
+        Assert.AreEqual("", second.profileText);
         Assert.IsTrue(!second.generated, "not made up");
         Assert.AreEqual("42", second.gameObject.name);
         Assert.IsTrue(second.transform.parent == util.transform, "a child of the registry");
@@ -154,8 +156,14 @@ public class GameUtilTests
             GameUtil.currentUserId = 11;
             Assert.AreEqual(11L, GameUtil.userId, "one id under both names");
             Assert.IsTrue(util.GetLocalPlayer() == null && util.GetPlayer(12) == null, "absent: null");
-            Assert.IsTrue(!util.GetOrCreatePlayer(11, 0, "Zero", 1).gender, "0 is the false flag");
-            Assert.IsTrue(util.GetOrCreatePlayer(12, 1, "One", 1).gender, "1 is the true flag");
+            AvatarModel zero = util.GetOrCreatePlayer(11, 0, "Zero", 1);
+            AvatarModel one = util.GetOrCreatePlayer(12, 1, "One", 1);
+            Assert.IsTrue(!zero.gender && one.gender, "0 is the false flag, 1 the true one");
+            byte zeroByte = zero.gender, oneByte = one.gender;
+            Assert.AreEqual((byte)0, zeroByte);
+            Assert.AreEqual((byte)1, oneByte);
+            one.gender = (byte)0;
+            Assert.IsTrue(!one.gender, "written as a byte, read as the flag");
             AvatarModel robot = util.CreateRobot(0, "Robo", 4);
             Assert.IsTrue(robot.robot && robot.generated, "a made-up robot");
             Assert.IsTrue(!util.GetLocalPlayer().robot, "players are no robots");
@@ -174,6 +182,38 @@ public class GameUtilTests
             GameUtil.userId = saved;
             OrvunEngine.Object.DestroyImmediate(util.gameObject);
         }
+    }
+
+    // Both pieces' screens write these values; each pair is one value.
+    [Test]
+    public void TheLobbyNamesOfTheProfileValuesAreTheSameValues()
+    {
+        GameUtil util = NewRegistry();
+        AvatarModel model = util.GetOrCreateDancer(9, false, "Values", 1);
+        var pairs = new[] {
+            new { name = "firstBalance", write = (Action<int>)(v => model.firstBalance = v), read = (Func<int>)(() => model.number3) },
+            new { name = "secondBalance", write = (Action<int>)(v => model.secondBalance = v), read = (Func<int>)(() => model.number4) },
+            new { name = "playCount", write = (Action<int>)(v => model.playCount = v), read = (Func<int>)(() => model.number5) },
+            new { name = "membership", write = (Action<int>)(v => model.membership = v), read = (Func<int>)(() => model.kind) },
+        };
+        int value = 100;
+        foreach (var pair in pairs)
+        {
+            pair.write(++value);
+            Assert.AreEqual(value, pair.read(), pair.name);
+        }
+        model.outfit = "1|2";
+        model.workingOutfit = "1|3";
+        model.effectBusy = true;
+        Assert.AreEqual("1|2", model.equipment);
+        Assert.AreEqual("1|3", model.worn);
+        Assert.IsTrue(model.appearing, "effectBusy is appearing");
+        model.ClearAppearing();
+        Assert.IsTrue(!model.effectBusy, "cleared");
+        model.ownedItems.Add(new PairEntry { int1 = 5, int2 = -1 });
+        Assert.IsTrue(model.OwnsItem(5) && !model.OwnsItem(6), "owned by id");
+        Assert.IsTrue(!AvatarModel.ListHasId(new List<PairEntry>(), 5), "an empty list has none");
+        OrvunEngine.Object.DestroyImmediate(util.gameObject);
     }
 
     [Test]
