@@ -237,6 +237,7 @@ TEST_F(ObjContentTest, SkinningComesInlineBesideTheFile)
     EXPECT_EQ(1, mesh->GetSkin()[3].boneIndex[0]);
     ASSERT_EQ(2u, mesh->GetBindposes().size());
     EXPECT_EQ(Vector3f(0, -1, 0), mesh->GetBindposes()[1].GetPosition());
+    UnloadAllObjects();
 
     struct Case
     {

@@ -34,9 +34,9 @@ namespace OrvunGameTests
 public class ServerRequestRunTests
 {
     const int kSessionSeconds = 2;
-    internal const int kLongSessionSeconds = 600;
+    const int kLongSessionSeconds = 600;
 
-    internal sealed class GameServer : IDisposable
+    sealed class GameServer : IDisposable
     {
         readonly Process process;
         readonly string folder;
@@ -147,7 +147,7 @@ public class ServerRequestRunTests
     }
 
     // A signed-up, logged-in account with one character: that character's player id.
-    internal static long NewPlayer(ServerRequests requests, string account, string password, int gender, string name)
+    static long NewPlayer(ServerRequests requests, string account, string password, int gender, string name)
     {
         SignUp(requests, account, password);
         List<string> created = Replies(done => requests.CreateCharacter(gender, name, done));
@@ -531,6 +531,35 @@ public class ServerRequestRunTests
                 Advance(30.4);
                 SettleOn(server, 2);
                 Assert.AreEqual("none", WebNatives.OldestAlert());
+            }
+            finally
+            {
+                GameUtil.userId = 0;
+                OrvunEngine.Object.DestroyImmediate(util.gameObject);
+            }
+        }
+    }
+
+    // Logged in before the registry starts: the first beat a second after its start, none after
+    // the lobby's logout.
+    [Test]
+    public void TheFirstHeartbeatGoesASecondAfterTheRegistryStartsAndNoneAfterClearPlayers()
+    {
+        using (GameServer server = new GameServer(kLongSessionSeconds))
+        {
+            ServerRequests requests = NewRoot(server.address);
+            GameUtil.userId = NewPlayer(requests, "beater2", "beating-pass-2", 1, "Ben");
+            GameUtil util = new GameObject(PanelAccess.UtilityName).AddComponent<GameUtil>();
+            try
+            {
+                Advance(0.9);
+                SettleOn(server, 0);
+                Advance(0.2);
+                SettleOn(server, 1);
+                util.ClearPlayers();
+                Assert.AreEqual(0L, GameUtil.currentUserId, "logged out");
+                Advance(30.2);
+                SettleOn(server, 1);
             }
             finally
             {
