@@ -8,11 +8,9 @@
 // The tests turn the host's main queue themselves, where the player would between frames.
 
 #include <algorithm>
-#include <chrono>
 #include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include <mono/metadata/appdomain.h>
 
@@ -21,7 +19,6 @@
 #include "Classes/OrvunAppController.h"
 #include "Classes/Plugins/ObjectBridge.h"
 #include "Classes/Plugins/OrvunUtils.h"
-#include "Classes/ScriptMessageQueue.h"
 #include "Classes/Testing/TestHostFolder.h"
 #include "Kits/Audio/AudioOutput.h"
 #include "Kits/Host/Host.h"
@@ -51,7 +48,6 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/PlayerConnection.h"
-#include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Rendering/RenderingClasses.h"
@@ -107,16 +103,7 @@ MonoString* WebNatives_OtherHostUrl(MonoString* path)
 {
     return StdStringToManaged(s_Server->OtherHostUrl(ConvertManagedString(path)));
 }
-// One turn of the main queue, after a millisecond for the network, and the script messages the
-// player loop would deliver.
-void WebNatives_NextTurn()
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    s_Host.GetMainQueue().RunPending();
-    DispatchScriptMessages();
-    GetPlayerLoopServices().updateWebArchiveStreams();
-    GetPreloadManager().UpdatePreloadingPerFrame();
-}
+void WebNatives_NextTurn() { RunTestHostTurn(s_Host); }
 // The last request the server received for the path: "<body>|<header value>"; "none" without one.
 MonoString* WebNatives_LastRequest(MonoString* path, MonoString* header)
 {

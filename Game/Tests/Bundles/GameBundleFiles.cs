@@ -1,8 +1,18 @@
 using System;
+using System.Runtime.CompilerServices;
 using OrvunEngine;
 using OrvunEngine.Testing;
 using OrvunEngineTests;
 using OrvunGame.Bundles;
+
+namespace OrvunEngineTests
+{
+// The host's main queue, turned where the player would between frames.
+public static partial class WebNatives
+{
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void NextTurn();
+}
+}
 
 namespace OrvunGameTests
 {
