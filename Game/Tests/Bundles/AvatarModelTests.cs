@@ -26,6 +26,9 @@ public class AvatarModelTests
         "<Equip id='40' name='cap-01_cap' detail='' equip='' item='Head' number1='0' number3='2' kind='5' version='1' number2='0' label=''/>" +
         "<Equip id='41' name='cap-01_cap' detail='' equip='' item='Head' number1='0' number3='2' kind='5' version='1' number2='0' label=''/>" +
         "<Equip id='50' name='top-m01_shirt' detail='' equip='12|30' item='' number1='0' number3='0' kind='9' version='1' number2='0' label=''/>" +
+        "<Equip id='60' name='top-f01_blouse' detail='' equip='' item='' number1='0' number3='2' kind='0' version='1' number2='0' label=''/>" +
+        "<Equip id='10001' name='top-m01_shirt' detail='' equip='' item='' number1='0' number3='0' kind='1' version='1' number2='0' label=''/>" +
+        "<Equip id='10002' name='legs-m01_trousers' detail='' equip='' item='' number1='0' number3='0' kind='2' version='1' number2='0' label=''/>" +
         "</Table>";
 
     const string kEffects = "<Table>" +
@@ -190,9 +193,10 @@ public class AvatarModelTests
         }
     }
 
-    // A set puts on its members, then itself in a slot of its own.
+    // A set puts on its members, then itself in a slot of its own; a whole-body item over a set
+    // first puts on the gender's plain outfit but for its legs.
     [Test]
-    public void ASetWearsItsMembersFirst()
+    public void ASetWearsItsMembersFirstAndAWholeBodyItemTakesItOff()
     {
         using (Stage stage = new Stage(false))
         {
@@ -200,6 +204,11 @@ public class AvatarModelTests
             Assert.IsTrue(dancer.Equip(50), "equipped");
             Assert.AreEqual("30|12|50", dancer.worn);
             Assert.IsTrue(dancer.FindPart("top") != null && dancer.FindPart("legs") != null, "both members are on");
+            Assert.IsTrue(dancer.Equip(60), "equipped");
+            Assert.AreEqual("10001|12|50|60", dancer.worn);
+            dancer.worn = "12";
+            Assert.IsTrue(dancer.Equip(60), "without a set");
+            Assert.AreEqual("12|60", dancer.worn, "no plain outfit without a set");
         }
     }
 
