@@ -271,6 +271,26 @@ public class AvatarModelTests
         }
     }
 
+    // The copy of a character without clips cannot play the appearance: the sequence fails at
+    // once and leaves nothing behind.
+    [Test]
+    public void AFailingSequenceRestoresEverything()
+    {
+        using (Stage stage = new Stage(false))
+        {
+            AvatarModel dancer = stage.Built(7, false, "12|30");
+            OrvunEngine.Object.DestroyImmediate(dancer.model.animation);
+            int before = OrvunEngine.Object.FindObjectsOfType(typeof(Transform)).Length;
+            string log = Logged(() => dancer.PlayAppearance());
+            Assert.Contains("NullReferenceException", log);
+            Frames(1);
+            Assert.IsTrue(!dancer.appearing, "not stuck appearing");
+            Assert.AreEqual(before, OrvunEngine.Object.FindObjectsOfType(typeof(Transform)).Length, "the copy is gone");
+            Assert.AreEqual(0, HiddenRenderers(dancer));
+            Assert.IsTrue(dancer.anchor == dancer.FindPart(DancerNames.EffectAnchor), "the anchor is the character's");
+        }
+    }
+
     [Test]
     public void TheFollowerKeepsTheAnchorsGroundPositionAtTheModelsHeight()
     {
