@@ -184,7 +184,31 @@ public class GameUtilTests
         }
     }
 
-    // Both pieces' screens write these values; each pair is one value.
+    // Before a build: placing does nothing, what needs the character raises.
+    [Test]
+    public void ADancerWithoutACharacterPlacesNothingAndRaisesWhereOneIsNeeded()
+    {
+        GameUtil util = NewRegistry();
+        AvatarModel model = util.GetOrCreateDancer(10, false, "Nobody", 1);
+        model.SetPosition(Vector3.one);
+        model.SetLocalScale(Vector3.one);
+        model.SetRotation(Vector3.one);
+        model.SetupCollider();
+        Assert.IsTrue(!model.HasModel() && model.model == null, "no character");
+        Assert.IsTrue(model.FindPart("Head") == null, "no parts");
+        var needing = new[] {
+            new { name = "SetVisible", call = (Action)(() => model.SetVisible(true)) },
+            new { name = "PlayIdle", call = (Action)(() => model.PlayIdle()) },
+            new { name = "PlayAnimation", call = (Action)(() => model.PlayAnimation("Basic")) },
+            new { name = "PlayAppearance", call = (Action)(() => model.PlayAppearance()) },
+        };
+        foreach (var c in needing)
+            Assert.Contains("10", Assert.Throws<NullReferenceException>(c.call).Message);
+        Assert.IsTrue(!model.appearing, "no sequence started");
+        OrvunEngine.Object.DestroyImmediate(util.gameObject);
+    }
+
+    // Both groups of screens write these values; each pair is one value.
     [Test]
     public void TheLobbyNamesOfTheProfileValuesAreTheSameValues()
     {
