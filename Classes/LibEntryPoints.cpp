@@ -167,6 +167,14 @@ std::string SandboxFolder(const std::string& folder)
 }
 }  // namespace
 
+void ConnectShellRequests()
+{
+    GetWWWServices().create = [](const char* url, const uint8_t* postData, int64_t postLength,
+                                 const WWWHeaders& headers, bool cached, int cacheVersion, uint32_t crc) {
+        return CreateIPhoneWWW(s_Host->GetUrlLoader(), url, postData, postLength, headers, cached, cacheVersion, crc);
+    };
+}
+
 void ConnectShell()
 {
     PlatformFolders& folders = GetPlatformFolders();
@@ -207,10 +215,7 @@ void ConnectShell()
     platform.motion = &s_Host->GetMotion();
     platform.location = &s_Host->GetLocation();
     platform.controllers = &s_Host->GetGameControllers();
-    GetWWWServices().create = [](const char* url, const uint8_t* postData, int64_t postLength,
-                                 const WWWHeaders& headers, bool cached, int cacheVersion, uint32_t crc) {
-        return CreateIPhoneWWW(s_Host->GetUrlLoader(), url, postData, postLength, headers, cached, cacheVersion, crc);
-    };
+    ConnectShellRequests();
     SetDisconnectNotice(&OrvunUtils::disConnect);
     ConnectDisplayServices();
     RegisterCrashReportBindings();

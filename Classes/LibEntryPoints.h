@@ -13,6 +13,9 @@ class Host;
 // manager, preferences, script messages and display link; the device services under the touch
 // table and sensors; the crash-report and older settings classes' internal calls.
 void ConnectShell();
+// Of those, the web requests alone, over the host's URL loader: a test host without the rest of the
+// shell downloads with them.
+void ConnectShellRequests();
 
 // The host of the run; set by the player before the application launches.
 void SetShellHost(Host* host);

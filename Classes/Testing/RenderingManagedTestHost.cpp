@@ -3,7 +3,8 @@
 // curves that tweens evaluate) bindings over the OpenGL ES 2.0 device on Mesa's headless context
 // (16 x 16 pixels, drawn flat), the platform's screen manager on a host of its own, and a shader
 // name map the tests register their shaders in. Player settings are installed, so that a test can
-// switch to linear lighting.
+// switch to linear lighting. The network module's WWW over the shell's web requests on the host
+// reads the game's tool-built bundles, the tests turning the host's main queue.
 
 #include <cmath>
 #include <cstring>
@@ -13,11 +14,13 @@
 #include <string>
 
 #include "Classes/EngineForwarders.h"
+#include "Classes/LibEntryPoints.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/Testing/TestHostFolder.h"
 #include "Kits/Host/Host.h"
 #include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Core/Testing/TestPreferenceStore.h"
 #include "Runtime/Graphics/BuiltinShaderParams.h"
@@ -29,6 +32,8 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureReadPermission.h"
+#include "Runtime/Loading/PathNamePersistentManager.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Mono/ScriptingArrays.h"
@@ -36,6 +41,7 @@
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
+#include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/PlayerClasses.h"
@@ -466,7 +472,14 @@ float RenderingNatives_VertexLightRed(int index)
     return s_Device->GetBuiltinParamValues().GetVectorParam(kShaderVecLightColor0 + index).x;
 }
 
+void WebNatives_NextTurn() { RunTestHostTurn(s_Host); }
+
+// The player loop's skinning of the renderers the last culling found visible.
+void RenderingNatives_SkinMeshes() { CallService(GetPlayerLoopServices().skinMeshes); }
+
 const InternalCallEntry kHostNatives[] = {
+    {"OrvunEngineTests.WebNatives::NextTurn", BindingFunction(WebNatives_NextTurn)},
+    {"OrvunEngineTests.RenderingNatives::SkinMeshes", BindingFunction(RenderingNatives_SkinMeshes)},
     {"OrvunEngineTests.RenderingNatives::AnisoLimits", BindingFunction(RenderingNatives_AnisoLimits)},
     {"OrvunEngineTests.RenderingNatives::ForbidScreenRead", BindingFunction(RenderingNatives_ForbidScreenRead)},
     {"OrvunEngineTests.RenderingNatives::HalfUvMesh", BindingFunction(RenderingNatives_HalfUvMesh)},
@@ -544,6 +557,9 @@ void AddBindings()
     ConnectRendering();
     ConnectText();
     ConnectAnimation();
+    ConnectNetwork();
+    ConnectWebArchives();
+    ConnectShellRequests();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
     s_AnyObjectSetters[0].function = RegisteredFunction("OrvunEngine.Skybox::set_material");
     s_AnyObjectSetters[1].function = RegisteredFunction("OrvunEngine.Projector::set_material");
@@ -552,6 +568,9 @@ void AddBindings()
 
 void StartManagers()
 {
+    // The bundles' objects are stored ones, read through the persistent manager.
+    InitializeConversionTables();
+    ORVUN_NEW(kMemManager, PathNamePersistentManager, 2);
     SetGameManager(kPlayerSettingsSlot, CreateGameManagerFromCode(PlayerSettings::kClassID));
     StartTestHost(s_Host, s_Folder);
     s_Screen.reset(new TestScreenManager(s_Host.GetApplication()));
@@ -584,9 +603,11 @@ void StartManagers()
     CallService(GetEngineServices().initializeShaders);
 }
 
+// The loading thread stops before the runtime does.
 void StopManagers()
 {
     CallService(GetEngineServices().cleanupShaders);
+    DestroyPreloadManager();
 }
 }  // namespace
 
@@ -600,7 +621,9 @@ int main(int argc, char** argv)
     const TempFolder folder("rendering-managed");
     s_Folder = folder.Path();
     WriteTestHostFolder(folder, "com.orvun.renderingtests", 16, 16);
+    SetShellHost(&s_Host);
     const int status = RunManagedTests(argc, argv, host);
+    SetShellHost(nullptr);
     SetPreferenceStore(nullptr);
     CallService(GetEngineServices().destroyRenderTexturePool);
     SetCurrentGfxDevice(nullptr);

@@ -1,8 +1,14 @@
 #include "Classes/Testing/TestHostFolder.h"
 
+#include <chrono>
+#include <thread>
+
+#include "Classes/ScriptMessageQueue.h"
 #include "Kits/Host/Host.h"
 #include "Kits/Host/HostOptions.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Player/PlayerLoopServices.h"
 #include "Testing/TempFolder.h"
 
 void WriteTestHostFolder(const TempFolder& folder, const std::string& bundleIdentifier, int screenWidth,
@@ -23,4 +29,13 @@ void StartTestHost(Host& host, const std::string& folder)
     std::string error;
     if (!host.Start(options, error))
         ErrorString("The test host could not start: " + error);
+}
+
+void RunTestHostTurn(Host& host)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    host.GetMainQueue().RunPending();
+    DispatchScriptMessages();
+    GetPlayerLoopServices().updateWebArchiveStreams();
+    GetPreloadManager().UpdatePreloadingPerFrame();
 }

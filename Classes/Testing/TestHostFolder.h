@@ -12,3 +12,7 @@ void WriteTestHostFolder(const TempFolder& folder, const std::string& bundleIden
                          int screenHeight);
 // Logs what failed.
 void StartTestHost(Host& host, const std::string& folder);
+// One turn of the host's main queue, after a millisecond for the network, and what the player loop
+// does with what came in: the script messages, the downloading web archives and the loading
+// thread's finished work. The tests turn it where the player would between frames.
+void RunTestHostTurn(Host& host);

@@ -3,15 +3,14 @@
 // loopback HTTP server that also serves "/files/image.png" (4 x 2 pixels), "/files/image.gif" and
 // "/tone.wav" (half a second of 44.1 kHz mono, sent in ten pieces 150 ms apart), texts under
 // "/text/" in several charsets, "/cookies" (two Set-Cookie lines) and "/form" (answers "ok" to a
-// post), and the audio module over a silent kit whose mix follows the frames the tests run.
+// post), the audio module over a silent kit whose mix follows the frames the tests run, and the
+// animation and physics modules, whose clips and colliders the game's dancers take from bundles.
 // The tests turn the host's main queue themselves, where the player would between frames.
 
 #include <algorithm>
-#include <chrono>
 #include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include <mono/metadata/appdomain.h>
 
@@ -20,12 +19,12 @@
 #include "Classes/OrvunAppController.h"
 #include "Classes/Plugins/ObjectBridge.h"
 #include "Classes/Plugins/OrvunUtils.h"
-#include "Classes/ScriptMessageQueue.h"
 #include "Classes/Testing/TestHostFolder.h"
 #include "Kits/Audio/AudioOutput.h"
 #include "Kits/Host/Host.h"
 #include "Kits/Host/PngWriter.h"
 #include "Kits/Host/UrlConnection.h"
+#include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -42,12 +41,13 @@
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Network/NetworkClasses.h"
+#include "Runtime/Physics/PhysicsClasses.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/PlayerConnection.h"
-#include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Rendering/RenderingClasses.h"
@@ -103,16 +103,7 @@ MonoString* WebNatives_OtherHostUrl(MonoString* path)
 {
     return StdStringToManaged(s_Server->OtherHostUrl(ConvertManagedString(path)));
 }
-// One turn of the main queue, after a millisecond for the network, and the script messages the
-// player loop would deliver.
-void WebNatives_NextTurn()
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    s_Host.GetMainQueue().RunPending();
-    DispatchScriptMessages();
-    GetPlayerLoopServices().updateWebArchiveStreams();
-    GetPreloadManager().UpdatePreloadingPerFrame();
-}
+void WebNatives_NextTurn() { RunTestHostTurn(s_Host); }
 // The last request the server received for the path: "<body>|<header value>"; "none" without one.
 MonoString* WebNatives_LastRequest(MonoString* path, MonoString* header)
 {
@@ -233,6 +224,8 @@ void AddBindings()
     ConnectMeshes();
     ConnectRendering();
     ConnectAudio();
+    ConnectAnimation();
+    ConnectPhysics();
     ConnectNetwork();
     ConnectShell();
     ConnectWebArchives();
@@ -298,6 +291,7 @@ void StartManagers()
     settings.clock = &AudioClock;
     AudioKit::SetOutputSettings(settings);
     SetGameManager(kAudioManagerSlot, CreateGameManagerFromCode(AudioManager::kClassID));
+    SetGameManager(kPhysicsManagerSlot, CreateGameManagerFromCode(PhysicsManager::kClassID));
     ServeBundle();
 }
 

@@ -443,6 +443,14 @@ json ContentBuilder::TakeMeshSource(json& fields, const std::string& path, bool&
     const std::string at = path + ".obj";
     if (!obj.is_string())
         FailAt(at, "must be the path of a Wavefront OBJ file");
+    // An OBJ file has no skinning: that comes inline beside it, counted against the file's vertices.
+    json skinning = json::object();
+    for (const char* key : {"boneWeights", "bindposes", "blendShapes"})
+        if (geometry.contains(key))
+        {
+            skinning[key] = geometry[key];
+            geometry.erase(key);
+        }
     if (!geometry.empty())
         FailAt(at, "a mesh takes its geometry from an OBJ file or from inline arrays, not both");
     const std::string name = obj.get<std::string>();
@@ -453,6 +461,7 @@ json ContentBuilder::TakeMeshSource(json& fields, const std::string& path, bool&
     if (!ReadObjGeometry(text, geometry, line, reason))
         FailAt(at, name + (line ? ":" + std::to_string(line) : std::string()) + ": " + reason);
     recalculateNormals = !geometry.contains("normals");
+    geometry.update(skinning);
     return geometry;
 }
 

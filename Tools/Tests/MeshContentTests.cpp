@@ -154,12 +154,14 @@ class ObjContentTest : public ContentTest
 {
 protected:
     // Builds one mesh asset from an OBJ file of that text; null after reporting.
-    Mesh* BuildObj(const std::string& text)
+    // Further fields go beside "obj".
+    Mesh* BuildObj(const std::string& text, const json& extraFields = json::object())
     {
         std::ofstream(m_Folder / "model.obj", std::ios::binary) << text;
         json description = MinimalDescription();
         description["levels"][0]["assets"] = json::parse(R"([
             {"class": "Mesh", "pathID": 2, "fields": {"m_Name": "Model", "obj": "model.obj"}}])");
+        description["levels"][0]["assets"][0]["fields"].update(extraFields);
         if (!Build(description))
             return nullptr;
         UnloadAllObjects();
@@ -219,6 +221,43 @@ TEST_F(ObjContentTest, EachMaterialIsASubMeshInFirstUseOrder)
     std::vector<Vector2f> uv(mesh->GetVertexCount());
     mesh->GetUv(0, uv.data());
     EXPECT_EQ(1.0f, uv[2].y);
+}
+
+// The file gives the geometry, the description the skinning, which counts the file's vertices.
+TEST_F(ObjContentTest, SkinningComesInlineBesideTheFile)
+{
+    const char* strip = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 3\nf 2 4 3\n";
+    LogCapture log;
+    Mesh* mesh = BuildObj(strip, json::parse(R"({
+        "boneWeights": [[1, 0, 0, 0, 0, 0, 0, 0], [1, 0, 0, 0, 0, 0, 0, 0], [1, 0, 0, 0, 1, 0, 0, 0], [1, 0, 0, 0, 1, 0, 0, 0]],
+        "bindposes": [[1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1], [1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 1, 0, 0, 0, 0, 1]]})"));
+    ASSERT_NE(nullptr, mesh) << log.AllText();
+    ASSERT_EQ(4u, mesh->GetSkin().size());
+    EXPECT_EQ(0, mesh->GetSkin()[1].boneIndex[0]);
+    EXPECT_EQ(1, mesh->GetSkin()[3].boneIndex[0]);
+    ASSERT_EQ(2u, mesh->GetBindposes().size());
+    EXPECT_EQ(Vector3f(0, -1, 0), mesh->GetBindposes()[1].GetPosition());
+    UnloadAllObjects();
+
+    struct Case
+    {
+        const char* name;
+        const char* fields;
+        const char* message;
+    } cases[] = {
+        {"weights of another count", R"({"boneWeights": [[1, 0, 0, 0, 0, 0, 0, 0]]})",
+         "Invalid content description at levels[0].assets[0].fields.boneWeights: has 1 entries for 4 vertices"},
+        {"positions beside the file", R"({"vertices": [[0, 0, 0]]})",
+         "Invalid content description at levels[0].assets[0].fields.obj: a mesh takes its geometry from an OBJ file "
+         "or from inline arrays, not both"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture failed;
+        EXPECT_EQ(nullptr, BuildObj(strip, json::parse(c.fields)));
+        EXPECT_EQ(std::vector<std::string>{c.message}, failed.Messages());
+    }
 }
 
 TEST_F(ObjContentTest, BadFilesNameTheirLineAndLeaveTheDataAlone)

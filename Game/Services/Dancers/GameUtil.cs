@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using OrvunEngine;
 using OrvunGame.Access;
+using OrvunGame.Popups;
 using OrvunGame.Records;
 using OrvunGame.Requests;
 
@@ -99,6 +100,45 @@ public class GameUtil : MonoBehaviour
     public bool HasDancer(long id) { return dancers.ContainsKey(id); }
     public AvatarModel GetLocalAvatar() { return GetDancer(userId); }
     public bool IsLocalUser(long id) { return id == userId; }
+
+    // The same registry under the names the lobby screens use; their lookups give null, not an error.
+    public static long currentUserId { get { return userId; } set { userId = value; } }
+    public AvatarModel GetLocalPlayer() { return GetPlayer(userId); }
+
+    public AvatarModel GetPlayer(long id)
+    {
+        GameObject dancer;
+        return dancers.TryGetValue(id, out dancer) && dancer != null ? dancer.GetComponent<AvatarModel>() : null;
+    }
+
+    public bool HasPlayer(long id) { return HasDancer(id); }
+    public void RemovePlayer(long id) { RemoveDancer(id); }
+    public void ClearPlayers() { DestroyAllDancers(); }
+    public void ClearOthers() { ClearDancers(false); }
+
+    // Gender 0 is the false flag, 1 the true one.
+    public AvatarModel GetOrCreatePlayer(long id, byte gender, string name, short level)
+    {
+        return GetOrCreateDancer(id, gender != 0, name, level);
+    }
+
+    public AvatarModel CreateRobot(long index, string name, short level)
+    {
+        AvatarModel robot = CreateDancer(index, name, level);
+        robot.robot = true;
+        return robot;
+    }
+
+    // The notice popup; its kind is the alert code.
+    public static void ShowNotice(int kind, string text) { PopupUtil.ShowAlert((AlertCode)kind, text); }
+
+    public static void ShowNotice(int kind, string text, object userData, AlertCallback callback)
+    {
+        PopupUtil.ShowAlert((AlertCode)kind, text, userData, callback);
+    }
+
+    // Nothing when the id has no text.
+    public static void ShowCodeNotice(int kind, int textId) { PopupUtil.ShowAlertText((AlertCode)kind, textId); }
 
     void Start() { StartHeartbeat(); }
 

@@ -155,7 +155,7 @@ public class EffectSpawner : MonoBehaviour
         return duration > 0 ? new WaitForSeconds(duration) : null;
     }
 
-    static GameObject Instantiate(EffectItem item)
+    internal static GameObject Instantiate(EffectItem item)
     {
         OrvunEngine.Object prefab = PanelAccess.GetBundleLoader().GetMainAsset(ContentUrls.EffectBundleUrl(item.assetName));
         if (prefab == null)
@@ -166,7 +166,7 @@ public class EffectSpawner : MonoBehaviour
         return instance;
     }
 
-    static void Place(GameObject instance, Transform parent, int id)
+    internal static void Place(GameObject instance, Transform parent, int id)
     {
         instance.name = id.ToString();
         instance.transform.parent = parent;

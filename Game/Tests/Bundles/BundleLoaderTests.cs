@@ -13,7 +13,6 @@ namespace OrvunEngineTests
 public static partial class WebNatives
 {
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static string Url(string path);
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void NextTurn();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int CountRequests(string path);
     // The last request for the path: "<body>|<the header's value>".
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static string LastRequest(string path, string header);

@@ -36,12 +36,7 @@ public class EffectSpawnerTests
             "<Effect id='3009' kind='2' approach='1' version='1' item='NoSuchPart' name='1009'/>" +
             "<Effect id='3012' kind='2' approach='1' version='1' item='' name='missing'/>" +
             "</Table>");
-        WWW download = new WWW("file://" + GameTestPaths.GameStreamingAssets + "/Effect/1009.effect.orvun3d");
-        DateTime deadline = DateTime.Now.AddSeconds(20);
-        while (!download.isDone && DateTime.Now < deadline)
-            WebNatives.NextTurn();
-        Assert.IsTrue(download.error == null, "the effect bundle read: " + download.error);
-        loader.AddLoaded(ContentUrls.EffectBundleUrl("1009"), download);
+        GameBundleFiles.Add(loader, "Effect/1009.effect.orvun3d", ContentUrls.EffectBundleUrl("1009"));
         EffectSpawner spawner = root.AddComponent<EffectSpawner>();
         SceneNatives.RunFrame(kFrame, 0);
         Assert.IsTrue(spawner.table == table, "the spawner took the table at start");

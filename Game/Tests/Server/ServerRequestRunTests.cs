@@ -539,5 +539,34 @@ public class ServerRequestRunTests
             }
         }
     }
+
+    // Logged in before the registry starts: the first beat a second after its start, none after
+    // the lobby's logout.
+    [Test]
+    public void TheFirstHeartbeatGoesASecondAfterTheRegistryStartsAndNoneAfterClearPlayers()
+    {
+        using (GameServer server = new GameServer(kLongSessionSeconds))
+        {
+            ServerRequests requests = NewRoot(server.address);
+            GameUtil.userId = NewPlayer(requests, "beater2", "beating-pass-2", 1, "Ben");
+            GameUtil util = new GameObject(PanelAccess.UtilityName).AddComponent<GameUtil>();
+            try
+            {
+                Advance(0.9);
+                SettleOn(server, 0);
+                Advance(0.2);
+                SettleOn(server, 1);
+                util.ClearPlayers();
+                Assert.AreEqual(0L, GameUtil.currentUserId, "logged out");
+                Advance(30.2);
+                SettleOn(server, 1);
+            }
+            finally
+            {
+                GameUtil.userId = 0;
+                OrvunEngine.Object.DestroyImmediate(util.gameObject);
+            }
+        }
+    }
 }
 }

@@ -12,6 +12,8 @@ public static class RenderingNatives
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RegisterShader(Shader shader, string name);
     // A dynamic font over DejaVu Sans at the size, with a texture of its own.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static Font DejaVuFont(int size);
+    // The player loop's skinning of the skinned renderers the last culling found visible.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void SkinMeshes();
 }
 }
 
