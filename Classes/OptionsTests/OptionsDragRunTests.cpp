@@ -75,7 +75,14 @@ std::string Show(const Rgb& c)
     return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
 }
 
-const Rgb kBackground{20, 26, 46};
+// The backdrop changes only down the screen: its colour in the row of a height in units, read at the
+// screen's left edge, where nothing else is drawn.
+Rgb BackdropAt(const RgbaImage& frame, float y)
+{
+    const json& root = Named(Options(), "Help Root");
+    const float perUnit = frame.height / ComponentFields(root, "manualHeight")["manualHeight"].get<float>();
+    return PixelAt(frame, 1, frame.height - 1 - int(frame.height * 0.5f + y * perUnit));
+}
 }  // namespace
 
 // Dragged 60 points (76 units) to the right, the window would pass the screen; the mover keeps it
@@ -92,7 +99,7 @@ TEST(OptionsRunTest, TheHelpWindowStopsAtTheScreensRightEdge)
     const Rgb tint = Bytes(ComponentFields(body, "tint")["tint"]);
     EXPECT_TRUE(Near(AtUnits(shot.frame, half - 2.0f, middle), tint, 3)) << Show(AtUnits(shot.frame, half - 2.0f, middle));
     EXPECT_TRUE(Near(AtUnits(shot.frame, half - width + 2.0f, middle), tint, 3)) << "its left edge moved with it";
-    EXPECT_TRUE(Near(AtUnits(shot.frame, half - width - 2.0f, middle), kBackground, 3))
+    EXPECT_TRUE(Near(AtUnits(shot.frame, half - width - 2.0f, middle), BackdropAt(shot.frame, middle), 3))
         << "left of it the background: " << Show(AtUnits(shot.frame, half - width - 2.0f, middle));
     const float startLeft = Field(window, "m_LocalPosition", 0, 0.0f) + Field(body, "m_LocalPosition", 0, 0.0f);
     EXPECT_GT(half - width, startLeft + 10.0f) << "it moved";
@@ -106,10 +113,10 @@ TEST(OptionsRunTest, TheHelpTipShowsOnThePressAndFadesAfterTheRelease)
     EXPECT_EQ(1u, Count(shown.output, "Sample: help shown")) << shown.output;
     // Inside the frame's top margin, left of the text, wherever the slide-in has it by now.
     const Rgb during = AtUnits(shown.frame, -20.0f, 327.0f);
-    EXPECT_FALSE(Near(during, kBackground, 4)) << "the tip shows: " << Show(during);
+    EXPECT_FALSE(Near(during, BackdropAt(shown.frame, 327.0f), 4)) << "the tip shows: " << Show(during);
     const Shot gone = RunTo(428);
     const Rgb after = AtUnits(gone.frame, -20.0f, 327.0f);
-    EXPECT_TRUE(Near(after, kBackground, 2)) << "faded out: " << Show(after);
+    EXPECT_TRUE(Near(after, BackdropAt(gone.frame, 327.0f), 2)) << "faded out: " << Show(after);
 }
 
 // The "Events" log shows the screen's logged lines, the newest at the bottom.
@@ -127,8 +134,8 @@ TEST(OptionsRunTest, TheEventsLogShowsTheLoggedLines)
     {
         const float y = top - size * line - size * 0.5f;
         const Rgb glyph = AtUnits(shot.frame, left + size * 0.3f, y);
-        EXPECT_FALSE(Near(glyph, kBackground, 10)) << "line " << line << " starts with a glyph: " << Show(glyph);
+        EXPECT_FALSE(Near(glyph, BackdropAt(shot.frame, y), 10)) << "line " << line << " starts with a glyph: " << Show(glyph);
     }
     const Rgb below = AtUnits(shot.frame, left + size * 0.3f, top - size * 3.5f);
-    EXPECT_TRUE(Near(below, kBackground, 3)) << "nothing below the newest line: " << Show(below);
+    EXPECT_TRUE(Near(below, BackdropAt(shot.frame, top - size * 3.5f), 3)) << "nothing below the newest line: " << Show(below);
 }

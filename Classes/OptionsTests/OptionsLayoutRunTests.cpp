@@ -15,54 +15,6 @@ namespace
 {
 using nlohmann::json;
 
-struct Profile
-{
-    const char* name;
-    int width, height;
-    // The device file's contents, empty for the default device.
-    std::string device;
-};
-
-const std::vector<Profile>& Profiles()
-{
-    static const std::vector<Profile> profiles = {
-        {"the default phone", 640, 1136, ""},
-        {"a tablet", 1536, 2048, R"({"screenWidth": 1536, "screenHeight": 2048})"},
-    };
-    return profiles;
-}
-
-std::vector<std::string> DeviceOptions(const Profile& profile)
-{
-    if (profile.device.empty())
-        return {};
-    const std::string path = MakeTemporaryFolder() + "/device.json";
-    std::ofstream(path) << profile.device;
-    return {"--device", path};
-}
-
-// The scenario's first tap, on the menu's "Options" button wherever that lies on the screen.
-std::string OpeningScenario(const json& description, const Profile& profile)
-{
-    const json& menu = LevelObjects(description, "Assets/Scenes/Menu.scene");
-    const Screen screen = ScreenFor(menu, profile.width, profile.height);
-    const json& button = Object(menu, "Options");
-    const float x = screen.PixelX(X(button)) / kPixelsPerPoint;
-    const float y = (screen.height - screen.PixelY(Y(button))) / kPixelsPerPoint;
-    std::vector<json> taps;
-    for (json event : Scenario())
-        if (event.contains("touch") && event["frame"].get<int>() < 80)
-        {
-            event["touch"]["x"] = x;
-            event["touch"]["y"] = y;
-            taps.push_back(event);
-        }
-    EXPECT_EQ(2u, taps.size()) << "the scenario taps Options first";
-    const std::string path = MakeTemporaryFolder() + "/open.jsonl";
-    WriteScenario(path, taps);
-    return path;
-}
-
 // A sprite of the level's extras atlas as its image file.
 RgbaImage SpriteImage(const json& description, const std::string& sprite)
 {

@@ -16,17 +16,6 @@ namespace
 {
 using nlohmann::json;
 
-// The frames of the scenario's taps on the two buttons, in order: each is the release's frame,
-// where the click is.
-std::vector<int> Releases()
-{
-    std::vector<int> releases;
-    for (const json& event : Scenario())
-        if (event.contains("touch") && event["touch"]["phase"] == "ended" && event["frame"].get<int>() > 250)
-            releases.push_back(event["frame"]);
-    return releases;
-}
-
 // Ease-out from the tween's progress; the trigger starts the tweens in the release frame and their
 // first step comes with the next frame's share of the clock, 1/30 s at the headless rate.
 float EaseOutAfter(int frames, float duration)
@@ -73,7 +62,8 @@ TEST(OptionsRunTest, CreditsSlideAndFadeInOnTheEaseOutCurveWithAClick)
     const json& slide = ComponentFields(credits, "from");
     const float duration = slide["duration"].get<float>();
     const float travel = slide["to"][0].get<float>() - slide["from"][0].get<float>();
-    const int tap = Releases().at(0);
+    const int tap = ReleaseOn(objects, "Credits Button");
+    ASSERT_GT(tap, 0) << "the scenario taps Credits";
     const int steps = int(std::lround(duration * 30.0f));
 
     const std::string folder = MakeTemporaryFolder();
@@ -84,11 +74,17 @@ TEST(OptionsRunTest, CreditsSlideAndFadeInOnTheEaseOutCurveWithAClick)
     const PlayerRunResult early = RunOptions(folder + "/early", ORVUN_OPTIONS_SCENARIO, tap + steps, std::vector<int>{});
     EXPECT_EQ(0u, Count(early.output, "Sample: credits shown")) << "not before 0.3 s: " << early.output;
 
-    // The table's area: around its rows, on the left half of the screen.
+    // The table's area: its rows, each a line of its cells' size between the padding, on the left
+    // half of the screen.
     const Screen screen = ScreenOf(objects, run.frame);
     const RgbaImage& shown = run.frames[2];
-    const int top = int(screen.height - screen.PixelY(Y(Object(objects, "Panel")) + Y(credits) + 20.0f));
-    const int bottom = int(screen.height - screen.PixelY(Y(Object(objects, "Panel")) + Y(credits) - 90.0f));
+    const json& table = ComponentFields(credits, "cellPadding");
+    const float padding = table["cellPadding"][1].get<float>();
+    const size_t rows = (credits["children"].size() + table["columns"].get<size_t>() - 1) / table["columns"].get<size_t>();
+    const float height = rows * (ScaleY(credits["children"][0]) + 2.0f * padding);
+    const float y = Y(Object(objects, "Panel")) + Y(credits);
+    const int top = int(screen.height - screen.PixelY(y + padding));
+    const int bottom = int(screen.height - screen.PixelY(y - height));
     int drawn = 0;
     for (int row = top; row < bottom; ++row)
         for (int x = 0; x < run.frame.width / 2; ++x)
@@ -141,9 +137,11 @@ TEST(OptionsRunTest, CreditsSlideAndFadeInOnTheEaseOutCurveWithAClick)
 // "Online" is switched off: a tap on it changes no pixel, plays nothing and logs nothing.
 TEST(OptionsRunTest, ATapOnTheSwitchedOffOnlineButtonDoesNothing)
 {
-    const std::vector<int> releases = Releases();
-    ASSERT_EQ(2u, releases.size()) << "the scenario taps Credits, then Online";
-    const int online = releases[1];
+    const json description = Description();
+    const json& objects = OptionsObjects(description);
+    const int credits = ReleaseOn(objects, "Credits Button"), online = ReleaseOn(objects, "Online Button");
+    ASSERT_GT(credits, 0) << "the scenario taps Credits";
+    ASSERT_GT(online, credits) << "the scenario taps Online after Credits";
     const std::string folder = MakeTemporaryFolder();
     const std::string wav = folder + "/sound.wav";
     const PlayerRunResult run = RunOptions(folder + "/home", ORVUN_OPTIONS_SCENARIO, online + 5,
@@ -151,8 +149,6 @@ TEST(OptionsRunTest, ATapOnTheSwitchedOffOnlineButtonDoesNothing)
     const RgbaImage& before = run.frames[0];
     const RgbaImage& after = run.frames[1];
     // The spinner and the turning cube move on their own: the button and its surroundings do not.
-    const json description = Description();
-    const json& objects = OptionsObjects(description);
     const Screen screen = ScreenOf(objects, before);
     const json& onlineButton = Object(objects, "Online Button");
     const float x0 = screen.PixelX(X(onlineButton) - 70.0f), x1 = screen.PixelX(X(onlineButton) + 70.0f);

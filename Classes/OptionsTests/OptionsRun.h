@@ -3,6 +3,7 @@
 // (Content/Sample/Sample.json), its scenario (Content/Sample/Scenarios/Options.jsonl) and variants
 // of it, and the screen's units worked out from the description and a screenshot.
 
+#include <cmath>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -136,4 +137,84 @@ inline Rgb At(const RgbaImage& frame, float x, float y)
 inline std::string Show(const Rgb& c)
 {
     return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
+}
+
+// The frame of the scenario's first release after a frame that lies on the named object of the
+// level (a box of its scale around its position, in units of a root like the "UI Root") on the
+// default phone's screen, or -1.
+inline int ReleaseOn(const nlohmann::json& objects, const std::string& name, int after = 0)
+{
+    const Screen screen = ScreenFor(objects, 640, 1136);
+    const nlohmann::json& object = Object(objects, name);
+    const float halfWidth = Field(object, "m_LocalScale", 0, 1.0f) * 0.5f, halfHeight = ScaleY(object) * 0.5f;
+    for (const nlohmann::json& event : Scenario())
+    {
+        if (!event.contains("touch") || event["touch"]["phase"] != "ended" || event["frame"].get<int>() <= after)
+            continue;
+        const float x = (event["touch"]["x"].get<float>() * kPixelsPerPoint - screen.width * 0.5f) / screen.pixelsPerUnit;
+        const float y = (screen.height * 0.5f - event["touch"]["y"].get<float>() * kPixelsPerPoint) / screen.pixelsPerUnit;
+        if (std::abs(x - X(object)) <= halfWidth && std::abs(y - Y(object)) <= halfHeight)
+            return event["frame"].get<int>();
+    }
+    return -1;
+}
+
+// The frame of the scenario's first release after a frame, or -1.
+inline int ReleaseAfter(int after)
+{
+    for (const nlohmann::json& event : Scenario())
+        if (event.contains("touch") && event["touch"]["phase"] == "ended" && event["frame"].get<int>() > after)
+            return event["frame"].get<int>();
+    return -1;
+}
+
+// A device profile of the runs: its screen in pixels, its model and that model's generation.
+struct Profile
+{
+    const char* name;
+    int width, height;
+    // The device file's contents, empty for the default device.
+    std::string device;
+    const char* model;
+    int generation;
+};
+
+inline const std::vector<Profile>& Profiles()
+{
+    static const std::vector<Profile> profiles = {
+        {"the default phone", 640, 1136, "", "iPhone5,2", 13},
+        {"a tablet", 1536, 2048, R"({"model": "iPad3,4", "screenWidth": 1536, "screenHeight": 2048})", "iPad3,4", 16},
+    };
+    return profiles;
+}
+
+inline std::vector<std::string> DeviceOptions(const Profile& profile)
+{
+    if (profile.device.empty())
+        return {};
+    const std::string path = MakeTemporaryFolder() + "/device.json";
+    std::ofstream(path) << profile.device;
+    return {"--device", path};
+}
+
+// The scenario's first tap, on the menu's "Options" button wherever that lies on the screen.
+inline std::string OpeningScenario(const nlohmann::json& description, const Profile& profile)
+{
+    const nlohmann::json& menu = LevelObjects(description, "Assets/Scenes/Menu.scene");
+    const Screen screen = ScreenFor(menu, profile.width, profile.height);
+    const nlohmann::json& button = Object(menu, "Options");
+    const float x = screen.PixelX(X(button)) / kPixelsPerPoint;
+    const float y = (screen.height - screen.PixelY(Y(button))) / kPixelsPerPoint;
+    std::vector<nlohmann::json> taps;
+    for (nlohmann::json event : Scenario())
+        if (event.contains("touch") && event["frame"].get<int>() < 80)
+        {
+            event["touch"]["x"] = x;
+            event["touch"]["y"] = y;
+            taps.push_back(event);
+        }
+    EXPECT_EQ(2u, taps.size()) << "the scenario taps Options first";
+    const std::string path = MakeTemporaryFolder() + "/open.jsonl";
+    WriteScenario(path, taps);
+    return path;
 }

@@ -107,6 +107,12 @@ struct Screen
         const float py = height * 0.5f + y * pixelsPerUnit;
         return PixelAt(frame, int(px), frame.height - 1 - int(py));
     }
+
+    // The backdrop changes only down the screen: its colour in the row, at the screen's left edge.
+    Rgb Backdrop(const RgbaImage& frame, float y) const
+    {
+        return PixelAt(frame, 1, frame.height - 1 - int(height * 0.5f + y * pixelsPerUnit));
+    }
 };
 
 std::string Show(const Rgb& c)
@@ -114,10 +120,11 @@ std::string Show(const Rgb& c)
     return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
 }
 
-// Every glyph of the text in the label's tint at its middle row, and the backdrop one advance after the
-// last: the shown text has exactly the text's length. The typeface's glyphs are solid blocks.
+// Every glyph of the text in the label's tint at its middle row, and what is under the label (the
+// widget given, else the backdrop) one advance after the last: the shown text has exactly the text's
+// length. The typeface's glyphs are solid blocks.
 void ExpectText(const PlayerResult& run, const Screen& screen, const json& objects, const std::vector<std::string>& path,
-                const std::string& text, const Rgb& backdrop)
+                const std::string& text, const Rgb* under)
 {
     float x = 0.0f, y = 0.0f;
     const json& label = At(objects, path, x, y);
@@ -140,7 +147,8 @@ void ExpectText(const PlayerResult& run, const Screen& screen, const json& objec
         EXPECT_TRUE(Near(c, tint, 3)) << what << " glyph " << k << ": " << Show(c);
     }
     const Rgb after = screen.Pixel(run.frame, x + text.size() * advance + advance * 0.5f, middle);
-    EXPECT_TRUE(Near(after, backdrop, 3)) << what << ": nothing after the text, but " << Show(after);
+    const Rgb expected = under ? *under : screen.Backdrop(run.frame, middle);
+    EXPECT_TRUE(Near(after, expected, 3)) << what << ": nothing after the text, but " << Show(after);
 }
 
 struct Expected
@@ -179,15 +187,14 @@ void ExpectGermanScreen(const PlayerResult& run, float volume)
     const json description = Description();
     const json& objects = LevelObjects(description);
     const Screen screen{run.frame.height / 720.0f, float(run.frame.width), float(run.frame.height)};
-    const Rgb backdrop = Bytes(ComponentFields(*FindObject(objects, "UI Camera"), "m_BackGroundColor")["m_BackGroundColor"]);
     const std::map<std::string, std::string> german = German();
     for (const Expected& label : Labels())
     {
         ASSERT_TRUE(german.count(label.key)) << label.key;
         float ux = 0.0f, uy = 0.0f;
         const Rgb under =
-            label.under.empty() ? backdrop : Bytes(ComponentFields(At(objects, label.under, ux, uy), "tint")["tint"]);
-        ExpectText(run, screen, objects, label.path, german.at(label.key), under);
+            label.under.empty() ? Rgb{} : Bytes(ComponentFields(At(objects, label.under, ux, uy), "tint")["tint"]);
+        ExpectText(run, screen, objects, label.path, german.at(label.key), label.under.empty() ? nullptr : &under);
     }
 
     for (const char* member : {"Easy", "Normal", "Hard"})
@@ -223,7 +230,7 @@ void ExpectGermanScreen(const PlayerResult& run, float volume)
 }  // namespace
 
 // The first run: the tap at 75 % announces 0.75 once (5 steps), "Hard" turns "Normal" off first, the
-// second tap on "Vibration" turns it on and vibrates once, and "Deutsch" relabels the screen.
+// second tap on "Vibration" turns it on and the host counts one vibration, and "Deutsch" relabels the screen.
 TEST(OptionsRunTest, ValueControlsAnnounceTheirChangesAndTheListRelabelsTheScreen)
 {
     const std::string home = MakeTemporaryFolder() + "/home";
@@ -237,6 +244,8 @@ TEST(OptionsRunTest, ValueControlsAnnounceTheirChangesAndTheListRelabelsTheScree
     EXPECT_LT(normalOff, hardOn) << "Normal announces its off before Hard its on";
     EXPECT_EQ(1u, Count(first.output, "Sample: vibration off")) << first.output;
     EXPECT_EQ(1u, Count(first.output, "Sample: vibration on")) << first.output;
+    EXPECT_EQ(1u, Count(first.output, "Vibrate: ")) << "the host counted one vibration: " << first.output;
+    EXPECT_LT(first.output.find("Sample: vibration on"), first.output.find("Vibrate: 1\n")) << first.output;
     EXPECT_EQ(1u, Count(first.output, "Sample: language Deutsch")) << first.output;
     ExpectGermanScreen(first, 0.75f);
 
@@ -254,5 +263,6 @@ TEST(OptionsRunTest, ValueControlsAnnounceTheirChangesAndTheListRelabelsTheScree
     const PlayerResult second = PlayOptions(home, path, loaded + 2, loaded);
     EXPECT_NE(std::string::npos, second.output.find("Sample: level 3 (Options) is loaded")) << second.output;
     EXPECT_EQ(0u, Count(second.output, "Sample: vibration")) << "no vibration at start";
+    EXPECT_EQ(0u, Count(second.output, "Vibrate: ")) << "the host counted none: " << second.output;
     ExpectGermanScreen(second, 0.75f);
 }

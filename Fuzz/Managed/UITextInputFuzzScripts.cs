@@ -8,9 +8,9 @@ namespace UITextInputFuzz
 // One input sets up a selected text field on a block-glyph label (limit, secure entry, single or
 // multiple lines, label width, a filter that refuses, replaces or passes characters, or one of the
 // input filter's rules) and then feeds it a run of keyboard texts and typed strings of the input's
-// characters. Nothing may throw and the value never grows past the limit; a broken rule is returned
-// as text for the native side to stop on. The features stand in for the coverage the fuzzer cannot
-// see inside managed code.
+// characters. Nothing may throw, the value never grows past the limit and a rule answers with the
+// character, its case partner or 0; a broken rule is returned as text for the native side to stop
+// on. The features stand in for the coverage the fuzzer cannot see inside managed code.
 public static class Harness
 {
     // Codes one byte reaches: letters and digits, a space, backspace, return, line feed, tab, other
@@ -24,12 +24,15 @@ public static class Harness
     static int s_FilterKind;
     static char s_FilterFrom;
     static char s_FilterTo;
+    static UIInputFilter s_Rules;
+    static string s_RuleFault;
 
     public static int[] Run(byte[] data)
     {
         s_Features.Clear();
         s_Data = data;
         s_Next = 0;
+        s_RuleFault = null;
         // A handheld platform: typed text reaches the field only through the calls made here.
         UIToolkitPlatform.platformCode = 8;
         if (s_Face == null)
@@ -93,9 +96,9 @@ public static class Harness
         if (s_FilterKind == 5)
         {
             // The toolkit's own rules, installed as its start installs them.
-            UIInputFilter rules = root.AddComponent<UIInputFilter>();
-            rules.rule = (UIInputFilter.Rule)(s_FilterTo % 7);
-            field.charFilter = rules.Filter;
+            s_Rules = root.AddComponent<UIInputFilter>();
+            s_Rules.rule = (UIInputFilter.Rule)(s_FilterTo % 7);
+            field.charFilter = CheckedRule;
         }
         else if (s_FilterKind != 0)
             field.charFilter = Filter;
@@ -119,6 +122,8 @@ public static class Harness
                 field.value = text;
             else
                 field.selected = !field.selected;
+            if (s_RuleFault != null)
+                return s_RuleFault;
             string value = field.value;
             if (value == null)
                 return "the value is none after step " + step;
@@ -132,6 +137,17 @@ public static class Harness
             Feature(6, (int)field.textBlock.pivot);
         }
         return null;
+    }
+
+    // A rule may keep a character, give its case partner or refuse it (0), nothing else.
+    static char CheckedRule(string current, char c)
+    {
+        char result = s_Rules.Filter(current, c);
+        if (result != c && result != '\0' && result != char.ToUpperInvariant(c) && result != char.ToLowerInvariant(c) &&
+            s_RuleFault == null)
+            s_RuleFault = "the rule " + s_Rules.rule + " turned '" + Show(c.ToString()) + "' after '" + Show(current) +
+                          "' into '" + Show(result.ToString()) + "'";
+        return result;
     }
 
     // Refuses every character, refuses one, replaces one with another (possibly a control code or

@@ -59,6 +59,13 @@ void Application::HandleLifecycleEvent(LifecycleEvent event)
     }
 }
 
+void Application::Vibrate()
+{
+    ++m_VibrationCount;
+    std::printf("Vibrate: %d\n", m_VibrationCount);
+    std::fflush(stdout);
+}
+
 void Application::OpenURL(const std::string& url)
 {
     m_OpenedURLs.push_back(url);

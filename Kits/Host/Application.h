@@ -51,8 +51,9 @@ public:
     bool IsIdleTimerDisabled() const { return m_IdleTimerDisabled; }
     void SetIdleTimerDisabled(bool disabled) { m_IdleTimerDisabled = disabled; }
 
-    // The vibration system sound: counted, nothing plays.
-    void Vibrate() { ++m_VibrationCount; }
+    // The vibration system sound: counted and printed with the count so far ("Vibrate: 1"); nothing
+    // plays.
+    void Vibrate();
     int GetVibrationCount() const { return m_VibrationCount; }
 
     // Open-URL requests are recorded and printed ("Open URL: <url>"); nothing is launched.

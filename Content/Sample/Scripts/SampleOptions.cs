@@ -113,4 +113,53 @@ public class CreditsReport : MonoBehaviour
         Debug.Log(tween.Direction == PlayDirection.Forward ? "Sample: credits shown" : "Sample: credits hidden");
     }
 }
+
+// Plays the sample's intro full screen on black; a touch ends it. From the click until three frames
+// after the game resumes, each engine frame and each pause is logged with the engine's frame count,
+// which stands still while the movie plays.
+public class MovieButton : MonoBehaviour
+{
+    public string movie = "Intro.mp4";
+    int framesToLog;
+
+    void Start()
+    {
+        UIEventHooks.Attach(gameObject).clickHook += Clicked;
+    }
+
+    void Clicked(GameObject button)
+    {
+        framesToLog = -1;
+        bool started = Zuvarova.PlayFullScreenMovie(movie, Color.black, FullScreenMovieControlMode.CancelOnInput,
+                                                    FullScreenMovieScalingMode.AspectFit);
+        Debug.Log("Sample: movie " + movie + " started " + started);
+    }
+
+    void Update()
+    {
+        if (framesToLog == 0)
+            return;
+        Debug.Log("Sample: frame " + Time.frameCount);
+        if (framesToLog > 0)
+            --framesToLog;
+    }
+
+    void OnApplicationPause(bool paused)
+    {
+        Debug.Log("Sample: paused " + paused + " at frame " + Time.frameCount);
+        if (!paused && framesToLog < 0)
+            framesToLog = 3;
+    }
+}
+
+// The version label names the device's model and generation.
+public class VersionLabel : MonoBehaviour
+{
+    void Start()
+    {
+        string version = iPhoneSettings.model + " " + (int)iPhone.generation;
+        GetComponent<UITextBlock>().text = version;
+        Debug.Log("Sample: version label '" + version + "'");
+    }
+}
 }

@@ -211,6 +211,33 @@ public class UIInputComponentTests
         Assert.AreEqual((int)'a', (int)filter.Filter("", 'a'), "a disabled filter accepts");
     }
 
+    // Whatever came before, a rule keeps the character, gives its case partner or refuses it.
+    [Test]
+    public void EveryRuleAnswersWithTheCharacterItsCasePartnerOrNothing()
+    {
+        UIInputFilter filter = new GameObject("Field").AddComponent<UIInputFilter>();
+        string[] before = { "", "a", "-", "1.5", "John O'", "John ", "\u4E00" };
+        string wrong = "";
+        int answered = 0;
+        for (int rule = 0; rule <= 7; ++rule)
+        {
+            filter.rule = (UIInputFilter.Rule)rule;
+            foreach (string text in before)
+                for (int code = 0; code <= char.MaxValue; ++code)
+                {
+                    char typed = (char)code;
+                    char result = filter.Filter(text, typed);
+                    answered += result == '\0' ? 0 : 1;
+                    if (result != typed && result != '\0' && result != char.ToUpperInvariant(typed) &&
+                        result != char.ToLowerInvariant(typed) && wrong.Length == 0)
+                        wrong = Describe(new FilterCase(filter.rule, text, typed, result)) + " gave U+" +
+                                ((int)result).ToString("X4");
+                }
+        }
+        Assert.AreEqual("", wrong, "the first answer that is none of the three");
+        Assert.IsTrue(answered > 0, "some characters pass");
+    }
+
     // Typed one character at a time, as a text field asks: each result is appended, a refusal not.
     static string TypeThrough(UIInputFilter filter, string typed)
     {

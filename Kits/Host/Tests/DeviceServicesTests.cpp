@@ -172,8 +172,10 @@ TEST(HostScreensTest, ExternalScreensComeAndGoWithTheirNotifications)
 TEST(ApplicationRecordsTest, VibrationAndOpenURLAreRecordedAndNothingIsLaunched)
 {
     Application application;
+    testing::internal::CaptureStdout();
     application.Vibrate();
     application.Vibrate();
+    EXPECT_EQ("Vibrate: 1\nVibrate: 2\n", testing::internal::GetCapturedStdout());
     EXPECT_EQ(2, application.GetVibrationCount());
     testing::internal::CaptureStdout();
     application.OpenURL("https://example.org/a?b=1");
