@@ -111,9 +111,7 @@ public static class ScreenLinks
     public static AvatarModel LocalAvatar()
     {
         GameUtil util = PanelAccess.FindGameUtil();
-        if (util == null || !util.HasDancer(GameUtil.userId))
-            return null;
-        return util.GetLocalAvatar();
+        return util == null ? null : util.GetLocalPlayer();
     }
 }
 }
