@@ -38,6 +38,8 @@
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Platform/PlatformConnection.h"
+#include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/PlayerConnection.h"
@@ -128,6 +130,9 @@ MonoObject* RenderingNatives_HalfUvMesh()
 
 // What a downloaded texture without read permission does to the screen.
 void RenderingNatives_ForbidScreenRead() { ForbidScreenRead(); }
+
+// The pointer the toolkit's tip reads, in the screen's pixels from the bottom left.
+void RenderingNatives_SetMousePosition(float x, float y) { GetInputManager().SetMousePosition(Vector2f(x, y)); }
 
 // The anisotropy limits the device was last given.
 void RenderingNatives_AnisoLimits(int* minimum, int* maximum) { Texture::GetUserAnisoLimits(*minimum, *maximum); }
@@ -473,6 +478,7 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::ReadPixel", BindingFunction(RenderingNatives_ReadPixel)},
     {"OrvunEngineTests.RenderingNatives::RegisteredNames", BindingFunction(RenderingNatives_RegisteredNames)},
     {"OrvunEngineTests.RenderingNatives::RegisterShader", BindingFunction(RenderingNatives_RegisterShader)},
+    {"OrvunEngineTests.RenderingNatives::SetMousePosition", BindingFunction(RenderingNatives_SetMousePosition)},
     {"OrvunEngineTests.RenderingNatives::GlobalKeywordMask", BindingFunction(RenderingNatives_GlobalKeywordMask)},
     {"OrvunEngineTests.RenderingNatives::CurrentPassShader", BindingFunction(RenderingNatives_CurrentPassShader)},
     {"OrvunEngineTests.RenderingNatives::MakeTexture", BindingFunction(RenderingNatives_MakeTexture)},
@@ -544,6 +550,7 @@ void AddBindings()
     ConnectRendering();
     ConnectText();
     ConnectAnimation();
+    ConnectPlatform();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
     s_AnyObjectSetters[0].function = RegisteredFunction("OrvunEngine.Skybox::set_material");
     s_AnyObjectSetters[1].function = RegisteredFunction("OrvunEngine.Projector::set_material");
@@ -553,6 +560,7 @@ void AddBindings()
 void StartManagers()
 {
     SetGameManager(kPlayerSettingsSlot, CreateGameManagerFromCode(PlayerSettings::kClassID));
+    SetGameManager(kInputManagerSlot, CreateGameManagerFromCode(InputManager::kClassID));
     StartTestHost(s_Host, s_Folder);
     s_Screen.reset(new TestScreenManager(s_Host.GetApplication()));
     s_Screen->SetScreenSize(GLES20TestContext::kDefaultSize, GLES20TestContext::kDefaultSize);

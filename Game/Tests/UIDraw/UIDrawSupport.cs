@@ -12,6 +12,8 @@ public static class RenderingNatives
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RegisterShader(Shader shader, string name);
     // A dynamic font over DejaVu Sans at the size, with a texture of its own.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static Font DejaVuFont(int size);
+    // The pointer Input.mousePosition gives, in the screen's pixels from the bottom left.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void SetMousePosition(float x, float y);
 }
 }
 
