@@ -15,6 +15,7 @@
 #include "Classes/EngineForwarders.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/Testing/TestHostFolder.h"
+#include "Classes/Testing/TimeTestNatives.h"
 #include "Kits/Host/Host.h"
 #include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -38,12 +39,15 @@
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Physics/PhysicsClasses.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Platform/PlatformConnection.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Rendering/Flare.h"
 #include "Runtime/Rendering/LODGroup.h"
@@ -550,17 +554,28 @@ void AddBindings()
     ConnectRendering();
     ConnectText();
     ConnectAnimation();
+    // The toolkit's widgets take input through colliders, and its tips read the pointer.
+    ConnectPhysics();
     ConnectPlatform();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
+    AddTimeTestNatives();
     s_AnyObjectSetters[0].function = RegisteredFunction("OrvunEngine.Skybox::set_material");
     s_AnyObjectSetters[1].function = RegisteredFunction("OrvunEngine.Projector::set_material");
     AddInternalCalls(s_AnyObjectSetters, std::size(s_AnyObjectSetters));
+}
+
+void AnnounceClasses()
+{
+    AnnouncePlayerClasses();
+    AnnouncePhysicsModule();
 }
 
 void StartManagers()
 {
     SetGameManager(kPlayerSettingsSlot, CreateGameManagerFromCode(PlayerSettings::kClassID));
     SetGameManager(kInputManagerSlot, CreateGameManagerFromCode(InputManager::kClassID));
+    SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));
+    SetGameManager(kPhysicsManagerSlot, CreateGameManagerFromCode(PhysicsManager::kClassID));
     StartTestHost(s_Host, s_Folder);
     s_Screen.reset(new TestScreenManager(s_Host.GetApplication()));
     s_Screen->SetScreenSize(GLES20TestContext::kDefaultSize, GLES20TestContext::kDefaultSize);
@@ -602,7 +617,7 @@ int main(int argc, char** argv)
 {
     ManagedTestHost host;
     host.addBindings = &AddBindings;
-    host.announceClasses = &AnnouncePlayerClasses;
+    host.announceClasses = &AnnounceClasses;
     host.startManagers = &StartManagers;
     host.stopManagers = &StopManagers;
     const TempFolder folder("rendering-managed");

@@ -53,10 +53,10 @@ public class UIDragLogPixelTests
         logObject.transform.parent = panel.transform;
         GameObject linesObject = new GameObject("Lines");
         linesObject.transform.parent = logObject.transform;
-        linesObject.transform.localPosition = new Vector3(2f, 62f, 0f);
-        linesObject.transform.localScale = new Vector3(10f, 10f, 1f);
         UITextBlock lines = linesObject.AddComponent<UITextBlock>();
         lines.pivot = UIPivot.TopLeft;
+        linesObject.transform.localPosition = new Vector3(2f, 62f, 0f);
+        linesObject.transform.localScale = new Vector3(10f, 10f, 1f);
         lines.typeface = face;
         lines.color = Color.white;
         UITextLog log = logObject.AddComponent<UITextLog>();
@@ -160,16 +160,18 @@ public class UIDragLogPixelTests
         GameObject frame = new GameObject("Frame");
         frame.transform.parent = root.transform;
         UIAtlasImage background = frame.AddComponent<UIAtlasImage>();
+        background.pivot = UIPivot.TopLeft;
+        frame.transform.localPosition = Vector3.zero;
         background.atlas = atlas;
         background.spriteLabel = "frame";
-        background.pivot = UIPivot.TopLeft;
         background.color = Color.red;
         GameObject text = new GameObject("Text");
         text.transform.parent = root.transform;
-        text.transform.localPosition = new Vector3(4f, -4f, 0f);
-        text.transform.localScale = new Vector3(10f, 10f, 1f);
         UITextBlock label = text.AddComponent<UITextBlock>();
         label.pivot = UIPivot.TopLeft;
+        // In front of the frame, as the drawing sorts the two materials' draw calls by distance.
+        text.transform.localPosition = new Vector3(4f, -4f, -1f);
+        text.transform.localScale = new Vector3(10f, 10f, 1f);
         label.typeface = face;
         label.color = Color.white;
         label.depth = 1;
@@ -187,11 +189,13 @@ public class UIDragLogPixelTests
         // Eighteen frames of a third of the rest bring the fade within a thousandth: fully shown.
         Color32[] picture = null;
         for (int i = 0; i < 20; ++i)
+        {
+            TimeNatives.StepGameTime();
             picture = UIPixelTests.Draw(camera);
+        }
         Assert.AreEqual(1f, tip.visibility, "faded in");
         int x0 = (int)Mathf.Ceil(left), x1 = (int)Mathf.Floor(left + width) - 1;
         int y0 = (int)Mathf.Ceil(top - height), y1 = (int)Mathf.Floor(top) - 1;
-        int cx = (x0 + x1) / 2;
         Expect(picture, x0, y0 + 1, Color.red, "the frame's left column");
         Expect(picture, x1, y0 + 1, Color.red, "its right column");
         Expect(picture, x0 + 1, y0, Color.red, "its bottom row");

@@ -21,12 +21,13 @@ public class UIValuePixelTests
     {
         GameObject go = new GameObject(name);
         go.transform.parent = parent.transform;
+        UIAtlasImage image = go.AddComponent<UIAtlasImage>();
+        // The pivot first: a new pivot moves the widget so that it stays where it was drawn.
+        image.pivot = pivot;
         go.transform.localPosition = position;
         go.transform.localScale = size;
-        UIAtlasImage image = go.AddComponent<UIAtlasImage>();
         image.atlas = atlas;
         image.spriteLabel = sprite;
-        image.pivot = pivot;
         image.depth = depth;
         return image;
     }
@@ -62,7 +63,7 @@ public class UIValuePixelTests
         var cases = new[] {
             new { amount = 0f, colour = Color.red },
             new { amount = 0.5f, colour = Yellow },
-            new { amount = 0.75f, colour = new Color(0.5f, 0.9607843f, 0.5078431f, 1f) },
+            new { amount = 0.75f, colour = new Color(0.5f, 0.9607843f, 0.007843138f, 1f) },
             new { amount = 1f, colour = Color.green },
         };
         foreach (var c in cases)
