@@ -102,16 +102,14 @@ TEST(OptionsRunTest, TheHelpWindowStopsAtTheScreensRightEdge)
 // on the press and is gone 18 frames after the release (each 30 Hz frame covers a third of the rest).
 TEST(OptionsRunTest, TheHelpTipShowsOnThePressAndFadesAfterTheRelease)
 {
-    // The screen there before the press at frame 400: the backdrop picture.
-    const Rgb backdrop = AtUnits(RunTo(398).frame, -20.0f, 327.0f);
     const Shot shown = RunTo(405);
     EXPECT_EQ(1u, Count(shown.output, "Sample: help shown")) << shown.output;
     // Inside the frame's top margin, left of the text, wherever the slide-in has it by now.
     const Rgb during = AtUnits(shown.frame, -20.0f, 327.0f);
-    EXPECT_FALSE(Near(during, backdrop, 4)) << "the tip shows: " << Show(during);
+    EXPECT_FALSE(Near(during, kBackground, 4)) << "the tip shows: " << Show(during);
     const Shot gone = RunTo(428);
     const Rgb after = AtUnits(gone.frame, -20.0f, 327.0f);
-    EXPECT_TRUE(Near(after, backdrop, 2)) << "faded out: " << Show(after) << ", before " << Show(backdrop);
+    EXPECT_TRUE(Near(after, kBackground, 2)) << "faded out: " << Show(after);
 }
 
 // The "Events" log shows the screen's logged lines, the newest at the bottom.
@@ -125,17 +123,12 @@ TEST(OptionsRunTest, TheEventsLogShowsTheLoggedLines)
     const float left = Field(Named(Options(), "Events"), "m_LocalPosition", 0, 0.0f);
     // Three lines of one size each: the name entry wrapped into two at the log's width, then
     // "Sample: help shown"; each probed inside its first glyph's block.
-    // Against the screen before the scenario's first touch at frame 75, when nothing is logged yet.
-    const Shot empty = RunTo(74);
     for (int line = 0; line < 3; ++line)
     {
         const float y = top - size * line - size * 0.5f;
         const Rgb glyph = AtUnits(shot.frame, left + size * 0.3f, y);
-        const Rgb before = AtUnits(empty.frame, left + size * 0.3f, y);
-        EXPECT_FALSE(Near(glyph, before, 10)) << "line " << line << " starts with a glyph: " << Show(glyph);
+        EXPECT_FALSE(Near(glyph, kBackground, 10)) << "line " << line << " starts with a glyph: " << Show(glyph);
     }
     const Rgb below = AtUnits(shot.frame, left + size * 0.3f, top - size * 3.5f);
-    const Rgb unlogged = AtUnits(empty.frame, left + size * 0.3f, top - size * 3.5f);
-    EXPECT_TRUE(Near(below, unlogged, 3)) << "nothing below the newest line: " << Show(below) << ", before "
-                                          << Show(unlogged);
+    EXPECT_TRUE(Near(below, kBackground, 3)) << "nothing below the newest line: " << Show(below);
 }

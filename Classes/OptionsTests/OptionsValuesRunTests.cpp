@@ -114,11 +114,10 @@ std::string Show(const Rgb& c)
     return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
 }
 
-// Every glyph of the text in the label's tint at its middle row, and one advance after the last no
-// glyph (the widget under the label when given, else not the tint over the backdrop picture): the shown
-// text has exactly the text's length. The typeface's glyphs are solid blocks.
+// Every glyph of the text in the label's tint at its middle row, and the backdrop one advance after the
+// last: the shown text has exactly the text's length. The typeface's glyphs are solid blocks.
 void ExpectText(const PlayerResult& run, const Screen& screen, const json& objects, const std::vector<std::string>& path,
-                const std::string& text, const Rgb* under)
+                const std::string& text, const Rgb& backdrop)
 {
     float x = 0.0f, y = 0.0f;
     const json& label = At(objects, path, x, y);
@@ -141,10 +140,7 @@ void ExpectText(const PlayerResult& run, const Screen& screen, const json& objec
         EXPECT_TRUE(Near(c, tint, 3)) << what << " glyph " << k << ": " << Show(c);
     }
     const Rgb after = screen.Pixel(run.frame, x + text.size() * advance + advance * 0.5f, middle);
-    if (under)
-        EXPECT_TRUE(Near(after, *under, 3)) << what << ": nothing after the text, but " << Show(after);
-    else
-        EXPECT_FALSE(Near(after, tint, 3)) << what << ": a glyph after the text: " << Show(after);
+    EXPECT_TRUE(Near(after, backdrop, 3)) << what << ": nothing after the text, but " << Show(after);
 }
 
 struct Expected
@@ -183,18 +179,15 @@ void ExpectGermanScreen(const PlayerResult& run, float volume)
     const json description = Description();
     const json& objects = LevelObjects(description);
     const Screen screen{run.frame.height / 720.0f, float(run.frame.width), float(run.frame.height)};
+    const Rgb backdrop = Bytes(ComponentFields(*FindObject(objects, "UI Camera"), "m_BackGroundColor")["m_BackGroundColor"]);
     const std::map<std::string, std::string> german = German();
     for (const Expected& label : Labels())
     {
         ASSERT_TRUE(german.count(label.key)) << label.key;
         float ux = 0.0f, uy = 0.0f;
-        if (label.under.empty())
-        {
-            ExpectText(run, screen, objects, label.path, german.at(label.key), nullptr);
-            continue;
-        }
-        const Rgb under = Bytes(ComponentFields(At(objects, label.under, ux, uy), "tint")["tint"]);
-        ExpectText(run, screen, objects, label.path, german.at(label.key), &under);
+        const Rgb under =
+            label.under.empty() ? backdrop : Bytes(ComponentFields(At(objects, label.under, ux, uy), "tint")["tint"]);
+        ExpectText(run, screen, objects, label.path, german.at(label.key), under);
     }
 
     for (const char* member : {"Easy", "Normal", "Hard"})
