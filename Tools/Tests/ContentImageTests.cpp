@@ -157,7 +157,7 @@ TEST_F(ContentImageTest, BadImagesFailTheBuildAndLeaveTheFolder)
 TEST_F(ContentImageTest, TheSampleImagesLoadWithTheirFilesPixels)
 {
     m_Sources.descriptionFolder = GetParentPath(ORVUN_SAMPLE_DESCRIPTION);
-    m_Sources.searchFolders = {ORVUN_MANAGED_DIR, ORVUN_DEJAVU_FOLDER, ORVUN_SAMPLE_SOUNDS};
+    m_Sources.searchFolders = {ORVUN_MANAGED_DIR, ORVUN_DEJAVU_FOLDER};
     std::string description;
     ASSERT_TRUE(ReadWholeFile(description, ORVUN_SAMPLE_DESCRIPTION));
     ASSERT_TRUE(BuildContentFromText(description, m_Sources, m_Data));

@@ -79,8 +79,7 @@ TEST_F(ContentProgramTest, AMissingDescriptionAndBadArgumentsAreReported)
 TEST_F(ContentProgramTest, TheSampleBuildsIntoAPlayableDataFolder)
 {
     const ProgramRun run = RunContent(std::string("'") + ORVUN_SAMPLE_DESCRIPTION + "' '" + m_Data + "' --search '" +
-                                      ORVUN_MANAGED_DIR + "' --search '" + ORVUN_DEJAVU_FOLDER + "' --search '" +
-                                      ORVUN_SAMPLE_SOUNDS + "'");
+                                      ORVUN_MANAGED_DIR + "' --search '" + ORVUN_DEJAVU_FOLDER + "'");
     ASSERT_EQ(0, run.status) << run.output;
     for (const char* name : {"mainData", "sharedassets0.assets", "level0", "sharedassets1.assets", "level1",
                              "sharedassets2.assets", "orvun default resources", "Managed/OrvunEngine.dll"})
