@@ -552,11 +552,11 @@ void AddBindings()
     ConnectShaders();
     ConnectMeshes();
     ConnectRendering();
-    ConnectText();
-    ConnectAnimation();
     // The toolkit's widgets take input through colliders, and its tips read the pointer.
     ConnectPhysics();
     ConnectPlatform();
+    ConnectText();
+    ConnectAnimation();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
     AddTimeTestNatives();
     s_AnyObjectSetters[0].function = RegisteredFunction("OrvunEngine.Skybox::set_material");
@@ -573,9 +573,6 @@ void AnnounceClasses()
 void StartManagers()
 {
     SetGameManager(kPlayerSettingsSlot, CreateGameManagerFromCode(PlayerSettings::kClassID));
-    SetGameManager(kInputManagerSlot, CreateGameManagerFromCode(InputManager::kClassID));
-    SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));
-    SetGameManager(kPhysicsManagerSlot, CreateGameManagerFromCode(PhysicsManager::kClassID));
     StartTestHost(s_Host, s_Folder);
     s_Screen.reset(new TestScreenManager(s_Host.GetApplication()));
     s_Screen->SetScreenSize(GLES20TestContext::kDefaultSize, GLES20TestContext::kDefaultSize);
@@ -602,6 +599,9 @@ void StartManagers()
     SetGameManager(kLightmapSettingsSlot, CreateGameManagerFromCode(LightmapSettings::kClassID));
     SetGameManager(kRenderSettingsSlot, CreateGameManagerFromCode(RenderSettings::kClassID));
     SetGameManager(kSceneSettingsSlot, CreateGameManagerFromCode(SceneSettings::kClassID));
+    SetGameManager(kInputManagerSlot, CreateGameManagerFromCode(InputManager::kClassID));
+    SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));
+    SetGameManager(kPhysicsManagerSlot, CreateGameManagerFromCode(PhysicsManager::kClassID));
     InitBuiltinParamNames();
     SetGameManager(kScriptMapperSlot, CreateGameManagerFromCode(ScriptMapper::kClassID));
     CallService(GetEngineServices().initializeShaders);
