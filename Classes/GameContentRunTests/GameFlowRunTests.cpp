@@ -212,10 +212,14 @@ TEST_F(GameFlowRunTest, AStoppedServerShowsTheAlertWhoseDismissalLoadsTheLoginSc
     close(held);
     ASSERT_EQ(0, status) << m_Output;
     const size_t alert = At("ServerRequests: The game server could not be reached: ");
+    const size_t loading = At("Loading: loading level 1");
     const size_t login = At("Game: scene 1 (Login) is shown");
     ASSERT_NE(std::string::npos, alert) << m_Output;
+    ASSERT_NE(std::string::npos, loading) << m_Output;
     ASSERT_NE(std::string::npos, login) << m_Output;
-    EXPECT_LT(alert, login);
+    // The dismissal goes to scene 1 over frames: the loading scene first, then its target.
+    EXPECT_LT(alert, loading);
+    EXPECT_LT(loading, login);
     EXPECT_EQ(std::string::npos, At("answered")) << m_Output;
 }
 

@@ -15,6 +15,7 @@
 #include "Classes/Modules/EngineModules.h"
 #include "Classes/Testing/KeyboardTestNatives.h"
 #include "Classes/Testing/TestHostFolder.h"
+#include "Classes/Testing/TimeTestNatives.h"
 #include "Kits/Host/Host.h"
 #include "Kits/Host/UserDefaults.h"
 #include "Runtime/Core/Files/ApplicationFolders.h"
@@ -53,16 +54,6 @@ void GameNatives_RepaintGUI()
 void GameNatives_SendMouse(int type, float x, float y)
 {
     SendTestMouseEvent(type, Vector2f(x, y));
-}
-
-// One frame of game time: 1/30 s times the time scale, as a 30 Hz capture steps it.
-void TimeNatives_StepGameTime()
-{
-    TimeManager& time = GetTimeManager();
-    const int kept = time.GetCaptureFramerate();
-    time.SetCaptureFramerate(30);
-    time.Update();
-    time.SetCaptureFramerate(kept);
 }
 
 // A key held or let go, as the device reports it; the edge shows until the frame ends.
@@ -129,7 +120,6 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.KeyStateNatives::SetKey", BindingFunction(KeyStateNatives_SetKey)},
     {"OrvunEngineTests.KeyStateNatives::EndFrame", BindingFunction(KeyStateNatives_EndFrame)},
     {"OrvunEngineTests.GameNatives::RepaintGUI", BindingFunction(GameNatives_RepaintGUI)},
-    {"OrvunEngineTests.TimeNatives::StepGameTime", BindingFunction(TimeNatives_StepGameTime)},
     {"OrvunEngineTests.GameNatives::SendMouse", BindingFunction(GameNatives_SendMouse)},
     {"OrvunEngineTests.LayoutHostNatives::SetScreenSize", BindingFunction(LayoutHostNatives_SetScreenSize)},
     {"OrvunEngineTests.LayoutHostNatives::StepEngineTime", BindingFunction(LayoutHostNatives_StepEngineTime)},
@@ -159,6 +149,7 @@ void AddBindings()
     RegisterKeyboardBindings();
     AddKeyboardTestNatives(s_Host);
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
+    AddTimeTestNatives();
 }
 
 void AnnounceClasses()

@@ -17,6 +17,7 @@
 #include "Classes/LibEntryPoints.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/Testing/TestHostFolder.h"
+#include "Classes/Testing/TimeTestNatives.h"
 #include "Kits/Host/Host.h"
 #include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -44,10 +45,15 @@
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Physics/PhysicsClasses.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Platform/PlatformConnection.h"
+#include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Rendering/Flare.h"
 #include "Runtime/Rendering/LODGroup.h"
@@ -134,6 +140,9 @@ MonoObject* RenderingNatives_HalfUvMesh()
 
 // What a downloaded texture without read permission does to the screen.
 void RenderingNatives_ForbidScreenRead() { ForbidScreenRead(); }
+
+// The pointer the toolkit's tip reads, in the screen's pixels from the bottom left.
+void RenderingNatives_SetMousePosition(float x, float y) { GetInputManager().SetMousePosition(Vector2f(x, y)); }
 
 // The anisotropy limits the device was last given.
 void RenderingNatives_AnisoLimits(int* minimum, int* maximum) { Texture::GetUserAnisoLimits(*minimum, *maximum); }
@@ -486,6 +495,7 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::ReadPixel", BindingFunction(RenderingNatives_ReadPixel)},
     {"OrvunEngineTests.RenderingNatives::RegisteredNames", BindingFunction(RenderingNatives_RegisteredNames)},
     {"OrvunEngineTests.RenderingNatives::RegisterShader", BindingFunction(RenderingNatives_RegisterShader)},
+    {"OrvunEngineTests.RenderingNatives::SetMousePosition", BindingFunction(RenderingNatives_SetMousePosition)},
     {"OrvunEngineTests.RenderingNatives::GlobalKeywordMask", BindingFunction(RenderingNatives_GlobalKeywordMask)},
     {"OrvunEngineTests.RenderingNatives::CurrentPassShader", BindingFunction(RenderingNatives_CurrentPassShader)},
     {"OrvunEngineTests.RenderingNatives::MakeTexture", BindingFunction(RenderingNatives_MakeTexture)},
@@ -555,15 +565,25 @@ void AddBindings()
     ConnectShaders();
     ConnectMeshes();
     ConnectRendering();
+    // The toolkit's widgets take input through colliders, and its tips read the pointer.
+    ConnectPhysics();
+    ConnectPlatform();
     ConnectText();
     ConnectAnimation();
     ConnectNetwork();
     ConnectWebArchives();
     ConnectShellRequests();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
+    AddTimeTestNatives();
     s_AnyObjectSetters[0].function = RegisteredFunction("OrvunEngine.Skybox::set_material");
     s_AnyObjectSetters[1].function = RegisteredFunction("OrvunEngine.Projector::set_material");
     AddInternalCalls(s_AnyObjectSetters, std::size(s_AnyObjectSetters));
+}
+
+void AnnounceClasses()
+{
+    AnnouncePlayerClasses();
+    AnnouncePhysicsModule();
 }
 
 void StartManagers()
@@ -598,6 +618,9 @@ void StartManagers()
     SetGameManager(kLightmapSettingsSlot, CreateGameManagerFromCode(LightmapSettings::kClassID));
     SetGameManager(kRenderSettingsSlot, CreateGameManagerFromCode(RenderSettings::kClassID));
     SetGameManager(kSceneSettingsSlot, CreateGameManagerFromCode(SceneSettings::kClassID));
+    SetGameManager(kInputManagerSlot, CreateGameManagerFromCode(InputManager::kClassID));
+    SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));
+    SetGameManager(kPhysicsManagerSlot, CreateGameManagerFromCode(PhysicsManager::kClassID));
     InitBuiltinParamNames();
     SetGameManager(kScriptMapperSlot, CreateGameManagerFromCode(ScriptMapper::kClassID));
     CallService(GetEngineServices().initializeShaders);
@@ -615,7 +638,7 @@ int main(int argc, char** argv)
 {
     ManagedTestHost host;
     host.addBindings = &AddBindings;
-    host.announceClasses = &AnnouncePlayerClasses;
+    host.announceClasses = &AnnounceClasses;
     host.startManagers = &StartManagers;
     host.stopManagers = &StopManagers;
     const TempFolder folder("rendering-managed");

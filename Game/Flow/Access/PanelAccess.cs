@@ -113,6 +113,17 @@ public static class PanelAccess
         BindHandler(target, handler);
     }
 
+    // Finds the object as BindHandlerByName; on an object without a tick box this does nothing.
+    public static void BindToggleHandlerByName(string name, UITickBox.StateCallback handler)
+    {
+        GameObject target = GameObject.Find(name);
+        if (target == null)
+            throw new NullReferenceException(name);
+        UITickBox box = target.GetComponent<UITickBox>();
+        if (box != null)
+            box.stateChanged = handler;
+    }
+
     public static void BindPressHandler(GameObject target, UIEventHooks.FlagHook handler)
     {
         if (target == null)

@@ -85,6 +85,39 @@ public class PanelAccessTests
         Assert.Contains("NullReferenceException", string.Join("\n", Natives.EndLogCapture()));
     }
 
+    // The tick box calls the bound handler on each change after its start; binding again replaces it.
+    [Test]
+    public void AToggleHandlerIsBoundToATickBoxByNameAndAnObjectWithoutOneIsLeftAlone()
+    {
+        GameObject switchObject = new GameObject("NamedSwitch");
+        UITickBox box = switchObject.AddComponent<UITickBox>();
+        box.startOn = false;
+        SceneNatives.RunFrame(0.02f, 0);
+        var first = new System.Collections.Generic.List<bool>();
+        var second = new System.Collections.Generic.List<bool>();
+        PanelAccess.BindToggleHandlerByName("NamedSwitch", state => first.Add(state));
+        switchObject.SendMessage("OnClick");
+        PanelAccess.BindToggleHandlerByName("NamedSwitch", state => second.Add(state));
+        switchObject.SendMessage("OnClick");
+        Assert.AreEqual("True", string.Join(",", first.ConvertAll(s => s.ToString()).ToArray()), "the first handler until rebound");
+        Assert.AreEqual("False", string.Join(",", second.ConvertAll(s => s.ToString()).ToArray()), "then only the second");
+
+        GameObject plain = new GameObject("PlainObject");
+        PanelAccess.BindToggleHandlerByName("PlainObject", state => first.Add(state));
+        Assert.IsTrue(plain.GetComponent<UITickBox>() == null, "no tick box is added");
+        Assert.IsTrue(plain.GetComponent<UIEventHooks>() == null, "nor event hooks");
+
+        switchObject.SetActive(false);
+        NullReferenceException inactive =
+            Assert.Throws<NullReferenceException>(() => PanelAccess.BindToggleHandlerByName("NamedSwitch", state => { }));
+        Assert.AreEqual("NamedSwitch", inactive.Message);
+        NullReferenceException missing =
+            Assert.Throws<NullReferenceException>(() => PanelAccess.BindToggleHandlerByName("NoSuchSwitch", state => { }));
+        Assert.AreEqual("NoSuchSwitch", missing.Message);
+        OrvunEngine.Object.DestroyImmediate(switchObject);
+        OrvunEngine.Object.DestroyImmediate(plain);
+    }
+
     [Test]
     public void LabelsAndSpritesAreSetByNameAndAMissingOneIsLeftAlone()
     {

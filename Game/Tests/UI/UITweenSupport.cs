@@ -1,16 +1,6 @@
 using System.Collections.Generic;
-using System.Runtime.CompilerServices;
 using OrvunEngine;
 using OrvunEngineTests;
-
-namespace OrvunEngineTests
-{
-// The game host's game clock: one step of 1/30 s times the time scale.
-public static class TimeNatives
-{
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void StepGameTime();
-}
-}
 
 namespace OrvunGameUiTests
 {

@@ -9,6 +9,8 @@ namespace OrvunEngineTests
 // The rendering runner's name map that Shader.Find searches.
 public static class RenderingNatives
 {
+    // The pointer Input.mousePosition gives, in the screen's pixels from the bottom left.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void SetMousePosition(float x, float y);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RegisterShader(Shader shader, string name);
     // A dynamic font over DejaVu Sans at the size, with a texture of its own.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static Font DejaVuFont(int size);
