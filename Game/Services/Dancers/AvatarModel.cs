@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using OrvunEngine;
+using OrvunGame.Records;
 
 namespace OrvunGame.Dancers
 {
@@ -44,6 +45,18 @@ public class AvatarModel : MonoBehaviour
     public int number12 { get; set; }
     public int number13 { get; set; }
     public bool appearing { get; set; }
+    // The values the lobby shows; the saved and the worn outfit are equipment and worn.
+    public int playCount { get; set; }
+    public int firstBalance { get; set; }
+    public int secondBalance { get; set; }
+    public int membership { get; set; }
+    public int statOne { get; set; }
+    public int statTwo { get; set; }
+    public int levelProgress { get; set; }
+    public string headIcon { get; set; }
+    public string signature { get; set; }
+    // Item id and seconds left, negative for a permanent one.
+    public readonly List<PairEntry> ownedItems = new List<PairEntry>();
 
     // Keeps the component; the next build starts from nothing.
     public void Destroy()
