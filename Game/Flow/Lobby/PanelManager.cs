@@ -90,8 +90,8 @@ public class PanelManager : MonoBehaviour
     };
 
     // The options button is the first of the menu group.
-    public static readonly string[] MenuObjectNames = { "OptionsButton", "LobbyMenu", "MenuBar", "MenuTitle" };
-    public static readonly string[] HomeObjectNames = { "HomeButtons", "StatusBar" };
+    public static readonly string[] MenuObjectNames = { "OptionsButton", "LobbyMenu", "MenuBar", "FriendListButton" };
+    public static readonly string[] HomeObjectNames = { "HomeButtons", "HomeBanner" };
     public static readonly string[] SubScreenObjectNames = { "SubScreenBar", "SubScreenTitle" };
 
     // The status display's objects and sprites.

@@ -51,6 +51,7 @@ public class Login : MonoBehaviour
         {
             PopupUtil.ShowAlert(AlertCode.Notice, error.ToString());
         }
+        Debug.Log("Login: the login screen is shown");
     }
 
     // The chat of an earlier login and the voices stored with it go.
