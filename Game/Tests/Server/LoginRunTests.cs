@@ -1,7 +1,7 @@
 using System;
 using System.Collections.Generic;
-using System.Collections.Specialized;
-using System.Net;
+using System.IO;
+using System.Net.Sockets;
 using System.Runtime.CompilerServices;
 using System.Text;
 using OrvunEngine;
@@ -12,6 +12,7 @@ using OrvunGame.Chat;
 using OrvunGame.Dancers;
 using OrvunGame.Lobby;
 using OrvunGame.LoginFlow;
+using OrvunGame.Popups;
 using OrvunGame.Records;
 using OrvunGame.Requests;
 using OrvunGame.Settings;
@@ -58,6 +59,7 @@ public class LoginRunTests
             store.transform.parent = root.transform;
             messages = store.AddComponent<MessageStore>();
             made.Add(root);
+            WaitIndicatorStandIn.Show();
         }
 
         public GameObject Make(string name)
@@ -92,6 +94,7 @@ public class LoginRunTests
 
         public void Dispose()
         {
+            WaitIndicatorStandIn.Stop();
             foreach (GameObject gone in made)
                 if (gone != null)
                     OrvunEngine.Object.DestroyImmediate(gone);
@@ -122,6 +125,23 @@ public class LoginRunTests
         ServerRequestRunTests.RunUntil(() => reply != null, 20);
         Assert.IsTrue(reply != null, "the server answered");
         return reply;
+    }
+
+    // The web login page's form, as a browser posts it: the reply's body.
+    static string PostForm(string address, string path, string form)
+    {
+        Uri uri = new Uri(address);
+        using (TcpClient client = new TcpClient(uri.Host, uri.Port))
+        using (NetworkStream stream = client.GetStream())
+        {
+            byte[] request = Encoding.ASCII.GetBytes("POST " + path + " HTTP/1.1\r\nHost: " + uri.Host +
+                "\r\nConnection: close\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                form.Length + "\r\n\r\n" + form);
+            stream.Write(request, 0, request.Length);
+            string reply = new StreamReader(stream, Encoding.UTF8).ReadToEnd();
+            int body = reply.IndexOf("\r\n\r\n", StringComparison.Ordinal);
+            return body < 0 ? reply : reply.Substring(body + 4);
+        }
     }
 
     static void DismissAlerts()
@@ -222,10 +242,7 @@ public class LoginRunTests
             ServerRequestRunTests.RunUntil(() => false, 0.1);
             Assert.AreEqual(0, JsonText.Read<ServerReply>(Reply(done => scene.requests.Register("alice", "alice-pass-1", "", done))).status);
             // The server's page answers the key for the account.
-            NameValueCollection form = new NameValueCollection();
-            form["account"] = "alice";
-            form["password"] = "alice-pass-1";
-            string page = Encoding.UTF8.GetString(new WebClient().UploadValues(scene.server.address + "/web-login/key", form));
+            string page = PostForm(scene.server.address, "/web-login/key", "account=alice&password=alice-pass-1");
             Assert.Contains("loginResult|", page);
             string key = JsonText.Read<Dictionary<string, string>>(page.Substring(page.IndexOf('{')))["key"];
 
@@ -353,11 +370,11 @@ public class LoginRunTests
             Login login = scene.LoginObject();
             login.GuestLogin(null);
             ServerRequestRunTests.RunUntil(() => SettingsStore.PlayerKey.Length != 0, 20);
-            Assert.AreEqual(0, JsonText.Read<ServerReply>(Reply(done => scene.requests.CreateCharacter(0, "Guesty", done))).status);
+            string guid = SettingsStore.PlayerKey;
             scene.MakeAll(RegisterPanel.SubmitButtonName, RegisterPanel.CloseButtonName);
             var cases = new[] {
-                new { bind = true, account = "binder1", characters = 1 },
-                new { bind = false, account = "fresh1", characters = 0 },
+                new { bind = true, account = "binder1", device = guid },
+                new { bind = false, account = "fresh1", device = "" },
             };
             foreach (var c in cases)
             {
@@ -367,16 +384,24 @@ public class LoginRunTests
                 RegisterPanel register = scene.Make("RegisterPanel").AddComponent<RegisterPanel>();
                 register.bindMode = c.bind;
                 scene.requests.sessionText = null;
+                // The body as it travels, read by the web host's own server.
+                scene.requests.baseUrl = WebNatives.Url("").TrimEnd('/');
+                int sent = WebNatives.CountRequests("/register");
+                register.Submit(null);
+                ServerRequestRunTests.RunUntil(() => WebNatives.CountRequests("/register") > sent, 20);
+                string body = Uri.UnescapeDataString(WebNatives.LastRequest("/register", "Content-Type").Replace('+', ' '));
+                Assert.Contains("\"text\":\"" + c.device + "\"", body);
+                Assert.Contains("\"secondText\":\"" + c.account + "\"", body);
+                ServerRequestRunTests.RunUntil(() => WebNatives.OldestAlert() != "none", 20);
+                DismissAlerts();
+                // The real server's acceptance: a bind names the session's account.
+                scene.requests.baseUrl = scene.server.address;
                 register.Submit(null);
                 ServerRequestRunTests.RunUntil(() => WebNatives.OldestAlert() != "none", 20);
                 Assert.Contains("Your account is ready.", WebNatives.OldestAlert());
                 DismissAlerts();
                 Assert.AreEqual(c.bind ? c.account : null, scene.requests.sessionText);
-                // The bound account is the guest's: its character comes with it.
-                LoginReply reply = JsonText.Read<LoginReply>(Reply(done => scene.requests.Login("", c.account, "bind-pass-1", 0, done)));
-                scene.requests.sessionNumber = reply.sessionNumber;
-                ProfileListReply list = JsonText.Read<ProfileListReply>(Reply(done => scene.requests.GetCharacterList(done)));
-                Assert.AreEqual(c.characters, list.profiles.Count, c.account);
+                Assert.IsTrue(register == null, "the panel closed itself");
                 foreach (UITextField field in new[] { account, password, confirm })
                     OrvunEngine.Object.DestroyImmediate(field.gameObject);
             }
