@@ -223,14 +223,7 @@ public class PanelManagerTests
         using (Lobby lobby = new Lobby())
         {
             int before = lobby.manager.openPanels.Count;
-            try
-            {
-                lobby.manager.OpenPanel(PanelManager.WebPagePanelName);
-            }
-            catch (EntryPointNotFoundException)
-            {
-                // This host has no shell to show the page; the loader still made nothing.
-            }
+            lobby.manager.OpenPanel(PanelManager.WebPagePanelName);
             Assert.IsTrue(!lobby.manager.IsPanelOpen(PanelManager.WebPagePanelName), "the web page is no panel");
             Assert.IsTrue(!Shown(PanelManager.WebPagePanelName), "nothing was made");
             lobby.manager.ClosePanel(PanelManager.WebPagePanelName);
@@ -349,6 +342,33 @@ public class PanelManagerTests
                     OrvunEngine.Object.DestroyImmediate(shown);
                 }
             }
+    }
+
+    static int AlertsShown()
+    {
+        int count = 0;
+        foreach (Transform candidate in OrvunEngine.Object.FindObjectsOfType<Transform>())
+            if (candidate.gameObject.name.StartsWith("MessageBox ", StringComparison.Ordinal))
+                ++count;
+        return count;
+    }
+
+    // The alert comes before the counters are copied, so it compares with the old level.
+    [Test]
+    public void ARaisedLevelShowsTheLevelUpAlertOnce()
+    {
+        var steps = new[] { new { level = 5, alerts = 0 }, new { level = 7, alerts = 1 }, new { level = 7, alerts = 1 },
+                            new { level = 6, alerts = 1 }, new { level = 8, alerts = 2 } };
+        using (Lobby lobby = new Lobby())
+        {
+            int before = AlertsShown();
+            foreach (var step in steps)
+            {
+                lobby.manager.OnPlayerInfoReply(InfoReply(2, step.level, 1, ""));
+                Assert.AreEqual(step.alerts, AlertsShown() - before, "level " + step.level);
+                Assert.AreEqual((short)step.level, lobby.player.level);
+            }
+        }
     }
 
     [Test]
