@@ -10,7 +10,8 @@ namespace OrvunGame.Chat
 public class LocalStore
 {
     public const string FileName = "LocalStore.db";
-    const string kTable = "voices";
+    public const string TableName = "voices";
+    const string kTable = TableName;
     const string kCreate = "CREATE TABLE IF NOT EXISTS " + kTable +
                            " (voiceId TEXT, sender TEXT, receiver TEXT, data BLOB)";
     const string kReset = "DELETE FROM " + kTable;

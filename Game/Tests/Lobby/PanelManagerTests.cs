@@ -452,5 +452,27 @@ public class PanelManagerTests
                 OrvunEngine.Object.DestroyImmediate(button);
         }
     }
+
+    // The account panel, reopened after a bind, shows the bound name and takes no more binds.
+    [Test]
+    public void TheAccountPanelShowsTheAccountAndOffersBindingOnlyWithoutOne()
+    {
+        var cases = new[] { new { account = "binder1", bindable = false }, new { account = "", bindable = true } };
+        using (Lobby lobby = new Lobby())
+            foreach (var c in cases)
+            {
+                PanelAccess.GetServerRequests().sessionText = c.account;
+                lobby.manager.OpenAccount(null);
+                Frame();
+                Frame();
+                GameObject panel = lobby.manager.openPanels[PanelManager.AccountPanelName];
+                Assert.AreEqual(c.account, Label(AccountPanel.AccountLabelName).text);
+                Collider bind = GameObject.Find(AccountPanel.BindButtonName).GetComponent<Collider>();
+                Assert.AreEqual(c.bindable, bind.enabled, "account '" + c.account + "'");
+                GameObject.Find(AccountPanel.CloseButtonName).GetComponent<UIEventHooks>().clickHook(null);
+                Frame();
+                Assert.IsTrue(panel == null && !lobby.manager.IsPanelOpen(PanelManager.AccountPanelName), "closed");
+            }
+    }
 }
 }

@@ -4,6 +4,7 @@ using System.IO;
 using System.Net.Sockets;
 using System.Runtime.CompilerServices;
 using System.Text;
+using Mono.Data.Sqlite;
 using OrvunEngine;
 using OrvunEngine.Testing;
 using OrvunEngineTests;
@@ -500,6 +501,48 @@ public class LoginRunTests
             menu.RequestWardrobe(null);
             ServerRequestRunTests.RunUntil(() => Count(scene.server.Log, "POST /get-owned-items 200 0 ") == 2, 20);
             Assert.AreEqual(2, Count(scene.server.Log, "POST /get-owned-items 200 0 "));
+        }
+    }
+
+    static long VoiceRows()
+    {
+        using (SqliteConnection connection = new SqliteConnection("URI=file:" + LocalStore.FilePath()))
+        {
+            connection.Open();
+            using (SqliteCommand count = connection.CreateCommand())
+            {
+                count.CommandText = "SELECT COUNT(*) FROM " + LocalStore.TableName;
+                return (long)count.ExecuteScalar();
+            }
+        }
+    }
+
+    // A new run starts without the chat and the voices of an earlier login.
+    [Test]
+    public void TheLoginScreenEmptiesTheChatAndTheStoredVoices()
+    {
+        ClearSettings();
+        using (Scene scene = new Scene())
+        {
+            LocalStore store = new LocalStore();
+            Assert.IsTrue(store.IsOpen, "the store opens in " + LocalStore.FilePath());
+            store.Close();
+            using (SqliteConnection connection = new SqliteConnection("URI=file:" + LocalStore.FilePath()))
+            {
+                connection.Open();
+                using (SqliteCommand insert = connection.CreateCommand())
+                {
+                    insert.CommandText = "INSERT INTO " + LocalStore.TableName + " VALUES ('k1', 'Sam', 'Me', x'0102')";
+                    insert.ExecuteNonQuery();
+                }
+            }
+            Assert.AreEqual(1L, VoiceRows());
+            scene.messages.shared.Add(new ChatMessage { content = "old" });
+            scene.messages.conversations["Ana"] = new List<ChatMessage> { new ChatMessage { content = "old" } };
+            scene.LoginObject();
+            Assert.AreEqual(0, scene.messages.shared.Count);
+            Assert.AreEqual(0, scene.messages.conversations.Count);
+            Assert.AreEqual(0L, VoiceRows());
         }
     }
 }
