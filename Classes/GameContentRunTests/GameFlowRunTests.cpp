@@ -222,6 +222,8 @@ TEST_F(GameFlowRunTest, AnAcceptedVersionGoesThroughTheLoadingSceneToTheLoginSce
     EXPECT_EQ(std::string::npos, At("could not be read")) << m_Output;
     EXPECT_EQ(std::string::npos, At("could not be reached")) << m_Output;
     EXPECT_EQ(std::string::npos, At("slot empty")) << m_Output;
+    // The bundle has no halo shader and the scenes no halos: nothing asks for the shader.
+    EXPECT_EQ(std::string::npos, At("Internal-Halo.shader")) << m_Output;
     // The intro movie plays before the start-up request: its first colour fills the screen's middle.
     RgbaImage image;
     ASSERT_TRUE(ReadPng(Screenshot(), image)) << m_Output;

@@ -456,8 +456,8 @@ public class PanelManager : MonoBehaviour
         if (player == null)
             return;
         string outfit = (string)userData;
-        if (outfit.Length == 0)
-            return;
+        player.worn = outfit;
+        player.equipment = outfit;
     }
 
     // The first count icons show sprite A, the rest sprite B.

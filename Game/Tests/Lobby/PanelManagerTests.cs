@@ -339,6 +339,10 @@ public class PanelManagerTests
                 {
                     AlertPopup popup = shown.GetComponent<AlertPopup>();
                     Assert.AreEqual(c.outfit, popup.userData);
+                    // Closed either way, the server's outfit is the player's.
+                    popup.callback(false, popup.userData);
+                    Assert.AreEqual(c.outfit, lobby.player.worn);
+                    Assert.AreEqual(c.outfit, lobby.player.equipment);
                     OrvunEngine.Object.DestroyImmediate(shown);
                 }
             }
