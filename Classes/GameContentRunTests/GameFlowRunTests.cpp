@@ -365,6 +365,16 @@ TEST_F(GameFlowRunTest, AGuestWithACharacterReachesTheLobbyWithItsStatusAndTheMe
                                                          : std::array<int, 3>{90, 95, 110}), 100)
             << "play icon " << icon << " of " << plays;
     }
+    // The menu's panel in the middle: its window and, on it, the panel's name in white.
+    EXPECT_GT(CountNear(scene, 300, 140, 440, 250, {39, 50, 85}), 12000) << "the panel's window";
+    int name = 0;
+    for (int y = 265; y < 300; ++y)
+        for (int x = 440; x < 700; ++x)
+        {
+            const uint8_t* pixel = scene.PixelAt(x, y);
+            name += pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
+        }
+    EXPECT_GT(name, 300) << "the panel's name";
     // The balances' glyphs in their label colours.
     int first = 0, second = 0;
     for (int y = 20; y < 52; ++y)
