@@ -13,7 +13,7 @@
 # ./run.sh --game builds the game server and the game's bundle (build/<preset>/Content/GameBundle,
 # from Content/Game/Game.json), starts the server on loopback, at a port the system picks, over an
 # SQLite file in build/<preset>/server-data/, prints its address, passes it to the player in
-# ORVUN_GAME_SERVER_URL, plays the game's bundle headless for 300 frames with the game's scenario
+# ORVUN_GAME_SERVER_URL, plays the game's bundle headless for 3000 frames with the game's scenario
 # (Content/Game/Scenarios/Game.jsonl) and stops the server by its process id when the player ends.
 set -uo pipefail
 cd "$(dirname "$0")"
@@ -66,7 +66,7 @@ if [ "${1:-}" = "--game" ]; then
   fi
   echo "run.sh: the game server is on $address (ORVUN_GAME_SERVER_URL; its log is $log)."
   status=0
-  ORVUN_GAME_SERVER_URL=$address "build/$preset/Classes/orvun-player" --frames 300 \
+  ORVUN_GAME_SERVER_URL=$address "build/$preset/Classes/orvun-player" --frames 3000 \
     --scenario Content/Game/Scenarios/Game.jsonl "build/$preset/Content/GameBundle" || status=$?
   stop_server
   if [ "$status" -ne 0 ]; then

@@ -1,7 +1,8 @@
 // The game's bundle in the player program against the real game server: the bootstrap asks the
 // server whether the version may start and goes on through the loading scene to the login scene;
 // with the server gone, the transport alert shows, and its dismissal by the scenario's "alert"
-// line takes the game to the login scene all the same.
+// line takes the game to the login scene all the same. The game's scenario logs in as a guest,
+// and a guest with a character reaches the lobby.
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,14 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -79,6 +83,78 @@ private:
     std::string m_Address;
 };
 
+// One form post of the game's kind ("json" = the body) to the server, with a session cookie or
+// none: the reply's headers and body as the server sent them.
+std::string Post(const std::string& address, const std::string& path, const std::string& json, const std::string& cookie)
+{
+    const std::string prefix = "http://127.0.0.1:";
+    if (address.compare(0, prefix.size(), prefix) != 0)
+        return {};
+    const int port = std::stoi(address.substr(prefix.size()));
+    const int connection = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connection < 0 || connect(connection, reinterpret_cast<sockaddr*>(&to), sizeof(to)) != 0)
+        return {};
+    std::string form = "json=";
+    for (unsigned char c : json)
+    {
+        char escaped[4];
+        snprintf(escaped, sizeof(escaped), "%%%02X", c);
+        form += isalnum(c) ? std::string(1, static_cast<char>(c)) : std::string(escaped);
+    }
+    std::string request = "POST /" + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                          "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                          std::to_string(form.size()) + "\r\n" + (cookie.empty() ? "" : "Cookie: " + cookie + "\r\n") +
+                          "\r\n" + form;
+    for (size_t sent = 0; sent < request.size();)
+    {
+        const ssize_t n = send(connection, request.data() + sent, request.size() - sent, 0);
+        if (n <= 0)
+            break;
+        sent += static_cast<size_t>(n);
+    }
+    std::string reply;
+    char buffer[4096];
+    for (ssize_t n; (n = recv(connection, buffer, sizeof(buffer), 0)) > 0;)
+        reply.append(buffer, static_cast<size_t>(n));
+    close(connection);
+    return reply;
+}
+
+// The text of a header's first line of that name, up to its first ';'.
+std::string HeaderValue(const std::string& reply, const std::string& name)
+{
+    const size_t at = reply.find("\r\n" + name + ": ");
+    if (at == std::string::npos)
+        return {};
+    const size_t begin = at + name.size() + 4;
+    return reply.substr(begin, reply.find_first_of(";\r", begin) - begin);
+}
+
+// The integer member of a compact JSON reply.
+int Member(const std::string& reply, const std::string& name)
+{
+    const size_t at = reply.find("\"" + name + "\":");
+    return at == std::string::npos ? -1 : std::atoi(reply.c_str() + at + name.size() + 3);
+}
+
+// The count of pixels in the rectangle whose colour is within 12 of the one given.
+int CountNear(const RgbaImage& image, int x0, int y0, int x1, int y1, std::array<int, 3> colour)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const uint8_t* pixel = image.PixelAt(x, y);
+            count += std::abs(pixel[0] - colour[0]) <= 12 && std::abs(pixel[1] - colour[1]) <= 12 &&
+                     std::abs(pixel[2] - colour[2]) <= 12;
+        }
+    return count;
+}
+
 // The rows of an item document: its elements of that name.
 int CountRows(const std::string& file, const std::string& element)
 {
@@ -122,10 +198,13 @@ TEST_F(GameFlowRunTest, AnAcceptedVersionGoesThroughTheLoadingSceneToTheLoginSce
 {
     GameServer server(m_Folder);
     ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
-    ASSERT_EQ(0, Play(server.Address())) << m_Output;
+    // Nothing is touched: the login screen stays.
+    const std::string scenario = m_Folder + "/alert.jsonl";
+    std::ofstream(scenario) << "{\"frame\": 150, \"alert\": {\"button\": 0}}\n";
+    ASSERT_EQ(0, Play(server.Address(), scenario)) << m_Output;
     const size_t startup = At("ServerRequests: " + server.Address() + "/startup answered 0");
     const size_t loading = At("Loading: loading level 1");
-    const size_t login = At("Game: scene 1 (Login) is shown");
+    const size_t login = At("Login: the login screen is shown");
     ASSERT_NE(std::string::npos, startup) << m_Output;
     ASSERT_NE(std::string::npos, loading) << m_Output;
     ASSERT_NE(std::string::npos, login) << m_Output;
@@ -145,6 +224,8 @@ TEST_F(GameFlowRunTest, AnAcceptedVersionGoesThroughTheLoadingSceneToTheLoginSce
     EXPECT_EQ(std::string::npos, At("could not be read")) << m_Output;
     EXPECT_EQ(std::string::npos, At("could not be reached")) << m_Output;
     EXPECT_EQ(std::string::npos, At("slot empty")) << m_Output;
+    // The bundle has no halo shader and the scenes no halos: nothing asks for the shader.
+    EXPECT_EQ(std::string::npos, At("Internal-Halo.shader")) << m_Output;
     // The intro movie plays before the start-up request: its first colour fills the screen's middle.
     RgbaImage image;
     ASSERT_TRUE(ReadPng(Screenshot(), image)) << m_Output;
@@ -152,18 +233,20 @@ TEST_F(GameFlowRunTest, AnAcceptedVersionGoesThroughTheLoadingSceneToTheLoginSce
     const std::array<uint8_t, 3> first = MovieFixture().colours[0];
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(first[c], middle[c], 8) << "channel " << c;
-    // The login stand-in's name, white in a text mesh across the screen's middle, on the camera's
-    // dark blue.
+    // The login screen, landscape: the account login panel's two fields (440 x 54 pixels, above
+    // each other on the panel's window) and under it the web and the guest button, on the
+    // camera's dark blue.
     RgbaImage scene;
     ASSERT_TRUE(ReadPng(SceneShot(), scene)) << m_Output;
-    int lit = 0;
-    for (int y = scene.height * 2 / 5; y < scene.height * 3 / 5; ++y)
-        for (int x = 0; x < scene.width; ++x)
-        {
-            const uint8_t* pixel = scene.PixelAt(x, y);
-            lit += pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
-        }
-    EXPECT_GT(lit, scene.width * scene.height / 100);
+    ASSERT_EQ(1136, scene.width);
+    ASSERT_EQ(640, scene.height);
+    const std::array<int, 3> field = {56, 61, 82};
+    const std::array<int, 3> window = {30, 36, 63};
+    EXPECT_GT(CountNear(scene, 352, 168, 420, 212, field), 2500) << "the account name field";
+    EXPECT_GT(CountNear(scene, 352, 233, 420, 277, field), 2500) << "the password field";
+    EXPECT_GT(CountNear(scene, 352, 218, 420, 226, window), 400) << "the window between the fields";
+    EXPECT_GT(CountNear(scene, 270, 525, 330, 575, {115, 77, 179}), 2500) << "the web login button";
+    EXPECT_GT(CountNear(scene, 610, 525, 650, 575, {51, 153, 89}), 1600) << "the guest button";
     const uint8_t* corner = scene.PixelAt(5, 5);
     const std::array<uint8_t, 3> background = {26, 31, 51};
     for (int c = 0; c < 3; ++c)
@@ -185,7 +268,7 @@ TEST_F(GameFlowRunTest, ARefusedVersionGoesThroughTheLoadingSceneToSceneSix)
     ASSERT_NE(std::string::npos, refused) << m_Output;
     ASSERT_NE(std::string::npos, update) << m_Output;
     EXPECT_LT(refused, update);
-    EXPECT_EQ(std::string::npos, At("Game: scene 1 (Login)")) << m_Output;
+    EXPECT_EQ(std::string::npos, At("Login: the login screen is shown")) << m_Output;
 }
 
 TEST_F(GameFlowRunTest, AStoppedServerShowsTheAlertWhoseDismissalLoadsTheLoginScene)
@@ -213,7 +296,7 @@ TEST_F(GameFlowRunTest, AStoppedServerShowsTheAlertWhoseDismissalLoadsTheLoginSc
     ASSERT_EQ(0, status) << m_Output;
     const size_t alert = At("ServerRequests: The game server could not be reached: ");
     const size_t loading = At("Loading: loading level 1");
-    const size_t login = At("Game: scene 1 (Login) is shown");
+    const size_t login = At("Login: the login screen is shown");
     ASSERT_NE(std::string::npos, alert) << m_Output;
     ASSERT_NE(std::string::npos, loading) << m_Output;
     ASSERT_NE(std::string::npos, login) << m_Output;
@@ -350,4 +433,92 @@ TEST_F(GameFlowRunTest, AFreshGuestCreatesACharacterByTapsAndATypedNameAndReache
                  {lit * window[0] + (1 - lit) * disabled[0], lit * window[1] + (1 - lit) * disabled[1],
                   lit * window[2] + (1 - lit) * disabled[2]}, "the disabled first tab");
     ExpectColour(UiPixel(tabs, 35, -15), {0.1f * button[0], 0.6f * button[1], 0.9f * button[2]}, "the second tab again");
+}
+
+TEST_F(GameFlowRunTest, AGuestWithACharacterReachesTheLobbyWithItsStatusAndTheMenuOpensAPanel)
+{
+    GameServer server(m_Folder);
+    ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
+    // A new guest has no character yet: the character scene.
+    ASSERT_EQ(0, Play(server.Address())) << m_Output;
+    const size_t login = At("ServerRequests: " + server.Address() + "/login answered 0");
+    ASSERT_NE(std::string::npos, login) << m_Output;
+    EXPECT_LT(login, At("Loading: loading level 2")) << m_Output;
+    // Its GUID is kept in the preference file, which only the user may read, and nowhere in the logs.
+    const std::string preferences = m_Folder + "/home/Library/Preferences/org.orvun.dance.json";
+    const std::string kept = ReadTextFile(preferences);
+    const size_t key = kept.find("\"PlayerKey\"");
+    ASSERT_NE(std::string::npos, key) << kept;
+    const size_t value = kept.find("\"value\": \"", key);
+    ASSERT_NE(std::string::npos, value) << kept;
+    const std::string guid = kept.substr(value + 10, 36);
+    struct stat info{};
+    ASSERT_EQ(0, stat(preferences.c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 0777u);
+    EXPECT_EQ(std::string::npos, At(guid)) << m_Output;
+    EXPECT_EQ(std::string::npos, ReadTextFile(m_Folder + "/server.log").find(guid));
+
+    // The character the character scene would make, through the server for the same GUID.
+    const std::string guest = Post(server.Address(), "login",
+                                   "{\"value\":1,\"text\":\"\",\"secondText\":\"\",\"thirdText\":\"" + guid + "\"}", "");
+    const std::string cookie = HeaderValue(guest, "Set-Cookie");
+    ASSERT_FALSE(cookie.empty()) << guest;
+    const std::string made = Post(server.Address(), "create-character",
+                                  "{\"value\":0,\"text\":\"Guesty\",\"sessionNumber\":" +
+                                      std::to_string(Member(guest, "sessionNumber")) + "}", cookie);
+    ASSERT_EQ(0, Member(made, "status")) << made;
+    const int plays = Member(made, "second16BitValue");
+    ASSERT_GE(plays, 0) << made;
+
+    // The next run of the same home logs in as the same guest and finds its character.
+    ASSERT_EQ(0, Play(server.Address())) << m_Output;
+    const size_t lobby = At("Lobby: panel HomePanel is shown");
+    const size_t menu = At("Lobby: panel QuickMatchPanel is shown");
+    ASSERT_NE(std::string::npos, lobby) << m_Output;
+    ASSERT_NE(std::string::npos, menu) << m_Output;
+    EXPECT_LT(At("Loading: loading level 3"), lobby);
+    EXPECT_LT(lobby, menu);
+    EXPECT_EQ(std::string::npos, At("Loading: loading level 2")) << m_Output;
+    EXPECT_NE(std::string::npos, At("/get-player-info answered 0")) << m_Output;
+    EXPECT_NE(std::string::npos, At("/get-owned-items answered 0")) << m_Output;
+
+    RgbaImage scene;
+    ASSERT_TRUE(ReadPng(SceneShot(), scene)) << m_Output;
+    ASSERT_EQ(1136, scene.width);
+    // The menu's five buttons in their orange, left of each label.
+    for (int button = 0; button < 5; ++button)
+    {
+        const int left = 248 + 160 * button - 70;
+        EXPECT_GT(CountNear(scene, left, 590, left + 10, 620, {217, 102, 38}), 250) << "menu button " << button;
+    }
+    // The six play icons: sprite A for each play the server gave, sprite B for the rest.
+    for (int icon = 0; icon < 6; ++icon)
+    {
+        const int x = 383 + 30 * icon;
+        const bool on = icon < plays;
+        EXPECT_GT(CountNear(scene, x - 6, 29, x + 6, 41, on ? std::array<int, 3>{255, 210, 31}
+                                                         : std::array<int, 3>{90, 95, 110}), 100)
+            << "play icon " << icon << " of " << plays;
+    }
+    // The menu's panel in the middle: its window and, on it, the panel's name in white.
+    EXPECT_GT(CountNear(scene, 300, 140, 440, 250, {39, 50, 85}), 12000) << "the panel's window";
+    int name = 0;
+    for (int y = 265; y < 300; ++y)
+        for (int x = 440; x < 700; ++x)
+        {
+            const uint8_t* pixel = scene.PixelAt(x, y);
+            name += pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
+        }
+    EXPECT_GT(name, 300) << "the panel's name";
+    // The balances' glyphs in their label colours.
+    int first = 0, second = 0;
+    for (int y = 20; y < 52; ++y)
+        for (int x = 770; x < 1060; ++x)
+        {
+            const uint8_t* pixel = scene.PixelAt(x, y);
+            first += x < 870 && pixel[0] > 200 && pixel[1] > 160 && pixel[2] < 120;
+            second += x > 950 && pixel[0] < 170 && pixel[1] > 180 && pixel[2] > 210;
+        }
+    EXPECT_GT(first, 20) << "the first balance's digits";
+    EXPECT_GT(second, 20) << "the second balance's digits";
 }

@@ -5,6 +5,7 @@
 // GUI's event dispatcher, whose repaint and mouse events the tests may ask for; and the shell's
 // keyboard controller on a host of its own, which the tests type into as a scenario would. A test
 // may take the game bundle's resources instead: its resource catalogue and built-in resources.
+// The game's native plug-ins (alerts, the web view, the server address) answer on that host.
 
 #include <iterator>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "Classes/KeyboardBindings.h"
+#include "Classes/LibEntryPoints.h"
 #include "Classes/Modules/EngineModules.h"
 #include "Classes/Testing/KeyboardTestNatives.h"
 #include "Classes/Testing/TestHostFolder.h"
@@ -193,5 +195,9 @@ int main(int argc, char** argv)
     const TempFolder folder("game-managed");
     s_Folder = folder.Path();
     WriteTestHostFolder(folder, "com.orvun.gametests", 960, 640);
-    return RunManagedTests(argc, argv, host);
+    // The game's plug-ins (alerts, the web view, the server address) reach this host.
+    SetShellHost(&s_Host);
+    const int status = RunManagedTests(argc, argv, host);
+    SetShellHost(nullptr);
+    return status;
 }

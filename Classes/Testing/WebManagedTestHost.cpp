@@ -4,7 +4,8 @@
 // "/tone.wav" (half a second of 44.1 kHz mono, sent in ten pieces 150 ms apart), texts under
 // "/text/" in several charsets, "/cookies" (two Set-Cookie lines) and "/form" (answers "ok" to a
 // post), the audio module over a silent kit whose mix follows the frames the tests run, and the
-// animation and physics modules, whose clips and colliders the game's dancers take from bundles.
+// animation and physics modules, whose clips and colliders the game's dancers take from bundles, and
+// preferences in a file of the run.
 // The tests turn the host's main queue themselves, where the player would between frames.
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "Classes/Testing/TestHostFolder.h"
 #include "Kits/Audio/AudioOutput.h"
 #include "Kits/Host/Host.h"
+#include "Kits/Host/UserDefaults.h"
 #include "Kits/Host/PngWriter.h"
 #include "Kits/Host/UrlConnection.h"
 #include "Runtime/Animation/AnimationClasses.h"
@@ -49,6 +51,8 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Platform/Bindings/PlayerPrefsBindings.h"
+#include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Shaders/ShaderClasses.h"
@@ -60,6 +64,8 @@ namespace
 Host s_Host;
 std::string s_Folder;
 std::unique_ptr<LoopbackHttpServer> s_Server;
+// The game's settings, as the player keeps them: a preference file of the run.
+std::unique_ptr<UserDefaults> s_Defaults;
 int s_AudioFrame = 0;
 
 double AudioClock()
@@ -229,6 +235,7 @@ void AddBindings()
     ConnectNetwork();
     ConnectShell();
     ConnectWebArchives();
+    RegisterPlayerPrefsBindings();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
 }
 
@@ -285,6 +292,8 @@ void ServeBundle()
 void StartManagers()
 {
     StartTestHost(s_Host, s_Folder);
+    s_Defaults.reset(new UserDefaults(s_Folder + "/defaults.json"));
+    PlayerPrefs::SetUserDefaults(s_Defaults.get());
     SetGameManager(kPlayerSettingsSlot, CreateGameManagerFromCode(PlayerSettings::kClassID));
     SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));
     AudioKit::OutputSettings settings;
@@ -301,6 +310,8 @@ void StopManagers()
 {
     GetAudioManager().CloseAudioSystem();
     DestroyPreloadManager();
+    PlayerPrefs::SetUserDefaults(nullptr);
+    s_Defaults.reset();
 }
 
 // The images the texture tests download.

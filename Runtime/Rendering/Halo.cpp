@@ -122,6 +122,10 @@ void HaloManager::DeleteHalo(int handle)
 
 void HaloManager::RenderRenderable(const CullResults& cullResults)
 {
+    // Without halos the material is not looked up: a bundle without the halo shader would report
+    // it missing on every frame.
+    if (m_Entries.empty())
+        return;
     // Drawn only with the material made for halos: its kept ID may name another object after the
     // object registry started over.
     Orvun::Material* material = s_HaloMaterial.Made();

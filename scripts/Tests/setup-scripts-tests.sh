@@ -109,7 +109,7 @@ PLAYER
       expect_output "run.sh: the game server is on http://127.0.0.1:4321"
       grep -qx "orvun-server --listen 127.0.0.1:0 --data build/default/server-data --content Server/Content" "$STANDIN_LOG" ||
         fail "the server was not started on loopback over build/default/server-data"
-      grep -qx "orvun-player --frames 300 --scenario Content/Game/Scenarios/Game.jsonl build/default/Content/GameBundle at http://127.0.0.1:4321" \
+      grep -qx "orvun-player --frames 3000 --scenario Content/Game/Scenarios/Game.jsonl build/default/Content/GameBundle at http://127.0.0.1:4321" \
         "$STANDIN_LOG" || fail "the player was not given the game's bundle, its scenario and the server's address"
       [ -d "$work/repository/build/default/server-data" ] || fail "no server-data folder"
       calls_of cmake | grep -q -- "--target orvun-server" || fail "the server was not built"

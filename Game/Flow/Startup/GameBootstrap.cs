@@ -2,6 +2,7 @@ using System;
 using OrvunEngine;
 using OrvunGame.Access;
 using OrvunGame.Bundles;
+using OrvunGame.Chat;
 using OrvunGame.Dancers;
 using OrvunGame.Effects;
 using OrvunGame.Friends;
@@ -15,7 +16,8 @@ using OrvunGame.Text;
 namespace OrvunGame.Startup
 {
 // The first scene's script: makes the persistent service objects every later scene reaches
-// through PanelAccess, then asks the server whether this version may start.
+// through PanelAccess (the message store through its instance), then asks the server whether
+// this version may start.
 public class GameBootstrap : MonoBehaviour
 {
     // The game's version, the start-up request's text.
@@ -54,6 +56,10 @@ public class GameBootstrap : MonoBehaviour
         utility.transform.parent = root.transform;
         if (utility.AddComponent<GameUtil>() == null)
             throw new NullReferenceException(typeof(GameUtil).Name);
+        GameObject messages = new GameObject(MessageStore.ObjectName);
+        messages.transform.parent = root.transform;
+        if (messages.AddComponent<MessageStore>() == null)
+            throw new NullReferenceException(typeof(MessageStore).Name);
     }
 
     void Start()

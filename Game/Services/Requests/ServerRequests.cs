@@ -40,8 +40,14 @@ public class ServerRequests : MonoBehaviour
 
     public ServerRequests()
     {
+        baseUrl = ConfiguredUrl();
+    }
+
+    // The game server's address from the settings; its web pages lie under it too.
+    public static string ConfiguredUrl()
+    {
         string configured = Environment.GetEnvironmentVariable(ServerUrlVariable);
-        baseUrl = string.IsNullOrEmpty(configured) ? kDefaultUrl : configured;
+        return string.IsNullOrEmpty(configured) ? kDefaultUrl : configured;
     }
 
     void RegisterInstance()

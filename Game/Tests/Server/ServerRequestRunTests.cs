@@ -125,7 +125,7 @@ public class ServerRequestRunTests
         return JsonText.Read<ServerReply>(reply).status;
     }
 
-    static string Logged(Action action)
+    internal static string Logged(Action action)
     {
         Natives.BeginLogCapture();
         action();
@@ -470,7 +470,7 @@ public class ServerRequestRunTests
         }
     }
 
-    static int Heartbeats(GameServer server)
+    internal static int Heartbeats(GameServer server)
     {
         string log = server.Log;
         int count = 0;
@@ -481,7 +481,7 @@ public class ServerRequestRunTests
     }
 
     // The virtual clock moves in 20 ms frames; the transfers finish in real time meanwhile.
-    static void Advance(double seconds)
+    internal static void Advance(double seconds)
     {
         for (int frame = 0; frame < (int)Math.Round(seconds / 0.02); ++frame)
         {

@@ -1,0 +1,482 @@
+using System;
+using System.Collections.Generic;
+using OrvunEngine;
+using OrvunEngine.Testing;
+using OrvunEngineTests;
+using OrvunGame.Access;
+using OrvunGame.Dancers;
+using OrvunGame.Lobby;
+using OrvunGame.LoginFlow;
+using OrvunGame.Popups;
+using OrvunGame.Requests;
+using OrvunGame.Settings;
+using OrvunGame.Text;
+
+namespace OrvunGameTests
+{
+// The lobby's panel manager over the game bundle's panel prefabs, in a lobby made of the objects
+// its scene has. Its requests go to a port nobody listens on; the replies the display reads are
+// given in the server's form (Server/PROTOCOL.md).
+public class PanelManagerTests
+{
+    const long kPlayer = 4242;
+
+    sealed class Lobby : IDisposable
+    {
+        public readonly PanelManager manager;
+        public readonly GameUtil util;
+        public readonly AvatarModel player;
+        public readonly string log;
+        readonly List<GameObject> made = new List<GameObject>();
+
+        public Lobby() : this(0) { }
+
+        public Lobby(int start)
+        {
+            Assert.IsTrue(PopupNatives.UseGameResources(), "the game bundle's resources are read");
+            GameObject root = ServiceRoot.New();
+            root.AddComponent<ServerRequests>().baseUrl = "http://127.0.0.1:9";
+            GameObject utility = new GameObject(PanelAccess.UtilityName);
+            utility.transform.parent = root.transform;
+            util = utility.AddComponent<GameUtil>();
+            GameUtil.userId = kPlayer;
+            player = util.GetOrCreateDancer(kPlayer, false, "Dee", 5);
+            player.worn = "101|102";
+            Scene(PanelManager.AvatarAnchorName, PanelManager.PlayCountObjectName, PanelManager.StatusBadgeName);
+            Scene(PanelManager.ButtonNames);
+            Scene(PanelManager.MenuObjectNames);
+            Scene(PanelManager.HomeObjectNames);
+            Scene(PanelManager.SubScreenObjectNames);
+            foreach (string label in new[] { PanelManager.NameLabelName, PanelManager.TitleLabelName,
+                                             PanelManager.FirstBalanceLabelName, PanelManager.SecondBalanceLabelName })
+                Make(label).AddComponent<UITextBlock>();
+            GameObject.Find(PanelManager.StatusBadgeName).AddComponent<UIAtlasImage>();
+            GameObject icons = Make(PanelManager.PlayCountIconsName);
+            for (int i = 0; i < PanelManager.PlayIcons; ++i)
+            {
+                GameObject icon = new GameObject(i.ToString());
+                icon.transform.parent = icons.transform;
+                icon.AddComponent<UIAtlasImage>();
+            }
+            PanelManager.startIndex = start;
+            Natives.BeginLogCapture();
+            manager = Make(PanelManager.ObjectName).AddComponent<PanelManager>();
+            SceneNatives.RunFrame(0.02f, 0);
+            log = string.Join("\n", Natives.EndLogCapture());
+        }
+
+        GameObject Make(string name)
+        {
+            GameObject made = new GameObject(name);
+            this.made.Add(made);
+            return made;
+        }
+
+        void Scene(params string[] names)
+        {
+            foreach (string name in names)
+                if (GameObject.Find(name) == null)
+                    Make(name);
+        }
+
+        public void Dispose()
+        {
+            foreach (GameObject panel in manager.openPanels.Values)
+                if (panel != null)
+                    OrvunEngine.Object.DestroyImmediate(panel);
+            foreach (GameObject gone in made)
+                if (gone != null)
+                    OrvunEngine.Object.DestroyImmediate(gone);
+            PanelManager.startIndex = 0;
+            GameUtil.userId = 0;
+        }
+    }
+
+    static bool Shown(string name) { return GameObject.Find(name) != null; }
+
+    static int Copies(string name)
+    {
+        int count = 0;
+        foreach (Transform candidate in OrvunEngine.Object.FindObjectsOfType<Transform>())
+            if (candidate.gameObject.name == name || candidate.gameObject.name == name + "(Clone)")
+                ++count;
+        return count;
+    }
+
+    static void Frame() { SceneNatives.RunFrame(0.02f, 0); }
+
+    static UITextBlock Label(string name)
+    {
+        return GameObject.Find(name).GetComponent<UITextBlock>();
+    }
+
+    [Test]
+    public void EachStartIndexOpensItsPanelWithItsGroupChanges()
+    {
+        var cases = new[] {
+            new { start = 0, panel = PanelManager.HomePanelName, menu = true, home = true, sub = false },
+            new { start = 1, panel = PanelManager.MatchPanelName, menu = true, home = true, sub = false },
+            new { start = 2, panel = PanelManager.SongRecordsPanelName, menu = true, home = true, sub = false },
+            new { start = 3, panel = PanelManager.RoomListPanelName, menu = false, home = false, sub = true },
+        };
+        foreach (var c in cases)
+            using (Lobby lobby = new Lobby(c.start))
+            {
+                string what = "start index " + c.start;
+                Assert.IsTrue(lobby.manager.IsPanelOpen(c.panel), what);
+                Assert.AreEqual(1, lobby.manager.openPanels.Count, what);
+                Assert.AreEqual(c.panel, lobby.manager.openPanels[c.panel].name, what);
+                foreach (GameObject member in lobby.manager.menuObjects)
+                    Assert.AreEqual(c.menu, member.activeSelf, what + ": " + member.name);
+                foreach (GameObject member in lobby.manager.homeObjects)
+                    Assert.AreEqual(c.home, member.activeSelf, what + ": " + member.name);
+                foreach (GameObject member in lobby.manager.subScreenObjects)
+                    Assert.AreEqual(c.sub, member.activeSelf, what + ": " + member.name);
+                Assert.AreEqual(4, lobby.manager.menuObjects.Count, what);
+                Assert.AreEqual(2, lobby.manager.homeObjects.Count, what);
+                Assert.AreEqual(2, lobby.manager.subScreenObjects.Count, what);
+            }
+    }
+
+    [Test]
+    public void AStartIndexOutsideTheListOpensNothingAfterBothRequests()
+    {
+        foreach (int start in new[] { 4, -1 })
+            using (Lobby lobby = new Lobby(start))
+            {
+                Assert.AreEqual(0, lobby.manager.openPanels.Count, "start index " + start);
+                Assert.Contains("posting to http://127.0.0.1:9/get-player-info", lobby.log);
+                Assert.Contains("posting to http://127.0.0.1:9/get-owned-items", lobby.log);
+                Assert.Contains("IndexOutOfRange", lobby.log);
+            }
+    }
+
+    [Test]
+    public void OpeningAShownPanelOrANameAnObjectBearsDoesNothing()
+    {
+        using (Lobby lobby = new Lobby())
+        {
+            lobby.manager.OpenPanel(PanelManager.HomePanelName);
+            Frame();
+            Assert.AreEqual(1, Copies(PanelManager.HomePanelName));
+            GameObject bearer = new GameObject(PanelManager.ProfilePanelName);
+            lobby.manager.OpenPanel(PanelManager.ProfilePanelName);
+            Assert.IsTrue(!lobby.manager.IsPanelOpen(PanelManager.ProfilePanelName), "another object bears the name");
+            // The stand-in shows the panel's name.
+            lobby.manager.OpenPanel(PanelManager.RankingPanelName);
+            Frame();
+            GameObject ranking = lobby.manager.openPanels[PanelManager.RankingPanelName];
+            Assert.AreEqual(PanelManager.RankingPanelName,
+                            PanelAccess.FindDescendant(ranking, LobbyPanelStandIn.NameLabelName).GetComponent<UITextBlock>().text);
+            Assert.IsTrue(lobby.manager.IsPanelOpen(PanelManager.HomePanelName), "the one-argument open keeps the others");
+            OrvunEngine.Object.DestroyImmediate(bearer);
+        }
+    }
+
+    [Test]
+    public void OpeningThePanelThatIsOpenWithTheFlagKeepsItAndClosesTheOthers()
+    {
+        using (Lobby lobby = new Lobby())
+        {
+            GameObject home = lobby.manager.openPanels[PanelManager.HomePanelName];
+            lobby.manager.OpenPanel(PanelManager.RankingPanelName);
+            lobby.manager.OpenPanel(PanelManager.HomePanelName, true);
+            Frame();
+            Assert.IsTrue(home != null && Shown(PanelManager.HomePanelName), "the open panel stays");
+            Assert.IsTrue(lobby.manager.IsPanelOpen(PanelManager.HomePanelName), "and stays registered");
+            Assert.IsTrue(!Shown(PanelManager.RankingPanelName), "the others are closed");
+            Assert.AreEqual(1, lobby.manager.openPanels.Count);
+            // A stand-in's back button opens the home panel closing the others.
+            lobby.manager.OpenPanel(PanelManager.HallPanelName, true);
+            Frame();
+            GameObject hall = lobby.manager.openPanels[PanelManager.HallPanelName];
+            PanelAccess.FindDescendant(hall, LobbyPanelStandIn.BackButtonName).GetComponent<UIEventHooks>().clickHook(null);
+            Frame();
+            Assert.IsTrue(hall == null, "the hall panel went");
+            Assert.IsTrue(Shown(PanelManager.HomePanelName), "home is shown");
+        }
+    }
+
+    [Test]
+    public void APanelThatDestroyedItselfOpensAgainAsOneCopy()
+    {
+        var kinds = new[] { PanelManager.RankingPanelName, PanelManager.RefillPanelName };
+        using (Lobby lobby = new Lobby())
+            foreach (string name in kinds)
+            {
+                lobby.manager.OpenPanel(name);
+                Frame();
+                OrvunEngine.Object.Destroy(lobby.manager.openPanels[name]);
+                Frame();
+                Assert.IsTrue(lobby.manager.IsPanelOpen(name), name + " stays registered until the next load");
+                lobby.manager.OpenPanel(name);
+                Frame();
+                Assert.IsTrue(Shown(name), name + " is shown again");
+                Assert.AreEqual(1, Copies(name), name);
+                Assert.IsTrue(lobby.manager.openPanels[name] != null, name + " registered with its new object");
+            }
+    }
+
+    [Test]
+    public void TheWebPageIsNeverRegisteredAndClosingUnknownNamesChangesNothing()
+    {
+        using (Lobby lobby = new Lobby())
+        {
+            int before = lobby.manager.openPanels.Count;
+            lobby.manager.OpenPanel(PanelManager.WebPagePanelName);
+            Assert.IsTrue(!lobby.manager.IsPanelOpen(PanelManager.WebPagePanelName), "the web page is no panel");
+            Assert.IsTrue(!Shown(PanelManager.WebPagePanelName), "nothing was made");
+            lobby.manager.ClosePanel(PanelManager.WebPagePanelName);
+            lobby.manager.ClosePanel("NoSuchPanel");
+            Assert.AreEqual(before, lobby.manager.openPanels.Count);
+            Assert.IsTrue(Shown(PanelManager.HomePanelName), "the open panel stays");
+            bool refused = false;
+            try
+            {
+                lobby.manager.OpenPanel("NoSuchPanel");
+            }
+            catch (NullReferenceException error)
+            {
+                refused = error.Message == "NoSuchPanel";
+            }
+            Assert.IsTrue(refused, "an unregistered name raises with the name");
+        }
+    }
+
+    [Test]
+    public void ThePracticeAnswerGoesOnlyWhenConfirmedWithAPlayer()
+    {
+        using (Lobby lobby = new Lobby())
+        {
+            lobby.player.songId = 7;
+            lobby.manager.OnPracticeAnswer(false, null);
+            Assert.AreEqual(7, lobby.player.songId);
+            GameUtil.userId = 0;
+            lobby.manager.OnPracticeAnswer(true, null);
+            Assert.AreEqual(7, lobby.player.songId);
+            GameUtil.userId = kPlayer;
+            lobby.manager.OnPracticeAnswer(true, null);
+            Assert.AreEqual(PanelManager.PracticeSongId, lobby.player.songId);
+        }
+    }
+
+    static string InfoReply(int playCount, int level, int status, string outfit)
+    {
+        return "{\"status\":0,\"int1\":0,\"short1\":" + playCount + ",\"int2\":120,\"short2\":" + level +
+               ",\"int3\":1500,\"int4\":42,\"int5\":" + status + ",\"int6\":3,\"int7\":4,\"text1\":\"" + outfit + "\"}";
+    }
+
+    [Test]
+    public void ThePlayCountIconsShowTheReplysCount()
+    {
+        var cases = new[] { new { count = 3, on = 3 }, new { count = 9, on = 6 }, new { count = -1, on = 0 } };
+        using (Lobby lobby = new Lobby())
+            foreach (var c in cases)
+            {
+                lobby.manager.OnPlayerInfoReply(InfoReply(c.count, 5, 1, ""));
+                Assert.AreEqual(c.count, lobby.player.playCount);
+                for (int i = 0; i < PanelManager.PlayIcons; ++i)
+                {
+                    string sprite = GameObject.Find(PanelManager.PlayCountIconsName).transform.Find(i.ToString())
+                                        .GetComponent<UIAtlasImage>().spriteLabel;
+                    Assert.AreEqual(i < c.on ? PanelManager.PlayOnSprite : PanelManager.PlayOffSprite, sprite,
+                                    "count " + c.count + ", icon " + i);
+                }
+                Assert.AreEqual(1500, lobby.player.firstBalance);
+                Assert.AreEqual(42, lobby.player.secondBalance);
+            }
+    }
+
+    [Test]
+    public void TheLevelTitleTakesTheBandsTextAndColourUpToThirty()
+    {
+        var cases = new[] {
+            new { level = 0, text = "Beginner", r = 255, g = 247, b = 214 },
+            new { level = -2, text = "Beginner", r = 255, g = 247, b = 214 },
+            new { level = 4, text = "Mover", r = 201, g = 253, b = 75 },
+            new { level = 30, text = "Dance Master", r = 255, g = 174, b = 0 },
+            new { level = 31, text = "Dance Master", r = 255, g = 174, b = 0 },
+        };
+        using (Lobby lobby = new Lobby())
+        {
+            LocalizedText.Read(System.IO.File.ReadAllText(GameTestPaths.LocalizedTexts));
+            for (int i = 0; i < PanelManager.levelTitles.Length; ++i)
+                PanelManager.levelTitles[i] = LocalizedText.GetText(10050 + i);
+            UITextBlock title = Label(PanelManager.TitleLabelName);
+            foreach (var c in cases)
+            {
+                lobby.manager.SetLevelTitle(PanelManager.TitleLabelName, (short)c.level);
+                string what = "level " + c.level;
+                Assert.AreEqual(c.text, title.text, what);
+                Assert.AreNear(c.r / 255f, title.color.r, 0.001f, what);
+                Assert.AreNear(c.g / 255f, title.color.g, 0.001f, what);
+                Assert.AreNear(c.b / 255f, title.color.b, 0.001f, what);
+            }
+            // Above thirty the label keeps what it had, whatever that was.
+            title.text = "kept";
+            lobby.manager.SetLevelTitle(PanelManager.TitleLabelName, 31);
+            Assert.AreEqual("kept", title.text);
+            Assert.AreEqual(0, PanelManager.LevelBand(3));
+            Assert.AreEqual(9, PanelManager.LevelBand(28));
+            Assert.AreEqual(-1, PanelManager.LevelBand(31));
+        }
+    }
+
+    [Test]
+    public void TheOutfitNoticeShowsOnlyForAnotherOutfit()
+    {
+        var cases = new[] {
+            new { outfit = "", notice = false }, new { outfit = "101|102", notice = false },
+            new { outfit = "101|103", notice = true },
+        };
+        using (Lobby lobby = new Lobby())
+            foreach (var c in cases)
+            {
+                lobby.manager.OnPlayerInfoReply(InfoReply(2, 5, 1, c.outfit));
+                GameObject shown = GameObject.Find(PopupUtil.AlertName);
+                Assert.AreEqual(c.notice, shown != null, "outfit '" + c.outfit + "'");
+                if (shown != null)
+                {
+                    AlertPopup popup = shown.GetComponent<AlertPopup>();
+                    Assert.AreEqual(c.outfit, popup.userData);
+                    // Closed either way, the server's outfit is the player's.
+                    popup.callback(false, popup.userData);
+                    Assert.AreEqual(c.outfit, lobby.player.worn);
+                    Assert.AreEqual(c.outfit, lobby.player.equipment);
+                    OrvunEngine.Object.DestroyImmediate(shown);
+                }
+            }
+    }
+
+    static int AlertsShown()
+    {
+        int count = 0;
+        foreach (Transform candidate in OrvunEngine.Object.FindObjectsOfType<Transform>())
+            if (candidate.gameObject.name.StartsWith("MessageBox ", StringComparison.Ordinal))
+                ++count;
+        return count;
+    }
+
+    // The alert comes before the counters are copied, so it compares with the old level.
+    [Test]
+    public void ARaisedLevelShowsTheLevelUpAlertOnce()
+    {
+        var steps = new[] { new { level = 5, alerts = 0 }, new { level = 7, alerts = 1 }, new { level = 7, alerts = 1 },
+                            new { level = 6, alerts = 1 }, new { level = 8, alerts = 2 } };
+        using (Lobby lobby = new Lobby())
+        {
+            int before = AlertsShown();
+            foreach (var step in steps)
+            {
+                lobby.manager.OnPlayerInfoReply(InfoReply(2, step.level, 1, ""));
+                Assert.AreEqual(step.alerts, AlertsShown() - before, "level " + step.level);
+                Assert.AreEqual((short)step.level, lobby.player.level);
+            }
+        }
+    }
+
+    [Test]
+    public void TheBadgeFollowsTheStatusAndShowsAgainWhenItRises()
+    {
+        using (Lobby lobby = new Lobby())
+        {
+            UIAtlasImage badge = GameObject.Find(PanelManager.StatusBadgeName).GetComponent<UIAtlasImage>();
+            var steps = new[] {
+                new { status = 0, shown = false, sprite = "" }, new { status = 1, shown = true, sprite = PanelManager.FirstBadgeSprite },
+                new { status = 0, shown = false, sprite = "" }, new { status = 2, shown = true, sprite = PanelManager.SecondBadgeSprite },
+            };
+            foreach (var step in steps)
+            {
+                lobby.player.membership = step.status;
+                Frame();
+                Frame();
+                Assert.AreEqual(step.shown, badge.enabled, "status " + step.status);
+                if (step.shown)
+                    Assert.AreEqual(step.sprite, badge.spriteLabel, "status " + step.status);
+            }
+        }
+    }
+
+    [Test]
+    public void TheLobbysMusicIsMutedOnEveryFrameTheSettingSaysOff()
+    {
+        using (Lobby lobby = new Lobby())
+        {
+            AudioSource music = lobby.manager.gameObject.AddComponent<AudioSource>();
+            foreach (int setting in new[] { 1, 0, 3, 0 })
+            {
+                SettingsStore.SoundSwitch = setting;
+                Frame();
+                Assert.AreEqual(setting != 0, music.mute, "music setting " + setting);
+            }
+        }
+    }
+
+    [Test]
+    public void TheStatusLabelsShowTheLocalPlayerAtStart()
+    {
+        using (Lobby lobby = new Lobby())
+        {
+            Assert.AreEqual(PanelManager.NamePrefix + "5" + PanelManager.NameSeparator + "Dee", Label(PanelManager.NameLabelName).text);
+            lobby.player.firstBalance = 321;
+            lobby.player.secondBalance = 9;
+            Frame();
+            Frame();
+            Assert.AreEqual("321", Label(PanelManager.FirstBalanceLabelName).text);
+            Assert.AreEqual("9", Label(PanelManager.SecondBalanceLabelName).text);
+        }
+    }
+
+    [Test]
+    public void EachOwnedItemsReplyRefillsTheListAndTheMenuOpensTheWardrobe()
+    {
+        using (Lobby lobby = new Lobby())
+        {
+            var buttons = new List<GameObject>();
+            foreach (string button in LobbyMenuPanel.ButtonNames)
+                buttons.Add(new GameObject(button));
+            LobbyMenuPanel menu = GameObject.Find("LobbyMenu").AddComponent<LobbyMenuPanel>();
+            Frame();
+            string[] replies = {
+                "{\"status\":0,\"int1\":2,\"entries\":[{\"int1\":101,\"int2\":-1},{\"int1\":102,\"int2\":3600}]}",
+                "{\"status\":0,\"int1\":1,\"entries\":[{\"int1\":103,\"int2\":-1}]}",
+            };
+            foreach (string reply in replies)
+            {
+                menu.OnListReply(reply);
+                Frame();
+                Assert.IsTrue(lobby.manager.IsPanelOpen(PanelManager.WardrobePanelName), "the wardrobe is open");
+                Assert.AreEqual(1, lobby.manager.openPanels.Count, "the others closed");
+            }
+            Assert.AreEqual(1, lobby.player.ownedItems.Count, "the list starts again with each reply");
+            Assert.AreEqual(103, lobby.player.ownedItems[0].int1);
+            menu.OnListReply("{\"status\":28,\"int1\":0,\"entries\":[]}");
+            Assert.AreEqual(1, lobby.player.ownedItems.Count, "a refused reply changes nothing");
+            foreach (GameObject button in buttons)
+                OrvunEngine.Object.DestroyImmediate(button);
+        }
+    }
+
+    // The account panel, reopened after a bind, shows the bound name and takes no more binds.
+    [Test]
+    public void TheAccountPanelShowsTheAccountAndOffersBindingOnlyWithoutOne()
+    {
+        var cases = new[] { new { account = "binder1", bindable = false }, new { account = "", bindable = true } };
+        using (Lobby lobby = new Lobby())
+            foreach (var c in cases)
+            {
+                PanelAccess.GetServerRequests().sessionText = c.account;
+                lobby.manager.OpenAccount(null);
+                Frame();
+                Frame();
+                GameObject panel = lobby.manager.openPanels[PanelManager.AccountPanelName];
+                Assert.AreEqual(c.account, Label(AccountPanel.AccountLabelName).text);
+                Collider bind = GameObject.Find(AccountPanel.BindButtonName).GetComponent<Collider>();
+                Assert.AreEqual(c.bindable, bind.enabled, "account '" + c.account + "'");
+                GameObject.Find(AccountPanel.CloseButtonName).GetComponent<UIEventHooks>().clickHook(null);
+                Frame();
+                Assert.IsTrue(panel == null && !lobby.manager.IsPanelOpen(PanelManager.AccountPanelName), "closed");
+            }
+    }
+}
+}
