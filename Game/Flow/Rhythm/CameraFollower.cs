@@ -153,8 +153,9 @@ public class CameraFollower : MonoBehaviour
             {
                 startDelay -= Time.deltaTime;
             }
-            else if (shots.Count != 0)
+            else if (shots.Count != 0 || shotTimer > 0f)
             {
+                // The last shot runs its whole duration before the shot camera steps back.
                 bool noShot = string.Equals(clipName, NoShotClip, StringComparison.Ordinal);
                 shotCamera.GetComponent<Camera>().depth = noShot ? 0f : kFrontDepth;
                 shotTimer -= Time.deltaTime;
@@ -162,6 +163,10 @@ public class CameraFollower : MonoBehaviour
                 {
                     if (!noShot)
                         PlayClip(clipName);
+                }
+                else if (shots.Count == 0)
+                {
+                    shotCamera.GetComponent<Camera>().depth = 0f;
                 }
                 else
                 {

@@ -49,7 +49,6 @@ public class Game : MonoBehaviour
     public static readonly string BadgeSpriteB = "badgeB";
     public static readonly string OptionHiddenName = "StageExtras";
     static readonly string[] s_UINames = { MainUIName };
-    static readonly int[] s_IdleEffects = { 3000, 3001, 3012 };
     static readonly int[] s_TipTextIds = { 1003, 1004, 10050, 10051, 10052, 10053, 10054, 10055, 10056, 10057,
                                            10058, 10059 };
 
@@ -182,10 +181,16 @@ public class Game : MonoBehaviour
         if (text == null)
             return true;
         ReadSteps(text.text, steps);
+        ScheduleSteps();
+        return true;
+    }
+
+    // The clock's order: ascending ids, whatever ids the file skips.
+    public void ScheduleSteps()
+    {
         schedule.Clear();
         schedule.AddRange(steps.Values);
         schedule.Sort((a, b) => a.id.CompareTo(b.id));
-        return true;
     }
 
     // Every step row of the document; the first step of an id wins. A row that does not read raises.
