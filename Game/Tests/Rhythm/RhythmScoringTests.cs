@@ -75,6 +75,33 @@ public class RhythmScoringTests
     }
 
     [Test]
+    public void TheSongsEndSendsThePartialBatchOnceAndKeepsNothingForTheNextSong()
+    {
+        using (RhythmStage stage = new RhythmStage(1))
+        {
+            Logged(() => { stage.game.OnHit(1, 4); stage.game.OnHit(2, 2); stage.game.OnMiss(3); });
+            Assert.AreEqual(3, stage.game.pendingTallies.Count);
+            Logged(() => stage.game.OnMusicEnd());
+            Assert.AreEqual(0, stage.game.pendingTallies.Count, "sent, so gone");
+            Assert.IsTrue(!stage.game.comboRoot.activeSelf, "the combo hidden at the end");
+            Logged(() => stage.game.OnHit(4, 3));
+            Assert.AreEqual(1, stage.game.pendingTallies.Count, "the next song starts a batch of its own");
+        }
+    }
+
+    [Test]
+    public void ARefusedGoAheadAndFailedResultsAreWarnedAboutInsteadOfLeavingThePlayerStuck()
+    {
+        using (RhythmStage stage = new RhythmStage(1))
+        {
+            string refused = Logged(() => stage.game.OnStartReply("{\"status\":7}"));
+            Assert.Contains("the server did not let the song start", refused);
+            string failed = Logged(() => stage.game.OnFinalResults("{\"status\":3}"));
+            Assert.Contains("the song's results could not be shown", failed);
+        }
+    }
+
+    [Test]
     public void SimulatedResultsGradeAgainstTheThresholdsAndTheTopScoreGetsTheBestGrade()
     {
         var cases = new[] {
