@@ -102,6 +102,40 @@ public class RhythmScoringTests
     }
 
     [Test]
+    public void InSimulatedModeEveryFlushAddsAMultipleOfFiveFrom355To995ToEachDancer()
+    {
+        bool simulated = Game.GetSimulateOpponents();
+        Game.SetSimulateOpponents(true);
+        using (RhythmStage stage = new RhythmStage(1))
+        {
+            try
+            {
+                stage.util.GetOrCreateDancer(2, true, "Robot", 5);
+                GameObject ui = new GameObject(Game.MainUIName);
+                ui.AddComponent<ScoreBoard>();
+                stage.game.uiObjects[Game.MainUIName] = ui;
+                for (int flush = 0; flush < 20; ++flush)
+                {
+                    var before = new Dictionary<long, int>();
+                    foreach (var dancer in stage.util.dancers)
+                        before[dancer.Key] = stage.util.GetDancer(dancer.Key).score;
+                    Logged(() => stage.game.OnResultsFlushed("{\"status\":0,\"value\":5,\"score\":120}"));
+                    foreach (var dancer in stage.util.dancers)
+                    {
+                        int gain = stage.util.GetDancer(dancer.Key).score - before[dancer.Key];
+                        Assert.IsTrue(gain >= 355 && gain <= 995 && gain % 5 == 0, "dancer " + dancer.Key + " gained " + gain);
+                    }
+                }
+                OrvunEngine.Object.DestroyImmediate(ui);
+            }
+            finally
+            {
+                Game.SetSimulateOpponents(simulated);
+            }
+        }
+    }
+
+    [Test]
     public void SimulatedResultsGradeAgainstTheThresholdsAndTheTopScoreGetsTheBestGrade()
     {
         var cases = new[] {
