@@ -3,7 +3,8 @@
 // loopback HTTP server that also serves "/files/image.png" (4 x 2 pixels), "/files/image.gif" and
 // "/tone.wav" (half a second of 44.1 kHz mono, sent in ten pieces 150 ms apart), texts under
 // "/text/" in several charsets, "/cookies" (two Set-Cookie lines) and "/form" (answers "ok" to a
-// post), and the audio module over a silent kit whose mix follows the frames the tests run.
+// post), and the audio module over a silent kit whose mix follows the frames the tests run. The
+// player preferences answer their defaults: the game's screens read them as they start.
 // The tests turn the host's main queue themselves, where the player would between frames.
 
 #include <algorithm>
@@ -46,6 +47,7 @@
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Platform/Bindings/PlayerPrefsBindings.h"
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -236,6 +238,7 @@ void AddBindings()
     ConnectNetwork();
     ConnectShell();
     ConnectWebArchives();
+    RegisterPlayerPrefsBindings();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
 }
 
