@@ -20,7 +20,9 @@ public class PlayerCard : MonoBehaviour
     public readonly Dictionary<string, GameObject> parts = new Dictionary<string, GameObject>();
     public readonly List<GameObject> levelPips = new List<GameObject>();
 
-    void Start()
+    // The parts are collected when the card wakes, not when it starts: the countdown fills the card
+    // right after making it, before its first frame.
+    void Awake()
     {
         foreach (Transform t in gameObject.GetComponentsInSubtree<Transform>(true))
         {
@@ -37,8 +39,9 @@ public class PlayerCard : MonoBehaviour
                 levelPips.Add(pip.gameObject);
             }
         }
-        transform.localPosition = s_OffScreen;
     }
+
+    void Start() { transform.localPosition = s_OffScreen; }
 
     public void SlideIn()
     {

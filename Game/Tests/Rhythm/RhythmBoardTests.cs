@@ -111,7 +111,7 @@ public class RhythmBoardTests
     }
 
     [Test]
-    public void ACardWithoutItsSixthPipFailsWhenItStarts()
+    public void ACardWithoutItsSixthPipFailsWhenItWakes()
     {
         GameObject card = new GameObject("card");
         GameObject pips = Child(card, PlayerCard.PipGroupName);
