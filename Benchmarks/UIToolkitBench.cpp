@@ -37,6 +37,7 @@
 #include <string>
 
 #include "Benchmarks/ScriptingBenchMain.h"
+#include "Benchmarks/ToolkitBenchDevice.h"
 #include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Graphics/BuiltinShaderParams.h"
@@ -371,23 +372,7 @@ bool DrawsTheQuads()
 
 void StartRendering()
 {
-    static GLES20TestContext context(64);
-    context.Bind();
-    s_Device.reset(CreateGLES20Device(GLES20PlatformInfo()));
-    s_Device->UseBoundFramebufferAsBackBuffer(0, 0, 64, 64);
-    SetCurrentGfxDevice(s_Device.get());
-    s_Screen.SetScreenSize(64, 64);
-    SetScreenManager(&s_Screen);
-    SetGameManager(kPlayerSettingsSlot, CreateGameManagerFromCode(PlayerSettings::kClassID));
-    SetGameManager(kQualitySettingsSlot, CreateGameManagerFromCode(QualitySettings::kClassID));
-    SetGameManager(kScriptMapperSlot, CreateGameManagerFromCode(ScriptMapper::kClassID));
-    SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));
-    // Resting the other panels for the tween and update-manager runs discards their batches, which
-    // the engine destroys at the end of a frame.
-    SetGameManager(kDelayedCallManagerSlot, CreateGameManagerFromCode(DelayedCallManager::kClassID));
-    ConnectDelayedCallClock();
-    InitBuiltinParamNames();
-    CallService(GetEngineServices().initializeShaders);
+    s_Device = StartToolkitBenchDevice(64, s_Screen);
     std::ifstream file(ORVUN_UI_SHADER);
     std::stringstream text;
     text << file.rdbuf();

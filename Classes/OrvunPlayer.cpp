@@ -1,5 +1,6 @@
 #include "Classes/OrvunPlayer.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "Classes/DisplayLink.h"
@@ -13,6 +14,11 @@
 
 namespace
 {
+// Headless, a frame does not end while a web transfer runs, so replies arrive at the same frame on
+// every run and a scenario can time its touches to what follows them; a transfer that takes longer
+// is left running.
+constexpr std::chrono::milliseconds kTransferWait(5000);
+
 double ReadFrameClock()
 {
     return GetShellHost().GetFrameClock().GetTimestamp();
@@ -100,6 +106,8 @@ bool OrvunPlayer::RunFrame()
         return false;
     if (HasDisplayLink())
         m_Controller->RepaintDisplayLink();
+    if (!host.GetOptions().window && !host.GetUrlLoader().WaitForTransfers(kTransferWait))
+        WarningString("A web transfer was still running after 5 s of real time; the frame ends without its reply.");
     std::string error;
     if (!m_Host->EndFrame(error))
     {

@@ -5,7 +5,9 @@
 // GUI's event dispatcher, whose repaint and mouse events the tests may ask for; and the shell's
 // keyboard controller on a host of its own, which the tests type into as a scenario would. A test
 // may take the game bundle's resources instead: its resource catalogue and built-in resources.
-// The game's native plug-ins (alerts, the web view, the server address) answer on that host.
+// The game's native plug-ins (alerts, the web view, the server address) answer on that host. The
+// audio manager's kit mixes silently by a frame clock the tests advance, 1/60 s a mix, as the
+// headless player's does.
 
 #include <iterator>
 #include <memory>
@@ -18,8 +20,10 @@
 #include "Classes/Testing/KeyboardTestNatives.h"
 #include "Classes/Testing/TestHostFolder.h"
 #include "Classes/Testing/TimeTestNatives.h"
+#include "Kits/Audio/AudioOutput.h"
 #include "Kits/Host/Host.h"
 #include "Kits/Host/UserDefaults.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/IMGUI/GuiEventDispatcher.h"
@@ -45,6 +49,19 @@ std::string s_CopyBuffer;
 std::unique_ptr<UserDefaults> s_Defaults;
 ScreenManager s_Screen;
 Host s_Host;
+int s_AudioFrame = 0;
+
+double AudioClock()
+{
+    return s_AudioFrame / 60.0;
+}
+
+// The audio step of one frame: 1/60 s more of mix.
+void GameAudioNatives_MixFrame()
+{
+    ++s_AudioFrame;
+    GetAudioManager().Update();
+}
 
 // One frame's GUI repaint, with the layout event before it.
 void GameNatives_RepaintGUI()
@@ -122,6 +139,7 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.KeyStateNatives::SetKey", BindingFunction(KeyStateNatives_SetKey)},
     {"OrvunEngineTests.KeyStateNatives::EndFrame", BindingFunction(KeyStateNatives_EndFrame)},
     {"OrvunEngineTests.GameNatives::RepaintGUI", BindingFunction(GameNatives_RepaintGUI)},
+    {"OrvunEngineTests.GameAudioNatives::MixFrame", BindingFunction(GameAudioNatives_MixFrame)},
     {"OrvunEngineTests.GameNatives::SendMouse", BindingFunction(GameNatives_SendMouse)},
     {"OrvunEngineTests.LayoutHostNatives::SetScreenSize", BindingFunction(LayoutHostNatives_SetScreenSize)},
     {"OrvunEngineTests.LayoutHostNatives::StepEngineTime", BindingFunction(LayoutHostNatives_StepEngineTime)},
@@ -166,6 +184,10 @@ void StartManagers()
     // The input text fields read their composition from, and the time a caret blinks by.
     SetGameManager(kInputManagerSlot, CreateGameManagerFromCode(InputManager::kClassID));
     SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));
+    AudioKit::OutputSettings audio;
+    audio.clock = &AudioClock;
+    AudioKit::SetOutputSettings(audio);
+    SetGameManager(kAudioManagerSlot, CreateGameManagerFromCode(AudioManager::kClassID));
     s_Screen.SetScreenSize(960.0f, 640.0f);
     SetScreenManager(&s_Screen);
     StartGUITestDevice(Rectf(0.0f, 0.0f, 960.0f, 640.0f));
@@ -175,6 +197,8 @@ void StartManagers()
 
 void StopManagers()
 {
+    // The kit's threads call scripts: they stop before the runtime does.
+    GetAudioManager().CloseAudioSystem();
     StopKeyboardTestHost();
     CleanupGuiEventDispatcher();
     StopGUITestDevice();

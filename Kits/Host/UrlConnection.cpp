@@ -146,6 +146,8 @@ struct UrlConnection::Core
     std::vector<Transfer*> added;  // waiting for the worker
     bool stopping = false;
     std::atomic<bool> anyCancelled{false};
+    // Started and not yet finished by the worker (its last event posted, or dropped as cancelled).
+    std::atomic<size_t> inFlight{0};
     CURLM* multi = nullptr;
     std::thread worker;
 
@@ -241,6 +243,7 @@ struct UrlConnection::Core
         curl_slist_free_all(transfer->headers);
         running.erase(std::find(running.begin(), running.end(), transfer));
         delete transfer;
+        --inFlight;
     }
 
     void Complete(Transfer* transfer, CURLcode result)
@@ -341,6 +344,7 @@ std::shared_ptr<UrlConnection> UrlLoader::Start(const UrlRequest& request,
     auto* transfer = new Transfer;
     transfer->connection = connection;
     transfer->request = request;
+    ++m_Core->inFlight;
     {
         std::lock_guard<std::mutex> lock(m_Core->mutex);
         m_Core->added.push_back(transfer);
@@ -349,6 +353,18 @@ std::shared_ptr<UrlConnection> UrlLoader::Start(const UrlRequest& request,
     }
     curl_multi_wakeup(m_Core->multi);
     return connection;
+}
+
+bool UrlLoader::WaitForTransfers(std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (m_Core->inFlight.load() != 0)
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 namespace

@@ -11,6 +11,7 @@
 // sent back by every later transfer, whichever loader runs it.
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -92,6 +93,10 @@ public:
 
     // Main thread. The transfer starts at once on the worker.
     std::shared_ptr<UrlConnection> Start(const UrlRequest& request, std::shared_ptr<UrlConnectionDelegate> delegate);
+
+    // Main thread. Blocks until the worker has finished every transfer started so far (their
+    // events are then in the main queue) or `limit` has passed; false when one still runs.
+    bool WaitForTransfers(std::chrono::milliseconds limit);
 
     // Runs one request to its end on the calling thread.
     static UrlResponse SendSynchronous(const UrlRequest& request);

@@ -301,6 +301,26 @@ TEST_F(UrlConnectionTest, ACancelledConnectionCallsNothingMoreAndLetsItsDelegate
     EXPECT_EQ(finished->events.back(), "finish");
 }
 
+TEST_F(UrlConnectionTest, WaitingForTransfersEndsWhenTheirEventsAreQueuedOrAtTheLimit)
+{
+    EXPECT_TRUE(loader.WaitForTransfers(std::chrono::milliseconds(0))) << "nothing started";
+    auto recorder = std::make_shared<Recorder>(queue);
+    connection = loader.Start(Get("/drip/300?chunks=3&delayMs=50"), recorder);
+    ASSERT_TRUE(loader.WaitForTransfers(std::chrono::milliseconds(20000)));
+    EXPECT_TRUE(recorder->events.empty()) << "the delegate is called only when the queue runs";
+    queue.RunPending();
+    EXPECT_TRUE(recorder->Ended());
+    EXPECT_EQ(recorder->body.size(), 300u);
+
+    auto stalled = std::make_shared<Recorder>(queue);
+    connection = loader.Start(Get("/stall/0"), stalled);
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_FALSE(loader.WaitForTransfers(std::chrono::milliseconds(200)));
+    EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(200));
+    connection->Cancel();
+    EXPECT_TRUE(loader.WaitForTransfers(std::chrono::milliseconds(20000))) << "a cancelled transfer is finished";
+}
+
 TEST_F(UrlConnectionTest, UploadProgressReachesTheWholeBody)
 {
     UrlRequest request = Get("/echo");

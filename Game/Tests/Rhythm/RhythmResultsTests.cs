@@ -1,0 +1,156 @@
+using System;
+using System.Collections.Generic;
+using OrvunEngine;
+using OrvunEngine.Testing;
+using OrvunEngineTests;
+using OrvunGame.Access;
+using OrvunGame.Dancers;
+using OrvunGame.Records;
+using OrvunGame.Rhythm;
+using OrvunGame.Scenes;
+
+namespace OrvunGameTests
+{
+// The score board, the results board, the song card and the shot table from the game bundle's
+// built-in resources.
+public class RhythmResultsTests
+{
+    static string Label(GameObject row, string child)
+    {
+        Transform found = row.transform.Find(child);
+        Assert.IsTrue(found != null && found.GetComponent<UITextBlock>() != null, row.name + " has its label " + child);
+        return found.GetComponent<UITextBlock>().text;
+    }
+
+    sealed class Dancers : IDisposable
+    {
+        public readonly GameUtil util;
+        readonly long m_Saved = GameUtil.userId;
+
+        public Dancers()
+        {
+            Assert.IsTrue(PopupNatives.UseGameResources(), "the game bundle's resources are read");
+            GameObject old = GameObject.Find(PanelAccess.UtilityName);
+            if (old != null)
+                OrvunEngine.Object.DestroyImmediate(old);
+            util = new GameObject(PanelAccess.UtilityName).AddComponent<GameUtil>();
+            GameUtil.userId = 1;
+            util.GetOrCreateDancer(1, false, "Me", 3);
+            util.GetOrCreateDancer(2, true, "Ann", 9);
+            util.GetOrCreateDancer(3, false, "Bo", 12);
+        }
+
+        public void Dispose()
+        {
+            GameUtil.userId = m_Saved;
+            if (util != null)
+                OrvunEngine.Object.DestroyImmediate(util.gameObject);
+        }
+    }
+
+    [Test]
+    public void TheScoreBoardHasAnEntryPerDancerAndUnknownIdsChangeNothing()
+    {
+        using (Dancers dancers = new Dancers())
+        {
+            GameObject parent = new GameObject(ScoreBoard.RootName);
+            parent.AddComponent<UIGridLayout>();
+            ScoreBoard board = new GameObject("board").AddComponent<ScoreBoard>();
+            SceneNatives.RunFrame(0.02f, 0);
+            Assert.AreEqual(3, board.entries.Count);
+            Assert.AreEqual("Ann", Label(board.entries[2], ScoreBoard.NameChild));
+            Assert.IsTrue(board.entries[3].transform.parent == parent.transform, "entries under the board's root");
+            board.SetScore(2, 80);
+            board.UpdateScores(new List<PairEntry> { new PairEntry { int1 = 3, int2 = 50 }, new PairEntry { int1 = 99, int2 = 7 } });
+            board.SetScore(42, 5);
+            var expected = new[] { new { id = 1L, score = "0" }, new { id = 2L, score = "80" }, new { id = 3L, score = "50" } };
+            foreach (var c in expected)
+                Assert.AreEqual(c.score, Label(board.entries[c.id], ScoreBoard.ScoreChild), "dancer " + c.id);
+            Assert.IsTrue(!board.entries.ContainsKey(99) && !board.entries.ContainsKey(42), "no entry for unknown ids");
+            OrvunEngine.Object.DestroyImmediate(board.gameObject);
+            OrvunEngine.Object.DestroyImmediate(parent);
+        }
+    }
+
+    [Test]
+    public void ResultsRankHighestFirstSlideInRowByRowAndClosingClearsTheOthers()
+    {
+        using (Dancers dancers = new Dancers())
+        {
+            GameObject board = (GameObject)OrvunEngine.Object.Instantiate(Resources.Load("Rhythm/ResultsBoard", typeof(GameObject)));
+            ResultsBoard results = board.GetComponent<ResultsBoard>();
+            SceneNatives.RunFrame(0.02f, 0);
+            var records = new List<DanceResultEntry> {
+                new DanceResultEntry { name = "Me", score = 50 }, new DanceResultEntry { name = "Ann", score = 80 },
+                new DanceResultEntry { name = "Bo", score = 80 },
+            };
+            results.ShowResults(records, "Me");
+            Transform list = results.listRoot.transform;
+            Assert.AreEqual(3, list.childCount);
+            var seen = new Dictionary<string, int>();
+            for (int i = 0; i < 3; ++i)
+            {
+                GameObject row = list.GetChild(i).gameObject;
+                string name = Label(row, ResultsBoard.NameChild);
+                seen[name] = int.Parse(Label(row, ResultsBoard.RankChild));
+                UIPositionTween slide = row.GetComponent<UIPositionTween>();
+                Assert.AreEqual(-111f * i, slide.to.y, "row " + i + " slides to its line");
+                Assert.AreEqual(-1100f, slide.from.x, "from the left");
+                Assert.AreNear(1.0f - 0.1f * i, slide.duration, 1e-5f, "each row a tenth faster");
+                Assert.AreEqual(name == "Me", row.transform.Find("Own") != null, "the own row for the local dancer only");
+            }
+            Assert.AreEqual(3, seen["Me"], "the lowest score ranks last");
+            Assert.IsTrue(seen["Ann"] + seen["Bo"] == 3 && seen["Ann"] != seen["Bo"], "the two 80s rank 1 and 2");
+            Assert.AreEqual(80, records[0].score, "sorted in place, highest first");
+
+            Natives.BeginLogCapture();
+            results.Close(null);
+            SceneNatives.RunFrame(0.02f, 0);
+            Natives.EndLogCapture();
+            Assert.IsTrue(board == null, "the board destroyed");
+            Assert.IsTrue(dancers.util.HasDancer(1) && !dancers.util.HasDancer(2) && !dancers.util.HasDancer(3),
+                          "only the local dancer stays");
+        }
+    }
+
+    [Test]
+    public void TheSongCardPrefabHasItsPartsAndSixPips()
+    {
+        using (new Dancers())
+        {
+            GameObject card = (GameObject)OrvunEngine.Object.Instantiate(Resources.Load(Game.SongCardPrefab, typeof(GameObject)));
+            PlayerCard shown = card.GetComponent<PlayerCard>();
+            SceneNatives.RunFrame(0.02f, 0);
+            Assert.AreEqual(3, shown.parts.Count);
+            Assert.AreEqual(6, shown.levelPips.Count);
+            shown.SetLevel(0);
+            foreach (GameObject pip in shown.levelPips)
+                Assert.IsTrue(!pip.activeSelf, "no pip at level 0");
+            shown.SetLevel(6);
+            foreach (GameObject pip in shown.levelPips)
+                Assert.IsTrue(pip.activeSelf, "every pip at level 6");
+            shown.SlideIn();
+            UIPositionTween slide = card.GetComponent<UIPositionTween>();
+            Assert.AreEqual(-1100f, slide.from.x);
+            Assert.AreEqual(1.5f, slide.duration);
+            OrvunEngine.Object.DestroyImmediate(card);
+        }
+    }
+
+    [Test]
+    public void TheShotTableOfTheResourcesIsReadWhenTheFollowerWakesAndOnRestart()
+    {
+        Assert.IsTrue(PopupNatives.UseGameResources(), "the game bundle's resources are read");
+        CameraFollower follower = new GameObject("follower").AddComponent<CameraFollower>();
+        var ids = new List<int>();
+        foreach (CameraShot shot in follower.GetShots())
+            ids.Add(shot.shotId);
+        Assert.AreEqual("1,2,3", string.Join(",", ids.ConvertAll(i => i.ToString()).ToArray()));
+        Assert.AreEqual("Sweep", follower.GetShots()[1].clipName);
+        follower.AddShot(9, "Extra", 1f);
+        follower.Restart();
+        Assert.AreEqual(3, follower.GetShots().Count, "reloaded without the extra shot");
+        OrvunEngine.Object.DestroyImmediate(follower.gameObject);
+    }
+}
+}

@@ -1,0 +1,186 @@
+using System;
+using System.Collections.Generic;
+using OrvunEngine;
+using OrvunEngine.Testing;
+using OrvunEngineTests;
+using OrvunGame.Rhythm;
+using OrvunGame.Tables;
+
+namespace OrvunGameTests
+{
+// The touch input on a stage of 20 pads with the game bundle's marker prefabs; touches are the
+// press hooks the event camera would call.
+public class TouchDanceStepTests
+{
+    sealed class PadStage : IDisposable
+    {
+        public readonly RhythmStage stage = new RhythmStage(1);
+        readonly GameObject m_PadsA;
+        readonly GameObject m_PadsB;
+
+        public PadStage()
+        {
+            Assert.IsTrue(PopupNatives.UseGameResources(), "the game bundle's resources are read");
+            m_PadsA = Pads(StageNames.PadGroupA, new[] { 0, 1, 2, 3, 4, 5, 6, 7, 8, 20 });
+            m_PadsB = Pads(StageNames.PadGroupB, new[] { 9, 10, 11, 12, 13, 14, 15, 16, 17, 18 });
+            stage.touch.enabled = true;
+            SceneNatives.RunFrame(0.02f, 0);
+            Assert.AreEqual(20, stage.touch.pads.Count, "the touch input found its pads");
+        }
+
+        public TouchDanceStep touch { get { return stage.touch; } }
+
+        public List<GameObject> Make(int id, int kind, string pads)
+        {
+            touch.CreateStep(new DanceStep { id = id, kind = kind, time = 0f, holdTime = "1.0", pads = pads, approachTime = 2f });
+            SceneNatives.RunFrame(0.02f, 0);
+            return touch.activeSteps[id];
+        }
+
+        public GameObject OnPad(int id, int pad)
+        {
+            foreach (GameObject marker in touch.activeSteps[id])
+                if (marker.transform.parent == touch.PadTransform(pad))
+                    return marker;
+            throw new ArgumentException("no marker of step " + id + " on pad " + pad);
+        }
+
+        public static void Press(GameObject marker, bool pressed)
+        {
+            UIEventHooks hooks = marker.GetComponent<UIEventHooks>();
+            Assert.IsTrue(hooks != null && hooks.pressHook != null, marker.name + " is bound");
+            hooks.pressHook(marker, pressed);
+        }
+
+        static GameObject Pads(string name, int[] names)
+        {
+            GameObject group = new GameObject(name);
+            foreach (int n in names)
+                new GameObject(n.ToString()).transform.parent = group.transform;
+            return group;
+        }
+
+        public void Dispose()
+        {
+            stage.Dispose();
+            OrvunEngine.Object.DestroyImmediate(m_PadsA);
+            OrvunEngine.Object.DestroyImmediate(m_PadsB);
+        }
+    }
+
+    static bool Touchable(GameObject marker) { return marker.GetComponent<Collider>().enabled; }
+
+    // Twenty pad entries, 1 where listed.
+    static string PadsAt(params int[] pads)
+    {
+        string[] parts = new string[20];
+        for (int i = 0; i < 20; ++i)
+            parts[i] = Array.IndexOf(pads, i) >= 0 ? "1" : "0";
+        return string.Join(",", parts);
+    }
+
+    [Test]
+    public void NumberedMarkersAreTouchedInAscendingNumberAndAWrongTouchStartsOver()
+    {
+        using (PadStage pads = new PadStage())
+        {
+            List<GameObject> made = pads.Make(4, 0, "0,3,1,0,2");
+            Assert.AreEqual(3, made.Count);
+            var placed = new[] { new { pad = 1, name = "3" }, new { pad = 2, name = "1" }, new { pad = 4, name = "2" } };
+            foreach (var c in placed)
+                Assert.AreEqual(c.name, pads.OnPad(4, c.pad).name, "the marker on pad " + c.pad);
+            Assert.AreEqual(4, pads.OnPad(4, 1).GetComponent<StepNumberMarker>().GetNumber(), "badges carry the step id");
+
+            PadStage.Press(pads.OnPad(4, 2), true);
+            Assert.AreEqual(1, pads.touch.orderPos);
+            Assert.IsTrue(!Touchable(pads.OnPad(4, 2)), "a touched marker is disabled");
+            PadStage.Press(pads.OnPad(4, 1), true);
+            Assert.AreEqual(0, pads.touch.orderPos, "out of order: the order restarts");
+            Assert.IsTrue(Touchable(pads.OnPad(4, 2)), "and every marker is enabled again");
+
+            foreach (int pad in new[] { 2, 4, 1 })
+            {
+                PadStage.Press(pads.OnPad(4, pad), false);
+                Assert.IsTrue(Touchable(pads.OnPad(4, pad)), "a release does nothing");
+                PadStage.Press(pads.OnPad(4, pad), true);
+                Assert.IsTrue(!Touchable(pads.OnPad(4, pad)), "pad " + pad + " taken in order");
+            }
+            Assert.IsTrue(pads.touch.IsOrderComplete(), "all three in order");
+        }
+    }
+
+    [Test]
+    public void FinishingMarkersJudgeOnlyOnceTheNumbersAreDone()
+    {
+        using (PadStage pads = new PadStage())
+        {
+            pads.Make(8, 0, PadsAt(18, 19));
+            Assert.IsTrue(pads.touch.IsOrderComplete(), "no numbers: complete at once");
+            PadStage.Press(pads.OnPad(8, 19), true);
+            Assert.AreEqual(1, pads.stage.game.pendingTallies.Count, "judged on the first touch");
+            Assert.AreEqual(8, pads.stage.game.pendingTallies[0].id);
+            Assert.AreEqual(1, pads.stage.game.pendingTallies[0].count, "the ring at its start size grades 1");
+            Assert.IsTrue(!pads.touch.activeSteps.ContainsKey(8), "the whole step removed");
+
+            pads.Make(9, 0, PadsAt(3, 18));
+            PadStage.Press(pads.OnPad(9, 18), true);
+            Assert.AreEqual(1, pads.stage.game.pendingTallies.Count, "too early: nothing judged");
+            Assert.IsTrue(pads.touch.activeSteps.ContainsKey(9), "the step stays");
+            PadStage.Press(pads.OnPad(9, 3), true);
+            pads.OnPad(9, 18).GetComponent<RingStepMarker>().currentScale = 0.42f;
+            PadStage.Press(pads.OnPad(9, 18), true);
+            Assert.AreEqual(4, pads.stage.game.pendingTallies[1].count, "a perfect finish");
+        }
+    }
+
+    [Test]
+    public void AHoldReleaseAndATapOnOnePadEachRemoveTheWholeStep()
+    {
+        using (PadStage pads = new PadStage())
+        {
+            List<GameObject> hold = pads.Make(2, 1, PadsAt(0, 3));
+            Assert.AreEqual(2, hold.Count);
+            HoldStepMarker held = pads.OnPad(2, 3).GetComponent<HoldStepMarker>();
+            held.currentScale = 0.3f;
+            PadStage.Press(held.gameObject, true);
+            Assert.IsTrue(held.GetPressed(), "pressed");
+            Assert.AreEqual(3, held.tickValue, "ticks carry the grade of the press");
+            Assert.AreEqual(0f, held.GetFill());
+            Assert.AreEqual(1f, held.fillRate, "filled over the step's hold time");
+            PadStage.Press(held.gameObject, false);
+            Assert.IsTrue(!pads.touch.activeSteps.ContainsKey(2), "released: the step is gone");
+
+            List<GameObject> tap = pads.Make(3, 2, PadsAt(0, 5, 7));
+            Assert.AreEqual(3, tap.Count);
+            PadStage.Press(pads.OnPad(3, 5), true);
+            Assert.IsTrue(!pads.touch.activeSteps.ContainsKey(3), "one touch ends the step");
+            Assert.AreEqual(1, pads.stage.game.pendingTallies.Count, "the tap judged once");
+            SceneNatives.RunFrame(0.02f, 0);
+            foreach (GameObject marker in hold)
+                Assert.IsTrue(marker == null, "hold markers destroyed");
+            foreach (GameObject marker in tap)
+                Assert.IsTrue(marker == null, "tap markers destroyed");
+        }
+    }
+
+    [Test]
+    public void StepsTheInputCannotMakeRaiseAndGradesBelowOneShowNothing()
+    {
+        using (PadStage pads = new PadStage())
+        {
+            Assert.AreEqual("7", Assert.Throws<NullReferenceException>(() =>
+                pads.touch.CreateStep(new DanceStep { id = 1, kind = 7, holdTime = "0", pads = "1" })).Message);
+            Assert.Throws<ArgumentOutOfRangeException>(() =>
+                pads.touch.CreateStep(new DanceStep { id = 2, kind = 2, holdTime = "0", pads = PadsAt(0) + ",1" }));
+            Natives.BeginLogCapture();
+            pads.touch.ShowGrade(0);
+            string none = string.Join("\n", Natives.EndLogCapture());
+            Natives.BeginLogCapture();
+            pads.touch.ShowGrade(3);
+            string shown = string.Join("\n", Natives.EndLogCapture());
+            Assert.AreEqual("", none, "grade 0 asks for no effect");
+            Assert.Contains("1008", shown);
+        }
+    }
+}
+}
