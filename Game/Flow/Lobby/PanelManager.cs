@@ -8,6 +8,7 @@ using OrvunGame.LoginFlow;
 using OrvunGame.Popups;
 using OrvunGame.Records;
 using OrvunGame.Requests;
+using OrvunGame.Rhythm;
 using OrvunGame.Settings;
 using OrvunGame.Text;
 
@@ -369,6 +370,7 @@ public class PanelManager : MonoBehaviour
         if (player == null)
             return;
         player.songId = PracticeSongId;
+        Game.SetSimulateOpponents(true);
         PanelAccess.GoToLevel(StageLevel);
     }
 

@@ -7,6 +7,7 @@ using OrvunGame.Access;
 using OrvunGame.Bridges;
 using OrvunGame.Dancers;
 using OrvunGame.Effects;
+using OrvunGame.Lobby;
 using OrvunGame.Records;
 using OrvunGame.Requests;
 using OrvunGame.Settings;
@@ -29,6 +30,8 @@ public class Game : MonoBehaviour
     public const float CountdownDelay = 3.0f;
     public const int LobbyLevel = 3;
     public const int RoomLevel = 9;
+    // The lobby's start index of a room game, whose results return to the room scene.
+    public const int RoomGameMode = 3;
 
     public static readonly string MainUIName = "RhythmUI";
     public static readonly string ComboLabelName = "ComboLabel";
@@ -534,7 +537,7 @@ public class Game : MonoBehaviour
         catch (Exception error)
         {
             Debug.LogWarning("Game: the song's results could not be shown: " + error.Message);
-            PanelAccess.LoadLevel(ScreenMode.current == ScreenMode.RoomGame ? RoomLevel : LobbyLevel);
+            PanelAccess.LoadLevel(PanelManager.startIndex == RoomGameMode ? RoomLevel : LobbyLevel);
         }
     }
 

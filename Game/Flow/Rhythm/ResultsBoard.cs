@@ -5,6 +5,7 @@ using System.Globalization;
 using OrvunEngine;
 using OrvunGame.Access;
 using OrvunGame.Dancers;
+using OrvunGame.Lobby;
 using OrvunGame.Records;
 
 namespace OrvunGame.Rhythm
@@ -155,7 +156,7 @@ public class ResultsBoard : MonoBehaviour
         GameUtil util = PanelAccess.FindGameUtil();
         if (util != null)
             util.ClearDancers(false);
-        PanelAccess.LoadLevel(ScreenMode.current == ScreenMode.RoomGame ? Game.RoomLevel : Game.LobbyLevel);
+        PanelAccess.LoadLevel(PanelManager.startIndex == Game.RoomGameMode ? Game.RoomLevel : Game.LobbyLevel);
     }
 }
 }

@@ -3,7 +3,7 @@ using OrvunEngine;
 
 // Stand-ins for the screens later issues build, under the class names the rows reach them by:
 // each records what the rows asked of it.
-namespace OrvunGameTests
+namespace OrvunGameTests.LaterScreens
 {
 public class MusicDetailPanel : MonoBehaviour
 {

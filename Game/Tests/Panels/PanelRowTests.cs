@@ -4,6 +4,7 @@ using System.IO;
 using OrvunEngine;
 using OrvunEngine.Testing;
 using OrvunEngineTests;
+using OrvunGameTests.LaterScreens;
 using OrvunGame.Access;
 using OrvunGame.Dancers;
 using OrvunGame.Items;
