@@ -3,9 +3,12 @@
 // bytes with the file layer in the same run. Objects per second are the items processed. The
 // argument 1 keeps the test class's record of each repair and awakening (two small vectors an
 // object, grown as it is awakened); 0 leaves that test-side work out, the engine's work unchanged.
+// The loading-thread case also reports its two parts: the thread's read (started and joined) and
+// the main thread's integration of what it read.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +28,8 @@
 namespace
 {
 constexpr int kObjectCount = 10000;
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
 
 void UnloadAllObjects()
 {
@@ -119,18 +124,27 @@ BENCHMARK(BM_LoadOnDemand)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 void BM_LoadWholeFileOnLoadingThread(benchmark::State& state)
 {
     LoadFixture& fixture = Fixture();
+    Seconds loading(0);
+    Seconds integrating(0);
     for (auto _ : state)
     {
         StartRound(state);
+        const Clock::time_point start = Clock::now();
         std::thread loader([&] {
             std::vector<int> ids;
             GetPersistentManager()->LoadWholeFileThreaded(fixture.path, nullptr, ids, false, nullptr);
         });
         loader.join();
+        const Clock::time_point loaded = Clock::now();
         GetPersistentManager()->IntegrateAllThreadLoadedObjects();
+        integrating += Clock::now() - loaded;
+        loading += loaded - start;
         benchmark::DoNotOptimize(Object::IDToPointer(fixture.ids.back()));
     }
     Report(state);
+    const double iterations = double(state.iterations());
+    state.counters["loading_thread_ms"] = loading.count() * 1000.0 / iterations;
+    state.counters["integration_ms"] = integrating.count() * 1000.0 / iterations;
 }
 // Timed by the wall clock; the CPU time counts both threads.
 BENCHMARK(BM_LoadWholeFileOnLoadingThread)

@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Utilities/Prefetch.h"
 #include "Runtime/Objects/LoadAwakeQueue.h"
 #include "Runtime/Loading/LoadingProgress.h"
 #include "Runtime/Loading/PersistentManager.h"
@@ -16,6 +17,8 @@ namespace
 {
 // The longest the waiting loading thread goes without looking whether the main thread is done.
 constexpr double kIntegrationPollSeconds = 0.1;
+// How many records ahead a thread-loaded object is asked for before it is queued.
+constexpr size_t kObjectPrefetchDistance = 8;
 
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -428,8 +431,18 @@ void PersistentManager::MoveThreadLoadedObjectsToQueue(LoadAwakeQueue& queue)
         return;
     queue.Reserve(m_Records.size());
     bool allCompleted = true;
+    // The objects were written by the loading thread, so this thread's caches lack them: each is
+    // asked for a few records before it is read.
+    RecordList::const_iterator ahead = m_Records.begin();
+    for (size_t k = 0; k < kObjectPrefetchDistance && ahead != m_Records.end(); ++k, ++ahead)
+        PrefetchLines(ahead->object, sizeof(Object));
     for (const ThreadAwakeRecord& record : m_Records)
     {
+        if (ahead != m_Records.end())
+        {
+            PrefetchLines(ahead->object, sizeof(Object));
+            ++ahead;
+        }
         if (record.completed && record.object)
             queue.Add(*record.object);
         allCompleted = allCompleted && record.completed;

@@ -39,15 +39,17 @@ void CollectInsideGroups(const AABB* boxes, size_t count, const PlaneLanes* grou
         const Vector3f& e = boxes[i].m_Extent;
         const Float4 cx = Splat(c.x), cy = Splat(c.y), cz = Splat(c.z);
         const Float4 ex = Splat(e.x), ey = Splat(e.y), ez = Splat(e.z);
-        Int4 behind = {0, 0, 0, 0};
-        for (int g = 0; g < kGroups; ++g)
+        // Most boxes of a scene fall behind one of the first four planes: the later groups are
+        // then not needed.
+        bool behind = false;
+        for (int g = 0; g < kGroups && !behind; ++g)
         {
             const PlaneLanes& group = groups[g];
             const Float4 reach = group.ax * ex + group.ay * ey + group.az * ez;
             const Float4 distance = group.nx * cx + group.ny * cy + group.nz * cz + group.d + reach;
-            behind |= distance < zero;
+            behind = AnyLane(distance < zero);
         }
-        if (!AnyLane(behind))
+        if (!behind)
             inside.push_back(int(i));
     }
 }
