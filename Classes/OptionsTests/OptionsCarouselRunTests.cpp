@@ -119,7 +119,8 @@ int ExpectVenueShows(const RgbaImage& frame, const Screen& screen, const Venue& 
             cleared += outside ? 1 : 0;
             const Rgb shown = At(frame, screen.PixelX(u), screen.PixelY(v));
             if (!Near(shown, expected, 4) && wrong++ == 0)
-                first = "at " + std::to_string(u) + ", " + std::to_string(v) + ": " + Show(shown) + " for " + Show(expected);
+                first = "at " + std::to_string(u) + ", " + std::to_string(v) + ": " + Show(shown) + " for " +
+                        Show(expected);
         }
     EXPECT_GT(probed, 300) << when;
     EXPECT_EQ(0, wrong) << when << ", first " << first;
@@ -153,8 +154,8 @@ TEST(OptionsRunTest, TheCarouselsFlickCentresTheCardItsCoastWouldCarryThere)
     const int release = ReleaseIn(objects, centreX, centreY, clip[2].get<float>() * 0.5f, clip[3].get<float>() * 0.5f);
     ASSERT_GT(release, 0) << "the scenario flicks on the carousel";
     const TrackedDrag flick = TrackDrag(Scenario(), release, 'x', coastStrength);
-    // The start-up snap centres the card nearest the centre; the flick's drag moves them all.
-    const int startCard = Nearest(cards, 0.0f);
+    // The start-up snap centres the card nearest the clip's centre; the flick's drag moves them all.
+    const int startCard = Nearest(cards, clip[0].get<float>());
     std::vector<float> atRelease;
     for (float x : cards)
         atRelease.push_back(x - cards[startCard] + flick.drag / screen.pixelsPerUnit);
@@ -174,7 +175,8 @@ TEST(OptionsRunTest, TheCarouselsFlickCentresTheCardItsCoastWouldCarryThere)
     // them the backdrop in the gap to its neighbours, whose centres show their own tints.
     const float y = screen.PixelY(centreY);
     const float middle = screen.PixelX(centreX);
-    EXPECT_TRUE(Near(At(run.frame, middle, y), tints[picked], 3)) << "centre column: " << Show(At(run.frame, middle, y));
+    const Rgb centre = At(run.frame, middle, y);
+    EXPECT_TRUE(Near(centre, tints[picked], 3)) << "centre column: " << Show(centre);
     const float half = cardWidth * 0.5f * screen.pixelsPerUnit;
     for (float side : {-1.0f, 1.0f})
     {
@@ -183,6 +185,8 @@ TEST(OptionsRunTest, TheCarouselsFlickCentresTheCardItsCoastWouldCarryThere)
         EXPECT_TRUE(Near(inside, tints[picked], 3)) << "inside its edge " << side << ": " << Show(inside);
         EXPECT_TRUE(Near(outside, BackdropAt(run.frame, y), 3)) << "beyond its edge " << side << ": " << Show(outside);
         const int neighbour = picked + int(side);
+        if (neighbour < 0 || neighbour >= int(cards.size()))
+            continue;
         const float at = middle + (cards[neighbour] - cards[picked]) * screen.pixelsPerUnit;
         EXPECT_TRUE(Near(At(run.frame, at, y), tints[neighbour], 3))
             << "card " << neighbour + 1 << ": " << Show(At(run.frame, at, y));

@@ -203,7 +203,7 @@ inline TrackedDrag TrackDrag(const std::vector<nlohmann::json>& events, int unti
             continue;
         const nlohmann::json& touch = event["touch"];
         const std::string phase = touch["phase"];
-        const float at = axis == 'x' ? touch["x"].get<float>() * kPixelsPerPoint : -touch["y"].get<float>() * kPixelsPerPoint;
+        const float at = (axis == 'x' ? touch["x"].get<float>() : -touch["y"].get<float>()) * kPixelsPerPoint;
         if (phase == "began")
         {
             tracked = TrackedDrag();
