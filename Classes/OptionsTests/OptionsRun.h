@@ -139,24 +139,29 @@ inline std::string Show(const Rgb& c)
     return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
 }
 
-// The frame of the scenario's first release after a frame that lies on the named object of the
-// level (a box of its scale around its position, in units of a root like the "UI Root") on the
-// default phone's screen, or -1.
-inline int ReleaseOn(const nlohmann::json& objects, const std::string& name, int after = 0)
+// The frame of the scenario's first release after a frame that lies in the box of half sizes around
+// a point (in units of a root like the "UI Root") on the default phone's screen, or -1.
+inline int ReleaseIn(const nlohmann::json& objects, float x, float y, float halfWidth, float halfHeight, int after = 0)
 {
     const Screen screen = ScreenFor(objects, 640, 1136);
-    const nlohmann::json& object = Object(objects, name);
-    const float halfWidth = Field(object, "m_LocalScale", 0, 1.0f) * 0.5f, halfHeight = ScaleY(object) * 0.5f;
     for (const nlohmann::json& event : Scenario())
     {
         if (!event.contains("touch") || event["touch"]["phase"] != "ended" || event["frame"].get<int>() <= after)
             continue;
-        const float x = (event["touch"]["x"].get<float>() * kPixelsPerPoint - screen.width * 0.5f) / screen.pixelsPerUnit;
-        const float y = (screen.height * 0.5f - event["touch"]["y"].get<float>() * kPixelsPerPoint) / screen.pixelsPerUnit;
-        if (std::abs(x - X(object)) <= halfWidth && std::abs(y - Y(object)) <= halfHeight)
+        const float tx = (event["touch"]["x"].get<float>() * kPixelsPerPoint - screen.width * 0.5f) / screen.pixelsPerUnit;
+        const float ty = (screen.height * 0.5f - event["touch"]["y"].get<float>() * kPixelsPerPoint) / screen.pixelsPerUnit;
+        if (std::abs(tx - x) <= halfWidth && std::abs(ty - y) <= halfHeight)
             return event["frame"].get<int>();
     }
     return -1;
+}
+
+// The same for the named object of the level: a box of its scale around its position.
+inline int ReleaseOn(const nlohmann::json& objects, const std::string& name, int after = 0)
+{
+    const nlohmann::json& object = Object(objects, name);
+    return ReleaseIn(objects, X(object), Y(object), Field(object, "m_LocalScale", 0, 1.0f) * 0.5f,
+                     ScaleY(object) * 0.5f, after);
 }
 
 // The frame of the scenario's first release after a frame, or -1.
@@ -166,6 +171,69 @@ inline int ReleaseAfter(int after)
         if (event.contains("touch") && event["touch"]["phase"] == "ended" && event["frame"].get<int>() > after)
             return event["frame"].get<int>();
     return -1;
+}
+
+// A drag of the scenario as a scroll panel or a camera pan receives it, along the screen's x (pixels
+// to the right) or y (pixels up). A first drag message comes once the finger's travel passes the
+// touch drag distance, 40 pixels; the panel starts the drag from there and the pan swallows that
+// message, so that travel moves neither. Each later move adds 0.67 x 0.01 x coastStrength of its
+// offset to the momentum, which decays by 0.991 per millisecond at each frame's end while held, a
+// frame being 1000 / 30 ms on the headless clock at the default target frame rate.
+struct TrackedDrag
+{
+    float drag = 0.0f;
+    // At the release, in pixels per millisecond step.
+    double momentum = 0.0;
+    int lastMoveFrame = 0, releaseFrame = 0;
+};
+
+// The last press of the events up to a frame, followed to its release.
+inline TrackedDrag TrackDrag(const std::vector<nlohmann::json>& events, int until, char axis, float coastStrength)
+{
+    const float kDragDistance = 40.0f;
+    const double frameDecay = std::pow(0.991, 1000.0 / 30.0);
+    TrackedDrag tracked;
+    float start = 0.0f, last = 0.0f;
+    bool dragging = false;
+    int lastFrame = 0;
+    for (const nlohmann::json& event : events)
+    {
+        const int frame = event["frame"];
+        if (!event.contains("touch") || frame > until)
+            continue;
+        const nlohmann::json& touch = event["touch"];
+        const std::string phase = touch["phase"];
+        const float at = (axis == 'x' ? touch["x"].get<float>() : -touch["y"].get<float>()) * kPixelsPerPoint;
+        if (phase == "began")
+        {
+            tracked = TrackedDrag();
+            start = last = at;
+            dragging = false;
+            lastFrame = frame;
+            continue;
+        }
+        for (int f = lastFrame + 1; f < frame; ++f)
+            tracked.momentum *= frameDecay;
+        lastFrame = frame;
+        if (phase == "moved")
+        {
+            if (dragging)
+            {
+                const float offset = at - last;
+                tracked.drag += offset;
+                tracked.momentum += 0.67 * 0.01 * coastStrength * offset;
+            }
+            else if (std::fabs(at - start) > kDragDistance)
+                dragging = true;
+            last = at;
+            tracked.momentum *= frameDecay;
+            tracked.lastMoveFrame = frame;
+        }
+        else if (phase == "ended")
+            tracked.releaseFrame = frame;
+    }
+    EXPECT_GT(tracked.releaseFrame, 0) << "the scenario's drag ends by frame " << until;
+    return tracked;
 }
 
 // A device profile of the runs: its screen in pixels, its model and that model's generation.

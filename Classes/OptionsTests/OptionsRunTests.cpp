@@ -120,60 +120,13 @@ void ExpectThumbAt(const RgbaImage& frame, const Screen& screen, const SongList&
         }
 }
 
-// The drag and the coast after it, in pixels up the screen. A first drag message comes once the
-// finger's travel passes the touch drag distance, 40 pixels; the panel starts the drag from there,
-// so that travel is absorbed. Each later move adds 0.67 x 0.01 x coastStrength of its offset to the
-// momentum, which decays by 0.991 per millisecond at each frame's end while held, a frame being
-// 1000 / 30 ms on the headless clock at the default target frame rate; released, the coast covers
-// 0.06 / 0.009 of the momentum.
+// The drag and the coast after it, in pixels up the screen: released, the coast covers 0.06 / 0.009
+// of the momentum.
 float DragAndCoast(const std::vector<json>& events, float coastStrength, float& drag)
 {
-    const float kDragDistance = 40.0f;
-    const double frameDecay = std::pow(0.991, 1000.0 / 30.0);
-    float startY = 0.0f, lastY = 0.0f, travel = 0.0f;
-    bool dragging = false;
-    int lastFrame = 0, releaseFrame = 0;
-    double momentum = 0.0;
-    drag = 0.0f;
-    for (const json& event : events)
-    {
-        if (!event.contains("touch"))
-            continue;
-        const json& touch = event["touch"];
-        const std::string phase = touch["phase"];
-        const float y = touch["y"].get<float>() * kPixelsPerPoint;
-        const int frame = event["frame"];
-        if (phase == "began")
-        {
-            startY = lastY = y;
-            travel = 0.0f;
-            dragging = false;
-            momentum = 0.0;
-            lastFrame = frame;
-            continue;
-        }
-        for (int f = lastFrame + 1; f < frame; ++f)
-            momentum *= frameDecay;
-        if (phase == "moved")
-        {
-            travel = std::fabs(y - startY);
-            if (dragging)
-            {
-                const float offset = lastY - y;
-                drag += offset;
-                momentum += 0.67 * 0.01 * coastStrength * offset;
-            }
-            else if (travel > kDragDistance)
-                dragging = true;
-            lastY = y;
-            momentum *= frameDecay;
-            lastFrame = frame;
-        }
-        else if (phase == "ended")
-            releaseFrame = frame;
-    }
-    EXPECT_GT(releaseFrame, 0) << "the scenario's drag ends";
-    return drag + float(momentum * 0.06 / 0.009);
+    const TrackedDrag tracked = TrackDrag(events, kShotFrame, 'y', coastStrength);
+    drag = tracked.drag;
+    return tracked.drag + float(tracked.momentum * 0.06 / 0.009);
 }
 }  // namespace
 

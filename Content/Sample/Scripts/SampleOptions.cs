@@ -85,6 +85,35 @@ public class HelpButton : MonoBehaviour
     }
 }
 
+// Announces the carousel's card each time its snap has glided one to the centre, by its place in the
+// row from 1. The start-up snap's card is a starting value, logged only, like the screen's others;
+// the cards a flick brings also show in the "Events" log.
+public class CardReport : MonoBehaviour
+{
+    UISnapToChild snap;
+    bool started;
+
+    void Awake()
+    {
+        snap = GetComponent<UISnapToChild>();
+        snap.onSnapped = Snapped;
+    }
+
+    void Snapped()
+    {
+        Transform card = snap.centeredObject.transform;
+        int place = 0;
+        while (transform.GetChild(place) != card)
+            ++place;
+        string line = "Sample: card " + (place + 1);
+        if (started)
+            SampleEventLog.Write(line);
+        else
+            Debug.Log(line);
+        started = true;
+    }
+}
+
 // Turns the preview's cube on engine time.
 public class Turntable : MonoBehaviour
 {
