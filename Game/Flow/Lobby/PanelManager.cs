@@ -267,6 +267,22 @@ public class PanelManager : MonoBehaviour
         Resources.UnloadUnusedAssets();
     }
 
+    // The rows' call: a panel shown opens in place of the others, as a song row opens the song
+    // detail panel; one hidden closes.
+    public void ShowPanel(string name, bool shown)
+    {
+        if (shown)
+            OpenPanel(name, true);
+        else
+            ClosePanel(name);
+    }
+
+    // The rows' count is the play count.
+    public void SetCount(int count)
+    {
+        ShowPlayCount(count);
+    }
+
     public bool IsPanelOpen(string name)
     {
         foreach (string key in openPanels.Keys)

@@ -63,11 +63,11 @@ public static class XmlRows
         return float.Parse(Text(row, name), NumberStyles.Float, CultureInfo.InvariantCulture);
     }
 
-    // Decimal ids joined by "|"; an empty text has none, an empty piece raises.
+    // Decimal ids joined by "|"; an empty or absent text has none, an empty piece raises.
     public static List<int> Ids(string text)
     {
         var ids = new List<int>();
-        if (text.Length == 0)
+        if (string.IsNullOrEmpty(text))
             return ids;
         foreach (string piece in text.Split('|'))
             ids.Add(int.Parse(piece, NumberStyles.AllowLeadingSign, CultureInfo.InvariantCulture));
