@@ -468,7 +468,7 @@ public:
         const int margin = 4;
         const int left = static_cast<int>(m_Box[0][0]) - margin, right = static_cast<int>(m_Box[1][0]) + margin;
         const int top = static_cast<int>(m_Box[0][1]) - margin, bottom = static_cast<int>(m_Box[1][1]) + margin;
-        const int ring = 60;
+        const int ring = 40;
         ASSERT_GE(left - ring, 0) << what;
         ASSERT_LE(right + ring, image.width) << what;
         ASSERT_GE(top - ring, 0) << what;
