@@ -142,11 +142,7 @@ public class Loading : MonoBehaviour
             EquipItem item = table.GetItem(id);
             loader.RequestBundle(ContentUrls.EquipBundleUrl(item.assetName), item.version);
             if (withMembers)
-                foreach (int member in XmlRows.Ids(item.memberIds))
-                {
-                    EquipItem part = table.GetItem(member);
-                    loader.RequestBundle(ContentUrls.EquipBundleUrl(part.assetName), part.version);
-                }
+                QueueOutfit(loader, item.memberIds, false);
         }
     }
 
