@@ -268,13 +268,20 @@ public class PanelManager : MonoBehaviour
     }
 
     // The rows' call: a panel shown opens in place of the others, as a song row opens the song
-    // detail panel; one hidden closes.
+    // detail panel, its sounds muted while the sound setting is off; one hidden closes.
     public void ShowPanel(string name, bool shown)
     {
-        if (shown)
-            OpenPanel(name, true);
-        else
+        if (!shown)
+        {
             ClosePanel(name);
+            return;
+        }
+        OpenPanel(name, true);
+        GameObject panel;
+        if (SettingsStore.SoundSwitch == 0 || !openPanels.TryGetValue(name, out panel) || panel == null)
+            return;
+        foreach (AudioSource sound in panel.GetComponentsInSubtree<AudioSource>(true))
+            sound.mute = true;
     }
 
     // The rows' count is the play count.

@@ -194,6 +194,7 @@ public class PanelManagerTests
 
     // The rows find the manager on the lobby's object: a gift's count shows on the play icons, a
     // song row shows the song detail panel in place of the others, and a hidden panel closes.
+    // (The stand-in panels have no sounds: the test gives the shown one a source.)
     [Test]
     public void TheRowsCallsReachTheLobbysManager()
     {
@@ -218,6 +219,19 @@ public class PanelManagerTests
             Assert.IsTrue(lobby.manager.IsPanelOpen(PanelManager.SongDetailPanelName), "and registered");
             Assert.AreEqual(1, lobby.manager.openPanels.Count, "the others closed");
             Assert.IsTrue(!Shown(PanelManager.HomePanelName) && !Shown(PanelManager.RankingPanelName), "the others are gone");
+            // Shown again while the sound setting is off, its sounds are muted; with the setting on
+            // they are left as they are.
+            foreach (int setting in new[] { 0, 1 })
+            {
+                GameObject detail = lobby.manager.openPanels[PanelManager.SongDetailPanelName];
+                AudioSource sound = new GameObject("Sound").AddComponent<AudioSource>();
+                sound.transform.parent = detail.transform;
+                SettingsStore.SoundSwitch = setting;
+                ScreenLinks.ShowPanel(PanelManager.SongDetailPanelName, true);
+                Assert.IsTrue(lobby.manager.openPanels[PanelManager.SongDetailPanelName] == detail, "the shown panel stays");
+                Assert.AreEqual(setting != 0, sound.mute, "sound setting " + setting);
+            }
+            SettingsStore.SoundSwitch = 0;
             ScreenLinks.ShowPanel(PanelManager.SongDetailPanelName, false);
             Frame();
             Assert.IsTrue(!Shown(PanelManager.SongDetailPanelName), "hidden, it closes");
