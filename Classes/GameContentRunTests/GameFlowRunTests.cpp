@@ -14,14 +14,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Classes/PlayerTests/PlayerRun.h"
 #include "Kits/Host/Testing/MovieFixture.h"
@@ -363,6 +366,143 @@ void ExpectColour(const uint8_t* pixel, const std::array<float, 3>& expected, co
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(expected[c] * 255.0f, pixel[c], 14) << what << ", channel " << c;
 }
+
+// A world point on the screenshot, in pixels from its top left.
+struct ScreenPoint
+{
+    float x = 0, y = 0;
+};
+
+// Where the lobby's main camera (perspective, the engine's 60° vertical field, looking along +z
+// from its place in the description) shows a world point on an image of that size.
+ScreenPoint LobbyProjection(const std::array<float, 3>& camera, const std::array<float, 3>& world, int width, int height)
+{
+    const float halfHeight = std::tan(30.0f * 3.14159265f / 180.0f) * (world[2] - camera[2]);
+    const float halfWidth = halfHeight * width / height;
+    ScreenPoint point;
+    point.x = (1 + (world[0] - camera[0]) / halfWidth) * width / 2;
+    point.y = (1 - (world[1] - camera[1]) / halfHeight) * height / 2;
+    return point;
+}
+
+// The lowest and highest vertex coordinates of an OBJ file of the game's dancers.
+std::array<std::array<float, 3>, 2> ObjBounds(const std::string& file)
+{
+    std::array<std::array<float, 3>, 2> bounds = {{{1e9f, 1e9f, 1e9f}, {-1e9f, -1e9f, -1e9f}}};
+    std::ifstream lines(std::string(ORVUN_GAME_CONTENT) + "/Dancers/" + file);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        float v[3];
+        if (std::sscanf(line.c_str(), "v %f %f %f", &v[0], &v[1], &v[2]) != 3)
+            continue;
+        for (int c = 0; c < 3; ++c)
+        {
+            bounds[0][c] = std::min(bounds[0][c], v[c]);
+            bounds[1][c] = std::max(bounds[1][c], v[c]);
+        }
+    }
+    return bounds;
+}
+
+// The first gender's dancer in its plain outfit, as the lobby shows it, from the description:
+// the body's and the outfit's meshes at the lobby's scale 0.6, turned 180° about y, standing on
+// the lobby's anchor. Its projected bounds, the anchor's projection, and its colours (the flat
+// colours of body, shirt and trousers) on the screenshot.
+class LobbyDancer
+{
+public:
+    LobbyDancer(int width, int height)
+    {
+        const nlohmann::json game = nlohmann::json::parse(ReadTextFile(std::string(ORVUN_GAME_CONTENT) + "/Game.json"));
+        std::array<float, 3> anchor{}, camera{};
+        for (const nlohmann::json& object : game["levels"][3]["objects"])
+        {
+            if (object["name"] == "AvatarAnchor")
+                anchor = object["transform"]["fields"]["m_LocalPosition"].get<std::array<float, 3>>();
+            else if (object["name"] == "Main Camera")
+                camera = object["transform"]["fields"]["m_LocalPosition"].get<std::array<float, 3>>();
+        }
+        m_Anchor = LobbyProjection(camera, anchor, width, height);
+        m_Box = {{{1e9f, 1e9f}, {-1e9f, -1e9f}}};
+        const float scale = 0.6f;
+        for (const char* mesh : {"Body.obj", "Shirt.obj", "Trousers.obj"})
+        {
+            const std::array<std::array<float, 3>, 2> bounds = ObjBounds(mesh);
+            for (int corner = 0; corner < 8; ++corner)
+            {
+                const float x = bounds[corner & 1][0], y = bounds[(corner >> 1) & 1][1], z = bounds[corner >> 2][2];
+                // Turned half a turn about y: x and z change sign.
+                const ScreenPoint at =
+                    LobbyProjection(camera, {anchor[0] - scale * x, anchor[1] + scale * y, anchor[2] - scale * z}, width, height);
+                m_Box[0] = {std::min(m_Box[0][0], at.x), std::min(m_Box[0][1], at.y)};
+                m_Box[1] = {std::max(m_Box[1][0], at.x), std::max(m_Box[1][1], at.y)};
+            }
+        }
+        for (const char* material : {"body0", "top-m01_shirt", "legs-m01_trousers"})
+            for (const nlohmann::json& bundle : game["bundles"])
+                if (bundle["name"] == material)
+                    for (const nlohmann::json& asset : bundle["assets"])
+                        if (asset["class"] == "Material")
+                        {
+                            const std::array<float, 4> colour = asset["properties"]["_Color"].get<std::array<float, 4>>();
+                            m_Colours.push_back({static_cast<int>(colour[0] * 255 + 0.5f), static_cast<int>(colour[1] * 255 + 0.5f),
+                                                 static_cast<int>(colour[2] * 255 + 0.5f)});
+                        }
+    }
+
+    bool IsDancer(const uint8_t* pixel) const
+    {
+        for (const std::array<int, 3>& colour : m_Colours)
+            if (std::abs(pixel[0] - colour[0]) <= 12 && std::abs(pixel[1] - colour[1]) <= 12 && std::abs(pixel[2] - colour[2]) <= 12)
+                return true;
+        return false;
+    }
+
+    // The silhouette lies inside the projected bounds, with a margin for the idle's sway of the
+    // chest, fills a good part of them, and stands on the anchor: its lowest row at the anchor's
+    // height on the screen, its middle at the anchor's.
+    void ExpectSilhouette(const RgbaImage& image, const std::string& what) const
+    {
+        ASSERT_EQ(3u, m_Colours.size()) << "the dancer's three materials in the description";
+        const int margin = 4;
+        const int left = static_cast<int>(m_Box[0][0]) - margin, right = static_cast<int>(m_Box[1][0]) + margin;
+        const int top = static_cast<int>(m_Box[0][1]) - margin, bottom = static_cast<int>(m_Box[1][1]) + margin;
+        const int ring = 40;
+        ASSERT_GE(left - ring, 0) << what;
+        ASSERT_LE(right + ring, image.width) << what;
+        ASSERT_GE(top - ring, 0) << what;
+        ASSERT_LE(bottom + ring, image.height) << what;
+        int inside = 0, outside = 0, lowest = -1;
+        double columns = 0;
+        for (int y = top - ring; y < bottom + ring; ++y)
+            for (int x = left - ring; x < right + ring; ++x)
+            {
+                if (!IsDancer(image.PixelAt(x, y)))
+                    continue;
+                if (x < left || x >= right || y < top || y >= bottom)
+                {
+                    ++outside;
+                    continue;
+                }
+                ++inside;
+                columns += x;
+                lowest = std::max(lowest, y);
+            }
+        EXPECT_EQ(0, outside) << what << ": dancer pixels outside " << left << ".." << right << " x " << top << ".." << bottom;
+        const int area = (right - left) * (bottom - top);
+        EXPECT_GT(inside, area / 4) << what << ": the silhouette fills its bounds (" << area << " pixels)";
+        if (inside == 0)
+            return;
+        EXPECT_NEAR(m_Anchor.y, lowest, 3) << what << ": the feet on the anchor";
+        EXPECT_NEAR(m_Anchor.x, columns / inside, 3) << what << ": the middle over the anchor";
+    }
+
+private:
+    ScreenPoint m_Anchor;
+    std::array<std::array<float, 2>, 2> m_Box{};
+    std::vector<std::array<int, 3>> m_Colours;
+};
 }  // namespace
 
 TEST_F(GameFlowRunTest, AFreshGuestCreatesACharacterByTapsAndATypedNameAndReachesSceneThree)
@@ -374,24 +514,25 @@ TEST_F(GameFlowRunTest, AFreshGuestCreatesACharacterByTapsAndATypedNameAndReache
     setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
     const std::string shot = m_Folder + "/creation.png";
     const std::string tabsShot = m_Folder + "/tabs.png";
+    const std::string lobbyShot = m_Folder + "/lobby.png";
     // The scenario's taps come late: the guest's login is answered in real time under the virtual
     // clock.
     const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--frames", "5000", "--scenario",
                                          ORVUN_CREATE_SCENARIO, "--screenshot", "2380:" + shot, "--screenshot",
-                                         "2485:" + tabsShot, bundle},
+                                         "2485:" + tabsShot, "--screenshot", "4990:" + lobbyShot, bundle},
                                         m_Folder + "/output.txt");
     unsetenv("ORVUN_GAME_SERVER_URL");
     m_Output = ReadTextFile(m_Folder + "/output.txt");
     ASSERT_EQ(0, status) << m_Output;
-    // The guest's login, the creation scene, the two tabs in the scenario's order, then scene 3
-    // through the loading scene.
+    // The guest's login, the creation scene, the two tabs in the scenario's order, then the lobby
+    // (scene 3) through the loading scene.
     const size_t login = At("ServerRequests: " + server.Address() + "/login answered 0");
     const size_t creation = At("Loading: loading level 2");
     const size_t second = At("CharacterCreateScreen: kind 1");
     const size_t first = At("CharacterCreateScreen: kind 0");
     const size_t created = At("ServerRequests: " + server.Address() + "/create-character answered 0");
     const size_t loading = At("Loading: loading level 3");
-    const size_t room = At("Game: scene 3 (AvatarRoom) is shown");
+    const size_t room = At("Lobby: panel HomePanel is shown");
     for (size_t at : {login, creation, second, first, created, loading, room})
         ASSERT_NE(std::string::npos, at) << m_Output;
     EXPECT_LT(login, creation);
@@ -433,6 +574,10 @@ TEST_F(GameFlowRunTest, AFreshGuestCreatesACharacterByTapsAndATypedNameAndReache
                  {lit * window[0] + (1 - lit) * disabled[0], lit * window[1] + (1 - lit) * disabled[1],
                   lit * window[2] + (1 - lit) * disabled[2]}, "the disabled first tab");
     ExpectColour(UiPixel(tabs, 35, -15), {0.1f * button[0], 0.6f * button[1], 0.9f * button[2]}, "the second tab again");
+    // The lobby shows the new dancer, built from the bundles the loading scene fetched.
+    RgbaImage lobby;
+    ASSERT_TRUE(ReadPng(lobbyShot, lobby)) << m_Output;
+    LobbyDancer(lobby.width, lobby.height).ExpectSilhouette(lobby, "the new dancer");
 }
 
 TEST_F(GameFlowRunTest, AGuestWithACharacterReachesTheLobbyWithItsStatusAndTheMenuOpensAPanel)
@@ -521,4 +666,5 @@ TEST_F(GameFlowRunTest, AGuestWithACharacterReachesTheLobbyWithItsStatusAndTheMe
         }
     EXPECT_GT(first, 20) << "the first balance's digits";
     EXPECT_GT(second, 20) << "the second balance's digits";
+    LobbyDancer(scene.width, scene.height).ExpectSilhouette(scene, "the guest's dancer");
 }

@@ -5,7 +5,8 @@
 // GUI's event dispatcher, whose repaint and mouse events the tests may ask for; and the shell's
 // keyboard controller on a host of its own, which the tests type into as a scenario would. A test
 // may take the game bundle's resources instead: its resource catalogue and built-in resources.
-// The game's native plug-ins (alerts, the web view, the server address) answer on that host. The
+// The game's native plug-ins (alerts, the web view, the server address) answer on that host, and so
+// do the engine's web requests, whose files a test reads by turning the host's main queue. The
 // audio manager's kit mixes silently by a frame clock the tests advance, 1/60 s a mix, as the
 // headless player's does.
 
@@ -30,6 +31,7 @@
 #include "Runtime/IMGUI/Testing/GUITestDevice.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Loading/SerializedFile.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -99,6 +101,12 @@ void LayoutHostNatives_StepEngineTime()
     GetTimeManager().Update();
 }
 
+// A turn of the host between frames: its main queue and the downloading web archives.
+void WebNatives_NextTurn()
+{
+    RunTestHostTurn(s_Host);
+}
+
 // The built game bundle's resources as its player has them: the resource catalogue of its
 // mainData, and its built-in resources file under the name the player opens it by.
 MonoBoolean GameNatives_UseGameResources()
@@ -143,6 +151,7 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.GameNatives::SendMouse", BindingFunction(GameNatives_SendMouse)},
     {"OrvunEngineTests.LayoutHostNatives::SetScreenSize", BindingFunction(LayoutHostNatives_SetScreenSize)},
     {"OrvunEngineTests.LayoutHostNatives::StepEngineTime", BindingFunction(LayoutHostNatives_StepEngineTime)},
+    {"OrvunEngineTests.WebNatives::NextTurn", BindingFunction(WebNatives_NextTurn)},
 };
 
 // A double of the shell above the modules: the run's folder stands for the application's, so the
@@ -166,6 +175,7 @@ void AddBindings()
     const EngineModule* modules = GetEngineModules(count);
     for (size_t i = 0; i < count; ++i)
         modules[i].connect();
+    ConnectShellRequests();
     RegisterKeyboardBindings();
     AddKeyboardTestNatives(s_Host);
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
@@ -199,6 +209,7 @@ void StopManagers()
 {
     // The kit's threads call scripts: they stop before the runtime does.
     GetAudioManager().CloseAudioSystem();
+    DestroyPreloadManager();
     StopKeyboardTestHost();
     CleanupGuiEventDispatcher();
     StopGUITestDevice();

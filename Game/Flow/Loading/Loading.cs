@@ -101,24 +101,48 @@ public class Loading : MonoBehaviour
             loader.RequestBundle(ContentUrls.DataBundleUrl(name), 0);
     }
 
-    // The tables are read again; the avatar's bundles come with the avatar, which the dancers'
-    // screens add.
+    // The tables are read again, then the local dancer's bundles are queued: its gender's idle clip,
+    // its outfit with each item's members, its gender's default outfit, and its body.
     void PrepareAvatarRoom()
     {
         try
         {
             BundleLoader loader = PanelAccess.GetBundleLoader();
-            if (PanelAccess.GetGameUtil() == null)
+            GameUtil util = PanelAccess.GetGameUtil();
+            if (util == null)
                 throw new NullReferenceException(typeof(GameUtil).Name);
             MusicItemTable songs = PanelAccess.GetMusicItemTable();
             if (songs != null)
                 songs.Load(loader);
             LoadItemTables(loader);
             loader.UnloadAll(true);
+            AvatarModel player = util.GetLocalPlayer();
+            if (player == null)
+                return;
+            loader.RequestBundle(ContentUrls.NamedBundleUrl(DancerNames.IdleClip(player.gender)), 0);
+            QueueOutfit(loader, player.equipment, true);
+            QueueOutfit(loader, player.gender ? DefaultOutfits.forTrue : DefaultOutfits.forFalse, false);
+            loader.RequestBundle(ContentUrls.NumberedBundleUrl(player.gender.ToString()), 0);
         }
         catch (Exception error)
         {
             Debug.LogException(error);
+        }
+    }
+
+    // Each item's bundle at its version, in list order; with members, each item's members after it.
+    // A part that is no number or an id the table lacks raises.
+    static void QueueOutfit(BundleLoader loader, string ids, bool withMembers)
+    {
+        EquipItemTable table = PanelAccess.GetEquipItemTable();
+        if (table == null)
+            throw new NullReferenceException(typeof(EquipItemTable).Name);
+        foreach (int id in XmlRows.Ids(ids))
+        {
+            EquipItem item = table.GetItem(id);
+            loader.RequestBundle(ContentUrls.EquipBundleUrl(item.assetName), item.version);
+            if (withMembers)
+                QueueOutfit(loader, item.memberIds, false);
         }
     }
 

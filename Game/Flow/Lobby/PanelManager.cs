@@ -267,6 +267,29 @@ public class PanelManager : MonoBehaviour
         Resources.UnloadUnusedAssets();
     }
 
+    // The rows' call: a panel shown opens in place of the others, as a song row opens the song
+    // detail panel, its sounds muted while the sound setting is off; one hidden closes.
+    public void ShowPanel(string name, bool shown)
+    {
+        if (!shown)
+        {
+            ClosePanel(name);
+            return;
+        }
+        OpenPanel(name, true);
+        GameObject panel;
+        if (SettingsStore.SoundSwitch == 0 || !openPanels.TryGetValue(name, out panel) || panel == null)
+            return;
+        foreach (AudioSource sound in panel.GetComponentsInSubtree<AudioSource>(true))
+            sound.mute = true;
+    }
+
+    // The rows' count is the play count.
+    public void SetCount(int count)
+    {
+        ShowPlayCount(count);
+    }
+
     public bool IsPanelOpen(string name)
     {
         foreach (string key in openPanels.Keys)

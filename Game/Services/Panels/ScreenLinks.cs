@@ -11,8 +11,10 @@ namespace OrvunGame.Panels
 // whose object or component is not in the scene is skipped by its caller.
 public static class ScreenLinks
 {
-    public const string PanelManagerName = "PanelManager";
-    public const string MusicDetailPanelName = "MusicDetail";
+    // The lobby's manager sits on the lobby's object; the music detail panel is its song detail
+    // panel, whose object bears the panel's name.
+    public const string PanelManagerName = "Lobby";
+    public const string MusicDetailPanelName = "SongDetailPanel";
     public const string NotificationListName = "NotificationList";
     public const string ShopName = "Shop";
     public const string PrefabHostName = "PrefabHost";

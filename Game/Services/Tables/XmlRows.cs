@@ -63,15 +63,14 @@ public static class XmlRows
         return float.Parse(Text(row, name), NumberStyles.Float, CultureInfo.InvariantCulture);
     }
 
-    // Decimal ids joined by "|"; an empty text has none, an empty piece raises.
-    public static List<int> Ids(string text)
+    // Decimal ids joined by "|"; an empty or absent text has none, an empty piece raises. Read one
+    // at a time, so a caller has taken the ids before a piece that raises.
+    public static IEnumerable<int> Ids(string text)
     {
-        var ids = new List<int>();
-        if (text.Length == 0)
-            return ids;
+        if (string.IsNullOrEmpty(text))
+            yield break;
         foreach (string piece in text.Split('|'))
-            ids.Add(int.Parse(piece, NumberStyles.AllowLeadingSign, CultureInfo.InvariantCulture));
-        return ids;
+            yield return int.Parse(piece, NumberStyles.AllowLeadingSign, CultureInfo.InvariantCulture);
     }
 }
 }

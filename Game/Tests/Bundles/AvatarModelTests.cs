@@ -56,26 +56,13 @@ public class AvatarModelTests
             root.AddComponent<EquipItemTable>().Load("items", () => kItems);
             root.AddComponent<EffectItemTable>().Load("effects", () => kEffects);
             foreach (string path in kBundles)
-                GameBundleFiles.Add(loader, path, Location(path));
+                GameBundleFiles.Add(loader, path);
             if (withSecondBody)
                 GameBundleFiles.Add(loader, "Numbered/1.numbered.orvun3d", ContentUrls.NumberedBundleUrl("1"));
             GameObject old = GameObject.Find(PanelAccess.UtilityName);
             if (old != null)
                 OrvunEngine.Object.DestroyImmediate(old);
             util = new GameObject(PanelAccess.UtilityName).AddComponent<GameUtil>();
-        }
-
-        static string Location(string path)
-        {
-            string file = path.Substring(path.IndexOf('/') + 1);
-            string name = file.Substring(0, file.IndexOf('.'));
-            if (path.StartsWith("Numbered/", StringComparison.Ordinal))
-                return ContentUrls.NumberedBundleUrl(name);
-            if (path.StartsWith("Named/", StringComparison.Ordinal))
-                return ContentUrls.NamedBundleUrl(name);
-            if (path.StartsWith("Equip/", StringComparison.Ordinal))
-                return ContentUrls.EquipBundleUrl(name);
-            return ContentUrls.EffectBundleUrl(name);
         }
 
         // A built dancer wearing the outfit.

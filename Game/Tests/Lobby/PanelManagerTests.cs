@@ -4,22 +4,36 @@ using OrvunEngine;
 using OrvunEngine.Testing;
 using OrvunEngineTests;
 using OrvunGame.Access;
+using OrvunGame.Bundles;
 using OrvunGame.Dancers;
+using OrvunGame.Items;
 using OrvunGame.Lobby;
 using OrvunGame.LoginFlow;
+using OrvunGame.Panels;
 using OrvunGame.Popups;
 using OrvunGame.Requests;
 using OrvunGame.Settings;
+using OrvunGame.Tables;
 using OrvunGame.Text;
 
 namespace OrvunGameTests
 {
 // The lobby's panel manager over the game bundle's panel prefabs, in a lobby made of the objects
-// its scene has. Its requests go to a port nobody listens on; the replies the display reads are
-// given in the server's form (Server/PROTOCOL.md).
+// its scene has. The local dancer is built from the game's tool-built bundles, those the loading
+// scene queues for it. Its requests go to a port nobody listens on; the replies the display reads
+// are given in the server's form (Server/PROTOCOL.md).
 public class PanelManagerTests
 {
     const long kPlayer = 4242;
+    // The game's items: the first gender's plain shirt and trousers, the second's skirt.
+    const string kOutfit = "10001|10002";
+    const string kOtherOutfit = "10001|20002";
+    static readonly Vector3 kAnchor = new Vector3(-1.4f, -1.3f, 0.5f);
+
+    static readonly string[] kDancerBundles = {
+        "Numbered/0.numbered.orvun3d", "Named/Idle0.named.orvun3d", "Equip/top-m01_shirt.equip.orvun3d",
+        "Equip/legs-m01_trousers.equip.orvun3d", "Equip/legs-f01_skirt.equip.orvun3d",
+    };
 
     sealed class Lobby : IDisposable
     {
@@ -27,6 +41,8 @@ public class PanelManagerTests
         public readonly GameUtil util;
         public readonly AvatarModel player;
         public readonly string log;
+        readonly GameObject root;
+        readonly BundleLoader loader;
         readonly List<GameObject> made = new List<GameObject>();
 
         public Lobby() : this(0) { }
@@ -34,15 +50,22 @@ public class PanelManagerTests
         public Lobby(int start)
         {
             Assert.IsTrue(PopupNatives.UseGameResources(), "the game bundle's resources are read");
-            GameObject root = ServiceRoot.New();
+            root = ServiceRoot.New();
             root.AddComponent<ServerRequests>().baseUrl = "http://127.0.0.1:9";
+            loader = root.AddComponent<BundleLoader>();
+            GameBundleFiles.Add(loader, "Data/items.data.orvun3d");
+            root.AddComponent<EquipItemTable>().Load();
+            foreach (string path in kDancerBundles)
+                GameBundleFiles.Add(loader, path);
             GameObject utility = new GameObject(PanelAccess.UtilityName);
             utility.transform.parent = root.transform;
             util = utility.AddComponent<GameUtil>();
             GameUtil.userId = kPlayer;
             player = util.GetOrCreateDancer(kPlayer, false, "Dee", 5);
-            player.worn = "101|102";
+            player.worn = kOutfit;
+            player.equipment = kOutfit;
             Scene(PanelManager.AvatarAnchorName, PanelManager.PlayCountObjectName, PanelManager.StatusBadgeName);
+            GameObject.Find(PanelManager.AvatarAnchorName).transform.position = kAnchor;
             Scene(PanelManager.ButtonNames);
             Scene(PanelManager.MenuObjectNames);
             Scene(PanelManager.HomeObjectNames);
@@ -89,6 +112,8 @@ public class PanelManagerTests
                     OrvunEngine.Object.DestroyImmediate(gone);
             PanelManager.startIndex = 0;
             GameUtil.userId = 0;
+            loader.UnloadAll(true);
+            OrvunEngine.Object.DestroyImmediate(root);
         }
     }
 
@@ -104,6 +129,11 @@ public class PanelManagerTests
     }
 
     static void Frame() { SceneNatives.RunFrame(0.02f, 0); }
+
+    static string IconSprite(int icon)
+    {
+        return GameObject.Find(PanelManager.PlayCountIconsName).transform.Find(icon.ToString()).GetComponent<UIAtlasImage>().spriteLabel;
+    }
 
     static UITextBlock Label(string name)
     {
@@ -136,6 +166,78 @@ public class PanelManagerTests
                 Assert.AreEqual(2, lobby.manager.homeObjects.Count, what);
                 Assert.AreEqual(2, lobby.manager.subScreenObjects.Count, what);
             }
+    }
+
+    // Built at scale 0.6 facing the camera, with its capsule and its gender's idle, dressed in its
+    // outfit, and kept on the anchor as the anchor moves.
+    [Test]
+    public void TheLocalDancerStandsOnTheAnchorAndFollowsIt()
+    {
+        using (Lobby lobby = new Lobby())
+        {
+            GameObject model = lobby.player.model;
+            Assert.IsTrue(model != null, "the dancer is built: " + lobby.log);
+            Assert.AreEqual(kAnchor, model.transform.position);
+            Assert.AreEqual(new Vector3(0.6f, 0.6f, 0.6f), model.transform.localScale);
+            Assert.AreNear(180f, model.transform.localEulerAngles.y, 0.01f, "turned to the camera");
+            Assert.IsTrue(model.GetComponent<CapsuleCollider>() != null, "the capsule to pick it by");
+            Assert.IsTrue(model.animation.IsPlaying(DancerNames.IdleClip(false)), "the idle plays");
+            Assert.AreEqual(kOutfit, lobby.player.worn);
+            Assert.IsTrue(model.transform.Find("top") != null && model.transform.Find("legs") != null, "the outfit is worn");
+            Vector3 moved = new Vector3(0.5f, -1f, 1f);
+            GameObject.Find(PanelManager.AvatarAnchorName).transform.position = moved;
+            Frame();
+            Frame();
+            Assert.AreEqual(moved, model.transform.position);
+        }
+    }
+
+    // The rows find the manager on the lobby's object: a gift's count shows on the play icons, a
+    // song row shows the song detail panel in place of the others, and a hidden panel closes.
+    // (The stand-in panels have no sounds: the test gives the shown one a source.)
+    [Test]
+    public void TheRowsCallsReachTheLobbysManager()
+    {
+        using (Lobby lobby = new Lobby())
+        {
+            Assert.IsTrue(ScreenLinks.Find(ScreenLinks.PanelManagerName, "PanelManager") == lobby.manager, "the link finds it");
+            var gifts = new[] { new { value = 4, on = 4 }, new { value = 9, on = 6 }, new { value = 65537, on = 1 } };
+            foreach (var gift in gifts)
+            {
+                GameObject row = OrvunEngine.Object.Instantiate(Resources.Load("rows/requestrow")) as GameObject;
+                row.GetComponent<RequestRow>().OnAccepted("{\"status\":0,\"value\":" + gift.value + "}");
+                for (int i = 0; i < PanelManager.PlayIcons; ++i)
+                    Assert.AreEqual(i < gift.on ? PanelManager.PlayOnSprite : PanelManager.PlayOffSprite, IconSprite(i),
+                                    "gift count " + gift.value + ", icon " + i);
+                Frame();
+            }
+            lobby.manager.OpenPanel(PanelManager.RankingPanelName);
+            GameObject song = OrvunEngine.Object.Instantiate(Resources.Load("rows/musiclistentry")) as GameObject;
+            song.GetComponent<MusicListEntry>().OnPress(song);
+            Frame();
+            Assert.IsTrue(Shown(PanelManager.SongDetailPanelName), "the song detail panel is shown");
+            Assert.IsTrue(lobby.manager.IsPanelOpen(PanelManager.SongDetailPanelName), "and registered");
+            Assert.AreEqual(1, lobby.manager.openPanels.Count, "the others closed");
+            Assert.IsTrue(!Shown(PanelManager.HomePanelName) && !Shown(PanelManager.RankingPanelName), "the others are gone");
+            // Shown again while the sound setting is off, its sounds are muted; with the setting on
+            // they are left as they are.
+            foreach (int setting in new[] { 0, 1 })
+            {
+                GameObject detail = lobby.manager.openPanels[PanelManager.SongDetailPanelName];
+                AudioSource sound = new GameObject("Sound").AddComponent<AudioSource>();
+                sound.transform.parent = detail.transform;
+                SettingsStore.SoundSwitch = setting;
+                ScreenLinks.ShowPanel(PanelManager.SongDetailPanelName, true);
+                Assert.IsTrue(lobby.manager.openPanels[PanelManager.SongDetailPanelName] == detail, "the shown panel stays");
+                Assert.AreEqual(setting != 0, sound.mute, "sound setting " + setting);
+            }
+            SettingsStore.SoundSwitch = 0;
+            ScreenLinks.ShowPanel(PanelManager.SongDetailPanelName, false);
+            Frame();
+            Assert.IsTrue(!Shown(PanelManager.SongDetailPanelName), "hidden, it closes");
+            Assert.AreEqual(0, lobby.manager.openPanels.Count);
+            OrvunEngine.Object.DestroyImmediate(song);
+        }
     }
 
     [Test]
@@ -276,12 +378,8 @@ public class PanelManagerTests
                 lobby.manager.OnPlayerInfoReply(InfoReply(c.count, 5, 1, ""));
                 Assert.AreEqual(c.count, lobby.player.playCount);
                 for (int i = 0; i < PanelManager.PlayIcons; ++i)
-                {
-                    string sprite = GameObject.Find(PanelManager.PlayCountIconsName).transform.Find(i.ToString())
-                                        .GetComponent<UIAtlasImage>().spriteLabel;
-                    Assert.AreEqual(i < c.on ? PanelManager.PlayOnSprite : PanelManager.PlayOffSprite, sprite,
+                    Assert.AreEqual(i < c.on ? PanelManager.PlayOnSprite : PanelManager.PlayOffSprite, IconSprite(i),
                                     "count " + c.count + ", icon " + i);
-                }
                 Assert.AreEqual(1500, lobby.player.firstBalance);
                 Assert.AreEqual(42, lobby.player.secondBalance);
             }
@@ -326,8 +424,8 @@ public class PanelManagerTests
     public void TheOutfitNoticeShowsOnlyForAnotherOutfit()
     {
         var cases = new[] {
-            new { outfit = "", notice = false }, new { outfit = "101|102", notice = false },
-            new { outfit = "101|103", notice = true },
+            new { outfit = "", notice = false }, new { outfit = kOutfit, notice = false },
+            new { outfit = kOtherOutfit, notice = true },
         };
         using (Lobby lobby = new Lobby())
             foreach (var c in cases)

@@ -17,13 +17,6 @@ public class MusicDetailPanel : MonoBehaviour
     public void SetGroup(string text) { calls.Add("group " + text); }
 }
 
-public class PanelManager : MonoBehaviour
-{
-    public readonly List<string> calls = new List<string>();
-    public void ShowPanel(string panelName, bool shown) { calls.Add("show " + panelName + " " + shown); }
-    public void SetCount(int count) { calls.Add("count " + count); }
-}
-
 public class NotificationListPanel : MonoBehaviour
 {
     public int hiddenCount = -100;

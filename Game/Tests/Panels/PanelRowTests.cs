@@ -19,7 +19,8 @@ using OrvunGame.Text;
 namespace OrvunGameTests
 {
 // The rows and list entries on the game bundle's own row prefabs, with the game's texts and song
-// table; the screens they talk to are stand-ins of their class names.
+// table; the screens later issues build are stand-ins of their class names. Their calls to the
+// lobby's panel manager are tested on the real one (PanelManagerTests).
 public class PanelRowTests
 {
     static void Frame() { SceneNatives.RunFrame(0.02f, 0); }
@@ -284,7 +285,6 @@ public class PanelRowTests
         GameObject row = NewRow("musiclistentry");
         MusicListEntry entry = row.GetComponent<MusicListEntry>();
         MusicDetailPanel detail = NewScreen<MusicDetailPanel>(ScreenLinks.MusicDetailPanelName);
-        PanelManager manager = NewScreen<PanelManager>(ScreenLinks.PanelManagerName);
         SettingsStore.LastMusicId = 0;
         string log = Logged(() => entry.SetMusic(5));
         Assert.Contains("5", log);
@@ -293,7 +293,6 @@ public class PanelRowTests
         Assert.AreEqual(5, SettingsStore.LastMusicId);
         Assert.Contains("NullReferenceException", log);
         Assert.AreEqual(0, detail.calls.Count);
-        Assert.AreEqual("show " + ScreenLinks.MusicDetailPanelName + " True", string.Join(",", manager.calls.ToArray()));
         // A known song fills the entry and, pressed, the detail panel in its order.
         MusicItem song = songs.GetItem(101);
         entry.SetMusic(101);
@@ -310,7 +309,6 @@ public class PanelRowTests
         entry.OnPress(row);
         Assert.AreEqual(102, SettingsStore.LastMusicId);
         OrvunEngine.Object.DestroyImmediate(row);
-        OrvunEngine.Object.DestroyImmediate(manager.gameObject);
     }
 
     [Test]
@@ -322,7 +320,6 @@ public class PanelRowTests
         try
         {
             AvatarModel local = util.GetOrCreateDancer(77, false, "Me", 1);
-            PanelManager manager = NewScreen<PanelManager>(ScreenLinks.PanelManagerName);
             NotificationListPanel list = NewScreen<NotificationListPanel>(ScreenLinks.NotificationListName);
             var cases = new[] {
                 new { count = 4, hidden = 0 }, new { count = 6, hidden = 0 }, new { count = 7, hidden = 1 },
@@ -337,7 +334,6 @@ public class PanelRowTests
                 request.OnAccepted("{\"status\":0,\"value\":" + c.count + "}");
                 int count = (short)c.count;
                 Assert.AreEqual(count, local.number5, "the play count of " + c.count);
-                Assert.AreEqual("count " + count, manager.calls[manager.calls.Count - 1]);
                 Assert.AreEqual(c.hidden, list.hiddenCount, "hidden rows of " + c.count);
                 Frame();
                 Assert.IsTrue(row == null, "the accepted row is gone");
@@ -349,7 +345,6 @@ public class PanelRowTests
             Assert.IsTrue(kept != null, "the row stays");
             Assert.AreEqual(1, local.number5);
             OrvunEngine.Object.DestroyImmediate(kept);
-            OrvunEngine.Object.DestroyImmediate(manager.gameObject);
             OrvunEngine.Object.DestroyImmediate(list.gameObject);
         }
         finally
