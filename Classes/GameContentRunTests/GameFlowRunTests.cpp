@@ -308,24 +308,25 @@ TEST_F(GameFlowRunTest, AStoppedServerShowsTheAlertWhoseDismissalLoadsTheLoginSc
 
 namespace
 {
-// The game's description with a first scene of the test's own: GuestStart logs a fresh guest in
-// through the request layer and goes on to the character creation scene.
-std::string BuildGuestStartBundle(const std::string& folder)
+// The game's description with a first scene of the test's own, the script of that name
+// (Classes/GameContentRunTests/GuestStart): GuestStart logs a fresh guest in through the request
+// layer and goes on to the character creation scene; RobotMatchStart enters a robot match.
+std::string BuildStartBundle(const std::string& folder, const std::string& script)
 {
     nlohmann::json game = nlohmann::json::parse(ReadTextFile(std::string(ORVUN_GAME_CONTENT) + "/Game.json"));
     nlohmann::json& first = game["levels"][0];
-    first["scene"] = "Assets/Scenes/GuestStart.scene";
-    first["objects"] = nlohmann::json::array({{{"name", "GuestStart"},
+    first["scene"] = "Assets/Scenes/" + script + ".scene";
+    first["objects"] = nlohmann::json::array({{{"name", script},
         {"components", {{{"class", "MonoBehaviour"},
                          {"fields", {{"m_Enabled", true}, {"m_Script", {{"ref", "guestStartScript"}}}}}}}}}});
     first["assets"].push_back({{"class", "MonoScript"}, {"id", "guestStartScript"},
-        {"fields", {{"m_Name", "GuestStart"}, {"m_ClassName", "GuestStart"}, {"m_Namespace", "GameRunScripts"},
+        {"fields", {{"m_Name", script}, {"m_ClassName", script}, {"m_Namespace", "GameRunScripts"},
                     {"m_AssemblyName", "GameRunScripts.dll"}}}});
     game["managed"].push_back({{"file", "GameRunScripts.dll"}, {"source", "GameRunScripts.dll"}});
     game["managers"]["MonoManager"]["m_AssemblyNames"].push_back("GameRunScripts.dll");
-    const std::string description = folder + "/GuestStart.json";
+    const std::string description = folder + "/" + script + ".json";
     std::ofstream(description) << game.dump(2);
-    const std::string bundle = folder + "/GuestStartBundle";
+    const std::string bundle = folder + "/" + script + "Bundle";
     const std::string command = std::string("'") + ORVUN_CONTENT + "' '" + description + "' '" + bundle + "/Data' --search '" +
                                 ORVUN_MANAGED_DIR + "' --search '" + ORVUN_GAME_CONTENT + "' --search '" +
                                 ORVUN_SAMPLE_CONTENT + "' --search '" + ORVUN_DEJAVU_FOLDER + "' > '" + folder +
@@ -369,7 +370,7 @@ TEST_F(GameFlowRunTest, AFreshGuestCreatesACharacterByTapsAndATypedNameAndReache
 {
     GameServer server(m_Folder);
     ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
-    const std::string bundle = BuildGuestStartBundle(m_Folder);
+    const std::string bundle = BuildStartBundle(m_Folder, "GuestStart");
     ASSERT_FALSE(bundle.empty()) << ReadTextFile(m_Folder + "/content.txt");
     setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
     const std::string shot = m_Folder + "/creation.png";
@@ -521,4 +522,38 @@ TEST_F(GameFlowRunTest, AGuestWithACharacterReachesTheLobbyWithItsStatusAndTheMe
         }
     EXPECT_GT(first, 20) << "the first balance's digits";
     EXPECT_GT(second, 20) << "the second balance's digits";
+}
+
+// A fresh guest's robot match on the test song, entered by the test's bootstrap: the loading scene
+// brings the stage's bundles, the stage asks for the go-ahead, plays the song to its end with no
+// touch, so every step is missed, sends the judgements five at a time and takes the results.
+TEST_F(GameFlowRunTest, ARobotMatchWithoutTouchesMissesEveryStepAndSendsThemFiveAtATime)
+{
+    GameServer server(m_Folder);
+    ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
+    const std::string bundle = BuildStartBundle(m_Folder, "RobotMatchStart");
+    ASSERT_FALSE(bundle.empty()) << ReadTextFile(m_Folder + "/content.txt");
+    setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
+    const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--frames", "2400", bundle},
+                                        m_Folder + "/output.txt");
+    unsetenv("ORVUN_GAME_SERVER_URL");
+    m_Output = ReadTextFile(m_Folder + "/output.txt");
+    ASSERT_EQ(0, status) << m_Output;
+    const size_t match = At("ServerRequests: " + server.Address() + "/request-robot-match answered 0");
+    const size_t loading = At("Loading: loading level 4");
+    const size_t start = At("ServerRequests: " + server.Address() + "/dance-start answered 0");
+    const size_t results = At("ServerRequests: " + server.Address() + "/dance-results answered 0");
+    for (size_t at : {match, loading, start, results})
+        ASSERT_NE(std::string::npos, at) << m_Output;
+    EXPECT_LT(match, loading);
+    EXPECT_LT(loading, start);
+    EXPECT_LT(start, results);
+    EXPECT_EQ(std::string::npos, m_Output.find("could not be loaded")) << m_Output;
+    // The test song's nine steps, each missed once: a batch of five, then the last four at the end.
+    server.Stop();
+    const std::string serverLog = ReadTextFile(m_Folder + "/server.log");
+    size_t posts = 0;
+    for (size_t at = serverLog.find("/step-results"); at != std::string::npos; at = serverLog.find("/step-results", at + 1))
+        ++posts;
+    EXPECT_EQ(2u, posts) << serverLog;
 }
