@@ -21,13 +21,17 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <set>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "Classes/PlayerTests/PlayerRun.h"
 #include "Kits/Host/Testing/MovieFixture.h"
 #include "Kits/Host/Tests/ReadPng.h"
 
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 namespace
 {
@@ -524,6 +528,26 @@ TEST_F(GameFlowRunTest, AGuestWithACharacterReachesTheLobbyWithItsStatusAndTheMe
     EXPECT_GT(second, 20) << "the second balance's digits";
 }
 
+namespace
+{
+// The (step id, count) rows of the server's tallies in the order they were stored.
+std::vector<std::pair<int, int>> StoredTallies(const std::string& path)
+{
+    std::vector<std::pair<int, int>> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+    {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT step_id, count FROM tallies ORDER BY rowid", -1, &statement, nullptr);
+        while (statement && sqlite3_step(statement) == SQLITE_ROW)
+            rows.emplace_back(sqlite3_column_int(statement, 0), sqlite3_column_int(statement, 1));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+}  // namespace
+
 // A fresh guest's robot match on the test song, entered by the test's bootstrap: the loading scene
 // brings the stage's bundles, the stage asks for the go-ahead, plays the song to its end with no
 // touch, so every step is missed, sends the judgements five at a time and takes the results.
@@ -549,11 +573,25 @@ TEST_F(GameFlowRunTest, ARobotMatchWithoutTouchesMissesEveryStepAndSendsThemFive
     EXPECT_LT(loading, start);
     EXPECT_LT(start, results);
     EXPECT_EQ(std::string::npos, m_Output.find("could not be loaded")) << m_Output;
-    // The test song's nine steps, each missed once: a batch of five, then the last four at the end.
+    // An untouched marker is missed each time its ring runs out until the song ends: every one of
+    // the nine steps at least once, each a miss (1), stored in batches of five and a last partial one.
     server.Stop();
+    const std::vector<std::pair<int, int>> tallies = StoredTallies(m_Folder + "/game.db");
+    std::set<int> missed;
+    for (const auto& [step, count] : tallies)
+    {
+        EXPECT_EQ(1, count) << "step " << step;
+        missed.insert(step);
+    }
+    EXPECT_EQ((std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}), missed);
     const std::string serverLog = ReadTextFile(m_Folder + "/server.log");
     size_t posts = 0;
     for (size_t at = serverLog.find("/step-results"); at != std::string::npos; at = serverLog.find("/step-results", at + 1))
         ++posts;
-    EXPECT_EQ(2u, posts) << serverLog;
+    EXPECT_EQ((tallies.size() + 4) / 5, posts) << serverLog;
+    size_t answered = 0;
+    for (size_t at = m_Output.find("/step-results answered 0"); at != std::string::npos;
+         at = m_Output.find("/step-results answered 0", at + 1))
+        ++answered;
+    EXPECT_EQ(posts, answered) << m_Output;
 }
