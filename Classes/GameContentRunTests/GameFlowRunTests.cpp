@@ -550,48 +550,82 @@ std::vector<std::pair<int, int>> StoredTallies(const std::string& path)
 
 // A fresh guest's robot match on the test song, entered by the test's bootstrap: the loading scene
 // brings the stage's bundles, the stage asks for the go-ahead, plays the song to its end with no
-// touch, so every step is missed, sends the judgements five at a time and takes the results.
+// touch, so every step is missed, sends the judgements five at a time and takes the results. The
+// headless mix follows the virtual frame clock and the frames wait for the server's replies, so a
+// second match gives the same tallies and, from the song's click on, the same sound. (The frame
+// the song starts at is not fixed: the loading scene's bundle reads end in real time.)
 TEST_F(GameFlowRunTest, ARobotMatchWithoutTouchesMissesEveryStepAndSendsThemFiveAtATime)
 {
-    GameServer server(m_Folder);
-    ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
-    const std::string bundle = BuildStartBundle(m_Folder, "RobotMatchStart");
-    ASSERT_FALSE(bundle.empty()) << ReadTextFile(m_Folder + "/content.txt");
-    setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
-    const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--frames", "2400", bundle},
-                                        m_Folder + "/output.txt");
-    unsetenv("ORVUN_GAME_SERVER_URL");
-    m_Output = ReadTextFile(m_Folder + "/output.txt");
-    ASSERT_EQ(0, status) << m_Output;
-    const size_t match = At("ServerRequests: " + server.Address() + "/request-robot-match answered 0");
-    const size_t loading = At("Loading: loading level 4");
-    const size_t start = At("ServerRequests: " + server.Address() + "/dance-start answered 0");
-    const size_t results = At("ServerRequests: " + server.Address() + "/dance-results answered 0");
-    for (size_t at : {match, loading, start, results})
-        ASSERT_NE(std::string::npos, at) << m_Output;
-    EXPECT_LT(match, loading);
-    EXPECT_LT(loading, start);
-    EXPECT_LT(start, results);
-    EXPECT_EQ(std::string::npos, m_Output.find("could not be loaded")) << m_Output;
-    // An untouched marker is missed each time its ring runs out until the song ends: every one of
-    // the nine steps at least once, each a miss (1), stored in batches of five and a last partial one.
-    server.Stop();
-    const std::vector<std::pair<int, int>> tallies = StoredTallies(m_Folder + "/game.db");
-    std::set<int> missed;
-    for (const auto& [step, count] : tallies)
+    std::vector<std::string> sounds;
+    std::vector<std::vector<std::pair<int, int>>> stored;
+    for (const std::string run : {"a", "b"})
     {
-        EXPECT_EQ(1, count) << "step " << step;
-        missed.insert(step);
+        const std::string folder = m_Folder + "/" + run;
+        ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+        GameServer server(folder);
+        ASSERT_FALSE(server.Address().empty()) << ReadTextFile(folder + "/server.log");
+        const std::string bundle = BuildStartBundle(folder, "RobotMatchStart");
+        ASSERT_FALSE(bundle.empty()) << ReadTextFile(folder + "/content.txt");
+        setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
+        const int status = RunPlayerProgram({"--home", folder + "/home", "--frames", "2400", "--audio-out",
+                                             folder + "/match.wav", bundle},
+                                            folder + "/output.txt");
+        unsetenv("ORVUN_GAME_SERVER_URL");
+        m_Output = ReadTextFile(folder + "/output.txt");
+        ASSERT_EQ(0, status) << m_Output;
+        const size_t match = At("ServerRequests: " + server.Address() + "/request-robot-match answered 0");
+        const size_t loading = At("Loading: loading level 4");
+        const size_t start = At("ServerRequests: " + server.Address() + "/dance-start answered 0");
+        const size_t results = At("ServerRequests: " + server.Address() + "/dance-results answered 0");
+        for (size_t at : {match, loading, start, results})
+            ASSERT_NE(std::string::npos, at) << m_Output;
+        EXPECT_LT(match, loading);
+        EXPECT_LT(loading, start);
+        EXPECT_LT(start, results);
+        EXPECT_EQ(std::string::npos, At("BundleLoader: the bundle")) << m_Output;
+        // An untouched marker is missed each time its ring runs out until the song ends: every one
+        // of the nine steps at least once, each a miss (1), stored in batches of five and a last
+        // partial one.
+        server.Stop();
+        const std::vector<std::pair<int, int>> tallies = StoredTallies(folder + "/game.db");
+        std::set<int> missed;
+        for (const auto& [step, count] : tallies)
+        {
+            EXPECT_EQ(1, count) << "step " << step;
+            missed.insert(step);
+        }
+        EXPECT_EQ((std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}), missed);
+        const std::string serverLog = ReadTextFile(folder + "/server.log");
+        size_t posts = 0;
+        for (size_t at = serverLog.find("/step-results"); at != std::string::npos;
+             at = serverLog.find("/step-results", at + 1))
+            ++posts;
+        EXPECT_EQ((tallies.size() + 4) / 5, posts) << serverLog;
+        size_t answered = 0;
+        for (size_t at = m_Output.find("/step-results answered 0"); at != std::string::npos;
+             at = m_Output.find("/step-results answered 0", at + 1))
+            ++answered;
+        EXPECT_EQ(posts, answered) << m_Output;
+        sounds.push_back(ReadTextFile(folder + "/match.wav"));
+        stored.push_back(tallies);
     }
-    EXPECT_EQ((std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}), missed);
-    const std::string serverLog = ReadTextFile(m_Folder + "/server.log");
-    size_t posts = 0;
-    for (size_t at = serverLog.find("/step-results"); at != std::string::npos; at = serverLog.find("/step-results", at + 1))
-        ++posts;
-    EXPECT_EQ((tallies.size() + 4) / 5, posts) << serverLog;
-    size_t answered = 0;
-    for (size_t at = m_Output.find("/step-results answered 0"); at != std::string::npos;
-         at = m_Output.find("/step-results answered 0", at + 1))
-        ++answered;
-    EXPECT_EQ(posts, answered) << m_Output;
+    EXPECT_EQ(stored[0], stored[1]);
+    // The song's click is the first loud sample of each run; from there on both files are the same
+    // song to the byte, going on past its 10 s.
+    std::vector<size_t> clicks;
+    for (const std::string& wav : sounds)
+    {
+        size_t at = 44;
+        while (at + 1 < wav.size() &&
+               std::abs(static_cast<int16_t>(static_cast<uint8_t>(wav[at]) | static_cast<uint8_t>(wav[at + 1]) << 8)) < 9000)
+            at += 2;
+        ASSERT_LT(at + 1, wav.size()) << "the music never started";
+        constexpr size_t kSecondBytes = 44100 * 4;
+        EXPECT_GT(wav.size() - at, 10 * kSecondBytes);
+        clicks.push_back(at);
+    }
+    const size_t song = 10 * 44100 * 4;
+    EXPECT_TRUE(sounds[0].compare(clicks[0], song, sounds[1], clicks[1], song) == 0)
+        << "clicks at bytes " << clicks[0] << " and " << clicks[1] << " of " << sounds[0].size() << " and "
+        << sounds[1].size();
 }

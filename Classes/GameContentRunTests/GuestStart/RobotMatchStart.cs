@@ -1,16 +1,18 @@
 using System;
 using OrvunEngine;
 using OrvunGame.Access;
+using OrvunGame.Bundles;
 using OrvunGame.Dancers;
 using OrvunGame.LoginFlow;
 using OrvunGame.Records;
 using OrvunGame.Requests;
 using OrvunGame.Rhythm;
 using OrvunGame.Startup;
+using OrvunGame.Tables;
 
 namespace GameRunScripts
 {
-// The first scene of the robot match run's bundle: the game's service objects, a fresh guest with
+// The first scene of the robot match run's bundle: the game's service objects and tables, a fresh guest with
 // a new character, three robots of kinds 0 to 2, a robot match on the test song through the
 // request layer, then the stage through the loading scene.
 public class RobotMatchStart : MonoBehaviour
@@ -21,8 +23,26 @@ public class RobotMatchStart : MonoBehaviour
 
     void Awake() { GameBootstrap.MakeServiceObjects(); }
 
+    bool m_LoggingIn;
+
+    // The tables the login and lobby scenes would have read before a match.
     void Start()
     {
+        BundleLoader loader = PanelAccess.GetBundleLoader();
+        foreach (string name in new[] { BundleNames.Items, BundleNames.Songs, BundleNames.Effects })
+            loader.RequestBundle(ContentUrls.DataBundleUrl(name), 0);
+        loader.DownloadQueued();
+    }
+
+    void Update()
+    {
+        BundleLoader loader = PanelAccess.GetBundleLoader();
+        if (m_LoggingIn || loader.PendingCount != 0)
+            return;
+        m_LoggingIn = true;
+        PanelAccess.GetMusicItemTable().Load(loader);
+        PanelAccess.GetEquipItemTable().Load();
+        PanelAccess.GetEffectItemTable().Load();
         PanelAccess.GetServerRequests().RequestLogin(Guid.NewGuid().ToString(), "", "", 1, OnLogin);
     }
 
