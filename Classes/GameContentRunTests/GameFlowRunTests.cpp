@@ -23,7 +23,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Classes/PlayerTests/PlayerRun.h"
@@ -31,6 +33,7 @@
 #include "Kits/Host/Tests/ReadPng.h"
 
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 namespace
 {
@@ -311,24 +314,25 @@ TEST_F(GameFlowRunTest, AStoppedServerShowsTheAlertWhoseDismissalLoadsTheLoginSc
 
 namespace
 {
-// The game's description with a first scene of the test's own: GuestStart logs a fresh guest in
-// through the request layer and goes on to the character creation scene.
-std::string BuildGuestStartBundle(const std::string& folder)
+// The game's description with a first scene of the test's own, the script of that name
+// (Classes/GameContentRunTests/GuestStart): GuestStart logs a fresh guest in through the request
+// layer and goes on to the character creation scene; RobotMatchStart enters a robot match.
+std::string BuildStartBundle(const std::string& folder, const std::string& script)
 {
     nlohmann::json game = nlohmann::json::parse(ReadTextFile(std::string(ORVUN_GAME_CONTENT) + "/Game.json"));
     nlohmann::json& first = game["levels"][0];
-    first["scene"] = "Assets/Scenes/GuestStart.scene";
-    first["objects"] = nlohmann::json::array({{{"name", "GuestStart"},
+    first["scene"] = "Assets/Scenes/" + script + ".scene";
+    first["objects"] = nlohmann::json::array({{{"name", script},
         {"components", {{{"class", "MonoBehaviour"},
                          {"fields", {{"m_Enabled", true}, {"m_Script", {{"ref", "guestStartScript"}}}}}}}}}});
     first["assets"].push_back({{"class", "MonoScript"}, {"id", "guestStartScript"},
-        {"fields", {{"m_Name", "GuestStart"}, {"m_ClassName", "GuestStart"}, {"m_Namespace", "GameRunScripts"},
+        {"fields", {{"m_Name", script}, {"m_ClassName", script}, {"m_Namespace", "GameRunScripts"},
                     {"m_AssemblyName", "GameRunScripts.dll"}}}});
     game["managed"].push_back({{"file", "GameRunScripts.dll"}, {"source", "GameRunScripts.dll"}});
     game["managers"]["MonoManager"]["m_AssemblyNames"].push_back("GameRunScripts.dll");
-    const std::string description = folder + "/GuestStart.json";
+    const std::string description = folder + "/" + script + ".json";
     std::ofstream(description) << game.dump(2);
-    const std::string bundle = folder + "/GuestStartBundle";
+    const std::string bundle = folder + "/" + script + "Bundle";
     const std::string command = std::string("'") + ORVUN_CONTENT + "' '" + description + "' '" + bundle + "/Data' --search '" +
                                 ORVUN_MANAGED_DIR + "' --search '" + ORVUN_GAME_CONTENT + "' --search '" +
                                 ORVUN_SAMPLE_CONTENT + "' --search '" + ORVUN_DEJAVU_FOLDER + "' > '" + folder +
@@ -509,7 +513,7 @@ TEST_F(GameFlowRunTest, AFreshGuestCreatesACharacterByTapsAndATypedNameAndReache
 {
     GameServer server(m_Folder);
     ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
-    const std::string bundle = BuildGuestStartBundle(m_Folder);
+    const std::string bundle = BuildStartBundle(m_Folder, "GuestStart");
     ASSERT_FALSE(bundle.empty()) << ReadTextFile(m_Folder + "/content.txt");
     setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
     const std::string shot = m_Folder + "/creation.png";
@@ -667,4 +671,106 @@ TEST_F(GameFlowRunTest, AGuestWithACharacterReachesTheLobbyWithItsStatusAndTheMe
     EXPECT_GT(first, 20) << "the first balance's digits";
     EXPECT_GT(second, 20) << "the second balance's digits";
     LobbyDancer(scene.width, scene.height).ExpectSilhouette(scene, "the guest's dancer");
+}
+
+namespace
+{
+// The (step id, count) rows of the server's tallies in the order they were stored.
+std::vector<std::pair<int, int>> StoredTallies(const std::string& path)
+{
+    std::vector<std::pair<int, int>> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+    {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT step_id, count FROM tallies ORDER BY rowid", -1, &statement, nullptr);
+        while (statement && sqlite3_step(statement) == SQLITE_ROW)
+            rows.emplace_back(sqlite3_column_int(statement, 0), sqlite3_column_int(statement, 1));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+}  // namespace
+
+// A fresh guest's robot match on the test song, entered by the test's bootstrap: the loading scene
+// brings the stage's bundles, the stage asks for the go-ahead, plays the song to its end with no
+// touch, so every step is missed, sends the judgements five at a time and takes the results. The
+// headless mix follows the virtual frame clock and the frames wait for the server's replies, so a
+// second match gives the same tallies and, from the song's click on, the same sound. (The frame
+// the song starts at is not fixed: the loading scene's bundle reads end in real time.)
+TEST_F(GameFlowRunTest, ARobotMatchWithoutTouchesMissesEveryStepAndSendsThemFiveAtATime)
+{
+    std::vector<std::string> sounds;
+    std::vector<std::vector<std::pair<int, int>>> stored;
+    for (const std::string run : {"a", "b"})
+    {
+        const std::string folder = m_Folder + "/" + run;
+        ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+        GameServer server(folder);
+        ASSERT_FALSE(server.Address().empty()) << ReadTextFile(folder + "/server.log");
+        const std::string bundle = BuildStartBundle(folder, "RobotMatchStart");
+        ASSERT_FALSE(bundle.empty()) << ReadTextFile(folder + "/content.txt");
+        setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
+        const int status = RunPlayerProgram({"--home", folder + "/home", "--frames", "2400", "--audio-out",
+                                             folder + "/match.wav", bundle},
+                                            folder + "/output.txt");
+        unsetenv("ORVUN_GAME_SERVER_URL");
+        m_Output = ReadTextFile(folder + "/output.txt");
+        ASSERT_EQ(0, status) << m_Output;
+        const size_t match = At("ServerRequests: " + server.Address() + "/request-robot-match answered 0");
+        const size_t loading = At("Loading: loading level 4");
+        const size_t start = At("ServerRequests: " + server.Address() + "/dance-start answered 0");
+        const size_t results = At("ServerRequests: " + server.Address() + "/dance-results answered 0");
+        for (size_t at : {match, loading, start, results})
+            ASSERT_NE(std::string::npos, at) << m_Output;
+        EXPECT_LT(match, loading);
+        EXPECT_LT(loading, start);
+        EXPECT_LT(start, results);
+        EXPECT_EQ(std::string::npos, At("BundleLoader: the bundle")) << m_Output;
+        // An untouched marker is missed each time its ring runs out until the song ends: every one
+        // of the nine steps at least once, each a miss (1), stored in batches of five and a last
+        // partial one.
+        server.Stop();
+        const std::vector<std::pair<int, int>> tallies = StoredTallies(folder + "/game.db");
+        std::set<int> missed;
+        for (const auto& [step, count] : tallies)
+        {
+            EXPECT_EQ(1, count) << "step " << step;
+            missed.insert(step);
+        }
+        EXPECT_EQ((std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}), missed);
+        const std::string serverLog = ReadTextFile(folder + "/server.log");
+        size_t posts = 0;
+        for (size_t at = serverLog.find("/step-results"); at != std::string::npos;
+             at = serverLog.find("/step-results", at + 1))
+            ++posts;
+        EXPECT_EQ((tallies.size() + 4) / 5, posts) << serverLog;
+        size_t answered = 0;
+        for (size_t at = m_Output.find("/step-results answered 0"); at != std::string::npos;
+             at = m_Output.find("/step-results answered 0", at + 1))
+            ++answered;
+        EXPECT_EQ(posts, answered) << m_Output;
+        sounds.push_back(ReadTextFile(folder + "/match.wav"));
+        stored.push_back(tallies);
+    }
+    EXPECT_EQ(stored[0], stored[1]);
+    // The song's click is the first loud sample of each run; from there on both files are the same
+    // song to the byte, going on past its 10 s.
+    std::vector<size_t> clicks;
+    for (const std::string& wav : sounds)
+    {
+        size_t at = 44;
+        while (at + 1 < wav.size() &&
+               std::abs(static_cast<int16_t>(static_cast<uint8_t>(wav[at]) | static_cast<uint8_t>(wav[at + 1]) << 8)) < 9000)
+            at += 2;
+        ASSERT_LT(at + 1, wav.size()) << "the music never started";
+        constexpr size_t kSecondBytes = 44100 * 4;
+        EXPECT_GT(wav.size() - at, 10 * kSecondBytes);
+        clicks.push_back(at);
+    }
+    const size_t song = 10 * 44100 * 4;
+    EXPECT_TRUE(sounds[0].compare(clicks[0], song, sounds[1], clicks[1], song) == 0)
+        << "clicks at bytes " << clicks[0] << " and " << clicks[1] << " of " << sounds[0].size() << " and "
+        << sounds[1].size();
 }

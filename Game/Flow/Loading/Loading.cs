@@ -146,15 +146,47 @@ public class Loading : MonoBehaviour
         }
     }
 
+    // The effects the stage shows: markers, grades, the dancers' idle and finishing effects.
+    static readonly int[] s_StageEffects = {
+        1006, 1007, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 3000, 3001, 3002, 3003, 3009, 3010, 3011, 3012
+    };
+
+    // The song's steps, dance clip and music; every dancer's outfit, body and clips; the stage set;
+    // the stage's effects.
     void PrepareStage()
     {
         try
         {
             BundleLoader loader = PanelAccess.GetBundleLoader();
             loader.UnloadAll(true);
-            if (PanelAccess.GetGameUtil() == null)
+            GameUtil util = PanelAccess.GetGameUtil();
+            if (util == null)
                 throw new NullReferenceException(typeof(GameUtil).Name);
+            AvatarModel me = util.GetLocalPlayer();
+            if (me != null)
+            {
+                me.Destroy();
+                MusicItem song = PanelAccess.GetMusicItemTable().GetItem(me.songId);
+                loader.RequestBundle(ContentUrls.DataBundleUrl(song.name), song.version);
+                loader.RequestBundle(ContentUrls.NamedBundleUrl(song.danceName), song.version);
+                loader.RequestBundle(ContentUrls.MusicBundleUrl(song.danceName), song.version);
+            }
+            foreach (long id in util.dancers.Keys)
+            {
+                AvatarModel dancer = util.GetPlayer(id);
+                if (dancer == null)
+                    continue;
+                QueueOutfit(loader, dancer.equipment, true);
+                loader.RequestBundle(ContentUrls.NumberedBundleUrl(dancer.gender.ToString()), 0);
+                // The gender's named bundle: the body itself is the numbered one, this its idle clip.
+                loader.RequestBundle(ContentUrls.NamedBundleUrl(DancerNames.IdleClip(dancer.gender)), 0);
+            }
             loader.RequestBundle(ContentUrls.NamedBundleUrl(BundleNames.StageSet), 0);
+            EffectItemTable effects = PanelAccess.GetEffectItemTable();
+            if (effects != null)
+                foreach (KeyValuePair<int, EffectItem> entry in effects.items)
+                    if (Array.IndexOf(s_StageEffects, entry.Key) >= 0)
+                        loader.RequestBundle(ContentUrls.EffectBundleUrl(entry.Value.assetName), entry.Value.version);
         }
         catch (Exception error)
         {

@@ -166,10 +166,32 @@ public class Game : MonoBehaviour
         return true;
     }
 
+    // One dancer that cannot be animated (its build failed) must not stop the song for the others.
+    void EveryDancer(Action<AvatarModel> act, string what)
+    {
+        foreach (KeyValuePair<long, GameObject> dancer in Util().dancers)
+        {
+            AvatarModel model = dancer.Value.GetComponent<AvatarModel>();
+            if (model == null)
+                continue;
+            try
+            {
+                act(model);
+            }
+            catch (Exception error)
+            {
+                Debug.LogWarning("Game: the dancer " + dancer.Key.ToString(CultureInfo.InvariantCulture) + " could not " +
+                                 what + ": " + error.Message);
+            }
+        }
+    }
+
+    GameUtil Util() { return gameUtil != null ? gameUtil : PanelAccess.FindGameUtil(); }
+
     // The local player's dancer, or null while it is not shown.
     AvatarModel LocalAvatar()
     {
-        GameUtil util = gameUtil != null ? gameUtil : PanelAccess.FindGameUtil();
+        GameUtil util = Util();
         if (util == null || !util.HasDancer(GameUtil.userId))
             return null;
         return util.GetLocalAvatar();
@@ -279,6 +301,8 @@ public class Game : MonoBehaviour
         AvatarModel me = LocalAvatar();
         if (me == null)
             return;
+        MusicItem item = PanelAccess.GetMusicItemTable().GetItem(me.songId);
+        EveryDancer(dancer => dancer.PlayAnimation(item.danceName), "dance " + item.danceName);
         AudioSource music = Music();
         if (music.clip != null)
             music.Play();
@@ -467,6 +491,7 @@ public class Game : MonoBehaviour
         {
             MessageBox.ShowConfirm(LocalizedText.GetText(PracticeEndText), OnPracticeEndChoice, null, null);
         }
+        EveryDancer(dancer => dancer.PlayIdle(), "go back to its idle clip");
         ShowCombo(0);
         AudioSource music = Music();
         if (music.clip != null)
@@ -576,14 +601,19 @@ public class Game : MonoBehaviour
         try
         {
             int i = 0;
-            foreach (KeyValuePair<long, GameObject> dancer in gameUtil.dancers)
+            foreach (KeyValuePair<long, GameObject> dancer in Util().dancers)
             {
                 AvatarModel model = dancer.Value.GetComponent<AvatarModel>();
                 if (model == null)
                     continue;
-                // The dancer's model is built at this point once the dancer model can build one.
                 Transform point = spawnPoints[i];
                 i += 1;
+                if (model.BuildAt(point.position, danceName))
+                {
+                    model.AttachEffect(IdleEffect(model.kind));
+                    model.SetLocalScale(new Vector3(0.8f, 0.8f, 0.8f));
+                    model.PlayIdle();
+                }
             }
         }
         catch (Exception error)
@@ -592,6 +622,9 @@ public class Game : MonoBehaviour
         }
         return true;
     }
+
+    // The effect that follows a dancer of that kind while it stands on the stage.
+    public static int IdleEffect(int kind) { return kind <= 0 ? 3000 : kind == 1 ? 3001 : 3012; }
 
     static void AddFound(string[] names, List<GameObject> into)
     {

@@ -37,6 +37,7 @@ public class TouchDanceStep : MonoBehaviour
     public const int NumberedPressEffect = 1007;
     public const int PressBurstEffect = 1009;
     public const int JudgedEffect = 1010;
+    public const int FinishDancerEffect = 3009;
     public static readonly string[] markerPrefabs = { MarkerPrefabs.Numbered, MarkerPrefabs.Hold, MarkerPrefabs.Tap };
     public static readonly int finishPadA = 18;
     public static readonly int finishPadB = 19;
@@ -308,9 +309,26 @@ public class TouchDanceStep : MonoBehaviour
         }
         int grade = ring.Grade();
         game.OnHit(stepIndex, grade);
+        ShowFinishOnDancer();
         ShowGrade(grade);
         effects.PlayAt(JudgedEffect, marker.transform.position);
         RemoveStep(stepIndex);
+    }
+
+    // The dancer's effect only decorates the judgement: failing it must not keep the step alive.
+    void ShowFinishOnDancer()
+    {
+        if (!gameUtil.HasDancer(GameUtil.userId))
+            return;
+        try
+        {
+            gameUtil.GetLocalAvatar().PlayEffect(FinishDancerEffect);
+        }
+        catch (Exception error)
+        {
+            Debug.LogWarning("TouchDanceStep: the local dancer cannot show the finishing effect " + FinishDancerEffect +
+                             ": " + error.Message);
+        }
     }
 
     public void OnHoldMarkerPress(GameObject marker, bool pressed)

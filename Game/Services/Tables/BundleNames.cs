@@ -10,7 +10,7 @@ public static class BundleNames
     public static readonly string Steps = "steps";
     public static readonly string Items = "items";
     public static readonly string Effects = "effects";
-    // The stage's set, a named bundle.
-    public static readonly string StageSet = "stageset";
+    // The stage's own named bundle: the appearance clip every dancer built there loads.
+    public static readonly string StageSet = "Appear";
 }
 }

@@ -82,14 +82,6 @@ public class RhythmSongBundleTests
         return string.Join("\n", Natives.EndLogCapture());
     }
 
-    static GameObject Named(string name, GameObject parent = null)
-    {
-        GameObject go = new GameObject(name);
-        if (parent != null)
-            go.transform.parent = parent.transform;
-        return go;
-    }
-
     // The clock's start-up on a stage of the objects it needs, with the song's bundles: the
     // schedule and the music are in and the badges off after the first frame; then up to 100
     // frames of 0.02 s until the countdown shows the song screen's UI. The frames counted (-1: no
@@ -110,43 +102,20 @@ public class RhythmSongBundleTests
         GameObject oldUtil = GameObject.Find(PanelAccess.UtilityName);
         if (oldUtil != null)
             OrvunEngine.Object.DestroyImmediate(oldUtil);
-        GameUtil util = Named(PanelAccess.UtilityName).AddComponent<GameUtil>();
+        GameUtil util = new GameObject(PanelAccess.UtilityName).AddComponent<GameUtil>();
         long savedUser = GameUtil.userId;
         GameUtil.userId = 8100;
         util.GetOrCreateDancer(8100, false, "Me", 5).songId = songId;
-        var stage = new List<GameObject>();
-        stage.Add(Named(StageNames.StageAnchor));
-        GameObject dancers = Named(Game.DancerStageName);
-        stage.Add(dancers);
-        foreach (string name in Game.SpawnPointNames)
-            Named(name, dancers);
-        var badges = new List<UIAtlasImage>();
-        for (int i = 0; i < 4; ++i)
-        {
-            stage.Add(Named(Game.NameTagNames[i]));
-            stage.Add(Named(Game.LevelTagNames[i]));
-            GameObject badge = Named(Game.BadgeNames[i]);
-            badges.Add(badge.AddComponent<UIAtlasImage>());
-            stage.Add(badge);
-        }
-        stage.Add(Named(Game.ComboLabelName));
-        stage.Add(Named(Game.ComboRootName));
-        stage.Add(Named(ScoreBoard.RootName));
-        GameObject ui = Named(Game.MainUIName);
-        stage.Add(ui);
-        GameObject holder = Named(StageNames.GameObject);
-        stage.Add(holder);
+        SongStage stage = new SongStage();
+        GameObject ui = stage.ui;
         try
         {
-            holder.AddComponent<AudioSource>().playOnAwake = false;
-            holder.AddComponent<TouchDanceStep>();
-            ui.AddComponent<ScoreBoard>();
-            Game game = holder.AddComponent<Game>();
+            Game game = stage.AddGame();
             string started = Logged(() => SceneNatives.RunFrame(0.02f, 0));
             Assert.AreEqual(steps, game.schedule.Count, "the schedule of " + songId + " read\n" + started);
-            AudioClip clip = holder.GetComponent<AudioSource>().clip;
+            AudioClip clip = stage.holder.GetComponent<AudioSource>().clip;
             Assert.IsTrue(clip != null && clip.name == music, "its music on the source");
-            foreach (UIAtlasImage badge in badges)
+            foreach (UIAtlasImage badge in stage.badges)
                 Assert.IsTrue(!badge.enabled, "the kind badges start hidden");
             Assert.IsTrue(game.uiObjects.ContainsKey(Game.MainUIName), "the song screen's UI registered");
             ui.SetActive(false);
@@ -162,8 +131,7 @@ public class RhythmSongBundleTests
         finally
         {
             GameUtil.userId = savedUser;
-            foreach (GameObject go in stage)
-                OrvunEngine.Object.DestroyImmediate(go);
+            stage.Dispose();
             OrvunEngine.Object.DestroyImmediate(util.gameObject);
             // A bundle stays loaded until unloaded: the next stage loads the same files.
             loader.UnloadAll(true);

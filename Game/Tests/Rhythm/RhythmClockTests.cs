@@ -62,11 +62,13 @@ public class RhythmClockTests
                 music.clip = clip;
                 stage.touch.enabled = true;
                 stage.game.enabled = true;
-                // The start-up routine stops at the song table this stage has not got.
+                // The start-up routine stops at the song's bundles this stage has not got.
                 Logged(() => SceneNatives.RunFrame(1f / 60f, 0));
                 Assert.AreEqual(20, stage.touch.pads.Count, "pads 0–18 and the last pad");
                 Assert.AreEqual("20", stage.touch.pads[19].name, "the last pad is group A's child 20");
-                stage.game.Play();
+                // The local dancer has no character to animate: that is logged, and the song runs.
+                string played = Logged(() => stage.game.Play());
+                Assert.Contains("Game: the dancer " + RhythmStage.LocalId + " could not dance Basic", played);
                 Assert.IsTrue(stage.game.playing && music.isPlaying, "the song runs");
                 var firedAt = new Dictionary<int, int>();
                 var timeAt = new Dictionary<int, float>();

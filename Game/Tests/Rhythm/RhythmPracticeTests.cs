@@ -12,9 +12,6 @@ namespace OrvunGameTests
 // the same schedule from fresh counters; declining clears the other dancers.
 public class RhythmPracticeTests
 {
-    const string kSongs = "<Table><Music id='99999' name='practice' detail='' text='Practice' dance='Practice' version='1'" +
-                          " group='0' value='2' grades='100|200|300'/></Table>";
-
     // Frames of the player loop (scripts, then the mix) until the clock has fired `steps` steps
     // or the music ended; the frames run.
     static int PlayUntil(Game game, int steps)
@@ -40,7 +37,6 @@ public class RhythmPracticeTests
         {
             try
             {
-                stage.root.AddComponent<MusicItemTable>().Load(kSongs);
                 Game.ReadSteps("<Table><Step id='0' kind='2' time='0.1' hold='0' pads='1' approach='2'/>" +
                                "<Step id='1' kind='2' time='0.3' hold='0' pads='1' approach='2'/></Table>", stage.game.steps);
                 stage.game.ScheduleSteps();

@@ -7,6 +7,7 @@ using OrvunGame.Effects;
 using OrvunGame.Items;
 using OrvunGame.Requests;
 using OrvunGame.Rhythm;
+using OrvunGame.Tables;
 
 namespace OrvunGameTests
 {
@@ -16,6 +17,11 @@ namespace OrvunGameTests
 sealed class RhythmStage : IDisposable
 {
     public const long LocalId = 7001;
+    // The songs the cases dance: 1, and the practice song.
+    const string kSongs = "<Table>" +
+        "<Music id='1' name='song1' detail='' text='Song' dance='Basic' version='1' group='1' value='3' grades='100|200'/>" +
+        "<Music id='99999' name='practice' detail='' text='Practice' dance='Practice' version='1' group='0' value='2'" +
+        " grades='100|200|300'/></Table>";
     public readonly GameObject root;
     public readonly GameUtil util;
     public readonly AvatarModel me;
@@ -27,6 +33,7 @@ sealed class RhythmStage : IDisposable
     {
         root = ServiceRoot.New();
         root.AddComponent<EffectItemTable>();
+        root.AddComponent<MusicItemTable>().Load(kSongs);
         root.AddComponent<EffectSpawner>();
         root.AddComponent<ServerRequests>();
         GameObject oldUtil = GameObject.Find(PanelAccess.UtilityName);

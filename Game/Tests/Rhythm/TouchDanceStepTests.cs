@@ -70,6 +70,13 @@ public class TouchDanceStepTests
 
     static bool Touchable(GameObject marker) { return marker.GetComponent<Collider>().enabled; }
 
+    static string Logged(Action action)
+    {
+        Natives.BeginLogCapture();
+        action();
+        return string.Join("\n", Natives.EndLogCapture());
+    }
+
     // Twenty pad entries, 1 where listed.
     static string PadsAt(params int[] pads)
     {
@@ -116,7 +123,10 @@ public class TouchDanceStepTests
         {
             pads.Make(8, 0, PadsAt(18, 19));
             Assert.IsTrue(pads.touch.IsOrderComplete(), "no numbers: complete at once");
-            PadStage.Press(pads.OnPad(8, 19), true);
+            // The local dancer's finishing effect is not in this stage's effect table: logged, and
+            // the step is judged all the same.
+            string log = Logged(() => PadStage.Press(pads.OnPad(8, 19), true));
+            Assert.Contains("the local dancer cannot show the finishing effect 3009", log);
             Assert.AreEqual(1, pads.stage.game.pendingTallies.Count, "judged on the first touch");
             Assert.AreEqual(8, pads.stage.game.pendingTallies[0].id);
             Assert.AreEqual(1, pads.stage.game.pendingTallies[0].count, "the ring at its start size grades 1");

@@ -16,7 +16,7 @@ namespace OrvunGameTests
 // clock. The host has no levels, so the load it asks for is seen in its log line.
 public class LoadingTests
 {
-    static BundleLoader NewRoot()
+    internal static BundleLoader NewRoot()
     {
         GameObject root = ServiceRoot.New();
         root.AddComponent<MusicItemTable>();
