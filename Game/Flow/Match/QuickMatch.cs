@@ -156,9 +156,13 @@ public class QuickMatch : MonoBehaviour
         player.songId = reply.songId;
         string outfit = (bool)player.gender ? DefaultOutfits.forTrue : DefaultOutfits.forFalse;
         int count = OrvunEngine.Random.Range(1, 4);
-        for (int i = 0; i < count; ++i)
+        long index = 0;
+        for (int i = 0; i < count; ++i, ++index)
         {
-            AvatarModel robot = util.CreateRobot(i, RobotNames.PickRandom(), (short)OrvunEngine.Random.Range(1, 20));
+            // A robot never takes the id of a dancer shown already, the local one above all.
+            while (util.HasPlayer(index))
+                ++index;
+            AvatarModel robot = util.CreateRobot(index, RobotNames.PickRandom(), (short)OrvunEngine.Random.Range(1, 20));
             if (robot == null)
                 continue;
             robot.worn = outfit;

@@ -10,6 +10,7 @@ using OrvunGame.Dancers;
 using OrvunGame.Items;
 using OrvunGame.Lobby;
 using OrvunGame.Match;
+using OrvunGame.Popups;
 using OrvunGame.Records;
 using OrvunGame.Requests;
 using OrvunGame.Rhythm;
@@ -45,6 +46,7 @@ public class MatchRunTests
         public MatchRoot()
         {
             requests = ServerRequestRunTests.NewRoot(server.address);
+            WaitIndicatorStandIn.Show();
             GameObject utility = new GameObject(PanelAccess.UtilityName);
             utility.transform.parent = requests.transform;
             util = utility.AddComponent<GameUtil>();
@@ -81,6 +83,10 @@ public class MatchRunTests
 
         public void Dispose()
         {
+            WaitIndicatorStandIn.Stop();
+            GameObject indicator = GameObject.Find(PopupUtil.WaitIndicatorName);
+            if (indicator != null)
+                OrvunEngine.Object.DestroyImmediate(indicator);
             foreach (GameObject gone in made)
                 if (gone != null)
                     OrvunEngine.Object.DestroyImmediate(gone);
@@ -105,6 +111,7 @@ public class MatchRunTests
             status = root.Label<UITextBlock>(QuickMatch.StatusLabelName);
             indicator = root.Make(QuickMatch.IndicatorName).AddComponent<Animation>();
             AnimationClip spin = new AnimationClip();
+            spin.name = "Spin";
             spin.SetCurve("", typeof(Transform), "localPosition.x", AnimationCurve.Linear(0, 0, 1, 1));
             spin.wrapMode = WrapMode.Loop;
             indicator.AddClip(spin, "Spin");
@@ -221,18 +228,28 @@ public class MatchRunTests
                 string log = ServerRequestRunTests.Logged(() => {
                     panel.Press();
                     ServerRequestRunTests.RunUntil(() => root.util.HasPlayer(0), 20);
+                    Assert.AreEqual(1L, me.userId, "the first account of a fresh server");
                     Settle(0.3);
                 });
                 Assert.Contains("/request-robot-match", log);
-                int robots = 0;
-                while (root.util.HasPlayer(robots))
-                    ++robots;
+                // The robots take the lowest ids no dancer holds: the first account of a fresh server is 1.
+                var robotIds = new List<long>();
+                foreach (long id in root.util.dancers.Keys)
+                    if (id != me.userId)
+                        robotIds.Add(id);
+                int robots = robotIds.Count;
                 Assert.IsTrue(robots >= 1 && robots <= 3, "seed " + row.seed + ": " + robots + " robots");
                 counts.Add(robots);
-                string outfit = row.gender != 0 ? DefaultOutfits.forTrue : DefaultOutfits.forFalse;
+                long[] expectedIds = { 0, 2, 3 };
                 for (int i = 0; i < robots; ++i)
+                    Assert.AreEqual(expectedIds[i], robotIds[i], "robot " + i + "'s id beside the local dancer " + me.userId);
+                Assert.IsTrue(!me.robot, "the local dancer stays itself");
+                Assert.AreEqual(row.gender != 0, (bool)me.gender, "and keeps its gender");
+                string outfit = row.gender != 0 ? DefaultOutfits.forTrue : DefaultOutfits.forFalse;
+                foreach (long id in robotIds)
                 {
-                    AvatarModel robot = root.util.GetPlayer(i);
+                    AvatarModel robot = root.util.GetPlayer(id);
+                    int i = (int)id;
                     Assert.IsTrue(robot.robot, "robot " + i);
                     Assert.IsTrue(robot.level >= 1 && robot.level <= 19, "level " + robot.level);
                     Assert.AreEqual(outfit, robot.worn, "robot " + i + " worn");
@@ -253,21 +270,25 @@ public class MatchRunTests
     {
         using (MatchRoot root = new MatchRoot())
         {
-            root.SignIn("refused3", 0, "Ada");
-            // Another player's id is not the session's: the server refuses the search.
-            root.util.GetOrCreatePlayer(GameUtil.userId + 1000, 0, "Other", 1);
-            GameUtil.userId += 1000;
+            long me = root.SignIn("refused3", 0, "Ada").userId;
+            // Another player's id is not the session's: the server refuses the search (46, which
+            // also forgets who is logged in).
+            root.util.GetOrCreatePlayer(me + 1000, 0, "Other", 1);
+            GameUtil.userId = me + 1000;
             Panel panel = new Panel(root);
             panel.Press();
             Assert.IsTrue(panel.indicator.isPlaying, "searching");
             ServerRequestRunTests.RunUntil(() => panel.match.busy, 20);
             Assert.AreEqual(LocalizedText.GetText(10043), panel.status.text, "idle again");
             Assert.IsTrue(!panel.indicator.isPlaying, "the indicator stopped");
+            Assert.IsTrue(panel.match.busy, "shakes are off");
+            Settle(0.5);
+            Assert.AreEqual(0, root.Posts("request-robot-match"), "no robot match after an error");
+            GameUtil.userId = me;
             int before = root.Posts("request-match");
             panel.Press();
             Settle(1.5);
             Assert.AreEqual(1, root.Posts("request-match") - before, "the button still searches");
-            Assert.IsTrue(root.Posts("request-robot-match") == 0, "no robot match after an error");
         }
     }
 
