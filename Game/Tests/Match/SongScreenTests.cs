@@ -154,6 +154,42 @@ public class SongScreenTests
     static bool TabEnabled(string name) { return GameObject.Find(name).GetComponent<Collider>().enabled; }
 
     [Test]
+    public void TheQuickMatchPrefabShowsTheIdleTextAndItsIndicatorTurnsWhileSearching()
+    {
+        using (Screen screen = new Screen(true))
+        {
+            GameObject panel = screen.Open(PanelManager.MatchPanelName);
+            Assert.AreEqual(LocalizedText.GetText(10043), Text(panel, QuickMatch.StatusLabelName));
+            Animation indicator = GameObject.Find(QuickMatch.IndicatorName).GetComponent<Animation>();
+            Assert.IsTrue(indicator != null && indicator.clip != null, "the indicator has its clip");
+            Assert.IsTrue(!indicator.isPlaying, "still at rest");
+            string log = Logged(() => Press(QuickMatch.MatchButtonName));
+            Assert.Contains("/request-match", log);
+            Assert.AreEqual(LocalizedText.GetText(10044), Text(panel, QuickMatch.StatusLabelName));
+            Assert.IsTrue(indicator.isPlaying, "the indicator turns");
+        }
+    }
+
+    // Where the results board returns depends on the game the lobby started.
+    [Test]
+    public void ClosingTheResultsAfterAMatchGoesToTheLobbyAndAfterARoomGameToTheRoom()
+    {
+        var cases = new[] {
+            new { start = QuickMatch.MatchStartIndex, level = 3 }, new { start = SongDetailPanel.PlayStartIndex, level = 3 },
+            new { start = 3, level = 9 },
+        };
+        foreach (var row in cases)
+            using (Screen screen = new Screen(true))
+            {
+                GameObject board = screen.Open("Rhythm/ResultsBoard");
+                PanelManager.startIndex = row.start;
+                string log = Logged(() => { Press(ResultsBoard.CloseButtonName); Frame(); });
+                Assert.Contains("there is no level " + row.level + " ", log);
+                Assert.IsTrue(board == null, "start " + row.start + ": the board is gone");
+            }
+    }
+
+    [Test]
     public void ARandomSongIsAnyListedSongTheLastOneTooAndNeverPractice()
     {
         using (Screen screen = new Screen(false))
