@@ -48,6 +48,7 @@ public class QuickMatch : MonoBehaviour
         restAcceleration = Input.acceleration;
         busy = false;
         ShowStatus(statusTexts[0], false);
+        Debug.Log("Lobby: panel " + gameObject.name + " is shown");
     }
 
     // The rest pose is the one of start-up: a device laid down differently counts as a shake.

@@ -45,6 +45,7 @@ public class SongDetailPanel : MonoBehaviour
     void Start()
     {
         PanelAccess.GetServerRequests().OpenSongDetail(GameUtil.currentUserId, songId, OnSongDetail);
+        Debug.Log("Lobby: panel " + gameObject.name + " is shown");
     }
 
     public void OnSongDetail(string replyText) { JsonText.Read<ServerReply>(replyText); }

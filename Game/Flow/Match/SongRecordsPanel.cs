@@ -53,6 +53,7 @@ public class SongRecordsPanel : MonoBehaviour
         foreach (string name in TabNames)
             tabs.Add(name, GameObject.Find(name));
         SelectTab(TabNames[SettingsStore.LastMusicListMode]);
+        Debug.Log("Lobby: panel " + gameObject.name + " is shown");
     }
 
     void OnDestroy() { ClearRows(); }
