@@ -119,7 +119,7 @@ public class QuickMatch : MonoBehaviour
         GameUtil util = PanelAccess.GetGameUtil();
         foreach (MatchPlayerEntry entry in reply.entries)
         {
-            AvatarModel partner = util.GetOrCreatePlayer(entry.userId, entry.gender, entry.name, entry.level);
+            AvatarModel partner = util.GetOrCreatePlayer(entry.userId, entry.gender != 0 ? (byte)1 : (byte)0, entry.name, entry.level);
             if (partner == null)
                 continue;
             partner.worn = entry.outfit;

@@ -6,7 +6,8 @@ public class MatchPlayerEntry
     public string name { get; set; }
     public string outfit { get; set; }
     public short level { get; set; }
-    public byte gender { get; set; }
+    // 0 or 1 on the wire.
+    public int gender { get; set; }
     public int userId { get; set; }
 }
 }

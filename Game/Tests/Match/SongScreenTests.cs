@@ -210,6 +210,19 @@ public class SongScreenTests
     }
 
     [Test]
+    public void ARobotsNameIsAnyOfTheListTheLastOneToo()
+    {
+        var drawn = new HashSet<string>();
+        for (int seed = 0; seed < 200; ++seed)
+        {
+            OrvunEngine.Random.seed = seed;
+            drawn.Add(RobotNames.PickRandom());
+        }
+        Assert.AreEqual(RobotNames.Names.Length, drawn.Count, "every name is drawn");
+        Assert.IsTrue(drawn.Contains(RobotNames.Names[RobotNames.Names.Length - 1]), "the last one too");
+    }
+
+    [Test]
     public void TheDetailShowsStarsAndDifficultyFromTheSharedSpritesAndRefusesOthers()
     {
         using (Screen screen = new Screen(true))

@@ -251,6 +251,7 @@ public class MatchRunTests
                     AvatarModel robot = root.util.GetPlayer(id);
                     int i = (int)id;
                     Assert.IsTrue(robot.robot, "robot " + i);
+                    Assert.IsTrue(Array.IndexOf(RobotNames.Names, robot.displayName) >= 0, "a robot's name: " + robot.displayName);
                     Assert.IsTrue(robot.level >= 1 && robot.level <= 19, "level " + robot.level);
                     Assert.AreEqual(outfit, robot.worn, "robot " + i + " worn");
                     Assert.AreEqual(outfit, robot.equipment, "robot " + i + " saved");
