@@ -170,6 +170,35 @@ public class SongScreenTests
         }
     }
 
+    // The lobby opens the screens in place of their stand-ins: a match or a robot game from the
+    // detail comes back to the panel it started from.
+    [Test]
+    public void TheLobbyStartsOnTheMatchAndRecordsScreensByItsStartIndex()
+    {
+        var cases = new[] {
+            new { start = QuickMatch.MatchStartIndex, panel = PanelManager.MatchPanelName, screen = typeof(QuickMatch) },
+            new { start = SongDetailPanel.PlayStartIndex, panel = PanelManager.SongRecordsPanelName, screen = typeof(SongRecordsPanel) },
+        };
+        foreach (var row in cases)
+            using (Screen screen = new Screen(false))
+            {
+                foreach (string name in new[] { PanelManager.AvatarAnchorName, PanelManager.PlayCountObjectName })
+                    screen.Make(name);
+                foreach (string name in PanelManager.ButtonNames)
+                    screen.Make(name);
+                PanelManager.startIndex = row.start;
+                string log = Logged(() => {
+                    screen.Make(PanelManager.ObjectName).AddComponent<PanelManager>();
+                    Frame();
+                });
+                GameObject panel = GameObject.Find(row.panel);
+                Assert.IsTrue(panel != null && panel.GetComponent(row.screen) != null, row.panel + " with its screen: " + log);
+                Assert.IsTrue(panel.GetComponent<LobbyPanelStandIn>() == null, row.panel + " is no stand-in");
+                Assert.Contains("Lobby: panel " + row.panel + " is shown", log);
+                OrvunEngine.Object.DestroyImmediate(panel);
+            }
+    }
+
     // Where the results board returns depends on the game the lobby started.
     [Test]
     public void ClosingTheResultsAfterAMatchGoesToTheLobbyAndAfterARoomGameToTheRoom()
