@@ -218,6 +218,29 @@ public class SongScreenTests
             }
     }
 
+    // The header of the results after a match shows the local dancer's line: with two records of
+    // one name the last one's, and grade 6 with grade 0's mark.
+    [Test]
+    public void TheResultsHeaderShowsTheLastRecordOfTheLocalNameAndGradeSixAsGradeZero()
+    {
+        using (Screen screen = new Screen(true))
+        {
+            GameObject board = screen.Open("Rhythm/ResultsBoard");
+            var records = new List<OrvunGame.Records.DanceResultEntry> {
+                new OrvunGame.Records.DanceResultEntry { name = "Noor", score = 10, gradeIndex = 2 },
+                new OrvunGame.Records.DanceResultEntry { name = "Ann", score = 50, gradeIndex = 4 },
+                new OrvunGame.Records.DanceResultEntry { name = "Noor", score = 99, gradeIndex = 6 },
+            };
+            board.GetComponent<ResultsBoard>().Show(records, 1, "Pad Drill", "Noor");
+            Frame();
+            GameObject header = PanelAccess.FindDescendant(board, ResultsBoard.HeaderRowName);
+            Assert.IsTrue(header != null, "the board has its header");
+            Assert.AreEqual(ResultsBoard.GradeMarks[0], Sprite(header, ResultsBoard.GradeChild), "grade 6 shows grade 0's mark");
+            Assert.AreEqual("99", Text(header, ResultsBoard.ScoreChild), "the last record of the name");
+            Assert.AreEqual("Pad Drill", Text(header, ResultsBoard.TitleChild));
+        }
+    }
+
     [Test]
     public void ARandomSongIsAnyListedSongTheLastOneTooAndNeverPractice()
     {
