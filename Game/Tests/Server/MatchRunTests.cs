@@ -132,6 +132,14 @@ public class MatchRunTests
 
     static void Settle(double seconds) { ServerRequestRunTests.RunUntil(() => false, seconds); }
 
+    // Waits for the expected number of posts of a path past a count, then a little longer, so that
+    // one more would show.
+    static void AwaitPosts(MatchRoot root, string path, int before, int expected)
+    {
+        ServerRequestRunTests.RunUntil(() => root.Posts(path) - before >= expected, 20);
+        Settle(1);
+    }
+
     [Test]
     public void OnlyAShakeFartherThanTwoFromTheStartPoseSearchesAndTheButtonSearchesAgain()
     {
@@ -157,7 +165,7 @@ public class MatchRunTests
                     WebNatives.Accelerate(sample.x, sample.y, sample.z);
                     SceneNatives.RunFrame(0.02f, 0);
                 }
-                Settle(1.5);
+                AwaitPosts(root, "request-match", before, row.searches);
                 Assert.AreEqual(row.searches, root.Posts("request-match") - before, row.what);
                 Assert.AreEqual(row.searches > 0, panel.match.busy, row.what + ": shakes are off once one searched");
                 OrvunEngine.Object.DestroyImmediate(panel.match.gameObject);
@@ -169,7 +177,7 @@ public class MatchRunTests
             WebNatives.Accelerate(0, 3, 0);
             SceneNatives.RunFrame(0.02f, 0);
             shaken.Press();
-            Settle(2);
+            AwaitPosts(root, "request-match", first, 2);
             Assert.AreEqual(2, root.Posts("request-match") - first, "the shake's search and the button's");
         }
     }
@@ -288,7 +296,7 @@ public class MatchRunTests
             GameUtil.userId = me;
             int before = root.Posts("request-match");
             panel.Press();
-            Settle(1.5);
+            AwaitPosts(root, "request-match", before, 1);
             Assert.AreEqual(1, root.Posts("request-match") - before, "the button still searches");
         }
     }
