@@ -5,7 +5,7 @@
 // "/text/" in several charsets, "/cookies" (two Set-Cookie lines) and "/form" (answers "ok" to a
 // post), the audio module over a silent kit whose mix follows the frames the tests run, and the
 // animation and physics modules, whose clips and colliders the game's dancers take from bundles, and
-// preferences in a file of the run.
+// preferences in a file of the run, and the accelerometer samples the tests give.
 // The tests turn the host's main queue themselves, where the player would between frames.
 
 #include <algorithm>
@@ -51,7 +51,8 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/PlayerSettings.h"
-#include "Runtime/Platform/Bindings/PlayerPrefsBindings.h"
+#include "Runtime/Platform/MotionSensors.h"
+#include "Runtime/Platform/PlatformConnection.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Rendering/RenderingClasses.h"
@@ -164,6 +165,9 @@ void WebNatives_DeliverLocation(double latitude, double longitude, MonoBoolean f
 int WebNatives_OpenWebViews() { return static_cast<int>(s_Host.GetWebViews().GetOpen().size()); }
 // The disconnect notice the shell sends when the application resigns active.
 void WebNatives_Disconnect(double timeoutSeconds) { OrvunUtils::disConnect(timeoutSeconds); }
+// An accelerometer sample, as a scenario's "accelerometer" line gives one.
+void WebNatives_Accelerate(float x, float y, float z) { AddAccelerometerEvent(x, y, z, 0.0); }
+
 // The bundle served at "/bundles/webtests.orvun3d".
 std::vector<uint8_t> s_Bundle;
 MonoArray* WebNatives_BundleBytes()
@@ -220,6 +224,7 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.WebNatives::Disconnect", BindingFunction(WebNatives_Disconnect)},
     {"OrvunEngineTests.WebNatives::CountRequests", BindingFunction(WebNatives_CountRequests)},
     {"OrvunEngineTests.WebNatives::BundleBytes", BindingFunction(WebNatives_BundleBytes)},
+    {"OrvunEngineTests.WebNatives::Accelerate", BindingFunction(WebNatives_Accelerate)},
 };
 
 void AddBindings()
@@ -235,7 +240,7 @@ void AddBindings()
     ConnectNetwork();
     ConnectShell();
     ConnectWebArchives();
-    RegisterPlayerPrefsBindings();
+    ConnectPlatform();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
 }
 

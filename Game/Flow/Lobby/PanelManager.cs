@@ -5,11 +5,13 @@ using OrvunGame.Access;
 using OrvunGame.Bridges;
 using OrvunGame.Dancers;
 using OrvunGame.LoginFlow;
+using OrvunGame.Match;
 using OrvunGame.Popups;
 using OrvunGame.Records;
 using OrvunGame.Requests;
 using OrvunGame.Rhythm;
 using OrvunGame.Settings;
+using OrvunGame.Tables;
 using OrvunGame.Text;
 
 namespace OrvunGame.Lobby
@@ -68,12 +70,12 @@ public class PanelManager : MonoBehaviour
     // stand-in until then.
     static readonly PanelRow[] kPanels = {
         new PanelRow(HomePanelName, LoaderKind.Home, typeof(LobbyPanelStandIn)),
-        new PanelRow(MatchPanelName, LoaderKind.Plain, typeof(LobbyPanelStandIn)),
-        new PanelRow(SongRecordsPanelName, LoaderKind.Plain, typeof(LobbyPanelStandIn)),
+        new PanelRow(MatchPanelName, LoaderKind.Plain, typeof(QuickMatch)),
+        new PanelRow(SongRecordsPanelName, LoaderKind.Plain, typeof(SongRecordsPanel)),
         new PanelRow(RankingPanelName, LoaderKind.Plain, typeof(LobbyPanelStandIn)),
         new PanelRow(WardrobePanelName, LoaderKind.Plain, typeof(LobbyPanelStandIn)),
         new PanelRow(OutfitCartPanelName, LoaderKind.Plain, typeof(LobbyPanelStandIn)),
-        new PanelRow(SongDetailPanelName, LoaderKind.Plain, typeof(LobbyPanelStandIn)),
+        new PanelRow(SongDetailPanelName, LoaderKind.Plain, typeof(SongDetailPanel)),
         new PanelRow(RefillPanelName, LoaderKind.Once, typeof(LobbyPanelStandIn)),
         new PanelRow(OfferPanelName, LoaderKind.Once, typeof(LobbyPanelStandIn)),
         new PanelRow(WebPagePanelName, LoaderKind.Web, null),
@@ -116,7 +118,7 @@ public class PanelManager : MonoBehaviour
     public const int AvatarRoomLevel = 5;
     public const int FriendsLevel = 8;
     public const int StageLevel = 4;
-    public const int PracticeSongId = 99999;
+    public const int PracticeSongId = MusicItemTable.PracticeSongId;
     public const string WebPagePath = "/";
 
     // Panel 10's page lies on the game server, whose address is a setting.

@@ -300,8 +300,8 @@ public class ServerRequests : MonoBehaviour
     }
 
     public void Request07(long id, string text, ReplyCallback callback) { PostIdText("save-outfit", id, text, callback, true); }
-    public void Request08(long id, ReplyCallback callback) { PostId("request-08", id, callback, true); }
-    public void Request09(long id, int value, ReplyCallback callback) { PostIdValue("request-09", id, value, callback, true); }
+    public void Request08(long id, ReplyCallback callback) { PostId("request-match", id, callback, true); }
+    public void Request09(long id, int value, ReplyCallback callback) { PostIdValue("request-robot-match", id, value, callback, true); }
     public void RequestDanceStart(long id, ReplyCallback callback) { PostId("dance-start", id, callback, false); }
 
     public void SendStepResults(long id, List<TallyEntry> entries, ReplyCallback callback)
@@ -445,6 +445,8 @@ public class ServerRequests : MonoBehaviour
     public void BuyOffer(long id, int offer, ReplyCallback callback) { BuyItem(id, offer, callback); }
     public void WebLogin(string account, string key, ReplyCallback callback) { RequestWebLogin(account, key, callback); }
     public void GetPlayerInfo(long id, ReplyCallback callback) { Request25(id, callback); }
+    public void RequestMatch(long id, ReplyCallback callback) { Request08(id, callback); }
+    public void RequestRobotMatch(long id, int songId, ReplyCallback callback) { Request09(id, songId, callback); }
     public void SaveOutfit(long id, string outfit, ReplyCallback callback) { Request07(id, outfit, callback); }
     public void BuyItems(long id, List<int> itemIds, ReplyCallback callback) { Request06(id, itemIds, callback); }
     public void SetSignature(long id, string signature, ReplyCallback callback) { Request37(id, signature, callback); }
@@ -461,8 +463,6 @@ public class ServerRequests : MonoBehaviour
     public void GetMembershipInfo(long id, ReplyCallback callback) { PostId("get-membership-info", id, callback, false); }
     public void BuyMembership(long id, int grade, ReplyCallback callback) { PostIdValue("buy-membership", id, grade, callback, false); }
     public void GetSongRecords(long id, ReplyCallback callback) { PostId("get-song-records", id, callback, false); }
-    public void RequestMatch(long id, ReplyCallback callback) { PostId("request-match", id, callback, false); }
-    public void RequestRobotMatch(long id, int songId, ReplyCallback callback) { PostIdValue("request-robot-match", id, songId, callback, false); }
     public void EnterHall(long id, int hall, ReplyCallback callback) { PostIdValue("enter-hall", id, hall, callback, false); }
     public void GetRoomInfo(long id, ReplyCallback callback) { PostId("get-room-info", id, callback, false); }
     public void StartRoomGame(long id, ReplyCallback callback) { PostId("start-room-game", id, callback, false); }

@@ -16,5 +16,15 @@ public class MusicItem
     public int stat3 { get; set; }
     // Decimal numbers separated by "|".
     public string gradeThresholds { get; set; }
+    // The player's record of the song, written by the song records panel.
+    public int recordGrade { get; set; }
+    public int recordValue1 { get; set; }
+    public int recordValue2 { get; set; }
+
+    // The song screens' names for the table's columns: the group is the difficulty (0 to 2),
+    // the value the stars (0 to 6), the name the icon.
+    public int difficulty { get { return group; } }
+    public int stars { get { return value; } }
+    public string iconName { get { return name; } }
 }
 }

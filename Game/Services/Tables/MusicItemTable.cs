@@ -9,6 +9,9 @@ namespace OrvunGame.Tables
 // tries again; once a table is read it is never read again.
 public class MusicItemTable : MonoBehaviour
 {
+    // The practice song: danced alone, never offered by a song list.
+    public const int PracticeSongId = 99999;
+
     Dictionary<int, MusicItem> loaded = new Dictionary<int, MusicItem>();
 
     public Dictionary<int, MusicItem> items
@@ -73,6 +76,17 @@ public class MusicItemTable : MonoBehaviour
         if (!loaded.TryGetValue(id, out item))
             throw new NullReferenceException(id.ToString());
         return item;
+    }
+
+    // Any song a list offers, the last one too; the practice song is never drawn. An empty choice
+    // raises the index error.
+    public int RandomSongId()
+    {
+        var ids = new List<int>();
+        foreach (int id in loaded.Keys)
+            if (id != PracticeSongId)
+                ids.Add(id);
+        return ids[OrvunEngine.Random.Range(0, ids.Count)];
     }
 
     public List<MusicItem> GetAllItems()

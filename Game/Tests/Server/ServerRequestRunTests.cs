@@ -380,11 +380,13 @@ public class ServerRequestRunTests
             List<string> created = Replies(done => requests.CreateCharacter(0, "Guesty", done));
             long id = JsonText.Read<ProfileListReply>(created[0]).profiles[0].playerId;
             GameUtil.userId = id;
+            ShowIndicator();
             List<string> match = Replies(done => requests.RequestRobotMatch(id, 2, done));
             Assert.AreEqual(1, match.Count);
             Assert.AreEqual(0, Status(match[0]));
             Assert.Contains("\"songId\":2", match[0]);
             RunUntil(() => false, kGuestSessionSeconds + 1.5);
+            ShowIndicator();
             List<string> ended = Replies(done => requests.RequestRobotMatch(id, 2, done));
             Assert.AreEqual(46, Status(ended[0]));
             Assert.AreEqual(0L, GameUtil.userId);
