@@ -10,6 +10,7 @@
 #include "Kits/Audio/AudioOutput.h"
 #include "Kits/Host/CrashReporter.h"
 #include "Kits/Host/Host.h"
+#include "Runtime/Loading/BackgroundLoading.h"
 #include "Runtime/Core/Logging/Log.h"
 
 namespace
@@ -93,7 +94,14 @@ int OrvunPlayer::Start(int argc, const char* const* argv)
     m_Host->GetApplication().Launch(*m_Controller);
     // The next turn of the main queue: the engine start the launch scheduled.
     m_Host->GetMainQueue().RunPending();
+    WaitForBackgroundWork();
     return kContinue;
+}
+
+void OrvunPlayer::WaitForBackgroundWork()
+{
+    if (!m_Host->GetOptions().window && !m_Host->GetUrlLoader().WaitForTransfers(kTransferWait, &IsBackgroundLoadingBusy))
+        WarningString("A web transfer or a load was still running after 5 s of real time; the frame ends without it.");
 }
 
 bool OrvunPlayer::RunFrame()
@@ -106,8 +114,7 @@ bool OrvunPlayer::RunFrame()
         return false;
     if (HasDisplayLink())
         m_Controller->RepaintDisplayLink();
-    if (!host.GetOptions().window && !host.GetUrlLoader().WaitForTransfers(kTransferWait))
-        WarningString("A web transfer was still running after 5 s of real time; the frame ends without its reply.");
+    WaitForBackgroundWork();
     std::string error;
     if (!m_Host->EndFrame(error))
     {

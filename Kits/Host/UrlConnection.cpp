@@ -355,10 +355,10 @@ std::shared_ptr<UrlConnection> UrlLoader::Start(const UrlRequest& request,
     return connection;
 }
 
-bool UrlLoader::WaitForTransfers(std::chrono::milliseconds limit)
+bool UrlLoader::WaitForTransfers(std::chrono::milliseconds limit, const std::function<bool()>& otherWorkBusy)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (m_Core->inFlight.load() != 0)
+    while (m_Core->inFlight.load() != 0 || otherWorkBusy())
     {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -95,8 +96,10 @@ public:
     std::shared_ptr<UrlConnection> Start(const UrlRequest& request, std::shared_ptr<UrlConnectionDelegate> delegate);
 
     // Main thread. Blocks until the worker has finished every transfer started so far (their
-    // events are then in the main queue) or `limit` has passed; false when one still runs.
-    bool WaitForTransfers(std::chrono::milliseconds limit);
+    // events are then in the main queue) and `otherWorkBusy` (work a transfer's events started
+    // elsewhere, such as decoding what arrived) answers false, or until `limit` has passed; false
+    // when something still runs.
+    bool WaitForTransfers(std::chrono::milliseconds limit, const std::function<bool()>& otherWorkBusy);
 
     // Runs one request to its end on the calling thread.
     static UrlResponse SendSynchronous(const UrlRequest& request);

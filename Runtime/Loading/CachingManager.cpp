@@ -29,6 +29,12 @@ bool IsPlainFolderName(const std::string& name)
 }
 }  // namespace
 
+bool IsCurrentCacheScanning()
+{
+    const std::unique_ptr<CachingManager>& manager = ManagerSlot();
+    return manager && !manager->GetCurrentCache().IsReady();
+}
+
 CachingManager& GetCachingManager()
 {
     std::unique_ptr<CachingManager>& manager = ManagerSlot();

@@ -50,6 +50,8 @@ private:
 };
 
 CachingManager& GetCachingManager();
+// Whether a caching manager exists and its current cache's scan still runs.
+bool IsCurrentCacheScanning();
 // Ends the manager (its scans are joined); the next GetCachingManager makes a new one.
 void DestroyCachingManager();
 

@@ -130,6 +130,8 @@ public:
     bool HasObjectsToIntegrate();
     // Whether the main thread may integrate now: records are ready and the loading thread waits.
     bool CanIntegrateNow() { return m_IsWaitingForIntegration.load() && HasObjectsToIntegrate(); }
+    // The loading thread is in WaitUntilIntegrated.
+    bool IsWaitingForIntegration() const { return m_IsWaitingForIntegration.load(); }
 
     // The loading thread (or any thread but the main one).
     Object* LoadObjectThreaded(int instanceID) override;

@@ -143,7 +143,11 @@ void PreloadLevelOperation::WaitForLevelMaterials(LoadProgress& record)
     void (*wait)(LoadProgress*) = GetLevelMaterialHooks().waitForLevelMaterials;
     if (!wait)
         return;
+    // The materials' outputs are uploaded by the main thread meanwhile.
+    PreloadManager& preload = GetPreloadManager();
+    preload.SetWaitingForMainThread(true);
     wait(&record);
+    preload.SetWaitingForMainThread(false);
     SetProgress(std::min(*record.output, kLoadingThreadShare));
 }
 

@@ -80,6 +80,7 @@ void PreloadManager::UpdatePreloading(bool force)
     {
         Mutex::AutoLock lock(m_QueueMutex);
         queued = !m_Queue.empty();
+        m_Released = m_Queue.size();
     }
     if (queued && !m_Thread.IsRunning() && !m_QuitRequested.load(std::memory_order_acquire))
     {
@@ -99,8 +100,10 @@ void PreloadManager::UpdatePreloading(bool force)
         integrate(m_QuitRequested.load(std::memory_order_acquire));
     if (PersistentManager* manager = GetPersistentManager())
         manager->IntegrateThreadLoadedObjects(IntegrationBudgetSeconds(m_Thread.GetPriority()));
-    IntegratePendingOperation(force);
+    // What the thread filed before this step goes back first: the operation integrated now is
+    // filed by the thread meanwhile, and goes back at the next step whichever thread is quicker.
     HandBackFinishedOperations();
+    IntegratePendingOperation(force);
 }
 
 void PreloadManager::IntegratePendingOperation(bool force)
@@ -150,6 +153,18 @@ bool PreloadManager::IsLoadingOrQueued()
         return true;
     Mutex::AutoLock lock(m_QueueMutex);
     return m_CurrentOperation != nullptr || !m_Queue.empty();
+}
+
+bool PreloadManager::IsLoadingThreadWorking()
+{
+    if (!m_Thread.IsRunning() || m_ThreadFinished.load(std::memory_order_acquire) ||
+        m_IntegrationPending.load(std::memory_order_acquire) || m_WaitingForMainThread.load(std::memory_order_acquire))
+        return false;
+    PersistentManager* manager = GetPersistentManager();
+    if (manager && manager->IsWaitingForIntegration())
+        return false;
+    Mutex::AutoLock lock(m_QueueMutex);
+    return m_CurrentOperation != nullptr || m_Released != 0;
 }
 
 void PreloadManager::WaitForAllAsyncOperationsToComplete()
@@ -202,6 +217,7 @@ void PreloadManager::StopThread()
     {
         Mutex::AutoLock lock(m_QueueMutex);
         dropped.swap(m_Queue);
+        m_Released = 0;
     }
     for (PreloadManagerOperation* operation : dropped)
     {
@@ -222,17 +238,18 @@ void* PreloadManager::LoadingThreadEntry(void* manager)
 PreloadManagerOperation* PreloadManager::TakeHighestPriorityOperation()
 {
     Mutex::AutoLock lock(m_QueueMutex);
-    if (m_Queue.empty())
+    if (m_Released == 0)
         return nullptr;
     // Only a strictly greater priority replaces the first, so equal priorities keep queue order.
     auto chosen = m_Queue.begin();
-    for (auto it = m_Queue.begin() + 1; it != m_Queue.end(); ++it)
+    for (auto it = m_Queue.begin() + 1; it != m_Queue.begin() + m_Released; ++it)
     {
         if ((*it)->GetPriority() > (*chosen)->GetPriority())
             chosen = it;
     }
     PreloadManagerOperation* operation = *chosen;
     m_Queue.erase(chosen);
+    --m_Released;
     m_CurrentOperation = operation;
     return operation;
 }
@@ -279,6 +296,11 @@ void PreloadManager::RunLoadingThread()
         s_Scripting.detachThread();
     m_ThreadFinished.store(true, std::memory_order_release);
     GetMainThreadLoadingWake().Signal();
+}
+
+bool IsPreloadThreadWorking()
+{
+    return s_PreloadManager && s_PreloadManager->IsLoadingThreadWorking();
 }
 
 PreloadManager& GetPreloadManager()

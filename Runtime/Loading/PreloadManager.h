@@ -73,6 +73,11 @@ public:
     void UpdatePreloading(bool force);
     void UpdatePreloadingPerFrame();
     bool IsLoadingOrQueued();
+    // The running loading thread has a released operation to take or is reading one, and is not waiting
+    // for the main thread (an operation's integration, the records of a level, a level's materials).
+    bool IsLoadingThreadWorking();
+    // Set by the loading thread around a wait for what the main thread does.
+    void SetWaitingForMainThread(bool waiting) { m_WaitingForMainThread.store(waiting, std::memory_order_release); }
     void WaitForAllAsyncOperationsToComplete();
 
     // Keeps the loading thread out while the caller works; the main thread integrates meanwhile.
@@ -102,15 +107,21 @@ private:
     Mutex m_QueueMutex;
     Mutex m_RunMutex;
     std::vector<PreloadManagerOperation*> m_Queue;
+    // The first entries of the queue, those queued before the last step: only these may be taken,
+    // so that what a frame queues is taken at the next step whatever the thread's timing.
+    size_t m_Released = 0;
     std::vector<PreloadManagerOperation*> m_Finished;
     PreloadManagerOperation* m_CurrentOperation = nullptr;
     std::atomic<PreloadManagerOperation*> m_IntegrationPending{nullptr};
     std::atomic<bool> m_RunMutexHeldByThread{false};
     std::atomic<bool> m_QuitRequested{false};
     std::atomic<bool> m_ThreadFinished{false};  // its loop is over; only the exit is left
+    std::atomic<bool> m_WaitingForMainThread{false};
     WakeEvent m_WorkAvailable;                  // the idle loading thread looks at the queue again
     void* m_ScriptingDomain = nullptr;
 };
 
 PreloadManager& GetPreloadManager();
+// Whether a loading queue exists and its thread is working (IsLoadingThreadWorking).
+bool IsPreloadThreadWorking();
 void DestroyPreloadManager();

@@ -294,12 +294,13 @@ void WebArchiveStream::RunWorker()
             {
                 buffer = m_Queue.front();
                 m_Queue.pop_front();
+                m_Processing = true;
             }
         }
         if (endOfDownload)
         {
             EndOfDownload();
-            return;
+            break;
         }
         if (!buffer.data)
         {
@@ -313,9 +314,23 @@ void WebArchiveStream::RunWorker()
         }
         const bool processed = ProcessBuffer(buffer.data, buffer.fill);
         GiveBack(buffer.data);
+        {
+            std::lock_guard<std::mutex> lock(m_QueueMutex);
+            m_Processing = false;
+        }
         if (!processed)
-            return;
+            break;
     }
+    m_WorkerEnded.store(true, std::memory_order_release);
+}
+
+bool WebArchiveStream::IsWorkerBusy()
+{
+    if (m_WorkerEnded.load(std::memory_order_acquire) || m_StopRequested.load(std::memory_order_acquire))
+        return false;
+    std::lock_guard<std::mutex> lock(m_QueueMutex);
+    return m_Processing || m_DownloadFinished.load(std::memory_order_acquire) ||
+           (!m_Queue.empty() && m_Queue.front().fill == kWebStreamBufferSize);
 }
 
 bool WebArchiveStream::ProcessBuffer(const uint8_t* data, size_t length)
@@ -515,6 +530,15 @@ int WebArchiveStream::CountPooledBuffers()
     BufferPool& pool = GetBufferPool();
     std::lock_guard<std::mutex> lock(pool.mutex);
     return int(pool.free.size());
+}
+
+bool WebArchiveStream::AnyWorkerBusy()
+{
+    std::lock_guard<std::recursive_mutex> lock(GetGlobalMutex());
+    for (WebArchiveStream* stream = s_LiveStreams.first; stream; stream = stream->m_Next)
+        if (stream->IsWorkerBusy())
+            return true;
+    return false;
 }
 
 void UpdateWebArchiveStreams()

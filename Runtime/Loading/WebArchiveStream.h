@@ -73,12 +73,17 @@ public:
     int GetAssetBundleInstanceID() const { return m_AssetBundleInstanceID; }
     void SetAssetBundleInstanceID(int instanceID) { m_AssetBundleInstanceID = instanceID; }
     int GetOutstandingBuffers() const { return m_OutstandingBuffers.load(); }
+    // The worker has bytes it can decode without more from the producer (a full buffer, the last
+    // bytes, or the buffer in its hands) and has not ended.
+    bool IsWorkerBusy();
     int GetRefCount() const;
 
     // Live streams, in the order they are updated.
     static int CountLiveStreams();
     // Free buffers in the process's pool.
     static int CountPooledBuffers();
+    // Whether the worker of any live stream is busy.
+    static bool AnyWorkerBusy();
 
 private:
     struct Buffer
@@ -121,6 +126,9 @@ private:
     std::atomic<bool> m_DownloadFinished{false};
     std::atomic<bool> m_Complete{false};
     std::atomic<bool> m_Error{false};
+    // Guarded by the queue mutex: the worker holds a buffer taken from the queue.
+    bool m_Processing = false;
+    std::atomic<bool> m_WorkerEnded{false};
     mutable std::mutex m_ErrorMutex;
     std::string m_ErrorText;
     ArchiveHeader m_Header;

@@ -14,14 +14,20 @@ namespace GameRunScripts
 {
 // The first scene of the robot match run's bundle: the game's service objects and tables, a fresh guest with
 // a new character, three robots of kinds 0 to 2, a robot match on the test song through the
-// request layer, then the stage through the loading scene.
+// request layer, then the stage through the loading scene. The generator's seed is fixed, so that
+// every run draws the same robots (their genders pick their bundles) and the same scores.
 public class RobotMatchStart : MonoBehaviour
 {
+    const int kSeed = 20101;
     public const int SongId = 301;
     public const int StageLevel = 4;
     const int kRobots = 3;
 
-    void Awake() { GameBootstrap.MakeServiceObjects(); }
+    void Awake()
+    {
+        OrvunEngine.Random.seed = kSeed;
+        GameBootstrap.MakeServiceObjects();
+    }
 
     bool m_LoggingIn;
 

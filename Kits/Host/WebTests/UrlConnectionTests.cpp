@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -303,10 +304,11 @@ TEST_F(UrlConnectionTest, ACancelledConnectionCallsNothingMoreAndLetsItsDelegate
 
 TEST_F(UrlConnectionTest, WaitingForTransfersEndsWhenTheirEventsAreQueuedOrAtTheLimit)
 {
-    EXPECT_TRUE(loader.WaitForTransfers(std::chrono::milliseconds(0))) << "nothing started";
+    const auto idle = [] { return false; };
+    EXPECT_TRUE(loader.WaitForTransfers(std::chrono::milliseconds(0), idle)) << "nothing started";
     auto recorder = std::make_shared<Recorder>(queue);
     connection = loader.Start(Get("/drip/300?chunks=3&delayMs=50"), recorder);
-    ASSERT_TRUE(loader.WaitForTransfers(std::chrono::milliseconds(20000)));
+    ASSERT_TRUE(loader.WaitForTransfers(std::chrono::milliseconds(20000), idle));
     EXPECT_TRUE(recorder->events.empty()) << "the delegate is called only when the queue runs";
     queue.RunPending();
     EXPECT_TRUE(recorder->Ended());
@@ -315,10 +317,40 @@ TEST_F(UrlConnectionTest, WaitingForTransfersEndsWhenTheirEventsAreQueuedOrAtThe
     auto stalled = std::make_shared<Recorder>(queue);
     connection = loader.Start(Get("/stall/0"), stalled);
     const auto begin = std::chrono::steady_clock::now();
-    EXPECT_FALSE(loader.WaitForTransfers(std::chrono::milliseconds(200)));
+    EXPECT_FALSE(loader.WaitForTransfers(std::chrono::milliseconds(200), idle));
     EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(200));
     connection->Cancel();
-    EXPECT_TRUE(loader.WaitForTransfers(std::chrono::milliseconds(20000))) << "a cancelled transfer is finished";
+    EXPECT_TRUE(loader.WaitForTransfers(std::chrono::milliseconds(20000), idle)) << "a cancelled transfer is finished";
+}
+
+TEST_F(UrlConnectionTest, WaitingForTransfersAlsoWaitsForTheOtherWorkUnderTheSameLimit)
+{
+    // Work another thread finishes, with no transfer running: the wait lasts until it is done.
+    std::atomic<bool> busy{true};
+    std::thread worker([&busy] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        busy = false;
+    });
+    const auto begin = std::chrono::steady_clock::now();
+    const bool ended = loader.WaitForTransfers(std::chrono::milliseconds(20000), [&busy] { return busy.load(); });
+    const auto waited = std::chrono::steady_clock::now() - begin;
+    worker.join();
+    EXPECT_TRUE(ended);
+    EXPECT_GE(waited, std::chrono::milliseconds(300));
+
+    // A transfer that ends while the other work still runs: the wait ends with the work.
+    auto recorder = std::make_shared<Recorder>(queue);
+    connection = loader.Start(Get("/drip/300?chunks=3&delayMs=50"), recorder);
+    int asked = 0;
+    ASSERT_TRUE(loader.WaitForTransfers(std::chrono::milliseconds(20000), [&asked] { return ++asked < 50; }));
+    EXPECT_EQ(50, asked) << "asked until it answered idle";
+    queue.RunPending();
+    EXPECT_TRUE(recorder->Ended());
+
+    // Work that never ends is given up at the limit.
+    const auto stuck = std::chrono::steady_clock::now();
+    EXPECT_FALSE(loader.WaitForTransfers(std::chrono::milliseconds(200), [] { return true; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - stuck, std::chrono::milliseconds(200));
 }
 
 TEST_F(UrlConnectionTest, UploadProgressReachesTheWholeBody)

@@ -185,6 +185,36 @@ TEST_F(PreloadManagerTest, IsLoadingOrQueuedWhileTheThreadRunsWithAnEmptyQueue)
     EXPECT_FALSE(m_Manager.IsLoadingOrQueued());
 }
 
+TEST_F(PreloadManagerTest, TheLoadingThreadWorksOnlyWhileItReadsAnOperationWithoutWaitingForTheMainThread)
+{
+    TestOperation* operation = Queue("level");
+    operation->Retain();
+    operation->m_Hold.store(true);
+    operation->SetAllowSceneActivation(false);
+    EXPECT_FALSE(m_Manager.IsLoadingThreadWorking()) << "queued, the thread starts at the next step";
+    m_Manager.UpdatePreloading(false);
+    WaitUntil(operation->m_Running);
+    EXPECT_TRUE(m_Manager.IsLoadingThreadWorking());
+    m_Manager.SetWaitingForMainThread(true);
+    EXPECT_FALSE(m_Manager.IsLoadingThreadWorking()) << "waiting for what the main thread does";
+    m_Manager.SetWaitingForMainThread(false);
+    operation->m_Hold.store(false);
+    // Read, it waits for its integration, which waits for the scene's activation.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_Manager.IsLoadingThreadWorking())
+    {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(std::vector<std::string>{"run level"}, m_Journal.Events());
+    EXPECT_TRUE(m_Manager.IsLoadingOrQueued());
+    operation->SetAllowSceneActivation(true);
+    m_Manager.WaitForAllAsyncOperationsToComplete();
+    EXPECT_FALSE(m_Manager.IsLoadingThreadWorking());
+    EXPECT_TRUE(operation->IsDone());
+    operation->Release();
+}
+
 TEST_F(PreloadManagerTest, IntegrationWaitsForSceneActivation)
 {
     TestOperation* operation = Queue("level");

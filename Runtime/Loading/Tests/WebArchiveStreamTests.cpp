@@ -253,6 +253,29 @@ TEST(WebArchiveStreamTest, LessThanOneBufferWaitsForTheEndOfTheDownload)
     EXPECT_TRUE(ReadEntry(stream->GetFileStream()->GetEntries()[0]) == layout.files[0].bytes);
 }
 
+TEST(WebArchiveStreamTest, AWorkerIsBusyOnlyWithBytesItCanDecodeAndOnceIdleOneUpdateFinishesTheStream)
+{
+    const std::vector<uint8_t> archive = Write(FiveFiles(true));
+    StreamHandle stream;
+    EXPECT_FALSE(WebArchiveStream::AnyWorkerBusy()) << "nothing fed";
+    stream->Feed(archive.data(), 1000, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    EXPECT_FALSE(stream->IsWorkerBusy()) << "part of a buffer waits for the producer, not for the worker";
+    EXPECT_FALSE(WebArchiveStream::AnyWorkerBusy());
+    stream->Feed(archive.data() + 1000, archive.size() - 1000, true);
+    // What a headless frame does: wait until no worker is busy, then update once.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (WebArchiveStream::AnyWorkerBusy())
+    {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(stream->IsComplete()) << "idle only once every byte was decoded";
+    UpdateWebArchiveStreams();
+    EXPECT_TRUE(stream->IsDone());
+    EXPECT_EQ(4, stream->GetLevelsComplete());
+}
+
 TEST(WebArchiveStreamTest, ProgressOfLevelsOutOfRangeAndOfALevelEndingAtThePayloadStart)
 {
     WebArchiveLayout layout;
