@@ -182,29 +182,32 @@ public class TouchDanceStep : MonoBehaviour
 
     public bool CreateHoldStep(DanceStep step)
     {
-        List<GameObject> made = new List<GameObject>();
-        string[] parts = step.pads.Split(',');
-        for (int i = 0; i < parts.Length; ++i)
+        return CreatePadMarkers(step, OnHoldMarkerPress, marker =>
         {
-            if (PadValue(parts[i]) == 0)
-                continue;
-            GameObject marker = MakeMarker(markerPrefabs[step.kind], i);
-            if (marker == null)
-                continue;
             HoldStepMarker hold = marker.GetComponent<HoldStepMarker>();
             if (hold != null)
             {
                 hold.Setup(step.approachTime, float.Parse(step.holdTime, NumberStyles.Float, CultureInfo.InvariantCulture));
                 hold.SetStepIndex(step.id);
             }
-            PanelAccess.BindPressHandler(marker, OnHoldMarkerPress);
-            made.Add(marker);
-        }
-        activeSteps[step.id] = made;
-        return true;
+        });
     }
 
     public bool CreateTapStep(DanceStep step)
+    {
+        return CreatePadMarkers(step, OnTapMarkerPress, marker =>
+        {
+            TapStepMarker tap = marker.GetComponent<TapStepMarker>();
+            if (tap != null)
+            {
+                tap.SetStepIndex(step.id);
+                tap.Setup(step.approachTime);
+            }
+        });
+    }
+
+    // One marker of the step's kind on every pad its list marks, set up and bound to the press.
+    bool CreatePadMarkers(DanceStep step, UIEventHooks.FlagHook onPress, Action<GameObject> setup)
     {
         List<GameObject> made = new List<GameObject>();
         string[] parts = step.pads.Split(',');
@@ -215,13 +218,8 @@ public class TouchDanceStep : MonoBehaviour
             GameObject marker = MakeMarker(markerPrefabs[step.kind], i);
             if (marker == null)
                 continue;
-            TapStepMarker tap = marker.GetComponent<TapStepMarker>();
-            if (tap != null)
-            {
-                tap.SetStepIndex(step.id);
-                tap.Setup(step.approachTime);
-            }
-            PanelAccess.BindPressHandler(marker, OnTapMarkerPress);
+            setup(marker);
+            PanelAccess.BindPressHandler(marker, onPress);
             made.Add(marker);
         }
         activeSteps[step.id] = made;
