@@ -1,4 +1,5 @@
 using System;
+using BenchSupport;
 using OrvunEngine;
 using OrvunGame.Rhythm;
 
@@ -28,18 +29,8 @@ public static class Scene
 
     public static void Prepare(string shaderText)
     {
-        Material material = new Material(shaderText);
-        material.name = "Rings";
-        Texture2D white = new Texture2D(2, 2, TextureFormat.ARGB32, false);
-        white.SetPixels32(new Color32[] { Color.white, Color.white, Color.white, Color.white });
-        white.Apply();
-        material.mainTexture = white;
-        s_Camera = new GameObject("Eye").AddComponent<Camera>();
-        s_Camera.orthographic = true;
-        s_Camera.orthographicSize = kSize * 0.5f;
-        s_Camera.transform.position = new Vector3(kSize * 0.5f, kSize * 0.5f, -10f);
-        s_Camera.clearFlags = CameraClearFlags.SolidColor;
-        s_Camera.targetTexture = new RenderTexture(kSize, kSize, 16);
+        Material material = BenchTarget.WhiteMaterial(shaderText, "Rings");
+        s_Camera = BenchTarget.Eye(kSize);
 
         UISpriteAtlas atlas = new GameObject("Atlas").AddComponent<UISpriteAtlas>();
         atlas.sheetMaterial = material;
