@@ -462,7 +462,8 @@ public class PanelManager : MonoBehaviour
         player.ownedItems.AddRange(reply.entries);
     }
 
-    // The reply carries the player-information record beside its status.
+    // The reply carries the player-information record beside its status (int2: the seconds to the
+    // next refill).
     public void OnPlayerInfoReply(string replyText)
     {
         if (JsonText.Read<ServerReply>(replyText).status != 0)
@@ -483,6 +484,14 @@ public class PanelManager : MonoBehaviour
         player.statOne = reply.int6;
         player.statTwo = reply.int7;
         ShowPlayCount(player.playCount);
+        // The label shows the plays beyond the icons; the refill time replaces the -1 that a
+        // positive count stores.
+        PlayCountLabel label = PlayCountLabel.instance;
+        if (label != null)
+        {
+            label.SetCount(Math.Max(player.playCount - PlayIcons, 0));
+            label.countdown = reply.int2;
+        }
     }
 
     // How the notice was closed does not matter.

@@ -4,6 +4,7 @@ using OrvunEngine;
 using OrvunEngine.Testing;
 using OrvunEngineTests;
 using OrvunGame.Access;
+using OrvunGame.Bridges;
 using OrvunGame.Bundles;
 using OrvunGame.Dancers;
 using OrvunGame.Items;
@@ -40,6 +41,7 @@ public class PanelManagerTests
         public readonly PanelManager manager;
         public readonly GameUtil util;
         public readonly AvatarModel player;
+        public readonly PlayCountLabel countLabel;
         public readonly string log;
         readonly GameObject root;
         readonly BundleLoader loader;
@@ -65,6 +67,10 @@ public class PanelManagerTests
             player.worn = kOutfit;
             player.equipment = kOutfit;
             Scene(PanelManager.AvatarAnchorName, PanelManager.PlayCountObjectName, PanelManager.StatusBadgeName);
+            GameObject countObject = GameObject.Find(PanelManager.PlayCountObjectName);
+            // Text the label's start replaces.
+            countObject.AddComponent<UITextBlock>().text = "stale";
+            countLabel = countObject.AddComponent<PlayCountLabel>();
             GameObject.Find(PanelManager.AvatarAnchorName).transform.position = kAnchor;
             Scene(PanelManager.ButtonNames);
             Scene(PanelManager.MenuObjectNames);
@@ -345,21 +351,32 @@ public class PanelManagerTests
         }
     }
 
+    // The practice button asks first: a declined confirm, or a confirm with nobody logged in,
+    // leaves the player's song as it was.
     [Test]
-    public void ThePracticeAnswerGoesOnlyWhenConfirmedWithAPlayer()
+    public void ThePracticeButtonGoesOnlyWhenConfirmedWithAPlayer()
     {
+        var cases = new[] {
+            new { answer = "NO", loggedIn = true, song = 7 },
+            new { answer = "YES", loggedIn = false, song = 7 },
+            new { answer = "YES", loggedIn = true, song = PanelManager.PracticeSongId },
+        };
         using (Lobby lobby = new Lobby())
-        {
-            lobby.player.songId = 7;
-            lobby.manager.OnPracticeAnswer(false, null);
-            Assert.AreEqual(7, lobby.player.songId);
-            GameUtil.userId = 0;
-            lobby.manager.OnPracticeAnswer(true, null);
-            Assert.AreEqual(7, lobby.player.songId);
-            GameUtil.userId = kPlayer;
-            lobby.manager.OnPracticeAnswer(true, null);
-            Assert.AreEqual(PanelManager.PracticeSongId, lobby.player.songId);
-        }
+            foreach (var c in cases)
+            {
+                string what = c.answer + (c.loggedIn ? " logged in" : " logged out");
+                lobby.player.songId = 7;
+                GameUtil.userId = c.loggedIn ? kPlayer : 0;
+                GameObject.Find("PracticeButton").GetComponent<UIEventHooks>().clickHook(null);
+                var asked = new List<MessageBox>();
+                foreach (MessageBox box in OrvunEngine.Object.FindObjectsOfType<MessageBox>())
+                    if (box.callback != null && box.callback.Target as PanelManager == lobby.manager)
+                        asked.Add(box);
+                Assert.AreEqual(1, asked.Count, what + ": one confirm box");
+                asked[0].OnDialogReply(c.answer);
+                Frame();
+                Assert.AreEqual(c.song, lobby.player.songId, what);
+            }
     }
 
     static string InfoReply(int playCount, int level, int status, string outfit)
@@ -368,21 +385,117 @@ public class PanelManagerTests
                ",\"int3\":1500,\"int4\":42,\"int5\":" + status + ",\"int6\":3,\"int7\":4,\"text1\":\"" + outfit + "\"}";
     }
 
+    // The icons show the first six plays and the label the rest; the reply's refill time (120 s)
+    // is the label's countdown, set after the count, whose -1 it replaces.
     [Test]
-    public void ThePlayCountIconsShowTheReplysCount()
+    public void ThePlayCountIconsShowTheReplysCountAndTheLabelTheRest()
     {
-        var cases = new[] { new { count = 3, on = 3 }, new { count = 9, on = 6 }, new { count = -1, on = 0 } };
+        var cases = new[] {
+            new { count = 3, on = 3, passed = 0 }, new { count = 9, on = 6, passed = 3 },
+            new { count = -1, on = 0, passed = 0 }, new { count = 6, on = 6, passed = 0 },
+        };
         using (Lobby lobby = new Lobby())
             foreach (var c in cases)
             {
+                string what = "count " + c.count;
+                lobby.countLabel.SetCount(5);
                 lobby.manager.OnPlayerInfoReply(InfoReply(c.count, 5, 1, ""));
-                Assert.AreEqual(c.count, lobby.player.playCount);
+                Assert.AreEqual(c.count, lobby.player.playCount, what);
                 for (int i = 0; i < PanelManager.PlayIcons; ++i)
                     Assert.AreEqual(i < c.on ? PanelManager.PlayOnSprite : PanelManager.PlayOffSprite, IconSprite(i),
-                                    "count " + c.count + ", icon " + i);
+                                    what + ", icon " + i);
+                Assert.AreEqual(c.passed, lobby.countLabel.count, what);
+                Assert.AreEqual(120, lobby.countLabel.countdown, what);
                 Assert.AreEqual(1500, lobby.player.firstBalance);
                 Assert.AreEqual(42, lobby.player.secondBalance);
             }
+    }
+
+    // Without the label the icons still show the count.
+    [Test]
+    public void AReplyWithoutThePlayCountLabelShowsTheIcons()
+    {
+        using (Lobby lobby = new Lobby())
+        {
+            OrvunEngine.Object.DestroyImmediate(lobby.countLabel);
+            Assert.IsTrue(PlayCountLabel.instance == null, "the label is gone");
+            lobby.manager.OnPlayerInfoReply(InfoReply(8, 5, 1, ""));
+            for (int i = 0; i < PanelManager.PlayIcons; ++i)
+                Assert.AreEqual(PanelManager.PlayOnSprite, IconSprite(i), "icon " + i);
+        }
+    }
+
+    static string CountLabelText() { return Label(PanelManager.PlayCountObjectName).text; }
+
+    static int PlayerInfoPosts(IEnumerable<string> lines)
+    {
+        int posts = 0;
+        foreach (string line in lines)
+            if (line.Contains("posting to http://127.0.0.1:9/get-player-info"))
+                ++posts;
+        return posts;
+    }
+
+    // The label ticks once a second, the first time a second after it started: a positive count
+    // stops the countdown and shows the prefix and the count, a count of 0 leaves the countdown
+    // running, and without either the zero text shows.
+    [Test]
+    public void TheLabelShowsTheCountOrTheZeroTextAndACountStopsTheCountdown()
+    {
+        using (Lobby lobby = new Lobby())
+        {
+            PlayCountLabel label = lobby.countLabel;
+            Assert.IsTrue(PlayCountLabel.instance == label, "the lobby's label is the instance");
+            Assert.IsTrue(label.label == Label(PanelManager.PlayCountObjectName), "the label of its own object");
+            Assert.AreEqual(PlayCountLabel.ZeroText, CountLabelText(), "written at start");
+            label.countdown = 50;
+            label.SetCount(3);
+            Assert.AreEqual(-1, label.countdown, "a positive count stops the countdown");
+            SceneNatives.RunFrame(0.5f, 0);
+            Assert.AreEqual(PlayCountLabel.ZeroText, CountLabelText(), "no tick before a second");
+            SceneNatives.RunFrame(0.6f, 0);
+            Assert.AreEqual(PlayCountLabel.CountPrefix + "3", CountLabelText(), "the first tick");
+            label.countdown = 40;
+            label.SetCount(0);
+            Assert.AreEqual(40, label.countdown, "a count of 0 leaves the countdown");
+            label.countdown = 0;
+            label.SetCount(-2);
+            label.Tick();
+            Assert.AreEqual(PlayCountLabel.ZeroText, CountLabelText());
+            Assert.AreEqual(0, label.countdown);
+        }
+    }
+
+    // 125 s show as 2:04 after a tick; from 1 s the tick reaches 0:00 and asks for the player
+    // information once; later ticks show the count and ask nothing more.
+    [Test]
+    public void TheCountdownShowsMinutesAndSecondsAndAsksForThePlaysOnceAtZero()
+    {
+        using (Lobby lobby = new Lobby())
+        {
+            PlayCountLabel label = lobby.countLabel;
+            label.countdown = 125;
+            SceneNatives.RunFrame(1f, 0);
+            Assert.AreEqual(124, label.countdown);
+            Assert.AreEqual("2:04", CountLabelText());
+            label.countdown = 1;
+            Natives.BeginLogCapture();
+            SceneNatives.RunFrame(1f, 0);
+            SceneNatives.RunFrame(1f, 0);
+            SceneNatives.RunFrame(1f, 0);
+            string[] lines = Natives.EndLogCapture();
+            Assert.AreEqual(0, label.countdown);
+            Assert.AreEqual(1, PlayerInfoPosts(lines), string.Join("\n", lines));
+            Assert.AreEqual(PlayCountLabel.ZeroText, CountLabelText(), "the count text after the countdown");
+            // Nobody logged in: the countdown ends without a request.
+            GameUtil.userId = 0;
+            label.countdown = 1;
+            Natives.BeginLogCapture();
+            label.Tick();
+            lines = Natives.EndLogCapture();
+            Assert.AreEqual("0:00", CountLabelText());
+            Assert.AreEqual(0, PlayerInfoPosts(lines), string.Join("\n", lines));
+        }
     }
 
     [Test]

@@ -230,6 +230,21 @@ public class LoginRunTests
             Assert.AreEqual("lobbyist1", scene.requests.sessionText);
             Assert.Contains("PanelAccess: there is no level 3", log);
             Assert.AreEqual("", SettingsStore.PlayerKey, "an account login writes back the empty guest id");
+            // The server keeps one character an account; of a list of two, in the server's form,
+            // only the first becomes the local player.
+            ProfileListReply two = new ProfileListReply();
+            foreach (int offset in new[] { 10, 20 })
+            {
+                PlayerProfile record = JsonText.Read<ProfileListReply>(created).profiles[0];
+                record.playerId += offset;
+                record.name = "Record" + offset;
+                two.profiles.Add(record);
+            }
+            login.OnCharacterListReply(JsonText.Write(two));
+            Assert.AreEqual((long)two.profiles[0].playerId, GameUtil.userId);
+            Assert.AreEqual("Record10", scene.util.GetDancer(GameUtil.userId).displayName);
+            Assert.IsTrue(!scene.util.HasDancer(two.profiles[1].playerId), "the second record makes no dancer");
+            Assert.AreEqual(2, scene.util.dancers.Count, "the earlier player and the list's first");
         }
     }
 
@@ -262,6 +277,12 @@ public class LoginRunTests
             Assert.AreEqual(1, Count(scene.server.Log, "POST /web-login 200 0 "));
             Assert.AreEqual("alice", scene.requests.sessionText);
             Assert.IsTrue(log.IndexOf(key, StringComparison.Ordinal) < 0, "the key is never logged");
+            // Of a text of three parts only the name and the key are sent: a fresh key logs in.
+            page = PostForm(scene.server.address, "/web-login/key", "account=alice&password=alice-pass-1");
+            string second = JsonText.Read<Dictionary<string, string>>(page.Substring(page.IndexOf('{')))["key"];
+            login.LoginByDravena("alice|" + second + "|more");
+            ServerRequestRunTests.RunUntil(() => Count(scene.server.Log, "/get-character-list") == 2, 20);
+            Assert.AreEqual(2, Count(scene.server.Log, "POST /web-login 200 0 "), scene.server.Log);
         }
     }
 

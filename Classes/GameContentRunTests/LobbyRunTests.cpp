@@ -1,0 +1,283 @@
+// The lobby's play count in the player program against the real game server: a returning guest
+// whose character has a play count the server's SQLite file was given before the login sees the
+// six play icons lit for the first plays and dark for the rest, and the play-count label beside
+// them shows the plays beyond six, or else the time to the next refill.
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "Classes/PlayerTests/PlayerRun.h"
+#include "Kits/Host/Tests/ReadPng.h"
+
+#include <sqlite3.h>
+
+namespace
+{
+// orvun-server on loopback at a port the system picks, over a fresh SQLite file in the folder.
+class LobbyServer
+{
+public:
+    explicit LobbyServer(const std::string& folder)
+    {
+        const std::string out = folder + "/server.out";
+        m_Pid = fork();
+        if (m_Pid == 0)
+        {
+            if (!freopen(out.c_str(), "w", stdout) || !freopen((folder + "/server.log").c_str(), "w", stderr))
+                _exit(127);
+            execl(ORVUN_SERVER_PROGRAM, ORVUN_SERVER_PROGRAM, "--listen", "127.0.0.1:0", "--data", folder.c_str(),
+                  "--content", ORVUN_SERVER_CONTENT, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const std::string prefix = "orvun-server: listening on ";
+        for (int i = 0; i < 200 && m_Address.empty(); ++i)
+        {
+            const std::string text = ReadTextFile(out);
+            const size_t at = text.find(prefix);
+            const size_t end = text.find('\n', at);
+            if (at != std::string::npos && end != std::string::npos)
+                m_Address = text.substr(at + prefix.size(), end - at - prefix.size());
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ~LobbyServer()
+    {
+        if (m_Pid <= 0)
+            return;
+        kill(m_Pid, SIGTERM);
+        waitpid(m_Pid, nullptr, 0);
+    }
+    const std::string& Address() const { return m_Address; }
+
+private:
+    pid_t m_Pid = -1;
+    std::string m_Address;
+};
+
+// One form post of the game's kind ("json" = the body) with a session cookie or none: the reply's
+// headers and body.
+std::string PostForm(const std::string& address, const std::string& path, const std::string& json, const std::string& cookie)
+{
+    const std::string prefix = "http://127.0.0.1:";
+    if (address.compare(0, prefix.size(), prefix) != 0)
+        return {};
+    const int connection = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(std::stoi(address.substr(prefix.size()))));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connection < 0 || connect(connection, reinterpret_cast<sockaddr*>(&to), sizeof(to)) != 0)
+        return {};
+    std::string form = "json=";
+    for (unsigned char c : json)
+    {
+        char escaped[4];
+        snprintf(escaped, sizeof(escaped), "%%%02X", c);
+        form += isalnum(c) ? std::string(1, static_cast<char>(c)) : std::string(escaped);
+    }
+    const std::string request = "POST /" + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                                "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                                std::to_string(form.size()) + "\r\n" + (cookie.empty() ? "" : "Cookie: " + cookie + "\r\n") +
+                                "\r\n" + form;
+    for (size_t sent = 0; sent < request.size();)
+    {
+        const ssize_t n = send(connection, request.data() + sent, request.size() - sent, 0);
+        if (n <= 0)
+            break;
+        sent += static_cast<size_t>(n);
+    }
+    std::string reply;
+    char buffer[4096];
+    for (ssize_t n; (n = recv(connection, buffer, sizeof(buffer), 0)) > 0;)
+        reply.append(buffer, static_cast<size_t>(n));
+    close(connection);
+    return reply;
+}
+
+std::string Cookie(const std::string& reply)
+{
+    const size_t at = reply.find("\r\nSet-Cookie: ");
+    if (at == std::string::npos)
+        return {};
+    const size_t begin = at + 14;
+    return reply.substr(begin, reply.find_first_of(";\r", begin) - begin);
+}
+
+int IntMember(const std::string& reply, const std::string& name)
+{
+    const size_t at = reply.find("\"" + name + "\":");
+    return at == std::string::npos ? -1 : std::atoi(reply.c_str() + at + name.size() + 3);
+}
+
+// The fixture: the character's play count and refill time (seconds since the epoch, 0 for none)
+// written into the server's SQLite file while the server runs.
+bool SetPlays(const std::string& database, const std::string& name, int plays, int64_t refillAt)
+{
+    sqlite3* db = nullptr;
+    bool done = sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    sqlite3_stmt* statement = nullptr;
+    done = done && sqlite3_busy_timeout(db, 5000) == SQLITE_OK &&
+           sqlite3_prepare_v2(db, "UPDATE players SET play_count = ?1, refill_at = ?2 WHERE name = ?3", -1, &statement,
+                              nullptr) == SQLITE_OK &&
+           sqlite3_bind_int(statement, 1, plays) == SQLITE_OK && sqlite3_bind_int64(statement, 2, refillAt) == SQLITE_OK &&
+           sqlite3_bind_text(statement, 3, name.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+           sqlite3_step(statement) == SQLITE_DONE && sqlite3_changes(db) == 1;
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return done;
+}
+
+// The count of pixels in the rectangle whose colour is within 12 of the one given.
+int CountNearColour(const RgbaImage& image, int x0, int y0, int x1, int y1, std::array<int, 3> colour)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const uint8_t* pixel = image.PixelAt(x, y);
+            count += std::abs(pixel[0] - colour[0]) <= 12 && std::abs(pixel[1] - colour[1]) <= 12 &&
+                     std::abs(pixel[2] - colour[2]) <= 12;
+        }
+    return count;
+}
+
+// The columns of the lobby's status bar right of the icons and left of the first balance that
+// hold the play-count label's white glyph pixels: the first and last of them, and how many pixels.
+struct Glyphs
+{
+    int left = -1, right = -1, pixels = 0;
+};
+
+Glyphs LabelGlyphs(const RgbaImage& image)
+{
+    Glyphs glyphs;
+    for (int x = 545; x < 740; ++x)
+        for (int y = 20; y < 52; ++y)
+        {
+            const uint8_t* pixel = image.PixelAt(x, y);
+            if (pixel[0] < 200 || pixel[1] < 200 || pixel[2] < 200)
+                continue;
+            ++glyphs.pixels;
+            if (glyphs.left < 0)
+                glyphs.left = x;
+            glyphs.right = x;
+        }
+    return glyphs;
+}
+
+class LobbyRunTest : public testing::Test
+{
+protected:
+    void SetUp() override { m_Folder = MakeTemporaryFolder(); }
+
+    // The alert of the start-up is dismissed, then the guest button is tapped until the lobby
+    // shows (the login is answered in real time under the virtual clock; in the lobby that point
+    // holds no button).
+    std::string Scenario() const
+    {
+        const std::string scenario = m_Folder + "/guest.jsonl";
+        std::ofstream lines(scenario);
+        lines << "{\"frame\": 150, \"alert\": {\"button\": 0}}\n";
+        for (int frame = 400; frame < 2400; frame += 400)
+            lines << "{\"frame\": " << frame << ", \"touch\": {\"phase\": \"began\", \"finger\": 1, \"x\": 369, \"y\": 275}}\n"
+                  << "{\"frame\": " << frame + 2 << ", \"touch\": {\"phase\": \"ended\", \"finger\": 1, \"x\": 369, \"y\": 275}}\n";
+        return scenario;
+    }
+
+    int Play(const std::string& address, const std::string& shot)
+    {
+        setenv("ORVUN_GAME_SERVER_URL", address.c_str(), 1);
+        const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--frames", "3000", "--scenario", Scenario(),
+                                             "--screenshot", "2990:" + shot, ORVUN_GAME_BUNDLE},
+                                            m_Folder + "/output.txt");
+        unsetenv("ORVUN_GAME_SERVER_URL");
+        m_Output = ReadTextFile(m_Folder + "/output.txt");
+        return status;
+    }
+
+    size_t At(const std::string& line) const { return m_Output.find(line); }
+
+    std::string m_Folder;
+    std::string m_Output;
+};
+}  // namespace
+
+TEST_F(LobbyRunTest, ThePlayIconsAndTheLabelShowTheCountTheServerKeeps)
+{
+    LobbyServer server(m_Folder);
+    ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
+    // The first run logs a new guest in, which has no character yet.
+    ASSERT_EQ(0, Play(server.Address(), m_Folder + "/first.png")) << m_Output;
+    ASSERT_NE(std::string::npos, At("Loading: loading level 2")) << m_Output;
+    const std::string kept = ReadTextFile(m_Folder + "/home/Library/Preferences/org.orvun.dance.json");
+    const size_t value = kept.find("\"value\": \"", kept.find("\"PlayerKey\""));
+    ASSERT_NE(std::string::npos, value) << kept;
+    const std::string guid = kept.substr(value + 10, 36);
+    // Its character, made through the server as the character scene would make it.
+    const std::string guest = PostForm(server.Address(), "login",
+                                       "{\"value\":1,\"text\":\"\",\"secondText\":\"\",\"thirdText\":\"" + guid + "\"}", "");
+    const std::string made = PostForm(server.Address(), "create-character",
+                                      "{\"value\":0,\"text\":\"Counter\",\"sessionNumber\":" +
+                                          std::to_string(IntMember(guest, "sessionNumber")) + "}",
+                                      Cookie(guest));
+    ASSERT_EQ(0, IntMember(made, "status")) << made;
+
+    // Three plays with the next refill a day away: three icons lit, three dark, and the label
+    // counts the refill's time down (hours of minutes and two digits of seconds: a wide text).
+    // Nine plays and no refill: all six lit and the label shows the three beyond them (a narrow
+    // text).
+    struct Case
+    {
+        int plays;
+        int64_t refillIn;
+        int minWidth, maxWidth;
+    };
+    const Case cases[] = {{3, 86400, 70, 200}, {9, 0, 10, 40}};
+    for (const Case& c : cases)
+    {
+        const std::string what = std::to_string(c.plays) + " plays";
+        const int64_t refillAt = c.refillIn > 0 ? static_cast<int64_t>(std::time(nullptr)) + c.refillIn : 0;
+        ASSERT_TRUE(SetPlays(m_Folder + "/game.db", "Counter", c.plays, refillAt)) << what;
+        const std::string shot = m_Folder + "/lobby" + std::to_string(c.plays) + ".png";
+        ASSERT_EQ(0, Play(server.Address(), shot)) << m_Output;
+        const size_t info = At("/get-player-info answered 0");
+        ASSERT_NE(std::string::npos, At("Lobby: panel HomePanel is shown")) << m_Output;
+        ASSERT_NE(std::string::npos, info) << m_Output;
+        EXPECT_EQ(std::string::npos, At("Loading: loading level 2")) << m_Output;
+        // The label asks again only when a countdown ends, and none ends within the run.
+        EXPECT_EQ(std::string::npos, m_Output.find("/get-player-info answered", info + 1)) << m_Output;
+        RgbaImage scene;
+        ASSERT_TRUE(ReadPng(shot, scene)) << m_Output;
+        ASSERT_EQ(1136, scene.width);
+        for (int icon = 0; icon < 6; ++icon)
+        {
+            const int x = 383 + 30 * icon;
+            const bool on = icon < c.plays;
+            EXPECT_GT(CountNearColour(scene, x - 6, 29, x + 6, 41, on ? std::array<int, 3>{255, 210, 31}
+                                                                       : std::array<int, 3>{90, 95, 110}), 100)
+                << what << ": play icon " << icon;
+        }
+        const Glyphs glyphs = LabelGlyphs(scene);
+        EXPECT_GT(glyphs.pixels, 20) << what << ": the label's glyphs";
+        const int width = glyphs.right - glyphs.left + 1;
+        EXPECT_GE(width, c.minWidth) << what << ": the label's text from " << glyphs.left << " to " << glyphs.right;
+        EXPECT_LE(width, c.maxWidth) << what << ": the label's text from " << glyphs.left << " to " << glyphs.right;
+    }
+}
