@@ -424,6 +424,20 @@ public class LoginRunTests
                 DismissAlerts();
                 Assert.AreEqual(c.bind ? c.account : null, scene.requests.sessionText);
                 Assert.IsTrue(register == null, "the panel closed itself");
+                if (c.bind)
+                {
+                    // Opened after the bind, the account panel shows the bound name and takes no
+                    // second bind.
+                    UITextBlock label = scene.Make(AccountPanel.AccountLabelName).AddComponent<UITextBlock>();
+                    GameObject bindButton = scene.Make(AccountPanel.BindButtonName);
+                    bindButton.AddComponent<BoxCollider>();
+                    bindButton.AddComponent<UIStateTint>();
+                    scene.MakeAll(AccountPanel.CloseButtonName, AccountPanel.LogoutButtonName);
+                    scene.Make(PanelManager.AccountPanelName).AddComponent<AccountPanel>();
+                    ServerRequestRunTests.RunUntil(() => false, 0.1);
+                    Assert.AreEqual(c.account, label.text);
+                    Assert.IsTrue(!bindButton.GetComponent<Collider>().enabled, "the bind button is disabled");
+                }
                 foreach (UITextField field in new[] { account, password, confirm })
                     OrvunEngine.Object.DestroyImmediate(field.gameObject);
             }
