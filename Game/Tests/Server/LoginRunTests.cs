@@ -530,10 +530,12 @@ public class LoginRunTests
             ServerRequestRunTests.RunUntil(() => GameUtil.userId != 0, 20);
             foreach (string button in LobbyMenuPanel.ButtonNames)
                 scene.Make(button);
-            LobbyMenuPanel menu = scene.Make("LobbyMenu").AddComponent<LobbyMenuPanel>();
+            scene.Make("LobbyMenu").AddComponent<LobbyMenuPanel>();
             ServerRequestRunTests.RunUntil(() => false, 0.1);
-            menu.RequestWardrobe(null);
-            menu.RequestWardrobe(null);
+            // The fourth button, pressed twice.
+            UIEventHooks wardrobe = GameObject.Find(LobbyMenuPanel.ButtonNames[3]).GetComponent<UIEventHooks>();
+            wardrobe.clickHook(null);
+            wardrobe.clickHook(null);
             ServerRequestRunTests.RunUntil(() => Count(scene.server.Log, "POST /get-owned-items 200 0 ") == 2, 20);
             Assert.AreEqual(2, Count(scene.server.Log, "POST /get-owned-items 200 0 "));
         }
