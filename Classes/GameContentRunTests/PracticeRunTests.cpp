@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "Classes/PlayerTests/PlayerRun.h"
+#include "Kits/Host/Tests/ReadPng.h"
 
 #include <nlohmann/json.hpp>
 
@@ -178,6 +180,50 @@ size_t AfterSilence(const std::vector<int16_t>& samples, size_t from)
     }
     return samples.size();
 }
+constexpr int kFirstShotFrame = 100;
+constexpr int kLastShotFrame = 700;
+constexpr int kShotEvery = 12;
+constexpr const char* kCameraTarget = "CameraTarget";
+
+std::string ShotFile(const std::string& folder, int frame)
+{
+    return folder + "/shot" + std::to_string(frame) + ".png";
+}
+
+// The music times at which the shot table's shots with a clip begin and end, the first shot
+// beginning as the follower starts.
+std::vector<std::array<float, 2>> ClipShots()
+{
+    const std::string table = std::string(ORVUN_GAME_CONTENT) + "/Songs/CameraShots.xml";
+    const std::vector<std::string> clips = Attributes(table, "Shot", "clip");
+    const std::vector<std::string> durations = Attributes(table, "Shot", "duration");
+    std::vector<std::array<float, 2>> shots;
+    float at = 0;
+    for (size_t i = 0; i < clips.size() && i < durations.size(); ++i)
+    {
+        const float duration = std::stof(durations[i]);
+        if (clips[i] != "none")
+            shots.push_back({at, at + duration});
+        at += duration;
+    }
+    return shots;
+}
+
+// The share of the shot camera's inset (its viewport, 0.7 to 0.98 of the width and 0.5 to 0.95 of
+// the height from the bottom, inside a margin) in the inset's own background colour.
+float InsetShare(const RgbaImage& image)
+{
+    const std::array<int, 3> back = {31, 20, 51};
+    int near = 0, all = 0;
+    for (int y = static_cast<int>(image.height * 0.08f); y < static_cast<int>(image.height * 0.47f); ++y)
+        for (int x = static_cast<int>(image.width * 0.72f); x < static_cast<int>(image.width * 0.96f); ++x)
+        {
+            const uint8_t* pixel = image.PixelAt(x, y);
+            near += std::abs(pixel[0] - back[0]) <= 8 && std::abs(pixel[1] - back[1]) <= 8 && std::abs(pixel[2] - back[2]) <= 8;
+            ++all;
+        }
+    return all ? static_cast<float>(near) / all : 0.0f;
+}
 }  // namespace
 
 TEST(PracticeRunTest, ThePracticeSongTalksToNoServerAsksAgainDancesTheSameStepsOnYesAndLeavesOnNo)
@@ -190,12 +236,20 @@ TEST(PracticeRunTest, ThePracticeSongTalksToNoServerAsksAgainDancesTheSameStepsO
     // The question stays until it is answered: each answer comes well after its song can have
     // ended (the guest's login is answered in real time under the virtual clock).
     const std::string scenario = folder + "/practice.jsonl";
-    std::ofstream(scenario) << "{\"frame\": 2000, \"alert\": {\"button\": 0}}\n"
-                               "{\"frame\": 3400, \"alert\": {\"button\": 1}}\n";
+    std::ofstream(scenario) << "{\"frame\": 1200, \"alert\": {\"button\": 0}}\n"
+                               "{\"frame\": 2400, \"alert\": {\"button\": 1}}\n";
+    // Pictures through the first round, to see the stage camera rig's shot.
+    std::vector<std::string> arguments = {"--home", folder + "/home", "--frames", "3200", "--scenario", scenario,
+                                          "--audio-out", folder + "/practice.wav"};
+    std::vector<int> shotFrames;
+    for (int frame = kFirstShotFrame; frame <= kLastShotFrame; frame += kShotEvery)
+    {
+        shotFrames.push_back(frame);
+        arguments.insert(arguments.end(), {"--screenshot", std::to_string(frame) + ":" + ShotFile(folder, frame)});
+    }
+    arguments.push_back(bundle);
     setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
-    const int status = RunPlayerProgram({"--home", folder + "/home", "--frames", "4400", "--scenario", scenario,
-                                         "--audio-out", folder + "/practice.wav", bundle},
-                                        folder + "/output.txt");
+    const int status = RunPlayerProgram(arguments, folder + "/output.txt");
     unsetenv("ORVUN_GAME_SERVER_URL");
     const std::string output = ReadTextFile(folder + "/output.txt");
     ASSERT_EQ(0, status) << output;
@@ -216,7 +270,8 @@ TEST(PracticeRunTest, ThePracticeSongTalksToNoServerAsksAgainDancesTheSameStepsO
     EXPECT_LT(stage, firstAsked);
 
     // Each round fires every step of the practice song's step file once, in id order, each at the
-    // first frame at or after its time (the steps lie two seconds apart or more); the second round
+    // first frame at or after its time (the steps lie two seconds apart or more, and a headless
+    // frame is at most 1/30 s of the music); the second round
     // fires them at the very same music times: the same schedule from a fresh start.
     const std::string stepFile = std::string(ORVUN_GAME_CONTENT) + "/Songs/practice.xml";
     const std::vector<std::string> ids = Attributes(stepFile, "Step", "id");
@@ -245,6 +300,11 @@ TEST(PracticeRunTest, ThePracticeSongTalksToNoServerAsksAgainDancesTheSameStepsO
     for (size_t i = 0; i < ids.size(); ++i)
         EXPECT_EQ(rounds[0][i].time, rounds[1][i].time) << "step " << ids[i] << " of the second round";
 
+    // Each round's song makes a camera follower on the local dancer's camera target, from the
+    // first spawn point.
+    EXPECT_EQ(2u, Count(output, "CameraFollower: target " + std::string(kCameraTarget) + "\n")) << output;
+    EXPECT_EQ(2u, Count(output, "CameraFollower: from Spawn0\n")) << output;
+
     // "No" goes back to the lobby through the loading scene.
     const size_t lobby = output.find("Loading: loading level 3", secondAsked);
     ASSERT_NE(std::string::npos, lobby) << output;
@@ -272,4 +332,41 @@ TEST(PracticeRunTest, ThePracticeSongTalksToNoServerAsksAgainDancesTheSameStepsO
     ASSERT_LE(second + song, samples.size());
     EXPECT_TRUE(std::equal(samples.begin() + first, samples.begin() + first + song, samples.begin() + second))
         << "the songs start at samples " << first << " and " << second;
+
+    // The rig's shot camera, an inset at the top right of the screen, is in front while the shot
+    // table's clip shot runs and nowhere else; the follower starts with the music. The frame of a
+    // picture is placed on the music by the mix's samples (a frame mixes 1/30 s).
+    const std::vector<std::array<float, 2>> fronted = ClipShots();
+    ASSERT_FALSE(fronted.empty()) << "the shot table has no clip shot";
+    constexpr double kFrameSamples = 2.0 * 44100 / 30;
+    int checkedIn = 0, checkedOut = 0;
+    for (int frame : shotFrames)
+    {
+        const double musicTime = (frame - first / kFrameSamples) / 30.0;
+        if (musicTime < 0 || musicTime > 13.5)
+            continue;
+        bool inFront = false, nearEdge = false;
+        for (const std::array<float, 2>& shot : fronted)
+        {
+            inFront |= musicTime > shot[0] && musicTime < shot[1];
+            nearEdge |= std::abs(musicTime - shot[0]) < 0.3 || std::abs(musicTime - shot[1]) < 0.3;
+        }
+        if (nearEdge)
+            continue;
+        RgbaImage image;
+        ASSERT_TRUE(ReadPng(ShotFile(folder, frame), image)) << "frame " << frame;
+        const float inset = InsetShare(image);
+        if (inFront)
+        {
+            EXPECT_GT(inset, 0.5f) << "the shot camera's inset at " << musicTime << " s of the music";
+            ++checkedIn;
+        }
+        else
+        {
+            EXPECT_LT(inset, 0.02f) << "no inset at " << musicTime << " s of the music";
+            ++checkedOut;
+        }
+    }
+    EXPECT_GT(checkedIn, 2);
+    EXPECT_GT(checkedOut, 2);
 }
