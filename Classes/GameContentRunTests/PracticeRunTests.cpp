@@ -209,14 +209,13 @@ std::vector<std::array<float, 2>> ClipShots()
     return shots;
 }
 
-// The share of the shot camera's inset (its viewport, 0.7 to 0.98 of the width and 0.5 to 0.95 of
-// the height from the bottom, inside a margin) in the inset's own background colour.
-float InsetShare(const RgbaImage& image)
+// The share of a part of the picture (fractions of its width and height from the top left) in a
+// background colour.
+float ColourShare(const RgbaImage& image, float left, float top, float right, float bottom, std::array<int, 3> back)
 {
-    const std::array<int, 3> back = {31, 20, 51};
     int near = 0, all = 0;
-    for (int y = static_cast<int>(image.height * 0.08f); y < static_cast<int>(image.height * 0.47f); ++y)
-        for (int x = static_cast<int>(image.width * 0.72f); x < static_cast<int>(image.width * 0.96f); ++x)
+    for (int y = static_cast<int>(image.height * top); y < static_cast<int>(image.height * bottom); ++y)
+        for (int x = static_cast<int>(image.width * left); x < static_cast<int>(image.width * right); ++x)
         {
             const uint8_t* pixel = image.PixelAt(x, y);
             near += std::abs(pixel[0] - back[0]) <= 8 && std::abs(pixel[1] - back[1]) <= 8 && std::abs(pixel[2] - back[2]) <= 8;
@@ -224,6 +223,13 @@ float InsetShare(const RgbaImage& image)
         }
     return all ? static_cast<float>(near) / all : 0.0f;
 }
+
+// The shot camera's inset (its viewport: 0.7 to 0.98 of the width, 0.5 to 0.95 of the height from
+// the bottom), inside a margin, in the inset's background colour.
+float InsetShare(const RgbaImage& image) { return ColourShare(image, 0.72f, 0.08f, 0.96f, 0.47f, {31, 20, 51}); }
+
+// The stage's empty lower left, beside the board and the dancers, in the stage camera's background.
+float StageShare(const RgbaImage& image) { return ColourShare(image, 0.02f, 0.6f, 0.2f, 0.95f, {13, 13, 31}); }
 }  // namespace
 
 TEST(PracticeRunTest, ThePracticeSongTalksToNoServerAsksAgainDancesTheSameStepsOnYesAndLeavesOnNo)
@@ -334,7 +340,8 @@ TEST(PracticeRunTest, ThePracticeSongTalksToNoServerAsksAgainDancesTheSameStepsO
         << "the songs start at samples " << first << " and " << second;
 
     // The rig's shot camera, an inset at the top right of the screen, is in front while the shot
-    // table's clip shot runs and nowhere else; the follower starts with the music. The frame of a
+    // table's clip shot runs and nowhere else; the follower starts with the music. Around them the
+    // stage stays drawn. The frame of a
     // picture is placed on the music by the mix's samples (a frame mixes 1/30 s).
     const std::vector<std::array<float, 2>> fronted = ClipShots();
     ASSERT_FALSE(fronted.empty()) << "the shot table has no clip shot";
@@ -355,6 +362,8 @@ TEST(PracticeRunTest, ThePracticeSongTalksToNoServerAsksAgainDancesTheSameStepsO
             continue;
         RgbaImage image;
         ASSERT_TRUE(ReadPng(ShotFile(folder, frame), image)) << "frame " << frame;
+        // The markers on their pads leave the rest of the stage as it is.
+        EXPECT_GT(StageShare(image), 0.95f) << "the stage is drawn at " << musicTime << " s of the music";
         const float inset = InsetShare(image);
         if (inFront)
         {
