@@ -6,6 +6,7 @@
 #include "Classes/Plugins/LoginResult.h"
 #include "Classes/ScriptMessageQueue.h"
 #include "Kits/Host/Host.h"
+#include "Runtime/Core/Logging/Log.h"
 
 std::string HostOfUrl(const std::string& url)
 {
@@ -71,5 +72,7 @@ void ShowScriptAlert(Host& host, const std::string& message, const std::vector<s
     alert.answer = [object, method](int button) {
         SendScriptMessage(object.c_str(), method.c_str(), button == 0 ? "YES" : "NO");
     };
+    // Headless, the run's output is where a scenario's author sees what the player is asked.
+    LogString("MessageBox: \"" + message + "\" is shown");
     host.GetAlerts().Show(alert);
 }

@@ -37,6 +37,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/TagManager.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Player/Bindings/ApplicationBindings.h"
@@ -121,6 +122,7 @@ MonoBoolean GameNatives_UseGameResources()
     GetBuiltinResourceManager().BuildTable();
     const std::string mainData = data + "/mainData";
     int catalogue = 0;
+    int tags = 0;
     std::vector<int> scripts;
     files.Lock();
     // The player reads the script assets before anything that uses them (its script manager lists
@@ -133,9 +135,14 @@ MonoBoolean GameNatives_UseGameResources()
         for (const ObjectEntry& entry : file->GetObjects())
             if (entry.classID == ResourceManager::kClassID)
                 catalogue = files.InstanceIdForPathAndPathId(mainData, entry.pathID);
+            else if (entry.classID == TagManager::kClassID)
+                tags = files.InstanceIdForPathAndPathId(mainData, entry.pathID);
     files.Unlock();
     for (int script : scripts)
         files.LoadObjectNow(script);
+    // The game's user tags, which its prefabs carry, are registered when its tag manager is read.
+    if (TagManager* read = tags ? CheckedObjectCast<TagManager>(files.LoadObjectNow(tags)) : nullptr)
+        SetGameManager(kTagManagerSlot, read);
     ResourceManager* loaded = catalogue ? CheckedObjectCast<ResourceManager>(files.LoadObjectNow(catalogue)) : nullptr;
     if (loaded)
         SetGameManager(kResourceManagerSlot, loaded);

@@ -389,8 +389,13 @@ public class PanelManager : MonoBehaviour
 
     public void OnPracticeAnswer(bool confirmed, object userData)
     {
-        if (!confirmed)
-            return;
+        if (confirmed)
+            StartPractice();
+    }
+
+    // The local player dances the practice song against robots on the stage.
+    public static void StartPractice()
+    {
         AvatarModel player = LocalPlayer(PanelAccess.GetGameUtil());
         if (player == null)
             return;

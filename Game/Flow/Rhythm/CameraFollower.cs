@@ -72,12 +72,31 @@ public class CameraFollower : MonoBehaviour
         if (prefab == null)
             return;
         rig = Instantiate(prefab) as GameObject;
-        GameObject found = GameObject.FindGameObjectWithTag(MainCameraTag);
+        if (rig == null)
+            return;
+        GameObject found = TaggedInRig(MainCameraTag);
         if (found != null)
             mainCamera = found;
-        found = GameObject.FindGameObjectWithTag(ShotCameraTag);
+        found = TaggedInRig(ShotCameraTag);
         if (found != null)
             shotCamera = found;
+    }
+
+    // The cameras of this follower's own rig: the rig of the follower it replaces is only destroyed
+    // at the end of the frame, and its cameras carry the same tags.
+    GameObject TaggedInRig(string tag)
+    {
+        foreach (Transform t in rig.GetComponentsInSubtree<Transform>(true))
+            if (t.gameObject.CompareTag(tag))
+                return t.gameObject;
+        return null;
+    }
+
+    // The rig goes with its follower, so that a song danced again has one rig.
+    void OnDestroy()
+    {
+        if (rig != null)
+            Destroy(rig);
     }
 
     public void FindFollower()

@@ -347,6 +347,8 @@ public class Game : MonoBehaviour
             nextStep += 1;
             return;
         }
+        Debug.Log("Game: step " + due.id.ToString(CultureInfo.InvariantCulture) + " shows at " +
+                  music.time.ToString("R", CultureInfo.InvariantCulture) + " s of the music");
         int second = checked((int)Math.Round((double)music.time, MidpointRounding.ToEven));
         if (second % 30 == 0 && !s_SimulateOpponents)
             PanelAccess.GetServerRequests().RequestRoomScores(userId, OnScorePoll);

@@ -6,6 +6,7 @@ using OrvunEngine;
 using OrvunGame.Access;
 using OrvunGame.Dancers;
 using OrvunGame.Lobby;
+using OrvunGame.Panels;
 using OrvunGame.Records;
 
 namespace OrvunGame.Rhythm
@@ -25,8 +26,6 @@ public class ResultsBoard : MonoBehaviour
     public static readonly string GradeChild = "Grade";
     public static readonly string ScoreChild = "Score";
     public static readonly string TitleChild = "Title";
-    public static readonly string NameChild = "Name";
-    public static readonly string RankChild = "Rank";
     public static readonly string[] KindMarks = { "kind0", "kind1", "kind2" };
     public static readonly string[] GradeMarks = { "grade0", "grade1", "grade2", "grade3", "grade4", "grade5", "grade0" };
     const float kRowHeight = 111f;
@@ -123,6 +122,8 @@ public class ResultsBoard : MonoBehaviour
         if (own == null)
             throw new NullReferenceException(OwnRowPrefab);
         records.Sort((a, b) => b.score.CompareTo(a.score));
+        GameUtil util = PanelAccess.FindGameUtil();
+        AvatarModel local = util != null ? util.GetLocalPlayer() : null;
         int index = 0;
         int rank = 1;
         foreach (DanceResultEntry record in records)
@@ -142,9 +143,19 @@ public class ResultsBoard : MonoBehaviour
                 slide.Play(true);
                 index += 1;
             }
-            SetRowText(row.transform.Find(NameChild), record.name);
-            SetRowText(row.transform.Find(ScoreChild), record.score.ToString(CultureInfo.InvariantCulture));
-            SetRowText(row.transform.Find(RankChild), rank.ToString(CultureInfo.InvariantCulture));
+            ResultRow shown = row.GetComponent<ResultRow>();
+            if (shown != null)
+            {
+                shown.SetPlayerId(record.int1);
+                shown.SetName(record.name);
+                shown.SetScore(record.score);
+                shown.SetValue(record.gain1);
+                shown.SetGrade(record.gradeIndex);
+                shown.SetRank(rank);
+                shown.SetLevelText(local != null ? local.text3 : "");
+                shown.SetPlayerName(record.name);
+                shown.SetLocalFlag(local != null && local.generated);
+            }
             rank += 1;
         }
         Resources.UnloadUnusedAssets();

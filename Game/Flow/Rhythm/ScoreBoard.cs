@@ -3,6 +3,7 @@ using System.Collections.Generic;
 using OrvunEngine;
 using OrvunGame.Access;
 using OrvunGame.Dancers;
+using OrvunGame.Panels;
 using OrvunGame.Records;
 
 namespace OrvunGame.Rhythm
@@ -12,8 +13,6 @@ public class ScoreBoard : MonoBehaviour
 {
     public static readonly string RootName = "ScoreBoardRoot";
     public static readonly string EntryPrefab = "Rhythm/ScoreEntry";
-    public static readonly string NameChild = "Name";
-    public static readonly string ScoreChild = "Score";
 
     public readonly Dictionary<long, GameObject> entries = new Dictionary<long, GameObject>();
 
@@ -33,9 +32,10 @@ public class ScoreBoard : MonoBehaviour
             GameObject entry = UIHelper.CreateChild(parent, prefab);
             if (entry == null)
                 continue;
+            ScoreEntry shown = entry.GetComponent<ScoreEntry>();
             AvatarModel model = dancer.Value.GetComponent<AvatarModel>();
-            if (model != null)
-                ResultsBoard.SetRowText(entry.transform.Find(NameChild), model.displayName);
+            if (shown != null && model != null)
+                shown.SetName(model.displayName);
             entries.Add(dancer.Key, entry);
         }
         UIGridLayout grid = parent.GetComponent<UIGridLayout>();
@@ -52,8 +52,11 @@ public class ScoreBoard : MonoBehaviour
     public void SetScore(long playerId, int score)
     {
         GameObject entry;
-        if (entries.TryGetValue(playerId, out entry))
-            ResultsBoard.SetRowText(entry.transform.Find(ScoreChild), score.ToString(System.Globalization.CultureInfo.InvariantCulture));
+        if (!entries.TryGetValue(playerId, out entry))
+            return;
+        ScoreEntry shown = entry.GetComponent<ScoreEntry>();
+        if (shown != null)
+            shown.SetScore(score);
     }
 }
 }

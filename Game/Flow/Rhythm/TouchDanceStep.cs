@@ -117,10 +117,9 @@ public class TouchDanceStep : MonoBehaviour
     GameObject MakeMarker(string prefabName, int pad)
     {
         GameObject prefab = Resources.Load(prefabName, typeof(GameObject)) as GameObject;
-        GameObject copy = prefab != null ? Instantiate(prefab) as GameObject : null;
-        if (copy != null)
-            copy.transform.parent = PadTransform(pad);
-        return copy;
+        // On the pad itself: parented alone, the copy would keep its world size, hundreds of
+        // times the pad's under the stage's scaled panel, and cover the screen.
+        return prefab != null ? UIHelper.CreateChild(PadTransform(pad).gameObject, prefab) : null;
     }
 
     public bool CreateNumberedStep(DanceStep step)

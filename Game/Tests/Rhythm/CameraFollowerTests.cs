@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using OrvunEngine;
 using OrvunEngine.Testing;
 using OrvunEngineTests;
@@ -104,6 +105,94 @@ public class CameraFollowerTests
             Assert.AreEqual(9, rig.follower.GetShotId(), "the next frame takes the first shot");
             Assert.IsTrue(rig.follower.started, "still started");
         }
+    }
+
+    // The stage's rig from the game's resources: both cameras found by their tags in the rig, and
+    // the shot camera in front only while the shot table's clip shots run.
+    [Test]
+    public void TheGameRigsTaggedCamerasAreFoundAndTheShotCameraFrontsOnlyTheTablesClipShots()
+    {
+        Assert.IsTrue(PopupNatives.UseGameResources(), "the game bundle's resources are read");
+        GameObject focus = new GameObject(CameraFollower.FollowerName);
+        GameObject from = new GameObject("from");
+        CameraFollower follower = new GameObject("follower").AddComponent<CameraFollower>();
+        try
+        {
+            Assert.IsTrue(follower.rig != null, "the rig made from its prefab");
+            Assert.IsTrue(follower.mainCamera != null && follower.shotCamera != null, "both cameras found");
+            Assert.IsTrue(follower.mainCamera.CompareTag(CameraFollower.MainCameraTag), "the main camera by its tag");
+            Assert.IsTrue(follower.shotCamera.CompareTag(CameraFollower.ShotCameraTag), "the shot camera by its tag");
+            foreach (GameObject camera in new[] { follower.mainCamera, follower.shotCamera })
+                Assert.IsTrue(camera.transform.parent == follower.rig.transform && camera.GetComponent<Camera>() != null,
+                              camera.name + " is a camera of the rig");
+            Animation clips = follower.shotCamera.GetComponent<Animation>();
+            // When each shot of the table begins and ends, from the follower's first frame on.
+            var fronted = new List<float[]>();
+            float at = 0f;
+            foreach (CameraShot shot in follower.GetShots())
+            {
+                if (shot.clipName != CameraFollower.NoShotClip)
+                {
+                    Assert.IsTrue(clips != null && clips.GetClip(shot.clipName) != null, "the rig has the clip " + shot.clipName);
+                    fronted.Add(new[] { at, at + shot.duration });
+                }
+                at += shot.duration;
+            }
+            Assert.IsTrue(fronted.Count > 0 && at > fronted[fronted.Count - 1][1], "the table has a clip shot and ends without one");
+            from.transform.position = new Vector3(-1.5f, -1f, 2f);
+            follower.Follow(from, new GameObject("target"));
+            Assert.AreEqual(from.transform.position, follower.rig.transform.position, "the rig moved to where it follows from");
+            Camera shotView = follower.shotCamera.GetComponent<Camera>();
+            // The delay's frame and the frame that takes the first shot come before the table's time;
+            // each shot's timer may run a frame over its time as the frames' float steps add up.
+            const float kEdge = 3.5f * kFrame;
+            Frames(2);
+            int frames = (int)(at / kFrame) + 20;
+            var mismatches = new List<string>();
+            for (int frame = 1; frame <= frames; ++frame)
+            {
+                Frames(1);
+                float time = frame * kFrame;
+                bool inFront = false, nearEdge = false;
+                foreach (float[] shot in fronted)
+                {
+                    inFront |= time > shot[0] && time <= shot[1];
+                    nearEdge |= Math.Abs(time - shot[0]) <= kEdge || Math.Abs(time - shot[1]) <= kEdge;
+                }
+                if (!nearEdge && (shotView.depth == 10f) != inFront)
+                    mismatches.Add(time + " s: depth " + shotView.depth);
+            }
+            Assert.AreEqual(0, mismatches.Count, string.Join("; ", mismatches.ToArray()));
+            Assert.AreEqual(0f, shotView.depth, "back once the table is done");
+        }
+        finally
+        {
+            GameObject rig = follower.rig;
+            OrvunEngine.Object.DestroyImmediate(follower.gameObject);
+            Frames(1);
+            Assert.IsTrue(rig == null, "the rig goes with its follower");
+            OrvunEngine.Object.DestroyImmediate(focus);
+            OrvunEngine.Object.DestroyImmediate(from);
+        }
+    }
+
+    // A song danced again replaces the follower in one frame: the new one has cameras of its own
+    // rig, though the old rig is still there until the frame ends.
+    [Test]
+    public void AFollowerMadeWhileTheOldOneIsBeingDestroyedTakesTheCamerasOfItsOwnRig()
+    {
+        Assert.IsTrue(PopupNatives.UseGameResources(), "the game bundle's resources are read");
+        CameraFollower first = new GameObject("first").AddComponent<CameraFollower>();
+        GameObject oldRig = first.rig;
+        OrvunEngine.Object.Destroy(first.gameObject);
+        CameraFollower second = new GameObject("second").AddComponent<CameraFollower>();
+        Assert.IsTrue(oldRig != null && second.rig != oldRig, "a rig of its own");
+        Assert.IsTrue(second.mainCamera.transform.parent == second.rig.transform, "its main camera");
+        Assert.IsTrue(second.shotCamera.transform.parent == second.rig.transform, "its shot camera");
+        Frames(1);
+        Assert.IsTrue(oldRig == null, "the old rig gone with the old follower");
+        Assert.IsTrue(second.shotCamera != null && second.mainCamera != null, "the new cameras stay");
+        OrvunEngine.Object.DestroyImmediate(second.gameObject);
     }
 
     [Test]

@@ -5,6 +5,7 @@ using OrvunEngine.Testing;
 using OrvunEngineTests;
 using OrvunGame.Access;
 using OrvunGame.Dancers;
+using OrvunGame.Panels;
 using OrvunGame.Records;
 using OrvunGame.Rhythm;
 using OrvunGame.Scenes;
@@ -58,14 +59,14 @@ public class RhythmResultsTests
             ScoreBoard board = new GameObject("board").AddComponent<ScoreBoard>();
             SceneNatives.RunFrame(0.02f, 0);
             Assert.AreEqual(3, board.entries.Count);
-            Assert.AreEqual("Ann", Label(board.entries[2], ScoreBoard.NameChild));
+            Assert.AreEqual("Ann", Label(board.entries[2], ScoreEntry.NameKey));
             Assert.IsTrue(board.entries[3].transform.parent == parent.transform, "entries under the board's root");
             board.SetScore(2, 80);
             board.UpdateScores(new List<PairEntry> { new PairEntry { int1 = 3, int2 = 50 }, new PairEntry { int1 = 99, int2 = 7 } });
             board.SetScore(42, 5);
             var expected = new[] { new { id = 1L, score = "0" }, new { id = 2L, score = "80" }, new { id = 3L, score = "50" } };
             foreach (var c in expected)
-                Assert.AreEqual(c.score, Label(board.entries[c.id], ScoreBoard.ScoreChild), "dancer " + c.id);
+                Assert.AreEqual(c.score, Label(board.entries[c.id], ScoreEntry.ScoreKey), "dancer " + c.id);
             Assert.IsTrue(!board.entries.ContainsKey(99) && !board.entries.ContainsKey(42), "no entry for unknown ids");
             OrvunEngine.Object.DestroyImmediate(board.gameObject);
             OrvunEngine.Object.DestroyImmediate(parent);
@@ -81,9 +82,16 @@ public class RhythmResultsTests
             ResultsBoard results = board.GetComponent<ResultsBoard>();
             SceneNatives.RunFrame(0.02f, 0);
             var records = new List<DanceResultEntry> {
-                new DanceResultEntry { name = "Me", score = 50 }, new DanceResultEntry { name = "Ann", score = 80 },
-                new DanceResultEntry { name = "Bo", score = 80 },
+                new DanceResultEntry { name = "Me", score = 50, int1 = 1, gain1 = 12, gradeIndex = 1 },
+                new DanceResultEntry { name = "Ann", score = 80, int1 = 2, gain1 = 30, gradeIndex = 6 },
+                new DanceResultEntry { name = "Bo", score = 80, int1 = 3, gain1 = 7, gradeIndex = 3 },
             };
+            var given = new Dictionary<string, DanceResultEntry>();
+            foreach (DanceResultEntry record in records)
+                given[record.name] = record;
+            AvatarModel me = dancers.util.GetLocalAvatar();
+            me.text3 = "Rising star";
+            me.generated = true;
             results.ShowResults(records, "Me");
             Transform list = results.listRoot.transform;
             Assert.AreEqual(3, list.childCount);
@@ -91,8 +99,21 @@ public class RhythmResultsTests
             for (int i = 0; i < 3; ++i)
             {
                 GameObject row = list.GetChild(i).gameObject;
-                string name = Label(row, ResultsBoard.NameChild);
-                seen[name] = int.Parse(Label(row, ResultsBoard.RankChild));
+                ResultRow shown = row.GetComponent<ResultRow>();
+                Assert.IsTrue(shown != null, "row " + i + " carries its result row");
+                string name = shown.GetPlayerName();
+                DanceResultEntry record = given[name];
+                Assert.AreEqual(name, Label(row, ResultRow.NameKey));
+                Assert.AreEqual((long)record.int1, shown.GetPlayerId(), "the dancer's id of " + name);
+                Assert.AreEqual(record.score.ToString(), Label(row, ResultRow.ScoreKey));
+                Assert.AreEqual(record.gain1 + ResultRow.ValueSuffix, Label(row, ResultRow.ValueKey));
+                Assert.AreEqual(ResultRow.GradeSprites[record.gradeIndex],
+                                row.transform.Find(ResultRow.GradeKey).GetComponent<UIAtlasImage>().spriteLabel);
+                Assert.AreEqual("Rising star", Label(row, ResultRow.LevelKey), "the local dancer's text on every row");
+                Assert.IsTrue(shown.GetLocalFlag(), "the local dancer's flag on every row");
+                string rank = Label(row, ResultRow.RankKey);
+                Assert.IsTrue(rank.EndsWith(ResultRow.RankSuffix), rank);
+                seen[name] = int.Parse(rank.Substring(0, rank.Length - ResultRow.RankSuffix.Length));
                 UIPositionTween slide = row.GetComponent<UIPositionTween>();
                 Assert.AreEqual(-111f * i, slide.to.y, "row " + i + " slides to its line");
                 Assert.AreEqual(-1100f, slide.from.x, "from the left");

@@ -30,6 +30,17 @@ public class TouchDanceStepTests
 
         public TouchDanceStep touch { get { return stage.touch; } }
 
+        // As on the stage: the pads of a panel scaled down to world size, on the interface's layer.
+        public void ScaleGroups(float scale, int layer)
+        {
+            foreach (GameObject group in new[] { m_PadsA, m_PadsB })
+            {
+                group.transform.localScale = new Vector3(scale, scale, scale);
+                foreach (Transform pad in group.GetComponentsInSubtree<Transform>())
+                    pad.gameObject.layer = layer;
+            }
+        }
+
         public List<GameObject> Make(int id, int kind, string pads)
         {
             touch.CreateStep(new DanceStep { id = id, kind = kind, time = 0f, holdTime = "1.0", pads = pads, approachTime = 2f });
@@ -140,6 +151,33 @@ public class TouchDanceStepTests
             pads.OnPad(9, 18).GetComponent<RingStepMarker>().currentScale = 0.42f;
             PadStage.Press(pads.OnPad(9, 18), true);
             Assert.AreEqual(4, pads.stage.game.pendingTallies[1].count, "a perfect finish");
+        }
+    }
+
+    // Every kind of marker sits on its pad, the size the pad gives it, however the pads' panel
+    // is scaled, and on the pad's layer.
+    [Test]
+    public void EveryKindOfMarkerSitsOnItsPadAtThePadsScaleAndLayer()
+    {
+        using (PadStage pads = new PadStage())
+        {
+            const int kLayer = 5;
+            pads.ScaleGroups(0.0025f, kLayer);
+            var cases = new[] {
+                new { id = 0, kind = 2, pad = 4, what = "a tap marker" },
+                new { id = 1, kind = 1, pad = 7, what = "a hold marker" },
+                new { id = 2, kind = 0, pad = 2, what = "a numbered marker" },
+                new { id = 3, kind = 0, pad = 18, what = "a finishing marker" },
+            };
+            foreach (var c in cases)
+            {
+                pads.Make(c.id, c.kind, PadsAt(c.pad));
+                GameObject marker = pads.OnPad(c.id, c.pad);
+                Assert.AreEqual(Vector3.zero, marker.transform.localPosition, c.what + " at its pad");
+                Assert.AreEqual(Vector3.one, marker.transform.localScale, c.what + " at the pad's scale");
+                Assert.AreNear(0.0025f, marker.transform.lossyScale.x, 1e-7f, c.what + " as small as its pad");
+                Assert.AreEqual(kLayer, marker.layer, c.what + " on the pad's layer");
+            }
         }
     }
 

@@ -1,0 +1,381 @@
+// The practice song in the player program against the real game server: a fresh guest goes to the
+// stage as the lobby's practice button does, dances the practice song without a single exchange
+// of the song with the server, is asked whether to dance it again, dances it again on "yes" with
+// the same steps at the same music times, and goes back to the lobby on "no".
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "Classes/PlayerTests/PlayerRun.h"
+#include "Kits/Host/Tests/ReadPng.h"
+
+#include <nlohmann/json.hpp>
+
+namespace
+{
+// orvun-server on loopback at a port the system picks, over a fresh SQLite file in the folder.
+class PracticeServer
+{
+public:
+    explicit PracticeServer(const std::string& folder)
+    {
+        const std::string out = folder + "/server.out";
+        m_Pid = fork();
+        if (m_Pid == 0)
+        {
+            if (!freopen(out.c_str(), "w", stdout) || !freopen((folder + "/server.log").c_str(), "w", stderr))
+                _exit(127);
+            execl(ORVUN_SERVER_PROGRAM, ORVUN_SERVER_PROGRAM, "--listen", "127.0.0.1:0", "--data", folder.c_str(),
+                  "--content", ORVUN_SERVER_CONTENT, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const std::string prefix = "orvun-server: listening on ";
+        for (int i = 0; i < 200 && m_Address.empty(); ++i)
+        {
+            const std::string text = ReadTextFile(out);
+            const size_t at = text.find(prefix);
+            const size_t end = text.find('\n', at);
+            if (at != std::string::npos && end != std::string::npos)
+                m_Address = text.substr(at + prefix.size(), end - at - prefix.size());
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ~PracticeServer() { Stop(); }
+
+    void Stop()
+    {
+        if (m_Pid <= 0)
+            return;
+        kill(m_Pid, SIGTERM);
+        waitpid(m_Pid, nullptr, 0);
+        m_Pid = -1;
+    }
+    const std::string& Address() const { return m_Address; }
+
+private:
+    pid_t m_Pid = -1;
+    std::string m_Address;
+};
+
+// The game's description whose first scene runs the test script of that name
+// (Classes/GameContentRunTests/GuestStart), built into a bundle folder.
+std::string BuildPracticeBundle(const std::string& folder, const std::string& script)
+{
+    nlohmann::json game = nlohmann::json::parse(ReadTextFile(std::string(ORVUN_GAME_CONTENT) + "/Game.json"));
+    nlohmann::json& first = game["levels"][0];
+    first["scene"] = "Assets/Scenes/" + script + ".scene";
+    first["objects"] = nlohmann::json::array({{{"name", script},
+        {"components", {{{"class", "MonoBehaviour"},
+                         {"fields", {{"m_Enabled", true}, {"m_Script", {{"ref", "practiceStartScript"}}}}}}}}}});
+    first["assets"].push_back({{"class", "MonoScript"}, {"id", "practiceStartScript"},
+        {"fields", {{"m_Name", script}, {"m_ClassName", script}, {"m_Namespace", "GameRunScripts"},
+                    {"m_AssemblyName", "GameRunScripts.dll"}}}});
+    game["managed"].push_back({{"file", "GameRunScripts.dll"}, {"source", "GameRunScripts.dll"}});
+    game["managers"]["MonoManager"]["m_AssemblyNames"].push_back("GameRunScripts.dll");
+    const std::string description = folder + "/" + script + ".json";
+    std::ofstream(description) << game.dump(2);
+    const std::string bundle = folder + "/" + script + "Bundle";
+    const std::string command = std::string("'") + ORVUN_CONTENT + "' '" + description + "' '" + bundle + "/Data' --search '" +
+                                ORVUN_MANAGED_DIR + "' --search '" + ORVUN_GAME_CONTENT + "' --search '" +
+                                ORVUN_SAMPLE_CONTENT + "' --search '" + ORVUN_DEJAVU_FOLDER + "' > '" + folder +
+                                "/content.txt' 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return "";
+    std::ofstream(bundle + "/Info.json") << ReadTextFile(std::string(ORVUN_GAME_CONTENT) + "/Info.json");
+    return bundle;
+}
+
+// An attribute of every element of that name in an XML file, in document order.
+std::vector<std::string> Attributes(const std::string& path, const std::string& element, const std::string& attribute)
+{
+    std::vector<std::string> values;
+    const std::string text = ReadTextFile(path);
+    const std::regex row("<" + element + "\\s[^>]*\\b" + attribute + "=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), row); it != std::sregex_iterator(); ++it)
+        values.push_back((*it)[1]);
+    return values;
+}
+
+// The text of a row of the game's localized texts.
+std::string LocalizedText(int id)
+{
+    const std::string text = ReadTextFile(std::string(ORVUN_GAME_CONTENT) + "/LocalizedTexts.xml");
+    std::smatch found;
+    if (!std::regex_search(text, found, std::regex("<Row id=\"" + std::to_string(id) + "\" text=\"([^\"]*)\"")))
+        return {};
+    return found[1];
+}
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+struct ShownStep
+{
+    int id;
+    std::string time;
+    size_t at;
+};
+
+// The steps the song clock fired, with the music time it logged for each and where in the output.
+std::vector<ShownStep> ShownSteps(const std::string& output)
+{
+    std::vector<ShownStep> steps;
+    const std::regex line("Game: step (\\d+) shows at (\\S+) s of the music");
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
+        steps.push_back({std::stoi((*it)[1]), (*it)[2], static_cast<size_t>(it->position())});
+    return steps;
+}
+
+// The 16-bit stereo samples of the run's WAV file after its 44-byte header.
+std::vector<int16_t> Samples(const std::string& wav)
+{
+    std::vector<int16_t> samples;
+    for (size_t at = 44; at + 1 < wav.size(); at += 2)
+        samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(wav[at]) | static_cast<uint8_t>(wav[at + 1]) << 8));
+    return samples;
+}
+
+// The first sample at or after `from` that opens the song: the practice song begins with a loud
+// click after silence.
+size_t SongStart(const std::vector<int16_t>& samples, size_t from)
+{
+    for (size_t at = from; at < samples.size(); ++at)
+        if (std::abs(samples[at]) >= 9000)
+            return at;
+    return samples.size();
+}
+
+// The first sample at or after `from` that ends a whole second of silence.
+size_t AfterSilence(const std::vector<int16_t>& samples, size_t from)
+{
+    constexpr size_t kSecond = 2 * 44100;
+    size_t quiet = 0;
+    for (size_t at = from; at < samples.size(); ++at)
+    {
+        quiet = samples[at] == 0 ? quiet + 1 : 0;
+        if (quiet == kSecond)
+            return at;
+    }
+    return samples.size();
+}
+constexpr int kFirstShotFrame = 100;
+constexpr int kLastShotFrame = 700;
+constexpr int kShotEvery = 12;
+constexpr const char* kCameraTarget = "CameraTarget";
+
+std::string ShotFile(const std::string& folder, int frame)
+{
+    return folder + "/shot" + std::to_string(frame) + ".png";
+}
+
+// The music times at which the shot table's shots with a clip begin and end, the first shot
+// beginning as the follower starts.
+std::vector<std::array<float, 2>> ClipShots()
+{
+    const std::string table = std::string(ORVUN_GAME_CONTENT) + "/Songs/CameraShots.xml";
+    const std::vector<std::string> clips = Attributes(table, "Shot", "clip");
+    const std::vector<std::string> durations = Attributes(table, "Shot", "duration");
+    std::vector<std::array<float, 2>> shots;
+    float at = 0;
+    for (size_t i = 0; i < clips.size() && i < durations.size(); ++i)
+    {
+        const float duration = std::stof(durations[i]);
+        if (clips[i] != "none")
+            shots.push_back({at, at + duration});
+        at += duration;
+    }
+    return shots;
+}
+
+// The share of a part of the picture (fractions of its width and height from the top left) in a
+// background colour.
+float ColourShare(const RgbaImage& image, float left, float top, float right, float bottom, std::array<int, 3> back)
+{
+    int near = 0, all = 0;
+    for (int y = static_cast<int>(image.height * top); y < static_cast<int>(image.height * bottom); ++y)
+        for (int x = static_cast<int>(image.width * left); x < static_cast<int>(image.width * right); ++x)
+        {
+            const uint8_t* pixel = image.PixelAt(x, y);
+            near += std::abs(pixel[0] - back[0]) <= 8 && std::abs(pixel[1] - back[1]) <= 8 && std::abs(pixel[2] - back[2]) <= 8;
+            ++all;
+        }
+    return all ? static_cast<float>(near) / all : 0.0f;
+}
+
+// The shot camera's inset (its viewport: 0.7 to 0.98 of the width, 0.5 to 0.95 of the height from
+// the bottom), inside a margin, in the inset's background colour.
+float InsetShare(const RgbaImage& image) { return ColourShare(image, 0.72f, 0.08f, 0.96f, 0.47f, {31, 20, 51}); }
+
+// The stage's empty lower left, beside the board and the dancers, in the stage camera's background.
+float StageShare(const RgbaImage& image) { return ColourShare(image, 0.02f, 0.6f, 0.2f, 0.95f, {13, 13, 31}); }
+}  // namespace
+
+TEST(PracticeRunTest, ThePracticeSongTalksToNoServerAsksAgainDancesTheSameStepsOnYesAndLeavesOnNo)
+{
+    const std::string folder = MakeTemporaryFolder();
+    PracticeServer server(folder);
+    ASSERT_FALSE(server.Address().empty()) << ReadTextFile(folder + "/server.log");
+    const std::string bundle = BuildPracticeBundle(folder, "PracticeStart");
+    ASSERT_FALSE(bundle.empty()) << ReadTextFile(folder + "/content.txt");
+    // The question stays until it is answered: each answer comes well after its song can have
+    // ended (the guest's login is answered in real time under the virtual clock).
+    const std::string scenario = folder + "/practice.jsonl";
+    std::ofstream(scenario) << "{\"frame\": 1200, \"alert\": {\"button\": 0}}\n"
+                               "{\"frame\": 2400, \"alert\": {\"button\": 1}}\n";
+    // Pictures through the first round, to see the stage camera rig's shot.
+    std::vector<std::string> arguments = {"--home", folder + "/home", "--frames", "3200", "--scenario", scenario,
+                                          "--audio-out", folder + "/practice.wav"};
+    std::vector<int> shotFrames;
+    for (int frame = kFirstShotFrame; frame <= kLastShotFrame; frame += kShotEvery)
+    {
+        shotFrames.push_back(frame);
+        arguments.insert(arguments.end(), {"--screenshot", std::to_string(frame) + ":" + ShotFile(folder, frame)});
+    }
+    arguments.push_back(bundle);
+    setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
+    const int status = RunPlayerProgram(arguments, folder + "/output.txt");
+    unsetenv("ORVUN_GAME_SERVER_URL");
+    const std::string output = ReadTextFile(folder + "/output.txt");
+    ASSERT_EQ(0, status) << output;
+
+    // The guest reaches the stage; the question about the practice song is asked after each round.
+    const size_t created = output.find("/create-character answered 0");
+    const size_t stage = output.find("Loading: loading level 4");
+    const std::string question = "MessageBox: \"" + LocalizedText(1002) + "\" is shown";
+    ASSERT_NE("MessageBox: \"\" is shown", question);
+    const size_t firstAsked = output.find(question);
+    ASSERT_NE(std::string::npos, created) << output;
+    ASSERT_NE(std::string::npos, stage) << output;
+    ASSERT_NE(std::string::npos, firstAsked) << output;
+    const size_t secondAsked = output.find(question, firstAsked + 1);
+    ASSERT_NE(std::string::npos, secondAsked) << "no second round was danced:\n" << output;
+    EXPECT_EQ(2u, Count(output, question)) << output;
+    EXPECT_LT(created, stage);
+    EXPECT_LT(stage, firstAsked);
+
+    // Each round fires every step of the practice song's step file once, in id order, each at the
+    // first frame at or after its time (the steps lie two seconds apart or more, and a headless
+    // frame is at most 1/30 s of the music); the second round
+    // fires them at the very same music times: the same schedule from a fresh start.
+    const std::string stepFile = std::string(ORVUN_GAME_CONTENT) + "/Songs/practice.xml";
+    const std::vector<std::string> ids = Attributes(stepFile, "Step", "id");
+    const std::vector<std::string> times = Attributes(stepFile, "Step", "time");
+    ASSERT_FALSE(ids.empty());
+    ASSERT_EQ(ids.size(), times.size());
+    std::vector<ShownStep> rounds[2];
+    for (const ShownStep& step : ShownSteps(output))
+    {
+        ASSERT_LT(stage, step.at) << output;
+        ASSERT_LT(step.at, secondAsked) << "a step after the second round:\n" << output;
+        rounds[step.at < firstAsked ? 0 : 1].push_back(step);
+    }
+    for (const std::vector<ShownStep>& round : rounds)
+    {
+        ASSERT_EQ(ids.size(), round.size()) << output;
+        for (size_t i = 0; i < ids.size(); ++i)
+        {
+            EXPECT_EQ(std::stoi(ids[i]), round[i].id);
+            const float due = std::stof(times[i]);
+            const float shown = std::stof(round[i].time);
+            EXPECT_GE(shown, due) << "step " << ids[i];
+            EXPECT_LT(shown, due + 2.0f / 60.0f) << "step " << ids[i];
+        }
+    }
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(rounds[0][i].time, rounds[1][i].time) << "step " << ids[i] << " of the second round";
+
+    // Each round's song makes a camera follower on the local dancer's camera target, from the
+    // first spawn point.
+    EXPECT_EQ(2u, Count(output, "CameraFollower: target " + std::string(kCameraTarget) + "\n")) << output;
+    EXPECT_EQ(2u, Count(output, "CameraFollower: from Spawn0\n")) << output;
+
+    // "No" goes back to the lobby through the loading scene.
+    const size_t lobby = output.find("Loading: loading level 3", secondAsked);
+    ASSERT_NE(std::string::npos, lobby) << output;
+    EXPECT_NE(std::string::npos, output.find("Lobby: panel HomePanel is shown", lobby)) << output;
+
+    // Nothing of the song reached the server: no go-ahead, no judgements, no results.
+    server.Stop();
+    const std::string serverLog = ReadTextFile(folder + "/server.log");
+    for (const char* path : {"/dance-start", "/step-results", "/dance-results", "/room-scores"})
+    {
+        EXPECT_EQ(0u, Count(serverLog, path)) << serverLog;
+        EXPECT_EQ(0u, Count(output, path)) << output;
+    }
+    EXPECT_NE(0u, Count(serverLog, "/create-character")) << "the access log lists the guest's requests:\n" << serverLog;
+
+    // The music of both rounds: the whole song from its opening click, the same to the sample.
+    const std::vector<int16_t> samples = Samples(ReadTextFile(folder + "/practice.wav"));
+    const size_t first = SongStart(samples, 0);
+    const size_t second = SongStart(samples, AfterSilence(samples, first));
+    ASSERT_LT(second, samples.size()) << "the song was heard once";
+    const size_t length = second - first;
+    constexpr size_t kSecond = 2 * 44100;
+    ASSERT_GT(length, 14 * kSecond) << "the song, its end and the three seconds before it starts again";
+    const size_t song = 13 * kSecond;
+    ASSERT_LE(second + song, samples.size());
+    EXPECT_TRUE(std::equal(samples.begin() + first, samples.begin() + first + song, samples.begin() + second))
+        << "the songs start at samples " << first << " and " << second;
+
+    // The rig's shot camera, an inset at the top right of the screen, is in front while the shot
+    // table's clip shot runs and nowhere else; the follower starts with the music. Around them the
+    // stage stays drawn. The frame of a
+    // picture is placed on the music by the mix's samples (a frame mixes 1/30 s).
+    const std::vector<std::array<float, 2>> fronted = ClipShots();
+    ASSERT_FALSE(fronted.empty()) << "the shot table has no clip shot";
+    constexpr double kFrameSamples = 2.0 * 44100 / 30;
+    int checkedIn = 0, checkedOut = 0;
+    for (int frame : shotFrames)
+    {
+        const double musicTime = (frame - first / kFrameSamples) / 30.0;
+        if (musicTime < 0 || musicTime > 13.5)
+            continue;
+        bool inFront = false, nearEdge = false;
+        for (const std::array<float, 2>& shot : fronted)
+        {
+            inFront |= musicTime > shot[0] && musicTime < shot[1];
+            nearEdge |= std::abs(musicTime - shot[0]) < 0.3 || std::abs(musicTime - shot[1]) < 0.3;
+        }
+        if (nearEdge)
+            continue;
+        RgbaImage image;
+        ASSERT_TRUE(ReadPng(ShotFile(folder, frame), image)) << "frame " << frame;
+        // The markers on their pads leave the rest of the stage as it is.
+        EXPECT_GT(StageShare(image), 0.95f) << "the stage is drawn at " << musicTime << " s of the music";
+        const float inset = InsetShare(image);
+        if (inFront)
+        {
+            EXPECT_GT(inset, 0.5f) << "the shot camera's inset at " << musicTime << " s of the music";
+            ++checkedIn;
+        }
+        else
+        {
+            EXPECT_LT(inset, 0.02f) << "no inset at " << musicTime << " s of the music";
+            ++checkedOut;
+        }
+    }
+    EXPECT_GT(checkedIn, 2);
+    EXPECT_GT(checkedOut, 2);
+}
