@@ -17,6 +17,8 @@ void StreamReadCursor::Init(CacheReaderBase& source, size_t start, size_t size)
     m_StartPosition = start;
     m_EndPosition = start + size;
     m_Failed = false;
+    const size_t length = source.GetLength();
+    m_Limit = m_EndPosition < length ? m_EndPosition : length;
     m_ActiveResourceImage = nullptr;
     LockBlock(start / m_BlockSize);
     // Only the first block is clipped to the window; later blocks are caught by the caller's size check.
@@ -50,6 +52,9 @@ bool StreamReadCursor::BoundsCheck(size_t position, size_t size)
     if (m_Failed)
         return false;
     const size_t end = position + size;
+    // Every count and every object's end is checked, so the usual case asks the source nothing.
+    if (position >= m_StartPosition && end <= m_Limit)
+        return true;
     if (end > m_Source->GetLength())
         ReportOutOfBounds(m_Source->GetPathName(), end, ">", m_Source->GetLength());
     if (end > m_EndPosition)

@@ -84,6 +84,8 @@ private:
     size_t m_BlockSize = 0;
     size_t m_StartPosition = 0;
     size_t m_EndPosition = 0;
+    // The window's end clipped to the source's length when the window was set.
+    size_t m_Limit = 0;
     bool m_Failed = false;
     ResourceImage* m_ActiveResourceImage = nullptr;
     ResourceImage* m_ResourceImages[kResourceImageSlotCount] = {};

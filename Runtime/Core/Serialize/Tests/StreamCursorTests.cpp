@@ -71,6 +71,42 @@ TEST(StreamReadCursorTest, ReadBeforeTheWindowStartIsReported)
     EXPECT_TRUE(cursor.HasFailed());
 }
 
+// A count is held against the nearer of the window's end and the source's end, whichever the
+// window claims; reaching exactly that end is still inside.
+TEST(StreamReadCursorTest, CountsAreBoundedByTheWindowAndTheSource)
+{
+    struct Case
+    {
+        size_t start, size;
+        SInt32 count;
+        bool fits;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {500, 100, 100, true, {}},
+        {500, 100, 101, false,
+         {CorruptedMessage("MemoryStream", 601, ">", 600), CorruptedMessage("MemoryStream", 601, ">", 600)}},
+        {500, 200, 100, true, {}},
+        {500, 200, 101, false, {CorruptedMessage("MemoryStream", 601, ">", 600)}},
+        {500, 200, 150, false, {CorruptedMessage("MemoryStream", 650, ">", 600)}},
+        {100, 50, 50, true, {}},
+        {100, 50, 51, false, {CorruptedMessage("MemoryStream", 151, ">", 150)}},
+        {100, 50, -1, false, {CorruptedMessage("MemoryStream", 100 + 0xFFFFFFFFull, ">", 600),
+                              CorruptedMessage("MemoryStream", 100 + 0xFFFFFFFFull, ">", 150)}},
+    };
+    const dynamic_array<UInt8> data = Counting(600);
+    for (const Case& c : cases)
+    {
+        MemoryCacheReader reader(data);
+        LogCapture capture;
+        StreamReadCursor cursor;
+        cursor.Init(reader, c.start, c.size);
+        EXPECT_EQ(c.fits, cursor.CheckCount(c.count, 1)) << c.start << "+" << c.size << " count " << c.count;
+        EXPECT_EQ(c.messages, capture.Messages()) << c.start << "+" << c.size << " count " << c.count;
+        EXPECT_EQ(!c.fits, cursor.HasFailed());
+    }
+}
+
 TEST(StreamReadCursorTest, LaterBlocksAreNotClippedToTheWindow)
 {
     const dynamic_array<UInt8> data = Counting(600);
