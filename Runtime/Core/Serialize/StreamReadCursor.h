@@ -41,6 +41,19 @@ public:
     }
 
     void ReadDirect(void* destination, size_t size);
+    // A string's characters; straight from the block when they lie in it, without filling the
+    // string first.
+    void ReadChars(std::string& data, size_t size)
+    {
+        if (static_cast<size_t>(m_BlockEnd - m_Cursor) >= size)
+        {
+            data.assign(reinterpret_cast<const char*>(m_Cursor), size);
+            m_Cursor += size;
+            return;
+        }
+        data.resize(size);
+        ReadDirect(data.data(), size);
+    }
     void Skip(size_t size);
     // Skips to the next multiple of 4, counted from the start of the source.
     void Align();

@@ -292,6 +292,44 @@ TEST_F(BinaryReadFixture, AbsurdArrayCountsFailBeforeAnythingIsAllocated)
     }
 }
 
+// A string's characters replace what it held, whether they lie inside one block, end on its last
+// byte, cross into the next or are none at all; the field after it is read from its aligned place.
+TEST_F(BinaryReadFixture, StringsReadTheirCharactersWhereverTheyLie)
+{
+    struct Case
+    {
+        size_t lead;
+        std::string text;
+    };
+    const Case cases[] = {{0, "inside the first block"}, {228, "ends on the block's last"},
+                          {236, "reaches into the next block"}, {252, ""}, {100, std::string(300, 'x')}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.lead);
+        m_Data.clear();
+        for (size_t i = 0; i < c.lead; ++i)
+            m_Data.push_back(UInt8(i));
+        Put(SInt32(c.text.size()));
+        for (char character : c.text)
+            m_Data.push_back(UInt8(character));
+        while (m_Data.size() % 4)
+            m_Data.push_back(0);
+        Put(SInt32(0x5EED));
+        BinaryReadTransfer& transfer = StartReading();
+        std::vector<UInt8> lead(c.lead);
+        if (c.lead)
+            transfer.ReadDirect(lead.data(), lead.size());
+        std::string text = "held before the read";
+        transfer.Transfer(text, "m_Text");
+        SInt32 after = 0;
+        transfer.Transfer(after, "m_After");
+        EXPECT_EQ(c.text, text);
+        EXPECT_EQ(0x5EED, after);
+        EXPECT_EQ(m_Data.size(), transfer.GetCursor().Complete());
+        EXPECT_TRUE(m_Capture.Messages().empty());
+    }
+}
+
 TEST_F(BinaryReadFixture, AbsurdStringAndTypelessCountsFailToo)
 {
     Put(SInt32(1000));
