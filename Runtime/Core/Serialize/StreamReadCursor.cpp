@@ -47,14 +47,11 @@ void StreamReadCursor::ReportOutOfBounds(const std::string& path, size_t end, co
     m_BlockEnd = m_Cursor;
 }
 
-bool StreamReadCursor::BoundsCheck(size_t position, size_t size)
+bool StreamReadCursor::ReportIfOutOfBounds(size_t position, size_t size)
 {
     if (m_Failed)
         return false;
     const size_t end = position + size;
-    // Every count and every object's end is checked, so the usual case asks the source nothing.
-    if (position >= m_StartPosition && end <= m_Limit)
-        return true;
     if (end > m_Source->GetLength())
         ReportOutOfBounds(m_Source->GetPathName(), end, ">", m_Source->GetLength());
     if (end > m_EndPosition)
@@ -62,14 +59,6 @@ bool StreamReadCursor::BoundsCheck(size_t position, size_t size)
     if (position < m_StartPosition)
         ReportOutOfBounds(m_Source->GetPathName(), end, "<", m_StartPosition);
     return !m_Failed;
-}
-
-bool StreamReadCursor::CheckCount(SInt32 count, size_t elementSize)
-{
-    if (m_Failed)
-        return false;
-    // A negative count is as damaged as a huge one: as unsigned it reaches past any window.
-    return BoundsCheck(GetPosition(), static_cast<size_t>(static_cast<UInt32>(count)) * elementSize);
 }
 
 void StreamReadCursor::SetPosition(size_t position)
