@@ -6,7 +6,7 @@
 // that half are culled; 2 leaves that half out, so that the culled half's cost is the difference.
 // The counters give the frame's GL calls, draws and visible renderers; the CPU column is the main
 // thread's, and BM_FrameOverReplay's engine_cpu_us_per_visible the main thread's CPU the frame
-// takes beyond its replay, per visible renderer.
+// takes beyond its replay, per visible renderer: the median over at least two seconds of pairs.
 //
 // The set-up checks that the replay is faithful: both pictures are read back and must be equal.
 // Times are wall-clock: the rasteriser's threads do the drawing the main thread waits for.
@@ -43,7 +43,7 @@ void BM_ReplayOfTheFrame(benchmark::State& state) { RunFrameReplay(state, GetSce
 BENCHMARK(BM_ReplayOfTheFrame)->Apply(SceneSizes)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
 
 void BM_FrameOverReplay(benchmark::State& state) { RunFrameOverItsReplay(state, GetScene(state)); }
-BENCHMARK(BM_FrameOverReplay)->Apply(SceneSizes)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
+BENCHMARK(BM_FrameOverReplay)->Apply(SceneSizes)->MinTime(2.0)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -300,7 +302,9 @@ inline void RunFrameReplay(benchmark::State& state, Scene& scene)
 }
 
 // The two in turn, for a steadier ratio; also the main thread's CPU the frame takes beyond its
-// replay (what the engine spends there), per visible renderer.
+// replay (what the engine spends there), per visible renderer. That is a small difference of two
+// large times, so it is the median over the frame-and-replay pairs: a load spike in either half
+// of a pair moves that pair alone.
 inline void RunFrameOverItsReplay(benchmark::State& state, Scene& scene)
 {
     if (!scene.error.empty())
@@ -308,9 +312,13 @@ inline void RunFrameOverItsReplay(benchmark::State& state, Scene& scene)
         state.SkipWithError(scene.error.c_str());
         return;
     }
-    const FrameAndReplayTimes times = RunFrameOverReplay(state, &Scene::RenderFrame, *scene.frame, "frame_over_replay");
-    if (state.iterations() > 0 && scene.visible > 0)
-        state.counters["engine_cpu_us_per_visible"] = (times.frameCpuSeconds - times.replayCpuSeconds) * 1e6 /
-                                                      double(state.iterations()) / double(scene.visible);
+    FrameAndReplayTimes times = RunFrameOverReplay(state, &Scene::RenderFrame, *scene.frame, "frame_over_replay");
+    std::vector<double>& extra = times.extraCpuSeconds;
+    if (extra.empty() || scene.visible <= 0)
+        return;
+    std::sort(extra.begin(), extra.end());
+    const size_t middle = extra.size() / 2;
+    const double median = extra.size() % 2 ? extra[middle] : 0.5 * (extra[middle - 1] + extra[middle]);
+    state.counters["engine_cpu_us_per_visible"] = median * 1e6 / double(scene.visible);
 }
 }  // namespace ForwardFrame

@@ -83,6 +83,8 @@ struct FrameAndReplayTimes
     // The main thread's CPU time in each.
     double frameCpuSeconds = 0.0;
     double replayCpuSeconds = 0.0;
+    // Per iteration, the main thread's CPU the frame took beyond the replay that followed it.
+    std::vector<double> extraCpuSeconds;
 };
 
 // The frame (drawn and finished by draw) and its replay in turn, each timed: on a busy machine
@@ -103,8 +105,10 @@ inline FrameAndReplayTimes RunFrameOverReplay(benchmark::State& state, const std
         recorded.Replay();
         library.Finish();
         const auto replayed = std::chrono::steady_clock::now();
+        const double replayCpu = ThreadCpuSeconds() - drawnCpu;
         times.frameCpuSeconds += drawnCpu - startCpu;
-        times.replayCpuSeconds += ThreadCpuSeconds() - drawnCpu;
+        times.replayCpuSeconds += replayCpu;
+        times.extraCpuSeconds.push_back(drawnCpu - startCpu - replayCpu);
         const double frame = std::chrono::duration<double>(drawn - start).count();
         times.frameSeconds += frame;
         times.replaySeconds += std::chrono::duration<double>(replayed - drawn).count();

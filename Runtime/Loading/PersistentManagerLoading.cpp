@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/ElapsedRealtime.h"
 #include "Runtime/Core/Utilities/Prefetch.h"
 #include "Runtime/Objects/LoadAwakeQueue.h"
@@ -178,8 +179,10 @@ Object* PersistentManager::LoadObjectNow(int instanceID)
     Mutex::AutoLock lock(m_MainLock);
     if (Object* object = TakeThreadLoadedObject(instanceID))
         return object;
-    // An object already in memory is never read a second time under the same ID.
-    if (Object* object = Object::IDToPointer(instanceID))
+    // An object already in memory is never read a second time under the same ID. The main thread
+    // reads the map without its lock, as reference resolution does.
+    if (Object* object = Thread::CurrentThreadIsMainThread() ? Object::IDToPointerNoLock(instanceID)
+                                                             : Object::IDToPointer(instanceID))
         return object;
     Object* object = ReadObjectFromItsFile(instanceID);
     if (object)

@@ -17,7 +17,14 @@ struct NameLess
     bool operator()(const char* a, const char* b) const { return strcmp(a, b) < 0; }
 };
 
-typedef std::map<int, ClassRecord, std::less<int>, BaseObjectAllocator<std::pair<const int, ClassRecord>>> ClassMap;
+// Indexed by class ID: every object made or loaded looks its class up. A null factory and an
+// abstract flag are both valid, so a record of its own says whether the ID is registered.
+struct ClassSlot
+{
+    ClassRecord record;
+    bool registered;
+};
+typedef std::vector<ClassSlot, BaseObjectAllocator<ClassSlot>> ClassTable;
 typedef std::map<const char*, int, NameLess, BaseObjectAllocator<std::pair<const char* const, int>>> NameMap;
 typedef std::vector<uint32_t, BaseObjectAllocator<uint32_t>> BitWords;
 
@@ -32,7 +39,7 @@ struct ClassCallbacks
 };
 typedef std::vector<ClassCallbacks, BaseObjectAllocator<ClassCallbacks>> CallbackTable;
 
-ClassMap* s_ClassesByID = nullptr;
+ClassTable* s_ClassesByID = nullptr;
 NameMap* s_ClassIDByName = nullptr;
 BitWords* s_DerivedClassMatrixWords = nullptr;
 CallbackTable* s_ClassCallbacks = nullptr;
@@ -69,7 +76,7 @@ const uint32_t* ClassRegistry::s_DerivedClassMatrix = nullptr;
 
 void ClassRegistry::StaticInitialize()
 {
-    s_ClassesByID = ORVUN_NEW(kMemBaseObject, ClassMap);
+    s_ClassesByID = ORVUN_NEW(kMemBaseObject, ClassTable, ClassRegistry::kClassCount, ClassSlot{});
     s_ClassIDByName = ORVUN_NEW(kMemBaseObject, NameMap);
     s_DerivedClassMatrixWords = ORVUN_NEW(kMemBaseObject, BitWords);
     s_DerivedClassMatrix = nullptr;
@@ -119,7 +126,8 @@ void ClassRegistry::RegisterClass(int classID, int baseClassID, const char* name
         ErrorString(FormatString("Class '%s' has the class ID %d outside 0 to %d.", name, classID, kClassCount - 1));
         return;
     }
-    if (s_ClassesByID->count(classID))
+    ClassSlot& slot = (*s_ClassesByID)[classID];
+    if (slot.registered)
         return;
 
     ClassRecord record;
@@ -129,16 +137,17 @@ void ClassRegistry::RegisterClass(int classID, int baseClassID, const char* name
     record.className = name;
     record.size = size;
     record.isAbstract = isAbstract;
-    const ClassRecord& stored = s_ClassesByID->emplace(classID, record).first->second;
-    (*s_ClassIDByName)[stored.className] = classID;
+    slot.record = record;
+    slot.registered = true;
+    (*s_ClassIDByName)[name] = classID;
 }
 
 const ClassRecord* ClassRegistry::FindClass(int classID)
 {
-    if (!s_ClassesByID)
+    if (!s_ClassesByID || static_cast<unsigned>(classID) >= kClassCount)
         return nullptr;
-    ClassMap::const_iterator found = s_ClassesByID->find(classID);
-    return found == s_ClassesByID->end() ? nullptr : &found->second;
+    const ClassSlot& slot = (*s_ClassesByID)[classID];
+    return slot.registered ? &slot.record : nullptr;
 }
 
 const char* ClassRegistry::ClassIdToName(int classID)
@@ -166,10 +175,10 @@ void ClassRegistry::FindAllDerivedClasses(int classID, std::vector<int>& classID
 {
     if (!s_ClassesByID)
         return;
-    for (const auto& entry : *s_ClassesByID)
+    for (const ClassSlot& slot : *s_ClassesByID)
     {
-        if (IsDerivedFrom(entry.first, classID) && !(skipAbstract && entry.second.isAbstract))
-            classIDs.push_back(entry.first);
+        if (slot.registered && IsDerivedFrom(slot.record.classID, classID) && !(skipAbstract && slot.record.isAbstract))
+            classIDs.push_back(slot.record.classID);
     }
 }
 
@@ -180,11 +189,13 @@ void ClassRegistry::InitializeAllClasses()
     CallEveryCallback(&ClassCallbacks::registerClass);
 
     s_DerivedClassMatrixWords->assign((kClassCount * kClassCount + 31) / 32, 0);
-    for (const auto& entry : *s_ClassesByID)
+    for (const ClassSlot& slot : *s_ClassesByID)
     {
-        unsigned derived = static_cast<unsigned>(entry.first);
+        if (!slot.registered)
+            continue;
+        unsigned derived = static_cast<unsigned>(slot.record.classID);
         // The class itself first, then every base along the chain.
-        for (const ClassRecord* base = &entry.second; base; base = base->base)
+        for (const ClassRecord* base = &slot.record; base; base = base->base)
             SetBit(*s_DerivedClassMatrixWords, derived * kClassCount + static_cast<unsigned>(base->classID));
     }
     s_DerivedClassMatrix = s_DerivedClassMatrixWords->data();

@@ -275,12 +275,18 @@ void RenderableCursor::RenderBelow(const RenderLoop& loop, int queue)
         m_Cursor->second->RenderRenderable(cull);
 }
 
+void ForwardRenderLoop::PrefetchPassEntries(const RenderPassEntry& entry) const
+{
+    PrefetchLines(&m_Objects[size_t(entry.recordIndex)], sizeof(ForwardObjectEntry));
+    PrefetchLines(&m_Records[size_t(entry.recordIndex)], sizeof(RenderObjectData));
+}
+
 void ForwardRenderLoop::PrefetchPass(const RenderPassEntry& entry) const
 {
     // Sorted passes visit records, nodes and renderers out of memory order; their cache lines are
     // asked for a few draws ahead so that the misses overlap the drawing instead of stalling it.
+    // The entries that point at node and renderer were asked for further ahead still.
     const ForwardObjectEntry& object = m_Objects[size_t(entry.recordIndex)];
-    __builtin_prefetch(&m_Records[size_t(entry.recordIndex)]);
     PrefetchLines(object.node, sizeof(VisibleNode));
     PrefetchLines(object.renderer, sizeof(BaseRenderer));
     __builtin_prefetch(m_LightSets.data() + object.lightSetOffset);
@@ -316,6 +322,8 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
     for (size_t drawn = 0; drawn < m_Passes.size(); ++drawn)
     {
         const RenderPassEntry& entry = m_Passes[drawn];
+        if (drawn + 2 * kPrefetchDistance < m_Passes.size())
+            PrefetchPassEntries(m_Passes[drawn + 2 * kPrefetchDistance]);
         if (drawn + kPrefetchDistance < m_Passes.size())
             PrefetchPass(m_Passes[drawn + kPrefetchDistance]);
         const RenderObjectData& record = m_Records[size_t(entry.recordIndex)];

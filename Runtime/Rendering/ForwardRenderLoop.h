@@ -122,6 +122,7 @@ private:
     static constexpr size_t kPrefetchDistance = 6;
 
     void Draw(bool sRGBWrite, bool clearFirst);
+    void PrefetchPassEntries(const RenderPassEntry& entry) const;
     void PrefetchPass(const RenderPassEntry& entry) const;
 
     // Shadow bookkeeping of one record: receivers, the main shadow light and its bounds, the

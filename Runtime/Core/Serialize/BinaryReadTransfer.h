@@ -2,6 +2,9 @@
 // The visitor that reads a class's stored fields back. Every count read from the stream is
 // checked against what remains of the window before anything is allocated for it.
 
+#include <string>
+#include <type_traits>
+
 #include "Runtime/Core/Serialize/LocalIdentifierConversion.h"
 #include "Runtime/Core/Serialize/SerializeTraits.h"
 #include "Runtime/Core/Serialize/StreamReadCursor.h"
@@ -62,6 +65,11 @@ public:
         if (!m_Cursor.CheckCount(count, SerializeTraits<Element>::kMinimumStoredSize))
         {
             ResizeForTransfer(data, 0);
+            return;
+        }
+        if constexpr (std::is_same_v<Container, std::string>)
+        {
+            m_Cursor.ReadChars(data, static_cast<size_t>(count));
             return;
         }
         ResizeForTransfer(data, static_cast<size_t>(count));

@@ -17,6 +17,8 @@ void StreamReadCursor::Init(CacheReaderBase& source, size_t start, size_t size)
     m_StartPosition = start;
     m_EndPosition = start + size;
     m_Failed = false;
+    const size_t length = source.GetLength();
+    m_Limit = m_EndPosition < length ? m_EndPosition : length;
     m_ActiveResourceImage = nullptr;
     LockBlock(start / m_BlockSize);
     // Only the first block is clipped to the window; later blocks are caught by the caller's size check.
@@ -45,7 +47,7 @@ void StreamReadCursor::ReportOutOfBounds(const std::string& path, size_t end, co
     m_BlockEnd = m_Cursor;
 }
 
-bool StreamReadCursor::BoundsCheck(size_t position, size_t size)
+bool StreamReadCursor::ReportIfOutOfBounds(size_t position, size_t size)
 {
     if (m_Failed)
         return false;
@@ -57,14 +59,6 @@ bool StreamReadCursor::BoundsCheck(size_t position, size_t size)
     if (position < m_StartPosition)
         ReportOutOfBounds(m_Source->GetPathName(), end, "<", m_StartPosition);
     return !m_Failed;
-}
-
-bool StreamReadCursor::CheckCount(SInt32 count, size_t elementSize)
-{
-    if (m_Failed)
-        return false;
-    // A negative count is as damaged as a huge one: as unsigned it reaches past any window.
-    return BoundsCheck(GetPosition(), static_cast<size_t>(static_cast<UInt32>(count)) * elementSize);
 }
 
 void StreamReadCursor::SetPosition(size_t position)

@@ -41,6 +41,19 @@ public:
     }
 
     void ReadDirect(void* destination, size_t size);
+    // A string's characters; straight from the block when they lie in it, without filling the
+    // string first.
+    void ReadChars(std::string& data, size_t size)
+    {
+        if (static_cast<size_t>(m_BlockEnd - m_Cursor) >= size)
+        {
+            data.assign(reinterpret_cast<const char*>(m_Cursor), size);
+            m_Cursor += size;
+            return;
+        }
+        data.resize(size);
+        ReadDirect(data.data(), size);
+    }
     void Skip(size_t size);
     // Skips to the next multiple of 4, counted from the start of the source.
     void Align();
@@ -53,7 +66,11 @@ public:
     // Whether count elements of at least elementSize stored bytes each can still follow in the
     // window. A count read from a damaged file fails here, reported as corruption, before anything
     // is allocated for it.
-    bool CheckCount(SInt32 count, size_t elementSize);
+    bool CheckCount(SInt32 count, size_t elementSize)
+    {
+        // A negative count is as damaged as a huge one: as unsigned it reaches past any window.
+        return BoundsCheck(GetPosition(), static_cast<size_t>(static_cast<UInt32>(count)) * elementSize);
+    }
 
     // A class's read walk makes one image active just before a field whose bytes live in it; an
     // empty slot leaves the field inline.
@@ -71,7 +88,14 @@ private:
     void ReadAcrossBlocks(void* destination, size_t size);
     void SetPosition(size_t position);
     void LockBlock(size_t block);
-    bool BoundsCheck(size_t position, size_t size);
+    // Every count and every object's end is checked, so the usual case asks the source nothing.
+    bool BoundsCheck(size_t position, size_t size)
+    {
+        if (!m_Failed && position >= m_StartPosition && position + size <= m_Limit)
+            return true;
+        return ReportIfOutOfBounds(position, size);
+    }
+    bool ReportIfOutOfBounds(size_t position, size_t size);
     void ReportOutOfBounds(const std::string& path, size_t end, const char* relation, size_t limit);
 
     static constexpr size_t kNoBlock = ~size_t(0);
@@ -84,6 +108,8 @@ private:
     size_t m_BlockSize = 0;
     size_t m_StartPosition = 0;
     size_t m_EndPosition = 0;
+    // The window's end clipped to the source's length when the window was set.
+    size_t m_Limit = 0;
     bool m_Failed = false;
     ResourceImage* m_ActiveResourceImage = nullptr;
     ResourceImage* m_ResourceImages[kResourceImageSlotCount] = {};

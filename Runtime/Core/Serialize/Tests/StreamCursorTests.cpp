@@ -71,6 +71,42 @@ TEST(StreamReadCursorTest, ReadBeforeTheWindowStartIsReported)
     EXPECT_TRUE(cursor.HasFailed());
 }
 
+// A count is held against the nearer of the window's end and the source's end, whichever the
+// window claims; reaching exactly that end is still inside.
+TEST(StreamReadCursorTest, CountsAreBoundedByTheWindowAndTheSource)
+{
+    struct Case
+    {
+        size_t start, size;
+        SInt32 count;
+        bool fits;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {500, 100, 100, true, {}},
+        {500, 100, 101, false,
+         {CorruptedMessage("MemoryStream", 601, ">", 600), CorruptedMessage("MemoryStream", 601, ">", 600)}},
+        {500, 200, 100, true, {}},
+        {500, 200, 101, false, {CorruptedMessage("MemoryStream", 601, ">", 600)}},
+        {500, 200, 150, false, {CorruptedMessage("MemoryStream", 650, ">", 600)}},
+        {100, 50, 50, true, {}},
+        {100, 50, 51, false, {CorruptedMessage("MemoryStream", 151, ">", 150)}},
+        {100, 50, -1, false, {CorruptedMessage("MemoryStream", 100 + 0xFFFFFFFFull, ">", 600),
+                              CorruptedMessage("MemoryStream", 100 + 0xFFFFFFFFull, ">", 150)}},
+    };
+    const dynamic_array<UInt8> data = Counting(600);
+    for (const Case& c : cases)
+    {
+        MemoryCacheReader reader(data);
+        LogCapture capture;
+        StreamReadCursor cursor;
+        cursor.Init(reader, c.start, c.size);
+        EXPECT_EQ(c.fits, cursor.CheckCount(c.count, 1)) << c.start << "+" << c.size << " count " << c.count;
+        EXPECT_EQ(c.messages, capture.Messages()) << c.start << "+" << c.size << " count " << c.count;
+        EXPECT_EQ(!c.fits, cursor.HasFailed());
+    }
+}
+
 TEST(StreamReadCursorTest, LaterBlocksAreNotClippedToTheWindow)
 {
     const dynamic_array<UInt8> data = Counting(600);
@@ -253,6 +289,44 @@ TEST_F(BinaryReadFixture, AbsurdArrayCountsFailBeforeAnythingIsAllocated)
         transfer.Transfer(after, "m_After");
         transfer.Transfer(after, "m_After");
         EXPECT_EQ(0, after);
+    }
+}
+
+// A string's characters replace what it held, whether they lie inside one block, end on its last
+// byte, cross into the next or are none at all; the field after it is read from its aligned place.
+TEST_F(BinaryReadFixture, StringsReadTheirCharactersWhereverTheyLie)
+{
+    struct Case
+    {
+        size_t lead;
+        std::string text;
+    };
+    const Case cases[] = {{0, "inside the first block"}, {228, "ends on the block's last"},
+                          {236, "reaches into the next block"}, {252, ""}, {100, std::string(300, 'x')}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.lead);
+        m_Data.clear();
+        for (size_t i = 0; i < c.lead; ++i)
+            m_Data.push_back(UInt8(i));
+        Put(SInt32(c.text.size()));
+        for (char character : c.text)
+            m_Data.push_back(UInt8(character));
+        while (m_Data.size() % 4)
+            m_Data.push_back(0);
+        Put(SInt32(0x5EED));
+        BinaryReadTransfer& transfer = StartReading();
+        std::vector<UInt8> lead(c.lead);
+        if (c.lead)
+            transfer.ReadDirect(lead.data(), lead.size());
+        std::string text = "held before the read";
+        transfer.Transfer(text, "m_Text");
+        SInt32 after = 0;
+        transfer.Transfer(after, "m_After");
+        EXPECT_EQ(c.text, text);
+        EXPECT_EQ(0x5EED, after);
+        EXPECT_EQ(m_Data.size(), transfer.GetCursor().Complete());
+        EXPECT_TRUE(m_Capture.Messages().empty());
     }
 }
 
