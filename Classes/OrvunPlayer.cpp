@@ -11,6 +11,7 @@
 #include "Kits/Host/CrashReporter.h"
 #include "Kits/Host/Host.h"
 #include "Runtime/Loading/BackgroundLoading.h"
+#include "Runtime/Mono/Bindings/RandomState.h"
 #include "Runtime/Core/Logging/Log.h"
 
 namespace
@@ -67,6 +68,8 @@ int OrvunPlayer::Start(int argc, const char* const* argv)
         std::fputs(HostOptions::Usage(), stdout);
         return 0;
     }
+    if (options.seed >= 0)
+        GetScriptRandomState().Seed(static_cast<uint32_t>(options.seed));
     if (!m_Host->Start(options, error))
     {
         std::fprintf(stderr, "orvun-player: %s\n", error.c_str());
