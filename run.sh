@@ -43,8 +43,11 @@ if [ "${1:-}" = "--game" ]; then
   step "building the game server" cmake --build --preset "$preset" -j "$jobs" --target orvun-server
   step "building the player" cmake --build --preset "$preset" -j "$jobs" --target orvun-player
   step "building the game's bundle" cmake --build --preset "$preset" -j "$jobs" --target GameContent
+  # Every run starts from nothing: a fresh store, a fresh home (so a new guest), no old pictures.
   data=build/$preset/server-data
-  mkdir -p "$data"
+  out=$PWD/build/$preset/run-game
+  rm -rf "$data" "$out"
+  mkdir -p "$data" "$out"
   log=$data/server.log
   "build/$preset/Server/orvun-server" --listen 127.0.0.1:0 --data "$data" --content Server/Content \
     >"$data/server.out" 2>"$log" &
@@ -65,13 +68,27 @@ if [ "${1:-}" = "--game" ]; then
     exit 1
   fi
   echo "run.sh: the game server is on $address (ORVUN_GAME_SERVER_URL; its log is $log)."
+  # The scenario names the screenshots (the player writes them into its working folder) and ends
+  # the run. The seed makes the quick match draw the song the scenario's touches are timed to.
+  scenario=$PWD/Content/Game/Scenarios/Game.jsonl
+  player=$PWD/build/$preset/Classes/orvun-player
+  bundle=$PWD/build/$preset/Content/GameBundle
   status=0
-  ORVUN_GAME_SERVER_URL=$address "build/$preset/Classes/orvun-player" --frames 3000 \
-    --scenario Content/Game/Scenarios/Game.jsonl "build/$preset/Content/GameBundle" || status=$?
+  (cd "$out" && ORVUN_GAME_SERVER_URL=$address "$player" --home "$out/home" --seed 1 \
+    --scenario "$scenario" --audio-out "$out/game.wav" "$bundle") || status=$?
   stop_server
   if [ "$status" -ne 0 ]; then
     echo "run.sh: the player ended with status $status on the game's bundle (its reason is printed above)."
+    exit "$status"
   fi
+  for file in lobby.png stage.png results.png game.wav; do
+    if [ -f "$out/$file" ]; then
+      echo "run.sh: $out/$file"
+    else
+      echo "run.sh: the run left no $out/$file" >&2
+      status=1
+    fi
+  done
   exit "$status"
 fi
 step "the build" cmake --build --preset "$preset" -j "$jobs" --target orvun-player

@@ -403,7 +403,7 @@ public class SongScreenTests
     {
         GameObject panel = null;
         string log = Logged(() => panel = screen.Open(PanelManager.SongRecordsPanelName));
-        Assert.IsFalse(log.Contains("Exception"), "the build went through: " + log);
+        Assert.IsTrue(!log.Contains("Exception"), "the build went through: " + log);
         SongRecordsPanel records = panel.GetComponent<SongRecordsPanel>();
         scroll = records.container.GetComponent<UIScrollPanel>();
         Assert.IsTrue(scroll != null && scroll.enabled && scroll.clipPanel != null, "the container is a clipped scroll panel");
