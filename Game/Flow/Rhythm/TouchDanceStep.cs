@@ -114,13 +114,12 @@ public class TouchDanceStep : MonoBehaviour
         return int.Parse(part, NumberStyles.AllowLeadingSign, CultureInfo.InvariantCulture);
     }
 
+    // A marker wakes before it has its pad as parent: it is then put at the pad's place and scale,
+    // which keeping its pose in the world would lose.
     GameObject MakeMarker(string prefabName, int pad)
     {
         GameObject prefab = Resources.Load(prefabName, typeof(GameObject)) as GameObject;
-        GameObject copy = prefab != null ? Instantiate(prefab) as GameObject : null;
-        if (copy != null)
-            copy.transform.parent = PadTransform(pad);
-        return copy;
+        return prefab != null ? UIHelper.CreateChild(PadTransform(pad).gameObject, prefab) : null;
     }
 
     public bool CreateNumberedStep(DanceStep step)
