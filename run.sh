@@ -11,10 +11,15 @@
 # and stops it by its process id when the player ends. A step that fails says which one it was.
 #
 # ./run.sh --game builds the game server and the game's bundle (build/<preset>/Content/GameBundle,
-# from Content/Game/Game.json), starts the server on loopback, at a port the system picks, over an
-# SQLite file in build/<preset>/server-data/, prints its address, passes it to the player in
-# ORVUN_GAME_SERVER_URL, plays the game's bundle headless for 3000 frames with the game's scenario
-# (Content/Game/Scenarios/Game.jsonl) and stops the server by its process id when the player ends.
+# from Content/Game/Game.json), starts the server on loopback, at a port the system picks, over a
+# fresh SQLite file in build/<preset>/server-data/, prints its address, passes it to the player in
+# ORVUN_GAME_SERVER_URL and plays the game's bundle headless in a fresh home with the game's
+# scenario (Content/Game/Scenarios/Game.jsonl) and the seed 2: a new guest creates a character,
+# the lobby's menu opens the quick match, nobody else waits, so the match goes to robots on the
+# song the seed draws, the scenario's touches dance it, the results board shows the stored score
+# and closes into the lobby, and the scenario ends the run. It stops the server by its process id
+# and prints the paths of the lobby's, the stage's and the results board's pictures and of the
+# run's sound (a WAV file), all in build/<preset>/run-game/.
 set -uo pipefail
 cd "$(dirname "$0")"
 preset=default
@@ -74,18 +79,20 @@ if [ "${1:-}" = "--game" ]; then
   player=$PWD/build/$preset/Classes/orvun-player
   bundle=$PWD/build/$preset/Content/GameBundle
   status=0
-  (cd "$out" && ORVUN_GAME_SERVER_URL=$address "$player" --home "$out/home" --seed 1 \
+  (cd "$out" && ORVUN_GAME_SERVER_URL=$address "$player" --home "$out/home" --seed 2 \
     --scenario "$scenario" --audio-out "$out/game.wav" "$bundle") || status=$?
   stop_server
   if [ "$status" -ne 0 ]; then
     echo "run.sh: the player ended with status $status on the game's bundle (its reason is printed above)."
     exit "$status"
   fi
-  for file in lobby.png stage.png results.png game.wav; do
-    if [ -f "$out/$file" ]; then
-      echo "run.sh: $out/$file"
+  for kept in "lobby.png:the lobby's picture" "stage.png:the stage's picture in the middle of the song" \
+      "results.png:the results board's picture" "game.wav:the run's sound"; do
+    file=$out/${kept%%:*}
+    if [ -f "$file" ]; then
+      echo "run.sh: ${kept#*:} is in $file"
     else
-      echo "run.sh: the run left no $out/$file" >&2
+      echo "run.sh: the run left no $file" >&2
       status=1
     fi
   done
