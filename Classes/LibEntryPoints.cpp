@@ -1,5 +1,6 @@
 #include "Classes/LibEntryPoints.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include "Classes/DeviceInfo.h"
@@ -46,6 +47,7 @@
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Loading/BackgroundLoading.h"
 #include "Runtime/Loading/WWW.h"
 #include "Runtime/Loading/WorldServices.h"
 #include "Runtime/Mono/ScriptMessages.h"
@@ -67,6 +69,8 @@
 namespace
 {
 Host* s_Host = nullptr;
+// The longest a headless frame waits for a transfer or a load; one that takes longer is left running.
+constexpr std::chrono::milliseconds kBackgroundWorkWait(5000);
 bool s_RunFailed = false;
 // Set when the shut-down's write of the preferences failed.
 bool s_PreferencesFailed = false;
@@ -313,12 +317,20 @@ void PlayerLoopStep()
     if (GetPlayerPause() != kPlayerRunning)
         return;
     PlayerLoop();
+    // Every frame: the shell runs some outside the display link's ticks (the start-up, a turn).
+    WaitForBackgroundWork();
     const InputManager* input = GetInputManagerPtr();
     if (!input || !input->GetShouldQuit())
         return;
     // A script asked to quit: it cannot cancel now.
     ShutdownEngine();
     std::exit(HasRunFailed() ? 1 : 0);
+}
+
+void WaitForBackgroundWork()
+{
+    if (s_Host && !s_Host->GetOptions().window && !s_Host->GetUrlLoader().WaitForTransfers(kBackgroundWorkWait, &IsBackgroundLoadingBusy))
+        WarningString("A web transfer or a load was still running after 5 s of real time; the frame ends without it.");
 }
 
 void UpdateSensorsForFrame()

@@ -28,9 +28,14 @@ Host& GetShellHost();
 void InitEngine(const std::string& dataPath, const std::string& appPath);
 // Loads the first level and waits for it.
 void StartEngine();
-// One engine frame unless the engine is paused. A script's quit request runs the shut-down and
-// ends the process with status 0 (1 when the preferences could not be saved).
+// One engine frame unless the engine is paused, then the headless wait below. A script's quit
+// request runs the shut-down and ends the process with status 0 (1 when the preferences could not
+// be saved).
 void PlayerLoopStep();
+// Headless: returns once the web transfers and the loads they started are over (at most 5 s of
+// real time, then logged), so that every run sees them at the same frame and a scenario can time
+// its touches to what follows them. Nothing in a window.
+void WaitForBackgroundWork();
 // The frame's input poll ahead of PlayerLoopStep, unless the engine is paused: motion sensors,
 // then touches with the mouse emulation and the joysticks.
 void UpdateSensorsForFrame();

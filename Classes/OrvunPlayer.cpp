@@ -1,6 +1,5 @@
 #include "Classes/OrvunPlayer.h"
 
-#include <chrono>
 #include <cstdio>
 
 #include "Classes/DisplayLink.h"
@@ -10,17 +9,11 @@
 #include "Kits/Audio/AudioOutput.h"
 #include "Kits/Host/CrashReporter.h"
 #include "Kits/Host/Host.h"
-#include "Runtime/Loading/BackgroundLoading.h"
 #include "Runtime/Mono/Bindings/RandomState.h"
 #include "Runtime/Core/Logging/Log.h"
 
 namespace
 {
-// Headless, a frame does not end while a web transfer runs, so replies arrive at the same frame on
-// every run and a scenario can time its touches to what follows them; a transfer that takes longer
-// is left running.
-constexpr std::chrono::milliseconds kTransferWait(5000);
-
 double ReadFrameClock()
 {
     return GetShellHost().GetFrameClock().GetTimestamp();
@@ -99,12 +92,6 @@ int OrvunPlayer::Start(int argc, const char* const* argv)
     m_Host->GetMainQueue().RunPending();
     WaitForBackgroundWork();
     return kContinue;
-}
-
-void OrvunPlayer::WaitForBackgroundWork()
-{
-    if (!m_Host->GetOptions().window && !m_Host->GetUrlLoader().WaitForTransfers(kTransferWait, &IsBackgroundLoadingBusy))
-        WarningString("A web transfer or a load was still running after 5 s of real time; the frame ends without it.");
 }
 
 bool OrvunPlayer::RunFrame()

@@ -33,10 +33,6 @@ public:
     static int Main(int argc, const char* const* argv);
 
 private:
-    // Headless: the start-up turn and each frame end once the web transfers and the loads they
-    // started are over (at most 5 s of real time, then logged), so every run sees them at the same frame.
-    void WaitForBackgroundWork();
-
     std::unique_ptr<Host> m_Host;
     std::unique_ptr<OrvunAppController> m_Controller;
 };

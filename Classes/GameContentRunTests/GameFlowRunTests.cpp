@@ -696,9 +696,9 @@ std::vector<std::pair<int, int>> StoredTallies(const std::string& path)
 // A fresh guest's robot match on the test song, entered by the test's bootstrap: the loading scene
 // brings the stage's bundles, the stage asks for the go-ahead, plays the song to its end with no
 // touch, so every step is missed, sends the judgements five at a time and takes the results. The
-// headless mix follows the virtual frame clock and the frames wait for the server's replies, so a
-// second match gives the same tallies and, from the song's click on, the same sound. (The frame
-// the song starts at is not fixed: the loading scene's bundle reads end in real time.)
+// headless mix follows the virtual frame clock, the frames wait for the server's replies and the
+// loads, and a frame integrates all a load has ready, so a second match gives the same tallies and
+// the same sound to the byte, however busy the machine.
 TEST_F(GameFlowRunTest, ARobotMatchWithoutTouchesMissesEveryStepAndSendsThemFiveAtATime)
 {
     std::vector<std::string> sounds;
@@ -755,10 +755,8 @@ TEST_F(GameFlowRunTest, ARobotMatchWithoutTouchesMissesEveryStepAndSendsThemFive
         stored.push_back(tallies);
     }
     EXPECT_EQ(stored[0], stored[1]);
-    // The song's click is the first loud sample of each run; from there on both files are the same
-    // song to the byte, going on past its 10 s. (Idle, the frames put the click at the same byte in
-    // both runs; under a heavy load the main thread's real-time budget for integrating a level's
-    // objects can still move it by a frame or two.)
+    // The song's click is the first loud sample of each run, at the same byte in both, and the
+    // song goes on past its 10 s.
     std::vector<size_t> clicks;
     for (const std::string& wav : sounds)
     {
@@ -771,8 +769,6 @@ TEST_F(GameFlowRunTest, ARobotMatchWithoutTouchesMissesEveryStepAndSendsThemFive
         EXPECT_GT(wav.size() - at, 10 * kSecondBytes);
         clicks.push_back(at);
     }
-    const size_t song = 10 * 44100 * 4;
-    EXPECT_TRUE(sounds[0].compare(clicks[0], song, sounds[1], clicks[1], song) == 0)
-        << "clicks at bytes " << clicks[0] << " and " << clicks[1] << " of " << sounds[0].size() << " and "
-        << sounds[1].size();
+    EXPECT_EQ(clicks[0], clicks[1]);
+    EXPECT_TRUE(sounds[0] == sounds[1]) << "sizes " << sounds[0].size() << " and " << sounds[1].size();
 }

@@ -124,14 +124,16 @@ public:
     bool ReloadFromDisk(Object* object);
     void MakeObjectUnpersistent(int instanceID, UnpersistMode mode) override;
     bool CanLoadObject(int instanceID);
-    // Integrates ready records within the budget, only while the loading thread waits for it.
+    // Integrates ready records within the budget on the engine's clock (GetElapsedRealtime), only
+    // while the loading thread waits for it.
     void IntegrateThreadLoadedObjects(double budgetSeconds);
     void IntegrateAllThreadLoadedObjects();
     bool HasObjectsToIntegrate();
     // Whether the main thread may integrate now: records are ready and the loading thread waits.
-    bool CanIntegrateNow() { return m_IsWaitingForIntegration.load() && HasObjectsToIntegrate(); }
-    // The loading thread is in WaitUntilIntegrated.
-    bool IsWaitingForIntegration() const { return m_IsWaitingForIntegration.load(); }
+    bool CanIntegrateNow() const
+    {
+        return m_IsWaitingForIntegration.load() && m_RecordCount.load(std::memory_order_relaxed) != 0;
+    }
 
     // The loading thread (or any thread but the main one).
     Object* LoadObjectThreaded(int instanceID) override;

@@ -2,11 +2,11 @@
 // over to the main thread.
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Utilities/ElapsedRealtime.h"
 #include "Runtime/Core/Utilities/Prefetch.h"
 #include "Runtime/Objects/LoadAwakeQueue.h"
 #include "Runtime/Loading/LoadingProgress.h"
@@ -19,11 +19,6 @@ namespace
 constexpr double kIntegrationPollSeconds = 0.1;
 // How many records ahead a thread-loaded object is asked for before it is queued.
 constexpr size_t kObjectPrefetchDistance = 8;
-
-double SecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // Every object read from a file is repaired before it is told it is ready.
 void AwakeLoadedObject(Object& object, int mode)
@@ -263,7 +258,9 @@ void PersistentManager::IntegrateThreadLoadedObjects(double budgetSeconds)
 {
     if (!m_IsWaitingForIntegration.load() || !m_IntegrationLock.TryLock())
         return;
-    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    // On the engine's clock: headless it is virtual and stands still within a frame, so everything
+    // ready arrives in this frame however slow the machine is; windowed it is real time.
+    const double start = GetElapsedRealtime();
     bool locked = true;
     while (!m_Records.empty())
     {
@@ -277,7 +274,7 @@ void PersistentManager::IntegrateThreadLoadedObjects(double budgetSeconds)
         RemoveRecord(first);
         IntegrateRecord(record);
         locked = m_IsWaitingForIntegration.load() && m_IntegrationLock.TryLock();
-        if (!locked || SecondsSince(start) > budgetSeconds)
+        if (!locked || GetElapsedRealtime() - start > budgetSeconds)
             break;
     }
     if (locked)

@@ -76,11 +76,18 @@ LevelMaterialHooks& GetLevelMaterialHooks()
 
 void PreloadManager::UpdatePreloading(bool force)
 {
+    // Only what the loading thread handed over before this step is taken now; what it hands over
+    // while this step integrates waits for the next one, whichever thread is quicker.
+    PreloadManagerOperation* pending = m_IntegrationPending.load(std::memory_order_acquire);
+    PersistentManager* manager = GetPersistentManager();
+    const bool recordsReady = manager && manager->CanIntegrateNow();
     bool queued = false;
+    size_t finished = 0;
     {
         Mutex::AutoLock lock(m_QueueMutex);
         queued = !m_Queue.empty();
         m_Released = m_Queue.size();
+        finished = m_Finished.size();
     }
     if (queued && !m_Thread.IsRunning() && !m_QuitRequested.load(std::memory_order_acquire))
     {
@@ -98,17 +105,14 @@ void PreloadManager::UpdatePreloading(bool force)
     // A level load on the loading thread may be waiting for these uploads.
     if (void (*integrate)(bool) = GetLevelMaterialHooks().integrateLevelMaterials)
         integrate(m_QuitRequested.load(std::memory_order_acquire));
-    if (PersistentManager* manager = GetPersistentManager())
+    if (recordsReady)
         manager->IntegrateThreadLoadedObjects(IntegrationBudgetSeconds(m_Thread.GetPriority()));
-    // What the thread filed before this step goes back first: the operation integrated now is
-    // filed by the thread meanwhile, and goes back at the next step whichever thread is quicker.
-    HandBackFinishedOperations();
-    IntegratePendingOperation(force);
+    HandBackFinishedOperations(finished);
+    IntegratePendingOperation(pending, force);
 }
 
-void PreloadManager::IntegratePendingOperation(bool force)
+void PreloadManager::IntegratePendingOperation(PreloadManagerOperation* pending, bool force)
 {
-    PreloadManagerOperation* pending = m_IntegrationPending.load(std::memory_order_acquire);
     if (!pending || !(pending->GetAllowSceneActivation() || force))
         return;
     m_IntegrationPending.store(nullptr, std::memory_order_release);
@@ -117,12 +121,14 @@ void PreloadManager::IntegratePendingOperation(bool force)
     m_IntegrationSemaphore.Signal();
 }
 
-void PreloadManager::HandBackFinishedOperations()
+void PreloadManager::HandBackFinishedOperations(size_t count)
 {
     std::vector<PreloadManagerOperation*> finished;
     {
         Mutex::AutoLock lock(m_QueueMutex);
-        finished.swap(m_Finished);
+        count = std::min(count, m_Finished.size());
+        finished.assign(m_Finished.begin(), m_Finished.begin() + count);
+        m_Finished.erase(m_Finished.begin(), m_Finished.begin() + count);
     }
     for (PreloadManagerOperation* operation : finished)
     {
@@ -160,8 +166,9 @@ bool PreloadManager::IsLoadingThreadWorking()
     if (!m_Thread.IsRunning() || m_ThreadFinished.load(std::memory_order_acquire) ||
         m_IntegrationPending.load(std::memory_order_acquire) || m_WaitingForMainThread.load(std::memory_order_acquire))
         return false;
+    // Waiting with nothing left to integrate, it is about to go on reading.
     PersistentManager* manager = GetPersistentManager();
-    if (manager && manager->IsWaitingForIntegration())
+    if (manager && manager->CanIntegrateNow())
         return false;
     Mutex::AutoLock lock(m_QueueMutex);
     return m_CurrentOperation != nullptr || m_Released != 0;

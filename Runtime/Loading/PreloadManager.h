@@ -4,6 +4,7 @@
 // operations back to the coroutines that wait on them.
 
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 #include "Runtime/Core/Threads/Mutex.h"
@@ -99,8 +100,9 @@ private:
     static void* LoadingThreadEntry(void* manager);
     void RunLoadingThread();
     PreloadManagerOperation* TakeHighestPriorityOperation();
-    void IntegratePendingOperation(bool force);
-    void HandBackFinishedOperations();
+    void IntegratePendingOperation(PreloadManagerOperation* pending, bool force);
+    // The first count operations the thread filed as finished (all, by default).
+    void HandBackFinishedOperations(size_t count = SIZE_MAX);
 
     Thread m_Thread;
     Semaphore m_IntegrationSemaphore;

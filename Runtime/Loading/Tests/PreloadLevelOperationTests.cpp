@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Core/Utilities/ElapsedRealtime.h"
+#include "Runtime/Loading/BackgroundLoading.h"
 #include "Runtime/Loading/PreloadLevelOperation.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/Testing/LoadingFixture.h"
@@ -233,4 +237,65 @@ TEST_F(PreloadLevelOperationTest, ALevelWhoseObjectsAllLoadSaysNothingMore)
     ASSERT_TRUE(load->IsDone());
     load->Release();
     EXPECT_TRUE(log.Entries().empty()) << log.AllText();
+}
+
+namespace
+{
+double s_FrameClock = 0.0;
+
+// A level whose shared-assets file the loading thread reads and the main thread integrates within
+// its budget, frame by frame as the headless player runs them: the frame's loading step, then the
+// wait for the loading thread's own work. The engine's clock is the frame clock when virtual, else
+// real time. Returns the frame at which the load is done.
+int FrameOfArrival(const std::string& level, bool virtualClock)
+{
+    s_FrameClock = 0.0;
+    SetElapsedRealtimeSource(virtualClock ? RealtimeSource([] { return s_FrameClock; }) : nullptr);
+    PreloadLevelOperation* load = QueueLevelLoad(level, level + ".assets", 0, PreloadLevelOperation::kMainData, false);
+    int frame = 0;
+    while (!load->IsDone() && frame < 2000)
+    {
+        ++frame;
+        s_FrameClock += 1.0 / 60.0;
+        GetPreloadManager().UpdatePreloadingPerFrame();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (IsBackgroundLoadingBusy() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    EXPECT_TRUE(load->IsDone()) << level;
+    load->Release();
+    SetElapsedRealtimeSource(nullptr);
+    return frame;
+}
+}  // namespace
+
+TEST_F(PreloadLevelOperationTest, OnAVirtualClockALevelArrivesAtTheSameFrameHoweverSlowlyTheMainThreadAwakensIt)
+{
+    constexpr int kSharedAssets = 60;
+    const char* const names[] = {"virtualQuick", "virtualSlow", "realQuick", "realSlow"};
+    for (const char* name : names)
+    {
+        const std::string level = PathOf(name);
+        std::vector<Object*> shared;
+        for (int pathID = 1; pathID <= kSharedAssets; ++pathID)
+            shared.push_back(MakeAsset(level + ".assets", pathID, pathID));
+        ASSERT_TRUE(WriteToDisk(level + ".assets", shared));
+        ASSERT_TRUE(WriteToDisk(level, {MakeAsset(level, 1, 0)}));
+        UnloadAllObjects();
+    }
+    // Each awakening takes 2 ms: together twelve times the 10 ms a frame's integration may take.
+    auto slowAwakening = [](Object*, int) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
+
+    const int virtualQuick = FrameOfArrival(PathOf("virtualQuick"), true);
+    TestObjectHooks::onLoaded = slowAwakening;
+    const int virtualSlow = FrameOfArrival(PathOf("virtualSlow"), true);
+    EXPECT_EQ(virtualQuick, virtualSlow);
+
+    // In real time (windowed) the budget holds: the slow awakenings spread over more frames.
+    TestObjectHooks::onLoaded = nullptr;
+    const int realQuick = FrameOfArrival(PathOf("realQuick"), false);
+    TestObjectHooks::onLoaded = slowAwakening;
+    const int realSlow = FrameOfArrival(PathOf("realSlow"), false);
+    EXPECT_GE(realSlow, realQuick + 10);
+    EXPECT_EQ(4u * (kSharedAssets + 1), LiveAssets().size());
 }
