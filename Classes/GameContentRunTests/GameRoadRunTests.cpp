@@ -555,3 +555,70 @@ TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAf
     EXPECT_EQ(run.wav.size(), runs[1].wav.size());
     EXPECT_TRUE(run.wav == runs[1].wav) << "the two runs' sounds differ";
 }
+
+// From the same lobby the menu's second button opens the song records; touching the song's row
+// opens its detail panel, filled from the song table, and the detail's back button brings the
+// records back.
+TEST_F(GameRoadRunTest, ARecordsRowOpensItsSongsDetailAndItsBackButtonTheRecords)
+{
+    // The road's lines up to the lobby: the guest and the new character.
+    const std::string scenario = m_Folder + "/records.jsonl";
+    {
+        std::ofstream lines(scenario);
+        std::ifstream road(ORVUN_GAME_SCENARIO);
+        std::string line;
+        while (std::getline(road, line))
+            if (!line.empty() && nlohmann::json::parse(line)["frame"].get<int>() < 600)
+                lines << line << "\n";
+        auto tap = [&](int frame, int x, int y) {
+            lines << "{\"frame\": " << frame << ", \"touch\": {\"phase\": \"began\", \"finger\": 1, \"x\": " << x << ", \"y\": " << y
+                  << "}}\n{\"frame\": " << frame + 2 << ", \"touch\": {\"phase\": \"ended\", \"finger\": 1, \"x\": " << x
+                  << ", \"y\": " << y << "}}\n";
+        };
+        // The menu's second button, the first row's back, then the detail's back button (points).
+        tap(600, 204, 303);
+        tap(700, 200, 120);
+        tap(800, 339, 225);
+        lines << "{\"frame\": 900, \"quit\": true}\n";
+    }
+    RoadServer server(m_Folder);
+    ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
+    setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
+    const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--seed", kSeed, "--scenario", scenario,
+                                         "--screenshot", "780:" + m_Folder + "/detail.png", ORVUN_GAME_BUNDLE},
+                                        m_Folder + "/output.txt");
+    unsetenv("ORVUN_GAME_SERVER_URL");
+    const std::string output = ReadTextFile(m_Folder + "/output.txt");
+    ASSERT_EQ(0, status) << output;
+    size_t at = 0;
+    for (const std::string line : {"Lobby: panel HomePanel is shown", "Lobby: panel SongRecordsPanel is shown",
+                                   "Lobby: panel SongDetailPanel is shown", "/open-song-detail answered 0",
+                                   "Lobby: panel SongRecordsPanel is shown"})
+    {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(std::string::npos, found) << "no \"" << line << "\" in order in\n" << output;
+        at = found + line.size();
+    }
+    EXPECT_EQ(std::string::npos, output.find("Exception")) << output;
+    // The detail panel: its play and back buttons in their tints, and the song's title in white.
+    RgbaImage detail;
+    ASSERT_TRUE(ReadPng(m_Folder + "/detail.png", detail));
+    const nlohmann::json& panel = Prefab("SongDetailPanel");
+    const float unit = Vector(panel, "m_LocalScale", {1, 1, 1})[0] * detail.height / 2;
+    auto place = [&](const char* name) {
+        const std::array<float, 3> at = Vector(Child(panel, name), "m_LocalPosition", {0, 0, 0});
+        return std::array<int, 2>{static_cast<int>(detail.width / 2 + at[0] * unit), static_cast<int>(detail.height / 2 - at[1] * unit)};
+    };
+    for (const char* name : {"SongDetailPlayButton", "SongDetailBackButton"})
+    {
+        const std::array<int, 2> centre = place(name);
+        EXPECT_GT(CountNear(detail, centre[0] - 85, centre[1] - 20, centre[0] - 50, centre[1] + 20, Tint(Child(panel, name))), 1200)
+            << name;
+    }
+    const std::array<int, 2> title = place("SongDetailTitle");
+    int letters = 0;
+    for (int y = title[1] - 12; y < title[1] + 12; ++y)
+        for (int x = title[0] - 80; x < title[0] + 80; ++x)
+            letters += Near(detail.PixelAt(x, y), {255, 255, 255}, 40);
+    EXPECT_GT(letters, 150) << "the song's title";
+}
