@@ -11,10 +11,15 @@
 # and stops it by its process id when the player ends. A step that fails says which one it was.
 #
 # ./run.sh --game builds the game server and the game's bundle (build/<preset>/Content/GameBundle,
-# from Content/Game/Game.json), starts the server on loopback, at a port the system picks, over an
-# SQLite file in build/<preset>/server-data/, prints its address, passes it to the player in
-# ORVUN_GAME_SERVER_URL, plays the game's bundle headless for 3000 frames with the game's scenario
-# (Content/Game/Scenarios/Game.jsonl) and stops the server by its process id when the player ends.
+# from Content/Game/Game.json), starts the server on loopback, at a port the system picks, over a
+# fresh SQLite file in build/<preset>/server-data/, prints its address, passes it to the player in
+# ORVUN_GAME_SERVER_URL and plays the game's bundle headless in a fresh home with the game's
+# scenario (Content/Game/Scenarios/Game.jsonl) and the seed 2: a new guest creates a character,
+# the lobby's menu opens the quick match, nobody else waits, so the match goes to robots on the
+# song the seed draws, the scenario's touches dance it, the results board shows the stored score
+# and closes into the lobby, and the scenario ends the run. It stops the server by its process id
+# and prints the paths of the lobby's, the stage's and the results board's pictures and of the
+# run's sound (a WAV file), all in build/<preset>/run-game/.
 set -uo pipefail
 cd "$(dirname "$0")"
 preset=default
@@ -43,8 +48,11 @@ if [ "${1:-}" = "--game" ]; then
   step "building the game server" cmake --build --preset "$preset" -j "$jobs" --target orvun-server
   step "building the player" cmake --build --preset "$preset" -j "$jobs" --target orvun-player
   step "building the game's bundle" cmake --build --preset "$preset" -j "$jobs" --target GameContent
+  # Every run starts from nothing: a fresh store, a fresh home (so a new guest), no old pictures.
   data=build/$preset/server-data
-  mkdir -p "$data"
+  out=$PWD/build/$preset/run-game
+  rm -rf "$data" "$out"
+  mkdir -p "$data" "$out"
   log=$data/server.log
   "build/$preset/Server/orvun-server" --listen 127.0.0.1:0 --data "$data" --content Server/Content \
     >"$data/server.out" 2>"$log" &
@@ -65,13 +73,29 @@ if [ "${1:-}" = "--game" ]; then
     exit 1
   fi
   echo "run.sh: the game server is on $address (ORVUN_GAME_SERVER_URL; its log is $log)."
+  # The scenario names the screenshots (the player writes them into its working folder) and ends
+  # the run. The seed makes the quick match draw the song the scenario's touches are timed to.
+  scenario=$PWD/Content/Game/Scenarios/Game.jsonl
+  player=$PWD/build/$preset/Classes/orvun-player
+  bundle=$PWD/build/$preset/Content/GameBundle
   status=0
-  ORVUN_GAME_SERVER_URL=$address "build/$preset/Classes/orvun-player" --frames 3000 \
-    --scenario Content/Game/Scenarios/Game.jsonl "build/$preset/Content/GameBundle" || status=$?
+  (cd "$out" && ORVUN_GAME_SERVER_URL=$address "$player" --home "$out/home" --seed 2 \
+    --scenario "$scenario" --audio-out "$out/game.wav" "$bundle") || status=$?
   stop_server
   if [ "$status" -ne 0 ]; then
     echo "run.sh: the player ended with status $status on the game's bundle (its reason is printed above)."
+    exit "$status"
   fi
+  for kept in "lobby.png:the lobby's picture" "stage.png:the stage's picture in the middle of the song" \
+      "results.png:the results board's picture" "game.wav:the run's sound"; do
+    file=$out/${kept%%:*}
+    if [ -f "$file" ]; then
+      echo "run.sh: ${kept#*:} is in $file"
+    else
+      echo "run.sh: the run left no $file" >&2
+      status=1
+    fi
+  done
   exit "$status"
 fi
 step "the build" cmake --build --preset "$preset" -j "$jobs" --target orvun-player

@@ -9,6 +9,7 @@
 #include "Kits/Audio/AudioOutput.h"
 #include "Kits/Host/CrashReporter.h"
 #include "Kits/Host/Host.h"
+#include "Runtime/Mono/Bindings/RandomState.h"
 #include "Runtime/Core/Logging/Log.h"
 
 namespace
@@ -60,6 +61,8 @@ int OrvunPlayer::Start(int argc, const char* const* argv)
         std::fputs(HostOptions::Usage(), stdout);
         return 0;
     }
+    if (options.seed >= 0)
+        GetScriptRandomState().Seed(static_cast<uint32_t>(options.seed));
     if (!m_Host->Start(options, error))
     {
         std::fprintf(stderr, "orvun-player: %s\n", error.c_str());

@@ -1,7 +1,7 @@
 // The game's bundle in the player program against the real game server: the bootstrap asks the
 // server whether the version may start and goes on through the loading scene to the login scene;
 // with the server gone, the transport alert shows, and its dismissal by the scenario's "alert"
-// line takes the game to the login scene all the same. The game's scenario logs in as a guest,
+// line takes the game to the login scene all the same. The guest-and-lobby scenario logs in as a guest,
 // and a guest with a character reaches the lobby.
 
 #include <gtest/gtest.h>
@@ -178,7 +178,7 @@ protected:
 
     // The headless clock is virtual and the server answers in real time, so a loaded machine runs
     // many frames before a reply comes: the runs are long enough for a slow answer.
-    int Play(const std::string& address, const std::string& scenario = ORVUN_GAME_SCENARIO)
+    int Play(const std::string& address, const std::string& scenario = ORVUN_GUEST_LOBBY_SCENARIO)
     {
         setenv("ORVUN_GAME_SERVER_URL", address.c_str(), 1);
         const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--frames", "6000", "--scenario",
@@ -289,7 +289,7 @@ TEST_F(GameFlowRunTest, AStoppedServerShowsTheAlertWhoseDismissalLoadsTheLoginSc
     socklen_t length = sizeof(address);
     ASSERT_EQ(0, bind(held, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
     ASSERT_EQ(0, getsockname(held, reinterpret_cast<sockaddr*>(&address), &length));
-    // The game's scenario dismisses the alert at frame 150; this one goes on dismissing it every 50
+    // The guest-and-lobby scenario dismisses the alert at frame 150; this one goes on dismissing it every 50
     // frames, since the refusal may come later on a loaded machine.
     const std::string scenario = m_Folder + "/alerts.jsonl";
     {

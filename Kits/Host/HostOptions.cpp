@@ -7,13 +7,13 @@
 
 namespace
 {
-bool ParseCount(const std::string& text, int64_t minimum, int64_t& out)
+bool ParseCount(const std::string& text, int64_t minimum, int64_t& out, int64_t maximum = HostOptions::kLastFrame)
 {
     int64_t value = 0;
     const char* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value);
     if (text.empty() || result.ec != std::errc() || result.ptr != end || value < minimum ||
-        value > HostOptions::kLastFrame)
+        value > maximum)
         return false;
     out = value;
     return true;
@@ -49,7 +49,7 @@ const char* HostOptions::Usage()
 {
     return "usage: orvun-player [--data DIR] [--home DIR] [--scenario FILE] [--device FILE] [--window]\n"
            "                    [--frames N] [--screenshot FRAME:FILE]... [--audio-out FILE] [--verbose]\n"
-           "                    [--stats-url URL --stats-salt TEXT] [-batchmode] [-automated] BUNDLE\n"
+           "                    [--seed N] [--stats-url URL --stats-salt TEXT] [-batchmode] [-automated] BUNDLE\n"
            "       orvun-player --help\n"
            "  BUNDLE                  the bundle folder, holding Info.json and the Data folder\n"
            "  --data DIR              the Data folder to run instead of the bundle's own\n"
@@ -63,6 +63,9 @@ const char* HostOptions::Usage()
            "  --screenshot FRAME:FILE write the picture of frame FRAME as a PNG file; may be repeated\n"
            "  --audio-out FILE        write the sound mix as a 16-bit stereo WAV file (headless: by the\n"
            "                          frame, the same bytes on every run)\n"
+           "  --seed N                seed the scripts' random generator with N (0 to 4294967295) before\n"
+           "                          the first level, instead of the calendar time, so a run draws the\n"
+           "                          same numbers every time\n"
            "  --stats-url URL         send the one-time hardware report there (none without it)\n"
            "  --stats-salt TEXT       the salt of the report's hash, shared with the statistics service\n"
            "  --verbose               also print the graphics driver's extension list\n"
@@ -92,7 +95,7 @@ bool HostOptions::Parse(int argc, const char* const* argv, std::string& error)
         }
         const bool takesValue = argument == "--data" || argument == "--home" || argument == "--scenario" || argument == "--device" ||
                                 argument == "--frames" || argument == "--screenshot" || argument == "--audio-out" ||
-                                argument == "--stats-url" || argument == "--stats-salt";
+                                argument == "--seed" || argument == "--stats-url" || argument == "--stats-salt";
         const bool isOption = takesValue || argument == "--window" || argument == "--verbose" || IsEngineFlag(argument);
         if (isOption && argument != "--screenshot" && !given.insert(OptionKey(argument)).second)
         {
@@ -128,6 +131,14 @@ bool HostOptions::Parse(int argc, const char* const* argv, std::string& error)
             if (!ParseCount(value, 1, frames))
             {
                 error = "--frames needs a whole number from 1 to 2147483647, not \"" + value + "\"";
+                return false;
+            }
+        }
+        else if (argument == "--seed")
+        {
+            if (!ParseCount(value, 0, seed, 4294967295))
+            {
+                error = "--seed needs a whole number from 0 to 4294967295, not \"" + value + "\"";
                 return false;
             }
         }

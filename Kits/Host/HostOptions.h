@@ -33,6 +33,9 @@ struct HostOptions
     std::vector<ScreenshotRequest> screenshots;
     // Empty: no sound file (headless runs mix in silence; a window plays through SDL).
     std::string audioOutPath;
+    // Seeds the scripts' random generator before the first level instead of the calendar time,
+    // so that the draws of a run repeat; -1: not given.
+    int64_t seed = -1;
     // Also prints what is mostly noise (the graphics driver's extension list).
     bool verbose = false;
     // Only the usage is asked for; nothing else was read.

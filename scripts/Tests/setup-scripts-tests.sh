@@ -97,21 +97,32 @@ trap 'echo "orvun-server stopped" >>"$STANDIN_LOG"; exit 0' TERM
 echo "orvun-server: listening on http://127.0.0.1:4321"
 while :; do sleep 0.1; done
 SERVER
+    # The stand-in player records what it was given and where it ran; asked to, it leaves the
+    # pictures the scenario names in its working folder and the sound where --audio-out says.
     cat >"$work/repository/build/default/Classes/orvun-player" <<'PLAYER'
 #!/usr/bin/env bash
-echo "orvun-player $* at $ORVUN_GAME_SERVER_URL" >>"$STANDIN_LOG"
+echo "orvun-player $* at $ORVUN_GAME_SERVER_URL in $PWD" >>"$STANDIN_LOG"
+if [ -n "${STANDIN_PLAYER_WRITES:-}" ]; then
+  touch lobby.png stage.png results.png
+  while [ "$#" -gt 0 ]; do [ "$1" = --audio-out ] && touch "$2"; shift; done
+fi
 exit "${STANDIN_PLAYER_STATUS:-0}"
 PLAYER
     chmod +x "$work/repository/build/default/Server/orvun-server" "$work/repository/build/default/Classes/orvun-player"
+    out=$work/repository/build/default/run-game
+    # What an earlier run left is gone before the player starts.
+    mkdir -p "$out" "$work/repository/build/default/server-data"
+    touch "$out/lobby.png" "$work/repository/build/default/server-data/game.db"
     for player_status in 0 3; do
-      run STANDIN_PLAYER_STATUS=$player_status "$work/repository/run.sh" --game
+      run STANDIN_PLAYER_STATUS=$player_status STANDIN_PLAYER_WRITES=1 "$work/repository/run.sh" --game
       [ "$status" -eq "$player_status" ] || fail "run.sh ended with status $status, the player with $player_status"
       expect_output "run.sh: the game server is on http://127.0.0.1:4321"
       grep -qx "orvun-server --listen 127.0.0.1:0 --data build/default/server-data --content Server/Content" "$STANDIN_LOG" ||
         fail "the server was not started on loopback over build/default/server-data"
-      grep -qx "orvun-player --frames 3000 --scenario Content/Game/Scenarios/Game.jsonl build/default/Content/GameBundle at http://127.0.0.1:4321" \
-        "$STANDIN_LOG" || fail "the player was not given the game's bundle, its scenario and the server's address"
+      grep -qx "orvun-player --home $out/home --seed 2 --scenario $work/repository/Content/Game/Scenarios/Game.jsonl --audio-out $out/game.wav $work/repository/build/default/Content/GameBundle at http://127.0.0.1:4321 in $out" \
+        "$STANDIN_LOG" || fail "the player was not given a fresh home, the seed, the game's scenario, the sound file, the bundle and the server's address in build/default/run-game"
       [ -d "$work/repository/build/default/server-data" ] || fail "no server-data folder"
+      [ ! -e "$work/repository/build/default/server-data/game.db" ] || fail "the earlier store was kept"
       calls_of cmake | grep -q -- "--target orvun-server" || fail "the server was not built"
       calls_of cmake | grep -q -- "--target GameContent" || fail "the game's bundle was not built"
       ! calls_of cmake | grep -q SampleContent || fail "the sample was built"
@@ -119,6 +130,21 @@ PLAYER
       ! kill -0 "$(cat "$STANDIN_LOG.pid")" 2>/dev/null || fail "the server is still running"
     done
     expect_output "run.sh: the player ended with status 3 on the game's bundle"
+    ! grep -q "is in" "$work/output" || fail "a failed run printed where its files are"
+    # A run that went well prints where each of its files is.
+    run STANDIN_PLAYER_WRITES=1 "$work/repository/run.sh" --game
+    [ "$status" -eq 0 ] || fail "run.sh ended with status $status"
+    expect_output "run.sh: the lobby's picture is in $out/lobby.png"
+    expect_output "run.sh: the stage's picture in the middle of the song is in $out/stage.png"
+    expect_output "run.sh: the results board's picture is in $out/results.png"
+    expect_output "run.sh: the run's sound is in $out/game.wav"
+    # A player that ends well but leaves nothing: run.sh says so and claims no file.
+    touch "$out/lobby.png"
+    run "$work/repository/run.sh" --game
+    [ "$status" -eq 1 ] || fail "a run without its files ended with status $status"
+    expect_output "run.sh: the run left no $out/lobby.png"
+    expect_output "run.sh: the run left no $out/game.wav"
+    ! grep -q "is in" "$work/output" || fail "run.sh claimed a file the run did not leave"
     # Without --game no server is started.
     run STANDIN_CMAKE_FAILS=content "$work/repository/run.sh"
     ! calls_of orvun-server || fail "the sample's run started a game server"

@@ -1,12 +1,17 @@
 using System;
 using System.Collections.Generic;
 using OrvunEngine;
+using OrvunGame.Access;
+using OrvunGame.Lobby;
 using OrvunGame.Panels;
+using OrvunGame.Settings;
+using OrvunGame.Tables;
 
 namespace OrvunGame.Match
 {
 // One song of the song records panel: title, icon, stars and the player's best grade on a
-// background whose colour marks the last chosen song.
+// background whose colour marks the last chosen song. Pressing the background opens the song's
+// detail panel in place of the lobby's other panels.
 public class SongRecordRow : PanelBase
 {
     public const string BackgroundName = "SongRecordBack";
@@ -23,6 +28,9 @@ public class SongRecordRow : PanelBase
     void Awake()
     {
         RegisterChildren(new[] { BackgroundName, TitleName, IconName, GradeName });
+        GameObject background;
+        if (widgets.TryGetValue(BackgroundName, out background))
+            PanelAccess.BindHandler(background, OnPress);
         Transform parent = transform.Find(StarParentName);
         if (parent == null)
             return;
@@ -44,6 +52,22 @@ public class SongRecordRow : PanelBase
     {
         for (int i = 0; i < stars.Count; ++i)
             stars[i].SetActive(i < n);
+    }
+
+    // The song is remembered, so that the records panel marks it when it opens again.
+    public void OnPress(GameObject button)
+    {
+        SettingsStore.LastMusicId = songId;
+        PanelManager.Instance.ShowPanel(PanelManager.SongDetailPanelName, true);
+        MusicItem item = PanelAccess.GetMusicItemTable().GetItem(songId);
+        SongDetailPanel detail = SongDetailPanel.Find();
+        detail.songId = songId;
+        detail.SetIcon(item.iconName);
+        detail.SetFirstNumber(item.stat1);
+        detail.SetSecondNumber(item.stat2);
+        detail.SetTitle(item.title);
+        detail.SetStars(item.stars);
+        detail.SetDifficulty(item.difficulty);
     }
 
     // The grade marks are the music list's.

@@ -36,6 +36,12 @@ public class SongRecordsPanel : MonoBehaviour
         PanelAccess.BindHandlerByName(TabNames[1], OnTab1);
         PanelAccess.BindHandlerByName(TabNames[2], OnTab2);
         container = SongTabs.RequiredObject(ContainerName);
+    }
+
+    // The rows are built once every object of the panel is awake: the container's scroll panel
+    // is ready only then.
+    void Start()
+    {
         try
         {
             Build(SettingsStore.LastMusicListMode);
@@ -44,10 +50,6 @@ public class SongRecordsPanel : MonoBehaviour
         {
             Debug.LogException(error);
         }
-    }
-
-    void Start()
-    {
         ClearRecords();
         PanelAccess.GetServerRequests().GetSongRecords(GameUtil.currentUserId, OnRecordsReply);
         foreach (string name in TabNames)

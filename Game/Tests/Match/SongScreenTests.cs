@@ -398,22 +398,15 @@ public class SongScreenTests
             }
     }
 
-    // The records panel by hand where the scroll matters: the prefab's container has no clip.
-    static SongRecordsPanel RecordsWithScroll(Screen screen, out UIScrollPanel scroll)
+    // The records panel from the bundle's prefab: its container clips and scrolls the rows.
+    static SongRecordsPanel OpenRecords(Screen screen, out UIScrollPanel scroll)
     {
-        foreach (string tab in SongRecordsPanel.TabNames)
-        {
-            GameObject made = screen.Make(tab);
-            made.AddComponent<BoxCollider>();
-            made.AddComponent<UIStateTint>();
-        }
-        screen.Make(SongRecordsPanel.BackButtonName);
-        GameObject container = screen.Make(SongRecordsPanel.ContainerName);
-        container.AddComponent<UIRenderPanel>();
-        scroll = container.AddComponent<UIScrollPanel>();
-        container.AddComponent<UIGridLayout>();
-        SongRecordsPanel records = screen.Make(PanelManager.SongRecordsPanelName).AddComponent<SongRecordsPanel>();
-        Frame();
+        GameObject panel = null;
+        string log = Logged(() => panel = screen.Open(PanelManager.SongRecordsPanelName));
+        Assert.IsTrue(!log.Contains("Exception"), "the build went through: " + log);
+        SongRecordsPanel records = panel.GetComponent<SongRecordsPanel>();
+        scroll = records.container.GetComponent<UIScrollPanel>();
+        Assert.IsTrue(scroll != null && scroll.enabled && scroll.clipPanel != null, "the container is a clipped scroll panel");
         return records;
     }
 
@@ -421,13 +414,16 @@ public class SongScreenTests
     public void TheRecordsListMarksAndScrollsToTheLastSongAndNeverListsPractice()
     {
         Vector3 reset;
+        Vector4 resetClip;
         using (Screen screen = new Screen(true))
         {
             SettingsStore.LastMusicId = 0;
             SettingsStore.LastMusicListMode = 0;
             UIScrollPanel scroll;
-            SongRecordsPanel records = RecordsWithScroll(screen, out scroll);
+            SongRecordsPanel records = OpenRecords(screen, out scroll);
             reset = scroll.transform.localPosition;
+            resetClip = scroll.clipPanel.clipRect;
+            Assert.AreEqual("11,12,13", Ids(new List<int>(records.rows.Keys)));
             foreach (GameObject row in records.rows.Values)
                 Assert.AreEqual(Color.white, row.GetComponent<SongRecordRow>().widgets[SongRecordRow.BackgroundName].GetComponent<UIAtlasImage>().color,
                                 "no saved song: no highlight");
@@ -442,12 +438,16 @@ public class SongScreenTests
             SettingsStore.LastMusicId = 44;
             SettingsStore.LastMusicListMode = 1;
             UIScrollPanel scroll;
-            SongRecordsPanel records = RecordsWithScroll(screen, out scroll);
+            SongRecordsPanel records = OpenRecords(screen, out scroll);
             Assert.AreEqual("40,41,42,43,44", Ids(new List<int>(records.rows.Keys)), "the practice song is not listed");
             Vector3 moved = scroll.transform.localPosition - reset;
             Assert.AreNear(0, moved.x, 1e-4f, "x");
             Assert.AreNear(1.808f, moved.y, 1e-4f, "the fifth row moves the content up by 4 steps");
             Assert.AreNear(0, moved.z, 1e-4f, "z");
+            // The clip goes the other way: the window stays where the prefab puts it.
+            Vector4 clip = scroll.clipPanel.clipRect;
+            Assert.AreNear(resetClip.x, clip.x, 1e-4f, "the clip's x");
+            Assert.AreNear(resetClip.y - 1.808f, clip.y, 1e-4f, "the clip's y");
             Color expected = new Color(93f / 255f * 0.8f, 0, 0.8f, 0.8f);
             Color marked = records.GetRow(44).widgets[SongRecordRow.BackgroundName].GetComponent<UIAtlasImage>().color;
             Assert.AreNear(expected.r, marked.r, 1e-5f, "red is 93/255 x 0.8");
@@ -455,6 +455,56 @@ public class SongScreenTests
             Assert.AreNear(expected.b, marked.b, 1e-5f, "blue");
             Assert.AreNear(expected.a, marked.a, 1e-5f, "alpha");
             Assert.Throws<NullReferenceException>(() => records.GetRow(MusicItemTable.PracticeSongId));
+        }
+    }
+
+    // In the lobby a records row opens the song's detail panel in place of the records, filled
+    // from the song table; the detail's back button brings the records back with the song marked.
+    [Test]
+    public void ARecordsRowOpensItsSongsDetailInTheLobbyAndBackReturnsToTheRecords()
+    {
+        using (Screen screen = new Screen(false))
+        {
+            screen.songs.GetItem(13).stat1 = 70;
+            screen.songs.GetItem(13).stat2 = 8;
+            SettingsStore.LastMusicId = 0;
+            SettingsStore.LastMusicListMode = 0;
+            foreach (string name in new[] { PanelManager.AvatarAnchorName, PanelManager.PlayCountObjectName })
+                screen.Make(name);
+            foreach (string name in PanelManager.ButtonNames)
+                screen.Make(name);
+            PanelManager.startIndex = SongDetailPanel.PlayStartIndex;
+            PanelManager manager = null;
+            Logged(() => {
+                manager = screen.Make(PanelManager.ObjectName).AddComponent<PanelManager>();
+                Frame();
+            });
+            SongRecordsPanel records = GameObject.Find(PanelManager.SongRecordsPanelName).GetComponent<SongRecordsPanel>();
+            UIEventHooks press = records.GetRow(13).widgets[SongRecordRow.BackgroundName].GetComponent<UIEventHooks>();
+            Assert.IsTrue(press != null && press.clickHook != null, "the row's background is bound");
+            Assert.IsTrue(press.GetComponent<Collider>() != null, "the row's background takes touches");
+            string log = Logged(() => { press.clickHook(press.gameObject); Frame(); });
+            Assert.IsTrue(GameObject.Find(PanelManager.SongRecordsPanelName) == null, "the records are closed: " + log);
+            Assert.IsTrue(!manager.IsPanelOpen(PanelManager.SongRecordsPanelName), "and no longer registered");
+            Assert.IsTrue(manager.IsPanelOpen(PanelManager.SongDetailPanelName), "the detail is registered");
+            SongDetailPanel detail = SongDetailPanel.Find();
+            Assert.AreEqual(13, detail.songId);
+            Assert.Contains("/open-song-detail", log);
+            GameObject panel = detail.gameObject;
+            Assert.AreEqual("Thirteen", Text(panel, SongDetailPanel.TitleName));
+            Assert.AreEqual("icon13", Sprite(panel, SongDetailPanel.IconName));
+            Assert.AreEqual("70", Text(panel, SongDetailPanel.FirstNumberName));
+            Assert.AreEqual("8", Text(panel, SongDetailPanel.SecondNumberName));
+            Assert.AreEqual(SongSprites.Stars[4], Sprite(panel, SongDetailPanel.StarsName));
+            Assert.AreEqual(SongSprites.Difficulties[0], Sprite(panel, SongDetailPanel.DifficultyName));
+            Assert.AreEqual(13, SettingsStore.LastMusicId, "the song is remembered");
+            Logged(() => { Press(SongDetailPanel.BackButtonName); Frame(); });
+            Assert.IsTrue(GameObject.Find(PanelManager.SongDetailPanelName) == null, "the detail is closed");
+            records = GameObject.Find(PanelManager.SongRecordsPanelName).GetComponent<SongRecordsPanel>();
+            Color marked = records.GetRow(13).widgets[SongRecordRow.BackgroundName].GetComponent<UIAtlasImage>().color;
+            Assert.AreNear(SongRecordsPanel.BuildHighlight.b, marked.b, 1e-5f, "the remembered song is marked");
+            Assert.AreEqual(Color.white, records.GetRow(12).widgets[SongRecordRow.BackgroundName].GetComponent<UIAtlasImage>().color);
+            OrvunEngine.Object.DestroyImmediate(records.gameObject);
         }
     }
 

@@ -19,7 +19,7 @@ TEST(HostOptionsTest, ReadsEveryOption)
     std::string error;
     ASSERT_TRUE(Parse({"--home", "/tmp/h", "--scenario", "walk.jsonl", "-batchmode", "--device", "ipad.json",
                        "--window", "--frames", "600", "--screenshot", "120:a.png", "--screenshot", "0:dir/b:c.png",
-                       "-AUTOMATED", "--data", "built/Data", "--audio-out", "mix.wav", "--verbose", "--stats-url",
+                       "-AUTOMATED", "--data", "built/Data", "--audio-out", "mix.wav", "--seed", "7", "--verbose", "--stats-url",
                        "http://stats.example/HWStats.cgi", "--stats-salt", "s a l t", "Game.app"},
                       options, error))
         << error;
@@ -29,6 +29,7 @@ TEST(HostOptionsTest, ReadsEveryOption)
     EXPECT_EQ("walk.jsonl", options.scenarioPath);
     EXPECT_EQ("ipad.json", options.devicePath);
     EXPECT_EQ("mix.wav", options.audioOutPath);
+    EXPECT_EQ(7, options.seed);
     EXPECT_EQ("http://stats.example/HWStats.cgi", options.statsUrl);
     EXPECT_EQ("s a l t", options.statsSalt);
     EXPECT_TRUE(options.window);
@@ -55,6 +56,7 @@ TEST(HostOptionsTest, OnlyTheBundleIsRequired)
     EXPECT_EQ(0, options.frames);
     EXPECT_TRUE(options.screenshots.empty());
     EXPECT_TRUE(options.audioOutPath.empty());
+    EXPECT_EQ(-1, options.seed);
     EXPECT_TRUE(options.engineArguments.empty());
     EXPECT_FALSE(options.verbose);
     EXPECT_FALSE(options.help);
@@ -85,6 +87,10 @@ TEST(HostOptionsTest, BadCommandLinesAreRefusedWithTheReason)
         {{"A.app", "--screenshot", "12:"}, "--screenshot needs FRAME:FILE with a frame number from 0 to 2147483647, not \"12:\""},
         {{"A.app", "--screenshot", "x:a.png"},
          "--screenshot needs FRAME:FILE with a frame number from 0 to 2147483647, not \"x:a.png\""},
+        {{"A.app", "--seed"}, "--seed needs a value"},
+        {{"A.app", "--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295, not \"-1\""},
+        {{"A.app", "--seed", "4294967296"}, "--seed needs a whole number from 0 to 4294967295, not \"4294967296\""},
+        {{"A.app", "--seed", "1", "--seed", "1"}, "--seed is given twice; give it once"},
         {{"A.app", "--fullscreen"}, "unknown option --fullscreen"},
         {{"A.app", "-window"}, "unknown option -window"},
         {{"A.app", "--home=/tmp"}, "unknown option --home=/tmp"},
@@ -124,6 +130,11 @@ TEST(HostOptionsTest, TheLargestFrameNumbersAreTaken)
     ASSERT_TRUE(Parse({"--frames", "2147483647", "--screenshot", "2147483647:a.png", "A.app"}, options, error)) << error;
     EXPECT_EQ(2147483647, options.frames);
     EXPECT_EQ(2147483647, options.screenshots.at(0).frame);
+    // A seed is any 32-bit word.
+    ASSERT_TRUE(Parse({"--seed", "4294967295", "A.app"}, options, error)) << error;
+    EXPECT_EQ(4294967295, options.seed);
+    ASSERT_TRUE(Parse({"--seed", "0", "A.app"}, options, error)) << error;
+    EXPECT_EQ(0, options.seed);
 }
 
 TEST(HostOptionsTest, HelpIsAskedForAnywhereBeforeAnError)
@@ -147,7 +158,7 @@ TEST(HostOptionsTest, TheUsageNamesEveryOptionAndTheFrameRate)
 {
     const std::string usage = HostOptions::Usage();
     for (const char* option : {"--data", "--home", "--scenario", "--device", "--window", "--frames", "--screenshot",
-                               "--audio-out", "--verbose", "--help", "BUNDLE", "Application.targetFrameRate",
+                               "--audio-out", "--seed", "--verbose", "--help", "BUNDLE", "Application.targetFrameRate",
                                "Time.frameCount", "60 Hz", "30 frames a second"})
         EXPECT_NE(std::string::npos, usage.find(option)) << option;
     // The rate is the display link's, not a fixed one.

@@ -1,0 +1,624 @@
+// The whole road of `./run.sh --game`, played as it plays it: the game's bundle with the game's
+// scenario and the same seed, against a fresh game server over a fresh SQLite file, in a fresh
+// home. A new guest creates a character, the lobby's menu opens the quick match, nobody else is
+// waiting, so the match goes to robots; the scenario's touches dance the song, the results board
+// shows the stored score and closes back into the lobby. The screenshots the scenario names land
+// in the run's folder.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Classes/PlayerTests/PlayerRun.h"
+#include "Kits/Host/Tests/ReadPng.h"
+
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+namespace
+{
+// The seed `./run.sh --game` passes: with it the quick match draws the scenario's song.
+constexpr const char* kSeed = "2";
+constexpr int kSongId = 301;
+
+// orvun-server on loopback at a port the system picks, over a fresh SQLite file in the folder.
+class RoadServer
+{
+public:
+    explicit RoadServer(const std::string& folder)
+    {
+        m_Pid = fork();
+        if (m_Pid == 0)
+        {
+            if (!freopen((folder + "/server.out").c_str(), "w", stdout) || !freopen((folder + "/server.log").c_str(), "w", stderr))
+                _exit(127);
+            execl(ORVUN_SERVER_PROGRAM, ORVUN_SERVER_PROGRAM, "--listen", "127.0.0.1:0", "--data", folder.c_str(), "--content",
+                  ORVUN_SERVER_CONTENT, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const std::string prefix = "orvun-server: listening on ";
+        for (int i = 0; i < 200 && m_Address.empty(); ++i)
+        {
+            const std::string text = ReadTextFile(folder + "/server.out");
+            const size_t at = text.find(prefix);
+            const size_t end = text.find('\n', at);
+            if (at != std::string::npos && end != std::string::npos)
+                m_Address = text.substr(at + prefix.size(), end - at - prefix.size());
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ~RoadServer() { Stop(); }
+
+    void Stop()
+    {
+        if (m_Pid <= 0)
+            return;
+        kill(m_Pid, SIGTERM);
+        waitpid(m_Pid, nullptr, 0);
+        m_Pid = -1;
+    }
+    const std::string& Address() const { return m_Address; }
+
+private:
+    pid_t m_Pid = -1;
+    std::string m_Address;
+};
+
+struct RoadRun
+{
+    int status = -1;
+    std::string output;
+    std::string wav;
+    // The score of the round the server stored, -1 when there is none; and each step's grade.
+    long long score = -1;
+    std::vector<std::pair<int, int>> tallies;
+};
+
+// One run of the road in the folder: the player's working folder, so the scenario's screenshots
+// are written there.
+RoadRun PlayRoad(const std::string& folder)
+{
+    RoadRun run;
+    RoadServer server(folder);
+    if (server.Address().empty())
+    {
+        run.output = "the server did not start: " + ReadTextFile(folder + "/server.log");
+        return run;
+    }
+    char previous[4096];
+    if (!getcwd(previous, sizeof(previous)) || chdir(folder.c_str()) != 0)
+        return run;
+    setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
+    run.status = RunPlayerProgram({"--home", folder + "/home", "--seed", kSeed, "--scenario", ORVUN_GAME_SCENARIO,
+                                   "--audio-out", folder + "/game.wav", ORVUN_GAME_BUNDLE},
+                                  folder + "/output.txt");
+    unsetenv("ORVUN_GAME_SERVER_URL");
+    if (chdir(previous) != 0)
+        run.status = -1;
+    server.Stop();
+    run.output = ReadTextFile(folder + "/output.txt");
+    run.wav = ReadTextFile(folder + "/game.wav");
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((folder + "/game.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+    {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT score FROM rounds ORDER BY id DESC LIMIT 1", -1, &statement, nullptr);
+        if (statement && sqlite3_step(statement) == SQLITE_ROW)
+            run.score = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT step_id, count FROM tallies ORDER BY rowid", -1, &statement, nullptr);
+        while (statement && sqlite3_step(statement) == SQLITE_ROW)
+            run.tallies.emplace_back(sqlite3_column_int(statement, 0), sqlite3_column_int(statement, 1));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return run;
+}
+
+const nlohmann::json& Game()
+{
+    static const nlohmann::json game = nlohmann::json::parse(ReadTextFile(std::string(ORVUN_GAME_CONTENT) + "/Game.json"));
+    return game;
+}
+
+const nlohmann::json& Prefab(const std::string& name)
+{
+    for (const nlohmann::json& asset : Game()["builtin"])
+        if (asset.value("name", "") == name)
+            return asset;
+    static const nlohmann::json none;
+    ADD_FAILURE() << "no prefab " << name;
+    return none;
+}
+
+const nlohmann::json& Child(const nlohmann::json& parent, const std::string& name)
+{
+    for (const nlohmann::json& child : parent["children"])
+        if (child["name"] == name)
+            return child;
+    static const nlohmann::json none;
+    ADD_FAILURE() << "no child " << name;
+    return none;
+}
+
+std::array<float, 3> Vector(const nlohmann::json& object, const char* field, std::array<float, 3> otherwise)
+{
+    const nlohmann::json& fields = object["transform"]["fields"];
+    return fields.contains(field) ? fields[field].get<std::array<float, 3>>() : otherwise;
+}
+
+// The first image widget's tint of an object, in 0..255: the game's sprites are white there.
+std::array<int, 3> Tint(const nlohmann::json& object)
+{
+    for (const nlohmann::json& component : object["components"])
+        if (component["fields"].contains("tint"))
+        {
+            const std::array<float, 4> tint = component["fields"]["tint"].get<std::array<float, 4>>();
+            return {static_cast<int>(tint[0] * 255 + 0.5f), static_cast<int>(tint[1] * 255 + 0.5f),
+                    static_cast<int>(tint[2] * 255 + 0.5f)};
+        }
+    ADD_FAILURE() << "no tint on " << object["name"];
+    return {};
+}
+
+bool Near(const uint8_t* pixel, const std::array<int, 3>& colour, int tolerance = 10)
+{
+    return std::abs(pixel[0] - colour[0]) <= tolerance && std::abs(pixel[1] - colour[1]) <= tolerance &&
+           std::abs(pixel[2] - colour[2]) <= tolerance;
+}
+
+int CountNear(const RgbaImage& image, int x0, int y0, int x1, int y1, const std::array<int, 3>& colour)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            count += Near(image.PixelAt(x, y), colour);
+    return count;
+}
+
+// Where the stage's perspective camera (the engine's 60° vertical field, looking along +z from
+// its place in the description) shows a world point, in pixels from the top left.
+std::array<float, 2> StageProjection(float cameraZ, const std::array<float, 3>& world, int width, int height)
+{
+    const float halfHeight = std::tan(30.0f * 3.14159265f / 180.0f) * (world[2] - cameraZ);
+    const float halfWidth = halfHeight * width / height;
+    return {(1 + world[0] / halfWidth) * width / 2, (1 - world[1] / halfHeight) * height / 2};
+}
+
+float StageCameraZ()
+{
+    for (const nlohmann::json& object : Game()["levels"][4]["objects"])
+        if (object["name"] == "Main Camera")
+            return Vector(object, "m_LocalPosition", {0, 0, 0})[2];
+    ADD_FAILURE() << "no stage camera";
+    return 0;
+}
+
+// A glyph's ink resampled to a fixed grid over its bounding box.
+constexpr int kGridWidth = 6;
+constexpr int kGridHeight = 9;
+using GlyphGrid = std::array<float, kGridWidth * kGridHeight>;
+
+GlyphGrid Resample(const std::vector<float>& ink, int width, int height)
+{
+    GlyphGrid grid{};
+    for (int gy = 0; gy < kGridHeight; ++gy)
+        for (int gx = 0; gx < kGridWidth; ++gx)
+        {
+            float sum = 0;
+            int n = 0;
+            for (int y = gy * height / kGridHeight; y < std::max(gy * height / kGridHeight + 1, (gy + 1) * height / kGridHeight); ++y)
+                for (int x = gx * width / kGridWidth; x < std::max(gx * width / kGridWidth + 1, (gx + 1) * width / kGridWidth); ++x)
+                {
+                    sum += ink[y * width + x];
+                    ++n;
+                }
+            grid[gy * kGridWidth + gx] = sum / n;
+        }
+    return grid;
+}
+
+// The ten digits of the labels' font, rendered large by FreeType, each over its own ink.
+std::array<GlyphGrid, 10> DigitGlyphs()
+{
+    std::array<GlyphGrid, 10> digits{};
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0 ||
+        FT_New_Face(library, (std::string(ORVUN_DEJAVU_FOLDER) + "/DejaVuSans.ttf").c_str(), 0, &face) != 0)
+    {
+        ADD_FAILURE() << "the labels' font could not be read";
+        return digits;
+    }
+    FT_Set_Pixel_Sizes(face, 0, 96);
+    for (int d = 0; d < 10; ++d)
+    {
+        if (FT_Load_Char(face, '0' + d, FT_LOAD_RENDER) != 0)
+        {
+            ADD_FAILURE() << "no glyph " << d;
+            continue;
+        }
+        const FT_Bitmap& bitmap = face->glyph->bitmap;
+        std::vector<float> ink(bitmap.width * bitmap.rows);
+        for (unsigned y = 0; y < bitmap.rows; ++y)
+            for (unsigned x = 0; x < bitmap.width; ++x)
+                ink[y * bitmap.width + x] = bitmap.buffer[y * bitmap.pitch + x] / 255.0f;
+        digits[d] = Resample(ink, static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows));
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return digits;
+}
+
+// The digits a white label shows on its row's back colour in the rectangle: the ink split into
+// glyph rectangles at blank columns, each read as the font's digit it is closest to.
+std::string ReadDigits(const RgbaImage& image, int x0, int y0, int x1, int y1, const std::array<int, 3>& back)
+{
+    const int width = x1 - x0, height = y1 - y0;
+    std::vector<float> ink(width * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const uint8_t* pixel = image.PixelAt(x0 + x, y0 + y);
+            float coverage = 0;
+            for (int c = 0; c < 3; ++c)
+                coverage += (pixel[c] - back[c]) / static_cast<float>(255 - back[c]);
+            ink[y * width + x] = std::clamp(coverage / 3, 0.0f, 1.0f);
+        }
+    const std::array<GlyphGrid, 10> digits = DigitGlyphs();
+    std::string read;
+    for (int x = 0; x < width;)
+    {
+        auto inked = [&](int column) {
+            for (int y = 0; y < height; ++y)
+                if (ink[y * width + column] > 0.25f)
+                    return true;
+            return false;
+        };
+        if (!inked(x))
+        {
+            ++x;
+            continue;
+        }
+        int end = x;
+        while (end < width && inked(end))
+            ++end;
+        int top = height, bottom = -1;
+        for (int y = 0; y < height; ++y)
+            for (int column = x; column < end; ++column)
+                if (ink[y * width + column] > 0.25f)
+                {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        std::vector<float> glyph;
+        for (int y = top; y <= bottom; ++y)
+            for (int column = x; column < end; ++column)
+                glyph.push_back(ink[y * width + column]);
+        const GlyphGrid grid = Resample(glyph, end - x, bottom - top + 1);
+        int best = -1;
+        float bestDistance = 1e9f;
+        for (int d = 0; d < 10; ++d)
+        {
+            float distance = 0;
+            for (size_t i = 0; i < grid.size(); ++i)
+                distance += (grid[i] - digits[d][i]) * (grid[i] - digits[d][i]);
+            if (distance < bestDistance)
+            {
+                bestDistance = distance;
+                best = d;
+            }
+        }
+        read += static_cast<char>('0' + best);
+        x = end;
+    }
+    return read;
+}
+
+// The scenario's lines of one kind, in file order.
+std::vector<nlohmann::json> ScenarioLines(const std::string& kind)
+{
+    std::vector<nlohmann::json> lines;
+    std::ifstream file(ORVUN_GAME_SCENARIO);
+    std::string line;
+    while (std::getline(file, line))
+        if (!line.empty())
+        {
+            nlohmann::json event = nlohmann::json::parse(line);
+            if (event.contains(kind))
+                lines.push_back(event);
+        }
+    return lines;
+}
+
+int ScreenshotFrame(const std::string& name)
+{
+    for (const nlohmann::json& line : ScenarioLines("screenshot"))
+        if (line["screenshot"] == name)
+            return line["frame"];
+    ADD_FAILURE() << "the scenario takes no " << name;
+    return 0;
+}
+
+// The steps of the road's song: (time, approach) in seconds of the music.
+std::vector<std::array<float, 2>> SongSteps()
+{
+    std::vector<std::array<float, 2>> steps;
+    const std::string text = ReadTextFile(std::string(ORVUN_GAME_CONTENT) + "/Songs/song" + std::to_string(kSongId) + ".xml");
+    for (size_t at = text.find("<Step "); at != std::string::npos; at = text.find("<Step ", at + 1))
+    {
+        auto attribute = [&](const std::string& name) {
+            const size_t value = text.find(" " + name + "=\"", at) + name.size() + 3;
+            return std::stof(text.substr(value));
+        };
+        steps.push_back({attribute("time"), attribute("approach")});
+    }
+    return steps;
+}
+
+class GameRoadRunTest : public testing::Test
+{
+protected:
+    void SetUp() override { m_Folder = MakeTemporaryFolder(); }
+
+    std::string m_Folder;
+};
+}  // namespace
+
+TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAfterTheResults)
+{
+    std::vector<RoadRun> runs;
+    for (const std::string name : {"a", "b"})
+    {
+        const std::string folder = m_Folder + "/" + name;
+        ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+        runs.push_back(PlayRoad(folder));
+        ASSERT_EQ(0, runs.back().status) << runs.back().output;
+    }
+    const RoadRun& run = runs[0];
+    const std::string folder = m_Folder + "/a";
+    const std::string& output = run.output;
+
+    // The scenes in the road's order, from their log lines: the bootstrap's start-up request, the
+    // loading scene before every scene, the login, the guest's character, the lobby, the quick
+    // match that finds nobody and takes robots, the stage, and the lobby again.
+    const std::vector<std::string> road = {
+        "/startup answered 0",
+        "Loading: loading level 1",
+        "Login: the login screen is shown",
+        "/login answered 0",
+        "Loading: loading level 2",
+        "/create-character answered 0",
+        "Loading: loading level 3",
+        "Lobby: panel HomePanel is shown",
+        "Lobby: panel QuickMatchPanel is shown",
+        "/request-match answered 19",
+        "/request-robot-match answered 0",
+        "Loading: loading level 4",
+        "/dance-start answered 0",
+        "/dance-results answered 0",
+        "Loading: loading level 3",
+        "Lobby: panel QuickMatchPanel is shown",
+    };
+    size_t at = 0;
+    for (const std::string& line : road)
+    {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(std::string::npos, found) << "no \"" << line << "\" after the road's earlier scenes in\n" << output;
+        at = found + line.size();
+    }
+    EXPECT_EQ(std::string::npos, output.find("Exception")) << output;
+    EXPECT_EQ(std::string::npos, output.find("Loading: loading level", at)) << "the road ends in the lobby";
+
+    // The song the seed draws is the one the touches are timed to, and every step was danced:
+    // none is a miss (grade 1).
+    ASSERT_NE(std::string::npos, output.find("/Data/song" + std::to_string(kSongId) + ".data")) << output;
+    ASSERT_FALSE(run.tallies.empty());
+    for (const auto& [step, grade] : run.tallies)
+        EXPECT_GT(grade, 1) << "step " << step;
+    ASSERT_GT(run.score, 0);
+    EXPECT_EQ(runs[1].score, run.score);
+
+    // The lobby before the match button: the quick match panel's two buttons in their tints, and
+    // its status text in white between them and the panel's top. The panel's units are the
+    // screen's pixels: its scale times the UI camera's 320 pixels a unit of its orthographic size.
+    RgbaImage lobby;
+    ASSERT_TRUE(ReadPng(folder + "/lobby.png", lobby)) << "lobby.png";
+    const nlohmann::json& panel = Prefab("QuickMatchPanel");
+    const float unit = Vector(panel, "m_LocalScale", {1, 1, 1})[0] * lobby.height / 2;
+    for (const char* name : {"MatchButton", "MatchBackButton"})
+    {
+        const nlohmann::json& button = Child(panel, name);
+        const std::array<float, 3> place = Vector(button, "m_LocalPosition", {0, 0, 0});
+        const std::array<float, 3> size = Vector(button, "m_LocalScale", {1, 1, 1});
+        const int x = static_cast<int>(lobby.width / 2 + place[0] * unit);
+        const int y = static_cast<int>(lobby.height / 2 - place[1] * unit);
+        const int left = x - static_cast<int>(size[0] * unit / 2) + 4, right = x - static_cast<int>(size[0] * unit / 4);
+        const int top = y - static_cast<int>(size[1] * unit / 2) + 4, bottom = y + static_cast<int>(size[1] * unit / 2) - 4;
+        EXPECT_GT(CountNear(lobby, left, top, right, bottom, Tint(button)), (right - left) * (bottom - top) * 9 / 10) << name;
+    }
+    const std::array<float, 3> status = Vector(Child(panel, "MatchStatusLabel"), "m_LocalPosition", {0, 0, 0});
+    int letters = 0;
+    for (int y = static_cast<int>(lobby.height / 2 - status[1] * unit) - 10; y < lobby.height / 2 - status[1] * unit + 10; ++y)
+        for (int x = lobby.width / 2 - 200; x < lobby.width / 2 + 200; ++x)
+            letters += Near(lobby.PixelAt(x, y), {255, 255, 255}, 40);
+    EXPECT_GT(letters, 300) << "the status text";
+
+    // The stage a moment into the song: step 0's marker was touched at its ring's mark, step 1's
+    // stands on pad 0 (group A's "0"), its ring white over the pad's plate; the other pads show
+    // only their plates. The pads lie on the stage's panel, seen by the stage camera.
+    RgbaImage stage;
+    ASSERT_TRUE(ReadPng(folder + "/stage.png", stage)) << "stage.png";
+    const float cameraZ = StageCameraZ();
+    for (const nlohmann::json& object : Game()["levels"][4]["objects"])
+    {
+        if (object["name"] != "StageUI")
+            continue;
+        const float scale = Vector(object, "m_LocalScale", {1, 1, 1})[0];
+        int pads = 0;
+        for (const nlohmann::json& group : object["children"])
+        {
+            if (group["name"] != "PadsA" && group["name"] != "PadsB")
+                continue;
+            for (const nlohmann::json& pad : group["children"])
+            {
+                const std::array<float, 3> place = Vector(pad, "m_LocalPosition", {0, 0, 0});
+                const std::array<float, 2> at = StageProjection(cameraZ, {place[0] * scale, place[1] * scale, 0}, stage.width, stage.height);
+                const uint8_t* centre = stage.PixelAt(static_cast<int>(at[0]), static_cast<int>(at[1]));
+                const bool marked = group["name"] == "PadsA" && pad["name"] == "0";
+                EXPECT_TRUE(Near(centre, marked ? std::array<int, 3>{255, 255, 255} : Tint(Child(pad, "Plate"))))
+                    << group["name"] << "/" << pad["name"] << ": " << int(centre[0]) << "," << int(centre[1]) << "," << int(centre[2]);
+                ++pads;
+            }
+        }
+        EXPECT_EQ(20, pads);
+    }
+
+    // The results board: the local dancer's row, found by its back colour, shows in its score label
+    // the digits of the score the server stored.
+    RgbaImage results;
+    ASSERT_TRUE(ReadPng(folder + "/results.png", results)) << "results.png";
+    const nlohmann::json& board = Prefab("ResultsBoard");
+    const nlohmann::json& own = Prefab("OwnResultRow");
+    const std::array<int, 3> back = Tint(Child(own, "Back"));
+    const std::array<float, 3> boardPlace = Vector(board, "m_LocalPosition", {0, 0, 0});
+    const float boardScale = Vector(board, "m_LocalScale", {1, 1, 1})[0];
+    auto onBoard = [&](const char* child) {
+        const float x = Vector(Child(own, child), "m_LocalPosition", {0, 0, 0})[0];
+        return StageProjection(cameraZ, {boardPlace[0] + x * boardScale, 0, boardPlace[2]}, results.width, results.height)[0];
+    };
+    const std::array<float, 2> label = {onBoard("Score"), 0};
+    // Between the rank and the name the row shows only its back.
+    const int column = static_cast<int>((onBoard("Rank") + onBoard("Name")) / 2);
+    int first = -1, last = -1;
+    for (int y = 0; y < results.height; ++y)
+        if (Near(results.PixelAt(column, y), back))
+        {
+            first = first < 0 ? y : first;
+            last = y;
+        }
+    ASSERT_GT(last - first, 20) << "the local dancer's row";
+    const int middle = (first + last) / 2, half = (last - first) / 2 - 3;
+    const int x = static_cast<int>(label[0]);
+    EXPECT_EQ(std::to_string(run.score), ReadDigits(results, x - 80, middle - half, x + 80, middle + half, back));
+
+    // The sound: the song's click is the first loud sample, at the share of the frame the song
+    // starts in. The touches are timed to the song: each lands where its ring reaches its mark,
+    // three quarters of its approach after its step's time (the ring shrinks from 1 to 0.2 and
+    // the mark is 0.4), so the first stage touch gives the song's first frame. The headless clock
+    // runs its frames at 30 a second until the game asks for 60, and the file's length tells how
+    // many those were.
+    const std::vector<std::array<float, 2>> steps = SongSteps();
+    ASSERT_FALSE(steps.empty());
+    const int quit = ScenarioLines("quit").at(0)["frame"];
+    // The first touch after the lobby's picture is the match button's, the next one the stage's.
+    std::vector<int> afterLobby;
+    for (const nlohmann::json& line : ScenarioLines("touch"))
+        if (line["touch"]["phase"] == "began" && line["frame"].get<int>() > ScreenshotFrame("lobby.png"))
+            afterLobby.push_back(line["frame"]);
+    ASSERT_GE(afterLobby.size(), 2u);
+    const int firstStageTouch = afterLobby[1];
+    const int songFrame = firstStageTouch - static_cast<int>(std::lround(60 * (steps[0][0] + 0.75f * steps[0][1])));
+    constexpr size_t kHeader = 44, kFrameBytes = 44100 / 60 * 4;
+    ASSERT_GT(run.wav.size(), kHeader);
+    ASSERT_EQ(0u, (run.wav.size() - kHeader) % kFrameBytes);
+    const long long sixtieths = static_cast<long long>((run.wav.size() - kHeader) / kFrameBytes);
+    const long long slowFrames = sixtieths - (quit - 2);
+    ASSERT_GT(slowFrames, 0);
+    const size_t expected = kHeader + static_cast<size_t>(songFrame - 3 + slowFrames) * kFrameBytes;
+    size_t click = kHeader;
+    while (click + 1 < run.wav.size() &&
+           std::abs(static_cast<int16_t>(static_cast<uint8_t>(run.wav[click]) | static_cast<uint8_t>(run.wav[click + 1]) << 8)) < 9000)
+        click += 2;
+    EXPECT_GE(click, expected) << "the song's first frame is " << songFrame;
+    EXPECT_LT(click, expected + kFrameBytes) << "the song's first frame is " << songFrame;
+    // A second run from nothing mixes the same sound to the byte.
+    EXPECT_EQ(run.wav.size(), runs[1].wav.size());
+    EXPECT_TRUE(run.wav == runs[1].wav) << "the two runs' sounds differ";
+}
+
+// From the same lobby the menu's second button opens the song records; touching the song's row
+// opens its detail panel, filled from the song table, and the detail's back button brings the
+// records back.
+TEST_F(GameRoadRunTest, ARecordsRowOpensItsSongsDetailAndItsBackButtonTheRecords)
+{
+    // The road's lines up to the lobby: the guest and the new character.
+    const std::string scenario = m_Folder + "/records.jsonl";
+    {
+        std::ofstream lines(scenario);
+        std::ifstream road(ORVUN_GAME_SCENARIO);
+        std::string line;
+        while (std::getline(road, line))
+            if (!line.empty() && nlohmann::json::parse(line)["frame"].get<int>() < 600)
+                lines << line << "\n";
+        auto tap = [&](int frame, int x, int y) {
+            lines << "{\"frame\": " << frame << ", \"touch\": {\"phase\": \"began\", \"finger\": 1, \"x\": " << x << ", \"y\": " << y
+                  << "}}\n{\"frame\": " << frame + 2 << ", \"touch\": {\"phase\": \"ended\", \"finger\": 1, \"x\": " << x
+                  << ", \"y\": " << y << "}}\n";
+        };
+        // The menu's second button, the first row's back, then the detail's back button (points).
+        tap(600, 204, 303);
+        tap(700, 200, 120);
+        tap(800, 339, 225);
+        lines << "{\"frame\": 900, \"quit\": true}\n";
+    }
+    RoadServer server(m_Folder);
+    ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
+    setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
+    const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--seed", kSeed, "--scenario", scenario,
+                                         "--screenshot", "780:" + m_Folder + "/detail.png", ORVUN_GAME_BUNDLE},
+                                        m_Folder + "/output.txt");
+    unsetenv("ORVUN_GAME_SERVER_URL");
+    const std::string output = ReadTextFile(m_Folder + "/output.txt");
+    ASSERT_EQ(0, status) << output;
+    size_t at = 0;
+    for (const std::string line : {"Lobby: panel HomePanel is shown", "Lobby: panel SongRecordsPanel is shown",
+                                   "Lobby: panel SongDetailPanel is shown", "/open-song-detail answered 0",
+                                   "Lobby: panel SongRecordsPanel is shown"})
+    {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(std::string::npos, found) << "no \"" << line << "\" in order in\n" << output;
+        at = found + line.size();
+    }
+    EXPECT_EQ(std::string::npos, output.find("Exception")) << output;
+    // The detail panel: its play and back buttons in their tints, and the song's title in white.
+    RgbaImage detail;
+    ASSERT_TRUE(ReadPng(m_Folder + "/detail.png", detail));
+    const nlohmann::json& panel = Prefab("SongDetailPanel");
+    const float unit = Vector(panel, "m_LocalScale", {1, 1, 1})[0] * detail.height / 2;
+    auto place = [&](const char* name) {
+        const std::array<float, 3> at = Vector(Child(panel, name), "m_LocalPosition", {0, 0, 0});
+        return std::array<int, 2>{static_cast<int>(detail.width / 2 + at[0] * unit), static_cast<int>(detail.height / 2 - at[1] * unit)};
+    };
+    for (const char* name : {"SongDetailPlayButton", "SongDetailBackButton"})
+    {
+        const std::array<int, 2> centre = place(name);
+        EXPECT_GT(CountNear(detail, centre[0] - 85, centre[1] - 20, centre[0] - 50, centre[1] + 20, Tint(Child(panel, name))), 1200)
+            << name;
+    }
+    const std::array<int, 2> title = place("SongDetailTitle");
+    int letters = 0;
+    for (int y = title[1] - 12; y < title[1] + 12; ++y)
+        for (int x = title[0] - 80; x < title[0] + 80; ++x)
+            letters += Near(detail.PixelAt(x, y), {255, 255, 255}, 40);
+    EXPECT_GT(letters, 150) << "the song's title";
+}
