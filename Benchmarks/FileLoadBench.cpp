@@ -3,12 +3,15 @@
 // bytes with the file layer in the same run. Objects per second are the items processed. The
 // argument 1 keeps the test class's record of each repair and awakening (two small vectors an
 // object, grown as it is awakened); 0 leaves that test-side work out, the engine's work unchanged.
-// The loading-thread case also reports its two parts: the thread's read (started and joined) and
-// the main thread's integration of what it read.
+// The loading-thread case also reports its two parts: the thread's read (asked for and waited on)
+// and the main thread's integration of what it read.
 
 #include <benchmark/benchmark.h>
+#include <pthread.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -121,20 +124,71 @@ void BM_LoadOnDemand(benchmark::State& state)
 }
 BENCHMARK(BM_LoadOnDemand)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// The player's loading thread lives as long as the player and sleeps between requests; this one
+// does the same, so no round pays for starting a thread or for its first touch of the allocator.
+class LoadingThread
+{
+public:
+    LoadingThread() : m_Thread([this] { Run(); }) {}
+    ~LoadingThread()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Quit = true;
+        }
+        m_Wake.notify_all();
+        m_Thread.join();
+    }
+    // Loads the whole file on this thread and returns when it has handed every object over.
+    void LoadWholeFile(const std::string& path)
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Path = &path;
+        m_Wake.notify_all();
+        m_Wake.wait(lock, [this] { return m_Path == nullptr; });
+    }
+
+private:
+    void Run()
+    {
+        pthread_setname_np(pthread_self(), "LoadingBench");
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        for (;;)
+        {
+            m_Wake.wait(lock, [this] { return m_Quit || m_Path != nullptr; });
+            if (m_Quit)
+                return;
+            std::vector<int> ids;
+            GetPersistentManager()->LoadWholeFileThreaded(*m_Path, nullptr, ids, false, nullptr);
+            m_Path = nullptr;
+            m_Wake.notify_all();
+        }
+    }
+
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    const std::string* m_Path = nullptr;
+    bool m_Quit = false;
+    std::thread m_Thread;
+};
+
 void BM_LoadWholeFileOnLoadingThread(benchmark::State& state)
 {
     LoadFixture& fixture = Fixture();
+    static LoadingThread loader;
+    // One untimed round first, as a player's loading thread has loaded before.
+    TestObjectHooks::recordLife = state.range(0) != 0;
+    UnloadAllObjects();
+    GetPersistentManager()->CloseFile(fixture.path);
+    loader.LoadWholeFile(fixture.path);
+    GetPersistentManager()->IntegrateAllThreadLoadedObjects();
     Seconds loading(0);
     Seconds integrating(0);
     for (auto _ : state)
     {
         StartRound(state);
         const Clock::time_point start = Clock::now();
-        std::thread loader([&] {
-            std::vector<int> ids;
-            GetPersistentManager()->LoadWholeFileThreaded(fixture.path, nullptr, ids, false, nullptr);
-        });
-        loader.join();
+        loader.LoadWholeFile(fixture.path);
         const Clock::time_point loaded = Clock::now();
         GetPersistentManager()->IntegrateAllThreadLoadedObjects();
         integrating += Clock::now() - loaded;
