@@ -3,12 +3,16 @@
 // bytes with the file layer in the same run. Objects per second are the items processed. The
 // argument 1 keeps the test class's record of each repair and awakening (two small vectors an
 // object, grown as it is awakened); 0 leaves that test-side work out, the engine's work unchanged.
+// Each round first unloads every object on the main thread, which leaves their memory in that
+// thread's caches: loading on demand finds it there, the loading thread on another core does not.
+// The second argument 1 evicts it first, so both ways start from memory no core holds.
 // The loading-thread case also reports its two parts: the thread's read (asked for and waited on)
 // and the main thread's integration of what it read.
 
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -101,13 +105,30 @@ void Report(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Fixture().fileSize));
 }
 
-// Each round starts from a closed file and no objects in memory.
-void StartRound(benchmark::State& state)
+// Writing this much pushes what the main thread touched out of its core's caches.
+void EvictCaches()
 {
-    state.PauseTiming();
+    static std::vector<UInt8> scratch(64 << 20);
+    static UInt8 fill = 0;
+    std::fill(scratch.begin(), scratch.end(), ++fill);
+    benchmark::ClobberMemory();
+}
+
+// A closed file and no objects in memory; with the second argument 1, nothing of the unloaded
+// objects left in the main thread's caches either, so neither way of loading finds them there.
+void ClearObjects(const benchmark::State& state)
+{
     TestObjectHooks::recordLife = state.range(0) != 0;
     UnloadAllObjects();
     GetPersistentManager()->CloseFile(Fixture().path);
+    if (state.range(1) != 0)
+        EvictCaches();
+}
+
+void StartRound(benchmark::State& state)
+{
+    state.PauseTiming();
+    ClearObjects(state);
     state.ResumeTiming();
 }
 
@@ -122,7 +143,7 @@ void BM_LoadOnDemand(benchmark::State& state)
     }
     Report(state);
 }
-BENCHMARK(BM_LoadOnDemand)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadOnDemand)->Args({1, 0})->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);
 
 // The player's loading thread lives as long as the player and sleeps between requests; this one
 // does the same, so no round pays for starting a thread or for its first touch of the allocator.
@@ -177,9 +198,7 @@ void BM_LoadWholeFileOnLoadingThread(benchmark::State& state)
     LoadFixture& fixture = Fixture();
     static LoadingThread loader;
     // One untimed round first, as a player's loading thread has loaded before.
-    TestObjectHooks::recordLife = state.range(0) != 0;
-    UnloadAllObjects();
-    GetPersistentManager()->CloseFile(fixture.path);
+    ClearObjects(state);
     loader.LoadWholeFile(fixture.path);
     GetPersistentManager()->IntegrateAllThreadLoadedObjects();
     Seconds loading(0);
@@ -202,8 +221,9 @@ void BM_LoadWholeFileOnLoadingThread(benchmark::State& state)
 }
 // Timed by the wall clock; the CPU time counts both threads.
 BENCHMARK(BM_LoadWholeFileOnLoadingThread)
-    ->Arg(1)
-    ->Arg(0)
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
