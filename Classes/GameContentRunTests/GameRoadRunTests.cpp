@@ -506,9 +506,9 @@ TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAf
         const float x = Vector(Child(own, child), "m_LocalPosition", {0, 0, 0})[0];
         return StageProjection(cameraZ, {boardPlace[0] + x * boardScale, 0, boardPlace[2]}, results.width, results.height)[0];
     };
-    const std::array<float, 2> label = {onBoard("Score"), 0};
+    const std::array<float, 2> label = {onBoard("ResultScore"), 0};
     // Between the rank and the name the row shows only its back.
-    const int column = static_cast<int>((onBoard("Rank") + onBoard("Name")) / 2);
+    const int column = static_cast<int>((onBoard("ResultRank") + onBoard("ResultName")) / 2);
     int first = -1, last = -1;
     for (int y = 0; y < results.height; ++y)
         if (Near(results.PixelAt(column, y), back))
