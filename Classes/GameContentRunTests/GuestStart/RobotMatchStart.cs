@@ -15,7 +15,8 @@ namespace GameRunScripts
 // The first scene of the robot match run's bundle: the game's service objects and tables, a fresh guest with
 // a new character, three robots of kinds 0 to 2, a robot match on the test song through the
 // request layer, then the stage through the loading scene. The generator's seed is fixed, so that
-// every run draws the same robots (their genders pick their bundles) and the same scores.
+// every run draws the same robots (their genders pick their bundles) and the same scores; the frame
+// rate is the game's, which its login sets.
 public class RobotMatchStart : MonoBehaviour
 {
     const int kSeed = 20101;
@@ -26,6 +27,7 @@ public class RobotMatchStart : MonoBehaviour
     void Awake()
     {
         OrvunEngine.Random.seed = kSeed;
+        Application.targetFrameRate = 60;
         GameBootstrap.MakeServiceObjects();
     }
 
