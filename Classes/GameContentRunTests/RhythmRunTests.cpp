@@ -275,8 +275,9 @@ struct Marker
 {
     int step = 0;
     int pad = 0;
-    int number = 0;        // numbered steps: the touch order, 0 for the finishing ring
-    bool shrinks = true;   // the numbered markers themselves have no ring
+    int number = 0;          // a numbered step's marker: its place in the touch order
+    bool shrinks = true;     // the numbered markers themselves have no ring
+    bool finishing = false;  // a numbered step's ring, judged once its markers were touched in order
     bool hold = false;
     float size = 1.0f;
     float speed = 0.0f;
@@ -295,9 +296,16 @@ int Grade(float size)
 
 struct Judgement
 {
+    enum Kind
+    {
+        kTouched,
+        kHoldTick,
+        kMissed,
+    };
     int frame = 0;
     int step = 0;
     int count = 0;
+    Kind kind = kTouched;
 };
 
 // The judgements of the run, in order, for music starting at frame first and ending after the
@@ -343,11 +351,11 @@ std::vector<Judgement> ExpectedJudgements(const std::vector<SongStep>& steps, co
                     else
                         orderPos = 0;
                 }
-                else if (marker.number == 0 && orderPos != static_cast<int>(tapOrder.size()))
+                else if (marker.finishing && orderPos != static_cast<int>(tapOrder.size()))
                     orderPos = 0;
                 else
                 {
-                    judged.push_back({frame, marker.step, Grade(marker.size)});
+                    judged.push_back({frame, marker.step, Grade(marker.size), Judgement::kTouched});
                     remove(marker.step);
                 }
                 break;
@@ -381,6 +389,7 @@ std::vector<Judgement> ExpectedJudgements(const std::vector<SongStep>& steps, co
                     marker.number = step.pads[pad];
                     numbered.emplace_back(marker.number, marker.pad);
                 }
+                marker.finishing = step.kind == 0 && marker.shrinks;
                 markers.push_back(marker);
             }
             std::sort(numbered.begin(), numbered.end());
@@ -398,7 +407,7 @@ std::vector<Judgement> ExpectedJudgements(const std::vector<SongStep>& steps, co
                 marker.holdTimer += frameTime;
                 if (marker.holdTimer >= 0.4f)
                 {
-                    judged.push_back({frame, marker.step, marker.tick});
+                    judged.push_back({frame, marker.step, marker.tick, Judgement::kHoldTick});
                     marker.holdTimer = 0.0f;
                 }
                 marker.fill = std::min(marker.fill + marker.fillRate * frameTime, 1.0f);
@@ -409,7 +418,7 @@ std::vector<Judgement> ExpectedJudgements(const std::vector<SongStep>& steps, co
             marker.size -= marker.speed * frameTime;
             if (marker.size <= 0.2f)
             {
-                judged.push_back({frame, marker.step, 1});
+                judged.push_back({frame, marker.step, 1, Judgement::kMissed});
                 remove(marker.step);
             }
         }
@@ -573,12 +582,13 @@ TEST_F(RhythmRunTest, TouchesTimedToTheStepsAreJudgedByTheMarkersRuleAndPostedFi
     // numbered step's ring.
     std::map<int, int> touchedGrades;
     std::map<int, std::vector<int>> expectedByStep;
+    size_t misses = 0;
     for (const Judgement& judgement : expected)
     {
         expectedByStep[judgement.step].push_back(judgement.count);
-        const bool touched = std::any_of(touches.begin(), touches.end(), [&](const Touch& t) { return t.began == judgement.frame; });
-        if (touched)
+        if (judgement.kind == Judgement::kTouched)
             ++touchedGrades[judgement.count];
+        misses += judgement.kind == Judgement::kMissed;
     }
     for (int grade = 1; grade <= 4; ++grade)
         EXPECT_GT(touchedGrades[grade], 0) << "no touch graded " << grade;
@@ -591,9 +601,6 @@ TEST_F(RhythmRunTest, TouchesTimedToTheStepsAreJudgedByTheMarkersRuleAndPostedFi
             EXPECT_GE(expectedByStep[step.id].size(), 2u) << "the hold's ticks";
         }
     }
-    const size_t misses = std::count_if(expected.begin(), expected.end(), [&](const Judgement& j) {
-        return j.count == 1 && std::none_of(touches.begin(), touches.end(), [&](const Touch& t) { return t.began == j.frame; });
-    });
     EXPECT_GT(misses, 0u);
     ASSERT_NE(0u, expected.size() % 5) << "the scenario leaves a last partial batch";
 
