@@ -143,6 +143,28 @@ public class TouchDanceStepTests
         }
     }
 
+    // The stage's pads sit in an interface scaled down to the world: a marker must take its pad's
+    // place and scale, not keep the prefab's size in the middle of the world.
+    [Test]
+    public void EveryKindOfMarkerSitsOnItsPadAtThePadsScale()
+    {
+        using (PadStage pads = new PadStage())
+        {
+            Transform pad = pads.touch.PadTransform(4);
+            pad.position = new Vector3(1.2f, 0.75f, 0f);
+            pad.localScale = new Vector3(0.0025f, 0.0025f, 0.0025f);
+            foreach (int kind in new[] { 0, 1, 2 })
+            {
+                GameObject marker = pads.Make(10 + kind, kind, PadsAt(4))[0];
+                Assert.IsTrue(marker.transform.parent == pad, "kind " + kind + " on its pad");
+                Assert.IsTrue(Vector3.Distance(pad.position, marker.transform.position) < 1e-5f,
+                              "kind " + kind + " at " + marker.transform.position);
+                Assert.IsTrue(Vector3.Distance(pad.lossyScale, marker.transform.lossyScale) < 1e-7f,
+                              "kind " + kind + " scaled " + marker.transform.lossyScale);
+            }
+        }
+    }
+
     [Test]
     public void AHoldReleaseAndATapOnOnePadEachRemoveTheWholeStep()
     {
