@@ -519,9 +519,13 @@ class RhythmRunTest : public testing::Test
 protected:
     void SetUp() override { m_Folder = MakeTemporaryFolder(); }
 
-    // The music starts at frame 299 and plays 600 frames; the results board's header has slid in
-    // 1 s after the results' reply and its rows come 2 s after it.
-    static constexpr int kResultsShotFrame = 1000;
+    // The scenario's touches are timed for the music starting at this frame: a step at time t makes
+    // its markers at kMusicFrame + 60 t, and a touch n frames later meets a ring shrunk n - 1 times.
+    // (The frames before it are fixed by the bootstrap's and the loading scene's own waits.)
+    static constexpr int kMusicFrame = 299;
+    // The music plays 600 frames; the results board's header has slid in 1 s after the results'
+    // reply and its rows come 2 s after it.
+    static constexpr int kResultsShotFrame = kMusicFrame + 701;
 
     void Play(const std::string& name, MatchRun& run)
     {
@@ -574,6 +578,7 @@ TEST_F(RhythmRunTest, TouchesTimedToTheStepsAreJudgedByTheMarkersRuleAndPostedFi
     ASSERT_GE(click, 0) << "the music never started";
     ASSERT_EQ(0, click % 735) << "the click starts a frame's share";
     const int first = static_cast<int>(click / 735) + 3;
+    ASSERT_EQ(kMusicFrame, first) << "the music starts at another frame: shift the scenario's frames by the difference";
     const std::vector<SongStep> steps = ReadSteps(std::string(ORVUN_GAME_CONTENT) + "/Songs/song301.xml");
     const std::vector<Touch> touches = ReadTouches(std::string(ORVUN_GAME_CONTENT) + "/Scenarios/RhythmMatch.jsonl");
     const std::vector<Judgement> expected = ExpectedJudgements(steps, touches, StagePads(), first, 600);
