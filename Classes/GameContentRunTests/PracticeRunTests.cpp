@@ -224,12 +224,16 @@ float ColourShare(const RgbaImage& image, float left, float top, float right, fl
     return all ? static_cast<float>(near) / all : 0.0f;
 }
 
+// The interface's pads cover the screen but for narrow gaps between their columns, one of them
+// between the fourth and fifth column (0.739 to 0.768 of the width), another between the first and
+// second (0.232 to 0.261).
 // The shot camera's inset (its viewport: 0.7 to 0.98 of the width, 0.5 to 0.95 of the height from
-// the bottom), inside a margin, in the inset's background colour.
-float InsetShare(const RgbaImage& image) { return ColourShare(image, 0.72f, 0.08f, 0.96f, 0.47f, {31, 20, 51}); }
+// the bottom), inside a margin, in the inset's background colour, seen through the pads' gap.
+float InsetShare(const RgbaImage& image) { return ColourShare(image, 0.743f, 0.08f, 0.764f, 0.47f, {31, 20, 51}); }
 
-// The stage's empty lower left, beside the board and the dancers, in the stage camera's background.
-float StageShare(const RgbaImage& image) { return ColourShare(image, 0.02f, 0.6f, 0.2f, 0.95f, {13, 13, 31}); }
+// The stage's empty lower left, beside the dancers, in the stage camera's background, seen through
+// the pads' gap.
+float StageShare(const RgbaImage& image) { return ColourShare(image, 0.236f, 0.6f, 0.257f, 0.95f, {13, 13, 31}); }
 }  // namespace
 
 TEST(PracticeRunTest, ThePracticeSongTalksToNoServerAsksAgainDancesTheSameStepsOnYesAndLeavesOnNo)
