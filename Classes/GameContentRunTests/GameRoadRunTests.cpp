@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "Classes/GameContentRunTests/GameRunSupport.h"
 #include "Classes/PlayerTests/PlayerRun.h"
 #include "Kits/Host/Tests/ReadPng.h"
 
@@ -34,53 +35,11 @@
 
 namespace
 {
+using namespace gamerun;
+
 // The seed `./run.sh --game` passes: with it the quick match draws the scenario's song.
 constexpr const char* kSeed = "2";
 constexpr int kSongId = 301;
-
-// orvun-server on loopback at a port the system picks, over a fresh SQLite file in the folder.
-class RoadServer
-{
-public:
-    explicit RoadServer(const std::string& folder)
-    {
-        m_Pid = fork();
-        if (m_Pid == 0)
-        {
-            if (!freopen((folder + "/server.out").c_str(), "w", stdout) || !freopen((folder + "/server.log").c_str(), "w", stderr))
-                _exit(127);
-            execl(ORVUN_SERVER_PROGRAM, ORVUN_SERVER_PROGRAM, "--listen", "127.0.0.1:0", "--data", folder.c_str(), "--content",
-                  ORVUN_SERVER_CONTENT, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        const std::string prefix = "orvun-server: listening on ";
-        for (int i = 0; i < 200 && m_Address.empty(); ++i)
-        {
-            const std::string text = ReadTextFile(folder + "/server.out");
-            const size_t at = text.find(prefix);
-            const size_t end = text.find('\n', at);
-            if (at != std::string::npos && end != std::string::npos)
-                m_Address = text.substr(at + prefix.size(), end - at - prefix.size());
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    ~RoadServer() { Stop(); }
-
-    void Stop()
-    {
-        if (m_Pid <= 0)
-            return;
-        kill(m_Pid, SIGTERM);
-        waitpid(m_Pid, nullptr, 0);
-        m_Pid = -1;
-    }
-    const std::string& Address() const { return m_Address; }
-
-private:
-    pid_t m_Pid = -1;
-    std::string m_Address;
-};
 
 struct RoadRun
 {
@@ -97,7 +56,7 @@ struct RoadRun
 RoadRun PlayRoad(const std::string& folder)
 {
     RoadRun run;
-    RoadServer server(folder);
+    GameServer server(folder);
     if (server.Address().empty())
     {
         run.output = "the server did not start: " + ReadTextFile(folder + "/server.log");
@@ -571,7 +530,7 @@ TEST_F(GameRoadRunTest, ARecordsRowOpensItsSongsDetailAndItsBackButtonTheRecords
         tap(800, 339, 225);
         lines << "{\"frame\": 900, \"quit\": true}\n";
     }
-    RoadServer server(m_Folder);
+    GameServer server(m_Folder);
     ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
     setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
     const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--seed", kSeed, "--scenario", scenario,

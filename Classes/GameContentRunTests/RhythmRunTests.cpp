@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,7 +25,9 @@
 #include <utility>
 #include <vector>
 
+#include "Classes/GameContentRunTests/GameRunSupport.h"
 #include "Classes/PlayerTests/PlayerRun.h"
+#include "Classes/Testing/GlyphMask.h"
 #include "Kits/Host/Tests/ReadPng.h"
 
 #include <nlohmann/json.hpp>
@@ -35,81 +35,9 @@
 
 namespace
 {
+using namespace gamerun;
+
 using nlohmann::json;
-
-// orvun-server on loopback at a port the system picks, over a fresh SQLite file in the folder.
-class MatchServer
-{
-public:
-    explicit MatchServer(const std::string& folder)
-    {
-        const std::string out = folder + "/server.out";
-        m_Pid = fork();
-        if (m_Pid == 0)
-        {
-            if (!freopen(out.c_str(), "w", stdout) || !freopen((folder + "/server.log").c_str(), "w", stderr))
-                _exit(127);
-            execl(ORVUN_SERVER_PROGRAM, ORVUN_SERVER_PROGRAM, "--listen", "127.0.0.1:0", "--data", folder.c_str(),
-                  "--content", ORVUN_SERVER_CONTENT, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        const std::string prefix = "orvun-server: listening on ";
-        for (int i = 0; i < 200 && m_Address.empty(); ++i)
-        {
-            const std::string text = ReadTextFile(out);
-            const size_t at = text.find(prefix);
-            const size_t end = text.find('\n', at);
-            if (at != std::string::npos && end != std::string::npos)
-                m_Address = text.substr(at + prefix.size(), end - at - prefix.size());
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    ~MatchServer() { Stop(); }
-
-    void Stop()
-    {
-        if (m_Pid <= 0)
-            return;
-        kill(m_Pid, SIGTERM);
-        waitpid(m_Pid, nullptr, 0);
-        m_Pid = -1;
-    }
-    const std::string& Address() const { return m_Address; }
-
-private:
-    pid_t m_Pid = -1;
-    std::string m_Address;
-};
-
-// The game's description with the robot match bootstrap (GuestStart/RobotMatchStart.cs) as its
-// first scene, built by orvun-content into the folder.
-std::string BuildRobotMatchBundle(const std::string& folder)
-{
-    const std::string script = "RobotMatchStart";
-    json game = json::parse(ReadTextFile(std::string(ORVUN_GAME_CONTENT) + "/Game.json"));
-    json& first = game["levels"][0];
-    first["scene"] = "Assets/Scenes/" + script + ".scene";
-    first["objects"] = json::array({{{"name", script},
-        {"components", {{{"class", "MonoBehaviour"},
-                         {"fields", {{"m_Enabled", true}, {"m_Script", {{"ref", "guestStartScript"}}}}}}}}}});
-    first["assets"].push_back({{"class", "MonoScript"}, {"id", "guestStartScript"},
-        {"fields", {{"m_Name", script}, {"m_ClassName", script}, {"m_Namespace", "GameRunScripts"},
-                    {"m_AssemblyName", "GameRunScripts.dll"}}}});
-    game["managed"].push_back({{"file", "GameRunScripts.dll"}, {"source", "GameRunScripts.dll"}});
-    game["managers"]["MonoManager"]["m_AssemblyNames"].push_back("GameRunScripts.dll");
-    const std::string description = folder + "/" + script + ".json";
-    std::ofstream(description) << game.dump(2);
-    const std::string bundle = folder + "/" + script + "Bundle";
-    const std::string command = std::string("'") + ORVUN_CONTENT + "' '" + description + "' '" + bundle + "/Data' --search '" +
-                                ORVUN_MANAGED_DIR + "' --search '" + ORVUN_GAME_CONTENT + "' --search '" +
-                                ORVUN_SAMPLE_CONTENT + "' --search '" + ORVUN_DEJAVU_FOLDER + "' > '" + folder +
-                                "/content.txt' 2>&1";
-    if (std::system(command.c_str()) != 0)
-        return "";
-    std::ofstream(bundle + "/Info.json") << ReadTextFile(std::string(ORVUN_GAME_CONTENT) + "/Info.json");
-    return bundle;
-}
 
 // Query rows of the server's SQLite file, each column as an integer.
 std::vector<std::vector<long long>> Rows(const std::string& path, const char* query, int columns)
@@ -131,14 +59,6 @@ std::vector<std::vector<long long>> Rows(const std::string& path, const char* qu
     }
     sqlite3_close(db);
     return rows;
-}
-
-size_t Count(const std::string& text, const std::string& what)
-{
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
 }
 
 // One step of the song's step file.
@@ -438,64 +358,6 @@ long FirstLoudSample(const std::string& wav)
     return -1;
 }
 
-// The text's coverage as FreeType draws DejaVu Sans (the game's label face) at the pixel size,
-// along one baseline; width x height, rows from the top.
-struct GlyphMask
-{
-    int width = 0, height = 0;
-    std::vector<int> coverage;
-};
-
-bool DrawGlyphMask(const std::string& text, int pixelSize, GlyphMask& mask)
-{
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    if (FT_Init_FreeType(&library) != 0)
-        return false;
-    const std::string path = std::string(ORVUN_DEJAVU_FOLDER) + "/DejaVuSans.ttf";
-    bool drawn = FT_New_Face(library, path.c_str(), 0, &face) == 0 &&
-                 FT_Set_Char_Size(face, 0, FT_F26Dot6(pixelSize) * 64, 72, 72) == 0;
-    const int baseline = pixelSize * 2;
-    mask.width = pixelSize * int(text.size()) + 2 * pixelSize;
-    mask.height = pixelSize * 3;
-    mask.coverage.assign(size_t(mask.width) * size_t(mask.height), 0);
-    int pen = pixelSize;
-    for (size_t i = 0; drawn && i < text.size(); ++i)
-    {
-        drawn = FT_Load_Char(face, FT_ULong(text[i]), FT_LOAD_RENDER | FT_LOAD_NO_HINTING) == 0;
-        if (!drawn)
-            break;
-        const FT_GlyphSlot glyph = face->glyph;
-        for (unsigned row = 0; row < glyph->bitmap.rows; ++row)
-            for (unsigned column = 0; column < glyph->bitmap.width; ++column)
-            {
-                const int x = pen + glyph->bitmap_left + int(column);
-                const int y = baseline - glyph->bitmap_top + int(row);
-                if (x >= 0 && y >= 0 && x < mask.width && y < mask.height)
-                    mask.coverage[size_t(y) * size_t(mask.width) + size_t(x)] =
-                        glyph->bitmap.buffer[row * unsigned(glyph->bitmap.pitch) + column];
-            }
-        pen += int((glyph->advance.x + 32) >> 6);
-    }
-    if (face)
-        FT_Done_Face(face);
-    FT_Done_FreeType(library);
-    return drawn;
-}
-
-struct Box
-{
-    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
-    void Add(int x, int y)
-    {
-        x0 = std::min(x0, x);
-        y0 = std::min(y0, y);
-        x1 = std::max(x1, x + 1);
-        y1 = std::max(y1, y + 1);
-    }
-    bool Empty() const { return x1 < 0; }
-};
-
 bool White(const RgbaImage& image, int x, int y)
 {
     const uint8_t* pixel = image.PixelAt(x, y);
@@ -531,9 +393,9 @@ protected:
     {
         const std::string folder = m_Folder + "/" + name;
         ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
-        MatchServer server(folder);
+        GameServer server(folder);
         ASSERT_FALSE(server.Address().empty()) << ReadTextFile(folder + "/server.log");
-        const std::string bundle = BuildRobotMatchBundle(folder);
+        const std::string bundle = BuildStartBundle(folder, "RobotMatchStart");
         ASSERT_FALSE(bundle.empty()) << ReadTextFile(folder + "/content.txt");
         setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
         const int status = RunPlayerProgram(
