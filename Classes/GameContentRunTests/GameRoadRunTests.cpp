@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "Classes/GameContentRunTests/GameRunSupport.h"
 #include "Classes/PlayerTests/PlayerRun.h"
 #include "Kits/Host/Tests/ReadPng.h"
 
@@ -34,53 +35,11 @@
 
 namespace
 {
+using namespace gamerun;
+
 // The seed `./run.sh --game` passes: with it the quick match draws the scenario's song.
 constexpr const char* kSeed = "2";
 constexpr int kSongId = 301;
-
-// orvun-server on loopback at a port the system picks, over a fresh SQLite file in the folder.
-class RoadServer
-{
-public:
-    explicit RoadServer(const std::string& folder)
-    {
-        m_Pid = fork();
-        if (m_Pid == 0)
-        {
-            if (!freopen((folder + "/server.out").c_str(), "w", stdout) || !freopen((folder + "/server.log").c_str(), "w", stderr))
-                _exit(127);
-            execl(ORVUN_SERVER_PROGRAM, ORVUN_SERVER_PROGRAM, "--listen", "127.0.0.1:0", "--data", folder.c_str(), "--content",
-                  ORVUN_SERVER_CONTENT, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        const std::string prefix = "orvun-server: listening on ";
-        for (int i = 0; i < 200 && m_Address.empty(); ++i)
-        {
-            const std::string text = ReadTextFile(folder + "/server.out");
-            const size_t at = text.find(prefix);
-            const size_t end = text.find('\n', at);
-            if (at != std::string::npos && end != std::string::npos)
-                m_Address = text.substr(at + prefix.size(), end - at - prefix.size());
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    ~RoadServer() { Stop(); }
-
-    void Stop()
-    {
-        if (m_Pid <= 0)
-            return;
-        kill(m_Pid, SIGTERM);
-        waitpid(m_Pid, nullptr, 0);
-        m_Pid = -1;
-    }
-    const std::string& Address() const { return m_Address; }
-
-private:
-    pid_t m_Pid = -1;
-    std::string m_Address;
-};
 
 struct RoadRun
 {
@@ -97,7 +56,7 @@ struct RoadRun
 RoadRun PlayRoad(const std::string& folder)
 {
     RoadRun run;
-    RoadServer server(folder);
+    GameServer server(folder);
     if (server.Address().empty())
     {
         run.output = "the server did not start: " + ReadTextFile(folder + "/server.log");
@@ -195,22 +154,12 @@ int CountNear(const RgbaImage& image, int x0, int y0, int x1, int y1, const std:
     return count;
 }
 
-// Where the stage's perspective camera (the engine's 60° vertical field, looking along +z from
-// its place in the description) shows a world point, in pixels from the top left.
-std::array<float, 2> StageProjection(float cameraZ, const std::array<float, 3>& world, int width, int height)
+// Where the stage's interface camera (orthographic, size 1, centred on the world's origin) shows a
+// point of the interface, in pixels from the top left.
+std::array<float, 2> InterfacePixel(const std::array<float, 2>& world, int width, int height)
 {
-    const float halfHeight = std::tan(30.0f * 3.14159265f / 180.0f) * (world[2] - cameraZ);
-    const float halfWidth = halfHeight * width / height;
-    return {(1 + world[0] / halfWidth) * width / 2, (1 - world[1] / halfHeight) * height / 2};
-}
-
-float StageCameraZ()
-{
-    for (const nlohmann::json& object : Game()["levels"][4]["objects"])
-        if (object["name"] == "Main Camera")
-            return Vector(object, "m_LocalPosition", {0, 0, 0})[2];
-    ADD_FAILURE() << "no stage camera";
-    return 0;
+    const float pixelsPerUnit = height / 2.0f;
+    return {width / 2.0f + world[0] * pixelsPerUnit, height / 2.0f - world[1] * pixelsPerUnit};
 }
 
 // A glyph's ink resampled to a fixed grid over its bounding box.
@@ -465,10 +414,9 @@ TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAf
 
     // The stage a moment into the song: step 0's marker was touched at its ring's mark, step 1's
     // stands on pad 0 (group A's "0"), its ring white over the pad's plate; the other pads show
-    // only their plates. The pads lie on the stage's panel, seen by the stage camera.
+    // only their plates. The pads lie on the stage's panel, seen by the stage's interface camera.
     RgbaImage stage;
     ASSERT_TRUE(ReadPng(folder + "/stage.png", stage)) << "stage.png";
-    const float cameraZ = StageCameraZ();
     for (const nlohmann::json& object : Game()["levels"][4]["objects"])
     {
         if (object["name"] != "StageUI")
@@ -482,7 +430,7 @@ TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAf
             for (const nlohmann::json& pad : group["children"])
             {
                 const std::array<float, 3> place = Vector(pad, "m_LocalPosition", {0, 0, 0});
-                const std::array<float, 2> at = StageProjection(cameraZ, {place[0] * scale, place[1] * scale, 0}, stage.width, stage.height);
+                const std::array<float, 2> at = InterfacePixel({place[0] * scale, place[1] * scale}, stage.width, stage.height);
                 const uint8_t* centre = stage.PixelAt(static_cast<int>(at[0]), static_cast<int>(at[1]));
                 const bool marked = group["name"] == "PadsA" && pad["name"] == "0";
                 EXPECT_TRUE(Near(centre, marked ? std::array<int, 3>{255, 255, 255} : Tint(Child(pad, "Plate"))))
@@ -504,11 +452,10 @@ TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAf
     const float boardScale = Vector(board, "m_LocalScale", {1, 1, 1})[0];
     auto onBoard = [&](const char* child) {
         const float x = Vector(Child(own, child), "m_LocalPosition", {0, 0, 0})[0];
-        return StageProjection(cameraZ, {boardPlace[0] + x * boardScale, 0, boardPlace[2]}, results.width, results.height)[0];
+        return InterfacePixel({boardPlace[0] + x * boardScale, 0}, results.width, results.height)[0];
     };
-    const std::array<float, 2> label = {onBoard("Score"), 0};
     // Between the rank and the name the row shows only its back.
-    const int column = static_cast<int>((onBoard("Rank") + onBoard("Name")) / 2);
+    const int column = static_cast<int>((onBoard("ResultRank") + onBoard("ResultName")) / 2);
     int first = -1, last = -1;
     for (int y = 0; y < results.height; ++y)
         if (Near(results.PixelAt(column, y), back))
@@ -518,8 +465,10 @@ TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAf
         }
     ASSERT_GT(last - first, 20) << "the local dancer's row";
     const int middle = (first + last) / 2, half = (last - first) / 2 - 3;
-    const int x = static_cast<int>(label[0]);
-    EXPECT_EQ(std::to_string(run.score), ReadDigits(results, x - 80, middle - half, x + 80, middle + half, back));
+    // The score label lies between the grade sprite and the follow button.
+    const int left = static_cast<int>((onBoard("ResultGrade") + onBoard("ResultScore")) / 2);
+    const int right = static_cast<int>((onBoard("ResultScore") + onBoard("ResultFollow")) / 2);
+    EXPECT_EQ(std::to_string(run.score), ReadDigits(results, left, middle - half, right, middle + half, back));
 
     // The sound: the song's click is the first loud sample, at the share of the frame the song
     // starts in. The touches are timed to the song: each lands where its ring reaches its mark,
@@ -581,7 +530,7 @@ TEST_F(GameRoadRunTest, ARecordsRowOpensItsSongsDetailAndItsBackButtonTheRecords
         tap(800, 339, 225);
         lines << "{\"frame\": 900, \"quit\": true}\n";
     }
-    RoadServer server(m_Folder);
+    GameServer server(m_Folder);
     ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
     setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
     const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--seed", kSeed, "--scenario", scenario,

@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "Classes/GameContentRunTests/GameRunSupport.h"
 #include "Classes/PlayerTests/PlayerRun.h"
 #include "Kits/Host/Tests/ReadPng.h"
 
@@ -29,96 +30,7 @@
 
 namespace
 {
-// orvun-server on loopback at a port the system picks, over a fresh SQLite file in the folder.
-class LobbyServer
-{
-public:
-    explicit LobbyServer(const std::string& folder)
-    {
-        const std::string out = folder + "/server.out";
-        m_Pid = fork();
-        if (m_Pid == 0)
-        {
-            if (!freopen(out.c_str(), "w", stdout) || !freopen((folder + "/server.log").c_str(), "w", stderr))
-                _exit(127);
-            execl(ORVUN_SERVER_PROGRAM, ORVUN_SERVER_PROGRAM, "--listen", "127.0.0.1:0", "--data", folder.c_str(),
-                  "--content", ORVUN_SERVER_CONTENT, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        const std::string prefix = "orvun-server: listening on ";
-        for (int i = 0; i < 200 && m_Address.empty(); ++i)
-        {
-            const std::string text = ReadTextFile(out);
-            const size_t at = text.find(prefix);
-            const size_t end = text.find('\n', at);
-            if (at != std::string::npos && end != std::string::npos)
-                m_Address = text.substr(at + prefix.size(), end - at - prefix.size());
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    ~LobbyServer()
-    {
-        if (m_Pid <= 0)
-            return;
-        kill(m_Pid, SIGTERM);
-        waitpid(m_Pid, nullptr, 0);
-    }
-    const std::string& Address() const { return m_Address; }
-
-private:
-    pid_t m_Pid = -1;
-    std::string m_Address;
-};
-
-// One form post of the game's kind ("json" = the body) with a session cookie or none: the reply's
-// headers and body.
-std::string PostForm(const std::string& address, const std::string& path, const std::string& json, const std::string& cookie)
-{
-    const std::string prefix = "http://127.0.0.1:";
-    if (address.compare(0, prefix.size(), prefix) != 0)
-        return {};
-    const int connection = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(std::stoi(address.substr(prefix.size()))));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connection < 0 || connect(connection, reinterpret_cast<sockaddr*>(&to), sizeof(to)) != 0)
-        return {};
-    std::string form = "json=";
-    for (unsigned char c : json)
-    {
-        char escaped[4];
-        snprintf(escaped, sizeof(escaped), "%%%02X", c);
-        form += isalnum(c) ? std::string(1, static_cast<char>(c)) : std::string(escaped);
-    }
-    const std::string request = "POST /" + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-                                "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                                std::to_string(form.size()) + "\r\n" + (cookie.empty() ? "" : "Cookie: " + cookie + "\r\n") +
-                                "\r\n" + form;
-    for (size_t sent = 0; sent < request.size();)
-    {
-        const ssize_t n = send(connection, request.data() + sent, request.size() - sent, 0);
-        if (n <= 0)
-            break;
-        sent += static_cast<size_t>(n);
-    }
-    std::string reply;
-    char buffer[4096];
-    for (ssize_t n; (n = recv(connection, buffer, sizeof(buffer), 0)) > 0;)
-        reply.append(buffer, static_cast<size_t>(n));
-    close(connection);
-    return reply;
-}
-
-std::string Cookie(const std::string& reply)
-{
-    const size_t at = reply.find("\r\nSet-Cookie: ");
-    if (at == std::string::npos)
-        return {};
-    const size_t begin = at + 14;
-    return reply.substr(begin, reply.find_first_of(";\r", begin) - begin);
-}
+using namespace gamerun;
 
 int IntMember(const std::string& reply, const std::string& name)
 {
@@ -221,7 +133,7 @@ protected:
 
 TEST_F(LobbyRunTest, ThePlayIconsAndTheLabelShowTheCountTheServerKeeps)
 {
-    LobbyServer server(m_Folder);
+    GameServer server(m_Folder);
     ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
     // The first run logs a new guest in, which has no character yet.
     ASSERT_EQ(0, Play(server.Address(), m_Folder + "/first.png")) << m_Output;
@@ -231,12 +143,12 @@ TEST_F(LobbyRunTest, ThePlayIconsAndTheLabelShowTheCountTheServerKeeps)
     ASSERT_NE(std::string::npos, value) << kept;
     const std::string guid = kept.substr(value + 10, 36);
     // Its character, made through the server as the character scene would make it.
-    const std::string guest = PostForm(server.Address(), "login",
+    const std::string guest = Post(server.Address(), "login",
                                        "{\"value\":1,\"text\":\"\",\"secondText\":\"\",\"thirdText\":\"" + guid + "\"}", "");
-    const std::string made = PostForm(server.Address(), "create-character",
+    const std::string made = Post(server.Address(), "create-character",
                                       "{\"value\":0,\"text\":\"Counter\",\"sessionNumber\":" +
                                           std::to_string(IntMember(guest, "sessionNumber")) + "}",
-                                      Cookie(guest));
+                                      HeaderValue(guest, "Set-Cookie"));
     ASSERT_EQ(0, IntMember(made, "status")) << made;
 
     // Three plays with the next refill a day away: three icons lit, three dark, and the label

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "Classes/GameContentRunTests/GameRunSupport.h"
 #include "Classes/PlayerTests/PlayerRun.h"
 #include "Kits/Host/Tests/ReadPng.h"
 
@@ -29,78 +30,7 @@
 
 namespace
 {
-// orvun-server on loopback at a port the system picks, over a fresh SQLite file in the folder.
-class PracticeServer
-{
-public:
-    explicit PracticeServer(const std::string& folder)
-    {
-        const std::string out = folder + "/server.out";
-        m_Pid = fork();
-        if (m_Pid == 0)
-        {
-            if (!freopen(out.c_str(), "w", stdout) || !freopen((folder + "/server.log").c_str(), "w", stderr))
-                _exit(127);
-            execl(ORVUN_SERVER_PROGRAM, ORVUN_SERVER_PROGRAM, "--listen", "127.0.0.1:0", "--data", folder.c_str(),
-                  "--content", ORVUN_SERVER_CONTENT, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        const std::string prefix = "orvun-server: listening on ";
-        for (int i = 0; i < 200 && m_Address.empty(); ++i)
-        {
-            const std::string text = ReadTextFile(out);
-            const size_t at = text.find(prefix);
-            const size_t end = text.find('\n', at);
-            if (at != std::string::npos && end != std::string::npos)
-                m_Address = text.substr(at + prefix.size(), end - at - prefix.size());
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    ~PracticeServer() { Stop(); }
-
-    void Stop()
-    {
-        if (m_Pid <= 0)
-            return;
-        kill(m_Pid, SIGTERM);
-        waitpid(m_Pid, nullptr, 0);
-        m_Pid = -1;
-    }
-    const std::string& Address() const { return m_Address; }
-
-private:
-    pid_t m_Pid = -1;
-    std::string m_Address;
-};
-
-// The game's description whose first scene runs the test script of that name
-// (Classes/GameContentRunTests/GuestStart), built into a bundle folder.
-std::string BuildPracticeBundle(const std::string& folder, const std::string& script)
-{
-    nlohmann::json game = nlohmann::json::parse(ReadTextFile(std::string(ORVUN_GAME_CONTENT) + "/Game.json"));
-    nlohmann::json& first = game["levels"][0];
-    first["scene"] = "Assets/Scenes/" + script + ".scene";
-    first["objects"] = nlohmann::json::array({{{"name", script},
-        {"components", {{{"class", "MonoBehaviour"},
-                         {"fields", {{"m_Enabled", true}, {"m_Script", {{"ref", "practiceStartScript"}}}}}}}}}});
-    first["assets"].push_back({{"class", "MonoScript"}, {"id", "practiceStartScript"},
-        {"fields", {{"m_Name", script}, {"m_ClassName", script}, {"m_Namespace", "GameRunScripts"},
-                    {"m_AssemblyName", "GameRunScripts.dll"}}}});
-    game["managed"].push_back({{"file", "GameRunScripts.dll"}, {"source", "GameRunScripts.dll"}});
-    game["managers"]["MonoManager"]["m_AssemblyNames"].push_back("GameRunScripts.dll");
-    const std::string description = folder + "/" + script + ".json";
-    std::ofstream(description) << game.dump(2);
-    const std::string bundle = folder + "/" + script + "Bundle";
-    const std::string command = std::string("'") + ORVUN_CONTENT + "' '" + description + "' '" + bundle + "/Data' --search '" +
-                                ORVUN_MANAGED_DIR + "' --search '" + ORVUN_GAME_CONTENT + "' --search '" +
-                                ORVUN_SAMPLE_CONTENT + "' --search '" + ORVUN_DEJAVU_FOLDER + "' > '" + folder +
-                                "/content.txt' 2>&1";
-    if (std::system(command.c_str()) != 0)
-        return "";
-    std::ofstream(bundle + "/Info.json") << ReadTextFile(std::string(ORVUN_GAME_CONTENT) + "/Info.json");
-    return bundle;
-}
+using namespace gamerun;
 
 // An attribute of every element of that name in an XML file, in document order.
 std::vector<std::string> Attributes(const std::string& path, const std::string& element, const std::string& attribute)
@@ -121,14 +51,6 @@ std::string LocalizedText(int id)
     if (!std::regex_search(text, found, std::regex("<Row id=\"" + std::to_string(id) + "\" text=\"([^\"]*)\"")))
         return {};
     return found[1];
-}
-
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
 }
 
 struct ShownStep
@@ -224,20 +146,24 @@ float ColourShare(const RgbaImage& image, float left, float top, float right, fl
     return all ? static_cast<float>(near) / all : 0.0f;
 }
 
+// The interface's pads cover the screen but for narrow gaps between their columns, one of them
+// between the fourth and fifth column (0.739 to 0.768 of the width), another between the first and
+// second (0.232 to 0.261).
 // The shot camera's inset (its viewport: 0.7 to 0.98 of the width, 0.5 to 0.95 of the height from
-// the bottom), inside a margin, in the inset's background colour.
-float InsetShare(const RgbaImage& image) { return ColourShare(image, 0.72f, 0.08f, 0.96f, 0.47f, {31, 20, 51}); }
+// the bottom), inside a margin, in the inset's background colour, seen through the pads' gap.
+float InsetShare(const RgbaImage& image) { return ColourShare(image, 0.743f, 0.08f, 0.764f, 0.47f, {31, 20, 51}); }
 
-// The stage's empty lower left, beside the board and the dancers, in the stage camera's background.
-float StageShare(const RgbaImage& image) { return ColourShare(image, 0.02f, 0.6f, 0.2f, 0.95f, {13, 13, 31}); }
+// The stage's empty lower left, beside the dancers, in the stage camera's background, seen through
+// the pads' gap.
+float StageShare(const RgbaImage& image) { return ColourShare(image, 0.236f, 0.6f, 0.257f, 0.95f, {13, 13, 31}); }
 }  // namespace
 
 TEST(PracticeRunTest, ThePracticeSongTalksToNoServerAsksAgainDancesTheSameStepsOnYesAndLeavesOnNo)
 {
     const std::string folder = MakeTemporaryFolder();
-    PracticeServer server(folder);
+    GameServer server(folder);
     ASSERT_FALSE(server.Address().empty()) << ReadTextFile(folder + "/server.log");
-    const std::string bundle = BuildPracticeBundle(folder, "PracticeStart");
+    const std::string bundle = BuildStartBundle(folder, "PracticeStart");
     ASSERT_FALSE(bundle.empty()) << ReadTextFile(folder + "/content.txt");
     // The question stays until it is answered: each answer comes well after its song can have
     // ended (the guest's login is answered in real time under the virtual clock).

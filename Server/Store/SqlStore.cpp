@@ -896,12 +896,9 @@ StoreStatus SqlStore::StartRound(int32_t playerId, int64_t now)
 StoreStatus SqlStore::AddTally(int32_t playerId, const std::vector<TallyLine>& lines, int32_t& total, int32_t& score)
 {
     int64_t points = 0;
-    int64_t steps = 0;
     for (const TallyLine& line : lines)
-    {
         points += StepPoints(line);
-        steps += line.count;
-    }
+    const int64_t steps = static_cast<int64_t>(lines.size());
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         int64_t round = 0;
         {

@@ -42,12 +42,12 @@ inline int32_t ClampToInt32(int64_t value)
     return static_cast<int32_t>(value);
 }
 
-// A judged step's id is its judgement (0 perfect to 4 miss); each of its count earns that many points.
+// A judged step is the step's id and its judgement: 4 best to 2, and 1 for the weakest hit or a
+// miss, which the game does not tell apart; only 2 to 4 earn points.
 inline int64_t StepPoints(const TallyLine& line)
 {
-    static const int64_t points[] = {100, 70, 40, 10, 0};
-    int64_t each = line.stepId >= 0 && line.stepId < 5 ? points[line.stepId] : 0;
-    return each * line.count;
+    static const int64_t points[] = {0, 0, 40, 70, 100};
+    return line.count >= 0 && line.count < 5 ? points[line.count] : 0;
 }
 
 struct RoundGains

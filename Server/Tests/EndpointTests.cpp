@@ -113,14 +113,22 @@ TEST_P(EndpointTest, TheGamesBodiesGetStatusZeroAndTheMembersTheGameReads)
         {"/heartbeat", a.get(), {{"id", a->id}}, 0, none},
         {"/step-results", a.get(), {{"id", a->id}, {"entries", json::array({{{"id", 0}, {"count", 1}}})}}, kNotFound, none},
         {"/dance-start", a.get(), {{"id", a->id}}, 0, none},
+        // Each entry is one step, its count the judgement: 4, 3 and 2 earn 100, 70 and 40, a 1 nothing.
         {"/step-results", a.get(),
-         {{"id", a->id}, {"entries", json::array({{{"id", 0}, {"count", 3}}, {{"id", 1}, {"count", 1}}})}}, 0,
+         {{"id", a->id},
+          {"entries", json::array({{{"id", 0}, {"count", 4}}, {{"id", 1}, {"count", 3}}, {{"id", 2}, {"count", 2}},
+                                   {{"id", 3}, {"count", 1}}})}},
+         0,
          [](const json& r) {
              EXPECT_EQ(r["value"], 4);
-             EXPECT_EQ(r["score"], 370);
+             EXPECT_EQ(r["score"], 210);
          }},
-        {"/step-results", a.get(), {{"id", a->id}, {"entries", json::array({{{"id", 2}, {"count", 1}}})}}, 0,
-         [](const json& r) { EXPECT_EQ(r["score"], 410); }},
+        {"/step-results", a.get(),
+         {{"id", a->id}, {"entries", json::array({{{"id", 4}, {"count", 4}}, {{"id", 5}, {"count", 4}}})}}, 0,
+         [](const json& r) {
+             EXPECT_EQ(r["value"], 6);
+             EXPECT_EQ(r["score"], 410);
+         }},
         {"/room-scores", a.get(), {{"id", a->id}}, 0,
          [&](const json& r) {
              ASSERT_EQ(r["entries"].size(), 1u);
@@ -216,8 +224,8 @@ TEST_P(EndpointTest, MatchedDancersSeeEachOthersScoresAndResults)
     ASSERT_EQ(a->client.Post("/request-match", json{{"id", a->id}}).Status(), 0);
     for (Dancer* d : {a.get(), b.get()})
         ASSERT_EQ(d->client.Post("/dance-start", json{{"id", d->id}}).Status(), 0);
-    a->client.Post("/step-results", json{{"id", a->id}, {"entries", json::array({{{"id", 0}, {"count", 5}}})}});
-    b->client.Post("/step-results", json{{"id", b->id}, {"entries", json::array({{{"id", 0}, {"count", 2}}})}});
+    a->client.Post("/step-results", json{{"id", a->id}, {"entries", PerfectSteps(5)}});
+    b->client.Post("/step-results", json{{"id", b->id}, {"entries", PerfectSteps(2)}});
     json scores = a->client.Post("/room-scores", json{{"id", a->id}}).Json();
     ASSERT_EQ(scores["entries"].size(), 2u);
     EXPECT_EQ(scores["entries"][0]["int2"], 500);

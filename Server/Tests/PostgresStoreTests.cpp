@@ -125,7 +125,7 @@ TEST(PostgresStore, StepResultsWaitForTheRoundRowInsteadOfLosingRaces)
     int32_t total = 0, score = 0;
     int failures = 0;
     for (int i = 0; i < 25; ++i)
-        failures += store.AddTally(player.id, {{0, 1}, {1, 1}}, total, score) == StoreStatus::kOk ? 0 : 1;
+        failures += store.AddTally(player.id, {{0, 4}, {1, 3}}, total, score) == StoreStatus::kOk ? 0 : 1;
     stop = true;
     holder.join();
     EXPECT_EQ(failures, 0);

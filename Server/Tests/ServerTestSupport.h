@@ -307,6 +307,15 @@ private:
     std::thread m_Thread;
 };
 
+// That many judged steps of the best grade, ids 0 up, as a step-results post lists them.
+inline nlohmann::json PerfectSteps(int count)
+{
+    nlohmann::json entries = nlohmann::json::array();
+    for (int id = 0; id < count; ++id)
+        entries.push_back({{"id", id}, {"count", 4}});
+    return entries;
+}
+
 // A client logged in as a new guest with a character of its own.
 struct Dancer
 {

@@ -42,7 +42,7 @@ protected:
     {
         ASSERT_EQ(Post(who, "/request-robot-match", {{"value", song}})["status"], 0);
         ASSERT_EQ(Post(who, "/dance-start", json::object())["status"], 0);
-        ASSERT_EQ(Post(who, "/step-results", {{"entries", json::array({{{"id", 0}, {"count", perfect}}})}})["status"], 0);
+        ASSERT_EQ(Post(who, "/step-results", {{"entries", PerfectSteps(perfect)}})["status"], 0);
         ASSERT_EQ(Post(who, "/dance-results", json::object())["status"], 0);
     }
 

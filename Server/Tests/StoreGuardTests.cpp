@@ -82,8 +82,7 @@ TEST_P(GuardTest, AGiftCollectedFromManyConnectionsAtOnceIsPaidOnce)
 TEST_P(GuardTest, ARoundsGainsArePaidOnceHoweverOftenTheResultsAreAsked)
 {
     ASSERT_EQ(dancer->client.Post("/dance-start", json{{"id", dancer->id}}).Status(), 0);
-    dancer->client.Post("/step-results",
-                        json{{"id", dancer->id}, {"entries", json::array({{{"id", 0}, {"count", 100}}})}});
+    dancer->client.Post("/step-results", json{{"id", dancer->id}, {"entries", PerfectSteps(100)}});
     int before = Info()["int3"].get<int>();
     json first = dancer->client.Post("/dance-results", json{{"id", dancer->id}}).Json();
     json again = dancer->client.Post("/dance-results", json{{"id", dancer->id}}).Json();

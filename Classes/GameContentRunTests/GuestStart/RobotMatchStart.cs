@@ -9,7 +9,7 @@ namespace GameRunScripts
 // The robot match run's first scene: after the fresh guest, three robots of kinds 0 to 2, a robot
 // match on the test song through the request layer, then the stage through the loading scene. The
 // generator's seed is fixed, so that every run draws the same robots (their genders pick their
-// bundles) and the same scores.
+// bundles) and the same scores; the frame rate is the game's, which its login sets.
 public class RobotMatchStart : GuestDancerStart
 {
     const int kSeed = 20101;
@@ -20,6 +20,7 @@ public class RobotMatchStart : GuestDancerStart
     protected override void Awake()
     {
         OrvunEngine.Random.seed = kSeed;
+        Application.targetFrameRate = 60;
         base.Awake();
     }
 

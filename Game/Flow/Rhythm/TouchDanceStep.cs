@@ -114,6 +114,8 @@ public class TouchDanceStep : MonoBehaviour
         return int.Parse(part, NumberStyles.AllowLeadingSign, CultureInfo.InvariantCulture);
     }
 
+    // On the pad's own place and scale: parented as it is made, a copy would keep its place and size
+    // in the world, a screen-wide box in the middle of the stage that takes every touch.
     GameObject MakeMarker(string prefabName, int pad)
     {
         GameObject prefab = Resources.Load(prefabName, typeof(GameObject)) as GameObject;

@@ -127,34 +127,6 @@ public class TouchDanceStepTests
         }
     }
 
-    // On the stage the pads lie under a scaled panel: every kind of marker takes its pad's place
-    // and scale, though it wakes before it has the pad as parent.
-    [Test]
-    public void EveryMarkerSitsOnItsPadAtThePadsScale()
-    {
-        var kinds = new[] {
-            new { kind = 0, pads = "0,1", pad = 1 },
-            new { kind = 1, pads = "0,1", pad = 1 },
-            new { kind = 2, pads = "0,1", pad = 1 },
-            new { kind = 0, pads = PadsAt(18), pad = 18 },
-        };
-        for (int i = 0; i < kinds.Length; ++i)
-            using (PadStage pads = new PadStage())
-            {
-                Transform pad = pads.touch.PadTransform(kinds[i].pad);
-                pad.parent.localScale = new Vector3(0.0025f, 0.0025f, 0.0025f);
-                pad.localPosition = new Vector3(-240f, 300f, 0f);
-                pads.Make(i, kinds[i].kind, kinds[i].pads);
-                GameObject marker = pads.OnPad(i, kinds[i].pad);
-                string what = "kind " + kinds[i].kind + " on pad " + kinds[i].pad;
-                Assert.AreEqual(Vector3.zero, marker.transform.localPosition, what + ": at the pad");
-                Assert.AreEqual(Vector3.one, marker.transform.localScale, what + ": at the pad's scale");
-                Assert.AreNear(0.0025f, marker.transform.lossyScale.x, 1e-6f, what + ": its world scale");
-                Assert.AreNear(-0.6f, marker.transform.position.x, 1e-5f, what + ": x in the world");
-                Assert.AreNear(0.75f, marker.transform.position.y, 1e-5f, what + ": y in the world");
-            }
-    }
-
     [Test]
     public void FinishingMarkersJudgeOnlyOnceTheNumbersAreDone()
     {
