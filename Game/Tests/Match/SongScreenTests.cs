@@ -106,20 +106,6 @@ public class SongScreenTests
         return string.Join("\n", Natives.EndLogCapture());
     }
 
-    static string Sprite(GameObject root, string name)
-    {
-        GameObject child = PanelAccess.FindDescendant(root, name);
-        Assert.IsTrue(child != null && child.GetComponent<UIAtlasImage>() != null, name + " is an image");
-        return child.GetComponent<UIAtlasImage>().spriteLabel;
-    }
-
-    static string Text(GameObject root, string name)
-    {
-        GameObject child = PanelAccess.FindDescendant(root, name);
-        Assert.IsTrue(child != null && child.GetComponent<UITextBlock>() != null, name + " is a label");
-        return child.GetComponent<UITextBlock>().text;
-    }
-
     static void Press(string name)
     {
         UIEventHooks hooks = GameObject.Find(name).GetComponent<UIEventHooks>();
@@ -159,13 +145,13 @@ public class SongScreenTests
         using (Screen screen = new Screen(true))
         {
             GameObject panel = screen.Open(PanelManager.MatchPanelName);
-            Assert.AreEqual(LocalizedText.GetText(10043), Text(panel, QuickMatch.StatusLabelName));
+            Assert.AreEqual(LocalizedText.GetText(10043), PrefabParts.Label(panel, QuickMatch.StatusLabelName));
             Animation indicator = GameObject.Find(QuickMatch.IndicatorName).GetComponent<Animation>();
             Assert.IsTrue(indicator != null && indicator.clip != null, "the indicator has its clip");
             Assert.IsTrue(!indicator.isPlaying, "still at rest");
             string log = Logged(() => Press(QuickMatch.MatchButtonName));
             Assert.Contains("/request-match", log);
-            Assert.AreEqual(LocalizedText.GetText(10044), Text(panel, QuickMatch.StatusLabelName));
+            Assert.AreEqual(LocalizedText.GetText(10044), PrefabParts.Label(panel, QuickMatch.StatusLabelName));
             Assert.IsTrue(indicator.isPlaying, "the indicator turns");
         }
     }
@@ -235,9 +221,9 @@ public class SongScreenTests
             Frame();
             GameObject header = PanelAccess.FindDescendant(board, ResultsBoard.HeaderRowName);
             Assert.IsTrue(header != null, "the board has its header");
-            Assert.AreEqual(ResultsBoard.GradeMarks[0], Sprite(header, ResultsBoard.GradeChild), "grade 6 shows grade 0's mark");
-            Assert.AreEqual("99", Text(header, ResultsBoard.ScoreChild), "the last record of the name");
-            Assert.AreEqual("Pad Drill", Text(header, ResultsBoard.TitleChild));
+            Assert.AreEqual(ResultsBoard.GradeMarks[0], PrefabParts.Sprite(header, ResultsBoard.GradeChild), "grade 6 shows grade 0's mark");
+            Assert.AreEqual("99", PrefabParts.Label(header, ResultsBoard.ScoreChild), "the last record of the name");
+            Assert.AreEqual("Pad Drill", PrefabParts.Label(header, ResultsBoard.TitleChild));
         }
     }
 
@@ -285,25 +271,25 @@ public class SongScreenTests
             for (int stars = 0; stars <= 6; ++stars)
             {
                 detail.SetStars(stars);
-                Assert.AreEqual(SongSprites.Stars[stars], Sprite(panel, SongDetailPanel.StarsName), stars + " stars");
+                Assert.AreEqual(SongSprites.Stars[stars], PrefabParts.Sprite(panel, SongDetailPanel.StarsName), stars + " stars");
             }
-            Assert.AreEqual("stars6", Sprite(panel, SongDetailPanel.StarsName), "6 stars: the seventh sprite");
+            Assert.AreEqual("stars6", PrefabParts.Sprite(panel, SongDetailPanel.StarsName), "6 stars: the seventh sprite");
             Assert.Throws<IndexOutOfRangeException>(() => detail.SetStars(7));
             Assert.Throws<IndexOutOfRangeException>(() => detail.SetStars(-1));
             for (int difficulty = 0; difficulty <= 2; ++difficulty)
             {
                 detail.SetDifficulty(difficulty);
-                Assert.AreEqual(SongSprites.Difficulties[difficulty], Sprite(panel, SongDetailPanel.DifficultyName), "difficulty " + difficulty);
+                Assert.AreEqual(SongSprites.Difficulties[difficulty], PrefabParts.Sprite(panel, SongDetailPanel.DifficultyName), "difficulty " + difficulty);
             }
             Assert.Throws<IndexOutOfRangeException>(() => detail.SetDifficulty(3));
             detail.SetTitle("Pad Drill");
             detail.SetFirstNumber(12);
             detail.SetSecondNumber(-3);
             detail.SetIcon("song301");
-            Assert.AreEqual("Pad Drill", Text(panel, SongDetailPanel.TitleName));
-            Assert.AreEqual("12", Text(panel, SongDetailPanel.FirstNumberName));
-            Assert.AreEqual("-3", Text(panel, SongDetailPanel.SecondNumberName));
-            Assert.AreEqual("song301", Sprite(panel, SongDetailPanel.IconName));
+            Assert.AreEqual("Pad Drill", PrefabParts.Label(panel, SongDetailPanel.TitleName));
+            Assert.AreEqual("12", PrefabParts.Label(panel, SongDetailPanel.FirstNumberName));
+            Assert.AreEqual("-3", PrefabParts.Label(panel, SongDetailPanel.SecondNumberName));
+            Assert.AreEqual("song301", PrefabParts.Sprite(panel, SongDetailPanel.IconName));
         }
     }
 
@@ -491,12 +477,12 @@ public class SongScreenTests
             Assert.AreEqual(13, detail.songId);
             Assert.Contains("/open-song-detail", log);
             GameObject panel = detail.gameObject;
-            Assert.AreEqual("Thirteen", Text(panel, SongDetailPanel.TitleName));
-            Assert.AreEqual("icon13", Sprite(panel, SongDetailPanel.IconName));
-            Assert.AreEqual("70", Text(panel, SongDetailPanel.FirstNumberName));
-            Assert.AreEqual("8", Text(panel, SongDetailPanel.SecondNumberName));
-            Assert.AreEqual(SongSprites.Stars[4], Sprite(panel, SongDetailPanel.StarsName));
-            Assert.AreEqual(SongSprites.Difficulties[0], Sprite(panel, SongDetailPanel.DifficultyName));
+            Assert.AreEqual("Thirteen", PrefabParts.Label(panel, SongDetailPanel.TitleName));
+            Assert.AreEqual("icon13", PrefabParts.Sprite(panel, SongDetailPanel.IconName));
+            Assert.AreEqual("70", PrefabParts.Label(panel, SongDetailPanel.FirstNumberName));
+            Assert.AreEqual("8", PrefabParts.Label(panel, SongDetailPanel.SecondNumberName));
+            Assert.AreEqual(SongSprites.Stars[4], PrefabParts.Sprite(panel, SongDetailPanel.StarsName));
+            Assert.AreEqual(SongSprites.Difficulties[0], PrefabParts.Sprite(panel, SongDetailPanel.DifficultyName));
             Assert.AreEqual(13, SettingsStore.LastMusicId, "the song is remembered");
             Logged(() => { Press(SongDetailPanel.BackButtonName); Frame(); });
             Assert.IsTrue(GameObject.Find(PanelManager.SongDetailPanelName) == null, "the detail is closed");
@@ -530,9 +516,9 @@ public class SongScreenTests
             Assert.AreEqual(1, screen.songs.GetItem(13).recordGrade);
             Assert.IsTrue(!screen.songs.items.ContainsKey(777), "an unknown song is ignored");
             Assert.AreEqual(0, screen.songs.GetItem(11).recordGrade);
-            Assert.AreEqual(MusicListEntry.GradeSprites[0], Sprite(records.GetRow(12).gameObject, SongRecordRow.GradeName),
+            Assert.AreEqual(MusicListEntry.GradeSprites[0], PrefabParts.Sprite(records.GetRow(12).gameObject, SongRecordRow.GradeName),
                             "grade 6 shows index 0's sprite");
-            Assert.AreEqual(MusicListEntry.GradeSprites[1], Sprite(records.GetRow(13).gameObject, SongRecordRow.GradeName));
+            Assert.AreEqual(MusicListEntry.GradeSprites[1], PrefabParts.Sprite(records.GetRow(13).gameObject, SongRecordRow.GradeName));
             Color refresh = records.GetRow(12).widgets[SongRecordRow.BackgroundName].GetComponent<UIAtlasImage>().color;
             Assert.AreNear(0.8f, refresh.r, 1e-5f, "the refresh marks in yellow");
             // A difficulty with fewer songs hides rows, one with more adds them.

@@ -36,20 +36,6 @@ public class PanelRowTests
         return row;
     }
 
-    static string Label(GameObject row, string name)
-    {
-        GameObject child = PanelAccess.FindDescendant(row, name);
-        Assert.IsTrue(child != null && child.GetComponent<UITextBlock>() != null, name + " is a label of the prefab");
-        return child.GetComponent<UITextBlock>().text;
-    }
-
-    static string Sprite(GameObject row, string name)
-    {
-        GameObject child = PanelAccess.FindDescendant(row, name);
-        Assert.IsTrue(child != null && child.GetComponent<UIAtlasImage>() != null, name + " is an image of the prefab");
-        return child.GetComponent<UIAtlasImage>().spriteLabel;
-    }
-
     static string Logged(Action action)
     {
         Natives.BeginLogCapture();
@@ -88,14 +74,14 @@ public class PanelRowTests
         foreach (var d in durations)
         {
             shop.SetDuration(d.seconds);
-            Assert.AreEqual(d.text, Label(row, ShopItemRow.DurationKey), d.seconds + " seconds");
+            Assert.AreEqual(d.text, PrefabParts.Label(row, ShopItemRow.DurationKey), d.seconds + " seconds");
         }
         shop.SetPrice(1250);
-        Assert.AreEqual("1250", Label(row, ShopItemRow.PriceKey));
+        Assert.AreEqual("1250", PrefabParts.Label(row, ShopItemRow.PriceKey));
         for (int i = 0; i < ShopItemRow.CurrencySprites.Length; ++i)
         {
             shop.SetCurrency(i);
-            Assert.AreEqual(ShopItemRow.CurrencySprites[i], Sprite(row, ShopItemRow.CurrencyKey), "currency " + i);
+            Assert.AreEqual(ShopItemRow.CurrencySprites[i], PrefabParts.Sprite(row, ShopItemRow.CurrencyKey), "currency " + i);
         }
         Assert.Throws<IndexOutOfRangeException>(() => shop.SetCurrency(2));
         OrvunEngine.Object.DestroyImmediate(row);
@@ -135,7 +121,7 @@ public class PanelRowTests
         GameObject confirm = GameObject.Find(PopupUtil.ConfirmName);
         Assert.IsTrue(confirm != null, "the purchase is asked for");
         Assert.AreEqual(LocalizedText.GetText(ShopItemRow.BuyQuestionText) + "Ten Plays",
-                        Label(confirm, PopupUtil.MessageLabelName));
+                        PrefabParts.Label(confirm, PopupUtil.MessageLabelName));
         Assert.Throws<NullReferenceException>(() => sold.OnPress(new GameObject("NotARow"), true));
         OrvunEngine.Object.DestroyImmediate(confirm);
         OrvunEngine.Object.DestroyImmediate(wearable.gameObject);
@@ -193,8 +179,8 @@ public class PanelRowTests
         {
             result.SetGrade(grade);
             music.SetGrade(grade);
-            Assert.AreEqual(Sprite(resultObject, ResultRow.GradeKey), Sprite(musicObject, MusicListEntry.GradeKey), "grade " + grade);
-            shown.Add(Sprite(resultObject, ResultRow.GradeKey));
+            Assert.AreEqual(PrefabParts.Sprite(resultObject, ResultRow.GradeKey), PrefabParts.Sprite(musicObject, MusicListEntry.GradeKey), "grade " + grade);
+            shown.Add(PrefabParts.Sprite(resultObject, ResultRow.GradeKey));
         }
         Assert.AreEqual(shown[0], shown[6], "grades 0 and 6");
         Assert.AreEqual(6, new HashSet<string>(shown).Count, "six distinct sprites");
@@ -224,7 +210,7 @@ public class PanelRowTests
         };
         foreach (var e in expected)
         {
-            Assert.AreEqual(e.text, Label(row, e.key), e.key);
+            Assert.AreEqual(e.text, PrefabParts.Label(row, e.key), e.key);
             Assert.AreEqual(e.text, result.GetText(e.key), "read back " + e.key);
         }
         // The grade is an image, the buttons have no label of their own; an unknown key is nobody.
@@ -234,7 +220,7 @@ public class PanelRowTests
         result.SetText("NoSuchKey", "x");
         result.SetSpriteName(ResultRow.NameKey, "window");
         result.SetColor(ResultRow.GradeKey, 1, 0, 0, 1);
-        Assert.AreEqual("Mira", Label(row, ResultRow.NameKey));
+        Assert.AreEqual("Mira", PrefabParts.Label(row, ResultRow.NameKey));
         result.SetColor(ResultRow.NameKey, 1, 0, 0, 0.5f);
         Assert.AreEqual(new Color(1, 0, 0, 0.5f), PanelAccess.FindDescendant(row, ResultRow.NameKey).GetComponent<UITextBlock>().color);
         Assert.Throws<ArgumentException>(() => result.widgets.Add(ResultRow.NameKey, row));
@@ -296,8 +282,8 @@ public class PanelRowTests
         // A known song fills the entry and, pressed, the detail panel in its order.
         MusicItem song = songs.GetItem(101);
         entry.SetMusic(101);
-        Assert.AreEqual(song.detail, Sprite(row, MusicListEntry.IconKey));
-        Assert.AreEqual(song.name, Sprite(row, MusicListEntry.TitleKey));
+        Assert.AreEqual(song.detail, PrefabParts.Sprite(row, MusicListEntry.IconKey));
+        Assert.AreEqual(song.name, PrefabParts.Sprite(row, MusicListEntry.TitleKey));
         entry.OnPress(row);
         Assert.AreEqual(101, SettingsStore.LastMusicId);
         Assert.AreEqual(101, detail.musicId);
@@ -330,7 +316,7 @@ public class PanelRowTests
                 GameObject row = NewRow("requestrow");
                 RequestRow request = row.GetComponent<RequestRow>();
                 request.SetEntry(new ValueTextEntry { text1 = "Lena", int1 = 9, int2 = 2 });
-                Assert.AreEqual("Lena" + LocalizedText.GetText(RequestRow.AcceptText), Label(row, RequestRow.LabelPath));
+                Assert.AreEqual("Lena" + LocalizedText.GetText(RequestRow.AcceptText), PrefabParts.Label(row, RequestRow.LabelPath));
                 request.OnAccepted("{\"status\":0,\"value\":" + c.count + "}");
                 int count = (short)c.count;
                 Assert.AreEqual(count, local.number5, "the play count of " + c.count);
@@ -377,8 +363,8 @@ public class PanelRowTests
         ScoreEntry score = row.GetComponent<ScoreEntry>();
         score.SetName("Dario");
         score.SetScore(4321);
-        Assert.AreEqual("Dario", Label(row, ScoreEntry.NameKey));
-        Assert.AreEqual("4321", Label(row, ScoreEntry.ScoreKey));
+        Assert.AreEqual("Dario", PrefabParts.Label(row, ScoreEntry.NameKey));
+        Assert.AreEqual("4321", PrefabParts.Label(row, ScoreEntry.ScoreKey));
         Assert.AreEqual("Other", Assert.Throws<KeyNotFoundException>(() => score.SetText("Other", "x")).Message);
         GameObject bare = new GameObject("Bare");
         Assert.Contains(ScoreEntry.NameKey, Logged(() => bare.AddComponent<ScoreEntry>()));
@@ -397,9 +383,9 @@ public class PanelRowTests
         selection.SetCount(4);
         selection.SetName("Boots");
         selection.SetState(1);
-        Assert.AreEqual("4", Label(row, SelectionRow.CountKey));
-        Assert.AreEqual("Boots", Label(row, SelectionRow.NameKey));
-        Assert.AreEqual(SelectionRow.StateSprites[1], Sprite(row, SelectionRow.StateKey));
+        Assert.AreEqual("4", PrefabParts.Label(row, SelectionRow.CountKey));
+        Assert.AreEqual("Boots", PrefabParts.Label(row, SelectionRow.NameKey));
+        Assert.AreEqual(SelectionRow.StateSprites[1], PrefabParts.Sprite(row, SelectionRow.StateKey));
         GameObject button = PanelAccess.FindDescendant(row, SelectionRow.ButtonName);
         button.GetComponent<UIEventHooks>().clickHook(button);
         Assert.AreEqual("31", string.Join(",", Array.ConvertAll(screen.selected.ToArray(), i => i.ToString())));
@@ -423,7 +409,7 @@ public class PanelRowTests
         friend.SetName("Mia");
         friend.SetValue(12);
         Assert.AreEqual("Mia", friend.GetName());
-        Assert.AreEqual("12", Label(row, FriendEntryRow.ValueKey));
+        Assert.AreEqual("12", PrefabParts.Label(row, FriendEntryRow.ValueKey));
         ChatStore store = NewScreen<ChatStore>(ScreenLinks.ChatStoreName);
         store.unread.Add(new ChatNote { sender = "Noah" });
         MessageHub.Instance.Post(friend, FriendEntryRow.UnreadChangedMessage);
@@ -497,9 +483,9 @@ public class PanelRowTests
         room.SetTitle("Hall A");
         room.SetCount(3);
         room.SetNumber(12);
-        Assert.AreEqual("Hall A", Label(row, RoomRow.TitleKey));
-        Assert.AreEqual("3" + RoomRow.CountSuffix, Label(row, RoomRow.CountKey));
-        Assert.AreEqual("12", Label(row, RoomRow.NumberKey));
+        Assert.AreEqual("Hall A", PrefabParts.Label(row, RoomRow.TitleKey));
+        Assert.AreEqual("3" + RoomRow.CountSuffix, PrefabParts.Label(row, RoomRow.CountKey));
+        Assert.AreEqual("12", PrefabParts.Label(row, RoomRow.NumberKey));
         room.SetLockVisible(false);
         Assert.IsTrue(!room.widgets[RoomRow.LockKey].activeSelf, "lock hidden");
         room.SetLockVisible(true);
