@@ -6,6 +6,8 @@
 // Each round first unloads every object on the main thread, which leaves their memory in that
 // thread's caches: loading on demand finds it there, the loading thread on another core does not.
 // The second argument 1 evicts it first, so both ways start from memory no core holds.
+// Beside them, the same objects made without reading the file: the part of loading that does not
+// depend on how the bytes are read.
 // The loading-thread case also reports its two parts: the thread's read (asked for and waited on)
 // and the main thread's integration of what it read.
 
@@ -227,6 +229,30 @@ BENCHMARK(BM_LoadWholeFileOnLoadingThread)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
+
+// What every load costs before a byte is read: the same objects made through the class registry
+// (their block from the object allocator, their entry in the instance-ID map) with their fields
+// set as loading sets them, the file untouched.
+void BM_CreateObjectsWithoutReading(benchmark::State& state)
+{
+    LoadFixture& fixture = Fixture();
+    for (auto _ : state)
+    {
+        StartRound(state);
+        int pathID = 0;
+        for (int id : fixture.ids)
+        {
+            TestAsset* asset = static_cast<TestAsset*>(
+                CreateObjectFromClassId(TestAsset::kClassID, id, kMemBaseObject, kCreateObjectDefault));
+            asset->m_Value = ++pathID;
+            asset->m_Name = "object";
+            asset->m_Values = {pathID, pathID + 1};
+            benchmark::DoNotOptimize(asset);
+        }
+    }
+    Report(state);
+}
+BENCHMARK(BM_CreateObjectsWithoutReading)->Args({0, 0})->Unit(benchmark::kMillisecond);
 
 // The baseline: the same bytes read whole through the file layer.
 void BM_ReadFileBytesBaseline(benchmark::State& state)
