@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Globalization;
 using OrvunEngine;
 using OrvunEngine.Testing;
 using OrvunEngineTests;
@@ -14,10 +15,14 @@ using OrvunGame.Tables;
 
 namespace OrvunGameTests
 {
-// The game bundle's two songs as the stage reads them: the song table, each song's step file
-// through the clock's schedule loader, and its music clip.
+// Every song of the game bundle's song table as the stage reads it: the table, each song's step
+// file through the clock's schedule loader, its music clip and its dancers' clip.
 public class RhythmSongBundleTests
 {
+    // The stage's pads: the step format has one entry per pad.
+    const int kPads = 20;
+    static readonly string[] kBones = { "Bip Hips", "Bip Hips/Bip Chest", "Bip Hips/Bip Chest/Bip Head" };
+
     static void Load(BundleLoader loader, string url)
     {
         string file = "file://" + GameTestPaths.GameStreamingAssets + url.Substring(ContentUrls.BaseUrl().Length - 1);
@@ -29,48 +34,157 @@ public class RhythmSongBundleTests
         loader.AddLoaded(url, download);
     }
 
+    static int Count(string text, string part)
+    {
+        int count = 0;
+        for (int at = text.IndexOf(part, StringComparison.Ordinal); at >= 0; at = text.IndexOf(part, at + 1, StringComparison.Ordinal))
+            ++count;
+        return count;
+    }
+
+    // The markers a step puts on the pads, by pad (0: none), as the touch input reads them.
+    static int[] Marks(DanceStep step, string song)
+    {
+        string[] parts = step.pads.Split(',');
+        Assert.IsTrue(parts.Length <= kPads, "no pad beyond the stage's " + kPads + " in " + song);
+        int[] marks = new int[kPads];
+        for (int i = 0; i < parts.Length; ++i)
+        {
+            Assert.IsTrue(int.TryParse(parts[i], NumberStyles.AllowLeadingSign, CultureInfo.InvariantCulture, out marks[i]) && marks[i] >= 0,
+                          "pad " + i + " of " + song + ": '" + parts[i] + "'");
+        }
+        return marks;
+    }
+
+    // Each step can be made, judged and missed inside the music: a kind the touch input makes,
+    // markers on the stage's pads (a numbered step's finishing marker among them, else nothing
+    // would ever judge it), a hold time to keep, and its last moment (its ring run out, and a hold
+    // kept to its end) before the music ends. No two steps have markers on one pad at once, and one
+    // numbered step's touch order is done before the next begins.
+    static void CheckSteps(List<DanceStep> schedule, float seconds, string song, HashSet<int> kinds)
+    {
+        var ends = new float[schedule.Count];
+        var marks = new int[schedule.Count][];
+        for (int i = 0; i < schedule.Count; ++i)
+        {
+            DanceStep step = schedule[i];
+            string at = "step " + step.id + " of " + song;
+            Assert.AreEqual(i, step.id, "the ids of " + song + " run from 0 without gaps");
+            Assert.IsTrue(step.kind >= 0 && step.kind < TouchDanceStep.markerPrefabs.Length, at + ": kind " + step.kind);
+            kinds.Add(step.kind);
+            Assert.IsTrue(i == 0 || step.time >= schedule[i - 1].time, at + " comes after the one before");
+            Assert.IsTrue(step.approachTime > 0f, at + ": an approach");
+            marks[i] = Marks(step, at);
+            Assert.IsTrue(Array.Exists(marks[i], n => n != 0), at + " puts a marker on a pad");
+            float hold = 0f;
+            if (step.kind == 1)
+            {
+                Assert.IsTrue(float.TryParse(step.holdTime, NumberStyles.Float, CultureInfo.InvariantCulture, out hold) && hold > 0f,
+                              at + ": hold '" + step.holdTime + "'");
+            }
+            if (step.kind == 0)
+            {
+                Assert.IsTrue(marks[i][TouchDanceStep.finishPadA] != 0 || marks[i][TouchDanceStep.finishPadB] != 0,
+                              at + " has its finishing marker");
+            }
+            ends[i] = step.time + step.approachTime + hold;
+            Assert.IsTrue(ends[i] < seconds, at + " lasts to " + ends[i] + " s, past its music's " + seconds + " s");
+            for (int j = 0; j < i; ++j)
+            {
+                if (step.time >= ends[j])
+                    continue;
+                for (int pad = 0; pad < kPads; ++pad)
+                    Assert.IsTrue(marks[i][pad] == 0 || marks[j][pad] == 0, at + " and step " + j + " share pad " + pad + " at " + step.time + " s");
+                Assert.IsTrue(step.kind != 0 || schedule[j].kind != 0, at + " begins before numbered step " + j + " is over");
+            }
+        }
+    }
+
+    // The clip moves the dancer: sampled over its length on a fresh body, one of the body's bones
+    // leaves its rest pose (a clip on bones the body lacks would leave it standing still).
+    static void CheckDance(BundleLoader loader, string dance, string song)
+    {
+        GameObject holder = loader.GetMainAsset(ContentUrls.NamedBundleUrl(dance)) as GameObject;
+        Assert.IsTrue(holder != null && holder.animation != null, "the clip bundle of " + song + " holds an animation");
+        AnimationClip clip = holder.animation.GetClip(dance);
+        Assert.IsTrue(clip != null, "the clip " + dance + " of " + song);
+        Assert.IsTrue(clip.length > 0f, "the clip " + dance + " lasts");
+        GameObject body = OrvunEngine.Object.Instantiate(loader.GetMainAsset(ContentUrls.NumberedBundleUrl("0"))) as GameObject;
+        try
+        {
+            var rest = new Dictionary<string, KeyValuePair<Vector3, Quaternion>>();
+            foreach (string bone in kBones)
+            {
+                Transform t = body.transform.Find(bone);
+                Assert.IsTrue(t != null, "the body's " + bone);
+                rest[bone] = new KeyValuePair<Vector3, Quaternion>(t.localPosition, t.localRotation);
+            }
+            float moved = 0f;
+            for (float time = 0f; time <= clip.length; time += 1f / 30f)
+            {
+                body.SampleAnimation(clip, time);
+                foreach (string bone in kBones)
+                {
+                    Transform t = body.transform.Find(bone);
+                    moved = Math.Max(moved, (t.localPosition - rest[bone].Key).magnitude);
+                    moved = Math.Max(moved, Quaternion.Angle(t.localRotation, rest[bone].Value) / 180f);
+                }
+            }
+            Assert.IsTrue(moved > 0.01f, "the clip " + dance + " of " + song + " moves the body's bones: " + moved);
+        }
+        finally
+        {
+            OrvunEngine.Object.DestroyImmediate(body);
+        }
+    }
+
+    // The click the music opens with, which the player runs find the music's first frame by.
+    static void CheckClick(AudioClip clip, string song)
+    {
+        float[] start = new float[4410];
+        clip.GetData(start, 0);
+        float quietest = 0f;
+        for (int i = 64; i < start.Length; ++i)
+            quietest = Math.Max(quietest, Math.Abs(start[i]));
+        Assert.IsTrue(Math.Abs(start[0]) > 0.3f || Math.Abs(start[1]) > 0.3f, "the click opens the music of " + song + ": " + start[0]);
+        Assert.IsTrue(quietest < 0.05f, "and stands alone in " + song + ": " + quietest);
+    }
+
     [Test]
-    public void BothSongsScheduleEveryKindOfStepOnThePadsAndOpenTheirMusic()
+    public void EverySongOfTheTableHasItsStepsMusicAndDanceInTheBundle()
     {
         GameObject root = ServiceRoot.New();
         BundleLoader loader = root.AddComponent<BundleLoader>();
         MusicItemTable songs = root.AddComponent<MusicItemTable>();
         Load(loader, ContentUrls.DataBundleUrl(BundleNames.Songs));
+        Load(loader, ContentUrls.NumberedBundleUrl("0"));
         songs.Load(loader);
-        var cases = new[] { new { id = 301, steps = 9, seconds = 10f }, new { id = Game.PracticeSongId, steps = 5, seconds = 14f } };
-        foreach (var c in cases)
+        Assert.IsTrue(songs.items.Count > 0, "the song table read");
+        var ids = new List<int>(songs.items.Keys);
+        ids.Sort();
+        var kinds = new HashSet<int>();
+        foreach (int id in ids)
         {
-            MusicItem item = songs.GetItem(c.id);
+            MusicItem item = songs.GetItem(id);
+            string song = "song " + id + " (" + item.title + ")";
             Load(loader, ContentUrls.DataBundleUrl(item.name));
             Load(loader, ContentUrls.MusicBundleUrl(item.danceName));
-            Game game = new GameObject("song" + c.id).AddComponent<Game>();
-            Assert.IsTrue(game.LoadStepSchedule(item), "read");
-            Assert.AreEqual(c.steps, game.schedule.Count, "steps of " + c.id);
-            var kinds = new HashSet<int>();
-            float last = 0f;
-            for (int i = 0; i < game.schedule.Count; ++i)
-            {
-                DanceStep step = game.schedule[i];
-                kinds.Add(step.kind);
-                Assert.IsTrue(i == 0 || step.id > game.schedule[i - 1].id, "ascending ids");
-                Assert.IsTrue(step.time >= last && step.time + step.approachTime < c.seconds, "step " + step.id + " of " + c.id + " (" + step.time + " + " + step.approachTime + ") inside the song");
-                Assert.IsTrue(step.pads.Split(',').Length <= 20, "no pad beyond the stage's 20");
-                last = step.time;
-            }
-            Assert.AreEqual(3, kinds.Count, "numbered, hold and tap steps in " + c.id);
+            Load(loader, ContentUrls.NamedBundleUrl(item.danceName));
             AudioClip clip = loader.GetMainAsset(ContentUrls.MusicBundleUrl(item.danceName)) as AudioClip;
-            Assert.IsTrue(clip != null, "the music of " + c.id);
+            Assert.IsTrue(clip != null, "the music of " + song);
             Assert.AreEqual(44100, clip.frequency);
-            Assert.AreNear(c.seconds, clip.length, 0.05f, "length of " + c.id);
-            float[] start = new float[4410];
-            clip.GetData(start, 0);
-            float quietest = 0f;
-            for (int i = 64; i < start.Length; ++i)
-                quietest = Math.Max(quietest, Math.Abs(start[i]));
-            Assert.IsTrue(Math.Abs(start[0]) > 0.3f || Math.Abs(start[1]) > 0.3f, "the click opens the music: " + start[0]);
-            Assert.IsTrue(quietest < 0.05f, "and stands alone: " + quietest);
+            CheckClick(clip, song);
+            TextAsset text = loader.GetMainAsset(ContentUrls.DataBundleUrl(item.name)) as TextAsset;
+            Assert.IsTrue(text != null, "the step file of " + song);
+            Game game = new GameObject("song" + id).AddComponent<Game>();
+            Assert.IsTrue(game.LoadStepSchedule(item), "read");
+            Assert.IsTrue(game.schedule.Count > 0, "steps in " + song);
+            Assert.AreEqual(Count(text.text, "<Step "), game.schedule.Count, "every step of " + song + " read, no id twice");
+            CheckSteps(game.schedule, clip.length, song, kinds);
+            CheckDance(loader, item.danceName, song);
             OrvunEngine.Object.DestroyImmediate(game.gameObject);
         }
+        Assert.AreEqual(TouchDanceStep.markerPrefabs.Length, kinds.Count, "numbered, hold and tap steps among the songs");
         loader.UnloadAll(true);
         OrvunEngine.Object.DestroyImmediate(root);
     }
