@@ -2,7 +2,8 @@
 // server whether the version may start and goes on through the loading scene to the login scene;
 // with the server gone, the transport alert shows, and its dismissal by the scenario's "alert"
 // line takes the game to the login scene all the same. The guest-and-lobby scenario logs in as a guest,
-// and a guest with a character reaches the lobby.
+// and a guest with a character reaches the lobby. Robot matches entered by a test bootstrap play a
+// song of the table untouched, from the stage to the results.
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,6 @@
 #include "Kits/Host/Tests/ReadPng.h"
 
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 
 namespace
 {
@@ -550,17 +550,75 @@ namespace
 std::vector<std::pair<int, int>> StoredTallies(const std::string& path)
 {
     std::vector<std::pair<int, int>> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-    {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, "SELECT step_id, count FROM tallies ORDER BY rowid", -1, &statement, nullptr);
-        while (statement && sqlite3_step(statement) == SQLITE_ROW)
-            rows.emplace_back(sqlite3_column_int(statement, 0), sqlite3_column_int(statement, 1));
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
+    for (const auto& row : StoredRows(path, "SELECT step_id, count FROM tallies ORDER BY rowid", 2))
+        rows.emplace_back(static_cast<int>(row[0]), static_cast<int>(row[1]));
     return rows;
+}
+
+// One untouched robot match that a bootstrap enters: the player's output and sound, the server's
+// log and the tallies it stored.
+struct RobotMatchRun
+{
+    std::string output;
+    std::string sound;
+    std::string serverLog;
+    std::vector<std::pair<int, int>> tallies;
+};
+
+// Plays it in a folder of its own with the extra player arguments, and checks that it went from the
+// match through the loading scene and the go-ahead to the results, every bundle found.
+void PlayRobotMatch(const std::string& folder, const std::string& script, const std::vector<std::string>& extra,
+                    RobotMatchRun& run)
+{
+    ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+    GameServer server(folder);
+    ASSERT_FALSE(server.Address().empty()) << ReadTextFile(folder + "/server.log");
+    const std::string bundle = BuildStartBundle(folder, script);
+    ASSERT_FALSE(bundle.empty()) << ReadTextFile(folder + "/content.txt");
+    std::vector<std::string> arguments = {"--home", folder + "/home", "--frames", "2400", "--audio-out", folder + "/match.wav"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    arguments.push_back(bundle);
+    setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
+    const int status = RunPlayerProgram(arguments, folder + "/output.txt");
+    unsetenv("ORVUN_GAME_SERVER_URL");
+    run.output = ReadTextFile(folder + "/output.txt");
+    ASSERT_EQ(0, status) << run.output;
+    const std::string& output = run.output;
+    const size_t match = output.find("ServerRequests: " + server.Address() + "/request-robot-match answered 0");
+    const size_t loading = output.find("Loading: loading level 4");
+    const size_t start = output.find("ServerRequests: " + server.Address() + "/dance-start answered 0");
+    const size_t results = output.find("ServerRequests: " + server.Address() + "/dance-results answered 0");
+    for (size_t at : {match, loading, start, results})
+        ASSERT_NE(std::string::npos, at) << output;
+    EXPECT_LT(match, loading);
+    EXPECT_LT(loading, start);
+    EXPECT_LT(start, results);
+    EXPECT_EQ(std::string::npos, output.find("BundleLoader: the bundle")) << output;
+    server.Stop();
+    run.tallies = StoredTallies(folder + "/game.db");
+    run.serverLog = ReadTextFile(folder + "/server.log");
+    run.sound = ReadTextFile(folder + "/match.wav");
+}
+
+// An untouched marker is missed each time its ring runs out until the song ends: every step of
+// the song's file at least once, each a miss (1), stored in batches of five and a last partial one,
+// each post answered.
+void ExpectEveryStepMissedFiveAtATime(const RobotMatchRun& run, const std::string& stepFile)
+{
+    std::set<int> missed;
+    for (const auto& [step, count] : run.tallies)
+    {
+        EXPECT_EQ(1, count) << "step " << step;
+        missed.insert(step);
+    }
+    std::set<int> steps;
+    for (const SongStep& step : ReadSteps(std::string(ORVUN_GAME_CONTENT) + "/Songs/" + stepFile))
+        steps.insert(step.id);
+    ASSERT_FALSE(steps.empty()) << stepFile;
+    EXPECT_EQ(steps, missed);
+    const size_t posts = Count(run.serverLog, "/step-results");
+    EXPECT_EQ((run.tallies.size() + 4) / 5, posts) << run.serverLog;
+    EXPECT_EQ(posts, Count(run.output, "/step-results answered 0")) << run.output;
 }
 }  // namespace
 
@@ -572,74 +630,70 @@ std::vector<std::pair<int, int>> StoredTallies(const std::string& path)
 // the same sound to the byte, however busy the machine.
 TEST_F(GameFlowRunTest, ARobotMatchWithoutTouchesMissesEveryStepAndSendsThemFiveAtATime)
 {
-    std::vector<std::string> sounds;
-    std::vector<std::vector<std::pair<int, int>>> stored;
-    for (const std::string run : {"a", "b"})
+    RobotMatchRun runs[2];
+    for (int i = 0; i < 2; ++i)
     {
-        const std::string folder = m_Folder + "/" + run;
-        ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
-        GameServer server(folder);
-        ASSERT_FALSE(server.Address().empty()) << ReadTextFile(folder + "/server.log");
-        const std::string bundle = BuildStartBundle(folder, "RobotMatchStart");
-        ASSERT_FALSE(bundle.empty()) << ReadTextFile(folder + "/content.txt");
-        setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
-        const int status = RunPlayerProgram({"--home", folder + "/home", "--frames", "2400", "--audio-out",
-                                             folder + "/match.wav", bundle},
-                                            folder + "/output.txt");
-        unsetenv("ORVUN_GAME_SERVER_URL");
-        m_Output = ReadTextFile(folder + "/output.txt");
-        ASSERT_EQ(0, status) << m_Output;
-        const size_t match = At("ServerRequests: " + server.Address() + "/request-robot-match answered 0");
-        const size_t loading = At("Loading: loading level 4");
-        const size_t start = At("ServerRequests: " + server.Address() + "/dance-start answered 0");
-        const size_t results = At("ServerRequests: " + server.Address() + "/dance-results answered 0");
-        for (size_t at : {match, loading, start, results})
-            ASSERT_NE(std::string::npos, at) << m_Output;
-        EXPECT_LT(match, loading);
-        EXPECT_LT(loading, start);
-        EXPECT_LT(start, results);
-        EXPECT_EQ(std::string::npos, At("BundleLoader: the bundle")) << m_Output;
-        // An untouched marker is missed each time its ring runs out until the song ends: every one
-        // of the nine steps at least once, each a miss (1), stored in batches of five and a last
-        // partial one.
-        server.Stop();
-        const std::vector<std::pair<int, int>> tallies = StoredTallies(folder + "/game.db");
-        std::set<int> missed;
-        for (const auto& [step, count] : tallies)
-        {
-            EXPECT_EQ(1, count) << "step " << step;
-            missed.insert(step);
-        }
-        EXPECT_EQ((std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}), missed);
-        const std::string serverLog = ReadTextFile(folder + "/server.log");
-        size_t posts = 0;
-        for (size_t at = serverLog.find("/step-results"); at != std::string::npos;
-             at = serverLog.find("/step-results", at + 1))
-            ++posts;
-        EXPECT_EQ((tallies.size() + 4) / 5, posts) << serverLog;
-        size_t answered = 0;
-        for (size_t at = m_Output.find("/step-results answered 0"); at != std::string::npos;
-             at = m_Output.find("/step-results answered 0", at + 1))
-            ++answered;
-        EXPECT_EQ(posts, answered) << m_Output;
-        sounds.push_back(ReadTextFile(folder + "/match.wav"));
-        stored.push_back(tallies);
+        PlayRobotMatch(m_Folder + "/" + "ab"[i], "RobotMatchStart", {}, runs[i]);
+        ASSERT_FALSE(HasFatalFailure());
+        ExpectEveryStepMissedFiveAtATime(runs[i], "song301.xml");
     }
-    EXPECT_EQ(stored[0], stored[1]);
+    EXPECT_EQ(runs[0].tallies, runs[1].tallies);
     // The song's click is the first loud sample of each run, at the same byte in both, and the
     // song goes on past its 10 s.
     std::vector<size_t> clicks;
-    for (const std::string& wav : sounds)
+    for (const RobotMatchRun& run : runs)
     {
-        size_t at = 44;
-        while (at + 1 < wav.size() &&
-               std::abs(static_cast<int16_t>(static_cast<uint8_t>(wav[at]) | static_cast<uint8_t>(wav[at + 1]) << 8)) < 9000)
-            at += 2;
-        ASSERT_LT(at + 1, wav.size()) << "the music never started";
+        const size_t at = FirstLoudSample(run.sound);
+        ASSERT_NE(std::string::npos, at) << "the music never started";
         constexpr size_t kSecondBytes = 44100 * 4;
-        EXPECT_GT(wav.size() - at, 10 * kSecondBytes);
+        EXPECT_GT(run.sound.size() - at, 10 * kSecondBytes);
         clicks.push_back(at);
     }
     EXPECT_EQ(clicks[0], clicks[1]);
-    EXPECT_TRUE(sounds[0] == sounds[1]) << "sizes " << sounds[0].size() << " and " << sounds[1].size();
+    EXPECT_TRUE(runs[0].sound == runs[1].sound) << "sizes " << runs[0].sound.size() << " and " << runs[1].sound.size();
+}
+
+// The same match on another song of the table, "Night Runner" (102), danced "Shuffle": the loading
+// scene brings its own step file, music and clip, every one of its steps shows on the stage and is
+// missed, its music plays through its length, and the results board shows the round's score.
+TEST_F(GameFlowRunTest, ARobotMatchOnAnotherSongOfTheTableDancesItToTheResultsBoard)
+{
+    const std::string folder = m_Folder + "/match";
+    const std::string shot = m_Folder + "/results.png";
+    RobotMatchRun run;
+    PlayRobotMatch(folder, "NightRunnerMatchStart", {"--screenshot", "2390:" + shot}, run);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string& output = run.output;
+    for (const char* bundle : {"/Data/song102.data.orvun3d", "/Music/Shuffle.music.orvun3d", "/Named/Shuffle.named.orvun3d"})
+        EXPECT_NE(std::string::npos, output.find(std::string(bundle) + " version 1")) << bundle << " loaded\n" << output;
+    for (const char* failure : {"Exception", "could not dance", "could not be shown", "not every dancer"})
+        EXPECT_EQ(std::string::npos, output.find(failure)) << failure << "\n" << output;
+    const std::vector<SongStep> steps = ReadSteps(std::string(ORVUN_GAME_CONTENT) + "/Songs/song102.xml");
+    float lastEnd = 0;
+    for (const SongStep& step : steps)
+    {
+        EXPECT_NE(std::string::npos, output.find("Game: step " + std::to_string(step.id) + " shows at ")) << "step " << step.id;
+        lastEnd = std::max(lastEnd, step.time + step.approach + step.hold);
+    }
+    ExpectEveryStepMissedFiveAtATime(run, "song102.xml");
+    // The music opens with its click and goes on without a silent half second (its drum beats
+    // every 0.4 s) until after the last step's ring has run out.
+    const size_t click = FirstLoudSample(run.sound);
+    ASSERT_NE(std::string::npos, click) << "the music never started";
+    constexpr size_t kSecondBytes = 44100 * 4;
+    ASSERT_GT(run.sound.size(), click + static_cast<size_t>(lastEnd * kSecondBytes));
+    for (size_t from = click; from < click + static_cast<size_t>(lastEnd * kSecondBytes); from += kSecondBytes / 2)
+    {
+        int loudest = 0;
+        for (size_t at = from; at + 1 < from + kSecondBytes / 2; at += 2)
+            loudest = std::max(loudest, std::abs(static_cast<int16_t>(static_cast<uint8_t>(run.sound[at]) |
+                                                                      static_cast<uint8_t>(run.sound[at + 1]) << 8)));
+        EXPECT_GT(loudest, 1000) << "the music at " << double(from - click) / kSecondBytes << " s";
+    }
+    // The board after the results: the round's score on its header.
+    const auto rounds = StoredRows(folder + "/game.db", "SELECT score FROM rounds ORDER BY id DESC LIMIT 1", 1);
+    ASSERT_EQ(1u, rounds.size());
+    RgbaImage results;
+    ASSERT_TRUE(ReadPng(shot, results));
+    ExpectHeaderScore(results, rounds[0][0]);
 }

@@ -31,7 +31,6 @@
 #include "Kits/Host/Tests/ReadPng.h"
 
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 
 namespace
 {
@@ -75,21 +74,11 @@ RoadRun PlayRoad(const std::string& folder)
     server.Stop();
     run.output = ReadTextFile(folder + "/output.txt");
     run.wav = ReadTextFile(folder + "/game.wav");
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2((folder + "/game.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-    {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, "SELECT score FROM rounds ORDER BY id DESC LIMIT 1", -1, &statement, nullptr);
-        if (statement && sqlite3_step(statement) == SQLITE_ROW)
-            run.score = sqlite3_column_int64(statement, 0);
-        sqlite3_finalize(statement);
-        statement = nullptr;
-        sqlite3_prepare_v2(db, "SELECT step_id, count FROM tallies ORDER BY rowid", -1, &statement, nullptr);
-        while (statement && sqlite3_step(statement) == SQLITE_ROW)
-            run.tallies.emplace_back(sqlite3_column_int(statement, 0), sqlite3_column_int(statement, 1));
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
+    const std::string db = folder + "/game.db";
+    for (const auto& row : StoredRows(db, "SELECT score FROM rounds ORDER BY id DESC LIMIT 1", 1))
+        run.score = row[0];
+    for (const auto& row : StoredRows(db, "SELECT step_id, count FROM tallies ORDER BY rowid", 2))
+        run.tallies.emplace_back(static_cast<int>(row[0]), static_cast<int>(row[1]));
     return run;
 }
 
@@ -308,22 +297,6 @@ int ScreenshotFrame(const std::string& name)
     return 0;
 }
 
-// The steps of the road's song: (time, approach) in seconds of the music.
-std::vector<std::array<float, 2>> SongSteps()
-{
-    std::vector<std::array<float, 2>> steps;
-    const std::string text = ReadTextFile(std::string(ORVUN_GAME_CONTENT) + "/Songs/song" + std::to_string(kSongId) + ".xml");
-    for (size_t at = text.find("<Step "); at != std::string::npos; at = text.find("<Step ", at + 1))
-    {
-        auto attribute = [&](const std::string& name) {
-            const size_t value = text.find(" " + name + "=\"", at) + name.size() + 3;
-            return std::stof(text.substr(value));
-        };
-        steps.push_back({attribute("time"), attribute("approach")});
-    }
-    return steps;
-}
-
 class GameRoadRunTest : public testing::Test
 {
 protected:
@@ -476,7 +449,8 @@ TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAf
     // the mark is 0.4), so the first stage touch gives the song's first frame. The headless clock
     // runs its frames at 30 a second until the game asks for 60, and the file's length tells how
     // many those were.
-    const std::vector<std::array<float, 2>> steps = SongSteps();
+    const std::vector<SongStep> steps =
+        ReadSteps(std::string(ORVUN_GAME_CONTENT) + "/Songs/song" + std::to_string(kSongId) + ".xml");
     ASSERT_FALSE(steps.empty());
     const int quit = ScenarioLines("quit").at(0)["frame"];
     // The first touch after the lobby's picture is the match button's, the next one the stage's.
@@ -486,7 +460,7 @@ TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAf
             afterLobby.push_back(line["frame"]);
     ASSERT_GE(afterLobby.size(), 2u);
     const int firstStageTouch = afterLobby[1];
-    const int songFrame = firstStageTouch - static_cast<int>(std::lround(60 * (steps[0][0] + 0.75f * steps[0][1])));
+    const int songFrame = firstStageTouch - static_cast<int>(std::lround(60 * (steps[0].time + 0.75f * steps[0].approach)));
     constexpr size_t kHeader = 44, kFrameBytes = 44100 / 60 * 4;
     ASSERT_GT(run.wav.size(), kHeader);
     ASSERT_EQ(0u, (run.wav.size() - kHeader) % kFrameBytes);
@@ -494,10 +468,7 @@ TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAf
     const long long slowFrames = sixtieths - (quit - 2);
     ASSERT_GT(slowFrames, 0);
     const size_t expected = kHeader + static_cast<size_t>(songFrame - 3 + slowFrames) * kFrameBytes;
-    size_t click = kHeader;
-    while (click + 1 < run.wav.size() &&
-           std::abs(static_cast<int16_t>(static_cast<uint8_t>(run.wav[click]) | static_cast<uint8_t>(run.wav[click + 1]) << 8)) < 9000)
-        click += 2;
+    const size_t click = FirstLoudSample(run.wav);
     EXPECT_GE(click, expected) << "the song's first frame is " << songFrame;
     EXPECT_LT(click, expected + kFrameBytes) << "the song's first frame is " << songFrame;
     // A second run from nothing mixes the same sound to the byte.

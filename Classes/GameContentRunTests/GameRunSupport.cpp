@@ -7,16 +7,26 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <thread>
 
 #include "Classes/PlayerTests/PlayerRun.h"
+#include "Classes/Testing/GlyphMask.h"
+
+#include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 namespace gamerun
 {
@@ -141,4 +151,131 @@ size_t Count(const std::string& text, const std::string& part)
         ++count;
     return count;
 }
+std::vector<SongStep> ReadSteps(const std::string& path)
+{
+    std::vector<SongStep> steps;
+    const std::string text = ReadTextFile(path);
+    const std::regex row("<Step ([^/]*)/>");
+    const std::regex attribute("(\\w+)=\"([^\"]*)\"");
+    for (auto r = std::sregex_iterator(text.begin(), text.end(), row); r != std::sregex_iterator(); ++r)
+    {
+        const std::string attributes = (*r)[1];
+        std::map<std::string, std::string> values;
+        for (auto a = std::sregex_iterator(attributes.begin(), attributes.end(), attribute); a != std::sregex_iterator();
+             ++a)
+            values[(*a)[1]] = (*a)[2];
+        SongStep step;
+        step.id = std::stoi(values["id"]);
+        step.kind = std::stoi(values["kind"]);
+        step.time = std::stof(values["time"]);
+        step.hold = std::stof(values["hold"]);
+        step.approach = std::stof(values["approach"]);
+        std::istringstream pads(values["pads"]);
+        for (std::string pad; std::getline(pads, pad, ',');)
+            step.pads.push_back(std::stoi(pad));
+        steps.push_back(step);
+    }
+    std::sort(steps.begin(), steps.end(), [](const SongStep& a, const SongStep& b) { return a.id < b.id; });
+    return steps;
+}
+
+std::vector<std::vector<long long>> StoredRows(const std::string& path, const char* query, int columns)
+{
+    std::vector<std::vector<long long>> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+    {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, query, -1, &statement, nullptr);
+        while (statement && sqlite3_step(statement) == SQLITE_ROW)
+        {
+            std::vector<long long> row;
+            for (int c = 0; c < columns; ++c)
+                row.push_back(sqlite3_column_int64(statement, c));
+            rows.push_back(row);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+size_t FirstLoudSample(const std::string& wav)
+{
+    for (size_t at = 44; at + 1 < wav.size(); at += 2)
+    {
+        const int16_t sample = static_cast<int16_t>(static_cast<uint8_t>(wav[at]) | static_cast<uint8_t>(wav[at + 1]) << 8);
+        if (std::abs(sample) >= 9000)
+            return at;
+    }
+    return std::string::npos;
+}
+
+namespace
+{
+bool White(const RgbaImage& image, int x, int y)
+{
+    const uint8_t* pixel = image.PixelAt(x, y);
+    return pixel[0] > 160 && pixel[1] > 160 && pixel[2] > 160;
+}
+}  // namespace
+
+void ExpectHeaderScore(const RgbaImage& shot, long long score)
+{
+    ASSERT_EQ(1136, shot.width);
+    const float pixelsPerUnit = shot.height / 800.0f;
+    const int labelX = static_cast<int>(shot.width / 2 + 100 * pixelsPerUnit);
+    const int labelY = shot.height / 2;
+    const int pixelSize = static_cast<int>(std::lround(26 * pixelsPerUnit));
+    Box drawn;
+    for (int y = labelY - pixelSize; y < labelY + pixelSize; ++y)
+        for (int x = labelX - 3 * pixelSize; x < labelX + 4 * pixelSize; ++x)
+            if (White(shot, x, y))
+                drawn.Add(x, y);
+    ASSERT_FALSE(drawn.Empty()) << "no white text at the score label";
+    GlyphMask mask;
+    ASSERT_TRUE(DrawGlyphMask(std::to_string(score), pixelSize, mask));
+    Box inked;
+    for (int y = 0; y < mask.height; ++y)
+        for (int x = 0; x < mask.width; ++x)
+            if (mask.coverage[size_t(y) * size_t(mask.width) + size_t(x)] >= 128)
+                inked.Add(x, y);
+    ASSERT_FALSE(inked.Empty());
+    EXPECT_NEAR(inked.x1 - inked.x0, drawn.x1 - drawn.x0, 3) << "the score's width for " << score;
+    EXPECT_NEAR(inked.y1 - inked.y0, drawn.y1 - drawn.y0, 3) << "the score's height";
+    // Where the glyphs are solid the screenshot is white within a pixel; where none comes near, not.
+    int solid = 0, solidMissed = 0, clear = 0, clearHit = 0;
+    for (int y = inked.y0; y < inked.y1; ++y)
+        for (int x = inked.x0; x < inked.x1; ++x)
+        {
+            const int fx = drawn.x0 + (x - inked.x0), fy = drawn.y0 + (y - inked.y0);
+            int nearest = 0;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                {
+                    const int mx = x + dx, my = y + dy;
+                    if (mx >= 0 && my >= 0 && mx < mask.width && my < mask.height)
+                        nearest = std::max(nearest, mask.coverage[size_t(my) * size_t(mask.width) + size_t(mx)]);
+                }
+            const int own = mask.coverage[size_t(y) * size_t(mask.width) + size_t(x)];
+            bool whiteNear = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    whiteNear = whiteNear || White(shot, fx + dx, fy + dy);
+            if (own >= 230)
+            {
+                ++solid;
+                solidMissed += whiteNear ? 0 : 1;
+            }
+            else if (nearest == 0)
+            {
+                ++clear;
+                clearHit += White(shot, fx, fy) ? 1 : 0;
+            }
+        }
+    ASSERT_GT(solid, 20);
+    EXPECT_LE(solidMissed, solid / 20) << "solid glyph pixels the screenshot does not show";
+    EXPECT_LE(clearHit, clear / 20) << "white pixels where the digits have none";
+}
+
 }  // namespace gamerun

@@ -7,6 +7,9 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
+
+#include "Kits/Host/RgbaImage.h"
 
 namespace gamerun
 {
@@ -35,9 +38,35 @@ std::string HeaderValue(const std::string& reply, const std::string& name);
 
 // The game's description with a first scene of the test's own, the script of that name
 // (Classes/GameContentRunTests/GuestStart): GuestStart logs a fresh guest in through the request
-// layer and goes on to the character creation scene; RobotMatchStart enters a robot match.
+// layer and goes on to the character creation scene; RobotMatchStart enters a robot match on the
+// test song, NightRunnerMatchStart the same on another song of the table.
 std::string BuildStartBundle(const std::string& folder, const std::string& script);
 
 // How often a part occurs in a text.
 size_t Count(const std::string& text, const std::string& part);
+
+// One step of a song's step file.
+struct SongStep
+{
+    int id = 0;
+    int kind = 0;  // 0 numbered, 1 hold, 2 tap
+    float time = 0, hold = 0, approach = 0;
+    std::vector<int> pads;  // per pad: 0 none, else the marker's number (numbered steps)
+};
+
+// The steps of a step file (Content/Game/Songs), in id order.
+std::vector<SongStep> ReadSteps(const std::string& path);
+
+// The rows a query gives on the server's SQLite file, each column as an integer; none when the
+// file does not open.
+std::vector<std::vector<long long>> StoredRows(const std::string& path, const char* query, int columns);
+
+// The byte offset in a 16-bit stereo WAV file of its first sample of 9000 or more either way, the
+// click a song's music opens with; npos when there is none.
+size_t FirstLoudSample(const std::string& wav);
+
+// The results board's header on a screenshot shows the score: the digits' glyphs, white, where the
+// header's score label sits (the board at the interface's scale, its score label 100 units right
+// of the middle), as wide and high as DejaVu Sans draws them at the label's 26 units.
+void ExpectHeaderScore(const RgbaImage& shot, long long score);
 }  // namespace gamerun

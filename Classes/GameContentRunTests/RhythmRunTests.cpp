@@ -31,72 +31,12 @@
 #include "Kits/Host/Tests/ReadPng.h"
 
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 
 namespace
 {
 using namespace gamerun;
 
 using nlohmann::json;
-
-// Query rows of the server's SQLite file, each column as an integer.
-std::vector<std::vector<long long>> Rows(const std::string& path, const char* query, int columns)
-{
-    std::vector<std::vector<long long>> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-    {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, query, -1, &statement, nullptr);
-        while (statement && sqlite3_step(statement) == SQLITE_ROW)
-        {
-            std::vector<long long> row;
-            for (int c = 0; c < columns; ++c)
-                row.push_back(sqlite3_column_int64(statement, c));
-            rows.push_back(row);
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return rows;
-}
-
-// One step of the song's step file.
-struct SongStep
-{
-    int id = 0;
-    int kind = 0;  // 0 numbered, 1 hold, 2 tap
-    float time = 0, hold = 0, approach = 0;
-    std::vector<int> pads;  // per pad: 0 none, else the marker's number (numbered steps)
-};
-
-std::vector<SongStep> ReadSteps(const std::string& path)
-{
-    std::vector<SongStep> steps;
-    const std::string text = ReadTextFile(path);
-    const std::regex row("<Step ([^/]*)/>");
-    const std::regex attribute("(\\w+)=\"([^\"]*)\"");
-    for (auto r = std::sregex_iterator(text.begin(), text.end(), row); r != std::sregex_iterator(); ++r)
-    {
-        const std::string attributes = (*r)[1];
-        std::map<std::string, std::string> values;
-        for (auto a = std::sregex_iterator(attributes.begin(), attributes.end(), attribute); a != std::sregex_iterator();
-             ++a)
-            values[(*a)[1]] = (*a)[2];
-        SongStep step;
-        step.id = std::stoi(values["id"]);
-        step.kind = std::stoi(values["kind"]);
-        step.time = std::stof(values["time"]);
-        step.hold = std::stof(values["hold"]);
-        step.approach = std::stof(values["approach"]);
-        std::istringstream pads(values["pads"]);
-        for (std::string pad; std::getline(pads, pad, ',');)
-            step.pads.push_back(std::stoi(pad));
-        steps.push_back(step);
-    }
-    std::sort(steps.begin(), steps.end(), [](const SongStep& a, const SongStep& b) { return a.id < b.id; });
-    return steps;
-}
 
 // A touch's first and last frame and its place on the screen, in points.
 struct Touch
@@ -346,24 +286,6 @@ std::vector<Judgement> ExpectedJudgements(const std::vector<SongStep>& steps, co
     return judged;
 }
 
-// The first loud sample of a 16-bit stereo WAV file, as a sample index, or -1.
-long FirstLoudSample(const std::string& wav)
-{
-    for (size_t at = 44; at + 1 < wav.size(); at += 2)
-    {
-        const int16_t sample = static_cast<int16_t>(static_cast<uint8_t>(wav[at]) | static_cast<uint8_t>(wav[at + 1]) << 8);
-        if (std::abs(sample) >= 9000)
-            return static_cast<long>((at - 44) / 4);
-    }
-    return -1;
-}
-
-bool White(const RgbaImage& image, int x, int y)
-{
-    const uint8_t* pixel = image.PixelAt(x, y);
-    return pixel[0] > 160 && pixel[1] > 160 && pixel[2] > 160;
-}
-
 // One run of the match: its sound, its output, the judgements the server stored in order as
 // (step, count), its round's score and the results screenshot.
 struct MatchRun
@@ -409,9 +331,9 @@ protected:
         server.Stop();
         run.serverLog = ReadTextFile(folder + "/server.log");
         run.sound = ReadTextFile(folder + "/match.wav");
-        for (const auto& row : Rows(folder + "/game.db", "SELECT step_id, count FROM tallies ORDER BY rowid", 2))
+        for (const auto& row : StoredRows(folder + "/game.db", "SELECT step_id, count FROM tallies ORDER BY rowid", 2))
             run.tallies.emplace_back(static_cast<int>(row[0]), static_cast<int>(row[1]));
-        const auto rounds = Rows(folder + "/game.db", "SELECT score FROM rounds ORDER BY id DESC LIMIT 1", 1);
+        const auto rounds = StoredRows(folder + "/game.db", "SELECT score FROM rounds ORDER BY id DESC LIMIT 1", 1);
         if (!rounds.empty())
             run.score = rounds[0][0];
         ASSERT_TRUE(ReadPng(folder + "/results.png", run.results));
@@ -436,8 +358,9 @@ TEST_F(RhythmRunTest, TouchesTimedToTheStepsAreJudgedByTheMarkersRuleAndPostedFi
 
     // The music starts in the frame whose share of the sound begins with the click: the sound of
     // frame F starts (F - 3) / 60 s into the file at 60 frames a second.
-    const long click = FirstLoudSample(run.sound);
-    ASSERT_GE(click, 0) << "the music never started";
+    const size_t loud = FirstLoudSample(run.sound);
+    ASSERT_NE(std::string::npos, loud) << "the music never started";
+    const long click = static_cast<long>((loud - 44) / 4);
     ASSERT_EQ(0, click % 735) << "the click starts a frame's share";
     const int first = static_cast<int>(click / 735) + 3;
     ASSERT_EQ(kMusicFrame, first) << "the music starts at another frame: shift the scenario's frames by the difference";
@@ -482,65 +405,9 @@ TEST_F(RhythmRunTest, TouchesTimedToTheStepsAreJudgedByTheMarkersRuleAndPostedFi
     EXPECT_EQ(posts, Count(run.serverLog, "/step-results")) << run.serverLog;
     EXPECT_EQ(posts, Count(run.output, "/step-results answered 0")) << run.output;
 
-    // The results board's header shows the round's score: the digits' glyphs, white, where the
-    // header's score label sits (the board at the interface's scale, its score label 100 units
-    // right of the middle), as wide and high as DejaVu Sans draws them at the label's 26 units.
+    // The results board's header shows the round's score.
     ASSERT_GT(run.score, 0);
-    const RgbaImage& shot = run.results;
-    ASSERT_EQ(1136, shot.width);
-    const float pixelsPerUnit = shot.height / 800.0f;
-    const int labelX = static_cast<int>(shot.width / 2 + 100 * pixelsPerUnit);
-    const int labelY = shot.height / 2;
-    const int pixelSize = static_cast<int>(std::lround(26 * pixelsPerUnit));
-    Box drawn;
-    for (int y = labelY - pixelSize; y < labelY + pixelSize; ++y)
-        for (int x = labelX - 3 * pixelSize; x < labelX + 4 * pixelSize; ++x)
-            if (White(shot, x, y))
-                drawn.Add(x, y);
-    ASSERT_FALSE(drawn.Empty()) << "no white text at the score label";
-    GlyphMask mask;
-    ASSERT_TRUE(DrawGlyphMask(std::to_string(run.score), pixelSize, mask));
-    Box inked;
-    for (int y = 0; y < mask.height; ++y)
-        for (int x = 0; x < mask.width; ++x)
-            if (mask.coverage[size_t(y) * size_t(mask.width) + size_t(x)] >= 128)
-                inked.Add(x, y);
-    ASSERT_FALSE(inked.Empty());
-    EXPECT_NEAR(inked.x1 - inked.x0, drawn.x1 - drawn.x0, 3) << "the score's width for " << run.score;
-    EXPECT_NEAR(inked.y1 - inked.y0, drawn.y1 - drawn.y0, 3) << "the score's height";
-    // Where the glyphs are solid the screenshot is white within a pixel; where none comes near, not.
-    int solid = 0, solidMissed = 0, clear = 0, clearHit = 0;
-    for (int y = inked.y0; y < inked.y1; ++y)
-        for (int x = inked.x0; x < inked.x1; ++x)
-        {
-            const int fx = drawn.x0 + (x - inked.x0), fy = drawn.y0 + (y - inked.y0);
-            int nearest = 0;
-            for (int dy = -2; dy <= 2; ++dy)
-                for (int dx = -2; dx <= 2; ++dx)
-                {
-                    const int mx = x + dx, my = y + dy;
-                    if (mx >= 0 && my >= 0 && mx < mask.width && my < mask.height)
-                        nearest = std::max(nearest, mask.coverage[size_t(my) * size_t(mask.width) + size_t(mx)]);
-                }
-            const int own = mask.coverage[size_t(y) * size_t(mask.width) + size_t(x)];
-            bool whiteNear = false;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    whiteNear = whiteNear || White(shot, fx + dx, fy + dy);
-            if (own >= 230)
-            {
-                ++solid;
-                solidMissed += whiteNear ? 0 : 1;
-            }
-            else if (nearest == 0)
-            {
-                ++clear;
-                clearHit += White(shot, fx, fy) ? 1 : 0;
-            }
-        }
-    ASSERT_GT(solid, 20);
-    EXPECT_LE(solidMissed, solid / 20) << "solid glyph pixels the screenshot does not show";
-    EXPECT_LE(clearHit, clear / 20) << "white pixels where the digits have none";
+    ExpectHeaderScore(run.results, run.score);
 
     // A second run: the same sound to the byte and the same tallies.
     Play("b", runs[1]);

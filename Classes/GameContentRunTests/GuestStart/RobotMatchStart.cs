@@ -13,7 +13,6 @@ namespace GameRunScripts
 public class RobotMatchStart : GuestDancerStart
 {
     const int kSeed = 20101;
-    public const int SongId = 301;
     public const int StageLevel = 4;
     const int kRobots = 3;
 
@@ -23,6 +22,8 @@ public class RobotMatchStart : GuestDancerStart
         Application.targetFrameRate = 60;
         base.Awake();
     }
+
+    protected virtual int SongId { get { return 301; } }
 
     protected override void OnDancer(AvatarModel me)
     {
@@ -48,5 +49,11 @@ public class RobotMatchStart : GuestDancerStart
         Game.SetSimulateOpponents(true);
         PanelAccess.LoadLevel(StageLevel);
     }
+}
+
+// The same match on "Night Runner", a song of the table danced with a clip of its own.
+public class NightRunnerMatchStart : RobotMatchStart
+{
+    protected override int SongId { get { return 102; } }
 }
 }
