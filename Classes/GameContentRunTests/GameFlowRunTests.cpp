@@ -656,18 +656,33 @@ TEST_F(GameFlowRunTest, ARobotMatchWithoutTouchesMissesEveryStepAndSendsThemFive
 // The same match on another song of the table, "Night Runner" (102), danced "Shuffle": the loading
 // scene brings its own step file, music and clip, every one of its steps shows on the stage and is
 // missed, its music plays through its length, and the results board shows the round's score.
+// The song card of the countdown shows the song's icon.
 TEST_F(GameFlowRunTest, ARobotMatchOnAnotherSongOfTheTableDancesItToTheResultsBoard)
 {
     const std::string folder = m_Folder + "/match";
     const std::string shot = m_Folder + "/results.png";
+    const std::string cardShot = m_Folder + "/card.png";
     RobotMatchRun run;
-    PlayRobotMatch(folder, "NightRunnerMatchStart", {"--screenshot", "2390:" + shot}, run);
+    PlayRobotMatch(folder, "NightRunnerMatchStart", {"--screenshot", "200:" + cardShot, "--screenshot", "2390:" + shot}, run);
     ASSERT_FALSE(HasFatalFailure());
     const std::string& output = run.output;
     for (const char* bundle : {"/Data/song102.data.orvun3d", "/Music/Shuffle.music.orvun3d", "/Named/Shuffle.named.orvun3d"})
         EXPECT_NE(std::string::npos, output.find(std::string(bundle) + " version 1")) << bundle << " loaded\n" << output;
     for (const char* failure : {"Exception", "could not dance", "could not be shown", "not every dancer"})
         EXPECT_EQ(std::string::npos, output.find(failure)) << failure << "\n" << output;
+    // The countdown's song card, in the middle of the stage's interface before the music starts,
+    // shows the song's icon.
+    RgbaImage card;
+    ASSERT_TRUE(ReadPng(cardShot, card));
+    float unit = 0;
+    for (const nlohmann::json& object : GameDescription()["levels"][4]["objects"])
+        if (object["name"] == "StageUI")
+            unit = TransformVector(object, "m_LocalScale", {1, 1, 1})[0] * card.height / 2;
+    ASSERT_GT(unit, 0) << "the stage's interface";
+    const nlohmann::json& icon = ChildObject(BuiltinObject("SongCard"), "Icon");
+    const std::array<float, 3> iconAt = TransformVector(icon, "m_LocalPosition", {0, 0, 0});
+    ExpectSpriteShown(card, {card.width / 2 + iconAt[0] * unit, card.height / 2 - iconAt[1] * unit},
+                      TransformVector(icon, "m_LocalScale", {1, 1, 1})[0] * unit, icon, "song102", "the song card's icon");
     const std::vector<SongStep> steps = ReadSteps(std::string(ORVUN_GAME_CONTENT) + "/Songs/song102.xml");
     float lastEnd = 0;
     for (const SongStep& step : steps)

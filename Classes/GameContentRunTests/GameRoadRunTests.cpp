@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,38 +83,6 @@ RoadRun PlayRoad(const std::string& folder)
     return run;
 }
 
-const nlohmann::json& Game()
-{
-    static const nlohmann::json game = nlohmann::json::parse(ReadTextFile(std::string(ORVUN_GAME_CONTENT) + "/Game.json"));
-    return game;
-}
-
-const nlohmann::json& Prefab(const std::string& name)
-{
-    for (const nlohmann::json& asset : Game()["builtin"])
-        if (asset.value("name", "") == name)
-            return asset;
-    static const nlohmann::json none;
-    ADD_FAILURE() << "no prefab " << name;
-    return none;
-}
-
-const nlohmann::json& Child(const nlohmann::json& parent, const std::string& name)
-{
-    for (const nlohmann::json& child : parent["children"])
-        if (child["name"] == name)
-            return child;
-    static const nlohmann::json none;
-    ADD_FAILURE() << "no child " << name;
-    return none;
-}
-
-std::array<float, 3> Vector(const nlohmann::json& object, const char* field, std::array<float, 3> otherwise)
-{
-    const nlohmann::json& fields = object["transform"]["fields"];
-    return fields.contains(field) ? fields[field].get<std::array<float, 3>>() : otherwise;
-}
-
 // The first image widget's tint of an object, in 0..255: the game's sprites are white there.
 std::array<int, 3> Tint(const nlohmann::json& object)
 {
@@ -141,6 +110,38 @@ int CountNear(const RgbaImage& image, int x0, int y0, int x1, int y1, const std:
         for (int x = x0; x < x1; ++x)
             count += Near(image.PixelAt(x, y), colour);
     return count;
+}
+
+// The icon sprite names of the song table's songs of one difficulty, in the table's order.
+std::vector<std::string> IconsOfDifficulty(int difficulty)
+{
+    const std::string table = ReadTextFile(std::string(ORVUN_GAME_CONTENT) + "/Songs.xml");
+    static const std::regex row("<Music ([^>]*)/>");
+    static const std::regex name(" name=\"([^\"]*)\"");
+    static const std::regex group(" group=\"([0-9]+)\"");
+    std::vector<std::string> icons;
+    for (std::sregex_iterator at(table.begin(), table.end(), row), end; at != end; ++at)
+    {
+        const std::string attributes = (*at)[1];
+        std::smatch named, grouped;
+        if (std::regex_search(attributes, named, name) && std::regex_search(attributes, grouped, group) &&
+            std::stoi(grouped[1]) == difficulty)
+            icons.push_back(named[1]);
+    }
+    return icons;
+}
+
+// The colour of the middle texel of a sprite of the atlas the described image widget names.
+std::array<int, 3> CentreColour(const nlohmann::json& widget, const std::string& sprite)
+{
+    RgbaImage image;
+    if (!ReadPng(SpriteFile(widget, sprite), image))
+    {
+        ADD_FAILURE() << "no image of the sprite " << sprite;
+        return {-100, -100, -100};
+    }
+    const uint8_t* texel = image.PixelAt(image.width / 2, image.height / 2);
+    return {texel[0], texel[1], texel[2]};
 }
 
 // Where the stage's interface camera (orthographic, size 1, centred on the world's origin) shows a
@@ -365,20 +366,20 @@ TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAf
     // screen's pixels: its scale times the UI camera's 320 pixels a unit of its orthographic size.
     RgbaImage lobby;
     ASSERT_TRUE(ReadPng(folder + "/lobby.png", lobby)) << "lobby.png";
-    const nlohmann::json& panel = Prefab("QuickMatchPanel");
-    const float unit = Vector(panel, "m_LocalScale", {1, 1, 1})[0] * lobby.height / 2;
+    const nlohmann::json& panel = BuiltinObject("QuickMatchPanel");
+    const float unit = TransformVector(panel, "m_LocalScale", {1, 1, 1})[0] * lobby.height / 2;
     for (const char* name : {"MatchButton", "MatchBackButton"})
     {
-        const nlohmann::json& button = Child(panel, name);
-        const std::array<float, 3> place = Vector(button, "m_LocalPosition", {0, 0, 0});
-        const std::array<float, 3> size = Vector(button, "m_LocalScale", {1, 1, 1});
+        const nlohmann::json& button = ChildObject(panel, name);
+        const std::array<float, 3> place = TransformVector(button, "m_LocalPosition", {0, 0, 0});
+        const std::array<float, 3> size = TransformVector(button, "m_LocalScale", {1, 1, 1});
         const int x = static_cast<int>(lobby.width / 2 + place[0] * unit);
         const int y = static_cast<int>(lobby.height / 2 - place[1] * unit);
         const int left = x - static_cast<int>(size[0] * unit / 2) + 4, right = x - static_cast<int>(size[0] * unit / 4);
         const int top = y - static_cast<int>(size[1] * unit / 2) + 4, bottom = y + static_cast<int>(size[1] * unit / 2) - 4;
         EXPECT_GT(CountNear(lobby, left, top, right, bottom, Tint(button)), (right - left) * (bottom - top) * 9 / 10) << name;
     }
-    const std::array<float, 3> status = Vector(Child(panel, "MatchStatusLabel"), "m_LocalPosition", {0, 0, 0});
+    const std::array<float, 3> status = TransformVector(ChildObject(panel, "MatchStatusLabel"), "m_LocalPosition", {0, 0, 0});
     int letters = 0;
     for (int y = static_cast<int>(lobby.height / 2 - status[1] * unit) - 10; y < lobby.height / 2 - status[1] * unit + 10; ++y)
         for (int x = lobby.width / 2 - 200; x < lobby.width / 2 + 200; ++x)
@@ -390,11 +391,11 @@ TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAf
     // only their plates. The pads lie on the stage's panel, seen by the stage's interface camera.
     RgbaImage stage;
     ASSERT_TRUE(ReadPng(folder + "/stage.png", stage)) << "stage.png";
-    for (const nlohmann::json& object : Game()["levels"][4]["objects"])
+    for (const nlohmann::json& object : GameDescription()["levels"][4]["objects"])
     {
         if (object["name"] != "StageUI")
             continue;
-        const float scale = Vector(object, "m_LocalScale", {1, 1, 1})[0];
+        const float scale = TransformVector(object, "m_LocalScale", {1, 1, 1})[0];
         int pads = 0;
         for (const nlohmann::json& group : object["children"])
         {
@@ -402,11 +403,11 @@ TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAf
                 continue;
             for (const nlohmann::json& pad : group["children"])
             {
-                const std::array<float, 3> place = Vector(pad, "m_LocalPosition", {0, 0, 0});
+                const std::array<float, 3> place = TransformVector(pad, "m_LocalPosition", {0, 0, 0});
                 const std::array<float, 2> at = InterfacePixel({place[0] * scale, place[1] * scale}, stage.width, stage.height);
                 const uint8_t* centre = stage.PixelAt(static_cast<int>(at[0]), static_cast<int>(at[1]));
                 const bool marked = group["name"] == "PadsA" && pad["name"] == "0";
-                EXPECT_TRUE(Near(centre, marked ? std::array<int, 3>{255, 255, 255} : Tint(Child(pad, "Plate"))))
+                EXPECT_TRUE(Near(centre, marked ? std::array<int, 3>{255, 255, 255} : Tint(ChildObject(pad, "Plate"))))
                     << group["name"] << "/" << pad["name"] << ": " << int(centre[0]) << "," << int(centre[1]) << "," << int(centre[2]);
                 ++pads;
             }
@@ -418,13 +419,13 @@ TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAf
     // the digits of the score the server stored.
     RgbaImage results;
     ASSERT_TRUE(ReadPng(folder + "/results.png", results)) << "results.png";
-    const nlohmann::json& board = Prefab("ResultsBoard");
-    const nlohmann::json& own = Prefab("OwnResultRow");
-    const std::array<int, 3> back = Tint(Child(own, "Back"));
-    const std::array<float, 3> boardPlace = Vector(board, "m_LocalPosition", {0, 0, 0});
-    const float boardScale = Vector(board, "m_LocalScale", {1, 1, 1})[0];
+    const nlohmann::json& board = BuiltinObject("ResultsBoard");
+    const nlohmann::json& own = BuiltinObject("OwnResultRow");
+    const std::array<int, 3> back = Tint(ChildObject(own, "Back"));
+    const std::array<float, 3> boardPlace = TransformVector(board, "m_LocalPosition", {0, 0, 0});
+    const float boardScale = TransformVector(board, "m_LocalScale", {1, 1, 1})[0];
     auto onBoard = [&](const char* child) {
-        const float x = Vector(Child(own, child), "m_LocalPosition", {0, 0, 0})[0];
+        const float x = TransformVector(ChildObject(own, child), "m_LocalPosition", {0, 0, 0})[0];
         return InterfacePixel({boardPlace[0] + x * boardScale, 0}, results.width, results.height)[0];
     };
     // Between the rank and the name the row shows only its back.
@@ -495,8 +496,10 @@ TEST_F(GameRoadRunTest, ARecordsRowOpensItsSongsDetailAndItsBackButtonTheRecords
                   << "}}\n{\"frame\": " << frame + 2 << ", \"touch\": {\"phase\": \"ended\", \"finger\": 1, \"x\": " << x
                   << ", \"y\": " << y << "}}\n";
         };
-        // The menu's second button, the first row's back, then the detail's back button (points).
+        // The menu's second button, the "Hard" tab, the first row's back, then the detail's back
+        // button (points).
         tap(600, 204, 303);
+        tap(650, 364, 85);
         tap(700, 200, 120);
         tap(800, 339, 225);
         lines << "{\"frame\": 900, \"quit\": true}\n";
@@ -505,7 +508,8 @@ TEST_F(GameRoadRunTest, ARecordsRowOpensItsSongsDetailAndItsBackButtonTheRecords
     ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
     setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
     const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--seed", kSeed, "--scenario", scenario,
-                                         "--screenshot", "780:" + m_Folder + "/detail.png", ORVUN_GAME_BUNDLE},
+                                         "--screenshot", "690:" + m_Folder + "/records.png", "--screenshot",
+                                         "780:" + m_Folder + "/detail.png", ORVUN_GAME_BUNDLE},
                                         m_Folder + "/output.txt");
     unsetenv("ORVUN_GAME_SERVER_URL");
     const std::string output = ReadTextFile(m_Folder + "/output.txt");
@@ -520,21 +524,61 @@ TEST_F(GameRoadRunTest, ARecordsRowOpensItsSongsDetailAndItsBackButtonTheRecords
         at = found + line.size();
     }
     EXPECT_EQ(std::string::npos, output.find("Exception")) << output;
-    // The detail panel: its play and back buttons in their tints, and the song's title in white.
+    // The records of the hard songs: a row per song in the table's order, one under the other, each
+    // with its song's icon.
+    const std::vector<std::string> icons = IconsOfDifficulty(2);
+    ASSERT_GT(icons.size(), 1u);
+    RgbaImage records;
+    ASSERT_TRUE(ReadPng(m_Folder + "/records.png", records));
+    const nlohmann::json& recordsPanel = BuiltinObject("SongRecordsPanel");
+    const float recordsUnit = TransformVector(recordsPanel, "m_LocalScale", {1, 1, 1})[0] * records.height / 2;
+    const nlohmann::json& rowIcon = ChildObject(BuiltinObject("SongRecordRow"), "SongRecordIcon");
+    const float iconPixels = TransformVector(rowIcon, "m_LocalScale", {1, 1, 1})[0] * recordsUnit;
+    const int column = static_cast<int>(records.width / 2 + TransformVector(rowIcon, "m_LocalPosition", {0, 0, 0})[0] * recordsUnit);
+    float rowStep = 0;
+    for (const nlohmann::json& component : ChildObject(recordsPanel, "SongRecordsGrid")["components"])
+        rowStep = component["fields"].value("stepY", rowStep);
+    int from = 0;
+    float previous = -1;
+    for (const std::string& icon : icons)
+    {
+        const std::array<int, 3> colour = CentreColour(rowIcon, icon);
+        int top = from;
+        while (top < records.height && !Near(records.PixelAt(column, top), colour, 6))
+            ++top;
+        int bottom = top;
+        while (bottom < records.height && Near(records.PixelAt(column, bottom), colour, 6))
+            ++bottom;
+        ASSERT_GT(bottom - top, iconPixels * 0.8f) << "no row shows " << icon << " below y " << from;
+        const float middle = (top + bottom) / 2.0f;
+        if (previous >= 0)
+        {
+            EXPECT_NEAR(rowStep * recordsUnit, middle - previous, 2) << icon << "'s row under the one before";
+        }
+        ExpectSpriteShown(records, {static_cast<float>(column), middle}, iconPixels, rowIcon, icon, "the row of " + icon);
+        previous = middle;
+        from = bottom;
+    }
+    // The detail panel of the first of them: its icon, its play and back buttons in their tints,
+    // and the song's title in white.
     RgbaImage detail;
     ASSERT_TRUE(ReadPng(m_Folder + "/detail.png", detail));
-    const nlohmann::json& panel = Prefab("SongDetailPanel");
-    const float unit = Vector(panel, "m_LocalScale", {1, 1, 1})[0] * detail.height / 2;
+    const nlohmann::json& panel = BuiltinObject("SongDetailPanel");
+    const float unit = TransformVector(panel, "m_LocalScale", {1, 1, 1})[0] * detail.height / 2;
     auto place = [&](const char* name) {
-        const std::array<float, 3> at = Vector(Child(panel, name), "m_LocalPosition", {0, 0, 0});
+        const std::array<float, 3> at = TransformVector(ChildObject(panel, name), "m_LocalPosition", {0, 0, 0});
         return std::array<int, 2>{static_cast<int>(detail.width / 2 + at[0] * unit), static_cast<int>(detail.height / 2 - at[1] * unit)};
     };
     for (const char* name : {"SongDetailPlayButton", "SongDetailBackButton"})
     {
         const std::array<int, 2> centre = place(name);
-        EXPECT_GT(CountNear(detail, centre[0] - 85, centre[1] - 20, centre[0] - 50, centre[1] + 20, Tint(Child(panel, name))), 1200)
+        EXPECT_GT(CountNear(detail, centre[0] - 85, centre[1] - 20, centre[0] - 50, centre[1] + 20, Tint(ChildObject(panel, name))), 1200)
             << name;
     }
+    const std::array<int, 2> iconCentre = place("SongDetailIcon");
+    const nlohmann::json& detailIcon = ChildObject(panel, "SongDetailIcon");
+    ExpectSpriteShown(detail, {static_cast<float>(iconCentre[0]), static_cast<float>(iconCentre[1])},
+                      TransformVector(detailIcon, "m_LocalScale", {1, 1, 1})[0] * unit, detailIcon, icons[0], "the detail's icon");
     const std::array<int, 2> title = place("SongDetailTitle");
     int letters = 0;
     for (int y = title[1] - 12; y < title[1] + 12; ++y)

@@ -22,6 +22,7 @@
 
 #include "Classes/PlayerTests/PlayerRun.h"
 #include "Classes/Testing/GlyphMask.h"
+#include "Kits/Host/Tests/ReadPng.h"
 
 #include <gtest/gtest.h>
 
@@ -278,4 +279,86 @@ void ExpectHeaderScore(const RgbaImage& shot, long long score)
     EXPECT_LE(clearHit, clear / 20) << "white pixels where the digits have none";
 }
 
+const nlohmann::json& GameDescription()
+{
+    static const nlohmann::json game = nlohmann::json::parse(ReadTextFile(std::string(ORVUN_GAME_CONTENT) + "/Game.json"));
+    return game;
+}
+
+const nlohmann::json& BuiltinObject(const std::string& name)
+{
+    for (const nlohmann::json& asset : GameDescription()["builtin"])
+        if (asset.value("name", "") == name)
+            return asset;
+    static const nlohmann::json none;
+    ADD_FAILURE() << "no prefab " << name;
+    return none;
+}
+
+const nlohmann::json& ChildObject(const nlohmann::json& parent, const std::string& name)
+{
+    for (const nlohmann::json& child : parent["children"])
+        if (child["name"] == name)
+            return child;
+    static const nlohmann::json none;
+    ADD_FAILURE() << "no child " << name;
+    return none;
+}
+
+std::array<float, 3> TransformVector(const nlohmann::json& object, const char* field, std::array<float, 3> otherwise)
+{
+    const nlohmann::json& fields = object["transform"]["fields"];
+    return fields.contains(field) ? fields[field].get<std::array<float, 3>>() : otherwise;
+}
+
+namespace
+{
+const nlohmann::json* ImageFields(const nlohmann::json& widget)
+{
+    for (const nlohmann::json& component : widget["components"])
+        if (component["fields"].contains("sourceAtlas"))
+            return &component["fields"];
+    return nullptr;
+}
+}  // namespace
+
+std::string SpriteFile(const nlohmann::json& widget, const std::string& sprite)
+{
+    const nlohmann::json* image = ImageFields(widget);
+    if (image == nullptr)
+        return "";
+    const nlohmann::json& atlas = (*image)["sourceAtlas"]["ref"];
+    for (const nlohmann::json& asset : GameDescription()["builtin"])
+        if (asset.value("id", "") == atlas && asset.contains("sprites"))
+            for (const nlohmann::json& entry : asset["sprites"])
+                if (entry["name"] == sprite)
+                    return std::string(ORVUN_GAME_CONTENT) + "/" + entry["file"].get<std::string>();
+    return "";
+}
+
+void ExpectSpriteShown(const RgbaImage& shot, const std::array<float, 2>& centre, float pixels, const nlohmann::json& widget,
+                       const std::string& sprite, const std::string& what)
+{
+    const nlohmann::json* image = ImageFields(widget);
+    ASSERT_NE(nullptr, image) << what << ": no image widget";
+    const std::string file = SpriteFile(widget, sprite);
+    ASSERT_FALSE(file.empty()) << what << ": the atlas " << (*image)["sourceAtlas"] << " has no sprite " << sprite;
+    RgbaImage texels;
+    ASSERT_TRUE(ReadPng(file, texels)) << file;
+    ASSERT_GT(texels.width, 2);
+    ASSERT_GT(texels.height, 2);
+    const std::array<float, 4> tint = (*image).value("tint", std::array<float, 4>{1, 1, 1, 1});
+    for (int ty = 1; ty + 1 < texels.height; ++ty)
+        for (int tx = 1; tx + 1 < texels.width; ++tx)
+        {
+            // The image's first row is the sprite's top.
+            const int x = static_cast<int>(centre[0] + ((tx + 0.5f) / texels.width - 0.5f) * pixels);
+            const int y = static_cast<int>(centre[1] + ((ty + 0.5f) / texels.height - 0.5f) * pixels);
+            const uint8_t* texel = texels.PixelAt(tx, ty);
+            const uint8_t* shown = shot.PixelAt(x, y);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(texel[c] * tint[c], shown[c], 6)
+                    << what << ": texel (" << tx << ", " << ty << ") of " << sprite << " at (" << x << ", " << y << "), channel " << c;
+        }
+}
 }  // namespace gamerun

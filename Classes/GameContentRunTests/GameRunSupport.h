@@ -5,11 +5,14 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "Kits/Host/RgbaImage.h"
+
+#include <nlohmann/json.hpp>
 
 namespace gamerun
 {
@@ -69,4 +72,24 @@ size_t FirstLoudSample(const std::string& wav);
 // header's score label sits (the board at the interface's scale, its score label 100 units right
 // of the middle), as wide and high as DejaVu Sans draws them at the label's 26 units.
 void ExpectHeaderScore(const RgbaImage& shot, long long score);
+
+// The game's description (Content/Game/Game.json), read once.
+const nlohmann::json& GameDescription();
+
+// A built-in object of the description by name (a prefab), a direct child of a described object
+// by name, and a vector of its transform's fields (the default when the field is not given).
+const nlohmann::json& BuiltinObject(const std::string& name);
+const nlohmann::json& ChildObject(const nlohmann::json& parent, const std::string& name);
+std::array<float, 3> TransformVector(const nlohmann::json& object, const char* field, std::array<float, 3> otherwise);
+
+// The image file of the named sprite of the atlas a described image widget names; empty when the
+// atlas has no such sprite.
+std::string SpriteFile(const nlohmann::json& widget, const std::string& sprite);
+
+// A described image widget drawn on a screenshot as a square of that many pixels about that centre
+// shows the named sprite of the atlas the widget names: at the middle of each of the sprite's
+// texels (those of its edge left out, where the filter reaches the atlas's padding) the shot has
+// that texel of the sprite's image file, times the widget's tint.
+void ExpectSpriteShown(const RgbaImage& shot, const std::array<float, 2>& centre, float pixels, const nlohmann::json& widget,
+                       const std::string& sprite, const std::string& what);
 }  // namespace gamerun
