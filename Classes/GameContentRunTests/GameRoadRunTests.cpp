@@ -477,9 +477,9 @@ TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAf
     EXPECT_TRUE(run.wav == runs[1].wav) << "the two runs' sounds differ";
 }
 
-// From the same lobby the menu's second button opens the song records; touching the song's row
-// opens its detail panel, filled from the song table, and the detail's back button brings the
-// records back.
+// From the same lobby the menu's second button opens the song records, and its "Hard" tab the hard
+// songs, each row with its song's icon; touching the first row opens its detail panel, filled from
+// the song table with the song's icon, and the detail's back button brings the records back.
 TEST_F(GameRoadRunTest, ARecordsRowOpensItsSongsDetailAndItsBackButtonTheRecords)
 {
     // The road's lines up to the lobby: the guest and the new character.
