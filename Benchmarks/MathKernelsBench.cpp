@@ -140,7 +140,7 @@ void BM_TransformVertices(benchmark::State& state)
     for (auto _ : state)
     {
         TransformVertexKernelTable[kEntry](source, source + static_cast<size_t>(count) * kStride,
-                                           source + copiedOffset, m, out.data(), kStride, source + tangentOffset);
+                                           source + copiedOffset, m, m, out.data(), kStride, source + tangentOffset);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }

@@ -10,11 +10,15 @@
 #include "Runtime/Graphics/ShaderPropertySource.h"
 #include "Runtime/Graphics/VertexChannelBindings.h"
 
+class GpuProgramGL;
+
 class GpuProgram
 {
 public:
     virtual ~GpuProgram() = default;
     virtual bool IsSupported() const = 0;
+    // The GL devices ask for their own kind on every pass they set: without a cast.
+    virtual GpuProgramGL* AsGL() { return nullptr; }
 };
 
 enum GpuProgramKind
@@ -28,6 +32,7 @@ class GpuProgramGL : public GpuProgram
 {
 public:
     bool IsSupported() const override { return !m_NotSupported; }
+    GpuProgramGL* AsGL() override { return this; }
     int GetProgramKind() const { return m_ProgramKind; }
     const std::string& GetSourceText() const { return m_SourceText; }
 

@@ -61,13 +61,6 @@ void VertexChannelBindings::UpdateDirectMapping()
     }
 }
 
-ShaderChannel VertexChannelBindings::GetSourceForTarget(VertexComponent target) const
-{
-    if (!IsValidTarget(target) || m_Channels[target] == kUnbound)
-        return kShaderChannelNone;
-    return ShaderChannel(m_Channels[target]);
-}
-
 ShaderChannel ParseVertexChannelName(const char* name)
 {
     static const char* const kNames[kShaderChannelCount] = {"VERTEX", "NORMAL", "COLOR",

@@ -44,8 +44,13 @@ public:
 
     uint32_t GetTargetMask() const { return m_TargetMask; }
     uint32_t GetSourceMask() const { return m_SourceMask; }
-    // The channel feeding an input, or kShaderChannelNone.
-    ShaderChannel GetSourceForTarget(VertexComponent target) const;
+    // The channel feeding an input, or kShaderChannelNone. In line: every draw asks for each input.
+    ShaderChannel GetSourceForTarget(VertexComponent target) const
+    {
+        if (unsigned(target) >= unsigned(kVertexCompCount) || m_Channels[target] == kUnbound)
+            return kShaderChannelNone;
+        return ShaderChannel(m_Channels[target]);
+    }
     bool IsDirectlyWired() const { return m_DirectlyWired; }
 
 private:

@@ -58,13 +58,10 @@ void TransformGeneric(const BatchVertexSources& s, uint8_t* out, const Matrix4x4
 }
 
 // The kernels take one interleaved stream: the normal right after the position and the copied
-// channels back to back, all with one stride. They also skip the division by the axis length, so
-// they only give the generic bytes for matrices without scale.
-bool KernelsApply(const BatchVertexSources& s, float axisLength)
+// channels back to back, all with one stride.
+bool KernelsApply(const BatchVertexSources& s)
 {
     if (!s.position.data || (s.tangent.data && !s.normal.data) || (s.color.data && s.uv2.data && !s.uv.data))
-        return false;
-    if (s.normal.data && axisLength != 1.0f)
         return false;
     const uint32_t stride = s.position.stride;
     const StridedChannel* channels[] = {&s.normal, &s.color, &s.uv, &s.uv2, &s.tangent};
@@ -97,8 +94,14 @@ void TransformVerticesToBatch(const BatchVertexSources& sources, uint8_t* out, c
 {
     if (vertexCount == 0)
         return;
+    // Directions go through the 3x3 part with the uniform scale divided out.
+    Matrix4x4f directions = matrix;
     const float axisLength = Magnitude(matrix.GetAxisX());
-    if (!forceGeneric && KernelsApply(sources, axisLength))
+    if (axisLength > kMinimumAxisLength)
+        for (int column = 0; column < 3; ++column)
+            for (int row = 0; row < 3; ++row)
+                directions.Get(row, column) /= axisLength;
+    if (!forceGeneric && KernelsApply(sources))
     {
         const TransformVertexChannels set = sources.tangent.data  ? kTransformPositionNormalTangent
                                             : sources.normal.data ? kTransformPositionNormal
@@ -110,15 +113,10 @@ void TransformVerticesToBatch(const BatchVertexSources& sources, uint8_t* out, c
                                                    : sources.position.data; // not read: nothing is copied
         const int stride = int(sources.position.stride);
         TransformVertexKernelTable[TransformVertexKernelIndex(set, copiedWords)](
-            sources.position.data, sources.position.data + size_t(vertexCount) * stride, copied, matrix, out, stride,
-            sources.tangent.data);
+            sources.position.data, sources.position.data + size_t(vertexCount) * stride, copied, matrix, directions,
+            out, stride, sources.tangent.data);
         return;
     }
-    Matrix4x4f directions = matrix;
-    if (axisLength > kMinimumAxisLength)
-        for (int column = 0; column < 3; ++column)
-            for (int row = 0; row < 3; ++row)
-                directions.Get(row, column) /= axisLength;
     TransformGeneric(sources, out, matrix, directions, vertexCount);
 }
 

@@ -109,6 +109,7 @@ void CullLights(CullResults& results)
     const bool sceneHasProbes = probes && probes->GetCellCount() > 0;
     results.lightIndices.reserve(results.nodes.size() * 3);
     results.lightOffsets.reserve(results.nodes.size() + 1);
+    const ResolvedLightsScope resolved(results.lights);
     for (size_t i = 0; i < results.nodes.size(); ++i)
     {
         PrefetchRendererAhead(results.nodes, i);

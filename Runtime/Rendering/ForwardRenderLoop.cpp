@@ -209,49 +209,53 @@ void ForwardRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, boo
     m_Passes.clear();
     PrepareShadows(opaque);
 
-    for (size_t i = 0; i < m_Records.size(); ++i)
     {
-        // The renderers lie apart among their game objects' other components.
-        if (i + kPrefetchDistance < m_Records.size())
-            PrefetchLines(m_Records[i + kPrefetchDistance].node->renderer, sizeof(BaseRenderer));
-        const RenderObjectData& record = m_Records[i];
-        const VisibleNode& node = *record.node;
-        BaseRenderer& renderer = *node.renderer;
-        m_Objects.emplace_back();
-        ForwardObjectEntry& object = m_Objects.back();
-        object.renderer = &renderer;
-        object.node = &node;
-        const bool lightmapped = renderer.IsLightmapped();
-        const ShaderLab::RuntimeShader* parsed = record.shader ? record.shader->GetRuntimeShader() : nullptr;
-        if (!parsed)
-            continue;
-        bool vertexLit = false;
-        const int subshader = ChooseSubShader(record, *parsed, lightmapped, vertexLit);
-        if (subshader < 0 || subshader >= parsed->GetSubShaderCount())
-            continue;
-        const ShaderLab::SubShader& passes = parsed->GetSubShader(subshader);
-        const bool noAdditivePass = !vertexLit && !passes.HasForwardAddPass();
-        object.subshader = subshader;
+        // Nothing below runs a script: the lights are looked up once for every record.
+        const ResolvedLightsScope resolved(lights);
+        for (size_t i = 0; i < m_Records.size(); ++i)
+        {
+            // The renderers lie apart among their game objects' other components.
+            if (i + kPrefetchDistance < m_Records.size())
+                PrefetchLines(m_Records[i + kPrefetchDistance].node->renderer, sizeof(BaseRenderer));
+            const RenderObjectData& record = m_Records[i];
+            const VisibleNode& node = *record.node;
+            BaseRenderer& renderer = *node.renderer;
+            m_Objects.emplace_back();
+            ForwardObjectEntry& object = m_Objects.back();
+            object.renderer = &renderer;
+            object.node = &node;
+            const bool lightmapped = renderer.IsLightmapped();
+            const ShaderLab::RuntimeShader* parsed = record.shader ? record.shader->GetRuntimeShader() : nullptr;
+            if (!parsed)
+                continue;
+            bool vertexLit = false;
+            const int subshader = ChooseSubShader(record, *parsed, lightmapped, vertexLit);
+            if (subshader < 0 || subshader >= parsed->GetSubShaderCount())
+                continue;
+            const ShaderLab::SubShader& passes = parsed->GetSubShader(subshader);
+            const bool noAdditivePass = !vertexLit && !passes.HasForwardAddPass();
+            object.subshader = subshader;
 
-        const int* indices = nullptr;
-        const int count = NodeLightIndices(cull, node, indices);
-        object.lightSetOffset = int(SelectForwardLights(
-            m_LightSets, indices, count, lights,
-            LightQueryFor(node, lightmapped, dualLightmaps, vertexLit, pixelLightLimit, noAdditivePass, ambient)));
-        const ObjectLightSet& set = ObjectLightSetAt(m_LightSets, size_t(object.lightSetOffset));
-        NoteShadowReceiver(int(i), node, set, !vertexLit && passes.HasForwardAddShadows());
-        object.invScale = node.invScale;
-        object.lodFade = node.lodFade;
+            const int* indices = nullptr;
+            const int count = NodeLightIndices(cull, node, indices);
+            object.lightSetOffset = int(SelectForwardLights(
+                m_LightSets, indices, count, lights,
+                LightQueryFor(node, lightmapped, dualLightmaps, vertexLit, pixelLightLimit, noAdditivePass, ambient)));
+            const ObjectLightSet& set = ObjectLightSetAt(m_LightSets, size_t(object.lightSetOffset));
+            NoteShadowReceiver(int(i), node, set, !vertexLit && passes.HasForwardAddShadows());
+            object.invScale = node.invScale;
+            object.lodFade = node.lodFade;
 
-        const bool hasPixelLights = set.pixelCount != 0;
-        auto accepted = [&](int p) {
-            const ShaderLab::Pass& pass = *passes.GetPass(p);
-            return ForwardPassFilter(availableOptions, pass.RequiresSoftVegetation() ? 1u : 0u, pass.GetLightMode(),
-                                     lightmapped, rgbm, vertexLit, hasPixelLights);
-        };
-        AddAcceptedPasses(m_Passes, int(i), passes.GetPassCount(), kForwardFirstPassBit, kForwardMultiPassBit,
-                          accepted,
-                          [&](int p) { return UInt32(p) | UInt32(passes.GetPass(p)->GetLightMode()) << 8; });
+            const bool hasPixelLights = set.pixelCount != 0;
+            auto accepted = [&](int p) {
+                const ShaderLab::Pass& pass = *passes.GetPass(p);
+                return ForwardPassFilter(availableOptions, pass.RequiresSoftVegetation() ? 1u : 0u, pass.GetLightMode(),
+                                         lightmapped, rgbm, vertexLit, hasPixelLights);
+            };
+            AddAcceptedPasses(m_Passes, int(i), passes.GetPassCount(), kForwardFirstPassBit, kForwardMultiPassBit,
+                              accepted,
+                              [&](int p) { return UInt32(p) | UInt32(passes.GetPass(p)->GetLightMode()) << 8; });
+        }
     }
 
     SortForwardPasses(m_Passes, m_Records.data(), opaque);

@@ -77,17 +77,17 @@ template <class Accepted, class Word>
 void AddAcceptedPasses(std::vector<RenderPassEntry>& out, int record, int passCount, UInt32 firstBit,
                        UInt32 multiBit, Accepted accepted, Word word)
 {
-    int drawn = 0;
-    for (int p = 0; p < passCount && drawn < 2; ++p)
-        drawn += accepted(p) ? 1 : 0;
-    UInt32 flags = firstBit | (drawn >= 2 ? multiBit : 0u);
+    // Each pass is asked once; the flags go on when the count is known.
+    const size_t first = out.size();
     for (int p = 0; p < passCount; ++p)
-    {
-        if (!accepted(p))
-            continue;
-        out.push_back({record, word(p) | flags});
-        flags &= ~firstBit;
-    }
+        if (accepted(p))
+            out.push_back({record, word(p)});
+    if (out.size() == first)
+        return;
+    const UInt32 multi = out.size() - first >= 2 ? multiBit : 0u;
+    for (size_t i = first; i < out.size(); ++i)
+        out[i].passWord |= multi;
+    out[first].passWord |= firstBit;
 }
 
 // The camera's custom renderables from a loop's first queue on, each run once when the drawing

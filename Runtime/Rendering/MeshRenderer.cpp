@@ -338,7 +338,10 @@ void MeshRenderer::RenderMultiple(const RenderBatcher::Entry* entries, size_t co
         }
         const int topology = part.subMesh->topology;
         const int transformType = entries[at].transformType;
-        std::vector<BatchPart> run{part};
+        // Kept between calls: a frame draws thousands of runs, each would allocate its own list.
+        static thread_local std::vector<BatchPart> t_Run;
+        std::vector<BatchPart>& run = t_Run;
+        run.assign(1, part);
         size_t end = at + 1;
         if (part.key != 0)
         {

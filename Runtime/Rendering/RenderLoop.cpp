@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexturePool.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Rendering/BaseRenderer.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullResults.h"
@@ -41,7 +42,11 @@ int SortingOrderOf(const RenderObjectData& r)
 // The material a renderer's slot draws with: the default one for an empty slot.
 Material* SlotMaterial(const BaseRenderer& renderer, int slot)
 {
-    Material* material = dynamic_cast<Material*>(renderer.MaterialAt(slot).Resolve());
+    // The class table answers for registered classes without a cast; the cast covers the rest.
+    Object* object = renderer.MaterialAt(slot).Resolve();
+    Material* material = CheckedObjectCast<Material>(object);
+    if (!material)
+        material = dynamic_cast<Material*>(object);
     return material ? material : Material::GetDefaultMaterial();
 }
 
@@ -128,16 +133,9 @@ bool PassOrder(const RenderObjectData* records, const RenderPassEntry& ea, const
 // unsigned numbers, the most significant first.
 struct PassSortKey
 {
-    uint64_t words[6];
+    static constexpr int kWords = 6;
+    uint64_t words[kWords];
     RenderPassEntry entry;
-
-    bool operator<(const PassSortKey& other) const
-    {
-        for (int i = 0; i < 6; ++i)
-            if (words[i] != other.words[i])
-                return words[i] < other.words[i];
-        return false;
-    }
 };
 
 uint64_t SignedKey16(int value)
@@ -188,7 +186,28 @@ void SortPasses(std::vector<RenderPassEntry>& passes, const RenderObjectData* re
     sorted.reserve(passes.size());
     for (const RenderPassEntry& entry : passes)
         sorted.push_back(MakePassSortKey(records, entry, opaque, keys));
-    std::sort(sorted.begin(), sorted.end());
+    if (sorted.empty())
+        return;
+    // A word that every key shares decides no comparison: the words that differ somewhere move to
+    // the front, in their order, and the sort compares those alone.
+    uint64_t differ[PassSortKey::kWords] = {};
+    for (const PassSortKey& key : sorted)
+        for (int i = 0; i < PassSortKey::kWords; ++i)
+            differ[i] |= key.words[i] ^ sorted[0].words[i];
+    int compared = 0;
+    int order[PassSortKey::kWords];
+    for (int i = 0; i < PassSortKey::kWords; ++i)
+        if (differ[i])
+            order[compared++] = i;
+    for (PassSortKey& key : sorted)
+        for (int i = 0; i < compared; ++i)
+            key.words[i] = key.words[order[i]];
+    std::sort(sorted.begin(), sorted.end(), [compared](const PassSortKey& a, const PassSortKey& b) {
+        for (int i = 0; i < compared; ++i)
+            if (a.words[i] != b.words[i])
+                return a.words[i] < b.words[i];
+        return false;
+    });
     for (size_t i = 0; i < sorted.size(); ++i)
         passes[i] = sorted[i].entry;
 }

@@ -245,6 +245,18 @@ Light* VisibleLightRecord::GetLight() const
     return PPtr<Light>(lightInstanceID).Get();
 }
 
+ResolvedLightsScope::ResolvedLightsScope(const VisibleLightList& list) : m_List(list)
+{
+    m_List.resolvedLights.clear();
+    for (const VisibleLightRecord& record : m_List.records)
+        m_List.resolvedLights.push_back(record.GetLight());
+}
+
+ResolvedLightsScope::~ResolvedLightsScope()
+{
+    m_List.resolvedLights.clear();
+}
+
 void BuildVisibleLights(const CullingParameters& parameters, const LightCullingView& view,
                         const Occlusion::OcclusionBuffer* occlusion, VisibleLightList& out)
 {
@@ -384,7 +396,7 @@ void CullLightsForObject(const VisibleLightList& list, const AABB& worldBounds, 
             out.push_back(int(i));
             continue;
         }
-        const Light* light = record.GetLight();
+        const Light* light = list.LightOf(i);
         if (!light || !BoxesOverlap(worldBounds, record.worldBounds))
             continue;
         const float range = light->GetRange();
@@ -418,7 +430,7 @@ void SortLightsByImportance(const int* indices, int count, const VisibleLightLis
     pairs.reserve(count);
     for (int i = 0; i < count; ++i)
     {
-        const Light* light = list.records[indices[i]].GetLight();
+        const Light* light = list.LightOf(size_t(indices[i]));
         if (light)
             pairs.push_back({indices[i], Importance(*light, centre)});
     }
@@ -521,7 +533,7 @@ size_t SelectForwardLights(std::vector<uint8_t>& buffer, const int* indices, int
         for (int i = 0; i < sortedCount; ++i)
         {
             const VisibleLightRecord& record = list.records[sorted[i].index];
-            const Light& light = *record.GetLight();
+            const Light& light = *list.LightOf(size_t(sorted[i].index));
             const int mode = record.renderMode;
             const bool realtimeOnBaked = query.lightmapped && record.bakeMode == kLightBakeRealtime;
             if (sorted[i].index == 0 && set.mainLight && !realtimeOnBaked)
@@ -559,8 +571,8 @@ size_t SelectForwardLights(std::vector<uint8_t>& buffer, const int* indices, int
             {
                 const VisibleLightRecord& record = list.records[sorted[cut].index];
                 if (record.type == kLightDirectional)
-                    AddLightToSH(query.worldBounds, query.localBounds, query.invScale, *record.GetLight(), set.sh,
-                                 1.0f - set.pixelFade);
+                    AddLightToSH(query.worldBounds, query.localBounds, query.invScale,
+                                 *list.LightOf(size_t(sorted[cut].index)), set.sh, 1.0f - set.pixelFade);
                 else
                 {
                     vertex.insert(vertex.begin(), &record);

@@ -55,6 +55,30 @@ struct VisibleLightList
     std::vector<VisibleLightRecord> records;
     bool firstIsMain = false;
     int groupSizes[kVisibleLightGroupCount] = {};
+    // Record i's light, null once it is destroyed; resolved once for a walk over the objects that
+    // runs no script (ResolvedLightsScope), else looked up each time.
+    Light* LightOf(size_t index) const
+    {
+        return index < resolvedLights.size() ? resolvedLights[index] : records[index].GetLight();
+    }
+
+private:
+    friend class ResolvedLightsScope;
+    mutable std::vector<Light*> resolvedLights;
+};
+
+// For its life, the list's lights are looked up once instead of once an object: no light may be
+// destroyed meanwhile, so it spans only walks that call no script.
+class ResolvedLightsScope
+{
+public:
+    explicit ResolvedLightsScope(const VisibleLightList& list);
+    ~ResolvedLightsScope();
+    ResolvedLightsScope(const ResolvedLightsScope&) = delete;
+    ResolvedLightsScope& operator=(const ResolvedLightsScope&) = delete;
+
+private:
+    const VisibleLightList& m_List;
 };
 
 // What BuildVisibleLights reads of the camera besides its culling parameters.

@@ -18,7 +18,7 @@ inline float ReadFloat(const uint8_t* source, int index)
 // overwritten by the next channel), so no vertex writes past its own last byte.
 template <int kChannels, int kCopiedWords>
 void TransformVertices(const void* position, const void* positionEnd, const void* copied, const Matrix4x4f& matrix,
-                       void* out, int inputStride, const void* tangent)
+                       const Matrix4x4f& directions, void* out, int inputStride, const void* tangent)
 {
     const uint8_t* source = static_cast<const uint8_t*>(position);
     const uint8_t* const end = static_cast<const uint8_t*>(positionEnd);
@@ -26,6 +26,7 @@ void TransformVertices(const void* position, const void* positionEnd, const void
     const uint8_t* tangentSource = static_cast<const uint8_t*>(tangent);
     uint8_t* destination = static_cast<uint8_t*>(out);
     const MatrixColumns m = LoadColumns(matrix.m_Data);
+    const MatrixColumns d = LoadColumns(directions.m_Data);
     do
     {
         __builtin_prefetch(source + 512);
@@ -37,7 +38,7 @@ void TransformVertices(const void* position, const void* positionEnd, const void
         }
         else
         {
-            const Float4 n = TransformDirection(m, ReadFloat(source, 3), ReadFloat(source, 4), ReadFloat(source, 5));
+            const Float4 n = TransformDirection(d, ReadFloat(source, 3), ReadFloat(source, 4), ReadFloat(source, 5));
             StoreFloat4(destination, p);
             StoreFloat3(destination + written, n);
             written += 3 * sizeof(float);
@@ -51,7 +52,7 @@ void TransformVertices(const void* position, const void* positionEnd, const void
         }
         if (kChannels == kTransformPositionNormalTangent)
         {
-            Float4 t = TransformDirection(m, ReadFloat(tangentSource, 0), ReadFloat(tangentSource, 1),
+            Float4 t = TransformDirection(d, ReadFloat(tangentSource, 0), ReadFloat(tangentSource, 1),
                                           ReadFloat(tangentSource, 2));
             t[3] = ReadFloat(tangentSource, 3);
             StoreFloat4(destination + written, t);

@@ -5,8 +5,9 @@
 // normal (3 floats) for the sets with normals. The loop runs while the position pointer is below
 // the end; the first vertex always runs.
 //
-// Per vertex: position' = M * (p, 1), normal' = M3x3 * n (not renormalised), tangent' =
-// (M3x3 * t.xyz, t.w); copied bytes are moved unchanged. Output vertex, in order: position, normal
+// Per vertex: position' = M * (p, 1), normal' = D3x3 * n (not renormalised), tangent' =
+// (D3x3 * t.xyz, t.w), where D is the directions matrix (M itself, or M with its scale divided
+// out); copied bytes are moved unchanged. Output vertex, in order: position, normal
 // (sets 1 and 2), the copied bytes, tangent (set 2).
 
 #include <cstdint>
@@ -26,7 +27,8 @@ constexpr int kTransformMaxCopiedWords = 5;
 constexpr int kTransformVertexKernelCount = kTransformChannelSetCount * (kTransformMaxCopiedWords + 1);
 
 typedef void (*TransformVertexKernel)(const void* position, const void* positionEnd, const void* copied,
-                                      const Matrix4x4f& matrix, void* out, int inputStride, const void* tangent);
+                                      const Matrix4x4f& matrix, const Matrix4x4f& directions, void* out,
+                                      int inputStride, const void* tangent);
 
 // Indexed by channel set * 6 + copied words; the tangent argument is read by the tangent set only.
 extern const TransformVertexKernel TransformVertexKernelTable[kTransformVertexKernelCount];

@@ -336,7 +336,7 @@ struct TransformLayout
 };
 
 void ReferenceTransform(const TransformLayout& layout, const uint8_t* source, int count, const Matrix4x4f& m,
-                        uint8_t* out)
+                        const Matrix4x4f& d, uint8_t* out)
 {
     for (int v = 0; v < count; ++v, source += layout.stride())
     {
@@ -348,7 +348,7 @@ void ReferenceTransform(const TransformLayout& layout, const uint8_t* source, in
         if (layout.channels != kTransformPosition)
         {
             std::memcpy(n, source + layout.normalOffset(), 12);
-            ReferenceDirection(m.m_Data, n, result);
+            ReferenceDirection(d.m_Data, n, result);
             std::memcpy(out, result, 12);
             out += 12;
         }
@@ -357,7 +357,7 @@ void ReferenceTransform(const TransformLayout& layout, const uint8_t* source, in
         if (layout.channels == kTransformPositionNormalTangent)
         {
             std::memcpy(t, source + layout.tangentOffset(), 16);
-            ReferenceDirection(m.m_Data, t, result);
+            ReferenceDirection(d.m_Data, t, result);
             result[3] = t[3];
             std::memcpy(out, result, 16);
             out += 16;
@@ -369,6 +369,8 @@ TEST(TransformVertexKernelTest, EveryTableEntryMatchesScalarReference)
 {
     Random random(21);
     const Matrix4x4f m = random.NextMatrix();
+    // Directions have a matrix of their own: a kernel that turned them with the points' fails.
+    const Matrix4x4f d = random.NextMatrix();
     for (int channels = 0; channels < kTransformChannelSetCount; ++channels)
         for (int words = 0; words <= kTransformMaxCopiedWords; ++words)
         {
@@ -383,11 +385,11 @@ TEST(TransformVertexKernelTest, EveryTableEntryMatchesScalarReference)
                 const uint8_t* source = reinterpret_cast<const uint8_t*>(words32.data());
                 const size_t bytes = static_cast<size_t>(count) * layout.packedSize();
                 std::vector<uint8_t> expected(bytes);
-                ReferenceTransform(layout, source, count, m, expected.data());
+                ReferenceTransform(layout, source, count, m, d, expected.data());
 
                 std::vector<uint8_t> out(bytes + 64, kSentinel);
                 TransformVertexKernelTable[entry](source, source + count * layout.stride(),
-                                                  source + layout.copiedOffset(), m, out.data(), layout.stride(),
+                                                  source + layout.copiedOffset(), m, d, out.data(), layout.stride(),
                                                   source + layout.tangentOffset());
                 ASSERT_TRUE(SameBits(expected.data(), out.data(), bytes)) << count << " vertices";
                 for (size_t i = bytes; i < out.size(); ++i)
@@ -416,7 +418,7 @@ TEST(TransformVertexKernelTest, EntryThirteenPutsCopiedBytesBeforeTheTangent)
     uint8_t out[44];
     std::memset(out, kSentinel, sizeof(out));
     ASSERT_EQ(13, TransformVertexKernelIndex(kTransformPositionNormalTangent, 1));
-    TransformVertexKernelTable[13](vertex, vertex + 1, &vertex[6], m, out, 60, &vertex[7]);
+    TransformVertexKernelTable[13](vertex, vertex + 1, &vertex[6], m, m, out, 60, &vertex[7]);
     float position[3], normal[3], tangent[4];
     uint32_t copied;
     std::memcpy(position, out, 12);

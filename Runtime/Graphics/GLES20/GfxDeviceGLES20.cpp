@@ -296,7 +296,7 @@ void GfxDeviceGLES20::SetShadersThreadable(GpuProgram* programs[kShaderTypeCount
                                            const uint8_t* paramsBuffer[kShaderTypeCount])
 {
     // The vertex stage's program is the whole GLSL program.
-    GpuProgramGL* program = dynamic_cast<GpuProgramGL*>(programs[kShaderVertex]);
+    GpuProgramGL* program = programs[kShaderVertex] ? programs[kShaderVertex]->AsGL() : nullptr;
     if (!program || program->GetProgramKind() != kGpuProgramKindGLSL || !params[kShaderVertex])
     {
         m_ActiveProgram = nullptr;

@@ -126,7 +126,7 @@ void GfxDeviceGLES20::CreateShaderParameters(ShaderLab::SubProgram* subProgram, 
     const int mode = std::max(int(fogMode), 0);
     if (!subProgram || !hooks.getSubProgramParts || !hooks.getSubProgramParts(subProgram, mode, program, params, bindings))
         return;
-    GpuProgramGL* gl = dynamic_cast<GpuProgramGL*>(program);
+    GpuProgramGL* gl = program ? program->AsGL() : nullptr;
     if (gl && gl->GetProgramKind() == kGpuProgramKindGLSL && params && bindings)
         static_cast<GlslGpuProgramGLES20*>(gl)->GetFogVariant(mode, *params, *bindings);
 }

@@ -4,6 +4,23 @@
 
 #include "Runtime/Graphics/GLES20/GLES20Functions.h"
 
+namespace
+{
+// Word by word in line: a library call per uniform costs more than the few words it compares.
+bool SameWords(const uint8_t* slot, const float* values, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        uint32_t cached, wanted;
+        std::memcpy(&cached, slot + 4 * i, 4);
+        std::memcpy(&wanted, values + i, 4);
+        if (cached != wanted)
+            return false;
+    }
+    return true;
+}
+}
+
 UniformValueCache::UniformValueCache(int slotCount)
 {
     Slot fresh;
@@ -19,7 +36,7 @@ void UniformValueCache::Set(int location, int count, const float* values, bool a
     if (location < GetSlotCount())
     {
         uint8_t* slot = m_Slots[size_t(location)].bytes;
-        if (std::memcmp(slot, values, bytes) == 0)
+        if (SameWords(slot, values, count))
             return;
         std::memcpy(slot, values, bytes);
     }

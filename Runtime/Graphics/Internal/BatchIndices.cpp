@@ -1,5 +1,18 @@
 #include "Runtime/Graphics/Internal/BatchIndices.h"
 
+#include <cstring>
+
+namespace
+{
+// Four 16-bit indices rebased at once, each lane wrapping alone: the lanes' top bits are summed
+// apart, so that no carry crosses into the next lane.
+uint64_t RebaseLanes(uint64_t indices, uint64_t rebase)
+{
+    constexpr uint64_t kTopBits = 0x8000800080008000ull;
+    return ((indices & ~kTopBits) + (rebase & ~kTopBits)) ^ ((indices ^ rebase) & kTopBits);
+}
+}
+
 uint32_t BatchIndicesNeeded(uint32_t storedCount, uint32_t indexCount, bool strip)
 {
     if (!strip)
@@ -17,7 +30,16 @@ uint32_t AppendBatchIndices(uint16_t* batch, uint32_t storedCount, const uint16_
         *out++ = batch[storedCount - 1];
         *out++ = uint16_t(source[0] + rebase);
     }
-    for (uint32_t i = 0; i < indexCount; ++i)
+    const uint64_t rebaseLanes = 0x0001000100010001ull * rebase;
+    uint32_t i = 0;
+    for (; i + 4 <= indexCount; i += 4, out += 4)
+    {
+        uint64_t lanes;
+        std::memcpy(&lanes, source + i, sizeof(lanes));
+        lanes = RebaseLanes(lanes, rebaseLanes);
+        std::memcpy(out, &lanes, sizeof(lanes));
+    }
+    for (; i < indexCount; ++i)
         *out++ = uint16_t(source[i] + rebase);
     if (strip && (indexCount & 1))
     {

@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Graphics/BatchSources.h"
+#include "Runtime/Graphics/Internal/BatchIndices.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 
 namespace
@@ -73,6 +74,44 @@ TEST(BatchPrimitiveCountTest, PrimitivesByTopology)
     EXPECT_EQ(4u, GetPrimitiveCount(5, kPrimitiveLineStrip));
     EXPECT_EQ(7u, GetPrimitiveCount(7, kPrimitivePoints));
     EXPECT_EQ(0u, GetPrimitiveCount(7, kPrimitiveTypeCount));
+}
+
+// Runs of every length around the four-at-a-time step, rebased across the 16-bit wrap, after an
+// empty batch and after stored indices: each index is its own source plus the rebase, modulo
+// 65536, with a strip's join and odd-count repeat around them, and nothing written past the count.
+TEST(BatchIndicesTest, EveryIndexIsRebasedAloneWithWrapping)
+{
+    constexpr uint16_t kSentinel = 0xABCD;
+    for (bool strip : {false, true})
+        for (uint32_t stored : {0u, 3u})
+            for (uint16_t rebase : {uint16_t(0), uint16_t(7), uint16_t(0x7FFF), uint16_t(65533)})
+                for (uint32_t count = 0; count <= 11; ++count)
+                {
+                    SCOPED_TRACE(::testing::Message() << "strip " << strip << " stored " << stored << " rebase "
+                                                      << rebase << " count " << count);
+                    std::vector<uint16_t> source(count);
+                    for (uint32_t i = 0; i < count; ++i)
+                        source[i] = uint16_t(i * 9001u + 0x7FF0u);
+                    std::vector<uint16_t> batch(stored + count + 8, kSentinel);
+                    for (uint32_t i = 0; i < stored; ++i)
+                        batch[i] = uint16_t(100 + i);
+
+                    std::vector<uint16_t> expected;
+                    if (strip && stored > 0 && count > 0)
+                        expected = {batch[stored - 1], uint16_t(source[0] + rebase)};
+                    for (uint16_t index : source)
+                        expected.push_back(uint16_t(index + rebase));
+                    if (strip && (count & 1))
+                        expected.push_back(expected.back());
+
+                    const uint32_t written = AppendBatchIndices(batch.data(), stored, source.data(), count, strip, rebase);
+                    ASSERT_EQ(expected.size(), written);
+                    EXPECT_EQ(BatchIndicesNeeded(stored, count, strip), written);
+                    for (uint32_t i = 0; i < written; ++i)
+                        EXPECT_EQ(expected[i], batch[stored + i]) << "index " << i;
+                    for (size_t i = stored + written; i < batch.size(); ++i)
+                        EXPECT_EQ(kSentinel, batch[i]) << "wrote past the count at " << i;
+                }
 }
 
 TEST_F(BatchingTest, StaticStripJoinsMeshesWithDegenerateIndices)

@@ -97,19 +97,22 @@ TEST(TransformVerticesToBatchTest, KernelsGiveTheGenericBytes)
         {"position normal uv uv2", position | normal | Bit(kShaderChannelTexCoord0) | Bit(kShaderChannelTexCoord1)},
         {"everything", kAllChannelsMask},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        FilledVertices vertices(c.mask, 17);
-        BatchVertexSources sources = vertices.Sources();
-        const uint32_t stride = GetBatchVertexStride(sources);
-        std::vector<uint8_t> generic(17 * stride), kernel(17 * stride);
-        TransformVerticesToBatch(sources, generic.data(), RotationAndMove(1.0f), 17, true);
-        TransformVerticesToBatch(sources, kernel.data(), RotationAndMove(1.0f), 17, false);
-        const float* a = reinterpret_cast<const float*>(generic.data());
-        const float* b = reinterpret_cast<const float*>(kernel.data());
-        for (size_t i = 0; i < generic.size() / 4; ++i)
-            ASSERT_NEAR(a[i], b[i], 1e-5f) << "float " << i;
-    }
+    // Scaled matrices too: both ways divide the scale out of the directions the same way.
+    for (float scale : {1.0f, 0.65f, 2.0f})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(scale);
+            FilledVertices vertices(c.mask, 17);
+            BatchVertexSources sources = vertices.Sources();
+            const uint32_t stride = GetBatchVertexStride(sources);
+            std::vector<uint8_t> generic(17 * stride), kernel(17 * stride);
+            TransformVerticesToBatch(sources, generic.data(), RotationAndMove(scale), 17, true);
+            TransformVerticesToBatch(sources, kernel.data(), RotationAndMove(scale), 17, false);
+            const float* a = reinterpret_cast<const float*>(generic.data());
+            const float* b = reinterpret_cast<const float*>(kernel.data());
+            for (size_t i = 0; i < generic.size() / 4; ++i)
+                ASSERT_NEAR(a[i], b[i], 1e-5f) << "float " << i;
+        }
 }
 } // namespace
