@@ -361,4 +361,47 @@ void ExpectSpriteShown(const RgbaImage& shot, const std::array<float, 2>& centre
                     << what << ": texel (" << tx << ", " << ty << ") of " << sprite << " at (" << x << ", " << y << "), channel " << c;
         }
 }
+
+namespace
+{
+// The group of a song of the song table; -1 when the table has no such song.
+int SongGroup(int songId)
+{
+    const std::string table = ReadTextFile(std::string(ORVUN_GAME_CONTENT) + "/Songs.xml");
+    static const std::regex row("<Music( [^>]*)/>");
+    static const std::regex id(" id=\"([0-9]+)\"");
+    static const std::regex group(" group=\"([0-9]+)\"");
+    for (std::sregex_iterator at(table.begin(), table.end(), row), end; at != end; ++at)
+    {
+        const std::string attributes = (*at)[1];
+        std::smatch identified, grouped;
+        if (std::regex_search(attributes, identified, id) && std::stoi(identified[1]) == songId &&
+            std::regex_search(attributes, grouped, group))
+            return std::stoi(grouped[1]);
+    }
+    return -1;
+}
+}  // namespace
+
+void ExpectHeaderMarks(const RgbaImage& shot, int songId, int grade)
+{
+    const int kind = SongGroup(songId);
+    ASSERT_GE(kind, 0) << "song " << songId << " in the song table";
+    ASSERT_TRUE(grade >= 0 && grade <= 6) << "grade " << grade;
+    // As for the score: the header has slid to the board's middle, which is the screen's.
+    const float pixelsPerUnit = shot.height / 800.0f;
+    const nlohmann::json& header = ChildObject(BuiltinObject("ResultsBoard"), "ResultsHeader");
+    auto centre = [&](const nlohmann::json& widget) {
+        const float x = TransformVector(widget, "m_LocalPosition", {0, 0, 0})[0];
+        return std::array<float, 2>{shot.width / 2 + x * pixelsPerUnit, shot.height / 2.0f};
+    };
+    // The mark has dropped to 100 units.
+    const nlohmann::json& mark = ChildObject(header, "Mark");
+    ExpectSpriteShown(shot, centre(mark), 100 * pixelsPerUnit, mark, "kind" + std::to_string(kind),
+                      "the header's mark of song " + std::to_string(songId));
+    // Grade 6 shares grade 0's sprite.
+    const nlohmann::json& shown = ChildObject(header, "Grade");
+    ExpectSpriteShown(shot, centre(shown), TransformVector(shown, "m_LocalScale", {1, 1, 1})[0] * pixelsPerUnit, shown,
+                      "grade" + std::to_string(grade % 6), "the header's grade " + std::to_string(grade));
+}
 }  // namespace gamerun

@@ -73,6 +73,10 @@ size_t FirstLoudSample(const std::string& wav);
 // of the middle), as wide and high as DejaVu Sans draws them at the label's 26 units.
 void ExpectHeaderScore(const RgbaImage& shot, long long score);
 
+// The results board's header on a screenshot shows the song's kind (its group in the song table)
+// in its mark and the local dancer's grade index (0 to 6) in its grade, each as its sprite's texels.
+void ExpectHeaderMarks(const RgbaImage& shot, int songId, int grade);
+
 // The game's description (Content/Game/Game.json), read once.
 const nlohmann::json& GameDescription();
 
