@@ -69,8 +69,8 @@ std::vector<std::vector<long long>> StoredRows(const std::string& path, const ch
 size_t FirstLoudSample(const std::string& wav);
 
 // The results board's header on a screenshot shows the score: the digits' glyphs, white, where the
-// header's score label sits (the board at the interface's scale, its score label 100 units right
-// of the middle), as wide and high as DejaVu Sans draws them at the label's 26 units.
+// header's score label sits (the board at the interface's scale, the label where the game's
+// description places it), as wide and high as DejaVu Sans draws them at the label's 26 units.
 void ExpectHeaderScore(const RgbaImage& shot, long long score);
 
 // The results board's header on a screenshot shows the song's kind (its group in the song table)
