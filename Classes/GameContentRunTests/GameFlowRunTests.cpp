@@ -655,8 +655,8 @@ TEST_F(GameFlowRunTest, ARobotMatchWithoutTouchesMissesEveryStepAndSendsThemFive
 
 // The same match on another song of the table, "Night Runner" (102), danced "Shuffle": the loading
 // scene brings its own step file, music and clip, every one of its steps shows on the stage and is
-// missed, its music plays through its length, and the results board shows the round's score.
-// The song card of the countdown shows the song's icon.
+// missed, its music plays through its length, and the results board shows the round's score, the
+// song's kind and the grade. The song card of the countdown shows the song's icon.
 TEST_F(GameFlowRunTest, ARobotMatchOnAnotherSongOfTheTableDancesItToTheResultsBoard)
 {
     const std::string folder = m_Folder + "/match";
@@ -705,10 +705,11 @@ TEST_F(GameFlowRunTest, ARobotMatchOnAnotherSongOfTheTableDancesItToTheResultsBo
                                                                       static_cast<uint8_t>(run.sound[at + 1]) << 8)));
         EXPECT_GT(loudest, 1000) << "the music at " << double(from - click) / kSecondBytes << " s";
     }
-    // The board after the results: the round's score on its header.
-    const auto rounds = StoredRows(folder + "/game.db", "SELECT score FROM rounds ORDER BY id DESC LIMIT 1", 1);
+    // The board after the results: the round's score, the song's kind and the grade on its header.
+    const auto rounds = StoredRows(folder + "/game.db", "SELECT score, grade FROM rounds ORDER BY id DESC LIMIT 1", 2);
     ASSERT_EQ(1u, rounds.size());
     RgbaImage results;
     ASSERT_TRUE(ReadPng(shot, results));
     ExpectHeaderScore(results, rounds[0][0]);
+    ExpectHeaderMarks(results, 102, static_cast<int>(rounds[0][1]));
 }

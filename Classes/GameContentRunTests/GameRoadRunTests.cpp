@@ -46,8 +46,10 @@ struct RoadRun
     int status = -1;
     std::string output;
     std::string wav;
-    // The score of the round the server stored, -1 when there is none; and each step's grade.
+    // The score and grade index of the round the server stored, -1 when there is none; and each
+    // step's grade.
     long long score = -1;
+    int grade = -1;
     std::vector<std::pair<int, int>> tallies;
 };
 
@@ -76,8 +78,11 @@ RoadRun PlayRoad(const std::string& folder)
     run.output = ReadTextFile(folder + "/output.txt");
     run.wav = ReadTextFile(folder + "/game.wav");
     const std::string db = folder + "/game.db";
-    for (const auto& row : StoredRows(db, "SELECT score FROM rounds ORDER BY id DESC LIMIT 1", 1))
+    for (const auto& row : StoredRows(db, "SELECT score, grade FROM rounds ORDER BY id DESC LIMIT 1", 2))
+    {
         run.score = row[0];
+        run.grade = static_cast<int>(row[1]);
+    }
     for (const auto& row : StoredRows(db, "SELECT step_id, count FROM tallies ORDER BY rowid", 2))
         run.tallies.emplace_back(static_cast<int>(row[0]), static_cast<int>(row[1]));
     return run;
@@ -416,7 +421,7 @@ TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAf
     }
 
     // The results board: the local dancer's row, found by its back colour, shows in its score label
-    // the digits of the score the server stored.
+    // the digits of the score the server stored, and the stored grade in its grade sprite.
     RgbaImage results;
     ASSERT_TRUE(ReadPng(folder + "/results.png", results)) << "results.png";
     const nlohmann::json& board = BuiltinObject("ResultsBoard");
@@ -443,6 +448,13 @@ TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAf
     const int left = static_cast<int>((onBoard("ResultGrade") + onBoard("ResultScore")) / 2);
     const int right = static_cast<int>((onBoard("ResultScore") + onBoard("ResultFollow")) / 2);
     EXPECT_EQ(std::to_string(run.score), ReadDigits(results, left, middle - half, right, middle + half, back));
+    // The rows name grades 0 to 6 by these sprites, the lowest and the highest by the same one.
+    static const char* const kRowGrades[] = {"grade_f", "grade_d", "grade_c", "grade_b", "grade_a", "grade_s", "grade_f"};
+    ASSERT_TRUE(run.grade >= 0 && run.grade <= 6) << "the stored grade " << run.grade;
+    const nlohmann::json& grade = ChildObject(own, "ResultGrade");
+    ExpectSpriteShown(results, {onBoard("ResultGrade"), static_cast<float>(middle)},
+                      TransformVector(grade, "m_LocalScale", {1, 1, 1})[0] * boardScale * results.height / 2, grade,
+                      kRowGrades[run.grade], "the local dancer's grade " + std::to_string(run.grade));
 
     // The sound: the song's click is the first loud sample, at the share of the frame the song
     // starts in. The touches are timed to the song: each lands where its ring reaches its mark,

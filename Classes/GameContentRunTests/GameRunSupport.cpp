@@ -219,14 +219,30 @@ bool White(const RgbaImage& image, int x, int y)
     const uint8_t* pixel = image.PixelAt(x, y);
     return pixel[0] > 160 && pixel[1] > 160 && pixel[2] > 160;
 }
+
+
+// Where a widget of the results board's header sits on a screenshot: the header has slid to the
+// board's middle, which is the screen's, and the board is 800 units high.
+std::array<float, 2> HeaderPixel(const RgbaImage& shot, const nlohmann::json& widget)
+{
+    const float pixelsPerUnit = shot.height / 800.0f;
+    const std::array<float, 3> place = TransformVector(widget, "m_LocalPosition", {0, 0, 0});
+    return {shot.width / 2 + place[0] * pixelsPerUnit, shot.height / 2 - place[1] * pixelsPerUnit};
+}
+
+const nlohmann::json& HeaderWidget(const std::string& name)
+{
+    return ChildObject(ChildObject(BuiltinObject("ResultsBoard"), "ResultsHeader"), name);
+}
 }  // namespace
 
 void ExpectHeaderScore(const RgbaImage& shot, long long score)
 {
     ASSERT_EQ(1136, shot.width);
     const float pixelsPerUnit = shot.height / 800.0f;
-    const int labelX = static_cast<int>(shot.width / 2 + 100 * pixelsPerUnit);
-    const int labelY = shot.height / 2;
+    const std::array<float, 2> label = HeaderPixel(shot, HeaderWidget("Score"));
+    const int labelX = static_cast<int>(label[0]);
+    const int labelY = static_cast<int>(label[1]);
     const int pixelSize = static_cast<int>(std::lround(26 * pixelsPerUnit));
     Box drawn;
     for (int y = labelY - pixelSize; y < labelY + pixelSize; ++y)
@@ -360,5 +376,42 @@ void ExpectSpriteShown(const RgbaImage& shot, const std::array<float, 2>& centre
                 EXPECT_NEAR(texel[c] * tint[c], shown[c], 6)
                     << what << ": texel (" << tx << ", " << ty << ") of " << sprite << " at (" << x << ", " << y << "), channel " << c;
         }
+}
+
+namespace
+{
+// The group of a song of the song table; -1 when the table has no such song.
+int SongGroup(int songId)
+{
+    const std::string table = ReadTextFile(std::string(ORVUN_GAME_CONTENT) + "/Songs.xml");
+    static const std::regex row("<Music( [^>]*)/>");
+    static const std::regex id(" id=\"([0-9]+)\"");
+    static const std::regex group(" group=\"([0-9]+)\"");
+    for (std::sregex_iterator at(table.begin(), table.end(), row), end; at != end; ++at)
+    {
+        const std::string attributes = (*at)[1];
+        std::smatch identified, grouped;
+        if (std::regex_search(attributes, identified, id) && std::stoi(identified[1]) == songId &&
+            std::regex_search(attributes, grouped, group))
+            return std::stoi(grouped[1]);
+    }
+    return -1;
+}
+}  // namespace
+
+void ExpectHeaderMarks(const RgbaImage& shot, int songId, int grade)
+{
+    const int kind = SongGroup(songId);
+    ASSERT_GE(kind, 0) << "song " << songId << " in the song table";
+    ASSERT_TRUE(grade >= 0 && grade <= 6) << "grade " << grade;
+    const float pixelsPerUnit = shot.height / 800.0f;
+    // The mark has dropped to 100 units.
+    const nlohmann::json& mark = HeaderWidget("Mark");
+    ExpectSpriteShown(shot, HeaderPixel(shot, mark), 100 * pixelsPerUnit, mark, "kind" + std::to_string(kind),
+                      "the header's mark of song " + std::to_string(songId));
+    // Grade 6 shares grade 0's sprite.
+    const nlohmann::json& shown = HeaderWidget("Grade");
+    ExpectSpriteShown(shot, HeaderPixel(shot, shown), TransformVector(shown, "m_LocalScale", {1, 1, 1})[0] * pixelsPerUnit, shown,
+                      "grade" + std::to_string(grade % 6), "the header's grade " + std::to_string(grade));
 }
 }  // namespace gamerun

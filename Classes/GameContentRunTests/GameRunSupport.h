@@ -69,9 +69,13 @@ std::vector<std::vector<long long>> StoredRows(const std::string& path, const ch
 size_t FirstLoudSample(const std::string& wav);
 
 // The results board's header on a screenshot shows the score: the digits' glyphs, white, where the
-// header's score label sits (the board at the interface's scale, its score label 100 units right
-// of the middle), as wide and high as DejaVu Sans draws them at the label's 26 units.
+// header's score label sits (the board at the interface's scale, the label where the game's
+// description places it), as wide and high as DejaVu Sans draws them at the label's 26 units.
 void ExpectHeaderScore(const RgbaImage& shot, long long score);
+
+// The results board's header on a screenshot shows the song's kind (its group in the song table)
+// in its mark and the local dancer's grade index (0 to 6) in its grade, each as its sprite's texels.
+void ExpectHeaderMarks(const RgbaImage& shot, int songId, int grade);
 
 // The game's description (Content/Game/Game.json), read once.
 const nlohmann::json& GameDescription();

@@ -287,7 +287,7 @@ std::vector<Judgement> ExpectedJudgements(const std::vector<SongStep>& steps, co
 }
 
 // One run of the match: its sound, its output, the judgements the server stored in order as
-// (step, count), its round's score and the results screenshot.
+// (step, count), its round's score and grade and the results screenshot.
 struct MatchRun
 {
     std::string sound;
@@ -295,6 +295,7 @@ struct MatchRun
     std::string serverLog;
     std::vector<std::pair<int, int>> tallies;
     long long score = -1;
+    int grade = -1;
     RgbaImage results;
 };
 
@@ -333,9 +334,12 @@ protected:
         run.sound = ReadTextFile(folder + "/match.wav");
         for (const auto& row : StoredRows(folder + "/game.db", "SELECT step_id, count FROM tallies ORDER BY rowid", 2))
             run.tallies.emplace_back(static_cast<int>(row[0]), static_cast<int>(row[1]));
-        const auto rounds = StoredRows(folder + "/game.db", "SELECT score FROM rounds ORDER BY id DESC LIMIT 1", 1);
+        const auto rounds = StoredRows(folder + "/game.db", "SELECT score, grade FROM rounds ORDER BY id DESC LIMIT 1", 2);
         if (!rounds.empty())
+        {
             run.score = rounds[0][0];
+            run.grade = static_cast<int>(rounds[0][1]);
+        }
         ASSERT_TRUE(ReadPng(folder + "/results.png", run.results));
     }
 
@@ -405,9 +409,10 @@ TEST_F(RhythmRunTest, TouchesTimedToTheStepsAreJudgedByTheMarkersRuleAndPostedFi
     EXPECT_EQ(posts, Count(run.serverLog, "/step-results")) << run.serverLog;
     EXPECT_EQ(posts, Count(run.output, "/step-results answered 0")) << run.output;
 
-    // The results board's header shows the round's score.
+    // The results board's header shows the round's score, the song's kind and the grade.
     ASSERT_GT(run.score, 0);
     ExpectHeaderScore(run.results, run.score);
+    ExpectHeaderMarks(run.results, 301, run.grade);
 
     // A second run: the same sound to the byte and the same tallies.
     Play("b", runs[1]);

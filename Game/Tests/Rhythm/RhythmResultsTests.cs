@@ -134,6 +134,78 @@ public class RhythmResultsTests
         }
     }
 
+    // The sprite an image widget shows, or why it shows none.
+    static string MissingSprite(Transform widget, string what)
+    {
+        UIAtlasImage image = widget != null ? widget.GetComponent<UIAtlasImage>() : null;
+        if (image == null || image.atlas == null)
+            return what + ": no image on an atlas";
+        UISpriteAtlas.SpriteEntry shown = image.sprite;
+        if (shown == null || shown.name != image.spriteLabel)
+            return what + ": " + image.spriteLabel + " not in " + image.atlas.name;
+        return null;
+    }
+
+    // Every song kind and grade the board can show, in its header (filled for the local dancer)
+    // and on each kind of row, finds its sprite in the atlas of the widget that shows it.
+    [Test]
+    public void EveryKindAndGradeTheBoardShowsHasItsSpriteInItsWidgetsAtlas()
+    {
+        using (new Dancers())
+        {
+            var missing = new List<string>();
+            GameObject board = (GameObject)OrvunEngine.Object.Instantiate(Resources.Load(Game.ResultsPrefab, typeof(GameObject)));
+            try
+            {
+                ResultsBoard results = board.GetComponent<ResultsBoard>();
+                Transform header = board.transform.Find(ResultsBoard.HeaderRowName);
+                Assert.IsTrue(header != null, "the board has its header");
+                for (int kind = 0; kind < ResultsBoard.KindMarks.Length; ++kind)
+                    for (int grade = 0; grade < ResultsBoard.GradeMarks.Length; ++grade)
+                    {
+                        var records = new List<DanceResultEntry> {
+                            new DanceResultEntry { name = "Ann", score = 9, int1 = 2, gradeIndex = 6 - grade },
+                            new DanceResultEntry { name = "Me", score = 5, int1 = 1, gradeIndex = grade },
+                        };
+                        results.Show(records, kind, "First Steps", "Me");
+                        Transform mark = header.Find(ResultsBoard.MarkChild);
+                        Transform shown = header.Find(ResultsBoard.GradeChild);
+                        Assert.AreEqual(ResultsBoard.KindMarks[kind], mark.GetComponent<UIAtlasImage>().spriteLabel, "kind " + kind);
+                        Assert.AreEqual(ResultsBoard.GradeMarks[grade], shown.GetComponent<UIAtlasImage>().spriteLabel,
+                                        "the local dancer's grade " + grade);
+                        missing.Add(MissingSprite(mark, "header mark of kind " + kind));
+                        missing.Add(MissingSprite(shown, "header grade " + grade));
+                    }
+            }
+            finally
+            {
+                OrvunEngine.Object.DestroyImmediate(board);
+            }
+            foreach (string prefab in new[] { ResultsBoard.OtherRowPrefab, ResultsBoard.OwnRowPrefab })
+            {
+                GameObject row = (GameObject)OrvunEngine.Object.Instantiate(Resources.Load(prefab, typeof(GameObject)));
+                try
+                {
+                    ResultRow shown = row.GetComponent<ResultRow>();
+                    Assert.IsTrue(shown != null, prefab + " carries its result row");
+                    for (int grade = 0; grade < ResultRow.GradeSprites.Length; ++grade)
+                    {
+                        shown.SetGrade(grade);
+                        Transform widget = row.transform.Find(ResultRow.GradeKey);
+                        Assert.AreEqual(ResultRow.GradeSprites[grade], widget.GetComponent<UIAtlasImage>().spriteLabel, prefab + " grade " + grade);
+                        missing.Add(MissingSprite(widget, prefab + " grade " + grade));
+                    }
+                }
+                finally
+                {
+                    OrvunEngine.Object.DestroyImmediate(row);
+                }
+            }
+            missing.RemoveAll(m => m == null);
+            Assert.IsTrue(missing.Count == 0, "marks without their sprite:\n" + string.Join("\n", missing.ToArray()));
+        }
+    }
+
     [Test]
     public void TheSongCardPrefabHasItsPartsAndSixPips()
     {
