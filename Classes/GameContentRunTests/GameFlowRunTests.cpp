@@ -47,20 +47,6 @@ int Member(const std::string& reply, const std::string& name)
     return at == std::string::npos ? -1 : std::atoi(reply.c_str() + at + name.size() + 3);
 }
 
-// The count of pixels in the rectangle whose colour is within 12 of the one given.
-int CountNear(const RgbaImage& image, int x0, int y0, int x1, int y1, std::array<int, 3> colour)
-{
-    int count = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-        {
-            const uint8_t* pixel = image.PixelAt(x, y);
-            count += std::abs(pixel[0] - colour[0]) <= 12 && std::abs(pixel[1] - colour[1]) <= 12 &&
-                     std::abs(pixel[2] - colour[2]) <= 12;
-        }
-    return count;
-}
-
 // The rows of an item document: its elements of that name.
 int CountRows(const std::string& file, const std::string& element)
 {

@@ -108,15 +108,6 @@ bool Near(const uint8_t* pixel, const std::array<int, 3>& colour, int tolerance 
            std::abs(pixel[2] - colour[2]) <= tolerance;
 }
 
-int CountNear(const RgbaImage& image, int x0, int y0, int x1, int y1, const std::array<int, 3>& colour)
-{
-    int count = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            count += Near(image.PixelAt(x, y), colour);
-    return count;
-}
-
 // The icon sprite names of the song table's songs of one difficulty, in the table's order.
 std::vector<std::string> IconsOfDifficulty(int difficulty)
 {
@@ -382,7 +373,7 @@ TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAf
         const int y = static_cast<int>(lobby.height / 2 - place[1] * unit);
         const int left = x - static_cast<int>(size[0] * unit / 2) + 4, right = x - static_cast<int>(size[0] * unit / 4);
         const int top = y - static_cast<int>(size[1] * unit / 2) + 4, bottom = y + static_cast<int>(size[1] * unit / 2) - 4;
-        EXPECT_GT(CountNear(lobby, left, top, right, bottom, Tint(button)), (right - left) * (bottom - top) * 9 / 10) << name;
+        EXPECT_GT(CountNear(lobby, left, top, right, bottom, Tint(button), 10), (right - left) * (bottom - top) * 9 / 10) << name;
     }
     const std::array<float, 3> status = TransformVector(ChildObject(panel, "MatchStatusLabel"), "m_LocalPosition", {0, 0, 0});
     int letters = 0;
@@ -584,7 +575,8 @@ TEST_F(GameRoadRunTest, ARecordsRowOpensItsSongsDetailAndItsBackButtonTheRecords
     for (const char* name : {"SongDetailPlayButton", "SongDetailBackButton"})
     {
         const std::array<int, 2> centre = place(name);
-        EXPECT_GT(CountNear(detail, centre[0] - 85, centre[1] - 20, centre[0] - 50, centre[1] + 20, Tint(ChildObject(panel, name))), 1200)
+        EXPECT_GT(CountNear(detail, centre[0] - 85, centre[1] - 20, centre[0] - 50, centre[1] + 20, Tint(ChildObject(panel, name)), 10),
+                  1200)
             << name;
     }
     const std::array<int, 2> iconCentre = place("SongDetailIcon");

@@ -414,4 +414,16 @@ void ExpectHeaderMarks(const RgbaImage& shot, int songId, int grade)
     ExpectSpriteShown(shot, HeaderPixel(shot, shown), TransformVector(shown, "m_LocalScale", {1, 1, 1})[0] * pixelsPerUnit, shown,
                       "grade" + std::to_string(grade % 6), "the header's grade " + std::to_string(grade));
 }
+int CountNear(const RgbaImage& image, int x0, int y0, int x1, int y1, const std::array<int, 3>& colour, int tolerance)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const uint8_t* pixel = image.PixelAt(x, y);
+            count += std::abs(pixel[0] - colour[0]) <= tolerance && std::abs(pixel[1] - colour[1]) <= tolerance &&
+                     std::abs(pixel[2] - colour[2]) <= tolerance;
+        }
+    return count;
+}
 }  // namespace gamerun

@@ -77,6 +77,11 @@ void ExpectHeaderScore(const RgbaImage& shot, long long score);
 // in its mark and the local dancer's grade index (0 to 6) in its grade, each as its sprite's texels.
 void ExpectHeaderMarks(const RgbaImage& shot, int songId, int grade);
 
+// The count of pixels in the rectangle [x0, x1) x [y0, y1) whose colour is within the tolerance of
+// the one given in each channel.
+int CountNear(const RgbaImage& image, int x0, int y0, int x1, int y1, const std::array<int, 3>& colour,
+              int tolerance = 12);
+
 // The game's description (Content/Game/Game.json), read once.
 const nlohmann::json& GameDescription();
 

@@ -56,20 +56,6 @@ bool SetPlays(const std::string& database, const std::string& name, int plays, i
     return done;
 }
 
-// The count of pixels in the rectangle whose colour is within 12 of the one given.
-int CountNearColour(const RgbaImage& image, int x0, int y0, int x1, int y1, std::array<int, 3> colour)
-{
-    int count = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-        {
-            const uint8_t* pixel = image.PixelAt(x, y);
-            count += std::abs(pixel[0] - colour[0]) <= 12 && std::abs(pixel[1] - colour[1]) <= 12 &&
-                     std::abs(pixel[2] - colour[2]) <= 12;
-        }
-    return count;
-}
-
 // The columns of the lobby's status bar right of the icons and left of the first balance that
 // hold the play-count label's white glyph pixels: the first and last of them, and how many pixels.
 struct Glyphs
@@ -182,7 +168,7 @@ TEST_F(LobbyRunTest, ThePlayIconsAndTheLabelShowTheCountTheServerKeeps)
         {
             const int x = 383 + 30 * icon;
             const bool on = icon < c.plays;
-            EXPECT_GT(CountNearColour(scene, x - 6, 29, x + 6, 41, on ? std::array<int, 3>{255, 210, 31}
+            EXPECT_GT(CountNear(scene, x - 6, 29, x + 6, 41, on ? std::array<int, 3>{255, 210, 31}
                                                                        : std::array<int, 3>{90, 95, 110}), 100)
                 << what << ": play icon " << icon;
         }
