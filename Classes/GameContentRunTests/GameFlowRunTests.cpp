@@ -532,15 +532,6 @@ TEST_F(GameFlowRunTest, AGuestWithACharacterReachesTheLobbyWithItsStatusAndTheMe
 
 namespace
 {
-// The (step id, count) rows of the server's tallies in the order they were stored.
-std::vector<std::pair<int, int>> StoredTallies(const std::string& path)
-{
-    std::vector<std::pair<int, int>> rows;
-    for (const auto& row : StoredRows(path, "SELECT step_id, count FROM tallies ORDER BY rowid", 2))
-        rows.emplace_back(static_cast<int>(row[0]), static_cast<int>(row[1]));
-    return rows;
-}
-
 // One untouched robot match that a bootstrap enters: the player's output and sound, the server's
 // log and the tallies it stored.
 struct RobotMatchRun

@@ -83,8 +83,7 @@ RoadRun PlayRoad(const std::string& folder)
         run.score = row[0];
         run.grade = static_cast<int>(row[1]);
     }
-    for (const auto& row : StoredRows(db, "SELECT step_id, count FROM tallies ORDER BY rowid", 2))
-        run.tallies.emplace_back(static_cast<int>(row[0]), static_cast<int>(row[1]));
+    run.tallies = StoredTallies(db);
     return run;
 }
 

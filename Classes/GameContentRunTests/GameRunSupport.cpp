@@ -426,4 +426,11 @@ int CountNear(const RgbaImage& image, int x0, int y0, int x1, int y1, const std:
         }
     return count;
 }
+std::vector<std::pair<int, int>> StoredTallies(const std::string& path)
+{
+    std::vector<std::pair<int, int>> rows;
+    for (const auto& row : StoredRows(path, "SELECT step_id, count FROM tallies ORDER BY rowid", 2))
+        rows.emplace_back(static_cast<int>(row[0]), static_cast<int>(row[1]));
+    return rows;
+}
 }  // namespace gamerun

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Kits/Host/RgbaImage.h"
@@ -63,6 +64,9 @@ std::vector<SongStep> ReadSteps(const std::string& path);
 // The rows a query gives on the server's SQLite file, each column as an integer; none when the
 // file does not open.
 std::vector<std::vector<long long>> StoredRows(const std::string& path, const char* query, int columns);
+
+// The (step id, count) rows of the server's tallies on its SQLite file, in the order they were stored.
+std::vector<std::pair<int, int>> StoredTallies(const std::string& path);
 
 // The byte offset in a 16-bit stereo WAV file of its first sample of 9000 or more either way, the
 // click a song's music opens with; npos when there is none.

@@ -332,8 +332,7 @@ protected:
         server.Stop();
         run.serverLog = ReadTextFile(folder + "/server.log");
         run.sound = ReadTextFile(folder + "/match.wav");
-        for (const auto& row : StoredRows(folder + "/game.db", "SELECT step_id, count FROM tallies ORDER BY rowid", 2))
-            run.tallies.emplace_back(static_cast<int>(row[0]), static_cast<int>(row[1]));
+        run.tallies = StoredTallies(folder + "/game.db");
         const auto rounds = StoredRows(folder + "/game.db", "SELECT score, grade FROM rounds ORDER BY id DESC LIMIT 1", 2);
         if (!rounds.empty())
         {
