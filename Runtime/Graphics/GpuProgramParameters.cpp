@@ -81,6 +81,7 @@ void GpuProgramParameters::Prepare()
     if (m_Status != kChanged)
         return;
     m_NamedParams.clear();
+    m_Resolved.clear();
     std::stable_sort(m_ValueParams.begin(), m_ValueParams.end(),
                      [](const ValueParameter& a, const ValueParameter& b) { return a.nameID < b.nameID; });
     for (size_t i = 0; i < m_ValueParams.size(); ++i)
@@ -140,12 +141,49 @@ uint8_t* GpuProgramParameters::PrepareValueParam(const ValueParameter& param, co
     return destination + 4 + 4 * count;
 }
 
+const std::vector<const float*>* GpuProgramParameters::ResolvedAddresses(const ShaderPropertySource& properties)
+{
+    const uint64_t stamp = properties.GetLookupStamp();
+    if (stamp == 0)
+        return nullptr;
+    if (stamp != m_ResolvedStamp)
+    {
+        m_Resolved.clear();
+        m_ResolvedStamp = stamp;
+    }
+    std::vector<const float*>& addresses = m_Resolved[&properties];
+    if (addresses.size() != m_ValueParams.size())
+    {
+        addresses.clear();
+        for (const ValueParameter& param : m_ValueParams)
+            addresses.push_back(param.IsVector() ? properties.FindValueAddress(param.nameID, param.cols == 1) : nullptr);
+    }
+    return &addresses;
+}
+
 uint8_t* GpuProgramParameters::PrepareValues(const ShaderPropertySource& properties, uint8_t* bufferStart,
                                              uint8_t* destination, GpuProgramParameterUsage* usage, bool& outError)
 {
     Prepare();
-    for (const ValueParameter& param : m_ValueParams)
-        destination = PrepareValueParam(param, properties, bufferStart, destination, usage);
+    const std::vector<const float*>* addresses = usage ? nullptr : ResolvedAddresses(properties);
+    for (size_t i = 0; i < m_ValueParams.size(); ++i)
+    {
+        const ValueParameter& param = m_ValueParams[i];
+        const float* address = addresses ? (*addresses)[i] : nullptr;
+        if (!address)
+        {
+            destination = PrepareValueParam(param, properties, bufferStart, destination, usage);
+            continue;
+        }
+        if (param.cols == 1)
+        {
+            const float value[4] = {*address, 0, 0, 0};
+            std::memcpy(destination, value, kVectorBytes);
+        }
+        else
+            std::memcpy(destination, address, kVectorBytes);
+        destination += kVectorBytes;
+    }
 
     for (const TextureParameter& texture : m_TextureParams)
     {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "Runtime/Graphics/BuiltinShaderParams.h"
@@ -116,6 +117,9 @@ private:
     void AddToSet(PropertyNamesSet* names, int nameID, uint32_t bytes);
     uint8_t* PrepareValueParam(const ValueParameter& param, const ShaderPropertySource& properties,
                                uint8_t* bufferStart, uint8_t* destination, GpuProgramParameterUsage* usage);
+    // Where each vector parameter's value lies in the source (null for the others), or null when
+    // the source does not keep its addresses.
+    const std::vector<const float*>* ResolvedAddresses(const ShaderPropertySource& properties);
 
     std::vector<ValueParameter> m_ValueParams;
     std::vector<NameToValueIndex> m_NamedParams;
@@ -124,6 +128,10 @@ private:
     BuiltinShaderParamIndices m_BuiltinParams;
     uint32_t m_ValuesSize = 0;
     Status m_Status = kEmpty;
+    // By source, under one lookup stamp: a pass set gathers the same names from the same
+    // material draw after draw.
+    std::unordered_map<const ShaderPropertySource*, std::vector<const float*>> m_Resolved;
+    uint64_t m_ResolvedStamp = 0;
 };
 
 // Bytes a non-vector value parameter of this many elements takes: the count word and at least 16

@@ -49,6 +49,12 @@ public:
                                ShaderPropertyLocation& outLocation, const void*& outSource) const = 0;
     virtual ComputeBufferID GetBuffer(int nameID, ShaderPropertyLocation& outLocation,
                                       const void*& outSource) const = 0;
+
+    // For callers that gather the same names from the same source draw after draw: the address
+    // GetFloat (single) or GetVector reads the name's value from, valid for as long as
+    // GetLookupStamp answers the same. A stamp of 0 promises nothing.
+    virtual uint64_t GetLookupStamp() const { return 0; }
+    virtual const float* FindValueAddress(int /*nameID*/, bool /*single*/) const { return nullptr; }
 };
 
 // The property names programs read, with the bytes their values need, gathered while programs

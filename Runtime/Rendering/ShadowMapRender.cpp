@@ -373,7 +373,7 @@ RenderTexture* RenderShadowMap(const ShadowCullData& data, CullResults& cull, co
         }))
         return nullptr;
 
-    RenderTexture* map = pool->GetTemporary(width, height, 1, format, cube ? RenderTexturePool::kCube : 0u,
+    RenderTexture* map = pool->GetTemporary(width, height, 1, format, cube ? uint32_t(RenderTexturePool::kCube) : 0u,
                                             RenderTexturePool::kReadWriteLinear, 1);
     if (!map)
         return nullptr;

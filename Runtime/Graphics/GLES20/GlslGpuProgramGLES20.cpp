@@ -219,7 +219,7 @@ int GlslGpuProgramGLES20::ApplyParameters(const GpuProgramParameters& params, co
         {
             float values[4];
             std::memcpy(values, read, sizeof(values));
-            cache.Set(param.index, param.cols, values, param.type != kShaderParamFloat);
+            cache.SetVector(param.index, param.cols, values, param.type != kShaderParamFloat);
             read += GpuProgramParameters::kVectorBytes;
             continue;
         }

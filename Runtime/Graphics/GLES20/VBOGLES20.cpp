@@ -33,11 +33,16 @@ uint32_t InputBit(int input)
     return 1u << input;
 }
 
-// Inputs in attribute order: position, colour, normal, then the texture coordinates.
-const int kAttribInputs[] = {kVertexCompVertex, kVertexCompColor, kVertexCompNormal, kVertexCompTexCoord0,
-                             kVertexCompTexCoord0 + 1, kVertexCompTexCoord0 + 2, kVertexCompTexCoord0 + 3,
-                             kVertexCompTexCoord0 + 4, kVertexCompTexCoord0 + 5, kVertexCompTexCoord0 + 6,
-                             kVertexCompTexCoord0 + 7};
+// The inputs with a vertex attribute. Attribute order (position, colour, normal, then the texture
+// coordinates) is the order of their bits from the lowest.
+constexpr uint32_t kAttribInputs = (1u << kVertexCompVertex) | (1u << kVertexCompColor) | (1u << kVertexCompNormal) |
+                                   (0xFFu << kVertexCompTexCoord0);
+
+// The lowest input of a non-empty set of input bits.
+int LowestInput(uint32_t inputs)
+{
+    return __builtin_ctz(inputs);
+}
 
 void RegisterBufferMemory(GLuint name, uint32_t bytes, const void* owner)
 {
@@ -106,13 +111,13 @@ GLenum GetGLTopology(GfxPrimitiveType topology)
 
 void EnableVertexAttribArrays(uint32_t wantedInputs)
 {
-    for (int input : kAttribInputs)
+    for (uint32_t changed = (wantedInputs ^ s_EnabledInputs) & kAttribInputs; changed; changed &= changed - 1)
     {
-        const uint32_t bit = InputBit(input);
+        const int input = LowestInput(changed);
         const GLuint location = GLuint(GetVertexAttribLocation(input));
-        if ((wantedInputs & bit) && !(s_EnabledInputs & bit))
+        if (wantedInputs & InputBit(input))
             gGL.EnableVertexAttribArray(location);
-        else if (!(wantedInputs & bit) && (s_EnabledInputs & bit))
+        else
             gGL.DisableVertexAttribArray(location);
     }
     s_EnabledInputs = wantedInputs;
@@ -139,11 +144,11 @@ void SetupVertexAttribArrays(const GfxDeviceGLES20& device, const VertexChannelB
 {
     // An input whose channel the geometry lacks (a tangent the mesh does not have) stays off.
     uint32_t wanted = 0;
-    for (int input : kAttribInputs)
+    for (uint32_t inputs = bindings.GetTargetMask() & kAttribInputs; inputs; inputs &= inputs - 1)
     {
+        const int input = LowestInput(inputs);
         const ShaderChannel channel = bindings.GetSourceForTarget(VertexComponent(input));
-        if ((bindings.GetTargetMask() & InputBit(input)) && channel != kShaderChannelNone &&
-            (layout.channelMask & (1u << channel)))
+        if (channel != kShaderChannelNone && (layout.channelMask & (1u << channel)))
             wanted |= InputBit(input);
     }
     // Generated texture coordinates read positions or normals through the unit's coordinate input.
@@ -165,16 +170,12 @@ void SetupVertexAttribArrays(const GfxDeviceGLES20& device, const VertexChannelB
         }
     }
     EnableVertexAttribArrays(wanted | texGenInputs);
-    for (int input : kAttribInputs)
+    for (uint32_t inputs = wanted | texGenInputs; inputs; inputs &= inputs - 1)
     {
+        const int input = LowestInput(inputs);
         const uint32_t bit = InputBit(input);
-        ShaderChannel channel = kShaderChannelNone;
-        if (texGenInputs & bit)
-            channel = texGenChannel[input - kVertexCompTexCoord0];
-        else if (wanted & bit)
-            channel = bindings.GetSourceForTarget(VertexComponent(input));
-        if (channel == kShaderChannelNone)
-            continue;
+        const ShaderChannel channel = (texGenInputs & bit) ? texGenChannel[input - kVertexCompTexCoord0]
+                                                           : bindings.GetSourceForTarget(VertexComponent(input));
         const GLenum type = layout.types[channel];
         const bool normalized =
             !(texGenInputs & bit) && (input == kVertexCompColor || type == GL_BYTE);

@@ -601,6 +601,22 @@ TEST_F(GlslGpuProgramGLES20Test, UniformCacheSkipsValuesThatMatchTheSlot)
     cache.Set(9, 1, one, true);
     cache.Set(9, 1, one, true);
     EXPECT_EQ(2, counter.Count(kGLES20_Uniform1iv)) << "locations past the slots are always uploaded";
+
+    // A four-float value compares only its first count words, in line.
+    const float x[4] = {5, 1, 1, 1};
+    const float xOtherTail[4] = {5, 9, 9, 9};
+    const float xyzOtherW[4] = {5, 1, 1, 7};
+    cache.SetVector(3, 1, x, false);
+    cache.SetVector(3, 1, xOtherTail, false);
+    EXPECT_EQ(1, counter.Count(kGLES20_Uniform1fv)) << "words past the count are not compared";
+    cache.SetVector(3, 3, x, false);
+    cache.SetVector(3, 3, xyzOtherW, false);
+    EXPECT_EQ(1, counter.Count(kGLES20_Uniform3fv));
+    cache.SetVector(3, 4, xyzOtherW, false);
+    EXPECT_EQ(1, counter.Count(kGLES20_Uniform4fv) - 1) << "the fourth word differs";
+    cache.SetVector(9, 4, x, false);
+    cache.SetVector(-1, 4, x, false);
+    EXPECT_EQ(3, counter.Count(kGLES20_Uniform4fv)) << "past the slots uploads; no location does nothing";
     glGetError();
 }
 

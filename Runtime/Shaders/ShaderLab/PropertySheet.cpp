@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ShaderLab/PropertySheet.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -41,6 +42,16 @@ Vector4f TexelSizeOf(Texture& texture)
     return Vector4f(x, y, float(texture.ImageWidth()), float(texture.ImageHeight()));
 }
 
+// Counts the changes that move where some lookup lands. Sheets may be made off the main thread
+// (loading), so it is atomic.
+std::atomic<uint64_t> s_LookupStamp{1};
+const BuiltinShaderParamValues* s_StampedDeviceValues = nullptr;
+
+void MoveLookups()
+{
+    s_LookupStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
 bool Matches(const TexEnv* environment, int wantedDimension)
 {
     return environment && environment->HasTexture() &&
@@ -48,11 +59,17 @@ bool Matches(const TexEnv* environment, int wantedDimension)
 }
 }  // namespace
 
+PropertySheet::PropertySheet()
+{
+    MoveLookups();
+}
+
 PropertySheet::PropertySheet(const PropertySheet& other)
     : ThreadSharedObject(), ShaderPropertySource(other), m_Floats(other.m_Floats), m_Vectors(other.m_Vectors),
       m_Arrays(other.m_Arrays), m_ArrayValues(other.m_ArrayValues), m_ColorIDs(other.m_ColorIDs),
       m_Buffers(other.m_Buffers)
 {
+    MoveLookups();
     for (const auto& source : other.m_TexEnvs)
     {
         TexEnvEntry& entry = AddTexEnvEntry(source.first, new TexEnv(*source.second.texEnv));
@@ -65,6 +82,7 @@ PropertySheet::PropertySheet(const PropertySheet& other)
 
 PropertySheet::~PropertySheet()
 {
+    MoveLookups();
     for (auto& entry : m_TexEnvs)
         delete entry.second.texEnv;
 }
@@ -85,11 +103,27 @@ void PropertySheet::NotifyTextureSettingsChanged() const
         m_Owner->SetTextureSettingsChanged();
 }
 
+float& PropertySheet::FloatEntry(int id)
+{
+    const auto entry = m_Floats.try_emplace(id, 0.0f);
+    if (entry.second)
+        MoveLookups();
+    return entry.first->second;
+}
+
+Vector4f& PropertySheet::VectorEntry(int id)
+{
+    const auto entry = m_Vectors.try_emplace(id);
+    if (entry.second)
+        MoveLookups();
+    return entry.first->second;
+}
+
 void PropertySheet::SetVectorComponent(int id, int component, float value)
 {
     if (component < 0 || component > 3)
         return;
-    m_Vectors[id][component] = value;
+    VectorEntry(id)[component] = value;
 }
 
 void PropertySheet::SetArray(int id, int count, const float* values)
@@ -114,7 +148,10 @@ VectorSlot PropertySheet::DerivedVector(int id, const char* suffix, const Vector
     const int derived = FastPropertyName(name.c_str()).index;
     if (GetShaderPropertyTag(derived) == kShaderPropertyBuiltinVectorTag)
         return VectorSlot::Builtin(GetShaderPropertyBuiltinIndex(derived));
-    return VectorSlot::InSheet(&m_Vectors.emplace(derived, initial).first->second);
+    const auto entry = m_Vectors.try_emplace(derived, initial);
+    if (entry.second)
+        MoveLookups();
+    return VectorSlot::InSheet(&entry.first->second);
 }
 
 void PropertySheet::EnsureTextureScaleAndTexelSize(int id, TexEnvEntry& entry)
@@ -264,13 +301,13 @@ void PropertySheet::LerpFrom(const PropertySheet& a, const PropertySheet& b, flo
     {
         const auto other = b.m_Floats.find(value.first);
         const float target = other == b.m_Floats.end() ? 0.0f : other->second;
-        m_Floats[value.first] = (1.0f - t) * value.second + t * target;
+        FloatEntry(value.first) = (1.0f - t) * value.second + t * target;
     }
     for (const auto& value : a.m_Vectors)
     {
         const auto other = b.m_Vectors.find(value.first);
         const Vector4f target = other == b.m_Vectors.end() ? Vector4f() : other->second;
-        Vector4f& result = m_Vectors[value.first];
+        Vector4f& result = VectorEntry(value.first);
         for (int i = 0; i < 4; ++i)
             result[i] = (1.0f - t) * value.second[i] + t * target[i];
     }
@@ -521,6 +558,24 @@ bool PropertySheet::ResolveTexEnv(int nameID, TextureDimension dimension, TexEnv
     }
     environment->PrepareData(nameID, -1, this, outData);
     return true;
+}
+
+uint64_t PropertySheet::GetLookupStamp() const
+{
+    // Built-in values live in the device, so another device moves them.
+    const BuiltinShaderParamValues* values = DeviceValues();
+    if (values != s_StampedDeviceValues)
+    {
+        s_StampedDeviceValues = values;
+        MoveLookups();
+    }
+    return s_LookupStamp.load(std::memory_order_relaxed);
+}
+
+const float* PropertySheet::FindValueAddress(int nameID, bool single) const
+{
+    PropertySource source;
+    return single ? GetFloatValuePtr(this, nameID, source) : &GetVectorValuePtr(this, nameID, source)->x;
 }
 
 ComputeBufferID PropertySheet::GetBuffer(int nameID, ShaderPropertyLocation& outLocation,

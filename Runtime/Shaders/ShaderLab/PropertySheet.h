@@ -53,7 +53,7 @@ public:
         int count;
     };
 
-    PropertySheet() = default;
+    PropertySheet();
     // Independent environments showing the same textures; no owner.
     PropertySheet(const PropertySheet& other);
     PropertySheet& operator=(const PropertySheet&) = delete;
@@ -64,9 +64,9 @@ public:
     PropertySheetOwner* GetOwner() const { return m_Owner; }
     void NotifyTextureSettingsChanged() const;
 
-    void SetFloat(int id, float value) { m_Floats[id] = value; }
-    void SetVector(int id, const Vector4f& value) { m_Vectors[id] = value; }
-    void SetVectorXYZW(int id, float x, float y, float z, float w) { m_Vectors[id] = Vector4f(x, y, z, w); }
+    void SetFloat(int id, float value) { FloatEntry(id) = value; }
+    void SetVector(int id, const Vector4f& value) { VectorEntry(id) = value; }
+    void SetVectorXYZW(int id, float x, float y, float z, float w) { VectorEntry(id) = Vector4f(x, y, z, w); }
     void SetVectorComponent(int id, int component, float value);
     void SetArray(int id, int count, const float* values);
     void SetTexture(int id, Texture* texture);
@@ -122,11 +122,18 @@ public:
                        ShaderPropertyLocation& outLocation, const void*& outSource) const override;
     ComputeBufferID GetBuffer(int nameID, ShaderPropertyLocation& outLocation,
                               const void*& outSource) const override;
+    // Changes when any sheet gains a float or vector, a sheet comes or goes, or the device does:
+    // every other change of a value keeps where lookups find it.
+    uint64_t GetLookupStamp() const override;
+    const float* FindValueAddress(int nameID, bool single) const override;
 
 protected:
     ~PropertySheet() override;
 
 private:
+    // The entries of the ID, made when missing; every float and vector is added through these.
+    float& FloatEntry(int id);
+    Vector4f& VectorEntry(int id);
     TexEnvEntry& GetOrCreateTexEnvEntry(int id);
     void EnsureTextureScaleAndTexelSize(int id, TexEnvEntry& entry);
     VectorSlot DerivedVector(int id, const char* suffix, const Vector4f& initial);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "Runtime/Graphics/GpuProgramParameters.h"
 #include "Runtime/Shaders/ShaderLab/PropertySheet.h"
 #include "ShaderLabFixture.h"
 
@@ -224,6 +229,94 @@ TEST_F(PropertySheetTest, TheDeviceSeesSheetAndGlobalLocations)
         EXPECT_EQ(c.location, location);
         EXPECT_EQ(c.location == kShaderPropertyNotFound, address == nullptr);
     }
+}
+
+// Program parameters keep where each name's value lies in a sheet between gatherings; every
+// change that moves a lookup must show in the next gathering.
+TEST_F(PropertySheetTest, RepeatedGatheringSeesEveryChangeOfWhereAValueLies)
+{
+    GpuProgramParameters params;
+    params.AddVectorParam(0, kShaderParamFloat, 4, "_Tint", ID("_Tint"), nullptr);
+    params.AddVectorParam(1, kShaderParamFloat, 1, "_Gloss", ID("_Gloss"), nullptr);
+    params.AddVectorParam(2, kShaderParamFloat, 4, "_Time", ID("_Time"), nullptr);
+    auto gathered = [&](const PropertySheet* sheet) {
+        std::vector<uint8_t> buffer(params.GetValuesSize());
+        bool error = false;
+        params.PrepareValues(*sheet, buffer.data(), buffer.data(), nullptr, error);
+        std::vector<float> values(buffer.size() / 4);
+        std::memcpy(values.data(), buffer.data(), buffer.size());
+        // Registration order is by name ID; answer the values by name.
+        std::vector<float> byName;
+        for (const char* name : {"_Tint", "_Gloss", "_Time"})
+            for (size_t i = 0; i < params.GetValueParams().size(); ++i)
+                if (params.GetValueParams()[i].nameID == ID(name))
+                    byName.insert(byName.end(), values.begin() + 4 * i, values.begin() + 4 * i + 4);
+        return byName;
+    };
+    using Values = std::vector<float>;
+    SheetHolder first(new PropertySheet());
+    SheetHolder second(new PropertySheet());
+    first->SetVector(ID("_Tint"), Vector4f(1, 0, 0, 1));
+    m_Device->GetBuiltinParamValues().SetVectorParam(kShaderVecTime, Vector4f(1, 2, 3, 4));
+    EXPECT_EQ((Values{1, 0, 0, 1, 0, 0, 0, 0, 1, 2, 3, 4}), gathered(first.sheet));
+    EXPECT_EQ((Values{0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4}), gathered(second.sheet)) << "another sheet, its own";
+
+    first->SetVector(ID("_Tint"), Vector4f(0, 1, 0, 1));
+    m_Device->GetBuiltinParamValues().SetVectorParam(kShaderVecTime, Vector4f(5, 6, 7, 8));
+    EXPECT_EQ((Values{0, 1, 0, 1, 0, 0, 0, 0, 5, 6, 7, 8}), gathered(first.sheet)) << "values changed in place";
+
+    GetGlobalPropertySheet()->SetFloat(ID("_Gloss"), 0.25f);
+    GetGlobalPropertySheet()->SetVector(ID("_Tint"), Vector4f(0, 0, 1, 1));
+    EXPECT_EQ((Values{0, 0, 1, 1, 0.25f, 0, 0, 0, 5, 6, 7, 8}), gathered(second.sheet)) << "names new to the global sheet";
+    second->SetFloat(ID("_Gloss"), 0.5f);
+    EXPECT_EQ((Values{0, 0, 1, 1, 0.5f, 0, 0, 0, 5, 6, 7, 8}), gathered(second.sheet)) << "the sheet's own shadows the global";
+    EXPECT_EQ((Values{0, 1, 0, 1, 0.25f, 0, 0, 0, 5, 6, 7, 8}), gathered(first.sheet));
+
+    // A sheet made where a freed one was, holding nothing, must not be read through the freed
+    // one's addresses: it shows the global tint.
+    for (int round = 0; round < 4; ++round)
+    {
+        SheetHolder fresh(new PropertySheet());
+        if (round % 2 == 0)
+            fresh->SetVector(ID("_Tint"), Vector4f(9, 9, 9, 9));
+        EXPECT_EQ(round % 2 == 0 ? 9.0f : 0.0f, gathered(fresh.sheet)[0]) << "round " << round;
+    }
+}
+
+// What keeps kept addresses valid: the stamp moves with every change of where a lookup lands,
+// whether or not the allocator hands a freed sheet's memory out again, and only then.
+TEST_F(PropertySheetTest, TheLookupStampMovesWhenALookupCouldLandElsewhere)
+{
+    SheetHolder sheet(new PropertySheet());
+    sheet->SetVector(ID("_Tint"), Vector4f(1, 1, 1, 1));
+    sheet->SetFloat(ID("_Gloss"), 1.0f);
+    const struct
+    {
+        const char* change;
+        bool moves;
+        std::function<void()> make;
+    } cases[] = {
+        {"a vector set again", false, [&] { sheet->SetVector(ID("_Tint"), Vector4f(2, 2, 2, 2)); }},
+        {"a component set again", false, [&] { sheet->SetVectorComponent(ID("_Tint"), 1, 3.0f); }},
+        {"a float set again", false, [&] { sheet->SetFloat(ID("_Gloss"), 2.0f); }},
+        {"a new vector", true, [&] { sheet->SetVector(ID("_Other"), Vector4f()); }},
+        {"a new component's vector", true, [&] { sheet->SetVectorComponent(ID("_Third"), 0, 1.0f); }},
+        {"a new float", true, [&] { sheet->SetFloat(ID("_Shine"), 1.0f); }},
+        {"a new global vector", true, [&] { GetGlobalPropertySheet()->SetVector(ID("_Sky"), Vector4f()); }},
+        {"a texture's derived vectors", true, [&] { sheet->SetTexture(ID("_Detail"), nullptr); }},
+        {"a sheet made", true, [&] { (new PropertySheet())->Release(); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        const uint64_t before = sheet->GetLookupStamp();
+        c.make();
+        EXPECT_EQ(c.moves, sheet->GetLookupStamp() != before);
+    }
+    PropertySheet* freed = new PropertySheet();
+    const uint64_t beforeFree = sheet->GetLookupStamp();
+    freed->Release();
+    EXPECT_NE(beforeFree, sheet->GetLookupStamp()) << "a sheet freed";
 }
 
 TEST_F(PropertySheetTest, TexEnvLookupsFallBackInOrder)
