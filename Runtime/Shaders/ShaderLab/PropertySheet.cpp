@@ -111,9 +111,9 @@ float& PropertySheet::FloatEntry(int id)
     return entry.first->second;
 }
 
-Vector4f& PropertySheet::VectorEntry(int id)
+Vector4f& PropertySheet::VectorEntry(int id, const Vector4f& initial)
 {
-    const auto entry = m_Vectors.try_emplace(id);
+    const auto entry = m_Vectors.try_emplace(id, initial);
     if (entry.second)
         MoveLookups();
     return entry.first->second;
@@ -148,10 +148,7 @@ VectorSlot PropertySheet::DerivedVector(int id, const char* suffix, const Vector
     const int derived = FastPropertyName(name.c_str()).index;
     if (GetShaderPropertyTag(derived) == kShaderPropertyBuiltinVectorTag)
         return VectorSlot::Builtin(GetShaderPropertyBuiltinIndex(derived));
-    const auto entry = m_Vectors.try_emplace(derived, initial);
-    if (entry.second)
-        MoveLookups();
-    return VectorSlot::InSheet(&entry.first->second);
+    return VectorSlot::InSheet(&VectorEntry(derived, initial));
 }
 
 void PropertySheet::EnsureTextureScaleAndTexelSize(int id, TexEnvEntry& entry)

@@ -133,7 +133,7 @@ protected:
 private:
     // The entries of the ID, made when missing; every float and vector is added through these.
     float& FloatEntry(int id);
-    Vector4f& VectorEntry(int id);
+    Vector4f& VectorEntry(int id, const Vector4f& initial = Vector4f());
     TexEnvEntry& GetOrCreateTexEnvEntry(int id);
     void EnsureTextureScaleAndTexelSize(int id, TexEnvEntry& entry);
     VectorSlot DerivedVector(int id, const char* suffix, const Vector4f& initial);
