@@ -94,35 +94,69 @@ bool TreatAsLightmapped(const BaseRenderer& renderer, bool dualLightmaps, bool s
     return component && component->GetUseLightProbes();
 }
 
-void CullLights(CullResults& results)
+// The per-node light lists of the forward and vertex-lit paths, appended as the visible nodes
+// are made, so that each renderer is read once after the scripts of the culling ran.
+class NodeLightLists
 {
-    const CullingParameters& parameters = results.parameters;
-    BuildVisibleLights(parameters, parameters.lightView, parameters.useOcclusion ? &results.occlusionBuffer : nullptr,
-                       results.lights);
-    results.lightIndices.clear();
-    results.lightOffsets.clear();
-    if (parameters.renderingPath == kRenderPathPrePass)
-        return;
-    const LightmapSettings* lightmaps = GetLightmapSettings();
-    const bool dual = lightmaps && lightmaps->GetLightmapsMode() == 1;
-    const LightProbes* probes = GetLightProbes();
-    const bool sceneHasProbes = probes && probes->GetCellCount() > 0;
-    results.lightIndices.reserve(results.nodes.size() * 3);
-    results.lightOffsets.reserve(results.nodes.size() + 1);
-    const ResolvedLightsScope resolved(results.lights);
-    for (size_t i = 0; i < results.nodes.size(); ++i)
+public:
+    // The visible lights of the frame; the lists stay empty for the light pre-pass.
+    NodeLightLists(CullResults& results, size_t nodeCount)
+        : m_Results(results),
+          m_Parameters(results.parameters),
+          m_Resolved(BuildLights(results))
     {
-        PrefetchRendererAhead(results.nodes, i);
-        const VisibleNode& node = results.nodes[i];
-        results.lightOffsets.push_back(int(results.lightIndices.size()));
-        const BaseRenderer& renderer = *node.renderer;
-        CullLightsForObject(results.lights, node.worldAABB, node.localAABB, node.worldMatrix, node.invScale,
-                            1u << renderer.GetLayerIndex(),
-                            TreatAsLightmapped(renderer, dual, sceneHasProbes, parameters.renderingPath), dual,
-                            results.lightIndices);
+        m_Active = m_Parameters.cullLightsAndShadows && m_Parameters.renderingPath != kRenderPathPrePass;
+        if (!m_Active)
+            return;
+        const LightmapSettings* lightmaps = GetLightmapSettings();
+        m_Dual = lightmaps && lightmaps->GetLightmapsMode() == 1;
+        const LightProbes* probes = GetLightProbes();
+        m_SceneHasProbes = probes && probes->GetCellCount() > 0;
+        results.lightIndices.reserve(nodeCount * 3);
+        results.lightOffsets.reserve(nodeCount + 1);
     }
-    results.lightOffsets.push_back(int(results.lightIndices.size()));
-}
+    NodeLightLists(const NodeLightLists&) = delete;
+    NodeLightLists& operator=(const NodeLightLists&) = delete;
+
+    void Add(const VisibleNode& node, int layer)
+    {
+        if (!m_Active)
+            return;
+        m_Results.lightOffsets.push_back(int(m_Results.lightIndices.size()));
+        CullLightsForObject(m_Results.lights, node.worldAABB, node.localAABB, node.worldMatrix, node.invScale,
+                            1u << layer,
+                            TreatAsLightmapped(*node.renderer, m_Dual, m_SceneHasProbes, m_Parameters.renderingPath),
+                            m_Dual, m_Results.lightIndices);
+    }
+    // The offsets end with the total.
+    void Finish()
+    {
+        if (m_Active)
+            m_Results.lightOffsets.push_back(int(m_Results.lightIndices.size()));
+    }
+
+private:
+    static const VisibleLightList& BuildLights(CullResults& results)
+    {
+        const CullingParameters& parameters = results.parameters;
+        if (parameters.cullLightsAndShadows)
+        {
+            BuildVisibleLights(parameters, parameters.lightView,
+                               parameters.useOcclusion ? &results.occlusionBuffer : nullptr, results.lights);
+            results.lightIndices.clear();
+            results.lightOffsets.clear();
+        }
+        return results.lights;
+    }
+
+    CullResults& m_Results;
+    const CullingParameters& m_Parameters;
+    // Nothing runs a script while the nodes are made.
+    const ResolvedLightsScope m_Resolved;
+    bool m_Active = false;
+    bool m_Dual = false;
+    bool m_SceneHasProbes = false;
+};
 }  // namespace
 
 void PrefetchRendererAhead(const std::vector<VisibleNode>& nodes, size_t index)
@@ -176,12 +210,14 @@ void CullScene(CullResults& results)
     }
 
     // Where each visible node came from. Callbacks below may remove scene renderers, whose nodes
-    // then only say so (no scene node moves while the culling depth is raised); they may also queue
+    // then only say so (no scene node moves while the camera renders); they may also queue
     // one-frame draws, which can move those lists, so nothing is read from them afterwards.
     struct Source
     {
+        BaseRenderer* renderer;
         int list;
         int index;
+        int layer;
         bool willRender;
     };
     std::vector<Source> sources;
@@ -189,21 +225,18 @@ void CullScene(CullResults& results)
     for (int list = 0; list < kCullNodeListCount; ++list)
         visibleCount += results.visible[list].size();
     sources.reserve(visibleCount);
-    results.nodes.clear();
-    results.nodes.reserve(visibleCount);
     for (int list = 0; list < kCullNodeListCount; ++list)
     {
         const CullNodeListView& view = parameters.nodeLists[list];
         for (int index : results.visible[list])
         {
-            VisibleNode visible;
-            visible.renderer = view.nodes[index].renderer;
-            results.nodes.push_back(visible);
-            sources.push_back({list, index, view.nodes[index].needsWillRenderObject});
+            const SceneNode& node = view.nodes[index];
+            sources.push_back({node.renderer, list, index, node.layer, node.needsWillRenderObject});
         }
     }
-    const auto removedByCallback = [&parameters](const Source& source) {
-        return source.list <= kDynamicNodeList && parameters.nodeLists[source.list].nodes[source.index].pendingRemoval;
+    // A scene node as the callbacks left it; null for a one-frame draw.
+    const auto sceneNodeOf = [&parameters](const Source& source) -> const SceneNode* {
+        return source.list <= kDynamicNodeList ? &parameters.nodeLists[source.list].nodes[source.index] : nullptr;
     };
 
     RendererScene& scene = GetRendererScene();
@@ -211,26 +244,35 @@ void CullScene(CullResults& results)
     if (scene.GetCallbacks().willRenderObject)
     {
         scene.RaiseCullingDepth();
-        for (size_t i = 0; i < sources.size(); ++i)
+        for (const Source& source : sources)
         {
-            if (sources[i].willRender && !removedByCallback(sources[i]))
-                scene.GetCallbacks().willRenderObject(results.nodes[i].renderer);
+            const SceneNode* node = sceneNodeOf(source);
+            if (source.willRender && !(node && node->pendingRemoval))
+                scene.GetCallbacks().willRenderObject(source.renderer);
         }
         scene.LowerCullingDepth();
     }
-    // A renderer removed by a callback is not drawn: it may already be gone.
-    size_t kept = 0;
-    for (size_t i = 0; i < results.nodes.size(); ++i)
+
+    // The nodes are made once the scripts are done: their transform data is what is drawn.
+    results.nodes.clear();
+    results.nodes.reserve(sources.size());
+    NodeLightLists lightLists(results, sources.size());
+    for (size_t i = 0; i < sources.size(); ++i)
     {
-        PrefetchRendererAhead(results.nodes, i);
-        if (removedByCallback(sources[i]))
+        if (i + kRendererPrefetchDistance < sources.size())
+            PrefetchLines(sources[i + kRendererPrefetchDistance].renderer, sizeof(BaseRenderer));
+        const Source& source = sources[i];
+        // A renderer removed by a callback is not drawn: it may already be gone. A callback may
+        // also have moved one to another layer, which its scene node follows.
+        const SceneNode* sceneNode = sceneNodeOf(source);
+        if (sceneNode && sceneNode->pendingRemoval)
             continue;
-        results.nodes[kept] = results.nodes[i];
-        CopyTransformData(results.nodes[kept]);
-        ++kept;
+        results.nodes.emplace_back();
+        VisibleNode& visible = results.nodes.back();
+        visible.renderer = source.renderer;
+        CopyTransformData(visible);
+        lightLists.Add(visible, sceneNode ? sceneNode->layer : source.layer);
     }
-    results.nodes.resize(kept);
+    lightLists.Finish();
     results.sceneRemovals = scene.GetRemovalCount();
-    if (parameters.cullLightsAndShadows)
-        CullLights(results);
 }

@@ -278,6 +278,32 @@ TEST_F(VisibleLightsTest, CullingFillsEachVisibleNodesLightList)
     GetRendererScene().RemoveRenderer(node.m_Handle);
 }
 
+// The light lists are made after the culling's callbacks, with each node's layer as they left it.
+TEST_F(VisibleLightsTest, ALightListTakesTheLayerANodeHasAfterTheCullingCallbacks)
+{
+    Camera& camera = NewCamera("camera");
+    const AABB box(Vector3f(0, 0, 10), Vector3f(0.5f, 0.5f, 0.5f));
+    TestRenderNode lit("lit", box);
+    TestRenderNode moved("moved", box);
+    TestRenderNode dark("dark", box, 3);
+    Add(lit);
+    Add(moved);
+    Add(dark);
+    NewLight("sun", kLightDirectional).SetCullingMask(~(1u << 3));
+    // What a game object's move to another layer does to its renderer's node.
+    moved.m_OnVisible = [](TestRenderNode& node) {
+        node.m_Layer = 3;
+        GetRendererScene().SetNodeLayer(node.m_Handle, 3);
+    };
+    CullResults results;
+    camera.Cull(results);
+    ASSERT_EQ(3u, results.nodes.size());
+    EXPECT_EQ((std::vector<int>{0}), results.lightIndices);
+    EXPECT_EQ((std::vector<int>{0, 1, 1, 1}), results.lightOffsets);
+    for (TestRenderNode* node : {&lit, &moved, &dark})
+        GetRendererScene().RemoveRenderer(node->m_Handle);
+}
+
 TEST_F(VisibleLightsTest, VertexLitObjectsTakeTheBrightestLightsAsFixedFunctionLights)
 {
     for (int i = 0; i < 10; ++i)
