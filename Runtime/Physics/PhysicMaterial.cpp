@@ -81,8 +81,18 @@ void PhysicMaterial::OnLoaded(int mode)
     desc.frictionCombineMode = static_cast<uint32_t>(m_FrictionCombine);
     desc.restitutionCombineMode = static_cast<uint32_t>(m_BounceCombine);
     if (m_Material)
+    {
         m_Material->loadFromDesc(desc);
-    else if (NxScene* scene = GetPhysicsScene())
+        ApplyAnisotropy();
+        RefreshDefaultMaterial();
+    }
+    else
+        CreateKitMaterial(desc);
+}
+
+void PhysicMaterial::CreateKitMaterial(const NxMaterialDesc& desc)
+{
+    if (NxScene* scene = GetPhysicsScene())
     {
         m_Material = scene->createMaterial(desc);
         if (m_Material)
@@ -96,6 +106,17 @@ void PhysicMaterial::OnLoaded(int mode)
     ApplyAnisotropy();
     RefreshDefaultMaterial();
 }
+
+bool PhysicMaterial::SaveAndReleaseKitMaterial(NxMaterialDesc& saved)
+{
+    if (!m_Material)
+        return false;
+    m_Material->saveToDesc(saved);
+    ReleaseMainThreadResources();
+    return true;
+}
+
+void PhysicMaterial::RecreateKitMaterial(const NxMaterialDesc& saved) { CreateKitMaterial(saved); }
 
 template <class Change>
 void PhysicMaterial::ChangeKitMaterial(Change change)

@@ -11,6 +11,7 @@
 
 class Collider;
 class NxMaterial;
+struct NxMaterialDesc;
 
 class PhysicMaterial : public NamedObject
 {
@@ -52,6 +53,11 @@ public:
     // -1 before OnLoaded; 0 when the scene refused the material.
     int GetMaterialIndex() const { return m_MaterialIndex; }
     NxMaterial* GetKitMaterial() const { return m_Material; }
+    // Before the physics scene goes: the kit material's values into the descriptor, the kit
+    // material released. False when there was none.
+    bool SaveAndReleaseKitMaterial(NxMaterialDesc& saved);
+    // In the scene made anew: a kit material from the saved values, the settings applied again.
+    void RecreateKitMaterial(const NxMaterialDesc& saved);
     int GetOwner() const { return m_Owner; }
 
     // The collider's own copy: made once from its current material (or the defaults) and then
@@ -61,6 +67,8 @@ public:
     static int ExchangeCombineMode(int mode);
 
 private:
+    // A kit material of the current scene from the description; a refused one is logged.
+    void CreateKitMaterial(const NxMaterialDesc& desc);
     // The kit material's description changed in place; nothing while there is no kit material.
     template <class Change>
     void ChangeKitMaterial(Change change);

@@ -83,6 +83,25 @@ NxScene* CreateStandardScene()
     return scene;
 }
 
+typedef std::vector<std::pair<PhysicMaterial*, NxMaterialDesc>> SavedMaterials;
+
+// Before the physics scene goes, which frees its kit materials: every live physics material's kit
+// material, saved and released, so that none keeps a pointer into the freed scene.
+SavedMaterials SaveAndReleaseMaterials()
+{
+    std::vector<Object*> objects;
+    Object::FindObjectsOfType(PhysicMaterial::kClassID, &objects, false);
+    SavedMaterials saved;
+    for (Object* object : objects)
+    {
+        PhysicMaterial& material = static_cast<PhysicMaterial&>(*object);
+        NxMaterialDesc desc;
+        if (material.SaveAndReleaseKitMaterial(desc))
+            saved.emplace_back(&material, desc);
+    }
+    return saved;
+}
+
 void ReleaseClothScenes()
 {
     for (NxScene*& slot : s_ClothSlots)
@@ -681,12 +700,15 @@ void PhysicsManager::RecreateSceneIfEmpty()
         return;
     if (s_Scene->getNbActors() != 0 || s_Scene->getNbStaticShapes() != 0 || s_Scene->getNbDynamicShapes() != 0)
         return;
-    ReleaseClothScenes();
+    const SavedMaterials materials = SaveAndReleaseMaterials();
     RemoveReports();
+    ReleaseClothScenes();
     s_SDK->releaseScene(*s_Scene);
     s_Scene = nullptr;
     CreatePhysicsScene();
     InstallReports();
+    for (const auto& [material, desc] : materials)
+        material->RecreateKitMaterial(desc);
     if (PhysicsManager* manager = GetPhysicsManagerIfExists())
         manager->OnLoaded(0);
 }
@@ -778,6 +800,7 @@ void PhysicsManager::CleanupPhysics()
         // Joint components outliving the scene must hear of their kit joints first.
         if (s_Scene)
             s_Scene->releaseAllJoints();
+        SaveAndReleaseMaterials();
         RemoveReports();
         if (s_Scene)
             s_SDK->releaseScene(*s_Scene);

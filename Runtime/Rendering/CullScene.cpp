@@ -1,4 +1,5 @@
 #include <cmath>
+#include <optional>
 
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Utilities/Prefetch.h"
@@ -100,13 +101,16 @@ class NodeLightLists
 {
 public:
     // The visible lights of the frame; the lists stay empty for the light pre-pass.
-    NodeLightLists(CullResults& results, size_t nodeCount)
-        : m_Results(results),
-          m_Parameters(results.parameters),
-          m_Resolved(BuildLights(results))
+    NodeLightLists(CullResults& results, size_t nodeCount) : m_Results(results)
     {
-        m_Active = m_Parameters.cullLightsAndShadows && m_Parameters.renderingPath != kRenderPathPrePass;
-        if (!m_Active)
+        const CullingParameters& parameters = results.parameters;
+        if (!parameters.cullLightsAndShadows)
+            return;
+        BuildVisibleLights(parameters, parameters.lightView,
+                           parameters.useOcclusion ? &results.occlusionBuffer : nullptr, results.lights);
+        results.lightIndices.clear();
+        results.lightOffsets.clear();
+        if (parameters.renderingPath == kRenderPathPrePass)
             return;
         const LightmapSettings* lightmaps = GetLightmapSettings();
         m_Dual = lightmaps && lightmaps->GetLightmapsMode() == 1;
@@ -114,46 +118,33 @@ public:
         m_SceneHasProbes = probes && probes->GetCellCount() > 0;
         results.lightIndices.reserve(nodeCount * 3);
         results.lightOffsets.reserve(nodeCount + 1);
+        // Nothing runs a script while the nodes are made.
+        m_Resolved.emplace(results.lights);
     }
     NodeLightLists(const NodeLightLists&) = delete;
     NodeLightLists& operator=(const NodeLightLists&) = delete;
 
     void Add(const VisibleNode& node, int layer)
     {
-        if (!m_Active)
+        if (!m_Resolved)
             return;
         m_Results.lightOffsets.push_back(int(m_Results.lightIndices.size()));
         CullLightsForObject(m_Results.lights, node.worldAABB, node.localAABB, node.worldMatrix, node.invScale,
                             1u << layer,
-                            TreatAsLightmapped(*node.renderer, m_Dual, m_SceneHasProbes, m_Parameters.renderingPath),
+                            TreatAsLightmapped(*node.renderer, m_Dual, m_SceneHasProbes,
+                                               m_Results.parameters.renderingPath),
                             m_Dual, m_Results.lightIndices);
     }
     // The offsets end with the total.
     void Finish()
     {
-        if (m_Active)
+        if (m_Resolved)
             m_Results.lightOffsets.push_back(int(m_Results.lightIndices.size()));
     }
 
 private:
-    static const VisibleLightList& BuildLights(CullResults& results)
-    {
-        const CullingParameters& parameters = results.parameters;
-        if (parameters.cullLightsAndShadows)
-        {
-            BuildVisibleLights(parameters, parameters.lightView,
-                               parameters.useOcclusion ? &results.occlusionBuffer : nullptr, results.lights);
-            results.lightIndices.clear();
-            results.lightOffsets.clear();
-        }
-        return results.lights;
-    }
-
     CullResults& m_Results;
-    const CullingParameters& m_Parameters;
-    // Nothing runs a script while the nodes are made.
-    const ResolvedLightsScope m_Resolved;
-    bool m_Active = false;
+    std::optional<ResolvedLightsScope> m_Resolved;
     bool m_Dual = false;
     bool m_SceneHasProbes = false;
 };
@@ -217,6 +208,7 @@ void CullScene(CullResults& results)
         BaseRenderer* renderer;
         int list;
         int index;
+        // Kept for the one-frame draws, whose lists are not read again.
         int layer;
         bool willRender;
     };

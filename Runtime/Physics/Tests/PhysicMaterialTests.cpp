@@ -7,6 +7,7 @@
 #include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Loading/UnloadUnusedAssets.h"
+#include "Runtime/Objects/GlobalCallbacks.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 
 class PhysicMaterialTest : public PhysicsSceneTest
@@ -277,4 +278,35 @@ TEST_F(PhysicMaterialTest, ABodySlidesFurtherAlongItsMaterialsDirectionThanAcros
     EXPECT_GT(slid[0], 3.0f);
     EXPECT_LT(slid[1], 1.3f);
     EXPECT_GT(slid[1], 0.7f);
+}
+
+// A level load that finds the physics scene empty makes it anew; the materials move into the new
+// scene with their values, and one destroyed afterwards releases its kit material there.
+TEST_F(PhysicMaterialTest, MaterialsMoveIntoTheSceneALevelLoadMakesAnew)
+{
+    PhysicMaterial* ice = Loaded("Ice");
+    ice->SetDynamicFriction(0.05f);
+    ice->SetFrictionDirection2(Vector3f(0, 0, 2));
+    PhysicMaterial* rubber = Loaded("Rubber", 0.8f);
+    ASSERT_EQ(GetPhysicsScene()->getNbActors(), 0u);
+    GetGlobalCallbacks()[kLevelObjectsDestroyedCallbacks].Invoke();
+    NxScene* scene = GetPhysicsScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getNbMaterials(), 5u) << "the three of every scene and the two materials'";
+    for (PhysicMaterial* material : {ice, rubber})
+    {
+        ASSERT_NE(material->GetKitMaterial(), nullptr);
+        EXPECT_EQ(&material->GetKitMaterial()->getScene(), scene);
+        EXPECT_EQ(scene->getMaterialFromIndex(static_cast<uint16_t>(material->GetMaterialIndex())),
+                  material->GetKitMaterial());
+    }
+    NxMaterialDesc desc;
+    ice->GetKitMaterial()->saveToDesc(desc);
+    EXPECT_FLOAT_EQ(desc.dynamicFriction, 0.05f);
+    EXPECT_TRUE((desc.flags & kNxMaterialAnisotropic) != 0);
+    EXPECT_FLOAT_EQ(desc.dirOfAnisotropy.z, 1.0f);
+    EXPECT_FLOAT_EQ(rubber->GetKitMaterial()->getRestitution(), 0.8f);
+
+    DestroyObjectLocked(ice);
+    EXPECT_EQ(scene->getNbMaterials(), 4u);
 }
