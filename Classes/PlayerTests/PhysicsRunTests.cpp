@@ -290,8 +290,8 @@ TEST_F(CrateRunTest, TheSampleCrateLandsAndRestsAlikeOnEveryRun)
 }
 
 // The sample's second, smaller crate drops onto the low ramp beside the stage's middle, whose
-// shape is its mesh's triangles through a mesh collider. It comes to rest on the slope, tilted
-// with it and asleep, the same way to the last bit on every run.
+// shape is its mesh's triangles through a mesh collider, with the ramp's grip material. It comes to
+// rest on the slope, tilted with it and asleep, the same way to the last bit on every run.
 TEST_F(CrateRunTest, TheSmallCrateRestsOnTheRampsMeshColliderAlikeOnEveryRun)
 {
     if (!InChild())
@@ -305,7 +305,7 @@ TEST_F(CrateRunTest, TheSmallCrateRestsOnTheRampsMeshColliderAlikeOnEveryRun)
         return;
     }
     OrvunPlayer player;
-    Start(player, {"--frames", "152"}, ORVUN_SAMPLE_BUNDLE);
+    Start(player, {"--frames", "200"}, ORVUN_SAMPLE_BUNDLE);
     Rigidbody* crate = nullptr;
     Vector3f position;
     Vector3f axes[3];
