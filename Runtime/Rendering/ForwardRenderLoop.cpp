@@ -274,9 +274,8 @@ void RenderableCursor::Start(const RenderLoop& loop)
 
 void RenderableCursor::RenderBelow(const RenderLoop& loop, int queue)
 {
-    const CullResults& cull = *loop.GetCullResults();
     for (; m_Cursor != m_End && m_Cursor->first < queue; ++m_Cursor)
-        m_Cursor->second->RenderRenderable(cull);
+        m_Cursor->second->RenderRenderable(*loop.GetCullResults());
 }
 
 void ForwardRenderLoop::PrefetchPassEntries(const RenderPassEntry& entry) const
