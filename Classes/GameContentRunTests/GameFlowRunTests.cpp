@@ -302,9 +302,9 @@ public:
         }
         for (const char* material : {"body0", "top-m01_shirt", "legs-m01_trousers"})
             for (const nlohmann::json& bundle : game["bundles"])
-                if (bundle["name"] == material)
-                    for (const nlohmann::json& asset : bundle["assets"])
-                        if (asset["class"] == "Material")
+                if (bundle.value("name", "") == material)
+                    for (const nlohmann::json& asset : bundle.value("assets", nlohmann::json::array()))
+                        if (asset.value("class", "") == "Material")
                         {
                             const std::array<float, 4> colour = asset["properties"]["_Color"].get<std::array<float, 4>>();
                             m_Colours.push_back({static_cast<int>(colour[0] * 255 + 0.5f), static_cast<int>(colour[1] * 255 + 0.5f),
