@@ -74,6 +74,12 @@ protected:
     static void TearDownTestSuite()
     {
         CleanupGUIClipResources();
+        // The built-in shaders outlive the suite (the scripting host deletes every object at the
+        // end); what they keep on the suite's device is let go before the device goes.
+        std::vector<Object*> shaders;
+        Object::FindObjectsOfType(ClassID::Shader, &shaders, false);
+        for (Object* shader : shaders)
+            shader->ReleaseMainThreadResources();
         s_Runtime->StopShaderLab();
         s_Runtime->Stop();
         delete s_Runtime;
