@@ -36,6 +36,14 @@ protected:
         m_Animation = AddAnimation(*m_GameObject, {MovingClip("Walk", 10)});
     }
 
+    // The dancer goes as a scene's game objects go, its child and their components with it, before
+    // the fixture deletes what is left one object at a time.
+    void TearDown() override
+    {
+        Orvun::DestroyObjectWithChecks(m_GameObject);
+        AnimationTest::TearDown();
+    }
+
     float X() const { return m_GameObject->GetTransform()->GetLocalPosition().x; }
 
     Orvun::GameObject* m_GameObject = nullptr;
