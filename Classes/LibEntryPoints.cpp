@@ -216,9 +216,13 @@ void ConnectShell()
     platform.screenHeight = [] { return s_ScreenManager ? s_ScreenManager->GetHeight() : 0; };
     platform.screenOrientation = [] { return s_ScreenManager ? s_ScreenManager->GetScreenOrientation() : 0; };
     platform.deviceOrientation = [] { return s_Host->GetRootViewController().GetDeviceOrientation(); };
-    platform.motion = &s_Host->GetMotion();
-    platform.location = &s_Host->GetLocation();
-    platform.controllers = &s_Host->GetGameControllers();
+    // Without a host (a test's own wiring) these stay empty, which every reader allows.
+    if (s_Host)
+    {
+        platform.motion = &s_Host->GetMotion();
+        platform.location = &s_Host->GetLocation();
+        platform.controllers = &s_Host->GetGameControllers();
+    }
     ConnectShellRequests();
     SetDisconnectNotice(&OrvunUtils::disConnect);
     ConnectDisplayServices();

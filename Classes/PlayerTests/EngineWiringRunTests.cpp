@@ -501,6 +501,7 @@ TEST_F(EngineWiringRunTest, TheShaderMapFindsTheBuiltinDepthShadersByName)
         EXPECT_TRUE(shader->IsSupported());
         EXPECT_EQ(std::string(name), shader->GetName());
     }
+    RunToTheEnd(player);
 }
 
 TEST_F(EngineWiringRunTest, APointLampLightsAsFarAsItsRangeWithTheTablesFalloff)

@@ -60,9 +60,11 @@ inline float Field(const nlohmann::json& object, const char* field, int axis, fl
 // The first component of the object whose fields hold the field.
 inline const nlohmann::json& ComponentFields(const nlohmann::json& object, const char* field)
 {
-    for (const nlohmann::json& component : object["components"])
-        if (component["fields"].contains(field))
-            return component["fields"];
+    // Read with contains: a missing key read through a constant object is undefined.
+    if (object.contains("components"))
+        for (const nlohmann::json& component : object["components"])
+            if (component.contains("fields") && component["fields"].contains(field))
+                return component["fields"];
     throw std::runtime_error(std::string("no component has ") + field);
 }
 
