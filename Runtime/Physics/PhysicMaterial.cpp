@@ -116,8 +116,6 @@ bool PhysicMaterial::SaveAndReleaseKitMaterial(NxMaterialDesc& saved)
     return true;
 }
 
-void PhysicMaterial::RecreateKitMaterial(const NxMaterialDesc& saved) { CreateKitMaterial(saved); }
-
 template <class Change>
 void PhysicMaterial::ChangeKitMaterial(Change change)
 {

@@ -56,8 +56,9 @@ public:
     // Before the physics scene goes: the kit material's values into the descriptor, the kit
     // material released. False when there was none.
     bool SaveAndReleaseKitMaterial(NxMaterialDesc& saved);
-    // In the scene made anew: a kit material from the saved values, the settings applied again.
-    void RecreateKitMaterial(const NxMaterialDesc& saved);
+    // A kit material of the current scene from the description, with the anisotropy and the
+    // default material's copy applied; a refused one is logged and keeps index 0.
+    void CreateKitMaterial(const NxMaterialDesc& desc);
     int GetOwner() const { return m_Owner; }
 
     // The collider's own copy: made once from its current material (or the defaults) and then
@@ -67,8 +68,6 @@ public:
     static int ExchangeCombineMode(int mode);
 
 private:
-    // A kit material of the current scene from the description; a refused one is logged.
-    void CreateKitMaterial(const NxMaterialDesc& desc);
     // The kit material's description changed in place; nothing while there is no kit material.
     template <class Change>
     void ChangeKitMaterial(Change change);

@@ -708,7 +708,7 @@ void PhysicsManager::RecreateSceneIfEmpty()
     CreatePhysicsScene();
     InstallReports();
     for (const auto& [material, desc] : materials)
-        material->RecreateKitMaterial(desc);
+        material->CreateKitMaterial(desc);
     if (PhysicsManager* manager = GetPhysicsManagerIfExists())
         manager->OnLoaded(0);
 }
