@@ -114,7 +114,11 @@ public class ComputeTests
     public void AFinalisedBufferIsReleasedAtTheMainThreadsNextFrame()
     {
         RenderingNatives.ReleaseFinalizedComputeBuffers();
-        Abandon();
+        // Abandoned on a thread of its own, whose stack is gone by the collection: the collector
+        // scans stacks conservatively, and a stale copy left on this one would keep it alive.
+        System.Threading.Thread abandoning = new System.Threading.Thread(Abandon);
+        abandoning.Start();
+        abandoning.Join();
         GC.Collect();
         GC.WaitForPendingFinalizers();
         Assert.IsTrue(RenderingNatives.PendingComputeBuffers() >= 1, "the finaliser queued its buffer");
