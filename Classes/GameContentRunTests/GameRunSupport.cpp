@@ -426,6 +426,7 @@ int CountNear(const RgbaImage& image, int x0, int y0, int x1, int y1, const std:
         }
     return count;
 }
+
 std::vector<std::pair<int, int>> StoredTallies(const std::string& path)
 {
     std::vector<std::pair<int, int>> rows;
