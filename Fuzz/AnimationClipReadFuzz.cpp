@@ -139,11 +139,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     clip->CheckConsistency();
     clip->OnLoaded(0);
     clip->GetRange();
-    if (ClipMuscleConstant* muscle = clip->GetStoredMuscleClip())
+    if (kelvara::ClipMuscleConstant* muscle = clip->GetStoredMuscleClip())
     {
-        if (Clip* compiled = muscle->m_Clip.Get())
+        if (kelvara::Clip* compiled = muscle->m_Clip.Get())
         {
-            const BlobArray<float>& samples = compiled->m_DenseClip.m_SampleArray;
+            const kelvara::BlobArray<float>& samples = compiled->m_DenseClip.m_SampleArray;
             volatile float sum = 0;
             for (uint32_t k = 0; k < samples.count; ++k)
                 sum = sum + samples.data.Get()[k];

@@ -4,11 +4,17 @@
 # orvun_add_library(<target>)
 # Collects the .cpp and .h files of the current folder and its subfolders, except test folders
 # (Tests/, or a name ending in "Tests"), Testing/ (test support shared with other modules' tests) and a program's main.cpp (it goes into
-# the program's executable).
+# the program's executable). A subfolder with a CMakeLists.txt of its own is a module of its own and
+# is left out too.
 function(orvun_add_library target)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources EXCLUDE REGEX "/([A-Za-z]*Tests|Testing)/")
+  file(GLOB_RECURSE nested_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(nested IN LISTS nested_lists)
+    get_filename_component(nested_dir ${nested} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${nested_dir}/")
+  endforeach()
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})

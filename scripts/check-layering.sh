@@ -13,7 +13,9 @@ for ((i = 0; i < ${#modules[@]}; i++)); do
   [ -d "$root/$module" ] || continue
   for ((j = i + 1; j < ${#modules[@]}; j++)); do
     above=${modules[j]}
-    hits=$(grep -rnE "#include [<\"]$above/" "$root/$module" --include='*.h' --include='*.cpp' 2>/dev/null)
+    # A module nested in the folder of one above it may still include its own headers.
+    hits=$(grep -rnE "#include [<\"]$above/" "$root/$module" --include='*.h' --include='*.cpp' 2>/dev/null |
+      grep -vE "#include [<\"]$module/")
     if [ -n "$hits" ]; then
       echo "$module must not include $above (it is above it):"
       echo "$hits"

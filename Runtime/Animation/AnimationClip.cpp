@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Runtime/Animation/CurveEditing.h"
+#include "Runtime/Animation/Evaluation/Clips/ClipSampling.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
@@ -17,6 +18,7 @@ AnimationClip::DidModifyClipCallback s_DidModifyClip = nullptr;
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 const std::pair<float, float> kRangeNotComputed(kInfinity, -kInfinity);
+constexpr uint32_t kMuscleClipBlockSize = 4096;
 
 template <class Curves>
 void WidenByCurves(const Curves& curves, std::pair<float, float>& range)
@@ -44,14 +46,14 @@ size_t MuscleClipReservation(TransferFunction&, uint32_t storedSize)
 // The muscle clip's stored form under the clip's field name; its blob memory is the clip's.
 struct MuscleClipNode
 {
-    static const char* GetTypeString() { return ClipMuscleConstant::GetTypeString(); }
+    static const char* GetTypeString() { return kelvara::ClipMuscleConstant::GetTypeString(); }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
         constant->Transfer(transfer, *allocator);
     }
-    ClipMuscleConstant* constant;
-    ChainedAllocator* allocator;
+    kelvara::ClipMuscleConstant* constant;
+    kelvara::memory::ChainedAllocator* allocator;
 };
 }  // namespace
 
@@ -60,7 +62,7 @@ Motion::~Motion()
     m_Users.Clear();
 }
 
-AnimationClip::AnimationClip(MemoryLabel label) : Motion(label), m_MuscleClipAllocator(ChainedAllocator::kDefaultBlockSize)
+AnimationClip::AnimationClip(MemoryLabel label) : Motion(label), m_MuscleClipAllocator(kMuscleClipBlockSize)
 {
 }
 
@@ -237,14 +239,14 @@ void AnimationClip::EnsureMuscleClip()
 {
     if (m_MuscleClip)
         return;
-    m_MuscleClip = CreateClipMuscleConstant(m_MuscleClipAllocator);
+    m_MuscleClip = kelvara::CreateClipMuscleConstant(m_MuscleClipAllocator);
 }
 
-void AnimationClip::DropDamagedData()
+void AnimationClip::DropDamagedData(const char* reason)
 {
-    ErrorStringObject(FormatString("The animation clip '%s' is damaged: it loads without its curves, events and "
+    ErrorStringObject(FormatString("The animation clip '%s' is damaged: %sit loads without its curves, events and "
                                    "muscle clip",
-                                   GetName()),
+                                   GetName(), reason),
                       GetInstanceID());
     m_RotationCurves.clear();
     m_PositionCurves.clear();
@@ -308,7 +310,13 @@ void AnimationClip::SerializeRead(BinaryReadTransfer& transfer)
 {
     Transfer(transfer);
     if (transfer.GetCursor().HasFailed())
-        DropDamagedData();
+        DropDamagedData("");
+    else if (m_MuscleClip)
+    {
+        const std::string fault = kelvara::CheckClipMuscleConstant(*m_MuscleClip);
+        if (!fault.empty())
+            DropDamagedData((fault + "; ").c_str());
+    }
 }
 
 void AnimationClip::RemapReferences(PPtrRemapTransfer& transfer)

@@ -10,8 +10,8 @@
 
 #include "Runtime/Animation/AnimationCurveRecords.h"
 #include "Runtime/Animation/AnimationEvent.h"
-#include "Runtime/Animation/ChainedAllocator.h"
-#include "Runtime/Animation/MuscleClip.h"
+#include "Runtime/Animation/Evaluation/Clips/ClipMuscleConstant.h"
+#include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Objects/GenericBinding.h"
 #include "Runtime/Objects/ListNode.h"
@@ -114,7 +114,7 @@ public:
     // Before the events of equal time, so the later-added of equal times fires first.
     void AddEvent(const AnimationEvent& event);
     // Null unless a muscle clip was loaded with a non-zero size.
-    ClipMuscleConstant* GetMuscleClip() const { return m_MuscleClipSize != 0 ? m_MuscleClip : nullptr; }
+    kelvara::ClipMuscleConstant* GetMuscleClip() const { return m_MuscleClipSize != 0 ? m_MuscleClip : nullptr; }
 
     // Edits from scripts, each ending with the clip's modification notice (errors end them early).
     // A null curve removes the property's curve; classID -1 names a type that is no component.
@@ -152,7 +152,7 @@ public:
     AnimationClipBindingConstant& GetBindingConstant() { return m_ClipBindingConstant; }
     List<AnimationState>& GetStateList() { return m_StateList; }
     // The muscle clip as loaded, whatever its size; null before the first read or write.
-    ClipMuscleConstant* GetStoredMuscleClip() const { return m_MuscleClip; }
+    kelvara::ClipMuscleConstant* GetStoredMuscleClip() const { return m_MuscleClip; }
 
     static void SetDidModifyClipCallback(DidModifyClipCallback callback);
 
@@ -164,9 +164,9 @@ private:
     void SetFloatCurve(const std::string& path, int classID, PPtr<MonoScript> script, const std::string& attribute,
                        const AnimationCurve* curve);
     // After a damaged read: what was read is not trusted, the curves and events go.
-    void DropDamagedData();
+    void DropDamagedData(const char* reason);
 
-    ChainedAllocator m_MuscleClipAllocator;
+    kelvara::memory::ChainedAllocator m_MuscleClipAllocator;
     List<AnimationState> m_StateList;
     float m_SampleRate = 60;
     bool m_Compressed = false;
@@ -179,7 +179,7 @@ private:
     PPtrCurves m_PPtrCurves;
     Events m_Events;
     int m_AnimationType = 1;
-    ClipMuscleConstant* m_MuscleClip = nullptr;
+    kelvara::ClipMuscleConstant* m_MuscleClip = nullptr;
     uint32_t m_MuscleClipSize = 0;
     AnimationClipBindingConstant m_ClipBindingConstant;
     std::pair<float, float> m_CachedRange{0.0f, 0.0f};

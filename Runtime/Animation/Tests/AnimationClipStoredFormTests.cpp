@@ -246,7 +246,7 @@ TEST_F(AnimationClipStoredFormTest, AnEmptyClipWritesSixEmptyCurveListsAndADefau
 
     AnimationClip* copy = ReadBack(bytes);
     EXPECT_EQ(nullptr, copy->GetMuscleClip());
-    const ClipMuscleConstant* constant = copy->GetStoredMuscleClip();
+    const kelvara::ClipMuscleConstant* constant = copy->GetStoredMuscleClip();
     ASSERT_NE(nullptr, constant);
     EXPECT_EQ(1.0f, constant->m_StopTime);
     EXPECT_TRUE(constant->m_KeepOriginalPositionY);
@@ -308,9 +308,9 @@ TEST_F(AnimationClipStoredFormTest, AFixedArrayStoredOverItsCapacityKeepsTheFiel
     source->GetStoredMuscleClip()->m_IndexArray[133] = 9;
     const dynamic_array<UInt8> bytes = StoredForm(*source);
 
-    const size_t indexArray = Find(bytes, ClipMuscleConstant::kIndexCount, 0xFFFFFFFFu);
+    const size_t indexArray = Find(bytes, kelvara::ClipMuscleConstant::kIndexCount, 0xFFFFFFFFu);
     ASSERT_NE(std::string::npos, indexArray);
-    const size_t end = indexArray + 4 + 4 * ClipMuscleConstant::kIndexCount;
+    const size_t end = indexArray + 4 + 4 * kelvara::ClipMuscleConstant::kIndexCount;
     std::vector<UInt8> spliced(bytes.begin(), bytes.begin() + end);
     const UInt8 seven[4] = {7, 0, 0, 0};
     for (int extra = 0; extra < 2; ++extra)
@@ -318,11 +318,11 @@ TEST_F(AnimationClipStoredFormTest, AFixedArrayStoredOverItsCapacityKeepsTheFiel
     spliced.insert(spliced.end(), bytes.begin() + end, bytes.end());
     dynamic_array<UInt8> grown(kMemSerialization);
     grown.assign(spliced.data(), spliced.data() + spliced.size());
-    SetWord(grown, indexArray, ClipMuscleConstant::kIndexCount + 2);
+    SetWord(grown, indexArray, kelvara::ClipMuscleConstant::kIndexCount + 2);
 
     AnimationClip* copy = ReadBack(grown);
     EXPECT_TRUE(m_Log.Entries().empty()) << m_Log.AllText();
-    const ClipMuscleConstant* constant = copy->GetStoredMuscleClip();
+    const kelvara::ClipMuscleConstant* constant = copy->GetStoredMuscleClip();
     ASSERT_NE(nullptr, constant);
     EXPECT_EQ(9, constant->m_IndexArray[133]);
     EXPECT_TRUE(constant->m_Mirror);

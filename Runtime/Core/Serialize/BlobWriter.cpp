@@ -71,6 +71,8 @@ void BlobWriter::WriteOffsetAt(size_t position, SInt64 offset)
 void BlobWriter::TransferOffsetPtr(bool notNull, OffsetPtrSpan& span, size_t targetAlignment)
 {
     m_PendingPush = notNull;
+    if (HasOffsetPtrDirectPointer())
+        AlignContext(alignof(void*));
     Context& top = m_Contexts.back();
     const size_t position = top.start + top.offset;
     const size_t targetStart = RoundUp(m_Output.size(), targetAlignment);
@@ -78,7 +80,7 @@ void BlobWriter::TransferOffsetPtr(bool notNull, OffsetPtrSpan& span, size_t tar
     span = OffsetPtrSpan();
     if (notNull)
         span = {position, targetStart, m_Output.size()};
-    top.offset += GetOffsetWidth() + (HasOffsetPtrDirectPointer() ? 4 : 0);
+    top.offset += HasOffsetPtrDirectPointer() ? kInMemoryOffsetPtrSize : GetOffsetWidth();
 }
 
 void BlobWriter::ReduceCopy(const OffsetPtrSpan& span, size_t step)

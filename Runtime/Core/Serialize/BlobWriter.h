@@ -39,12 +39,17 @@ struct BlobAlignment<T, typename std::enable_if<(T::kBlobAlignment > 0)>::type>
 class BlobWriter
 {
 public:
-    // Target -2 is the running program's layout. The output must be empty.
+    // In the running program's layout a link is its 32-bit offset and a resolved-address slot,
+    // pointer aligned: the size of the records' own offset pointer.
+    static constexpr size_t kInMemoryOffsetPtrSize = 2 * sizeof(void*);
+
+    // Target -2 is the running program's layout: the bytes are the records themselves, usable in
+    // place once copied to an address aligned like the root. The output must be empty.
     BlobWriter(dynamic_array<UInt8>& output, int targetPlatform);
 
     void SetReduceCopies(bool reduce) { m_ReduceCopies = reduce; }
     void SetByteSwap(bool swap) { m_ByteSwap = swap; }
-    // Offsets of the running program's layout are followed by a 4-byte slot, left zero.
+    // Offsets of the running program's layout are followed by a resolved-address slot, left zero.
     bool HasOffsetPtrDirectPointer() const { return m_TargetPlatform == -2; }
     size_t GetOffsetWidth() const { return m_EightByteOffsets ? 8 : 4; }
 
@@ -59,10 +64,21 @@ public:
             AlignContext(sizeof(T));
             WriteValue(&data, sizeof(T));
         }
+        else if (pushed)
+        {
+            Push(sizeof(T), &data, BlobAlignment<T>::value);
+            data.Transfer(*this);
+        }
+        else if (HasOffsetPtrDirectPointer())
+        {
+            // A member structure takes the compiler's place and size, tail padding included.
+            AlignContext(alignof(T));
+            const size_t start = m_Contexts.back().offset;
+            data.Transfer(*this);
+            m_Contexts.back().offset = start + sizeof(T);
+        }
         else
         {
-            if (pushed)
-                Push(sizeof(T), &data, BlobAlignment<T>::value);
             AlignContext(BlobAlignment<T>::value);
             data.Transfer(*this);
         }

@@ -7,21 +7,33 @@
 
 namespace
 {
-// A pointer as the source tree holds it; in the block it becomes an offset (and a zero slot).
-template <class T>
-struct TestOffsetPtr
+// A pointer as the source tree holds it; in the block it becomes an offset. In the running
+// program's layout a link is laid out as records hold it: the offset and a resolved-address slot.
+template <class T, bool kInMemory>
+struct TestLink
 {
     static constexpr size_t kBlobAlignment = 4;
     T* m_Target = nullptr;
+};
+template <class T>
+struct TestLink<T, true>
+{
+    T* m_Target = nullptr;
+    void* m_Slot = nullptr;
+};
 
+template <class T, bool kInMemory = true>
+struct TestOffsetPtr : TestLink<T, kInMemory>
+{
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
+        T* target = this->m_Target;
         OffsetPtrSpan span;
-        transfer.TransferOffsetPtr(m_Target != nullptr, span, BlobAlignment<T>::value);
-        if (!m_Target)
+        transfer.TransferOffsetPtr(target != nullptr, span, BlobAlignment<T>::value);
+        if (!target)
             return;
-        transfer.Transfer(*m_Target, "data");
+        transfer.Transfer(*target, "data");
         transfer.ReduceCopy(span, BlobAlignment<T>::value);
     }
 };
@@ -51,12 +63,12 @@ struct WideLeaf
     }
 };
 
-template <class LeafType>
+template <class LeafType, bool kInMemory = true>
 struct Root
 {
     static constexpr size_t kBlobAlignment = 16;
-    TestOffsetPtr<LeafType> m_Leaf;
-    TestOffsetPtr<LeafType> m_Null;
+    TestOffsetPtr<LeafType, kInMemory> m_Leaf;
+    TestOffsetPtr<LeafType, kInMemory> m_Null;
     SInt32 m_Value = 0;
     SInt32 m_Other = 0;
     template <class TransferFunction>
@@ -69,13 +81,16 @@ struct Root
     }
 };
 
+// Each count followed by its link (offset and slot), as the running program's records hold them.
 struct ArrayRoot
 {
     static constexpr size_t kBlobAlignment = 16;
     UInt32 m_CountA = 0;
-    UInt32 m_CountB = 0;
     SInt32* m_A = nullptr;
+    void* m_SlotA = nullptr;
+    UInt32 m_CountB = 0;
     SInt32* m_B = nullptr;
+    void* m_SlotB = nullptr;
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -111,8 +126,9 @@ TEST(BlobWriterTest, RootAtZeroPointerTargetAfterItAndNullPointerReserved)
     BlobWriter writer(output, -2);
     EXPECT_TRUE(writer.HasOffsetPtrDirectPointer());
     writer.Transfer(root, "Base");
-    // Offset 24 and its zero slot; the null pointer as 0 and a zero slot; the values; the leaf.
-    EXPECT_EQ(Words({24, 0, 0, 0, 7, 8, 5, 6}), Bytes(output));
+    // Offset 40 with its padding and zero slot; the null link as 0 and a zero slot; the values;
+    // the leaf.
+    EXPECT_EQ(Words({40, 0, 0, 0, 0, 0, 0, 0, 7, 8, 5, 6}), Bytes(output));
 }
 
 TEST(BlobWriterTest, TargetGoesToItsAlignmentWithZerosBetween)
@@ -125,13 +141,13 @@ TEST(BlobWriterTest, TargetGoesToItsAlignmentWithZerosBetween)
     dynamic_array<UInt8> output;
     BlobWriter writer(output, -2);
     writer.Transfer(root, "Base");
-    EXPECT_EQ(Words({32, 0, 0, 0, 7, 8, 0, 0, 5, 6}), Bytes(output));
+    EXPECT_EQ(Words({48, 0, 0, 0, 0, 0, 0, 0, 7, 8, 0, 0, 5, 6}), Bytes(output));
 }
 
 TEST(BlobWriterTest, EightByteOffsetsForWideTargetsLowWordFirst)
 {
     Leaf leaf{5, 6};
-    Root<Leaf> root;
+    Root<Leaf, false> root;
     root.m_Leaf.m_Target = &leaf;
     root.m_Value = 7;
     root.m_Other = 8;
@@ -144,26 +160,30 @@ TEST(BlobWriterTest, EightByteOffsetsForWideTargetsLowWordFirst)
     EXPECT_EQ(Words({24, 0, 0, 0, 7, 8, 5, 6}), Bytes(output));
 }
 
-TEST(BlobWriterTest, ByteSwapReversesValuesAndOffsetsHighWordFirst)
+// Written for a target, byte swapped: the offset's bytes, then the value's and the leaf's first
+// bytes at the target's positions.
+template <bool kInMemory>
+void ExpectSwapped(int target, const std::vector<UInt8>& offset, size_t valueAt, size_t leafAt, size_t size)
 {
+    SCOPED_TRACE(target);
     Leaf leaf{5, 6};
-    Root<Leaf> root;
+    Root<Leaf, kInMemory> root;
     root.m_Leaf.m_Target = &leaf;
     root.m_Value = 0x01020304;
-    for (int target : {-2, 19})
-    {
-        SCOPED_TRACE(target);
-        dynamic_array<UInt8> output;
-        BlobWriter writer(output, target);
-        writer.SetByteSwap(true);
-        writer.Transfer(root, "Base");
-        ASSERT_EQ(32u, output.size());
-        const std::vector<UInt8> offset = target == 19 ? std::vector<UInt8>{0, 0, 0, 0, 0, 0, 0, 24}
-                                                       : std::vector<UInt8>{0, 0, 0, 24, 0, 0, 0, 0};
-        EXPECT_EQ(offset, std::vector<UInt8>(output.begin(), output.begin() + 8));
-        EXPECT_EQ(std::vector<UInt8>({1, 2, 3, 4}), std::vector<UInt8>(output.begin() + 16, output.begin() + 20));
-        EXPECT_EQ(std::vector<UInt8>({0, 0, 0, 5}), std::vector<UInt8>(output.begin() + 24, output.begin() + 28));
-    }
+    dynamic_array<UInt8> output;
+    BlobWriter writer(output, target);
+    writer.SetByteSwap(true);
+    writer.Transfer(root, "Base");
+    ASSERT_EQ(size, output.size());
+    EXPECT_EQ(offset, std::vector<UInt8>(output.begin(), output.begin() + 8));
+    EXPECT_EQ(std::vector<UInt8>({1, 2, 3, 4}), std::vector<UInt8>(output.begin() + valueAt, output.begin() + valueAt + 4));
+    EXPECT_EQ(std::vector<UInt8>({0, 0, 0, 5}), std::vector<UInt8>(output.begin() + leafAt, output.begin() + leafAt + 4));
+}
+
+TEST(BlobWriterTest, ByteSwapReversesValuesAndOffsetsHighWordFirst)
+{
+    ExpectSwapped<true>(-2, {0, 0, 0, 40, 0, 0, 0, 0}, 32, 40, 48);
+    ExpectSwapped<false>(19, {0, 0, 0, 0, 0, 0, 0, 24}, 16, 24, 32);
 }
 
 TEST(BlobWriterTest, EqualArraysFoldOntoTheFirstWhenReducingCopies)
@@ -181,11 +201,12 @@ TEST(BlobWriterTest, EqualArraysFoldOntoTheFirstWhenReducingCopies)
         BlobWriter writer(output, -2);
         writer.SetReduceCopies(reduce);
         writer.Transfer(root, "Base");
-        // Counts and pointers (offset, slot) of the root; array A at 24; array B at 36 unless folded.
+        // Counts and links (offset, padding, slot) of the root; array A at 48; array B at 60 unless
+        // folded onto A.
         if (reduce)
-            EXPECT_EQ(Words({3, 20, 0, 3, 8, 0, 7, 8, 9}), Bytes(output));
+            EXPECT_EQ(Words({3, 0, 40, 0, 0, 0, 3, 0, 16, 0, 0, 0, 7, 8, 9}), Bytes(output));
         else
-            EXPECT_EQ(Words({3, 20, 0, 3, 20, 0, 7, 8, 9, 7, 8, 9}), Bytes(output));
+            EXPECT_EQ(Words({3, 0, 40, 0, 0, 0, 3, 0, 28, 0, 0, 0, 7, 8, 9, 7, 8, 9}), Bytes(output));
     }
 }
 
@@ -202,13 +223,13 @@ TEST(BlobWriterTest, DifferentArraysStayApartAndEmptyArraysPlaceNothing)
     BlobWriter writer(output, -2);
     writer.SetReduceCopies(true);
     writer.Transfer(root, "Base");
-    EXPECT_EQ(48u, output.size());
+    EXPECT_EQ(72u, output.size());
 
     ArrayRoot empty;
     dynamic_array<UInt8> emptyOutput;
     BlobWriter emptyWriter(emptyOutput, -2);
     emptyWriter.Transfer(empty, "Base");
-    EXPECT_EQ(Words({0, 0, 0, 0, 0, 0}), Bytes(emptyOutput));
+    EXPECT_EQ(std::vector<UInt8>(sizeof(ArrayRoot), 0), Bytes(emptyOutput));
 }
 
 TEST(BlobWriterTest, NullSpanDoesNotReduce)

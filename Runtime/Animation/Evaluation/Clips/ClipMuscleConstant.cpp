@@ -1,4 +1,4 @@
-#include "Runtime/Animation/MuscleClip.h"
+#include "Runtime/Animation/Evaluation/Clips/ClipMuscleConstant.h"
 
 #include <algorithm>
 #include <new>
@@ -8,19 +8,25 @@
 #include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Core/Serialize/TypeTreeTransfer.h"
 
+namespace kelvara
+{
 namespace
 {
+// The link's target, created when the link is null; a refused allocation reads into the
+// fallback, so that the stream stays in step.
 template <class T>
-T* AllocateIn(ChainedAllocator& allocator)
+T* LinkTarget(OffsetPtr<T>& link, T& fallback, memory::Allocator& allocator)
 {
-    return new (allocator.Allocate(sizeof(T), alignof(T))) T();
+    if (link.IsNull())
+        link.Set(memory::NewRecord<T>(allocator));
+    return link.IsNull() ? &fallback : link.Get();
 }
 
 // Counts come from the stream through the visitor, which checks them against the bytes left
 // (or the resource image's bounds) before anything is allocated.
 template <class TransferFunction, class T>
 void TransferBlobArray(TransferFunction& transfer, BlobArray<T>& array, const char* name,
-                       ChainedAllocator& allocator)
+                       memory::Allocator& allocator)
 {
     dynamic_array<T> elements(kMemAnimation);
     if (!transfer.IsReading() && array.count)
@@ -35,8 +41,13 @@ void TransferBlobArray(TransferFunction& transfer, BlobArray<T>& array, const ch
         return;
     }
     T* memory = static_cast<T*>(allocator.Allocate(elements.size() * sizeof(T), alignof(T)));
-    std::copy(elements.begin(), elements.end(), memory);
     array.data.Set(memory);
+    if (!memory)
+    {
+        array.count = 0;
+        return;
+    }
+    std::copy(elements.begin(), elements.end(), memory);
 }
 
 // The stored form keeps a relative pointer's target under a node of its own.
@@ -61,7 +72,7 @@ struct ValueArrayConstantNode
         TransferBlobArray(transfer, constant->m_ValueArray, "m_ValueArray", *allocator);
     }
     ValueArrayConstant* constant;
-    ChainedAllocator* allocator;
+    memory::Allocator* allocator;
 };
 
 template <class Record, const char* kType>
@@ -71,7 +82,7 @@ struct RecordNode
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
     Record* record;
-    ChainedAllocator* allocator;
+    memory::Allocator* allocator;
 };
 
 constexpr char kStreamedClip[] = "StreamedClip";
@@ -116,9 +127,8 @@ void RecordNode<Clip, kClip>::Transfer(TransferFunction& transfer)
     RecordNode<ConstantClip, kConstantClip> constant{&record->m_ConstantClip, allocator};
     transfer.Transfer(constant, "m_ConstantClip");
     // The stored form always holds a binding, empty where the clip has none.
-    if (record->m_Binding.IsNull())
-        record->m_Binding.Set(AllocateIn<ValueArrayConstant>(*allocator));
-    OffsetPtrNode<ValueArrayConstantNode> binding{{record->m_Binding.Get(), allocator}};
+    ValueArrayConstant fallback;
+    OffsetPtrNode<ValueArrayConstantNode> binding{{LinkTarget(record->m_Binding, fallback, *allocator), allocator}};
     transfer.Transfer(binding, "m_Binding");
 }
 }  // namespace
@@ -128,13 +138,13 @@ ClipMuscleConstant::ClipMuscleConstant()
     std::fill(std::begin(m_IndexArray), std::end(m_IndexArray), -1);
 }
 
-ClipMuscleConstant* CreateClipMuscleConstant(ChainedAllocator& allocator)
+ClipMuscleConstant* CreateClipMuscleConstant(memory::Allocator& allocator)
 {
-    return new (allocator.Allocate(sizeof(ClipMuscleConstant), 16)) ClipMuscleConstant();
+    return memory::NewRecord<ClipMuscleConstant>(allocator);
 }
 
 template <class TransferFunction>
-void ClipMuscleConstant::Transfer(TransferFunction& transfer, ChainedAllocator& allocator)
+void ClipMuscleConstant::Transfer(TransferFunction& transfer, memory::Allocator& allocator)
 {
     transfer.SetVersion(2);
     TRANSFER(m_DeltaPose);
@@ -144,9 +154,8 @@ void ClipMuscleConstant::Transfer(TransferFunction& transfer, ChainedAllocator& 
     TRANSFER(m_MotionStartX);
     TRANSFER(m_MotionStopX);
     TRANSFER(m_AverageSpeed);
-    if (m_Clip.IsNull())
-        m_Clip.Set(AllocateIn<Clip>(allocator));
-    OffsetPtrNode<RecordNode<Clip, kClip>> clip{{m_Clip.Get(), &allocator}};
+    Clip fallback;
+    OffsetPtrNode<RecordNode<Clip, kClip>> clip{{LinkTarget(m_Clip, fallback, allocator), &allocator}};
     transfer.Transfer(clip, "m_Clip");
     TRANSFER(m_StartTime);
     TRANSFER(m_StopTime);
@@ -169,7 +178,8 @@ void ClipMuscleConstant::Transfer(TransferFunction& transfer, ChainedAllocator& 
     transfer.Align();
 }
 
-template void ClipMuscleConstant::Transfer(BinaryWriteTransfer&, ChainedAllocator&);
-template void ClipMuscleConstant::Transfer(BinaryReadTransfer&, ChainedAllocator&);
-template void ClipMuscleConstant::Transfer(PPtrRemapTransfer&, ChainedAllocator&);
-template void ClipMuscleConstant::Transfer(TypeTreeTransfer&, ChainedAllocator&);
+template void ClipMuscleConstant::Transfer(BinaryWriteTransfer&, memory::Allocator&);
+template void ClipMuscleConstant::Transfer(BinaryReadTransfer&, memory::Allocator&);
+template void ClipMuscleConstant::Transfer(PPtrRemapTransfer&, memory::Allocator&);
+template void ClipMuscleConstant::Transfer(TypeTreeTransfer&, memory::Allocator&);
+}  // namespace kelvara

@@ -1,0 +1,79 @@
+#pragma once
+// Links inside a blob. An OffsetPtr is an int32 offset from the field to its target (0 = null) and
+// the target's address, refreshed on every access. Blocks of one allocator may lie further apart
+// than 32 bits reach on a 64-bit machine; such a target is kept by its address alone, so a blob is
+// only ever copied as bytes in the blob writer's running layout, where every link is an offset.
+
+#include <cstdint>
+
+#include "Runtime/Core/Serialize/BlobWriter.h"
+
+namespace kelvara
+{
+template <class T>
+class OffsetPtr
+{
+public:
+    OffsetPtr() = default;
+    OffsetPtr(const OffsetPtr&) = delete;
+    OffsetPtr& operator=(const OffsetPtr&) = delete;
+
+    T* Get() const
+    {
+        if (m_Offset != 0)
+            m_Cached = reinterpret_cast<T*>(const_cast<char*>(reinterpret_cast<const char*>(this)) + m_Offset);
+        return m_Cached;
+    }
+    void Set(T* target)
+    {
+        m_Cached = target;
+        m_Offset = 0;
+        if (!target)
+            return;
+        const intptr_t offset = reinterpret_cast<intptr_t>(target) - reinterpret_cast<intptr_t>(this);
+        if (offset >= INT32_MIN && offset <= INT32_MAX)
+            m_Offset = int32_t(offset);
+    }
+    bool IsNull() const { return Get() == nullptr; }
+    T* operator->() const { return Get(); }
+
+private:
+    int32_t m_Offset = 0;
+    mutable T* m_Cached = nullptr;
+};
+
+static_assert(sizeof(OffsetPtr<int>) == BlobWriter::kInMemoryOffsetPtrSize, "the blob writer lays links out as records hold them");
+
+// An array in the blob: its count and a link to the elements (null for none).
+template <class T>
+struct BlobArray
+{
+    uint32_t count = 0;
+    OffsetPtr<T> data;
+};
+
+// The blob writer's walk of a link: the offset, then the target at the blob's aligned end.
+template <class T>
+void TransferOffsetPtr(BlobWriter& writer, const OffsetPtr<T>& link)
+{
+    // Where the writer will push the target.
+    constexpr size_t alignment = SerializeTraits<T>::kIsBasicType ? sizeof(T) : BlobAlignment<T>::value;
+    T* target = link.Get();
+    OffsetPtrSpan span;
+    writer.TransferOffsetPtr(target != nullptr, span, alignment);
+    if (!target)
+        return;
+    writer.Transfer(*target, "data");
+    writer.ReduceCopy(span, alignment);
+}
+
+template <class T>
+void TransferBlobArray(BlobWriter& writer, const BlobArray<T>& array)
+{
+    uint32_t count = array.count;
+    if (writer.HasOffsetPtrDirectPointer())
+        writer.AlignContext(alignof(BlobArray<T>));
+    writer.Transfer(count, "count");
+    writer.TransferArray(array.count ? array.data.Get() : static_cast<T*>(nullptr), count, alignof(T));
+}
+}  // namespace kelvara
