@@ -1,9 +1,10 @@
 // Feeds bytes to the clip's stored-form reader, then loads the clip, computes its range and
-// writes and reads it again; then plays it as a legacy clip on a fixed hierarchy, binding its
-// curves and sampling it at times the input picks. Whatever the bytes, the read must end with a
-// clip that is safe to use and to play (an error at worst). Half the inputs damage a valid stored clip (every kind of curve, an
-// event, a muscle clip and bindings), written plain or compressed by turns, so the run reaches the
-// packed vectors and the muscle clip without a corpus.
+// writes and reads it again; samples every muscle clip it accepts forward, backward and whole;
+// then plays it as a legacy clip on a fixed hierarchy, binding its curves and sampling it at times
+// the input picks. Whatever the bytes, the read must end with a clip that is safe to use and to
+// play (an error at worst). Half the inputs damage a valid stored clip (every kind of curve, an
+// event, a muscle clip with streamed, dense and constant curves, and bindings), written plain or
+// compressed by turns, so the run reaches the packed vectors and the muscle clip without a corpus.
 //
 // Build and run:
 //   cmake --preset fuzz && cmake --build --preset fuzz --target AnimationClipReadFuzz
@@ -19,6 +20,9 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Evaluation/Clips/ClipSampling.h"
+#include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
+#include "Runtime/Animation/Evaluation/Testing/ClipBuilder.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -47,6 +51,26 @@ AnimationClip* NewClip()
 {
     return static_cast<AnimationClip*>(
         CreateObjectFromClassId(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+// An accepted muscle clip samples forward, backward and whole at times around its keys.
+void SampleMuscleClip(const kelvara::Clip& clip, uint32_t curveCount, uint8_t seed)
+{
+    kelvara::memory::ChainedAllocator allocator(4096);
+    kelvara::ClipMemory* memory = kelvara::CreateClipMemory(clip, int32_t(curveCount), allocator);
+    kelvara::ClipOutput* output = kelvara::CreateClipOutput(curveCount, allocator);
+    if (!memory || !output)
+        return;
+    volatile float sum = 0;
+    const float step = 0.01f + seed * 0.001f;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int frame = -2; frame <= 120; ++frame)
+        {
+            const kelvara::ClipInput input{(pass == 0 ? frame : 118 - frame) * step};
+            kelvara::SampleClip(clip, input, *memory, *output);
+            for (uint32_t i = 0; i < curveCount; ++i)
+                sum = sum + output->m_Values[i] + kelvara::SampleClipCurve(clip, input, *memory, i);
+        }
 }
 
 std::vector<UInt8> WriteValidClip(bool compressed)
@@ -90,7 +114,31 @@ std::vector<UInt8> WriteValidClip(bool compressed)
     clip->GetBindingConstant().pptrCurveMapping.resize_initialized(1);
     clip->SetCompressed(compressed);
     dynamic_array<UInt8> bytes(kMemSerialization);
+    WriteObjectToMemory(*clip, bytes, 0);  // makes the default muscle clip
+    // Its curves: two streamed, two dense over three frames, one constant.
+    kelvara::memory::ChainedAllocator parts(4096);
+    kelvara::ClipParts curves;
+    AnimationCurve first, second;
+    for (int k = 0; k < 4; ++k)
+    {
+        first.AddKey(Keyframe(0.3f * k, std::sin(float(k))));
+        second.AddKey(Keyframe(0.5f * k, 0.25f * k));
+    }
+    curves.streamedWords = kelvara::EncodeStreamedCurves({first, second});
+    curves.streamedCurveCount = 2;
+    curves.frameCount = 3;
+    curves.denseCurveCount = 2;
+    curves.sampleRate = 30;
+    curves.samples = {0, 1, 2, 3, 4, 5};
+    curves.constants = {7};
+    kelvara::ClipMuscleConstant* muscle = clip->GetStoredMuscleClip();
+    muscle->m_Clip.Set(kelvara::BuildClip(curves, parts));
+    muscle->m_ValueArrayDelta.count = 5;
+    muscle->m_ValueArrayDelta.data.Set(kelvara::memory::NewRecordArray<kelvara::ValueDelta>(5, parts));
+    bytes.clear();
     WriteObjectToMemory(*clip, bytes, 0);
+    muscle->m_Clip.Set(nullptr);
+    muscle->m_ValueArrayDelta.count = 0;
     DestroyObjectLocked(clip);
     return std::vector<UInt8>(bytes.begin(), bytes.end());
 }
@@ -142,12 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (kelvara::ClipMuscleConstant* muscle = clip->GetStoredMuscleClip())
     {
         if (kelvara::Clip* compiled = muscle->m_Clip.Get())
-        {
-            const kelvara::BlobArray<float>& samples = compiled->m_DenseClip.m_SampleArray;
-            volatile float sum = 0;
-            for (uint32_t k = 0; k < samples.count; ++k)
-                sum = sum + samples.data.Get()[k];
-        }
+            SampleMuscleClip(*compiled, muscle->m_ValueArrayDelta.count, size > 6 ? data[6] : 0);
     }
     // Played as a legacy clip: bound to the fixture and sampled at times the input gives.
     clip->SetAnimationType(1);
