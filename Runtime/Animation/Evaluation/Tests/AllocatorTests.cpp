@@ -74,15 +74,19 @@ TEST(ChainedAllocatorTest, AnOversizedRequestGetsABlockOfExactlyItsSize)
     EXPECT_EQ(allocator.GetCurrentBlock()->dataStart, big);
 }
 
+// Data areas are only 16-byte aligned: each of these requests opens a block, wherever it lies.
 TEST(ChainedAllocatorTest, AWideAlignmentGetsRoomForItsGapInANewBlock)
 {
     ChainedAllocator allocator(64);
-    allocator.Allocate(8, 8);
-    uint8_t* wide = static_cast<uint8_t*>(allocator.Allocate(64, 64));
-    ASSERT_NE(nullptr, wide);
-    EXPECT_TRUE(IsAligned(wide, 64));
-    const ChainedAllocator::Block* block = allocator.GetCurrentBlock();
-    EXPECT_LE(wide + 64, block->dataStart + block->capacity);
+    for (int i = 0; i < 16; ++i)
+    {
+        SCOPED_TRACE(i);
+        uint8_t* wide = static_cast<uint8_t*>(allocator.Allocate(64, 64));
+        ASSERT_NE(nullptr, wide);
+        EXPECT_TRUE(IsAligned(wide, 64));
+        const ChainedAllocator::Block* block = allocator.GetCurrentBlock();
+        EXPECT_LE(wide + 64, block->dataStart + block->capacity);
+    }
 }
 
 TEST(ChainedAllocatorTest, ReserveOnAnEmptyChainGivesExactlyNThenMisfitsGetTheBlockSize)
