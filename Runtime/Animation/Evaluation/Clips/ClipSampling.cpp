@@ -119,6 +119,10 @@ void SeekStreamedClip(const StreamedClip& clip, ClipMemory& clipMemory, float ti
         if (keyCount > (wordCount - at - kFrameHeaderWords) / kKeyWords)
             break;
         const uint32_t* key = words + at + kFrameHeaderWords;
+        // The next frames are read soon after, when sampling moves forward.
+        const uint32_t ahead = at + kFrameHeaderWords + keyCount * kKeyWords + 16;
+        if (ahead < wordCount)
+            __builtin_prefetch(words + ahead);
         for (uint32_t k = 0; k < keyCount; ++k, key += kKeyWords)
         {
             if (key[0] >= clipMemory.m_CacheCount)
