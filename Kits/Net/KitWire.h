@@ -4,11 +4,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "Kits/Net/NetKit.h"
+#include "Kits/Net/SystemAddress.h"
 
 namespace NetKit
 {
+class BitStream;
+
 namespace KitWire
 {
 enum Kind : uint8_t
@@ -36,13 +40,69 @@ const uint8_t kUnconnectedPong = 'O';
 // mark (2), kind, only-when-accepting flag, the pinger's clock (8)
 const size_t kUnconnectedPingBytes = 12;
 
+const uint8_t kHandshakeVersion = 1;
+const size_t kPublicKeyBytes = 32;
+const size_t kMaxPasswordBytes = 256;
+
+// Each message after its kind byte. Every reader is bounded by the message and checks what it
+// can: the version, a non-zero time-out, the password's length, a refusal's identifier.
+struct Hello
+{
+    uint64_t guid = 0;
+    bool wantsSecurity = false;
+    uint32_t timeoutMs = 0;
+    uint8_t publicKey[kPublicKeyBytes] = {};
+};
+struct Challenge
+{
+    uint64_t guid = 0;
+    bool secure = false;
+    uint8_t publicKey[kPublicKeyBytes] = {};
+    SystemAddress seenAs;
+    Time clock = 0;
+};
+// The body of kAuth, sealed when the connection is secure.
+struct Auth
+{
+    Time clock = 0;
+    SystemAddress seenAs;
+    std::string password;
+};
+struct ClockPing
+{
+    Time echoed = 0;
+    Time clock = 0;  // the reply's only
+};
+
+void Write(BitStream& out, const Hello& message);
+bool Read(BitStream& in, Hello& message);
+void Write(BitStream& out, const Challenge& message);
+bool Read(BitStream& in, Challenge& message);
+void Write(BitStream& out, const Auth& message);
+bool Read(BitStream& in, Auth& message);
+bool ReadRefusal(BitStream& in, MessageID& reason);
+bool Read(BitStream& in, ClockPing& message, bool isReply);
+
+// An unconnected ping or pong: false unless it is exactly one.
+struct Unconnected
+{
+    bool isPong = false;
+    bool onlyWhenAccepting = false;
+    Time clock = 0;
+};
+bool ReadUnconnected(const uint8_t* data, size_t length, Unconnected& message);
+inline bool IsRawDatagram(const uint8_t* data, size_t length)
+{
+    return length >= 2 && data[0] == kRawMark0 && data[1] == kRawMark1;
+}
+
 inline void PutTime(uint8_t* out, Time time)
 {
     for (int i = 0; i < 8; ++i)
         out[i] = uint8_t(time >> (56 - 8 * i));
 }
 
-inline Time GetTime(const uint8_t* in)
+inline Time ReadTime(const uint8_t* in)
 {
     Time time = 0;
     for (int i = 0; i < 8; ++i)

@@ -24,11 +24,9 @@ const size_t kChannelCount = 3;
 const uint32_t kReasonClosed = 1;
 const uint32_t kReasonRefused = 2;
 
-const uint8_t kHandshakeVersion = 1;
 const Time kDefaultTimeoutMs = 10000;
 const Time kHandshakeTimeMs = 5000;
 const Time kOccasionalPingMs = 5000;
-const size_t kMaxPasswordBytes = 256;
 
 // The intercept hook gets no user pointer; it only runs inside the servicing thread's own call.
 thread_local Peer* s_ServicingPeer = nullptr;
@@ -239,10 +237,10 @@ bool Peer::Connect(const char* host, unsigned short remotePort, const char* pass
         return false;
     }
     address.port = remotePort;
-    if (passwordDataLength < 0 || size_t(passwordDataLength) > kMaxPasswordBytes ||
+    if (passwordDataLength < 0 || size_t(passwordDataLength) > KitWire::kMaxPasswordBytes ||
         (passwordDataLength > 0 && !passwordData))
     {
-        NETKIT_ERROR("A connection password holds at most %zu bytes.", kMaxPasswordBytes);
+        NETKIT_ERROR("A connection password holds at most %zu bytes.", KitWire::kMaxPasswordBytes);
         return false;
     }
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -272,15 +270,15 @@ void Peer::HandleConnect(ENetPeer* enetPeer)
     if (remote)
     {
         // Our own attempt reached the other side: open the handshake.
-        BitStream hello;
-        hello.Write(uint8_t(KitWire::kHello));
-        hello.Write(kHandshakeVersion);
-        hello.Write(m_Guid.g);
-        hello.Write(remote->wantsSecurity);
-        hello.Write(uint32_t(remote->timeoutMs));
-        hello.WriteBytes(remote->channel.PublicKey(), SecureChannel::kPublicKeyBytes);
+        KitWire::Hello hello;
+        hello.guid = m_Guid.g;
+        hello.wantsSecurity = remote->wantsSecurity;
+        hello.timeoutMs = uint32_t(remote->timeoutMs);
+        memcpy(hello.publicKey, remote->channel.PublicKey(), KitWire::kPublicKeyBytes);
+        BitStream out;
+        KitWire::Write(out, hello);
         remote->handshakeSentAt = GetTime();
-        SendKit(*remote, hello);
+        SendKit(*remote, out);
         return;
     }
     auto incoming = std::make_unique<Remote>();
@@ -367,7 +365,7 @@ void Peer::HandleReceive(ENetPeer* enetPeer, uint8_t channel, const uint8_t* dat
     }
     // A timestamp arrives in the sender's clock; the receiver reads it in its own.
     if (plain[0] == ID_TIMESTAMP && plain.size() >= 9)
-        KitWire::PutTime(plain.data() + 1, Time(int64_t(KitWire::GetTime(plain.data() + 1)) - remote->clockOffset));
+        KitWire::PutTime(plain.data() + 1, Time(int64_t(KitWire::ReadTime(plain.data() + 1)) - remote->clockOffset));
     Deliver(remote->address, remote->guid, plain.data(), plain.size());
 }
 
@@ -397,16 +395,11 @@ void Peer::HandleKitMessage(Remote& remote, const uint8_t* data, size_t length)
 
 bool Peer::HandleHello(Remote& remote, BitStream& message)
 {
-    uint8_t version = 0;
-    uint64_t guid = 0;
-    bool wantsSecurity = false;
-    uint32_t timeoutMs = 0;
-    uint8_t publicKey[SecureChannel::kPublicKeyBytes];
-    if (!message.Read(version) || version != kHandshakeVersion || !message.Read(guid) || !message.Read(wantsSecurity) ||
-        !message.Read(timeoutMs) || !message.ReadBytes(publicKey, sizeof(publicKey)) || timeoutMs == 0)
+    KitWire::Hello hello;
+    if (!KitWire::Read(message, hello))
         return false;
     remote.helloDone = true;
-    remote.guid = NetGUID(guid);
+    remote.guid = NetGUID(hello.guid);
     for (const auto& other : m_Remotes)
     {
         if (other.get() != &remote && other->state == Remote::kConnected &&
@@ -416,27 +409,24 @@ bool Peer::HandleHello(Remote& remote, BitStream& message)
             return true;
         }
     }
-    unsigned connected = 0;
-    for (const auto& other : m_Remotes)
-        connected += other->state == Remote::kConnected;
-    if (CountIncoming() >= m_MaxIncoming || connected >= m_MaxConnections)
+    if (!Accepting())
     {
         Refuse(remote, ID_NO_FREE_INCOMING_CONNECTIONS);
         return true;
     }
-    remote.secure = m_Security || !m_IncomingPassword.empty() || wantsSecurity;
-    if (remote.secure && !remote.channel.DeriveAsServer(publicKey))
+    remote.secure = m_Security || !m_IncomingPassword.empty() || hello.wantsSecurity;
+    if (remote.secure && !remote.channel.DeriveAsServer(hello.publicKey))
         return false;
-    remote.timeoutMs = timeoutMs;
-    BitStream challenge;
-    challenge.Write(uint8_t(KitWire::kChallenge));
-    challenge.Write(m_Guid.g);
-    challenge.Write(remote.secure);
-    challenge.WriteBytes(remote.channel.PublicKey(), SecureChannel::kPublicKeyBytes);
-    remote.address.Write(challenge);
-    remote.handshakeSentAt = GetTime();
-    challenge.Write(uint64_t(remote.handshakeSentAt));
-    SendKit(remote, challenge);
+    remote.timeoutMs = hello.timeoutMs;
+    KitWire::Challenge challenge;
+    challenge.guid = m_Guid.g;
+    challenge.secure = remote.secure;
+    memcpy(challenge.publicKey, remote.channel.PublicKey(), KitWire::kPublicKeyBytes);
+    challenge.seenAs = remote.address;
+    challenge.clock = remote.handshakeSentAt = GetTime();
+    BitStream out;
+    KitWire::Write(out, challenge);
+    SendKit(remote, out);
     return true;
 }
 
@@ -451,42 +441,39 @@ int64_t ClockOffset(Time remoteClock, Time sentAt, Time now)
 
 bool Peer::HandleChallenge(Remote& remote, BitStream& message)
 {
-    uint64_t guid = 0;
-    bool secure = false;
-    uint8_t publicKey[SecureChannel::kPublicKeyBytes];
-    SystemAddress seenAs;
-    uint64_t remoteClock = 0;
-    if (!message.Read(guid) || !message.Read(secure) || !message.ReadBytes(publicKey, sizeof(publicKey)) ||
-        !seenAs.Read(message) || !message.Read(remoteClock))
+    KitWire::Challenge challenge;
+    if (!KitWire::Read(message, challenge))
         return false;
     // A peer that asked for encryption never sends its password in clear.
-    if ((remote.wantsSecurity && !secure) || (secure && !remote.channel.DeriveAsClient(publicKey)))
+    if ((remote.wantsSecurity && !challenge.secure) ||
+        (challenge.secure && !remote.channel.DeriveAsClient(challenge.publicKey)))
         return false;
     const Time now = GetTime();
     remote.challengeDone = true;
-    remote.secure = secure;
-    remote.guid = NetGUID(guid);
-    remote.externalID = seenAs;
+    remote.secure = challenge.secure;
+    remote.guid = NetGUID(challenge.guid);
+    remote.externalID = challenge.seenAs;
     remote.lastPing = int(now - remote.handshakeSentAt);
-    remote.clockOffset = ClockOffset(remoteClock, remote.handshakeSentAt, now);
+    remote.clockOffset = ClockOffset(challenge.clock, remote.handshakeSentAt, now);
 
-    BitStream auth;
-    auth.Write(uint64_t(now));
-    remote.address.Write(auth);
-    auth.Write(uint32_t(remote.password.size()));
-    auth.WriteBytes(remote.password.data(), remote.password.size());
-    BitStream message2;
-    message2.Write(uint8_t(KitWire::kAuth));
-    if (secure)
+    KitWire::Auth auth;
+    auth.clock = now;
+    auth.seenAs = remote.address;
+    auth.password = remote.password;
+    BitStream body;
+    KitWire::Write(body, auth);
+    BitStream out;
+    out.Write(uint8_t(KitWire::kAuth));
+    if (remote.secure)
     {
-        const std::vector<uint8_t> sealed = remote.channel.Seal(auth.GetData(), auth.GetNumberOfBytesUsed());
-        message2.WriteBytes(sealed.data(), sealed.size());
+        const std::vector<uint8_t> sealed = remote.channel.Seal(body.GetData(), body.GetNumberOfBytesUsed());
+        out.WriteBytes(sealed.data(), sealed.size());
     }
     else
     {
-        message2.Write(auth);
+        out.Write(body);
     }
-    SendKit(remote, message2);
+    SendKit(remote, out);
     return true;
 }
 
@@ -494,36 +481,24 @@ bool Peer::HandleAuth(Remote& remote, BitStream& message)
 {
     const size_t bodyBytes = message.GetNumberOfUnreadBits() / 8;
     const uint8_t* body = message.GetData() + message.GetReadOffset() / 8;
-    std::vector<uint8_t> plain;
-    if (remote.secure)
-    {
-        if (!remote.channel.Open(body, bodyBytes, plain))
-            return false;
-    }
-    else
-    {
-        plain.assign(body, body + bodyBytes);
-    }
-    BitStream auth(plain.data(), plain.size());
-    uint64_t remoteClock = 0;
-    SystemAddress seenAs;
-    uint32_t passwordLength = 0;
-    if (!auth.Read(remoteClock) || !seenAs.Read(auth) || !auth.Read(passwordLength) ||
-        passwordLength > kMaxPasswordBytes || passwordLength * 8 > auth.GetNumberOfUnreadBits())
+    std::vector<uint8_t> plain(body, body + bodyBytes);
+    if (remote.secure && !remote.channel.Open(body, bodyBytes, plain))
         return false;
-    std::string password(passwordLength, '\0');
-    auth.ReadBytes(&password[0], passwordLength);
-    const bool passwordMatches = password.size() == m_IncomingPassword.size() &&
-                                 sodium_memcmp(password.data(), m_IncomingPassword.data(), password.size()) == 0;
+    BitStream in(plain.data(), plain.size());
+    KitWire::Auth auth;
+    if (!KitWire::Read(in, auth))
+        return false;
+    const bool passwordMatches = auth.password.size() == m_IncomingPassword.size() &&
+                                 sodium_memcmp(auth.password.data(), m_IncomingPassword.data(), auth.password.size()) == 0;
     if (!passwordMatches)
     {
         Refuse(remote, ID_INVALID_PASSWORD);
         return true;
     }
     const Time now = GetTime();
-    remote.externalID = seenAs;
+    remote.externalID = auth.seenAs;
     remote.lastPing = int(now - remote.handshakeSentAt);
-    remote.clockOffset = ClockOffset(remoteClock, remote.handshakeSentAt, now);
+    remote.clockOffset = ClockOffset(auth.clock, remote.handshakeSentAt, now);
     remote.state = Remote::kConnected;
     enet_peer_timeout(remote.peer, 0, enet_uint32(remote.timeoutMs), enet_uint32(remote.timeoutMs));
     BitStream accept;
@@ -544,11 +519,10 @@ bool Peer::HandleAccept(Remote& remote)
 
 bool Peer::HandleRefusal(Remote& remote, BitStream& message)
 {
-    uint8_t reason = 0;
-    if (!message.Read(reason) ||
-        (reason != ID_ALREADY_CONNECTED && reason != ID_NO_FREE_INCOMING_CONNECTIONS && reason != ID_INVALID_PASSWORD))
+    MessageID reason;
+    if (!KitWire::ReadRefusal(message, reason))
         return false;
-    DeliverEvent(remote, MessageID(reason));
+    DeliverEvent(remote, reason);
     // Gone at once, so that its slot is free for the next attempt.
     enet_peer_disconnect(remote.peer, kReasonRefused);
     DropRemote(remote);
@@ -557,25 +531,30 @@ bool Peer::HandleRefusal(Remote& remote, BitStream& message)
 
 bool Peer::HandleKitPing(Remote& remote, BitStream& message, bool isReply)
 {
-    uint64_t echoed = 0;
-    if (!message.Read(echoed))
-        return false;
+    KitWire::ClockPing ping;
     const Time now = GetTime();
+    if (!KitWire::Read(message, ping, isReply) || ping.echoed > now)
+        return false;
     if (!isReply)
     {
         BitStream pong;
         pong.Write(uint8_t(KitWire::kPong));
-        pong.Write(echoed);
+        pong.Write(uint64_t(ping.echoed));
         pong.Write(uint64_t(now));
         SendKit(remote, pong);
         return true;
     }
-    uint64_t remoteClock = 0;
-    if (!message.Read(remoteClock) || echoed > now)
-        return false;
-    remote.lastPing = int(now - echoed);
-    remote.clockOffset = ClockOffset(remoteClock, echoed, now);
+    remote.lastPing = int(now - ping.echoed);
+    remote.clockOffset = ClockOffset(ping.clock, ping.echoed, now);
     return true;
+}
+
+bool Peer::Accepting() const
+{
+    unsigned connected = 0;
+    for (const auto& remote : m_Remotes)
+        connected += remote->state == Remote::kConnected;
+    return CountIncoming() < m_MaxIncoming && connected < m_MaxConnections;
 }
 
 void Peer::Refuse(Remote& remote, MessageID reason)
@@ -689,7 +668,7 @@ void Peer::SetIncomingPassword(const char* passwordData, int passwordDataLength)
     if (!passwordData || passwordDataLength <= 0)
         m_IncomingPassword.clear();
     else
-        m_IncomingPassword.assign(passwordData, std::min(size_t(passwordDataLength), kMaxPasswordBytes));
+        m_IncomingPassword.assign(passwordData, std::min(size_t(passwordDataLength), KitWire::kMaxPasswordBytes));
 }
 
 std::string Peer::GetIncomingPassword() const
@@ -876,28 +855,24 @@ int Peer::Intercept(ENetHost* host, ENetEvent*)
 
 int Peer::InterceptDatagram(const uint8_t* data, size_t length, uint32_t host, uint16_t port)
 {
-    if (length < 2 || data[0] != KitWire::kRawMark0 || data[1] != KitWire::kRawMark1)
+    if (!KitWire::IsRawDatagram(data, length))
         return 0;
     const SystemAddress from(host, port);
     // The answer is never longer than the question, so a forged sender gains nothing by asking.
-    if (length != KitWire::kUnconnectedPingBytes ||
-        (data[2] != KitWire::kUnconnectedPing && data[2] != KitWire::kUnconnectedPong))
+    KitWire::Unconnected message;
+    if (!KitWire::ReadUnconnected(data, length, message))
     {
         NETKIT_ERROR("Dropped a malformed unconnected datagram from %s.", from.ToString().c_str());
         return 1;
     }
-    if (data[2] == KitWire::kUnconnectedPong)
+    if (message.isPong)
     {
         uint8_t pong[9] = {ID_PONG};
-        memcpy(pong + 1, data + 4, 8);
+        KitWire::PutTime(pong + 1, message.clock);
         Deliver(from, UNASSIGNED_NET_GUID, pong, sizeof(pong));
         return 1;
     }
-    unsigned connected = 0;
-    for (const auto& remote : m_Remotes)
-        connected += remote->state == Remote::kConnected;
-    const bool accepting = CountIncoming() < m_MaxIncoming && connected < m_MaxConnections;
-    if (data[3] && !accepting)
+    if (message.onlyWhenAccepting && !Accepting())
         return 1;
     uint8_t pong[KitWire::kUnconnectedPingBytes];
     memcpy(pong, data, sizeof(pong));

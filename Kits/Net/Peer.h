@@ -159,6 +159,8 @@ private:
     static int Intercept(ENetHost* host, ENetEvent* event);
     Remote* FindConnected(const SystemAddress& address) const;
     unsigned CountIncoming() const;
+    // Room for one more incoming connection.
+    bool Accepting() const;
     bool RPCHandlerFor(const std::string& name, RPCHandler& handler) const;
     bool EncodeRPC(const char* uniqueID, const BitStream* parameters, const Time* timestamp, BitStream& out) const;
 
