@@ -197,7 +197,11 @@ void NetworkValuePacker::Serialize(std::string& value)
     if (available > 0)
         previous.assign(reinterpret_cast<const char*>(m_PreviousState + m_ReadPos),
                         size_t(available) < previousLength ? size_t(available) : previousLength);
-    m_ReadPos += int(previousLength);
+    // A length reaching past the state puts every later value beyond it too, whatever its size.
+    if (available > 0 && previousLength <= uint32_t(available))
+        m_ReadPos += int(previousLength);
+    else if (m_ReadPos < m_PreviousSize)
+        m_ReadPos = m_PreviousSize;
     std::string result = previous;
     if (m_IsReading)
     {

@@ -208,6 +208,33 @@ TEST(NetworkValuePackerTest, AShortPreviousStateCountsAsZeros)
     EXPECT_EQ(next2.size(), 12u);
 }
 
+TEST(NetworkValuePackerTest, AStringLengthPastThePreviousStateLeavesTheRestBeyondIt)
+{
+    // A state whose string claims nearly 4 GB, then an int 7 that the claim swallows.
+    State previous(kMemNetwork);
+    const uint32_t length = 0xFFFFFFF0u;
+    const int seven = 7;
+    for (int i = 0; i < 4; ++i)
+        previous.push_back(reinterpret_cast<const uint8_t*>(&length)[i]);
+    previous.push_back('a');
+    for (int i = 0; i < 4; ++i)
+        previous.push_back(reinterpret_cast<const uint8_t*>(&seven)[i]);
+    BitStream stream;
+    stream.Write0();
+    stream.Write0();
+    State next(kMemNetwork);
+    NetworkValuePacker reader(stream, &next, previous.data(), int(previous.size()), true);
+    std::string text;
+    int a = -1, b = -1;
+    reader.Serialize(text);
+    reader.Serialize(a);
+    reader.Serialize(b);
+    EXPECT_EQ(text.size(), 5u);  // the bytes the state really holds
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 0);
+    EXPECT_FALSE(reader.isReadOK());
+}
+
 TEST(NetworkValuePackerTest, AnEarlyEndKeepsThePreviousValuesAndClearsReadOK)
 {
     State writerState(kMemNetwork);
