@@ -1,7 +1,7 @@
 // Datagrams as a peer receives them, through every reader of the networking kit: the connection
 // messages (hello, challenge, authentication, refusal, clock pings), the unconnected ping, a
-// sealed packet, a named call with its name and parameters, and the addresses and strings inside
-// them. Whatever the bytes, a reader either refuses them or yields values it could bound: a call
+// sealed packet, a named call with its name and parameters, database requests and tables, and the
+// addresses and strings inside them. Whatever the bytes, a reader either refuses them or yields values it could bound: a call
 // runs its handler only with parameters that lie inside the packet.
 //
 // Input: 1 byte selecting the reader, then the datagram.
@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "Kits/Net/BitStream.h"
+#include "Kits/Net/DatabaseRequest.h"
+#include "Kits/Net/DatabaseTable.h"
 #include "Kits/Net/KitWire.h"
 #include "Kits/Net/Peer.h"
 #include "Kits/Net/SecureChannel.h"
@@ -66,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t length = size - 1;
     s_PacketEnd = packet + length;
     BitStream stream(packet, length);
-    switch (data[0] % 9)
+    switch (data[0] % 11)
     {
     case 0:
     {
@@ -130,6 +132,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         uint32_t value;
         stream.Read(value);
+        break;
+    }
+    case 9:
+    {
+        DatabaseRequest request;
+        if (request.Read(stream) && request.cells.size() > DatabaseRequest::kMaxCells)
+            __builtin_trap();
+        break;
+    }
+    case 10:
+    {
+        DatabaseTable table;
+        if (table.Read(stream) && table.columns.size() > DatabaseTable::kMaxColumns)
+            __builtin_trap();
         break;
     }
     }

@@ -85,6 +85,25 @@ Peer::Peer()
 Peer::~Peer()
 {
     Shutdown(0);
+    while (!m_Plugins.empty())
+        DetachPlugin(m_Plugins.back());
+}
+
+void Peer::AttachPlugin(PluginInterface* plugin)
+{
+    if (!plugin || std::find(m_Plugins.begin(), m_Plugins.end(), plugin) != m_Plugins.end())
+        return;
+    m_Plugins.push_back(plugin);
+    plugin->OnAttach(*this);
+}
+
+void Peer::DetachPlugin(PluginInterface* plugin)
+{
+    const auto found = std::find(m_Plugins.begin(), m_Plugins.end(), plugin);
+    if (found == m_Plugins.end())
+        return;
+    m_Plugins.erase(found);
+    plugin->OnDetach(*this);
 }
 
 bool Peer::Startup(unsigned short maxConnections, int threadSleepMs, const SocketDescriptor& socket, int)

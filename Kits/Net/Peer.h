@@ -47,6 +47,21 @@ struct SocketDescriptor
     std::string hostAddress;
 };
 
+class Peer;
+
+// Something that works through a peer once attached to it.
+class PluginInterface
+{
+public:
+    virtual ~PluginInterface() = default;
+    virtual void OnAttach(Peer& peer) { m_Peer = &peer; }
+    virtual void OnDetach(Peer&) { m_Peer = nullptr; }
+    Peer* GetPeer() const { return m_Peer; }
+
+private:
+    Peer* m_Peer = nullptr;
+};
+
 struct RPCParameters
 {
     const uint8_t* input;
@@ -120,6 +135,10 @@ public:
     Packet* ReceiveIgnoreRPC();
     void DeallocatePacket(Packet* packet);
 
+    // A plug-in is attached once; the peer detaches its plug-ins when it is destroyed.
+    void AttachPlugin(PluginInterface* plugin);
+    void DetachPlugin(PluginInterface* plugin);
+
     void RegisterAsRemoteProcedureCall(const char* uniqueID, RPCHandler handler);
     void UnregisterAsRemoteProcedureCall(const char* uniqueID);
     bool RPC(const char* uniqueID, const BitStream* parameters, PacketPriority priority, PacketReliability reliability,
@@ -179,6 +198,7 @@ private:
     Time m_LastOccasionalPing = 0;
     NetGUID m_Guid;
 
+    std::vector<PluginInterface*> m_Plugins;  // the owner's thread only
     mutable std::mutex m_RPCMutex;
     std::map<std::string, RPCHandler> m_RPCs;
     std::string m_RPCError;

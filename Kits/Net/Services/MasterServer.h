@@ -1,0 +1,62 @@
+#pragma once
+// The master server: a lightweight database server with one table per game type, where each
+// registered host owns one row. The server fills the row's first four cells itself (the host's
+// address, the time of its last update, the request's header and the row's identifier) and adds
+// the host's GUID text as the last cell; a new row is answered with 200 and its identifier. Only
+// the host that made a row may update or remove it, and its rows go when it disconnects.
+//
+// Threads: Start runs the server on a thread of its own; the other calls may come from any one
+// other thread.
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "Kits/Net/DatabaseRequest.h"
+#include "Kits/Net/DatabaseTable.h"
+#include "Kits/Net/Peer.h"
+
+namespace NetKitServices
+{
+// The engine's master-server messages.
+const uint8_t kRowIdentifierMessage = 200;
+const uint8_t kRedirectMessage = 201;
+const uint8_t kTextMessage = 202;
+
+class MasterServer
+{
+public:
+    ~MasterServer();
+
+    // Port 0 lets the system choose; false (logged) when the socket cannot be had.
+    bool Start(uint16_t port, const std::string& bindAddress);
+    void Stop();
+    uint16_t Port() const;
+
+    // Tell a host that master server and facilitator have moved.
+    bool SendRedirect(const NetKit::SystemAddress& host, const NetKit::SystemAddress& master,
+                      const NetKit::SystemAddress& facilitator);
+    // A text for a host's log.
+    bool SendText(const NetKit::SystemAddress& host, const std::string& text);
+
+private:
+    void Run();
+    void Handle(NetKit::Packet& packet);
+    void HandleUpdate(const NetKit::DatabaseRequest& request, const NetKit::Packet& packet);
+    void HandleQuery(const NetKit::DatabaseRequest& request, const NetKit::Packet& packet);
+    void HandleRemove(const NetKit::DatabaseRequest& request, const NetKit::Packet& packet);
+    void RemoveRowsOf(const NetKit::SystemAddress& host);
+    NetKit::DatabaseRow* OwnedRow(NetKit::DatabaseTable& table, uint32_t rowId, const NetKit::Packet& packet);
+    void Reply(const NetKit::SystemAddress& to, uint8_t id);
+
+    NetKit::Peer m_Peer;
+    std::thread m_Thread;
+    std::atomic<bool> m_Stop{false};
+    std::mutex m_Mutex;  // the tables
+    std::map<std::string, NetKit::DatabaseTable> m_Tables;
+    std::map<std::string, std::string> m_Passwords;
+    uint32_t m_NextRowId = 1;
+};
+}  // namespace NetKitServices
