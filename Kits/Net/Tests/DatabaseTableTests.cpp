@@ -3,6 +3,7 @@
 #include "Kits/Net/BitStream.h"
 #include "Kits/Net/DatabaseRequest.h"
 #include "Kits/Net/DatabaseTable.h"
+#include "Kits/Net/StringCompressor.h"
 
 using namespace NetKit;
 
@@ -73,20 +74,12 @@ TEST(DatabaseTableTest, CutOrDamagedTablesAreRefusedWhole)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        BitStream forged;
-        DatabaseTable header;
-        header.name = "t";
-        header.Write(forged);  // name, no columns, no rows
         BitStream damaged;
-        damaged.WriteBits(forged.GetData(), forged.GetNumberOfBitsUsed() - 48);
+        StringCompressor::Instance().EncodeString("t", DatabaseTable::kMaxNameChars, damaged);
         damaged.Write(c.columns);
         for (uint16_t i = 0; i < std::min<uint16_t>(c.columns, 2); ++i)
         {
-            BitStream nameOnly;
-            DatabaseTable named;
-            named.name = "col";
-            named.Write(nameOnly);
-            damaged.WriteBits(nameOnly.GetData(), nameOnly.GetNumberOfBitsUsed() - 48);
+            StringCompressor::Instance().EncodeString("col", DatabaseTable::kMaxNameChars, damaged);
             damaged.Write(c.type);
         }
         damaged.Write(c.rows);
