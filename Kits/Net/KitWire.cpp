@@ -86,12 +86,21 @@ bool Read(BitStream& in, ClockPing& message, bool isReply)
 bool ReadUnconnected(const uint8_t* data, size_t length, Unconnected& message)
 {
     if (length != kUnconnectedPingBytes || !IsRawDatagram(data, length) ||
-        (data[2] != kUnconnectedPing && data[2] != kUnconnectedPong) || data[3] > 1)
+        (data[2] != kUnconnectedPing && data[2] != kUnconnectedPong && data[2] != kUnconnectedPunch) || data[3] > 1)
         return false;
-    message.isPong = data[2] == kUnconnectedPong;
+    message.kind = data[2];
     message.onlyWhenAccepting = data[3] == 1;
-    message.clock = ReadTime(data + 4);
+    message.value = ReadTime(data + 4);
     return true;
+}
+
+void WriteUnconnected(const Unconnected& message, uint8_t out[kUnconnectedPingBytes])
+{
+    out[0] = kRawMark0;
+    out[1] = kRawMark1;
+    out[2] = message.kind;
+    out[3] = message.onlyWhenAccepting;
+    PutTime(out + 4, message.value);
 }
 }  // namespace KitWire
 }  // namespace NetKit

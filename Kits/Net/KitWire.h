@@ -37,7 +37,8 @@ const uint8_t kRawMark0 = 0x7F;
 const uint8_t kRawMark1 = 0xFF;
 const uint8_t kUnconnectedPing = 'P';
 const uint8_t kUnconnectedPong = 'O';
-// mark (2), kind, only-when-accepting flag, the pinger's clock (8)
+const uint8_t kUnconnectedPunch = 'N';
+// mark (2), kind, only-when-accepting flag, then the pinger's clock or the puncher's GUID (8)
 const size_t kUnconnectedPingBytes = 12;
 
 const uint8_t kHandshakeVersion = 1;
@@ -83,14 +84,15 @@ bool Read(BitStream& in, Auth& message);
 bool ReadRefusal(BitStream& in, MessageID& reason);
 bool Read(BitStream& in, ClockPing& message, bool isReply);
 
-// An unconnected ping or pong: false unless it is exactly one.
+// An unconnected ping, pong or NAT punch: false unless it is exactly one.
 struct Unconnected
 {
-    bool isPong = false;
+    uint8_t kind = kUnconnectedPing;
     bool onlyWhenAccepting = false;
-    Time clock = 0;
+    uint64_t value = 0;  // the clock of a ping or pong, the GUID of a punch
 };
 bool ReadUnconnected(const uint8_t* data, size_t length, Unconnected& message);
+void WriteUnconnected(const Unconnected& message, uint8_t out[kUnconnectedPingBytes]);
 inline bool IsRawDatagram(const uint8_t* data, size_t length)
 {
     return length >= 2 && data[0] == kRawMark0 && data[1] == kRawMark1;

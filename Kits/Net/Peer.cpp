@@ -654,6 +654,21 @@ bool Peer::IsConnected(const SystemAddress& target, bool includeInProgress, bool
     return false;
 }
 
+bool Peer::IsOutgoingConnection(const SystemAddress& target) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    const Remote* remote = FindConnected(target);
+    return remote && remote->initiator;
+}
+
+void Peer::DeliverToOwner(const SystemAddress& from, const NetGUID& guid, const uint8_t* data, size_t length)
+{
+    if (!data || length == 0)
+        return;
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    Deliver(from, guid, data, length);
+}
+
 unsigned short Peer::NumberOfConnections() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -802,7 +817,7 @@ void Peer::SendSealed(Remote& remote, uint8_t channel, const uint8_t* data, size
         enet_packet_destroy(packet);
 }
 
-Packet* Peer::ReceiveIgnoreRPC()
+Packet* Peer::TakeIncoming()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     if (m_IncomingRead == m_Incoming.size())
@@ -814,6 +829,23 @@ Packet* Peer::ReceiveIgnoreRPC()
         m_IncomingRead = 0;
     }
     return packet;
+}
+
+Packet* Peer::ReceiveIgnoreRPC()
+{
+    for (PluginInterface* plugin : m_Plugins)
+        plugin->Update();
+    while (Packet* packet = TakeIncoming())
+    {
+        bool consumed = false;
+        for (size_t i = 0; i < m_Plugins.size() && !consumed; ++i)
+            consumed = m_Plugins[i]->OnReceive(*packet);
+        // A punch nobody waits for is of no use to the application.
+        if (!consumed && packet->data[0] != ID_NAT_PUNCH)
+            return packet;
+        DeallocatePacket(packet);
+    }
+    return nullptr;
 }
 
 namespace
@@ -845,22 +877,42 @@ void Peer::DeallocatePacket(Packet* packet)
 
 void Peer::Ping(const char* host, unsigned short remotePort, bool onlyReplyOnAcceptingConnections, unsigned)
 {
-    ENetAddress address;
-    if (!host || enet_address_set_host_ip(&address, host) != 0)
+    SystemAddress target;
+    if (!host || !target.FromString(host))
     {
         NETKIT_ERROR("Cannot ping \"%s\": not an IPv4 address.", host ? host : "");
         return;
     }
-    address.port = remotePort;
-    uint8_t datagram[KitWire::kUnconnectedPingBytes] = {KitWire::kRawMark0, KitWire::kRawMark1,
-                                                        KitWire::kUnconnectedPing, onlyReplyOnAcceptingConnections};
-    KitWire::PutTime(datagram + 4, GetTime());
+    target.port = remotePort;
+    KitWire::Unconnected ping;
+    ping.onlyWhenAccepting = onlyReplyOnAcceptingConnections;
+    ping.value = GetTime();
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    SendUnconnected(target, ping);
+}
+
+void Peer::SendPunch(const SystemAddress& target)
+{
+    KitWire::Unconnected punch;
+    punch.kind = KitWire::kUnconnectedPunch;
+    punch.value = m_Guid.g;
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    SendUnconnected(target, punch);
+}
+
+void Peer::SendUnconnected(const SystemAddress& target, const KitWire::Unconnected& message)
+{
+    if (!m_Host)
+        return;
+    uint8_t datagram[KitWire::kUnconnectedPingBytes];
+    KitWire::WriteUnconnected(message, datagram);
+    ENetAddress address;
+    address.host = target.binaryAddress;
+    address.port = target.port;
     ENetBuffer buffer;
     buffer.data = datagram;
     buffer.dataLength = sizeof(datagram);
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    if (m_Host)
-        enet_socket_send(m_Host->socket, &address, &buffer, 1);
+    enet_socket_send(m_Host->socket, &address, &buffer, 1);
 }
 
 int Peer::Intercept(ENetHost* host, ENetEvent*)
@@ -884,26 +936,26 @@ int Peer::InterceptDatagram(const uint8_t* data, size_t length, uint32_t host, u
         NETKIT_ERROR("Dropped a malformed unconnected datagram from %s.", from.ToString().c_str());
         return 1;
     }
-    if (message.isPong)
+    if (message.kind == KitWire::kUnconnectedPong)
     {
         uint8_t pong[9] = {ID_PONG};
-        KitWire::PutTime(pong + 1, message.clock);
+        KitWire::PutTime(pong + 1, message.value);
         Deliver(from, UNASSIGNED_NET_GUID, pong, sizeof(pong));
+        return 1;
+    }
+    if (message.kind == KitWire::kUnconnectedPunch)
+    {
+        uint8_t punch[9] = {ID_NAT_PUNCH};
+        KitWire::PutTime(punch + 1, message.value);
+        Deliver(from, NetGUID(message.value), punch, sizeof(punch));
         return 1;
     }
     if (message.onlyWhenAccepting && !Accepting())
         return 1;
-    uint8_t pong[KitWire::kUnconnectedPingBytes];
-    memcpy(pong, data, sizeof(pong));
-    pong[2] = KitWire::kUnconnectedPong;
-    pong[3] = 0;
-    ENetAddress address;
-    address.host = host;
-    address.port = port;
-    ENetBuffer buffer;
-    buffer.data = pong;
-    buffer.dataLength = sizeof(pong);
-    enet_socket_send(m_Host->socket, &address, &buffer, 1);
+    KitWire::Unconnected pong = message;
+    pong.kind = KitWire::kUnconnectedPong;
+    pong.onlyWhenAccepting = false;
+    SendUnconnected(from, pong);
     return 1;
 }
 }  // namespace NetKit

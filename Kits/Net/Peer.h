@@ -22,6 +22,13 @@
 #include "Kits/Net/SystemAddress.h"
 
 typedef struct _ENetHost ENetHost;
+namespace NetKit
+{
+namespace KitWire
+{
+struct Unconnected;
+}
+}  // namespace NetKit
 typedef struct _ENetPeer ENetPeer;
 typedef struct _ENetEvent ENetEvent;
 
@@ -56,6 +63,10 @@ public:
     virtual ~PluginInterface() = default;
     virtual void OnAttach(Peer& peer) { m_Peer = &peer; }
     virtual void OnDetach(Peer&) { m_Peer = nullptr; }
+    // Each packet the peer's owner takes goes past the plug-ins first; true keeps it from the
+    // owner. Both run on the owner's thread, inside Receive.
+    virtual bool OnReceive(Packet&) { return false; }
+    virtual void Update() {}
     Peer* GetPeer() const { return m_Peer; }
 
 private:
@@ -96,6 +107,8 @@ public:
                          unsigned char orderingChannel = 0, PacketPriority priority = LOW_PRIORITY);
     bool IsConnected(const SystemAddress& target, bool includeInProgress = false,
                      bool includeDisconnecting = false) const;
+    // Connected to target by a connect this peer made.
+    bool IsOutgoingConnection(const SystemAddress& target) const;
     unsigned short NumberOfConnections() const;
     unsigned short GetMaximumNumberOfPeers() const;
     void SetMaximumIncomingConnections(unsigned short count);
@@ -112,6 +125,10 @@ public:
     // An unconnected ping, answered by 28 from the target.
     void Ping(const char* host, unsigned short remotePort, bool onlyReplyOnAcceptingConnections,
               unsigned connectionSocketIndex = 0);
+    // A NAT punch datagram carrying this peer's GUID, for the punch-through plug-in.
+    void SendPunch(const SystemAddress& target);
+    // Queues a packet for the owner as if it had arrived: how plug-ins report.
+    void DeliverToOwner(const SystemAddress& from, const NetGUID& guid, const uint8_t* data, size_t length);
     // The last measured round trip in ms; -1 when unknown.
     int GetLastPing(const SystemAddress& target) const;
 
@@ -174,6 +191,8 @@ private:
     void Deliver(const SystemAddress& from, const NetGUID& guid, const uint8_t* data, size_t length);
     void DeliverEvent(const Remote& remote, MessageID id);
     void DropRemote(Remote& remote);
+    void SendUnconnected(const SystemAddress& target, const KitWire::Unconnected& message);
+    Packet* TakeIncoming();
     int InterceptDatagram(const uint8_t* data, size_t length, uint32_t host, uint16_t port);
     static int Intercept(ENetHost* host, ENetEvent* event);
     Remote* FindConnected(const SystemAddress& address) const;

@@ -1,7 +1,6 @@
 #include "Kits/Net/Services/MasterServer.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace NetKitServices
 {
@@ -15,61 +14,11 @@ const char* const kHeaderColumn = "__Header";
 const char* const kRowIdColumn = "__Row ID";
 const char* const kGuidColumn = "GUID";
 const size_t kServerCells = 4;
-const unsigned short kMaxHosts = 1024;
 }  // namespace
-
-MasterServer::~MasterServer()
-{
-    Stop();
-}
-
-bool MasterServer::Start(uint16_t port, const std::string& bindAddress)
-{
-    SocketDescriptor socket;
-    socket.port = port;
-    socket.hostAddress = bindAddress;
-    if (!m_Peer.Startup(kMaxHosts, 1, socket))
-        return false;
-    m_Peer.SetMaximumIncomingConnections(kMaxHosts);
-    m_Stop = false;
-    m_Thread = std::thread(&MasterServer::Run, this);
-    return true;
-}
-
-void MasterServer::Stop()
-{
-    if (!m_Thread.joinable())
-        return;
-    m_Stop = true;
-    m_Thread.join();
-    m_Peer.Shutdown(100);
-}
-
-uint16_t MasterServer::Port() const
-{
-    return m_Peer.GetInternalID().port;
-}
-
-void MasterServer::Run()
-{
-    while (!m_Stop)
-    {
-        Packet* packet = m_Peer.Receive();
-        if (!packet)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            continue;
-        }
-        Handle(*packet);
-        m_Peer.DeallocatePacket(packet);
-    }
-}
 
 void MasterServer::Handle(Packet& packet)
 {
     const uint8_t id = packet.data[0];
-    if (id == ID_NEW_INCOMING_CONNECTION)
-        return;
     if (id == ID_DISCONNECTION_NOTIFICATION || id == ID_CONNECTION_LOST)
     {
         RemoveRowsOf(packet.systemAddress);

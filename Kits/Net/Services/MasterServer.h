@@ -5,18 +5,17 @@
 // the host's GUID text as the last cell; a new row is answered with 200 and its identifier. Only
 // the host that made a row may update or remove it, and its rows go when it disconnects.
 //
-// Threads: Start runs the server on a thread of its own; the other calls may come from any one
+// Threads: the service's thread handles the requests; the calls below may come from any one
 // other thread.
 
-#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "Kits/Net/DatabaseRequest.h"
 #include "Kits/Net/DatabaseTable.h"
 #include "Kits/Net/Peer.h"
+#include "Kits/Net/Services/Service.h"
 
 namespace NetKitServices
 {
@@ -25,15 +24,10 @@ const uint8_t kRowIdentifierMessage = 200;
 const uint8_t kRedirectMessage = 201;
 const uint8_t kTextMessage = 202;
 
-class MasterServer
+class MasterServer : public Service
 {
 public:
-    ~MasterServer();
-
-    // Port 0 lets the system choose; false (logged) when the socket cannot be had.
-    bool Start(uint16_t port, const std::string& bindAddress);
-    void Stop();
-    uint16_t Port() const;
+    ~MasterServer() override { Stop(); }
 
     // Tell a host that master server and facilitator have moved.
     bool SendRedirect(const NetKit::SystemAddress& host, const NetKit::SystemAddress& master,
@@ -41,9 +35,10 @@ public:
     // A text for a host's log.
     bool SendText(const NetKit::SystemAddress& host, const std::string& text);
 
+protected:
+    void Handle(NetKit::Packet& packet) override;
+
 private:
-    void Run();
-    void Handle(NetKit::Packet& packet);
     void HandleUpdate(const NetKit::DatabaseRequest& request, const NetKit::Packet& packet);
     void HandleQuery(const NetKit::DatabaseRequest& request, const NetKit::Packet& packet);
     void HandleRemove(const NetKit::DatabaseRequest& request, const NetKit::Packet& packet);
@@ -51,9 +46,6 @@ private:
     NetKit::DatabaseRow* OwnedRow(NetKit::DatabaseTable& table, uint32_t rowId, const NetKit::Packet& packet);
     void Reply(const NetKit::SystemAddress& to, uint8_t id);
 
-    NetKit::Peer m_Peer;
-    std::thread m_Thread;
-    std::atomic<bool> m_Stop{false};
     std::mutex m_Mutex;  // the tables
     std::map<std::string, NetKit::DatabaseTable> m_Tables;
     std::map<std::string, std::string> m_Passwords;

@@ -1,7 +1,8 @@
-// orvun-net-services: the master server on loopback (or the address given), for tests and local
-// games. Prints the port it listens on, then serves until interrupted.
+// orvun-net-services: the master server and the NAT facilitator on loopback (or the address
+// given), for tests and local games. Prints the port each listens on, then serves until
+// interrupted.
 //
-//   orvun-net-services --master PORT [--address A.B.C.D]
+//   orvun-net-services [--master PORT] [--facilitator PORT] [--address A.B.C.D]
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "Kits/Net/Services/Facilitator.h"
 #include "Kits/Net/Services/MasterServer.h"
 
 namespace
@@ -31,33 +33,36 @@ bool ParsePort(const char* text, uint16_t& port)
 }
 }  // namespace
 
+const char kUsage[] = "usage: orvun-net-services [--master PORT] [--facilitator PORT] [--address A.B.C.D]\n";
+
 int main(int argc, char** argv)
 {
-    bool haveMaster = false;
-    uint16_t masterPort = 0;
+    bool haveMaster = false, haveFacilitator = false;
+    uint16_t masterPort = 0, facilitatorPort = 0;
     std::string address = "127.0.0.1";
     for (int i = 1; i < argc; ++i)
     {
         const bool hasValue = i + 1 < argc;
         if (!strcmp(argv[i], "--master") && hasValue && ParsePort(argv[i + 1], masterPort))
             haveMaster = true, ++i;
+        else if (!strcmp(argv[i], "--facilitator") && hasValue && ParsePort(argv[i + 1], facilitatorPort))
+            haveFacilitator = true, ++i;
         else if (!strcmp(argv[i], "--address") && hasValue)
             address = argv[++i];
         else
-        {
-            fprintf(stderr, "usage: orvun-net-services --master PORT [--address A.B.C.D]\n");
-            return 2;
-        }
+            return fprintf(stderr, kUsage), 2;
     }
-    if (!haveMaster)
-    {
-        fprintf(stderr, "usage: orvun-net-services --master PORT [--address A.B.C.D]\n");
-        return 2;
-    }
+    if (!haveMaster && !haveFacilitator)
+        return fprintf(stderr, kUsage), 2;
     NetKitServices::MasterServer master;
-    if (!master.Start(masterPort, address))
+    NetKitServices::Facilitator facilitator;
+    if ((haveMaster && !master.Start(masterPort, address)) ||
+        (haveFacilitator && !facilitator.Start(facilitatorPort, address)))
         return 1;
-    printf("master %u\n", unsigned(master.Port()));
+    if (haveMaster)
+        printf("master %u\n", unsigned(master.Port()));
+    if (haveFacilitator)
+        printf("facilitator %u\n", unsigned(facilitator.Port()));
     fflush(stdout);
     signal(SIGINT, RequestStop);
     signal(SIGTERM, RequestStop);

@@ -229,7 +229,7 @@ TEST_F(MasterServerTest, MalformedRequestsAreDroppedWithTheSender)
     EXPECT_EQ(Query(host, "Anything").name, "answer 79");
 }
 
-TEST(MasterServerProgramTest, TheProgramServesOnThePortItPrints)
+TEST(NetServicesProgramTest, TheProgramServesOnThePortsItPrints)
 {
     int output[2];
     ASSERT_EQ(pipe(output), 0);
@@ -237,14 +237,25 @@ TEST(MasterServerProgramTest, TheProgramServesOnThePortItPrints)
     if (child == 0)
     {
         dup2(output[1], 1);
-        execl(ORVUN_NET_SERVICES_PROGRAM, ORVUN_NET_SERVICES_PROGRAM, "--master", "0", nullptr);
+        execl(ORVUN_NET_SERVICES_PROGRAM, ORVUN_NET_SERVICES_PROGRAM, "--master", "0", "--facilitator", "0", nullptr);
         _exit(127);
     }
     close(output[1]);
     FILE* lines = fdopen(output[0], "r");
-    unsigned port = 0;
-    ASSERT_EQ(fscanf(lines, "master %u", &port), 1);
+    unsigned port = 0, facilitatorPort = 0;
+    ASSERT_EQ(fscanf(lines, "master %u facilitator %u", &port, &facilitatorPort), 2);
     ASSERT_NE(port, 0u);
+    ASSERT_NE(facilitatorPort, port);
+    {
+        // The facilitator answers for a target it does not know.
+        Host asker{uint16_t(facilitatorPort)};
+        ASSERT_TRUE(asker.connected);
+        BitStream request;
+        request.Write(uint8_t(ID_NAT_PUNCHTHROUGH_REQUEST));
+        request.Write(uint64_t(5));
+        asker.peer.Send(&request, HIGH_PRIORITY, RELIABLE_ORDERED, 0, asker.master, false);
+        EXPECT_EQ(NextMessage(asker.peer), ID_NAT_TARGET_NOT_CONNECTED);
+    }
     {
         Host host{uint16_t(port)};
         ASSERT_TRUE(host.connected);
