@@ -35,6 +35,7 @@ void Service::Run()
 {
     while (!m_Stop)
     {
+        Poll();
         NetKit::Packet* packet = m_Peer.Receive();
         if (!packet)
         {

@@ -24,6 +24,8 @@ public:
 protected:
     // On the service's thread, for every packet but the new connections.
     virtual void Handle(NetKit::Packet& packet) = 0;
+    // On the service's thread, between packets.
+    virtual void Poll() {}
 
     NetKit::Peer m_Peer;
 

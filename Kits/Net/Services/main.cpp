@@ -1,8 +1,8 @@
-// orvun-net-services: the master server and the NAT facilitator on loopback (or the address
-// given), for tests and local games. Prints the port each listens on, then serves until
-// interrupted.
+// orvun-net-services: the master server, the NAT facilitator and the connection tester on
+// loopback (or the address given), for tests and local games. Prints the port each listens on,
+// then serves until interrupted.
 //
-//   orvun-net-services [--master PORT] [--facilitator PORT] [--address A.B.C.D]
+//   orvun-net-services [--master PORT] [--facilitator PORT] [--tester PORT] [--address A.B.C.D]
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "Kits/Net/Services/ConnectionTester.h"
 #include "Kits/Net/Services/Facilitator.h"
 #include "Kits/Net/Services/MasterServer.h"
 
@@ -33,12 +34,12 @@ bool ParsePort(const char* text, uint16_t& port)
 }
 }  // namespace
 
-const char kUsage[] = "usage: orvun-net-services [--master PORT] [--facilitator PORT] [--address A.B.C.D]\n";
+const char kUsage[] = "usage: orvun-net-services [--master PORT] [--facilitator PORT] [--tester PORT] [--address A.B.C.D]\n";
 
 int main(int argc, char** argv)
 {
-    bool haveMaster = false, haveFacilitator = false;
-    uint16_t masterPort = 0, facilitatorPort = 0;
+    bool haveMaster = false, haveFacilitator = false, haveTester = false;
+    uint16_t masterPort = 0, facilitatorPort = 0, testerPort = 0;
     std::string address = "127.0.0.1";
     for (int i = 1; i < argc; ++i)
     {
@@ -47,22 +48,28 @@ int main(int argc, char** argv)
             haveMaster = true, ++i;
         else if (!strcmp(argv[i], "--facilitator") && hasValue && ParsePort(argv[i + 1], facilitatorPort))
             haveFacilitator = true, ++i;
+        else if (!strcmp(argv[i], "--tester") && hasValue && ParsePort(argv[i + 1], testerPort))
+            haveTester = true, ++i;
         else if (!strcmp(argv[i], "--address") && hasValue)
             address = argv[++i];
         else
             return fprintf(stderr, kUsage), 2;
     }
-    if (!haveMaster && !haveFacilitator)
+    if (!haveMaster && !haveFacilitator && !haveTester)
         return fprintf(stderr, kUsage), 2;
     NetKitServices::MasterServer master;
     NetKitServices::Facilitator facilitator;
+    NetKitServices::ConnectionTester tester;
     if ((haveMaster && !master.Start(masterPort, address)) ||
-        (haveFacilitator && !facilitator.Start(facilitatorPort, address)))
+        (haveFacilitator && !facilitator.Start(facilitatorPort, address)) ||
+        (haveTester && !tester.Start(testerPort, address)))
         return 1;
     if (haveMaster)
         printf("master %u\n", unsigned(master.Port()));
     if (haveFacilitator)
         printf("facilitator %u\n", unsigned(facilitator.Port()));
+    if (haveTester)
+        printf("tester %u\n", unsigned(tester.Port()));
     fflush(stdout);
     signal(SIGINT, RequestStop);
     signal(SIGTERM, RequestStop);

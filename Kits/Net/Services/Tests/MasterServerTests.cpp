@@ -237,15 +237,28 @@ TEST(NetServicesProgramTest, TheProgramServesOnThePortsItPrints)
     if (child == 0)
     {
         dup2(output[1], 1);
-        execl(ORVUN_NET_SERVICES_PROGRAM, ORVUN_NET_SERVICES_PROGRAM, "--master", "0", "--facilitator", "0", nullptr);
+        execl(ORVUN_NET_SERVICES_PROGRAM, ORVUN_NET_SERVICES_PROGRAM, "--master", "0", "--facilitator", "0", "--tester",
+              "0", nullptr);
         _exit(127);
     }
     close(output[1]);
     FILE* lines = fdopen(output[0], "r");
-    unsigned port = 0, facilitatorPort = 0;
-    ASSERT_EQ(fscanf(lines, "master %u facilitator %u", &port, &facilitatorPort), 2);
+    unsigned port = 0, facilitatorPort = 0, testerPort = 0;
+    ASSERT_EQ(fscanf(lines, "master %u facilitator %u tester %u", &port, &facilitatorPort, &testerPort), 3);
     ASSERT_NE(port, 0u);
     ASSERT_NE(facilitatorPort, port);
+    {
+        // The tester connects back to a port that listens.
+        Host asker{uint16_t(testerPort)};
+        ASSERT_TRUE(asker.connected);
+        Peer server;
+        const uint16_t serverPort = StartPeer(server, 2, 2);
+        BitStream request;
+        request.Write(uint8_t(253));
+        request.Write(uint32_t(serverPort));
+        asker.peer.Send(&request, HIGH_PRIORITY, RELIABLE, 0, asker.master, false);
+        EXPECT_EQ(NextMessage(server), ID_NEW_INCOMING_CONNECTION);
+    }
     {
         // The facilitator answers for a target it does not know.
         Host asker{uint16_t(facilitatorPort)};
