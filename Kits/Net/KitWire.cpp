@@ -86,7 +86,9 @@ bool Read(BitStream& in, ClockPing& message, bool isReply)
 bool ReadUnconnected(const uint8_t* data, size_t length, Unconnected& message)
 {
     if (length != kUnconnectedPingBytes || !IsRawDatagram(data, length) ||
-        (data[2] != kUnconnectedPing && data[2] != kUnconnectedPong && data[2] != kUnconnectedPunch) || data[3] > 1)
+        (data[2] != kUnconnectedPing && data[2] != kUnconnectedPong && data[2] != kUnconnectedPunch &&
+         data[2] != kUnconnectedProbe && data[2] != kUnconnectedQuery) ||
+        data[3] > 1)
         return false;
     message.kind = data[2];
     message.onlyWhenAccepting = data[3] == 1;

@@ -38,6 +38,9 @@ const uint8_t kRawMark1 = 0xFF;
 const uint8_t kUnconnectedPing = 'P';
 const uint8_t kUnconnectedPong = 'O';
 const uint8_t kUnconnectedPunch = 'N';
+// NAT type detection: the tester's unasked probe from its second port, and the host's query to it.
+const uint8_t kUnconnectedProbe = 'T';
+const uint8_t kUnconnectedQuery = 'Q';
 // mark (2), kind, only-when-accepting flag, then the pinger's clock or the puncher's GUID (8)
 const size_t kUnconnectedPingBytes = 12;
 
@@ -84,12 +87,12 @@ bool Read(BitStream& in, Auth& message);
 bool ReadRefusal(BitStream& in, MessageID& reason);
 bool Read(BitStream& in, ClockPing& message, bool isReply);
 
-// An unconnected ping, pong or NAT punch: false unless it is exactly one.
+// An unconnected ping, pong, NAT punch, probe or query: false unless it is exactly one.
 struct Unconnected
 {
     uint8_t kind = kUnconnectedPing;
     bool onlyWhenAccepting = false;
-    uint64_t value = 0;  // the clock of a ping or pong, the GUID of a punch
+    uint64_t value = 0;  // the clock of a ping or pong, the sender's GUID otherwise
 };
 bool ReadUnconnected(const uint8_t* data, size_t length, Unconnected& message);
 void WriteUnconnected(const Unconnected& message, uint8_t out[kUnconnectedPingBytes]);

@@ -1,5 +1,7 @@
 #include "Kits/Net/NatPunchthroughClient.h"
 
+#include "Kits/Net/KitWire.h"
+
 namespace NetKit
 {
 bool NatPunchthroughClient::OpenNAT(const NetGUID& target, const SystemAddress& facilitator)
@@ -59,7 +61,7 @@ void NatPunchthroughClient::Succeed(size_t index, const SystemAddress& from)
     const Attempt attempt = m_Attempts[index];
     m_Attempts.erase(m_Attempts.begin() + long(index));
     // One more punch, so that the other side hears us through the way its own punch opened.
-    GetPeer()->SendPunch(from);
+    GetPeer()->SendNatDatagram(from, KitWire::kUnconnectedPunch);
     const uint8_t result[2] = {ID_NAT_PUNCHTHROUGH_SUCCEEDED, attempt.initiator};
     GetPeer()->DeliverToOwner(from, attempt.guid, result, sizeof(result));
 }
@@ -82,7 +84,7 @@ void NatPunchthroughClient::Update()
         }
         else if (now >= attempt.nextPunch)
         {
-            GetPeer()->SendPunch(attempt.address);
+            GetPeer()->SendNatDatagram(attempt.address, KitWire::kUnconnectedPunch);
             attempt.nextPunch = now + kPunchIntervalMs;
         }
     }

@@ -28,7 +28,9 @@ enum MessageID : uint8_t
     ID_MODIFIED_PACKET = 26,
     ID_TIMESTAMP = 27,
     ID_PONG = 28,
-    // A NAT punch arrived from the address the packet names (the kit's own; plug-ins take it).
+    // NAT datagrams from the address the packet names (the kit's own; plug-ins and services take
+    // them): a detection probe or query, and a punch.
+    ID_NAT_PROBE = 65,
     ID_NAT_PUNCH = 66,
     ID_NAT_PUNCHTHROUGH_REQUEST = 67,
     ID_NAT_CONNECT_AT = 68,
@@ -42,6 +44,10 @@ enum MessageID : uint8_t
     ID_DATABASE_QUERY_REPLY = 78,
     ID_DATABASE_UNKNOWN_TABLE = 79,
     ID_DATABASE_INCORRECT_PASSWORD = 80,
+    ID_NAT_TYPE_DETECTION_REPLY = 106,
+    ID_NAT_TYPE_DETECTION_REQUEST = 107,
+    // Byte 1: 0 no NAT, 1 full cone, 2 address-restricted, 3 port-restricted, 4 symmetric.
+    ID_NAT_TYPE_DETECTION_RESULT = 108,
     ID_USER_PACKET_ENUM = 127,
 };
 

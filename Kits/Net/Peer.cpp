@@ -89,6 +89,12 @@ Peer::~Peer()
         DetachPlugin(m_Plugins.back());
 }
 
+PluginInterface::~PluginInterface()
+{
+    if (m_Peer)
+        m_Peer->DetachPlugin(this);
+}
+
 void Peer::AttachPlugin(PluginInterface* plugin)
 {
     if (!plugin || std::find(m_Plugins.begin(), m_Plugins.end(), plugin) != m_Plugins.end())
@@ -840,8 +846,8 @@ Packet* Peer::ReceiveIgnoreRPC()
         bool consumed = false;
         for (size_t i = 0; i < m_Plugins.size() && !consumed; ++i)
             consumed = m_Plugins[i]->OnReceive(*packet);
-        // A punch nobody waits for is of no use to the application.
-        if (!consumed && packet->data[0] != ID_NAT_PUNCH)
+        // A NAT datagram nobody waits for is of no use to the application.
+        if (!consumed && packet->data[0] != ID_NAT_PUNCH && packet->data[0] != ID_NAT_PROBE)
             return packet;
         DeallocatePacket(packet);
     }
@@ -891,10 +897,10 @@ void Peer::Ping(const char* host, unsigned short remotePort, bool onlyReplyOnAcc
     SendUnconnected(target, ping);
 }
 
-void Peer::SendPunch(const SystemAddress& target)
+void Peer::SendNatDatagram(const SystemAddress& target, uint8_t kind)
 {
     KitWire::Unconnected punch;
-    punch.kind = KitWire::kUnconnectedPunch;
+    punch.kind = kind;
     punch.value = m_Guid.g;
     std::lock_guard<std::mutex> lock(m_Mutex);
     SendUnconnected(target, punch);
@@ -948,6 +954,13 @@ int Peer::InterceptDatagram(const uint8_t* data, size_t length, uint32_t host, u
         uint8_t punch[9] = {ID_NAT_PUNCH};
         KitWire::PutTime(punch + 1, message.value);
         Deliver(from, NetGUID(message.value), punch, sizeof(punch));
+        return 1;
+    }
+    if (message.kind == KitWire::kUnconnectedProbe || message.kind == KitWire::kUnconnectedQuery)
+    {
+        uint8_t probe[10] = {ID_NAT_PROBE, message.kind};
+        KitWire::PutTime(probe + 2, message.value);
+        Deliver(from, NetGUID(message.value), probe, sizeof(probe));
         return 1;
     }
     if (message.onlyWhenAccepting && !Accepting())

@@ -60,7 +60,8 @@ class Peer;
 class PluginInterface
 {
 public:
-    virtual ~PluginInterface() = default;
+    // A plug-in that goes first leaves its peer.
+    virtual ~PluginInterface();
     virtual void OnAttach(Peer& peer) { m_Peer = &peer; }
     virtual void OnDetach(Peer&) { m_Peer = nullptr; }
     // Each packet the peer's owner takes goes past the plug-ins first; true keeps it from the
@@ -125,8 +126,10 @@ public:
     // An unconnected ping, answered by 28 from the target.
     void Ping(const char* host, unsigned short remotePort, bool onlyReplyOnAcceptingConnections,
               unsigned connectionSocketIndex = 0);
-    // A NAT punch datagram carrying this peer's GUID, for the punch-through plug-in.
-    void SendPunch(const SystemAddress& target);
+    // A NAT datagram of the kit (a punch, a probe or a query, KitWire.h) carrying this peer's
+    // GUID, for the NAT plug-ins and services. It arrives as packet 66 (a punch) or 65 (the others,
+    // with the kind after the identifier), then the GUID.
+    void SendNatDatagram(const SystemAddress& target, uint8_t kind);
     // Queues a packet for the owner as if it had arrived: how plug-ins report.
     void DeliverToOwner(const SystemAddress& from, const NetGUID& guid, const uint8_t* data, size_t length);
     // The last measured round trip in ms; -1 when unknown.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Kits/Net/KitWire.h"
+
 namespace NetKitServices
 {
 using namespace NetKit;
@@ -18,6 +20,7 @@ bool ConnectionTester::Start(uint16_t port, const std::string& bindAddress)
     socket.hostAddress = bindAddress;
     if (!m_Prober.Startup(64, 1, socket))
         return false;
+    m_Prober.AttachPlugin(&m_QueryTaker);
     return Service::Start(port, bindAddress);
 }
 
@@ -26,6 +29,12 @@ void ConnectionTester::Handle(Packet& packet)
     const uint8_t id = packet.data[0];
     if (id == ID_DISCONNECTION_NOTIFICATION || id == ID_CONNECTION_LOST)
         return;
+    if (id == ID_NAT_TYPE_DETECTION_REQUEST && packet.length == 1)
+    {
+        m_Prober.SendNatDatagram(packet.systemAddress, KitWire::kUnconnectedProbe);
+        SendNatReply(packet.systemAddress, 0, packet.systemAddress);
+        return;
+    }
     BitStream in(packet.data, packet.length);
     uint8_t kind = 0;
     uint32_t port = 0;
@@ -46,6 +55,27 @@ void ConnectionTester::Handle(Packet& packet)
         return;
     }
     m_Pending.push_back({target, packet.systemAddress});
+}
+
+bool ConnectionTester::QueryTaker::OnReceive(Packet& packet)
+{
+    if (packet.data[0] != ID_NAT_PROBE || packet.data[1] != KitWire::kUnconnectedQuery)
+        return false;
+    // Answered to the connected host of the query's GUID only, never to where it came from.
+    const SystemAddress host = m_Tester.m_Peer.GetSystemAddressFromGuid(packet.guid);
+    if (!host.IsUnassigned())
+        m_Tester.SendNatReply(host, 1, packet.systemAddress);
+    return true;
+}
+
+void ConnectionTester::SendNatReply(const SystemAddress& host, uint8_t stage, const SystemAddress& seen)
+{
+    BitStream reply;
+    reply.Write(uint8_t(ID_NAT_TYPE_DETECTION_REPLY));
+    reply.Write(stage);
+    seen.Write(reply);
+    reply.Write(uint16_t(m_Prober.GetInternalID().port));
+    m_Peer.Send(&reply, HIGH_PRIORITY, RELIABLE_ORDERED, 0, host, false);
 }
 
 void ConnectionTester::Poll()
