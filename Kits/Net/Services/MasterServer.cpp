@@ -48,14 +48,8 @@ void MasterServer::Reply(const SystemAddress& to, uint8_t id)
 
 void MasterServer::HandleUpdate(const DatabaseRequest& request, const Packet& packet)
 {
-    auto table = m_Tables.find(request.tableName);
-    if (table == m_Tables.end())
+    if (request.newRow && m_Tables.find(request.tableName) == m_Tables.end())
     {
-        if (!request.newRow)
-        {
-            Reply(packet.systemAddress, ID_DATABASE_UNKNOWN_TABLE);
-            return;
-        }
         // The first host of a game type makes its table, with the columns it sends.
         DatabaseTable made;
         made.name = request.tableName;
@@ -65,15 +59,13 @@ void MasterServer::HandleUpdate(const DatabaseRequest& request, const Packet& pa
             if (made.ColumnIndex(cell.columnName) < 0 && made.columns.size() + 1 < DatabaseTable::kMaxColumns)
                 made.columns.push_back({cell.columnName, cell.cell.type});
         made.columns.push_back({kGuidColumn, kCellString});
-        table = m_Tables.emplace(request.tableName, made).first;
+        m_Tables.emplace(request.tableName, made);
         m_Passwords[request.tableName] = request.password;
     }
-    if (m_Passwords[request.tableName] != request.password)
-    {
-        Reply(packet.systemAddress, ID_DATABASE_INCORRECT_PASSWORD);
+    DatabaseTable* table = OpenTable(request, packet);
+    if (!table)
         return;
-    }
-    DatabaseTable& rows = table->second;
+    DatabaseTable& rows = *table;
     DatabaseRow* row = nullptr;
     if (request.newRow)
     {
@@ -122,43 +114,40 @@ DatabaseRow* MasterServer::OwnedRow(DatabaseTable& table, uint32_t rowId, const 
     return nullptr;
 }
 
-void MasterServer::HandleQuery(const DatabaseRequest& request, const Packet& packet)
+DatabaseTable* MasterServer::OpenTable(const DatabaseRequest& request, const Packet& packet)
 {
     const auto table = m_Tables.find(request.tableName);
     if (table == m_Tables.end())
     {
         Reply(packet.systemAddress, ID_DATABASE_UNKNOWN_TABLE);
-        return;
+        return nullptr;
     }
     if (m_Passwords[request.tableName] != request.password)
     {
         Reply(packet.systemAddress, ID_DATABASE_INCORRECT_PASSWORD);
-        return;
+        return nullptr;
     }
+    return &table->second;
+}
+
+void MasterServer::HandleQuery(const DatabaseRequest& request, const Packet& packet)
+{
+    const DatabaseTable* table = OpenTable(request, packet);
+    if (!table)
+        return;
     BitStream out;
     out.Write(uint8_t(ID_DATABASE_QUERY_REPLY));
-    table->second.Write(out);
+    table->Write(out);
     m_Peer.Send(&out, HIGH_PRIORITY, RELIABLE_ORDERED, 0, packet.systemAddress, false);
 }
 
 void MasterServer::HandleRemove(const DatabaseRequest& request, const Packet& packet)
 {
-    const auto table = m_Tables.find(request.tableName);
-    if (table == m_Tables.end())
-    {
-        Reply(packet.systemAddress, ID_DATABASE_UNKNOWN_TABLE);
+    DatabaseTable* table = OpenTable(request, packet);
+    if (!table)
         return;
-    }
-    if (m_Passwords[request.tableName] != request.password)
-    {
-        Reply(packet.systemAddress, ID_DATABASE_INCORRECT_PASSWORD);
-        return;
-    }
-    if (DatabaseRow* row = OwnedRow(table->second, request.rowId, packet))
-    {
-        auto& rows = table->second.rows;
-        rows.erase(rows.begin() + (row - rows.data()));
-    }
+    if (DatabaseRow* row = OwnedRow(*table, request.rowId, packet))
+        table->rows.erase(table->rows.begin() + (row - table->rows.data()));
 }
 
 void MasterServer::RemoveRowsOf(const SystemAddress& host)

@@ -43,6 +43,8 @@ private:
     void HandleQuery(const NetKit::DatabaseRequest& request, const NetKit::Packet& packet);
     void HandleRemove(const NetKit::DatabaseRequest& request, const NetKit::Packet& packet);
     void RemoveRowsOf(const NetKit::SystemAddress& host);
+    // The request's table when it exists and the password matches; else null, answered 79 or 80.
+    NetKit::DatabaseTable* OpenTable(const NetKit::DatabaseRequest& request, const NetKit::Packet& packet);
     NetKit::DatabaseRow* OwnedRow(NetKit::DatabaseTable& table, uint32_t rowId, const NetKit::Packet& packet);
     void Reply(const NetKit::SystemAddress& to, uint8_t id);
 
