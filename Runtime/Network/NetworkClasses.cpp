@@ -1,5 +1,7 @@
 #include "Runtime/Network/NetworkClasses.h"
 
+#include "Kits/Net/NetKit.h"
+#include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Network/Bindings/CachingBindings.h"
 #include "Runtime/Network/Bindings/WWWBindings.h"
 #include "Runtime/Network/MasterServerInterface.h"
@@ -13,6 +15,12 @@ const ListedClass kNetworkClasses[] = {
     ListClass<NetworkManager>(),
     ListClass<MasterServerInterface>(),
 };
+
+// The networking kit's errors, its own threads' included, go to the engine's log.
+void ReportKitError(const char* message, const char* file, int line)
+{
+    LogMessage(message, 0, file, line, kModeEngineError, 0, 0);
+}
 }  // namespace
 
 void AnnounceNetworkClasses()
@@ -25,4 +33,5 @@ void ConnectNetwork()
     AnnounceNetworkClasses();
     RegisterWWWBindings();
     RegisterCachingBindings();
+    NetKit::SetLogHandler(&ReportKitError);
 }

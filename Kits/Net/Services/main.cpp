@@ -1,0 +1,79 @@
+// orvun-net-services: the master server, the NAT facilitator and the connection tester on
+// loopback (or the address given), for tests and local games. Prints the port each listens on,
+// then serves until interrupted.
+//
+//   orvun-net-services [--master PORT] [--facilitator PORT] [--tester PORT] [--address A.B.C.D]
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "Kits/Net/Services/ConnectionTester.h"
+#include "Kits/Net/Services/Facilitator.h"
+#include "Kits/Net/Services/MasterServer.h"
+
+namespace
+{
+volatile std::sig_atomic_t s_Stop = 0;
+
+void RequestStop(int)
+{
+    s_Stop = 1;
+}
+
+bool ParsePort(const char* text, uint16_t& port)
+{
+    char* end = nullptr;
+    const unsigned long value = strtoul(text, &end, 10);
+    if (!*text || *end || value > 65535)
+        return false;
+    port = uint16_t(value);
+    return true;
+}
+}  // namespace
+
+const char kUsage[] = "usage: orvun-net-services [--master PORT] [--facilitator PORT] [--tester PORT] [--address A.B.C.D]\n";
+
+int main(int argc, char** argv)
+{
+    bool haveMaster = false, haveFacilitator = false, haveTester = false;
+    uint16_t masterPort = 0, facilitatorPort = 0, testerPort = 0;
+    std::string address = "127.0.0.1";
+    for (int i = 1; i < argc; ++i)
+    {
+        const bool hasValue = i + 1 < argc;
+        if (!strcmp(argv[i], "--master") && hasValue && ParsePort(argv[i + 1], masterPort))
+            haveMaster = true, ++i;
+        else if (!strcmp(argv[i], "--facilitator") && hasValue && ParsePort(argv[i + 1], facilitatorPort))
+            haveFacilitator = true, ++i;
+        else if (!strcmp(argv[i], "--tester") && hasValue && ParsePort(argv[i + 1], testerPort))
+            haveTester = true, ++i;
+        else if (!strcmp(argv[i], "--address") && hasValue)
+            address = argv[++i];
+        else
+            return fprintf(stderr, kUsage), 2;
+    }
+    if (!haveMaster && !haveFacilitator && !haveTester)
+        return fprintf(stderr, kUsage), 2;
+    NetKitServices::MasterServer master;
+    NetKitServices::Facilitator facilitator;
+    NetKitServices::ConnectionTester tester;
+    if ((haveMaster && !master.Start(masterPort, address)) ||
+        (haveFacilitator && !facilitator.Start(facilitatorPort, address)) ||
+        (haveTester && !tester.Start(testerPort, address)))
+        return 1;
+    if (haveMaster)
+        printf("master %u\n", unsigned(master.Port()));
+    if (haveFacilitator)
+        printf("facilitator %u\n", unsigned(facilitator.Port()));
+    if (haveTester)
+        printf("tester %u\n", unsigned(tester.Port()));
+    fflush(stdout);
+    signal(SIGINT, RequestStop);
+    signal(SIGTERM, RequestStop);
+    while (!s_Stop)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return 0;
+}

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <enet/enet.h>
+
+#include "Kits/Net/Tests/KitLogCapture.h"
+#include "PeerFixture.h"
+#include "UdpRelay.h"
+
+using namespace NetKit;
+
+namespace
+{
+const char kPassword[] = "sesame-open-42";
+const std::string kSecretText = "the secret choreography";
+
+BitStream Message(uint32_t number, const std::string& text)
+{
+    BitStream stream;
+    stream.Write(uint8_t(ID_USER_PACKET_ENUM));
+    stream.Write(number);
+    stream.WriteBytes(text.data(), text.size());
+    return stream;
+}
+
+struct RelayedPair
+{
+    Peer server, client;
+    uint16_t serverPort;
+    UdpRelay relay;
+    int connectedWith = -1;
+
+    RelayedPair(const char* serverPassword, const char* clientPassword, bool serverSecurity, bool clientSecurity)
+        : serverPort(StartPeer(server, 2, 2)), relay(serverPort)
+    {
+        StartPeer(client, 1, 0);
+        if (serverPassword)
+            server.SetIncomingPassword(serverPassword, int(strlen(serverPassword)));
+        if (serverSecurity)
+            server.InitializeSecurity();
+        if (clientSecurity)
+            client.InitializeSecurity();
+        client.Connect("127.0.0.1", relay.Port(), clientPassword, clientPassword ? int(strlen(clientPassword)) : 0);
+        connectedWith = NextMessage(client);
+        if (connectedWith == ID_CONNECTION_REQUEST_ACCEPTED)
+            NextMessage(server);
+    }
+    SystemAddress ServerSide() const { return Loopback(relay.Port()); }
+};
+}  // namespace
+
+TEST(PeerSecurityTest, NoPasswordOrSecretCrossesInClearOnceEitherSideAsksForIt)
+{
+    struct Case
+    {
+        const char* name;
+        const char* serverPassword;
+        const char* clientPassword;
+        bool serverSecurity, clientSecurity;
+        bool clear;  // whether the relay may see the text
+    };
+    const Case cases[] = {
+        {"a password only", kPassword, kPassword, false, false, false},
+        {"the server's security", nullptr, nullptr, true, false, false},
+        {"the client's security", nullptr, nullptr, false, true, false},
+        {"neither", nullptr, nullptr, false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RelayedPair pair(c.serverPassword, c.clientPassword, c.serverSecurity, c.clientSecurity);
+        ASSERT_EQ(pair.connectedWith, ID_CONNECTION_REQUEST_ACCEPTED);
+        const BitStream message = Message(1, kSecretText);
+        ASSERT_TRUE(pair.client.Send(&message, HIGH_PRIORITY, RELIABLE_ORDERED, 0, pair.ServerSide(), false));
+        PacketPtr packet = WaitForPacket(pair.server);
+        ASSERT_TRUE(packet);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(packet->data) + 5, packet->length - 5), kSecretText);
+        EXPECT_GT(pair.relay.Count(), 3u);
+        EXPECT_FALSE(pair.relay.Saw(kPassword));
+        EXPECT_EQ(pair.relay.Saw(kSecretText), c.clear);
+    }
+}
+
+TEST(PeerSecurityTest, AWrongPasswordIsRefusedOverTheEncryptedHandshake)
+{
+    RelayedPair pair(kPassword, "sesame-open-43", false, false);
+    EXPECT_EQ(pair.connectedWith, ID_INVALID_PASSWORD);
+    EXPECT_FALSE(pair.relay.Saw("sesame-open-4"));
+}
+
+TEST(PeerSecurityTest, AFlippedCiphertextByteIsDroppedAndReportedAs26)
+{
+    KitLogCapture log;
+    RelayedPair pair(nullptr, nullptr, true, false);
+    ASSERT_EQ(pair.connectedWith, ID_CONNECTION_REQUEST_ACCEPTED);
+    const std::string marker(120, 'm');
+    bool flipped = false;
+    // ENet puts acknowledgements before commands, so a datagram's last byte is its last
+    // command's: the sealed message's tag.
+    pair.relay.SetFilter([&](std::vector<uint8_t>& datagram, bool fromClient) {
+        if (fromClient && !flipped && datagram.size() > marker.size())
+        {
+            datagram.back() ^= 0x01;
+            flipped = true;
+        }
+        return true;
+    });
+    const BitStream damaged = Message(1, marker), intact = Message(2, marker);
+    ASSERT_TRUE(pair.client.Send(&damaged, HIGH_PRIORITY, RELIABLE_ORDERED, 0, pair.ServerSide(), false));
+    SystemAddress from;
+    EXPECT_EQ(NextMessage(pair.server, &from), ID_MODIFIED_PACKET);
+    const SystemAddress clientAsSeen = from;
+    EXPECT_TRUE(flipped);
+    ASSERT_TRUE(pair.client.Send(&intact, HIGH_PRIORITY, RELIABLE_ORDERED, 0, pair.ServerSide(), false));
+    PacketPtr packet = WaitForPacket(pair.server);
+    ASSERT_TRUE(packet);
+    EXPECT_EQ(packet->data[0], ID_USER_PACKET_ENUM);
+    EXPECT_EQ(packet->data[4], 2);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"A packet from " + clientAsSeen.ToString() +
+                                                       " failed its integrity check and was dropped."});
+}
+
+TEST(PeerSecurityTest, ForgedConnectionMessagesAreDroppedWithTheSender)
+{
+    KitLogCapture log;
+    Peer server;
+    const uint16_t port = StartPeer(server, 2, 2);
+    // A bare ENet host speaking to the peer without the kit's handshake.
+    ENetHost* raw = enet_host_create(nullptr, 1, 3, 0, 0);
+    ASSERT_NE(raw, nullptr);
+    ENetAddress address;
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    address.port = port;
+    ENetPeer* link = enet_host_connect(raw, &address, 3, 0);
+    ENetEvent event;
+    ASSERT_GT(enet_host_service(raw, &event, 3000), 0);
+    ASSERT_EQ(event.type, ENET_EVENT_TYPE_CONNECT);
+    ENetAddress local;
+    enet_socket_get_address(raw->socket, &local);
+    const std::string sender = "127.0.0.1:" + std::to_string(local.port);
+
+    struct Forged
+    {
+        uint8_t channel;
+        std::vector<uint8_t> bytes;
+    };
+    const Forged forged[] = {
+        {2, {1, 1, 2, 3}},                 // a hello cut short
+        {2, {1, 9, 0, 0, 0, 0, 0, 0, 0, 0}},  // an unknown handshake version
+        {2, {4}},                          // an acceptance nobody asked for
+        {2, {6, 0, 0, 0, 0, 0, 0, 0, 1}},  // a clock ping before the connection
+        {2, {}},                           // nothing at all
+        {0, {ID_USER_PACKET_ENUM, 1}},     // application data before the connection
+    };
+    for (const Forged& f : forged)
+        enet_peer_send(link, f.channel, enet_packet_create(f.bytes.data(), f.bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+    const Time end = GetTime() + 3000;
+    while (log.Messages().size() < 6 && GetTime() < end)
+        enet_host_service(raw, &event, 10);
+    const std::vector<std::string> expected = {
+        "Dropped a malformed connection message (kind 1) from " + sender + ".",
+        "Dropped a malformed connection message (kind 1) from " + sender + ".",
+        "Dropped a malformed connection message (kind 4) from " + sender + ".",
+        "Dropped a malformed connection message (kind 6) from " + sender + ".",
+        "Dropped a malformed connection message (kind 0) from " + sender + ".",
+        "Dropped a packet from " + sender + " that came before its connection was made.",
+    };
+    EXPECT_EQ(log.Messages(), expected);
+    EXPECT_EQ(NextMessage(server, nullptr, 100), -1);
+    EXPECT_EQ(server.NumberOfConnections(), 0);
+    enet_host_destroy(raw);
+
+    // The peer still takes real connections.
+    Peer client;
+    StartPeer(client, 1, 0);
+    client.Connect("127.0.0.1", port, nullptr, 0);
+    EXPECT_EQ(NextMessage(client), ID_CONNECTION_REQUEST_ACCEPTED);
+}
