@@ -14,7 +14,6 @@ using namespace PhysicsKit;
 namespace
 {
 constexpr float kPi = 3.1415927f;
-constexpr float kUnbreakable = 3.4e38f;
 // Bullet's second Euler angle turns singular at a quarter turn.
 constexpr float kSwingReach = kPi / 2.0f - 0.001f;
 // Drive forces past this overflow Bullet's impulse sums.
@@ -274,7 +273,7 @@ NxJoint::NxJoint(NxScene& scene, const NxFixedJointDesc& desc)
     const btTransform frame0 = btTransform::getIdentity();
     const btTransform frame1 = body1.getWorldTransform().inverse() * body0.getWorldTransform();
     m_Constraint = std::make_unique<btFixedConstraint>(body0, body1, frame0, frame1);
-    m_Scene.world().addConstraint(m_Constraint.get(), true);
+    addConstraint();
 }
 
 NxJoint::~NxJoint()
@@ -284,12 +283,22 @@ NxJoint::~NxJoint()
     m_Constraint.reset();
 }
 
+// Bullet sums what the solver applied into the feedback each step, which gives the force a
+// breaking joint carried.
+void NxJoint::addConstraint()
+{
+    if (!m_Feedback)
+        m_Feedback = std::make_unique<btJointFeedback>();
+    m_Constraint->setJointFeedback(m_Feedback.get());
+    m_Scene.world().addConstraint(m_Constraint.get(), true);
+}
+
 void NxJoint::bind(const NxJointDesc& desc, std::unique_ptr<btTypedConstraint> constraint)
 {
     if (m_Constraint)
         m_Scene.world().removeConstraint(m_Constraint.get());
     m_Constraint = std::move(constraint);
-    m_Scene.world().addConstraint(m_Constraint.get(), true);
+    addConstraint();
     m_MaxForce = desc.maxForce;
     m_MaxTorque = desc.maxTorque;
     m_UserData = desc.userData;
@@ -346,21 +355,33 @@ void NxJoint::getBreakable(float& maxForce, float& maxTorque) const
     maxTorque = m_MaxTorque;
 }
 
-void NxJoint::prepareStep(float elapsedTime)
+void NxJoint::prepareStep(float elapsedTime) { m_LastStep = elapsedTime; }
+
+// The torque the joint's angular rows carried: what the first body took, less the lever of the
+// linear force about its centre. A joint without angular rows carries none.
+float NxJoint::carriedTorque() const
 {
-    m_LastStep = elapsedTime;
-    // Bullet has one impulse threshold for all the constraint's rows: the smaller limit rules.
-    const float limit = std::min(m_MaxForce, m_MaxTorque);
-    const bool breakable = limit < kUnbreakable && elapsedTime > 0.0f;
-    m_Constraint->setBreakingImpulseThreshold(breakable ? limit * elapsedTime : SIMD_INFINITY);
+    const auto* generic = dynamic_cast<const btGeneric6DofSpring2Constraint*>(m_Constraint.get());
+    if (!generic)
+        return 0.0f;
+    const btVector3 lever =
+        generic->getCalculatedTransformA().getOrigin() - generic->getRigidBodyA().getCenterOfMassPosition();
+    return (m_Feedback->m_appliedTorqueBodyA - lever.cross(m_Feedback->m_appliedForceBodyA)).length();
 }
 
+// Decided after the step from what the solver applied, so the joint holds fully in the step it
+// breaks in and the report tells the whole force it carried, not a value clipped to the limit.
 bool NxJoint::takeBreak(float& force)
 {
-    if (m_Broken || m_Constraint->isEnabled())
+    if (m_Broken || !(m_LastStep > 0.0f))
+        return false;
+    const float carriedForce = m_Feedback->m_appliedForceBodyA.length();
+    const float torque = carriedTorque();
+    if (!(carriedForce > m_MaxForce) && !(torque > m_MaxTorque))
         return false;
     m_Broken = true;
-    force = std::min(m_MaxForce, m_MaxTorque);
+    m_Constraint->setEnabled(false);
+    force = carriedForce > m_MaxForce ? carriedForce : torque;
     return true;
 }
 

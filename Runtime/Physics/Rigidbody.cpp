@@ -443,6 +443,8 @@ void Rigidbody::OnTransformChanged(uint32_t mask)
         return;
     const bool kinematic = IsKinematicActor();
     PhysicsManager* manager = GetPhysicsManagerIfExists();
+    if (manager && !manager->GetBodyTransformMessages())
+        return;
     // During the write-back only a sleeping body needs the pose it was given.
     if (manager && !manager->GetColliderTransformMessages() && !kinematic && !actor->isSleeping())
         return;
